@@ -46,15 +46,15 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr DWORD ERROR_NETWORK_DRIVE_DENIED = 2118;
 
 // The last error of the calling thread; each thread starts with 0.
-DWORD GetLastError();
-void SetLastError(DWORD code);
+DWORD getLastError();
+void setLastError(DWORD code);
 
 // The Win32 code for a host errno value. ENOENT gives ERROR_FILE_NOT_FOUND;
 // callers that know the folder is missing report ERROR_PATH_NOT_FOUND
 // themselves. Values without a closer match give ERROR_IO_DEVICE.
 DWORD errorFromErrno(int err);
 
-// SetLastError(errorFromErrno(err)).
+// setLastError(errorFromErrno(err)).
 void setLastErrorFromErrno(int err);
 
 }  // namespace platform
