@@ -1,7 +1,36 @@
 // Entry point of every test program: runs the platform layer headless.
+// Each test starts with an empty message box script and ends with the
+// global test state put back: unused box answers fail the test, and the heap
+// failure hook, the fake clock and the active code page are reset.
 #include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Heap.h"
+#include "platform/testing/MessageBoxScript.h"
+
+namespace {
+
+class PlatformStateReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        platform::testing::messageBoxScript().beginTest();
+    }
+
+    // Listeners see the end of a test before the result printer does, so a
+    // failure added here is reported with the test.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::testing::messageBoxScript().endTest();
+        platform::clearAllocationFailure();
+        platform::removeFakeClock();
+        platform::setActiveCodePage(platform::CP_JAPANESE);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    platform::testing::messageBoxScript().install();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformStateReset);
     return RUN_ALL_TESTS();
 }

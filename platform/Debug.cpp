@@ -1,0 +1,31 @@
+#include "platform/Debug.h"
+
+#include <cstdio>
+
+#include "platform/CallbackSlot.h"
+#include "platform/CodePage.h"
+
+namespace platform {
+namespace {
+
+CallbackSlot<void(const std::string&)>& sinkSlot() {
+    static CallbackSlot<void(const std::string&)> slot;
+    return slot;
+}
+
+}  // namespace
+
+DebugSink setDebugSink(DebugSink sink) { return sinkSlot().replace(std::move(sink)); }
+
+void outputDebugString(const char* text) {
+    if (!text) return;
+    std::string line(text);
+    if (auto sink = sinkSlot().get()) {
+        (*sink)(line);
+        return;
+    }
+    std::string shown = toUtf8(CP_ACP, line).value_or(line);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+}
+
+}  // namespace platform
