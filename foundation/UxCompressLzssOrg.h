@@ -1,0 +1,70 @@
+// The codec behind FCCompress: LZSS with a 4096-byte ring for modes 0 to 2,
+// LZSS2 for mode 3.
+//
+// LZSS stream: blocks of one flag byte (bits taken least significant first)
+// and up to 8 items; bit 1 is a literal byte, bit 0 a reference B0 B1 to the
+// ring position B0 + 256 * (B1 >> 4) of length (B1 & 15) + 3. The ring starts
+// zero-filled with the write position at 4078; every output byte is stored
+// at the write position. No header, no end code: the stream ends with its
+// input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/UxCompressAlgorithm.h"
+#include "foundation/UxCompressLzss2.h"
+#include "platform/Types.h"
+
+class UxCompressLzssOrg : public UxCompressAlgorithm {
+public:
+    UxCompressLzssOrg() = default;
+    ~UxCompressLzssOrg() override = default;
+    UxCompressLzssOrg(const UxCompressLzssOrg&) = delete;
+    UxCompressLzssOrg& operator=(const UxCompressLzssOrg&) = delete;
+
+    // Modes 0 to 2: LZSS into out; the result is the stream length, 0 for an
+    // empty input or as soon as the stream would not stay strictly shorter
+    // than outCapacity. Mode 3: UxCompressLzss2::encodeToBuffer. Other modes: 0.
+    int encodeToBuffer(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength, int mode) override;
+
+    // Expands inLength bytes by mode: 0 LZSS; 1 LZSS leaving the output byte
+    // unchanged where the decoded byte is 0; 2 the same for 0xFE; 3 LZSS2.
+    // Returns the number of output positions produced (skipped ones count);
+    // 0 and nothing written for any other mode; kDecodeFailed when the stream
+    // needs more than outCapacity positions (or, LZSS2, is malformed). An LZSS
+    // stream cut inside an item ends quietly with the positions before it.
+    int decode(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength, int mode);
+
+    // Stores in *out a new heap block of inLength bytes (FCHeap) holding the
+    // LZSS2 stream (mode 3) or the LZSS stream (any other mode) when that is
+    // strictly shorter than the input, else a copy of the input; returns the
+    // number of bytes in it, inLength meaning stored unchanged. Throws
+    // NotEnoughMemoryException when the block cannot be had.
+    int encode(pf::BYTE** out, const pf::BYTE* in, int inLength, int mode);
+
+    static constexpr int kRingSize = 4096;
+    static constexpr int kMaxMatch = 18;
+    static constexpr int kThreshold = 2;
+
+private:
+    int encodeLzss(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength);
+    void initTree();
+    void insertNode(int r);
+    void deleteNode(int p);
+    template <class Sink>
+    int decodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
+
+    static constexpr int kNil = kRingSize;
+
+    // Window plus a copy of positions 0..16 behind it, so that an 18-byte
+    // comparison never wraps.
+    std::array<pf::BYTE, kRingSize + kMaxMatch - 1> ring_{};
+    std::array<std::int32_t, kRingSize + 1> parent_{};
+    std::array<std::int32_t, kRingSize + 1> left_{};
+    // right_[kRingSize + 1 + c] is the root of the tree of strings starting with c.
+    std::array<std::int32_t, kRingSize + 257> right_{};
+    std::int32_t matchPosition_ = 0;
+    std::int32_t matchLength_ = 0;
+    UxCompressLzss2 lzss2_;
+};
