@@ -1,0 +1,22 @@
+// File times: 100-nanosecond intervals since 1601-01-01 00:00 UTC, held as
+// two 32-bit halves, and their conversion to and from host times.
+#pragma once
+
+#include <time.h>
+
+#include "platform/Types.h"
+
+namespace platform {
+
+struct FILETIME {
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+
+// Host time (seconds and nanoseconds since 1970 UTC) to a file time; times
+// before 1601 become 0.
+FILETIME fileTimeFromHost(const timespec& t);
+// File time to host time; the nanoseconds keep the 100 ns steps.
+timespec hostTimeFromFileTime(const FILETIME& t);
+
+}  // namespace platform

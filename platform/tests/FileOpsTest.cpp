@@ -1,0 +1,227 @@
+#include "platform/FileOps.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/Kernel.h"
+#include "platform/LastError.h"
+#include "platform/testing/TempDrive.h"
+
+namespace {
+
+class FileOps : public ::testing::Test {
+protected:
+    static std::string path(const std::string& relative) { return "T:\\" + relative; }
+
+    // The names in a host folder of the drive.
+    std::set<std::string> namesIn(const std::string& relative) const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(drive.hostPath(relative))) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // Opens a file of the drive with the given share mode, for reading and
+    // writing; the caller closes it.
+    static pf::HANDLE hold(const std::string& relative, pf::DWORD share) {
+        return pf::createFile(path(relative).c_str(), pf::GENERIC_READ | pf::GENERIC_WRITE, share,
+                              pf::OPEN_EXISTING, 0);
+    }
+
+    // Runs a call that must fail and returns its last error.
+    template <typename Call>
+    static pf::DWORD failure(Call call) {
+        pf::setLastError(0);
+        EXPECT_FALSE(call());
+        return pf::getLastError();
+    }
+
+    pf::testing::TempDrive drive{'T'};
+};
+
+TEST_F(FileOps, Attributes) {
+    drive.writeFile("dir/file", "x");
+    EXPECT_EQ(pf::getFileAttributes(path("DIR").c_str()), pf::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(pf::getFileAttributes(path("dir\\FILE").c_str()), pf::FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(pf::getFileAttributes(path("dir\\none").c_str()), pf::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(pf::getLastError(), pf::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(pf::getFileAttributes(path("none\\none").c_str()), pf::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(pf::getLastError(), pf::ERROR_PATH_NOT_FOUND);
+
+    ASSERT_TRUE(pf::setFileAttributes(path("dir\\file").c_str(), pf::FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(pf::getFileAttributes(path("dir\\file").c_str()), pf::FILE_ATTRIBUTE_READONLY);
+    struct stat st {};
+    ASSERT_EQ(::stat(drive.hostPath("dir/file").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    ASSERT_TRUE(pf::setFileAttributes(path("dir\\file").c_str(), pf::FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(pf::getFileAttributes(path("dir\\file").c_str()), pf::FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(pf::setFileAttributes(path("dir").c_str(), pf::FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(pf::getFileAttributes(path("dir").c_str()), pf::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(failure([&] { return pf::setFileAttributes(path("none").c_str(), 0); }), pf::ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FileOps, Folders) {
+    ASSERT_TRUE(pf::createDirectory(path("NewDir").c_str()));
+    EXPECT_TRUE(drive.exists("NewDir"));
+    ASSERT_TRUE(pf::createDirectory(path("newdir\\Sub\\").c_str()));
+    EXPECT_TRUE(drive.exists("NewDir/Sub"));
+    EXPECT_EQ(failure([&] { return pf::createDirectory(path("NEWDIR").c_str()); }), pf::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(failure([&] { return pf::createDirectory(path("a\\b").c_str()); }), pf::ERROR_PATH_NOT_FOUND);
+
+    drive.writeFile("NewDir/Sub/f", "");
+    EXPECT_EQ(failure([&] { return pf::removeDirectory(path("newdir\\sub").c_str()); }), pf::ERROR_DIR_NOT_EMPTY);
+    EXPECT_EQ(failure([&] { return pf::removeDirectory(path("newdir\\sub\\f").c_str()); }), pf::ERROR_DIRECTORY);
+    EXPECT_EQ(failure([&] { return pf::removeDirectory(path("none").c_str()); }), pf::ERROR_FILE_NOT_FOUND);
+    ASSERT_TRUE(pf::deleteFile(path("newdir\\sub\\f").c_str()));
+    ASSERT_TRUE(pf::removeDirectory(path("newdir\\sub").c_str()));
+    EXPECT_FALSE(drive.exists("NewDir/Sub"));
+}
+
+TEST_F(FileOps, DeleteFile) {
+    drive.writeFile("Keep.txt", "k");
+    drive.writeFile("Gone.txt", "g");
+    ASSERT_TRUE(pf::deleteFile(path("GONE.TXT").c_str()));
+    EXPECT_EQ(namesIn(""), std::set<std::string>{"Keep.txt"});
+
+    EXPECT_EQ(failure([&] { return pf::deleteFile(path("gone.txt").c_str()); }), pf::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(failure([&] { return pf::deleteFile(path("x\\gone.txt").c_str()); }), pf::ERROR_PATH_NOT_FOUND);
+    ASSERT_TRUE(pf::createDirectory(path("dir").c_str()));
+    EXPECT_EQ(failure([&] { return pf::deleteFile(path("dir").c_str()); }), pf::ERROR_ACCESS_DENIED);
+
+    ASSERT_TRUE(pf::setFileAttributes(path("keep.txt").c_str(), pf::FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(failure([&] { return pf::deleteFile(path("keep.txt").c_str()); }), pf::ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(pf::setFileAttributes(path("keep.txt").c_str(), 0));
+
+    // An open file goes only when its opener shared deleting.
+    pf::HANDLE open = hold("keep.txt", pf::FILE_SHARE_READ | pf::FILE_SHARE_WRITE);
+    ASSERT_NE(open, pf::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure([&] { return pf::deleteFile(path("keep.txt").c_str()); }), pf::ERROR_SHARING_VIOLATION);
+    pf::closeHandle(open);
+    open = hold("keep.txt", pf::FILE_SHARE_DELETE);
+    EXPECT_TRUE(pf::deleteFile(path("keep.txt").c_str()));
+    pf::closeHandle(open);
+    EXPECT_FALSE(drive.exists("Keep.txt"));
+}
+
+TEST_F(FileOps, MoveFile) {
+    drive.writeFile("a.txt", "A");
+    drive.writeFile("b.txt", "B");
+    drive.writeFile("dir/c.txt", "C");
+
+    ASSERT_TRUE(pf::moveFileEx(path("A.TXT").c_str(), path("DIR\\Moved.txt").c_str(), 0));
+    EXPECT_EQ(drive.readFile("dir/Moved.txt"), "A");
+    EXPECT_FALSE(drive.exists("a.txt"));
+
+    EXPECT_EQ(failure([&] { return pf::moveFileEx(path("b.txt").c_str(), path("dir\\c.txt").c_str(), 0); }),
+              pf::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(drive.readFile("dir/c.txt"), "C");
+    ASSERT_TRUE(pf::moveFileEx(path("b.txt").c_str(), path("dir\\C.TXT").c_str(), pf::MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(namesIn("dir"), (std::set<std::string>{"Moved.txt", "c.txt"}));
+    EXPECT_EQ(drive.readFile("dir/c.txt"), "B");
+
+    // Onto itself in other letter case: renamed to the new spelling.
+    ASSERT_TRUE(pf::moveFileEx(path("dir\\c.txt").c_str(), path("dir\\C.txt").c_str(), 0));
+    EXPECT_EQ(namesIn("dir"), (std::set<std::string>{"Moved.txt", "C.txt"}));
+    ASSERT_TRUE(pf::moveFileEx(path("dir\\C.txt").c_str(), path("dir\\C.txt").c_str(), 0));
+    EXPECT_EQ(drive.readFile("dir/C.txt"), "B");
+
+    // Folders move too.
+    ASSERT_TRUE(pf::moveFileEx(path("dir").c_str(), path("Folder").c_str(), 0));
+    EXPECT_EQ(namesIn("Folder"), (std::set<std::string>{"Moved.txt", "C.txt"}));
+
+    drive.writeFile("ro", "r");
+    ASSERT_TRUE(pf::setFileAttributes(path("ro").c_str(), pf::FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        const char* from;
+        const char* to;
+        pf::DWORD flags;
+        pf::DWORD error;
+    };
+    const Case cases[] = {
+        {"none", "x", 0, pf::ERROR_FILE_NOT_FOUND},
+        {"folder\\c.txt", "nodir\\c.txt", 0, pf::ERROR_PATH_NOT_FOUND},
+        {"folder\\c.txt", "ro", pf::MOVEFILE_REPLACE_EXISTING, pf::ERROR_ACCESS_DENIED},
+        {"folder\\c.txt", "folder", pf::MOVEFILE_REPLACE_EXISTING, pf::ERROR_ACCESS_DENIED},
+        {"folder\\c.txt", "x", 2 /* copy across disks */, pf::ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failure([&] { return pf::moveFileEx(path(c.from).c_str(), path(c.to).c_str(), c.flags); }),
+                  c.error)
+            << c.from << " -> " << c.to;
+    }
+    pf::HANDLE open = hold("folder\\c.txt", pf::FILE_SHARE_READ);
+    EXPECT_EQ(failure([&] { return pf::moveFileEx(path("folder\\c.txt").c_str(), path("y").c_str(), 0); }),
+              pf::ERROR_SHARING_VIOLATION);
+    pf::closeHandle(open);
+    EXPECT_EQ(drive.readFile("ro"), "r");
+    EXPECT_EQ(drive.readFile("Folder/C.txt"), "B");
+}
+
+TEST_F(FileOps, CopyFile) {
+    std::string bytes(600 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 1000);
+    drive.writeFile("Src.bin", bytes);
+    const timespec old[2] = {{1000000000, 0}, {1234567890, 500000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, drive.hostPath("Src.bin").c_str(), old, 0), 0);
+    ASSERT_TRUE(pf::setFileAttributes(path("src.bin").c_str(), pf::FILE_ATTRIBUTE_READONLY));
+
+    ASSERT_TRUE(pf::copyFile(path("SRC.BIN").c_str(), path("Copy.bin").c_str(), 1));
+    EXPECT_EQ(drive.readFile("Copy.bin"), bytes);
+    EXPECT_EQ(pf::getFileAttributes(path("copy.bin").c_str()), pf::FILE_ATTRIBUTE_READONLY);
+    struct stat st {};
+    ASSERT_EQ(::stat(drive.hostPath("Copy.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
+    EXPECT_EQ(namesIn(""), (std::set<std::string>{"Src.bin", "Copy.bin"}));  // no temporary left
+
+    // An existing target: kept with failIfExists, replaced without, unless read-only.
+    drive.writeFile("target", "old");
+    EXPECT_EQ(failure([&] { return pf::copyFile(path("src.bin").c_str(), path("TARGET").c_str(), 1); }),
+              pf::ERROR_FILE_EXISTS);
+    EXPECT_EQ(drive.readFile("target"), "old");
+    EXPECT_EQ(failure([&] { return pf::copyFile(path("src.bin").c_str(), path("copy.bin").c_str(), 0); }),
+              pf::ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(pf::copyFile(path("src.bin").c_str(), path("TARGET").c_str(), 0));
+    EXPECT_EQ(drive.readFile("target"), bytes);
+    EXPECT_EQ(namesIn(""), (std::set<std::string>{"Src.bin", "Copy.bin", "target"}));
+
+    struct Case {
+        const char* from;
+        const char* to;
+        pf::DWORD error;
+    };
+    ASSERT_TRUE(pf::createDirectory(path("dir").c_str()));
+    const Case cases[] = {
+        {"none", "x", pf::ERROR_FILE_NOT_FOUND},
+        {"src.bin", "nodir\\x", pf::ERROR_PATH_NOT_FOUND},
+        {"dir", "x", pf::ERROR_ACCESS_DENIED},
+        {"src.bin", "dir", pf::ERROR_ACCESS_DENIED},
+        {"target", "TARGET", pf::ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failure([&] { return pf::copyFile(path(c.from).c_str(), path(c.to).c_str(), 0); }), c.error)
+            << c.from << " -> " << c.to;
+    }
+
+    // A source open for writing without shared reading, a target held open.
+    ASSERT_TRUE(pf::setFileAttributes(path("target").c_str(), 0));
+    pf::HANDLE open = hold("target", pf::FILE_SHARE_WRITE);
+    ASSERT_NE(open, pf::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure([&] { return pf::copyFile(path("target").c_str(), path("y").c_str(), 0); }),
+              pf::ERROR_SHARING_VIOLATION);
+    pf::closeHandle(open);
+    open = hold("target", pf::FILE_SHARE_READ | pf::FILE_SHARE_WRITE);
+    ASSERT_NE(open, pf::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure([&] { return pf::copyFile(path("src.bin").c_str(), path("target").c_str(), 0); }),
+              pf::ERROR_SHARING_VIOLATION);
+    pf::closeHandle(open);
+    EXPECT_FALSE(drive.exists("y"));
+}
+
+}  // namespace
