@@ -18,6 +18,9 @@ using BOOL = std::int32_t;
 using INT64 = std::int64_t;
 using UINT64 = std::uint64_t;
 
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
 // Message parameters are pointer-sized: several messages carry pointers.
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
