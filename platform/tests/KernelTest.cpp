@@ -1,0 +1,191 @@
+#include "platform/Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+
+#include "platform/LastError.h"
+#include "platform/Thread.h"
+
+namespace {
+
+// Generous bound for waits that must succeed; a short one for waits that
+// must time out (a fault can only make those pass late, never fail).
+constexpr pf::DWORD kLong = 10000;
+constexpr pf::DWORD kShort = 50;
+
+using Body = std::function<pf::DWORD()>;
+
+pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
+
+pf::HANDLE startThread(Body& body) { return pf::createThread(nullptr, 0, runBody, &body, 0, nullptr); }
+
+struct EventCase {
+    bool manualReset;
+    bool initialState;
+    pf::DWORD firstWait;
+    pf::DWORD secondWait;
+};
+
+TEST(Kernel, EventStatesAndResetKinds) {
+    const EventCase cases[] = {
+        {true, true, pf::WAIT_OBJECT_0, pf::WAIT_OBJECT_0},  // manual stays set
+        {false, true, pf::WAIT_OBJECT_0, pf::WAIT_TIMEOUT},  // auto resets on the wait
+        {true, false, pf::WAIT_TIMEOUT, pf::WAIT_TIMEOUT},
+        {false, false, pf::WAIT_TIMEOUT, pf::WAIT_TIMEOUT},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "manual " << c.manualReset << " initial " << c.initialState);
+        pf::HANDLE event = pf::createEvent(c.manualReset, c.initialState);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(pf::waitForSingleObject(event, 0), c.firstWait);
+        EXPECT_EQ(pf::waitForSingleObject(event, 0), c.secondWait);
+        EXPECT_EQ(pf::setEvent(event), 1);
+        EXPECT_EQ(pf::resetEvent(event), 1);
+        EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+        EXPECT_EQ(pf::closeHandle(event), 1);
+    }
+}
+
+TEST(Kernel, AutoResetSetReleasesOneWaiterAtATime) {
+    pf::HANDLE gate = pf::createEvent(false, false);
+    pf::HANDLE woke = pf::createEvent(false, false);
+    std::atomic<int> released{0};
+    Body body = [&]() -> pf::DWORD {
+        pf::DWORD r = pf::waitForSingleObject(gate, kLong);
+        ++released;
+        pf::setEvent(woke);
+        return r;
+    };
+    pf::HANDLE threads[] = {startThread(body), startThread(body)};
+
+    pf::setEvent(gate);
+    ASSERT_EQ(pf::waitForSingleObject(woke, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::waitForMultipleObjects(2, threads, 1, kShort), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(released.load(), 1);
+
+    pf::setEvent(gate);
+    ASSERT_EQ(pf::waitForMultipleObjects(2, threads, 1, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(released.load(), 2);
+    for (pf::HANDLE t : threads) {
+        pf::DWORD code = 1;
+        EXPECT_EQ(pf::getExitCodeThread(t, &code), 1);
+        EXPECT_EQ(code, pf::WAIT_OBJECT_0);
+        pf::closeHandle(t);
+    }
+    pf::closeHandle(gate);
+    pf::closeHandle(woke);
+}
+
+TEST(Kernel, WaitAnyTakesTheLowestSignalledObjectOnly) {
+    pf::HANDLE events[] = {pf::createEvent(false, false), pf::createEvent(false, true),
+                           pf::createEvent(false, true)};
+    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(pf::waitForSingleObject(events[1], 0), pf::WAIT_TIMEOUT);  // taken
+    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 2);
+    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, kShort), pf::WAIT_TIMEOUT);
+    for (pf::HANDLE e : events) pf::closeHandle(e);
+}
+
+TEST(Kernel, WaitAllTakesEverythingAtOnceOrNothing) {
+    pf::HANDLE manual = pf::createEvent(true, true);
+    pf::HANDLE automatic = pf::createEvent(false, false);
+    pf::HANDLE both[] = {manual, automatic};
+
+    EXPECT_EQ(pf::waitForMultipleObjects(2, both, 1, 0), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(pf::waitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);  // left as it was
+
+    Body waiter = [&] { return pf::waitForMultipleObjects(2, both, 1, kLong); };
+    pf::HANDLE thread = startThread(waiter);
+    pf::setEvent(automatic);
+    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::DWORD code = 1;
+    pf::getExitCodeThread(thread, &code);
+    EXPECT_EQ(code, pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::waitForSingleObject(automatic, 0), pf::WAIT_TIMEOUT);  // taken by the wait
+    EXPECT_EQ(pf::waitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);
+
+    for (pf::HANDLE h : {thread, manual, automatic}) pf::closeHandle(h);
+}
+
+TEST(Kernel, BadWaitsAndHandlesFail) {
+    pf::HANDLE event = pf::createEvent(true, true);
+    pf::HANDLE closed = pf::createEvent(true, true);
+    ASSERT_EQ(pf::closeHandle(closed), 1);
+    pf::HANDLE many[65];
+    for (pf::HANDLE& h : many) h = event;
+    pf::HANDLE twice[] = {event, event};
+    pf::HANDLE withNull[] = {event, nullptr};
+
+    struct Case {
+        const char* what;
+        pf::DWORD count;
+        const pf::HANDLE* handles;
+        pf::BOOL waitAll;
+        pf::DWORD error;
+    };
+    const Case cases[] = {
+        {"no handles", 0, many, 0, pf::ERROR_INVALID_PARAMETER},
+        {"65 handles", 65, many, 0, pf::ERROR_INVALID_PARAMETER},
+        {"null handle", 2, withNull, 0, pf::ERROR_INVALID_HANDLE},
+        {"closed handle", 1, &closed, 0, pf::ERROR_INVALID_HANDLE},
+        {"one object twice, all", 2, twice, 1, pf::ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::setLastError(0);
+        EXPECT_EQ(pf::waitForMultipleObjects(c.count, c.handles, c.waitAll, 0), pf::WAIT_FAILED);
+        EXPECT_EQ(pf::getLastError(), c.error);
+    }
+    EXPECT_EQ(pf::waitForMultipleObjects(2, twice, 0, 0), pf::WAIT_OBJECT_0);  // any: allowed
+    EXPECT_EQ(pf::waitForMultipleObjects(64, many, 0, 0), pf::WAIT_OBJECT_0);
+
+    EXPECT_EQ(pf::setEvent(closed), 0);
+    EXPECT_EQ(pf::closeHandle(closed), 0);  // a second close is refused
+    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(pf::duplicateHandle(closed), nullptr);
+    pf::closeHandle(event);
+}
+
+TEST(Kernel, DuplicatedHandleOutlivesTheOriginal) {
+    pf::HANDLE original = pf::createEvent(false, false);
+    pf::HANDLE copy = pf::duplicateHandle(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(pf::setEvent(original), 1);
+    EXPECT_EQ(pf::closeHandle(original), 1);
+    EXPECT_EQ(pf::waitForSingleObject(copy, 0), pf::WAIT_OBJECT_0);  // same event
+    EXPECT_EQ(pf::closeHandle(copy), 1);
+}
+
+TEST(Kernel, AutoResetPulseWithoutWaiterIsKeptForTheNextWait) {
+    pf::HANDLE event = pf::createEvent(false, false);
+    EXPECT_EQ(pf::pulseEvent(event), 1);
+    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+    pf::closeHandle(event);
+}
+
+TEST(Kernel, ManualResetPulseReleasesWaitersAndStaysUnsignalled) {
+    pf::HANDLE event = pf::createEvent(true, false);
+    pf::HANDLE done = pf::createEvent(true, false);
+    Body waiter = [&] {
+        pf::DWORD r = pf::waitForSingleObject(event, kLong);
+        pf::setEvent(done);
+        return r;
+    };
+    pf::HANDLE thread = startThread(waiter);
+    // The waiter may not be waiting yet when a pulse comes; pulse until it
+    // has been released (a pulse releases only threads already waiting).
+    for (int i = 0; i < 1000 && pf::waitForSingleObject(done, 10) == pf::WAIT_TIMEOUT; ++i)
+        pf::pulseEvent(event);
+    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::DWORD code = 1;
+    pf::getExitCodeThread(thread, &code);
+    EXPECT_EQ(code, pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+    for (pf::HANDLE h : {thread, event, done}) pf::closeHandle(h);
+}
+
+}  // namespace
