@@ -95,6 +95,35 @@ BOOL fail(DWORD code) {
     return 0;
 }
 
+// A read or write of `count` bytes: `step` makes one host call for the rest
+// after `done` bytes. A read stops at the end of the file; a write that
+// makes no progress has met a full disk. `moved` always tells how much moved.
+template <typename Step>
+BOOL transfer(HANDLE file, FileCall call, DWORD count, bool hasBuffer, DWORD* moved, Step step) {
+    if (moved != nullptr) *moved = 0;
+    const std::shared_ptr<OpenFile> f = lookup(file);
+    if (!f) return fail(ERROR_INVALID_HANDLE);
+    DWORD err = 0;
+    if (takeFileFailure(call, err)) return fail(err);
+    if (!(call == FileCall::Read ? f->canRead() : f->canWrite())) return fail(ERROR_ACCESS_DENIED);
+    if (!hasBuffer && count != 0) return fail(ERROR_INVALID_PARAMETER);
+    DWORD done = 0;
+    while (done < count && err == 0) {
+        const ssize_t n = step(f->fd(), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errorFromErrno(errno);
+        } else if (n == 0) {
+            if (call == FileCall::Read) break;
+            err = ERROR_DISK_FULL;
+        } else {
+            done += static_cast<DWORD>(n);
+        }
+    }
+    if (moved != nullptr) *moved = done;
+    return err != 0 ? fail(err) : 1;
+}
+
 DWORD failPointer(DWORD code) {
     setLastError(code);
     return INVALID_SET_FILE_POINTER;
@@ -208,48 +237,15 @@ HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD 
 }
 
 BOOL readFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead) {
-    if (bytesRead != nullptr) *bytesRead = 0;
-    const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
-    DWORD code = 0;
-    if (takeFileFailure(FileCall::Read, code)) return fail(code);
-    if (!f->canRead()) return fail(ERROR_ACCESS_DENIED);
-    if (buffer == nullptr && count != 0) return fail(ERROR_INVALID_PARAMETER);
-    DWORD done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(f->fd(), static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (bytesRead != nullptr) *bytesRead = done;
-            return fail(errorFromErrno(errno));
-        }
-        if (n == 0) break;
-        done += static_cast<DWORD>(n);
-    }
-    if (bytesRead != nullptr) *bytesRead = done;
-    return 1;
+    return transfer(file, FileCall::Read, count, buffer != nullptr, bytesRead, [&](int fd, DWORD done) {
+        return ::read(fd, static_cast<char*>(buffer) + done, count - done);
+    });
 }
 
 BOOL writeFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten) {
-    if (bytesWritten != nullptr) *bytesWritten = 0;
-    const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
-    DWORD code = 0;
-    if (takeFileFailure(FileCall::Write, code)) return fail(code);
-    if (!f->canWrite()) return fail(ERROR_ACCESS_DENIED);
-    if (buffer == nullptr && count != 0) return fail(ERROR_INVALID_PARAMETER);
-    DWORD done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(f->fd(), static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (bytesWritten != nullptr) *bytesWritten = done;
-            return fail(n == 0 ? ERROR_DISK_FULL : errorFromErrno(errno));
-        }
-        done += static_cast<DWORD>(n);
-    }
-    if (bytesWritten != nullptr) *bytesWritten = done;
-    return 1;
+    return transfer(file, FileCall::Write, count, buffer != nullptr, bytesWritten, [&](int fd, DWORD done) {
+        return ::write(fd, static_cast<const char*>(buffer) + done, count - done);
+    });
 }
 
 DWORD setFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
