@@ -1,6 +1,9 @@
 #include "platform/NameMatch.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <cstddef>
@@ -63,6 +66,25 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
         if (upper(nextCodePoint(a, i)) != upper(nextCodePoint(b, j))) return false;
     }
     return i == a.size() && j == b.size();
+}
+
+std::optional<std::string> findNameIgnoringCase(int folderFd, std::string_view name) {
+    // A descriptor of its own, so that the listing moves nothing of the caller's.
+    const int scanFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0) return std::nullopt;
+    DIR* dir = ::fdopendir(scanFd);
+    if (dir == nullptr) {
+        ::close(scanFd);
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (sameNameIgnoringCase(candidate, name) && (!found || candidate < *found)) found = std::string(candidate);
+    }
+    ::closedir(dir);
+    return found;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/PathMap.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,18 +217,12 @@ PathState& state() {
     return *s;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case; the
-// first in byte order when several do.
+// The entry of `folder` whose name equals `name` without regard to case.
 std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return std::nullopt;
-    std::optional<std::string> found;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string candidate = entry->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        if (sameNameIgnoringCase(candidate, name) && (!found || candidate < *found)) found = candidate;
-    }
-    ::closedir(dir);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> found = findNameIgnoringCase(fd, name);
+    ::close(fd);
     return found;
 }
 

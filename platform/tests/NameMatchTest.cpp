@@ -1,6 +1,10 @@
 #include "platform/NameMatch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/testing/TempDrive.h"
 
 namespace {
 
@@ -31,6 +35,23 @@ TEST(NameMatch, ComparesWithoutRegardToCase) {
         EXPECT_EQ(pf::sameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(pf::sameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
     }
+}
+
+TEST(NameMatch, FindsTheFirstMatchingEntryInByteOrder) {
+    pf::testing::TempDrive drive;
+    drive.writeFile("b.TXT", "");
+    drive.writeFile("B.txt", "");
+    drive.writeFile("other", "");
+    const int fd = ::open(drive.host().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(pf::findNameIgnoringCase(fd, "b.txt"), "B.txt");
+    EXPECT_EQ(pf::findNameIgnoringCase(fd, "OTHER"), "other");
+    EXPECT_EQ(pf::findNameIgnoringCase(fd, "none"), std::nullopt);
+    EXPECT_EQ(pf::findNameIgnoringCase(fd, "."), std::nullopt);
+    // The caller's descriptor is left open and usable.
+    EXPECT_EQ(pf::findNameIgnoringCase(fd, "b.txt"), "B.txt");
+    ::close(fd);
+    EXPECT_EQ(pf::findNameIgnoringCase(-1, "b.txt"), std::nullopt);
 }
 
 }  // namespace
