@@ -18,6 +18,8 @@
 
 #include "platform/Types.h"
 
+class FCFile;
+
 // The shared representation: a zero-terminated text with its length, the
 // bytes allocated for it (capacity) and the allocation step (block size).
 class FCStringRep {
@@ -306,6 +308,22 @@ public:
     bool convertCodePage(pf::UINT from, pf::UINT to);
     // Whether the text starts with decimal digits followed directly by c.
     bool isNumberBefore(char c) const;
+
+    // The stream form, at the file's position, 32-bit little-endian words:
+    // the marker 0x7FFFFFFF, the encoding (0: the active code page; a low
+    // byte not 0: UTF-8), n = length + 1, then the text and a zero byte. The
+    // older form, still read, is n followed by the n bytes.
+    // Writes the current form with encoding 0; nothing when the file is not
+    // open.
+    void save(FCFile& file) const;
+    // Reads either form (a UTF-8 text becomes the active code page). A
+    // record whose count is 0 or runs past the end of the file is refused:
+    // false, the string unchanged and the file back at the record's start.
+    // The text ends at the record's final byte, which is taken as the zero.
+    bool load(FCFile& file);
+    // The first word at the file's position minus one (0 stays 0), the
+    // position kept: the length of a string of the older form.
+    static int peekLength(FCFile& file);
 
     // A box titled "FCString class": text, "でエラーが発生しました\n
     // エラーコードは、", the calling thread's last error code and "です".
