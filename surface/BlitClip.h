@@ -1,0 +1,20 @@
+// The clipping of a block copy between two surfaces, shared by every blit,
+// blend and mask operation that takes a destination corner, a source corner
+// and a size.
+#pragma once
+
+namespace surface {
+
+struct BlitBlock {
+    int dx, dy;  // destination corner
+    int sx, sy;  // source corner
+    int w, h;    // size
+};
+
+// Per axis: when a start is negative, both starts move forward by the
+// larger negative amount and the length shrinks by it; then the length is
+// cut to both extents. False when nothing is left to copy.
+bool clipBlock(BlitBlock& block, int destinationWidth, int destinationHeight, int sourceWidth,
+               int sourceHeight);
+
+}  // namespace surface

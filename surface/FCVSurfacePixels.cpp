@@ -1,0 +1,58 @@
+// FCVSurface: filling and 8-bit block copies.
+#include <cstring>
+
+#include "surface/BlitClip.h"
+#include "surface/FCVSurface.h"
+
+void FCVSurface::fill(int index, const FCRect* rect) {
+    if (!hasBitmap()) return;
+    pf::GdiFlush();
+    const auto value = static_cast<pf::BYTE>(index);
+    const int width = getWidth();
+    const int height = getHeight();
+    const FCRect whole(0, 0, width, height);
+    if (rect != nullptr && *rect != whole) {
+        FCRect area = *rect;
+        area.normalize();
+        if (!area.intersect(whole)) return;
+        for (int y = area.getTop(); y < area.getBottom(); ++y) {
+            std::memset(pixelAddress(area.getLeft(), y), value, area.getWidth());
+        }
+        return;
+    }
+    const int padding = getStride() - width;
+    for (int y = 0; y < height; ++y) {
+        pf::BYTE* row = pixelAddress(0, y);
+        std::memset(row, value, width);
+        std::memset(row + width, 0, padding);
+    }
+}
+
+void FCVSurface::blt(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) const {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    surface::BlitBlock block{dx, dy, sx, sy, w, h};
+    if (!surface::clipBlock(block, destination.getWidth(), destination.getHeight(), getWidth(), getHeight())) {
+        return;
+    }
+    pf::GdiFlush();
+    if (key == kTopLeftKey) key = getPixel(0, 0);
+    for (int r = 0; r < block.h; ++r) {
+        const pf::BYTE* from = pixelAddress(block.sx, block.sy + r);
+        pf::BYTE* to = destination.pixelAddress(block.dx, block.dy + r);
+        if (key == kNoKey) {
+            std::memmove(to, from, block.w);
+            continue;
+        }
+        const auto skipped = static_cast<pf::BYTE>(key);
+        for (int x = 0; x < block.w; ++x) {
+            if (from[x] != skipped) to[x] = from[x];
+        }
+    }
+}
+
+void FCVSurface::bltOpaque(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
+    const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
+    flags_ |= kIgnoreAlpha;
+    blt(destination, dx, dy, sx, sy, w, h, key);
+    if (wasClear) flags_ &= ~kIgnoreAlpha;
+}
