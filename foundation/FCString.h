@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 
 class FCFile;
+class FCTextFileParam;
 
 // The shared representation: a zero-terminated text with its length, the
 // bytes allocated for it (capacity) and the allocation step (block size).
@@ -328,6 +329,128 @@ public:
     // A box titled "FCString class": text, "でエラーが発生しました\n
     // エラーコードは、", the calling thread's last error code and "です".
     static int showLastError(const char* text);
+
+    // Replaces the text by exactly length bytes of text (also this string's
+    // own), in whatever code page they are; cursor at the start. Out of
+    // memory: NotEnoughMemoryException with the given caption.
+    void assignBytes(int blockSize, const char* text, int length, const char* caption);
+
+    // --- Tokenising and line reading ---------------------------------------
+    // Results of token.
+    static constexpr int kNoToken = 0;
+    static constexpr int kToken = 1;
+    // A token whose delimiter was the last character of the text, with empty
+    // fields kept: one more, empty, field follows.
+    static constexpr int kTokenBeforeEmptyEnd = 2;
+
+    // Flags of split.
+    static constexpr int kSplitKeepEmpty = 0x1;
+    static constexpr int kSplitRestInLast = 0x2;  // the last slot takes the rest
+    static constexpr int kSplitCursorToStart = 0x4;
+    static constexpr int kSplitCursorBack = 0x8;  // back to where it was
+
+    // Flags of readLine and readToken. Without kLineExplicitSet: bit 0 trims
+    // space and TAB, bit 1 (with bit 0) the full-width space too, bit 4 keeps
+    // empty lines. With it: bits 8, 9 and 10 trim TAB, space and the
+    // full-width space one by one, and bit 14 keeps empty lines.
+    static constexpr int kLineTrimBlanks = 0x1;
+    static constexpr int kLineTrimFullWidth = 0x2;
+    static constexpr int kLineKeepEmpty = 0x10;
+    static constexpr int kLineTrimTab = 0x100;
+    static constexpr int kLineTrimSpace = 0x200;
+    static constexpr int kLineTrimFullWidthSpace = 0x400;
+    static constexpr int kLineKeepEmptyExplicit = 0x4000;
+    static constexpr int kLineExplicitSet = 0x8000;
+
+    // One token from the cursor into destination (block 256). Without
+    // keepEmpty delimiters at the cursor are skipped first. The cursor moves
+    // to the next delimiter and one character over it; delimiter (when
+    // given) receives the code found there (0 at the terminator). Returns
+    // kNoToken (destination untouched), kToken or kTokenBeforeEmptyEnd.
+    int token(FCString& destination, const char* delimiters, bool keepEmpty = false,
+              pf::UINT* delimiter = nullptr);
+    // How many tokens token would read from the cursor; the cursor stays.
+    int countTokens(const char* delimiters, bool keepEmpty = false);
+    // Reads up to count fields into fields[]; see the kSplit flags. skip
+    // (optional) is skipped before each field; state receives the last
+    // token result. Returns the number of slots filled.
+    int split(FCString* fields, int count, const char* delimiters, int flags,
+              const char* skip = nullptr, int* state = nullptr, pf::UINT* delimiter = nullptr);
+    int split(FCString* fields, int count, const char* delimiters, bool restInLast, bool keepEmpty,
+              const char* skip = nullptr);
+    // split for record-by-record reading: when state (from the previous
+    // call) is kTokenBeforeEmptyEnd, empty fields are kept and the cursor is
+    // on the terminator, the pending empty field is delivered as a record of
+    // one empty slot (state 1, returns 1).
+    int splitContinue(FCString* fields, int count, const char* delimiters, int flags,
+                      const char* skip, int& state, pf::UINT* delimiter = nullptr);
+    // Up to count tokens with empty fields kept, each without its leading
+    // trim characters, stored as text, toULong or toInt values. Return the
+    // number stored.
+    int splitStrings(FCString* fields, int count, const char* delimiters,
+                     const char* trim = nullptr);
+    int splitULongs(pf::ULONG* values, int count, const char* delimiters,
+                    const char* trim = nullptr);
+    int splitInts(int* values, int count, const char* delimiters, const char* trim = nullptr);
+    // One line (CR and LF are separate delimiters), trimmed at the front by
+    // the kLine flags; empty lines are passed over unless kept. Returns 0
+    // when no line is left, else the token result.
+    int readLine(FCString& destination, int flags = 0);
+    int readLine(FCString& destination, bool trimBlanks, bool trimFullWidth);
+    // A token of the given delimiters with the front trim and empty-field
+    // choice of the kLine flags (bits 0, 1 and 4).
+    int readToken(FCString& destination, const char* delimiters, int flags = 0);
+    // The LF-ended line around the cursor: part 0 the whole line with its
+    // LF, part > 0 from the cursor to the line end, part < 0 from the line
+    // start to the cursor (both inclusive). destination is emptied first.
+    void getLine(FCString& destination, int part = 0) const;
+
+    // --- Wide and UTF-8 text ------------------------------------------------
+    // The multibyte side of these conversions is the active code page (the
+    // thread's ANSI code page here). Undecodable bytes become U+FFFD and
+    // characters the code page lacks become "?".
+    // A new UTF-16 copy of the text; release it with freeWide.
+    char16_t* toWide() const;
+    static void freeWide(char16_t* wide);
+    // Replace the text (null: empty), cursor at the start.
+    void fromWide(const char16_t* wide);
+    void fromUTF8(const char* utf8);
+    // New converted copies for the caller to release with FCHeap::free;
+    // null for a null text or an unsupported code page (0: active).
+    static char* mbToUtf8(const char* text, pf::UINT codePage = 0);
+    static char* utf8ToMb(const char* utf8, pf::UINT codePage = 0);
+
+    // --- Text files and the scramble ----------------------------------------
+    // Whole-file text: the text read replaces the string (cursor at the
+    // start). With a key, everything after the first plainLines lines is
+    // unscrambled (plainLines <= 0: everything). length 0 reads from the
+    // file's position to its end. The forms with a path open and close the
+    // file (a failed open shows the file box; Cancel throws
+    // CannotOpenException); the forms with a file neither open nor close it
+    // and do nothing when it is not open.
+    void loadText(const char* path);
+    void loadText(const char* path, int length, int key, int plainLines);
+    void loadText(FCFile& file, int length, int key, int plainLines);
+    void loadText(FCFile& file, int length);
+    void loadText(FCTextFileParam& param);
+    // Writes the text, with the part after plainLines lines scrambled by a
+    // non-zero key (a text of fewer lines is written plain). The string
+    // itself is never changed: the scramble works on a private copy. The
+    // path forms write a temporary file beside the target and rename it over
+    // the target, so a failed save leaves the old file whole. The forms with
+    // a file write at its position and cut it there.
+    void saveText(const char* path) const;
+    void saveText(const char* path, int key, int plainLines) const;
+    void saveText(FCFile& file, int key, int plainLines) const;
+    void saveText(FCTextFileParam& param) const;
+    // The whole text in place (private copy first when shared).
+    void scramble(int key);
+    void unscramble(int key);
+    // scramble, then a printable form in which each byte becomes one or two
+    // characters; decodeText reverses it and returns false, leaving the
+    // text unchanged, for text that is not such a form.
+    void encodeText(int key);
+    bool decodeText(int key);
 
 private:
     // Takes a new representation (count + 1) after releasing the old one;
