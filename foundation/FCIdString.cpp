@@ -1,0 +1,5 @@
+#include "foundation/FCIdString.h"
+
+FCIdString::FCIdString() : FCString(kDefaultBlockSize) {}
+
+FCIdString::~FCIdString() = default;

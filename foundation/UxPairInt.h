@@ -1,0 +1,75 @@
+// Small integer tuples: UxPairInt (two values, optionally kept in order) and
+// UxPosInt4 / UxPosInt6 (five and seven values whose meaning belongs to
+// their users: layer and animation positions).
+#pragma once
+
+#include "platform/Types.h"
+
+class UxPairInt {
+public:
+    UxPairInt() = default;
+    // With ordered set and second < first the values are stored swapped.
+    UxPairInt(pf::LONG first, pf::LONG second, bool ordered = false);
+    UxPairInt(const UxPairInt& other) = default;
+    UxPairInt& operator=(const UxPairInt& other) = default;
+    virtual ~UxPairInt();
+
+    void set(pf::LONG first, pf::LONG second, bool ordered = false);
+    pf::LONG getFirst() const { return first_; }
+    pf::LONG getSecond() const { return second_; }
+    void setFirst(pf::LONG value) { first_ = value; }
+    void setSecond(pf::LONG value) { second_ = value; }
+
+private:
+    pf::LONG first_ = 0;
+    pf::LONG second_ = 0;
+};
+
+// The three-value record that UxPosInt4 and UxPosInt6 can be set from.
+struct UxPosInt3 {
+    pf::LONG first = 0;
+    pf::LONG second = 0;
+    pf::LONG third = 0;
+};
+
+class UxPosInt4 {
+public:
+    static constexpr int kCount = 5;
+
+    UxPosInt4() = default;
+    UxPosInt4(const UxPosInt4& other) = default;
+    UxPosInt4& operator=(const UxPosInt4& other) = default;
+    virtual ~UxPosInt4();
+
+    // (first, second, third, 0, 0) through the five-value setter.
+    virtual void set(const UxPosInt3& values);
+    virtual void set(pf::LONG v0, pf::LONG v1, pf::LONG v2, pf::LONG v3, pf::LONG v4);
+
+    // Value index 0 to 4; 0 for any other index.
+    pf::LONG get(int index) const;
+
+private:
+    pf::LONG values_[kCount] = {};
+};
+
+class UxPosInt6 : public UxPosInt4 {
+public:
+    static constexpr int kExtraCount = 2;
+
+    UxPosInt6() = default;
+    UxPosInt6(const UxPosInt6& other) = default;
+    UxPosInt6& operator=(const UxPosInt6& other) = default;
+    ~UxPosInt6() override;
+
+    using UxPosInt4::set;
+    // As the base, and the two further values become 0.
+    void set(const UxPosInt3& values) override;
+    virtual void set(pf::LONG v0, pf::LONG v1, pf::LONG v2, pf::LONG v3, pf::LONG v4, pf::LONG v5,
+                     pf::LONG v6);
+
+    // Value index 0 to 6; 0 for any other index.
+    pf::LONG get(int index) const;
+
+private:
+    pf::LONG extra_[kExtraCount] = {};
+};
