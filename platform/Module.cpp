@@ -1,0 +1,186 @@
+#include "platform/Module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string_view>
+
+#include "platform/CodePage.h"
+#include "platform/LastError.h"
+#include "platform/PathMap.h"
+
+namespace platform {
+
+struct ModuleObject {
+    void* code = nullptr;  // dlopen handle; null for a data file
+    std::string hostPath;
+    int uses = 0;
+};
+
+namespace {
+
+struct ModuleTable {
+    std::mutex lock;
+    std::set<ModuleObject*> live;
+    // Loaded modules by host path and kind, so that a second load shares one.
+    std::map<std::pair<std::string, bool>, ModuleObject*> byPath;
+};
+
+ModuleTable& table() {
+    static ModuleTable t;
+    return t;
+}
+
+ModuleObject& theProgram() {
+    static ModuleObject program{dlopen(nullptr, RTLD_NOW), std::string(), 1};
+    return program;
+}
+
+DWORD fail(DWORD code) {
+    setLastError(code);
+    return code;
+}
+
+// A module name taken apart: the folder as given (may be empty) and the
+// stem of the file name (its text before the last dot).
+struct ModuleName {
+    std::string folder;
+    std::string stem;
+};
+
+ModuleName splitName(const std::string& name) {
+    std::size_t fileStart = 0;
+    for (const char* p = name.c_str(); *p; p = charNext(CP_ACP, p)) {
+        if (*p == '\\' || *p == '/') fileStart = static_cast<std::size_t>(p - name.c_str()) + 1;
+    }
+    ModuleName parts;
+    parts.folder = name.substr(0, fileStart);
+    std::string file = name.substr(fileStart);
+    std::size_t dot = std::string::npos;
+    for (const char* p = file.c_str(); *p; p = charNext(CP_ACP, p)) {
+        if (*p == '.') dot = static_cast<std::size_t>(p - file.c_str());
+    }
+    parts.stem = dot == std::string::npos ? file : file.substr(0, dot);
+    return parts;
+}
+
+bool isAbsoluteWindowsFolder(const std::string& folder) {
+    if (folder.empty()) return false;
+    if (folder[0] == '\\' || folder[0] == '/') return true;
+    return folder.size() >= 2 && folder[1] == ':';
+}
+
+// The Windows path of the program's folder, with a trailing backslash.
+bool programFolder(std::string& windowsFolder) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    if (!windowsPathFromHost(exe.parent_path().string(), windowsFolder)) return false;
+    if (windowsFolder.empty() || windowsFolder.back() != '\\') windowsFolder += '\\';
+    return true;
+}
+
+// Finds the file a module name stands for; 0 or the Win32 error.
+DWORD resolve(const std::string& name, std::string& hostPath) {
+    const ModuleName parts = splitName(name);
+    if (parts.stem.empty()) return ERROR_MOD_NOT_FOUND;
+    std::string folder;
+    if (isAbsoluteWindowsFolder(parts.folder)) {
+        folder = parts.folder;
+    } else {
+        if (!programFolder(folder)) return ERROR_MOD_NOT_FOUND;
+        folder += parts.folder;
+    }
+    for (const char* prefix : {"", "lib"}) {
+        HostPath candidate;
+        if (mapToHost((folder + prefix + parts.stem + ".so").c_str(), candidate) != 0) continue;
+        if (candidate.exists && !candidate.isFolder) {
+            hostPath = candidate.path;
+            return 0;
+        }
+    }
+    return ERROR_MOD_NOT_FOUND;
+}
+
+}  // namespace
+
+HMODULE loadLibraryEx(const char* name, DWORD flags) {
+    if (!name || !*name) {
+        fail(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string hostPath;
+    if (DWORD error = resolve(name, hostPath)) {
+        fail(error);
+        return nullptr;
+    }
+    const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
+    ModuleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const auto key = std::make_pair(hostPath, asData);
+    if (auto found = t.byPath.find(key); found != t.byPath.end()) {
+        ++found->second->uses;
+        return found->second;
+    }
+    void* code = nullptr;
+    if (!asData) {
+        code = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!code) {
+            fail(ERROR_BAD_EXE_FORMAT);
+            return nullptr;
+        }
+    }
+    auto* module = new ModuleObject{code, hostPath, 1};
+    t.live.insert(module);
+    t.byPath.emplace(key, module);
+    return module;
+}
+
+FARPROC getProcAddress(HMODULE module, const char* name) {
+    void* entry = nullptr;
+    if (module == &theProgram()) {
+        if (module->code && name) entry = dlsym(module->code, name);
+    } else {
+        ModuleTable& t = table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        if (!t.live.count(module)) {
+            fail(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (module->code && name) entry = dlsym(module->code, name);
+    }
+    if (!entry) {
+        fail(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(entry);
+}
+
+BOOL freeLibrary(HMODULE module) {
+    if (module == &theProgram()) return 1;
+    ModuleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (!t.live.count(module)) {
+        fail(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (--module->uses > 0) return 1;
+    t.live.erase(module);
+    t.byPath.erase(std::make_pair(module->hostPath, module->code == nullptr));
+    if (module->code) dlclose(module->code);
+    delete module;
+    return 1;
+}
+
+HMODULE programModule() { return &theProgram(); }
+
+std::string moduleHostPath(HMODULE module) {
+    ModuleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.live.count(module) ? module->hostPath : std::string();
+}
+
+}  // namespace platform
