@@ -1,11 +1,12 @@
 // Entry point of every test program: runs the platform layer headless.
 // Each test starts with an empty message box script and ends with the
 // global test state put back: unused box answers fail the test, and the heap
-// failure hook, the fake clock and the active code page are reset.
+// and file failure hooks, the fake clock and the active code page are reset.
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileFaults.h"
 #include "platform/Heap.h"
 #include "platform/testing/MessageBoxScript.h"
 
@@ -21,6 +22,7 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::testing::messageBoxScript().endTest();
         platform::clearAllocationFailure();
+        platform::clearFileFailures();
         platform::removeFakeClock();
         platform::setActiveCodePage(platform::CP_JAPANESE);
     }
