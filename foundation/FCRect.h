@@ -8,15 +8,21 @@
 // scaling operations are taken in 64 bits before the result is stored.
 #pragma once
 
+#include "platform/Gdi.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 
+class FCFile;
 class FCString;
 
 class FCPoint {
 public:
     FCPoint(pf::LONG x = 0, pf::LONG y = 0) : x(x), y(y) {}  // NOLINT: a point from two numbers
     virtual ~FCPoint() = default;
+
+    // The stream form: x and y, 8 bytes, as FCRect's.
+    virtual pf::DWORD write(FCFile& file) const;
+    virtual pf::DWORD read(FCFile& file);
 
     pf::LONG x;
     pf::LONG y;
@@ -44,10 +50,17 @@ public:
     // Appends left, top, width and height in decimal, each after the first
     // preceded by the separator ("," gives 10,20,300,200).
     virtual void toString(FCString& out, const char* separator) const;
+    // The stream form at the file's position: left, top, right, bottom,
+    // 32-bit little-endian (16 bytes). Returns the bytes transferred; 0,
+    // doing nothing, when the file is not open.
+    virtual pf::DWORD write(FCFile& file) const;
     // Reads four words separated by any of the separators from the input's
     // cursor, each with the string-to-integer rule ("0x", "0b" prefixes):
     // left, top, width, height. A missing word reads as 0. Not normalised.
     virtual void fromString(FCString& in, const char* separators);
+    // A record cut short by the end of the file leaves the rectangle and the
+    // file's position as they were (and returns the bytes there were).
+    virtual pf::DWORD read(FCFile& file);
 
     // Setting; each normalises.
     void set(pf::LONG left, pf::LONG top, pf::LONG right, pf::LONG bottom);
@@ -178,6 +191,22 @@ public:
     // replaced (in that order) by left, top, right, bottom, width and
     // height in decimal; null means "%sx,%sy (%wx%h)".
     void format(FCString& out, const char* pattern) const;
+
+    // Drawing through GDI. Each puts back what it selects into the context
+    // and deletes what it makes.
+    // The outline of the rectangle inset by `inset` on every side: a closed
+    // polyline through its corners (right and bottom exclusive) with a
+    // solid pen of the width and colour under the ROP2 mix; the background
+    // mode is set for the call unless it is -1.
+    void drawFrame(pf::HDC dc, pf::COLORREF color, int penWidth, int inset, int rop2, int bkMode) const;
+    // Fills the inset rectangle with a brush of the style and colour.
+    void fill(pf::HDC dc, pf::COLORREF color, int inset, pf::UINT brushStyle) const;
+    // Fills the inset rectangle with the colour, then paints the area inset
+    // by frameWidth more with the brush selected in the context and no pen.
+    void fillFramed(pf::HDC dc, pf::COLORREF color, int frameWidth, int inset) const;
+    // The system focus rectangle over the window's client context (null:
+    // the screen's).
+    void drawFocus(pf::HWND window) const;
 
 private:
     // How scaling treats the start of an axis.
