@@ -1,5 +1,6 @@
 #include "foundation/UxStaticRandom.h"
 
+#include "foundation/FCSystemInformation.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -26,8 +27,7 @@ inline std::uint32_t temper(std::uint32_t y) {
 }  // namespace
 
 UxStaticRandom::UxStaticRandom(int discard, int impl) {
-    // Every x86-64 processor has the vector unit the paired step was made for.
-    impl_ = impl == -1 ? 1 : impl;
+    impl_ = impl == -1 ? (hasMMX() ? 1 : 0) : impl;
     seed(kDefaultSeed);
     if (discard != 0) skip(discard);
 }
