@@ -5,7 +5,9 @@
 #include <charconv>
 #include <string>
 
+#include "foundation/FCFile.h"
 #include "foundation/FCString.h"
+#include "foundation/StreamWords.h"
 #include "platform/TimeZone.h"
 
 namespace {
@@ -116,6 +118,29 @@ void UxTimeCore::toString(FCString& destination) const {
 void UxTimeCore::fromString(const FCString& text) {
     setValue(static_cast<pf::UINT64>(text.toInt64(true)));
     timeChanged();
+}
+
+pf::DWORD UxTimeCore::write(FCFile& file) const {
+    const pf::DWORD words[2] = {time_.dwLowDateTime, time_.dwHighDateTime};
+    return writeWords(file, words, 2);
+}
+
+pf::DWORD UxTimeCore::read(FCFile& file) {
+    pf::DWORD words[2] = {time_.dwLowDateTime, time_.dwHighDateTime};
+    const pf::DWORD got = readWords(file, words, 2);
+    time_ = pf::FILETIME{words[0], words[1]};
+    timeChanged();
+    return got;
+}
+
+bool UxTimeCore::setFromFile(FCFile& file) {
+    if (!file.isOpen()) return false;
+    // A kept time of zero means the times could not be read.
+    const pf::FILETIME written = file.getTime(0, false);
+    if (written.dwLowDateTime == 0 && written.dwHighDateTime == 0) return false;
+    time_ = written;
+    timeChanged();
+    return true;
 }
 
 void UxTimeCore::addSteps(pf::INT64 steps) {

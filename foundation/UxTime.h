@@ -11,6 +11,7 @@
 #include "platform/SystemTime.h"
 #include "platform/Types.h"
 
+class FCFile;
 class FCString;
 
 class UxTimeCore {
@@ -51,8 +52,15 @@ public:
     virtual void setNowJST();
     // Appends the 64-bit count in decimal.
     virtual void toString(FCString& destination) const;
+    // The stream form: the low word, then the high word (8 bytes,
+    // little-endian). Returns the bytes transferred; 0, doing nothing, when
+    // the file is not open.
+    virtual pf::DWORD write(FCFile& file) const;
     // Reads the count (FCString::toInt64) from the text's cursor.
     virtual void fromString(const FCString& text);
+    // A record cut short by the end of the file leaves the time and the
+    // file's position as they were (and returns the bytes there were).
+    virtual pf::DWORD read(FCFile& file);
     // The adders move the time by signed counts; the products are 64-bit.
     virtual void addDays(pf::LONG days);
     virtual void addHours(pf::LONG hours);
@@ -64,6 +72,10 @@ public:
     // Replaces the time by the absolute difference to the other; true when
     // this time was at or after the other.
     virtual bool difference(const UxTimeCore& other);
+
+    // The file's last-write time in local time, when the file is open and
+    // its times can be read; false, unchanged, otherwise.
+    bool setFromFile(FCFile& file);
 
     // The time word as calendar fields, as it is or converted from universal
     // to local time first; false, out unchanged, when it cannot be.
