@@ -4,6 +4,10 @@
 // and file failure hooks, the fake clock and the active code page are reset.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/FileFaults.h"
@@ -28,11 +32,33 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
     }
 };
 
+// Points the per-user configuration (registry store, settings) at a
+// temporary folder so that no test touches the real one.
+class UserConfigFolder {
+public:
+    UserConfigFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-config-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+            setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+        }
+    }
+    ~UserConfigFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    UserConfigFolder configFolder;
     platform::testing::messageBoxScript().install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformStateReset);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    return result;
 }
