@@ -141,7 +141,7 @@ void FCVSurface::load(const char* nameOrId, void* reserved, pf::HMODULE, pf::LON
 
 void FCVSurface::loadFile(const char* fileName, void*, pf::LONG) {
     FCFile file;
-    file.openRead(fileName);
+    if (fileName != nullptr) file.openRead(fileName);
     // The picture readers are not wired in yet: whatever the file holds, the
     // surface is left empty.
     release();

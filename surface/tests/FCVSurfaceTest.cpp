@@ -268,6 +268,10 @@ TEST_F(FCVSurfaceLoad, UnwiredKindsLeaveTheSurfaceEmpty) {
     FCVSurface resource(4, 4, 1);
     resource.load(reinterpret_cast<const char*>(std::uintptr_t{0xFFFF}), nullptr, nullptr, 0);
     EXPECT_FALSE(resource.hasBitmap());
+
+    FCVSurface unnamed(4, 4, 1);
+    unnamed.loadFile(nullptr, nullptr, 0);
+    EXPECT_FALSE(unnamed.hasBitmap());
 }
 
 TEST_F(FCVSurfaceLoad, MissingFileIsFCFilesError) {
