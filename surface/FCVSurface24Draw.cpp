@@ -1,0 +1,252 @@
+// FCVSurface24: block copies, blends, mask draws, cross-fades, tiling and
+// mirroring.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/LevelTable.h"
+#include "surface/PixelMix.h"
+
+namespace {
+
+// One axis of trimBlock.
+bool trimAxis(int& d, int& s, int& n, std::int64_t offset, int extent) {
+    std::int64_t start = d + offset;
+    if (start < 0) {
+        if (-start >= n) return false;
+        const int cut = static_cast<int>(-start);
+        d += cut;
+        s += cut;
+        n -= cut;
+        start = 0;
+    }
+    if (start >= extent) return false;
+    n = static_cast<int>(std::min<std::int64_t>(n, extent - start));
+    return n > 0;
+}
+
+// Cuts a clipped block so that a third picture, read at (dx + offsetX + i,
+// dy + offsetY + j) for pixel (i, j) of the block, is read inside its
+// width × height; false when nothing is left.
+bool trimBlock(surface::BlitBlock& block, std::int64_t offsetX, std::int64_t offsetY, int width, int height) {
+    return trimAxis(block.dx, block.sx, block.w, offsetX, width) &&
+           trimAxis(block.dy, block.sy, block.h, offsetY, height);
+}
+
+}  // namespace
+
+void FCVSurface24::copyTo(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    copyRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), b.w, b.h);
+}
+
+void FCVSurface24::blt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    if (isAlphaEnabled()) {
+        alphaBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), planeRows(*alpha_, b.sx, b.sy), b.w,
+                       b.h, 255);
+    } else {
+        copyRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), b.w, b.h);
+    }
+}
+
+void FCVSurface24::bltAll(FCVSurface24& destination) const {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    if (!isAlphaEnabled() && destination.getWidth() == getWidth() && destination.getHeight() == getHeight()) {
+        pf::GdiFlush();
+        std::memmove(destination.bits_, bits_, static_cast<std::size_t>(getStride()) * getHeight());
+        return;
+    }
+    blt(destination, 0, 0, 0, 0, getWidth(), getHeight());
+}
+
+// Whether the caller's block lies inside both surfaces is not taken on
+// trust: the block is clipped as blt clips it.
+void FCVSurface24::bltUnclipped(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    blt(destination, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface24::blend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int level) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    level = surface::clampLevel(level);
+    if (isAlphaEnabled()) {
+        alphaBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), planeRows(*alpha_, b.sx, b.sy), b.w,
+                       b.h, surface::levelOpacity(level));
+    } else {
+        levelBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), b.w, b.h, level);
+    }
+}
+
+void FCVSurface24::maskBlend(FCVSurface24& destination, const FCVSurface* mask, int dx, int dy, int sx, int sy,
+                             int w, int h, int level) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    maskBlendBlock(destination, b, mask, b.dx, b.dy, level);
+}
+
+void FCVSurface24::maskBlend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                             const FCVSurface* mask, int mx, int my, int level) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    maskBlendBlock(destination, b, mask, mx, my, level);
+}
+
+void FCVSurface24::maskBlendBlock(FCVSurface24& destination, surface::BlitBlock b, const FCVSurface* mask, int mx,
+                                  int my, int level) const {
+    level = surface::clampLevel(level);
+    if (level == 0) return;
+    const int opacity = surface::levelOpacity(level);
+    if (mask == nullptr || !mask->hasBitmap()) {
+        blend(destination, b.dx, b.dy, b.sx, b.sy, b.w, b.h, level);
+        return;
+    }
+    const std::int64_t offsetX = std::int64_t{mx} - b.dx;
+    const std::int64_t offsetY = std::int64_t{my} - b.dy;
+    if (!trimBlock(b, offsetX, offsetY, mask->getWidth(), mask->getHeight())) return;
+    const auto maskRows = planeRows(*mask, static_cast<int>(b.dx + offsetX), static_cast<int>(b.dy + offsetY));
+    if (isAlphaEnabled()) {
+        maskAlphaBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), planeRows(*alpha_, b.sx, b.sy),
+                           maskRows, b.w, b.h, opacity);
+    } else {
+        // The mask byte is the alpha: at full opacity as it is, else scaled
+        // by the opacity, exactly as an alpha plane is.
+        alphaBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), maskRows, b.w, b.h, opacity);
+    }
+}
+
+template <class Select>
+void FCVSurface24::selectBlt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                             const FCVSurface& mask, int mx, int my, Select select) const {
+    // The mask moves with the block: whatever clipping cuts from the block
+    // is cut from the mask's block too.
+    const std::int64_t offsetX = std::int64_t{mx} - dx;
+    const std::int64_t offsetY = std::int64_t{my} - dy;
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!mask.hasBitmap() || !clipBlock(destination, b)) return;
+    if (!trimBlock(b, offsetX, offsetY, mask.getWidth(), mask.getHeight())) return;
+    const auto maskRows = planeRows(mask, static_cast<int>(b.dx + offsetX), static_cast<int>(b.dy + offsetY));
+    const PixelRows dst = destination.rowsAt(b.dx, b.dy);
+    const ConstPixelRows src = rowsAt(b.sx, b.sy);
+    const bool throughAlpha = isAlphaEnabled();
+    const ByteRows alpha = throughAlpha ? ByteRows(planeRows(*alpha_, b.sx, b.sy)) : ByteRows{};
+    for (int j = 0; j < b.h; ++j) {
+        pf::DWORD* to = dst[j];
+        const pf::DWORD* from = src[j];
+        const pf::BYTE* m = maskRows[j];
+        for (int i = 0; i < b.w; ++i) {
+            if (!select(m[i])) continue;
+            if (!throughAlpha) {
+                to[i] = from[i];
+            } else if (const pf::BYTE v = alpha[j][i]; v != 0) {
+                to[i] = surface::alphaPixel(from[i], to[i], v);
+            }
+        }
+    }
+}
+
+void FCVSurface24::thresholdBlt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                                const FCVSurface& mask, int mx, int my, int threshold) const {
+    const auto limit = static_cast<pf::BYTE>(threshold);
+    selectBlt(destination, dx, dy, sx, sy, w, h, mask, mx, my, [limit](pf::BYTE m) { return m <= limit; });
+}
+
+void FCVSurface24::matchBlt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                            const FCVSurface& mask, int mx, int my, int threshold) const {
+    const auto value = static_cast<pf::BYTE>(threshold);
+    selectBlt(destination, dx, dy, sx, sy, w, h, mask, mx, my, [value](pf::BYTE m) { return m == value; });
+}
+
+void FCVSurface24::crossFade(FCVSurface24& destination, const FCVSurface24& second, const FCVSurface& mask, int dx,
+                             int dy, int sx, int sy, int w, int h) const {
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!second.hasBitmap() || !mask.hasBitmap() || !clipBlock(destination, b)) return;
+    // The second source lies in the destination's coordinates, the mask in
+    // this surface's.
+    if (!trimBlock(b, 0, 0, second.getWidth(), second.getHeight())) return;
+    if (!trimBlock(b, std::int64_t{b.sx} - b.dx, std::int64_t{b.sy} - b.dy, mask.getWidth(), mask.getHeight())) {
+        return;
+    }
+    const PixelRows dst = destination.rowsAt(b.dx, b.dy);
+    const ConstPixelRows mine = rowsAt(b.sx, b.sy);
+    const ConstPixelRows other = second.rowsAt(b.dx, b.dy);
+    const ByteRows maskRows = planeRows(mask, b.sx, b.sy);
+    for (int j = 0; j < b.h; ++j) {
+        pf::DWORD* to = dst[j];
+        const pf::DWORD* t = mine[j];
+        const pf::DWORD* a = other[j];
+        const pf::BYTE* m = maskRows[j];
+        for (int i = 0; i < b.w; ++i) {
+            if (m[i] == 0) {
+                to[i] = a[i];
+            } else if (m[i] == 255) {
+                to[i] = t[i];
+            } else {
+                to[i] = surface::alphaPixel(t[i], a[i], m[i]);
+            }
+        }
+    }
+}
+
+void FCVSurface24::tile(FCVSurface24& destination, const FCRect* rect) {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    const FCRect area = rect != nullptr ? *rect : FCRect(0, 0, destination.getWidth(), destination.getHeight());
+    const std::int64_t width = getWidth();
+    const std::int64_t height = getHeight();
+    const std::int64_t right = std::min<std::int64_t>(area.getRight(), destination.getWidth());
+    const std::int64_t bottom = std::min<std::int64_t>(area.getBottom(), destination.getHeight());
+    // Tiles that end at or above the destination's top or left edge draw
+    // nothing; the walk starts with the first one that can reach into it.
+    auto firstTile = [](std::int64_t start, std::int64_t size) { return start < 0 ? start + (-start) / size * size : start; };
+    for (std::int64_t y = firstTile(area.getTop(), height); y < bottom; y += height) {
+        for (std::int64_t x = firstTile(area.getLeft(), width); x < right; x += width) {
+            blt(destination, static_cast<int>(x), static_cast<int>(y), 0, 0,
+                static_cast<int>(std::min<std::int64_t>(width, area.getRight() - x)),
+                static_cast<int>(std::min<std::int64_t>(height, area.getBottom() - y)));
+        }
+    }
+}
+
+void FCVSurface24::copyFlipped(int flags, FCVSurface24& destination, int dx, int dy, int sx, int sy, int w,
+                               int h) const {
+    const bool upsideDown = (flags & kFlipUpsideDown) != 0;
+    const bool reversed = (flags & kFlipLeftRight) != 0;
+    if (!upsideDown && !reversed) {
+        copyTo(destination, dx, dy, sx, sy, w, h);
+        return;
+    }
+    // The block is clipped in the mirrored picture, which has this
+    // surface's size, and then found in the stored one.
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!clipBlock(destination, b)) return;
+    const int x = reversed ? getWidth() - b.sx - b.w : b.sx;
+    const int y = upsideDown ? getHeight() - b.sy - b.h : b.sy;
+    ConstPixelRows from = rowsAt(x, y);
+    if (upsideDown) from = from.upsideDown(b.h);
+    surface::copyMirrored(destination.rowsAt(b.dx, b.dy), from, b.w, b.h, reversed);
+    if (isAlphaEnabled() && destination.isAlphaEnabled()) {
+        ByteRows alphaFrom = planeRows(*alpha_, x, y);
+        if (upsideDown) alphaFrom = alphaFrom.upsideDown(b.h);
+        surface::copyMirrored(planeRows(*destination.alpha_, b.dx, b.dy), alphaFrom, b.w, b.h, reversed);
+    }
+}
+
+void FCVSurface24::flip(int flags, int x, int y, int w, int h) {
+    const bool upsideDown = (flags & kFlipUpsideDown) != 0;
+    const bool reversed = (flags & kFlipLeftRight) != 0;
+    if (!hasBitmap() || (!upsideDown && !reversed)) return;
+    FCRect area;
+    area.setXYWH(x, y, w != 0 ? w : getWidth(), h != 0 ? h : getHeight());
+    if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
+    pf::GdiFlush();
+    auto mirror = [&](auto rows) {
+        if (upsideDown) surface::flipRows(rows, area.getWidth(), area.getHeight());
+        if (reversed) surface::reverseRows(rows, area.getWidth(), area.getHeight());
+    };
+    mirror(rowsAt(area.getLeft(), area.getTop()));
+    if (isAlphaEnabled()) mirror(planeRows(*alpha_, area.getLeft(), area.getTop()));
+}

@@ -1,0 +1,192 @@
+// FCVSurface24: the stream form, BMP files, packed DIBs and the row
+// scrambler.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FCFile.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCRandom.h"
+#include "foundation/LittleEndian.h"
+#include "platform/ReplacementFile.h"
+#include "surface/BitmapHeader.h"
+#include "surface/FCDib.h"
+#include "surface/FCSignature.h"
+#include "surface/FCVSurface24.h"
+
+namespace {
+
+constexpr const char* kStreamTag = "FCVSurface24";
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr pf::DWORD kPixelOffset = kFileHeaderSize + surface::kBitmapInfoHeaderSize;
+constexpr int kTrueColourBits = 24;
+constexpr int kScramblableKeys = 0xFFFF;
+
+// The number of times 0x7FFFFFFF must be halved to reach a value not above
+// the row length: the scrambler's generator yields (state >> shift) mod L.
+int offsetShift(pf::DWORD rowLength) {
+    int shift = 0;
+    for (pf::DWORD v = 0x7FFFFFFF; v > rowLength; v >>= 1) ++shift;
+    return shift;
+}
+
+}  // namespace
+
+// ---- Stream form ----
+
+void FCVSurface24::write(FCFile& file) {
+    // Without a bitmap nothing is written: a reader then finds no tag and,
+    // as with any foreign tag, reads nothing.
+    if (!file.isOpen() || !hasBitmap()) return;
+    FCSignature(kStreamTag).write(file);
+    pf::BYTE header[surface::kBitmapInfoHeaderSize];
+    surface::storeBitmapInfoHeader(header, *header_);
+    file.write(header, sizeof header);
+    pf::GdiFlush();
+    file.write(bits_, static_cast<pf::DWORD>(getStride()) * static_cast<pf::DWORD>(getHeight()));
+}
+
+void FCVSurface24::read(FCFile& file) {
+    if (!file.isOpen()) return;
+    const pf::DWORD start = file.getPosition();
+    if (!FCSignature(kStreamTag).check(file)) return;
+    auto refuse = [&]() {
+        file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
+        throw CannotReadException(file.getName().getText());
+    };
+
+    pf::BYTE raw[surface::kBitmapInfoHeaderSize];
+    if (file.read(raw, sizeof raw) != sizeof raw) refuse();
+    const pf::BITMAPINFOHEADER header = surface::loadBitmapInfoHeader(raw);
+    if (header.biSize != surface::kBitmapInfoHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 ||
+        header.biPlanes != 1 || header.biBitCount != 32 || header.biCompression != pf::BI_RGB) {
+        refuse();
+    }
+    // Sizes from outside are measured against what the file still holds
+    // before anything is allocated.
+    const std::uint64_t bytes = std::uint64_t{4} * static_cast<std::uint64_t>(header.biWidth) *
+                                static_cast<std::uint64_t>(header.biHeight);
+    const pf::INT64 size = file.getSize64();
+    const pf::DWORD position = file.getPosition();
+    if (size < 0 || bytes > static_cast<std::uint64_t>(size) - std::min<std::uint64_t>(position, size)) refuse();
+
+    FCDib dib;
+    dib.create(header.biWidth, header.biHeight, 32);
+    if (file.read(dib.getBits(), static_cast<pf::DWORD>(bytes)) != bytes) refuse();
+    createFromDib(dib);
+}
+
+// ---- BMP and packed DIBs ----
+
+pf::DWORD FCVSurface24::dibRowSize() const { return (static_cast<pf::DWORD>(getWidth()) * 3 + 3) & ~pf::DWORD{3}; }
+
+pf::DWORD FCVSurface24::packedDibSize(int what) const {
+    pf::DWORD size = 0;
+    if ((what & kPackedImage) != 0) size += dibRowSize() * static_cast<pf::DWORD>(getHeight());
+    if ((what & kPackedHeader) != 0) size += surface::kBitmapInfoHeaderSize;
+    return size;
+}
+
+void FCVSurface24::writeDibHeader(pf::BYTE* out) const {
+    pf::BITMAPINFOHEADER header = header_ != nullptr ? *header_ : pf::BITMAPINFOHEADER{};
+    header.biSize = surface::kBitmapInfoHeaderSize;
+    header.biPlanes = 1;
+    header.biBitCount = kTrueColourBits;
+    header.biCompression = pf::BI_RGB;
+    header.biSizeImage = packedDibSize(kPackedImage);
+    surface::storeBitmapInfoHeader(out, header);
+}
+
+void FCVSurface24::writeDibRows(pf::BYTE* out) const {
+    if (!hasBitmap()) return;
+    pf::GdiFlush();
+    const int width = getWidth();
+    const pf::DWORD rowSize = dibRowSize();
+    const auto padding = static_cast<std::size_t>(rowSize) - static_cast<std::size_t>(width) * 3;
+    // Memory order: the bottom row first, as the file wants it.
+    const auto* from = reinterpret_cast<const pf::DWORD*>(bits_);
+    for (int row = 0; row < getHeight(); ++row, from += width, out += rowSize) {
+        pf::BYTE* to = out;
+        for (int x = 0; x < width; ++x, to += 3) {
+            const pf::DWORD p = from[x];
+            to[0] = static_cast<pf::BYTE>(p);
+            to[1] = static_cast<pf::BYTE>(p >> 8);
+            to[2] = static_cast<pf::BYTE>(p >> 16);
+        }
+        std::memset(to, 0, padding);
+    }
+}
+
+pf::DWORD FCVSurface24::writePackedDib(void* buffer, pf::DWORD capacity) const {
+    const pf::DWORD size = packedDibSize(kPackedImage | kPackedHeader);
+    if (buffer == nullptr || capacity < size) return size;
+    auto* out = static_cast<pf::BYTE*>(buffer);
+    writeDibHeader(out);
+    writeDibRows(out + surface::kBitmapInfoHeaderSize);
+    return 0;
+}
+
+pf::DWORD FCVSurface24::getPackedDib(std::vector<pf::BYTE>* holder) const {
+    const pf::DWORD size = packedDibSize(kPackedImage | kPackedHeader);
+    if (holder != nullptr) {
+        holder->assign(size, 0);
+        writePackedDib(holder->data(), size);
+    }
+    return size;
+}
+
+std::vector<pf::BYTE> FCVSurface24::bmpBytes() const {
+    const pf::DWORD packed = packedDibSize(kPackedImage | kPackedHeader);
+    std::vector<pf::BYTE> bytes(kFileHeaderSize + packed, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    storeU32(&bytes[2], packed + static_cast<pf::DWORD>(kFileHeaderSize));
+    // Bytes 6..9: the two reserved words, 0.
+    storeU32(&bytes[10], kPixelOffset);
+    writePackedDib(bytes.data() + kFileHeaderSize, packed);
+    return bytes;
+}
+
+void FCVSurface24::writeBmp(FCFile& file) {
+    if (!file.isOpen()) return;
+    const std::vector<pf::BYTE> bytes = bmpBytes();
+    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
+}
+
+void FCVSurface24::saveBmp(const char* fileName) {
+    FCPathName path(fileName);
+    path.setExtension(".bmp");
+    const std::vector<pf::BYTE> bytes = bmpBytes();
+    pf::ReplacementFile file;
+    if (file.begin(path.getPath()) != 0 || file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != 0 ||
+        file.commit() != 0) {
+        throw CannotWriteException(path.getPath());
+    }
+}
+
+void FCVSurface24::saveBmp(const char* fileName, pf::DWORD key) {
+    FCVSurface24 copy(*this);
+    copy.scrambleRows(key);
+    copy.saveBmp(fileName);
+}
+
+// ---- Row scrambler ----
+
+void FCVSurface24::scrambleRows(pf::DWORD key) { rotateRows(key, true); }
+
+void FCVSurface24::unscrambleRows(pf::DWORD key) { rotateRows(key, false); }
+
+void FCVSurface24::rotateRows(pf::DWORD key, bool left) {
+    if (key > kScramblableKeys || !hasBitmap()) return;
+    scrambleState_ = key;
+    const auto length = static_cast<pf::DWORD>(getStride());
+    const int shift = offsetShift(length);
+    pf::GdiFlush();
+    for (int y = 0; y < getHeight(); ++y) {
+        scrambleState_ = scrambleState_ * FCRandom::kMultiplier + FCRandom::kIncrement;
+        const pf::DWORD offset = (scrambleState_ >> shift) % length;
+        auto* row = reinterpret_cast<pf::BYTE*>(pixelAddress(0, y));
+        std::rotate(row, row + (left ? offset : length - offset), row + length);
+    }
+}
