@@ -66,7 +66,7 @@ void FCVSurface::init() {
     alphaFlags_ = 0;
     alpha_ = nullptr;
     paletteBackup_ = nullptr;
-    cpuFeatures_ = getCpuFeatures();
+    cpuFeatures_ = ::getCpuFeatures();
 }
 
 void FCVSurface::release() {
