@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "foundation/FCPathName.h"
 #include "platform/CodePage.h"
 #include "platform/FileFaults.h"
 #include "platform/LastError.h"
+#include "platform/PathMap.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/ScopedTimeZone.h"
@@ -152,6 +154,22 @@ TEST_F(UxZIPTest, ExtractsArchivesOfTheZipTool) {
     }
 }
 
+TEST_F(UxZIPTest, NamesAreSplitByWholeCharacters) {
+    // "表" in code page 932 is 0x95 0x5C: its trail byte is a backslash.
+    const fs::path folder = fs::path(drive_.host()) / "src" / "\x95\x5C";
+    fs::create_directories(folder);
+    std::FILE* file = std::fopen((folder / "f.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("kanji folder", file);
+    std::fclose(file);
+    ASSERT_EQ(run("cd " + quoted(host("src")) + " && zip -q -r ../j.zip ."), 0);
+    UxZIP zip(4096);
+    zip.setArchivePath("T:\\j.zip");
+    ASSERT_TRUE(zip.extract("T:\\x"));
+    EXPECT_EQ(tree("x"), (std::set<std::string>{"表/", "表/f.txt"}));
+    EXPECT_EQ(drive_.readFile("x/表/f.txt"), "kanji folder");
+}
+
 TEST_F(UxZIPTest, EncryptedArchivesAreRefusedWithNothingWritten) {
     drive_.writeFile("src/f.txt", "secret text");
     drive_.writeFile("src/plain.txt", "plain");
@@ -279,6 +297,29 @@ TEST_F(UxZIPTest, FailedReadDuringAnEntryLeavesNoPartialFile) {
     EXPECT_EQ(tree("x"), std::set<std::string>{});
     ASSERT_TRUE(zip.extract("T:\\x"));
     EXPECT_EQ(fs::file_size(host("x/big.bin")), 2u * 1024 * 1024);
+}
+
+TEST_F(UxZIPTest, PathsAreMadeFullAndFolderCodesNameTheTarget) {
+    fs::create_directories(host("cur"));
+    makeZip("cur/in.zip", {"s|f.txt|here"});
+    ASSERT_TRUE(pf::setCurrentDirectory("T:\\cur"));
+    UxZIP zip(1024);
+    EXPECT_FALSE(zip.hasArchivePath());
+    zip.setArchivePath("in.zip");
+    EXPECT_STREQ(zip.getArchivePath().getText(), "T:\\cur\\in.zip");
+    EXPECT_TRUE(zip.archiveExists());
+    EXPECT_TRUE(zip.archiveFolderExists());
+    ASSERT_TRUE(zip.extract(FCPathName::kCurrentFolder));
+    EXPECT_STREQ(zip.getTargetFolder().getText(), "T:\\cur\\");
+    EXPECT_EQ(drive_.readFile("cur/f.txt"), "here");
+    zip.setTargetFolder(nullptr);
+    EXPECT_STREQ(zip.getTargetFolder().getText(), "T:\\cur\\");
+
+    zip.setArchivePath("T:\\new\\deeper\\out.zip");
+    EXPECT_FALSE(zip.archiveFolderExists());
+    EXPECT_TRUE(zip.ensureArchiveFolder());
+    EXPECT_TRUE(zip.archiveFolderExists());
+    EXPECT_FALSE(zip.archiveExists());
 }
 
 // --- Creation ----------------------------------------------------------------
