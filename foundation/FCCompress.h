@@ -13,6 +13,7 @@
 #include "foundation/UxCompressAlgorithm.h"
 #include "platform/Types.h"
 
+class FCFile;
 class UxCompressLzssOrg;
 
 class FCCompress {
@@ -43,6 +44,17 @@ public:
     // does not stay strictly shorter than outCapacity), for an empty input and
     // for a mode outside 0 to 3.
     int encodeToBuffer(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength, int mode);
+
+    // Writes the stream of inLength bytes to the file at its position, with
+    // no size bound: LZSS for modes 0 to 2, LZSS2 for mode 3. An empty input
+    // writes nothing. False for a mode outside 0 to 3 (nothing written) or
+    // when the file takes fewer bytes than given.
+    bool encodeToFile(FCFile& file, const pf::BYTE* in, int inLength, int mode);
+
+    // Reads inLength bytes of stream from the file's position (a negative
+    // length: up to the file's end) and decodes them as decode does.
+    // kDecodeFailed as well when the file holds fewer bytes than that.
+    int decodeFromFile(FCFile& file, pf::BYTE* out, int outCapacity, int inLength, int mode);
 
     // A heap block of size bytes, null on failure (no exception).
     static pf::BYTE* allocBuffer(std::size_t size);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/Diagnostic.h"
+#include "foundation/FCFile.h"
 #include "foundation/LzMatchCopy.h"
 #include "foundation/UxCompressAlgorithm.h"
 
@@ -17,10 +19,25 @@ constexpr int kFirstPosition = UxCompressLzss2::kRingSize - kMaxMatch;
 constexpr int kNone = -1;
 constexpr int kMaxRun = 255;
 constexpr int kHeaderSize = 4;
+constexpr char kEncodeFileCaption[] = "UxCompressLzss2 - encodeFile";
+
+// Releases the file buffers however the encode ends.
+class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(UxCompressLzss2& codec) : codec_(codec) {}
+    ~ReleaseOnExit() { codec_.release(); }
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+private:
+    UxCompressLzss2& codec_;
+};
 
 }  // namespace
 
 UxCompressLzss2::UxCompressLzss2() { reset(); }
+
+UxCompressLzss2::~UxCompressLzss2() { release(); }
 
 void UxCompressLzss2::reset() {
     ring_.fill(0);
@@ -37,10 +54,22 @@ void UxCompressLzss2::reset() {
     bitCount_ = 0;
     pending_.fill(0);
     pendingCount_ = 1;
+    clearCounters();
+}
+
+void UxCompressLzss2::release() {
+    inputBuffer_.free();
+    outputBuffer_.free();
+    clearCounters();
+}
+
+void UxCompressLzss2::clearCounters() {
     input_ = nullptr;
     inputLeft_ = 0;
     output_ = nullptr;
     outputLeft_ = 0;
+    source_ = nullptr;
+    destination_ = nullptr;
 }
 
 int UxCompressLzss2::encodeToBuffer(const BYTE* in, int inLength, BYTE* out, int outCapacity) {
@@ -55,18 +84,75 @@ int UxCompressLzss2::encodeToBuffer(const BYTE* in, int inLength, BYTE* out, int
     return written > kHeaderSize ? written : 0;
 }
 
+bool UxCompressLzss2::encodeFile(FCFile& source, FCFile& destination, pf::DWORD decodedLength) {
+    reset();
+    ReleaseOnExit releaseBuffers(*this);
+    if (!inputBuffer_.allocate(kFileBufferSize)) throw NotEnoughMemoryException(kEncodeFileCaption);
+    source_ = &source;
+    input_ = static_cast<const BYTE*>(inputBuffer_.get());
+    return encodeIntoFile(destination, decodedLength);
+}
+
+bool UxCompressLzss2::encodeToFile(const BYTE* in, int inLength, FCFile& destination) {
+    if (inLength < 0 || (inLength > 0 && in == nullptr)) return false;
+    reset();
+    ReleaseOnExit releaseBuffers(*this);
+    input_ = in;
+    inputLeft_ = inLength;
+    return encodeIntoFile(destination, static_cast<std::uint32_t>(inLength));
+}
+
+bool UxCompressLzss2::encodeIntoFile(FCFile& destination, std::uint32_t decodedLength) {
+    if (!outputBuffer_.allocate(kFileBufferSize)) throw NotEnoughMemoryException(kEncodeFileCaption);
+    destination_ = &destination;
+    output_ = static_cast<BYTE*>(outputBuffer_.get());
+    outputLeft_ = kFileBufferSize;
+    return encodeStream(decodedLength) && flushOutput();
+}
+
 int UxCompressLzss2::nextByte() {
-    if (inputLeft_ == 0) return -1;
+    if (inputLeft_ == 0 && !refill()) return -1;
     --inputLeft_;
     return *input_++;
 }
 
+bool UxCompressLzss2::refill() {
+    if (!source_) return false;
+    const pf::DWORD got = source_->read(inputBuffer_.get(), kFileBufferSize);
+    // The source is read once to its end.
+    if (got == 0) source_ = nullptr;
+    input_ = static_cast<const BYTE*>(inputBuffer_.get());
+    inputLeft_ = static_cast<int>(std::min<pf::DWORD>(got, kFileBufferSize));
+    return inputLeft_ > 0;
+}
+
 bool UxCompressLzss2::write(const BYTE* bytes, int count) {
-    if (count > outputLeft_) return false;
-    std::copy(bytes, bytes + count, output_);
-    output_ += count;
-    outputLeft_ -= count;
+    if (!destination_) {
+        if (count > outputLeft_) return false;
+        std::copy(bytes, bytes + count, output_);
+        output_ += count;
+        outputLeft_ -= count;
+        return true;
+    }
+    // The output buffer goes to the file whenever it is full.
+    while (count > 0) {
+        const int n = std::min(count, outputLeft_);
+        std::copy(bytes, bytes + n, output_);
+        output_ += n;
+        outputLeft_ -= n;
+        bytes += n;
+        count -= n;
+        if (outputLeft_ == 0 && !flushOutput()) return false;
+    }
     return true;
+}
+
+bool UxCompressLzss2::flushOutput() {
+    auto* begin = static_cast<BYTE*>(outputBuffer_.get());
+    const auto count = static_cast<pf::DWORD>(output_ - begin);
+    output_ = begin;
+    outputLeft_ = kFileBufferSize;
+    return count == 0 || destination_->write(begin, count) == count;
 }
 
 bool UxCompressLzss2::encodeStream(std::uint32_t decodedLength) {

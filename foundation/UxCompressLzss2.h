@@ -13,12 +13,16 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/FCHeap.h"
 #include "platform/Types.h"
+
+class FCFile;
 
 class UxCompressLzss2 {
 public:
     UxCompressLzss2();
-    virtual ~UxCompressLzss2() = default;
+    // Calls release.
+    virtual ~UxCompressLzss2();
     UxCompressLzss2(const UxCompressLzss2&) = delete;
     UxCompressLzss2& operator=(const UxCompressLzss2&) = delete;
 
@@ -34,8 +38,27 @@ public:
     // bytes. Bytes after the end code are ignored.
     static int decode(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength);
 
+    // Encodes the source from its position to its end into the destination
+    // at its position, writing decodedLength as given into the stream's
+    // length field. The source is read and the stream written through two
+    // heap buffers of kFileBufferSize bytes, which exist only during the
+    // call. An empty source gives the 4 length bytes alone. True when the
+    // whole stream went into the destination; false as soon as it takes
+    // fewer bytes than given. Throws NotEnoughMemoryException when the
+    // buffers cannot be had; FCFile's exceptions pass through. The buffers
+    // are freed on every exit.
+    bool encodeFile(FCFile& source, FCFile& destination, pf::DWORD decodedLength);
+
+    // Encodes inLength bytes into the file at its position through one
+    // output buffer, as encodeFile does.
+    bool encodeToFile(const pf::BYTE* in, int inLength, FCFile& destination);
+
     // Clears the whole encoder state.
     void reset();
+    // Frees the file buffers, if any, and clears their counters.
+    void release();
+
+    static constexpr int kFileBufferSize = 131072;
 
     static constexpr int kRingSize = 16384;
     static constexpr int kMaxMatch = 256;
@@ -51,8 +74,18 @@ private:
     void insert(int p);
     void unlink(int p);
     int hash(int p) const { return ((ring_[p] << 5) ^ ring_[p + 1]) & (kHashSize - 1); }
+    // Input and output positions, counts and files.
+    void clearCounters();
+    // Allocates the output buffer, encodes into the destination and writes
+    // what is left in the buffer.
+    bool encodeIntoFile(FCFile& destination, std::uint32_t decodedLength);
     int nextByte();
+    // Takes the next block of the source file into the input buffer; false
+    // at its end (or without a source file).
+    bool refill();
     bool write(const pf::BYTE* bytes, int count);
+    // Writes the output buffer's bytes to the destination file.
+    bool flushOutput();
 
     // Window and its copy of positions 0..254 (plus one spare) behind it, so
     // that a comparison of up to 256 bytes never wraps.
@@ -74,8 +107,17 @@ private:
     std::array<pf::BYTE, 256> pending_;
     int pendingCount_ = 1;
 
+    // Input: the read position and the bytes left after it (in the caller's
+    // buffer, or in inputBuffer_ when reading a file). Output: the write
+    // position and the room left after it (in the caller's buffer, or in
+    // outputBuffer_ when writing a file).
     const pf::BYTE* input_ = nullptr;
     int inputLeft_ = 0;
     pf::BYTE* output_ = nullptr;
     int outputLeft_ = 0;
+
+    FCFile* source_ = nullptr;
+    FCFile* destination_ = nullptr;
+    FCHeapPtr inputBuffer_;
+    FCHeapPtr outputBuffer_;
 };

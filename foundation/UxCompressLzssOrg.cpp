@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Diagnostic.h"
+#include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/LzMatchCopy.h"
 
@@ -91,12 +93,77 @@ private:
     int r_ = kStartPosition;
 };
 
+// Encoder blocks into the caller's buffer; the stream must stay strictly
+// shorter than the capacity.
+class LzssBufferBlocks {
+public:
+    LzssBufferBlocks(BYTE* out, int capacity) : out_(out), capacity_(capacity) {}
+
+    bool put(const BYTE* block, int count) {
+        if (written_ + count >= capacity_) return false;
+        std::memcpy(out_ + written_, block, static_cast<std::size_t>(count));
+        written_ += count;
+        return true;
+    }
+
+    int written() const { return written_; }
+
+private:
+    BYTE* out_;
+    int capacity_;
+    int written_ = 0;
+};
+
+// Encoder blocks into a file, each one as soon as it is complete.
+class LzssFileBlocks {
+public:
+    explicit LzssFileBlocks(FCFile& file) : file_(file) {}
+
+    bool put(const BYTE* block, int count) {
+        return file_.write(block, static_cast<pf::DWORD>(count)) == static_cast<pf::DWORD>(count);
+    }
+
+private:
+    FCFile& file_;
+};
+
+constexpr char kDecodeFromFileCaption[] = "UxCompressLzssOrg - decodeFromFile";
+
 }  // namespace
 
 int UxCompressLzssOrg::encodeToBuffer(BYTE* out, int outCapacity, const BYTE* in, int inLength, int mode) {
     if (mode < 0 || mode > 3) return 0;
     if (mode == 3) return lzss2_.encodeToBuffer(in, inLength, out, outCapacity);
-    return encodeLzss(out, outCapacity, in, inLength);
+    if (inLength <= 0 || in == nullptr || out == nullptr || outCapacity <= 0) return 0;
+    LzssBufferBlocks sink(out, outCapacity);
+    return encodeLzss(in, inLength, sink) ? sink.written() : 0;
+}
+
+bool UxCompressLzssOrg::encodeToFile(FCFile& file, const BYTE* in, int inLength, int mode) {
+    if (mode < 0 || mode > 3) return false;
+    if (inLength <= 0 || in == nullptr) return true;
+    if (mode == 3) return lzss2_.encodeToFile(in, inLength, file);
+    LzssFileBlocks sink(file);
+    return encodeLzss(in, inLength, sink);
+}
+
+int UxCompressLzssOrg::decodeFromFile(FCFile& file, BYTE* out, int outCapacity, int inLength, int mode) {
+    if (inLength < 0) {
+        const pf::DWORD position = file.getPosition();
+        const pf::INT64 size = file.getSize64();
+        if (position == pf::INVALID_SET_FILE_POINTER || size < 0) return kDecodeFailed;
+        const pf::INT64 left = std::max<pf::INT64>(size - position, 0);
+        if (left > INT32_MAX) return kDecodeFailed;
+        inLength = static_cast<int>(left);
+    }
+    if (inLength == 0) return decode(out, outCapacity, nullptr, 0, mode);
+    FCHeapPtr stream(static_cast<std::size_t>(inLength));
+    if (!stream.get()) throw NotEnoughMemoryException(kDecodeFromFileCaption);
+    // A file cut short of the length given is a truncated stream.
+    if (file.read(stream.get(), static_cast<pf::DWORD>(inLength)) != static_cast<pf::DWORD>(inLength)) {
+        return kDecodeFailed;
+    }
+    return decode(out, outCapacity, static_cast<const BYTE*>(stream.get()), inLength, mode);
 }
 
 int UxCompressLzssOrg::encode(BYTE** out, const BYTE* in, int inLength, int mode) {
@@ -239,8 +306,9 @@ void UxCompressLzssOrg::deleteNode(int p) {
     parent_[p] = kNil;
 }
 
-int UxCompressLzssOrg::encodeLzss(BYTE* out, int outCapacity, const BYTE* in, int inLength) {
-    if (inLength <= 0 || in == nullptr || out == nullptr || outCapacity <= 0) return 0;
+template <class Sink>
+bool UxCompressLzssOrg::encodeLzss(const BYTE* in, int inLength, Sink& sink) {
+    if (inLength <= 0 || in == nullptr) return true;
     initTree();
     ring_.fill(0);
     const BYTE* ip = in;
@@ -250,14 +318,6 @@ int UxCompressLzssOrg::encodeLzss(BYTE* out, int outCapacity, const BYTE* in, in
     int blockCount = 1;
     unsigned mask = 1;
     block[0] = 0;
-    int written = 0;
-    // The stream must stay strictly shorter than the capacity.
-    auto flushBlock = [&] {
-        if (written + blockCount >= outCapacity) return false;
-        std::memcpy(out + written, block, static_cast<std::size_t>(blockCount));
-        written += blockCount;
-        return true;
-    };
 
     int s = 0;
     int r = kStartPosition;
@@ -278,7 +338,7 @@ int UxCompressLzssOrg::encodeLzss(BYTE* out, int outCapacity, const BYTE* in, in
         }
         mask <<= 1;
         if (mask == 0x100) {
-            if (!flushBlock()) return 0;
+            if (!sink.put(block, blockCount)) return false;
             block[0] = 0;
             blockCount = 1;
             mask = 1;
@@ -301,6 +361,5 @@ int UxCompressLzssOrg::encodeLzss(BYTE* out, int outCapacity, const BYTE* in, in
             if (--lookahead != 0) insertNode(r);
         }
     } while (lookahead > 0);
-    if (blockCount > 1 && !flushBlock()) return 0;
-    return written;
+    return blockCount == 1 || sink.put(block, blockCount);
 }

@@ -28,6 +28,19 @@ public:
     // than outCapacity. Mode 3: UxCompressLzss2::encodeToBuffer. Other modes: 0.
     int encodeToBuffer(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength, int mode) override;
 
+    // Modes 0 to 2: the LZSS stream, each block written to the file as it is
+    // completed. Mode 3: the LZSS2 stream. An empty input writes nothing and
+    // succeeds; a mode outside 0 to 3 writes nothing and fails. False as well
+    // when the file takes fewer bytes than given (nothing more is written).
+    bool encodeToFile(FCFile& file, const pf::BYTE* in, int inLength, int mode) override;
+
+    // Reads the stream into a temporary heap block and decodes it as decode
+    // does. kDecodeFailed when the file holds fewer than inLength bytes from
+    // its position, or more than the largest int of them to its end; throws
+    // NotEnoughMemoryException when the block cannot be had. A failed read
+    // of the file raises FCFile's own exception.
+    int decodeFromFile(FCFile& file, pf::BYTE* out, int outCapacity, int inLength, int mode) override;
+
     // Expands inLength bytes by mode: 0 LZSS; 1 LZSS leaving the output byte
     // unchanged where the decoded byte is 0; 2 the same for 0xFE; 3 LZSS2.
     // Returns the number of output positions produced (skipped ones count);
@@ -48,7 +61,10 @@ public:
     static constexpr int kThreshold = 2;
 
 private:
-    int encodeLzss(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength);
+    // Runs the LZSS encoder, handing each completed block to the sink;
+    // false as soon as the sink refuses one. An empty input gives no block.
+    template <class Sink>
+    bool encodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
     void initTree();
     void insertNode(int r);
     void deleteNode(int p);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
+#include "platform/MessageBox.h"
 #include "platform/TimeZone.h"
 
 namespace {
@@ -13,6 +16,18 @@ constexpr pf::DWORD kGrowthStep = 4096;
 
 // Offsets of the header's time fields by kind.
 constexpr std::size_t kTimeOffsets[3] = {16, 24, 32};
+
+constexpr char kWriteCaption[] = "UxMemFile - write";
+// "メモリが足りません。bufferSize:" in code page 932.
+constexpr char kNoMemoryText[] =
+    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "BbufferSize:";
+
+void showGrowthFailure(pf::DWORD capacity, pf::DWORD count) {
+    const std::string text =
+        kNoMemoryText + std::to_string(capacity) + "bytes addSize:" + std::to_string(count) + "bytes\n";
+    pf::messageBox(nullptr, text.c_str(), kWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
+}
 
 }  // namespace
 
@@ -88,9 +103,7 @@ pf::DWORD UxMemFile::read(void* destination, pf::DWORD count) {
     return n;
 }
 
-bool UxMemFile::reserve(pf::UINT64 end) {
-    if (end + kHeaderSize <= capacity()) return true;
-    if (isAttached()) return false;
+bool UxMemFile::grow(pf::UINT64 end) {
     const pf::UINT64 grown = ((end + kHeaderSize) / kGrowthStep + 1) * kGrowthStep;
     if (grown > 0xFFFFFFFFull) return false;
     void* block = FCHeap::mrealloc(buffer_, static_cast<std::size_t>(grown), 0);
@@ -104,7 +117,13 @@ int UxMemFile::write(const void* source, pf::DWORD count) {
     if (!buffer_ || count == 0) return 0;
     if (count > 0x7FFFFFFF) return -1;
     const pf::UINT64 end = pf::UINT64{position_} + count;
-    if (!reserve(end)) return -1;
+    if (end + kHeaderSize > capacity()) {
+        if (isAttached()) return -1;
+        if (!grow(end)) {
+            showGrowthFailure(capacity(), count);
+            return -1;
+        }
+    }
     std::memcpy(data() + position_, source, count);
     position_ = static_cast<pf::DWORD>(end);
     setHeaderWord(8, std::max(dataSize(), position_));
@@ -125,6 +144,15 @@ bool UxMemFile::truncate(pf::DWORD length) {
     setHeaderWord(8, std::min(dataSize(), length));
     position_ = std::min(position_, dataSize());
     return true;
+}
+
+pf::DWORD UxMemFile::copyTo(FCFile& destination, pf::DWORD count) {
+    if (!buffer_) return 0;
+    const pf::DWORD n = std::min(count, dataSize() - position_);
+    if (n == 0) return 0;
+    const pf::DWORD written = std::min(destination.write(data() + position_, n), n);
+    position_ += written;
+    return written;
 }
 
 const pf::FILETIME* UxMemFile::getTime(int kind, bool utc) {

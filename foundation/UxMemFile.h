@@ -14,7 +14,8 @@
 //   48      ...   data
 //
 // An owned buffer grows in steps of 4096 bytes; a buffer attached from the
-// caller is never reallocated, so writes past its capacity fail.
+// caller is never reallocated (it need not be a heap block), so writes past
+// its capacity fail.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,8 @@
 #include "platform/FileTime.h"
 #include "platform/SystemTime.h"
 #include "platform/Types.h"
+
+class FCFile;
 
 class UxMemFile {
 public:
@@ -51,8 +54,10 @@ public:
 
     // min(count, size - position) bytes from the position.
     pf::DWORD read(void* destination, pf::DWORD count);
-    // count, 0 (no buffer or nothing to write), or -1 when the buffer cannot
-    // grow to hold the bytes (nothing is written).
+    // count, 0 (no buffer or nothing to write), or -1 when the bytes do not
+    // fit (nothing is written): an owned buffer that the heap cannot grow
+    // shows the "UxMemFile - write" box first; an attached buffer fails
+    // quietly past its capacity.
     int write(const void* source, pf::DWORD count);
     // Method 0 from the start, 1 from the position, 2 from the end (others
     // count as 0); the result is clamped to 0..size. Returns the position.
@@ -64,6 +69,9 @@ public:
     bool truncate(pf::DWORD length);
     bool setEndHere() { return truncate(position_); }
     void flush() {}
+    // Writes min(count, size - position) bytes from the position to the
+    // destination and advances the position by what was written.
+    pf::DWORD copyTo(FCFile& destination, pf::DWORD count);
 
     // The header's time of a kind (0 last write, 1 creation, 2 last access),
     // made local unless utc; kept with its calendar fields. Without a buffer
@@ -83,9 +91,9 @@ private:
     pf::DWORD dataSize() const { return headerWord(8); }
     pf::DWORD capacity() const { return headerWord(12); }
     unsigned char* data() const { return buffer_ + kHeaderSize; }
-    // Grows an owned buffer so that `end` data bytes fit; false when it
-    // cannot (attached, or out of memory).
-    bool reserve(pf::UINT64 end);
+    // Grows an owned buffer so that `end` data bytes fit; false when the
+    // heap cannot.
+    bool grow(pf::UINT64 end);
 
     FCString name_;
     unsigned char* buffer_ = nullptr;
