@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/UxOsVersion.h"
+#include "platform/Choosers.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/PathMap.h"
+#include "platform/SpecialFolders.h"
 
 namespace {
 
@@ -130,6 +134,24 @@ std::string cdRoot() {
 
 bool pathExists(const char* path) { return pf::getFileAttributes(path) != pf::INVALID_FILE_ATTRIBUTES; }
 
+pf::DWORD windowsFolder(pf::DWORD size, char* buffer) { return pf::getWindowsDirectory(buffer, size); }
+pf::DWORD systemFolder(pf::DWORD size, char* buffer) { return pf::getSystemDirectory(buffer, size); }
+
+// The codes of the shell's special folders that create takes.
+bool isShellFolderCode(int code) {
+    static constexpr int kRanges[][2] = {{0, 9},   {11, 14}, {16, 16}, {19, 40}, {43, 43},
+                                         {45, 49}, {53, 56}, {59, 59}, {61, 61}};
+    for (const auto& range : kRanges) {
+        if (code >= range[0] && code <= range[1]) return true;
+    }
+    return false;
+}
+
+// The longest initial folder the chooser takes, in bytes.
+constexpr std::size_t kBrowseInitialBytes = 520;
+// Shells from 5.0 on offer the new dialog style.
+constexpr pf::DWORD kNewStyleShell = 0x0500;
+
 }  // namespace
 
 // --- Construction ----------------------------------------------------------
@@ -204,10 +226,18 @@ void FCPathName::create(int folderCode, bool trailingBackslash) {
         case 30592:
             create();
             return;
+        case kWindowsFolder:
+        case kSystemFolder:
+            if (readPath(text, folderCode == kWindowsFolder ? windowsFolder : systemFolder)) {
+                create(text.c_str());
+                if (trailingBackslash) addBackslash();
+            }
+            return;
         default:
-            // The shell's special folders and the Windows and system folders
-            // have no place on this system: as a folder that cannot be
-            // located, they leave the path empty.
+            if (isShellFolderCode(folderCode) && pf::getSpecialFolderPath(folderCode, text)) {
+                assign(text.c_str());
+                if (trailingBackslash) addBackslash();
+            }
             return;
     }
 }
@@ -314,6 +344,38 @@ bool FCPathName::getExistingFolder(FCString& output) const {
         p = slash + 1;
     }
     store(output, best);
+    return true;
+}
+
+// --- Folder chooser --------------------------------------------------------
+
+pf::UINT FCPathName::browseFlags(pf::UINT flags, pf::DWORD shellVersion) {
+    if (shellVersion < kNewStyleShell) return flags & ~pf::BIF_NEWDIALOGSTYLE;
+    if (flags == pf::BIF_RETURNONLYFSDIRS) return pf::BIF_NEWDIALOGSTYLE | pf::BIF_EDITBOX;
+    return flags | pf::BIF_NEWDIALOGSTYLE;
+}
+
+bool FCPathName::browseFolder(pf::HWND owner, int rootFolderCode, const char* title, pf::UINT flags,
+                              const char* initialFolder) {
+    pf::FolderChooserRequest request;
+    if (!pf::getSpecialFolderPath(rootFolderCode, request.root)) return false;
+    request.owner = owner;
+    request.title = title ? title : "";
+    request.flags = browseFlags(flags, UxOsVersion::getShellVersion());
+    // The initial folder is cut to whole characters within the limit.
+    if (initialFolder) {
+        const char* end = initialFolder;
+        while (*end) {
+            const char* next = pf::charNext(0, end);
+            if (static_cast<std::size_t>(next - initialFolder) > kBrowseInitialBytes) break;
+            end = next;
+        }
+        request.initialFolder.assign(initialFolder, end);
+    }
+    const std::optional<std::string> chosen = pf::browseForFolder(request);
+    if (!chosen || chosen->empty()) return false;
+    create(chosen->c_str());
+    addBackslash();
     return true;
 }
 

@@ -55,11 +55,14 @@ public:
     // leading backslashes, or a colon as second character: the text as it
     // is. Anything else: the current folder, a backslash, the text.
     virtual void create(const char* text);
-    // The path is cleared, then: kProgramFile the program file's path;
-    // kProgramFolder its folder; kCurrentFolder and 30589-30592 the current
-    // folder (with its backslash whatever the flag); kTempFolder the
-    // temporary folder. The trailing backslash is added when the flag is
-    // set. Any other code leaves the path empty.
+    // The path is cleared, then: a shell special folder (CSIDL codes 0 to
+    // 9, 11 to 14, 16, 19 to 40, 43, 45 to 49, 53 to 56, 59, 61; see
+    // platform/SpecialFolders.h for where they lie); kProgramFile the
+    // program file's path; kProgramFolder its folder; kCurrentFolder and
+    // 30589-30592 the current folder (with its backslash whatever the
+    // flag); kWindowsFolder, kSystemFolder and kTempFolder those folders.
+    // The trailing backslash is added when the flag is set. Any other code,
+    // or a special folder that cannot be located, leaves the path empty.
     virtual void create(int folderCode, bool trailingBackslash);
     virtual void create(int folderCode);
     // The current folder with a trailing backslash. When it cannot be read
@@ -103,6 +106,20 @@ public:
     // whole path when all of it does). False when not even the root exists
     // or the path is empty.
     bool getExistingFolder(FCString& output) const;
+
+    // Shows the folder chooser (platform/Choosers.h) rooted at the special
+    // folder of the code, with the title, the browse flags (made to suit
+    // the shell's version) and the initial folder (cut to 520 bytes)
+    // selected. When the user chooses a folder the path becomes it, with a
+    // trailing backslash, and the result is true; false when the root
+    // cannot be located or the chooser is cancelled.
+    bool browseFolder(pf::HWND owner, int rootFolderCode, const char* title, pf::UINT flags,
+                      const char* initialFolder);
+    // The browse flags for a shell of the version (major * 256 + minor):
+    // from 5.0 on, plain BIF_RETURNONLYFSDIRS becomes BIF_NEWDIALOGSTYLE
+    // with BIF_EDITBOX and other flags get BIF_NEWDIALOGSTYLE; older shells
+    // lose BIF_NEWDIALOGSTYLE.
+    static pf::UINT browseFlags(pf::UINT flags, pf::DWORD shellVersion);
 
     // Part extractors under the kPart flags; each returns false and leaves
     // the output alone when it has no part to give.

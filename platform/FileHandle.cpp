@@ -353,4 +353,19 @@ bool deleteSharingConflict(std::uint64_t device, std::uint64_t inode) {
     return sharingConflict(device, inode, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
+int duplicateFileDescriptor(HANDLE file, DWORD* access) {
+    const std::shared_ptr<OpenFile> f = lookup(file);
+    if (!f) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    const int fd = ::fcntl(f->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        setLastErrorFromErrno(errno);
+        return -1;
+    }
+    if (access != nullptr) *access = (f->canRead() ? GENERIC_READ : 0) | (f->canWrite() ? GENERIC_WRITE : 0);
+    return fd;
+}
+
 }  // namespace platform

@@ -130,4 +130,9 @@ bool sharingConflict(std::uint64_t device, std::uint64_t inode, DWORD access, DW
 // may not be deleted, renamed or replaced.
 bool deleteSharingConflict(std::uint64_t device, std::uint64_t inode);
 
+// For the mapping service: a new host descriptor of an open file, which the
+// caller closes, and the access the file was opened with. -1 with
+// ERROR_INVALID_HANDLE for anything but an open file.
+int duplicateFileDescriptor(HANDLE file, DWORD* access);
+
 }  // namespace platform

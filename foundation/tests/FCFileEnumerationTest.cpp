@@ -1,0 +1,163 @@
+#include "foundation/FCFileEnumeration.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/PathMap.h"
+#include "platform/testing/TempDrive.h"
+#include "widgets/UxProgressDialog.h"
+
+namespace {
+
+using platform::testing::TempDrive;
+
+// "表" in code page 932 (its trail byte is 0x5C) and in UTF-8.
+#define HYO_932 "\x95\x5C"
+#define HYO_UTF8 "\xE8\xA1\xA8"
+
+std::vector<std::string> texts(const FCNList<FCString>& list) {
+    std::vector<std::string> out;
+    FCNListConstIterator<FCString> walk(&list);
+    while (const FCString* text = walk.next()) out.push_back(text->getText());
+    return out;
+}
+
+class FCFileEnumerationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive_.writeFile("root/.config", "");
+        drive_.writeFile("root/a.txt", "");
+        drive_.writeFile("root/B.GYU", "");
+        drive_.writeFile("root/sub/c.txt", "");
+        drive_.writeFile("root/sub/" HYO_UTF8 ".txt", "");
+        drive_.writeFile("root/sub/root/d.txt", "");  // the prefix's text again, deeper in
+        ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+    }
+
+    TempDrive drive_{'T'};
+};
+
+TEST_F(FCFileEnumerationTest, WalksOneFolderSkippingDottedNames) {
+    FCFileEnumeration walk;
+    walk.setPath("root\\*.*");
+    std::vector<std::string> names;
+    std::vector<std::string> paths;
+    while (walk.findNext()) {
+        names.push_back(walk.getFindData().cFileName);
+        paths.push_back(walk.getFileName().getText());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B.GYU", "a.txt", "sub\\"}));
+    EXPECT_EQ(paths.back(), "T:\\root\\sub\\");
+    EXPECT_STREQ(walk.getFolder().getText(), "T:\\root\\");
+    EXPECT_FALSE(walk.findNext());  // stays at the end
+
+    walk.setPath("T:\\root\\*.gyu");
+    ASSERT_TRUE(walk.findNext());
+    FCString extension;
+    EXPECT_TRUE(walk.getExtension(extension, true));
+    EXPECT_STREQ(extension.getText(), "gyu");
+    EXPECT_TRUE(walk.isExtension("GYU"));
+    EXPECT_FALSE(walk.findNext());
+
+    walk.setPath("T:\\root\\*");
+    ASSERT_TRUE(walk.findNextFolder());
+    EXPECT_STREQ(walk.getFindData().cFileName, "sub\\");
+    EXPECT_FALSE(walk.getExtension(extension, false));  // a folder has none
+    EXPECT_FALSE(walk.findNextFolder());
+
+    walk.setPath("T:\\missing\\*");
+    EXPECT_FALSE(walk.findNext());
+}
+
+TEST_F(FCFileEnumerationTest, CountsEntries) {
+    EXPECT_EQ(FCFileEnumeration::countFiles("T:\\root", "*.*"), 3);
+    EXPECT_EQ(FCFileEnumeration::countFiles("T:\\root\\", "*.txt"), 1);
+    EXPECT_EQ(FCFileEnumeration::countFiles("T:\\root\\sub", "*"), 3);
+    EXPECT_EQ(FCFileEnumeration::countFiles("T:\\none", "*"), 0);
+}
+
+TEST_F(FCFileEnumerationTest, CollectsByTheFlags) {
+    using V = std::vector<std::string>;
+    const struct {
+        pf::DWORD flags;
+        V expected;
+    } cases[] = {
+        {0, V{"B.GYU", "a.txt"}},
+        {FCFileEnumeration::kCollectRecurse,
+         V{"B.GYU", "a.txt", "sub\\c.txt", "sub\\root\\d.txt", "sub\\" HYO_932 ".txt"}},
+        {FCFileEnumeration::kCollectRecurse | FCFileEnumeration::kCollectFolders |
+             FCFileEnumeration::kCollectNoFiles,
+         V{"sub\\", "sub\\root\\"}},
+        {FCFileEnumeration::kCollectRecurse | FCFileEnumeration::kCollectDoubleByte, V{"sub\\" HYO_932 ".txt"}},
+        {FCFileEnumeration::kCollectFullPaths, V{"T:\\root\\B.GYU", "T:\\root\\a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        FCNList<FCString> list;
+        FCFileEnumeration::CollectRequest request;
+        request.list = &list;
+        request.prefix = "T:\\root\\";
+        request.folder = "T:\\root";
+        request.flags = c.flags;
+        EXPECT_EQ(FCFileEnumeration::collectFiles(request), static_cast<int>(c.expected.size()));
+        EXPECT_EQ(texts(list), c.expected);
+    }
+
+    // Only a prefix that leads the path is taken off; the same text further
+    // inside belongs to the names.
+    FCNList<FCString> list;
+    FCFileEnumeration::CollectRequest request;
+    request.list = &list;
+    request.prefix = "sub\\";
+    request.folder = "T:\\root\\sub";
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 2);
+    EXPECT_EQ(texts(list), (V{"T:\\root\\sub\\c.txt", "T:\\root\\sub\\" HYO_932 ".txt"}));
+    request.prefix = "root\\";
+    request.folder = "T:\\root\\sub\\root";
+    list.removeAll();
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 1);
+    EXPECT_EQ(texts(list), V{"T:\\root\\sub\\root\\d.txt"});
+}
+
+TEST_F(FCFileEnumerationTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
+    UxProgressDialog dialog(100);
+    dialog.setMessage(1001, "");
+    ASSERT_TRUE(dialog.create(nullptr, false));
+    FCNList<FCString> list;
+    FCFileEnumeration::CollectRequest request;
+    request.list = &list;
+    request.folder = "T:\\root";
+    request.flags = FCFileEnumeration::kCollectRecurse;
+    request.progress = &dialog;
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 5);
+    EXPECT_STREQ(dialog.getItemText(1001).getText(), "T:\\root\\sub\\" HYO_932 ".txt");
+
+    // The user presses Cancel: the next file shown ends the walk, in
+    // whichever folder it happens.
+    FCNList<FCString> cancelled;
+    request.list = &cancelled;
+    dialog.postCommand(pf::IDCANCEL);
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 0);
+    EXPECT_TRUE(dialog.isCancelled());
+    EXPECT_TRUE(texts(cancelled).empty());
+}
+
+TEST_F(FCFileEnumerationTest, LinkedFoldersAreListedButNotEntered) {
+    ASSERT_EQ(::symlink(drive_.hostPath("root").c_str(), drive_.hostPath("root/sub/loop").c_str()), 0);
+    FCNList<FCString> list;
+    FCFileEnumeration::CollectRequest request;
+    request.list = &list;
+    request.prefix = "T:\\root\\";
+    request.folder = "T:\\root\\";
+    request.flags = FCFileEnumeration::kCollectRecurse | FCFileEnumeration::kCollectFolders;
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 8);
+    const std::vector<std::string> got = texts(list);
+    EXPECT_NE(std::find(got.begin(), got.end(), "sub\\loop\\"), got.end());
+    for (const std::string& path : got) EXPECT_EQ(path.find("loop\\a"), std::string::npos) << path;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "platform/Choosers.h"
+
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::mutex gLock;
+FolderChooserHandler gFolderHandler;
+FileChooserHandler gFileHandler;
+
+// Calls the handler outside the lock, so that it may itself show choosers.
+template <typename Handler, typename Request>
+std::optional<std::string> ask(const Handler& installed, const Request& request) {
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        handler = installed;
+    }
+    if (!handler) return std::nullopt;
+    return handler(request);
+}
+
+template <typename Handler>
+Handler exchange(Handler& installed, Handler handler) {
+    std::lock_guard<std::mutex> hold(gLock);
+    return std::exchange(installed, std::move(handler));
+}
+
+}  // namespace
+
+std::optional<std::string> browseForFolder(const FolderChooserRequest& request) {
+    return ask(gFolderHandler, request);
+}
+
+std::optional<std::string> chooseFile(const FileChooserRequest& request) { return ask(gFileHandler, request); }
+
+FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler) {
+    return exchange(gFolderHandler, std::move(handler));
+}
+
+FileChooserHandler setFileChooserHandler(FileChooserHandler handler) {
+    return exchange(gFileHandler, std::move(handler));
+}
+
+}  // namespace platform

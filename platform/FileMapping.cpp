@@ -1,0 +1,135 @@
+#include "platform/FileMapping.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/FileHandle.h"
+#include "platform/KernelObject.h"
+#include "platform/LastError.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kGranularity = 65536;
+
+class Mapping : public Waitable {
+public:
+    Mapping(int fd, DWORD protect, UINT64 size) : fd_(fd), protect_(protect), size_(size) {}
+    ~Mapping() override { ::close(fd_); }
+
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+    bool isSignalled(std::uint64_t) const override { return true; }
+
+    int fd() const { return fd_; }
+    DWORD protect() const { return protect_; }
+    UINT64 size() const { return size_; }
+
+private:
+    int fd_;
+    DWORD protect_;
+    UINT64 size_;
+};
+
+// The views mapped now, by start address, with their lengths.
+std::mutex gViewLock;
+std::map<const void*, std::size_t> gViews;
+
+HANDLE failNull(DWORD code) {
+    setLastError(code);
+    return nullptr;
+}
+
+void* failView(DWORD code) {
+    setLastError(code);
+    return nullptr;
+}
+
+bool allowsProtection(DWORD fileAccess, DWORD protect) {
+    if (!(fileAccess & GENERIC_READ)) return false;
+    return protect != PAGE_READWRITE || (fileAccess & GENERIC_WRITE);
+}
+
+}  // namespace
+
+DWORD getAllocationGranularity() { return kGranularity; }
+
+HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow) {
+    if (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY) {
+        return failNull(ERROR_INVALID_PARAMETER);
+    }
+    DWORD access = 0;
+    const int fd = duplicateFileDescriptor(file, &access);
+    if (fd < 0) return failNull(getLastError());
+    auto closeAndFail = [fd](DWORD code) {
+        ::close(fd);
+        return failNull(code);
+    };
+    if (!allowsProtection(access, protect)) return closeAndFail(ERROR_ACCESS_DENIED);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return closeAndFail(errorFromErrno(errno));
+    const UINT64 fileSize = static_cast<UINT64>(st.st_size);
+    UINT64 size = (UINT64{maximumSizeHigh} << 32) | maximumSizeLow;
+    if (size == 0) size = fileSize;
+    if (size == 0) return closeAndFail(ERROR_FILE_INVALID);
+    if (size > fileSize) {
+        if (protect != PAGE_READWRITE) return closeAndFail(ERROR_FILE_INVALID);
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return closeAndFail(errorFromErrno(errno));
+    }
+    auto mapping = std::make_shared<Mapping>(fd, protect, size);
+    std::lock_guard<std::mutex> hold(kernel::mutex());
+    return kernel::openHandle(std::move(mapping));
+}
+
+void* mapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
+    std::shared_ptr<Mapping> m;
+    {
+        std::lock_guard<std::mutex> hold(kernel::mutex());
+        m = kernel::resolveAs<Mapping>(mapping);
+    }
+    if (!m) return failView(ERROR_INVALID_HANDLE);
+    // FILE_MAP_ALL_ACCESS holds the copy bit among its others: copying is
+    // asked for only by an access without the write bit.
+    const bool write = (desiredAccess & FILE_MAP_WRITE) != 0;
+    const bool copy = !write && (desiredAccess & FILE_MAP_COPY) != 0;
+    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failView(ERROR_INVALID_PARAMETER);
+    if (write && m->protect() != PAGE_READWRITE) return failView(ERROR_ACCESS_DENIED);
+    const UINT64 offset = (UINT64{offsetHigh} << 32) | offsetLow;
+    if (offset % kGranularity != 0) return failView(ERROR_MAPPED_ALIGNMENT);
+    if (offset >= m->size()) return failView(ERROR_ACCESS_DENIED);
+    if (bytes == 0) bytes = static_cast<std::size_t>(m->size() - offset);
+    if (bytes > m->size() - offset) return failView(ERROR_ACCESS_DENIED);
+
+    const int prot = (copy || write) ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* view = ::mmap(nullptr, bytes, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
+    if (view == MAP_FAILED) return failView(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno));
+    std::lock_guard<std::mutex> hold(gViewLock);
+    gViews[view] = bytes;
+    return view;
+}
+
+BOOL unmapViewOfFile(const void* base) {
+    std::size_t length = 0;
+    {
+        std::lock_guard<std::mutex> hold(gViewLock);
+        const auto it = gViews.find(base);
+        if (it == gViews.end()) {
+            setLastError(ERROR_INVALID_ADDRESS);
+            return 0;
+        }
+        length = it->second;
+        gViews.erase(it);
+    }
+    ::munmap(const_cast<void*>(base), length);
+    return 1;
+}
+
+}  // namespace platform
