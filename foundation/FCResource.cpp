@@ -17,6 +17,8 @@ pf::HMODULE& storedModule() {
 
 }  // namespace
 
+pf::HMODULE getProcessModule() { return pf::programModule(); }
+
 void FCResource::setModule(pf::HMODULE module) {
     FCLock hold(moduleLock());
     storedModule() = module;
@@ -24,5 +26,5 @@ void FCResource::setModule(pf::HMODULE module) {
 
 pf::HMODULE FCResource::getModule() {
     FCLock hold(moduleLock());
-    return storedModule() ? storedModule() : pf::programModule();
+    return storedModule() ? storedModule() : getProcessModule();
 }

@@ -5,6 +5,9 @@
 
 #include "platform/Module.h"
 
+// The program's own module (GetModuleHandle of null).
+pf::HMODULE getProcessModule();
+
 class FCResource {
 public:
     // Null returns to the program's own module.

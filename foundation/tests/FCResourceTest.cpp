@@ -8,6 +8,7 @@ namespace {
 
 TEST(FCResource, TheProgramModuleServesUntilAModuleIsSet) {
     EXPECT_EQ(FCResource::getModule(), pf::programModule());
+    EXPECT_EQ(getProcessModule(), pf::programModule());
     FCDll language;
     ASSERT_TRUE(language.loadData("fcdll_test_module.dll"));
     FCResource::setModule(language.getModule());
