@@ -29,6 +29,23 @@ bool clipAxis(int& d, int& s, int& n, int destinationExtent, int sourceExtent) {
     return true;
 }
 
+// One axis of clipToPicture: the block starts at d (source s, length n) and
+// the picture is read from d + offset on.
+bool clipToExtent(int& d, int& s, int& n, std::int64_t offset, int extent) {
+    std::int64_t start = d + offset;
+    if (start < 0) {
+        if (-start >= n) return false;
+        const int cut = static_cast<int>(-start);
+        d += cut;
+        s += cut;
+        n -= cut;
+        start = 0;
+    }
+    if (start >= extent) return false;
+    n = static_cast<int>(std::min<std::int64_t>(n, extent - start));
+    return n > 0;
+}
+
 }  // namespace
 
 bool clipBlock(BlitBlock& block, int destinationWidth, int destinationHeight, int sourceWidth,
@@ -36,6 +53,14 @@ bool clipBlock(BlitBlock& block, int destinationWidth, int destinationHeight, in
     BlitBlock b = block;
     if (!clipAxis(b.dx, b.sx, b.w, destinationWidth, sourceWidth)) return false;
     if (!clipAxis(b.dy, b.sy, b.h, destinationHeight, sourceHeight)) return false;
+    block = b;
+    return true;
+}
+
+bool clipToPicture(BlitBlock& block, std::int64_t offsetX, std::int64_t offsetY, int width, int height) {
+    BlitBlock b = block;
+    if (!clipToExtent(b.dx, b.sx, b.w, offsetX, width)) return false;
+    if (!clipToExtent(b.dy, b.sy, b.h, offsetY, height)) return false;
     block = b;
     return true;
 }

@@ -3,6 +3,8 @@
 // and a size.
 #pragma once
 
+#include <cstdint>
+
 namespace surface {
 
 struct BlitBlock {
@@ -16,5 +18,11 @@ struct BlitBlock {
 // cut to both extents. False when nothing is left to copy.
 bool clipBlock(BlitBlock& block, int destinationWidth, int destinationHeight, int sourceWidth,
                int sourceHeight);
+
+// Cuts a clipped block so that a further picture (a mask, a switch plane),
+// read at (dx + offsetX + i, dy + offsetY + j) for pixel (i, j) of the
+// block, is read inside its width × height; the corners move with every cut
+// from the front. False when nothing is left.
+bool clipToPicture(BlitBlock& block, std::int64_t offsetX, std::int64_t offsetY, int width, int height);
 
 }  // namespace surface

@@ -11,6 +11,7 @@
 // the table hands it to the DIB section, which GDI draws with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/FCCriticalSection.h"
@@ -19,10 +20,12 @@
 #include "platform/Module.h"
 #include "platform/Types.h"
 #include "surface/FCDeviceContext.h"
+#include "surface/PixelRows.h"
 
 class FCDib;
 class FCPathName;
 class FCString;
+class FCVSurface24;
 
 class FCVSurface {
 public:
@@ -127,6 +130,67 @@ public:
     virtual void copyPalette(const FCVSurface& other);
     // 256 entries from an 8-bit DIB with header and pixels; applied.
     virtual void setPaletteFromDib(FCDib& dib);
+    // Entries start .. start + count − 1 of the array to the same indices:
+    // nothing for null entries; start clamped to 0..255 and count cut so
+    // that start + count ≤ 256. The whole table is applied, also when
+    // nothing was copied.
+    virtual void setPalette(const pf::RGBQUAD* entries, int start, int count);
+    // Stores and applies the table at step s of n between the 256 entries
+    // of from and to: per channel from + (to − from) × s / n, truncating
+    // towards zero, reserved byte 0; to itself once s ≥ n. Nothing when n ≤
+    // 0 or a table is null; a negative step counts as 0.
+    virtual void fadePalette(const pf::RGBQUAD* from, const pf::RGBQUAD* to, int step, int steps);
+    // Shows (applies without storing) the table at step s of n towards
+    // the target. Linear: per channel C + s × (T − C) / n over the entry
+    // count's entries, reserved byte 0. Eased: k = sqrt(s × (2n − s)) / n
+    // and each channel the integer part of k × (T − C) + C, reserved byte
+    // kept, over all 256 entries. Outside 0 ≤ s < n the target is stored
+    // and applied (the entry count's entries, or all 256 when eased).
+    virtual void applyPalette(const pf::RGBQUAD* target, int step, int steps, bool linear);
+    // Copies the entry count's entries to the buffer (when given) and
+    // returns the count.
+    int getPalette(pf::RGBQUAD* buffer) const;
+    // The entry as a COLORREF (red in the low byte); 0 for indices outside
+    // 0..255.
+    pf::COLORREF getPaletteColor(int index) const;
+    // Writes the COLORREF colour into count entries from start, both cut to
+    // the table; not applied.
+    void fillPalette(pf::COLORREF color, int start, int count);
+    // Copies the entry count's entries to the buffer, or with no buffer to
+    // the palette backup (made on first use). Returns the count, or −1 when
+    // the backup cannot be allocated.
+    int savePalette(pf::RGBQUAD* buffer);
+    // False when there is no backup. Otherwise copies the entry count's
+    // entries of the backup to the buffer, or with no buffer into the table
+    // and applies them; true.
+    bool restorePalette(pf::RGBQUAD* buffer);
+    void deletePaletteBackup();
+    // The table's entries (entry count) moved towards the colour 0x00RRGGBB
+    // by level / 256 into the buffer; returns the count.
+    int getFadedPalette(pf::RGBQUAD* buffer, pf::DWORD color, int level) const;
+    // The 256 source entries moved towards the colour 0x00RRGGBB: each
+    // channel c becomes c + ((level × (target − c)) >> 8), reserved byte 0.
+    // The level is clamped to 0..256 (256 reaches the colour). Returns 256.
+    static int fadePaletteToColor(const pf::RGBQUAD* source, pf::RGBQUAD* destination, pf::DWORD color,
+                                  int level);
+    // Recolours entries start .. start + count − 1 (cut to the table) by
+    // their luminance e = 11 blue + 59 green + 30 red: each channel becomes
+    // (((c + 1) × e) >> 8) / 100 with c the given red, green or blue
+    // (clamped to 0..255). The whole table is applied.
+    void tint(int red, int green, int blue, int start, int count);
+    // With pixels: every pixel index v becomes 255 − v. Without: red,
+    // green and blue of the entry count's entries become 255 minus
+    // themselves, and the table is applied.
+    void invert(bool pixels);
+    // Operation 0 ANDs, 1 ORs, 2 XORs the colour 0x00RRGGBB into the entry
+    // count's entries (read as words) and applies them; others do nothing.
+    void paletteLogic(int operation, pf::DWORD color);
+    // Applies the entry count's entries, or all 256.
+    void applyColorTable(bool allEntries = false);
+    // Iteration over the table: first sets the index to 0; next returns the
+    // entry at the index and advances it, or null once it has reached 256.
+    void firstPaletteEntry(int& index) const;
+    pf::RGBQUAD* nextPaletteEntry(int& index) const;
 
     // ---- Pixels ----
 
@@ -143,6 +207,62 @@ public:
     // The same with the ignore-alpha flag set for the call.
     void bltOpaque(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h,
                    int key = kNoKey);
+    // The block of rows whose top-left pixel is (x, y).
+    surface::Rows<pf::BYTE> rowsAt(int x, int y) const {
+        return {pixelAddress(x, y), -static_cast<std::ptrdiff_t>(getStride())};
+    }
+
+    // ---- Drawing into 32-bit surfaces and blends (FCVSurfaceBlend.cpp) ----
+    // Blocks are clipped to both surfaces (surface/BlitClip.h). Colours
+    // come from this surface's colour table; the alpha plane is read at the
+    // source position. Levels are clamped to 0..16. The arithmetic is that
+    // of surface/PaletteRows.h.
+
+    // 8-bit to 32-bit block. Without a key: draw mode 256 draws index as
+    // opacity at level 16; else an enabled alpha plane (unless ignored for
+    // the call) draws through it; else additive drawing adds; else every
+    // pixel becomes its colour-table entry. With a key (−1: the top-left
+    // index; compared as a whole integer): through the alpha plane when it
+    // is used (the key then not applied), else the entries of the pixels
+    // whose index is not the key.
+    void blt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+             int key = kNoKey) const;
+    // The same with the ignore-alpha flag set for the call.
+    void bltOpaque(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                   int key = kNoKey);
+    // 8-bit destination, screen-door: level t ≥ 0 draws every max(t, 1)-th
+    // pixel of the block counted on from row to row; −15..−1 draws the
+    // ordered 4 × 4 pattern of t + 16 cells anchored at the block's first
+    // pixel; below −15 nothing. Key pixels (low byte compared) are skipped.
+    void blend(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
+               int key) const;
+    // 32-bit destination, translucent at the level, steered by the draw
+    // mode, the additive flag and the alpha plane.
+    void blend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
+               int key) const;
+    // blend with the opacity taken from the mask read at the destination
+    // position; a null mask (or one without bitmap) makes it blend.
+    void maskBlend(FCVSurface24& destination, const FCVSurface* mask, int dx, int dy, int sx, int sy, int w,
+                   int h, int level, int key) const;
+    // maskBlend with the mask read from (mx, my) on for the clipped block's
+    // first pixel, whatever the clipping removed.
+    void maskBlendAt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                     const FCVSurface* mask, int mx, int my, int level, int key) const;
+    // Translucent copy in which the switch plane (read at the source
+    // position) chooses per pixel between the full alpha (switch byte not
+    // 0) and the alpha scaled by the level; the optional mask is read at
+    // the destination position. Without an enabled alpha plane it is blend
+    // or maskBlend.
+    void switchBlend(FCVSurface24& destination, const FCVSurface& switches, const FCVSurface* mask, int dx,
+                     int dy, int sx, int sy, int w, int h, int level) const;
+    // 3 × 3 blur of a w × h block of indices into 32-bit pixels through
+    // this surface's colour table: for every pixel but the outermost rows
+    // and columns whose index differs from the key, blue, green and red
+    // become the sum over the neighbourhood (centre counted twice) / 10;
+    // the fourth byte is left. The pointers address the blocks' top-left
+    // pixels and the strides are the bytes from a row to the row below.
+    void blurKeyed(pf::DWORD* destination, std::ptrdiff_t destinationStride, const pf::BYTE* source,
+                   std::ptrdiff_t sourceStride, int w, int h, int key) const;
 
     // ---- Alpha plane ----
 
@@ -153,6 +273,41 @@ public:
     // cannot be made (the previous one is already gone).
     void createAlpha(int key, bool valuesFlag, int fill);
     void deleteAlpha();
+    // A plane of levels filled with fill, with the named picture's indices
+    // copied in at (x, y).
+    void loadAlpha(const char* fileName, int x, int y, int fill);
+    // fill of the alpha plane when there is one.
+    void fillAlpha(int fill, const FCRect* rect = nullptr);
+    // Every byte of this surface, padding included, through the level to
+    // value table (0, 16, ..., 240, 255; 0 above 16) or the value to level
+    // table (0 for 0..7, 1 for 8..31, v >> 4 for 32..247, 16 above).
+    void levelsToValues();
+    void valuesToLevels();
+    // Every pixel + amount, clamped to 0..255.
+    void addValue(int amount);
+    // addValue on the alpha plane when it is enabled and holds 0..255.
+    void addAlphaValue(int amount);
+    // With the alpha plane enabled and holding 0..255: the mask's
+    // multiplyMask into it at (x, y) with the fill.
+    void multiplyAlpha(const FCVSurface& mask, int x, int y, int fill);
+    // Multiplies the destination mask by this one (surface/MaskRows.h):
+    // directly when both have one size and (dx, dy) is (0, 0), else
+    // through a plane of the destination's size filled with fill that
+    // receives this surface at (dx, dy). (FCVSurfaceAlpha.cpp)
+    void multiplyMask(FCVSurface& destination, int dx, int dy, int fill) const;
+    // Writes this surface's bytes plus amount into the destination's alpha
+    // plane, which must be enabled (and hold 0..255 on an 8-bit
+    // destination). A width or height of 0 or less means this surface's.
+    // The block (this surface at (sx, sy), the plane at (dx, dy)) is
+    // clipped; amount ≤ −255 clears the whole plane; amount ≥ 255 fills the
+    // block with 255, or with a mask copies the mask's block at (sx, sy);
+    // otherwise each byte becomes clamp(byte + amount, 0, 255), or with a
+    // mask (read at the destination position) (clamp(byte + amount, 0,
+    // 256) × mask) >> 8.
+    void alphaFromValues(FCVSurface& destination, const FCVSurface* mask, int amount, int dx, int dy, int sx,
+                         int sy, int w, int h) const;
+    void alphaFromValues(FCVSurface24& destination, const FCVSurface* mask, int amount, int dx, int dy, int sx,
+                         int sy, int w, int h) const;
     FCVSurface* getAlphaSurface() const { return alpha_; }
     // An alpha plane is attached and not switched off.
     bool isAlphaEnabled() const { return alpha_ != nullptr && (flags_ & kAlphaOff) == 0; }
@@ -218,6 +373,11 @@ private:
     void setGreyRamp();
     // Hands all 256 entries of the table to the DIB section.
     void applyAllColors();
+    // Hands the first count entries of the array to the DIB section.
+    void applyColors(const pf::RGBQUAD* entries, int count);
+    // alphaFromValues into an alpha plane.
+    void alphaFromValuesInto(FCVSurface& plane, const FCVSurface* mask, int amount, int dx, int dy, int sx,
+                             int sy, int w, int h) const;
     // BitBlt of this surface's (sx, sy, w, h) to (x, y) of the target,
     // through this surface's colour table as the target's palette, repeated
     // over columns × rows tiles of the given steps.

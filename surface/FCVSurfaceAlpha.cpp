@@ -1,12 +1,21 @@
-// FCVSurface: making and removing the alpha plane.
+// FCVSurface: the alpha plane (making, loading, filling, removing) and the
+// byte arithmetic of planes: level and value ranges, added amounts, masks.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "foundation/Diagnostic.h"
+#include "surface/BlitClip.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/LevelTable.h"
+#include "surface/MaskRows.h"
 
 namespace {
+
+constexpr const char* kCreateAlphaCaption = "FCVSurface - createAlpha()";
 
 constexpr pf::BYTE kKeyCell = 0;
 constexpr pf::BYTE kEdgeCell = 8;
@@ -46,8 +55,12 @@ void FCVSurface::createAlpha(int key, bool valuesFlag, int fill) {
     const int width = getWidth();
     const int height = getHeight();
     std::unique_ptr<FCVSurface> plane(new (std::nothrow) FCVSurface(NoBitmap{}));
-    if (!plane) throw NotEnoughMemoryException("FCVSurface - createAlpha()");
-    plane->create(width, height, fill);
+    if (!plane) throw NotEnoughMemoryException(kCreateAlphaCaption);
+    try {
+        plane->create(width, height, fill);
+    } catch (const NotEnoughMemoryException&) {
+        throw NotEnoughMemoryException(kCreateAlphaCaption);
+    }
     alpha_ = plane.release();
 
     if (key == kTopLeftKey) key = getPixel(0, 0);
@@ -91,4 +104,152 @@ void FCVSurface::createAlpha(int key, bool valuesFlag, int fill) {
     } else {
         alphaFlags_ &= ~kAlphaValues;
     }
+}
+
+namespace {
+
+// Level 0..16 to value, 0 above 16.
+constexpr std::array<pf::BYTE, 256> makeLevelToValue() {
+    std::array<pf::BYTE, 256> table{};
+    for (int i = 0; i <= surface::kOpaqueLevel; ++i) table[i] = static_cast<pf::BYTE>(surface::kLevelOpacity[i]);
+    return table;
+}
+
+// Value to level: 0 for 0..7, 1 for 8..31, v >> 4 for 32..247, 16 above.
+constexpr std::array<pf::BYTE, 256> makeValueToLevel() {
+    std::array<pf::BYTE, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        int level = v >> 4;
+        if (v < 8) {
+            level = 0;
+        } else if (v < 32) {
+            level = 1;
+        } else if (v >= 248) {
+            level = surface::kOpaqueLevel;
+        }
+        table[v] = static_cast<pf::BYTE>(level);
+    }
+    return table;
+}
+
+constexpr std::array<pf::BYTE, 256> kLevelToValue = makeLevelToValue();
+constexpr std::array<pf::BYTE, 256> kValueToLevel = makeValueToLevel();
+
+// Every amount at or beyond these makes every byte 0 or 255.
+constexpr int kClearAmount = -255;
+constexpr int kFullAmount = 255;
+
+}  // namespace
+
+void FCVSurface::loadAlpha(const char* fileName, int x, int y, int fill) {
+    createAlpha(kNoKey, false, 0);
+    if (alpha_ == nullptr) return;
+    alpha_->fill(fill);
+    FCVSurface picture(NoBitmap{});
+    picture.load(fileName, nullptr, nullptr, 0);
+    picture.bltOpaque(*alpha_, x, y, 0, 0, picture.getWidth(), picture.getHeight());
+}
+
+void FCVSurface::fillAlpha(int fill, const FCRect* rect) {
+    if (alpha_ != nullptr) alpha_->fill(fill, rect);
+}
+
+void FCVSurface::levelsToValues() {
+    if (!hasBitmap()) return;
+    pf::GdiFlush();
+    const std::size_t size = static_cast<std::size_t>(getStride()) * static_cast<std::size_t>(getHeight());
+    std::transform(bits_, bits_ + size, bits_, [](pf::BYTE b) { return kLevelToValue[b]; });
+}
+
+void FCVSurface::valuesToLevels() {
+    if (!hasBitmap()) return;
+    pf::GdiFlush();
+    const std::size_t size = static_cast<std::size_t>(getStride()) * static_cast<std::size_t>(getHeight());
+    std::transform(bits_, bits_ + size, bits_, [](pf::BYTE b) { return kValueToLevel[b]; });
+}
+
+void FCVSurface::addValue(int amount) {
+    if (amount == 0 || !hasBitmap()) return;
+    if (amount <= kClearAmount) {
+        fill(0);
+    } else if (amount >= kFullAmount) {
+        fill(255);
+    } else {
+        pf::GdiFlush();
+        surface::addClamped(rowsAt(0, 0), getWidth(), getHeight(), amount);
+    }
+}
+
+void FCVSurface::addAlphaValue(int amount) {
+    if (isAlphaReady()) alpha_->addValue(amount);
+}
+
+void FCVSurface::multiplyAlpha(const FCVSurface& mask, int x, int y, int fill) {
+    if (isAlphaReady()) mask.multiplyMask(*alpha_, x, y, fill);
+}
+
+void FCVSurface::alphaFromValues(FCVSurface& destination, const FCVSurface* mask, int amount, int dx, int dy,
+                                 int sx, int sy, int w, int h) const {
+    if (!destination.isAlphaReady()) return;
+    alphaFromValuesInto(*destination.getAlphaSurface(), mask, amount, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::alphaFromValues(FCVSurface24& destination, const FCVSurface* mask, int amount, int dx, int dy,
+                                 int sx, int sy, int w, int h) const {
+    if (!destination.isAlphaEnabled()) return;
+    alphaFromValuesInto(*destination.getAlphaSurface(), mask, amount, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::alphaFromValuesInto(FCVSurface& plane, const FCVSurface* mask, int amount, int dx, int dy,
+                                     int sx, int sy, int w, int h) const {
+    if (!hasBitmap() || !plane.hasBitmap()) return;
+    if (mask != nullptr && !mask->hasBitmap()) mask = nullptr;
+    if (w <= 0) w = getWidth();
+    if (h <= 0) h = getHeight();
+    surface::BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!surface::clipBlock(b, plane.getWidth(), plane.getHeight(), getWidth(), getHeight())) return;
+    if (amount <= kClearAmount) {
+        plane.fill(0);
+        return;
+    }
+    if (amount >= kFullAmount) {
+        if (mask != nullptr) {
+            mask->blt(plane, b.dx, b.dy, b.sx, b.sy, b.w, b.h);
+        } else {
+            const FCRect block(b.dx, b.dy, b.dx + b.w, b.dy + b.h);
+            plane.fill(255, &block);
+        }
+        return;
+    }
+    // The mask lies in the plane's coordinates; where it does not reach,
+    // the plane is left as it is.
+    if (mask != nullptr && !surface::clipToPicture(b, 0, 0, mask->getWidth(), mask->getHeight())) return;
+    pf::GdiFlush();
+    const surface::Rows<pf::BYTE> to = plane.rowsAt(b.dx, b.dy);
+    const surface::Rows<pf::BYTE> from = rowsAt(b.sx, b.sy);
+    for (int j = 0; j < b.h; ++j) {
+        pf::BYTE* out = to[j];
+        const pf::BYTE* in = from[j];
+        if (mask == nullptr) {
+            for (int i = 0; i < b.w; ++i) out[i] = static_cast<pf::BYTE>(std::clamp(in[i] + amount, 0, 255));
+            continue;
+        }
+        const pf::BYTE* m = mask->pixelAddress(b.dx, b.dy + j);
+        for (int i = 0; i < b.w; ++i) out[i] = static_cast<pf::BYTE>((std::clamp(in[i] + amount, 0, 256) * m[i]) >> 8);
+    }
+}
+
+void FCVSurface::multiplyMask(FCVSurface& destination, int dx, int dy, int fill) const {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    const int width = destination.getWidth();
+    const int height = destination.getHeight();
+    pf::GdiFlush();
+    if (dx == 0 && dy == 0 && getWidth() == width && getHeight() == height) {
+        surface::multiplyMask(destination.rowsAt(0, 0), rowsAt(0, 0), width, height);
+        return;
+    }
+    // This mask placed at (dx, dy) on a plane of the fill byte.
+    FCVSurface placed(width, height, fill);
+    blt(placed, dx, dy, 0, 0, getWidth(), getHeight());
+    surface::multiplyMask(destination.rowsAt(0, 0), placed.rowsAt(0, 0), width, height);
 }
