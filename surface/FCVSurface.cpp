@@ -13,6 +13,7 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/FCSystemInformation.h"
+#include "surface/FCDib.h"
 
 namespace {
 
@@ -129,22 +130,14 @@ void FCVSurface::create(int width, int height, int fill) {
     if (static_cast<unsigned>(fill) < 256) this->fill(fill);
 }
 
-void FCVSurface::load(const char* nameOrId, void* reserved, pf::HMODULE, pf::LONG key) {
+void FCVSurface::load(const char* nameOrId, void* reserved, pf::HMODULE module, pf::LONG key) {
     if (reinterpret_cast<std::uintptr_t>(nameOrId) > kLargestResourceId) {
         loadFile(nameOrId, reserved, key);
         return;
     }
-    // Bitmap resources are read by the DIB reader, which is not wired in
-    // yet: the surface is left empty.
-    release();
-}
-
-void FCVSurface::loadFile(const char* fileName, void*, pf::LONG) {
-    FCFile file;
-    if (fileName != nullptr) file.openRead(fileName);
-    // The picture readers are not wired in yet: whatever the file holds, the
-    // surface is left empty.
-    release();
+    FCDib dib;
+    dib.load(nameOrId, module, 0);
+    createFromDib(dib);
 }
 
 void FCVSurface::loadPathName(const FCPathName& path, void* reserved, pf::LONG key) {

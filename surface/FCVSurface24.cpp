@@ -177,19 +177,6 @@ void FCVSurface24::loadFile(const char* fileName, pf::DWORD flags, pf::LONG key)
     loadFile(file, flags, key);
 }
 
-void FCVSurface24::loadFile(FCFile& file, pf::DWORD, pf::LONG) {
-    const bool open = file.isOpen();
-    const pf::DWORD start = open ? file.getPosition() : 0;
-    // The image probe and the readers of GYU, PNG, JPEG and delta pictures
-    // come with the image formats. Whatever else a file holds goes to the
-    // DIB reader from where the picture starts; a DIB it cannot read stays
-    // empty and gives the placeholder.
-    if (open) file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
-    FCDib dib;
-    createFromDib(dib);
-    loadInfo_ = static_cast<pf::DWORD>(dib.bitDepth()) & 0xFF;
-}
-
 void FCVSurface24::copyFrom(const FCVSurface24& other) {
     if (&other == this) return;
     if (!other.hasBitmap()) {

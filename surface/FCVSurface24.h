@@ -41,6 +41,8 @@ public:
     static constexpr pf::DWORD kLoadKeyFromCaller = 0x1000;
     static constexpr pf::DWORD kLoadAlphaFromLevels = 0x10000;
     static constexpr pf::DWORD kLoadAlphaValues = 0x20000;
+    // Flag of loadFile: a GYU picture's alpha block is not loaded.
+    static constexpr pf::DWORD kLoadColorOnly = 0x100;
     // Flags of copyFlipped and flip.
     static constexpr int kFlipUpsideDown = 1;
     static constexpr int kFlipLeftRight = 2;
@@ -83,9 +85,14 @@ public:
     // NotEnoughMemoryException "FCVSurface24 - create()" and leaves the
     // surface without a bitmap.
     virtual void create(int width, int height);
-    // Loads the picture at the file's position. The picture readers come
-    // with the image formats; until they are wired, the file goes to the DIB
-    // reader's place, which gives the 32 × 32 red placeholder.
+    // Loads the picture at the file's position by its kind. GYU: the colour
+    // picture, and unless flags has kLoadColorOnly its alpha block as the
+    // alpha plane (levels 0..16 become opacities); a picture that takes the
+    // caller's key when the caller has none becomes a black stand-in with
+    // every third row green, at the picture's size (320 × 240 when it has no
+    // credible one). Anything else goes to the DIB reader; a picture it
+    // cannot read gives the 32 × 32 red placeholder. The load information
+    // tells the decoded bit depth and how key and alpha were taken.
     virtual void loadFile(FCFile& file, pf::DWORD flags, pf::LONG key);
     // Opens the named file for reading (FCFile's errors) and loads it.
     virtual void loadFile(const char* fileName, pf::DWORD flags, pf::LONG key);
@@ -371,6 +378,10 @@ private:
     bool clipBlock(const FCVSurface24& destination, surface::BlitBlock& block) const;
     // The 32 × 32 red picture of a DIB without data.
     void createPlaceholder();
+    // loadFile of a GYU picture (FCVSurface24Load.cpp).
+    void loadGyu(FCFile& file, pf::DWORD flags, pf::LONG key);
+    // The alpha block of a decoded picture as the alpha plane.
+    void loadGyuAlpha(FCDib& alpha, bool values);
     // The conversions of createFromDib, into a surface already created at
     // the DIB's size.
     void convertIndexed(const FCDib& dib);

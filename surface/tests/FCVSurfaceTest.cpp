@@ -255,19 +255,23 @@ protected:
     TempDrive drive_{'T'};
 };
 
-TEST_F(FCVSurfaceLoad, UnwiredKindsLeaveTheSurfaceEmpty) {
+TEST_F(FCVSurfaceLoad, UnreadablePicturesGiveThePlaceholder) {
+    // A file of no readable kind leaves the DIB reader empty: the 32 × 32
+    // surface of index 0, shown blue.
     drive_.writeFile("picture.bmp", "BM not really a picture");
     FCVSurface fromFile("T:\\picture.bmp");
-    EXPECT_FALSE(fromFile.hasBitmap());
+    EXPECT_EQ(fromFile.getWidth(), 32);
+    EXPECT_EQ(fromFile.getPixel(0, 0), 0);
+    EXPECT_EQ(fromFile.getColorTable()[0].rgbBlue, 255);
 
     FCVSurface surface(4, 4, 1);
     surface.loadFile("T:\\picture.bmp", nullptr, 0);
-    EXPECT_FALSE(surface.hasBitmap());
+    EXPECT_EQ(surface.getWidth(), 32);
 
     // A small value is a resource id, never read as a name.
     FCVSurface resource(4, 4, 1);
     resource.load(reinterpret_cast<const char*>(std::uintptr_t{0xFFFF}), nullptr, nullptr, 0);
-    EXPECT_FALSE(resource.hasBitmap());
+    EXPECT_EQ(resource.getWidth(), 32);
 
     FCVSurface unnamed(4, 4, 1);
     unnamed.loadFile(nullptr, nullptr, 0);

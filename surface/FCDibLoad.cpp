@@ -1,0 +1,117 @@
+// FCDib: loading from files, BMP files and bitmap resources.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/FCFile.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
+#include "foundation/FCString.h"
+#include "platform/Resources.h"
+#include "surface/DibShape.h"
+#include "surface/FCBitmapFileHeader.h"
+#include "surface/FCDib.h"
+#include "surface/PictureKind.h"
+#include "surface/UxGyuImage.h"
+
+namespace {
+
+constexpr std::uint64_t kMaskBytes = 12;
+// Offsets within a file are moved to with 32-bit signed seeks.
+constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
+
+}  // namespace
+
+void FCDib::load(const char* nameOrId, pf::HMODULE module, pf::LONG key) {
+    const auto value = reinterpret_cast<std::uintptr_t>(nameOrId);
+    if (value > kLargestResourceId) {
+        loadFile(FCString(nameOrId), key);
+        return;
+    }
+    release();
+    if (module == nullptr) module = FCResource::getModule();
+    std::vector<pf::BYTE> data;
+    if (pf::findResource(module, pf::RT_BITMAP, static_cast<pf::UINT>(value), data)) {
+        createFromPacked(data.data(), data.size());
+    }
+}
+
+void FCDib::loadFile(const FCString& name, pf::LONG key) {
+    release();
+    if (name.isEmpty()) return;
+    FCFile file;
+    file.openRead(name.getText());
+    loadFromFile(file, key);
+}
+
+void FCDib::loadPath(const FCPathName& path, pf::DWORD offset) {
+    release();
+    FCFile file;
+    file.openRead(path.getPath());
+    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(offset));
+    loadFromFile(file, 0);
+}
+
+void FCDib::loadFromFile(FCFile& file, pf::LONG key) {
+    release();
+    if (!file.isOpen()) return;
+    const pf::DWORD start = file.getPosition();
+    switch (surface::probePictureKind(file)) {
+    case surface::kPictureGyu: {
+        UxGyuImage picture;
+        picture.read(file, key);
+        // The reader has already put the caller's key where the file asked
+        // for it, so the picture decodes with its own key.
+        picture.decodeToDib(*this, UxGyuHeader::kCallerKey);
+        break;
+    }
+    case surface::kPictureBmp:
+        readBmp(file);
+        break;
+    default:
+        break;
+    }
+    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
+}
+
+bool FCDib::readBmp(FCFile& file) {
+    release();
+    const FCBitmapFileHeader fileHeader(file);
+    const pf::INT64 fileSize = file.getSize64();
+    if (!fileHeader.isValid() || fileSize < 0) return false;
+    const auto available = static_cast<std::uint64_t>(fileSize);
+
+    pf::BYTE head[surface::kDibHeadBytes] = {};
+    const pf::DWORD got = file.read(head, sizeof head);
+    surface::DibShape shape;
+    if (!surface::describeDib(head, got, shape)) return false;
+
+    // The colour masks kept behind the header and the colours.
+    const std::uint64_t tableStart = FCBitmapFileHeader::kSize + shape.tableOffset;
+    const std::uint64_t tableBytes = (shape.masksBehind ? kMaskBytes : 0) +
+                                     std::uint64_t(shape.entryBytes) * static_cast<std::uint64_t>(shape.colors);
+    if (tableStart > kLargestOffset || tableStart + tableBytes > available) return false;
+    std::vector<pf::BYTE> table(static_cast<std::size_t>(tableBytes));
+    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(tableStart));
+    if (file.read(table.data(), static_cast<pf::DWORD>(tableBytes)) != tableBytes) return false;
+    setInfo(shape, table.data());
+
+    // The pixels lie at the file header's offset and are as many as the
+    // header's geometry needs (compressed ones: its image size).
+    const std::uint64_t pixelStart = fileHeader.getPixelOffset();
+    const std::uint64_t pixelBytes = surface::dibPixelBytes(info_->bmiHeader);
+    if (pixelBytes == 0 || pixelStart > kLargestOffset || pixelStart + pixelBytes > available) {
+        release();
+        return false;
+    }
+    std::vector<pf::BYTE> pixels(static_cast<std::size_t>(pixelBytes));
+    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(pixelStart));
+    if (file.read(pixels.data(), static_cast<pf::DWORD>(pixelBytes)) != pixelBytes) {
+        release();
+        return false;
+    }
+    takePixels(pixels.data(), pixels.size());
+    if (bits_ == nullptr) return false;
+    std::fill(std::begin(valueTable_), std::end(valueTable_), 0);
+    return true;
+}

@@ -1,0 +1,64 @@
+// FCVSurface: loading a picture file by its kind.
+#include <cstring>
+
+#include "foundation/FCFile.h"
+#include "surface/FCDib.h"
+#include "surface/FCVSurface.h"
+#include "surface/PictureKind.h"
+#include "surface/UxGyuImage.h"
+
+namespace {
+
+// The size of the stand-in for a picture without a usable size.
+constexpr int kStandInWidth = 320;
+constexpr int kStandInHeight = 240;
+constexpr int kStripeStep = 3;
+constexpr int kStripeIndex = 255;
+
+// A GYU picture that needs a key nobody gave: index 0 with every third row
+// from the top at index 255, at the picture's size when it has a credible
+// one.
+void createStripes(FCVSurface& surface, const UxGyuImage& picture) {
+    const bool sized = picture.hasCredibleSize() && picture.getHeight() > 0;
+    const int width = sized ? picture.getWidth() : kStandInWidth;
+    const int height = sized ? picture.getHeight() : kStandInHeight;
+    surface.create(width, height, 0);
+    for (int y = 0; y < height; y += kStripeStep) std::memset(surface.pixelAddress(0, y), kStripeIndex, width);
+}
+
+// The colour picture, and its alpha plane when the picture has one.
+void loadGyu(FCVSurface& surface, FCFile& file, pf::LONG key) {
+    UxGyuImage picture;
+    picture.read(file, key);
+    if (picture.getKey() == UxGyuHeader::kCallerKey) {
+        createStripes(surface, picture);
+        return;
+    }
+    FCDib color;
+    FCDib alpha;
+    picture.decodeBoth(color, alpha, UxGyuHeader::kCallerKey);
+    surface.createFromDib(color);
+    if (alpha.getBits() == nullptr || !surface.hasBitmap()) return;
+    FCVSurface plane{FCVSurface::NoBitmap{}};
+    plane.createFromDib(alpha);
+    surface.createAlpha(FCVSurface::kNoKey, picture.hasAlphaValues(), 0);
+    plane.blt(*surface.getAlphaSurface(), 0, 0, 0, 0, surface.getWidth(), surface.getHeight());
+}
+
+}  // namespace
+
+void FCVSurface::loadFile(const char* fileName, void*, pf::LONG key) {
+    if (fileName == nullptr) {
+        release();
+        return;
+    }
+    FCFile file;
+    file.openRead(fileName);
+    if (surface::probePictureKind(file) == surface::kPictureGyu) {
+        loadGyu(*this, file, key);
+        return;
+    }
+    FCDib dib;
+    dib.loadFromFile(file, key);
+    createFromDib(dib);
+}
