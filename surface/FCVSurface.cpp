@@ -215,4 +215,4 @@ void FCVSurface::setOption(int option, bool on) {
     }
 }
 
-void FCVSurface::invalidate(const FCRect&) {}
+void FCVSurface::invalidate(const FCRect*) {}

@@ -26,6 +26,7 @@ class FCDib;
 class FCPathName;
 class FCString;
 class FCVSurface24;
+class UxLayerSurface;
 
 class FCVSurface {
 public:
@@ -54,6 +55,9 @@ public:
     // A copy (assign).
     FCVSurface(const FCVSurface& other);
     FCVSurface& operator=(const FCVSurface& other);
+    // An 8-bit grey copy of a 32-bit surface, its enabled alpha plane
+    // copied as values (FCVSurfaceBlit.cpp).
+    explicit FCVSurface(const FCVSurface24& other);
     // A surface without a bitmap: nothing until create.
     struct NoBitmap {};
     explicit FCVSurface(NoBitmap);
@@ -264,6 +268,93 @@ public:
     void blurKeyed(pf::DWORD* destination, std::ptrdiff_t destinationStride, const pf::BYTE* source,
                    std::ptrdiff_t sourceStride, int w, int h, int key) const;
 
+    // ---- Block transfers, stretches and masked copies (FCVSurfaceBlit.cpp) ----
+    // A layer surface destination takes the form for the surface it holds;
+    // an empty one takes nothing. Every block is clipped to the pictures it
+    // reads and writes.
+
+    // Flags of stretchDraw.
+    static constexpr int kStretchColor = 0x1;
+    static constexpr int kStretchAlpha = 0x2;
+    // Into a 32-bit surface: an alpha plane of levels is stretched as well.
+    static constexpr int kStretchLevelAlpha = 0x80;
+
+    void blt(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key = kNoKey) const;
+    void bltOpaque(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key = kNoKey);
+    // Every destination byte of the block becomes min(destination + source,
+    // 255).
+    void bltAdd(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    // bltAdd of the alpha plane when it is enabled.
+    void addAlphaTo(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    // This alpha plane, when enabled, into the destination's, when enabled:
+    // values byte for byte, levels through the level table (0 above 16).
+    void copyAlphaTo(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    // Integer scaling per axis: a factor f above 1 repeats every source
+    // pixel f times, one below −1 takes every |f|-th pixel; −1..1 mean 1,
+    // and factors of 1 on both axes are a plain blt. The block drawn at
+    // (dx, dy) is w × f (or w / |f|) by h × f (or h / |f|), cut to the
+    // destination, and only pixels read from inside this surface are drawn.
+    void bltScaled(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int xFactor,
+                   int yFactor) const;
+    // Opaque copy of the block at (sx, sy) of the picture mirrored by the
+    // flags (1 upside down, 2 left to right, 3 both; 0 is bltOpaque), clipped
+    // as a blit. Enabled alpha planes on both sides get the same copy.
+    void mirrorBlt(int flags, FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h);
+    // Colour (kStretchColor) and alpha (kStretchAlpha) of (sx, sy, sw, sh)
+    // onto (dx, dy, dw, dh): equal sizes through the opaque blit (into 32
+    // bits the keyless blt, with its drawing modes), others through a GDI
+    // nearest-pixel stretch. Alpha needs this plane enabled. An 8-bit
+    // destination's plane is first brought to this plane's range (made,
+    // or its bytes converted); into 32 bits only 0..255 planes are drawn,
+    // or level planes with kStretchLevelAlpha, after which the whole
+    // destination plane is converted from levels to values.
+    virtual void stretchDraw(UxLayerSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                             int sh, int flags);
+    virtual void stretchDraw(FCVSurface24& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                             int sh, int flags);
+    virtual void stretchDraw(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                             int sh, int flags);
+    // The same with the rectangles' corners and sizes.
+    void stretchDraw(UxLayerSurface& destination, const FCRect& to, const FCRect& from, int flags);
+    void stretchDraw(FCVSurface24& destination, const FCRect& to, const FCRect& from, int flags);
+    void stretchDraw(FCVSurface& destination, const FCRect& to, const FCRect& from, int flags);
+    // The whole surface stretched by GDI onto (x, y, w, h), colour only.
+    virtual void stretchTo(UxLayerSurface& destination, int x, int y, int w, int h);
+    virtual void stretchTo(FCVSurface& destination, int x, int y, int w, int h);
+    // Over the area the three pictures share, from (0, 0): where the mask
+    // byte equals the key's low byte the destination pixel becomes this
+    // surface's (its colour's blue, green and red on 32 bits).
+    void maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key) const;
+    // The same where the mask byte is at most the limit, and the mask byte
+    // becomes 0.
+    void maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit) const;
+    // The destination block (dx, dy, w, h) and the source block (sx, sy, w,
+    // h) are each cut to their picture, the size to the smaller of the two
+    // and the mask's; where the mask, read from its (0, 0), is not 0 the
+    // pixel (its colour's blue, green and red on 32 bits) is copied.
+    void maskedBlt(FCVSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
+                   int h) const;
+    void maskedBlt(FCVSurface24& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
+                   int h) const;
+    void maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
+                   int h) const;
+    // maskedBlt through this surface's own alpha plane; nothing unless it
+    // is enabled.
+    void maskedBltByAlpha(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    void maskedBltByAlpha(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    void maskedBltByAlpha(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    // The mask block (sx, sy, w, h) and this block (dx, dy, w, h), each cut
+    // to its picture, walked over their common size: where the mask byte is
+    // not 0 this surface's pixel becomes the value.
+    void maskFill(const FCVSurface& mask, int dx, int dy, int sx, int sy, int w, int h, int value);
+    // Where lower ≤ mask byte < upper the destination pixel becomes this
+    // surface's (on 32 bits its colour, fourth byte 0). The three pictures
+    // are read at the same coordinates over the area they share, cut to the
+    // destination rectangle when one is given. The mask rectangle is not
+    // used.
+    void rangeMaskCopy(UxLayerSurface& destination, const FCVSurface& mask, int upper, int lower,
+                       const FCRect* destinationRect, const FCRect* maskRect) const;
+
     // ---- Alpha plane ----
 
     // A new alpha plane of this size filled with fill: with a key of 0..255
@@ -351,8 +442,9 @@ public:
     // Option 1 sets (on) or clears (off) the reverse-rows flag; other
     // options do nothing.
     void setOption(int option, bool on);
-    // Reports a changed area to whoever shows the surface: nobody here.
-    virtual void invalidate(const FCRect& rect);
+    // Reports a changed area (null: the whole picture) to whoever shows
+    // the surface: nobody here.
+    virtual void invalidate(const FCRect* rect);
 
 protected:
     // Clears the pointers, counters and flag words and reads the

@@ -66,6 +66,10 @@ public:
     explicit FCVSurface24(const char* fileName);
     // copyFrom the other surface.
     FCVSurface24(const FCVSurface24& other);
+    // A 32-bit copy of an 8-bit surface through its colour table; its
+    // enabled alpha plane becomes this alpha plane, levels converted to
+    // values (FCVSurface24Layer.cpp).
+    explicit FCVSurface24(const FCVSurface& other);
     FCVSurface24& operator=(const FCVSurface24& other);
     virtual ~FCVSurface24();
 

@@ -1,8 +1,31 @@
 // FCVSurface: filling and 8-bit block copies.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "surface/BlitClip.h"
 #include "surface/FCVSurface.h"
+
+namespace {
+
+// Every source byte that differs from the key is stored: sixteen bytes at a
+// time merged through the mask of key bytes, the rest one by one.
+void copyKeyedRow(pf::BYTE* to, const pf::BYTE* from, int w, pf::BYTE key) {
+    int x = 0;
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    for (; x + 16 <= w; x += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        const __m128i skipped = _mm_cmpeq_epi8(s, keys);
+        const __m128i merged = _mm_or_si128(_mm_and_si128(skipped, d), _mm_andnot_si128(skipped, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), merged);
+    }
+    for (; x < w; ++x) {
+        if (from[x] != key) to[x] = from[x];
+    }
+}
+
+}  // namespace
 
 void FCVSurface::fill(int index, const FCRect* rect) {
     if (!hasBitmap()) return;
@@ -43,10 +66,7 @@ void FCVSurface::blt(FCVSurface& destination, int dx, int dy, int sx, int sy, in
             std::memmove(to, from, block.w);
             continue;
         }
-        const auto skipped = static_cast<pf::BYTE>(key);
-        for (int x = 0; x < block.w; ++x) {
-            if (from[x] != skipped) to[x] = from[x];
-        }
+        copyKeyedRow(to, from, block.w, static_cast<pf::BYTE>(key));
     }
 }
 

@@ -1,0 +1,486 @@
+// FCVSurface: block transfers into layer surfaces, saturating adds, alpha
+// copies, integer scaling, mirrored copies, stretches, masked copies and the
+// grey copy of a 32-bit surface.
+#include <algorithm>
+#include <cstdint>
+
+#include "surface/BlitClip.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/GdiStretch.h"
+#include "surface/LevelTable.h"
+#include "surface/MaskRows.h"
+#include "surface/PaletteRows.h"
+#include "surface/UxLayerSurface.h"
+
+namespace {
+
+using surface::BlitBlock;
+using ByteRows = surface::Rows<pf::BYTE>;
+using ConstByteRows = surface::Rows<const pf::BYTE>;
+
+// Flags of mirrorBlt.
+constexpr int kMirrorUpsideDown = 0x1;
+constexpr int kMirrorLeftRight = 0x2;
+
+// The fourth byte of a 32-bit pixel, which some copies keep.
+constexpr pf::DWORD kFourthByte = 0xFF000000;
+constexpr pf::DWORD kColorBytes = 0x00FFFFFF;
+
+// Cuts the block (x, y, w, h) to a picture of width × height; false when
+// nothing is left.
+bool cutToPicture(int& x, int& y, int& w, int& h, int width, int height) {
+    const std::int64_t left = std::max(x, 0);
+    const std::int64_t top = std::max(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + w, width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + h, height);
+    if (right <= left || bottom <= top) return false;
+    x = static_cast<int>(left);
+    y = static_cast<int>(top);
+    w = static_cast<int>(right - left);
+    h = static_cast<int>(bottom - top);
+    return true;
+}
+
+// Where a copy of this surface's pixels writes: an 8-bit picture takes the
+// index, a 32-bit one the colour-table entry's blue, green and red, its
+// fourth byte kept or cleared.
+struct IndexOut {
+    ByteRows rows;
+    void put(int x, int y, pf::BYTE index) const { rows[y][x] = index; }
+};
+
+struct ColorOut {
+    surface::Rows<pf::DWORD> rows;
+    const surface::ColorWords* colors;
+    pf::DWORD keep;
+    void put(int x, int y, pf::BYTE index) const {
+        pf::DWORD& d = rows[y][x];
+        d = (d & keep) | ((*colors)[index] & kColorBytes);
+    }
+};
+
+// The size of a destination picture; 0 × 0 without pixels.
+int widthOf(const FCVSurface& s) { return s.hasBitmap() ? s.getWidth() : 0; }
+int heightOf(const FCVSurface& s) { return s.hasBitmap() ? s.getHeight() : 0; }
+int widthOf(const FCVSurface24& s) { return s.hasBitmap() ? s.getWidth() : 0; }
+int heightOf(const FCVSurface24& s) { return s.hasBitmap() ? s.getHeight() : 0; }
+int widthOf(const UxLayerSurface& s) { return s.bits() != nullptr ? s.width() : 0; }
+int heightOf(const UxLayerSurface& s) { return s.bits() != nullptr ? s.height() : 0; }
+
+// Calls the action with the writer for the block of the destination whose
+// top-left pixel is (x, y). `keep` is the part of a 32-bit pixel that stays.
+template <class Action>
+void withOutput(FCVSurface& destination, const FCVSurface&, int x, int y, pf::DWORD, Action action) {
+    action(IndexOut{destination.rowsAt(x, y)});
+}
+
+template <class Action>
+void withOutput(FCVSurface24& destination, const FCVSurface& source, int x, int y, pf::DWORD keep, Action action) {
+    const surface::ColorWords colors = surface::colorWords(source.getColorTable());
+    action(ColorOut{destination.rowsAt(x, y), &colors, keep});
+}
+
+template <class Action>
+void withOutput(UxLayerSurface& destination, const FCVSurface& source, int x, int y, pf::DWORD keep,
+                Action action) {
+    if (FCVSurface* picture = destination.surface8()) {
+        withOutput(*picture, source, x, y, keep, action);
+    } else if (FCVSurface24* picture = destination.surface24()) {
+        withOutput(*picture, source, x, y, keep, action);
+    }
+}
+
+// Copies source pixel (i, j) of the w × h block to the writer's (i, j)
+// wherever chosen (i, j) holds.
+template <class Out, class Choose>
+void copyChosen(const Out& out, ConstByteRows source, int w, int h, Choose chosen) {
+    pf::GdiFlush();
+    for (int j = 0; j < h; ++j) {
+        const pf::BYTE* from = source[j];
+        for (int i = 0; i < w; ++i) {
+            if (chosen(i, j)) out.put(i, j, from[i]);
+        }
+    }
+}
+
+// The copies of this surface's whole pixels (from (0, 0)) over the area the
+// destination, this surface and the mask share, where chosen (i, j) holds.
+template <class Destination, class Choose>
+void copyWhole(const FCVSurface& source, Destination& destination, const FCVSurface& mask, Choose chosen) {
+    if (!source.hasBitmap() || !mask.hasBitmap()) return;
+    const int w = std::min({widthOf(destination), source.getWidth(), mask.getWidth()});
+    const int h = std::min({heightOf(destination), source.getHeight(), mask.getHeight()});
+    if (w <= 0 || h <= 0) return;
+    withOutput(destination, source, 0, 0, kFourthByte,
+               [&](const auto& out) { copyChosen(out, source.rowsAt(0, 0), w, h, chosen); });
+}
+
+// maskedBlt: the two blocks cut each to its own picture, the mask read from
+// its (0, 0).
+template <class Destination>
+void maskedCopy(const FCVSurface& source, Destination& destination, const FCVSurface& mask, int dx, int dy, int sx,
+                int sy, int w, int h) {
+    if (!source.hasBitmap() || !mask.hasBitmap()) return;
+    int dw = w, dh = h, sw = w, sh = h;
+    if (!cutToPicture(dx, dy, dw, dh, widthOf(destination), heightOf(destination))) return;
+    if (!cutToPicture(sx, sy, sw, sh, source.getWidth(), source.getHeight())) return;
+    const int cw = std::min({dw, sw, mask.getWidth()});
+    const int ch = std::min({dh, sh, mask.getHeight()});
+    const ConstByteRows m = mask.rowsAt(0, 0);
+    withOutput(destination, source, dx, dy, kFourthByte, [&](const auto& out) {
+        copyChosen(out, source.rowsAt(sx, sy), cw, ch, [&](int i, int j) { return m[j][i] != 0; });
+    });
+}
+
+// One axis of bltScaled: the block's destination positions d + i that are
+// drawn (first <= i < end) and the source position each reads.
+struct ScaledAxis {
+    int d = 0;
+    int s = 0;
+    int factor = 1;
+    int first = 0;
+    int end = 0;
+
+    int sourceAt(int i) const { return factor > 0 ? s + i / factor : s + i * -factor; }
+};
+
+// Floor of a / b for b > 0.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The drawn range of one axis: inside the scaled block, the destination
+// and the positions that read inside the source. False when empty.
+bool scaledAxis(int d, int s, int n, int factor, int destinationExtent, int sourceExtent, ScaledAxis& axis) {
+    const std::int64_t f = factor > 0 ? factor : -std::int64_t{factor};
+    std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{d});
+    std::int64_t end = std::min<std::int64_t>(factor > 0 ? std::int64_t{n} * f : n / f,
+                                              std::int64_t{destinationExtent} - d);
+    if (factor > 0) {
+        // s + i / f lies in 0 .. S − 1.
+        first = std::max(first, -std::int64_t{s} * f);
+        end = std::min(end, (std::int64_t{sourceExtent} - s) * f);
+    } else {
+        // s + i × f lies in 0 .. S − 1.
+        first = std::max(first, -floorDiv(s, f));
+        end = std::min(end, floorDiv(std::int64_t{sourceExtent} - 1 - s, f) + 1);
+    }
+    if (end <= first) return false;
+    axis = ScaledAxis{d, s, factor, static_cast<int>(first), static_cast<int>(end)};
+    return true;
+}
+
+// The alpha planes of a stretch into an 8-bit surface: the destination's
+// plane brought to the range of the source's (0..255 values or levels).
+void matchAlphaRange(const FCVSurface& source, FCVSurface& destination) {
+    const pf::DWORD flags = destination.getAlphaFlags();
+    if (source.isAlphaReady()) {
+        if (destination.isAlphaReady()) return;
+        if (destination.isAlphaLevels()) {
+            destination.getAlphaSurface()->levelsToValues();
+            destination.setAlphaFlags(flags | FCVSurface::kAlphaValues);
+        } else {
+            destination.createAlpha(FCVSurface::kNoKey, true, 0);
+        }
+        return;
+    }
+    if (destination.isAlphaLevels()) return;
+    if (destination.isAlphaReady()) {
+        destination.getAlphaSurface()->valuesToLevels();
+        destination.setAlphaFlags(flags & ~FCVSurface::kAlphaValues);
+    } else {
+        destination.createAlpha(FCVSurface::kNoKey, false, 0);
+    }
+}
+
+// One 8-bit plane onto another: the opaque blit for equal sizes, else the
+// GDI stretch.
+void copyPlane(FCVSurface& from, FCVSurface& to, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+    if (dw == sw && dh == sh) {
+        from.blt(to, dx, dy, sx, sy, dw, dh);
+    } else {
+        surface::gdiStretchSurfaces(to, dx, dy, dw, dh, from, sx, sy, sw, sh);
+    }
+}
+
+}  // namespace
+
+// ---- The grey copy of a 32-bit surface ----
+
+FCVSurface::FCVSurface(const FCVSurface24& other) {
+    construct();
+    if (!other.hasBitmap()) return;
+    const int width = other.getWidth();
+    const int height = other.getHeight();
+    create(width, height, -1);
+    if (other.isAlphaEnabled()) {
+        createAlpha(kNoKey, true, 0);
+        other.getAlphaSurface()->blt(*alpha_, 0, 0, 0, 0, width, height);
+    }
+    setGreyRamp();
+    applyAllColors();
+    pf::GdiFlush();
+    // The luminance L = 151 G + 77 R + 28 B in 16 bits: the darkest and
+    // brightest ends become 0 and 255, the rest L >> 8.
+    for (int y = 0; y < height; ++y) {
+        const pf::DWORD* from = other.pixelAddress(0, y);
+        pf::BYTE* to = pixelAddress(0, y);
+        for (int x = 0; x < width; ++x) {
+            const pf::DWORD p = from[x];
+            const pf::DWORD luminance = 151 * ((p >> 8) & 0xFF) + 77 * ((p >> 16) & 0xFF) + 28 * (p & 0xFF);
+            to[x] = luminance <= 0x0FFF ? 0 : luminance >= 0xED00 ? 255 : static_cast<pf::BYTE>(luminance >> 8);
+        }
+    }
+}
+
+// ---- Block transfers ----
+
+void FCVSurface::blt(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) const {
+    if (FCVSurface* picture = destination.surface8()) {
+        blt(*picture, dx, dy, sx, sy, w, h, key);
+    } else if (FCVSurface24* picture = destination.surface24()) {
+        blt(*picture, dx, dy, sx, sy, w, h, key);
+    }
+}
+
+void FCVSurface::bltOpaque(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
+    const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
+    flags_ |= kIgnoreAlpha;
+    blt(destination, dx, dy, sx, sy, w, h, key);
+    if (wasClear) flags_ &= ~kIgnoreAlpha;
+}
+
+void FCVSurface::bltAdd(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!surface::clipBlock(b, destination.getWidth(), destination.getHeight(), getWidth(), getHeight())) return;
+    pf::GdiFlush();
+    surface::addSaturated(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), b.w, b.h);
+}
+
+void FCVSurface::addAlphaTo(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (isAlphaEnabled()) alpha_->bltAdd(destination, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::copyAlphaTo(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (!destination.isAlphaEnabled() || !isAlphaEnabled()) return;
+    FCVSurface& plane = *destination.getAlphaSurface();
+    if (isAlphaReady()) {
+        alpha_->blt(plane, dx, dy, sx, sy, w, h);
+        return;
+    }
+    BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!alpha_->hasBitmap() || !plane.hasBitmap() ||
+        !surface::clipBlock(b, plane.getWidth(), plane.getHeight(), alpha_->getWidth(), alpha_->getHeight())) {
+        return;
+    }
+    pf::GdiFlush();
+    const ByteRows to = plane.rowsAt(b.dx, b.dy);
+    const ConstByteRows from = alpha_->rowsAt(b.sx, b.sy);
+    for (int j = 0; j < b.h; ++j) {
+        for (int i = 0; i < b.w; ++i) {
+            const pf::BYTE level = from[j][i];
+            to[j][i] = static_cast<pf::BYTE>(level <= surface::kOpaqueLevel ? surface::kLevelOpacity[level] : 0);
+        }
+    }
+}
+
+void FCVSurface::bltScaled(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int xFactor,
+                           int yFactor) const {
+    if (w <= 0 || h <= 0 || !hasBitmap() || !destination.hasBitmap()) return;
+    if (xFactor >= -1 && xFactor <= 1) xFactor = 1;
+    if (yFactor >= -1 && yFactor <= 1) yFactor = 1;
+    if (xFactor == 1 && yFactor == 1) {
+        blt(destination, dx, dy, sx, sy, w, h);
+        return;
+    }
+    ScaledAxis x, y;
+    if (!scaledAxis(dx, sx, w, xFactor, destination.getWidth(), getWidth(), x)) return;
+    if (!scaledAxis(dy, sy, h, yFactor, destination.getHeight(), getHeight(), y)) return;
+    pf::GdiFlush();
+    for (int j = y.first; j < y.end; ++j) {
+        const pf::BYTE* from = pixelAddress(0, y.sourceAt(j));
+        pf::BYTE* to = destination.pixelAddress(x.d + x.first, y.d + j);
+        for (int i = x.first; i < x.end; ++i) to[i - x.first] = from[x.sourceAt(i)];
+    }
+}
+
+void FCVSurface::mirrorBlt(int flags, FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) {
+    const bool upsideDown = (flags & kMirrorUpsideDown) != 0;
+    const bool reversed = (flags & kMirrorLeftRight) != 0;
+    if (!upsideDown && !reversed) {
+        bltOpaque(destination, dx, dy, sx, sy, w, h);
+        return;
+    }
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    // The block is clipped in the mirrored picture, which has this
+    // surface's size, and then found in the stored one.
+    BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!surface::clipBlock(b, destination.getWidth(), destination.getHeight(), getWidth(), getHeight())) return;
+    const int x = reversed ? getWidth() - b.sx - b.w : b.sx;
+    const int y = upsideDown ? getHeight() - b.sy - b.h : b.sy;
+    const auto mirrored = [&](const FCVSurface& picture) {
+        ConstByteRows from = picture.rowsAt(x, y);
+        return upsideDown ? from.upsideDown(b.h) : from;
+    };
+    pf::GdiFlush();
+    surface::copyMirrored(destination.rowsAt(b.dx, b.dy), mirrored(*this), b.w, b.h, reversed);
+    if (isAlphaEnabled() && destination.isAlphaEnabled()) {
+        surface::copyMirrored(destination.alpha_->rowsAt(b.dx, b.dy), mirrored(*alpha_), b.w, b.h, reversed);
+    }
+}
+
+// ---- Stretches ----
+
+void FCVSurface::stretchDraw(UxLayerSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                             int sh, int flags) {
+    if (FCVSurface* picture = destination.surface8()) {
+        stretchDraw(*picture, dx, dy, dw, dh, sx, sy, sw, sh, flags);
+    } else if (FCVSurface24* picture = destination.surface24()) {
+        stretchDraw(*picture, dx, dy, dw, dh, sx, sy, sw, sh, flags);
+    }
+}
+
+void FCVSurface::stretchDraw(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                             int flags) {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    if ((flags & kStretchColor) != 0) {
+        if (dw == sw && dh == sh) {
+            bltOpaque(destination, dx, dy, sx, sy, dw, dh);
+        } else {
+            surface::gdiStretchSurfaces(destination, dx, dy, dw, dh, *this, sx, sy, sw, sh);
+        }
+    }
+    if ((flags & kStretchAlpha) == 0 || !isAlphaEnabled()) return;
+    matchAlphaRange(*this, destination);
+    if (FCVSurface* plane = destination.getAlphaSurface()) copyPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
+}
+
+void FCVSurface::stretchDraw(FCVSurface24& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                             int sh, int flags) {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    if ((flags & kStretchColor) != 0) {
+        if (dw == sw && dh == sh) {
+            blt(destination, dx, dy, sx, sy, dw, dh, kNoKey);
+        } else {
+            surface::gdiStretchSurfaces(destination, dx, dy, dw, dh, *this, sx, sy, sw, sh);
+        }
+    }
+    if ((flags & kStretchAlpha) == 0 || !isAlphaEnabled()) return;
+    const bool levels = isAlphaLevels();
+    if (levels && (flags & kStretchLevelAlpha) == 0) return;
+    if (!destination.isAlphaEnabled()) destination.createAlpha(0);
+    FCVSurface* plane = destination.getAlphaSurface();
+    if (plane == nullptr) return;
+    copyPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
+    if (levels) plane->levelsToValues();
+}
+
+void FCVSurface::stretchDraw(UxLayerSurface& destination, const FCRect& to, const FCRect& from, int flags) {
+    stretchDraw(destination, to.getLeft(), to.getTop(), to.getWidth(), to.getHeight(), from.getLeft(), from.getTop(),
+                from.getWidth(), from.getHeight(), flags);
+}
+
+void FCVSurface::stretchDraw(FCVSurface24& destination, const FCRect& to, const FCRect& from, int flags) {
+    stretchDraw(destination, to.getLeft(), to.getTop(), to.getWidth(), to.getHeight(), from.getLeft(), from.getTop(),
+                from.getWidth(), from.getHeight(), flags);
+}
+
+void FCVSurface::stretchDraw(FCVSurface& destination, const FCRect& to, const FCRect& from, int flags) {
+    stretchDraw(destination, to.getLeft(), to.getTop(), to.getWidth(), to.getHeight(), from.getLeft(), from.getTop(),
+                from.getWidth(), from.getHeight(), flags);
+}
+
+void FCVSurface::stretchTo(UxLayerSurface& destination, int x, int y, int w, int h) {
+    if (!hasBitmap()) return;
+    if (FCVSurface* picture = destination.surface8()) {
+        stretchTo(*picture, x, y, w, h);
+    } else if (FCVSurface24* picture = destination.surface24(); picture != nullptr && picture->hasBitmap()) {
+        surface::gdiStretchSurfaces(*picture, x, y, w, h, *this, 0, 0, getWidth(), getHeight());
+    }
+}
+
+void FCVSurface::stretchTo(FCVSurface& destination, int x, int y, int w, int h) {
+    if (!hasBitmap() || !destination.hasBitmap()) return;
+    surface::gdiStretchSurfaces(destination, x, y, w, h, *this, 0, 0, getWidth(), getHeight());
+}
+
+// ---- Masked copies ----
+
+void FCVSurface::maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key) const {
+    const auto match = static_cast<pf::BYTE>(key);
+    const ConstByteRows m = mask.hasBitmap() ? mask.rowsAt(0, 0) : ConstByteRows{};
+    copyWhole(*this, destination, mask, [&](int i, int j) { return m[j][i] == match; });
+}
+
+void FCVSurface::maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit) const {
+    const auto highest = static_cast<pf::BYTE>(limit);
+    const ByteRows m = mask.hasBitmap() ? mask.rowsAt(0, 0) : ByteRows{};
+    copyWhole(*this, destination, mask, [&](int i, int j) {
+        if (m[j][i] > highest) return false;
+        m[j][i] = 0;
+        return true;
+    });
+}
+
+void FCVSurface::maskedBlt(FCVSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
+                           int h) const {
+    maskedCopy(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskedBlt(FCVSurface24& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
+                           int h) const {
+    maskedCopy(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy,
+                           int w, int h) const {
+    maskedCopy(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskedBltByAlpha(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (isAlphaEnabled()) maskedBlt(destination, *alpha_, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskedBltByAlpha(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (isAlphaEnabled()) maskedBlt(destination, *alpha_, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskedBltByAlpha(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {
+    if (isAlphaEnabled()) maskedBlt(destination, *alpha_, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskFill(const FCVSurface& mask, int dx, int dy, int sx, int sy, int w, int h, int value) {
+    if (!hasBitmap() || !mask.hasBitmap()) return;
+    int dw = w, dh = h, mw = w, mh = h;
+    if (!cutToPicture(dx, dy, dw, dh, getWidth(), getHeight())) return;
+    if (!cutToPicture(sx, sy, mw, mh, mask.getWidth(), mask.getHeight())) return;
+    const int cw = std::min(dw, mw);
+    const int ch = std::min(dh, mh);
+    const auto index = static_cast<pf::BYTE>(value);
+    const ByteRows to = rowsAt(dx, dy);
+    const ConstByteRows m = mask.rowsAt(sx, sy);
+    pf::GdiFlush();
+    for (int j = 0; j < ch; ++j) {
+        for (int i = 0; i < cw; ++i) {
+            if (m[j][i] != 0) to[j][i] = index;
+        }
+    }
+}
+
+void FCVSurface::rangeMaskCopy(UxLayerSurface& destination, const FCVSurface& mask, int upper, int lower,
+                               const FCRect* destinationRect, const FCRect*) const {
+    if (!hasBitmap() || !mask.hasBitmap()) return;
+    FCRect area(0, 0, widthOf(destination), heightOf(destination));
+    if (!area.intersect(FCRect(0, 0, mask.getWidth(), mask.getHeight()))) return;
+    if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
+    if (destinationRect != nullptr && !area.intersect(*destinationRect)) return;
+    const int left = area.getLeft();
+    const int top = area.getTop();
+    const ConstByteRows m = mask.rowsAt(left, top);
+    withOutput(destination, *this, left, top, 0, [&](const auto& out) {
+        copyChosen(out, rowsAt(left, top), area.getWidth(), area.getHeight(), [&](int i, int j) {
+            const int v = m[j][i];
+            return lower <= v && v < upper;
+        });
+    });
+}
