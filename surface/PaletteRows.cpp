@@ -1,6 +1,10 @@
 #include "surface/PaletteRows.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "surface/LevelTable.h"
 
@@ -56,6 +60,47 @@ void forEachPixel(const PaletteBlock& b, Row row, Draw draw) {
 // Full byte for a plane that is absent.
 constexpr pf::BYTE kAbsentMask = 255;
 
+constexpr int kLanePixels = 4;
+
+// One row mixed pixel by pixel with its weight (0..256): weight 0 leaves the
+// pixel exactly, 256 gives the colour-table entry exactly. Four pixels at a
+// time in 16-bit lanes (SSE2, present on every x86-64 processor), the rest
+// through mixWord: the same arithmetic.
+void mixRow(pf::DWORD* dst, const pf::BYTE* src, const std::uint16_t* weight, int w, const ColorWords& c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(static_cast<short>(kFullWeight));
+    const auto mixLanes = [&](__m128i s, __m128i d, __m128i ws) {
+        // s × ws + d × (256 − ws) stays below 65,536.
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, ws), _mm_mullo_epi16(d, _mm_sub_epi16(full, ws)));
+        return _mm_srli_epi16(sum, 8);
+    };
+    int x = 0;
+    for (; x + kLanePixels <= w; x += kLanePixels) {
+        const __m128i s = _mm_set_epi32(static_cast<int>(c[src[x + 3]]), static_cast<int>(c[src[x + 2]]),
+                                        static_cast<int>(c[src[x + 1]]), static_cast<int>(c[src[x]]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
+        const __m128i pairs = _mm_unpacklo_epi16(four, four);
+        const __m128i low = mixLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                                     _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i high = mixLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                                      _mm_unpackhi_epi32(pairs, pairs));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(low, high));
+    }
+    for (; x < w; ++x) dst[x] = mixWord(c[src[x]], dst[x], weight[x]);
+}
+
+// Every row of the block mixed with the weights that weigh (row, weights)
+// writes for it.
+template <class Weigh>
+void mixRows(const PaletteBlock& b, Weigh weigh) {
+    std::vector<std::uint16_t> weights(static_cast<std::size_t>(b.w));
+    for (int i = 0; i < b.h; ++i) {
+        weigh(i, weights.data());
+        mixRow(b.dst[i], b.src[i], weights.data(), b.w, *b.colors);
+    }
+}
+
 }  // namespace
 
 ColorWords colorWords(const pf::RGBQUAD* table) {
@@ -81,45 +126,42 @@ void levelPaletteRows(const PaletteBlock& b, int level, int key) {
         return;
     }
     if (level <= 0) return;
-    const ColorWords& c = *b.colors;
-    const pf::DWORD ws = levelWeight(level);
-    forEachPixel(b, [](int) {}, [&](pf::DWORD& d, pf::BYTE i, int) {
-        if (i != key) d = mixWord(c[i], d, ws);
+    const auto ws = static_cast<std::uint16_t>(levelWeight(level));
+    mixRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* from = b.src[i];
+        for (int x = 0; x < b.w; ++x) out[x] = from[x] == key ? 0 : ws;
     });
 }
 
 void alphaPaletteRows(const PaletteBlock& b, PlaneRows alpha, bool values, int level) {
     level = clampLevel(level);
     if (level == 0) return;
-    const ColorWords& c = *b.colors;
-    const pf::BYTE* a = nullptr;
-    const auto row = [&](int i) { a = alpha[i]; };
     if (values) {
         const int top = 16 * level;
-        forEachPixel(b, row, [&](pf::DWORD& d, pf::BYTE i, int x) {
-            const pf::DWORD w = valueWeight(static_cast<pf::DWORD>(std::min<int>(a[x], top)));
-            if (w != 0) d = mixWord(c[i], d, w);
+        mixRows(b, [&](int i, std::uint16_t* out) {
+            const pf::BYTE* a = alpha[i];
+            for (int x = 0; x < b.w; ++x) {
+                out[x] = static_cast<std::uint16_t>(valueWeight(static_cast<pf::DWORD>(std::min<int>(a[x], top))));
+            }
         });
         return;
     }
-    forEachPixel(b, row, [&](pf::DWORD& d, pf::BYTE i, int x) {
-        const int w = std::min(planeLevel(a[x]), level);
-        if (w == kOpaqueLevel) {
-            d = c[i];
-        } else if (w != 0) {
-            d = mixWord(c[i], d, levelWeight(w));
-        }
+    mixRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* a = alpha[i];
+        for (int x = 0; x < b.w; ++x) out[x] = static_cast<std::uint16_t>(levelWeight(std::min(planeLevel(a[x]), level)));
     });
 }
 
 void nibblePaletteRows(const PaletteBlock& b, int level, int key) {
     level = clampLevel(level);
     if (level == 0) return;
-    const ColorWords& c = *b.colors;
-    forEachPixel(b, [](int) {}, [&](pf::DWORD& d, pf::BYTE i, int) {
-        if (i == key) return;
-        const int w = i >= 128 ? level : std::min((i & 0x0F) + 1, level);
-        d = w == kOpaqueLevel ? c[i] : mixWord(c[i], d, levelWeight(w));
+    mixRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* from = b.src[i];
+        for (int x = 0; x < b.w; ++x) {
+            const int c = from[x];
+            const int w = c >= 128 ? level : std::min((c & 0x0F) + 1, level);
+            out[x] = c == key ? 0 : static_cast<std::uint16_t>(levelWeight(w));
+        }
     });
 }
 
@@ -153,41 +195,40 @@ void additivePaletteRows(const PaletteBlock& b, PlaneRows mask, int level) {
 void maskAlphaPaletteRows(const PaletteBlock& b, PlaneRows alpha, bool values, PlaneRows mask,
                           PlaneRows switches, int level) {
     level = clampLevel(level);
-    const ColorWords& c = *b.colors;
-    const pf::BYTE* a = nullptr;
-    const pf::BYTE* m = nullptr;
-    const pf::BYTE* q = nullptr;
-    const auto row = [&](int i) {
-        a = alpha[i];
-        m = mask.top != nullptr ? mask[i] : nullptr;
-        q = switches.top != nullptr ? switches[i] : nullptr;
-    };
-    const auto levelAt = [&](int x) { return q != nullptr && q[x] != 0 ? kOpaqueLevel : level; };
-    const auto maskAt = [&](int x) { return pf::DWORD{m != nullptr ? m[x] : kAbsentMask} + 1; };
-    if (values) {
-        forEachPixel(b, row, [&](pf::DWORD& d, pf::BYTE i, int x) {
-            const pf::DWORD e = maskAt(x) * a[x];
-            const pf::DWORD w = (e * 16 * static_cast<pf::DWORD>(levelAt(x))) >> 16;
-            if (w != 0) d = mixWord(c[i], d, valueWeight(w));
-        });
-        return;
-    }
-    forEachPixel(b, row, [&](pf::DWORD& d, pf::BYTE i, int x) {
-        const pf::DWORD e = maskAt(x) * static_cast<pf::DWORD>(planeLevel(a[x]));
-        const auto w = static_cast<int>((e * static_cast<pf::DWORD>(levelAt(x))) >> 12);
-        if (w != 0) d = mixWord(c[i], d, levelWeight(w));
+    // An absent mask reads as 255 everywhere, an absent switch plane as 0.
+    const std::vector<pf::BYTE> fullRow(static_cast<std::size_t>(b.w), kAbsentMask);
+    const std::vector<pf::BYTE> offRow(static_cast<std::size_t>(b.w), 0);
+    const auto t = static_cast<pf::DWORD>(level);
+    mixRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* a = alpha[i];
+        const pf::BYTE* m = mask.top != nullptr ? mask[i] : fullRow.data();
+        const pf::BYTE* q = switches.top != nullptr ? switches[i] : offRow.data();
+        if (values) {
+            for (int x = 0; x < b.w; ++x) {
+                const pf::DWORD e = (pf::DWORD{m[x]} + 1) * a[x];
+                const pf::DWORD scale = q[x] != 0 ? kOpaqueLevel : t;
+                out[x] = static_cast<std::uint16_t>(valueWeight((e * 16 * scale) >> 16));
+            }
+            return;
+        }
+        for (int x = 0; x < b.w; ++x) {
+            const pf::DWORD e = (pf::DWORD{m[x]} + 1) * static_cast<pf::DWORD>(planeLevel(a[x]));
+            const pf::DWORD scale = q[x] != 0 ? kOpaqueLevel : t;
+            out[x] = static_cast<std::uint16_t>(levelWeight(static_cast<int>((e * scale) >> 12)));
+        }
     });
 }
 
 void maskLevelPaletteRows(const PaletteBlock& b, PlaneRows mask, int level, int key) {
     level = clampLevel(level);
     if (level == 0) return;
-    const ColorWords& c = *b.colors;
-    const pf::BYTE* m = nullptr;
-    forEachPixel(b, [&](int i) { m = mask[i]; }, [&](pf::DWORD& d, pf::BYTE i, int x) {
-        if (m[x] == 0 || i == key) return;
-        const auto w = static_cast<pf::DWORD>((m[x] * level) >> 4);
-        if (w != 0) d = mixWord(c[i], d, valueWeight(w));
+    mixRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* from = b.src[i];
+        const pf::BYTE* m = mask[i];
+        for (int x = 0; x < b.w; ++x) {
+            const bool left = m[x] == 0 || from[x] == key;
+            out[x] = left ? 0 : static_cast<std::uint16_t>(valueWeight(static_cast<pf::DWORD>((m[x] * level) >> 4)));
+        }
     });
 }
 

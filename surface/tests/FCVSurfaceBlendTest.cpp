@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,44 @@ TEST(FCVSurfaceBlend, AlphaArithmetic) {
         p.plane(c.a, c.values);
         p.source.blend(p.destination, 0, 0, 0, 0, 1, 1, c.level, FCVSurface::kNoKey);
         EXPECT_EQ(p.result(), grey(c.expected)) << "values " << c.values << " a " << c.a << " level " << c.level;
+    }
+}
+
+// A wide block walks four pixels at a time and then the rest: every pixel,
+// whatever its place in the row, follows the formula on all four bytes.
+TEST(FCVSurfaceBlend, WideRowsFollowTheFormulaEverywhere) {
+    constexpr int kW = 23, kH = 3;
+    FCVSurface source(kW, kH, -1);
+    paint(source, [](int x, int y) { return (x * 37 + y * 11) & 0xFF; });
+    for (int i = 0; i < 256; ++i) {
+        source.getColorTable()[i] = pf::RGBQUAD{static_cast<pf::BYTE>(i), static_cast<pf::BYTE>(255 - i),
+                                                static_cast<pf::BYTE>(i * 7), static_cast<pf::BYTE>(i / 3)};
+    }
+    source.createAlpha(FCVSurface::kNoKey, true, 0);
+    paint(*source.getAlphaSurface(), [](int x, int y) { return (x * 29 + y * 83) & 0xFF; });
+    const auto background = [](int x, int y) { return 0x01000000u * (x * 5 + y) + 0x00010203u * (x + 17 * y); };
+    const auto expected = [&](int x, int y, int v) {
+        const pf::RGBQUAD& e = source.getColorTable()[source.getPixel(x, y)];
+        const int s[4] = {e.rgbBlue, e.rgbGreen, e.rgbRed, e.rgbReserved};
+        const pf::DWORD d = background(x, y);
+        pf::DWORD out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int db = static_cast<int>((d >> (8 * k)) & 0xFF);
+            const int mixed = v == 0 ? db : (s[k] * (v + 1) + db * (255 - v)) >> 8;
+            out |= static_cast<pf::DWORD>(mixed) << (8 * k);
+        }
+        return out;
+    };
+    for (int level : {16, 5}) {
+        FCVSurface24 destination(kW + 2, kH);
+        paint24(destination, [&](int x, int y) { return x >= 2 ? background(x - 2, y) : 0u; });
+        source.blend(destination, 2, 0, 0, 0, kW, kH, level, FCVSurface::kNoKey);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const int v = std::min<int>(source.getAlphaSurface()->getPixel(x, y), 16 * level);
+                ASSERT_EQ(destination.pixelAddress(x + 2, y)[0], expected(x, y, v)) << x << "," << y << " " << level;
+            }
+        }
     }
 }
 
