@@ -82,12 +82,14 @@ public:
     // left empty.
     void load(const char* nameOrId, pf::HMODULE module, pf::LONG key);
     // Opens the named file for reading (FCFile's errors) and loadFromFile.
-    // An empty name is a cancelled choice: the DIB is released.
+    // An empty name asks for a file to open (FCFileDialog) and loads the
+    // chosen one; a cancelled choice leaves the DIB released.
     void loadFile(const FCString& name, pf::LONG key);
     // Opens the path, moves to the offset and loadFromFile with no key.
     void loadPath(const FCPathName& path, pf::DWORD offset);
     // Releases, then reads the picture at the file's position by its kind:
-    // GYU with the key as the caller's key, BMP from the start of the file.
+    // GYU with the key as the caller's key, BMP from the start of the file,
+    // PNG as 8 bits (palette and grey) or 24, JPEG as 24 bits or 8 (grey).
     // Anything else, and a picture that cannot be read, leaves the DIB
     // empty. The file position is left where it was.
     void loadFromFile(FCFile& file, pf::LONG key);

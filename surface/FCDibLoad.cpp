@@ -11,8 +11,11 @@
 #include "surface/DibShape.h"
 #include "surface/FCBitmapFileHeader.h"
 #include "surface/FCDib.h"
-#include "surface/PictureKind.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxImageInfo.h"
+#include "surface/UxJpeg.h"
+#include "surface/UxPNG.h"
+#include "widgets/FCFileDialog.h"
 
 namespace {
 
@@ -38,7 +41,11 @@ void FCDib::load(const char* nameOrId, pf::HMODULE module, pf::LONG key) {
 
 void FCDib::loadFile(const FCString& name, pf::LONG key) {
     release();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) {
+        FCFileDialog dialog(0);
+        if (dialog.choose()) load(dialog.getPath().getText(), nullptr, key);
+        return;
+    }
     FCFile file;
     file.openRead(name.getText());
     loadFromFile(file, key);
@@ -56,8 +63,10 @@ void FCDib::loadFromFile(FCFile& file, pf::LONG key) {
     release();
     if (!file.isOpen()) return;
     const pf::DWORD start = file.getPosition();
-    switch (surface::probePictureKind(file)) {
-    case surface::kPictureGyu: {
+    UxImageInfo info;
+    info.probe(file, key);
+    switch (info.kind()) {
+    case UxImageInfo::kGyu: {
         UxGyuImage picture;
         picture.read(file, key);
         // The reader has already put the caller's key where the file asked
@@ -65,7 +74,15 @@ void FCDib::loadFromFile(FCFile& file, pf::LONG key) {
         picture.decodeToDib(*this, UxGyuHeader::kCallerKey);
         break;
     }
-    case surface::kPictureBmp:
+    case UxImageInfo::kPng: {
+        UxPNG picture;
+        if (picture.read(file, 0)) picture.readIntoDib(*this);
+        break;
+    }
+    case UxImageInfo::kJpeg:
+        jpegReadDib(*this, file, 0);
+        break;
+    case UxImageInfo::kBmp:
         readBmp(file);
         break;
     default:

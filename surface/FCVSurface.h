@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
@@ -23,10 +24,12 @@
 #include "surface/PixelRows.h"
 
 class FCDib;
-class FCPathName;
-class FCString;
 class FCVSurface24;
 class UxLayerSurface;
+class FCPathName;
+class FCString;
+class FCFile;
+struct FCDibBuffer;
 
 class FCVSurface {
 public:
@@ -84,6 +87,10 @@ public:
     // A name above 0xFFFF is a file name (loadFile), a smaller value the id
     // of a bitmap resource.
     virtual void load(const char* nameOrId, void* reserved, pf::HMODULE module, pf::LONG key);
+    // Loads the named file by its kind: GYU with its alpha plane; PNG as
+    // indexes and colour table, re-created at its size with an alpha plane
+    // for a picture with alpha (a file libpng refuses leaves the surface as
+    // it was); anything else through the DIB reader.
     virtual void loadFile(const char* fileName, void* reserved, pf::LONG key);
     virtual void loadPathName(const FCPathName& path, void* reserved, pf::LONG key);
     virtual void loadString(const FCString& name, void* reserved, pf::LONG key);
@@ -268,6 +275,103 @@ public:
     void blurKeyed(pf::DWORD* destination, std::ptrdiff_t destinationStride, const pf::BYTE* source,
                    std::ptrdiff_t sourceStride, int w, int h, int key) const;
 
+    // ---- Fills, transforms and stretches (FCVSurfaceTransform.cpp, FCVSurfaceStretch.cpp,
+    // FCVSurfaceResample.cpp, FCVSurfaceRotate.cpp) ----
+
+    // Flags of flip.
+    static constexpr int kFlipUpsideDown = 0x1;
+    static constexpr int kFlipLeftRight = 0x2;
+    // Flags of scroll; bits 16..23 hold the alpha plane's fill byte.
+    static constexpr int kScrollAlpha = 0x1;
+    static constexpr int kScrollFill = 0x10;
+    // Flags of resampleTo.
+    static constexpr int kResampleGdi = 0x1;
+    static constexpr int kResampleCopyPalette = 0x2;
+    // A table of 256 sine values for rotate: the value of angle a (a full
+    // turn being 256) is values[a mod 256] / 2^shift.
+    struct SineTable {
+        const pf::LONG* values;
+        int shift;
+    };
+
+    // Memory row k (the picture's bottom row first) becomes pattern row k
+    // mod ph repeated over the whole stride, padding included. The pattern
+    // holds ph rows of pw bytes. Nothing when pw or ph is below 1.
+    void fillPattern(const pf::BYTE* pattern, int pw, int ph);
+    // Every pixel from min(a, b) to max(a, b) becomes the index.
+    void replaceRange(int a, int b, int index);
+    // Every pixel equal to the old index becomes the new one.
+    void replaceIndex(int oldIndex, int newIndex);
+    // Every pixel not equal to the kept index becomes the new one.
+    void replaceOthers(int keptIndex, int newIndex);
+    // Mirrors the block (x, y, w, h) in place, a width or height of 0 meaning
+    // the surface's, cut to the surface; the alpha plane too when enabled.
+    void flip(int flags, int x, int y, int w, int h);
+    // Types 1 and 2: flip (type, b, c, d, e); type 4: tint (a, b, c, d, e).
+    // Returns 0, or for any other type the type, doing nothing.
+    int applyEffect(int type, int a, int b, int c, int d, int e);
+    // Moves whole memory rows up (rows > 0) or down (rows < 0); nothing
+    // moves when |rows| is the height or more, and then the vacated area is
+    // the whole picture. kScrollAlpha scrolls an enabled alpha plane too;
+    // kScrollFill fills the vacated rows with the fill index (and with
+    // kScrollAlpha the plane's with bits 16..23 of the flags).
+    void scroll(int rows, int flags, int fill);
+    // Shifts bands of rows sideways into the destination, rows taken in
+    // memory order (the bottom row first) in bands of `band` rows, band k by
+    // offsets[k]: a right shift d repeats the row's first pixel d times and
+    // follows with the row; a left shift d moves pixels |d| .. on to the
+    // row's start and leaves the last |d| destination pixels. With the alpha
+    // flag and both alpha planes enabled the alpha rows go alongside, 0 where
+    // the edge pixel was repeated. Nothing for a band below 1; rows whose
+    // band has no offset, and rows and columns the destination lacks, are
+    // left alone.
+    void raster(FCVSurface& destination, const int* offsets, int offsetCount, int band, bool withAlpha) const;
+    // raster without alpha, with height / band + 1 offsets rand() mod (2a) −
+    // a. Nothing for an amplitude or band below 1.
+    void rasterRandom(FCVSurface& destination, int amplitude, int band) const;
+    // Repeats the whole surface over the rectangle (null: the destination)
+    // from its top-left corner with opaque blits, cutting the last tiles;
+    // with the palette flag the destination first takes this colour table.
+    void tile(FCVSurface& destination, const FCRect* rect, bool withPalette) const;
+    // The same onto whatever the handle holds (bltOpaque), the palette
+    // through its setter.
+    void tile(UxLayerSurface& destination, const FCRect* rect, bool withPalette);
+    // Nearest-neighbour stretch in 10-bit fixed point: destination pixel (x,
+    // y) of (dl, dt) .. (dr − 1, db − 1) reads source (sl + (((x − dl) × xStep)
+    // >> 10), st + (((y − dt) × yStep) >> 10)) when that lies inside the source
+    // rectangle and this surface; other pixels, and those outside the
+    // destination, are left. The destination's last drawn rectangle becomes
+    // the destination rectangle, normalised.
+    void stretchRect(FCVSurface& destination, int dl, int dt, int dr, int db, int sl, int st, int sr, int sb,
+                     int xStep, int yStep) const;
+    // stretchRect with steps sw × 1024 / dw and sh × 1024 / dh; nothing when a
+    // destination size is 0.
+    void stretch(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) const;
+    // The same with the x step (by width) or the y step (by height) on both
+    // axes.
+    void stretchByWidth(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                        int sh) const;
+    void stretchByHeight(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                         int sh) const;
+    // Scales the source rectangle (empty: the whole surface; cut to the
+    // surface) to the destination's whole size: area weighting where a side
+    // shrinks, interpolation where it grows (FCVSurfaceResample.cpp).
+    // kResampleGdi stretches the whole surface through GDI into the source
+    // rectangle's place instead; kResampleCopyPalette gives the destination
+    // this colour table afterwards.
+    void resampleTo(FCVSurface& destination, const FCRect& source, int flags);
+    void resampleTo(FCVSurface& destination, int flags);
+    // Rotation by the table's angle about the centres: each pixel of the
+    // destination box that the rotated source covers (cut to the
+    // destination) reads the source pixel it comes from, when that lies
+    // inside the source. The box becomes the last drawn rectangle.
+    void rotate(FCVSurface& destination, int angle, int dcx, int dcy, int scx, int scy,
+                const SineTable& table) const;
+    // The same, the box cut to the clip rectangle and the reads to the
+    // source rectangle as well.
+    void rotateClipped(FCVSurface& destination, int angle, int dcx, int dcy, int scx, int scy,
+                       const SineTable& table, const FCRect& clip, const FCRect& source) const;
+
     // ---- Block transfers, stretches and masked copies (FCVSurfaceBlit.cpp) ----
     // A layer surface destination takes the form for the surface it holds;
     // an empty one takes nothing. Every block is clipped to the pictures it
@@ -407,6 +511,63 @@ public:
     // Enabled and holding levels 0..16.
     bool isAlphaLevels() const { return isAlphaEnabled() && (alphaFlags_ & kAlphaValues) == 0; }
 
+    // ---- Stream form and output (FCVSurfaceOutput.cpp) ----
+    // The packed DIB is the header block (the header as held and the 256
+    // colour entries) followed by the rows as in memory, bottom-up.
+
+    // Parts of getDibSize.
+    static constexpr int kDibImage = 0x1;
+    static constexpr int kDibHeader = 0x2;
+    // The bit of saveImage's type that asks for the alpha plane as well;
+    // the low byte is the format (UxImageInfo's kinds 3, 4, 68, 132, 6).
+    static constexpr int kSaveWithAlpha = 0x100;
+
+    // The tag "FCVSurface" and the packed DIB. Nothing when the file is not
+    // open or there is no bitmap. The alpha plane is not part of it.
+    virtual void write(FCFile& file);
+    // Reads what write wrote: the surface is rebuilt with the stored size,
+    // colour table and pixels. Nothing (the file where it was) when the
+    // file is not open or the tag differs. A header that is not of a positive 8-bit size, or
+    // pixels beyond the end of the file, raise CannotReadException with the
+    // file's name; the surface and the file position are then as before.
+    virtual void read(FCFile& file);
+    // The BMP file: the 14-byte file header ("BM", file size, pixel offset
+    // 1078) and the packed DIB. Nothing when the file is not open.
+    virtual void writeBmp(FCFile& file);
+    // The BMP file at the name with its extension replaced by ".bmp",
+    // written under a temporary name and renamed over it (an earlier file
+    // stays as it was on failure). CannotWriteException with the name when
+    // it cannot be written or there is no bitmap.
+    virtual void saveBmp(const char* fileName);
+    // saveBmp of a copy whose rows are scrambled with the code.
+    virtual void saveBmp(const char* fileName, pf::DWORD code);
+    // Codes below 0x10000 rotate every row by an amount drawn from a
+    // generator seeded with the code; 0x10000 .. 0x1FFFF shuffle the rows;
+    // 0x20000 .. 0x2FFFF rotate (seeded with the low 16 bits), then
+    // shuffle; larger codes change nothing. unscrambleRows undoes
+    // scrambleRows with the same code.
+    void scrambleRows(pf::DWORD code);
+    void unscrambleRows(pf::DWORD code);
+    // Saves in the format of the type's low byte: 3 GYU (the alpha plane,
+    // when attached, inside it), 4 PNG RGB, 68 PNG palette, 132 PNG RGB
+    // with alpha, 6 BMP (scrambled with a code other than 0). With
+    // kSaveWithAlpha and an enabled alpha plane, formats 4, 68 and 6 write
+    // the plane as a second file: the alpha path, or else the path with its
+    // extension replaced by "_" and the extension ("pic.png": "pic_png"),
+    // as palette PNG for 4 and 68. True when everything asked for was
+    // written; false for another format. BMP failures raise as saveBmp.
+    bool saveImage(int type, const char* path, const char* alphaPath, pf::DWORD code);
+    // The parts' size: the rows with kDibImage, plus the header block with
+    // kDibHeader. The rows' size and the stride go to the pointers given.
+    pf::DWORD getDibSize(pf::DWORD* imageSize, pf::DWORD* stride, int parts) const;
+    // The packed DIB into the buffer *destination (which must hold the
+    // packed size) and 0; without a buffer, the packed size.
+    pf::DWORD copyPackedDib(pf::BYTE** destination) const;
+    // With neither buffer: sets the sizes (the header block, the rows) and
+    // returns 1. Otherwise copies the header block and the rows into the
+    // buffers that are given and large enough, and returns 0.
+    int exportDib(FCDibBuffer& buffer) const;
+
     // ---- Layout and state ----
 
     pf::BITMAPINFOHEADER* getHeader() const { return header_ ? &header_->bmiHeader : nullptr; }
@@ -475,6 +636,14 @@ private:
     // over columns × rows tiles of the given steps.
     void bltToContext(FCDeviceContext& target, int x, int y, int w, int h, int sx, int sy, int columns,
                       int rows);
+    // The output's pieces (FCVSurfaceOutput.cpp): the rows' bytes, the
+    // header block, the BMP file, and the scrambler's steps and generator.
+    std::size_t pixelBytes() const;
+    void writeHeaderBlock(pf::BYTE* out) const;
+    std::vector<pf::BYTE> bmpBytes() const;
+    void rotateRows(pf::DWORD seed, bool forward);
+    void shuffleRows(pf::DWORD code, bool forward);
+    pf::DWORD randomBelow(pf::DWORD n);
 
     pf::HBITMAP bitmap_ = nullptr;
     pf::BITMAPINFO* header_ = nullptr;

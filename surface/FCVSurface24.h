@@ -27,10 +27,12 @@
 #include "surface/FCDeviceContext.h"
 #include "surface/PixelRows.h"
 #include "surface/SectionContext.h"
+#include "surface/StretchScratch.h"
 
 class FCDib;
 class FCFile;
 class FCVSurface;
+class UxLayerSurface;
 
 class FCVSurface24 {
 public:
@@ -94,7 +96,10 @@ public:
     // alpha plane (levels 0..16 become opacities); a picture that takes the
     // caller's key when the caller has none becomes a black stand-in with
     // every third row green, at the picture's size (320 × 240 when it has no
-    // credible one). Anything else goes to the DIB reader; a picture it
+    // credible one). PNG: re-created at the picture's size, with an alpha
+    // plane for a picture with alpha; JPEG: re-created at its size; a file
+    // either reader refuses leaves the surface as it was. Movies load
+    // nothing. Anything else goes to the DIB reader; a picture it
     // cannot read gives the 32 × 32 red placeholder. The load information
     // tells the decoded bit depth and how key and alpha were taken.
     virtual void loadFile(FCFile& file, pf::DWORD flags, pf::LONG key);
@@ -191,6 +196,11 @@ public:
     // Copy through the alpha plane when it is enabled (at full opacity),
     // else opaque.
     void blt(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const;
+    // Into the surface a layer handle holds: an 8-bit one takes copyTo8 (a
+    // GDI copy of the colour), a 32-bit one blt or copyTo
+    // (FCVSurface24Layer.cpp).
+    void bltToLayer(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h);
+    void copyToLayer(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h);
     // The whole surface to (0, 0): one move of all pixels when the sizes are
     // equal and the alpha plane is not enabled, else blt.
     void bltAll(FCVSurface24& destination) const;
@@ -282,6 +292,84 @@ public:
     // Each pixel's blue byte into the 8-bit surface at the same position,
     // over the area both surfaces have.
     void blueTo8(FCVSurface& destination) const;
+
+    // ---- Stretching and resampling (FCVSurface24Stretch.cpp, FCVSurface24Resample.cpp) ----
+    // stretchFast keeps its tables in this surface (the source) from call to
+    // call, so two threads must not scale from one surface at once.
+
+    // Flags of stretchDraw.
+    static constexpr int kStretchColor = 0x1;
+    static constexpr int kStretchAlpha = 0x2;
+    // Flags of resampleTo and resampleTo8.
+    static constexpr int kResampleColor = 0x1;
+    static constexpr int kResampleAlpha = 0x2;
+    // Sides above this go to stretchFast instead of the resampler.
+    static constexpr int kResampleLimit = 8100;
+
+    // Nearest-neighbour stretch of (sx, sy, sw, sh) onto (dx, dy, dw, dh):
+    // destination row i reads source row sy + ((i × stepY) >> 12) with stepY
+    // = (sh × 4096) / dh, and the same for columns, in 64 bits. Nothing for a
+    // size below 1. kStretchColor copies whole pixels (equal sizes: blt,
+    // through the alpha plane when enabled); kStretchAlpha, with this alpha
+    // plane enabled, first gives the destination a plane (createAlpha (0))
+    // when its own is not enabled and then copies or stretches the alpha
+    // bytes from the same positions as the colour. Pixels whose destination
+    // or source lies outside its picture are skipped.
+    void stretchDraw(FCVSurface24& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                     int flags);
+    // stretchDraw of the whole surface, colour and alpha.
+    void stretchTo(FCVSurface24& destination, int dx, int dy, int dw, int dh);
+    // GDI stretch into an 8-bit surface (colours become the nearest entries
+    // of its table): kStretchColor stretchGdi (copyTo8 for equal sizes);
+    // kStretchAlpha, with this alpha plane enabled, gives the destination an
+    // enabled plane when it has none (createAlpha (−2, false, 0)), marks it as
+    // holding 0..255 and copies or GDI-stretches the alpha bytes into it.
+    void stretchDraw(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                     int flags);
+    // StretchBlt in COLORONCOLOR mode between the two surfaces' contexts. A
+    // negative size stands for this surface's width or height.
+    void stretchGdi(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+    // stretchGdi with equal sizes.
+    void copyTo8(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h);
+    // stretchGdi of the whole surface.
+    void stretchTo(FCVSurface& destination, int dx, int dy, int dw, int dh);
+    // Bilinear stretch of the source rectangle over the whole destination in
+    // 8-bit fixed point: positions (x × sw × 256) / dw, the last source
+    // column and row only read with fraction 0; each byte of two
+    // neighbours a, b mixes as (a × (256 − f) + b × f) >> 8, rows first, so a
+    // flat area keeps its value. The rectangle is cut to this surface.
+    void stretchFast(FCVSurface24& destination, const FCRect& source);
+    // Separable Lanczos-3 resampling (surface/LanczosWeights.h) of the source
+    // rectangle into the destination rectangle; nothing when either misses
+    // its surface. Equal sizes are a blt; a side above kResampleLimit goes
+    // through stretchFast. Reads outside this surface take its nearest edge
+    // pixel; destination pixels outside the destination are skipped.
+    void resample(FCVSurface24& destination, const FCRect& destinationRect, const FCRect& sourceRect);
+    // The source rectangle over the whole destination: resample on a
+    // processor with MMX when the destination's sides are at most
+    // kResampleLimit, else stretchFast.
+    void resampleInto(FCVSurface24& destination, const FCRect& source);
+    // kResampleColor resample, kResampleAlpha resampleAlpha.
+    void resampleTo(FCVSurface24& destination, const FCRect& destinationRect, const FCRect& sourceRect, int flags);
+    // With both alpha planes enabled: the source rectangle of this alpha
+    // plane, as grey pixels through its colour table, resampled with
+    // resampleInto; the blue bytes become the destination's alpha bytes in
+    // the destination rectangle.
+    void resampleAlpha(FCVSurface24& destination, const FCRect& destinationRect, const FCRect& sourceRect);
+    // The same from the source rectangle of the whole plane over the whole
+    // destination plane.
+    void resampleAlphaInto(FCVSurface24& destination, const FCRect& source);
+    // Without an enabled alpha plane resample; otherwise colour and alpha
+    // resampled into a temporary of the destination rectangle's size that
+    // is then drawn with blt at the rectangle's corner (equal sizes: blt).
+    void resampleBlended(FCVSurface24& destination, const FCRect& destinationRect, const FCRect& sourceRect);
+    // resampleTo into a temporary of the destination rectangle's size, then
+    // copyTo8 of it to the rectangle's corner.
+    void resampleTo8(FCVSurface& destination, const FCRect& destinationRect, const FCRect& sourceRect, int flags);
+    // By the handle's kind: 1 stretchDraw into its 8-bit picture with the
+    // rectangles' corners and sizes, 2 resampleTo.
+    void resampleToLayer(UxLayerSurface& destination, const FCRect& destinationRect, const FCRect& sourceRect,
+                         int flags);
 
     // ---- Alpha plane (FCVSurface24Alpha.cpp) ----
 
@@ -422,4 +510,6 @@ private:
     FCVSurface* alpha_ = nullptr;
     pf::BYTE flags_ = 0;
     pf::DWORD loadInfo_ = 0;
+    // The tables and row buffers of stretchFast.
+    surface::StretchScratch scratch_;
 };

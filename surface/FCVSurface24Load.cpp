@@ -6,8 +6,10 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/LevelTable.h"
-#include "surface/PictureKind.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxImageInfo.h"
+#include "surface/UxJpeg.h"
+#include "surface/UxPNG.h"
 
 namespace {
 
@@ -21,9 +23,28 @@ constexpr pf::DWORD kDepthBits = 0xFF;
 }  // namespace
 
 void FCVSurface24::loadFile(FCFile& file, pf::DWORD flags, pf::LONG key) {
-    if (surface::probePictureKind(file) == surface::kPictureGyu) {
+    UxImageInfo info;
+    info.probe(file, key);
+    switch (info.kind()) {
+    case UxImageInfo::kGyu:
         loadGyu(file, flags, key);
         return;
+    case UxImageInfo::kPng: {
+        // A file libpng cannot read leaves the surface as it was.
+        UxPNG picture;
+        const bool read = picture.read(file, 0) && picture.readInto(*this, UxPNG::kRecreate | UxPNG::kCreateAlpha);
+        loadInfo_ = read ? static_cast<pf::DWORD>(info.getDepth()) & kDepthBits : 0;
+        return;
+    }
+    case UxImageInfo::kJpeg:
+        loadInfo_ = jpegReadSurface(*this, file) ? static_cast<pf::DWORD>(info.getDepth()) & kDepthBits : 0;
+        return;
+    case UxImageInfo::kMpeg:
+        // Movies are not pictures: nothing is loaded.
+        loadInfo_ = 0;
+        return;
+    default:
+        break;
     }
     FCDib dib;
     dib.loadFromFile(file, key);

@@ -4,8 +4,9 @@
 #include "foundation/FCFile.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
-#include "surface/PictureKind.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxImageInfo.h"
+#include "surface/UxPNG.h"
 
 namespace {
 
@@ -54,9 +55,20 @@ void FCVSurface::loadFile(const char* fileName, void*, pf::LONG key) {
     }
     FCFile file;
     file.openRead(fileName);
-    if (surface::probePictureKind(file) == surface::kPictureGyu) {
+    UxImageInfo info;
+    info.probe(file, key);
+    switch (info.kind()) {
+    case UxImageInfo::kGyu:
         loadGyu(*this, file, key);
         return;
+    case UxImageInfo::kPng: {
+        // A file libpng cannot read leaves the surface as it was.
+        UxPNG picture;
+        if (picture.read(file, 0)) picture.readInto8(*this, UxPNG::kRecreate | UxPNG::kCreateAlpha);
+        return;
+    }
+    default:
+        break;
     }
     FCDib dib;
     dib.loadFromFile(file, key);

@@ -18,6 +18,7 @@
 #include "surface/UxLayerVSurface8.h"
 
 class FCDeviceContext;
+class FCFile;
 class FCLayerSurface;
 class FCVSurface;
 class FCVSurface24;
@@ -27,8 +28,16 @@ class UxLayerSurface {
 public:
     // Kinds.
     static constexpr int kEmpty = 0;
+    static constexpr int kAutomatic = 0;  // for load: chosen from the picture's depth
     static constexpr int k8Bit = 1;
     static constexpr int k32Bit = 2;
+    // Flags of load, applied in this order.
+    static constexpr int kLoadUpsideDown = 0x1;
+    static constexpr int kLoadLeftRight = 0x2;
+    static constexpr int kLoadGrey = 0x4;
+    // Flags of stretchTo24 and stretchToLayer between 32-bit pictures.
+    static constexpr int kResampleColor = 0x1;
+    static constexpr int kResampleAlpha = 0x2;
 
     UxLayerSurface();
     // An independent copy of the other's picture, without owner.
@@ -175,6 +184,56 @@ public:
     // The held picture's invalidate: its owner marks the area (null: the
     // whole picture) dirty; without owner nothing happens.
     void invalidate(const FCRect* rect);
+
+    // ---- Drawing across depths, transforms and stretches (UxLayerSurfaceDraw.cpp) ----
+
+    // 8 bits: blt with the key; 32 bits: copyTo8 (a GDI copy of the colour).
+    void blt(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key);
+    // By the destination's kind: the 8-bit form with the key, the 32-bit
+    // form with key −2.
+    void blt(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key);
+    // 8 bits: the stippled blend; 32 bits: the block converted by GDI into
+    // a temporary 8-bit picture that is blended without key.
+    void blend(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level, int key);
+    // By the destination's kind.
+    void blend(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level, int key);
+    void flip(int flags, int x, int y, int w, int h);
+    void scroll(int rows, int flags, int value);
+    void applyEffect(int type, int a, int b, int c, int d, int e);
+    // Between handles of one kind only: 8 bits raster, 32 bits rasterShift
+    // (the alpha flag unused).
+    void rasterShift(UxLayerSurface& destination, const int* shifts, int shiftCount, int band, bool withAlpha);
+    // 8 bits: stretchDraw; 32 bits: resampleTo8.
+    void stretchTo8(FCVSurface& destination, const FCRect& to, const FCRect& from, int flags);
+    // 8 bits: stretchDraw; 32 bits: kResampleColor resample, kResampleAlpha
+    // resampleAlpha.
+    void stretchTo24(FCVSurface24& destination, const FCRect& to, const FCRect& from, int flags);
+    // stretchDraw of either kind into the destination's kind.
+    void stretchTo(UxLayerSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                   int flags);
+    // 8 bits: stretchTo with the rectangles; 32 → 8: stretchDraw; 32 → 32:
+    // kResampleColor resample, kResampleAlpha resampleAlpha.
+    void stretchToLayer(UxLayerSurface& destination, const FCRect& to, const FCRect& from, int flags);
+
+    // ---- Loading and files (UxLayerSurfaceFile.cpp) ----
+
+    // Loads the named picture as kind 1 or 2 into the held picture of that
+    // kind (a held one of another kind goes first); kind 0 probes the file
+    // and takes kind 1 for pictures of 8 bits or less, else kind 2. Then the
+    // load flags, and the owner is stored. True when the handle holds a
+    // picture with pixels afterwards; false for other kinds and when the
+    // picture cannot be allocated, the handle then empty. The surfaces'
+    // exceptions (file errors among them) pass through.
+    bool load(int kind, const char* fileName, int flags, pf::LONG key, FCLayerSurface* owner);
+
+    // The held picture's stream form and BMP output; reading needs a held
+    // picture, whose kind decides the form read.
+    void write(FCFile& file);
+    void read(FCFile& file);
+    void writeBmp(FCFile& file);
+    void saveBmp(const char* fileName);
+    // A copy whose rows are scrambled with the key.
+    void saveBmp(const char* fileName, pf::DWORD key);
 
     // ---- Colour table (8 bits only; false otherwise) ----
 

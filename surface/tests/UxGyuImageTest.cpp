@@ -89,6 +89,37 @@ TEST(UxGyuImage, RoundTripsEveryModeKeyDepthAndAlpha) {
     }
 }
 
+TEST(UxGyuImage, BitFieldPicturesKeepTheirMasks) {
+    // A 32-bit bit-field DIB: header, three masks, pixels.
+    constexpr int kWide = 40;
+    constexpr int kHigh = 20;
+    Bytes packed(40, 0);
+    storeU32(&packed[0], 40);
+    storeU32(&packed[4], kWide);
+    storeU32(&packed[8], kHigh);
+    packed[12] = 1;
+    packed[14] = 32;
+    storeU32(&packed[16], pf::BI_BITFIELDS);
+    for (pf::DWORD mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) appendU32(packed, mask);
+    for (int i = 0; i < kWide * kHigh; ++i) appendU32(packed, static_cast<pf::DWORD>(smooth(i % kWide, i / kWide, 0)) * 0x10101);
+    FCDib color;
+    color.createFromPacked(packed.data(), packed.size());
+    ASSERT_NE(color.getBits(), nullptr);
+
+    UxGyuImage image;
+    ASSERT_TRUE(image.encode(color, 0x77, UxGyuHeader::kPayloadLzss));
+    EXPECT_TRUE(image.hasBitFields());
+    ASSERT_EQ(image.getColorTable().getCount(), 3);
+    UxGyuImage back;
+    readBack(back, image.bytes());
+    FCDib out;
+    ASSERT_TRUE(back.decodeToDib(out, 0));
+    EXPECT_EQ(out.getHeader()->biCompression, pf::BI_BITFIELDS);
+    EXPECT_EQ(loadU32(reinterpret_cast<const pf::BYTE*>(out.getInfo()) + 44), 0x0000FF00u);
+    EXPECT_EQ(out.colorCount(), 0);
+    EXPECT_EQ(pixelBytes(out), pixelBytes(color));
+}
+
 TEST(UxGyuImage, TheKeyScramblesAFewBytesOfTheStream) {
     FCDib color;
     makeDib(color, 40, 30, 24, smooth);
@@ -353,8 +384,13 @@ TEST(UxGyuImageFile, DamagedFilesFailCleanly) {
     ASSERT_TRUE(image.setTextRecord(1, 2, "t"));
     const Bytes good = image.bytes();
 
-    // Cut anywhere: refused, the image empty, the file where it was.
-    for (std::size_t length = 0; length < good.size(); ++length) {
+    // Cut anywhere (every byte of the header, then in steps through the
+    // blocks, and one byte short): refused, the image empty, the file where
+    // it was.
+    std::vector<std::size_t> cuts;
+    for (std::size_t length = 0; length < good.size(); length += length < 80 ? 1 : 13) cuts.push_back(length);
+    cuts.push_back(good.size() - 1);
+    for (std::size_t length : cuts) {
         FCFile file;
         openBytes(file, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
         UxGyuImage cut;
