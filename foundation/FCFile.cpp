@@ -8,6 +8,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCShortcut.h"
 #include "foundation/UxMemFile.h"
 #include "platform/Kernel.h"
 #include "platform/LastError.h"
@@ -96,7 +97,7 @@ constexpr char kFlushFailed[] =
     "\n\x82\xF0\x83t\x83\x89\x83"
     "b\x83V\x83\x85\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\nError code : ";
 
-std::atomic<FCFile::ShortcutResolver> gShortcutResolver{nullptr};
+std::atomic<FCFile::ShortcutResolver> gShortcutResolver{&FCShortcut::resolveTarget};
 
 std::string openCause(pf::DWORD code) {
     switch (code) {

@@ -19,10 +19,6 @@ std::optional<std::u16string> linkFileName(const char* path) {
     return name;
 }
 
-// Opening a shortcut for reading opens its target wherever FCShortcut is
-// part of the program.
-const bool gResolverInstalled = (FCFile::setShortcutResolver(&FCShortcut::resolveTarget), true);
-
 }  // namespace
 
 FCShortcut::FCShortcut() : link_(std::make_unique<pf::ShellLink>()) {}
@@ -70,7 +66,6 @@ pf::HRESULT FCShortcut::createShortcut(const char* target, const char* shortcutF
 }
 
 bool FCShortcut::resolveTarget(const char* shortcutPath, FCString& target) {
-    (void)gResolverInstalled;
     FCShortcut shortcut;
     return shortcut.load(shortcutPath) && shortcut.getPath(target) && !target.isEmpty();
 }

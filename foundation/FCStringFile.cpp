@@ -13,6 +13,7 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/FCTextFileParam.h"
+#include "foundation/FileRemaining.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/LastError.h"
@@ -38,15 +39,6 @@ std::optional<std::size_t> scrambledPartStart(const char* text, std::size_t leng
         if (at == length) return std::nullopt;
     }
     return at;
-}
-
-// The bytes from the file's position to its end; -1 when they cannot be
-// measured.
-std::int64_t bytesLeft(FCFile& file) {
-    pf::INT64 size = file.getSize64();
-    pf::DWORD position = file.getPosition();
-    if (size < 0 || position == pf::INVALID_SET_FILE_POINTER) return -1;
-    return size > position ? size - position : 0;
 }
 
 // A new file written beside a target and renamed over it on commit, so that
@@ -121,7 +113,7 @@ void FCString::loadText(FCFile& file, int length) { loadText(file, length, 0, 0)
 void FCString::loadText(FCTextFileParam& param) {
     FCFile* file = param.getFile();
     if (!file || !file->isOpen() || param.getLength() < 0) return;
-    std::int64_t left = bytesLeft(*file);
+    std::int64_t left = bytesRemaining(*file);
     std::int64_t wanted = param.getLength();
     if (wanted == 0 || (left >= 0 && left < wanted)) wanted = left;
     if (wanted < 0) return;

@@ -5,6 +5,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCString.h"
+#include "foundation/LittleEndian.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -14,15 +15,10 @@ constexpr pf::DWORD kMarker = 0x7FFFFFFF;
 // left in the file: a corrupt count never asks for more memory than this.
 constexpr pf::DWORD kMaxRecordBytes = 256u << 20;
 
-void putWord(unsigned char* out, pf::DWORD value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 bool readWord(FCFile& file, pf::DWORD& value) {
     unsigned char bytes[4];
     if (file.read(bytes, 4) != 4) return false;
-    value = pf::DWORD{bytes[0]} | pf::DWORD{bytes[1]} << 8 | pf::DWORD{bytes[2]} << 16 |
-            pf::DWORD{bytes[3]} << 24;
+    value = loadU32(bytes);
     return true;
 }
 
@@ -31,9 +27,9 @@ bool readWord(FCFile& file, pf::DWORD& value) {
 void FCString::save(FCFile& file) const {
     if (!file.isOpen()) return;
     unsigned char header[12];
-    putWord(header, kMarker);
-    putWord(header + 4, 0);
-    putWord(header + 8, static_cast<pf::DWORD>(getLength()) + 1);
+    storeU32(header, kMarker);
+    storeU32(header + 4, 0);
+    storeU32(header + 8, static_cast<pf::DWORD>(getLength()) + 1);
     file.write(header, sizeof header);
     file.write(getText(), static_cast<pf::DWORD>(getLength()) + 1);
 }

@@ -8,6 +8,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FileRemaining.h"
 #include "foundation/LittleEndian.h"
 #include "platform/FileHandle.h"
 #include "platform/FileOps.h"
@@ -39,14 +40,6 @@ bool readWord(FCFile& file, std::uint32_t& value) {
     if (file.read(bytes, 4) != 4) return false;
     value = loadU32(bytes);
     return true;
-}
-
-// The bytes of the file after its position; -1 when they cannot be told.
-pf::INT64 bytesLeft(FCFile& file) {
-    const pf::DWORD position = file.getPosition();
-    const pf::INT64 size = file.getSize64();
-    if (position == pf::INVALID_SET_FILE_POINTER || size < 0) return -1;
-    return std::max<pf::INT64>(0, size - position);
 }
 
 bool readBytes(FCFile& file, unsigned char* out, std::uint64_t count) {
@@ -150,7 +143,7 @@ bool UxArchiveIdFileTable::read(FCFile& file) {
     std::uint32_t last = 0;
     std::uint32_t count = 0;
     if (!readWord(file, first) || !readWord(file, last) || !readWord(file, count)) return false;
-    const pf::INT64 left = bytesLeft(file);
+    const pf::INT64 left = bytesRemaining(file);
     if (static_cast<std::int32_t>(count) < 0 || left < 0 || pf::INT64{count} * kPairSize > left) return false;
     if (!setup(static_cast<int>(word), static_cast<int>(first), static_cast<int>(count))) return false;
     auto* bytes = static_cast<unsigned char*>(entries_.get());
@@ -254,7 +247,7 @@ bool UxArchiveIdFile::loadFrom(const char* path, const FCString& folder) {
     }
     if (file.read(header + 4, kHeaderSize - 4) != kHeaderSize - 4) return false;
     const std::uint32_t tableCount = loadU32(header + 12);
-    const pf::INT64 left = bytesLeft(file);
+    const pf::INT64 left = bytesRemaining(file);
     if (left < 0 || pf::INT64{tableCount} * kMinimumRecordSize > left) return false;
 
     // Read aside, so that a damaged file leaves the loaded tables alone.
