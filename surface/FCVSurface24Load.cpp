@@ -13,9 +13,6 @@
 
 namespace {
 
-// The size of the stand-in for a picture without a usable size.
-constexpr int kStandInWidth = 320;
-constexpr int kStandInHeight = 240;
 constexpr int kStripeStep = 3;
 constexpr pf::DWORD kStripeColor = 0x0000FF00;
 constexpr pf::DWORD kDepthBits = 0xFF;
@@ -58,9 +55,9 @@ void FCVSurface24::loadGyu(FCFile& file, pf::DWORD flags, pf::LONG key) {
     loadInfo_ = picture.isKeyFromCaller() ? kLoadKeyFromCaller : 0;
     if (picture.getKey() == UxGyuHeader::kCallerKey) {
         // Nobody gave the key the picture needs: a striped stand-in.
-        const bool sized = picture.hasCredibleSize() && picture.getHeight() > 0;
-        const int width = sized ? picture.getWidth() : kStandInWidth;
-        const int height = sized ? picture.getHeight() : kStandInHeight;
+        int width = 0;
+        int height = 0;
+        picture.standInSize(width, height);
         create(width, height);
         for (int y = 0; y < height; y += kStripeStep) std::fill_n(pixelAddress(0, y), width, kStripeColor);
         return;

@@ -10,19 +10,15 @@
 
 namespace {
 
-// The size of the stand-in for a picture without a usable size.
-constexpr int kStandInWidth = 320;
-constexpr int kStandInHeight = 240;
 constexpr int kStripeStep = 3;
 constexpr int kStripeIndex = 255;
 
 // A GYU picture that needs a key nobody gave: index 0 with every third row
-// from the top at index 255, at the picture's size when it has a credible
-// one.
+// from the top at index 255.
 void createStripes(FCVSurface& surface, const UxGyuImage& picture) {
-    const bool sized = picture.hasCredibleSize() && picture.getHeight() > 0;
-    const int width = sized ? picture.getWidth() : kStandInWidth;
-    const int height = sized ? picture.getHeight() : kStandInHeight;
+    int width = 0;
+    int height = 0;
+    picture.standInSize(width, height);
     surface.create(width, height, 0);
     for (int y = 0; y < height; y += kStripeStep) std::memset(surface.pixelAddress(0, y), kStripeIndex, width);
 }

@@ -21,6 +21,11 @@ constexpr int kLzssMode = 0;
 constexpr int kLzss2Mode = 3;
 constexpr int kAlphaBits = 8;
 constexpr int kGreyEntries = 256;
+// The codecs count in int, and a DIB's image size is a 32-bit field.
+constexpr std::uint64_t kLargestPixelBytes = INT_MAX;
+// The striped stand-in's size where the header gives none.
+constexpr int kStandInWidth = 320;
+constexpr int kStandInHeight = 240;
 
 bool isLzss(pf::DWORD mode) { return mode == UxGyuHeader::kPayloadLzss || mode == UxGyuHeader::kPayloadLzssAlt; }
 
@@ -175,7 +180,22 @@ bool UxGyuImage::hasCredibleSize() const {
         height_ == INT32_MIN) {
         return false;
     }
-    return colorRowBytes() * rowCount() <= largestExpansion(payloadMode(), colorSize_);
+    const std::uint64_t pixels = colorRowBytes() * rowCount();
+    return pixels <= largestExpansion(payloadMode(), colorSize_) && pixels <= kLargestPixelBytes;
+}
+
+void UxGyuImage::standInSize(int& width, int& height) const {
+    width = width_ > 0 ? width_ : kStandInWidth;
+    height = height_ > 0 ? height_ : kStandInHeight;
+    // Never more pixels than the colour block could stand for, unless no
+    // more than the stand-in's own size.
+    const std::uint64_t pixelBytes = std::clamp(getBitsPerPixel() >> 3, 1, 4);
+    const std::uint64_t held = std::min(largestExpansion(payloadMode(), colorSize_), kLargestPixelBytes) / pixelBytes;
+    const std::uint64_t allowed = std::max(held, std::uint64_t{kStandInWidth} * kStandInHeight);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > allowed) {
+        width = kStandInWidth;
+        height = kStandInHeight;
+    }
 }
 
 pf::BYTE* UxGyuImage::decode(pf::LONG key, std::size_t* size) {
@@ -207,7 +227,9 @@ pf::BYTE* UxGyuImage::decodeAlpha(std::size_t* size) {
         return nullptr;
     }
     const std::uint64_t pixels = alphaRowBytes() * rowCount();
-    if (pixels == 0 || pixels > largestExpansion(kPayloadLzss, alphaSize_)) return nullptr;
+    if (pixels == 0 || pixels > largestExpansion(kPayloadLzss, alphaSize_) || pixels > kLargestPixelBytes) {
+        return nullptr;
+    }
     UxColorTable ramp;
     ramp.create(kGreyEntries, UxColorTable::kCreateGreyRamp);
     pf::BITMAPINFOHEADER header{};

@@ -144,6 +144,11 @@ public:
     // hold: 8, 24 or 32 bits, a width of 1 or more, a height other than 0,
     // and no more pixel bytes than the block can expand to.
     bool hasCredibleSize() const;
+    // The size of the striped stand-in for a picture whose key is missing:
+    // the header's width and height, 320 and 240 where they are 0 or
+    // negative; 320 × 240 when that would be more pixels than the colour
+    // block could ever hold.
+    void standInSize(int& width, int& height) const;
 
     // Frees the three blocks, sets both sizes to 0 and clears flag 0x1000.
     void freeData();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +170,16 @@ TEST(FCDibBmp, PixelsComeFromTheOffsetAndTheValueTableIsCleared) {
     ASSERT_NE(dib.getBits(), nullptr);
     EXPECT_EQ(Bytes(dib.getBits(), dib.getBits() + 8), kPixels8);
     for (int i = 0; i < FCDib::kValueCount; ++i) ASSERT_EQ(dib.getValueTable()[i], 0u);
+
+    // The pixels' size comes from the picture, not from the file size field.
+    for (pf::DWORD fileSize : {0u, 20u, 0xFFFFFFFFu}) {
+        Bytes file = bmpFile(infoHeader(40, 3, 2, 8), table256(4), kPixels8);
+        storeU32(&file[2], fileSize);
+        FCDib sized;
+        loadBytes(sized, file);
+        ASSERT_NE(sized.getBits(), nullptr) << fileSize;
+        EXPECT_EQ(Bytes(sized.getBits(), sized.getBits() + 8), kPixels8);
+    }
 }
 
 TEST(FCDibBmp, RunLengthPixelsAreExpanded) {
@@ -224,6 +236,43 @@ TEST(FCDibBmp, DamagedFilesLeaveTheDibEmpty) {
         loadBytes(dib, c.file);
         EXPECT_EQ(dib.getInfo(), nullptr) << c.what;
         EXPECT_EQ(dib.getBits(), nullptr) << c.what;
+    }
+
+    // Random damage to headers, tables and run-length codes never reads or
+    // writes outside a block; whatever comes out is a whole picture.
+    const Bytes codes{3, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 2, 9, 0, 1};
+    Bytes masks;
+    for (pf::DWORD m : {0xF800u, 0x7E0u, 0x1Fu}) appendU32(masks, m);
+    const std::vector<Bytes> bases{
+        good,
+        bmpFile(infoHeader(40, 5, 3, 8, 1, static_cast<pf::DWORD>(codes.size())), table256(4), codes),
+        bmpFile(infoHeader(40, 3, 2, 16, pf::BI_BITFIELDS), masks, Bytes(16, 0x5A)),
+        bmpFile(coreHeader(3, 2, 8), table256(3), kPixels8),
+        bmpFile(infoHeader(124, 3, 2, 24), {}, Bytes(24, 0x33)),
+    };
+    std::uint32_t state = 777;
+    for (const Bytes& base : bases) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes bytes = base;
+            for (int flips = 0; flips < 2; ++flips) {
+                state = state * 1103515245u + 12345u;
+                // Mostly the headers, where the sizes lie.
+                const std::size_t span = (state >> 30) != 0 ? std::min<std::size_t>(bytes.size(), 160) : bytes.size();
+                bytes[(state >> 8) % span] ^= static_cast<pf::BYTE>(1u << ((state >> 4) & 7));
+            }
+            FCDib dib;
+            loadBytes(dib, bytes);
+            if (dib.getBits() == nullptr) continue;
+            ASSERT_NE(dib.getInfo(), nullptr);
+            // Touch every pixel byte the header claims: rows, or the stored
+            // bytes of a compression kept as it is.
+            const pf::BITMAPINFOHEADER& h = *dib.getHeader();
+            const bool rows = h.biCompression == pf::BI_RGB || h.biCompression == pf::BI_BITFIELDS;
+            const std::size_t size = rows ? dib.imageSize() : h.biSizeImage;
+            unsigned sum = 0;
+            for (std::size_t i = 0; i < size; ++i) sum += dib.getBits()[i];
+            (void)sum;
+        }
     }
 }
 
@@ -370,61 +419,132 @@ TEST(FCDibDraw, DrawsThroughItsPalette) {
 
 // ---- BMP files made by ImageMagick ----
 
-// 23 × 11 pixels of 40 colours, and the same with a varying alpha.
+// 23 × 11 pixels drawn from a set of colours (2, 16 or 40; greys or not),
+// optionally with a varying alpha.
 constexpr int kWidth = 23;
 constexpr int kHeight = 11;
 
-pf::DWORD sourcePixel(int x, int y, bool alpha) {
-    const int i = (x + 3 * y) % 40;
-    const pf::DWORD rgb = pf::DWORD((i * 37) % 256) << 16 | pf::DWORD((i * 91) % 256) << 8 | pf::DWORD((i * 53 + 9) % 256);
-    return alpha ? rgb | pf::DWORD((x * 11 + y * 7) % 256) << 24 : rgb;
+struct Source {
+    int colours;
+    bool alpha;
+    bool grey;
+};
+
+pf::DWORD sourcePixel(int x, int y, Source source) {
+    const int i = (x + 3 * y) % source.colours;
+    pf::DWORD rgb = pf::DWORD((i * 37) % 256) << 16 | pf::DWORD((i * 91) % 256) << 8 | pf::DWORD((i * 53 + 9) % 256);
+    if (source.colours == 2) rgb = i == 0 ? 0 : 0xFFFFFF;
+    if (source.grey) rgb = pf::DWORD(i * 6 + 5) * 0x010101;
+    return source.alpha ? rgb | pf::DWORD((x * 11 + y * 7) % 256) << 24 : rgb;
 }
 
-std::vector<pf::DWORD> sourcePixels(bool alpha) {
-    std::vector<pf::DWORD> out;
+std::string sourceName(Source source) {
+    return "source" + std::to_string(source.colours) + (source.grey ? "grey" : "") + (source.alpha ? ".pam" : ".ppm");
+}
+
+void writeSource(const TempDrive& drive, Source source) {
+    std::vector<pf::DWORD> pixels;
     for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) out.push_back(sourcePixel(x, y, alpha));
+        for (int x = 0; x < kWidth; ++x) pixels.push_back(sourcePixel(x, y, source));
     }
-    return out;
+    surface::test::writeNetpbm(drive.hostPath(sourceName(source)), kWidth, kHeight, pixels, source.alpha);
+}
+
+// One channel of a bit-field pixel scaled to 0..255.
+int channel(pf::DWORD value, pf::DWORD mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const pf::DWORD top = mask >> shift;
+    return static_cast<int>(((value & mask) >> shift) * 255 / top);
+}
+
+// The colour 0x00RRGGBB (with 32 bits the whole word) of the DIB's pixel,
+// through its colour table or its masks, whatever its depth.
+pf::DWORD dibColour(const FCDib& dib, int x, int y) {
+    const pf::BYTE* row = dib.pixelAddress(0, y);
+    const auto indexed = [&](int index) { return surface::test::colorOf(dib.colorTable()[index]); };
+    switch (dib.bitDepth()) {
+    case 1:
+        return indexed((row[x / 8] >> (7 - x % 8)) & 1);
+    case 4:
+        return indexed((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF);
+    case 8:
+        return indexed(row[x]);
+    case 16: {
+        const pf::BYTE* masks = reinterpret_cast<const pf::BYTE*>(dib.getInfo()) + 40;
+        const bool fields = dib.getHeader()->biCompression == pf::BI_BITFIELDS;
+        const pf::DWORD red = fields ? loadU32(masks) : 0x7C00;
+        const pf::DWORD green = fields ? loadU32(masks + 4) : 0x3E0;
+        const pf::DWORD blue = fields ? loadU32(masks + 8) : 0x1F;
+        const pf::DWORD v = loadU16(row + 2 * x);
+        return pf::DWORD(channel(v, red)) << 16 | pf::DWORD(channel(v, green)) << 8 | pf::DWORD(channel(v, blue));
+    }
+    case 24:
+        return pf::DWORD(row[3 * x]) | pf::DWORD(row[3 * x + 1]) << 8 | pf::DWORD(row[3 * x + 2]) << 16;
+    default:
+        return loadU32(row + 4 * x);
+    }
+}
+
+bool closeEnough(pf::DWORD a, pf::DWORD b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    }
+    return true;
 }
 
 TEST(FCDibImageMagick, EveryFormLoadsWithTheRightPixels) {
     if (!surface::test::haveConvert()) GTEST_SKIP() << "ImageMagick makes the BMPs; install it (tools/packages.txt)";
     TempDrive drive('T');
-    surface::test::writeNetpbm(drive.hostPath("source.ppm"), kWidth, kHeight, sourcePixels(false), false);
-    surface::test::writeNetpbm(drive.hostPath("source.pam"), kWidth, kHeight, sourcePixels(true), true);
+    const Source two{2, false, false};
+    const Source sixteen{16, false, false};
+    const Source many{40, false, false};
+    const Source greys{40, false, true};
+    const Source withAlpha{40, true, false};
+    for (Source source : {two, sixteen, many, greys, withAlpha}) writeSource(drive, source);
 
     struct Case {
         const char* name;
-        const char* source;
+        Source source;
         const char* options;
         pf::DWORD headerSize;
         int bits;
         pf::DWORD compression;  // as stored in the file
+        int tolerance;          // per channel, for pixels of fewer bits
     };
     const std::vector<Case> cases{
-        {"bmp3:a24.bmp", "source.ppm", "-type truecolor", 40, 24, 0},
-        {"bmp3:a8.bmp", "source.ppm", "-type palette", 40, 8, 1},
-        {"bmp3:b8.bmp", "source.ppm", "-type palette -compress none", 40, 8, 0},
-        {"bmp2:c24.bmp", "source.ppm", "-type truecolor", 12, 24, 0},
-        {"bmp2:c8.bmp", "source.ppm", "-type palette", 12, 8, 0},
-        {"bmp:d24.bmp", "source.ppm", "-type truecolor", 124, 24, 0},
-        {"bmp:d8.bmp", "source.ppm", "-type palette -compress none", 124, 8, 0},
-        {"bmp:e32.bmp", "source.pam", "", 124, 32, 3},
+        {"bmp3:a24.bmp", many, "-type truecolor", 40, 24, 0, 0},
+        {"bmp3:a8.bmp", many, "-type palette", 40, 8, 1, 0},
+        {"bmp3:b8.bmp", many, "-type palette -compress none", 40, 8, 0, 0},
+        {"bmp3:a4.bmp", sixteen, "-type palette", 40, 4, 0, 0},
+        {"bmp3:a1.bmp", two, "-type bilevel", 40, 1, 0, 0},
+        {"bmp3:a32.bmp", withAlpha, "-define bmp3:alpha=true", 40, 32, 0, 0},
+        {"bmp2:c24.bmp", many, "-type truecolor", 12, 24, 0, 0},
+        {"bmp2:c8.bmp", many, "-type palette", 12, 8, 0, 0},
+        {"bmp2:c4.bmp", sixteen, "-type palette", 12, 4, 0, 0},
+        {"bmp2:c1.bmp", two, "-type bilevel", 12, 1, 0, 0},
+        {"bmp:d24.bmp", many, "-type truecolor", 124, 24, 0, 0},
+        {"bmp:d8.bmp", many, "-type palette -compress none", 124, 8, 0, 0},
+        {"bmp:e32.bmp", withAlpha, "", 124, 32, 3, 0},
+        {"bmp:f565.bmp", many, "-define bmp:subtype=RGB565", 124, 16, 3, 16},
+        {"bmp:f555.bmp", many, "-define bmp:subtype=RGB555", 124, 16, 3, 16},
+        {"bmp:g24.bmp", greys, "-type grayscale", 108, 24, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         const std::string format = name.substr(0, name.find(':') + 1);
         const std::string file = name.substr(format.size());
-        ASSERT_TRUE(surface::test::runConvert("'" + drive.hostPath(c.source) + "' " + c.options + " '" + format +
-                                              drive.hostPath(file) + "'"));
+        ASSERT_TRUE(surface::test::runConvert("'" + drive.hostPath(sourceName(c.source)) + "' " + c.options + " '" +
+                                              format + drive.hostPath(file) + "'"));
         const std::string bytes = drive.readFile(file);
-        ASSERT_GT(bytes.size(), 54u);
+        ASSERT_GT(bytes.size(), 26u);
         const auto* raw = reinterpret_cast<const pf::BYTE*>(bytes.data());
         ASSERT_EQ(loadU32(raw + 14), c.headerSize) << "ImageMagick wrote another form";
+        ASSERT_EQ(c.headerSize > 12 ? loadU16(raw + 28) : loadU16(raw + 24), c.bits) << "ImageMagick wrote another form";
         if (c.headerSize > 12) {
-            ASSERT_EQ(loadU32(raw + 30), c.compression);
+            ASSERT_EQ(loadU32(raw + 30), c.compression) << "ImageMagick wrote another form";
         }
 
         const std::string path = "T:\\" + file;
@@ -434,25 +554,35 @@ TEST(FCDibImageMagick, EveryFormLoadsWithTheRightPixels) {
         EXPECT_EQ(dib.bitDepth(), c.bits);
         EXPECT_EQ(dib.getWidth(), kWidth);
         EXPECT_EQ(dib.getHeight(), kHeight);
-
-        FCVSurface24 surface(path.c_str());
-        ASSERT_EQ(surface.getWidth(), kWidth);
-        ASSERT_EQ(surface.getHeight(), kHeight);
-        EXPECT_EQ(surface.getLoadInfo() & 0xFF, static_cast<pf::DWORD>(c.bits));
-        const std::vector<pf::DWORD> words = surface::test::words(surface);
+        EXPECT_EQ(dib.getHeader()->biSize, 40u);
+        const pf::DWORD colourBits = c.bits == 32 && c.source.alpha ? 0xFFFFFFFF : 0xFFFFFF;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const pf::DWORD expected = sourcePixel(x, y, c.bits == 32);
-                ASSERT_EQ(words[y * kWidth + x] & (c.bits == 32 ? 0xFFFFFFFF : 0xFFFFFF), expected)
-                    << x << ", " << y;
+                const pf::DWORD got = dibColour(dib, x, y) & colourBits;
+                ASSERT_TRUE(closeEnough(got, sourcePixel(x, y, c.source), c.tolerance))
+                    << x << ", " << y << ": " << std::hex << got << " for " << sourcePixel(x, y, c.source);
             }
         }
-        if (c.bits == 8) {
-            // The 8-bit surface keeps the indices and the colour table.
+
+        // The surfaces take 8, 24 and 32 bits (the 8-bit one 1 bit too).
+        if (c.bits == 8 || c.bits == 24 || c.bits == 32) {
+            FCVSurface24 surface(path.c_str());
+            ASSERT_EQ(surface.getWidth(), kWidth);
+            ASSERT_EQ(surface.getHeight(), kHeight);
+            EXPECT_EQ(surface.getLoadInfo() & 0xFF, static_cast<pf::DWORD>(c.bits));
+            const std::vector<pf::DWORD> words = surface::test::words(surface);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    ASSERT_EQ(words[y * kWidth + x] & colourBits, dibColour(dib, x, y) & colourBits) << x << ", " << y;
+                }
+            }
+        }
+        if (c.bits == 8 || c.bits == 1) {
+            // The 8-bit surface keeps the colours through its table.
             FCVSurface indexed(path.c_str());
             ASSERT_EQ(indexed.getWidth(), kWidth);
             const pf::RGBQUAD& e = indexed.getColorTable()[indexed.getPixel(5, 7)];
-            EXPECT_EQ(surface::test::colorOf(e), sourcePixel(5, 7, false));
+            EXPECT_EQ(surface::test::colorOf(e), sourcePixel(5, 7, c.source));
         }
     }
 }

@@ -108,12 +108,59 @@ TEST_F(GyuLoad, APictureWithoutItsKeyBecomesStripes) {
     EXPECT_EQ(keyed.getLoadInfo(), FCVSurface24::kLoadKeyFromCaller | 24);
     EXPECT_EQ(*keyed.pixelAddress(0, 0) & 0xFF, *color.pixelAddress(0, 0));
 
-    // A size its blocks cannot hold gives the stand-in's own size.
-    storeU32(&bytes[16], 100000);
-    drive_.writeFile("huge.gyu", std::string(bytes.begin(), bytes.end()));
-    striped.loadFile("T:\\huge.gyu", 0, 0);
-    EXPECT_EQ(striped.getWidth(), 320);
-    EXPECT_EQ(striped.getHeight(), 240);
+    // A height of 0 or below gives the stand-in's own height, the width
+    // stays; a size its blocks cannot hold gives the stand-in's own size.
+    struct Case {
+        pf::DWORD width;
+        pf::DWORD height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    for (const Case& c : {Case{40, static_cast<pf::DWORD>(-30), 40, 240}, Case{0, 30, 320, 30},
+                          Case{100000, 30, 320, 240}, Case{0x7FFFFFFF, 0x7FFFFFFF, 320, 240}}) {
+        storeU32(&bytes[16], c.width);
+        storeU32(&bytes[20], c.height);
+        drive_.writeFile("odd.gyu", std::string(bytes.begin(), bytes.end()));
+        striped.loadFile("T:\\odd.gyu", 0, 0);
+        EXPECT_EQ(striped.getWidth(), c.expectedWidth) << c.width << " x " << static_cast<int>(c.height);
+        EXPECT_EQ(striped.getHeight(), c.expectedHeight) << c.width << " x " << static_cast<int>(c.height);
+        FCVSurface indexed("T:\\odd.gyu");
+        EXPECT_EQ(indexed.getWidth(), c.expectedWidth);
+        EXPECT_EQ(indexed.getHeight(), c.expectedHeight);
+    }
+}
+
+TEST_F(GyuLoad, TheDibReaderDecodesWithThePicturesOwnKey) {
+    FCDib color;
+    makeDib(color, 40, 30, 24, smooth);
+    UxGyuImage plain;
+    ASSERT_TRUE(plain.encode(color, -1, UxGyuHeader::kPayloadLzss));
+    UxGyuImage keyed;
+    ASSERT_TRUE(keyed.encode(color, 0x1357, UxGyuHeader::kPayloadLzss2));
+    pf::LONG key = 0;
+    const Bytes keyless = surface::test::keylessGyu(color, 0x2468, UxGyuHeader::kPayloadLzss, key);
+
+    // A caller's key replaces only a stored key of 0: a picture stored
+    // unscrambled or with its own key is decoded as stored.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        pf::LONG callerKey;
+    };
+    for (const Case& c : {Case{"unscrambled", plain.bytes(), 0x5555}, Case{"own key", keyed.bytes(), 0x5555},
+                          Case{"caller's key", keyless, key}}) {
+        // Inside a larger file, read from the position, which stays.
+        Bytes bytes(7, 'p');
+        bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+        FCFile file;
+        surface::test::openBytes(file, bytes);
+        file.seek(pf::FILE_BEGIN, 7);
+        FCDib dib;
+        dib.loadFromFile(file, c.callerKey);
+        EXPECT_EQ(file.getPosition(), 7u) << c.what;
+        ASSERT_NE(dib.getBits(), nullptr) << c.what;
+        EXPECT_EQ(surface::test::pixelBytes(dib), surface::test::pixelBytes(color)) << c.what;
+    }
 }
 
 TEST_F(GyuLoad, DamagedPicturesGiveThePlaceholders) {
