@@ -158,8 +158,10 @@ int UxImageInfo::parseHeader(const pf::BYTE* bytes, std::size_t count, pf::LONG 
         parsePng(bytes, count);
         break;
     case kJpeg:
+        // A header that libjpeg cannot finish from these bytes leaves the
+        // file unrecognised (the probe may still try the whole file).
         if (!jpegProbe(*this, bytes, count)) {
-            set(kUnknown, 0, 0, 0);
+            kind_ = kUnknown;
             result = kUnknown;
         }
         break;
@@ -202,6 +204,8 @@ void UxImageInfo::parseGyu(const pf::BYTE* bytes, std::size_t count, int& result
 }
 
 void UxImageInfo::parseMcg(const pf::BYTE* bytes, std::size_t count) {
+    // MCG pictures keep their kind, so that the loaders can send them to
+    // their reader, with the size and depth of their own header.
     width_ = static_cast<pf::LONG>(word(bytes, count, 28));
     height_ = static_cast<pf::LONG>(word(bytes, count, 32));
     depth_ = static_cast<int>(half(bytes, count, 36));

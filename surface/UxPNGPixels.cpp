@@ -12,6 +12,10 @@
 // A picture has alpha when it has an alpha channel (colour types 4 and 6)
 // or a transparency chunk; the transparency chunk is then expanded into
 // alpha like a channel.
+//
+// Colour becomes grey for an indexed target in two ways: alone, through
+// libpng's RGB-to-grey transform; with its alpha split off, by the BT.709
+// weights in 15-bit fixed point while the row is split (greyOf).
 #include <png.h>
 
 #include <algorithm>
@@ -55,6 +59,13 @@ bool fits(const UxCgSurface& target, pf::DWORD width, pf::DWORD height) {
            static_cast<pf::DWORD>(target.getHeight()) == height;
 }
 
+// The grey of a colour pixel whose alpha goes to a plane of its own; a
+// pixel that is grey already keeps its value.
+pf::BYTE greyOf(const pf::BYTE* rgb) {
+    if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) return rgb[0];
+    return static_cast<pf::BYTE>((6968 * rgb[0] + 23434 * rgb[1] + 2366 * rgb[2]) >> 15);
+}
+
 void fillOpaque(const UxCgSurface& plane) {
     for (int y = 0; y < plane.getHeight(); ++y) std::memset(plane.pixelAddress(0, y), 0xFF, plane.getWidth());
 }
@@ -92,9 +103,10 @@ bool UxPNG::makePlan(const UxPngTargets& targets, Plan& plan) const {
     const bool palette = colorType_ == PNG_COLOR_TYPE_PALETTE;
     switch (plan.layout) {
     case Layout::Indexed:
-        // Palette pictures keep their indexes; others become grey, with
-        // their alpha beside it when it is split off.
-        plan.bytes = palette || !plan.split ? 1 : 2;
+        // Palette pictures keep their indexes; others become grey, or,
+        // when their alpha is split off, come with it as grey and alpha or
+        // as red, green, blue and alpha.
+        plan.bytes = palette || !plan.split ? 1 : (colorType_ & PNG_COLOR_MASK_COLOR) == 0 ? 2 : 4;
         break;
     case Layout::Three:
         plan.bytes = plan.split ? 4 : 3;
@@ -131,7 +143,7 @@ void UxPNG::setTransforms(const Plan& plan) {
         }
         if (grey) {
             png_set_expand_gray_1_2_4_to_8(png_);
-        } else {
+        } else if (!plan.split) {
             // Samples are taken as stored, as everywhere else: a gAMA
             // chunk would otherwise make libpng weigh them in linear light.
             png_set_gamma_fixed(png_, PNG_FP_1, PNG_FP_1);
@@ -173,9 +185,12 @@ void splitRow(const pf::BYTE* in, int y, Layout layout, int bytes, const png_byt
             if (bytes == 1) {
                 colour[x] = in[0];
                 alpha[x] = in[0] < trnsCount ? trns[in[0]] : 0xFF;
-            } else {
+            } else if (bytes == 2) {
                 colour[x] = in[0];
                 alpha[x] = in[1];
+            } else {
+                colour[x] = greyOf(in);
+                alpha[x] = in[3];
             }
             break;
         case Layout::Three:

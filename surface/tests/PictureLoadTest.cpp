@@ -34,6 +34,8 @@ protected:
         request.surface8 = &indexed_;
         request.colorType = 3;
         EXPECT_EQ(UxPNG::writePng(request), UxPNG::kWritten);
+        EXPECT_TRUE(pngcheckAccepts(drive_.hostPath("rgba.png")));
+        EXPECT_TRUE(pngcheckAccepts(drive_.hostPath("palette.png")));
         EXPECT_EQ(jpegWriteSurface("T:\\photo.jpg", colour_, 90), 0);
         // An MPEG-1 pack and sequence header.
         writeBytes(drive_.hostPath("movie.mpg"), {0x00, 0x00, 0x01, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 0x01, 0x00,

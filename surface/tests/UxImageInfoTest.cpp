@@ -138,7 +138,8 @@ TEST(UxImageInfo, HeadersOfEveryKind) {
          kArgument},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, 240 | UxImageInfo::kNeedsFullLoad, 240,
          240, 0, 0, 0, 0, kArgument},
-        {"JPEG start without a frame", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0}, 240, 240, 240, 0, 0, 0, 0, 0},
+        {"JPEG start without a frame", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0}, 240, 240, 240, 0, 0, 0, 0,
+         kArgument},
         {"nothing", Bytes{}, 240, 240, 240, 0, 0, 0, 0, kArgument},
     };
     for (const HeaderCase& c : cases) {

@@ -195,6 +195,35 @@ TEST_F(UxPNGTest, ColourAndGreyIntoEightBits) {
     EXPECT_EQ(colorOf(grey.getColorTable()[77]), 0x4D4D4Du);
 }
 
+TEST_F(UxPNGTest, ColourWithAlphaIntoEightBitsTakesFixedWeights) {
+    // Many colours, among them the ones where libpng's own RGB-to-grey
+    // weights round differently, and the greys that stay as they are.
+    constexpr int kSide = 64;
+    FCVSurface24 colour(kSide, kSide);
+    paint24(colour, [](int x, int y) {
+        const pf::DWORD i = static_cast<pf::DWORD>(y * kSide + x);
+        return x == 0 ? (i & 0xFF) * 0x010101 : (i * 2654435761u >> 8) & 0xFFFFFF;
+    });
+    paintAlpha(colour, [](int x, int y) { return (x * 5 + y * 3) & 0xFF; });
+    ASSERT_EQ(UxPNG::saveSurface(win("rgba.png").c_str(), colour, false), UxPNG::kWritten);
+    ASSERT_TRUE(pngcheckAccepts(host("rgba.png")));
+
+    FCVSurface grey(kSide, kSide, 0);
+    grey.setPaletteEntry(5, 1, 2, 3);
+    ASSERT_TRUE(UxPNG::readFileInto8(win("rgba.png").c_str(), grey, UxPNG::kCreateAlpha));
+    ASSERT_TRUE(grey.isAlphaReady());
+    EXPECT_EQ(colorOf(grey.getColorTable()[5]), 0x010203u);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const pf::DWORD p = *colour.pixelAddress(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const int want = r == g && g == b ? r : (6968 * r + 23434 * g + 2366 * b) >> 15;
+            ASSERT_EQ(grey.getPixel(x, y), want) << x << "," << y;
+            ASSERT_EQ(grey.getAlphaSurface()->getPixel(x, y), (x * 5 + y * 3) & 0xFF) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(UxPNGTest, DibsTakePaletteOrColour) {
     const std::string palette = makePng("pal.png", "-alpha off PNG8:");
     const std::string rgb = makePng("rgb.png", "-alpha off PNG24:");
@@ -367,6 +396,7 @@ TEST_F(UxPNGTest, AlphaPlanesBecomeTheAlphaChannel) {
     request.surface8 = &indexed;
     request.colorType = 6;
     ASSERT_EQ(UxPNG::writePng(request), UxPNG::kWritten);
+    EXPECT_TRUE(pngcheckAccepts(host("levels.png")));
     EXPECT_EQ(decodeWithImageMagick(host("levels.png"))[0] >> 24, 128u);
 
     // Read back: colour type 6 gives the plane again.
@@ -382,8 +412,11 @@ TEST_F(UxPNGTest, ExistingFilesAndRefusedRequests) {
     EXPECT_EQ(UxPNG::saveSurface(win("taken.png").c_str(), colour, false), UxPNG::kExists);
     EXPECT_EQ(drive_.readFile("taken.png"), std::string(5000, 'x'));
     // Overwriting replaces the whole file: nothing of the longer old one stays.
+    // Without an alpha plane the surface is written as colour type 2.
     ASSERT_EQ(UxPNG::saveSurface(win("taken.png").c_str(), colour, true), UxPNG::kWritten);
-    EXPECT_TRUE(pngcheckAccepts(host("taken.png")));
+    std::string report;
+    EXPECT_TRUE(pngcheckAccepts(host("taken.png"), &report));
+    EXPECT_NE(report.find("24-bit RGB"), std::string::npos) << report;
 
     UxPngRequest request;
     request.path = win("refused.png").c_str();
@@ -408,6 +441,7 @@ TEST_F(UxPNGTest, TextsComeBackWithTheSurface) {
     written.texts[FCString("Author")] = FCString("someone");
     written.texts[FCString("Scene")] = FCString("12, 34");
     ASSERT_EQ(UxPNG::writePng(written), UxPNG::kWritten);
+    EXPECT_TRUE(pngcheckAccepts(host("texts.png")));
 
     FCVSurface24 target(1, 1);
     UxPngRequest read;
