@@ -139,6 +139,9 @@ public:
     virtual void copyPaletteEntries(const pf::RGBQUAD* entries, int a, int b, int n);
     // All 256 entries of the other surface; the whole table is applied.
     virtual void copyPalette(const FCVSurface& other);
+    // copyPalette from the 8-bit picture the handle holds; nothing for a
+    // handle of another kind (FCVSurfaceLayer.cpp).
+    virtual void copyPalette(const UxLayerSurface& layer);
     // 256 entries from an 8-bit DIB with header and pixels; applied.
     virtual void setPaletteFromDib(FCDib& dib);
     // Entries start .. start + count − 1 of the array to the same indices:
@@ -250,6 +253,10 @@ public:
     // 32-bit destination, translucent at the level, steered by the draw
     // mode, the additive flag and the alpha plane.
     void blend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
+               int key) const;
+    // The form for the picture the handle holds; nothing for an empty one
+    // (FCVSurfaceLayer.cpp).
+    void blend(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
                int key) const;
     // blend with the opacity taken from the mask read at the destination
     // position; a null mask (or one without bitmap) makes it blend.
@@ -502,6 +509,9 @@ public:
     void alphaFromValues(FCVSurface& destination, const FCVSurface* mask, int amount, int dx, int dy, int sx,
                          int sy, int w, int h) const;
     void alphaFromValues(FCVSurface24& destination, const FCVSurface* mask, int amount, int dx, int dy, int sx,
+                         int sy, int w, int h) const;
+    // The form for the picture the handle holds (FCVSurfaceLayer.cpp).
+    void alphaFromValues(UxLayerSurface& destination, const FCVSurface* mask, int amount, int dx, int dy, int sx,
                          int sy, int w, int h) const;
     FCVSurface* getAlphaSurface() const { return alpha_; }
     // An alpha plane is attached and not switched off.

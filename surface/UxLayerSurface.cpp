@@ -209,9 +209,10 @@ void* UxLayerSurface::bits() const {
 }
 
 pf::DWORD UxLayerSurface::getPixel(int x, int y) const {
+    // A picture whose load failed has no pixels to read: 0, as when empty.
     return byKind<pf::DWORD>(
-        *this, 0, [&](FCVSurface& s) -> pf::DWORD { return s.getPixel(x, y); },
-        [&](FCVSurface24& s) -> pf::DWORD { return s.getPixel(x, y); });
+        *this, 0, [&](FCVSurface& s) -> pf::DWORD { return s.hasBitmap() ? s.getPixel(x, y) : 0; },
+        [&](FCVSurface24& s) -> pf::DWORD { return s.hasBitmap() ? s.getPixel(x, y) : 0; });
 }
 
 FCDeviceContext* UxLayerSurface::getDC() {

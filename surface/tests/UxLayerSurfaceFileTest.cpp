@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
@@ -34,8 +36,9 @@ TEST(UxLayerSurface, StreamFormOfEitherKind) {
 }
 
 
-// An 8-bit BMP file of one row of indices with the grey table.
-std::string eightBitBmp(const std::vector<int>& row) {
+// An 8-bit BMP file of one row of indices with the grey table, or with
+// every entry the given 0x00RRGGBB colour.
+std::string eightBitBmp(const std::vector<int>& row, int color = -1) {
     const int width = static_cast<int>(row.size());
     const int stride = (width + 3) / 4 * 4;
     const int offset = 14 + 40 + 1024;
@@ -51,7 +54,7 @@ std::string eightBitBmp(const std::vector<int>& row) {
     word(1, 2);
     word(8, 2);
     for (int i = 0; i < 6; ++i) word(0, 4);
-    for (int i = 0; i < 256; ++i) word(grey(i), 4);
+    for (int i = 0; i < 256; ++i) word(color < 0 ? grey(i) : static_cast<std::uint32_t>(color), 4);
     for (int v : row) out.push_back(static_cast<char>(v));
     out.append(stride - width, '\0');
     return out;
@@ -83,8 +86,21 @@ TEST(UxLayerSurface, LoadChoosesTheKindAndTurnsThePicture) {
 
     ASSERT_TRUE(handle.load(UxLayerSurface::k8Bit, "T:\\eight.bmp", UxLayerSurface::kLoadLeftRight, 0, nullptr));
     EXPECT_EQ(pixelsOf(handle), (std::vector<pf::DWORD>{5, 4, 3}));
+    // Grey: the 8-bit colour table or the 32-bit pixels by their luminance.
+    drive.writeFile("red.bmp", eightBitBmp({3}, 0x00FF0000));
+    ASSERT_TRUE(handle.load(UxLayerSurface::kAutomatic, "T:\\red.bmp", UxLayerSurface::kLoadGrey, 0, nullptr));
+    EXPECT_EQ(colorOf(handle.surface8()->getColorTable()[3]), grey(76)) << "(256 × 30 × 255 >> 8) / 100";
+    ASSERT_TRUE(handle.load(UxLayerSurface::k32Bit, "T:\\full.bmp", UxLayerSurface::kLoadGrey, 0, nullptr));
+    for (pf::DWORD p : words(*handle.surface24())) EXPECT_EQ(p, grey(p & 0xFF)) << std::hex << p;
     EXPECT_FALSE(handle.load(7, "T:\\eight.bmp", 0, 0, nullptr));
     EXPECT_EQ(handle.getKind(), UxLayerSurface::kEmpty);
+
+    // A file error passes through and leaves a picture without pixels,
+    // which reads as empty.
+    platform::testing::messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
+    EXPECT_THROW(handle.load(UxLayerSurface::k8Bit, "T:\\missing.bmp", 0, 0, nullptr), CannotOpenException);
+    EXPECT_EQ(handle.bits(), nullptr);
+    EXPECT_EQ(handle.getPixel(0, 0), 0u);
 }
 
 
