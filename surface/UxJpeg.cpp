@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -17,6 +18,12 @@
 #include <jerror.h>
 
 namespace {
+
+// A JPEG's header may claim up to 65500 × 65500 pixels in a file of a few
+// hundred bytes, and a file cut short still decodes (to grey) where its data
+// end, so the size cannot be checked against the data. Pictures larger than
+// a surface's pixel block can be are refused before anything is allocated.
+constexpr std::uint64_t kLargestPixelBytes = std::uint64_t{1} << 30;
 
 // libjpeg's error manager, extended by the jump that a fatal error takes
 // back to the call that armed it. Messages are dropped.
@@ -65,7 +72,13 @@ public:
     int width() const { return static_cast<int>(decompressor_.output_width); }
     int height() const { return static_cast<int>(decompressor_.output_height); }
     int components() const { return decompressor_.output_components; }
-    bool isReadable() const { return components() == 1 || components() == 3; }
+    // One or three components, and a picture of at most kLargestPixelBytes
+    // at bytesPerPixel.
+    bool isReadable(int bytesPerPixel) const {
+        const std::uint64_t bytes = std::uint64_t{decompressor_.output_width} * decompressor_.output_height *
+                                    static_cast<std::uint64_t>(bytesPerPixel);
+        return (components() == 1 || components() == 3) && bytes <= kLargestPixelBytes;
+    }
 
     // Decodes every row into rows[y], the top row first, each with room for
     // width × components bytes.
@@ -215,7 +228,7 @@ bool jpegReadSurface(FCVSurface24& surface, FCFile& file) {
     std::vector<pf::BYTE> data;
     if (!surface::readFileRest(file, 0, data)) return false;
     JpegDecoder decoder;
-    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable()) return false;
+    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(4)) return false;
     const int width = decoder.width();
     const int height = decoder.height();
     surface.create(width, height);
@@ -240,7 +253,7 @@ bool jpegReadDib(FCDib& dib, FCFile& file, pf::DWORD size) {
     std::vector<pf::BYTE> data;
     if (!surface::readFileRest(file, size, data)) return false;
     JpegDecoder decoder;
-    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable()) return false;
+    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(decoder.components())) return false;
     dib.create(decoder.width(), decoder.height(), 8 * decoder.components());
     std::vector<pf::BYTE*> rows(static_cast<std::size_t>(decoder.height()));
     for (int y = 0; y < decoder.height(); ++y) rows[y] = dib.pixelAddress(0, y);

@@ -2,8 +2,8 @@
 // probing the header, and writing 32-bit surfaces as baseline JPEG files.
 // Readers take the rest of the file into memory and decode from there
 // (surface/JpegMemorySource.h). Pictures of one component (grey) and three
-// (colour) are read; others fail. A corrupt file makes the call fail; it
-// never ends the process.
+// (colour) are read; others fail, as do pictures of more than 1 GB of
+// pixels. A corrupt file makes the call fail; it never ends the process.
 #pragma once
 
 #include <cstddef>

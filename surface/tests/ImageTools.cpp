@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sys/wait.h>
 
+#include "surface/tests/ImageMagick.h"
+
 namespace surface::test {
 
 int runCommand(const std::string& command, std::string* output) {
@@ -25,7 +27,7 @@ bool pngcheckAccepts(const std::string& hostPath, std::string* output) {
 std::vector<pf::DWORD> decodeWithImageMagick(const std::string& hostPath) {
     const std::string raw = hostPath + ".rgba";
     std::vector<pf::DWORD> pixels;
-    if (runCommand("/usr/bin/convert '" + hostPath + "' -depth 8 'rgba:" + raw + "'") != 0) return pixels;
+    if (!runConvert("'" + hostPath + "' -depth 8 'rgba:" + raw + "'")) return pixels;
     const std::vector<pf::BYTE> bytes = fileBytes(raw);
     std::remove(raw.c_str());
     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {

@@ -165,6 +165,31 @@ TEST_F(UxJpegTest, CutAndCorruptFiles) {
         EXPECT_EQ(dib.getHeader(), nullptr);
     }
 
+    // A frame header claiming 60000 × 60000 pixels in a file of a few
+    // hundred bytes is refused before any picture memory is taken.
+    std::vector<pf::BYTE> huge = good;
+    std::size_t frame = 0;
+    for (std::size_t i = 0; i + 1 < huge.size() && frame == 0; ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) frame = i;
+    }
+    ASSERT_NE(frame, 0u);
+    for (std::size_t at : {frame + 5, frame + 7}) {
+        huge[at] = 60000 >> 8;
+        huge[at + 1] = 60000 & 0xFF;
+    }
+    writeBytes(host("huge.jpg"), huge);
+    UxImageInfo info;
+    ASSERT_TRUE(info.probe(win("huge.jpg").c_str(), 0));
+    EXPECT_EQ(info.getWidth(), 60000);
+    FCVSurface24 small(3, 2);
+    EXPECT_FALSE(jpegReadSurface(small, win("huge.jpg").c_str()));
+    EXPECT_EQ(small.getWidth(), 3);
+    FCFile hugeFile;
+    hugeFile.openRead(win("huge.jpg").c_str());
+    FCDib none;
+    EXPECT_FALSE(jpegReadDib(none, hugeFile, 0));
+    EXPECT_EQ(none.getHeader(), nullptr);
+
     // Damage in the entropy-coded data decodes to something, or fails; it
     // never ends the process.
     std::vector<pf::BYTE> damaged = good;
