@@ -129,6 +129,12 @@ private:
 
 constexpr char kDecodeFromFileCaption[] = "UxCompressLzssOrg - decodeFromFile";
 
+// Sizes are not negative and a buffer with a size has an address.
+bool usableBuffers(const BYTE* out, int outCapacity, const BYTE* in, int inLength) {
+    return outCapacity >= 0 && inLength >= 0 && (out != nullptr || outCapacity == 0) &&
+           (in != nullptr || inLength == 0);
+}
+
 }  // namespace
 
 int UxCompressLzssOrg::encodeToBuffer(BYTE* out, int outCapacity, const BYTE* in, int inLength, int mode) {
@@ -185,20 +191,24 @@ int UxCompressLzssOrg::encode(BYTE** out, const BYTE* in, int inLength, int mode
 
 int UxCompressLzssOrg::decode(BYTE* out, int outCapacity, const BYTE* in, int inLength, int mode) {
     if (mode < 0 || mode > 3) return 0;
-    if (outCapacity < 0 || inLength < 0 || (out == nullptr && outCapacity > 0) || (in == nullptr && inLength > 0)) {
-        return kDecodeFailed;
-    }
+    if (!usableBuffers(out, outCapacity, in, inLength)) return kDecodeFailed;
     if (mode == 3) return UxCompressLzss2::decode(out, outCapacity, in, inLength);
     if (mode == 0) {
         LzssOutputSink sink(out, outCapacity);
-        return decodeLzss(in, inLength, sink);
+        return decodeLzss<false>(in, inLength, sink);
     }
     std::fill_n(ring_.begin(), kRingSize, BYTE{0});
     LzssTransparentSink sink(out, outCapacity, mode == 1 ? BYTE{0} : BYTE{0xFE}, ring_.data());
-    return decodeLzss(in, inLength, sink);
+    return decodeLzss<false>(in, inLength, sink);
 }
 
-template <class Sink>
+int UxCompressLzssOrg::decodeSwappedNibbles(BYTE* out, int outCapacity, const BYTE* in, int inLength) {
+    if (!usableBuffers(out, outCapacity, in, inLength)) return kDecodeFailed;
+    LzssOutputSink sink(out, outCapacity);
+    return decodeLzss<true>(in, inLength, sink);
+}
+
+template <bool kSwappedNibbles, class Sink>
 int UxCompressLzssOrg::decodeLzss(const BYTE* in, int inLength, Sink& sink) {
     const BYTE* ip = in;
     const BYTE* const end = in + inLength;
@@ -212,8 +222,10 @@ int UxCompressLzssOrg::decodeLzss(const BYTE* in, int inLength, Sink& sink) {
             }
             // A reference cut after its first byte ends the stream.
             if (end - ip < 2) return sink.count();
-            const int position = ip[0] | ((ip[1] & 0xF0) << 4);
-            const int length = (ip[1] & 0x0F) + kThreshold + 1;
+            const int high = kSwappedNibbles ? ip[1] & 0x0F : ip[1] >> 4;
+            const int lengthNibble = kSwappedNibbles ? ip[1] >> 4 : ip[1] & 0x0F;
+            const int position = ip[0] | (high << 8);
+            const int length = lengthNibble + kThreshold + 1;
             ip += 2;
             if (!sink.reference(position, length)) return kDecodeFailed;
         }

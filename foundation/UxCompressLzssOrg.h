@@ -49,6 +49,12 @@ public:
     // stream cut inside an item ends quietly with the positions before it.
     int decode(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength, int mode);
 
+    // Mode 0 LZSS whose references carry their two nibbles the other way
+    // round: the low nibble of B1 holds the position's high bits and the
+    // high nibble the length, P = B0 + 256 * (B1 & 15), L = (B1 >> 4) + 3.
+    // Results and bounds as decode's.
+    static int decodeSwappedNibbles(pf::BYTE* out, int outCapacity, const pf::BYTE* in, int inLength);
+
     // Stores in *out a new heap block of inLength bytes (FCHeap) holding the
     // LZSS2 stream (mode 3) or the LZSS stream (any other mode) when that is
     // strictly shorter than the input, else a copy of the input; returns the
@@ -68,8 +74,8 @@ private:
     void initTree();
     void insertNode(int r);
     void deleteNode(int p);
-    template <class Sink>
-    int decodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
+    template <bool kSwappedNibbles, class Sink>
+    static int decodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
 
     static constexpr int kNil = kRingSize;
 

@@ -78,8 +78,10 @@ public:
 
     // A name pointer above kLargestResourceId goes to loadFile. A smaller
     // value is the id of a bitmap resource (RT_BITMAP) of the module (null:
-    // FCResource's module), adopted as a packed DIB; without one the DIB is
-    // left empty.
+    // FCResource's module), adopted as a packed DIB; without one, an "HXV"
+    // resource of that id (the tag "HXV ", a 32-bit length, an MCG picture)
+    // is decoded and adopted. Neither, a wrong tag or a picture that cannot
+    // be decoded leaves the DIB empty.
     void load(const char* nameOrId, pf::HMODULE module, pf::LONG key);
     // Opens the named file for reading (FCFile's errors) and loadFromFile.
     // An empty name asks for a file to open (FCFileDialog) and loads the
@@ -88,7 +90,9 @@ public:
     // Opens the path, moves to the offset and loadFromFile with no key.
     void loadPath(const FCPathName& path, pf::DWORD offset);
     // Releases, then reads the picture at the file's position by its kind:
-    // GYU with the key as the caller's key, BMP from the start of the file,
+    // MCG from the position to the end of the file, its palette flags going
+    // to the value table; GYU with the key as the caller's key, BMP from the
+    // start of the file,
     // PNG as 8 bits (palette and grey) or 24, JPEG as 24 bits or 8 (grey).
     // Anything else, and a picture that cannot be read, leaves the DIB
     // empty. The file position is left where it was.

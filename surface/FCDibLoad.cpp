@@ -1,15 +1,19 @@
 // FCDib: loading from files, BMP files and bitmap resources.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/FCFile.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCResource.h"
 #include "foundation/FCString.h"
+#include "foundation/HeapText.h"
+#include "foundation/LittleEndian.h"
 #include "platform/Resources.h"
 #include "surface/DibShape.h"
 #include "surface/FCBitmapFileHeader.h"
+#include "surface/FCCg.h"
 #include "surface/FCDib.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
@@ -22,6 +26,18 @@ namespace {
 constexpr std::uint64_t kMaskBytes = 12;
 // Offsets within a file are moved to with 32-bit signed seeks.
 constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
+// A module resource of this type holds an MCG picture: the tag "HXV ", the
+// 32-bit length of the MCG data, then the data.
+constexpr char kHxvType[] = "HXV";
+constexpr pf::BYTE kHxvTag[4] = {'H', 'X', 'V', ' '};
+constexpr std::size_t kHxvHeader = 8;
+
+// Copies a packed DIB from the MCG decoder into the DIB and frees it; null
+// leaves the DIB empty.
+void adoptMcg(FCDib& dib, pf::BYTE* packed, std::size_t size) {
+    const std::unique_ptr<pf::BYTE, HeapFree> held(packed);
+    if (held) dib.createFromPacked(held.get(), size);
+}
 
 }  // namespace
 
@@ -36,6 +52,14 @@ void FCDib::load(const char* nameOrId, pf::HMODULE module, pf::LONG key) {
     std::vector<pf::BYTE> data;
     if (pf::findResource(module, pf::RT_BITMAP, static_cast<pf::UINT>(value), data)) {
         createFromPacked(data.data(), data.size());
+    } else if (pf::findResource(module, kHxvType, static_cast<pf::UINT>(value), data) &&
+               data.size() >= kHxvHeader && std::equal(std::begin(kHxvTag), std::end(kHxvTag), data.begin())) {
+        // The stated length never reaches past the resource's own bytes.
+        const std::size_t length = std::min<std::size_t>(loadU32(data.data() + 4), data.size() - kHxvHeader);
+        FCMcg mcg;
+        std::size_t size = 0;
+        pf::BYTE* packed = mcg.decode(data.data() + kHxvHeader, length, &size);
+        adoptMcg(*this, packed, size);
     }
 }
 
@@ -66,6 +90,15 @@ void FCDib::loadFromFile(FCFile& file, pf::LONG key) {
     UxImageInfo info;
     info.probe(file, key);
     switch (info.kind()) {
+    case UxImageInfo::kMcg: {
+        FCMcg mcg;
+        mcg.attach(file, -1);
+        mcg.readEntryFlags(valueTable_);
+        std::size_t size = 0;
+        pf::BYTE* packed = mcg.load(&size);
+        adoptMcg(*this, packed, size);
+        break;
+    }
     case UxImageInfo::kGyu: {
         UxGyuImage picture;
         picture.read(file, key);
