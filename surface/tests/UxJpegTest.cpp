@@ -65,6 +65,15 @@ protected:
         return name;
     }
 
+    // ImageMagick's JPEG of the quadrant picture.
+    std::string convertJpeg(const std::string& name, int width, int height, const std::string& options) {
+        writeNetpbm(host("source.ppm"), width, height, picture(width, height), false);
+        const std::string arguments = "'" + host("source.ppm") + "' -quality 100 -sampling-factor 1x1 " + options +
+                                      " 'JPEG:" + host(name) + "'";
+        EXPECT_TRUE(runConvert(arguments)) << arguments;
+        return name;
+    }
+
     TempDrive drive_;
 };
 
@@ -75,26 +84,35 @@ TEST_F(UxJpegTest, ColourGreyAndNarrowPicturesRead) {
         int height;
         const char* options;
         bool grey;
+        bool imageMagick;
     };
     const Case cases[] = {
-        {"colour", 24, 16, "", false},
-        {"progressive", 24, 16, "-progressive", false},
-        {"grey", 24, 16, "-grayscale", true},
-        {"one pixel wide", 1, 9, "", false},
-        {"one pixel wide, grey", 1, 9, "-grayscale", true},
+        {"colour", 24, 16, "", false, false},
+        {"progressive", 24, 16, "-progressive", false, false},
+        {"grey", 24, 16, "-grayscale", true, false},
+        {"one pixel wide", 1, 9, "", false, false},
+        {"one pixel wide, grey", 1, 9, "-grayscale", true, false},
+        {"ImageMagick colour", 24, 16, "", false, true},
+        {"ImageMagick grey", 24, 16, "-colorspace Gray", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = makeJpeg("in.jpg", c.width, c.height, c.options);
+        const std::string file = c.imageMagick ? convertJpeg("in.jpg", c.width, c.height, c.options)
+                                               : makeJpeg("in.jpg", c.width, c.height, c.options);
         FCVSurface24 surface(3, 3);
         surface.createAlpha(5);
         ASSERT_TRUE(jpegReadSurface(surface, win(file).c_str()));
         ASSERT_EQ(surface.getWidth(), c.width);
         ASSERT_EQ(surface.getHeight(), c.height);
         EXPECT_FALSE(surface.isAlphaEnabled());
+        // ImageMagick's grey has weights of its own: its decoder judges.
+        const std::vector<pf::DWORD> decoded =
+            c.imageMagick ? decodeWithImageMagick(host(file)) : std::vector<pf::DWORD>{};
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
-                const pf::DWORD want = c.grey ? static_cast<pf::DWORD>(luma(quadrant(x, y))) * 0x010101 : quadrant(x, y);
+                const pf::DWORD want = c.imageMagick ? decoded.at(static_cast<std::size_t>(y * c.width + x)) & 0xFFFFFF
+                                       : c.grey      ? static_cast<pf::DWORD>(luma(quadrant(x, y))) * 0x010101
+                                                     : quadrant(x, y);
                 expectNear(*surface.pixelAddress(x, y), want, x, y);
             }
         }
