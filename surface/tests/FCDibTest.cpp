@@ -118,6 +118,15 @@ TEST(FCDibBmp, ColourTablesAndHeadersOfEveryForm) {
         EXPECT_EQ(loadU32(reinterpret_cast<pf::BYTE*>(dib.getInfo()) + 40), 0xFF0000u);
     }
     {
+        // 24 bits with colours listed anyway: they are skipped, not kept.
+        FCDib dib;
+        loadBytes(dib, bmpFile(infoHeader(40, 1, 1, 24, pf::BI_RGB, 0, 2), {9, 9, 9, 0, 8, 8, 8, 0}, {1, 2, 3, 0}));
+        ASSERT_NE(dib.getBits(), nullptr);
+        EXPECT_EQ(dib.colorTable(), nullptr);
+        EXPECT_FALSE(dib.hasColorTable());
+        EXPECT_EQ(loadU32(dib.getBits()), 0x00030201u);
+    }
+    {
         // A core header of 8 bits: a 40-byte header with 256 colours widened
         // from 3-byte entries.
         FCDib dib;

@@ -80,6 +80,14 @@ TEST_F(GyuLoad, TheIndexedSurfaceTakesIndicesTableAndAlpha) {
     EXPECT_EQ(surface.getColorTable()[9].rgbRed, 27);
     ASSERT_TRUE(surface.isAlphaReady());
     EXPECT_EQ(surface.getAlphaSurface()->getPixel(7, 3), 73);
+
+    // Levels stay levels in the 8-bit surface's plane.
+    UxGyuImage levels;
+    ASSERT_TRUE(levels.encodeWithAlpha(color, alpha, -1, UxGyuHeader::kPayloadLzss2, false));
+    save(levels, "levels8.gyu");
+    FCVSurface leveled("T:\\levels8.gyu");
+    ASSERT_TRUE(leveled.isAlphaLevels());
+    EXPECT_EQ(leveled.getAlphaSurface()->getPixel(7, 3), 73);
 }
 
 TEST_F(GyuLoad, APictureWithoutItsKeyBecomesStripes) {
