@@ -243,6 +243,11 @@ bool UxPNG::readFileInto8(const char* path, FCVSurface& surface, pf::DWORD flags
     return png.readFile(path) && png.readInto8(surface, flags);
 }
 
+bool UxPNG::readFilePixels(const char* path, UxPngTargets& targets) {
+    UxPNG png;
+    return png.readFile(path) && png.readPixels(targets);
+}
+
 bool UxPNG::readWithText(UxPngRequest& request) {
     if (request.surface24 == nullptr) return false;
     UxPNG png;

@@ -123,9 +123,10 @@ public:
     // reported changed; false for an empty handle.
     bool readIntoLayer(UxLayerSurface& layer, pf::DWORD flags);
 
-    // readFile followed by readInto or readInto8.
+    // readFile followed by readInto, readInto8 or readPixels.
     static bool readFileInto(const char* path, FCVSurface24& surface, pf::DWORD flags);
     static bool readFileInto8(const char* path, FCVSurface& surface, pf::DWORD flags);
+    static bool readFilePixels(const char* path, UxPngTargets& targets);
     // Reads the request's file (or the file at its path) into its 32-bit
     // surface, re-created at the picture's size, with an alpha plane for a
     // picture with alpha; with kCollectText the text chunks go into the

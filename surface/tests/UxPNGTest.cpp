@@ -142,6 +142,64 @@ TEST_F(UxPNGTest, SizesThatStillDifferReadNothing) {
     EXPECT_EQ(words(surface), before);
 }
 
+// Every layout a pair of targets can ask for, with and without an alpha
+// plane beside it, against ImageMagick's decoding of the same file; a
+// picture without alpha gives 255 wherever alpha is asked for.
+TEST_F(UxPNGTest, TargetsOfEveryLayout) {
+    const struct {
+        const char* name;
+        pf::DWORD format;  // 0: no colour target
+        bool plane;
+    } cases[] = {
+        {"RGB", UxCgSurface::kRgb, false},
+        {"BGR padded, alpha plane", UxCgSurface::kBgr | UxCgSurface::kPadded, true},
+        {"RGB and zero byte, alpha plane", UxCgSurface::kRgb | UxCgSurface::kFiller, true},
+        {"BGR and alpha byte", UxCgSurface::kBgr | UxCgSurface::kAlpha, false},
+        {"RGB and alpha byte, alpha plane", UxCgSurface::kRgb | UxCgSurface::kAlpha, true},
+        {"alpha plane alone", 0, true},
+    };
+    for (const char* options : {"PNG32:", "-alpha off PNG24:"}) {
+        const std::string file = makePng("made.png", options);
+        const std::vector<pf::DWORD> expected = decodeWithImageMagick(host(file));
+        ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(options) + " into " + c.name);
+            UxPngTargets targets;
+            std::vector<pf::BYTE> colour(kWidth * kHeight * 4 + 64, 0xEE);
+            std::vector<pf::BYTE> plane(kWidth * kHeight * 4, 0xEE);
+            if (c.format != 0) targets.color.attach(colour.data(), kWidth, kHeight, c.format);
+            if (c.plane) {
+                targets.alpha.attach(plane.data(), kWidth, kHeight, UxCgSurface::kIndexed | UxCgSurface::kPadded);
+            }
+            ASSERT_TRUE(UxPNG::readFilePixels(win(file).c_str(), targets));
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const pf::DWORD want = expected[y * kWidth + x];
+                    if (c.plane) {
+                        ASSERT_EQ(*targets.alpha.pixelAddress(x, y), want >> 24) << x << "," << y;
+                    }
+                    if (c.format == 0) continue;
+                    const pf::BYTE* p = targets.color.pixelAddress(x, y);
+                    const bool rgb = (c.format & UxCgSurface::kRgb) != 0;
+                    pf::DWORD got = pf::DWORD{p[rgb ? 0 : 2]} << 16 | pf::DWORD{p[1]} << 8 | p[rgb ? 2 : 0];
+                    if ((c.format & UxCgSurface::kFiller) != 0) {
+                        ASSERT_EQ(p[3], 0) << x << "," << y;
+                    }
+                    if ((c.format & UxCgSurface::kAlpha) != 0) got |= pf::DWORD{p[3]} << 24;
+                    const pf::DWORD mask = (c.format & UxCgSurface::kAlpha) != 0 ? 0xFFFFFFFF : 0x00FFFFFF;
+                    ASSERT_EQ(got & mask, want & mask) << x << "," << y;
+                }
+            }
+        }
+    }
+    // A target of another size takes nothing.
+    UxPngTargets wrong;
+    std::vector<pf::BYTE> small(16, 0xEE);
+    wrong.color.attach(small.data(), 2, 2, UxCgSurface::kRgb | UxCgSurface::kFiller);
+    EXPECT_FALSE(UxPNG::readFilePixels(win("made.png").c_str(), wrong));
+    EXPECT_EQ(small, std::vector<pf::BYTE>(16, 0xEE));
+}
+
 // ---- 8-bit surfaces and DIBs ----
 
 TEST_F(UxPNGTest, PaletteKeepsIndexesAndTableInEightBits) {
