@@ -20,14 +20,15 @@ public:
                 row[x_ >> 1] = static_cast<pf::BYTE>(row[x_ >> 1] | ((index & 0xF) << shift));
             }
         }
-        ++x_;
+        // Columns past the width are all dropped alike: stop counting there.
+        if (x_ < width_) ++x_;
     }
     void nextRow() {
         x_ = 0;
         ++y_;
     }
     void move(int dx, int dy) {
-        x_ += dx;
+        x_ = dx < width_ - x_ ? x_ + dx : width_;
         y_ += dy;
     }
     bool done() const { return y_ >= height_; }
