@@ -4,38 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "surface/BlitClip.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/LevelTable.h"
 #include "surface/PixelMix.h"
-
-namespace {
-
-// One axis of trimBlock.
-bool trimAxis(int& d, int& s, int& n, std::int64_t offset, int extent) {
-    std::int64_t start = d + offset;
-    if (start < 0) {
-        if (-start >= n) return false;
-        const int cut = static_cast<int>(-start);
-        d += cut;
-        s += cut;
-        n -= cut;
-        start = 0;
-    }
-    if (start >= extent) return false;
-    n = static_cast<int>(std::min<std::int64_t>(n, extent - start));
-    return n > 0;
-}
-
-// Cuts a clipped block so that a third picture, read at (dx + offsetX + i,
-// dy + offsetY + j) for pixel (i, j) of the block, is read inside its
-// width × height; false when nothing is left.
-bool trimBlock(surface::BlitBlock& block, std::int64_t offsetX, std::int64_t offsetY, int width, int height) {
-    return trimAxis(block.dx, block.sx, block.w, offsetX, width) &&
-           trimAxis(block.dy, block.sy, block.h, offsetY, height);
-}
-
-}  // namespace
 
 void FCVSurface24::copyTo(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h) const {
     surface::BlitBlock b{dx, dy, sx, sy, w, h};
@@ -107,7 +80,7 @@ void FCVSurface24::maskBlendBlock(FCVSurface24& destination, surface::BlitBlock 
     }
     const std::int64_t offsetX = std::int64_t{mx} - b.dx;
     const std::int64_t offsetY = std::int64_t{my} - b.dy;
-    if (!trimBlock(b, offsetX, offsetY, mask->getWidth(), mask->getHeight())) return;
+    if (!surface::clipToPicture(b, offsetX, offsetY, mask->getWidth(), mask->getHeight())) return;
     const auto maskRows = planeRows(*mask, static_cast<int>(b.dx + offsetX), static_cast<int>(b.dy + offsetY));
     if (isAlphaEnabled()) {
         maskAlphaBlendRows(destination.rowsAt(b.dx, b.dy), rowsAt(b.sx, b.sy), planeRows(*alpha_, b.sx, b.sy),
@@ -128,7 +101,7 @@ void FCVSurface24::selectBlt(FCVSurface24& destination, int dx, int dy, int sx, 
     const std::int64_t offsetY = std::int64_t{my} - dy;
     surface::BlitBlock b{dx, dy, sx, sy, w, h};
     if (!mask.hasBitmap() || !clipBlock(destination, b)) return;
-    if (!trimBlock(b, offsetX, offsetY, mask.getWidth(), mask.getHeight())) return;
+    if (!surface::clipToPicture(b, offsetX, offsetY, mask.getWidth(), mask.getHeight())) return;
     const auto maskRows = planeRows(mask, static_cast<int>(b.dx + offsetX), static_cast<int>(b.dy + offsetY));
     const PixelRows dst = destination.rowsAt(b.dx, b.dy);
     const ConstPixelRows src = rowsAt(b.sx, b.sy);
@@ -167,8 +140,9 @@ void FCVSurface24::crossFade(FCVSurface24& destination, const FCVSurface24& seco
     if (!second.hasBitmap() || !mask.hasBitmap() || !clipBlock(destination, b)) return;
     // The second source lies in the destination's coordinates, the mask in
     // this surface's.
-    if (!trimBlock(b, 0, 0, second.getWidth(), second.getHeight())) return;
-    if (!trimBlock(b, std::int64_t{b.sx} - b.dx, std::int64_t{b.sy} - b.dy, mask.getWidth(), mask.getHeight())) {
+    if (!surface::clipToPicture(b, 0, 0, second.getWidth(), second.getHeight())) return;
+    if (!surface::clipToPicture(b, std::int64_t{b.sx} - b.dx, std::int64_t{b.sy} - b.dy, mask.getWidth(),
+                                mask.getHeight())) {
         return;
     }
     const PixelRows dst = destination.rowsAt(b.dx, b.dy);
