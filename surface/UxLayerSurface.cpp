@@ -152,9 +152,17 @@ void UxLayerSurface::assignAs24(const UxLayerSurface& other) {
         assignAs24(copy);
         return;
     }
+    FCLayerSurface* owner = getOwner();
+    if (!source->hasBitmap()) {
+        // The copy of a picture without pixels has none either.
+        std::unique_ptr<UxLayerVSurface24> empty = allocate<UxLayerVSurface24>();
+        release();
+        surface24_ = std::move(empty);
+        setOwner(owner);
+        return;
+    }
     const int width = source->getWidth();
     const int height = source->getHeight();
-    FCLayerSurface* owner = getOwner();
     if (!surface24_ || surface24_->getWidth() != width || surface24_->getHeight() != height) {
         release();
         create(k32Bit, width, height, owner);

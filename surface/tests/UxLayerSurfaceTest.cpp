@@ -255,6 +255,15 @@ TEST(UxLayerSurface, ThirtyTwoBitCopyOfAnEightBitHandle) {
     EXPECT_EQ(words(*handle.surface24()), (std::vector<pf::DWORD>{grey(10), grey(11)}));
     handle.assignAs24(UxLayerSurface());
     EXPECT_EQ(handle.getKind(), UxLayerSurface::k32Bit) << "an empty other changes nothing";
+
+    // A picture without pixels gives a 32-bit one without pixels.
+    UxLayerSurface unloaded;
+    unloaded.setSurface(FCVSurface(FCVSurface::NoBitmap{}));
+    ASSERT_EQ(unloaded.getKind(), UxLayerSurface::k8Bit);
+    handle.assignAs24(unloaded);
+    EXPECT_EQ(handle.getKind(), UxLayerSurface::k32Bit);
+    EXPECT_EQ(handle.bits(), nullptr);
+    EXPECT_EQ(handle.getOwner(), &owner.layer);
 }
 
 }  // namespace
