@@ -69,6 +69,7 @@ void FCVSurface24::release() {
     if (bitmap_ != nullptr) pf::DeleteObject(bitmap_);
     FCHeap::free(header_);
     deleteAlpha();
+    scratch_.release();
     bitmap_ = nullptr;
     header_ = nullptr;
     bits_ = nullptr;

@@ -88,11 +88,12 @@ void shrinkRows(surface::Rows<pf::BYTE> to, surface::Rows<const pf::BYTE> from, 
 // ---- Interpolation ----
 
 // Positions of destination samples 0 .. m of a side of n samples in 8.8
-// fixed point: j × ((n − 1) × 256) / m, the one of sample m − 1 replaced by
-// the one of m, so that the first and the last destination samples sit on
-// the first and the last source samples. A side of one or two samples is
-// replicated instead, each destination sample on the source sample under
-// it.
+// fixed point: j × ((n − 2) × 256) / m, the one of sample m − 1 replaced by
+// the one of m. The last destination sample thus sits on source sample n −
+// 2, and no sample reads past n − 1: the last source sample only ever
+// contributes as the right or lower neighbour. A side of one or two samples
+// (where n − 2 would place samples before the first one or all on it) is
+// replicated instead, each destination sample on the source sample under it.
 std::vector<std::int64_t> interpolationPositions(std::int64_t n, std::int64_t m) {
     std::vector<std::int64_t> positions(static_cast<std::size_t>(m + 1));
     if (n <= 2) {
@@ -100,7 +101,7 @@ std::vector<std::int64_t> interpolationPositions(std::int64_t n, std::int64_t m)
         return positions;
     }
     for (std::int64_t j = 0; j <= m; ++j) {
-        positions[j] = static_cast<std::int64_t>(static_cast<__int128>(j) * ((n - 1) * 256) / m);
+        positions[j] = static_cast<std::int64_t>(static_cast<__int128>(j) * ((n - 2) * 256) / m);
     }
     positions[m - 1] = positions[m];
     return positions;
@@ -168,7 +169,9 @@ void FCVSurface::resampleTo(FCVSurface& destination, const FCRect& source, int f
     } else if ((flags & kResampleGdi) != 0) {
         stretchTo(destination, r.getLeft(), r.getTop(), sw, sh);
     } else if (dw > sw) {
-        if (std::int64_t{dw} >= 4 * std::int64_t{sw} || std::int64_t{dh} >= 4 * std::int64_t{sh}) {
+        // Rows that keep their number, or a side that grows fourfold or
+        // more, take the nearest pixel.
+        if (sh == dh || std::int64_t{dw} >= 4 * std::int64_t{sw} || std::int64_t{dh} >= 4 * std::int64_t{sh}) {
             stretchDraw(destination, 0, 0, dw, dh, r.getLeft(), r.getTop(), sw, sh, kStretchColor | kStretchAlpha);
         } else {
             pf::GdiFlush();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/Types.h"
@@ -49,6 +50,11 @@ struct StretchScratch {
     ScratchBlock secondRow{2048, 1};
     // The weights of every destination column, four entries each.
     ScratchBlock weights{4096, 1};
+
+    // Frees every block (the surface's release).
+    void release() {
+        for (ScratchBlock* block : {&columns, &rows, &secondRow, &weights}) block->reserve(0);
+    }
 };
 
 }  // namespace surface

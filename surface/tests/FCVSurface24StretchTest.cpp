@@ -209,6 +209,16 @@ TEST(FCVSurface24StretchFast, MatchesTheByteFormulaAtManyScales) {
     }
 }
 
+TEST(FCVSurface24StretchFast, WidePicturesScaleWithoutOverflow) {
+    // x × sw × 256 passes 2^31 from the eighth destination column on.
+    std::mt19937 random(124);
+    FCVSurface24 source(20000, 2);
+    paint24(source, [&](int, int) { return static_cast<pf::DWORD>(random()); });
+    FCVSurface24 destination(12345, 3);
+    source.stretchFast(destination, FCRect(0, 0, 20000, 2));
+    EXPECT_EQ(words(destination), referenceFast(source, 0, 0, 20000, 2, 12345, 3));
+}
+
 TEST(FCVSurface24StretchFast, SameSizeCopiesAndTheRectangleIsCutToTheSurface) {
     FCVSurface24 source = marked(6, 4);
     FCVSurface24 destination(3, 2);
@@ -243,6 +253,18 @@ TEST(StretchScratch, GrowsInWholeStepsAndIsFreedOnRequest) {
     EXPECT_EQ(block.reserve(0), nullptr);
     EXPECT_EQ(block.capacity(), 0u);
     EXPECT_EQ(block.reserve(std::int64_t{1} << 62), nullptr);
+
+    // A surface's release frees every block.
+    surface::StretchScratch scratch;
+    ASSERT_NE(scratch.columns.reserve(5), nullptr);
+    ASSERT_NE(scratch.rows.reserve(5), nullptr);
+    ASSERT_NE(scratch.secondRow.reserve(5), nullptr);
+    ASSERT_NE(scratch.weights.reserve(5), nullptr);
+    scratch.release();
+    for (const surface::ScratchBlock* b : {&scratch.columns, &scratch.rows, &scratch.secondRow, &scratch.weights}) {
+        EXPECT_EQ(b->data(), nullptr);
+        EXPECT_EQ(b->capacity(), 0u);
+    }
 }
 
 }  // namespace

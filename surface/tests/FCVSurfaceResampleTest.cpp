@@ -43,12 +43,21 @@ TEST(FCVSurfaceResample, AreaWeightsCoverEverySourcePixel) {
     EXPECT_EQ(indices(shorter), (std::vector<int>{36, 36}));
 }
 
-TEST(FCVSurfaceResample, GrowingInterpolatesFromTheFirstToTheLastPixel) {
-    // 3 → 5 columns: positions 0, 102, 204, 307 and, for the last, 512.
-    FCVSurface row = surfaceOf(3, 1, {0, 100, 200});
-    FCVSurface wider(5, 1, 0);
-    row.resampleTo(wider, 0);
-    EXPECT_EQ(indices(wider), (std::vector<int>{0, 39, 79, 119, 200}));
+TEST(FCVSurfaceResample, GrowingInterpolatesUpToTheLastButOnePixel) {
+    // 4 × 3 → 6 × 4: column positions j × 512 / 6 (0, 85, 170, 256, 341 and,
+    // for the last, 512) and row positions i × 256 / 4 (0, 64, 128 and, for
+    // the last, 256): the last source column and row are only ever the
+    // right or lower neighbour.
+    const int columns[] = {0, 100, 200, 240};
+    const int rows[] = {0, 8, 40};
+    FCVSurface source(4, 3, -1);
+    paint(source, [&](int x, int y) { return columns[x] + rows[y]; });
+    FCVSurface destination(6, 4, 0);
+    source.resampleTo(destination, 0);
+    EXPECT_EQ(indices(destination), (std::vector<int>{0, 33, 66, 100, 133, 200,  //
+                                                      2, 35, 68, 102, 135, 202,  //
+                                                      4, 37, 70, 104, 137, 204,  //
+                                                      8, 41, 74, 108, 141, 208}));
 
     // Rows only, 2 → 3: positions 0, 682 and 1365 in 10-bit fixed point.
     FCVSurface column = surfaceOf(1, 2, {0, 255});
@@ -62,10 +71,10 @@ TEST(FCVSurfaceResample, SidesOfOneOrTwoPixelsAreReplicated) {
     FCVSurface destination(3, 4, 0);
     source.resampleTo(destination, 0);
     EXPECT_EQ(indices(destination), (std::vector<int>{10, 10, 10, 10, 10, 10, 20, 20, 20, 20, 20, 20}));
-    FCVSurface pair = surfaceOf(2, 1, {10, 20});
-    FCVSurface row(3, 1, 0);
-    pair.resampleTo(row, 0);
-    EXPECT_EQ(indices(row), (std::vector<int>{10, 10, 20}));
+    FCVSurface pair = surfaceOf(2, 2, {10, 20, 30, 40});
+    FCVSurface square(3, 3, 0);
+    pair.resampleTo(square, 0);
+    EXPECT_EQ(indices(square), (std::vector<int>{10, 10, 20, 10, 10, 20, 30, 30, 40}));
 }
 
 TEST(FCVSurfaceResample, RectanglesSameSizesAndThePaletteFlag) {
@@ -83,15 +92,23 @@ TEST(FCVSurfaceResample, RectanglesSameSizesAndThePaletteFlag) {
     EXPECT_EQ(indices(destination), (std::vector<int>{5, 7, 25, 27}));
 }
 
-TEST(FCVSurfaceResample, LargeEnlargementsAndTheGdiFlagStretch) {
-    FCVSurface source = numbered(2, 2);
-    FCVSurface resampled(8, 2, 0);
-    FCVSurface stretched(8, 2, 0);
-    FCVSurface copy = source;
-    copy.resampleTo(resampled, 0);
-    copy.stretchDraw(stretched, 0, 0, 8, 2, 0, 0, 2, 2, FCVSurface::kStretchColor | FCVSurface::kStretchAlpha);
-    EXPECT_EQ(indices(resampled), indices(stretched));
+TEST(FCVSurfaceResample, RowsKeptOrFourfoldSidesAndTheGdiFlagStretch) {
+    // Wider with as many rows, and four times as high: the nearest pixel.
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {{3, 2, 5, 2}, {3, 2, 5, 8}, {2, 2, 8, 3}};
+    for (const Case& c : cases) {
+        FCVSurface source = numbered(c.sw, c.sh);
+        FCVSurface resampled(c.dw, c.dh, 0);
+        FCVSurface stretched(c.dw, c.dh, 0);
+        source.resampleTo(resampled, 0);
+        source.stretchDraw(stretched, 0, 0, c.dw, c.dh, 0, 0, c.sw, c.sh,
+                           FCVSurface::kStretchColor | FCVSurface::kStretchAlpha);
+        EXPECT_EQ(indices(resampled), indices(stretched)) << c.dw << " x " << c.dh;
+    }
 
+    FCVSurface copy = numbered(2, 2);
     FCVSurface viaGdi(6, 6, 0);
     FCVSurface expected(6, 6, 0);
     copy.resampleTo(viaGdi, FCRect(1, 1, 2, 2), FCVSurface::kResampleGdi);
