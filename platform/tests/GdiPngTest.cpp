@@ -1,6 +1,7 @@
 // A scene drawn with every GDI family, written as a PNG that Python's zlib
 // checks. Set GDI_TEST_PNG_DIR to keep the picture for looking at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,10 @@ TEST(GdiPicture, SceneWritesAsAValidPng) {
 
     const char* keep = std::getenv("GDI_TEST_PNG_DIR");
     const std::string dir = keep != nullptr ? std::string(keep) + "/" : ::testing::TempDir();
-    const std::string png = dir + "gdi-scene.png";
-    const std::string raw = dir + "gdi-scene.rgb";
+    // The process id keeps test runs of several build trees apart.
+    const std::string stem = dir + "gdi-scene-" + std::to_string(getpid());
+    const std::string png = stem + ".png";
+    const std::string raw = stem + ".rgb";
     const std::vector<DWORD> colors = scene.colors();
     ASSERT_TRUE(test::writeTestPng(png, scene.width(), scene.height(), colors));
     std::vector<BYTE> rgb;
