@@ -211,14 +211,18 @@ int FCDib::bitDepth() const {
     return info_->bmiHeader.biBitCount * info_->bmiHeader.biPlanes;
 }
 
+std::size_t FCDib::stride() const {
+    return (static_cast<std::size_t>(getWidth()) * static_cast<std::size_t>(bitDepth()) + 31) / 32 * 4;
+}
+
 int FCDib::getRowBytes() const {
-    if (!info_ || getWidth() <= 0) return 0;
-    return static_cast<int>((static_cast<std::size_t>(getWidth()) * bitDepth() + 31) / 32 * 4);
+    if (!info_ || !bits_ || getWidth() <= 0) return 0;
+    return static_cast<int>(stride());
 }
 
 std::size_t FCDib::imageSize() const {
     if (!info_ || getWidth() <= 0 || bitDepth() <= 0) return 0;
-    return static_cast<std::size_t>(getHeight()) * static_cast<std::size_t>(getRowBytes());
+    return static_cast<std::size_t>(getHeight()) * stride();
 }
 
 int FCDib::colorCount() const {

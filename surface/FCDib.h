@@ -116,7 +116,8 @@ public:
     int getHeight() const;
     // biBitCount × biPlanes.
     int bitDepth() const;
-    // Bytes from one row to the next: the pixel row padded to 4 bytes.
+    // Bytes from one row to the next: the pixel row padded to 4 bytes; 0
+    // without pixels.
     int getRowBytes() const;
     // |height| × row bytes.
     std::size_t imageSize() const;
@@ -142,6 +143,8 @@ private:
     // Makes the info block of a described header: the masks from the shape
     // or the first three slots of the table bytes, then the colours.
     void setInfo(const surface::DibShape& shape, const pf::BYTE* table);
+    // The pixel row padded to 4 bytes, from the header alone.
+    std::size_t stride() const;
     // A zeroed pixel block of size bytes; out of memory releases and raises.
     void allocateBits(std::size_t size);
     // The pixel block from the stored pixel bytes: run-length pixels

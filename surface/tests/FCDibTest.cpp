@@ -381,6 +381,8 @@ TEST(FCDibPacked, AHeaderWithoutPixelBytesIsReported) {
     dib.createFromPacked(packed.data(), packed.size());
     EXPECT_NE(dib.getInfo(), nullptr);
     EXPECT_EQ(dib.getBits(), nullptr);
+    EXPECT_EQ(dib.getRowBytes(), 0) << "no pixels";
+    EXPECT_EQ(dib.imageSize(), 8u) << "the geometry's size all the same";
 }
 
 TEST(FCDibResource, BitmapResourcesLoadByNumber) {
