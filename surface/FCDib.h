@@ -119,7 +119,7 @@ public:
     // Bytes from one row to the next: the pixel row padded to 4 bytes; 0
     // without pixels.
     int getRowBytes() const;
-    // |height| × row bytes.
+    // |height| × the padded row, from the header alone.
     std::size_t imageSize() const;
     // biClrUsed when the header has it (less the three masks of a bit-field
     // DIB), else 2^bit count up to 8 bits and 0 above.

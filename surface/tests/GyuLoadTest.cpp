@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
@@ -169,6 +171,43 @@ TEST_F(GyuLoad, TheDibReaderDecodesWithThePicturesOwnKey) {
         ASSERT_NE(dib.getBits(), nullptr) << c.what;
         EXPECT_EQ(surface::test::pixelBytes(dib), surface::test::pixelBytes(color)) << c.what;
     }
+}
+
+TEST_F(GyuLoad, PictureFilesEncodeAndPathsLoadFromAnOffset) {
+    // BMP files written by the surfaces: a colour picture and its alpha.
+    FCVSurface24 colour(19, 7);
+    surface::test::paint24(colour, [](int x, int y) { return (x / 3) * 0x102030 + y * 0x050505; });
+    colour.saveBmp("T:\\colour.bmp");
+    FCVSurface plane(19, 7, 0);
+    surface::test::paint(plane, [](int x, int y) { return (x + y) % 17; });
+    plane.saveBmp("T:\\alpha.bmp");
+    FCDib colourDib;
+    colourDib.loadFile(FCString("T:\\colour.bmp"), 0);
+    FCDib planeDib;
+    planeDib.loadFile(FCString("T:\\alpha.bmp"), 0);
+    ASSERT_NE(colourDib.getBits(), nullptr);
+    ASSERT_NE(planeDib.getBits(), nullptr);
+
+    UxGyuImage single;
+    ASSERT_TRUE(single.encodeFile("T:\\colour.bmp", -1, UxGyuHeader::kPayloadLzss2));
+    EXPECT_FALSE(single.hasAlpha());
+    UxGyuImage both;
+    ASSERT_TRUE(both.encodeFilesWithAlpha("T:\\colour.bmp", "T:\\alpha.bmp", 0x4321, UxGyuHeader::kPayloadLzss));
+    EXPECT_TRUE(both.hasAlpha());
+    EXPECT_FALSE(both.hasAlphaValues()) << "levels";
+
+    // The picture behind 5 other bytes of a file, loaded by path and offset.
+    Bytes bytes(5, 'z');
+    const Bytes picture = both.bytes();
+    bytes.insert(bytes.end(), picture.begin(), picture.end());
+    drive_.writeFile("packed.bin", std::string(bytes.begin(), bytes.end()));
+    FCDib dib;
+    dib.loadPath(FCPathName("T:\\packed.bin"), 5);
+    ASSERT_NE(dib.getBits(), nullptr);
+    EXPECT_EQ(surface::test::pixelBytes(dib), surface::test::pixelBytes(colourDib));
+    FCDib alpha;
+    ASSERT_TRUE(both.decodeAlphaToDib(alpha));
+    EXPECT_EQ(surface::test::pixelBytes(alpha), surface::test::pixelBytes(planeDib));
 }
 
 TEST_F(GyuLoad, DamagedPicturesGiveThePlaceholders) {
