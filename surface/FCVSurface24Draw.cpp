@@ -7,6 +7,7 @@
 #include "surface/BlitClip.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/InPlaceMoves.h"
 #include "surface/LevelTable.h"
 #include "surface/PixelMix.h"
 
@@ -212,15 +213,16 @@ void FCVSurface24::copyFlipped(int flags, FCVSurface24& destination, int dx, int
 void FCVSurface24::flip(int flags, int x, int y, int w, int h) {
     const bool upsideDown = (flags & kFlipUpsideDown) != 0;
     const bool reversed = (flags & kFlipLeftRight) != 0;
-    if (!hasBitmap() || (!upsideDown && !reversed)) return;
     FCRect area;
-    area.setXYWH(x, y, w != 0 ? w : getWidth(), h != 0 ? h : getHeight());
-    if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
+    if (!hasBitmap() || (!upsideDown && !reversed) ||
+        !surface::flipBlock(x, y, w, h, getWidth(), getHeight(), area)) {
+        return;
+    }
     pf::GdiFlush();
-    auto mirror = [&](auto rows) {
-        if (upsideDown) surface::flipRows(rows, area.getWidth(), area.getHeight());
-        if (reversed) surface::reverseRows(rows, area.getWidth(), area.getHeight());
-    };
-    mirror(rowsAt(area.getLeft(), area.getTop()));
-    if (isAlphaEnabled()) mirror(planeRows(*alpha_, area.getLeft(), area.getTop()));
+    surface::mirrorBlock(rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(), upsideDown,
+                         reversed);
+    if (isAlphaEnabled()) {
+        surface::mirrorBlock(planeRows(*alpha_, area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(),
+                             upsideDown, reversed);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/InPlaceMoves.h"
 #include "surface/PixelMix.h"
 
 namespace {
@@ -110,22 +111,18 @@ void FCVSurface24::scroll(int rows, int flags, pf::DWORD color) {
     if (!hasBitmap()) return;
     const int width = getWidth();
     const int height = getHeight();
-    const std::int64_t distance = rows < 0 ? -std::int64_t{rows} : rows;
-    const bool moves = rows != 0 && distance < height;
+    // Without a move (rows = 0 too) the whole picture is left for the fill.
+    const surface::ScrollBand band = surface::scrollBand(rows, height, true);
     const bool withAlpha = (flags & kScrollAlpha) != 0 && isAlphaEnabled();
     pf::GdiFlush();
-    if (moves) {
+    if (band.moves) {
         surface::shiftRows(rowsAt(0, 0), width, height, rows);
         if (withAlpha) surface::shiftRows(planeRows(*alpha_, 0, 0), width, height, rows);
     }
     if ((flags & kScrollFill) == 0) return;
-    // The band that nothing moved into: the bottom rows after a move up, the
-    // top rows after a move down, all of the picture when nothing moved.
-    const int bandHeight = moves ? static_cast<int>(distance) : height;
-    const int bandTop = moves && rows > 0 ? height - bandHeight : 0;
-    surface::fillRows(rowsAt(0, bandTop), width, bandHeight, color & 0x00FFFFFF);
+    surface::fillRows(rowsAt(0, band.top), width, band.height, color & 0x00FFFFFF);
     if (withAlpha) {
-        surface::fillRows(planeRows(*alpha_, 0, bandTop), width, bandHeight, static_cast<pf::BYTE>(flags >> 16));
+        surface::fillRows(planeRows(*alpha_, 0, band.top), width, band.height, static_cast<pf::BYTE>(flags >> 16));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "surface/FCVSurface.h"
+#include "surface/InPlaceMoves.h"
 #include "surface/UxLayerSurface.h"
 
 namespace {
@@ -102,18 +103,18 @@ void FCVSurface::replaceOthers(int keptIndex, int newIndex) {
 void FCVSurface::flip(int flags, int x, int y, int w, int h) {
     const bool upsideDown = (flags & kFlipUpsideDown) != 0;
     const bool reversed = (flags & kFlipLeftRight) != 0;
-    if (!hasBitmap() || (!upsideDown && !reversed)) return;
     FCRect area;
-    area.setXYWH(x, y, w != 0 ? w : getWidth(), h != 0 ? h : getHeight());
-    if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
+    if (!hasBitmap() || (!upsideDown && !reversed) ||
+        !surface::flipBlock(x, y, w, h, getWidth(), getHeight(), area)) {
+        return;
+    }
     pf::GdiFlush();
-    auto mirror = [&](const FCVSurface& picture) {
-        const surface::Rows<pf::BYTE> rows = picture.rowsAt(area.getLeft(), area.getTop());
-        if (upsideDown) surface::flipRows(rows, area.getWidth(), area.getHeight());
-        if (reversed) surface::reverseRows(rows, area.getWidth(), area.getHeight());
-    };
-    mirror(*this);
-    if (isAlphaEnabled()) mirror(*alpha_);
+    surface::mirrorBlock(rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(), upsideDown,
+                         reversed);
+    if (isAlphaEnabled()) {
+        surface::mirrorBlock(alpha_->rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(),
+                             upsideDown, reversed);
+    }
 }
 
 int FCVSurface::applyEffect(int type, int a, int b, int c, int d, int e) {
@@ -132,25 +133,21 @@ int FCVSurface::applyEffect(int type, int a, int b, int c, int d, int e) {
 
 void FCVSurface::scroll(int rows, int flags, int fill) {
     if (!hasBitmap()) return;
-    const int width = getWidth();
     const int height = getHeight();
-    const std::int64_t distance = rows < 0 ? -std::int64_t{rows} : rows;
-    const bool moves = rows != 0 && distance < height;
+    // Without a move there is nothing to fill, unless the move would take
+    // the whole picture.
+    const surface::ScrollBand band = surface::scrollBand(rows, height, false);
     const bool withAlpha = (flags & kScrollAlpha) != 0 && isAlphaEnabled();
     pf::GdiFlush();
     // Whole memory rows move, padding included.
-    if (moves) {
+    if (band.moves) {
         surface::shiftRows(rowsAt(0, 0), getStride(), height, rows);
         if (withAlpha) surface::shiftRows(alpha_->rowsAt(0, 0), getStride(), height, rows);
     }
-    if ((flags & kScrollFill) == 0 || rows == 0) return;
-    // The rows that nothing moved into: the bottom ones after a move up,
-    // the top ones after a move down, all of them when nothing moved.
-    const int bandHeight = moves ? static_cast<int>(distance) : height;
-    const int bandTop = moves && rows > 0 ? height - bandHeight : 0;
-    surface::fillRows(rowsAt(0, bandTop), width, bandHeight, static_cast<pf::BYTE>(fill));
+    if ((flags & kScrollFill) == 0) return;
+    surface::fillRows(rowsAt(0, band.top), getWidth(), band.height, static_cast<pf::BYTE>(fill));
     if (withAlpha) {
-        surface::fillRows(alpha_->rowsAt(0, bandTop), width, bandHeight, static_cast<pf::BYTE>(flags >> 16));
+        surface::fillRows(alpha_->rowsAt(0, band.top), getWidth(), band.height, static_cast<pf::BYTE>(flags >> 16));
     }
 }
 
