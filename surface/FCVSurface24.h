@@ -33,6 +33,7 @@ class FCDib;
 class FCFile;
 class FCVSurface;
 class UxLayerSurface;
+struct UxGyuTextDescriptor;
 
 class FCVSurface24 {
 public:
@@ -172,6 +173,23 @@ public:
     // The 24-bit BMP to an open file at its position; nothing when it is
     // not open.
     virtual void writeBmp(FCFile& file);
+
+    // The bit of saveAs's type that asks for the alpha plane as well; the
+    // low byte is the format (UxImageInfo's kinds 3, 4, 68, 132, 6).
+    static constexpr int kSaveWithAlpha = 0x100;
+    // Saves in the format of the type's low byte (FCVSurface24Export.cpp):
+    // 3 GYU with the code as key, the options flags & 0x1FF (0x81 when
+    // flags is 0) and extra as its text, the alpha plane, when attached,
+    // inside it and always marked as holding 0..255; 4 PNG RGB, 68 PNG
+    // palette, 132 PNG RGB with alpha; 6 BMP (scrambled with a code other
+    // than 0). With kSaveWithAlpha and an enabled alpha plane, formats 4, 68
+    // and 6 write the plane as a second file: the alpha path, or else the
+    // path with its extension replaced by "_" and the extension ("pic.png":
+    // "pic_png"), as palette PNG for 4 and 68. True when everything asked
+    // for was written; false without a path or a bitmap, and for another
+    // format. BMP failures raise as saveBmp.
+    bool saveAs(int type, const char* path, const char* alphaPath, pf::DWORD code, int flags,
+                const UxGyuTextDescriptor* extra);
 
     // The size of the packed 24-bit DIB: the image bytes when `what` has
     // kPackedImage, plus 40 when it has kPackedHeader.

@@ -14,6 +14,7 @@
 #include "surface/FCDib.h"
 #include "surface/FCSignature.h"
 #include "surface/FCVSurface24.h"
+#include "surface/SurfaceStreamReader.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ int offsetShift(pf::DWORD rowLength) {
     int shift = 0;
     for (pf::DWORD v = 0x7FFFFFFF; v > rowLength; v >>= 1) ++shift;
     return shift;
+}
+
+// The pixel bytes of a stored header: four per pixel, rows unpadded.
+std::uint64_t pixelBytes(const pf::BITMAPINFOHEADER& header) {
+    return std::uint64_t{4} * static_cast<std::uint64_t>(header.biWidth) * static_cast<std::uint64_t>(header.biHeight);
 }
 
 }  // namespace
@@ -48,32 +54,13 @@ void FCVSurface24::write(FCFile& file) {
 }
 
 void FCVSurface24::read(FCFile& file) {
-    if (!file.isOpen()) return;
-    const pf::DWORD start = file.getPosition();
-    if (!FCSignature(kStreamTag).check(file)) return;
-    auto refuse = [&]() {
-        file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
-        throw CannotReadException(file.getName().getText());
-    };
-
-    pf::BYTE raw[surface::kBitmapInfoHeaderSize];
-    if (file.read(raw, sizeof raw) != sizeof raw) refuse();
-    const pf::BITMAPINFOHEADER header = surface::loadBitmapInfoHeader(raw);
-    if (header.biSize != surface::kBitmapInfoHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 ||
-        header.biPlanes != 1 || header.biBitCount != 32 || header.biCompression != pf::BI_RGB) {
-        refuse();
-    }
-    // Sizes from outside are measured against what the file still holds
-    // before anything is allocated.
-    const std::uint64_t bytes = std::uint64_t{4} * static_cast<std::uint64_t>(header.biWidth) *
-                                static_cast<std::uint64_t>(header.biHeight);
-    const pf::INT64 size = file.getSize64();
-    const pf::DWORD position = file.getPosition();
-    if (size < 0 || bytes > static_cast<std::uint64_t>(size) - std::min<std::uint64_t>(position, size)) refuse();
-
+    surface::SurfaceStreamReader stream(file);
+    if (!stream.checkTag(kStreamTag)) return;
+    const pf::BITMAPINFOHEADER header = stream.readHeader(
+        32, [](const pf::BITMAPINFOHEADER& h) { return surface::kBitmapInfoHeaderSize + pixelBytes(h); });
     FCDib dib;
     dib.create(header.biWidth, header.biHeight, 32);
-    if (file.read(dib.getBits(), static_cast<pf::DWORD>(bytes)) != bytes) refuse();
+    stream.readExactly(dib.getBits(), pixelBytes(header));
     createFromDib(dib);
 }
 

@@ -21,6 +21,8 @@
 #include "surface/FCDibBuffer.h"
 #include "surface/FCSignature.h"
 #include "surface/FCVSurface.h"
+#include "surface/ImageExport.h"
+#include "surface/SurfaceStreamReader.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxPNG.h"
@@ -46,6 +48,12 @@ pf::DWORD shuffleSeed(pf::DWORD code) { return code & 0x7FFF; }
 // Options of the GYU writer for an 8-bit surface: LZSS, and the alpha block
 // marked as holding 0..255 when the plane does.
 constexpr int kGyuLzss = 0x1;
+
+// The pixel bytes of a stored header: rows padded to 4 bytes.
+std::uint64_t storedPixelBytes(const pf::BITMAPINFOHEADER& header) {
+    return ((static_cast<std::uint64_t>(header.biWidth) + 3) & ~std::uint64_t{3}) *
+           static_cast<std::uint64_t>(header.biHeight);
+}
 
 }  // namespace
 
@@ -114,35 +122,16 @@ void FCVSurface::write(FCFile& file) {
 }
 
 void FCVSurface::read(FCFile& file) {
-    if (!file.isOpen()) return;
-    const pf::DWORD start = file.getPosition();
-    if (!FCSignature(kStreamTag).check(file)) return;
-    auto refuse = [&]() {
-        file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
-        throw CannotReadException(file.getName().getText());
-    };
-
-    // The header decides the size; it is checked against what the file
-    // still holds before anything is allocated.
-    const pf::DWORD position = file.getPosition();
-    pf::BYTE raw[surface::kBitmapInfoHeaderSize];
-    if (file.read(raw, sizeof raw) != sizeof raw) refuse();
-    const pf::BITMAPINFOHEADER header = surface::loadBitmapInfoHeader(raw);
-    if (header.biSize != surface::kBitmapInfoHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 ||
-        header.biPlanes != 1 || header.biBitCount != 8 || header.biCompression != pf::BI_RGB) {
-        refuse();
-    }
-    const std::uint64_t pixels = ((static_cast<std::uint64_t>(header.biWidth) + 3) & ~std::uint64_t{3}) *
-                                 static_cast<std::uint64_t>(header.biHeight);
+    surface::SurfaceStreamReader stream(file);
+    if (!stream.checkTag(kStreamTag)) return;
+    const pf::BITMAPINFOHEADER header = stream.readHeader(
+        8, [](const pf::BITMAPINFOHEADER& h) { return kHeaderBlockSize + storedPixelBytes(h); });
+    const std::uint64_t pixels = storedPixelBytes(header);
     const std::uint64_t size = kHeaderBlockSize + pixels;
-    const pf::INT64 fileSize = file.getSize64();
-    if (fileSize < 0 || size > static_cast<std::uint64_t>(fileSize) - std::min<std::uint64_t>(position, fileSize)) {
-        refuse();
-    }
 
     std::vector<pf::BYTE> block(static_cast<std::size_t>(size));
-    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(position));
-    if (file.read(block.data(), static_cast<pf::DWORD>(size)) != size) refuse();
+    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(stream.headerPosition()));
+    stream.readExactly(block.data(), size);
     FCDib dib;
     dib.createFromParts(block.data(), kHeaderBlockSize, block.data() + kHeaderBlockSize,
                         static_cast<std::size_t>(pixels));
@@ -266,15 +255,7 @@ bool FCVSurface::saveImage(int type, const char* path, const char* alphaPath, pf
     if (path == nullptr || !hasBitmap()) return false;
     const int format = type & 0xFF;
     FCVSurface* alpha = (type & kSaveWithAlpha) != 0 && isAlphaEnabled() ? alpha_ : nullptr;
-    FCPathName secondPath(alphaPath != nullptr ? alphaPath : path);
-    if (alphaPath == nullptr) {
-        // "pic.png" gives "pic_png".
-        FCString extension;
-        secondPath.getExtension(extension, false);
-        FCString replacement("_");
-        replacement.append(extension.getText());
-        secondPath.setExtension(replacement.getText());
-    }
+    const FCString secondPath = surface::alphaFilePath(path, alphaPath);
 
     switch (format) {
     case UxImageInfo::kGyu: {
@@ -286,29 +267,12 @@ bool FCVSurface::saveImage(int type, const char* path, const char* alphaPath, pf
     case UxImageInfo::kPng8:
     case UxImageInfo::kPngAlpha: {
         UxPngRequest request;
-        request.path = path;
         request.surface8 = this;
-        request.flags = UxPngRequest::kOverwrite;
-        request.colorType = format == UxImageInfo::kPng ? 2 : format == UxImageInfo::kPng8 ? 3 : 6;
-        bool saved = UxPNG::writePng(request) == UxPNG::kWritten;
-        if (alpha != nullptr && format != UxImageInfo::kPngAlpha) {
-            UxPngRequest second;
-            second.path = secondPath.getPath();
-            second.surface8 = alpha;
-            second.flags = UxPngRequest::kOverwrite;
-            second.colorType = 3;
-            saved = UxPNG::writePng(second) == UxPNG::kWritten && saved;
-        }
-        return saved;
+        return surface::writePngExport(request, format, path, alpha, secondPath.getText());
     }
     case UxImageInfo::kBmp:
-        if (code != 0) {
-            saveBmp(path, code);
-            if (alpha != nullptr) alpha->saveBmp(secondPath.getPath(), code);
-        } else {
-            saveBmp(path);
-            if (alpha != nullptr) alpha->saveBmp(secondPath.getPath());
-        }
+        surface::saveBmp8(*this, path, code);
+        if (alpha != nullptr) surface::saveBmp8(*alpha, secondPath.getText(), code);
         return true;
     default:
         return false;
