@@ -361,8 +361,11 @@ public:
     void stretchByHeight(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                          int sh) const;
     // Scales the source rectangle (empty: the whole surface; cut to the
-    // surface) to the destination's whole size: area weighting where a side
-    // shrinks, interpolation where it grows (FCVSurfaceResample.cpp).
+    // surface) to the destination's whole size (FCVSurfaceResample.cpp): a
+    // copy for equal sizes; wider, stretchDraw when the rows keep their
+    // number or a side grows fourfold, else bilinear interpolation of both
+    // axes; narrower, area weighting of the columns and then of the rows;
+    // as wide, area weighting or interpolation of the rows.
     // kResampleGdi stretches the whole surface through GDI into the source
     // rectangle's place instead; kResampleCopyPalette gives the destination
     // this colour table afterwards.

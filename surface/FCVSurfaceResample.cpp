@@ -17,8 +17,10 @@ using surface::WeightRecord;
 // A side of n samples shrunk to m < n on a common grid of lcm(n, m) units:
 // destination sample j covers t = lcm / m units from j × t on, source sample
 // k covers u = lcm / n units from k × u on, and each source sample weighs the
-// units it shares with the destination sample. The weights of a sample add
-// up to t.
+// units it shares with the destination sample, however many source samples
+// one destination sample covers (a shrink of more than three times reads
+// every covered sample at its own share). The weights of a sample add up to
+// t.
 struct AreaWeights {
     std::int64_t total = 0;
     std::vector<WeightRecord> records;
