@@ -54,36 +54,31 @@ AreaWeights areaWeights(std::int64_t n, std::int64_t m) {
 }
 
 // The weighted mean of the record's samples, read step bytes apart from p
-// on, truncated.
-template <class Sum>
+// on, truncated. The weights add up to t = n / gcd(n, m) < 2^31, so the sum
+// stays below 2^39.
 pf::BYTE areaValue(const pf::BYTE* p, std::ptrdiff_t step, const AreaWeights& a, const WeightRecord& record) {
     const std::int64_t* w = a.weights.data() + record.offset;
-    Sum sum = 0;
-    for (int k = 0; k < record.count; ++k) sum += static_cast<Sum>(w[k]) * p[k * step];
+    std::int64_t sum = 0;
+    for (int k = 0; k < record.count; ++k) sum += w[k] * p[k * step];
     return static_cast<pf::BYTE>(sum / a.total);
 }
 
-// Sums of up to 2^62 fit 64 bits; beyond, 128.
-constexpr std::int64_t kWideTotal = (std::int64_t{1} << 62) / 255;
-
 // Shrinks the columns of every row of the block (width: the records'
 // source samples) into the destination rows.
-template <class Sum>
 void shrinkColumns(surface::Rows<pf::BYTE> to, surface::Rows<const pf::BYTE> from, int rows, const AreaWeights& a) {
     for (int y = 0; y < rows; ++y) {
         pf::BYTE* out = to[y];
-        for (const WeightRecord& record : a.records) *out++ = areaValue<Sum>(from[y] + record.first, 1, a, record);
+        for (const WeightRecord& record : a.records) *out++ = areaValue(from[y] + record.first, 1, a, record);
     }
 }
 
 // Shrinks the rows of the block, columns wide, into the destination rows.
-template <class Sum>
 void shrinkRows(surface::Rows<pf::BYTE> to, surface::Rows<const pf::BYTE> from, int columns, const AreaWeights& a) {
     for (std::size_t i = 0; i < a.records.size(); ++i) {
         const WeightRecord& record = a.records[i];
         const pf::BYTE* top = from[static_cast<int>(record.first)];
         pf::BYTE* out = to[static_cast<int>(i)];
-        for (int x = 0; x < columns; ++x) out[x] = areaValue<Sum>(top + x, from.step, a, record);
+        for (int x = 0; x < columns; ++x) out[x] = areaValue(top + x, from.step, a, record);
     }
 }
 
@@ -185,20 +180,12 @@ void FCVSurface::resampleTo(FCVSurface& destination, const FCRect& source, int f
         FCVSurface narrowed(dw, sh, -1);
         const AreaWeights columns = areaWeights(sw, dw);
         pf::GdiFlush();
-        if (columns.total <= kWideTotal) {
-            shrinkColumns<std::int64_t>(narrowed.rowsAt(0, 0), from, sh, columns);
-        } else {
-            shrinkColumns<__int128>(narrowed.rowsAt(0, 0), from, sh, columns);
-        }
+        shrinkColumns(narrowed.rowsAt(0, 0), from, sh, columns);
         narrowed.resampleTo(destination, 0);
     } else if (dh < sh) {
         const AreaWeights rows = areaWeights(sh, dh);
         pf::GdiFlush();
-        if (rows.total <= kWideTotal) {
-            shrinkRows<std::int64_t>(to, from, dw, rows);
-        } else {
-            shrinkRows<__int128>(to, from, dw, rows);
-        }
+        shrinkRows(to, from, dw, rows);
     } else {
         pf::GdiFlush();
         interpolateRows(to, dh, from, sh, dw);
