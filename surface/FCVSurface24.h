@@ -201,9 +201,11 @@ public:
     // The packed size; with a holder, the packed DIB in it (resized to fit).
     pf::DWORD getPackedDib(std::vector<pf::BYTE>* holder) const;
 
-    // Rotates every row, top row first, left by an amount in bytes drawn
-    // from a generator seeded with the key's low 16 bits; unscrambleRows
-    // rotates right by the same amounts. A key above 0xFFFF changes nothing.
+    // Rotates every row, top row first, left by an amount drawn from a
+    // generator seeded with the key's low 16 bits, in whole pixels, so that
+    // a scrambled BMP of three bytes a pixel keeps every colour byte and
+    // unscrambles back; unscrambleRows rotates right by the same amounts. A
+    // key above 0xFFFF changes nothing.
     void scrambleRows(pf::DWORD key);
     void unscrambleRows(pf::DWORD key);
 

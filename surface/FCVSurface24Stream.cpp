@@ -23,6 +23,7 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr pf::DWORD kPixelOffset = kFileHeaderSize + surface::kBitmapInfoHeaderSize;
 constexpr int kTrueColourBits = 24;
 constexpr int kScramblableKeys = 0xFFFF;
+constexpr pf::DWORD kBytesPerPixel = 4;
 
 // The number of times 0x7FFFFFFF must be halved to reach a value not above
 // the row length: the scrambler's generator yields (state >> shift) mod L.
@@ -172,7 +173,8 @@ void FCVSurface24::rotateRows(pf::DWORD key, bool left) {
     pf::GdiFlush();
     for (int y = 0; y < getHeight(); ++y) {
         scrambleState_ = scrambleState_ * FCRandom::kMultiplier + FCRandom::kIncrement;
-        const pf::DWORD offset = (scrambleState_ >> shift) % length;
+        // The generator's byte offset, cut back to a whole pixel.
+        const pf::DWORD offset = (scrambleState_ >> shift) % length / kBytesPerPixel * kBytesPerPixel;
         auto* row = reinterpret_cast<pf::BYTE*>(pixelAddress(0, y));
         std::rotate(row, row + (left ? offset : length - offset), row + length);
     }

@@ -139,19 +139,15 @@ TEST(FCVSurface24Export, BmpPlainAndScrambled) {
     std::vector<int> expected = alphaBytes(surface);
     EXPECT_EQ(indices(plainMask), expected);
 
-    // With a code both files hold scrambled rows: the picture's as its
-    // scrambled copy writes them (three bytes of each four), the plane's
-    // restored by unscrambling.
+    // With a code both files hold scrambled rows that unscramble back to
+    // the picture and its plane.
     const pf::DWORD code = 0x1234;
     ASSERT_TRUE(surface.saveAs(6 | kWithAlpha, "T:\\coded.bmp", "T:\\codedmask.bmp", code, 0, nullptr));
     FCVSurface24 coded(false);
     coded.loadFile("T:\\coded.bmp", 0, 0);
-    FCVSurface24 scrambled(surface);
-    scrambled.scrambleRows(code);
-    std::vector<pf::DWORD> written = words(scrambled);
-    for (pf::DWORD& word : written) word &= 0x00FFFFFF;
-    EXPECT_EQ(words(coded), written);
-    EXPECT_NE(words(coded), words(surface));
+    EXPECT_NE(words(coded), words(plain));
+    coded.unscrambleRows(code);
+    EXPECT_EQ(words(coded), words(plain));
     FCVSurface codedMask("T:\\codedmask.bmp");
     EXPECT_NE(indices(codedMask), expected);
     codedMask.unscrambleRows(code);
