@@ -9,7 +9,6 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
-#include "foundation/FCLock.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/FCSystemInformation.h"
@@ -52,13 +51,11 @@ FCVSurface::FCVSurface(NoBitmap) { construct(); }
 FCVSurface::~FCVSurface() { release(); }
 
 void FCVSurface::construct() {
-    // The DC holder starts on the screen's context (its default).
     lastDrawn_.setEmpty();
     init();
 }
 
 void FCVSurface::init() {
-    dcNesting_ = 0;
     bitmap_ = nullptr;
     header_ = nullptr;
     bits_ = nullptr;
@@ -71,7 +68,7 @@ void FCVSurface::init() {
 }
 
 void FCVSurface::release() {
-    while (dcNesting_ > 0) releaseDC();
+    context_.releaseAll();
     if (bitmap_ != nullptr) pf::DeleteObject(bitmap_);
     FCHeap::free(header_);
     bitmap_ = nullptr;
@@ -168,25 +165,6 @@ void FCVSurface::assign(const FCVSurface& other) {
     drawMode_ = other.drawMode_;
     flags_ = other.flags_;
     cpuFeatures_ = other.cpuFeatures_;
-}
-
-FCDeviceContext& FCVSurface::getDC() {
-    FCLock hold(lock_);
-    if (dcNesting_ == 0) {
-        dc_.attach(nullptr, FCDeviceContext::kMemory);
-        dc_.select(bitmap_, FCDeviceContext::kBitmapSlot);
-    }
-    ++dcNesting_;
-    return dc_;
-}
-
-void FCVSurface::releaseDC() {
-    FCLock hold(lock_);
-    if (dcNesting_ <= 0) return;
-    if (--dcNesting_ == 0) {
-        dc_.restore(FCDeviceContext::kBitmapSlot);
-        dc_.release();
-    }
 }
 
 int FCVSurface::getHeight() const {

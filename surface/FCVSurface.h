@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
 #include "platform/Gdi.h"
 #include "platform/Module.h"
 #include "platform/Types.h"
 #include "surface/FCDeviceContext.h"
 #include "surface/PixelRows.h"
+#include "surface/SectionContext.h"
 
 class FCDib;
 class FCVSurface24;
@@ -107,9 +107,9 @@ public:
     // Nested access to a memory context with the DIB section selected: the
     // first level makes it, the last releaseDC deletes it. Only the
     // counting is locked; the context is not held exclusively.
-    FCDeviceContext& getDC();
-    void releaseDC();
-    int getDCNesting() const { return dcNesting_; }
+    FCDeviceContext& getDC() { return context_.acquire(bitmap_); }
+    void releaseDC() { context_.release(); }
+    int getDCNesting() const { return context_.nesting(); }
 
     // ---- GDI drawing ----
 
@@ -661,9 +661,7 @@ private:
     pf::HBITMAP bitmap_ = nullptr;
     pf::BITMAPINFO* header_ = nullptr;
     pf::BYTE* bits_ = nullptr;
-    FCCriticalSection lock_;
-    FCDeviceContext dc_;
-    int dcNesting_ = 0;
+    surface::SectionContext context_;
     pf::DWORD flags_ = 0;
     pf::DWORD cpuFeatures_ = 0;
     pf::DWORD drawMode_ = kDrawNormal;
