@@ -8,11 +8,10 @@
 // /media/user/GAME_DISC is labelled GAME_DISC), empty for the host's root.
 #pragma once
 
+#include "platform/LastError.h"
 #include "platform/Types.h"
 
 namespace platform {
-
-constexpr DWORD ERROR_BAD_LENGTH = 24;
 
 // File-system flags.
 constexpr DWORD FILE_CASE_PRESERVED_NAMES = 0x00000002;

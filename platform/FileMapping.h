@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/LastError.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -21,10 +22,6 @@ constexpr DWORD FILE_MAP_COPY = 0x0001;
 constexpr DWORD FILE_MAP_WRITE = 0x0002;
 constexpr DWORD FILE_MAP_READ = 0x0004;
 constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
-
-constexpr DWORD ERROR_INVALID_ADDRESS = 487;
-constexpr DWORD ERROR_FILE_INVALID = 1006;
-constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;
 
 // The allocation granularity that view offsets are multiples of: 65,536.
 DWORD getAllocationGranularity();

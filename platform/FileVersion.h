@@ -2,11 +2,10 @@
 // block "\").
 #pragma once
 
+#include "platform/LastError.h"
 #include "platform/Types.h"
 
 namespace platform {
-
-constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 
 // The file version's high and low 32 bits. No file on this system carries a
 // version record (shared libraries and data files have none), so an

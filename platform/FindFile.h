@@ -13,6 +13,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/FileTime.h"
+#include "platform/LastError.h"
 #include "platform/PathMap.h"
 #include "platform/Types.h"
 
@@ -45,7 +46,6 @@ BOOL findNextFile(HANDLE search, WIN32_FIND_DATAA* data);
 // FindClose: FALSE with ERROR_INVALID_HANDLE for anything but an open search.
 BOOL findClose(HANDLE search);
 
-constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
 // Whether a name (active code page) matches a pattern under the rules of

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/LastError.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -18,9 +19,6 @@ using HMODULE = ModuleObject*;
 using FARPROC = void (*)();
 
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
-
-constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
-constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // Loads the module and returns its handle; loading one that is already
 // loaded returns the same handle and counts one more use. With

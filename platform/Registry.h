@@ -57,12 +57,6 @@ constexpr DWORD KEY_READ = 0x00020019;
 constexpr DWORD KEY_WRITE = 0x00020006;
 constexpr DWORD KEY_ALL_ACCESS = 0x000F003F;
 
-// Errors of the registry besides those of platform/LastError.h.
-constexpr DWORD ERROR_MORE_DATA = 234;
-constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
-constexpr DWORD ERROR_KEY_DELETED = 1018;
-constexpr DWORD ERROR_CHILD_MUST_BE_VOLATILE = 1021;
-
 // Every function below answers ERROR_INVALID_HANDLE for a key that is
 // neither a root nor open, ERROR_KEY_DELETED for an open key that has been
 // deleted, and ERROR_ACCESS_DENIED when the key was opened without the
