@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/FCHeap.h"
+#include "foundation/LittleEndian.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ void FCRegistry::setString(const char* name, const char* text) {
 }
 
 void FCRegistry::setDword(const char* name, pf::DWORD value) {
-    const pf::BYTE bytes[4] = {static_cast<pf::BYTE>(value), static_cast<pf::BYTE>(value >> 8),
-                               static_cast<pf::BYTE>(value >> 16), static_cast<pf::BYTE>(value >> 24)};
+    pf::BYTE bytes[4];
+    storeU32(bytes, value);
     setValue(name, pf::REG_DWORD, bytes, 4);
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/StreamWords.h"
 
 #include "foundation/FCFile.h"
+#include "foundation/LittleEndian.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kMaxWords = 4;
 pf::DWORD writeWords(FCFile& file, const pf::DWORD* words, int count) {
     if (!file.isOpen() || count < 0 || count > kMaxWords) return 0;
     unsigned char bytes[kMaxWords * 4];
-    for (int i = 0; i < count * 4; ++i) bytes[i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < count; ++i) storeU32(bytes + 4 * i, words[i]);
     return file.write(bytes, static_cast<pf::DWORD>(count) * 4);
 }
 
@@ -25,9 +26,6 @@ pf::DWORD readWords(FCFile& file, pf::DWORD* words, int count) {
         file.skip(-static_cast<pf::LONG>(got));
         return got;
     }
-    for (int i = 0; i < count; ++i) {
-        words[i] = pf::DWORD{bytes[4 * i]} | pf::DWORD{bytes[4 * i + 1]} << 8 | pf::DWORD{bytes[4 * i + 2]} << 16 |
-                   pf::DWORD{bytes[4 * i + 3]} << 24;
-    }
+    for (int i = 0; i < count; ++i) words[i] = loadU32(bytes + 4 * i);
     return got;
 }

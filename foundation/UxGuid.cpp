@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/LittleEndian.h"
+
 namespace {
 
 pf::DWORD bigEndianWord(const pf::BYTE* bytes) {
@@ -104,7 +106,7 @@ bool UxGuid::toWords(pf::DWORD (&words)[4]) const {
 
 bool UxGuid::toBytes(pf::BYTE (&bytes)[16]) const {
     if (!hasGuid()) return false;
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<pf::BYTE>(guid_.Data1 >> (8 * i));
+    storeU32(bytes, guid_.Data1);
     bytes[4] = static_cast<pf::BYTE>(guid_.Data2);
     bytes[5] = static_cast<pf::BYTE>(guid_.Data2 >> 8);
     bytes[6] = static_cast<pf::BYTE>(guid_.Data3);

@@ -6,6 +6,7 @@
 
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
+#include "foundation/LittleEndian.h"
 #include "platform/MessageBox.h"
 #include "platform/TimeZone.h"
 
@@ -38,13 +39,11 @@ UxMemFile::UxMemFile(int size) {
 UxMemFile::~UxMemFile() { release(); }
 
 pf::DWORD UxMemFile::headerWord(std::size_t offset) const {
-    const unsigned char* p = buffer_ + offset;
-    return pf::DWORD{p[0]} | pf::DWORD{p[1]} << 8 | pf::DWORD{p[2]} << 16 | pf::DWORD{p[3]} << 24;
+    return loadU32(buffer_ + offset);
 }
 
 void UxMemFile::setHeaderWord(std::size_t offset, pf::DWORD value) {
-    unsigned char* p = buffer_ + offset;
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+    storeU32(buffer_ + offset, value);
 }
 
 void UxMemFile::writeFreshHeader(pf::DWORD capacity) {
