@@ -9,12 +9,12 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCRandom.h"
 #include "foundation/LittleEndian.h"
-#include "platform/ReplacementFile.h"
 #include "surface/BitmapHeader.h"
 #include "surface/FCDib.h"
 #include "surface/FCSignature.h"
 #include "surface/FCVSurface24.h"
 #include "surface/SurfaceStreamReader.h"
+#include "surface/WholeFile.h"
 
 namespace {
 
@@ -146,9 +146,7 @@ void FCVSurface24::saveBmp(const char* fileName) {
     FCPathName path(fileName);
     path.setExtension(".bmp");
     const std::vector<pf::BYTE> bytes = bmpBytes();
-    pf::ReplacementFile file;
-    if (file.begin(path.getPath()) != 0 || file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != 0 ||
-        file.commit() != 0) {
+    if (surface::writeWholeFile(path.getPath(), bytes.data(), bytes.size()) != 0) {
         throw CannotWriteException(path.getPath());
     }
 }

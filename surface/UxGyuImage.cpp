@@ -11,9 +11,9 @@
 #include "foundation/FCHeap.h"
 #include "foundation/FileRemaining.h"
 #include "foundation/LittleEndian.h"
-#include "platform/ReplacementFile.h"
 #include "surface/BitmapHeader.h"
 #include "surface/FCDib.h"
+#include "surface/WholeFile.h"
 
 namespace {
 
@@ -304,9 +304,5 @@ void UxGyuImage::write(FCFile& file) const {
 
 void UxGyuImage::writeFile(const char* path) const {
     const std::vector<pf::BYTE> out = bytes();
-    pf::ReplacementFile file;
-    if (path == nullptr || file.begin(path) != 0 || file.write(out.data(), static_cast<pf::DWORD>(out.size())) != 0 ||
-        file.commit() != 0) {
-        throw CannotWriteException(path);
-    }
+    if (surface::writeWholeFile(path, out.data(), out.size()) != 0) throw CannotWriteException(path);
 }
