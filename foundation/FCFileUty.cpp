@@ -1,6 +1,7 @@
 #include "foundation/FCFileUty.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,14 +273,17 @@ bool FCFileUty::makeUniqueName(FCString& pattern, bool create) {
 
 bool FCFileUty::makeUniqueName(FCString& pattern, bool create, const pf::SYSTEMTIME& now) {
     std::string text = expandTime(pattern.getText(), now);
+    // Settles on a name that is free (reserving it when asked): stores it
+    // and gives whether it was had; nothing when the name is taken.
+    const auto settle = [&](const std::string& name) -> std::optional<bool> {
+        if (exists(name.c_str())) return std::nullopt;
+        const Reserve made = create ? reserveName(name) : Reserve::Made;
+        if (made == Reserve::Taken) return std::nullopt;
+        store(pattern, name);
+        return made == Reserve::Made;
+    };
     if (text.find(kId) == std::string::npos) {
-        if (!exists(text.c_str())) {
-            const Reserve made = create ? reserveName(text) : Reserve::Made;
-            if (made != Reserve::Taken) {
-                store(pattern, text);
-                return made == Reserve::Made;
-            }
-        }
+        if (const std::optional<bool> had = settle(text)) return *had;
         text += ".";
         text += kId;
     }
@@ -287,13 +291,7 @@ bool FCFileUty::makeUniqueName(FCString& pattern, bool create, const pf::SYSTEMT
     for (pf::DWORD counter = 0;; ++counter) {
         name = text;
         replaceAll(name, kId, counterText(counter));
-        if (!exists(name.c_str())) {
-            const Reserve made = create ? reserveName(name) : Reserve::Made;
-            if (made != Reserve::Taken) {
-                store(pattern, name);
-                return made == Reserve::Made;
-            }
-        }
+        if (const std::optional<bool> had = settle(name)) return *had;
         if (counter == kLastCounter) break;
     }
     store(pattern, name);
