@@ -169,21 +169,8 @@ void FCVSurface24::crossFade(FCVSurface24& destination, const FCVSurface24& seco
 
 void FCVSurface24::tile(FCVSurface24& destination, const FCRect* rect) {
     if (!hasBitmap() || !destination.hasBitmap()) return;
-    const FCRect area = rect != nullptr ? *rect : FCRect(0, 0, destination.getWidth(), destination.getHeight());
-    const std::int64_t width = getWidth();
-    const std::int64_t height = getHeight();
-    const std::int64_t right = std::min<std::int64_t>(area.getRight(), destination.getWidth());
-    const std::int64_t bottom = std::min<std::int64_t>(area.getBottom(), destination.getHeight());
-    // Tiles that end at or above the destination's top or left edge draw
-    // nothing; the walk starts with the first one that can reach into it.
-    auto firstTile = [](std::int64_t start, std::int64_t size) { return start < 0 ? start + (-start) / size * size : start; };
-    for (std::int64_t y = firstTile(area.getTop(), height); y < bottom; y += height) {
-        for (std::int64_t x = firstTile(area.getLeft(), width); x < right; x += width) {
-            blt(destination, static_cast<int>(x), static_cast<int>(y), 0, 0,
-                static_cast<int>(std::min<std::int64_t>(width, area.getRight() - x)),
-                static_cast<int>(std::min<std::int64_t>(height, area.getBottom() - y)));
-        }
-    }
+    surface::tileOver(getWidth(), getHeight(), rect, destination.getWidth(), destination.getHeight(),
+                      [&](int x, int y, int w, int h) { blt(destination, x, y, 0, 0, w, h); });
 }
 
 void FCVSurface24::copyFlipped(int flags, FCVSurface24& destination, int dx, int dy, int sx, int sy, int w,
@@ -194,35 +181,9 @@ void FCVSurface24::copyFlipped(int flags, FCVSurface24& destination, int dx, int
         copyTo(destination, dx, dy, sx, sy, w, h);
         return;
     }
-    // The block is clipped in the mirrored picture, which has this
-    // surface's size, and then found in the stored one.
     surface::BlitBlock b{dx, dy, sx, sy, w, h};
     if (!clipBlock(destination, b)) return;
-    const int x = reversed ? getWidth() - b.sx - b.w : b.sx;
-    const int y = upsideDown ? getHeight() - b.sy - b.h : b.sy;
-    ConstPixelRows from = rowsAt(x, y);
-    if (upsideDown) from = from.upsideDown(b.h);
-    surface::copyMirrored(destination.rowsAt(b.dx, b.dy), from, b.w, b.h, reversed);
-    if (isAlphaEnabled() && destination.isAlphaEnabled()) {
-        ByteRows alphaFrom = planeRows(*alpha_, x, y);
-        if (upsideDown) alphaFrom = alphaFrom.upsideDown(b.h);
-        surface::copyMirrored(planeRows(*destination.alpha_, b.dx, b.dy), alphaFrom, b.w, b.h, reversed);
-    }
+    surface::copyMirroredBlock(*this, destination, b, upsideDown, reversed);
 }
 
-void FCVSurface24::flip(int flags, int x, int y, int w, int h) {
-    const bool upsideDown = (flags & kFlipUpsideDown) != 0;
-    const bool reversed = (flags & kFlipLeftRight) != 0;
-    FCRect area;
-    if (!hasBitmap() || (!upsideDown && !reversed) ||
-        !surface::flipBlock(x, y, w, h, getWidth(), getHeight(), area)) {
-        return;
-    }
-    pf::GdiFlush();
-    surface::mirrorBlock(rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(), upsideDown,
-                         reversed);
-    if (isAlphaEnabled()) {
-        surface::mirrorBlock(planeRows(*alpha_, area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(),
-                             upsideDown, reversed);
-    }
-}
+void FCVSurface24::flip(int flags, int x, int y, int w, int h) { surface::flipSurface(*this, flags, x, y, w, h); }

@@ -8,6 +8,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/GdiStretch.h"
+#include "surface/InPlaceMoves.h"
 #include "surface/LevelTable.h"
 #include "surface/MaskRows.h"
 #include "surface/PaletteRows.h"
@@ -18,10 +19,6 @@ namespace {
 using surface::BlitBlock;
 using ByteRows = surface::Rows<pf::BYTE>;
 using ConstByteRows = surface::Rows<const pf::BYTE>;
-
-// Flags of mirrorBlt.
-constexpr int kMirrorUpsideDown = 0x1;
-constexpr int kMirrorLeftRight = 0x2;
 
 // The fourth byte of a 32-bit pixel, which some copies keep.
 constexpr pf::DWORD kFourthByte = 0xFF000000;
@@ -305,28 +302,17 @@ void FCVSurface::bltScaled(FCVSurface& destination, int dx, int dy, int sx, int 
 }
 
 void FCVSurface::mirrorBlt(int flags, FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) {
-    const bool upsideDown = (flags & kMirrorUpsideDown) != 0;
-    const bool reversed = (flags & kMirrorLeftRight) != 0;
+    const bool upsideDown = (flags & kFlipUpsideDown) != 0;
+    const bool reversed = (flags & kFlipLeftRight) != 0;
     if (!upsideDown && !reversed) {
         bltOpaque(destination, dx, dy, sx, sy, w, h);
         return;
     }
     if (!hasBitmap() || !destination.hasBitmap()) return;
-    // The block is clipped in the mirrored picture, which has this
-    // surface's size, and then found in the stored one.
     BlitBlock b{dx, dy, sx, sy, w, h};
     if (!surface::clipBlock(b, destination.getWidth(), destination.getHeight(), getWidth(), getHeight())) return;
-    const int x = reversed ? getWidth() - b.sx - b.w : b.sx;
-    const int y = upsideDown ? getHeight() - b.sy - b.h : b.sy;
-    const auto mirrored = [&](const FCVSurface& picture) {
-        ConstByteRows from = picture.rowsAt(x, y);
-        return upsideDown ? from.upsideDown(b.h) : from;
-    };
     pf::GdiFlush();
-    surface::copyMirrored(destination.rowsAt(b.dx, b.dy), mirrored(*this), b.w, b.h, reversed);
-    if (isAlphaEnabled() && destination.isAlphaEnabled()) {
-        surface::copyMirrored(destination.alpha_->rowsAt(b.dx, b.dy), mirrored(*alpha_), b.w, b.h, reversed);
-    }
+    surface::copyMirroredBlock(*this, destination, b, upsideDown, reversed);
 }
 
 // ---- Stretches ----

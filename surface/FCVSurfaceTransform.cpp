@@ -48,27 +48,6 @@ pf::BYTE* memoryRow(const FCVSurface& picture, int k) {
     return picture.getBits() + static_cast<std::ptrdiff_t>(k) * picture.getStride();
 }
 
-// Calls draw (x, y, w, h) for every tile of tw × th over the rectangle
-// (null: the destination's bounds) from its top-left corner, the last ones
-// cut to the rectangle. Only the tiles that can reach the destination are
-// drawn: the first starts at most one tile before its left or top edge.
-template <class Draw>
-void tileOver(std::int64_t tw, std::int64_t th, const FCRect* rect, int width, int height, Draw draw) {
-    const FCRect area = rect != nullptr ? *rect : FCRect(0, 0, width, height);
-    const std::int64_t right = std::min<std::int64_t>(area.getRight(), width);
-    const std::int64_t bottom = std::min<std::int64_t>(area.getBottom(), height);
-    auto firstTile = [](std::int64_t start, std::int64_t size) {
-        return start < 0 ? start + (-start) / size * size : start;
-    };
-    for (std::int64_t y = firstTile(area.getTop(), th); y < bottom; y += th) {
-        const int h = static_cast<int>(std::min(th, std::int64_t{area.getBottom()} - y));
-        for (std::int64_t x = firstTile(area.getLeft(), tw); x < right; x += tw) {
-            draw(static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::min(tw, std::int64_t{area.getRight()} - x)),
-                 h);
-        }
-    }
-}
-
 }  // namespace
 
 void FCVSurface::fillPattern(const pf::BYTE* pattern, int pw, int ph) {
@@ -100,22 +79,7 @@ void FCVSurface::replaceOthers(int keptIndex, int newIndex) {
     changeEachPixel(*this, [=](pf::BYTE p) { return p != keptIndex ? value : p; });
 }
 
-void FCVSurface::flip(int flags, int x, int y, int w, int h) {
-    const bool upsideDown = (flags & kFlipUpsideDown) != 0;
-    const bool reversed = (flags & kFlipLeftRight) != 0;
-    FCRect area;
-    if (!hasBitmap() || (!upsideDown && !reversed) ||
-        !surface::flipBlock(x, y, w, h, getWidth(), getHeight(), area)) {
-        return;
-    }
-    pf::GdiFlush();
-    surface::mirrorBlock(rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(), upsideDown,
-                         reversed);
-    if (isAlphaEnabled()) {
-        surface::mirrorBlock(alpha_->rowsAt(area.getLeft(), area.getTop()), area.getWidth(), area.getHeight(),
-                             upsideDown, reversed);
-    }
-}
+void FCVSurface::flip(int flags, int x, int y, int w, int h) { surface::flipSurface(*this, flags, x, y, w, h); }
 
 int FCVSurface::applyEffect(int type, int a, int b, int c, int d, int e) {
     switch (type) {
@@ -181,13 +145,13 @@ void FCVSurface::rasterRandom(FCVSurface& destination, int amplitude, int band) 
 void FCVSurface::tile(FCVSurface& destination, const FCRect* rect, bool withPalette) const {
     if (!hasBitmap() || !destination.hasBitmap()) return;
     if (withPalette) destination.copyPalette(*this);
-    tileOver(getWidth(), getHeight(), rect, destination.getWidth(), destination.getHeight(),
+    surface::tileOver(getWidth(), getHeight(), rect, destination.getWidth(), destination.getHeight(),
              [&](int x, int y, int w, int h) { blt(destination, x, y, 0, 0, w, h); });
 }
 
 void FCVSurface::tile(UxLayerSurface& destination, const FCRect* rect, bool withPalette) {
     if (!hasBitmap() || destination.getKind() == UxLayerSurface::kEmpty) return;
     if (withPalette) destination.setPaletteFromSurface(*this, 0, 256);
-    tileOver(getWidth(), getHeight(), rect, destination.width(), destination.height(),
+    surface::tileOver(getWidth(), getHeight(), rect, destination.width(), destination.height(),
              [&](int x, int y, int w, int h) { bltOpaque(destination, x, y, 0, 0, w, h); });
 }
