@@ -1,9 +1,9 @@
 #include "foundation/FCRegistry.h"
 
 #include <cstring>
-#include <memory>
 
 #include "foundation/FCHeap.h"
+#include "foundation/HeapText.h"
 #include "foundation/LittleEndian.h"
 
 namespace {
@@ -13,15 +13,10 @@ constexpr pf::DWORD kTerminatorRoom = 2;
 // The class buffer of the first information query.
 constexpr pf::DWORD kClassBufferSize = 256;
 
-struct HeapDeleter {
-    void operator()(void* block) const { FCHeap::free(block); }
-};
-using HeapText = std::unique_ptr<char, HeapDeleter>;
-
 // A zeroed name buffer of the given size; throws NotEnoughMemoryException
 // when it cannot be had.
-HeapText nameBuffer(pf::DWORD size) {
-    return HeapText(static_cast<char*>(
+HeapChars nameBuffer(pf::DWORD size) {
+    return HeapChars(static_cast<char*>(
         FCHeap::malloc(size + 1, FCHeap::kThrowOnFailure | FCHeap::kZeroMemory)));
 }
 
@@ -207,7 +202,7 @@ bool FCRegistry::deleteValue(const char* name) {
 
 bool FCRegistry::queryInfo() {
     if (!key_) return false;
-    HeapText buffer = nameBuffer(kClassBufferSize);
+    HeapChars buffer = nameBuffer(kClassBufferSize);
     pf::DWORD classLength = kClassBufferSize;
     pf::DWORD result = pf::regQueryInfoKey(
         key_, buffer.get(), &classLength, &subKeyCount_, &maxSubKeyLength_, &maxClassLength_,
@@ -245,7 +240,7 @@ bool FCRegistry::nextKey() {
     ++keyIndex_;
     pf::DWORD size = maxSubKeyLength_ ? maxSubKeyLength_ : 1;
     for (;;) {
-        HeapText buffer = nameBuffer(size);
+        HeapChars buffer = nameBuffer(size);
         pf::DWORD length = size;
         const pf::DWORD result = pf::regEnumKeyEx(key_, static_cast<pf::DWORD>(keyIndex_),
                                                   buffer.get(), &length, nullptr, nullptr);
@@ -274,7 +269,7 @@ bool FCRegistry::nextValue() {
     ++valueIndex_;
     pf::DWORD nameSize = maxValueNameLength_ ? maxValueNameLength_ : 1;
     for (;;) {
-        HeapText name = nameBuffer(nameSize);
+        HeapChars name = nameBuffer(nameSize);
         pf::DWORD nameLength = nameSize;
         pf::DWORD type = 0;
         pf::DWORD size = valueCapacity_ - kTerminatorRoom;
