@@ -5,6 +5,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCString.h"
+#include "foundation/FileRemaining.h"
 #include "foundation/LittleEndian.h"
 #include "platform/CodePage.h"
 
@@ -45,7 +46,7 @@ bool FCString::load(FCFile& file) {
     pf::DWORD count = 0;
     if (!readWord(file, count)) return refuse();
     if (count == kMarker && !(readWord(file, encoding) && readWord(file, count))) return refuse();
-    const pf::INT64 left = file.getSize64() - pf::INT64{file.getPosition()};
+    const pf::INT64 left = bytesRemaining(file);
     if (count < 1 || count > kMaxRecordBytes || pf::INT64{count} > left) return refuse();
 
     // A buffer that cannot be had refuses the record as a bad one would.

@@ -6,6 +6,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
+#include "foundation/FileRemaining.h"
 #include "foundation/LzMatchCopy.h"
 
 using pf::BYTE;
@@ -155,11 +156,8 @@ bool UxCompressLzssOrg::encodeToFile(FCFile& file, const BYTE* in, int inLength,
 
 int UxCompressLzssOrg::decodeFromFile(FCFile& file, BYTE* out, int outCapacity, int inLength, int mode) {
     if (inLength < 0) {
-        const pf::DWORD position = file.getPosition();
-        const pf::INT64 size = file.getSize64();
-        if (position == pf::INVALID_SET_FILE_POINTER || size < 0) return kDecodeFailed;
-        const pf::INT64 left = std::max<pf::INT64>(size - position, 0);
-        if (left > INT32_MAX) return kDecodeFailed;
+        const pf::INT64 left = bytesRemaining(file);
+        if (left < 0 || left > INT32_MAX) return kDecodeFailed;
         inLength = static_cast<int>(left);
     }
     if (inLength == 0) return decode(out, outCapacity, nullptr, 0, mode);
