@@ -3,20 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "foundation/CodePageChar.h"
 #include "widgets/UxProgressDialog.h"
 
 namespace {
 
 constexpr char kEverything[] = "*.*";
-
-// Whether the text holds a double-byte character of the active code page.
-bool hasDoubleByte(const char* text) {
-    for (const char* p = text; *p; p = pf::charNext(pf::CP_ACP, p)) {
-        if (pf::charNext(pf::CP_ACP, p) - p == 2) return true;
-    }
-    return false;
-}
 
 // The folder joined with a name, with one backslash between them.
 std::string join(const char* folder, const char* name) {
@@ -114,7 +106,7 @@ int FCFileEnumeration::collect(const CollectRequest& request, bool& cancelled) {
         if (!(request.flags & kCollectFullPaths) && !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0) {
             text.erase(0, prefix.size());
         }
-        if ((request.flags & kCollectDoubleByte) && !hasDoubleByte(text.c_str())) return 0;
+        if ((request.flags & kCollectDoubleByte) && !hasCharOfSize(text.c_str(), 2)) return 0;
         if (request.list) request.list->append(FCString(text.c_str()));
         return 1;
     };
