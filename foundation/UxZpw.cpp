@@ -1,8 +1,6 @@
 // UxZpw: construction, the typed getters and setters and removal.
 #include "foundation/UxZpw.h"
 
-#include <cstdint>
-
 #include "foundation/Diagnostic.h"
 #include "foundation/FCPosString.h"
 #include "foundation/FCRect.h"
@@ -18,15 +16,6 @@ void numberFields(const FCString& value, int* numbers, int count) {
     FCString text(value);
     text.rewind();
     text.splitInts(numbers, count, kFieldSeparator, kFieldBlanks);
-}
-
-// 32-bit sums and differences wrap as the rectangle's own arithmetic does.
-pf::LONG wrappedSum(pf::LONG a, pf::LONG b) {
-    return static_cast<pf::LONG>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-pf::LONG wrappedDifference(pf::LONG a, pf::LONG b) {
-    return static_cast<pf::LONG>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 }  // namespace
@@ -105,7 +94,7 @@ bool UxZpw::getRect(FCRect& out, const char* key, int index) const {
     if (!value) return false;
     int f[4];
     numberFields(*value, f, 4);
-    out.set(f[0], f[1], wrappedSum(f[0], f[2]), wrappedSum(f[1], f[3]));
+    out.setXYWH(f[0], f[1], f[2], f[3]);
     return true;
 }
 
@@ -230,9 +219,7 @@ void UxZpw::setULong(const char* key, pf::DWORD value, int index) {
 
 void UxZpw::setRect(const char* key, const FCRect& value, int index) {
     FCString text;
-    text.appendFormat("%d,%d,%d,%d", value.getLeft(), value.getTop(),
-                      wrappedDifference(value.getRight(), value.getLeft()),
-                      wrappedDifference(value.getBottom(), value.getTop()));
+    text.appendFormat("%d,%d,%d,%d", value.getLeft(), value.getTop(), value.getWidth(), value.getHeight());
     store(keyOf(key, index), text);
 }
 
