@@ -11,11 +11,7 @@ namespace {
 
 constexpr pf::DWORD kCoreHeaderSize = 12;
 constexpr pf::DWORD kMasksInsideFrom = 52;  // BITMAPV2INFOHEADER and longer carry their masks
-constexpr std::uint64_t kMaskSlots = 3;
-
-bool supportedBitCount(int bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+constexpr std::uint64_t kMaskSlots = kDibMaskBytes / 4;
 
 // The OS/2 core header: 16-bit width and height, planes, bit count.
 bool describeCore(const pf::BYTE* head, DibShape& shape) {
@@ -60,6 +56,10 @@ bool describeWindows(const pf::BYTE* head, std::size_t length, DibShape& shape) 
 
 }  // namespace
 
+bool isDibBitCount(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
 bool describeDib(const pf::BYTE* head, std::size_t length, DibShape& shape) {
     shape = DibShape{};
     if (head == nullptr || length < 4) return false;
@@ -72,7 +72,7 @@ bool describeDib(const pf::BYTE* head, std::size_t length, DibShape& shape) {
     }
     const pf::BITMAPINFOHEADER& h = shape.header;
     return known && h.biWidth >= 1 && h.biHeight != 0 && h.biHeight != INT32_MIN && h.biPlanes == 1 &&
-           supportedBitCount(h.biBitCount);
+           isDibBitCount(h.biBitCount);
 }
 
 std::uint64_t dibPixelBytes(const pf::BITMAPINFOHEADER& header) {

@@ -14,6 +14,9 @@
 
 namespace surface {
 
+// The three 32-bit colour masks of a bit-field picture.
+inline constexpr std::size_t kDibMaskBytes = 12;
+
 struct DibShape {
     // The header as FCDib keeps it: biSize 40; biClrUsed the number of
     // colours kept, or 0 for a full table and above 8 bits.
@@ -31,11 +34,20 @@ struct DibShape {
     int colors = 0;
     // From the header's first byte: where a packed DIB's pixels begin.
     std::uint64_t packedPixelOffset = 0;
+
+    // The bytes of the table from tableOffset on: the masks kept behind the
+    // header, then the colours.
+    std::uint64_t tableBytes() const {
+        return (masksBehind ? kDibMaskBytes : 0) + std::uint64_t(entryBytes) * static_cast<std::uint64_t>(colors);
+    }
 };
 
 // The bytes to have at hand for describeDib: the core header, or the 40
 // bytes and the masks of a longer header.
 inline constexpr std::size_t kDibHeadBytes = 52;
+
+// 1, 4, 8, 16, 24 or 32: the bit counts a DIB's pixels can have.
+bool isDibBitCount(int bits);
 
 // Reads the header from head (length bytes available, at least the core
 // header or 40 bytes; 52 when a longer header carries masks). False for a

@@ -12,13 +12,13 @@
 #include "foundation/LittleEndian.h"
 #include "foundation/UxCompressLzssOrg.h"
 #include "surface/BitmapHeader.h"
+#include "surface/DibShape.h"
 
 namespace {
 
 constexpr std::size_t kHeaderSize = 64;
 constexpr std::size_t kMagicSize = 4;
 constexpr pf::BYTE kMagic[kMagicSize] = {'M', 'C', 'G', ' '};
-constexpr std::uint64_t kMaskBytes = 12;
 constexpr std::uint64_t kEntryBytes = 4;
 // Every two bytes of LZSS make at most 18 bytes of output, so no body
 // produces more than 9 bytes for each compressed byte.
@@ -33,7 +33,7 @@ struct McgFields {
     pf::DWORD colourCount = 0;
     pf::DWORD compression = 0;
 
-    std::uint64_t maskBytes() const { return compression == pf::BI_BITFIELDS ? kMaskBytes : 0; }
+    std::uint64_t maskBytes() const { return compression == pf::BI_BITFIELDS ? surface::kDibMaskBytes : 0; }
     // The palette lies behind the masks when there are any, where the pixel
     // body's position (behind masks and palette) also puts it; every
     // palette operation and the decoder read and write it there.
@@ -56,10 +56,6 @@ McgFields readFields(const pf::BYTE* header) {
     return fields;
 }
 
-bool isDibBitCount(pf::WORD bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 // The rows of a picture: each padded to 4 bytes, and the bytes that the
 // last one needs without its padding.
 struct RowGeometry {
@@ -80,7 +76,7 @@ struct RowGeometry {
 // geometry of a DIB, masks and palette inside the container, a body size
 // that covers the rows and that the compressed bytes can produce.
 bool fieldsFit(const McgFields& fields, std::size_t size) {
-    if (fields.width < 1 || fields.height < 1 || !isDibBitCount(fields.bitCount)) return false;
+    if (fields.width < 1 || fields.height < 1 || !surface::isDibBitCount(fields.bitCount)) return false;
     if (fields.compression != pf::BI_RGB && fields.compression != pf::BI_BITFIELDS) return false;
     if (size > INT_MAX || fields.bodySize > INT_MAX || fields.bodyOffset() > size) return false;
     const RowGeometry rows(fields);

@@ -20,7 +20,6 @@ constexpr const char* kFailureCaption = "FCString class";
 // "FCDibの作成に失敗しました(" in code page 932; the form's letter and ")"
 // follow.
 constexpr char kFailureText[] = "FCDib\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD(";
-constexpr std::size_t kMaskBytes = 12;
 
 // The box of a header that describes no pixel bytes.
 void showNoPixels(char tag, const pf::BITMAPINFOHEADER& h) {
@@ -104,9 +103,7 @@ void FCDib::adopt(const pf::BYTE* info, std::size_t infoSize, const pf::BYTE* pi
     release();
     surface::DibShape shape;
     if (!surface::describeDib(info, infoSize, shape)) return;
-    const std::uint64_t tableEnd = shape.tableOffset + (shape.masksBehind ? kMaskBytes : 0) +
-                                   std::uint64_t(shape.entryBytes) * static_cast<std::uint64_t>(shape.colors);
-    if (tableEnd > infoSize) return;
+    if (shape.tableOffset + shape.tableBytes() > infoSize) return;
     setInfo(shape, info + shape.tableOffset);
     const std::uint64_t need = surface::dibPixelBytes(info_->bmiHeader);
     if (need == 0) {
@@ -140,7 +137,7 @@ void FCDib::takePixels(const pf::BYTE* stored, std::size_t size) {
 }
 
 void FCDib::setInfo(const surface::DibShape& shape, const pf::BYTE* table) {
-    const std::size_t masks = shape.bitFields ? kMaskBytes : 0;
+    const std::size_t masks = shape.bitFields ? surface::kDibMaskBytes : 0;
     const std::size_t size = sizeof(pf::BITMAPINFOHEADER) + masks + sizeof(pf::RGBQUAD) * shape.colors;
     auto* block = static_cast<pf::BYTE*>(FCHeap::malloc(size, FCHeap::kZeroMemory));
     if (block == nullptr) throw NotEnoughMemoryException(kCreateCaption);
@@ -150,8 +147,8 @@ void FCDib::setInfo(const surface::DibShape& shape, const pf::BYTE* table) {
 
     pf::BYTE* at = block + sizeof(pf::BITMAPINFOHEADER);
     if (shape.masksBehind) {
-        std::memcpy(at, table, kMaskBytes);
-        table += kMaskBytes;
+        std::memcpy(at, table, surface::kDibMaskBytes);
+        table += surface::kDibMaskBytes;
     } else if (shape.bitFields) {
         for (int i = 0; i < 3; ++i) storeU32(at + 4 * i, shape.masks[i]);
     }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint64_t kMaskBytes = 12;
 // Offsets within a file are moved to with 32-bit signed seeks.
 constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
 // A module resource of this type holds an MCG picture: the tag "HXV ", the
@@ -138,8 +137,7 @@ bool FCDib::readBmp(FCFile& file) {
 
     // The colour masks kept behind the header and the colours.
     const std::uint64_t tableStart = FCBitmapFileHeader::kSize + shape.tableOffset;
-    const std::uint64_t tableBytes = (shape.masksBehind ? kMaskBytes : 0) +
-                                     std::uint64_t(shape.entryBytes) * static_cast<std::uint64_t>(shape.colors);
+    const std::uint64_t tableBytes = shape.tableBytes();
     if (tableStart > kLargestOffset || tableStart + tableBytes > available) return false;
     std::vector<pf::BYTE> table(static_cast<std::size_t>(tableBytes));
     file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(tableStart));
