@@ -641,6 +641,15 @@ private:
     void applyAllColors();
     // Hands the first count entries of the array to the DIB section.
     void applyColors(const pf::RGBQUAD* entries, int count);
+    // blt with the ignore-alpha flag set for the call; the flag is cleared
+    // afterwards unless it was set before.
+    template <class Destination>
+    void bltIgnoringAlpha(Destination& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
+        const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
+        flags_ |= kIgnoreAlpha;
+        blt(destination, dx, dy, sx, sy, w, h, key);
+        if (wasClear) flags_ &= ~kIgnoreAlpha;
+    }
     // alphaFromValues into an alpha plane.
     void alphaFromValuesInto(FCVSurface& plane, const FCVSurface* mask, int amount, int dx, int dy, int sx,
                              int sy, int w, int h) const;

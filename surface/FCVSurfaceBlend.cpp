@@ -191,10 +191,7 @@ void FCVSurface::blt(FCVSurface24& destination, int dx, int dy, int sx, int sy, 
 }
 
 void FCVSurface::bltOpaque(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
-    const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
-    flags_ |= kIgnoreAlpha;
-    blt(destination, dx, dy, sx, sy, w, h, key);
-    if (wasClear) flags_ &= ~kIgnoreAlpha;
+    bltIgnoringAlpha(destination, dx, dy, sx, sy, w, h, key);
 }
 
 void FCVSurface::blend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int level,

@@ -240,10 +240,7 @@ void FCVSurface::blt(UxLayerSurface& destination, int dx, int dy, int sx, int sy
 }
 
 void FCVSurface::bltOpaque(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
-    const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
-    flags_ |= kIgnoreAlpha;
-    blt(destination, dx, dy, sx, sy, w, h, key);
-    if (wasClear) flags_ &= ~kIgnoreAlpha;
+    bltIgnoringAlpha(destination, dx, dy, sx, sy, w, h, key);
 }
 
 void FCVSurface::bltAdd(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {

@@ -71,8 +71,5 @@ void FCVSurface::blt(FCVSurface& destination, int dx, int dy, int sx, int sy, in
 }
 
 void FCVSurface::bltOpaque(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
-    const bool wasClear = (flags_ & kIgnoreAlpha) == 0;
-    flags_ |= kIgnoreAlpha;
-    blt(destination, dx, dy, sx, sy, w, h, key);
-    if (wasClear) flags_ &= ~kIgnoreAlpha;
+    bltIgnoringAlpha(destination, dx, dy, sx, sy, w, h, key);
 }
