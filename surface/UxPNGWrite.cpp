@@ -84,8 +84,20 @@ public:
         }
         const bool withAlpha = colorType_ == PNG_COLOR_TYPE_RGB_ALPHA;
         const pf::BYTE* alpha = alpha_ != nullptr ? alpha_->pixelAddress(0, y) : nullptr;
+        const pf::DWORD* pixels = surface24_ != nullptr ? surface24_->pixelAddress(0, y) : nullptr;
+        const pf::BYTE* indexes = surface24_ == nullptr ? surface8_->pixelAddress(0, y) : nullptr;
+        const pf::RGBQUAD* table = surface24_ == nullptr ? surface8_->getColorTable() : nullptr;
         for (int x = 0; x < width_; ++x) {
-            colour(x, y, out);
+            if (pixels != nullptr) {
+                out[0] = static_cast<png_byte>(pixels[x] >> 16);
+                out[1] = static_cast<png_byte>(pixels[x] >> 8);
+                out[2] = static_cast<png_byte>(pixels[x]);
+            } else {
+                const pf::RGBQUAD& entry = table[indexes[x]];
+                out[0] = entry.rgbRed;
+                out[1] = entry.rgbGreen;
+                out[2] = entry.rgbBlue;
+            }
             out += 3;
             if (!withAlpha) continue;
             *out++ = alpha == nullptr ? 0xFF
@@ -95,20 +107,6 @@ public:
     }
 
 private:
-    void colour(int x, int y, png_byte* out) const {
-        if (surface24_ != nullptr) {
-            const pf::DWORD pixel = *surface24_->pixelAddress(x, y);
-            out[0] = static_cast<png_byte>(pixel >> 16);
-            out[1] = static_cast<png_byte>(pixel >> 8);
-            out[2] = static_cast<png_byte>(pixel);
-            return;
-        }
-        const pf::RGBQUAD& entry = surface8_->getColorTable()[surface8_->getPixel(x, y)];
-        out[0] = entry.rgbRed;
-        out[1] = entry.rgbGreen;
-        out[2] = entry.rgbBlue;
-    }
-
     int colorType_;
     const FCVSurface24* surface24_ = nullptr;
     const FCVSurface* surface8_ = nullptr;
