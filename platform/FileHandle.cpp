@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/FileFaults.h"
+#include "platform/HostFileTimes.h"
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
@@ -316,15 +317,10 @@ BOOL getFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
     if (::statx(f->fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         return fail(errorFromErrno(errno));
     }
-    const auto hostTime = [](const struct statx_timestamp& t) {
-        timespec ts{};
-        ts.tv_sec = static_cast<time_t>(t.tv_sec);
-        ts.tv_nsec = static_cast<long>(t.tv_nsec);
-        return fileTimeFromHost(ts);
-    };
-    if (creation != nullptr) *creation = hostTime((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime);
-    if (lastAccess != nullptr) *lastAccess = hostTime(sx.stx_atime);
-    if (lastWrite != nullptr) *lastWrite = hostTime(sx.stx_mtime);
+    const HostFileTimes times = fileTimesFromStatx(sx);
+    if (creation != nullptr) *creation = times.creation;
+    if (lastAccess != nullptr) *lastAccess = times.lastAccess;
+    if (lastWrite != nullptr) *lastWrite = times.lastWrite;
     return 1;
 }
 

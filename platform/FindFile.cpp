@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/HostFileTimes.h"
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/NameMatch.h"
@@ -152,13 +153,6 @@ std::optional<std::string> hostNameInCodePage(const std::string& utf8) {
     return text;
 }
 
-FILETIME hostTime(const struct statx_timestamp& t) {
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(t.tv_sec);
-    ts.tv_nsec = static_cast<long>(t.tv_nsec);
-    return fileTimeFromHost(ts);
-}
-
 // The find data of one entry of an open folder; false when it cannot be
 // examined or its name does not fit.
 bool describe(int folderFd, const std::string& hostName, const std::string& name, WIN32_FIND_DATAA& out) {
@@ -178,9 +172,10 @@ bool describe(int folderFd, const std::string& hostName, const std::string& name
         out.nFileSizeHigh = static_cast<DWORD>(sx.stx_size >> 32);
         out.nFileSizeLow = static_cast<DWORD>(sx.stx_size);
     }
-    out.ftCreationTime = hostTime((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime);
-    out.ftLastAccessTime = hostTime(sx.stx_atime);
-    out.ftLastWriteTime = hostTime(sx.stx_mtime);
+    const HostFileTimes times = fileTimesFromStatx(sx);
+    out.ftCreationTime = times.creation;
+    out.ftLastAccessTime = times.lastAccess;
+    out.ftLastWriteTime = times.lastWrite;
     std::memcpy(out.cFileName, name.c_str(), name.size() + 1);
     return true;
 }
