@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,12 +44,8 @@ private:
 std::mutex gViewLock;
 std::map<const void*, std::size_t> gViews;
 
-HANDLE failNull(DWORD code) {
-    setLastError(code);
-    return nullptr;
-}
-
-void* failView(DWORD code) {
+// The failure of a call that returns a handle or a view.
+std::nullptr_t failNull(DWORD code) {
     setLastError(code);
     return nullptr;
 }
@@ -95,22 +92,22 @@ void* mapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD
         std::lock_guard<std::mutex> hold(kernel::mutex());
         m = kernel::resolveAs<Mapping>(mapping);
     }
-    if (!m) return failView(ERROR_INVALID_HANDLE);
+    if (!m) return failNull(ERROR_INVALID_HANDLE);
     // FILE_MAP_ALL_ACCESS holds the copy bit among its others: copying is
     // asked for only by an access without the write bit.
     const bool write = (desiredAccess & FILE_MAP_WRITE) != 0;
     const bool copy = !write && (desiredAccess & FILE_MAP_COPY) != 0;
-    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failView(ERROR_INVALID_PARAMETER);
-    if (write && m->protect() != PAGE_READWRITE) return failView(ERROR_ACCESS_DENIED);
+    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failNull(ERROR_INVALID_PARAMETER);
+    if (write && m->protect() != PAGE_READWRITE) return failNull(ERROR_ACCESS_DENIED);
     const UINT64 offset = (UINT64{offsetHigh} << 32) | offsetLow;
-    if (offset % kGranularity != 0) return failView(ERROR_MAPPED_ALIGNMENT);
-    if (offset >= m->size()) return failView(ERROR_ACCESS_DENIED);
+    if (offset % kGranularity != 0) return failNull(ERROR_MAPPED_ALIGNMENT);
+    if (offset >= m->size()) return failNull(ERROR_ACCESS_DENIED);
     if (bytes == 0) bytes = static_cast<std::size_t>(m->size() - offset);
-    if (bytes > m->size() - offset) return failView(ERROR_ACCESS_DENIED);
+    if (bytes > m->size() - offset) return failNull(ERROR_ACCESS_DENIED);
 
     const int prot = (copy || write) ? PROT_READ | PROT_WRITE : PROT_READ;
     void* view = ::mmap(nullptr, bytes, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
-    if (view == MAP_FAILED) return failView(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno));
+    if (view == MAP_FAILED) return failNull(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno));
     std::lock_guard<std::mutex> hold(gViewLock);
     gViews[view] = bytes;
     return view;
