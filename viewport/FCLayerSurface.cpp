@@ -23,21 +23,25 @@ void FCLayerSurface::setPlacement(int x, int y, int w, int h, int sx, int sy) {
     screen_.normalize();
 }
 
-void FCLayerSurface::setRect(int x, int y, int w, int h) {
-    if (w < 0) w = screen_.getWidth();
-    if (h < 0) h = screen_.getHeight();
-    screen_.setXYWH(x, y, w, h);
+namespace {
+
+// Moves the rectangle to (x, y) with the size given; a negative width or
+// height keeps the one it has.
+void moveKeepingUnsetSize(FCRect& rect, int x, int y, int w, int h) {
+    if (w < 0) w = rect.getWidth();
+    if (h < 0) h = rect.getHeight();
+    rect.setXYWH(x, y, w, h);
 }
+
+}  // namespace
+
+void FCLayerSurface::setRect(int x, int y, int w, int h) { moveKeepingUnsetSize(screen_, x, y, w, h); }
 
 void FCLayerSurface::setRect(const FCRect& rect) {
     setRect(rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight());
 }
 
-void FCLayerSurface::setSourceRect(int x, int y, int w, int h) {
-    if (w < 0) w = source_.getWidth();
-    if (h < 0) h = source_.getHeight();
-    source_.setXYWH(x, y, w, h);
-}
+void FCLayerSurface::setSourceRect(int x, int y, int w, int h) { moveKeepingUnsetSize(source_, x, y, w, h); }
 
 void FCLayerSurface::setSourceRect(const FCRect& rect) {
     setSourceRect(rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight());
