@@ -312,13 +312,19 @@ bool parseFile(const std::string& text, std::shared_ptr<KeyNode> roots[2]) {
     return true;
 }
 
-void loadIfNeeded(Store& s) {
-    if (s.loaded) return;
-    s.loaded = true;
+// The registry file, the default one until another is set.
+const std::string& chosenFile(Store& s) {
     if (!s.fileChosen) {
         s.file = defaultFile();
         s.fileChosen = true;
     }
+    return s.file;
+}
+
+void loadIfNeeded(Store& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    chosenFile(s);
     resetRoots(s);
     if (s.file.empty()) return;
     std::ifstream in(s.file, std::ios::binary);
@@ -679,11 +685,7 @@ void setRegistryFile(const std::string& hostPath) {
 std::string registryFile() {
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.fileChosen) {
-        s.file = defaultFile();
-        s.fileChosen = true;
-    }
-    return s.file;
+    return chosenFile(s);
 }
 
 }  // namespace platform
