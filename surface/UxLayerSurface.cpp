@@ -43,6 +43,18 @@ bool copyInto(UxLayerSurface& handle, std::unique_ptr<Held>& held, const Surface
     }
 }
 
+// The held picture of the kind, made without a bitmap when there is none;
+// a picture of the other kind is dropped first.
+template <class Picture, class Other>
+Picture& holdKind(std::unique_ptr<Picture>& held, std::unique_ptr<Other>& other) {
+    other.reset();
+    if (!held) {
+        held = allocate<Picture>();
+        if (!held) throw std::bad_alloc();
+    }
+    return *held;
+}
+
 }  // namespace
 
 // ---- Lifetime and content ----
@@ -90,23 +102,9 @@ void UxLayerSurface::assign(const UxLayerSurface& other) {
     }
 }
 
-UxLayerVSurface8& UxLayerSurface::hold8() {
-    surface24_.reset();
-    if (!surface8_) {
-        surface8_ = allocate<UxLayerVSurface8>();
-        if (!surface8_) throw std::bad_alloc();
-    }
-    return *surface8_;
-}
+UxLayerVSurface8& UxLayerSurface::hold8() { return holdKind(surface8_, surface24_); }
 
-UxLayerVSurface24& UxLayerSurface::hold24() {
-    surface8_.reset();
-    if (!surface24_) {
-        surface24_ = allocate<UxLayerVSurface24>();
-        if (!surface24_) throw std::bad_alloc();
-    }
-    return *surface24_;
-}
+UxLayerVSurface24& UxLayerSurface::hold24() { return holdKind(surface24_, surface8_); }
 
 void UxLayerSurface::create(int kind, int width, int height, FCLayerSurface* owner) {
     if (kind != k8Bit && kind != k32Bit) return;
@@ -183,49 +181,39 @@ void UxLayerSurface::setOwner(FCLayerSurface* owner) {
 }
 
 FCLayerSurface* UxLayerSurface::getOwner() const {
-    return byKind<FCLayerSurface*>(
-        *this, nullptr, [](UxLayerVSurface8& s) { return s.getOwner(); },
-        [](UxLayerVSurface24& s) { return s.getOwner(); });
+    return withPicture<FCLayerSurface*>(*this, nullptr, [](auto& s) { return s.getOwner(); });
 }
 
 // ---- Queries ----
 
 int UxLayerSurface::width() const {
-    return byKind<int>(
-        *this, 0, [](FCVSurface& s) { return s.getWidth(); }, [](FCVSurface24& s) { return s.getWidth(); });
+    return withPicture(*this, 0, [](auto& s) { return s.getWidth(); });
 }
 
 int UxLayerSurface::height() const {
-    return byKind<int>(
-        *this, 0, [](FCVSurface& s) { return s.getHeight(); }, [](FCVSurface24& s) { return s.getHeight(); });
+    return withPicture(*this, 0, [](auto& s) { return s.getHeight(); });
 }
 
 int UxLayerSurface::pitch() const {
-    return byKind<int>(
-        *this, 0, [](FCVSurface& s) { return s.getStride(); }, [](FCVSurface24& s) { return s.getStride(); });
+    return withPicture(*this, 0, [](auto& s) { return s.getStride(); });
 }
 
 void* UxLayerSurface::pixelAddress(int x, int y) const {
-    return byKind<void*>(
-        *this, nullptr, [&](FCVSurface& s) -> void* { return s.hasBitmap() ? s.pixelAddress(x, y) : nullptr; },
-        [&](FCVSurface24& s) -> void* { return s.hasBitmap() ? s.pixelAddress(x, y) : nullptr; });
+    return withPicture<void*>(
+        *this, nullptr, [&](auto& s) -> void* { return s.hasBitmap() ? s.pixelAddress(x, y) : nullptr; });
 }
 
 void* UxLayerSurface::bits() const {
-    return byKind<void*>(
-        *this, nullptr, [](FCVSurface& s) { return s.getBits(); }, [](FCVSurface24& s) { return s.getBits(); });
+    return withPicture<void*>(*this, nullptr, [](auto& s) -> void* { return s.getBits(); });
 }
 
 pf::DWORD UxLayerSurface::getPixel(int x, int y) const {
     // A picture whose load failed has no pixels to read: 0, as when empty.
-    return byKind<pf::DWORD>(
-        *this, 0, [&](FCVSurface& s) -> pf::DWORD { return s.hasBitmap() ? s.getPixel(x, y) : 0; },
-        [&](FCVSurface24& s) -> pf::DWORD { return s.hasBitmap() ? s.getPixel(x, y) : 0; });
+    return withPicture<pf::DWORD>(*this, 0, [&](auto& s) -> pf::DWORD { return s.hasBitmap() ? s.getPixel(x, y) : 0; });
 }
 
 FCDeviceContext* UxLayerSurface::getDC() {
-    return byKind<FCDeviceContext*>(
-        *this, nullptr, [](FCVSurface& s) { return &s.getDC(); }, [](FCVSurface24& s) { return &s.getDC(); });
+    return withPicture<FCDeviceContext*>(*this, nullptr, [](auto& s) { return &s.getDC(); });
 }
 
 void UxLayerSurface::releaseDC() {
@@ -233,15 +221,11 @@ void UxLayerSurface::releaseDC() {
 }
 
 bool UxLayerSurface::hasAlpha() const {
-    return byKind<bool>(
-        *this, false, [](FCVSurface& s) { return s.getAlphaSurface() != nullptr; },
-        [](FCVSurface24& s) { return s.getAlphaSurface() != nullptr; });
+    return withPicture(*this, false, [](auto& s) { return s.getAlphaSurface() != nullptr; });
 }
 
 bool UxLayerSurface::hasActiveAlpha() const {
-    return byKind<bool>(
-        *this, false, [](FCVSurface& s) { return s.isAlphaEnabled(); },
-        [](FCVSurface24& s) { return s.isAlphaEnabled(); });
+    return withPicture(*this, false, [](auto& s) { return s.isAlphaEnabled(); });
 }
 
 bool UxLayerSurface::hasFullAlpha() const {
@@ -275,9 +259,8 @@ bool UxLayerSurface::isAdditive() const {
 }
 
 FCVSurface* UxLayerSurface::alphaSurface() const {
-    return byKind<FCVSurface*>(
-        *this, nullptr, [](FCVSurface& s) { return s.isAlphaEnabled() ? s.getAlphaSurface() : nullptr; },
-        [](FCVSurface24& s) { return s.isAlphaEnabled() ? s.getAlphaSurface() : nullptr; });
+    return withPicture<FCVSurface*>(
+        *this, nullptr, [](auto& s) { return s.isAlphaEnabled() ? s.getAlphaSurface() : nullptr; });
 }
 
 int UxLayerSurface::resolveKey(int key) const {

@@ -26,6 +26,13 @@ Result byKind(const UxLayerSurface& handle, Result none, On8 on8, On24 on24) {
     return none;
 }
 
+// The action's result with the held picture, whichever its kind; `none`
+// for an empty handle.
+template <class Result, class Action>
+Result withPicture(const UxLayerSurface& handle, Result none, Action action) {
+    return byKind<Result>(handle, none, action, action);
+}
+
 template <class On8, class On24>
 void byKind(const UxLayerSurface& handle, On8 on8, On24 on24) {
     if (UxLayerVSurface8* s = handle.surface8()) {
