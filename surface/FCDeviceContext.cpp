@@ -19,6 +19,22 @@ std::uintptr_t handleValue(pf::HGDIOBJ object) { return reinterpret_cast<std::ui
 
 pf::HGDIOBJ handleOf(std::uintptr_t value) { return reinterpret_cast<pf::HGDIOBJ>(value); }
 
+// Puts the object or value into the context's slot; returns what the slot
+// held before.
+std::uintptr_t putInSlot(pf::HDC dc, std::uintptr_t object, int slot, bool forceBackground) {
+    switch (slot) {
+    case FCDeviceContext::kPaletteSlot:
+        return handleValue(
+            pf::SelectPalette(dc, static_cast<pf::HPALETTE>(handleOf(object)), forceBackground ? 1 : 0));
+    case FCDeviceContext::kBkModeSlot:
+        return static_cast<pf::DWORD>(pf::SetBkMode(dc, static_cast<int>(object)));
+    case FCDeviceContext::kTextColorSlot:
+        return pf::SetTextColor(dc, static_cast<pf::COLORREF>(object));
+    default:
+        return handleValue(pf::SelectObject(dc, handleOf(object)));
+    }
+}
+
 }  // namespace
 
 FCDeviceContext::FCDeviceContext() { attach(nullptr, kWindow); }
@@ -91,22 +107,7 @@ std::uintptr_t FCDeviceContext::select(pf::LONG value, int slot) {
 
 std::uintptr_t FCDeviceContext::selectRaw(std::uintptr_t object, int slot, bool forceBackground) {
     if (dc_ == nullptr) return 0;
-    std::uintptr_t previous = 0;
-    switch (slot) {
-    case kPaletteSlot:
-        previous = handleValue(pf::SelectPalette(
-            dc_, static_cast<pf::HPALETTE>(handleOf(object)), forceBackground ? 1 : 0));
-        break;
-    case kBkModeSlot:
-        previous = static_cast<pf::DWORD>(pf::SetBkMode(dc_, static_cast<int>(object)));
-        break;
-    case kTextColorSlot:
-        previous = pf::SetTextColor(dc_, static_cast<pf::COLORREF>(object));
-        break;
-    default:
-        previous = handleValue(pf::SelectObject(dc_, handleOf(object)));
-        break;
-    }
+    const std::uintptr_t previous = putInSlot(dc_, object, slot, forceBackground);
     const int index = cellIndex(slot);
     if (index >= 0) cells_[index] = Cell{true, previous};
     return previous;
@@ -115,17 +116,7 @@ std::uintptr_t FCDeviceContext::selectRaw(std::uintptr_t object, int slot, bool 
 std::uintptr_t FCDeviceContext::restore(int slot) {
     const int index = cellIndex(slot);
     if (dc_ == nullptr || index < 0 || !cells_[index].remembered) return 0;
-    const std::uintptr_t previous = cells_[index].previous;
-    switch (slot) {
-    case kPaletteSlot:
-        return handleValue(pf::SelectPalette(dc_, static_cast<pf::HPALETTE>(handleOf(previous)), 0));
-    case kBkModeSlot:
-        return static_cast<pf::DWORD>(pf::SetBkMode(dc_, static_cast<int>(previous)));
-    case kTextColorSlot:
-        return pf::SetTextColor(dc_, static_cast<pf::COLORREF>(previous));
-    default:
-        return handleValue(pf::SelectObject(dc_, handleOf(previous)));
-    }
+    return putInSlot(dc_, cells_[index].previous, slot, false);
 }
 
 std::uintptr_t FCDeviceContext::selectPalette(const FCPalette& palette, bool forceBackground) {
