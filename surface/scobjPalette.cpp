@@ -6,6 +6,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/LittleEndian.h"
 #include "platform/FileOps.h"
 #include "surface/FCSignature.h"
 #include "surface/FCVSurface.h"
@@ -23,8 +24,7 @@ constexpr pf::DWORD kTableBytes = scobjPalette::kEntries * kEntryBytes;
 bool readWord(FCFile& file, pf::DWORD& value) {
     pf::BYTE bytes[4];
     if (file.read(bytes, 4) != 4) return false;
-    value = pf::DWORD{bytes[0]} | pf::DWORD{bytes[1]} << 8 | pf::DWORD{bytes[2]} << 16 |
-            pf::DWORD{bytes[3]} << 24;
+    value = loadU32(bytes);
     return true;
 }
 
@@ -168,7 +168,7 @@ void scobjPalette::write(FCFile& file) const {
     if (!file.isOpen()) return;
     FCSignature(kTag).write(file);
     pf::BYTE payload[4 + kTableBytes];
-    for (int i = 0; i < 4; ++i) payload[i] = static_cast<pf::BYTE>(static_cast<pf::DWORD>(count_) >> (8 * i));
+    storeU32(payload, static_cast<pf::DWORD>(count_));
     entriesToBytes(entries_.data(), count_, payload + 4);
     file.write(payload, 4 + kEntryBytes * static_cast<pf::DWORD>(count_));
 }
