@@ -136,9 +136,18 @@ void UxGyuImage::exchange(const ScramblePairs& pairs, bool lastFirst) {
 
 // ---- Decoding ----
 
-pf::BYTE* UxGyuImage::newPackedDib(const pf::BITMAPINFOHEADER& header, const UxColorTable& table,
-                                   std::size_t pixelBytes, std::size_t& size) {
+pf::BYTE* UxGyuImage::newPackedDib(int bitCount, pf::DWORD compression, const UxColorTable& table,
+                                   std::size_t pixelBytes, std::size_t& size) const {
     const std::size_t entries = static_cast<std::size_t>(std::max(table.getCount(), 0));
+    pf::BITMAPINFOHEADER header{};
+    header.biSize = surface::kBitmapInfoHeaderSize;
+    header.biWidth = width_;
+    header.biHeight = height_;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<pf::WORD>(bitCount);
+    header.biCompression = compression;
+    header.biSizeImage = static_cast<pf::DWORD>(pixelBytes);
+    header.biClrUsed = static_cast<pf::DWORD>(entries);
     size = surface::kBitmapInfoHeaderSize + 4 * entries + pixelBytes;
     auto* block = static_cast<pf::BYTE*>(FCHeap::malloc(size, FCHeap::kZeroMemory | FCHeap::kThrowOnFailure));
     surface::storeBitmapInfoHeader(block, header);
@@ -203,17 +212,9 @@ pf::BYTE* UxGyuImage::decode(pf::LONG key, std::size_t* size) {
     const bool picture = hasMagic() && colorData_ != nullptr;
     if (picture && !hasCredibleSize()) return nullptr;
     const std::uint64_t pixels = picture ? colorRowBytes() * rowCount() : 0;
-    pf::BITMAPINFOHEADER header{};
-    header.biSize = surface::kBitmapInfoHeaderSize;
-    header.biWidth = width_;
-    header.biHeight = height_;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<pf::WORD>(getBitsPerPixel());
-    header.biCompression = hasBitFields() ? pf::BI_BITFIELDS : pf::BI_RGB;
-    header.biSizeImage = static_cast<pf::DWORD>(pixels);
-    header.biClrUsed = static_cast<pf::DWORD>(std::max(table_.getCount(), 0));
     std::size_t blockSize = 0;
-    pf::BYTE* block = newPackedDib(header, table_, static_cast<std::size_t>(pixels), blockSize);
+    pf::BYTE* block = newPackedDib(getBitsPerPixel(), hasBitFields() ? pf::BI_BITFIELDS : pf::BI_RGB, table_,
+                                   static_cast<std::size_t>(pixels), blockSize);
     if (picture && !expandColor(block + (blockSize - pixels), static_cast<std::size_t>(pixels), useKey)) {
         FCHeap::free(block);
         return nullptr;
@@ -232,16 +233,8 @@ pf::BYTE* UxGyuImage::decodeAlpha(std::size_t* size) {
     }
     UxColorTable ramp;
     ramp.create(kGreyEntries, UxColorTable::kCreateGreyRamp);
-    pf::BITMAPINFOHEADER header{};
-    header.biSize = surface::kBitmapInfoHeaderSize;
-    header.biWidth = width_;
-    header.biHeight = height_;
-    header.biPlanes = 1;
-    header.biBitCount = kAlphaBits;
-    header.biSizeImage = static_cast<pf::DWORD>(pixels);
-    header.biClrUsed = kGreyEntries;
     std::size_t blockSize = 0;
-    pf::BYTE* block = newPackedDib(header, ramp, static_cast<std::size_t>(pixels), blockSize);
+    pf::BYTE* block = newPackedDib(kAlphaBits, pf::BI_RGB, ramp, static_cast<std::size_t>(pixels), blockSize);
     FCCompress codec;
     if (codec.decode(block + (blockSize - pixels), static_cast<int>(pixels), alphaData_,
                      static_cast<int>(alphaSize_), kLzssMode) == FCCompress::kDecodeFailed) {

@@ -199,9 +199,12 @@ private:
     bool storeAlphaStream(const pf::BYTE* pixels, std::size_t size);
     // A new heap copy of size bytes; null for 0 bytes.
     static pf::BYTE* copyBlock(const pf::BYTE* data, std::size_t size);
-    // The packed DIB block: header and table, room for pixelBytes.
-    static pf::BYTE* newPackedDib(const pf::BITMAPINFOHEADER& header, const UxColorTable& table,
-                                  std::size_t pixelBytes, std::size_t& size);
+    // The packed DIB block of the picture's width and height: the header
+    // (bitCount bits, the compression, pixelBytes as the image size, the
+    // table's entries as the colours used) and the table, room for
+    // pixelBytes.
+    pf::BYTE* newPackedDib(int bitCount, pf::DWORD compression, const UxColorTable& table, std::size_t pixelBytes,
+                           std::size_t& size) const;
 
     pf::BYTE* colorData_ = nullptr;
     pf::BYTE* alphaData_ = nullptr;
