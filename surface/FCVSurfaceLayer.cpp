@@ -3,6 +3,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "surface/UxLayerSurfaceDispatch.h"
 
 void FCVSurface::copyPalette(const UxLayerSurface& layer) {
     if (const FCVSurface* picture = layer.surface8()) copyPalette(*picture);
@@ -10,18 +11,11 @@ void FCVSurface::copyPalette(const UxLayerSurface& layer) {
 
 void FCVSurface::blend(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
                        int key) const {
-    if (FCVSurface* picture = destination.surface8()) {
-        blend(*picture, dx, dy, sx, sy, w, h, level, key);
-    } else if (FCVSurface24* picture = destination.surface24()) {
-        blend(*picture, dx, dy, sx, sy, w, h, level, key);
-    }
+    surface::withPicture(destination, [&](auto& picture) { blend(picture, dx, dy, sx, sy, w, h, level, key); });
 }
 
 void FCVSurface::alphaFromValues(UxLayerSurface& destination, const FCVSurface* mask, int amount, int dx, int dy,
                                  int sx, int sy, int w, int h) const {
-    if (FCVSurface* picture = destination.surface8()) {
-        alphaFromValues(*picture, mask, amount, dx, dy, sx, sy, w, h);
-    } else if (FCVSurface24* picture = destination.surface24()) {
-        alphaFromValues(*picture, mask, amount, dx, dy, sx, sy, w, h);
-    }
+    surface::withPicture(destination,
+                         [&](auto& picture) { alphaFromValues(picture, mask, amount, dx, dy, sx, sy, w, h); });
 }

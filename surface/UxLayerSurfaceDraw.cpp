@@ -45,11 +45,7 @@ void UxLayerSurface::blend(FCVSurface& destination, int dx, int dy, int sx, int 
 
 void UxLayerSurface::blend(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int level,
                            int key) {
-    if (destination.surface8_) {
-        blend(*destination.surface8_, dx, dy, sx, sy, w, h, level, key);
-    } else if (destination.surface24_) {
-        blend(*destination.surface24_, dx, dy, sx, sy, w, h, level, key);
-    }
+    withPicture(destination, [&](auto& picture) { blend(picture, dx, dy, sx, sy, w, h, level, key); });
 }
 
 void UxLayerSurface::flip(int flags, int x, int y, int w, int h) {
