@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"

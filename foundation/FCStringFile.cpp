@@ -2,7 +2,6 @@
 // scramble of everything after a number of plain leading lines.
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
 

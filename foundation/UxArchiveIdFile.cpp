@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
@@ -153,10 +152,7 @@ bool UxArchiveIdFileTable::read(FCFile& file) {
         return false;
     }
     auto* pairs = static_cast<std::uint32_t*>(entries_.get());
-    for (std::uint64_t i = 0; i < 2 * std::uint64_t{count}; ++i) {
-        const std::uint32_t value = loadU32(bytes + 4 * i);
-        pairs[i] = value;
-    }
+    for (std::uint64_t i = 0; i < 2 * std::uint64_t{count}; ++i) pairs[i] = loadU32(bytes + 4 * i);
     return true;
 }
 

@@ -7,8 +7,6 @@
 // complete, so an interrupted run never leaves it half scrambled.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/Types.h"
 
 class UxCrypt {
