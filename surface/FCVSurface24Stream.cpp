@@ -8,8 +8,8 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCRandom.h"
-#include "foundation/LittleEndian.h"
 #include "surface/BitmapHeader.h"
+#include "surface/FCBitmapFileHeader.h"
 #include "surface/FCDib.h"
 #include "surface/FCSignature.h"
 #include "surface/FCVSurface24.h"
@@ -19,8 +19,7 @@
 namespace {
 
 constexpr const char* kStreamTag = "FCVSurface24";
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr pf::DWORD kPixelOffset = kFileHeaderSize + surface::kBitmapInfoHeaderSize;
+constexpr pf::DWORD kPixelOffset = FCBitmapFileHeader::kSize + surface::kBitmapInfoHeaderSize;
 constexpr int kTrueColourBits = 24;
 constexpr int kScramblableKeys = 0xFFFF;
 constexpr pf::DWORD kBytesPerPixel = 4;
@@ -126,13 +125,11 @@ pf::DWORD FCVSurface24::getPackedDib(std::vector<pf::BYTE>* holder) const {
 
 std::vector<pf::BYTE> FCVSurface24::bmpBytes() const {
     const pf::DWORD packed = packedDibSize(kPackedImage | kPackedHeader);
-    std::vector<pf::BYTE> bytes(kFileHeaderSize + packed, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    storeU32(&bytes[2], packed + static_cast<pf::DWORD>(kFileHeaderSize));
-    // Bytes 6..9: the two reserved words, 0.
-    storeU32(&bytes[10], kPixelOffset);
-    writePackedDib(bytes.data() + kFileHeaderSize, packed);
+    std::vector<pf::BYTE> bytes(FCBitmapFileHeader::kSize + packed, 0);
+    FCBitmapFileHeader fileHeader;
+    fileHeader.create(static_cast<pf::DWORD>(bytes.size()), kPixelOffset);
+    std::memcpy(bytes.data(), fileHeader.getBytes(), FCBitmapFileHeader::kSize);
+    writePackedDib(bytes.data() + FCBitmapFileHeader::kSize, packed);
     return bytes;
 }
 
