@@ -463,6 +463,14 @@ std::optional<std::string> fromUtf8(UINT codePage, std::string_view utf8) {
     return encode(codePage, *wide, false);
 }
 
+std::optional<std::string> fromUtf8Exactly(UINT codePage, std::string_view utf8) {
+    std::optional<std::string> text = fromUtf8(codePage, utf8);
+    if (!text) return std::nullopt;
+    const std::optional<std::string> back = toUtf8(codePage, *text);
+    if (!back || *back != utf8) return std::nullopt;
+    return text;
+}
+
 void lowerText(UINT codePage, char* text) { mapBytes(codePage, text, lowerByte); }
 
 void upperText(UINT codePage, char* text) { mapBytes(codePage, text, upperByte); }

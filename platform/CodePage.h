@@ -65,6 +65,9 @@ std::optional<std::u16string> toUtf16(UINT codePage, std::string_view text);
 std::optional<std::string> fromUtf16(UINT codePage, std::u16string_view text);
 std::optional<std::string> toUtf8(UINT codePage, std::string_view text);
 std::optional<std::string> fromUtf8(UINT codePage, std::string_view utf8);
+// fromUtf8, but nullopt also when the code page cannot hold the text exactly
+// (the result would not convert back to the same UTF-8).
+std::optional<std::string> fromUtf8Exactly(UINT codePage, std::string_view utf8);
 
 // The C runtime's multibyte case mapping of a zero-terminated text in place
 // (_mbslwr, _mbsupr): single-byte letters only; double-byte characters, trail

@@ -81,9 +81,7 @@ std::string labelOf(char letter) {
     UINT type = 0;
     if (!driveBinding(letter, folder, type) || folder == "/") return {};
     const std::string name = folder.substr(folder.rfind('/') + 1);
-    const std::optional<std::string> text = fromUtf8(CP_ACP, name);
-    const std::optional<std::string> back = text ? toUtf8(CP_ACP, *text) : std::nullopt;
-    return back && *back == name ? *text : std::string();
+    return fromUtf8Exactly(CP_ACP, name).value_or(std::string());
 }
 
 }  // namespace

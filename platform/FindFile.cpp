@@ -143,16 +143,6 @@ BOOL fail(DWORD code) {
     return 0;
 }
 
-// A UTF-8 host name in the active code page; none when the code page cannot
-// hold it exactly.
-std::optional<std::string> hostNameInCodePage(const std::string& utf8) {
-    std::optional<std::string> text = fromUtf8(CP_ACP, utf8);
-    if (!text) return std::nullopt;
-    std::optional<std::string> back = toUtf8(CP_ACP, *text);
-    if (!back || *back != utf8) return std::nullopt;
-    return text;
-}
-
 // The find data of one entry of an open folder; false when it cannot be
 // examined or its name does not fit.
 bool describe(int folderFd, const std::string& hostName, const std::string& name, WIN32_FIND_DATAA& out) {
@@ -227,7 +217,7 @@ DWORD readEntries(const HostPath& host, const std::string& folder, const std::st
     std::sort(names.begin(), names.end());
     for (const std::string& hostName : names) {
         if (!matchesUtf8(*pattern, hostName)) continue;
-        const std::optional<std::string> name = hostNameInCodePage(hostName);
+        const std::optional<std::string> name = fromUtf8Exactly(CP_ACP, hostName);
         WIN32_FIND_DATAA data;
         if (name && describe(::dirfd(dir), hostName, *name, data)) out.push_back(data);
     }

@@ -120,10 +120,8 @@ bool validComponent(const std::string& part) {
 // Host text (UTF-8) in the active code page; false when the code page cannot
 // hold it exactly.
 bool toActiveCodePage(const std::string& utf8, std::string& out) {
-    std::optional<std::string> text = fromUtf8(CP_ACP, utf8);
+    std::optional<std::string> text = fromUtf8Exactly(CP_ACP, utf8);
     if (!text) return false;
-    std::optional<std::string> back = toUtf8(CP_ACP, *text);
-    if (!back || *back != utf8) return false;
     out = std::move(*text);
     return true;
 }
