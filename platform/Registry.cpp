@@ -1,7 +1,6 @@
 #include "platform/Registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/LastError.h"
+#include "platform/SpecialFolders.h"
 
 namespace platform {
 namespace {
@@ -235,19 +235,8 @@ Store& store() {
 }
 
 std::string defaultFile() {
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        std::string homeText = (home && home[0] == '/') ? home : "";
-        if (homeText.empty()) {
-            if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homeText = pw->pw_dir;
-        }
-        if (homeText.empty()) return std::string();
-        config = homeText + "/.config";
-    }
-    return config + "/vantrel/registry";
+    const std::string config = xdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::string() : config + "/vantrel/registry";
 }
 
 void resetRoots(Store& s) {

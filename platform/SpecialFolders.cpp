@@ -36,14 +36,6 @@ std::string home() {
     return {};
 }
 
-// An XDG base folder: the variable when it holds an absolute path, else the
-// default below the home folder.
-std::string baseFolder(const char* variable, const char* homeDefault) {
-    if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
-    const std::string h = home();
-    return h.empty() ? std::string() : h + "/" + homeDefault;
-}
-
 // Makes a folder and the missing ones above it, each with mode 0700.
 bool makeFolders(const std::string& path) {
     if (isFolder(path)) return true;
@@ -56,7 +48,7 @@ bool makeFolders(const std::string& path) {
 // The folder of an XDG user-folder key ("DESKTOP") in user-dirs.dirs: lines
 // of the form XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path.
 std::string configuredUserFolder(const std::string& key) {
-    std::ifstream in(baseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::ifstream in(xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
     const std::string prefix = "XDG_" + key + "_DIR=\"";
     std::string line;
     std::string found;
@@ -99,15 +91,15 @@ std::string hostFolder(int csidl) {
         case CSIDL_APPDATA:
         case CSIDL_LOCAL_APPDATA:
         case CSIDL_COMMON_APPDATA: {
-            const std::string data = baseFolder("XDG_DATA_HOME", ".local/share");
+            const std::string data = xdgBaseFolder("XDG_DATA_HOME", ".local/share");
             return makeFolders(data) ? data : std::string();
         }
         case CSIDL_INTERNET_CACHE: {
-            const std::string cache = baseFolder("XDG_CACHE_HOME", ".cache");
+            const std::string cache = xdgBaseFolder("XDG_CACHE_HOME", ".cache");
             return makeFolders(cache) ? cache : std::string();
         }
         case CSIDL_FONTS: {
-            const std::string fonts = baseFolder("XDG_DATA_HOME", ".local/share") + "/fonts";
+            const std::string fonts = xdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/fonts";
             return isFolder(fonts) ? fonts : std::string();
         }
         case CSIDL_PROFILE: return home();
@@ -116,6 +108,12 @@ std::string hostFolder(int csidl) {
 }
 
 }  // namespace
+
+std::string xdgBaseFolder(const char* variable, const char* homeDefault) {
+    if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
+    const std::string h = home();
+    return h.empty() ? std::string() : h + "/" + homeDefault;
+}
 
 UINT getSystemDirectory(char* buffer, UINT size) { return copyFixed(kSystemFolder, buffer, size); }
 
