@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/FCRect.h"
@@ -478,6 +479,10 @@ public:
     // cannot be made (the previous one is already gone).
     void createAlpha(int key, bool valuesFlag, int fill);
     void deleteAlpha();
+    // A new plane of width × height filled with fill, to serve a surface of
+    // either depth as its alpha plane; NotEnoughMemoryException with the
+    // caller's caption when it cannot be made.
+    static std::unique_ptr<FCVSurface> newAlphaPlane(int width, int height, int fill, const char* caption);
     // A plane of levels filled with fill, with the named picture's indices
     // copied in at (x, y).
     void loadAlpha(const char* fileName, int x, int y, int fill);

@@ -1,9 +1,5 @@
 // FCVSurface24: the alpha plane, an 8-bit FCVSurface of the surface's size
 // holding opacities 0..255.
-#include <memory>
-#include <new>
-
-#include "foundation/Diagnostic.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/MaskRows.h"
@@ -20,14 +16,7 @@ void FCVSurface24::createAlpha(int fill) {
     const int height = getHeight();
     if (alpha_ != nullptr && alpha_->getWidth() == width && alpha_->getHeight() == height) return;
     deleteAlpha();
-    std::unique_ptr<FCVSurface> plane(new (std::nothrow) FCVSurface(FCVSurface::NoBitmap{}));
-    if (!plane) throw NotEnoughMemoryException(kCreateAlphaCaption);
-    try {
-        plane->create(width, height, fill);
-    } catch (const NotEnoughMemoryException&) {
-        throw NotEnoughMemoryException(kCreateAlphaCaption);
-    }
-    alpha_ = plane.release();
+    alpha_ = FCVSurface::newAlphaPlane(width, height, fill, kCreateAlphaCaption).release();
 }
 
 void FCVSurface24::loadAlpha(const char* fileName, int x, int y, int fill) {

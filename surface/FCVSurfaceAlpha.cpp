@@ -49,19 +49,23 @@ void FCVSurface::deleteAlpha() {
     alpha_ = nullptr;
 }
 
+std::unique_ptr<FCVSurface> FCVSurface::newAlphaPlane(int width, int height, int fill, const char* caption) {
+    std::unique_ptr<FCVSurface> plane(new (std::nothrow) FCVSurface(NoBitmap{}));
+    if (!plane) throw NotEnoughMemoryException(caption);
+    try {
+        plane->create(width, height, fill);
+    } catch (const NotEnoughMemoryException&) {
+        throw NotEnoughMemoryException(caption);
+    }
+    return plane;
+}
+
 void FCVSurface::createAlpha(int key, bool valuesFlag, int fill) {
     deleteAlpha();
     if (!hasBitmap()) return;
     const int width = getWidth();
     const int height = getHeight();
-    std::unique_ptr<FCVSurface> plane(new (std::nothrow) FCVSurface(NoBitmap{}));
-    if (!plane) throw NotEnoughMemoryException(kCreateAlphaCaption);
-    try {
-        plane->create(width, height, fill);
-    } catch (const NotEnoughMemoryException&) {
-        throw NotEnoughMemoryException(kCreateAlphaCaption);
-    }
-    alpha_ = plane.release();
+    alpha_ = newAlphaPlane(width, height, fill, kCreateAlphaCaption).release();
 
     if (key == kTopLeftKey) key = getPixel(0, 0);
     if (key >= 0 && key <= 255) {
