@@ -1,6 +1,5 @@
 // FCVSurface: block transfers into layer surfaces, saturating adds, alpha
-// copies, integer scaling, mirrored copies, stretches, masked copies and the
-// grey copy of a 32-bit surface.
+// copies, integer scaling, mirrored copies, stretches and masked copies.
 #include <algorithm>
 #include <cstdint>
 
@@ -13,6 +12,7 @@
 #include "surface/MaskRows.h"
 #include "surface/PaletteRows.h"
 #include "surface/UxLayerSurface.h"
+#include "surface/UxLayerSurfaceDispatch.h"
 
 namespace {
 
@@ -81,11 +81,7 @@ void withOutput(FCVSurface24& destination, const FCVSurface& source, int x, int 
 template <class Action>
 void withOutput(UxLayerSurface& destination, const FCVSurface& source, int x, int y, pf::DWORD keep,
                 Action action) {
-    if (FCVSurface* picture = destination.surface8()) {
-        withOutput(*picture, source, x, y, keep, action);
-    } else if (FCVSurface24* picture = destination.surface24()) {
-        withOutput(*picture, source, x, y, keep, action);
-    }
+    surface::withPicture(destination, [&](auto& picture) { withOutput(picture, source, x, y, keep, action); });
 }
 
 // Copies source pixel (i, j) of the w × h block to the writer's (i, j)
@@ -201,42 +197,10 @@ void copyPlane(FCVSurface& from, FCVSurface& to, int dx, int dy, int dw, int dh,
 
 }  // namespace
 
-// ---- The grey copy of a 32-bit surface ----
-
-FCVSurface::FCVSurface(const FCVSurface24& other) {
-    construct();
-    if (!other.hasBitmap()) return;
-    const int width = other.getWidth();
-    const int height = other.getHeight();
-    create(width, height, -1);
-    if (other.isAlphaEnabled()) {
-        createAlpha(kNoKey, true, 0);
-        other.getAlphaSurface()->blt(*alpha_, 0, 0, 0, 0, width, height);
-    }
-    setGreyRamp();
-    applyAllColors();
-    pf::GdiFlush();
-    // The luminance L = 151 G + 77 R + 28 B in 16 bits: the darkest and
-    // brightest ends become 0 and 255, the rest L >> 8.
-    for (int y = 0; y < height; ++y) {
-        const pf::DWORD* from = other.pixelAddress(0, y);
-        pf::BYTE* to = pixelAddress(0, y);
-        for (int x = 0; x < width; ++x) {
-            const pf::DWORD p = from[x];
-            const pf::DWORD luminance = 151 * ((p >> 8) & 0xFF) + 77 * ((p >> 16) & 0xFF) + 28 * (p & 0xFF);
-            to[x] = luminance <= 0x0FFF ? 0 : luminance >= 0xED00 ? 255 : static_cast<pf::BYTE>(luminance >> 8);
-        }
-    }
-}
-
 // ---- Block transfers ----
 
 void FCVSurface::blt(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) const {
-    if (FCVSurface* picture = destination.surface8()) {
-        blt(*picture, dx, dy, sx, sy, w, h, key);
-    } else if (FCVSurface24* picture = destination.surface24()) {
-        blt(*picture, dx, dy, sx, sy, w, h, key);
-    }
+    surface::withPicture(destination, [&](auto& picture) { blt(picture, dx, dy, sx, sy, w, h, key); });
 }
 
 void FCVSurface::bltOpaque(UxLayerSurface& destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
@@ -316,11 +280,8 @@ void FCVSurface::mirrorBlt(int flags, FCVSurface& destination, int dx, int dy, i
 
 void FCVSurface::stretchDraw(UxLayerSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                              int sh, int flags) {
-    if (FCVSurface* picture = destination.surface8()) {
-        stretchDraw(*picture, dx, dy, dw, dh, sx, sy, sw, sh, flags);
-    } else if (FCVSurface24* picture = destination.surface24()) {
-        stretchDraw(*picture, dx, dy, dw, dh, sx, sy, sw, sh, flags);
-    }
+    surface::withPicture(destination,
+                         [&](auto& picture) { stretchDraw(picture, dx, dy, dw, dh, sx, sy, sw, sh, flags); });
 }
 
 void FCVSurface::stretchDraw(FCVSurface& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,

@@ -1,10 +1,12 @@
-// FCVSurface: building the surface from a device-independent bitmap.
+// FCVSurface: building the surface from a device-independent bitmap, and
+// the grey copy of a 32-bit surface.
 #include <algorithm>
 #include <cstring>
 
 #include "surface/FCDib.h"
 #include "surface/FCPalette.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
 
 namespace {
 
@@ -18,6 +20,30 @@ pf::BYTE greyIndex(pf::BYTE blue, pf::BYTE green, pf::BYTE red) {
 }
 
 }  // namespace
+
+FCVSurface::FCVSurface(const FCVSurface24& other) {
+    construct();
+    if (!other.hasBitmap()) return;
+    const int width = other.getWidth();
+    const int height = other.getHeight();
+    create(width, height, -1);
+    if (other.isAlphaEnabled()) {
+        createAlpha(kNoKey, true, 0);
+        other.getAlphaSurface()->blt(*alpha_, 0, 0, 0, 0, width, height);
+    }
+    setGreyRamp();
+    applyAllColors();
+    pf::GdiFlush();
+    for (int y = 0; y < height; ++y) {
+        const pf::DWORD* from = other.pixelAddress(0, y);
+        pf::BYTE* to = pixelAddress(0, y);
+        for (int x = 0; x < width; ++x) {
+            const pf::DWORD p = from[x];
+            to[x] = greyIndex(static_cast<pf::BYTE>(p), static_cast<pf::BYTE>(p >> 8),
+                              static_cast<pf::BYTE>(p >> 16));
+        }
+    }
+}
 
 void FCVSurface::createFromDib(FCDib& dib, void*) {
     if (dib.getHeader() == nullptr || dib.getBits() == nullptr) {
