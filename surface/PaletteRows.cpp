@@ -13,7 +13,6 @@ namespace surface {
 namespace {
 
 constexpr pf::DWORD kFullWeight = 256;
-constexpr int kLevelPlaneTop = kOpaqueLevel;
 
 // The mix weight of a level 0..16.
 constexpr pf::DWORD levelWeight(int level) { return static_cast<pf::DWORD>(level) * 16; }
@@ -22,7 +21,7 @@ constexpr pf::DWORD levelWeight(int level) { return static_cast<pf::DWORD>(level
 constexpr pf::DWORD valueWeight(pf::DWORD value) { return value == 0 ? 0 : value + 1; }
 
 // A level-plane byte, levels above 16 taken as 16.
-constexpr int planeLevel(pf::BYTE a) { return std::min<int>(a, kLevelPlaneTop); }
+constexpr int planeLevel(pf::BYTE a) { return std::min<int>(a, kOpaqueLevel); }
 
 // Every byte of d plus (s × k) >> 8, each stopping at 255.
 inline pf::DWORD addWord(pf::DWORD s, pf::DWORD d, pf::DWORD k) {
