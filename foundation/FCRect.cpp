@@ -49,6 +49,10 @@ void FCRect::setRaw(pf::INT64 left, pf::INT64 top, pf::INT64 right, pf::INT64 bo
     rect_ = pf::RECT{wrap(left), wrap(top), wrap(right), wrap(bottom)};
 }
 
+void FCRect::setSizeRaw(pf::INT64 width, pf::INT64 height) {
+    setRaw(rect_.left, rect_.top, rect_.left + width, rect_.top + height);
+}
+
 pf::LONG FCRect::getWidth() const { return wrap(static_cast<pf::INT64>(rect_.right) - rect_.left); }
 
 pf::LONG FCRect::getHeight() const { return wrap(static_cast<pf::INT64>(rect_.bottom) - rect_.top); }
@@ -305,8 +309,7 @@ int FCRect::fitLongSide(pf::LONG length, pf::LONG fallback) {
     pf::LONG shortSide = wide ? mulDiv(height, length, width) : mulDiv(width, length, height);
     const bool positive = shortSide > 0;
     if (!positive) shortSide = fallback;
-    setRaw(rect_.left, rect_.top, static_cast<pf::INT64>(rect_.left) + (wide ? length : shortSide),
-           static_cast<pf::INT64>(rect_.top) + (wide ? shortSide : length));
+    setSizeRaw(wide ? length : shortSide, wide ? shortSide : length);
     return positive ? 1 : 0;
 }
 
@@ -315,25 +318,21 @@ int FCRect::coverSquare(pf::LONG length) {
     const pf::LONG width = getWidth();
     const pf::LONG height = getHeight();
     if (width <= height) {
-        setRaw(rect_.left, rect_.top, static_cast<pf::INT64>(rect_.left) + length,
-               static_cast<pf::INT64>(rect_.top) + mulDiv(height, length, width));
+        setSizeRaw(length, mulDiv(height, length, width));
     } else {
-        setRaw(rect_.left, rect_.top, static_cast<pf::INT64>(rect_.left) + mulDiv(width, length, height),
-               static_cast<pf::INT64>(rect_.top) + length);
+        setSizeRaw(mulDiv(width, length, height), length);
     }
     return 1;
 }
 
 void FCRect::setWidthKeepRatio(pf::LONG width, pf::LONG ratioWidth, pf::LONG ratioHeight) {
     if (isEmpty() || ratioWidth == 0) return;
-    setRaw(rect_.left, rect_.top, static_cast<pf::INT64>(rect_.left) + width,
-           static_cast<pf::INT64>(rect_.top) + mulDiv(width, ratioHeight, ratioWidth));
+    setSizeRaw(width, mulDiv(width, ratioHeight, ratioWidth));
 }
 
 void FCRect::setHeightKeepRatio(pf::LONG height, pf::LONG ratioWidth, pf::LONG ratioHeight) {
     if (isEmpty() || ratioHeight == 0) return;
-    setRaw(rect_.left, rect_.top, static_cast<pf::INT64>(rect_.left) + mulDiv(height, ratioWidth, ratioHeight),
-           static_cast<pf::INT64>(rect_.top) + height);
+    setSizeRaw(mulDiv(height, ratioWidth, ratioHeight), height);
 }
 
 void FCRect::fitInto(pf::LONG width, pf::LONG height) {

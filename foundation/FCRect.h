@@ -222,6 +222,8 @@ private:
     void shift(pf::INT64 dx, pf::INT64 dy);
     // Sets the four values as they are.
     void setRaw(pf::INT64 left, pf::INT64 top, pf::INT64 right, pf::INT64 bottom);
+    // Keeps the top-left corner and sets the extent as it is.
+    void setSizeRaw(pf::INT64 width, pf::INT64 height);
     // No positive extent on some axis (the system's empty-rectangle test).
     bool hasNoArea() const { return rect_.right <= rect_.left || rect_.bottom <= rect_.top; }
 
