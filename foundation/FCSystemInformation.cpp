@@ -12,8 +12,6 @@ constexpr pf::DWORD kEdxSSE = 1u << 25;
 constexpr pf::DWORD kEdxSSE2 = 1u << 26;
 constexpr pf::DWORD kEcxSSE3 = 1u << 0;
 
-bool function1(pf::CpuIdRegisters& r) { return pf::cpuIdFunction1(r); }
-
 pf::DWORD brandGroup(pf::DWORD brandIndex) {
     switch (brandIndex) {
         case 1: case 2: case 3: case 4: case 6:
@@ -32,17 +30,17 @@ bool hasCPUID() { return pf::hasCpuId(); }
 
 bool hasMMX() {
     pf::CpuIdRegisters r;
-    return function1(r) && (r.edx & kEdxMMX) != 0;
+    return pf::cpuIdFunction1(r) && (r.edx & kEdxMMX) != 0;
 }
 
 bool hasTSC() {
     pf::CpuIdRegisters r;
-    return function1(r) && (r.edx & kEdxTSC) != 0;
+    return pf::cpuIdFunction1(r) && (r.edx & kEdxTSC) != 0;
 }
 
 pf::DWORD getCpuFeatures() {
     pf::CpuIdRegisters r;
-    if (!function1(r)) return 0;
+    if (!pf::cpuIdFunction1(r)) return 0;
     pf::DWORD word = brandGroup(r.ebx & 0xFF);
     if (r.edx & kEdxMMX) word |= kCpuMMX;
     if (r.edx & kEdxSSE) word |= kCpuSSE;
