@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/DosDateTime.h"
 #include "platform/FileOps.h"
+#include "platform/FileTime.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/TimeZone.h"
@@ -41,8 +42,6 @@ pf::DWORD attributesOf(const char* path) {
     if (path == nullptr) return pf::INVALID_FILE_ATTRIBUTES;
     return pf::getFileAttributes(FCPathName(path).getPath());
 }
-
-pf::UINT64 value(const pf::FILETIME& t) { return (pf::UINT64{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
 
 // A time rounded through the DOS form; false when it has none.
 bool roundThroughDos(const pf::FILETIME& t, pf::FILETIME& out) {
@@ -163,10 +162,11 @@ int FCFileUty::getPathKind(const char* path) {
 }
 
 bool FCFileUty::isOlder(const pf::FILETIME& a, const pf::FILETIME& b, bool coarse) {
-    if (!coarse) return value(a) < value(b);
+    if (!coarse) return pf::fileTimeValue(a) < pf::fileTimeValue(b);
     pf::FILETIME roundedA;
     pf::FILETIME roundedB;
-    return roundThroughDos(a, roundedA) && roundThroughDos(b, roundedB) && value(roundedA) < value(roundedB);
+    return roundThroughDos(a, roundedA) && roundThroughDos(b, roundedB) &&
+           pf::fileTimeValue(roundedA) < pf::fileTimeValue(roundedB);
 }
 
 bool FCFileUty::isNewer(const char* path, const pf::FILETIME& reference, pf::FILETIME& lastWrite) {
@@ -174,7 +174,7 @@ bool FCFileUty::isNewer(const char* path, const pf::FILETIME& reference, pf::FIL
     FCFile file;
     file.openRead(path);
     const pf::FILETIME written = file.getTime(0, false);
-    if (value(written) <= value(reference)) return false;
+    if (pf::fileTimeValue(written) <= pf::fileTimeValue(reference)) return false;
     lastWrite = written;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCString.h"
 #include "foundation/StreamWords.h"
+#include "platform/FileTime.h"
 #include "platform/TimeZone.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr pf::INT64 kStepsPerSecond = 1000 * kStepsPerMillisecond;
 constexpr pf::INT64 kStepsPerMinute = 60 * kStepsPerSecond;
 constexpr pf::INT64 kStepsPerHour = 60 * kStepsPerMinute;
 constexpr pf::INT64 kStepsPerDay = 24 * kStepsPerHour;
-
-pf::UINT64 valueOf(const pf::FILETIME& t) { return (pf::UINT64{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
 
 // Field values outside 0..65535 cannot be held and would wrap into valid
 // ones; they make the conversion fail instead.
@@ -40,7 +39,7 @@ void replaceWithNumber(FCString& destination, const char* key, int value, int wi
 
 UxTimeCore::UxTimeCore() { UxTimeCore::setNow(); }
 
-pf::UINT64 UxTimeCore::getValue() const { return valueOf(time_); }
+pf::UINT64 UxTimeCore::getValue() const { return pf::fileTimeValue(time_); }
 
 void UxTimeCore::setValue(pf::UINT64 value) {
     time_ = pf::FILETIME{static_cast<pf::DWORD>(value), static_cast<pf::DWORD>(value >> 32)};

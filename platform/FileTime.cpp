@@ -11,11 +11,11 @@ constexpr INT64 kStepsPerSecond = 10000000;
 FILETIME fileTimeFromHost(const timespec& t) {
     const INT64 steps = static_cast<INT64>(t.tv_sec) * kStepsPerSecond + t.tv_nsec / 100 + kUnixEpoch;
     const UINT64 value = steps < 0 ? 0 : static_cast<UINT64>(steps);
-    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+    return fileTimeOf(value);
 }
 
 timespec hostTimeFromFileTime(const FILETIME& t) {
-    const UINT64 value = (static_cast<UINT64>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    const UINT64 value = fileTimeValue(t);
     const INT64 sinceUnix = static_cast<INT64>(value) - kUnixEpoch;
     INT64 seconds = sinceUnix / kStepsPerSecond;
     INT64 rest = sinceUnix % kStepsPerSecond;

@@ -13,6 +13,12 @@ struct FILETIME {
     DWORD dwHighDateTime = 0;
 };
 
+// The two halves as one count, and back.
+inline UINT64 fileTimeValue(const FILETIME& t) { return (UINT64{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+inline FILETIME fileTimeOf(UINT64 value) {
+    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+
 // Host time (seconds and nanoseconds since 1970 UTC) to a file time; times
 // before 1601 become 0.
 FILETIME fileTimeFromHost(const timespec& t);

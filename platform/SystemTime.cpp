@@ -55,13 +55,12 @@ BOOL systemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
     const INT64 days = daysFromCivil(f.wYear, f.wMonth, f.wDay) + kDaysTo1970;
     const INT64 ms = days * kMsPerDay + ((f.wHour * 60 + f.wMinute) * 60 + f.wSecond) * 1000LL + f.wMilliseconds;
     const UINT64 value = static_cast<UINT64>(ms * kStepsPerMs);
-    out->dwLowDateTime = static_cast<DWORD>(value);
-    out->dwHighDateTime = static_cast<DWORD>(value >> 32);
+    *out = fileTimeOf(value);
     return 1;
 }
 
 BOOL fileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
-    const UINT64 value = (static_cast<UINT64>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+    const UINT64 value = fileTimeValue(*time);
     if (value > kLargestTime) return 0;
     const INT64 totalMs = static_cast<INT64>(value) / kStepsPerMs;
     const INT64 days = totalMs / kMsPerDay;

@@ -11,10 +11,6 @@ constexpr INT64 kStepsPerSecond = 10000000;
 constexpr INT64 kSecondsTo1970 = 11644473600LL;
 constexpr UINT64 kLargestTime = 0x7FFFFFFFFFFFFFFFULL;
 
-UINT64 valueOf(const FILETIME& t) { return (static_cast<UINT64>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
-
-FILETIME fileTimeOf(UINT64 value) { return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)}; }
-
 // The zone's offset from universal time, in seconds, at a universal moment
 // given in seconds since 1601.
 bool zoneOffsetAt(INT64 secondsSince1601, INT64& offset) {
@@ -37,7 +33,7 @@ bool shifted(UINT64 value, INT64 seconds, UINT64& out) {
 }  // namespace
 
 BOOL fileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
-    const UINT64 value = valueOf(*utc);
+    const UINT64 value = fileTimeValue(*utc);
     INT64 offset = 0;
     UINT64 result = 0;
     // Offsets stay within a day, so the sum cannot overflow below the limit.
@@ -50,7 +46,7 @@ BOOL fileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
 }
 
 BOOL localFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
-    const UINT64 value = valueOf(*local);
+    const UINT64 value = fileTimeValue(*local);
     if (value > kLargestTime - kStepsPerSecond * 86400) return 0;
     const INT64 seconds = static_cast<INT64>(value) / kStepsPerSecond;
     // Guess the offset at the local reading taken as universal time, then
