@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/CodePageChar.h"
-#include "widgets/UxProgressDialog.h"
 
 namespace {
 
@@ -126,8 +125,7 @@ int FCFileEnumeration::collect(const CollectRequest& request, bool& cancelled) {
             continue;
         }
         if (request.progress) {
-            request.progress->showText(path.c_str());
-            request.progress->pumpMessages();
+            request.progress->showStep(path.c_str());
             if (request.progress->isCancelled()) {
                 cancelled = true;
                 break;

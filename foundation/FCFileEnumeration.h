@@ -7,11 +7,10 @@
 #include "foundation/FCNList.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
+#include "foundation/FoundationServices.h"
 #include "platform/FileHandle.h"
 #include "platform/FindFile.h"
 #include "platform/Types.h"
-
-class UxProgressDialog;
 
 class FCFileEnumeration {
 public:
@@ -31,7 +30,7 @@ public:
         FCString prefix;                    // taken off the front of each path unless kCollectFullPaths
         FCString folder;                    // the folder to walk
         pf::DWORD flags = 0;
-        UxProgressDialog* progress = nullptr;  // optional: shows each file, may cancel
+        FoundationServices::ProgressSink* progress = nullptr;  // optional: shows each file, may cancel
     };
 
     FCFileEnumeration();
@@ -64,9 +63,9 @@ public:
     static int countFiles(const char* folder, const char* pattern);
     // Appends the paths of the walk to the request's list and returns how
     // many it appended, folders included. A file shown by the progress
-    // dialog that reports cancellation ends the whole walk. Folders reached
-    // through a link are listed but not entered, so that no link can lead
-    // the walk in circles.
+    // sink (the progress dialog) that reports cancellation ends the whole
+    // walk. Folders reached through a link are listed but not entered, so
+    // that no link can lead the walk in circles.
     static int collectFiles(CollectRequest& request);
 
 private:

@@ -5,10 +5,10 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCSignature.h"
 #include "foundation/FileRemaining.h"
 #include "foundation/StreamWords.h"
 #include "platform/MessageBox.h"
-#include "surface/FCSignature.h"
 
 // Japanese texts are code page 932 bytes, with the text in the comment above.
 namespace {

@@ -172,6 +172,8 @@ public:
     int getCount() const { return static_cast<int>(table_.size()); }
 
     // --- List view exchange (the developer dialog) -------------------------
+    // Defined in widgets/UxZpwListView.cpp, beside the list view control:
+    // only programs that link the widgets use them.
     // One row per entry in table order: the key in column 0, the value in
     // column 1, default colours, no image, item value 0. The rows are
     // inserted from the list's row count with append, else from row 0.

@@ -4,8 +4,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCSignature.h"
 #include "surface/BitmapHeader.h"
-#include "surface/FCSignature.h"
 
 namespace surface {
 

@@ -6,9 +6,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCSignature.h"
 #include "foundation/LittleEndian.h"
 #include "platform/FileOps.h"
-#include "surface/FCSignature.h"
 #include "surface/FCVSurface.h"
 #include "surface/StaticColors.h"
 

@@ -50,6 +50,11 @@ bool UxProgressDialog::setup(const Params& params) {
 
 void UxProgressDialog::showText(const char* text) { setItemText(messageItem_, text); }
 
+void UxProgressDialog::showStep(const char* text) {
+    showText(text);
+    pumpMessages();
+}
+
 bool UxProgressDialog::step() {
     progress_.stepIt();
     return progress_.getPos() >= progress_.getRangeEnd();

@@ -1,14 +1,16 @@
 // UxProgressDialog: a modeless dialog with a progress bar and a message
 // item, shown during long file work. Its Cancel button sets a flag that the
-// work reads after each step.
+// work reads after each step. It is the progress sink of the file walks of
+// foundation/.
 #pragma once
 
 #include "foundation/FCString.h"
+#include "foundation/FoundationServices.h"
 #include "platform/Types.h"
 #include "widgets/FCModelessDialog.h"
 #include "widgets/UxProgressCtrl.h"
 
-class UxProgressDialog : public FCModelessDialog {
+class UxProgressDialog : public FCModelessDialog, public FoundationServices::ProgressSink {
 public:
     // Flags: bit 0 as given to setRangeParams, bit 1 the flag of create.
     static constexpr pf::DWORD kFlagParam = 0x1;
@@ -51,7 +53,9 @@ public:
     bool step();
     // Steps the bar, pumps pending messages, returns the cancel flag.
     bool stepAndPump();
-    bool isCancelled() const { return cancelled_; }
+    bool isCancelled() const override { return cancelled_; }
+    // As a progress sink: showText, then pumps pending messages.
+    void showStep(const char* text) override;
 
     const UxProgressCtrl& progress() const { return progress_; }
     const FCString& getCaption() const { return caption_; }

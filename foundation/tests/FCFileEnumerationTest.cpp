@@ -9,7 +9,6 @@
 
 #include "platform/PathMap.h"
 #include "platform/testing/TempDrive.h"
-#include "widgets/UxProgressDialog.h"
 
 namespace {
 
@@ -123,27 +122,44 @@ TEST_F(FCFileEnumerationTest, CollectsByTheFlags) {
     EXPECT_EQ(texts(list), V{"T:\\root\\sub\\root\\d.txt"});
 }
 
-TEST_F(FCFileEnumerationTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
-    UxProgressDialog dialog(100);
-    dialog.setMessage(1001, "");
-    ASSERT_TRUE(dialog.create(nullptr, false));
+// A progress sink that logs what it is shown and asks to stop after a
+// number of files.
+class StoppingSink : public FoundationServices::ProgressSink {
+public:
+    explicit StoppingSink(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+    void showStep(const char* text) override { shown.emplace_back(text); }
+    bool isCancelled() const override { return shown.size() >= stopAfter_; }
+
+    std::vector<std::string> shown;
+
+private:
+    std::size_t stopAfter_;
+};
+
+TEST_F(FCFileEnumerationTest, ASinkThatStopsEndsTheWholeWalk) {
     FCNList<FCString> list;
     FCFileEnumeration::CollectRequest request;
     request.list = &list;
     request.folder = "T:\\root";
     request.flags = FCFileEnumeration::kCollectRecurse;
-    request.progress = &dialog;
-    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 5);
-    EXPECT_STREQ(dialog.getItemText(1001).getText(), "T:\\root\\sub\\" HYO_932 ".txt");
 
-    // The user presses Cancel: the next file shown ends the walk, in
-    // whichever folder it happens.
-    FCNList<FCString> cancelled;
-    request.list = &cancelled;
-    dialog.postCommand(pf::IDCANCEL);
-    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 0);
-    EXPECT_TRUE(dialog.isCancelled());
-    EXPECT_TRUE(texts(cancelled).empty());
+    // Every file is shown before it is added, folders are not.
+    StoppingSink patient(100);
+    request.progress = &patient;
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 5);
+    EXPECT_EQ(patient.shown, texts(list));
+
+    // A stop asked for while the file two folders down is shown ends the
+    // walk there: that file is not added, and the folders it was found in
+    // go no further.
+    StoppingSink hasty(4);
+    FCNList<FCString> cut;
+    request.list = &cut;
+    request.progress = &hasty;
+    EXPECT_EQ(FCFileEnumeration::collectFiles(request), 3);
+    ASSERT_EQ(hasty.shown.size(), 4u);
+    EXPECT_EQ(hasty.shown.back(), "T:\\root\\sub\\root\\d.txt");
+    EXPECT_EQ(texts(cut), (std::vector<std::string>(hasty.shown.begin(), hasty.shown.begin() + 3)));
 }
 
 TEST_F(FCFileEnumerationTest, LinkedFoldersAreListedButNotEntered) {

@@ -10,7 +10,6 @@
 
 #include "foundation/FCPosString.h"
 #include "foundation/FCRect.h"
-#include "widgets/UxListViewControl.h"
 
 namespace {
 
@@ -252,42 +251,6 @@ TEST(UxZpwMacros, DefinitionsReplaceTheirMarks) {
     EXPECT_TRUE(zpw.parseWithMacros("gone = %1%", ""));
     zpw.get(out, "gone");
     EXPECT_EQ(text(out), "%1%") << "clear removes the macros";
-}
-
-TEST(UxZpwListView, RowsCarryKeysAndValuesBothWays) {
-    UxListViewControl list;
-    list.attach(nullptr, 1000);
-    list.insertColumn(0, "key", 100);
-    list.insertColumn(1, "value", 200);
-    list.setCellText(0, 0, "first", -1, -1, -1, 7);
-
-    UxZpw zpw;
-    zpw.parse("b = 2\na = 1", true);
-    zpw.toListView(list, true);
-    ASSERT_EQ(list.getItemCount(), 3);
-    FCString cell;
-    const char* expected[][2] = {{"first", ""}, {"a", "1"}, {"b", "2"}};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            ASSERT_TRUE(list.getCellText(row, column, cell));
-            EXPECT_EQ(text(cell), expected[row][column]) << row << "," << column;
-        }
-    }
-    EXPECT_EQ(list.getItemData(1), 0);
-    zpw.toListView(list, false);
-    ASSERT_EQ(list.getItemCount(), 5);
-    list.getCellText(0, 0, cell);
-    EXPECT_EQ(text(cell), "a");
-
-    // Rows a, b, first, a, b back into a table: from row 1, rows whose
-    // value is "2" skipped, later rows replacing earlier ones.
-    list.setCellText(3, 1, "10", -1, -1, -1, 0);
-    UxZpw back;
-    back.set("old", "x");
-    back.fromListView(list, false, 1, "2");
-    expectTable(back, {{"a", "10"}, {"first", ""}}, "from the list");
-    back.fromListView(list, true, 0, nullptr);
-    expectTable(back, {{"a", "10"}, {"b", "2"}, {"first", ""}}, "kept");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// UxZpw: exchanging the table with a two-column list view.
+// UxZpw: exchanging the table with a two-column list view. These members
+// live with the list view they fill, so that the settings table itself needs
+// nothing above foundation/.
 #include "foundation/UxZpw.h"
 #include "widgets/UxListViewControl.h"
 

@@ -1,4 +1,4 @@
-#include "surface/FCSignature.h"
+#include "foundation/FCSignature.h"
 
 #include "foundation/FCFile.h"
 
