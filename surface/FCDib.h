@@ -84,8 +84,9 @@ public:
     // be decoded leaves the DIB empty.
     void load(const char* nameOrId, pf::HMODULE module, pf::LONG key);
     // Opens the named file for reading (FCFile's errors) and loadFromFile.
-    // An empty name asks for a file to open (FCFileDialog) and loads the
-    // chosen one; a cancelled choice leaves the DIB released.
+    // An empty name asks for a file to open (FCFileDialog, through the file
+    // chooser of SurfaceServices) and loads the chosen one; a cancelled
+    // choice, or no chooser installed, leaves the DIB released.
     void loadFile(const FCString& name, pf::LONG key);
     // Opens the path, moves to the offset and loadFromFile with no key.
     void loadPath(const FCPathName& path, pf::DWORD offset);

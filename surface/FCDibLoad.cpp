@@ -15,11 +15,11 @@
 #include "surface/FCBitmapFileHeader.h"
 #include "surface/FCCg.h"
 #include "surface/FCDib.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxJpeg.h"
 #include "surface/UxPNG.h"
-#include "widgets/FCFileDialog.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ void FCDib::load(const char* nameOrId, pf::HMODULE module, pf::LONG key) {
 void FCDib::loadFile(const FCString& name, pf::LONG key) {
     release();
     if (name.isEmpty()) {
-        FCFileDialog dialog(0);
-        if (dialog.choose()) load(dialog.getPath().getText(), nullptr, key);
+        FCString chosen;
+        if (SurfaceServices::chooseFileToOpen(chosen)) load(chosen.getText(), nullptr, key);
         return;
     }
     FCFile file;

@@ -106,7 +106,7 @@ UxLayerVSurface8& UxLayerSurface::hold8() { return holdKind(surface8_, surface24
 
 UxLayerVSurface24& UxLayerSurface::hold24() { return holdKind(surface24_, surface8_); }
 
-void UxLayerSurface::create(int kind, int width, int height, FCLayerSurface* owner) {
+void UxLayerSurface::create(int kind, int width, int height, SurfaceServices::LayerOwner* owner) {
     if (kind != k8Bit && kind != k32Bit) return;
     try {
         if (kind == k8Bit) {
@@ -127,13 +127,13 @@ void UxLayerSurface::create(int kind, int width, int height, FCLayerSurface* own
 
 void UxLayerSurface::setSurface(const FCVSurface& surface) { setSurface(surface, getOwner()); }
 
-void UxLayerSurface::setSurface(const FCVSurface& surface, FCLayerSurface* owner) {
+void UxLayerSurface::setSurface(const FCVSurface& surface, SurfaceServices::LayerOwner* owner) {
     if (copyInto(*this, surface8_, surface)) setOwner(owner);
 }
 
 void UxLayerSurface::setSurface24(const FCVSurface24& surface) { setSurface24(surface, getOwner()); }
 
-void UxLayerSurface::setSurface24(const FCVSurface24& surface, FCLayerSurface* owner) {
+void UxLayerSurface::setSurface24(const FCVSurface24& surface, SurfaceServices::LayerOwner* owner) {
     if (copyInto(*this, surface24_, surface)) setOwner(owner);
 }
 
@@ -150,7 +150,7 @@ void UxLayerSurface::assignAs24(const UxLayerSurface& other) {
         assignAs24(copy);
         return;
     }
-    FCLayerSurface* owner = getOwner();
+    SurfaceServices::LayerOwner* owner = getOwner();
     if (!source->hasBitmap()) {
         // The copy of a picture without pixels has none either.
         std::unique_ptr<UxLayerVSurface24> empty = allocate<UxLayerVSurface24>();
@@ -176,12 +176,12 @@ void UxLayerSurface::assignAs24(const UxLayerSurface& other) {
     }
 }
 
-void UxLayerSurface::setOwner(FCLayerSurface* owner) {
+void UxLayerSurface::setOwner(SurfaceServices::LayerOwner* owner) {
     withPicture(*this, [&](auto& s) { s.setOwner(owner); });
 }
 
-FCLayerSurface* UxLayerSurface::getOwner() const {
-    return withPicture<FCLayerSurface*>(*this, nullptr, [](auto& s) { return s.getOwner(); });
+SurfaceServices::LayerOwner* UxLayerSurface::getOwner() const {
+    return withPicture<SurfaceServices::LayerOwner*>(*this, nullptr, [](auto& s) { return s.getOwner(); });
 }
 
 // ---- Queries ----

@@ -5,8 +5,9 @@
 // picture it holds. An empty handle does nothing and answers 0, false or
 // null; so does an operation that names only the other kind.
 //
-// The picture knows the layer (FCLayerSurface) that shows it, its owner, and
-// invalidate passes the areas its users changed on to that layer.
+// The picture knows the layer (FCLayerSurface, seen from here as the
+// LayerOwner of SurfaceServices) that shows it, its owner, and invalidate
+// passes the areas its users changed on to that layer.
 #pragma once
 
 #include <memory>
@@ -14,12 +15,12 @@
 #include "foundation/FCRect.h"
 #include "platform/Gdi.h"
 #include "platform/Types.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxLayerVSurface24.h"
 #include "surface/UxLayerVSurface8.h"
 
 class FCDeviceContext;
 class FCFile;
-class FCLayerSurface;
 class FCVSurface;
 class FCVSurface24;
 class scobjPalette;
@@ -60,14 +61,14 @@ public:
     // other kind goes first; the owner is stored. Other kinds do nothing.
     // When the picture cannot be made the handle is left empty; the
     // surfaces' exceptions pass through.
-    void create(int kind, int width, int height, FCLayerSurface* owner);
+    void create(int kind, int width, int height, SurfaceServices::LayerOwner* owner);
     // A copy of the surface as the 8-bit (setSurface) or 32-bit
     // (setSurface24) picture, into a held picture of that kind or a new one.
     // The handle keeps its owner, or takes the one given.
     void setSurface(const FCVSurface& surface);
-    void setSurface(const FCVSurface& surface, FCLayerSurface* owner);
+    void setSurface(const FCVSurface& surface, SurfaceServices::LayerOwner* owner);
     void setSurface24(const FCVSurface24& surface);
-    void setSurface24(const FCVSurface24& surface, FCLayerSurface* owner);
+    void setSurface24(const FCVSurface24& surface, SurfaceServices::LayerOwner* owner);
     // A 32-bit copy of the other handle's picture: a 32-bit one through
     // setSurface24; an 8-bit one S drawn with its keyless blt into the held
     // 32-bit picture when that has S's size (else a new one), S's enabled
@@ -75,8 +76,8 @@ public:
     // none). The owner stays. An empty other changes nothing.
     void assignAs24(const UxLayerSurface& other);
     // The held picture's owner.
-    void setOwner(FCLayerSurface* owner);
-    FCLayerSurface* getOwner() const;
+    void setOwner(SurfaceServices::LayerOwner* owner);
+    SurfaceServices::LayerOwner* getOwner() const;
 
     int getKind() const;
     UxLayerVSurface8* surface8() const { return surface8_.get(); }
@@ -224,7 +225,7 @@ public:
     // picture with pixels afterwards; false for other kinds and when the
     // picture cannot be allocated, the handle then empty. The surfaces'
     // exceptions (file errors among them) pass through.
-    bool load(int kind, const char* fileName, int flags, pf::LONG key, FCLayerSurface* owner);
+    bool load(int kind, const char* fileName, int flags, pf::LONG key, SurfaceServices::LayerOwner* owner);
 
     // The held picture's stream form and BMP output; reading needs a held
     // picture, whose kind decides the form read.

@@ -9,7 +9,7 @@
 
 using surface::withPicture;
 
-bool UxLayerSurface::load(int kind, const char* fileName, int flags, pf::LONG key, FCLayerSurface* owner) {
+bool UxLayerSurface::load(int kind, const char* fileName, int flags, pf::LONG key, SurfaceServices::LayerOwner* owner) {
     if (getKind() != kind) release();
     try {
         if (kind == kAutomatic) {

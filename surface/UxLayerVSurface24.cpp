@@ -1,7 +1,5 @@
 #include "surface/UxLayerVSurface24.h"
 
-#include "viewport/FCLayerSurface.h"
-
 UxLayerVSurface24::UxLayerVSurface24() : FCVSurface24(false) {}
 
 UxLayerVSurface24::UxLayerVSurface24(int width, int height) : FCVSurface24(width, height) {}

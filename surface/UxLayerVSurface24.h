@@ -4,8 +4,7 @@
 #pragma once
 
 #include "surface/FCVSurface24.h"
-
-class FCLayerSurface;
+#include "surface/SurfaceServices.h"
 
 class UxLayerVSurface24 : public FCVSurface24 {
 public:
@@ -23,13 +22,13 @@ public:
     void copyFrom(const UxLayerVSurface24& other);
     using FCVSurface24::copyFrom;
 
-    void setOwner(FCLayerSurface* owner) { owner_ = owner; }
-    FCLayerSurface* getOwner() const { return owner_; }
+    void setOwner(SurfaceServices::LayerOwner* owner) { owner_ = owner; }
+    SurfaceServices::LayerOwner* getOwner() const { return owner_; }
 
     // Passes the area (null: the whole picture) to the owner's invalidate;
     // a picture without owner reports to nobody.
     virtual void invalidate(const FCRect* rect);
 
 private:
-    FCLayerSurface* owner_ = nullptr;
+    SurfaceServices::LayerOwner* owner_ = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "surface/UxLayerVSurface8.h"
 
-#include "viewport/FCLayerSurface.h"
-
 UxLayerVSurface8::UxLayerVSurface8() : FCVSurface(NoBitmap{}) {}
 
 UxLayerVSurface8::UxLayerVSurface8(int width, int height, int fill) : FCVSurface(width, height, fill) {}

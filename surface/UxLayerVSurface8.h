@@ -4,8 +4,7 @@
 #pragma once
 
 #include "surface/FCVSurface.h"
-
-class FCLayerSurface;
+#include "surface/SurfaceServices.h"
 
 class UxLayerVSurface8 : public FCVSurface {
 public:
@@ -24,13 +23,13 @@ public:
     void assign(const UxLayerVSurface8& other);
     using FCVSurface::assign;
 
-    void setOwner(FCLayerSurface* owner) { owner_ = owner; }
-    FCLayerSurface* getOwner() const { return owner_; }
+    void setOwner(SurfaceServices::LayerOwner* owner) { owner_ = owner; }
+    SurfaceServices::LayerOwner* getOwner() const { return owner_; }
 
     // Passes the area (null: the whole picture) to the owner's invalidate;
     // a picture without owner reports to nobody.
     void invalidate(const FCRect* rect) override;
 
 private:
-    FCLayerSurface* owner_ = nullptr;
+    SurfaceServices::LayerOwner* owner_ = nullptr;
 };

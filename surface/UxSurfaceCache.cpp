@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "animation/UxAnimationSurface.h"
 #include "foundation/Diagnostic.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 
 namespace {
@@ -31,7 +31,7 @@ T* makeLoaded(Make make, Load load) {
     return object.release();
 }
 
-void* createObject(int type, const char* path, int cells, pf::LONG key) {
+void* createObject(int type, const char* path, pf::LONG key) {
     switch (type) {
     case UxSurfaceCacheEntry::kSurface8:
         return makeLoaded<FCVSurface>([] { return std::make_unique<FCVSurface>(FCVSurface::NoBitmap{}); },
@@ -44,12 +44,6 @@ void* createObject(int type, const char* path, int cells, pf::LONG key) {
                                           [&](UxLayerSurface& s) {
                                               s.load(UxLayerSurface::kAutomatic, path, 0, key, nullptr);
                                           });
-    case UxSurfaceCacheEntry::kAnimation:
-        return makeLoaded<UxAnimationSurface>([] { return std::make_unique<UxAnimationSurface>(); },
-                                              [&](UxAnimationSurface& s) {
-                                                  s.load(path, cells, UxLayerSurface::kAutomatic, key);
-                                                  s.splitCells();
-                                              });
     default:
         return nullptr;
     }
@@ -75,12 +69,13 @@ void UxSurfaceCacheEntry::clear() {
         delete static_cast<UxLayerSurface*>(object_);
         break;
     case kAnimation:
-        delete static_cast<UxAnimationSurface*>(object_);
+        if (object_ != nullptr) freeAnimation_(static_cast<UxAnimationSurface*>(object_));
         break;
     default:
         break;
     }
     object_ = nullptr;
+    freeAnimation_ = nullptr;
     id_ = -1;
     references_ = 0;
     type_ = kNone;
@@ -100,7 +95,15 @@ void UxSurfaceCacheEntry::unref() {
 bool UxSurfaceCacheEntry::load(int type, int id, const char* path, int cells, pf::LONG key) {
     if (references_ != 0) return isLoaded();
     clear();
-    object_ = createObject(type, path, cells, key);
+    if (type == kAnimation) {
+        // The animation images come from the factory of animation/; with
+        // none installed there is no object.
+        SurfaceServices::AnimationSurfacePtr made = SurfaceServices::makeAnimationSurface(path, cells, key);
+        freeAnimation_ = made.get_deleter();
+        object_ = made.release();
+    } else {
+        object_ = createObject(type, path, key);
+    }
     // The kind is kept with the object, so that clear deletes it as what it is.
     type_ = type;
     id_ = id;

@@ -50,10 +50,11 @@ public:
     // Only while nothing refers to the entry (otherwise nothing changes):
     // clear, make the object of the kind and load the picture into it, then
     // keep the id and kind whether or not an object was made. The object is
-    // missing only when memory for it cannot be had or the kind is not 1 to
-    // 4; a file that cannot be read still gives an object, without a
-    // picture, once FCFile's box has been answered. True when an object is
-    // held.
+    // missing only when memory for it cannot be had, the kind is not 1 to 4,
+    // or the kind is 4 and no animation image factory is installed
+    // (SurfaceServices); a file that cannot be read still gives an object,
+    // without a picture, once FCFile's box has been answered. True when an
+    // object is held.
     bool load(int type, int id, const char* path, int cells, pf::LONG key);
 
     int getId() const { return id_; }
@@ -66,6 +67,8 @@ private:
     int references_ = 0;
     int type_ = kNone;
     void* object_ = nullptr;
+    // How an animation image is freed: it is made in animation/.
+    void (*freeAnimation_)(UxAnimationSurface*) = nullptr;
 };
 
 class UxSurfaceCache {

@@ -1,6 +1,7 @@
 // FCLayerSurface: one layer of a layer viewport. It says where its picture
 // appears in the viewport and how opaque it is, and turns the areas its
-// picture reports changed into dirty rectangles of the viewport.
+// picture reports changed into dirty rectangles of the viewport: it is the
+// owner that the layer pictures of surface/ report to.
 //
 // Coordinate spaces: viewport coordinates are pixels of the viewport's
 // client area; view coordinates are the layer's own area; the picture lies
@@ -11,10 +12,11 @@
 #pragma once
 
 #include "foundation/FCRect.h"
+#include "surface/SurfaceServices.h"
 
 class FCLayerViewport;
 
-class FCLayerSurface {
+class FCLayerSurface : public SurfaceServices::LayerOwner {
 public:
     static constexpr int kOpaqueLevel = 16;
 
@@ -65,7 +67,7 @@ public:
     // (surfaceToScreen) when something of it is shown. Nothing while the
     // layer is hidden, at level 0 or unattached. Returns 1 when a rectangle
     // went to the viewport, else 0.
-    int invalidate(const FCRect* rect);
+    int invalidate(const FCRect* rect) override;
 
 private:
     FCLayerViewport* owner_ = nullptr;

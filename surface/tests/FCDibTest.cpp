@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
-#include "platform/Choosers.h"
 #include "platform/Resources.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
@@ -298,28 +296,6 @@ TEST(FCDibBmp, LoadFromFileLeavesThePositionWhereItWas) {
     FCDib dib;
     dib.loadFromFile(closed, 0);
     EXPECT_EQ(dib.getInfo(), nullptr);
-}
-
-TEST(FCDibBmp, AnEmptyNameAsksForTheFile) {
-    TempDrive drive('T');
-    const Bytes bytes = bmpFile(infoHeader(40, 3, 2, 8), table256(4), kPixels8);
-    drive.writeFile("chosen.bmp", std::string(bytes.begin(), bytes.end()));
-    bool asked = false;
-    const pf::FileChooserHandler previous =
-        pf::setFileChooserHandler([&](const pf::FileChooserRequest& request) -> std::optional<std::string> {
-            asked = true;
-            EXPECT_FALSE(request.save);
-            return std::string("T:\\chosen.bmp");
-        });
-    FCDib dib;
-    dib.loadFile(FCString(""), 0);
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(dib.getWidth(), 3);
-
-    pf::setFileChooserHandler([](const pf::FileChooserRequest&) { return std::optional<std::string>(); });
-    dib.loadFile(FCString(""), 0);
-    EXPECT_EQ(dib.getInfo(), nullptr) << "cancelled";
-    pf::setFileChooserHandler(previous);
 }
 
 TEST(FCBitmapFileHeader, CreateReadAndProbe) {

@@ -4,27 +4,29 @@
 
 #include <vector>
 
+#include "foundation/FCRect.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/tests/Surface24TestSupport.h"
 #include "surface/tests/SurfaceTestSupport.h"
-#include "viewport/FCLayerSurface.h"
-#include "viewport/FCLayerViewport.h"
 
 namespace surface::test {
 
 constexpr pf::DWORD grey(int i) { return 0x010101u * static_cast<pf::DWORD>(i); }
 
-// The owner that logs what its pictures report: a layer shown at (100, 50)
-// from the view's corner, in a viewport whose dirty rectangles are the log.
+// The owner that logs what its pictures report, as the layer of a viewport
+// would receive it: the area, or an empty rectangle for the whole picture.
 struct RecordingOwner {
-    FCLayerViewport viewport;
-    FCLayerSurface layer;
+    struct Layer : SurfaceServices::LayerOwner {
+        int invalidate(const FCRect* rect) override {
+            log.push_back(rect ? *rect : FCRect());
+            return 1;
+        }
+        std::vector<FCRect> log;
+    };
+    Layer layer;
 
-    RecordingOwner() {
-        layer.attach(&viewport, 1, 0, 100, 50, 8, 8, 0, 0);
-        layer.setVisible(true);
-    }
-    std::vector<FCRect> changed() { return viewport.getDirtyRects(); }
+    std::vector<FCRect> changed() { return layer.log; }
 };
 
 // A handle of the kind holding a w × h picture of the pixel values pick (x,

@@ -13,7 +13,7 @@ namespace {
 
 using namespace surface::test;
 
-TEST(UxLayerSurface, ChangedAreasReachTheOwningLayer) {
+TEST(UxLayerSurface, ChangedAreasReachTheOwner) {
     for (int kind : {UxLayerSurface::k8Bit, UxLayerSurface::k32Bit}) {
         RecordingOwner owner;
         UxLayerSurface handle;
@@ -25,8 +25,7 @@ TEST(UxLayerSurface, ChangedAreasReachTheOwningLayer) {
         const FCRect block(1, 2, 3, 4);
         handle.invalidate(&block);
         handle.invalidate(nullptr);
-        EXPECT_EQ(owner.changed(), (std::vector<FCRect>{FCRect(101, 52, 103, 54), FCRect(100, 50, 108, 58)}))
-            << kind;
+        EXPECT_EQ(owner.changed(), (std::vector<FCRect>{FCRect(1, 2, 3, 4), FCRect()})) << kind;
 
         // A copy has no owner and reports to nobody; neither does a picture
         // whose owner was taken away, nor an empty handle.

@@ -1,7 +1,10 @@
+// The surface cache with every kind of picture it holds, the animation
+// images of this folder among them.
 #include "surface/UxSurfaceCache.h"
 
 #include <gtest/gtest.h>
 
+#include "animation/AnimationStartup.h"
 #include "animation/UxAnimationSurface.h"
 #include "platform/MessageBox.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -26,6 +29,7 @@ constexpr const char* kMissing = "T:\\missing.bmp";
 class UxSurfaceCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        AnimationStartup::install();
         FCVSurface(8, 2, 3).saveBmp(kCells);
         FCVSurface24(4, 3).saveBmp(kDeep);
     }

@@ -1,0 +1,10 @@
+// WidgetsStartup: installs what the lower folders need from widgets/
+// (SurfaceServices: the file chooser, FCFileDialog, that an FCDib asks when
+// it is given no file name). The engine installs it when it is loaded; a
+// test program that links the widget library calls install itself.
+#pragma once
+
+class WidgetsStartup {
+public:
+    static void install();
+};
