@@ -1,17 +1,25 @@
 // One engine per process: the program and a module built against the engine
 // both run the engine of the shared library, and a change that either makes
-// to the engine's state is seen by the other.
+// to the engine's state is seen by the other. Loading the engine installs
+// the hooks through which the lower folders reach the higher ones.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "animation/UxAnimationSurface.h"
 #include "foundation/FCDll.h"
 #include "foundation/FCResource.h"
 #include "foundation/FCString.h"
+#include "platform/Choosers.h"
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
+#include "platform/testing/TempDrive.h"
+#include "surface/FCDib.h"
+#include "surface/FCVSurface.h"
+#include "surface/UxSurfaceCache.h"
 
 namespace {
 
@@ -74,6 +82,31 @@ TEST_F(OneEngine, EitherSideSeesTheOthersChange) {
     EXPECT_EQ(FCResource::getModule(), module_.getModule());
     FCResource::setModule(nullptr);
     EXPECT_EQ(moduleResourceModule(), pf::programModule());
+}
+
+TEST(OneEngineStartUp, LoadingTheEngineInstallsTheHooksOfTheLowerFolders) {
+    platform::testing::TempDrive drive('T');
+    FCVSurface(8, 2, 3).saveBmp("T:\\cells.bmp");
+
+    // The file chooser of widgets/: an FCDib given no name asks the dialog.
+    bool asked = false;
+    const pf::FileChooserHandler previous =
+        pf::setFileChooserHandler([&asked](const pf::FileChooserRequest&) -> std::optional<std::string> {
+            asked = true;
+            return std::string("T:\\cells.bmp");
+        });
+    FCDib dib;
+    dib.loadFile(FCString(""), 0);
+    pf::setFileChooserHandler(previous);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dib.getWidth(), 8);
+
+    // The animation image factory of animation/: the surface cache makes
+    // cell animation images.
+    UxSurfaceCache cache;
+    UxAnimationSurface* image = nullptr;
+    ASSERT_TRUE(cache.getAnimationSurface(image, 1, "T:\\cells.bmp", 2, 0));
+    EXPECT_EQ(image->getCellCount(), 2);
 }
 
 }  // namespace
