@@ -98,6 +98,9 @@ public:
     // Anything else, and a picture that cannot be read, leaves the DIB
     // empty. The file position is left where it was.
     void loadFromFile(FCFile& file, pf::LONG key);
+    // Reads the BMP file that file holds, from its start; false (the DIB
+    // released) when it is not one or is cut short.
+    bool readBmp(FCFile& file);
 
     pf::BITMAPINFO* getInfo() const { return info_; }
     pf::BITMAPINFOHEADER* getHeader() const { return info_ ? &info_->bmiHeader : nullptr; }
@@ -152,10 +155,6 @@ private:
     // expanded into plain rows (the header then uncompressed), others
     // copied. A run-length block too short for its picture releases.
     void takePixels(const pf::BYTE* stored, std::size_t size);
-    // Reads a BMP file; false (the DIB released) when it is not one or is
-    // cut short.
-    bool readBmp(FCFile& file);
-
     pf::BITMAPINFO* info_ = nullptr;
     pf::RGBQUAD* colors_ = nullptr;
     pf::BYTE* bits_ = nullptr;

@@ -15,11 +15,10 @@
 #include "surface/FCBitmapFileHeader.h"
 #include "surface/FCCg.h"
 #include "surface/FCDib.h"
+#include "surface/PictureFormat.h"
+#include "surface/PictureTarget.h"
 #include "surface/SurfaceServices.h"
-#include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
-#include "surface/UxJpeg.h"
-#include "surface/UxPNG.h"
 
 namespace {
 
@@ -85,42 +84,10 @@ void FCDib::loadPath(const FCPathName& path, pf::DWORD offset) {
 void FCDib::loadFromFile(FCFile& file, pf::LONG key) {
     release();
     if (!file.isOpen()) return;
-    const pf::DWORD start = file.getPosition();
     UxImageInfo info;
     info.probe(file, key);
-    switch (info.kind()) {
-    case UxImageInfo::kMcg: {
-        FCMcg mcg;
-        mcg.attach(file, -1);
-        mcg.readEntryFlags(valueTable_);
-        std::size_t size = 0;
-        pf::BYTE* packed = mcg.load(&size);
-        adoptMcg(*this, packed, size);
-        break;
-    }
-    case UxImageInfo::kGyu: {
-        UxGyuImage picture;
-        picture.read(file, key);
-        // The reader has already put the caller's key where the file asked
-        // for it, so the picture decodes with its own key.
-        picture.decodeToDib(*this, UxGyuHeader::kCallerKey);
-        break;
-    }
-    case UxImageInfo::kPng: {
-        UxPNG picture;
-        if (picture.read(file, 0)) picture.readIntoDib(*this);
-        break;
-    }
-    case UxImageInfo::kJpeg:
-        jpegReadDib(*this, file, 0);
-        break;
-    case UxImageInfo::kBmp:
-        readBmp(file);
-        break;
-    default:
-        break;
-    }
-    file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
+    surface::PictureTarget target(*this);
+    surface::loadPicture({file, info, key}, target);
 }
 
 bool FCDib::readBmp(FCFile& file) {

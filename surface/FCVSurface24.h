@@ -490,10 +490,6 @@ private:
     bool clipBlock(const FCVSurface24& destination, surface::BlitBlock& block) const;
     // The 32 × 32 red picture of a DIB without data.
     void createPlaceholder();
-    // loadFile of a GYU picture (FCVSurface24Load.cpp).
-    void loadGyu(FCFile& file, pf::DWORD flags, pf::LONG key);
-    // The alpha block of a decoded picture as the alpha plane.
-    void loadGyuAlpha(FCDib& alpha, bool values);
     // The conversions of createFromDib, into a surface already created at
     // the DIB's size.
     void convertIndexed(const FCDib& dib);

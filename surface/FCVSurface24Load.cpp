@@ -6,6 +6,8 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/LevelTable.h"
+#include "surface/PictureFormat.h"
+#include "surface/PictureTarget.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxJpeg.h"
@@ -17,76 +19,96 @@ constexpr int kStripeStep = 3;
 constexpr pf::DWORD kStripeColor = 0x0000FF00;
 constexpr pf::DWORD kDepthBits = 0xFF;
 
+// The 32-bit surface takes a GYU picture with its alpha plane, PNG and JPEG
+// pictures straight into its pixels and movies as nothing; everything else
+// through the DIB. It notes the load information as it goes.
+class SurfaceTarget final : public surface::PictureTarget {
+public:
+    SurfaceTarget(FCVSurface24& surface, const UxImageInfo& info, pf::DWORD flags)
+        : surface_(surface), info_(info), flags_(flags) {}
+
+    pf::DWORD loadInfo() const { return loadInfo_; }
+
+    void takeGyu(UxGyuImage& picture) override {
+        loadInfo_ = picture.isKeyFromCaller() ? FCVSurface24::kLoadKeyFromCaller : 0;
+        if (picture.isKeyMissing()) {
+            createStripes(picture);
+            return;
+        }
+        FCDib color;
+        FCDib alpha;
+        if ((flags_ & FCVSurface24::kLoadColorOnly) != 0 || !picture.hasAlpha()) {
+            picture.decodeToDib(color, UxGyuImage::kOwnKey);
+        } else {
+            picture.decodeBoth(color, alpha, UxGyuImage::kOwnKey);
+        }
+        surface_.createFromDib(color);
+        loadInfo_ |= static_cast<pf::DWORD>(color.bitDepth()) & kDepthBits;
+        if (alpha.getBits() != nullptr && surface_.hasBitmap()) takeAlpha(alpha, picture.hasAlphaValues());
+    }
+
+    // A file libpng cannot read leaves the surface as it was.
+    void takePng(UxPNG& picture, bool read) override {
+        read = read && picture.readInto(surface_, UxPNG::kRecreate | UxPNG::kCreateAlpha);
+        loadInfo_ = read ? probedDepth() : 0;
+    }
+
+    void takeJpeg(FCFile& file) override { loadInfo_ = jpegReadSurface(surface_, file) ? probedDepth() : 0; }
+
+    // Movies are not pictures: nothing is loaded.
+    void takeMovie() override { loadInfo_ = 0; }
+
+protected:
+    void takeDib() override {
+        surface_.createFromDib(dib());
+        loadInfo_ = static_cast<pf::DWORD>(dib().bitDepth()) & kDepthBits;
+    }
+
+private:
+    pf::DWORD probedDepth() const { return static_cast<pf::DWORD>(info_.getDepth()) & kDepthBits; }
+
+    // Nobody gave the key the picture needs: a striped stand-in.
+    void createStripes(const UxGyuImage& picture) {
+        int width = 0;
+        int height = 0;
+        picture.standInSize(width, height);
+        surface_.create(width, height);
+        for (int y = 0; y < height; y += kStripeStep) std::fill_n(surface_.pixelAddress(0, y), width, kStripeColor);
+    }
+
+    // The alpha block of a decoded picture as the alpha plane.
+    void takeAlpha(FCDib& alpha, bool values) {
+        FCVSurface plane{FCVSurface::NoBitmap{}};
+        plane.createFromDib(alpha);
+        surface_.createAlpha(0);
+        FCVSurface& target = *surface_.getAlphaSurface();
+        plane.blt(target, 0, 0, 0, 0, surface_.getWidth(), surface_.getHeight());
+        if (values) {
+            loadInfo_ |= FCVSurface24::kLoadAlphaValues;
+            return;
+        }
+        // The alpha bytes are levels 0..16; the plane holds opacities.
+        for (int y = 0; y < target.getHeight(); ++y) {
+            pf::BYTE* row = target.pixelAddress(0, y);
+            for (int x = 0; x < target.getWidth(); ++x) {
+                row[x] = static_cast<pf::BYTE>(surface::levelOpacity(row[x]));
+            }
+        }
+        loadInfo_ |= FCVSurface24::kLoadAlphaFromLevels;
+    }
+
+    FCVSurface24& surface_;
+    const UxImageInfo& info_;
+    const pf::DWORD flags_;
+    pf::DWORD loadInfo_ = 0;
+};
+
 }  // namespace
 
 void FCVSurface24::loadFile(FCFile& file, pf::DWORD flags, pf::LONG key) {
     UxImageInfo info;
     info.probe(file, key);
-    switch (info.kind()) {
-    case UxImageInfo::kGyu:
-        loadGyu(file, flags, key);
-        return;
-    case UxImageInfo::kPng: {
-        // A file libpng cannot read leaves the surface as it was.
-        UxPNG picture;
-        const bool read = picture.read(file, 0) && picture.readInto(*this, UxPNG::kRecreate | UxPNG::kCreateAlpha);
-        loadInfo_ = read ? static_cast<pf::DWORD>(info.getDepth()) & kDepthBits : 0;
-        return;
-    }
-    case UxImageInfo::kJpeg:
-        loadInfo_ = jpegReadSurface(*this, file) ? static_cast<pf::DWORD>(info.getDepth()) & kDepthBits : 0;
-        return;
-    case UxImageInfo::kMpeg:
-        // Movies are not pictures: nothing is loaded.
-        loadInfo_ = 0;
-        return;
-    default:
-        break;
-    }
-    FCDib dib;
-    dib.loadFromFile(file, key);
-    createFromDib(dib);
-    loadInfo_ = static_cast<pf::DWORD>(dib.bitDepth()) & kDepthBits;
-}
-
-void FCVSurface24::loadGyu(FCFile& file, pf::DWORD flags, pf::LONG key) {
-    UxGyuImage picture;
-    picture.read(file, key);
-    loadInfo_ = picture.isKeyFromCaller() ? kLoadKeyFromCaller : 0;
-    if (picture.getKey() == UxGyuHeader::kCallerKey) {
-        // Nobody gave the key the picture needs: a striped stand-in.
-        int width = 0;
-        int height = 0;
-        picture.standInSize(width, height);
-        create(width, height);
-        for (int y = 0; y < height; y += kStripeStep) std::fill_n(pixelAddress(0, y), width, kStripeColor);
-        return;
-    }
-    FCDib color;
-    FCDib alpha;
-    if ((flags & kLoadColorOnly) != 0 || !picture.hasAlpha()) {
-        picture.decodeToDib(color, UxGyuHeader::kCallerKey);
-    } else {
-        picture.decodeBoth(color, alpha, UxGyuHeader::kCallerKey);
-    }
-    createFromDib(color);
-    loadInfo_ |= static_cast<pf::DWORD>(color.bitDepth()) & kDepthBits;
-    if (alpha.getBits() != nullptr && hasBitmap()) loadGyuAlpha(alpha, picture.hasAlphaValues());
-}
-
-void FCVSurface24::loadGyuAlpha(FCDib& alpha, bool values) {
-    FCVSurface plane{FCVSurface::NoBitmap{}};
-    plane.createFromDib(alpha);
-    createAlpha(0);
-    plane.blt(*alpha_, 0, 0, 0, 0, getWidth(), getHeight());
-    if (values) {
-        loadInfo_ |= kLoadAlphaValues;
-        return;
-    }
-    // The alpha bytes are levels 0..16; the plane holds opacities.
-    for (int y = 0; y < alpha_->getHeight(); ++y) {
-        pf::BYTE* row = alpha_->pixelAddress(0, y);
-        for (int x = 0; x < alpha_->getWidth(); ++x) row[x] = static_cast<pf::BYTE>(surface::levelOpacity(row[x]));
-    }
-    loadInfo_ |= kLoadAlphaFromLevels;
+    SurfaceTarget target(*this, info, flags);
+    surface::loadPicture({file, info, key}, target);
+    loadInfo_ = target.loadInfo();
 }

@@ -4,6 +4,8 @@
 #include "foundation/FCFile.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
+#include "surface/PictureFormat.h"
+#include "surface/PictureTarget.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxPNG.h"
@@ -13,34 +15,50 @@ namespace {
 constexpr int kStripeStep = 3;
 constexpr int kStripeIndex = 255;
 
-// A GYU picture that needs a key nobody gave: index 0 with every third row
-// from the top at index 255.
-void createStripes(FCVSurface& surface, const UxGyuImage& picture) {
-    int width = 0;
-    int height = 0;
-    picture.standInSize(width, height);
-    surface.create(width, height, 0);
-    for (int y = 0; y < height; y += kStripeStep) std::memset(surface.pixelAddress(0, y), kStripeIndex, width);
-}
+// The 8-bit surface takes a GYU picture with its alpha plane and a PNG
+// picture as indexes and colour table; everything else through the DIB.
+class SurfaceTarget final : public surface::PictureTarget {
+public:
+    explicit SurfaceTarget(FCVSurface& surface) : surface_(surface) {}
 
-// The colour picture, and its alpha plane when the picture has one.
-void loadGyu(FCVSurface& surface, FCFile& file, pf::LONG key) {
-    UxGyuImage picture;
-    picture.read(file, key);
-    if (picture.getKey() == UxGyuHeader::kCallerKey) {
-        createStripes(surface, picture);
-        return;
+    // The colour picture, and its alpha plane when the picture has one; a
+    // picture that needs a key nobody gave becomes index 0 with every third
+    // row from the top at index 255.
+    void takeGyu(UxGyuImage& picture) override {
+        if (picture.isKeyMissing()) {
+            createStripes(picture);
+            return;
+        }
+        FCDib color;
+        FCDib alpha;
+        picture.decodeBoth(color, alpha, UxGyuImage::kOwnKey);
+        surface_.createFromDib(color);
+        if (alpha.getBits() == nullptr || !surface_.hasBitmap()) return;
+        FCVSurface plane{FCVSurface::NoBitmap{}};
+        plane.createFromDib(alpha);
+        surface_.createAlpha(FCVSurface::kNoKey, picture.hasAlphaValues(), 0);
+        plane.blt(*surface_.getAlphaSurface(), 0, 0, 0, 0, surface_.getWidth(), surface_.getHeight());
     }
-    FCDib color;
-    FCDib alpha;
-    picture.decodeBoth(color, alpha, UxGyuHeader::kCallerKey);
-    surface.createFromDib(color);
-    if (alpha.getBits() == nullptr || !surface.hasBitmap()) return;
-    FCVSurface plane{FCVSurface::NoBitmap{}};
-    plane.createFromDib(alpha);
-    surface.createAlpha(FCVSurface::kNoKey, picture.hasAlphaValues(), 0);
-    plane.blt(*surface.getAlphaSurface(), 0, 0, 0, 0, surface.getWidth(), surface.getHeight());
-}
+
+    // A file libpng cannot read leaves the surface as it was.
+    void takePng(UxPNG& picture, bool read) override {
+        if (read) picture.readInto8(surface_, UxPNG::kRecreate | UxPNG::kCreateAlpha);
+    }
+
+protected:
+    void takeDib() override { surface_.createFromDib(dib()); }
+
+private:
+    void createStripes(const UxGyuImage& picture) {
+        int width = 0;
+        int height = 0;
+        picture.standInSize(width, height);
+        surface_.create(width, height, 0);
+        for (int y = 0; y < height; y += kStripeStep) std::memset(surface_.pixelAddress(0, y), kStripeIndex, width);
+    }
+
+    FCVSurface& surface_;
+};
 
 }  // namespace
 
@@ -53,20 +71,6 @@ void FCVSurface::loadFile(const char* fileName, void*, pf::LONG key) {
     file.openRead(fileName);
     UxImageInfo info;
     info.probe(file, key);
-    switch (info.kind()) {
-    case UxImageInfo::kGyu:
-        loadGyu(*this, file, key);
-        return;
-    case UxImageInfo::kPng: {
-        // A file libpng cannot read leaves the surface as it was.
-        UxPNG picture;
-        if (picture.read(file, 0)) picture.readInto8(*this, UxPNG::kRecreate | UxPNG::kCreateAlpha);
-        return;
-    }
-    default:
-        break;
-    }
-    FCDib dib;
-    dib.loadFromFile(file, key);
-    createFromDib(dib);
+    SurfaceTarget target(*this);
+    surface::loadPicture({file, info, key}, target);
 }

@@ -21,11 +21,9 @@
 #include "surface/FCDib.h"
 #include "surface/FCDibBuffer.h"
 #include "surface/FCVSurface.h"
-#include "surface/ImageExport.h"
+#include "surface/PictureFormat.h"
 #include "surface/SurfaceStreamReader.h"
 #include "surface/UxGyuImage.h"
-#include "surface/UxImageInfo.h"
-#include "surface/UxPNG.h"
 #include "surface/WholeFile.h"
 
 namespace {
@@ -253,28 +251,9 @@ void FCVSurface::unscrambleRows(pf::DWORD code) {
 
 bool FCVSurface::saveImage(int type, const char* path, const char* alphaPath, pf::DWORD code) {
     if (path == nullptr || !hasBitmap()) return false;
-    const int format = type & 0xFF;
-    FCVSurface* alpha = (type & kSaveWithAlpha) != 0 && isAlphaEnabled() ? alpha_ : nullptr;
-    const FCString secondPath = surface::alphaFilePath(path, alphaPath);
-
-    switch (format) {
-    case UxImageInfo::kGyu: {
-        const bool values = alpha_ != nullptr && (alphaFlags_ & kAlphaValues) != 0;
-        const int options = kGyuLzss | (values ? UxGyuImage::kSaveAlphaValues : 0);
-        return UxGyuImage::saveSurface8WithText(this, alpha_, path, static_cast<pf::LONG>(code), options, nullptr, 0);
-    }
-    case UxImageInfo::kPng:
-    case UxImageInfo::kPng8:
-    case UxImageInfo::kPngAlpha: {
-        UxPngRequest request;
-        request.surface8 = this;
-        return surface::writePngExport(request, format, path, alpha, secondPath.getText());
-    }
-    case UxImageInfo::kBmp:
-        surface::saveBmp8(*this, path, code);
-        if (alpha != nullptr) surface::saveBmp8(*alpha, secondPath.getText(), code);
-        return true;
-    default:
-        return false;
-    }
+    surface::PictureSave save(type, path, alphaPath, code, alpha_, (type & kSaveWithAlpha) != 0 && isAlphaEnabled());
+    save.picture8 = this;
+    const bool values = alpha_ != nullptr && (alphaFlags_ & kAlphaValues) != 0;
+    save.gyuOptions = kGyuLzss | (values ? UxGyuImage::kSaveAlphaValues : 0);
+    return surface::savePicture(save);
 }

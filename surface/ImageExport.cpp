@@ -1,33 +1,47 @@
 #include "surface/ImageExport.h"
 
-#include "foundation/FCPathName.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/PictureFormat.h"
+#include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxPNG.h"
 
 namespace surface {
 
-FCString alphaFilePath(const char* path, const char* alphaPath) {
-    if (alphaPath != nullptr) return FCString(alphaPath);
-    FCPathName second(path);
-    FCString extension;
-    second.getExtension(extension, false);
-    FCString replacement("_");
-    replacement.append(extension.getText());
-    second.setExtension(replacement.getText());
-    return FCString(second.getPath());
+namespace {
+
+// An 8-bit surface (a picture or an alpha plane) as a BMP file.
+void saveBmp8(FCVSurface& picture, const char* path, pf::DWORD code) {
+    if (code != 0) {
+        picture.saveBmp(path, code);
+    } else {
+        picture.saveBmp(path);
+    }
 }
 
-bool writePngExport(UxPngRequest& request, int format, const char* path, FCVSurface* alpha,
-                    const char* alphaPath) {
-    request.path = path;
+}  // namespace
+
+bool saveGyuExport(const PictureSave& save) {
+    const auto key = static_cast<pf::LONG>(save.code);
+    if (save.picture24 != nullptr) {
+        return UxGyuImage::saveSurface(save.picture24, save.plane, save.path, key, save.gyuOptions, save.text);
+    }
+    return UxGyuImage::saveSurface8(save.picture8, save.plane, save.path, key, save.gyuOptions, save.text);
+}
+
+bool savePngExport(const PictureSave& save) {
+    UxPngRequest request;
+    request.path = save.path;
+    request.surface24 = save.picture24;
+    request.surface8 = save.picture8;
     request.flags = UxPngRequest::kOverwrite;
-    request.colorType = format == UxImageInfo::kPng ? 2 : format == UxImageInfo::kPng8 ? 3 : 6;
+    request.colorType = save.format == UxImageInfo::kPng ? 2 : save.format == UxImageInfo::kPng8 ? 3 : 6;
     bool saved = UxPNG::writePng(request) == UxPNG::kWritten;
-    if (alpha != nullptr && format != UxImageInfo::kPngAlpha) {
+    if (save.alphaFile != nullptr && save.format != UxImageInfo::kPngAlpha) {
         UxPngRequest plane;
-        plane.path = alphaPath;
-        plane.surface8 = alpha;
+        plane.path = save.alphaPath;
+        plane.surface8 = save.alphaFile;
         plane.flags = UxPngRequest::kOverwrite;
         plane.colorType = 3;
         saved = UxPNG::writePng(plane) == UxPNG::kWritten && saved;
@@ -35,12 +49,16 @@ bool writePngExport(UxPngRequest& request, int format, const char* path, FCVSurf
     return saved;
 }
 
-void saveBmp8(FCVSurface& picture, const char* path, pf::DWORD code) {
-    if (code != 0) {
-        picture.saveBmp(path, code);
+bool saveBmpExport(const PictureSave& save) {
+    if (save.picture24 == nullptr) {
+        saveBmp8(*save.picture8, save.path, save.code);
+    } else if (save.code != 0) {
+        save.picture24->saveBmp(save.path, save.code);
     } else {
-        picture.saveBmp(path);
+        save.picture24->saveBmp(save.path);
     }
+    if (save.alphaFile != nullptr) saveBmp8(*save.alphaFile, save.alphaPath.getText(), save.code);
+    return true;
 }
 
 }  // namespace surface

@@ -1,6 +1,8 @@
 #include "surface/UxGyuHeader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/FCFile.h"
 #include "foundation/LittleEndian.h"
@@ -26,6 +28,17 @@ bool UxGyuHeader::read(FCFile& file) {
         resetHeader();
         return false;
     }
+    setWords(words, kWordsSize);
+    if (!table_.read(file)) {
+        resetHeader();
+        return false;
+    }
+    return true;
+}
+
+void UxGyuHeader::setWords(const pf::BYTE* bytes, std::size_t count) {
+    pf::BYTE words[kWordsSize] = {};
+    std::memcpy(words, bytes, std::min<std::size_t>(count, kWordsSize));
     magic_ = loadU32(words);
     flags_ = loadU32(words + 4);
     key_ = static_cast<pf::LONG>(loadU32(words + 8));
@@ -34,11 +47,6 @@ bool UxGyuHeader::read(FCFile& file) {
     height_ = static_cast<pf::LONG>(loadU32(words + 20));
     colorSize_ = loadU32(words + 24);
     alphaSize_ = loadU32(words + 28);
-    if (!table_.read(file)) {
-        resetHeader();
-        return false;
-    }
-    return true;
 }
 
 void UxGyuHeader::appendHeader(std::vector<pf::BYTE>& out) const {

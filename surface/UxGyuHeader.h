@@ -19,6 +19,7 @@
 // (when its type has a size) follow; UxGyuImage reads and writes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // untouched) or the file ends inside the header or its table (the
     // header then reset).
     bool read(FCFile& file);
+    // The eight words from the first count bytes of a header, the colour
+    // table left alone; a word that lies beyond count is 0. The image probe
+    // reads a header's fields this way from the bytes it has.
+    void setWords(const pf::BYTE* bytes, std::size_t count);
     // The eight words and the colour table.
     void writeHeader(FCFile& file) const;
     // The same bytes appended to a buffer.
@@ -100,6 +105,9 @@ public:
     // Both alpha bits set: the alpha bytes are 0..255.
     bool hasAlphaValues() const { return (flags_ & (kFlagAlpha | kFlagAlphaValues)) == (kFlagAlpha | kFlagAlphaValues); }
     bool isKeyFromCaller() const { return (flags_ & kFlagKeyFromCaller) != 0; }
+    // The key field still asks for the caller's key: after read, the caller
+    // had none, so the colour block cannot be unscrambled.
+    bool isKeyMissing() const { return key_ == kCallerKey; }
     bool hasBitFields() const { return (flags_ & kFlagBitFields) != 0; }
 
 protected:

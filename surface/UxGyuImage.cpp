@@ -207,8 +207,8 @@ void UxGyuImage::standInSize(int& width, int& height) const {
     }
 }
 
-pf::BYTE* UxGyuImage::decode(pf::LONG key, std::size_t* size) {
-    const pf::LONG useKey = key == kCallerKey ? key_ : key;
+pf::BYTE* UxGyuImage::decode(DecodeKey key, std::size_t* size) {
+    const pf::LONG useKey = key.value_or(key_);
     const bool picture = hasMagic() && colorData_ != nullptr;
     if (picture && !hasCredibleSize()) return nullptr;
     const std::uint64_t pixels = picture ? colorRowBytes() * rowCount() : 0;
@@ -260,7 +260,7 @@ bool adoptBlock(FCDib& dib, pf::BYTE* block, std::size_t size) {
 
 }  // namespace
 
-bool UxGyuImage::decodeToDib(FCDib& dib, pf::LONG key) {
+bool UxGyuImage::decodeToDib(FCDib& dib, DecodeKey key) {
     std::size_t size = 0;
     pf::BYTE* block = decode(key, &size);
     return adoptBlock(dib, block, size);
@@ -272,7 +272,7 @@ bool UxGyuImage::decodeAlphaToDib(FCDib& dib) {
     return adoptBlock(dib, block, size);
 }
 
-bool UxGyuImage::decodeBoth(FCDib& color, FCDib& alpha, pf::LONG key) {
+bool UxGyuImage::decodeBoth(FCDib& color, FCDib& alpha, DecodeKey key) {
     if (!decodeToDib(color, key)) return false;
     decodeAlphaToDib(alpha);
     return true;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,27 +68,35 @@ public:
     // one that is cut short.
     bool read(FCFile& file, pf::LONG callerKey);
 
+    // The key a decode unscrambles the colour block with: kOwnKey, the
+    // picture's own (after read, a stored 0 has become the caller's key), or
+    // a key given for that call alone.
+    using DecodeKey = std::optional<pf::LONG>;
+    static constexpr DecodeKey kOwnKey{};
+
     // The colour picture as a packed DIB in a new heap block, which the
-    // caller frees with FCHeap::free; its size in *size when asked. A key
-    // of 0 uses the header's key, any other value is used for this call in
-    // its place. An image without a picture gives the header and colour
-    // table alone (no pixels). Null when the picture cannot be decoded: a
-    // depth other than 8, 24 or 32, a height of 0, a colour block too short
-    // for the pixels (raw) or that could never expand to them, or a stream
-    // that does not decode into them. Out of memory:
-    // NotEnoughMemoryException.
-    pf::BYTE* decode(pf::LONG key, std::size_t* size = nullptr);
+    // caller frees with FCHeap::free; its size in *size when asked. An
+    // image without a picture gives the header and colour table alone (no
+    // pixels). Null when the picture cannot be decoded: a depth other than
+    // 8, 24 or 32, a height of 0, a colour block too short for the pixels
+    // (raw) or that could never expand to them, or a stream that does not
+    // decode into them. Out of memory: NotEnoughMemoryException.
+    pf::BYTE* decode(DecodeKey key, std::size_t* size = nullptr);
+    // The same with the key as a number, 0 standing for the picture's own.
+    pf::BYTE* decode(pf::LONG key, std::size_t* size = nullptr) { return decode(numberKey(key), size); }
     // The alpha plane as a packed 8-bit DIB with a grey ramp, or null
     // without an alpha block or when it cannot be decoded. The image's own
     // colour table is left as it is.
     pf::BYTE* decodeAlpha(std::size_t* size = nullptr);
     // decode or decodeAlpha handed to the DIB; true when it has pixels (the
     // DIB is released otherwise).
-    bool decodeToDib(FCDib& dib, pf::LONG key);
+    bool decodeToDib(FCDib& dib, DecodeKey key);
+    bool decodeToDib(FCDib& dib, pf::LONG key) { return decodeToDib(dib, numberKey(key)); }
     bool decodeAlphaToDib(FCDib& dib);
     // Colour, then alpha when the colour picture was produced; the colour
     // result.
-    bool decodeBoth(FCDib& color, FCDib& alpha, pf::LONG key);
+    bool decodeBoth(FCDib& color, FCDib& alpha, DecodeKey key);
+    bool decodeBoth(FCDib& color, FCDib& alpha, pf::LONG key) { return decodeBoth(color, alpha, numberKey(key)); }
 
     // Builds header and colour block from a DIB of 8, 24 or 32 bits with
     // pixels. Key −1 stores the pixels unscrambled; 0 draws a key from the
@@ -175,6 +184,8 @@ public:
                                      pf::LONG key, int options, const char* text, int textLength);
 
 private:
+    // A key given as a number: 0 the picture's own.
+    static DecodeKey numberKey(pf::LONG key) { return key == 0 ? kOwnKey : DecodeKey(key); }
     // The scramble exchanges this many byte pairs of the colour block,
     // whatever its size; writer and reader draw the same pairs.
     static constexpr int kScramblePairs = 32;

@@ -113,7 +113,7 @@ bool UxGyuImage::setAlphaFrom(UxGyuImage& other, bool fullRange) {
     // The alpha block is read as an LZSS stream alone, so whatever form the
     // other picture has is turned into one.
     std::size_t size = 0;
-    pf::BYTE* block = other.decode(kCallerKey, &size);
+    pf::BYTE* block = other.decode(kOwnKey, &size);
     if (block == nullptr) return false;
     const auto pixels = static_cast<std::size_t>(other.colorRowBytes() * other.rowCount());
     const bool stored = storeAlphaStream(block + (size - pixels), pixels);

@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "animation/UxDeltaDecoder.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
+#include "surface/DltHeader.h"
+#include "surface/PictureFormat.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxJpeg.h"
 
@@ -20,7 +21,7 @@ constexpr pf::DWORD kPackStart = 0xBA010000;   // 00 00 01 BA, an MPEG pack
 constexpr pf::DWORD kJfifStart = 0xE0FFD8FF;   // FF D8 FF E0
 constexpr pf::BYTE kMpeg1Pack = 0x2;           // high four bits 0010 behind the pack code
 constexpr std::size_t kLeastBytes = 8;
-constexpr std::size_t kDeltaHeaderBytes = UxDeltaDecoder::kHeaderSize;
+constexpr std::size_t kDeltaHeaderBytes = surface::DltHeader::kSize;
 
 // The GYU record whose numbers are an embedded point.
 constexpr int kEmbeddedRecord = 2;
@@ -136,7 +137,7 @@ int UxImageInfo::detectKind(const pf::BYTE* bytes, std::size_t count) {
         break;
     }
     if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return kJpeg;
-    if (count >= kDeltaHeaderBytes && UxDeltaDecoder::isDltHeader(bytes, false)) return kDelta;
+    if (count >= kDeltaHeaderBytes && surface::DltHeader::matches(bytes)) return kDelta;
     return kPlugIn;
 }
 
@@ -145,74 +146,45 @@ int UxImageInfo::parseHeader(const pf::BYTE* bytes, std::size_t count, pf::LONG 
     kind_ = kUnknown;
     key_ = argument;
     if (bytes == nullptr || count == 0) return kUnknown;
-    int result = detectKind(bytes, count);
-    kind_ = result;
-    switch (result) {
-    case kGyu:
-        parseGyu(bytes, count, result);
-        break;
-    case kMcg:
-        parseMcg(bytes, count);
-        break;
-    case kPng:
-        parsePng(bytes, count);
-        break;
-    case kJpeg:
-        // A header that libjpeg cannot finish from these bytes leaves the
-        // file unrecognised (the probe may still try the whole file).
-        if (!jpegProbe(*this, bytes, count)) {
-            kind_ = kUnknown;
-            result = kUnknown;
-        }
-        break;
-    case kBmp:
-        parseBmp(bytes, count);
-        break;
-    case kDelta:
-        parseDelta(bytes, count);
-        break;
-    case kMpeg:
-        if (!parseMpeg(bytes, count)) {
-            kind_ = kUnknown;
-            result = kUnknown;
-        }
-        break;
-    default:
+    const int detected = detectKind(bytes, count);
+    const surface::PictureFormat* format = surface::PictureFormat::find(detected);
+    if (format == nullptr) return kUnknown | kNeedsFullLoad;
+    kind_ = detected;
+    if (!(this->*format->probe)(bytes, count)) {
+        // A header that cannot be finished from these bytes leaves the
+        // file unrecognised (the probe may still try the whole of a JPEG).
         kind_ = kUnknown;
-        result = kUnknown | kNeedsFullLoad;
-        break;
+        return kUnknown;
     }
-    return result;
+    return text_.empty() ? kind_ : kind_ | kReadTextBlock;
 }
 
-void UxImageInfo::parseGyu(const pf::BYTE* bytes, std::size_t count, int& result) {
-    const pf::DWORD headerFlags = word(bytes, count, 4);
-    key_ = static_cast<pf::LONG>(word(bytes, count, 8));
-    depth_ = static_cast<int>(word(bytes, count, 12) & 0xFFFF);
-    width_ = static_cast<pf::LONG>(word(bytes, count, 16));
-    height_ = static_cast<pf::LONG>(word(bytes, count, 20));
-    if ((headerFlags & UxGyuHeader::kFlagAlpha) != 0) {
-        const bool values = (headerFlags & UxGyuHeader::kFlagAlphaValues) != 0;
-        flags_ |= static_cast<pf::DWORD>(values ? kAlphaValues : kAlphaLevels);
-    }
-    const int type = static_cast<int>((headerFlags & UxGyuHeader::kTextTypeMask) >> UxGyuHeader::kTextTypeShift);
-    setTextType(type);
-    if (const pf::DWORD size = UxGyuHeader::textBlockSize(type); size > 0) {
-        text_.assign(size, 0);
-        result |= kReadTextBlock;
-    }
+bool UxImageInfo::probeGyu(const pf::BYTE* bytes, std::size_t count) {
+    UxGyuHeader header;
+    header.setWords(bytes, count);
+    key_ = header.getKey();
+    depth_ = header.getBitsPerPixel();
+    width_ = header.getWidth();
+    height_ = header.getHeight();
+    if (header.hasAlpha()) flags_ |= static_cast<pf::DWORD>(header.hasAlphaValues() ? kAlphaValues : kAlphaLevels);
+    setTextType(header.textType());
+    if (const pf::DWORD size = UxGyuHeader::textBlockSize(header.textType()); size > 0) text_.assign(size, 0);
+    return true;
 }
 
-void UxImageInfo::parseMcg(const pf::BYTE* bytes, std::size_t count) {
+bool UxImageInfo::probeJpeg(const pf::BYTE* bytes, std::size_t count) { return jpegProbe(*this, bytes, count); }
+
+bool UxImageInfo::probeMcg(const pf::BYTE* bytes, std::size_t count) {
     // MCG pictures keep their kind, so that the loaders can send them to
     // their reader, with the size and depth of their own header.
     width_ = static_cast<pf::LONG>(word(bytes, count, 28));
     height_ = static_cast<pf::LONG>(word(bytes, count, 32));
     depth_ = static_cast<int>(half(bytes, count, 36));
     key_ = 0;
+    return true;
 }
 
-void UxImageInfo::parsePng(const pf::BYTE* bytes, std::size_t count) {
+bool UxImageInfo::probePng(const pf::BYTE* bytes, std::size_t count) {
     // Signature, then the IHDR chunk's length and type, then its fields.
     width_ = static_cast<int>(bigEndianWord(bytes, count, 16));
     height_ = static_cast<int>(bigEndianWord(bytes, count, 20));
@@ -232,9 +204,10 @@ void UxImageInfo::parsePng(const pf::BYTE* bytes, std::size_t count) {
         depth_ = 8;
         break;
     }
+    return true;
 }
 
-void UxImageInfo::parseBmp(const pf::BYTE* bytes, std::size_t count) {
+bool UxImageInfo::probeBmp(const pf::BYTE* bytes, std::size_t count) {
     constexpr std::size_t kInfo = 14;
     constexpr pf::DWORD kCoreHeaderSize = 12;
     if (word(bytes, count, kInfo) == kCoreHeaderSize) {
@@ -247,18 +220,20 @@ void UxImageInfo::parseBmp(const pf::BYTE* bytes, std::size_t count) {
         depth_ = static_cast<int>(half(bytes, count, kInfo + 14));
     }
     key_ = 0;
+    return true;
 }
 
-void UxImageInfo::parseDelta(const pf::BYTE* bytes, std::size_t count) {
+bool UxImageInfo::probeDelta(const pf::BYTE* bytes, std::size_t count) {
     width_ = static_cast<pf::LONG>(word(bytes, count, 4));
     height_ = static_cast<pf::LONG>(word(bytes, count, 8));
     const pf::DWORD format = word(bytes, count, 16);
     depth_ = ((format >> 8) & 0xFF) == 8 ? 8 : 24;
     if ((format & 0x2) != 0) flags_ |= static_cast<pf::DWORD>((format & 0x6) == 0x6 ? kAlphaValues : kAlphaLevels);
     key_ = 0;
+    return true;
 }
 
-bool UxImageInfo::parseMpeg(const pf::BYTE* bytes, std::size_t count) {
+bool UxImageInfo::probeMpeg(const pf::BYTE* bytes, std::size_t count) {
     // The sequence header code 00 00 01 B3 and three bytes of sizes behind
     // it, searched from the start of the file.
     static constexpr pf::BYTE kSequenceHeader[4] = {0x00, 0x00, 0x01, 0xB3};
@@ -300,32 +275,9 @@ int UxImageInfo::kind(bool detailed) const {
 }
 
 bool UxImageInfo::extension(FCString& output, int flags) const {
-    const char* name = nullptr;
-    switch (kind_) {
-    case kMcg:
-        name = "mcg";
-        break;
-    case kGyu:
-        name = "gyu";
-        break;
-    case kPng:
-        name = "png";
-        break;
-    case kJpeg:
-        name = "jpg";
-        break;
-    case kBmp:
-        name = "bmp";
-        break;
-    case kDelta:
-        name = "dlt";
-        break;
-    case kMpeg:
-        name = "mpg";
-        break;
-    default:
-        return false;
-    }
+    const surface::PictureFormat* format = surface::PictureFormat::find(kind_);
+    if (format == nullptr) return false;
+    const char* name = format->extension;
     if ((flags & kExtensionDot) != 0) output.append(".");
     char letters[4] = {};
     for (int i = 0; i < 3; ++i) {

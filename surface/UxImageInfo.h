@@ -1,7 +1,9 @@
 // UxImageInfo: what a picture or movie file is, told from its first 4096
 // bytes without decoding pixels: the kind, width, height, bits per pixel,
-// alpha kind, the key of a GYU picture and its text block. The loaders pick
-// their reader by the kind; file lists name a file's type by it.
+// alpha kind, the key of a GYU picture and its text block. The fields of
+// each kind are read by that kind's row of the picture format table
+// (surface/PictureFormat.h), through which the loaders also find their
+// decoder; file lists name a file's type by the kind.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,10 @@
 
 class FCFile;
 class FCString;
+
+namespace surface {
+struct PictureFormat;
+}
 
 class UxImageInfo {
 public:
@@ -102,13 +108,19 @@ public:
     int getEmbedded(int index) const { return embedded_[index]; }
 
 private:
-    // The fields of each kind, from the leading bytes.
-    void parseGyu(const pf::BYTE* bytes, std::size_t count, int& result);
-    void parseMcg(const pf::BYTE* bytes, std::size_t count);
-    void parsePng(const pf::BYTE* bytes, std::size_t count);
-    void parseBmp(const pf::BYTE* bytes, std::size_t count);
-    void parseDelta(const pf::BYTE* bytes, std::size_t count);
-    bool parseMpeg(const pf::BYTE* bytes, std::size_t count);
+    // The picture format table holds the readers of each kind's fields.
+    friend struct surface::PictureFormat;
+
+    // The fields of each kind, from the leading bytes; false when they show
+    // that the file cannot be read after all. A GYU picture's text block is
+    // made ready here and read by probe.
+    bool probeGyu(const pf::BYTE* bytes, std::size_t count);
+    bool probeMcg(const pf::BYTE* bytes, std::size_t count);
+    bool probePng(const pf::BYTE* bytes, std::size_t count);
+    bool probeJpeg(const pf::BYTE* bytes, std::size_t count);
+    bool probeBmp(const pf::BYTE* bytes, std::size_t count);
+    bool probeDelta(const pf::BYTE* bytes, std::size_t count);
+    bool probeMpeg(const pf::BYTE* bytes, std::size_t count);
     // The numbers of a GYU text record whose first number is 2.
     void parseEmbedded();
 
