@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileFaults.h"
 #include "platform/Heap.h"
+#include "platform/SoundBackend.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {
@@ -29,6 +30,14 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
         platform::clearFileFailures();
         platform::removeFakeClock();
         platform::setActiveCodePage(platform::CP_JAPANESE);
+        resetSound();
+    }
+
+public:
+    // Tests play into the null output unless they choose another.
+    static void resetSound() {
+        platform::resetSoundSettings();
+        platform::setSoundBackend(platform::SoundBackend::Null);
     }
 };
 
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     UserConfigFolder configFolder;
     platform::testing::messageBoxScript().install();
+    PlatformStateReset::resetSound();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformStateReset);
     int result = RUN_ALL_TESTS();
     return result;

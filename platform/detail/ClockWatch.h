@@ -1,0 +1,22 @@
+// Inside the layer: lets a thread that keeps time by tickCount() sleep until
+// a real deadline or until the fake clock moves, whichever comes first, so
+// that timers and paced sound outputs follow a fake clock that tests advance.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace platform::detail {
+
+// Counts every change of the fake clock: installed, advanced (also by a
+// fake sleep) or removed.
+std::uint64_t clockMoves();
+
+// Blocks until clockMoves() differs from `seen` or `until` passes.
+void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point until);
+
+// Counts as a move without changing the clock, so that every watcher looks
+// at its own state again (a timer that was killed, an output that stops).
+void wakeClockWatchers();
+
+}  // namespace platform::detail

@@ -1,0 +1,261 @@
+#include "platform/WaveOut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "SoundTestTools.h"
+#include "platform/Clock.h"
+#include "platform/SoundBackend.h"
+#include "platform/testing/ScopedEnvironment.h"
+
+namespace {
+
+using soundtest::CallbackRecorder;
+
+constexpr pf::WAVEFORMATEX kCdFormat{pf::WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+constexpr pf::UINT kHeaderSize = sizeof(pf::WAVEHDR);
+
+// Buffers cut from one block of sound, each with its header.
+struct Buffers {
+    Buffers(const std::vector<pf::BYTE>& sound, std::size_t chunk) {
+        for (std::size_t at = 0; at < sound.size(); at += chunk) {
+            std::size_t size = std::min(chunk, sound.size() - at);
+            data.emplace_back(sound.begin() + at, sound.begin() + at + size);
+        }
+        headers.resize(data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            headers[i] = pf::WAVEHDR{};
+            headers[i].lpData = reinterpret_cast<char*>(data[i].data());
+            headers[i].dwBufferLength = static_cast<pf::DWORD>(data[i].size());
+        }
+    }
+    std::vector<pf::DWORD_PTR> addresses() {
+        std::vector<pf::DWORD_PTR> out;
+        for (pf::WAVEHDR& header : headers) out.push_back(reinterpret_cast<pf::DWORD_PTR>(&header));
+        return out;
+    }
+    std::vector<std::vector<pf::BYTE>> data;
+    std::vector<pf::WAVEHDR> headers;
+};
+
+std::vector<pf::BYTE> ramp(std::size_t bytes) {
+    std::vector<pf::BYTE> out(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<pf::BYTE>(i * 7 + i / 256);
+    return out;
+}
+
+class WaveOut : public ::testing::Test {
+protected:
+    pf::HWAVEOUT open(pf::MMRESULT expected = pf::MMSYSERR_NOERROR) {
+        pf::HWAVEOUT device = nullptr;
+        EXPECT_EQ(pf::waveOutOpen(&device, pf::WAVE_MAPPER, &kCdFormat, CallbackRecorder::waveProc(),
+                                  recorder.instance(), pf::CALLBACK_FUNCTION),
+                  expected);
+        return device;
+    }
+    void writeAll(pf::HWAVEOUT device, Buffers& buffers) {
+        for (pf::WAVEHDR& header : buffers.headers) {
+            ASSERT_EQ(pf::waveOutPrepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
+            ASSERT_EQ(pf::waveOutWrite(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
+        }
+    }
+
+    CallbackRecorder recorder;
+};
+
+// The sine that sox makes comes back bit for bit through a fast capture,
+// in memory and in the capture's WAV file, with WOM_DONE in write order.
+TEST_F(WaveOut, FastCaptureReturnsTheWrittenSoundBitForBit) {
+    soundtest::ScratchFolder folder;
+    ASSERT_TRUE(soundtest::run("sox -n -r 44100 -c 2 -b 16 " + folder.path("sine.wav") + " synth 2 sine 1000"));
+    soundtest::Wav sine = soundtest::readWav(folder.path("sine.wav"));
+    ASSERT_EQ(sine.data.size(), 2u * 44100 * 4);
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::setCaptureFast(true);
+    pf::setCaptureFile(pf::SoundStream::WaveOut, folder.path("captured.wav"));
+
+    pf::HWAVEOUT device = open();
+    ASSERT_NE(device, nullptr);
+    Buffers buffers(sine.data, 8192);
+    writeAll(device, buffers);
+    ASSERT_TRUE(recorder.waitFor(1 + buffers.headers.size()));
+    EXPECT_EQ(recorder.notices().front().message, pf::WOM_OPEN);
+    EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    for (const pf::WAVEHDR& header : buffers.headers)
+        EXPECT_EQ(header.dwFlags & (pf::WHDR_DONE | pf::WHDR_INQUEUE | pf::WHDR_PREPARED),
+                  pf::WHDR_DONE | pf::WHDR_PREPARED);
+    for (pf::WAVEHDR& header : buffers.headers)
+        EXPECT_EQ(pf::waveOutUnprepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.waitFor(2 + buffers.headers.size()));
+    EXPECT_EQ(recorder.notices().back().message, pf::WOM_CLOSE);
+
+    EXPECT_TRUE(pf::capturedSound(pf::SoundStream::WaveOut) == sine.data);
+    ASSERT_TRUE(soundtest::run("sox " + folder.path("sine.wav") + " -t raw " + folder.path("a.raw")));
+    ASSERT_TRUE(soundtest::run("sox " + folder.path("captured.wav") + " -t raw " + folder.path("b.raw")));
+    EXPECT_TRUE(soundtest::run("cmp " + folder.path("a.raw") + " " + folder.path("b.raw")));
+}
+
+// Under a fake clock that stands still nothing plays, so the queue stays.
+TEST_F(WaveOut, ResetHandsBackEveryQueuedHeaderAndCloseWaitsForIt) {
+    pf::installFakeClock(1000);
+    pf::HWAVEOUT device = open();
+    Buffers buffers(ramp(4 * 4096), 4096);
+    writeAll(device, buffers);
+    for (const pf::WAVEHDR& header : buffers.headers)
+        EXPECT_EQ(header.dwFlags & (pf::WHDR_DONE | pf::WHDR_INQUEUE), pf::WHDR_INQUEUE);
+    EXPECT_EQ(pf::waveOutClose(device), pf::WAVERR_STILLPLAYING);
+    EXPECT_EQ(pf::waveOutUnprepareHeader(device, &buffers.headers[2], kHeaderSize), pf::WAVERR_STILLPLAYING);
+    EXPECT_EQ(pf::waveOutWrite(device, &buffers.headers[1], kHeaderSize), pf::WAVERR_STILLPLAYING);
+
+    EXPECT_EQ(pf::waveOutReset(device), pf::MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.waitFor(5));
+    EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    for (const pf::WAVEHDR& header : buffers.headers)
+        EXPECT_EQ(header.dwFlags & (pf::WHDR_DONE | pf::WHDR_INQUEUE), pf::WHDR_DONE);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_INVALHANDLE);
+}
+
+// The null output plays 44.1 frames per millisecond of the (fake) clock,
+// from the first write on.
+TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
+    pf::installFakeClock(5000);
+    pf::HWAVEOUT device = open();
+    Buffers buffers(ramp(2 * 8192), 8192);  // 2048 frames each: 46.44 ms
+    writeAll(device, buffers);
+    auto done = [&](int i) { return (buffers.headers[i].dwFlags & pf::WHDR_DONE) != 0; };
+    pf::advanceFakeClock(46);  // 2028 frames
+    pf::settleSoundOutputs();
+    EXPECT_FALSE(done(0));
+    pf::advanceFakeClock(1);  // 2072 frames
+    pf::settleSoundOutputs();
+    EXPECT_TRUE(done(0));
+    EXPECT_FALSE(done(1));
+    pf::advanceFakeClock(46);  // 4145 frames
+    pf::settleSoundOutputs();
+    EXPECT_TRUE(done(1));
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+}
+
+TEST_F(WaveOut, RefusesWhatItCannotPlay) {
+    pf::HWAVEOUT device = open();
+    std::vector<pf::BYTE> sound = ramp(4096);
+    pf::WAVEHDR header{};
+    header.lpData = reinterpret_cast<char*>(sound.data());
+    header.dwBufferLength = 4096;
+    EXPECT_EQ(pf::waveOutWrite(device, &header, kHeaderSize), pf::WAVERR_UNPREPARED);
+    ASSERT_EQ(pf::waveOutPrepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
+    header.dwBufferLength = 4100;  // beyond the prepared buffer
+    EXPECT_EQ(pf::waveOutWrite(device, &header, kHeaderSize), pf::MMSYSERR_INVALPARAM);
+    header.dwBufferLength = 4096;
+    header.lpData += 4;  // another buffer than the prepared one
+    EXPECT_EQ(pf::waveOutWrite(device, &header, kHeaderSize), pf::MMSYSERR_INVALPARAM);
+    header.lpData -= 4;
+    EXPECT_EQ(pf::waveOutWrite(device, &header, kHeaderSize - 1), pf::MMSYSERR_INVALPARAM);
+    EXPECT_EQ(header.dwFlags & pf::WHDR_INQUEUE, 0u);
+    EXPECT_EQ(pf::waveOutWrite(nullptr, &header, kHeaderSize), pf::MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutPrepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_INVALHANDLE);
+
+    struct Case {
+        pf::WAVEFORMATEX format;
+        pf::UINT deviceId;
+        pf::DWORD flags;
+        pf::MMRESULT result;
+    };
+    const Case cases[] = {
+        {{pf::WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0}, 1, pf::CALLBACK_NULL, pf::MMSYSERR_BADDEVICEID},
+        {{pf::WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0}, 0, pf::CALLBACK_WINDOW, pf::MMSYSERR_INVALFLAG},
+        {{pf::WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0}, 0, pf::CALLBACK_NULL | 0x1, pf::MMSYSERR_INVALFLAG},
+        {{2, 2, 44100, 176400, 4, 16, 0}, 0, pf::CALLBACK_NULL, pf::WAVERR_BADFORMAT},
+        {{pf::WAVE_FORMAT_PCM, 3, 44100, 264600, 6, 16, 0}, 0, pf::CALLBACK_NULL, pf::WAVERR_BADFORMAT},
+        {{pf::WAVE_FORMAT_PCM, 2, 44100, 176400, 2, 16, 0}, 0, pf::CALLBACK_NULL, pf::WAVERR_BADFORMAT},
+        {{pf::WAVE_FORMAT_PCM, 2, 44100, 88200, 4, 16, 0}, 0, pf::CALLBACK_NULL, pf::WAVERR_BADFORMAT},
+        {{pf::WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0}, 0, pf::CALLBACK_NULL, pf::MMSYSERR_NOERROR},
+    };
+    for (const Case& c : cases) {
+        pf::HWAVEOUT opened = nullptr;
+        EXPECT_EQ(pf::waveOutOpen(&opened, c.deviceId, &c.format, 0, 0, c.flags), c.result) << c.format.nChannels;
+        if (opened != nullptr) {
+            EXPECT_EQ(pf::waveOutClose(opened), pf::MMSYSERR_NOERROR);
+        }
+    }
+}
+
+TEST_F(WaveOut, ErrorTextsFitTheBuffer) {
+    char text[256];
+    ASSERT_EQ(pf::waveOutGetErrorTextA(pf::WAVERR_STILLPLAYING, text, sizeof text), pf::MMSYSERR_NOERROR);
+    EXPECT_STREQ(text, "Buffers are still queued on the device.");
+    ASSERT_EQ(pf::waveOutGetErrorTextA(pf::WAVERR_STILLPLAYING, text, 8), pf::MMSYSERR_NOERROR);
+    EXPECT_STREQ(text, "Buffers");
+    EXPECT_EQ(pf::waveOutGetErrorTextA(999, text, sizeof text), pf::MMSYSERR_BADERRNUM);
+    EXPECT_EQ(pf::waveOutGetErrorTextA(pf::MMSYSERR_ERROR, nullptr, 10), pf::MMSYSERR_INVALPARAM);
+}
+
+TEST_F(WaveOut, DeviceListFollowsTheBackendOrTheOverride) {
+    static_assert(sizeof(pf::WAVEOUTCAPSA) == 52);
+    ASSERT_EQ(pf::waveOutGetNumDevs(), 1u);
+    pf::WAVEOUTCAPSA caps{};
+    ASSERT_EQ(pf::waveOutGetDevCapsA(pf::WAVE_MAPPER, &caps, sizeof caps), pf::MMSYSERR_NOERROR);
+    EXPECT_STREQ(caps.szPname, "Null output");
+    EXPECT_NE(caps.dwFormats & pf::WAVE_FORMAT_4S16, 0u);
+    EXPECT_EQ(caps.wChannels, 2);
+    EXPECT_EQ(pf::waveOutGetDevCapsA(1, &caps, sizeof caps), pf::MMSYSERR_BADDEVICEID);
+
+    // No device at all.
+    pf::overrideWaveOutDevices({}, true);
+    EXPECT_EQ(pf::waveOutGetNumDevs(), 0u);
+    EXPECT_EQ(pf::waveOutGetDevCapsA(pf::WAVE_MAPPER, &caps, sizeof caps), pf::MMSYSERR_BADDEVICEID);
+    open(pf::MMSYSERR_BADDEVICEID);
+
+    // Devices without a default one; one of them lacks 44.1 kHz stereo 16-bit.
+    pf::WAVEOUTCAPSA first{};
+    std::strcpy(first.szPname, "Line out");
+    first.dwFormats = pf::WAVE_FORMAT_4S16;
+    first.wChannels = 2;
+    pf::WAVEOUTCAPSA second = first;
+    std::strcpy(second.szPname, "Old card");
+    second.dwFormats = pf::WAVE_FORMAT_1M08;
+    pf::overrideWaveOutDevices({first, second}, false);
+    EXPECT_EQ(pf::waveOutGetNumDevs(), 2u);
+    EXPECT_EQ(pf::waveOutGetDevCapsA(pf::WAVE_MAPPER, &caps, sizeof caps), pf::MMSYSERR_BADDEVICEID);
+    open(pf::MMSYSERR_BADDEVICEID);
+    ASSERT_EQ(pf::waveOutGetDevCapsA(1, &caps, sizeof caps), pf::MMSYSERR_NOERROR);
+    EXPECT_STREQ(caps.szPname, "Old card");
+    EXPECT_EQ(caps.dwFormats, pf::WAVE_FORMAT_1M08);
+    pf::HWAVEOUT device = nullptr;
+    ASSERT_EQ(pf::waveOutOpen(&device, 1, &kCdFormat, 0, 0, pf::CALLBACK_NULL), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+}
+
+// SDL's disk driver stands in for a sound card: the file it writes holds the
+// written bytes, then the silence of the empty queue.
+TEST_F(WaveOut, SdlOutputPlaysTheQueueThenSilence) {
+    soundtest::ScratchFolder folder;
+    pf::testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    pf::testing::ScopedEnvironment file("SDL_DISKAUDIOFILE", folder.path("disk.raw").c_str());
+    pf::setSoundBackend(pf::SoundBackend::Sdl);
+    ASSERT_EQ(pf::waveOutGetNumDevs(), 1u);
+    pf::HWAVEOUT device = open();
+    ASSERT_NE(device, nullptr);
+    std::vector<pf::BYTE> sound = ramp(44100);  // a quarter of a second
+    for (std::size_t i = 0; i < sound.size(); i += 2) sound[i + 1] |= 1;  // no silent sample
+    Buffers buffers(sound, 8192);
+    writeAll(device, buffers);
+    ASSERT_TRUE(recorder.waitFor(1 + buffers.headers.size()));
+    EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+
+    std::vector<pf::BYTE> written = soundtest::readFile(folder.path("disk.raw"));
+    ASSERT_GE(written.size(), sound.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), written.begin()));
+    EXPECT_TRUE(std::all_of(written.begin() + sound.size(), written.end(), [](pf::BYTE b) { return b == 0; }));
+}
+
+}  // namespace
