@@ -18,7 +18,7 @@ struct Ticks {
     std::vector<pf::DWORD> times;  // tickCount() at each callback
     pf::UINT timerId = 0;
     std::size_t killAt = 0;  // kill the timer from its own callback at this count
-    pf::MMRESULT killResult = 0xFFFF;
+    std::atomic<pf::MMRESULT> killResult{0xFFFF};
 
     std::size_t count() {
         std::lock_guard<std::mutex> guard(lock);
@@ -122,7 +122,10 @@ TEST(MultimediaTimer, KilledFromItsOwnCallbackItRunsNoMore) {
         pf::settleTimers();
     }
     EXPECT_EQ(ticks.count(), 2u);
-    EXPECT_EQ(ticks.killResult, pf::TIMERR_NOERROR);
+    // The kill returns within the callback after the timer has left the table.
+    for (int i = 0; i < 2000 && ticks.killResult.load() == 0xFFFF; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ticks.killResult.load(), pf::TIMERR_NOERROR);
     EXPECT_EQ(pf::timeKillEvent(id), pf::MMSYSERR_INVALPARAM);
 }
 

@@ -234,8 +234,9 @@ TEST_F(WaveOut, DeviceListFollowsTheBackendOrTheOverride) {
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 }
 
-// SDL's disk driver stands in for a sound card: the file it writes holds the
-// written bytes, then the silence of the empty queue.
+// SDL's disk driver stands in for a sound card: the file it writes holds
+// the silence of the paused device, the written bytes, then the silence of
+// the empty queue. One buffer, so that no gap between writes can come in.
 TEST_F(WaveOut, SdlOutputPlaysTheQueueThenSilence) {
     soundtest::ScratchFolder folder;
     pf::testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
@@ -246,16 +247,20 @@ TEST_F(WaveOut, SdlOutputPlaysTheQueueThenSilence) {
     ASSERT_NE(device, nullptr);
     std::vector<pf::BYTE> sound = ramp(44100);  // a quarter of a second
     for (std::size_t i = 0; i < sound.size(); i += 2) sound[i + 1] |= 1;  // no silent sample
-    Buffers buffers(sound, 8192);
+    Buffers buffers(sound, sound.size());
     writeAll(device, buffers);
-    ASSERT_TRUE(recorder.waitFor(1 + buffers.headers.size()));
+    ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 
     std::vector<pf::BYTE> written = soundtest::readFile(folder.path("disk.raw"));
-    ASSERT_GE(written.size(), sound.size());
-    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), written.begin()));
-    EXPECT_TRUE(std::all_of(written.begin() + sound.size(), written.end(), [](pf::BYTE b) { return b == 0; }));
+    std::size_t start = 0;
+    while (start + 4 <= written.size() && std::all_of(written.begin() + start, written.begin() + start + 4,
+                                                       [](pf::BYTE b) { return b == 0; }))
+        start += 4;
+    ASSERT_GE(written.size() - start, sound.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), written.begin() + start));
+    EXPECT_TRUE(std::all_of(written.begin() + start + sound.size(), written.end(), [](pf::BYTE b) { return b == 0; }));
 }
 
 }  // namespace
