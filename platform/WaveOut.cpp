@@ -27,7 +27,14 @@ struct WaveOutObject final : detail::SoundSource {
         DWORD length;
     };
     std::unordered_map<WAVEHDR*, Prepared> prepared;
-    std::deque<WAVEHDR*> queue;
+    // Queued headers with the buffer and length they had when written, so
+    // that a caller changing a queued header cannot move the reads.
+    struct Queued {
+        WAVEHDR* header;
+        const char* data;
+        std::size_t length;
+    };
+    std::deque<Queued> queue;
     std::size_t offset = 0;  // bytes of the first queued header already played
     bool started = false;
 
@@ -44,7 +51,7 @@ struct WaveOutObject final : detail::SoundSource {
 
     // Lock held: the first header has played.
     void finishFront() {
-        WAVEHDR* header = queue.front();
+        WAVEHDR* header = queue.front().header;
         queue.pop_front();
         offset = 0;
         header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
@@ -54,14 +61,13 @@ struct WaveOutObject final : detail::SoundSource {
     void render(BYTE* out, std::size_t bytes) override {
         std::lock_guard<std::mutex> guard(lock);
         while (bytes > 0 && !queue.empty()) {
-            WAVEHDR* header = queue.front();
-            std::size_t left = header->dwBufferLength - offset;
-            std::size_t count = std::min(left, bytes);
-            std::memcpy(out, header->lpData + offset, count);
+            const Queued& front = queue.front();
+            std::size_t count = std::min(front.length - offset, bytes);
+            std::memcpy(out, front.data + offset, count);
             out += count;
             bytes -= count;
             offset += count;
-            if (offset == header->dwBufferLength) finishFront();
+            if (offset == front.length) finishFront();
         }
         std::memset(out, format.silence(), bytes);
     }
@@ -69,7 +75,7 @@ struct WaveOutObject final : detail::SoundSource {
     std::optional<std::size_t> queuedBytes() override {
         std::lock_guard<std::mutex> guard(lock);
         std::size_t total = 0;
-        for (WAVEHDR* header : queue) total += header->dwBufferLength;
+        for (const Queued& queued : queue) total += queued.length;
         return total - offset;
     }
 };
@@ -233,7 +239,7 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
         if (header->lpData != prepared->second.data || header->dwBufferLength > prepared->second.length)
             return MMSYSERR_INVALPARAM;
         header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-        open->queue.push_back(header);
+        open->queue.push_back(WaveOutObject::Queued{header, header->lpData, header->dwBufferLength});
         // An empty buffer first in the queue has played already.
         if (header->dwBufferLength == 0 && open->queue.size() == 1) open->finishFront();
         startNow = !open->started;

@@ -128,6 +128,8 @@ TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
     Buffers buffers(ramp(2 * 8192), 8192);  // 2048 frames each: 46.44 ms
     writeAll(device, buffers);
     auto done = [&](int i) { return (buffers.headers[i].dwFlags & pf::WHDR_DONE) != 0; };
+    // A queued header changed by its owner: the queue keeps what was written.
+    buffers.headers[0].dwBufferLength = 1u << 30;
     pf::advanceFakeClock(46);  // 2028 frames
     pf::settleSoundOutputs();
     EXPECT_FALSE(done(0));
