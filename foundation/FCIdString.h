@@ -18,6 +18,11 @@ public:
     // Assigning a text keeps the id.
     using FCString::operator=;
 
+    // Two id strings are equal when their ids are; the texts do not count.
+    // Comparing with a plain text still compares the text.
+    bool operator==(const FCIdString& other) const { return id_ == other.id_; }
+    using FCString::operator==;
+
     pf::LONG getId() const { return id_; }
     void setId(pf::LONG id) { id_ = id; }
 

@@ -20,6 +20,11 @@ public:
     void setFirst(pf::LONG value) { first_ = value; }
     void setSecond(pf::LONG value) { second_ = value; }
 
+    // Equal when both values are.
+    bool operator==(const UxPairInt& other) const {
+        return first_ == other.first_ && second_ == other.second_;
+    }
+
 private:
     pf::LONG first_ = 0;
     pf::LONG second_ = 0;
@@ -69,6 +74,9 @@ public:
 
     // Value index 0 to 6; 0 for any other index.
     pf::LONG get(int index) const;
+
+    // Records are equal when their first values are.
+    bool operator==(const UxPosInt6& other) const { return get(0) == other.get(0); }
 
 private:
     pf::LONG extra_[kExtraCount] = {};

@@ -1,5 +1,8 @@
 #include "foundation/FCNList.h"
 
+#include "foundation/FCIdString.h"
+#include "foundation/UxPairInt.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -119,6 +122,82 @@ TEST(FCNList, IdentityEqualityFindsOnlyTheStoredValue) {
     EXPECT_TRUE(list.contains(stored));
     list.remove(*stored);
     EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(FCNList, PairsMatchOnBothNumbers) {
+    FCNList<UxPairInt> list;
+    list.append(UxPairInt(1, 2));
+    list.append(UxPairInt(1, 3));
+    list.append(UxPairInt(2, 2));
+    EXPECT_TRUE(list.contains(UxPairInt(1, 3)));
+    EXPECT_FALSE(list.contains(UxPairInt(3, 1)));
+    EXPECT_FALSE(list.contains(UxPairInt(2, 1)));
+    EXPECT_EQ(list.findNode(UxPairInt(2, 2)), list.getFirstNode()->getPrev());
+    list.remove(UxPairInt(1, 3));
+    std::vector<std::pair<int, int>> left;
+    FCNListIterator<UxPairInt> it(&list);
+    while (UxPairInt* p = it.next()) left.emplace_back(p->getFirst(), p->getSecond());
+    EXPECT_EQ(left, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+TEST(FCNList, PositionRecordsMatchOnTheFirstValue) {
+    FCNList<UxPosInt6> list;
+    UxPosInt6 a, b;
+    a.set(4, 1, 1, 1, 1, 1, 1);
+    b.set(5, 1, 1, 1, 1, 1, 1);
+    list.append(a);
+    list.append(b);
+    UxPosInt6 probe;
+    probe.set(5, 9, 9, 9, 9, 9, 9);  // only the first value agrees with b
+    EXPECT_TRUE(list.contains(probe));
+    ASSERT_NE(list.findNode(probe), list.notFound());
+    EXPECT_EQ(list.findNode(probe)->value.get(6), 1) << "found the stored record";
+    probe.set(1, 1, 1, 1, 1, 1, 1);  // all but the first value agree
+    EXPECT_FALSE(list.contains(probe));
+    probe.set(4, 0, 0, 0, 0, 0, 0);
+    list.remove(probe);
+    ASSERT_EQ(list.getCount(), 1);
+    EXPECT_EQ(list.getFirstNode()->value.get(0), 5);
+}
+
+TEST(FCNList, IdStringsMatchOnTheIdNotTheText) {
+    auto idString = [](int id, const char* text) {
+        FCIdString s;
+        s = text;
+        s.setId(id);
+        return s;
+    };
+    struct Case {
+        int id;
+        const char* text;
+        const char* found;  // text of the stored value found, null for none
+    };
+    const Case cases[] = {
+        {1, "alpha", "alpha"},  // same id and text
+        {1, "other", "alpha"},  // same id, other text
+        {3, "alpha", nullptr},  // other id, text of a stored value
+        {2, "", "beta"},
+        {-1, "beta", nullptr},
+    };
+    FCNList<FCIdString> list;
+    list.append(idString(1, "alpha"));
+    list.append(idString(2, "beta"));
+    for (const Case& c : cases) {
+        const FCIdString probe = idString(c.id, c.text);
+        EXPECT_EQ(list.contains(probe), c.found != nullptr) << c.id << " " << c.text;
+        FCNList<FCIdString>::Node* node = list.findNode(probe);
+        if (c.found) {
+            ASSERT_NE(node, list.notFound()) << c.id << " " << c.text;
+            EXPECT_STREQ(node->value.getText(), c.found);
+        } else {
+            EXPECT_EQ(node, list.notFound()) << c.id << " " << c.text;
+        }
+    }
+    list.remove(idString(1, "beta"));
+    ASSERT_EQ(list.getCount(), 1);
+    EXPECT_EQ(list.getFirstNode()->value.getId(), 2);
+    // Against a plain text an id string still compares its text.
+    EXPECT_TRUE(idString(9, "beta") == "beta");
 }
 
 TEST(FCNList, StoredValuesAreCopiesDestroyedWithTheirNodes) {

@@ -1,5 +1,7 @@
 #include "foundation/FCXList.h"
 
+#include "foundation/FCIdString.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -218,6 +220,42 @@ TEST(FCXList, SearchByValueFindsTheFirstEqualElementAndSkipsNull) {
     list.remove(&probe, 0);
     EXPECT_EQ(list.findNode(probe)->getElement(), &twoAgain);
     EXPECT_EQ(list.getCount(), 3);
+}
+
+TEST(FCXList, IdStringsMatchOnTheIdNotTheText) {
+    FCXList<FCIdString> list;
+    for (auto [id, text] : {std::pair{1, "alpha"}, std::pair{2, "beta"}}) {
+        auto* s = new FCIdString;
+        *s = text;
+        s->setId(id);
+        list.append(s, 1);
+    }
+    struct Case {
+        int id;
+        const char* text;
+        const char* found;  // text of the stored element found, null for none
+    };
+    const Case cases[] = {
+        {2, "beta", "beta"}, {2, "gamma", "beta"}, {1, "beta", "alpha"}, {7, "alpha", nullptr}};
+    for (const Case& c : cases) {
+        FCIdString probe;
+        probe = c.text;
+        probe.setId(c.id);
+        EXPECT_EQ(list.contains(probe), c.found != nullptr) << c.id << " " << c.text;
+        FCXListNode<FCIdString>* node = list.findNode(probe);
+        if (c.found) {
+            ASSERT_NE(node, list.notFound()) << c.id << " " << c.text;
+            EXPECT_STREQ(node->getElement()->getText(), c.found);
+        } else {
+            EXPECT_EQ(node, list.notFound()) << c.id << " " << c.text;
+        }
+    }
+    FCIdString gone;
+    gone = "anything";
+    gone.setId(1);
+    list.remove(&gone, 1);
+    ASSERT_EQ(list.getCount(), 1);
+    EXPECT_EQ(list.getFirstNode()->getElement()->getId(), 2);
 }
 
 TEST_F(FCXListTest, IteratorWalksBothWaysAndKeepsAStickyEnd) {
