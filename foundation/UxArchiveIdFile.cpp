@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCFileMapping.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FileRemaining.h"
@@ -75,6 +76,22 @@ bool UxArchiveIdEntry::seekTo(FCFile& file) const {
     const pf::INT64 size = file.getSize64();
     if (size < 0 || pf::INT64{offset_} + size_ > size) return false;
     return seekFile(file, offset_);
+}
+
+const void* UxArchiveIdEntry::map(FCFileMapping& mapping) const {
+    pf::DWORD granted = 0;
+    return mapRange(mapping, 0, size_, granted);
+}
+
+const void* UxArchiveIdEntry::mapRange(FCFileMapping& mapping, pf::DWORD position, pf::DWORD length,
+                                       pf::DWORD& granted) const {
+    granted = 0;
+    if (position >= size_ || pf::UINT64{offset_} + size_ > mapping.getSize64()) return nullptr;
+    const pf::DWORD wanted = std::min(length, size_ - position);
+    if (wanted == 0) return nullptr;
+    const void* bytes = mapping.getView(offset_ + position, wanted);
+    if (bytes) granted = wanted;
+    return bytes;
 }
 
 // --- UxArchiveIdFileTable --------------------------------------------------

@@ -26,6 +26,7 @@
 #include "platform/Types.h"
 
 class FCFile;
+class FCFileMapping;
 class UxArchiveIdFileTable;
 
 // Where one resource's bytes lie.
@@ -45,6 +46,16 @@ public:
     // Sets the file position to the entry's offset. False, nothing done,
     // when the entry's bytes do not lie inside the file.
     bool seekTo(FCFile& file) const;
+
+    // A pointer to the entry's bytes in a mapping of its data file, valid
+    // for its size. Null for an entry without bytes, for one whose bytes do
+    // not lie inside the mapped file, or when the view cannot be made.
+    const void* map(FCFileMapping& mapping) const;
+    // A pointer to the entry's bytes from the position on, valid for the
+    // granted length: the length cut to size - position. Null, granted 0,
+    // for a position at or past the size, and as map is.
+    const void* mapRange(FCFileMapping& mapping, pf::DWORD position, pf::DWORD length,
+                         pf::DWORD& granted) const;
 
 private:
     friend class UxArchiveIdFile;

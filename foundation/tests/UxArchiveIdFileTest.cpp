@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCFileMapping.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/TempDrive.h"
 
@@ -274,6 +275,54 @@ TEST_F(UxArchiveIdFileExtractTest, EntriesPositionAFileOnlyWhenTheirBytesLieInIt
     ASSERT_TRUE(ids_.find(11, entry, true));
     EXPECT_FALSE(entry.seekTo(data));
     EXPECT_EQ(data.getPosition(), 5u);
+}
+
+TEST_F(UxArchiveIdFileExtractTest, MappedEntriesHoldTheBytesThatExtractionWrites) {
+    ASSERT_EQ(ids_.extractAll("T:\\x", UxArchiveIdFile::kExtractAll), 2);
+    for (int number : {1, 2, 4, 10}) {
+        UxArchiveIdEntry entry;
+        ASSERT_TRUE(ids_.find(number, entry, true)) << number;
+        FCFileMapping mapping;
+        ASSERT_TRUE(mapping.openRead(entry.getName().getText())) << number;
+        const auto* bytes = static_cast<const char*>(entry.map(mapping));
+        ASSERT_NE(bytes, nullptr) << number;
+        FCString item;
+        UxArchiveIdFile::makeItemName(item, number, ids_.getWidth(), kPicture);
+        EXPECT_EQ(std::string(bytes, entry.getSize()), drive_.readFile(std::string("x/") + item.getText())) << number;
+    }
+}
+
+TEST_F(UxArchiveIdFileExtractTest, MappedRangesAreCutToTheEntry) {
+    UxArchiveIdEntry entry;
+    ASSERT_TRUE(ids_.find(4, entry, true));  // bytes 7 to 16 of the data file
+    FCFileMapping mapping;
+    ASSERT_TRUE(mapping.openRead(entry.getName().getText()));
+    const std::string data = dataBytes(17);
+    struct Case {
+        pf::DWORD position, length, granted;
+    };
+    const Case cases[] = {{0, 10, 10}, {2, 3, 3}, {6, 100, 4}, {9, 0xFFFFFFFFu, 1}, {10, 1, 0}, {50, 1, 0}};
+    for (const Case& c : cases) {
+        pf::DWORD granted = 12345;
+        const auto* bytes = static_cast<const char*>(entry.mapRange(mapping, c.position, c.length, granted));
+        EXPECT_EQ(granted, c.granted) << c.position << "+" << c.length;
+        if (c.granted == 0) {
+            EXPECT_EQ(bytes, nullptr) << c.position;
+            continue;
+        }
+        ASSERT_NE(bytes, nullptr) << c.position;
+        EXPECT_EQ(std::string(bytes, granted), data.substr(7 + c.position, c.granted)) << c.position;
+    }
+
+    // Number 11 names bytes past the end of its data file: nothing is mapped.
+    ASSERT_TRUE(ids_.find(11, entry, true));
+    FCFileMapping shortData;
+    ASSERT_TRUE(shortData.openRead(entry.getName().getText()));
+    EXPECT_EQ(entry.map(shortData), nullptr);
+    pf::DWORD granted = 1;
+    EXPECT_EQ(entry.mapRange(shortData, 0, 2, granted), nullptr);
+    EXPECT_EQ(granted, 0u);
+    EXPECT_EQ(UxArchiveIdEntry().map(shortData), nullptr);
 }
 
 TEST_F(UxArchiveIdFileTest, EntriesEndingPast4GBAreAbsent) {
