@@ -11,6 +11,7 @@
 #include "platform/FileOps.h"
 #include "surface/FCVSurface.h"
 #include "surface/StaticColors.h"
+#include "surface/UxLayerSurface.h"
 
 namespace {
 
@@ -111,6 +112,18 @@ void scobjPalette::setFromSurface(const FCVSurface& surface) {
     clear();
     std::copy_n(table, kEntries, entries_.begin());
     count_ = kEntries;
+}
+
+void scobjPalette::setFromWindowSurface(const FCVSurface* surface) {
+    if (surface != nullptr) setFromSurface(*surface);
+}
+
+void scobjPalette::setFromLayerSurface(const UxLayerSurface& layer) {
+    if (layer.getKind() == UxLayerSurface::k8Bit) {
+        setFromSurface(*layer.surface8());
+    } else if (layer.getKind() == UxLayerSurface::k32Bit) {
+        setGreyRamp();
+    }
 }
 
 void scobjPalette::setGreyRamp() {

@@ -15,6 +15,7 @@
 
 class FCFile;
 class FCVSurface;
+class UxLayerSurface;
 
 class scobjPalette {
 public:
@@ -46,6 +47,11 @@ public:
     // Cleared, then the surface's 256 colours; count 256. Nothing for a
     // surface without a colour table.
     void setFromSurface(const FCVSurface& surface);
+    // setFromSurface of the surface a window shows; nothing for null.
+    void setFromWindowSurface(const FCVSurface* surface);
+    // An 8-bit layer picture: setFromSurface of it; a 32-bit one:
+    // setGreyRamp; an empty handle: nothing.
+    void setFromLayerSurface(const UxLayerSurface& layer);
     // Cleared, entry i the grey (i, i, i); count 256.
     void setGreyRamp();
     // The colour table of the picture file, through an 8-bit surface.

@@ -9,6 +9,7 @@
 #include "platform/FileOps.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
+#include "surface/UxLayerSurface.h"
 
 namespace {
 
@@ -201,6 +202,41 @@ TEST(scobjPalette, FromSurfaceAndImage) {
     palette = numbered(3);
     palette.setFromSurface(empty);
     EXPECT_EQ(palette.getCount(), 3);
+}
+
+TEST(scobjPalette, FromAWindowSurfaceAndFromLayerSurfaces) {
+    FCVSurface shown(2, 2, -1);
+    shown.setPaletteEntry(17, 9, 8, 7);
+    scobjPalette palette = numbered(3);
+    palette.setFromWindowSurface(nullptr);
+    EXPECT_EQ(palette.getCount(), 3);
+    palette.setFromWindowSurface(&shown);
+    EXPECT_EQ(palette.getCount(), 256);
+    EXPECT_EQ(entry(palette, 17), (Rgb{9, 8, 7}));
+
+    UxLayerSurface eight;
+    eight.create(UxLayerSurface::k8Bit, 2, 2, nullptr);
+    eight.setPaletteColor(5, 40, 50, 60);
+    palette = numbered(3);
+    palette.setFromLayerSurface(eight);
+    EXPECT_EQ(palette.getCount(), 256);
+    EXPECT_EQ(entry(palette, 5), (Rgb{40, 50, 60}));
+    const pf::RGBQUAD* table = eight.surface8()->getColorTable();
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(entry(palette, i), (Rgb{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue})) << i;
+    }
+
+    UxLayerSurface full;
+    full.create(UxLayerSurface::k32Bit, 2, 2, nullptr);
+    palette = numbered(3);
+    palette.setFromLayerSurface(full);
+    EXPECT_EQ(palette.getCount(), 256);
+    for (int i : {0, 1, 128, 255}) EXPECT_EQ(entry(palette, i), (Rgb{i, i, i})) << i;
+
+    palette = numbered(3);
+    palette.setFromLayerSurface(UxLayerSurface());
+    EXPECT_EQ(palette.getCount(), 3);
+    EXPECT_EQ(entry(palette, 2), (Rgb{2, 4, 6}));
 }
 
 class scobjPaletteStream : public ::testing::Test {
