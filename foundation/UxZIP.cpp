@@ -162,6 +162,18 @@ std::string withSlashes(const char* name) {
     return out;
 }
 
+// The part of a path after its last separator, "\" or "/", stepping whole
+// characters.
+const char* lastComponent(const char* path) {
+    const char* start = path;
+    for (const char* p = path; *p;) {
+        const char* next = pf::charNext(pf::CP_ACP, p);
+        if (next == p + 1 && (*p == '\\' || *p == '/')) start = next;
+        p = next;
+    }
+    return start;
+}
+
 // The file's local last-write time. The DOS form holds the years 1980 to
 // 2107; earlier times are recorded as the start of 1980, later ones as the
 // end of 2107.
@@ -254,7 +266,7 @@ bool UxZIP::addFile(const char* filePath, const char* baseFolder) {
     if (baseFolder == nullptr) {
         const FCPathName full(filePath);
         path = full.getPath();
-        entryName = withSlashes(full.getFileName());
+        entryName = lastComponent(full.getPath());
     } else {
         FCPathName base(baseFolder);
         base.addBackslash();

@@ -379,6 +379,24 @@ TEST_F(UxZIPCreateTest, WrittenArchivesPassUnzipAndNameTheirEntries) {
     EXPECT_EQ(drive_.readFile("back/g.txt"), drive_.readFile("data/g.txt"));
 }
 
+TEST_F(UxZIPCreateTest, WithoutABaseFolderEntriesAreNamedAfterTheLastSeparatorOfEitherKind) {
+    drive_.writeFile("data/sub/h.txt", "h");
+    UxZIP zip(4096);
+    ASSERT_TRUE(zip.create("T:\\out\\n.zip"));
+    for (const char* path : {"T:/data/sub/f.txt", "T:\\data/g.txt", "T:/data\\sub/h.txt"}) {
+        EXPECT_TRUE(zip.addFile(path, nullptr)) << path;
+    }
+    ASSERT_TRUE(zip.close());
+
+    std::string names;
+    ASSERT_EQ(run("unzip -Z1 " + quoted(host("out/n.zip")), &names), 0) << names;
+    EXPECT_EQ(names, "f.txt\ng.txt\nh.txt\n");
+    zip.setArchivePath("T:\\out\\n.zip");
+    ASSERT_TRUE(zip.extract("T:\\back"));
+    EXPECT_EQ(tree("back"), (std::set<std::string>{"f.txt", "g.txt", "h.txt"}));
+    EXPECT_EQ(drive_.readFile("back/h.txt"), "h");
+}
+
 TEST_F(UxZIPCreateTest, StoredEntriesAndNoEncryptedOnes) {
     UxZIP zip(4096);
     zip.setLevel(0);
