@@ -1,6 +1,7 @@
 #include "surface/DibShape.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/LittleEndian.h"
 #include "surface/BitmapHeader.h"
@@ -71,8 +72,13 @@ bool describeDib(const pf::BYTE* head, std::size_t length, DibShape& shape) {
         known = describeWindows(head, length, shape);
     }
     const pf::BITMAPINFOHEADER& h = shape.header;
-    return known && h.biWidth >= 1 && h.biHeight != 0 && h.biHeight != INT32_MIN && h.biPlanes == 1 &&
-           isDibBitCount(h.biBitCount);
+    if (!known || h.biWidth < 1 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1 ||
+        !isDibBitCount(h.biBitCount)) {
+        return false;
+    }
+    // Rows are addressed by int byte counts.
+    const std::uint64_t rowBytes = (std::uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    return rowBytes <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
 }
 
 std::uint64_t dibPixelBytes(const pf::BITMAPINFOHEADER& header) {

@@ -53,7 +53,8 @@ bool isDibBitCount(int bits);
 // header or 40 bytes; 52 when a longer header carries masks). False for a
 // header that no picture can come from: an unknown size, a width below 1,
 // a height of 0, more than one plane, a bit count other than 1, 4, 8, 16,
-// 24 or 32, or bit fields on 8 bits or fewer.
+// 24 or 32, bit fields on 8 bits or fewer, or rows longer than INT_MAX
+// bytes.
 bool describeDib(const pf::BYTE* head, std::size_t length, DibShape& shape);
 
 // The pixel bytes of the header: rows padded to 4 bytes times the height

@@ -5,18 +5,14 @@
 
 namespace {
 
-// What a read past the end receives.
-const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
-
 void initSource(j_decompress_ptr) {}
 
 void termSource(j_decompress_ptr) {}
 
+// Called only when every byte has been consumed: the data has run out.
 boolean fillInput(j_decompress_ptr decompressor) {
-    WARNMS(decompressor, JWRN_JPEG_EOF);
-    decompressor->src->next_input_byte = kEndOfImage;
-    decompressor->src->bytes_in_buffer = sizeof kEndOfImage;
-    return TRUE;
+    ERREXIT(decompressor, JERR_INPUT_EOF);
+    return FALSE;
 }
 
 void skipInput(j_decompress_ptr decompressor, long count) {

@@ -1,6 +1,8 @@
-// The source through which libjpeg reads a JPEG held in memory. Reading
-// past the end gives libjpeg an end-of-image marker, so a file cut short
-// decodes up to where it ends; a skip past the end stops at the end.
+// The source through which libjpeg reads a JPEG held in memory. A read
+// past the end is a fatal error (libjpeg's error exit with JERR_INPUT_EOF):
+// a file cut short fails where its data ends instead of being decoded to
+// its last row from filler, so a damaged file costs no more than its bytes.
+// A skip past the end stops at the end.
 #pragma once
 
 #include <cstddef>

@@ -72,6 +72,7 @@ public:
     int width() const { return static_cast<int>(decompressor_.output_width); }
     int height() const { return static_cast<int>(decompressor_.output_height); }
     int components() const { return decompressor_.output_components; }
+    int linesRead() const { return static_cast<int>(decompressor_.output_scanline); }
     // One or three components, and a picture of at most kLargestPixelBytes
     // at bytesPerPixel.
     bool isReadable(int bytesPerPixel) const {
@@ -81,7 +82,8 @@ public:
     }
 
     // Decodes every row into rows[y], the top row first, each with room for
-    // width × components bytes.
+    // width × components bytes. False when the data ends or breaks first;
+    // linesRead tells how many rows were decoded.
     bool readRows(pf::BYTE** rows) {
         if (setjmp(errors_.jump) != 0) return false;
         jpeg_start_decompress(&decompressor_);
@@ -236,8 +238,9 @@ bool jpegReadSurface(FCVSurface24& surface, FCFile& file) {
     for (int y = 0; y < height; ++y) rows[y] = reinterpret_cast<pf::BYTE*>(surface.pixelAddress(0, y));
     pf::GdiFlush();
     const bool read = decoder.readRows(rows.data());
-    // Rows that were never reached are still black, which widens to black.
-    for (pf::BYTE* row : rows) widenRow(row, width, decoder.components());
+    // Rows that were never reached stay black.
+    const int decoded = std::min(decoder.linesRead(), height);
+    for (int y = 0; y < decoded; ++y) widenRow(rows[y], width, decoder.components());
     return read;
 }
 

@@ -3,7 +3,8 @@
 // Readers take the rest of the file into memory and decode from there
 // (surface/JpegMemorySource.h). Pictures of one component (grey) and three
 // (colour) are read; others fail, as do pictures of more than 1 GB of
-// pixels. A corrupt file makes the call fail; it never ends the process.
+// pixels. A corrupt or cut file makes the call fail; it never ends the
+// process.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,8 @@ class UxImageInfo;
 
 // Re-creates the surface at the picture's size and fills it: colour as is,
 // grey as equal red, green and blue; fourth bytes 0. False when nothing
-// could be decoded (the surface is then as it was) or the data turned out
-// corrupt part way (rows after the fault keep what they had).
+// could be decoded (the surface is then as it was), or when the data ended
+// or turned out corrupt part way (rows after that point stay black).
 bool jpegReadSurface(FCVSurface24& surface, FCFile& file);
 // The same from the existing file at the path (FCFile's boxes when it
 // cannot be opened).

@@ -236,6 +236,7 @@ TEST(FCDibBmp, DamagedFilesLeaveTheDibEmpty) {
         {"an odd bit count", bmpFile(infoHeader(40, 3, 2, 7), {}, kPixels8)},
         {"a pixel offset past the end", pixelsFar},
         {"compressed without a size", bmpFile(infoHeader(40, 3, 2, 8, 1), table256(4), kPixels8)},
+        {"rows longer than INT_MAX bytes", bmpFile(infoHeader(40, 2080374797, 1, 16, 4, 4), {}, {1, 2, 3, 4})},
         {"not a BMP", Bytes{'M', 'B', 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCString.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface24.h"
@@ -148,8 +149,9 @@ TEST_F(UxJpegTest, CutAndCorruptFiles) {
     const std::string file = makeJpeg("good.jpg", 32, 32, "");
     const std::vector<pf::BYTE> good = fileBytes(host(file));
 
-    // Cut inside the pixels: the rest of the picture ends at the
-    // end-of-image that the reader supplies; the size is the header's.
+    // Cut inside the pixels: the read fails where the data ends. The
+    // surface has the header's size; rows decoded before the cut hold the
+    // picture, the rest stay black.
     std::size_t scan = 0;
     for (std::size_t i = 0; i + 1 < good.size() && scan == 0; ++i) {
         if (good[i] == 0xFF && good[i + 1] == 0xDA) scan = i;
@@ -158,9 +160,15 @@ TEST_F(UxJpegTest, CutAndCorruptFiles) {
     const std::size_t cut = scan + (good.size() - scan) * 2 / 3;
     writeBytes(host("cut.jpg"), std::vector<pf::BYTE>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
     FCVSurface24 surface(2, 2);
-    EXPECT_TRUE(jpegReadSurface(surface, win("cut.jpg").c_str()));
+    EXPECT_FALSE(jpegReadSurface(surface, win("cut.jpg").c_str()));
     EXPECT_EQ(surface.getWidth(), 32);
     expectNear(*surface.pixelAddress(1, 1), quadrant(1, 1), 1, 1);
+    EXPECT_EQ(*surface.pixelAddress(1, 31), 0u);
+    FCFile cutFile;
+    cutFile.openRead(win("cut.jpg").c_str());
+    FCDib cutDib;
+    EXPECT_FALSE(jpegReadDib(cutDib, cutFile, 0));
+    EXPECT_EQ(cutDib.getHeader(), nullptr);
 
     // Cut inside the header, and data that is no JPEG behind a start of
     // image: nothing is read and the surface stays as it was.
@@ -215,6 +223,39 @@ TEST_F(UxJpegTest, CutAndCorruptFiles) {
     writeBytes(host("damaged.jpg"), damaged);
     FCVSurface24 any(1, 1);
     jpegReadSurface(any, win("damaged.jpg").c_str());
+}
+
+TEST_F(UxJpegTest, AHugeFrameOverAFewBytesOfScanFailsWhereTheDataEnds) {
+    // A frame header of 5133 × 65281 colour pixels (a DIB just under the
+    // size limit) with a dozen bytes of scan data behind it.
+    std::vector<pf::BYTE> bytes = fileBytes(host(makeJpeg("small.jpg", 16, 16, "")));
+    std::size_t frame = 0, scan = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0 && frame == 0) frame = i;
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && scan == 0) scan = i;
+    }
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(scan, 0u);
+    bytes[frame + 5] = 65281 >> 8;  // height
+    bytes[frame + 6] = 65281 & 0xFF;
+    bytes[frame + 7] = 5133 >> 8;  // width
+    bytes[frame + 8] = 5133 & 0xFF;
+    const std::size_t scanHeader = 2 + (std::size_t{bytes[scan + 2]} << 8 | bytes[scan + 3]);
+    bytes.resize(scan + scanHeader + 12);
+    writeBytes(host("hostile.jpg"), bytes);
+
+    UxImageInfo info;
+    ASSERT_TRUE(info.probe(win("hostile.jpg").c_str(), 0));
+    EXPECT_EQ(info.getWidth(), 5133);
+    EXPECT_EQ(info.getHeight(), 65281);
+    FCFile file;
+    file.openRead(win("hostile.jpg").c_str());
+    FCDib dib;
+    EXPECT_FALSE(jpegReadDib(dib, file, 0));
+    EXPECT_EQ(dib.getHeader(), nullptr);
+    FCDib viaLoader;
+    viaLoader.loadFile(FCString(win("hostile.jpg").c_str()), 0);
+    EXPECT_EQ(viaLoader.getHeader(), nullptr);
 }
 
 TEST_F(UxJpegTest, ProbeReadsTheHeaderOnly) {

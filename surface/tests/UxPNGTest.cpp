@@ -2,10 +2,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
@@ -341,7 +343,7 @@ TEST_F(UxPNGTest, CorruptAndCutFilesFailCleanly) {
     };
     const Damage damages[] = {
         {"signature only", 8, 0, false},     {"cut in the signature", 5, 0, false},
-        {"cut in IHDR", 20, 0, false},       {"cut in IDAT", idat + 4, 0, true},
+        {"cut in IHDR", 20, 0, false},       {"cut in IDAT", idat + 4, 0, false},
         {"IDAT damaged", 0, idat + 2, true}, {"IHDR damaged", 0, 17, false},
     };
     for (const Damage& d : damages) {
@@ -372,6 +374,46 @@ TEST_F(UxPNGTest, HeaderClaimingMoreThanTheDataCanHoldIsRefused) {
     UxPNG reader;
     EXPECT_FALSE(reader.readFile(win("huge.png").c_str()));
     EXPECT_EQ(reader.getWidth(), 0);
+}
+
+TEST_F(UxPNGTest, ChunksRunningPastTheDataAreRefused) {
+    // A valid IHDR of 1 × 1 RGB, then a chunk whose length runs past the
+    // end of the file (51 bytes in all for the first case).
+    auto withChunk = [](std::uint32_t length, const char* type, std::size_t dataBytes) {
+        std::vector<pf::BYTE> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+        const pf::BYTE ihdr[17] = {'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0};
+        bytes.insert(bytes.end(), ihdr, ihdr + 17);
+        const uLong crc = crc32(0, ihdr, 17);
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<pf::BYTE>(crc >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<pf::BYTE>(length >> shift));
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.insert(bytes.end(), dataBytes, 'x');
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<pf::BYTE> bytes;
+    };
+    const Case cases[] = {
+        {"a text chunk claiming 2 GB", withChunk(0x7FFFFFF0, "tEXt", 10)},
+        {"a length over the PNG limit", withChunk(0xFFFFFFF0, "tEXt", 10)},
+        {"one byte short of its CRC", withChunk(10, "tEXt", 13)},
+        {"a chunk header cut short", withChunk(10, "tEXt", 0)},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 51u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(host("bad.png"), c.bytes);
+        UxPNG reader;
+        EXPECT_FALSE(reader.readFile(win("bad.png").c_str()));
+        EXPECT_EQ(reader.getWidth(), 0);
+        FCVSurface24 surface(3, 2);
+        surface.loadFile(win("bad.png").c_str(), 0, 0);
+        EXPECT_EQ(surface.getWidth(), 3) << "a refused PNG leaves the surface as it was";
+        FCDib dib;
+        dib.loadFile(FCString(win("bad.png").c_str()), 0);
+        EXPECT_EQ(dib.getHeader(), nullptr);
+    }
 }
 
 // ---- Writing ----
