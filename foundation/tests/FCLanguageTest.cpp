@@ -37,17 +37,37 @@ TEST(FCLanguage, TableLookupsAreExact) {
     EXPECT_STREQ(currentLanguageName(), "EN");
 }
 
-// English runs on the single-byte table: an accented letter is one
-// character, never the lead byte of a pair.
-TEST(FCLanguage, EnglishKeepsItsSingleByteCodePage) {
-    setLanguage("EN");
-    EXPECT_EQ(applyCodePage(true), 1252u);
-    EXPECT_EQ(FCString::getCodePage(), 1252u);
-    FCString word("caf\xE9s");
-    EXPECT_EQ(word.getCharCount(), 5);
-    setLanguage("CNS");
-    EXPECT_EQ(applyCodePage(false), 936u);
-    EXPECT_EQ(FCString("caf\xE9s").getCharCount(), 4);
+// English runs on the single-byte table of 1252: the code page global is
+// also the code page that the character operations follow, so an accented
+// letter is one character, never the lead byte of a pair. (Were the
+// multibyte code page left at 932 under English, "\xE9s" would read as one
+// double-byte character.) Japanese and Chinese follow their own tables.
+TEST(FCLanguage, EachLanguageReadsTextByItsOwnCodePage) {
+    struct Case {
+        const char* language;
+        pf::UINT codePage;
+        int chars;       // characters of "caf\xE9s"
+        int accentCode;  // the character code at the accented letter
+    };
+    const Case cases[] = {
+        {"EN", 1252, 5, 0xE9},
+        {"JP", 932, 4, 0xE973},
+        {"CNS", 936, 4, 0xE973},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        FCString::setCodePage(932);
+        setLanguage(c.language);
+        EXPECT_EQ(applyCodePage(true), c.codePage) << "the code page global is already in force";
+        EXPECT_EQ(FCString::getCodePage(), c.codePage);
+        FCString word("caf\xE9s");
+        EXPECT_EQ(word.getCharCount(), c.chars);
+        EXPECT_EQ(FCString::charCodeAt(word.getText() + 3), c.accentCode);
+        word.rewind();
+        for (int i = 0; i < 3; ++i) word.next();
+        EXPECT_EQ(word.currentChar(), c.chars == 5 ? static_cast<int>(static_cast<signed char>(0xE9)) : 0xE973);
+    }
+    FCString::setCodePage(932);
 }
 
 TEST(FCCodePageGuard, SwitchesOnlyToAnotherKnownCodePageAndRestores) {

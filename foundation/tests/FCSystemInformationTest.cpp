@@ -4,16 +4,24 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "foundation/UxStaticRandom.h"
 #include "platform/Keyboard.h"
+#include "platform/SystemTime.h"
+#include "platform/TimeZone.h"
+#include "platform/testing/ScopedTimeZone.h"
 
 namespace {
+
+using platform::testing::ScopedTimeZone;
 
 std::set<std::string> cpuinfoFlags() {
     std::ifstream in("/proc/cpuinfo");
@@ -120,14 +128,30 @@ TEST_F(FakeSystem, MemoryIsReadAtConstructionAndOnRefresh) {
     EXPECT_EQ(info.getTotalPhysical(false), 2000u);
 }
 
-TEST(FCSystemInformation, LocalTimeIsTodaysAndUpdates) {
+// The fields as one count of 100 ns steps.
+std::int64_t ticksOf(const pf::SYSTEMTIME& fields) {
+    pf::FILETIME time{};
+    EXPECT_TRUE(pf::systemTimeToFileTime(&fields, &time));
+    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+}
+
+TEST(FCSystemInformation, LocalTimeIsReadAtConstructionAndOnUpdate) {
+    constexpr std::int64_t kSecond = 10000000;
+    std::optional<ScopedTimeZone> zone(std::in_place, "UTC0");
     FCSystemInformation info;
-    const pf::SYSTEMTIME& t = info.getLocalTime();
-    EXPECT_GE(t.wYear, 2024);
-    EXPECT_GE(t.wMonth, 1);
-    EXPECT_LE(t.wMonth, 12);
+    const pf::SYSTEMTIME atStart = info.getLocalTime();
+    pf::SYSTEMTIME utc;
+    pf::getSystemTime(&utc);
+    EXPECT_GE(atStart.wYear, 2024);
+    EXPECT_LE(std::abs(ticksOf(utc) - ticksOf(atStart)), 5 * kSecond) << "the local time of a UTC zone";
+
+    // Fourteen hours ahead: the stored time stays until it is updated.
+    zone.emplace("AHEAD-14");
+    EXPECT_EQ(ticksOf(info.getLocalTime()), ticksOf(atStart));
     info.updateTime();
-    EXPECT_GE(info.getLocalTime().wYear, t.wYear);
+    const std::int64_t moved = ticksOf(info.getLocalTime()) - ticksOf(atStart);
+    EXPECT_GE(moved, 14 * 3600 * kSecond);
+    EXPECT_LE(moved, (14 * 3600 + 5) * kSecond);
     EXPECT_EQ(info.getVersion().getVersionInfo().dwPlatformId, pf::VER_PLATFORM_WIN32_NT);
 }
 

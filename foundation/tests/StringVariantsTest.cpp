@@ -109,10 +109,12 @@ TEST(StringVariants, PosIntTuples) {
     EXPECT_EQ(six.get(7), 0);
     EXPECT_EQ(six.get(-1), 0);
 
-    six.set(1, 2, 3, 4, 5);  // the five base values only
     six.set(1, 2, 3, 4, 5, 6, 7);
+    six.set(11, 12, 13, 14, 15);  // the five base values only
+    const int afterFive[] = {11, 12, 13, 14, 15, 6, 7};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(six.get(i), afterFive[i]) << i;
     UxPosInt6 copy(six);
-    EXPECT_EQ(copy.get(6), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(copy.get(i), afterFive[i]) << i;
 
     UxPosInt4 four;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(four.get(i), 0);
