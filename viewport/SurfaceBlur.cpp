@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Types.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/PixelRows.h"
