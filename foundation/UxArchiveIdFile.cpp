@@ -381,23 +381,39 @@ bool UxArchiveIdFile::extractItem(int number, const FCString& folder, FCHeapPtr&
     return output.commit() == 0;
 }
 
-int UxArchiveIdFile::extractAll(const char* folder, int mode) {
+int UxArchiveIdFile::extractAll(const char* folder, int mode, FoundationServices::ProgressSink* progress) {
     if (tables_.isEmpty()) return 0;
     const FCString target = folderPath(folder);
     if (!FCFileUty::createFolder(target.getText()) || mode == 0) return 0;
     if (mode != kExtractAll && mode != kExtractFirst) return 0;
     FCHeapPtr buffer(kCopyBufferSize);
     if (!buffer.get()) return 0;
+    const int tableCount = mode == kExtractFirst ? 1 : tables_.getCount();
+    if (progress) {
+        std::int64_t steps = 0;
+        auto* node = tables_.getFirstNode();
+        for (int i = 0; i < tableCount; ++i, node = node->getNext()) steps += node->getElement()->getCount();
+        const FoundationServices::ProgressSettings settings{progressParent_, progressTemplate_, progressMessageItem_,
+                                                            progressOwner_};
+        progress->begin(settings, static_cast<int>(std::min<std::int64_t>(steps, std::numeric_limits<int>::max())));
+    }
     int visited = 0;
     auto* node = tables_.getFirstNode();
-    for (std::int32_t i = 0; i < tables_.getCount(); ++i, node = node->getNext()) {
+    for (int i = 0; i < tableCount; ++i, node = node->getNext()) {
         const UxArchiveIdFileTable* table = node->getElement();
         const std::int64_t last = table->getRange().getMin() + std::int64_t{table->getCount()} - 1;
-        for (std::int64_t number = table->getRange().getMin(); number <= last; ++number) {
+        bool cancelled = false;
+        for (std::int64_t number = table->getRange().getMin(); number <= last && !cancelled; ++number) {
+            if (progress) {
+                FCString name(target);
+                makeItemName(name, static_cast<int>(number), width_, static_cast<int>(type_));
+                progress->showStep(name.getText());
+            }
             extractItem(static_cast<int>(number), target, buffer);
+            cancelled = progress && progress->stepAndPump();
         }
         ++visited;
-        if (mode == kExtractFirst) break;
+        if (cancelled) return mode == kExtractAll ? -1 : visited;
     }
     return visited;
 }

@@ -23,6 +23,7 @@
 #include "foundation/FCRange.h"
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
+#include "foundation/FoundationServices.h"
 #include "platform/Types.h"
 
 class FCFile;
@@ -170,8 +171,12 @@ public:
     // folder, created when missing. Returns the number of tables visited;
     // 0 without tables, for mode 0 or when the folder cannot be had. Each
     // item replaces a file of its name once complete; an item whose bytes
-    // lie outside its data file is left out.
-    int extractAll(const char* folder, int mode);
+    // lie outside its data file is left out. With a progress sink: it gets
+    // the progress settings and the count of numbers first, then each
+    // item's output name, and a step after each number; when the user
+    // cancels, the extraction stops after the item in hand and returns -1
+    // (mode -1) or the tables visited.
+    int extractAll(const char* folder, int mode, FoundationServices::ProgressSink* progress = nullptr);
     // Writes one item into an existing folder; whether it was found and
     // written.
     bool extractOne(int number, const char* folder);

@@ -48,6 +48,17 @@ bool UxProgressDialog::setup(const Params& params) {
     return create(owner_, false);
 }
 
+void UxProgressDialog::begin(const FoundationServices::ProgressSettings& settings, int steps) {
+    messageItem_ = settings.messageItem;
+    rangeStart_ = 0;
+    position_ = 0;
+    rangeEnd_ = steps;
+    if (create(settings.parent, false)) return;
+    // Already open: the bar starts again for this work.
+    progress_.setRange(rangeStart_, rangeEnd_);
+    progress_.setPos(position_);
+}
+
 void UxProgressDialog::showText(const char* text) { setItemText(messageItem_, text); }
 
 void UxProgressDialog::showStep(const char* text) {

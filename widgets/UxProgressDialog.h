@@ -52,7 +52,12 @@ public:
     // Steps the bar once; true when the end is reached.
     bool step();
     // Steps the bar, pumps pending messages, returns the cancel flag.
-    bool stepAndPump();
+    bool stepAndPump() override;
+    // As a progress sink: the message goes to the settings' item, the bar
+    // runs from 0 to the number of steps, and the dialog is created with
+    // the settings' parent unless it exists (an open one keeps its cancel
+    // flag and restarts its bar).
+    void begin(const FoundationServices::ProgressSettings& settings, int steps) override;
     bool isCancelled() const override { return cancelled_; }
     // As a progress sink: showText, then pumps pending messages.
     void showStep(const char* text) override;

@@ -277,6 +277,67 @@ TEST_F(UxArchiveIdFileExtractTest, EntriesPositionAFileOnlyWhenTheirBytesLieInIt
     EXPECT_EQ(data.getPosition(), 5u);
 }
 
+// Records what an extraction shows and cancels after a given number of
+// steps.
+class RecordingSink : public FoundationServices::ProgressSink {
+public:
+    explicit RecordingSink(int cancelAfter = -1) : cancelAfter_(cancelAfter) {}
+    void begin(const FoundationServices::ProgressSettings& s, int count) override {
+        settings = s;
+        steps = count;
+        ++begun;
+    }
+    void showStep(const char* text) override { shown.emplace_back(text); }
+    bool isCancelled() const override { return cancelAfter_ >= 0 && stepped >= cancelAfter_; }
+    bool stepAndPump() override {
+        ++stepped;
+        return isCancelled();
+    }
+
+    FoundationServices::ProgressSettings settings;
+    int steps = -1;
+    int begun = 0;
+    int stepped = 0;
+    std::vector<std::string> shown;
+
+private:
+    int cancelAfter_;
+};
+
+TEST_F(UxArchiveIdFileExtractTest, ProgressShowsEveryNumberWithTheOwnersSettings) {
+    ids_.setProgress(nullptr, 140, 1003, 77);
+    RecordingSink sink;
+    EXPECT_EQ(ids_.extractAll("T:\\x", UxArchiveIdFile::kExtractAll, &sink), 2);
+    EXPECT_EQ(sink.begun, 1);
+    EXPECT_EQ(sink.settings.parent, nullptr);
+    EXPECT_EQ(sink.settings.templateId, 140);
+    EXPECT_EQ(sink.settings.messageItem, 1003);
+    EXPECT_EQ(sink.settings.owner, 77u);
+    EXPECT_EQ(sink.steps, 6) << "four numbers in the first table, two in the second";
+    EXPECT_EQ(sink.stepped, 6);
+    EXPECT_EQ(sink.shown, (std::vector<std::string>{"T:\\x\\0001.gyu", "T:\\x\\0002.gyu", "T:\\x\\0003.gyu",
+                                                    "T:\\x\\0004.gyu", "T:\\x\\0010.gyu", "T:\\x\\0011.gyu"}));
+
+    RecordingSink first;
+    EXPECT_EQ(ids_.extractAll("T:\\y", UxArchiveIdFile::kExtractFirst, &first), 1);
+    EXPECT_EQ(first.steps, 4);
+    EXPECT_EQ(first.shown.size(), 4u);
+}
+
+TEST_F(UxArchiveIdFileExtractTest, CancelStopsAfterTheItemInHandAndReturnsMinusOne) {
+    RecordingSink sink(2);  // cancelled once the second number is done
+    EXPECT_EQ(ids_.extractAll("T:\\x", UxArchiveIdFile::kExtractAll, &sink), -1);
+    EXPECT_EQ(sink.stepped, 2);
+    EXPECT_EQ(entries("x"), (std::set<std::string>{"0001.gyu", "0002.gyu"})) << "whole items only, no partial file";
+    const std::string data = dataBytes(17);
+    EXPECT_EQ(drive_.readFile("x/0002.gyu"), data.substr(3, 4));
+
+    RecordingSink firstOnly(1);
+    EXPECT_EQ(ids_.extractAll("T:\\y", UxArchiveIdFile::kExtractFirst, &firstOnly), 1)
+        << "a cancel in mode 1 still counts the table visited";
+    EXPECT_EQ(entries("y"), (std::set<std::string>{"0001.gyu"}));
+}
+
 TEST_F(UxArchiveIdFileExtractTest, MappedEntriesHoldTheBytesThatExtractionWrites) {
     ASSERT_EQ(ids_.extractAll("T:\\x", UxArchiveIdFile::kExtractAll), 2);
     for (int number : {1, 2, 4, 10}) {

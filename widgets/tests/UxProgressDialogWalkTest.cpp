@@ -1,5 +1,6 @@
-// UxProgressDialog as the progress sink of a file walk: each file shown in
-// its message item, and its Cancel button ending the walk.
+// UxProgressDialog as the progress sink of a file walk and of an archive
+// extraction: each file shown in its message item, and its Cancel button
+// ending the work.
 #include "widgets/UxProgressDialog.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "foundation/FCFileEnumeration.h"
+#include "foundation/UxArchiveIdFile.h"
 #include "platform/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
@@ -62,6 +64,36 @@ TEST_F(FCFileEnumerationTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 0);
     EXPECT_TRUE(dialog.isCancelled());
     EXPECT_TRUE(texts(cancelled).empty());
+}
+
+TEST_F(FCFileEnumerationTest, ArchiveExtractionTakesTheOwnersSettingsAndStopsOnCancel) {
+    // Pictures 1 and 2 in one table of one data file.
+    UxArchiveIdFile ids;
+    ids.setType(17);
+    ids.setWidth(4);
+    auto* table = new UxArchiveIdFileTable(1, 1, 2);
+    table->setEntry(1, 0, 3);
+    table->setEntry(2, 3, 2);
+    ids.appendTable(table);
+    drive_.writeFile("g/res1101.grp", "abcde");
+    ASSERT_TRUE(ids.writeIdFile("T:\\g"));
+    ASSERT_TRUE(ids.load("T:\\g", 17));
+    ids.setProgress(nullptr, 120, 1004, 0);
+
+    UxProgressDialog dialog(120);
+    EXPECT_EQ(ids.extractAll("T:\\x", UxArchiveIdFile::kExtractAll, &dialog), 1);
+    EXPECT_TRUE(dialog.hasWindow()) << "the extraction opens the dialog";
+    EXPECT_EQ(dialog.getMessageItem(), 1004);
+    EXPECT_STREQ(dialog.getItemText(1004).getText(), "T:\\x\\0002.gyu");
+    EXPECT_EQ(dialog.progress().getRangeEnd(), 2);
+    EXPECT_EQ(dialog.progress().getPos(), 2);
+    EXPECT_EQ(drive_.readFile("x/0002.gyu"), "de");
+
+    dialog.postCommand(pf::IDCANCEL);
+    EXPECT_EQ(ids.extractAll("T:\\z", UxArchiveIdFile::kExtractAll, &dialog), -1);
+    EXPECT_EQ(dialog.progress().getPos(), 1);
+    EXPECT_EQ(drive_.readFile("z/0001.gyu"), "abc");
+    EXPECT_FALSE(drive_.exists("z/0002.gyu"));
 }
 
 }  // namespace
