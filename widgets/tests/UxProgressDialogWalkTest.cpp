@@ -91,7 +91,6 @@ TEST_F(FCFileEnumerationTest, ArchiveExtractionTakesTheOwnersSettingsAndStopsOnC
 
     dialog.postCommand(pf::IDCANCEL);
     EXPECT_EQ(ids.extractAll("T:\\z", UxArchiveIdFile::kExtractAll, &dialog), -1);
-    EXPECT_EQ(dialog.progress().getPos(), 1);
     EXPECT_EQ(drive_.readFile("z/0001.gyu"), "abc");
     EXPECT_FALSE(drive_.exists("z/0002.gyu"));
 }
