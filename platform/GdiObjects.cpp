@@ -1,6 +1,8 @@
 // The handle registry, stock objects, device contexts and selection.
 #include "platform/GdiObjects.h"
 
+#include "platform/detail/FontObject.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@ Registry& registry() {
 struct StockObjects {
     std::array<GdiObject*, DEFAULT_PALETTE + 1> byIndex{};
     DibSection* bitmap = nullptr;  // the 1 x 1 bitmap of a new memory context
+    GdiObject* font = nullptr;     // the default font of a new context
 };
 
 GdiObject* makeStock(GdiObject* object) {
@@ -80,6 +83,7 @@ const StockObjects& stock() {
         s->byIndex[NULL_PEN] = makeStock(new Pen(PS_NULL, 1, 0));
         s->byIndex[DEFAULT_PALETTE] = makeStock(makeDefaultPalette());
         s->bitmap = makeStockBitmap();
+        s->font = makeStock(newDefaultFont());
         return s;
     }();
     return *objects;
@@ -117,6 +121,7 @@ HDC newContext(DeviceContext* dc) {
     swapSelected(r, dc, s.byIndex[BLACK_PEN]);
     swapSelected(r, dc, s.byIndex[WHITE_BRUSH]);
     swapSelected(r, dc, s.byIndex[DEFAULT_PALETTE]);
+    swapSelected(r, dc, s.font);
     return dc;
 }
 
@@ -208,6 +213,8 @@ void registerObject(GdiObject* object) {
     r.objects[object];
 }
 
+GdiObject* stockFont() { return stock().font; }
+
 DeviceContext* liveContext(HDC dc) {
     Registry& r = registry();
     std::shared_lock lock(r.mutex);
@@ -292,6 +299,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ GetStockObject(int index) {
+    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT) return stock().font;
     if (index < 0 || index > DEFAULT_PALETTE) return nullptr;
     return stock().byIndex[index];
 }

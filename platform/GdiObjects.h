@@ -93,7 +93,9 @@ public:
     std::array<GdiObject*, 8> selected{};
     int rop2 = R2_COPYPEN;
     int bkMode = OPAQUE;
+    COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = 0;
+    UINT textAlign = 0;  // TA_ flags
     int stretchMode = BLACKONWHITE;
 
     gdi::DibSection* bitmap() const { return static_cast<gdi::DibSection*>(selected[OBJ_BITMAP]); }
@@ -121,6 +123,9 @@ T* liveObjectOf(HGDIOBJ object, DWORD type) {
     GdiObject* live = liveObject(object);
     return live != nullptr && live->objectType() == type ? static_cast<T*>(live) : nullptr;
 }
+
+// The stock font every new context starts with (Font.h: defaultFont).
+GdiObject* stockFont();
 
 // The 20 static colours of a true-colour display as the 256-entry system
 // palette (zero between index 9 and 246).

@@ -18,4 +18,9 @@ struct RECT {
     LONG bottom;
 };
 
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
 }  // namespace platform
