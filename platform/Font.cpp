@@ -54,9 +54,7 @@ std::string codePage932(const std::string& utf8) {
 
 HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
     if (logFont == nullptr) return nullptr;
-    auto* font = new Font(*logFont);
-    gdi::registerObject(font);
-    return font;
+    return gdi::registerObjectAs<HFONT>(new Font(*logFont));
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
@@ -169,6 +167,6 @@ bool setEudcFont(const char* fileName) {
     return true;
 }
 
-HFONT defaultFont() { return static_cast<HFONT>(gdi::stockFont()); }
+HFONT defaultFont() { return static_cast<HFONT>(gdi::stockFont()->handle); }
 
 }  // namespace platform

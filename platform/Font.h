@@ -22,13 +22,6 @@
 
 namespace platform {
 
-class GdiFont : public GdiObject {
-protected:
-    GdiFont() : GdiObject(OBJ_FONT) {}
-};
-
-using HFONT = GdiFont*;
-
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTA {

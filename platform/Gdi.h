@@ -5,8 +5,10 @@
 // brushes and the few drawing operations the engine uses. Everything runs in
 // memory and needs no display.
 //
-// Handles point at objects of the layer; null means none. A handle that was
-// deleted, or never was one, is refused with the call's failure value.
+// Handles are entries of one table with a generation count (window handles
+// share it); null means none. A handle that was deleted, or never was one,
+// is refused with the call's failure value, forever: an object made later
+// never answers to an old handle.
 // Objects may be created, selected and deleted from any thread; one device
 // context is used by one thread at a time.
 #pragma once
@@ -104,53 +106,29 @@ constexpr DWORD OBJ_BRUSH = 2;
 constexpr DWORD OBJ_PAL = 5;
 constexpr DWORD OBJ_FONT = 6;
 constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_REGION = 8;
 
-// Every GDI object handle points at one of these. The contents are the
-// layer's own (platform/GdiObjects.h); callers only pass the handles around.
-class GdiObject {
-public:
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    virtual ~GdiObject() = default;
+// Handles. A handle names an entry of the layer's handle table (see the top
+// of this file); the types below are only there to tell the kinds of handle
+// apart and are never dereferenced. A bitmap, palette, pen, brush, font or
+// region handle converts to HGDIOBJ; the way back is a static_cast.
+struct GdiObjectTag {};
+struct BitmapTag : GdiObjectTag {};
+struct PaletteTag : GdiObjectTag {};
+struct PenTag : GdiObjectTag {};
+struct BrushTag : GdiObjectTag {};
+struct FontTag : GdiObjectTag {};
+struct RegionTag : GdiObjectTag {};
+struct DeviceContextTag {};
 
-    // One of the OBJ_ numbers above.
-    DWORD objectType() const { return type_; }
-
-protected:
-    explicit GdiObject(DWORD type) : type_(type) {}
-
-private:
-    DWORD type_;
-};
-
-class GdiBitmap : public GdiObject {
-protected:
-    GdiBitmap() : GdiObject(OBJ_BITMAP) {}
-};
-
-class GdiPalette : public GdiObject {
-protected:
-    GdiPalette() : GdiObject(OBJ_PAL) {}
-};
-
-class GdiPen : public GdiObject {
-protected:
-    GdiPen() : GdiObject(OBJ_PEN) {}
-};
-
-class GdiBrush : public GdiObject {
-protected:
-    GdiBrush() : GdiObject(OBJ_BRUSH) {}
-};
-
-class DeviceContext;
-
-using HGDIOBJ = GdiObject*;
-using HBITMAP = GdiBitmap*;
-using HPALETTE = GdiPalette*;
-using HPEN = GdiPen*;
-using HBRUSH = GdiBrush*;
-using HDC = DeviceContext*;
+using HGDIOBJ = GdiObjectTag*;
+using HBITMAP = BitmapTag*;
+using HPALETTE = PaletteTag*;
+using HPEN = PenTag*;
+using HBRUSH = BrushTag*;
+using HFONT = FontTag*;
+using HRGN = RegionTag*;
+using HDC = DeviceContextTag*;
 
 // Bitmap compression and colour-table usage.
 constexpr DWORD BI_RGB = 0;
@@ -261,6 +239,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // never deleted (TRUE).
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// One of the OBJ_ numbers; 0 for a handle that is not a live object.
+DWORD GetObjectType(HGDIOBJ object);
 
 // RASTERCAPS (a true-colour device: no RC_PALETTE), BITSPIXEL (32), PLANES
 // (1); 0 for other indices and for a dead context.

@@ -59,9 +59,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         const auto* table = reinterpret_cast<const BYTE*>(info) + given.biSize;
         std::memcpy(object->colors.data(), table, count * sizeof(RGBQUAD));
     }
-    registerObject(object);
-    if (bits != nullptr) *bits = pixels;
-    return object;
+    HBITMAP handle = registerObjectAs<HBITMAP>(object);
+    if (bits != nullptr && handle != nullptr) *bits = pixels;
+    return handle;
 }
 
 int GetObject(HGDIOBJ object, int size, void* buffer) {

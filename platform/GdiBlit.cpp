@@ -300,11 +300,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
         return 0;
     }
     if (isEmpty(width, height, sourceWidth, sourceHeight)) return 1;
-    const DrawTarget to = d->target();
-    const DrawTarget from = s->target();
-    copyArea(to, std::int64_t{x} + to.origin.x, std::int64_t{y} + to.origin.y, width, height,
-             from.image, from.clip, std::int64_t{sourceX} + from.origin.x,
-             std::int64_t{sourceY} + from.origin.y, sourceWidth, sourceHeight);
+    forEachCopyTarget(*d, *s, [&](const DrawTarget& to, const DrawTarget& from) {
+        copyArea(to, std::int64_t{x} + to.origin.x, std::int64_t{y} + to.origin.y, width, height,
+                 from.image, from.clip, std::int64_t{sourceX} + from.origin.x,
+                 std::int64_t{sourceY} + from.origin.y, sourceWidth, sourceHeight);
+    });
     return 1;
 }
 
@@ -326,10 +326,11 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int sourceX, in
     // A bottom-up DIB measures the source rectangle from its bottom row.
     std::int64_t top = sourceY;
     if (info->bmiHeader.biHeight > 0) top = std::int64_t{image.height} - sourceY - sourceHeight;
-    const DrawTarget to = d->target();
     const RECT whole{0, 0, image.width, image.height};
-    copyArea(to, std::int64_t{x} + to.origin.x, std::int64_t{y} + to.origin.y, width, height, image,
-             whole, sourceX, top, sourceWidth, sourceHeight);
+    forEachTarget(*d, [&](const DrawTarget& to) {
+        copyArea(to, std::int64_t{x} + to.origin.x, std::int64_t{y} + to.origin.y, width, height, image,
+                 whole, sourceX, top, sourceWidth, sourceHeight);
+    });
     return sourceHeight;
 }
 

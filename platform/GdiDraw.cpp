@@ -187,16 +187,12 @@ void drawPolyline(const DrawTarget& target, const Pen* pen, int mix, const POINT
 
 HPEN CreatePen(int style, int width, COLORREF color) {
     if (style != PS_SOLID && style != PS_NULL && style != PS_INSIDEFRAME) return nullptr;
-    auto* pen = new Pen(style, std::max(1, width), color);
-    registerObject(pen);
-    return pen;
+    return registerObjectAs<HPEN>(new Pen(style, std::max(1, width), color));
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (brush == nullptr || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) return nullptr;
-    auto* object = new Brush(brush->lbStyle, brush->lbColor);
-    registerObject(object);
-    return object;
+    return registerObjectAs<HBRUSH>(new Brush(brush->lbStyle, brush->lbColor));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -209,9 +205,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const auto* fill = liveObjectOf<Brush>(brush, OBJ_BRUSH);
     if (context == nullptr || rect == nullptr || fill == nullptr) return 0;
     if (fill->style == BS_NULL) return 1;
-    const DrawTarget target = context->target();
-    paintRect(target, Box{rect->left, rect->top, rect->right, rect->bottom},
-              pixelValue(target.image, fill->color), R2_COPYPEN);
+    forEachTarget(*context, [&](const DrawTarget& target) {
+        paintRect(target, Box{rect->left, rect->top, rect->right, rect->bottom},
+                  pixelValue(target.image, fill->color), R2_COPYPEN);
+    });
     return 1;
 }
 
@@ -221,29 +218,32 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (left == right || top == bottom) return 1;
-    const DrawTarget target = context->target();
     const Pen* pen = context->pen();
     const Brush* brush = context->brush();
     const int width = penWidth(pen);
 
-    if (brush->style != BS_NULL) {
-        // The inside ends where the outline's pixels begin; without a pen the
-        // fill still stops one pixel before right and bottom.
-        const std::int64_t in = width == 0 ? 0 : width - width / 2;
-        const std::int64_t out = width == 0 ? 1 : 1 + width / 2;
-        paintRect(target, Box{left + in, top + in, right - out, bottom - out},
-                  pixelValue(target.image, brush->color), context->rop2);
-    }
+    // The inside ends where the outline's pixels begin; without a pen the
+    // fill still stops one pixel before right and bottom.
+    const std::int64_t in = width == 0 ? 0 : width - width / 2;
+    const std::int64_t out = width == 0 ? 1 : 1 + width / 2;
+    const Box inside{left + in, top + in, right - out, bottom - out};
     const POINT outline[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1},
                               {left, top}};
-    drawPolyline(target, pen, context->rop2, outline, 5, true);
+    forEachTarget(*context, [&](const DrawTarget& target) {
+        if (brush->style != BS_NULL) {
+            paintRect(target, inside, pixelValue(target.image, brush->color), context->rop2);
+        }
+        drawPolyline(target, pen, context->rop2, outline, 5, true);
+    });
     return 1;
 }
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
     DeviceContext* context = liveContext(dc);
     if (context == nullptr || points == nullptr || count < 2) return 0;
-    drawPolyline(context->target(), context->pen(), context->rop2, points, count);
+    forEachTarget(*context, [&](const DrawTarget& target) {
+        drawPolyline(target, context->pen(), context->rop2, points, count);
+    });
     return 1;
 }
 
@@ -251,26 +251,27 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
     DeviceContext* context = liveContext(dc);
     if (context == nullptr || rect == nullptr) return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-    const DrawTarget target = context->target();
-    const std::int64_t ox = target.origin.x;
-    const std::int64_t oy = target.origin.y;
-    const Box border{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy};
-    const Box box = clipBox(border, target.clip);
-    if (box.empty()) return 1;
-    Coverage coverage(box);
-    // Every other pixel, by the parity of its context coordinates.
-    auto dot = [&](std::int64_t x, std::int64_t y) {
-        if (((x - ox + y - oy) & 1) == 0) coverage.set(x, y);
-    };
-    for (std::int64_t x = box.left; x < box.right; ++x) {
-        dot(x, border.top);
-        dot(x, border.bottom - 1);
-    }
-    for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        dot(border.left, y);
-        dot(border.right - 1, y);
-    }
-    coverage.paint(target.image, pixelValue(target.image, RGB(255, 255, 255)), R2_XORPEN);
+    forEachTarget(*context, [&](const DrawTarget& target) {
+        const std::int64_t ox = target.origin.x;
+        const std::int64_t oy = target.origin.y;
+        const Box border{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy};
+        const Box box = clipBox(border, target.clip);
+        if (box.empty()) return;
+        Coverage coverage(box);
+        // Every other pixel, by the parity of its context coordinates.
+        auto dot = [&](std::int64_t x, std::int64_t y) {
+            if (((x - ox + y - oy) & 1) == 0) coverage.set(x, y);
+        };
+        for (std::int64_t x = box.left; x < box.right; ++x) {
+            dot(x, border.top);
+            dot(x, border.bottom - 1);
+        }
+        for (std::int64_t y = box.top; y < box.bottom; ++y) {
+            dot(border.left, y);
+            dot(border.right - 1, y);
+        }
+        coverage.paint(target.image, pixelValue(target.image, RGB(255, 255, 255)), R2_XORPEN);
+    });
     return 1;
 }
 

@@ -2,35 +2,26 @@
 #include "platform/GdiObjects.h"
 
 #include "platform/detail/FontObject.h"
+#include "platform/detail/HandleTable.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace platform::gdi {
 
 namespace {
 
-struct ObjectEntry {
-    int selections = 0;  // contexts the object is selected in
-    bool stock = false;
-};
+using detail::HandleKind;
 
-struct Registry {
-    std::shared_mutex mutex;
-    std::unordered_map<const GdiObject*, ObjectEntry> objects;
-    std::unordered_set<const DeviceContext*> contexts;
-};
-
-// Never destroyed: handles may be touched while the process winds down.
-Registry& registry() {
-    static Registry* instance = new Registry;
-    return *instance;
+// Guards what selection changes: the contexts' slots and the objects'
+// selection counts. Handles themselves live in the handle table.
+std::shared_mutex& selectionMutex() {
+    static auto* mutex = new std::shared_mutex;
+    return *mutex;
 }
 
 struct StockObjects {
@@ -40,9 +31,8 @@ struct StockObjects {
 };
 
 GdiObject* makeStock(GdiObject* object) {
-    Registry& r = registry();
-    std::unique_lock lock(r.mutex);
-    r.objects[object].stock = true;
+    object->stock = true;
+    registerObject(object);
     return object;
 }
 
@@ -60,7 +50,7 @@ DibSection* makeStockBitmap() {
     return bitmap;
 }
 
-GdiPalette* makeDefaultPalette() {
+GdiObject* makeDefaultPalette() {
     // The static colours in system palette order.
     const auto& system = systemPalette();
     std::vector<PALETTEENTRY> entries;
@@ -89,19 +79,15 @@ const StockObjects& stock() {
     return *objects;
 }
 
-bool isLiveContext(const Registry& r, const DeviceContext* dc) {
-    return dc != nullptr && r.contexts.count(dc) != 0;
-}
-
-// Puts object into the context's slot of its type and returns the previous
-// one; the caller holds the registry lock for writing.
-GdiObject* swapSelected(Registry& r, DeviceContext* dc, GdiObject* object) {
+// Puts object into the context's slot of its type and returns the handle of
+// the previous one; the caller holds the selection lock for writing.
+HGDIOBJ swapSelected(DeviceContext* dc, GdiObject* object) {
     GdiObject*& slot = dc->selected[object->objectType()];
     GdiObject* previous = slot;
-    if (previous != nullptr) --r.objects[previous].selections;
-    ++r.objects[object].selections;
+    if (previous != nullptr) --previous->selections;
+    ++object->selections;
     slot = object;
-    return previous;
+    return previous == nullptr ? nullptr : previous->handle;
 }
 
 RECT intersect(const RECT& a, const RECT& b) {
@@ -112,20 +98,32 @@ RECT intersect(const RECT& a, const RECT& b) {
     return out;
 }
 
-HDC newContext(DeviceContext* dc) {
-    const StockObjects& s = stock();
-    Registry& r = registry();
-    std::unique_lock lock(r.mutex);
-    r.contexts.insert(dc);
-    if (dc->kind == DeviceContext::Kind::Memory) swapSelected(r, dc, s.bitmap);
-    swapSelected(r, dc, s.byIndex[BLACK_PEN]);
-    swapSelected(r, dc, s.byIndex[WHITE_BRUSH]);
-    swapSelected(r, dc, s.byIndex[DEFAULT_PALETTE]);
-    swapSelected(r, dc, s.font);
-    return dc;
+// Gives objects selected in a context back; selection lock held.
+void releaseSelections(DeviceContext* dc) {
+    for (GdiObject*& object : dc->selected) {
+        if (object != nullptr) --object->selections;
+        object = nullptr;
+    }
 }
 
 }  // namespace
+
+HDC newContext(DeviceContext* dc) {
+    const StockObjects& s = stock();
+    std::unique_lock lock(selectionMutex());
+    if (dc->kind == DeviceContext::Kind::Memory) swapSelected(dc, s.bitmap);
+    swapSelected(dc, s.byIndex[BLACK_PEN]);
+    swapSelected(dc, s.byIndex[WHITE_BRUSH]);
+    swapSelected(dc, s.byIndex[DEFAULT_PALETTE]);
+    swapSelected(dc, s.font);
+    dc->handle = detail::handleOf<HDC>(detail::addHandle(HandleKind::DeviceContext, dc));
+    if (dc->handle == nullptr) {
+        releaseSelections(dc);
+        delete dc;
+        return nullptr;
+    }
+    return dc->handle;
+}
 
 bool PixelImage::sharesMemoryWith(const PixelImage& other) const {
     auto span = [](const PixelImage& image, std::uintptr_t& lo, std::uintptr_t& hi) {
@@ -147,7 +145,7 @@ std::size_t dibStride(LONG width, int bitCount) {
 }
 
 DibSection::DibSection(const BITMAPINFOHEADER& header, BYTE* pixels, std::size_t size)
-    : header(header), bits(pixels), size(size) {}
+    : GdiObject(OBJ_BITMAP), header(header), bits(pixels), size(size) {}
 
 DibSection::~DibSection() { std::free(bits); }
 
@@ -188,6 +186,16 @@ namespace platform {
 gdi::DrawTarget DeviceContext::target() const {
     using namespace gdi;
     DrawTarget t;
+    if (kind == Kind::Window) {
+        const ContextSurface::Placement placement = surface->describe();
+        if (placement.mutex == nullptr) return t;
+        detail::RegionShape area;
+        for (const RECT& clip : placement.clips) area.unite(clip);
+        t.image = surface->image(placement);
+        t.origin = placement.origin;
+        t.clip = detail::intersectRects(area.bounds(), RECT{0, 0, t.image.width, t.image.height});
+        return t;
+    }
     if (kind == Kind::Memory) {
         t.image = bitmap()->image();
     } else {
@@ -207,24 +215,64 @@ gdi::DrawTarget DeviceContext::target() const {
 
 namespace platform::gdi {
 
-void registerObject(GdiObject* object) {
-    Registry& r = registry();
-    std::unique_lock lock(r.mutex);
-    r.objects[object];
+void forEachCopyTarget(const DeviceContext& dest, const DeviceContext& source,
+                       const std::function<void(const DrawTarget& to, const DrawTarget& from)>& copy) {
+    using Kind = DeviceContext::Kind;
+    ContextSurface::Placement to;
+    ContextSurface::Placement from;
+    if (dest.kind == Kind::Window) {
+        to = dest.surface->describe();
+        if (to.mutex == nullptr) return;
+    }
+    if (source.kind == Kind::Window) {
+        from = source.surface->describe();
+        if (from.mutex == nullptr) return;
+    }
+    // Each set of pixels is locked once, two locks in address order.
+    std::mutex* low = to.mutex;
+    std::mutex* high = from.mutex == to.mutex ? nullptr : from.mutex;
+    if (low == nullptr || (high != nullptr && std::less<>()(high, low))) std::swap(low, high);
+    std::unique_lock<std::mutex> first, second;
+    if (low != nullptr) first = std::unique_lock<std::mutex>(*low);
+    if (high != nullptr) second = std::unique_lock<std::mutex>(*high);
+
+    DrawTarget sourceTarget;
+    if (source.kind == Kind::Window) {
+        // A window's pixels are read as they stand, covered or not.
+        const PixelImage image = source.surface->image(from);
+        sourceTarget = DrawTarget{image, from.origin, RECT{0, 0, image.width, image.height}};
+    } else {
+        sourceTarget = source.target();
+    }
+    if (dest.kind != Kind::Window) {
+        copy(dest.target(), sourceTarget);
+        return;
+    }
+    const PixelImage image = dest.surface->image(to);
+    const RECT bounds{0, 0, image.width, image.height};
+    for (const RECT& clip : to.clips) {
+        const RECT cut = detail::intersectRects(clip, bounds);
+        if (!detail::isEmptyRect(cut)) copy(DrawTarget{image, to.origin, cut}, sourceTarget);
+    }
+}
+
+HGDIOBJ registerObject(GdiObject* object) {
+    object->handle = detail::handleOf<HGDIOBJ>(detail::addHandle(HandleKind::GdiObject, object));
+    if (object->handle == nullptr) {
+        delete object;
+        return nullptr;
+    }
+    return object->handle;
 }
 
 GdiObject* stockFont() { return stock().font; }
 
 DeviceContext* liveContext(HDC dc) {
-    Registry& r = registry();
-    std::shared_lock lock(r.mutex);
-    return isLiveContext(r, dc) ? dc : nullptr;
+    return static_cast<DeviceContext*>(detail::findHandle(detail::valueOf(dc), HandleKind::DeviceContext));
 }
 
 GdiObject* liveObject(HGDIOBJ object) {
-    Registry& r = registry();
-    std::shared_lock lock(r.mutex);
-    return object != nullptr && r.objects.count(object) != 0 ? object : nullptr;
+    return static_cast<GdiObject*>(detail::findHandle(detail::valueOf(object), HandleKind::GdiObject));
 }
 
 }  // namespace platform::gdi
@@ -245,63 +293,67 @@ HDC createFrameDC(const FrameTarget& target) {
 }
 
 BOOL DeleteDC(HDC dc) {
-    Registry& r = registry();
+    DeviceContext* context;
     {
-        std::unique_lock lock(r.mutex);
-        if (!isLiveContext(r, dc)) return 0;
-        for (GdiObject* object : dc->selected) {
-            if (object != nullptr) --r.objects[object].selections;
-        }
-        r.contexts.erase(dc);
+        std::unique_lock lock(selectionMutex());
+        context = static_cast<DeviceContext*>(
+            detail::removeHandle(detail::valueOf(dc), HandleKind::DeviceContext));
+        if (context == nullptr) return 0;
+        releaseSelections(context);
     }
-    delete dc;
+    delete context;
     return 1;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    Registry& r = registry();
-    std::unique_lock lock(r.mutex);
-    const auto entry = r.objects.find(object);
-    if (!isLiveContext(r, dc) || entry == r.objects.end()) return nullptr;
-    const DWORD type = object->objectType();
-    if (type >= dc->selected.size() || type == OBJ_PAL) return nullptr;
-    if (dc->selected[type] == object) return object;
+    std::unique_lock lock(selectionMutex());
+    DeviceContext* context = liveContext(dc);
+    GdiObject* selected = liveObject(object);
+    if (context == nullptr || selected == nullptr) return nullptr;
+    const DWORD type = selected->objectType();
+    if (type >= context->selected.size() || type == OBJ_PAL) return nullptr;
+    if (context->selected[type] == selected) return object;
     if (type == OBJ_BITMAP) {
         // A bitmap is drawn through one context at a time; the stock bitmap
         // stands in every new context.
-        if (dc->kind != DeviceContext::Kind::Memory) return nullptr;
-        if (!entry->second.stock && entry->second.selections > 0) return nullptr;
+        if (context->kind != DeviceContext::Kind::Memory) return nullptr;
+        if (!selected->stock && selected->selections > 0) return nullptr;
     }
-    return swapSelected(r, dc, object);
+    return swapSelected(context, selected);
 }
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
-    Registry& r = registry();
-    std::unique_lock lock(r.mutex);
-    if (!isLiveContext(r, dc) || r.objects.count(palette) == 0 || palette->objectType() != OBJ_PAL) {
-        return nullptr;
-    }
-    return static_cast<HPALETTE>(swapSelected(r, dc, palette));
+    std::unique_lock lock(selectionMutex());
+    DeviceContext* context = liveContext(dc);
+    GdiObject* selected = liveObjectOf<GdiObject>(palette, OBJ_PAL);
+    if (context == nullptr || selected == nullptr) return nullptr;
+    return static_cast<HPALETTE>(swapSelected(context, selected));
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    Registry& r = registry();
+    GdiObject* deleted;
     {
-        std::unique_lock lock(r.mutex);
-        const auto entry = r.objects.find(object);
-        if (entry == r.objects.end()) return 0;
-        if (entry->second.stock) return 1;
-        if (entry->second.selections > 0) return 0;
-        r.objects.erase(entry);
+        std::unique_lock lock(selectionMutex());
+        GdiObject* live = liveObject(object);
+        if (live == nullptr) return 0;
+        if (live->stock) return 1;
+        if (live->selections > 0) return 0;
+        deleted = static_cast<GdiObject*>(detail::removeHandle(detail::valueOf(object), HandleKind::GdiObject));
     }
-    delete object;
+    delete deleted;
     return 1;
 }
 
 HGDIOBJ GetStockObject(int index) {
-    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT) return stock().font;
+    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT) return stock().font->handle;
     if (index < 0 || index > DEFAULT_PALETTE) return nullptr;
-    return stock().byIndex[index];
+    GdiObject* object = stock().byIndex[index];
+    return object == nullptr ? nullptr : object->handle;
+}
+
+DWORD GetObjectType(HGDIOBJ object) {
+    const GdiObject* live = liveObject(object);
+    return live == nullptr ? 0 : live->objectType();
 }
 
 int GetDeviceCaps(HDC dc, int index) {

@@ -55,8 +55,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
     const PALETTEENTRY* first = palette->palPalEntry;
     auto* object = new LogicalPalette(
         std::vector<PALETTEENTRY>(first, first + palette->palNumEntries));
-    registerObject(object);
-    return object;
+    return registerObjectAs<HPALETTE>(object);
 }
 
 UINT RealizePalette(HDC dc) { return liveContext(dc) == nullptr ? GDI_ERROR : 0; }

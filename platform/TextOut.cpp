@@ -51,7 +51,10 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
     } else if ((context->textAlign & TA_BASELINE) == TA_BOTTOM) {
         placement.top = y - tm.tmHeight;
     }
-    font::paintRun(context->target(), font, run, placement, font::colorsOf(*context));
+    const font::TextColors colors = font::colorsOf(*context);
+    gdi::forEachTarget(*context, [&](const gdi::DrawTarget& target) {
+        font::paintRun(target, font, run, placement, colors);
+    });
     return TRUE;
 }
 
@@ -70,7 +73,9 @@ BOOL drawCaptionText(HDC dc, const RECT& rect, const char* text, COLORREF color)
     // Drawn with the caption's own colour; the context's attributes stay.
     font::TextColors colors;
     colors.text = color;
-    font::paintRun(context->target(), font, run, placement, colors);
+    gdi::forEachTarget(*context, [&](const gdi::DrawTarget& target) {
+        font::paintRun(target, font, run, placement, colors);
+    });
     return TRUE;
 }
 

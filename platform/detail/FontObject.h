@@ -14,9 +14,9 @@ class DeviceContext;
 
 namespace platform::gdi {
 
-class Font final : public GdiFont {
+class Font final : public GdiObject {
 public:
-    explicit Font(const LOGFONTA& logFont) : logFont(logFont) {}
+    explicit Font(const LOGFONTA& logFont) : GdiObject(OBJ_FONT), logFont(logFont) {}
 
     const LOGFONTA logFont;
 

@@ -198,6 +198,71 @@ TEST(GdiSelection, DeadAndWrongHandlesAreRefused) {
     DeleteDC(live);
 }
 
+TEST(GdiSelection, DeletedHandlesStayDeadWhateverIsMadeAfterThem) {
+    // Made-up values are no handles either.
+    EXPECT_EQ(GetDeviceCaps(reinterpret_cast<HDC>(std::uintptr_t{0x1000}), BITSPIXEL), 0);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x40})), 0u);
+
+    InfoBlock block(2, 2, 8);
+    HDC deadDc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(DeleteDC(deadDc), 0);
+    const PALETTEENTRY entries[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+    std::vector<BYTE> logical(sizeof(LOGPALETTE) + sizeof entries);
+    auto* palette = reinterpret_cast<LOGPALETTE*>(logical.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = 2;
+    std::memcpy(palette->palPalEntry, entries, sizeof entries);
+    HPALETTE deadPalette = CreatePalette(palette);
+    ASSERT_NE(DeleteObject(deadPalette), 0);
+    HBITMAP deadBitmap = CreateDIBSection(nullptr, block.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    ASSERT_NE(DeleteObject(deadBitmap), 0);
+
+    // New objects of every kind take the freed entries.
+    std::vector<HDC> dcs;
+    std::vector<HPALETTE> palettes;
+    std::vector<HBITMAP> bitmaps;
+    for (int i = 0; i < 200; ++i) {
+        dcs.push_back(CreateCompatibleDC(nullptr));
+        palettes.push_back(CreatePalette(palette));
+        bitmaps.push_back(CreateDIBSection(nullptr, block.info(), DIB_RGB_COLORS, nullptr, nullptr, 0));
+        ASSERT_NE(dcs.back(), nullptr);
+        ASSERT_NE(palettes.back(), nullptr);
+        ASSERT_NE(bitmaps.back(), nullptr);
+    }
+
+    RGBQUAD table[4];
+    PALETTEENTRY read[2];
+    BITMAP description;
+    EXPECT_EQ(GetDeviceCaps(deadDc, RASTERCAPS), 0);
+    EXPECT_EQ(SelectObject(deadDc, bitmaps[0]), nullptr);
+    EXPECT_EQ(SelectPalette(deadDc, palettes[0], 0), nullptr);
+    EXPECT_EQ(RealizePalette(deadDc), GDI_ERROR);
+    EXPECT_EQ(GetDIBColorTable(deadDc, 0, 4, table), 0u);
+    EXPECT_EQ(SetTextColor(deadDc, 0), CLR_INVALID);
+    EXPECT_EQ(BitBlt(dcs[0], 0, 0, 1, 1, deadDc, 0, 0, SRCCOPY), 0);
+    EXPECT_EQ(DeleteDC(deadDc), 0);
+
+    EXPECT_EQ(GetPaletteEntries(deadPalette, 0, 2, read), 0u);
+    EXPECT_EQ(SetPaletteEntries(deadPalette, 0, 2, entries), 0u);
+    EXPECT_EQ(SelectPalette(dcs[0], deadPalette, 0), nullptr);
+    EXPECT_EQ(GetObjectType(deadPalette), 0u);
+    EXPECT_EQ(DeleteObject(deadPalette), 0);
+
+    EXPECT_EQ(SelectObject(dcs[0], deadBitmap), nullptr);
+    EXPECT_EQ(GetObject(deadBitmap, sizeof description, &description), 0);
+    EXPECT_EQ(DeleteObject(deadBitmap), 0);
+
+    // The new ones all still work, and each goes once.
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(GetDeviceCaps(dcs[i], BITSPIXEL), 32);
+        EXPECT_EQ(GetPaletteEntries(palettes[i], 0, 0, nullptr), 2u);
+        EXPECT_EQ(GetObjectType(bitmaps[i]), OBJ_BITMAP);
+        EXPECT_NE(DeleteDC(dcs[i]), 0);
+        EXPECT_NE(DeleteObject(palettes[i]), 0);
+        EXPECT_NE(DeleteObject(bitmaps[i]), 0);
+    }
+}
+
 TEST(GdiContext, AttributesAndCapabilities) {
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SetROP2(dc, R2_XORPEN), R2_COPYPEN);
@@ -227,12 +292,13 @@ TEST(GdiObjectsCreation, PensAndBrushesTakeOnlyTheirSupportedStyles) {
     const LOGBRUSH hollow{BS_NULL, 0, 0};
     HBRUSH brush = CreateBrushIndirect(&hollow);
     ASSERT_NE(brush, nullptr);
-    EXPECT_EQ(brush->objectType(), OBJ_BRUSH);
+    EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);
     DeleteObject(brush);
     HPEN pen = CreatePen(PS_INSIDEFRAME, 0, 0);
     ASSERT_NE(pen, nullptr);
-    EXPECT_EQ(pen->objectType(), OBJ_PEN);
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN);
     DeleteObject(pen);
+    EXPECT_EQ(GetObjectType(pen), 0u);
 }
 
 TEST(GdiSelection, ThreadsCreateSelectAndDeleteTheirOwnObjects) {
