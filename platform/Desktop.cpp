@@ -1,6 +1,8 @@
 // The desktop framebuffer and the screen's device contexts.
 #include "platform/Desktop.h"
 
+#include "platform/detail/WindowSurface.h"
+
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -40,8 +42,7 @@ FrameTarget desktopFrame() {
 }
 
 HDC GetDC(HWND window) {
-    if (window != nullptr) return nullptr;
-    HDC dc = createFrameDC(desktopFrame());
+    HDC dc = window != nullptr ? detail::createWindowContext(window, std::nullopt) : createFrameDC(desktopFrame());
     if (dc == nullptr) return nullptr;
     Desktop& d = desktop();
     std::lock_guard lock(d.mutex);
@@ -55,6 +56,7 @@ int ReleaseDC(HWND, HDC dc) {
         std::lock_guard lock(d.mutex);
         if (d.screenContexts.erase(dc) == 0) return 0;
     }
+    detail::markContextDirty(dc);
     DeleteDC(dc);
     return 1;
 }

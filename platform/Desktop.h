@@ -18,10 +18,11 @@ constexpr LONG kDesktopHeight = 1080;
 // use and kept for the life of the process.
 FrameTarget desktopFrame();
 
-// The context of a window's client area; with a null window, the screen's,
-// covering the whole desktop. Windows come with the window host, which
-// extends this call: until then a window handle has no context and the
-// answer is null. Every context from here is given back with ReleaseDC.
+// The context of a window's client area (drawing where the window is seen,
+// see platform/Painting.h); with a null window, the screen's, covering the
+// whole desktop. Null for a handle that is not a live window. Every context
+// from here is given back with ReleaseDC, which lists a window's visible
+// client area as dirty for presentation.
 HDC GetDC(HWND window);
 
 // Deletes a context that GetDC handed out: 1 when it did, 0 for any other

@@ -52,7 +52,13 @@ BOOL pulseEvent(HANDLE event) {
 DWORD waitForSingleObject(HANDLE handle, DWORD ms) { return waitForMultipleObjects(1, &handle, 0, ms); }
 
 DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr)
+    if (count == 0) return failWait(ERROR_INVALID_PARAMETER);
+    return kernel::waitForObjects(count, handles, waitAll, ms, nullptr);
+}
+
+DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
+                             const std::function<bool()>& alsoReady) {
+    if (count > MAXIMUM_WAIT_OBJECTS || (count != 0 && handles == nullptr))
         return failWait(ERROR_INVALID_PARAMETER);
 
     std::unique_lock<std::mutex> lock(kernel::mutex());
@@ -71,6 +77,7 @@ DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 
     DWORD result = WAIT_TIMEOUT;
     auto ready = [&] {
+        if (count == 0) return false;
         if (waitAll) {
             for (DWORD i = 0; i < count; ++i)
                 if (!objects[i]->isSignalled(marks[i])) return false;
@@ -87,8 +94,16 @@ DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
         return false;
     };
+    auto readyOrElse = [&] {
+        if (ready()) return true;
+        if (alsoReady && alsoReady()) {
+            result = WAIT_OBJECT_0 + count;
+            return true;
+        }
+        return false;
+    };
     Deadline deadline = kernel::deadlineAfter(ms);
-    kernel::waitUntil(lock, [&] { return deadline; }, ready);
+    kernel::waitUntil(lock, [&] { return deadline; }, readyOrElse);
     return result;
 }
 

@@ -28,6 +28,7 @@ struct MSG {
 };
 
 constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
@@ -38,6 +39,8 @@ constexpr UINT PM_REMOVE = 0x0001;
 
 // A window filter that takes only thread messages (those without a window).
 inline const HWND HWND_THREAD_ONLY = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+// A window filter that takes only window messages (what modal loops take).
+inline const HWND HWND_WINDOWS_ONLY = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2));
 
 // Timer periods are clamped to this range, in milliseconds.
 constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;

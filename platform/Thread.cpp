@@ -10,6 +10,7 @@
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/ThreadRegistry.h"
+#include "platform/detail/WindowOps.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,9 @@ struct StartBlock {
 // Forgets the thread, cancels what was still sent to it, and only then
 // signals its handle, so that whoever waits for the end finds it complete.
 void finishThread(ThreadEntry& entry, DWORD procedureResult) {
+    // Windows die with their thread (without messages: the thread's objects
+    // may be gone), so a send to one of them answers 0 from now on.
+    detail::destroyWindowsOfThread(entry.id);
     std::unique_ptr<ThreadQueue> queue;
     {
         std::lock_guard<std::mutex> guard(kernel::mutex());

@@ -1,5 +1,7 @@
 #include "platform/ThreadQueue.h"
 
+#include "platform/WindowMessages.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +11,7 @@ namespace {
 bool windowFits(HWND filter, HWND window) {
     if (filter == nullptr) return true;
     if (filter == HWND_THREAD_ONLY) return window == nullptr;
+    if (filter == HWND_WINDOWS_ONLY) return window != nullptr;
     return window == filter;
 }
 
@@ -24,6 +27,16 @@ bool ThreadQueue::post(const MSG& msg) {
     posted_.push_back(msg);
     newInput_ = true;
     return true;
+}
+
+void ThreadQueue::postInput(const MSG& msg) {
+    if (msg.message == WM_MOUSEMOVE && !posted_.empty() && posted_.back().message == WM_MOUSEMOVE &&
+        posted_.back().hwnd == msg.hwnd) {
+        posted_.back() = msg;
+        newInput_ = true;
+        return;
+    }
+    post(msg);
 }
 
 void ThreadQueue::postQuit(int exitCode) {
@@ -56,6 +69,11 @@ std::optional<MSG> ThreadQueue::take(HWND window, UINT first, UINT last, bool re
     if (quit_) {
         if (remove) quit_ = false;
         return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, now, {0, 0}};
+    }
+    for (HWND paint : paints_) {
+        // Stays until the window is validated.
+        if (windowFits(window, paint) && rangeFits(first, last, WM_PAINT))
+            return MSG{paint, WM_PAINT, 0, 0, now, {0, 0}};
     }
     for (Timer& timer : timers_) {
         if (!due(timer, now) || !windowFits(window, timer.window) || !rangeFits(first, last, WM_TIMER))
@@ -100,6 +118,19 @@ bool ThreadQueue::killTimer(HWND window, UINT_PTR id) {
     if (it == timers_.end()) return false;
     timers_.erase(it);
     return true;
+}
+
+void ThreadQueue::addPaint(HWND window) {
+    if (std::find(paints_.begin(), paints_.end(), window) != paints_.end()) return;
+    paints_.push_back(window);
+    newInput_ = true;
+}
+
+void ThreadQueue::removePaint(HWND window) { std::erase(paints_, window); }
+
+void ThreadQueue::forgetWindow(HWND window) {
+    removePaint(window);
+    std::erase_if(timers_, [window](const Timer& t) { return t.window == window; });
 }
 
 bool ThreadQueue::due(const Timer& timer, DWORD now) {

@@ -19,6 +19,9 @@ public:
     static constexpr std::size_t kPostLimit = 10000;
 
     bool post(const MSG& msg);
+    // Input from the router: a pointer move that follows a move of the same
+    // window not yet taken replaces it.
+    void postInput(const MSG& msg);
     void postQuit(int exitCode);
 
     void addSent(SentCall call);
@@ -39,6 +42,14 @@ public:
     UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse, DWORD now);
     bool killTimer(HWND window, UINT_PTR id);
 
+    // Windows of this thread whose update region is not empty: each gives
+    // WM_PAINT (after WM_QUIT, before WM_TIMER) until it is validated.
+    void addPaint(HWND window);
+    void removePaint(HWND window);
+    bool hasPaint() const { return !paints_.empty(); }
+    // A destroyed window's timers and paint go.
+    void forgetWindow(HWND window);
+
 private:
     struct Timer {
         HWND window;
@@ -56,6 +67,7 @@ private:
     int quitCode_ = 0;
     std::deque<SentCall> sent_;
     std::vector<Timer> timers_;
+    std::vector<HWND> paints_;
     UINT_PTR lastThreadTimerId_ = 0;
     bool newInput_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ThreadRegistry.h"
 
+#include "platform/detail/WindowOps.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +27,7 @@ struct ForeignThreadGuard {
     DWORD id = 0;
     ~ForeignThreadGuard() {
         if (id == 0) return;
+        detail::destroyWindowsOfThread(id);
         std::unique_ptr<ThreadQueue> queue;
         {
             std::lock_guard<std::mutex> guard(mutex());

@@ -1,0 +1,151 @@
+// Sending, posting and dispatching window messages; message waits and
+// modal loops.
+#include "platform/WindowMessages.h"
+
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/Kernel.h"
+#include "platform/KernelObject.h"
+#include "platform/LastError.h"
+#include "platform/Thread.h"
+#include "platform/ThreadRegistry.h"
+#include "platform/detail/WindowOps.h"
+
+namespace platform {
+namespace {
+
+using TimerProc = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct PendingSend {
+    bool done = false;
+    LRESULT result = 0;
+};
+
+// Hands the message to the owner thread and waits (serving what is sent to
+// the caller) until it is served, the owner goes, or the deadline passes.
+// False on time-out.
+bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                       kernel::Deadline deadline, LRESULT& result) {
+    auto pending = std::make_shared<PendingSend>();
+    SentCall call = [pending, window, message, wParam, lParam](bool served) {
+        LRESULT answer = 0;
+        if (served) {
+            // The window may have died since the message was sent.
+            if (WNDPROC procedure = detail::procedureOf(window)) answer = procedure(window, message, wParam, lParam);
+        }
+        std::lock_guard<std::mutex> guard(kernel::mutex());
+        pending->result = answer;
+        pending->done = true;
+        kernel::notifyAll();
+    };
+    if (!deliverSentCall(owner, std::move(call))) {
+        result = 0;
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(kernel::mutex());
+    const bool served = kernel::waitUntil(lock, [&] { return deadline; }, [&] { return pending->done; });
+    result = pending->result;
+    return served;
+}
+
+}  // namespace
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const DWORD owner = detail::ownerOf(window);
+    if (owner == 0) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (owner == getCurrentThreadId()) {
+        WNDPROC procedure = detail::procedureOf(window);
+        return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    sendToOtherThread(owner, window, message, wParam, lParam, std::nullopt, result);
+    return result;
+}
+
+LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                            DWORD_PTR* result) {
+    const DWORD owner = detail::ownerOf(window);
+    if (owner == 0) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    LRESULT answer = 0;
+    if (owner == getCurrentThreadId()) {
+        WNDPROC procedure = detail::procedureOf(window);
+        answer = procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
+    } else if (!sendToOtherThread(owner, window, message, wParam, lParam, kernel::deadlineAfter(timeout), answer)) {
+        setLastError(ERROR_TIMEOUT);
+        return 0;
+    }
+    if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+    return 1;
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == nullptr) return postThreadMessage(getCurrentThreadId(), message, wParam, lParam);
+    const DWORD owner = detail::ownerOf(window);
+    if (owner == 0) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const MSG msg{window, message, wParam, lParam, tickCount(), detail::cursorPosition()};
+    std::lock_guard<std::mutex> guard(kernel::mutex());
+    kernel::ThreadEntry* entry = kernel::findEntry(owner);
+    if (entry == nullptr || !entry->queue || !entry->queue->post(msg)) {
+        setLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    kernel::notifyAll();
+    return 1;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr) return 0;
+    if (detail::ownerOf(msg->hwnd) != getCurrentThreadId()) return 0;
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        reinterpret_cast<TimerProc>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, tickCount());
+        return 0;
+    }
+    WNDPROC procedure = detail::procedureOf(msg->hwnd);
+    return procedure == nullptr ? 0 : procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL TranslateMessage(const MSG*) { return 0; }
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask) {
+    std::function<bool()> messages;
+    if (wakeMask != 0) {
+        kernel::ThreadQueue* queue = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(kernel::mutex());
+            queue = &kernel::currentQueue();
+        }
+        messages = [queue] { return queue->hasNewInput(tickCount()) || queue->hasPaint(); };
+    }
+    return kernel::waitForObjects(count, handles, waitAll, ms, messages);
+}
+
+bool modalLoop(const std::function<bool()>& finished) {
+    MSG msg;
+    while (!finished()) {
+        if (!peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
+            waitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT) return false;
+        if (!peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) continue;
+        if (msg.message == WM_QUIT) {
+            // Came in between the two looks: it goes back for the outer loop.
+            postQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+}  // namespace platform
