@@ -16,14 +16,17 @@ using detail::Window;
 
 // Follows the pointer with the window until the left button comes up
 // (Escape puts it back). Runs as a modal loop: thread messages stay queued.
-void moveLoop(HWND window) {
+void moveLoop(HWND window, LPARAM pressPoint) {
     if ((detail::buttonsDown() & MK_LBUTTON) == 0) return;
     RECT start{};
     if (!GetWindowRect(window, &start)) return;
     HWND parent = GetParent(window);
     const bool child = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0;
     if (child && parent != nullptr) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&start), 2);
-    const POINT from = detail::cursorPosition();
+    // Where the press was (the screen point of WM_NCLBUTTONDOWN), else where
+    // the pointer is.
+    const POINT from = pressPoint != 0 ? POINT{GET_X_LPARAM(pressPoint), GET_Y_LPARAM(pressPoint)}
+                                       : detail::cursorPosition();
     SetCapture(window);
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
     MSG msg;
@@ -61,13 +64,13 @@ void moveLoop(HWND window) {
     SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
 }
 
-LRESULT systemCommand(HWND window, WPARAM command) {
+LRESULT systemCommand(HWND window, WPARAM command, LPARAM point) {
     switch (command & 0xFFF0) {
     case SC_CLOSE:
         SendMessageA(window, WM_CLOSE, 0, 0);
         break;
     case SC_MOVE:
-        moveLoop(window);
+        moveLoop(window, point);
         break;
     case SC_MINIMIZE:
         ShowWindow(window, SW_MINIMIZE);
@@ -144,7 +147,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         DestroyWindow(window);
         return 0;
     case WM_SYSCOMMAND:
-        return systemCommand(window, wParam);
+        return systemCommand(window, wParam, lParam);
     case WM_NCLBUTTONDOWN:
         if (static_cast<LRESULT>(wParam) == HTCAPTION)
             SendMessageA(window, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
