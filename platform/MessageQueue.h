@@ -2,8 +2,10 @@
 // when it starts; any other thread gets one on its first queue call. A queue
 // hands out, in this order: calls sent to the thread (served, never
 // returned), posted messages in the order they came, WM_QUIT once no posted
-// message fits the filter, and WM_TIMER for timers that are due. Timers follow
-// tickCount(), so a fake clock drives them.
+// message fits the filter, WM_PAINT for a window of the thread whose update
+// region is not empty (until it is validated), and WM_TIMER for timers that
+// are due. Timers follow tickCount(), so a fake clock drives them. Window
+// messages and their dispatch are platform/WindowMessages.h.
 #pragma once
 
 #include <cstdint>
