@@ -184,6 +184,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     HWND handle;
     CREATESTRUCTA create{};
     {
+        // The owner's queue, which its messages and WM_PAINT go to, exists
+        // from its first window on.
+        std::lock_guard<std::mutex> guard(kernel::mutex());
+        kernel::currentQueue();
+    }
+    {
         std::lock_guard<std::mutex> guard(treeMutex());
         Window* w = makeWindow(exStyle, className, windowName, style, x, y, width, height, parent, menu);
         if (w == nullptr) return nullptr;
