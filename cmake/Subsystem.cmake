@@ -1,6 +1,15 @@
 # engine_subsystem(<name> [DEPS <libraries>...] [LIBS <outside libraries>...])
 # Builds every source of the calling folder into the static library <name>
 # and every source of its tests/ folder into one GoogleTest program.
+#
+# The test programs are built to be cheap: their own sources (not the
+# libraries they test, which keep the build type's optimisation) are
+# compiled with -Og (the sanitizers check as much: their checks sit in the
+# code under test too, and -Og removes fewer memory accesses than -O2), and
+# they share one precompiled header of GoogleTest and the common standard
+# headers.
+set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+
 function(engine_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,8 +24,27 @@ function(engine_subsystem name)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LIBS} GTest::gtest GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE
         TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      target_compile_options(${name}_tests PRIVATE ${ENGINE_TEST_OPTIONS})
+      engine_test_precompiled_headers(${name}_tests)
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${name} TIMEOUT 300)
     endif()
   endif()
+endfunction()
+
+# The test programs' precompiled header is made once, by a program of their
+# own kind (an empty one, so that the header's compile options are exactly
+# theirs: -fPIE, -Og, GoogleTest's definitions), and reused by each of them.
+# A mismatch is caught: -Winvalid-pch is an error under -Werror.
+function(engine_test_precompiled_headers target)
+  if(NOT TARGET engine_test_pch)
+    set(source ${PROJECT_BINARY_DIR}/engine_test_pch.cpp)
+    file(WRITE ${source} "int main() { return 0; }\n")
+    add_executable(engine_test_pch ${source})
+    target_link_libraries(engine_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(engine_test_pch PRIVATE ${ENGINE_TEST_OPTIONS})
+    target_precompile_headers(engine_test_pch PRIVATE
+      <gtest/gtest.h> <algorithm> <cstdint> <cstring> <string> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM engine_test_pch)
 endfunction()
