@@ -8,6 +8,13 @@
 # code under test too, and -Og removes fewer memory accesses than -O2), and
 # they share one precompiled header of GoogleTest and the common standard
 # headers.
+#
+# A library is compiled as a unity build: its sources in batches of eight,
+# each batch one translation unit, so that the headers are read once a
+# batch. Names local to a file (an anonymous namespace, static functions and
+# constants) must then differ between the files of a folder. The libraries
+# listed here still reuse such names and build file by file.
+set(ENGINE_SEPARATE_SOURCES platform foundation surface)
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 
 function(engine_subsystem name)
@@ -16,6 +23,9 @@ function(engine_subsystem name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  if(NOT name IN_LIST ENGINE_SEPARATE_SOURCES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 
   if(ENGINE_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
