@@ -16,6 +16,9 @@
 # listed here still reuse such names and build file by file.
 set(ENGINE_SEPARATE_SOURCES platform foundation surface)
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+# SDL's flags bring _REENTRANT to the programs that link the layer; every
+# test program and the shared header define it alike so that they agree.
+set(ENGINE_TEST_DEFINITIONS _REENTRANT)
 
 function(engine_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
@@ -33,7 +36,8 @@ function(engine_subsystem name)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LIBS} GTest::gtest GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE
-        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        ${ENGINE_TEST_DEFINITIONS})
       target_compile_options(${name}_tests PRIVATE ${ENGINE_TEST_OPTIONS})
       engine_test_precompiled_headers(${name}_tests)
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
@@ -53,6 +57,7 @@ function(engine_test_precompiled_headers target)
     add_executable(engine_test_pch ${source})
     target_link_libraries(engine_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_options(engine_test_pch PRIVATE ${ENGINE_TEST_OPTIONS})
+    target_compile_definitions(engine_test_pch PRIVATE ${ENGINE_TEST_DEFINITIONS})
     target_precompile_headers(engine_test_pch PRIVATE
       <gtest/gtest.h> <algorithm> <cstdint> <cstring> <string> <vector>)
   endif()
