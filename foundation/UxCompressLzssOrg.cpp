@@ -1,7 +1,11 @@
 #include "foundation/UxCompressLzssOrg.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
@@ -129,6 +133,7 @@ private:
 };
 
 constexpr char kDecodeFromFileCaption[] = "UxCompressLzssOrg - decodeFromFile";
+constexpr char kEncoderCaption[] = "UxCompressLzssOrg - encode";
 
 // Sizes are not negative and a buffer with a size has an address.
 bool usableBuffers(const BYTE* out, int outCapacity, const BYTE* in, int inLength) {
@@ -138,9 +143,45 @@ bool usableBuffers(const BYTE* out, int outCapacity, const BYTE* in, int inLengt
 
 }  // namespace
 
+struct UxCompressLzssOrg::Tree {
+    static constexpr int kNil = kRingSize;
+
+    void init();
+    // Inserts the string at r, leaving the longest match in matchPosition
+    // and matchLength.
+    void insert(int r);
+    void remove(int p);
+
+    // Window plus a copy of positions 0..16 behind it, so that an 18-byte
+    // comparison never wraps.
+    std::array<BYTE, kRingSize + kMaxMatch - 1> ring{};
+    std::array<std::int32_t, kRingSize + 1> parent{};
+    std::array<std::int32_t, kRingSize + 1> left{};
+    // right[kRingSize + 1 + c] is the root of the tree of strings starting with c.
+    std::array<std::int32_t, kRingSize + 257> right{};
+    std::int32_t matchPosition = 0;
+    std::int32_t matchLength = 0;
+};
+
+UxCompressLzssOrg::UxCompressLzssOrg() = default;
+
+UxCompressLzssOrg::~UxCompressLzssOrg() = default;
+
+UxCompressLzssOrg::Tree& UxCompressLzssOrg::tree() {
+    if (!tree_) tree_.reset(new (std::nothrow) Tree());
+    if (!tree_) throw NotEnoughMemoryException(kEncoderCaption);
+    return *tree_;
+}
+
+UxCompressLzss2& UxCompressLzssOrg::lzss2() {
+    if (!lzss2_) lzss2_.reset(new (std::nothrow) UxCompressLzss2());
+    if (!lzss2_) throw NotEnoughMemoryException(kEncoderCaption);
+    return *lzss2_;
+}
+
 int UxCompressLzssOrg::encodeToBuffer(BYTE* out, int outCapacity, const BYTE* in, int inLength, int mode) {
     if (mode < 0 || mode > 3) return 0;
-    if (mode == 3) return lzss2_.encodeToBuffer(in, inLength, out, outCapacity);
+    if (mode == 3) return lzss2().encodeToBuffer(in, inLength, out, outCapacity);
     if (inLength <= 0 || in == nullptr || out == nullptr || outCapacity <= 0) return 0;
     LzssBufferBlocks sink(out, outCapacity);
     return encodeLzss(in, inLength, sink) ? sink.written() : 0;
@@ -149,7 +190,7 @@ int UxCompressLzssOrg::encodeToBuffer(BYTE* out, int outCapacity, const BYTE* in
 bool UxCompressLzssOrg::encodeToFile(FCFile& file, const BYTE* in, int inLength, int mode) {
     if (mode < 0 || mode > 3) return false;
     if (inLength <= 0 || in == nullptr) return true;
-    if (mode == 3) return lzss2_.encodeToFile(in, inLength, file);
+    if (mode == 3) return lzss2().encodeToFile(in, inLength, file);
     LzssFileBlocks sink(file);
     return encodeLzss(in, inLength, sink);
 }
@@ -195,8 +236,8 @@ int UxCompressLzssOrg::decode(BYTE* out, int outCapacity, const BYTE* in, int in
         LzssOutputSink sink(out, outCapacity);
         return decodeLzss<false>(in, inLength, sink);
     }
-    std::fill_n(ring_.begin(), kRingSize, BYTE{0});
-    LzssTransparentSink sink(out, outCapacity, mode == 1 ? BYTE{0} : BYTE{0xFE}, ring_.data());
+    std::array<BYTE, kRingSize> ring{};
+    LzssTransparentSink sink(out, outCapacity, mode == 1 ? BYTE{0} : BYTE{0xFE}, ring.data());
     return decodeLzss<false>(in, inLength, sink);
 }
 
@@ -231,96 +272,97 @@ int UxCompressLzssOrg::decodeLzss(const BYTE* in, int inLength, Sink& sink) {
     return sink.count();
 }
 
-void UxCompressLzssOrg::initTree() {
-    std::fill(right_.begin() + kRingSize + 1, right_.end(), kNil);
-    std::fill(parent_.begin(), parent_.begin() + kRingSize, kNil);
+void UxCompressLzssOrg::Tree::init() {
+    std::fill(right.begin() + kRingSize + 1, right.end(), kNil);
+    std::fill(parent.begin(), parent.begin() + kRingSize, kNil);
 }
 
 // Inserts the string of kMaxMatch bytes at r into the tree of its first
-// byte and leaves the longest match met on the way in matchPosition_ and
-// matchLength_. A full-length match replaces the old node, so the most
+// byte and leaves the longest match met on the way in matchPosition and
+// matchLength. A full-length match replaces the old node, so the most
 // recent position is found among equal strings.
-void UxCompressLzssOrg::insertNode(int r) {
+void UxCompressLzssOrg::Tree::insert(int r) {
     int cmp = 1;
-    const BYTE* key = &ring_[r];
+    const BYTE* key = &ring[r];
     int p = kRingSize + 1 + key[0];
-    right_[r] = left_[r] = kNil;
-    matchLength_ = 0;
+    right[r] = left[r] = kNil;
+    matchLength = 0;
     for (;;) {
         if (cmp >= 0) {
-            if (right_[p] == kNil) {
-                right_[p] = r;
-                parent_[r] = p;
+            if (right[p] == kNil) {
+                right[p] = r;
+                parent[r] = p;
                 return;
             }
-            p = right_[p];
+            p = right[p];
         } else {
-            if (left_[p] == kNil) {
-                left_[p] = r;
-                parent_[r] = p;
+            if (left[p] == kNil) {
+                left[p] = r;
+                parent[r] = p;
                 return;
             }
-            p = left_[p];
+            p = left[p];
         }
         int i = 1;
         for (; i < kMaxMatch; ++i) {
-            cmp = key[i] - ring_[p + i];
+            cmp = key[i] - ring[p + i];
             if (cmp != 0) break;
         }
-        if (i > matchLength_) {
-            matchPosition_ = p;
-            matchLength_ = i;
-            if (matchLength_ >= kMaxMatch) break;
+        if (i > matchLength) {
+            matchPosition = p;
+            matchLength = i;
+            if (matchLength >= kMaxMatch) break;
         }
     }
-    parent_[r] = parent_[p];
-    left_[r] = left_[p];
-    right_[r] = right_[p];
-    parent_[left_[p]] = r;
-    parent_[right_[p]] = r;
-    if (right_[parent_[p]] == p) {
-        right_[parent_[p]] = r;
+    parent[r] = parent[p];
+    left[r] = left[p];
+    right[r] = right[p];
+    parent[left[p]] = r;
+    parent[right[p]] = r;
+    if (right[parent[p]] == p) {
+        right[parent[p]] = r;
     } else {
-        left_[parent_[p]] = r;
+        left[parent[p]] = r;
     }
-    parent_[p] = kNil;
+    parent[p] = kNil;
 }
 
-void UxCompressLzssOrg::deleteNode(int p) {
-    if (parent_[p] == kNil) return;
+void UxCompressLzssOrg::Tree::remove(int p) {
+    if (parent[p] == kNil) return;
     int q;
-    if (right_[p] == kNil) {
-        q = left_[p];
-    } else if (left_[p] == kNil) {
-        q = right_[p];
+    if (right[p] == kNil) {
+        q = left[p];
+    } else if (left[p] == kNil) {
+        q = right[p];
     } else {
-        q = left_[p];
-        if (right_[q] != kNil) {
+        q = left[p];
+        if (right[q] != kNil) {
             do {
-                q = right_[q];
-            } while (right_[q] != kNil);
-            right_[parent_[q]] = left_[q];
-            parent_[left_[q]] = parent_[q];
-            left_[q] = left_[p];
-            parent_[left_[p]] = q;
+                q = right[q];
+            } while (right[q] != kNil);
+            right[parent[q]] = left[q];
+            parent[left[q]] = parent[q];
+            left[q] = left[p];
+            parent[left[p]] = q;
         }
-        right_[q] = right_[p];
-        parent_[right_[p]] = q;
+        right[q] = right[p];
+        parent[right[p]] = q;
     }
-    parent_[q] = parent_[p];
-    if (right_[parent_[p]] == p) {
-        right_[parent_[p]] = q;
+    parent[q] = parent[p];
+    if (right[parent[p]] == p) {
+        right[parent[p]] = q;
     } else {
-        left_[parent_[p]] = q;
+        left[parent[p]] = q;
     }
-    parent_[p] = kNil;
+    parent[p] = kNil;
 }
 
 template <class Sink>
 bool UxCompressLzssOrg::encodeLzss(const BYTE* in, int inLength, Sink& sink) {
     if (inLength <= 0 || in == nullptr) return true;
-    initTree();
-    ring_.fill(0);
+    Tree& t = tree();
+    t.init();
+    t.ring.fill(0);
     const BYTE* ip = in;
     const BYTE* const inEnd = in + inLength;
 
@@ -332,19 +374,19 @@ bool UxCompressLzssOrg::encodeLzss(const BYTE* in, int inLength, Sink& sink) {
     int s = 0;
     int r = kStartPosition;
     int lookahead = 0;
-    for (; lookahead < kMaxMatch && ip != inEnd; ++lookahead) ring_[r + lookahead] = *ip++;
-    for (int i = 1; i <= kMaxMatch; ++i) insertNode(r - i);
-    insertNode(r);
+    for (; lookahead < kMaxMatch && ip != inEnd; ++lookahead) t.ring[r + lookahead] = *ip++;
+    for (int i = 1; i <= kMaxMatch; ++i) t.insert(r - i);
+    t.insert(r);
     do {
-        if (matchLength_ > lookahead) matchLength_ = lookahead;
-        if (matchLength_ <= kThreshold) {
-            matchLength_ = 1;
+        if (t.matchLength > lookahead) t.matchLength = lookahead;
+        if (t.matchLength <= kThreshold) {
+            t.matchLength = 1;
             block[0] = static_cast<BYTE>(block[0] | mask);
-            block[blockCount++] = ring_[r];
+            block[blockCount++] = t.ring[r];
         } else {
-            block[blockCount++] = static_cast<BYTE>(matchPosition_);
+            block[blockCount++] = static_cast<BYTE>(t.matchPosition);
             block[blockCount++] =
-                static_cast<BYTE>(((matchPosition_ >> 4) & 0xF0) | (matchLength_ - (kThreshold + 1)));
+                static_cast<BYTE>(((t.matchPosition >> 4) & 0xF0) | (t.matchLength - (kThreshold + 1)));
         }
         mask <<= 1;
         if (mask == 0x100) {
@@ -353,22 +395,22 @@ bool UxCompressLzssOrg::encodeLzss(const BYTE* in, int inLength, Sink& sink) {
             blockCount = 1;
             mask = 1;
         }
-        const int lastMatchLength = matchLength_;
+        const int lastMatchLength = t.matchLength;
         int i = 0;
         for (; i < lastMatchLength && ip != inEnd; ++i) {
-            deleteNode(s);
-            ring_[s] = *ip;
-            if (s < kMaxMatch - 1) ring_[s + kRingSize] = *ip;
+            t.remove(s);
+            t.ring[s] = *ip;
+            if (s < kMaxMatch - 1) t.ring[s + kRingSize] = *ip;
             ++ip;
             s = (s + 1) & kRingMask;
             r = (r + 1) & kRingMask;
-            insertNode(r);
+            t.insert(r);
         }
         for (; i < lastMatchLength; ++i) {
-            deleteNode(s);
+            t.remove(s);
             s = (s + 1) & kRingMask;
             r = (r + 1) & kRingMask;
-            if (--lookahead != 0) insertNode(r);
+            if (--lookahead != 0) t.insert(r);
         }
     } while (lookahead > 0);
     return blockCount == 1 || sink.put(block, blockCount);

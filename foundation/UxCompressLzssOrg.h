@@ -7,10 +7,13 @@
 // zero-filled with the write position at 4078; every output byte is stored
 // at the write position. No header, no end code: the stream ends with its
 // input.
+//
+// Making a codec prepares nothing: the encoders' windows and search tables
+// are made on the first encode that needs them, so a codec that only decodes
+// costs a few words.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <memory>
 
 #include "foundation/UxCompressAlgorithm.h"
 #include "foundation/UxCompressLzss2.h"
@@ -18,8 +21,8 @@
 
 class UxCompressLzssOrg : public UxCompressAlgorithm {
 public:
-    UxCompressLzssOrg() = default;
-    ~UxCompressLzssOrg() override = default;
+    UxCompressLzssOrg();
+    ~UxCompressLzssOrg() override;
     UxCompressLzssOrg(const UxCompressLzssOrg&) = delete;
     UxCompressLzssOrg& operator=(const UxCompressLzssOrg&) = delete;
 
@@ -67,26 +70,20 @@ public:
     static constexpr int kThreshold = 2;
 
 private:
+    // The LZSS encoder's window and its binary search trees.
+    struct Tree;
+
     // Runs the LZSS encoder, handing each completed block to the sink;
     // false as soon as the sink refuses one. An empty input gives no block.
     template <class Sink>
     bool encodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
-    void initTree();
-    void insertNode(int r);
-    void deleteNode(int p);
     template <bool kSwappedNibbles, class Sink>
     static int decodeLzss(const pf::BYTE* in, int inLength, Sink& sink);
+    // The encoders' state, made on first use. NotEnoughMemoryException
+    // when it cannot be had.
+    Tree& tree();
+    UxCompressLzss2& lzss2();
 
-    static constexpr int kNil = kRingSize;
-
-    // Window plus a copy of positions 0..16 behind it, so that an 18-byte
-    // comparison never wraps.
-    std::array<pf::BYTE, kRingSize + kMaxMatch - 1> ring_{};
-    std::array<std::int32_t, kRingSize + 1> parent_{};
-    std::array<std::int32_t, kRingSize + 1> left_{};
-    // right_[kRingSize + 1 + c] is the root of the tree of strings starting with c.
-    std::array<std::int32_t, kRingSize + 257> right_{};
-    std::int32_t matchPosition_ = 0;
-    std::int32_t matchLength_ = 0;
-    UxCompressLzss2 lzss2_;
+    std::unique_ptr<Tree> tree_;
+    std::unique_ptr<UxCompressLzss2> lzss2_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/UxCompressLzssOrg.h"
 #include "foundation/tests/CompressTestSupport.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 
@@ -49,6 +50,32 @@ TEST(FCCompress, WorkedStreamsEncodeAndDecodeByteForByte) {
         int result = 0;
         EXPECT_EQ(decodeInto(codec, c.stream, c.input.size(), c.mode, &result), c.input);
         EXPECT_EQ(result, size(c.input));
+    }
+}
+
+// Decoders are made for every picture block, so a codec holds no encoder
+// tables until it encodes; the tables one encode leaves behind must not
+// change the next stream, whichever encoder or decoder ran in between.
+TEST(FCCompress, EncoderTablesAreMadeOnFirstEncodeAndReusedCleanly) {
+    static_assert(sizeof(UxCompressLzssOrg) <= 64, "the codec holds its encoder tables inline");
+    Bytes picture;
+    for (int i = 0; i < 5000; ++i) picture.push_back(static_cast<pf::BYTE>((i * i) % 251 / 7));
+    const Bytes other(3000, 0x5A);
+    FCCompress fresh0;
+    FCCompress fresh3;
+    const Bytes stream0 = encodeStream(fresh0, picture, 0);
+    const Bytes stream3 = encodeStream(fresh3, picture, 3);
+    FCCompress codec;
+    int result = 0;
+    EXPECT_EQ(decodeInto(codec, stream0, picture.size(), 0, &result), picture);
+    EXPECT_EQ(decodeInto(codec, stream3, picture.size(), 3, &result), picture);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        encodeStream(codec, other, 0);
+        encodeStream(codec, other, 3);
+        EXPECT_EQ(encodeStream(codec, picture, 0), stream0);
+        EXPECT_EQ(encodeStream(codec, picture, 3), stream3);
+        EXPECT_EQ(decodeInto(codec, stream0, picture.size(), 1, &result, 0), picture);
     }
 }
 
