@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "PairedRatios.h"
 #include "foundation/FCCompress.h"
 
 namespace {
@@ -120,3 +121,6 @@ BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodeTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lzss2Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+
+BENCH_RATIO("LZSS decode vs zlib inflate", BM_LzssDecode, BM_ZlibInflate);
+BENCH_RATIO("LZSS2 decode vs zlib inflate", BM_Lzss2Decode, BM_ZlibInflate);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "PairedRatios.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 
@@ -137,3 +138,7 @@ BENCHMARK(BM_PixmanBilinear);
 BENCHMARK(BM_Surface24Lanczos);
 BENCHMARK(BM_PixmanSeparableLanczos);
 BENCHMARK(BM_Surface8Area);
+
+BENCH_RATIO("nearest 1920x1080 -> 1280x720 vs pixman nearest", BM_Surface24Nearest, BM_PixmanNearest);
+BENCH_RATIO("bilinear 1920x1080 -> 1280x720 vs pixman bilinear", BM_Surface24Bilinear, BM_PixmanBilinear);
+BENCH_RATIO("Lanczos-3 1920x1080 -> 1280x720 vs pixman separable", BM_Surface24Lanczos, BM_PixmanSeparableLanczos);

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include <emmintrin.h>
-
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/GdiStretch.h"
+#include "surface/RowKernels.h"
 #include "surface/StretchRows.h"
 
 namespace {
@@ -40,78 +39,6 @@ void fillPositions(pf::DWORD* table, std::int64_t count, std::int64_t sw, std::i
     for (std::int64_t x = 0; x < count; ++x) {
         table[x] = static_cast<pf::DWORD>(std::min((x * sw << kFractionBits) / dw, last));
     }
-}
-
-// Every byte of the two pixels mixed as (a × (256 − f) + b × f) >> 8. The
-// weights add up to 256, so equal bytes keep their value. Two bytes share
-// one multiplication: each 16-bit field stays below 65,536.
-inline pf::DWORD mixBytes(pf::DWORD a, pf::DWORD b, pf::DWORD f) {
-    const pf::DWORD g = 256 - f;
-    const pf::DWORD evens = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f) >> 8) & 0x00FF00FF;
-    const pf::DWORD odds = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f) & 0xFF00FF00;
-    return evens | odds;
-}
-
-// The weights of every column as eight 16-bit lanes, 256 − f four times
-// and f four times: four table entries per column.
-void fillWeights(pf::DWORD* weights, const pf::DWORD* positions, int count) {
-    for (int x = 0; x < count; ++x) {
-        const pf::DWORD f = positions[x] & 0xFF;
-        const pf::DWORD g = 256 - f;
-        weights[4 * x] = weights[4 * x + 1] = g | g << 16;
-        weights[4 * x + 2] = weights[4 * x + 3] = f | f << 16;
-    }
-}
-
-// One source row interpolated at the table's positions: the pixel itself
-// where the fraction is 0. Columns before `paired` read their pixel and its
-// right neighbour as one pair, two destination pixels at a time with each
-// byte in a 16-bit lane (a × (256 − f) + b × f stays below 65,536); the
-// columns from `paired` on sit on the last source pixel, which has no
-// neighbour.
-void interpolateRow(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, const pf::DWORD* weights,
-                    int paired, int count) {
-    const __m128i zero = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 2 <= paired; x += 2) {
-        const __m128i pair0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (positions[x] >> kFractionBits)));
-        const __m128i pair1 =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (positions[x + 1] >> kFractionBits)));
-        const __m128i w0 = _mm_load_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
-        const __m128i w1 = _mm_load_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 4));
-        const __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pair0, zero), w0);
-        const __m128i second = _mm_mullo_epi16(_mm_unpacklo_epi8(pair1, zero), w1);
-        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-        const __m128i mixed = _mm_srli_epi16(sums, kFractionBits);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(mixed, mixed));
-    }
-    for (; x < count; ++x) {
-        const pf::DWORD position = positions[x];
-        const pf::DWORD* p = row + (position >> kFractionBits);
-        const pf::DWORD f = position & 0xFF;
-        out[x] = f == 0 ? p[0] : mixBytes(p[0], p[1], f);
-    }
-}
-
-// Every byte of the rows mixed as (a × (256 − f) + b × f) >> 8, four pixels
-// at a time.
-void mixRows(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wb = _mm_set1_epi16(static_cast<short>(f));
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - f));
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
-                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb)),
-                                           kFractionBits);
-        const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
-                                                          _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb)),
-                                            kFractionBits);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
-    }
-    for (; x < count; ++x) out[x] = mixBytes(a[x], b[x], f);
 }
 
 }  // namespace
@@ -203,8 +130,7 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
     // A second row buffer, so that each source row is interpolated
     // across once while consecutive destination rows read it.
     pf::DWORD* second = scratch_.secondRow.reserve(dw);
-    pf::DWORD* weights = scratch_.weights.reserve(4 * std::int64_t{dw});
-    if (columns == nullptr || rows == nullptr || second == nullptr || weights == nullptr) return;
+    if (columns == nullptr || rows == nullptr || second == nullptr) return;
     FCRect area = source;
     if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
     const int left = area.getLeft();
@@ -214,7 +140,6 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
     if (sw >= kLongestSide || sh >= kLongestSide) return;
     fillPositions(columns, std::int64_t{dw} + 2, sw, dw);
     fillPositions(rows, std::int64_t{dh} + 2, sh, dh);
-    fillWeights(weights, columns, dw);
     const pf::DWORD lastColumn = static_cast<pf::DWORD>(sw - 1) << kFractionBits;
     const int paired = static_cast<int>(std::find_if(columns, columns + dw, [&](pf::DWORD p) { return p >= lastColumn; }) - columns);
 
@@ -224,6 +149,7 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
         pf::DWORD* pixels;
         int row;
     };
+    const surface::RowKernels& kernels = surface::rowKernels();
     Interpolated upper{columns + scratch_.columns.capacity(), -1};
     Interpolated lower{second, -1};
     auto fetch = [&](Interpolated& into, Interpolated& other, int row) {
@@ -232,7 +158,7 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
             std::swap(into, other);
             return;
         }
-        interpolateRow(into.pixels, pixelAddress(left, top + row), columns, weights, paired, dw);
+        kernels.interpolateRow(into.pixels, pixelAddress(left, top + row), columns, paired, dw);
         into.row = row;
     };
 
@@ -247,6 +173,6 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
             continue;
         }
         fetch(lower, upper, yi + 1);
-        mixRows(out, upper.pixels, lower.pixels, fy, dw);
+        kernels.mixRows(out, upper.pixels, lower.pixels, fy, dw);
     }
 }

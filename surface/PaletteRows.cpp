@@ -100,6 +100,39 @@ void mixRows(const PaletteBlock& b, Weigh weigh) {
     }
 }
 
+// One row added pixel by pixel with its factor k (0..256): every byte
+// becomes min(255, d + ((s × k) >> 8)). Four pixels at a time, s × k
+// staying below 65,536 in 16-bit lanes and the add saturating per byte;
+// the rest through addWord: the same arithmetic.
+void addRow(pf::DWORD* dst, const pf::BYTE* src, const std::uint16_t* factor, int w, const ColorWords& c) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + kLanePixels <= w; x += kLanePixels) {
+        const __m128i s = _mm_set_epi32(static_cast<int>(c[src[x + 3]]), static_cast<int>(c[src[x + 2]]),
+                                        static_cast<int>(c[src[x + 1]]), static_cast<int>(c[src[x]]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(factor + x));
+        const __m128i pairs = _mm_unpacklo_epi16(four, four);
+        const __m128i low =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(pairs, pairs)), 8);
+        const __m128i high =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(pairs, pairs)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_adds_epu8(d, _mm_packus_epi16(low, high)));
+    }
+    for (; x < w; ++x) dst[x] = addWord(c[src[x]], dst[x], factor[x]);
+}
+
+// Every row of the block added with the factors that weigh (row, factors)
+// writes for it.
+template <class Weigh>
+void addRows(const PaletteBlock& b, Weigh weigh) {
+    std::vector<std::uint16_t> factors(static_cast<std::size_t>(b.w));
+    for (int i = 0; i < b.h; ++i) {
+        weigh(i, factors.data());
+        addRow(b.dst[i], b.src[i], factors.data(), b.w, *b.colors);
+    }
+}
+
 }  // namespace
 
 ColorWords colorWords(const pf::RGBQUAD* table) {
@@ -178,16 +211,14 @@ void opacityPaletteRows(const PaletteBlock& b, int level) {
 void additivePaletteRows(const PaletteBlock& b, PlaneRows mask, int level) {
     level = clampLevel(level);
     if (level == 0) return;
-    const ColorWords& c = *b.colors;
     if (mask.top == nullptr) {
-        const pf::DWORD k = levelWeight(level);
-        forEachPixel(b, [](int) {}, [&](pf::DWORD& d, pf::BYTE i, int) { d = addWord(c[i], d, k); });
+        const auto k = static_cast<std::uint16_t>(levelWeight(level));
+        addRows(b, [&](int, std::uint16_t* out) { std::fill_n(out, b.w, k); });
         return;
     }
-    const pf::BYTE* m = nullptr;
-    forEachPixel(b, [&](int i) { m = mask[i]; }, [&](pf::DWORD& d, pf::BYTE i, int x) {
-        const auto k = static_cast<pf::DWORD>((level * (m[x] + 1)) >> 4);
-        d = addWord(c[i], d, k);
+    addRows(b, [&](int i, std::uint16_t* out) {
+        const pf::BYTE* m = mask[i];
+        for (int x = 0; x < b.w; ++x) out[x] = static_cast<std::uint16_t>((level * (m[x] + 1)) >> 4);
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Types.h"
+#include "surface/PixelMix.h"
 #include "surface/PixelRows.h"
 
 namespace surface {
@@ -76,14 +77,5 @@ void maskAlphaPaletteRows(const PaletteBlock& b, PlaneRows alpha, bool values, P
 // The mask as alpha at level t: pixels with mask byte 0 or the key's index
 // are left, the others mixed with alpha (m × t) >> 4.
 void maskLevelPaletteRows(const PaletteBlock& b, PlaneRows mask, int level, int key);
-
-// One pixel mixed with weight ws (0..256) over all four bytes.
-inline pf::DWORD mixWord(pf::DWORD s, pf::DWORD d, pf::DWORD ws) {
-    const pf::DWORD wd = 256 - ws;
-    // Two bytes per multiplication: each 16-bit field stays below 65,536.
-    const pf::DWORD even = (((s & 0x00FF00FF) * ws + (d & 0x00FF00FF) * wd) >> 8) & 0x00FF00FF;
-    const pf::DWORD odd = (((s >> 8) & 0x00FF00FF) * ws + ((d >> 8) & 0x00FF00FF) * wd) & 0xFF00FF00;
-    return even | odd;
-}
 
 }  // namespace surface

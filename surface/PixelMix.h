@@ -18,6 +18,27 @@ inline pf::DWORD mixPixel(pf::DWORD s, pf::DWORD d, pf::DWORD weight) {
     return redBlue | green;
 }
 
+// One pixel mixed with weight ws (0..256) over all four bytes: each becomes
+// (s × ws + d × (256 − ws)) >> 8.
+inline pf::DWORD mixWord(pf::DWORD s, pf::DWORD d, pf::DWORD ws) {
+    const pf::DWORD wd = 256 - ws;
+    // Two bytes per multiplication: each 16-bit field stays below 65,536.
+    const pf::DWORD even = (((s & 0x00FF00FF) * ws + (d & 0x00FF00FF) * wd) >> 8) & 0x00FF00FF;
+    const pf::DWORD odd = (((s >> 8) & 0x00FF00FF) * ws + ((d >> 8) & 0x00FF00FF) * wd) & 0xFF00FF00;
+    return even | odd;
+}
+
+// One pixel at level L (0..16) over all four bytes: each becomes
+// (d × (16 − L) + s × L) >> 4.
+inline pf::DWORD levelWord(pf::DWORD s, pf::DWORD d, int level) {
+    const auto sw = static_cast<pf::DWORD>(level);
+    const auto dw = static_cast<pf::DWORD>(16 - level);
+    // Two bytes per multiplication: each 16-bit field stays below 4,096.
+    const pf::DWORD even = (((s & 0x00FF00FF) * sw + (d & 0x00FF00FF) * dw) >> 4) & 0x00FF00FF;
+    const pf::DWORD odd = ((((s >> 8) & 0x00FF00FF) * sw + ((d >> 8) & 0x00FF00FF) * dw) >> 4) & 0x00FF00FF;
+    return even | odd << 8;
+}
+
 // The pixel drawn with alpha v (1..255) over d: weight v + 1.
 inline pf::DWORD alphaPixel(pf::DWORD s, pf::DWORD d, pf::DWORD v) { return mixPixel(s, d, v + 1); }
 

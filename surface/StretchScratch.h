@@ -48,12 +48,10 @@ struct StretchScratch {
     ScratchBlock rows{512, 1};
     // A second interpolated row.
     ScratchBlock secondRow{2048, 1};
-    // The weights of every destination column, four entries each.
-    ScratchBlock weights{4096, 1};
 
     // Frees every block (the surface's release).
     void release() {
-        for (ScratchBlock* block : {&columns, &rows, &secondRow, &weights}) block->reserve(0);
+        for (ScratchBlock* block : {&columns, &rows, &secondRow}) block->reserve(0);
     }
 };
 

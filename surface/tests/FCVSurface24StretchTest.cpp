@@ -259,9 +259,8 @@ TEST(StretchScratch, GrowsInWholeStepsAndIsFreedOnRequest) {
     ASSERT_NE(scratch.columns.reserve(5), nullptr);
     ASSERT_NE(scratch.rows.reserve(5), nullptr);
     ASSERT_NE(scratch.secondRow.reserve(5), nullptr);
-    ASSERT_NE(scratch.weights.reserve(5), nullptr);
     scratch.release();
-    for (const surface::ScratchBlock* b : {&scratch.columns, &scratch.rows, &scratch.secondRow, &scratch.weights}) {
+    for (const surface::ScratchBlock* b : {&scratch.columns, &scratch.rows, &scratch.secondRow}) {
         EXPECT_EQ(b->data(), nullptr);
         EXPECT_EQ(b->capacity(), 0u);
     }

@@ -1,0 +1,57 @@
+// The row kernels that every 32-bit blend and the bilinear stretch end in,
+// in one form per instruction set. The SSE2 form is the baseline (every
+// x86-64 processor has it); wider forms are compiled for their own
+// instructions only (target attributes, not the build's flags) and chosen
+// at run time by what the processor reports. Every form gives the same
+// bytes as the baseline for every input: the arithmetic is exact integer
+// arithmetic, only its width differs.
+//
+// Pixels are 32-bit words; "the mix with weight w" (0..256) of a source
+// pixel s over a destination pixel d is, per colour byte,
+// (s × w + d × (256 − w)) >> 8 with the fourth byte 0, and weight 0 leaves
+// d alone, all four bytes.
+#pragma once
+
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace surface {
+
+struct RowKernels {
+    // The form's name: "sse2", "avx2".
+    const char* name;
+    // The alpha blend of one row: e = (scale × v) >> 8 for the alpha byte v
+    // (scale 1..256), mixed with weight e + 1 where e ≥ 1.
+    void (*alphaBlend)(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, int w, pf::DWORD scale);
+    // The masked alpha blend of one row: weight ((m + 1) × v × o1) >> 16 for
+    // the mask byte m and alpha byte v (o1 = opacity + 1, 1..256), mixed
+    // where it is at least 1.
+    void (*maskAlphaBlend)(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, const pf::BYTE* mask, int w,
+                           pf::DWORD o1);
+    // The level blend of one row, level 1..15: every byte, the fourth
+    // included, becomes (d × (16 − L) + s × L) >> 4.
+    void (*levelBlend)(pf::DWORD* dst, const pf::DWORD* src, int w, int level);
+    // The horizontal pass of the bilinear stretch: out[x] mixes the source
+    // pixels at i = positions[x] >> 8 and i + 1 with fraction
+    // f = positions[x] & 0xFF, every byte (a × (256 − f) + b × f) >> 8, for
+    // x < paired; the columns from paired to count read pixel i alone.
+    void (*interpolateRow)(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, int paired,
+                           int count);
+    // The vertical pass: every byte of the two rows mixed as
+    // (a × (256 − f) + b × f) >> 8.
+    void (*mixRows)(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count);
+};
+
+// The forms this processor can run, the baseline first and the one
+// rowKernels returns last.
+const std::vector<const RowKernels*>& availableRowKernels();
+
+// The widest form this processor runs, chosen on first use.
+const RowKernels& rowKernels();
+
+// The forms themselves.
+extern const RowKernels kSse2RowKernels;
+extern const RowKernels kAvx2RowKernels;
+
+}  // namespace surface

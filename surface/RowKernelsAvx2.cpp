@@ -1,0 +1,208 @@
+// The AVX2 form of the row kernels: eight pixels at a time, the same
+// arithmetic as the baseline (surface/RowKernelsSse2.cpp). Only the
+// functions of this file are compiled for AVX2, through their target
+// attribute; the pixels left over at the end of a row go through the
+// single-pixel formulas of surface/PixelMix.h.
+//
+// Mixes are d + floor((s − d) × w / 256) through the high half of a signed
+// 16-bit multiplication of (s − d) × 128 by 2w, as in the baseline.
+//
+// The 256-bit unpacks work inside each 128-bit half: the low unpack of
+// eight pixels holds pixels 0, 1, 4 and 5, the high one 2, 3, 6 and 7, and
+// the pack puts them back in order. Per-pixel weights are spread to match.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "surface/PixelMix.h"
+#include "surface/RowKernels.h"
+
+#define KERNEL_AVX2 __attribute__((target("avx2")))
+
+namespace surface {
+
+namespace {
+
+constexpr int kGroup = 8;
+constexpr std::uint64_t kClear = 0;
+constexpr std::uint64_t kOpaque = ~std::uint64_t{0};
+
+KERNEL_AVX2 inline __m256i load8(const pf::DWORD* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+KERNEL_AVX2 inline void store8(pf::DWORD* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+inline std::uint64_t eightBytes(const pf::BYTE* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Eight bytes as eight 32-bit lanes.
+KERNEL_AVX2 inline __m256i byteLanes(const pf::BYTE* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Each pixel's doubled weight (the low 16 bits of its 32-bit lane) in the
+// 16-bit lanes of its channels, in the order of the low and high unpacks.
+// With `fourth`, the pixel's fourth channel takes the high 16 bits of the
+// lane instead.
+KERNEL_AVX2 inline void spreadWeights(__m256i weights, __m256i& low, __m256i& high, bool fourth) {
+    const int a = fourth ? 2 : 0;
+    const int b = fourth ? 3 : 1;
+    const __m256i lowOrder = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, a, b, 4, 5, 4, 5, 4, 5, a + 4, b + 4,  //
+                                              0, 1, 0, 1, 0, 1, a, b, 4, 5, 4, 5, 4, 5, a + 4, b + 4);
+    const __m256i highOrder =
+        _mm256_setr_epi8(8, 9, 8, 9, 8, 9, a + 8, b + 8, 12, 13, 12, 13, 12, 13, a + 12, b + 12,  //
+                         8, 9, 8, 9, 8, 9, a + 8, b + 8, 12, 13, 12, 13, 12, 13, a + 12, b + 12);
+    low = _mm256_shuffle_epi8(weights, lowOrder);
+    high = _mm256_shuffle_epi8(weights, highOrder);
+}
+
+// (s × w + d × (256 − w)) >> 8 on sixteen 16-bit lanes, given 2w.
+KERNEL_AVX2 inline __m256i lerpLanes(__m256i s, __m256i d, __m256i doubled) {
+    return _mm256_add_epi16(d, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, d), 7), doubled));
+}
+
+// Doubled weights for mix8 from weights w (0..256, low 16 bits of each
+// 32-bit lane): 2w below, and above it 512 for a pixel with w ≠ 0, so that
+// its fourth byte, mixed from a source fourth byte of 0 at full weight,
+// becomes 0, and 0 for w = 0, which keeps it.
+KERNEL_AVX2 inline __m256i doubledWeights(__m256i weights) {
+    const __m256i none = _mm256_cmpeq_epi32(weights, _mm256_setzero_si256());
+    return _mm256_andnot_si256(none, _mm256_or_si256(_mm256_slli_epi32(weights, 1), _mm256_set1_epi32(512 << 16)));
+}
+
+// Eight pixels mixed with their doubled weights (doubledWeights): weight 0
+// keeps all four bytes, any other gives fourth byte 0.
+KERNEL_AVX2 inline __m256i mix8(__m256i s, __m256i d, __m256i doubled) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+    __m256i low;
+    __m256i high;
+    spreadWeights(doubled, low, high, true);
+    return _mm256_packus_epi16(
+        lerpLanes(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi8(d, zero), low),
+        lerpLanes(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi8(d, zero), high));
+}
+
+KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, int w,
+                                pf::DWORD scale) {
+    const __m256i zero = _mm256_setzero_si256();
+    // 2 below the fourth channel's 512 (see doubledWeights).
+    const __m256i two = _mm256_set1_epi32(512 << 16 | 2);
+    const __m256i scaleLanes = _mm256_set1_epi32(static_cast<int>(scale));
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const bool full = scale >= 256;
+    int x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        const std::uint64_t eight = eightBytes(alpha + x);
+        if (eight == kClear) continue;
+        if (full && eight == kOpaque) {
+            store8(dst + x, _mm256_and_si256(load8(src + x), colour));
+            continue;
+        }
+        __m256i e = byteLanes(alpha + x);
+        if (!full) e = _mm256_srli_epi32(_mm256_mullo_epi16(e, scaleLanes), 8);
+        // Weight e + 1, doubled; none where e is 0.
+        const __m256i doubled =
+            _mm256_andnot_si256(_mm256_cmpeq_epi32(e, zero), _mm256_add_epi32(_mm256_slli_epi32(e, 1), two));
+        store8(dst + x, mix8(load8(src + x), load8(dst + x), doubled));
+    }
+    for (; x < w; ++x) {
+        const pf::DWORD e = (scale * alpha[x]) >> 8;
+        if (e != 0) dst[x] = alphaPixel(src[x], dst[x], e);
+    }
+}
+
+KERNEL_AVX2 void maskAlphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha,
+                                    const pf::BYTE* mask, int w, pf::DWORD o1) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i opacity = _mm256_set1_epi32(static_cast<int>(o1));
+    int x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        if (eightBytes(mask + x) == kClear || eightBytes(alpha + x) == kClear) continue;
+        const __m256i p = _mm256_mullo_epi16(_mm256_add_epi32(byteLanes(mask + x), one), byteLanes(alpha + x));
+        const __m256i weights = _mm256_mulhi_epu16(p, opacity);
+        store8(dst + x, mix8(load8(src + x), load8(dst + x), doubledWeights(weights)));
+    }
+    for (; x < w; ++x) {
+        const pf::DWORD weight = ((pf::DWORD{mask[x]} + 1) * alpha[x] * o1) >> 16;
+        if (weight != 0) dst[x] = mixPixel(src[x], dst[x], weight);
+    }
+}
+
+// Each byte pair (d, s) of the interleaved rows times the byte weights
+// (16 − L, L) and summed, one instruction: the sum stays below 4,096.
+KERNEL_AVX2 void levelBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, int w, int level) {
+    const __m256i weights = _mm256_set1_epi16(static_cast<short>(level << 8 | (16 - level)));
+    int x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        const __m256i s = load8(src + x);
+        const __m256i d = load8(dst + x);
+        const __m256i low = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(d, s), weights), 4);
+        const __m256i high = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(d, s), weights), 4);
+        store8(dst + x, _mm256_packus_epi16(low, high));
+    }
+    for (; x < w; ++x) dst[x] = levelWord(src[x], dst[x], level);
+}
+
+// Two pairs (the pixel at each position's index and its right neighbour)
+// as one 128-bit half.
+KERNEL_AVX2 inline __m128i twoPairs(const pf::DWORD* row, pf::DWORD first, pf::DWORD second) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (first >> 8))),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (second >> 8))));
+}
+
+KERNEL_AVX2 void interpolateRowAvx2(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, int paired,
+                                    int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fraction = _mm256_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + kGroup <= paired; x += kGroup) {
+        const pf::DWORD* p = positions + x;
+        // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i first = _mm256_set_m128i(twoPairs(row, p[4], p[5]), twoPairs(row, p[0], p[1]));
+        const __m256i second = _mm256_set_m128i(twoPairs(row, p[6], p[7]), twoPairs(row, p[2], p[3]));
+        // The left pixels 0..7 in order, and their right neighbours.
+        const __m256i a = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first),
+                                                                _mm256_castsi256_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i b = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first),
+                                                                _mm256_castsi256_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+        __m256i low;
+        __m256i high;
+        spreadWeights(_mm256_slli_epi32(_mm256_and_si256(load8(p), fraction), 1), low, high, false);
+        store8(out + x,
+               _mm256_packus_epi16(lerpLanes(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(a, zero), low),
+                                   lerpLanes(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(a, zero), high)));
+    }
+    for (; x < count; ++x) {
+        const pf::DWORD position = positions[x];
+        const pf::DWORD* p = row + (position >> 8);
+        const pf::DWORD f = position & 0xFF;
+        out[x] = f == 0 || x >= paired ? p[0] : mixWord(p[1], p[0], f);
+    }
+}
+
+KERNEL_AVX2 void mixRowsAvx2(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(2 * f));
+    int x = 0;
+    for (; x + kGroup <= count; x += kGroup) {
+        const __m256i va = load8(a + x);
+        const __m256i vb = load8(b + x);
+        store8(out + x, _mm256_packus_epi16(
+                            lerpLanes(_mm256_unpacklo_epi8(vb, zero), _mm256_unpacklo_epi8(va, zero), weight),
+                            lerpLanes(_mm256_unpackhi_epi8(vb, zero), _mm256_unpackhi_epi8(va, zero), weight)));
+    }
+    for (; x < count; ++x) out[x] = mixWord(b[x], a[x], f);
+}
+
+}  // namespace
+
+const RowKernels kAvx2RowKernels{"avx2",           alphaBlendAvx2,     maskAlphaBlendAvx2,
+                                 levelBlendAvx2,   interpolateRowAvx2, mixRowsAvx2};
+
+}  // namespace surface
