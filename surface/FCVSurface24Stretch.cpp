@@ -130,7 +130,10 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
     // A second row buffer, so that each source row is interpolated
     // across once while consecutive destination rows read it.
     pf::DWORD* second = scratch_.secondRow.reserve(dw);
-    if (columns == nullptr || rows == nullptr || second == nullptr) return;
+    const surface::RowKernels& kernels = surface::rowKernels();
+    const std::size_t planSize = kernels.planSize(dw);
+    pf::DWORD* plan = planSize == 0 ? nullptr : scratch_.plan.reserve(static_cast<std::int64_t>(planSize));
+    if (columns == nullptr || rows == nullptr || second == nullptr || (planSize != 0 && plan == nullptr)) return;
     FCRect area = source;
     if (!area.intersect(FCRect(0, 0, getWidth(), getHeight()))) return;
     const int left = area.getLeft();
@@ -149,7 +152,7 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
         pf::DWORD* pixels;
         int row;
     };
-    const surface::RowKernels& kernels = surface::rowKernels();
+    kernels.makePlan(plan, columns, paired);
     Interpolated upper{columns + scratch_.columns.capacity(), -1};
     Interpolated lower{second, -1};
     auto fetch = [&](Interpolated& into, Interpolated& other, int row) {
@@ -158,7 +161,7 @@ void FCVSurface24::stretchFast(FCVSurface24& destination, const FCRect& source) 
             std::swap(into, other);
             return;
         }
-        kernels.interpolateRow(into.pixels, pixelAddress(left, top + row), columns, paired, dw);
+        kernels.interpolateRow(into.pixels, pixelAddress(left, top + row), columns, plan, paired, dw);
         into.row = row;
     };
 

@@ -35,9 +35,15 @@ struct RowKernels {
     // The horizontal pass of the bilinear stretch: out[x] mixes the source
     // pixels at i = positions[x] >> 8 and i + 1 with fraction
     // f = positions[x] & 0xFF, every byte (a × (256 − f) + b × f) >> 8, for
-    // x < paired; the columns from paired to count read pixel i alone.
-    void (*interpolateRow)(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, int paired,
-                           int count);
+    // x < paired; the columns from paired to count read pixel i alone. The
+    // plan is what makePlan of the same form made from the positions.
+    void (*interpolateRow)(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, const pf::DWORD* plan,
+                           int paired, int count);
+    // The entries of the column plan for `count` destination columns, and
+    // the plan itself, made once per stretch from the positions (every
+    // position below paired having a right neighbour in the row).
+    std::size_t (*planSize)(int count);
+    void (*makePlan)(pf::DWORD* plan, const pf::DWORD* positions, int paired);
     // The vertical pass: every byte of the two rows mixed as
     // (a × (256 − f) + b × f) >> 8.
     void (*mixRows)(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count);

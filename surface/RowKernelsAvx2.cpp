@@ -12,6 +12,7 @@
 // the pack puts them back in order. Per-pixel weights are spread to match.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,7 @@ namespace surface {
 namespace {
 
 constexpr int kGroup = 8;
+constexpr std::uintptr_t kPrefetchAhead = 256;
 constexpr std::uint64_t kClear = 0;
 constexpr std::uint64_t kOpaque = ~std::uint64_t{0};
 
@@ -156,21 +158,78 @@ KERNEL_AVX2 inline __m128i twoPairs(const pf::DWORD* row, pf::DWORD first, pf::D
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (second >> 8))));
 }
 
-KERNEL_AVX2 void interpolateRowAvx2(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, int paired,
-                                    int count) {
+// The column plan: per group of eight columns, kPlanStride entries. Where
+// the group's pairs all lie in a window of 16 source pixels that ends
+// inside the row, entry 0 is the window's first pixel and entries 8..15 and
+// 16..23 the window positions of each column's left and right pixel, as
+// vpermd reads them (position mod 8) with bit 31 set for the window's upper
+// half; elsewhere entry 0 is kNoWindow and the pairs are loaded one by one.
+constexpr int kPlanStride = 24;
+constexpr pf::DWORD kWindow = 16;
+constexpr pf::DWORD kNoWindow = 0xFFFFFFFF;
+
+constexpr pf::DWORD windowIndex(pf::DWORD at) { return (at & 7) | (at >= 8 ? 0x80000000u : 0); }
+
+std::size_t planSizeAvx2(int count) { return (static_cast<std::size_t>(count) / kGroup + 1) * kPlanStride; }
+
+void makePlanAvx2(pf::DWORD* plan, const pf::DWORD* positions, int paired) {
+    // The last pixel any pair reads: the row reaches at least that far.
+    pf::DWORD lastPixel = 0;
+    for (int x = 0; x < paired; ++x) lastPixel = std::max(lastPixel, (positions[x] >> 8) + 1);
+    for (int x = 0; x + kGroup <= paired; x += kGroup, plan += kPlanStride) {
+        pf::DWORD low = positions[x] >> 8;
+        pf::DWORD high = low;
+        for (int j = 1; j < kGroup; ++j) {
+            low = std::min(low, positions[x + j] >> 8);
+            high = std::max(high, positions[x + j] >> 8);
+        }
+        const bool fits = high + 1 - low < kWindow && low + kWindow - 1 <= lastPixel;
+        std::fill_n(plan, kPlanStride, 0);
+        plan[0] = fits ? low : kNoWindow;
+        for (int j = 0; j < kGroup && fits; ++j) {
+            const pf::DWORD at = (positions[x + j] >> 8) - low;
+            plan[8 + j] = windowIndex(at);
+            plan[16 + j] = windowIndex(at + 1);
+        }
+    }
+}
+
+// The pixels of the 16-pixel window (low, high) at the plan's positions.
+KERNEL_AVX2 inline __m256i fromWindow(__m256i low, __m256i high, __m256i at) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low, at)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high, at)),
+                                                _mm256_castsi256_ps(at)));
+}
+
+KERNEL_AVX2 void interpolateRowAvx2(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions,
+                                    const pf::DWORD* plan, int paired, int count) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i fraction = _mm256_set1_epi32(0xFF);
     int x = 0;
-    for (; x + kGroup <= paired; x += kGroup) {
+    for (; x + kGroup <= paired; x += kGroup, plan += kPlanStride) {
         const pf::DWORD* p = positions + x;
-        // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7.
-        const __m256i first = _mm256_set_m128i(twoPairs(row, p[4], p[5]), twoPairs(row, p[0], p[1]));
-        const __m256i second = _mm256_set_m128i(twoPairs(row, p[6], p[7]), twoPairs(row, p[2], p[3]));
+        // The source row is read once, from memory: ask for it a few lines
+        // ahead of the pairs being read.
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(row + (p[7] >> 8)) + kPrefetchAhead;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
         // The left pixels 0..7 in order, and their right neighbours.
-        const __m256i a = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first),
-                                                                _mm256_castsi256_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m256i b = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first),
-                                                                _mm256_castsi256_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+        __m256i a;
+        __m256i b;
+        if (plan[0] != kNoWindow) {
+            const pf::DWORD* window = row + plan[0];
+            const __m256i low = load8(window);
+            const __m256i high = load8(window + 8);
+            a = fromWindow(low, high, load8(plan + 8));
+            b = fromWindow(low, high, load8(plan + 16));
+        } else {
+            // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7.
+            const __m256i first = _mm256_set_m128i(twoPairs(row, p[4], p[5]), twoPairs(row, p[0], p[1]));
+            const __m256i second = _mm256_set_m128i(twoPairs(row, p[6], p[7]), twoPairs(row, p[2], p[3]));
+            a = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second),
+                                                      _MM_SHUFFLE(2, 0, 2, 0)));
+            b = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second),
+                                                      _MM_SHUFFLE(3, 1, 3, 1)));
+        }
         __m256i low;
         __m256i high;
         spreadWeights(_mm256_slli_epi32(_mm256_and_si256(load8(p), fraction), 1), low, high, false);
@@ -202,7 +261,7 @@ KERNEL_AVX2 void mixRowsAvx2(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD
 
 }  // namespace
 
-const RowKernels kAvx2RowKernels{"avx2",           alphaBlendAvx2,     maskAlphaBlendAvx2,
-                                 levelBlendAvx2,   interpolateRowAvx2, mixRowsAvx2};
+const RowKernels kAvx2RowKernels{"avx2",         alphaBlendAvx2, maskAlphaBlendAvx2, levelBlendAvx2,
+                                 interpolateRowAvx2, planSizeAvx2, makePlanAvx2, mixRowsAvx2};
 
 }  // namespace surface

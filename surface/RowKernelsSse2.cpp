@@ -147,7 +147,13 @@ __m128i pairAt(const pf::DWORD* row, pf::DWORD position) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (position >> 8)));
 }
 
-void interpolateRowSse2(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, int paired, int count) {
+// The baseline reads the positions alone: its plan is empty.
+std::size_t planSizeSse2(int) { return 0; }
+
+void makePlanSse2(pf::DWORD*, const pf::DWORD*, int) {}
+
+void interpolateRowSse2(pf::DWORD* out, const pf::DWORD* row, const pf::DWORD* positions, const pf::DWORD*,
+                        int paired, int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i fraction = _mm_set1_epi32(0xFF);
     int x = 0;
@@ -189,7 +195,7 @@ void mixRowsSse2(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWO
 
 }  // namespace
 
-const RowKernels kSse2RowKernels{"sse2",           alphaBlendSse2,     maskAlphaBlendSse2,
-                                 levelBlendSse2,   interpolateRowSse2, mixRowsSse2};
+const RowKernels kSse2RowKernels{"sse2",         alphaBlendSse2, maskAlphaBlendSse2, levelBlendSse2,
+                                 interpolateRowSse2, planSizeSse2, makePlanSse2, mixRowsSse2};
 
 }  // namespace surface

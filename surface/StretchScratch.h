@@ -48,10 +48,12 @@ struct StretchScratch {
     ScratchBlock rows{512, 1};
     // A second interpolated row.
     ScratchBlock secondRow{2048, 1};
+    // The column plan of the chosen row kernels' horizontal pass.
+    ScratchBlock plan{4096, 1};
 
     // Frees every block (the surface's release).
     void release() {
-        for (ScratchBlock* block : {&columns, &rows, &secondRow}) block->reserve(0);
+        for (ScratchBlock* block : {&columns, &rows, &secondRow, &plan}) block->reserve(0);
     }
 };
 

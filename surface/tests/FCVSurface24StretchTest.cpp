@@ -259,8 +259,9 @@ TEST(StretchScratch, GrowsInWholeStepsAndIsFreedOnRequest) {
     ASSERT_NE(scratch.columns.reserve(5), nullptr);
     ASSERT_NE(scratch.rows.reserve(5), nullptr);
     ASSERT_NE(scratch.secondRow.reserve(5), nullptr);
+    ASSERT_NE(scratch.plan.reserve(5), nullptr);
     scratch.release();
-    for (const surface::ScratchBlock* b : {&scratch.columns, &scratch.rows, &scratch.secondRow}) {
+    for (const surface::ScratchBlock* b : {&scratch.columns, &scratch.rows, &scratch.secondRow, &scratch.plan}) {
         EXPECT_EQ(b->data(), nullptr);
         EXPECT_EQ(b->capacity(), 0u);
     }

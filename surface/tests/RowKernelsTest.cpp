@@ -200,7 +200,7 @@ TEST(RowKernels, StretchPassesFollowTheirFormulasInTheBaseline) {
             std::find_if(positions.begin(), positions.end(), [&](pf::DWORD p) { return p >= (sw - 1u) << 8; }) -
             positions.begin());
         Pixels out(dw);
-        baseline().interpolateRow(out.data(), row.data(), positions.data(), paired, dw);
+        baseline().interpolateRow(out.data(), row.data(), positions.data(), nullptr, paired, dw);
         for (int x = 0; x < dw; ++x) {
             const pf::DWORD i = positions[x] >> 8;
             const int f = static_cast<int>(positions[x] & 0xFF);
@@ -242,11 +242,12 @@ TEST(RowKernels, EveryFormDrawsTheBaselinesBytes) {
 TEST(RowKernels, EveryFormInterpolatesTheBaselinesBytes) {
     std::mt19937 random(3);
     for (const RowKernels* form : surface::availableRowKernels()) {
-        for (int sw : {1, 2, 3, 5, 17, 64, 333}) {
-            // The row sits one pixel into its buffer: unaligned.
+        for (int sw : {1, 2, 3, 5, 17, 20, 64, 333, 1920}) {
+            // The row sits one pixel into its buffer, unaligned, and ends
+            // where the buffer ends.
             Pixels buffer = randomPixels(static_cast<std::size_t>(sw) + 1, random);
             const pf::DWORD* row = buffer.data() + 1;
-            for (int dw : {1, 3, 5, 8, 17, 33, 100, 499}) {
+            for (int dw : {1, 3, 5, 8, 17, 33, 100, 499, 1280}) {
                 std::vector<pf::DWORD> positions(dw);
                 for (int x = 0; x < dw; ++x) {
                     positions[x] =
@@ -263,8 +264,10 @@ TEST(RowKernels, EveryFormInterpolatesTheBaselinesBytes) {
                                                     positions.begin());
                 Pixels expected(dw + 1, 0xDEADBEEF);
                 Pixels actual(dw + 1, 0xDEADBEEF);
-                baseline().interpolateRow(expected.data() + 1, row, positions.data(), paired, dw);
-                form->interpolateRow(actual.data() + 1, row, positions.data(), paired, dw);
+                std::vector<pf::DWORD> plan(form->planSize(dw) + 1);
+                form->makePlan(plan.data(), positions.data(), paired);
+                baseline().interpolateRow(expected.data() + 1, row, positions.data(), nullptr, paired, dw);
+                form->interpolateRow(actual.data() + 1, row, positions.data(), plan.data(), paired, dw);
                 ASSERT_EQ(actual, expected) << form->name << " " << sw << " -> " << dw;
             }
         }
