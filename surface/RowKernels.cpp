@@ -8,6 +8,7 @@ const std::vector<const RowKernels*>& availableRowKernels() {
         // The processor's own report, which includes the system's saving of
         // the wide registers.
         __builtin_cpu_init();
+        if (__builtin_cpu_supports("sse4.1")) list.push_back(&kSse41RowKernels);
         if (__builtin_cpu_supports("avx2")) list.push_back(&kAvx2RowKernels);
         return list;
     }();

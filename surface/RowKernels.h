@@ -19,7 +19,7 @@
 namespace surface {
 
 struct RowKernels {
-    // The form's name: "sse2", "avx2".
+    // The form's name: "sse2", "sse4.1", "avx2".
     const char* name;
     // The alpha blend of one row: e = (scale × v) >> 8 for the alpha byte v
     // (scale 1..256), mixed with weight e + 1 where e ≥ 1.
@@ -58,6 +58,7 @@ const RowKernels& rowKernels();
 
 // The forms themselves.
 extern const RowKernels kSse2RowKernels;
+extern const RowKernels kSse41RowKernels;
 extern const RowKernels kAvx2RowKernels;
 
 }  // namespace surface
