@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,75 @@ TEST(FCVSurfaceBlend, AdditiveDrawing) {
     paint24(destination, [](int, int) { return 0x00646464u; });
     source.blend(destination, 0, 0, 0, 0, 1, 2, 8, FCVSurface::kNoKey);
     EXPECT_EQ(words(destination), (std::vector<pf::DWORD>{0x00C86400u, 0x00140A00u}));
+}
+
+// Additive rows walk four pixels at a time and then the rest: in blocks of
+// odd widths, at unaligned columns and clipped at either edge, every pixel
+// adds its colour by the formula on all four bytes, with and without a
+// mask, and the pixels outside the block stay as they were.
+TEST(FCVSurfaceBlend, WideAdditiveRowsFollowTheFormulaEverywhere) {
+    constexpr int kW = 31, kH = 3;
+    std::mt19937 random(17);
+    FCVSurface source(kW, kH, -1);
+    paint(source, [&](int, int) { return random() & 0xFF; });
+    for (int i = 0; i < 256; ++i) {
+        const pf::DWORD c = random();
+        source.getColorTable()[i] = pf::RGBQUAD{static_cast<pf::BYTE>(c), static_cast<pf::BYTE>(c >> 8),
+                                                static_cast<pf::BYTE>(c >> 16), static_cast<pf::BYTE>(c >> 24)};
+    }
+    source.setAlphaFlags(FCVSurface::kAlphaAdditive);
+    // Clear, full and everything between.
+    FCVSurface mask(kW, kH, -1);
+    paint(mask, [&](int, int) {
+        const unsigned pick = random() % 4;
+        return pick == 0 ? 0u : pick == 1 ? 255u : random() & 0xFF;
+    });
+    std::vector<pf::DWORD> background(static_cast<std::size_t>(kW) * kH);
+    for (pf::DWORD& d : background) d = random();
+    const auto backgroundAt = [&](int x, int y) { return background[static_cast<std::size_t>(y) * kW + x]; };
+
+    struct Block {
+        int dx, sx, w;
+    };
+    // Odd widths around the group of four, unaligned starts, and blocks
+    // clipped at the left and at the right edge.
+    const Block blocks[] = {{0, 0, 1}, {3, 1, 3}, {5, 2, 5},  {1, 4, 17},  {7, 0, 23},
+                            {2, 3, 28}, {-4, 0, 9}, {26, 0, 9}, {-1, 0, 33}};
+    for (bool masked : {false, true}) {
+        for (int level : {16, 5}) {
+            for (const Block& b : blocks) {
+                FCVSurface24 destination(kW, kH);
+                paint24(destination, backgroundAt);
+                if (masked) {
+                    source.maskBlend(destination, &mask, b.dx, 0, b.sx, 0, b.w, kH, level, FCVSurface::kNoKey);
+                } else {
+                    source.blend(destination, b.dx, 0, b.sx, 0, b.w, kH, level, FCVSurface::kNoKey);
+                }
+                for (int y = 0; y < kH; ++y) {
+                    for (int x = 0; x < kW; ++x) {
+                        const int sx = x - b.dx + b.sx;
+                        const bool inside = x >= b.dx && x < b.dx + b.w && sx >= 0 && sx < kW;
+                        pf::DWORD expected = backgroundAt(x, y);
+                        if (inside) {
+                            const pf::RGBQUAD& e = source.getColorTable()[source.getPixel(sx, y)];
+                            const int s[4] = {e.rgbBlue, e.rgbGreen, e.rgbRed, e.rgbReserved};
+                            const int m = masked ? mask.getPixel(x, y) : 255;
+                            const int k = (level * (m + 1)) >> 4;
+                            const pf::DWORD d = expected;
+                            expected = 0;
+                            for (int c = 0; c < 4; ++c) {
+                                const int sum = static_cast<int>((d >> (8 * c)) & 0xFF) + ((s[c] * k) >> 8);
+                                expected |= static_cast<pf::DWORD>(std::min(sum, 255)) << (8 * c);
+                            }
+                        }
+                        ASSERT_EQ(destination.pixelAddress(x, y)[0], expected)
+                            << x << "," << y << " block " << b.dx << " " << b.sx << " " << b.w << " level "
+                            << level << " masked " << masked;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(FCVSurfaceBlend, ClippingAndBlocksOutsideDrawNothing) {
