@@ -1,7 +1,7 @@
 // The caret: one for the process, drawn by inverting its rectangle.
 #include <mutex>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "platform/detail/WindowOps.h"

@@ -9,11 +9,13 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "platform/FileFaults.h"
-#include "platform/HostFileTimes.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/FileFaults.h"
+#include "platform/detail/HostFileTimes.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

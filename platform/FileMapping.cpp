@@ -11,8 +11,9 @@
 #include <mutex>
 
 #include "platform/FileHandle.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
+#include "platform/detail/FileHandleHost.h"
 
 namespace platform {
 

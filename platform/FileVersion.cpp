@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

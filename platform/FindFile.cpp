@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/HostFileTimes.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/HostFileTimes.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

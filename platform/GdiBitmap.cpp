@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform {
 

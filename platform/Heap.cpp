@@ -1,4 +1,5 @@
 #include "platform/Heap.h"
+#include "platform/detail/AllocationFaults.h"
 
 #include <unistd.h>
 

@@ -46,12 +46,4 @@ struct HeapStatus {
 };
 HeapStatus heapStatus(HHEAP heap);
 
-// Failure hook for tests. Every heapAlloc and heapReAlloc call, on any heap,
-// counts as one allocation.
-// failAllocation(n): the nth allocation from now fails (1: the next); once.
-void failAllocation(DWORD n);
-void clearAllocationFailure();
-// Allocations made since the process started (wraps at 2^32).
-DWORD allocationCount();
-
 }  // namespace platform

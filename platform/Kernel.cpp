@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/CallbackSlot.h"
+#include "platform/detail/CallbackSlot.h"
 #include "platform/CodePage.h"
 
 namespace platform {

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace platform {
 namespace {

@@ -81,15 +81,4 @@ UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse);
 // Stops a timer of the calling thread; FALSE when there is no such timer.
 BOOL killTimer(HWND window, UINT_PTR id);
 
-// Wakes every thread blocked in the layer so that it looks at its clock
-// again: tests call it after advancing the fake clock so that due timers fire.
-void wakeWaitingThreads();
-
-// For the window layer: a call that the thread `threadId` makes the next time
-// it takes messages or waits in the layer, before any posted message. It is
-// called with true when served, or with false (on whichever thread ends the
-// queue) when the thread ends first. FALSE when the thread has no queue.
-using SentCall = std::function<void(bool served)>;
-BOOL deliverSentCall(DWORD threadId, SentCall call);
-
 }  // namespace platform

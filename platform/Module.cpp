@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

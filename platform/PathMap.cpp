@@ -18,7 +18,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

@@ -22,6 +22,7 @@
 #include "platform/Debug.h"
 #include "platform/LastError.h"
 #include "platform/SpecialFolders.h"
+#include "platform/detail/XdgFolders.h"
 
 namespace platform {
 namespace {

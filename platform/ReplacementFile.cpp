@@ -11,11 +11,13 @@
 #include <random>
 
 #include "platform/CodePage.h"
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
 #include "platform/PathMap.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 

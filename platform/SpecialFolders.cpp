@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PathMap.h"
+#include "platform/detail/XdgFolders.h"
 
 namespace platform {
 

@@ -18,11 +18,6 @@ UINT getSystemDirectory(char* buffer, UINT size);
 // GetWindowsDirectory: "C:\Windows", returned as getSystemDirectory does.
 UINT getWindowsDirectory(char* buffer, UINT size);
 
-// An XDG base folder (host path): the variable when it holds an absolute
-// path, else homeDefault below the home folder ($HOME, else the user's
-// entry in the password file); empty when there is no home folder.
-std::string xdgBaseFolder(const char* variable, const char* homeDefault);
-
 // Special folders (CSIDL values).
 constexpr int CSIDL_DESKTOP = 0x0000;
 constexpr int CSIDL_PERSONAL = 0x0005;

@@ -1,4 +1,5 @@
 #include "platform/SystemTime.h"
+#include "platform/detail/HostFileTimes.h"
 
 #include <time.h>
 

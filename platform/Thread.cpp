@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {

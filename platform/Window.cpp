@@ -13,8 +13,8 @@
 #include "platform/detail/HandleTable.h"
 #include "platform/detail/WindowMetrics.h"
 #include "platform/detail/WindowOps.h"
-#include "platform/KernelObject.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/KernelObject.h"
+#include "platform/detail/ThreadRegistry.h"
 
 namespace platform {
 

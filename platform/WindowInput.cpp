@@ -5,9 +5,9 @@
 
 #include "platform/Clock.h"
 #include "platform/InputRouter.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/Keyboard.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/WindowMessages.h"
 #include "platform/detail/WindowOps.h"
 

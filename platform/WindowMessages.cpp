@@ -6,10 +6,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Kernel.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/Thread.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 
 #include "foundation/FCPathName.h"
 #include "platform/CodePage.h"
-#include "platform/FileFaults.h"
+
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
 #include "platform/testing/FolderTree.h"

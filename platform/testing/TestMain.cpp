@@ -10,10 +10,11 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 #include "platform/Heap.h"
 #include "platform/SoundBackend.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/detail/AllocationFaults.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/ScopedAllocationFailure.h"
+#include "platform/detail/AllocationFaults.h"
 
 namespace {
 

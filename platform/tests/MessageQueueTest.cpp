@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Kernel.h"
 #include "platform/Thread.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/detail/HostPath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 #include "platform/FileHandle.h"
 #include "platform/Kernel.h"
 #include "platform/LastError.h"

@@ -9,6 +9,7 @@
 
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace {
 

@@ -1,11 +1,20 @@
-#include "platform/FileTime.h"
+#include "platform/detail/HostFileTimes.h"
 
 namespace platform {
 
 namespace {
+
 // 100 ns steps between 1601-01-01 and 1970-01-01.
 constexpr INT64 kUnixEpoch = 116444736000000000LL;
 constexpr INT64 kStepsPerSecond = 10000000;
+
+FILETIME fromTimestamp(const struct statx_timestamp& t) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(t.tv_sec);
+    ts.tv_nsec = static_cast<long>(t.tv_nsec);
+    return fileTimeFromHost(ts);
+}
+
 }  // namespace
 
 FILETIME fileTimeFromHost(const timespec& t) {
@@ -27,6 +36,11 @@ timespec hostTimeFromFileTime(const FILETIME& t) {
     out.tv_sec = static_cast<time_t>(seconds);
     out.tv_nsec = static_cast<long>(rest * 100);
     return out;
+}
+
+HostFileTimes fileTimesFromStatx(const struct statx& sx) {
+    return HostFileTimes{fromTimestamp((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime),
+                         fromTimestamp(sx.stx_atime), fromTimestamp(sx.stx_mtime)};
 }
 
 }  // namespace platform

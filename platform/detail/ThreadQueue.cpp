@@ -1,4 +1,5 @@
-#include "platform/ThreadQueue.h"
+#include "platform/detail/ThreadQueue.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 #include "platform/WindowMessages.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/KernelObject.h"
-#include "platform/ThreadQueue.h"
+#include "platform/detail/KernelObject.h"
+#include "platform/detail/ThreadQueue.h"
 
 namespace platform::kernel {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform::gdi {
 

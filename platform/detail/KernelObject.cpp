@@ -1,10 +1,11 @@
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 
 #include <unordered_set>
 #include <utility>
 
 #include "platform/Kernel.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace platform::kernel {
 namespace {

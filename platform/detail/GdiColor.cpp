@@ -1,4 +1,4 @@
-#include "platform/GdiColor.h"
+#include "platform/detail/GdiColor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 #include "platform/detail/WindowOps.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 
 #include <array>
 #include <mutex>

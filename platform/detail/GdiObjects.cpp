@@ -1,5 +1,5 @@
 // The handle registry, stock objects, device contexts and selection.
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 #include "platform/detail/FontObject.h"
 #include "platform/detail/HandleTable.h"

@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/MessageQueue.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace platform::kernel {
 

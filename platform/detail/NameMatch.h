@@ -22,4 +22,13 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 // cannot be read.
 std::optional<std::string> findNameIgnoringCase(int folderFd, std::string_view name);
 
+// What a name in a folder is, looked at without following links.
+enum class EntryKind { None, File, Folder, Link, Other };
+
+// Looks a UTF-8 name up in an open host folder: the exact spelling first,
+// then without regard to case (the first match in byte order). diskName
+// receives the name as the disk spells it, or the name itself when nothing
+// matches.
+EntryKind findEntry(int folderFd, const std::string& name, std::string& diskName);
+
 }  // namespace platform
