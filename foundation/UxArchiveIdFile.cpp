@@ -58,7 +58,7 @@ bool seekFile(FCFile& file, pf::DWORD offset) {
         return file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(offset)) == offset;
     }
     return file.getHandle() != pf::INVALID_HANDLE_VALUE &&
-           pf::setFilePointerEx(file.getHandle(), offset, nullptr, pf::FILE_BEGIN);
+           pf::SetFilePointerEx(file.getHandle(), offset, nullptr, pf::FILE_BEGIN);
 }
 
 // The folder text as a full path with a trailing backslash.
@@ -430,7 +430,7 @@ void UxArchiveIdFile::deleteArchives(const char* folder, int type, int table) {
     const auto remove = [&](int number) {
         FCString path(target);
         makeArchiveName(path, type, number);
-        if (FCFileUty::isFile(path.getText())) pf::deleteFile(path.getText());
+        if (FCFileUty::isFile(path.getText())) pf::DeleteFileA(path.getText());
     };
     if (table >= 0) {
         remove(table);

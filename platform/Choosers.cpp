@@ -31,7 +31,7 @@ Handler exchange(Handler& installed, Handler handler) {
 
 }  // namespace
 
-std::optional<std::string> browseForFolder(const FolderChooserRequest& request) {
+std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request) {
     return ask(gFolderHandler, request);
 }
 

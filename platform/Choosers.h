@@ -42,7 +42,7 @@ struct FileChooserRequest {
 using FolderChooserHandler = std::function<std::optional<std::string>(const FolderChooserRequest&)>;
 using FileChooserHandler = std::function<std::optional<std::string>(const FileChooserRequest&)>;
 
-std::optional<std::string> browseForFolder(const FolderChooserRequest& request);
+std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request);
 std::optional<std::string> chooseFile(const FileChooserRequest& request);
 
 // Install a handler (an empty one: every chooser is cancelled) and return

@@ -23,7 +23,7 @@ constexpr int VK_SPACE = 0x20;
 // Bit 0x8000 while the key is down; bit 1 when it went down since the
 // previous query of that key (the query clears it). 0 for codes outside
 // 0-255.
-std::int16_t getAsyncKeyState(int virtualKey);
+std::int16_t GetAsyncKeyState(int virtualKey);
 
 // Records a key going down or up; codes outside 0-255 are ignored.
 void setKeyState(int virtualKey, bool down);

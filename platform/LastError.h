@@ -64,15 +64,23 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr DWORD ERROR_NETWORK_DRIVE_DENIED = 2118;
 
 // The last error of the calling thread; each thread starts with 0.
-DWORD getLastError();
-void setLastError(DWORD code);
+DWORD GetLastError();
+void SetLastError(DWORD code);
 
 // The Win32 code for a host errno value. ENOENT gives ERROR_FILE_NOT_FOUND;
 // callers that know the folder is missing report ERROR_PATH_NOT_FOUND
 // themselves. Values without a closer match give ERROR_IO_DEVICE.
 DWORD errorFromErrno(int err);
 
-// setLastError(errorFromErrno(err)).
+// SetLastError(errorFromErrno(err)).
 void setLastErrorFromErrno(int err);
+
+// A call's failure: sets the last error and returns the value that the call
+// answers on failure (FALSE, null, INVALID_HANDLE_VALUE, ...).
+template <class T>
+T failWith(DWORD error, T value) {
+    SetLastError(error);
+    return value;
+}
 
 }  // namespace platform

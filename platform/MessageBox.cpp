@@ -39,7 +39,7 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return handlerSlot().replace(std::move(handler));
 }
 
-int messageBox(HWND owner, const char* text, const char* caption, UINT style) {
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
     MessageBoxRecord record{owner, text ? text : "", caption ? caption : "", style};
     std::fprintf(stderr, "[%s] %s\n", forTerminal(record.caption).c_str(),
                  forTerminal(record.text).c_str());

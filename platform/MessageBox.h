@@ -21,7 +21,7 @@ using MessageBoxHandler = std::function<int(const MessageBoxRecord&)>;
 
 // text and caption are multibyte in the active code page; null counts as
 // empty. Returns the answer (IDOK, IDCANCEL, ...).
-int messageBox(HWND owner, const char* text, const char* caption, UINT style);
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style);
 
 // Installs the handler that answers boxes (an empty one restores the
 // headless answer) and returns the previous handler.

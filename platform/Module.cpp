@@ -40,11 +40,6 @@ ModuleObject& theProgram() {
     return program;
 }
 
-DWORD fail(DWORD code) {
-    setLastError(code);
-    return code;
-}
-
 // A module name taken apart: the folder as given (may be empty) and the
 // stem of the file name (its text before the last dot).
 struct ModuleName {
@@ -54,14 +49,14 @@ struct ModuleName {
 
 ModuleName splitName(const std::string& name) {
     std::size_t fileStart = 0;
-    for (const char* p = name.c_str(); *p; p = charNext(CP_ACP, p)) {
+    for (const char* p = name.c_str(); *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '\\' || *p == '/') fileStart = static_cast<std::size_t>(p - name.c_str()) + 1;
     }
     ModuleName parts;
     parts.folder = name.substr(0, fileStart);
     std::string file = name.substr(fileStart);
     std::size_t dot = std::string::npos;
-    for (const char* p = file.c_str(); *p; p = charNext(CP_ACP, p)) {
+    for (const char* p = file.c_str(); *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '.') dot = static_cast<std::size_t>(p - file.c_str());
     }
     parts.stem = dot == std::string::npos ? file : file.substr(0, dot);
@@ -108,16 +103,10 @@ DWORD resolve(const std::string& name, std::string& hostPath) {
 
 }  // namespace
 
-HMODULE loadLibraryEx(const char* name, DWORD flags) {
-    if (!name || !*name) {
-        fail(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+HMODULE LoadLibraryExA(const char* name, DWORD flags) {
+    if (!name || !*name) return failWith(ERROR_INVALID_PARAMETER, nullptr);
     std::string hostPath;
-    if (DWORD error = resolve(name, hostPath)) {
-        fail(error);
-        return nullptr;
-    }
+    if (DWORD error = resolve(name, hostPath)) return failWith(error, nullptr);
     const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -129,10 +118,7 @@ HMODULE loadLibraryEx(const char* name, DWORD flags) {
     void* code = nullptr;
     if (!asData) {
         code = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!code) {
-            fail(ERROR_BAD_EXE_FORMAT);
-            return nullptr;
-        }
+        if (!code) return failWith(ERROR_BAD_EXE_FORMAT, nullptr);
     }
     auto* module = new ModuleObject{code, hostPath, 1};
     t.live.insert(module);
@@ -140,34 +126,25 @@ HMODULE loadLibraryEx(const char* name, DWORD flags) {
     return module;
 }
 
-FARPROC getProcAddress(HMODULE module, const char* name) {
+FARPROC GetProcAddress(HMODULE module, const char* name) {
     void* entry = nullptr;
     if (module == &theProgram()) {
         if (module->code && name) entry = dlsym(module->code, name);
     } else {
         ModuleTable& t = table();
         std::lock_guard<std::mutex> guard(t.lock);
-        if (!t.live.count(module)) {
-            fail(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
+        if (!t.live.count(module)) return failWith(ERROR_INVALID_HANDLE, nullptr);
         if (module->code && name) entry = dlsym(module->code, name);
     }
-    if (!entry) {
-        fail(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
+    if (!entry) return failWith(ERROR_PROC_NOT_FOUND, nullptr);
     return reinterpret_cast<FARPROC>(entry);
 }
 
-BOOL freeLibrary(HMODULE module) {
+BOOL FreeLibrary(HMODULE module) {
     if (module == &theProgram()) return 1;
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    if (!t.live.count(module)) {
-        fail(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (!t.live.count(module)) return failWith(ERROR_INVALID_HANDLE, FALSE);
     if (--module->uses > 0) return 1;
     t.live.erase(module);
     t.byPath.erase(std::make_pair(module->hostPath, module->code == nullptr));

@@ -27,17 +27,17 @@ constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
 // failure: ERROR_MOD_NOT_FOUND when no such file exists,
 // ERROR_BAD_EXE_FORMAT when it cannot be loaded, ERROR_INVALID_PARAMETER for
 // a null or empty name.
-HMODULE loadLibraryEx(const char* name, DWORD flags);
+HMODULE LoadLibraryExA(const char* name, DWORD flags);
 
 // The entry of that name; null with ERROR_PROC_NOT_FOUND when it is missing
 // (always for data files), ERROR_INVALID_HANDLE for a handle that is not
 // loaded.
-FARPROC getProcAddress(HMODULE module, const char* name);
+FARPROC GetProcAddress(HMODULE module, const char* name);
 
 // Ends one use; the module is unloaded after its last one. FALSE with
 // ERROR_INVALID_HANDLE for a handle that is not loaded. The program's own
 // module stays loaded.
-BOOL freeLibrary(HMODULE module);
+BOOL FreeLibrary(HMODULE module);
 
 // The program's own module (GetModuleHandle(NULL)); its entries are those
 // of the program and the libraries it was linked with.

@@ -35,10 +35,10 @@ void unbindDrive(char letter);
 bool driveBinding(char letter, std::string& hostFolder, UINT& driveType);
 
 // A bit for each bound drive: bit 0 for A.
-DWORD getLogicalDrives();
+DWORD GetLogicalDrives();
 // The type of the drive of a root such as "E:\" (null: the current drive);
 // DRIVE_NO_ROOT_DIR for an unbound letter or anything that is not a root.
-UINT getDriveType(const char* root);
+UINT GetDriveTypeA(const char* root);
 
 // The Windows path (active code page) of an absolute host path (UTF-8),
 // through the drive whose folder holds it most closely. False when no drive
@@ -49,28 +49,28 @@ bool windowsPathFromHost(const std::string& hostPath, std::string& windowsPath);
 // (except a root). Returns its length, or, when the buffer cannot hold it
 // with its terminator, the size needed (terminator included) and the buffer
 // is left alone; 0 on failure.
-DWORD getCurrentDirectory(DWORD bufferSize, char* buffer);
+DWORD GetCurrentDirectoryA(DWORD bufferSize, char* buffer);
 // SetCurrentDirectory: the folder must exist (ERROR_FILE_NOT_FOUND /
 // ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY for a file). The path is kept as
 // given, made full.
-BOOL setCurrentDirectory(const char* path);
+BOOL SetCurrentDirectoryA(const char* path);
 
 // GetFullPathName: the path made full against the current folder, by text
 // alone ("." and ".." resolved, separators made "\", the case kept).
 // filePart (optional) receives the start of the last component in the
 // buffer, or null when the path ends with a backslash. Returns as
-// getCurrentDirectory does.
-DWORD getFullPathName(const char* path, DWORD bufferSize, char* buffer, char** filePart);
+// GetCurrentDirectoryA does.
+DWORD GetFullPathNameA(const char* path, DWORD bufferSize, char* buffer, char** filePart);
 
 // GetModuleFileName for the program itself (module null): its Windows path.
 // A buffer that is too small receives the path cut to bufferSize - 1
 // characters and a terminator; the result is then bufferSize with last error
 // ERROR_INSUFFICIENT_BUFFER. Any module other than null: 0 with
 // ERROR_MOD_NOT_FOUND.
-DWORD getModuleFileName(const void* module, char* buffer, DWORD bufferSize);
+DWORD GetModuleFileNameA(const void* module, char* buffer, DWORD bufferSize);
 
 // GetTempPath: the host's temporary folder ($TMPDIR, else /tmp) as a Windows
-// path with a trailing backslash. Returns as getCurrentDirectory does.
-DWORD getTempPath(DWORD bufferSize, char* buffer);
+// path with a trailing backslash. Returns as GetCurrentDirectoryA does.
+DWORD GetTempPathA(DWORD bufferSize, char* buffer);
 
 }  // namespace platform

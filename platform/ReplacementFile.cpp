@@ -67,7 +67,7 @@ bool endsWithSeparator(const char* path) {
     if (*path == '\0') return false;
     const char* end = path;
     while (*end) ++end;
-    const char* last = charPrev(CP_ACP, path, end);
+    const char* last = CharPrevExA(CP_ACP, path, end);
     return last + 1 == end && (*last == '\\' || *last == '/');
 }
 

@@ -32,7 +32,7 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     // Appends count bytes; 0 or the error (the hook of platform/detail/FileFaults.h
-    // applies as to writeFile). After a failure the file may still be
+    // applies as to WriteFile). After a failure the file may still be
     // discarded.
     DWORD write(const void* data, DWORD count);
 

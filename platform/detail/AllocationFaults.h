@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Failure hook for tests. Every heapAlloc and heapReAlloc call, on any heap,
+// Failure hook for tests. Every HeapAlloc and HeapReAlloc call, on any heap,
 // counts as one allocation.
 // failAllocation(n): the nth allocation from now fails (1: the next); once.
 void failAllocation(DWORD n);

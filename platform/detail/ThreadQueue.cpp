@@ -47,7 +47,7 @@ void ThreadQueue::postQuit(int exitCode) {
 }
 
 // A sent call is served inside whatever wait the thread is in; it is not
-// something a message loop takes, so it does not end a waitMessage.
+// something a message loop takes, so it does not end a WaitMessage.
 void ThreadQueue::addSent(SentCall call) { sent_.push_back(std::move(call)); }
 
 SentCall ThreadQueue::takeSent() {
