@@ -167,7 +167,7 @@ std::string withSlashes(const char* name) {
 const char* lastComponent(const char* path) {
     const char* start = path;
     for (const char* p = path; *p;) {
-        const char* next = pf::charNext(pf::CP_ACP, p);
+        const char* next = pf::CharNextExA(pf::CP_ACP, p);
         if (next == p + 1 && (*p == '\\' || *p == '/')) start = next;
         p = next;
     }
