@@ -34,14 +34,8 @@ Font* usableFont(HDC dc) {
 bool existingHostFile(const char* fileName, std::string& hostPath) {
     HostPath host;
     const DWORD error = mapToHost(fileName, host);
-    if (error != 0) {
-        setLastError(error);
-        return false;
-    }
-    if (!host.exists || host.isFolder) {
-        setLastError(missingPathError(host));
-        return false;
-    }
+    if (error != 0) return failWith(error, false);
+    if (!host.exists || host.isFolder) return failWith(missingPathError(host), false);
     hostPath = host.path;
     return true;
 }
