@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/Text.h"
 #include "platform/detail/FontObject.h"
 #include "platform/detail/TextPaint.h"

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 #include "platform/detail/EudcFont.h"
 #include "platform/detail/FaceResolver.h"
 #include "platform/detail/FontObject.h"

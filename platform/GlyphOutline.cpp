@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/Font.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/LastError.h"
 #include "platform/detail/FontObject.h"
 
