@@ -77,7 +77,7 @@ void caretPaintEnds(HWND window) {
 }  // namespace detail
 
 BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
-    if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != getCurrentThreadId()) return 0;
+    if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return 0;
     Caret& c = caret();
     std::lock_guard<std::mutex> guard(c.mutex);
     setDrawn(c, false);

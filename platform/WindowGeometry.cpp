@@ -102,10 +102,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     {
         std::lock_guard<std::mutex> guard(treeMutex());
         Window* w = findWindow(window);
-        if (w == nullptr) {
-            setLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
         const bool wasShown = detail::shownOnScreen(*w);
         const RECT before = w->rect;
         RECT after = before;
@@ -190,10 +187,7 @@ BOOL ShowWindow(HWND window, int command) {
     {
         std::lock_guard<std::mutex> guard(treeMutex());
         Window* w = findWindow(window);
-        if (w == nullptr) {
-            setLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
         wasVisible = (w->style & WS_VISIBLE) != 0;
         wasIconic = w->iconic;
         wasZoomed = w->zoomed;

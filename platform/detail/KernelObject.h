@@ -100,7 +100,7 @@ bool closeOpenHandle(HANDLE handle);
 bool waitUntil(std::unique_lock<std::mutex>& lock, const std::function<Deadline()>& deadline,
                const std::function<bool()>& ready);
 
-// The wait on several handles (see waitForMultipleObjects), which also ends
+// The wait on several handles (see WaitForMultipleObjects), which also ends
 // with WAIT_OBJECT_0 + count when `alsoReady` (evaluated with the kernel
 // lock held) is true. count may be 0 when `alsoReady` is given.
 DWORD waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,

@@ -249,7 +249,7 @@ TEST(GdiSelection, DeletedHandlesStayDeadWhateverIsMadeAfterThem) {
     EXPECT_EQ(DeleteObject(deadPalette), 0);
 
     EXPECT_EQ(SelectObject(dcs[0], deadBitmap), nullptr);
-    EXPECT_EQ(GetObject(deadBitmap, sizeof description, &description), 0);
+    EXPECT_EQ(GetObjectA(deadBitmap, sizeof description, &description), 0);
     EXPECT_EQ(DeleteObject(deadBitmap), 0);
 
     // The new ones all still work, and each goes once.
