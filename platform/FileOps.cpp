@@ -30,6 +30,16 @@ std::string folderOf(const std::string& hostPath) {
     return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
+// Whether the mapped path names a symbolic link itself, and whether that
+// link leads to a folder.
+bool isLink(const HostPath& host, bool& toFolder) {
+    struct stat st {};
+    if (host.path.empty() || ::lstat(host.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    struct stat target {};
+    toFolder = ::stat(host.path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    return true;
+}
+
 bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // rename that never replaces: EEXIST when the target exists.
@@ -114,6 +124,13 @@ BOOL CreateDirectoryA(const char* path) {
 
 BOOL RemoveDirectoryA(const char* path) {
     HostPath host;
+    bool toFolder = false;
+    if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
+    if (isLink(host, toFolder)) {
+        if (!toFolder) return failWith(ERROR_DIRECTORY, FALSE);
+        if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+        return 1;
+    }
     struct stat st {};
     if (DWORD err = locateExisting(path, host, st)) return failWith(err, FALSE);
     if (!S_ISDIR(st.st_mode)) return failWith(ERROR_DIRECTORY, FALSE);
@@ -123,11 +140,31 @@ BOOL RemoveDirectoryA(const char* path) {
 
 BOOL DeleteFileA(const char* path) {
     HostPath host;
+    bool toFolder = false;
+    if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
+    if (isLink(host, toFolder)) {
+        if (toFolder) return failWith(ERROR_ACCESS_DENIED, FALSE);
+        if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+        return 1;
+    }
     struct stat st {};
     if (DWORD err = locateExisting(path, host, st)) return failWith(err, FALSE);
     if (S_ISDIR(st.st_mode) || isReadOnlyMode(st.st_mode)) return failWith(ERROR_ACCESS_DENIED, FALSE);
     if (deleteSharingConflict(st.st_dev, st.st_ino)) return failWith(ERROR_SHARING_VIOLATION, FALSE);
     if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+    return 1;
+}
+
+BOOL CreateSymbolicLinkA(const char* link, const char* target, DWORD flags) {
+    if ((flags & ~SYMBOLIC_LINK_FLAG_DIRECTORY) != 0) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+    HostPath from;
+    if (DWORD err = mapToHost(link, from)) return failWith(err, FALSE);
+    bool toFolder = false;
+    if (from.exists || isLink(from, toFolder)) return failWith(ERROR_ALREADY_EXISTS, FALSE);
+    if (!from.folderExists) return failWith(ERROR_PATH_NOT_FOUND, FALSE);
+    HostPath to;
+    if (DWORD err = mapToHost(target, to)) return failWith(err, FALSE);
+    if (::symlink(to.path.c_str(), from.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 

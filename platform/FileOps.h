@@ -27,11 +27,23 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes);
 // missing.
 BOOL CreateDirectoryA(const char* path);
 // RemoveDirectory: ERROR_DIR_NOT_EMPTY for a folder with entries,
-// ERROR_DIRECTORY for a file.
+// ERROR_DIRECTORY for a file. A symbolic link to a folder is removed itself;
+// what it points at stays.
 BOOL RemoveDirectoryA(const char* path);
 // DeleteFile: ERROR_ACCESS_DENIED for a folder or a read-only file,
 // ERROR_SHARING_VIOLATION while the file is open without FILE_SHARE_DELETE.
+// A symbolic link that does not point at a folder (a dangling one too) is
+// removed itself; one to a folder gives ERROR_ACCESS_DENIED.
 BOOL DeleteFileA(const char* path);
+
+constexpr DWORD SYMBOLIC_LINK_FLAG_DIRECTORY = 0x1;
+
+// CreateSymbolicLink: a new link at the first path to the second, which
+// need not exist; the link holds the target's absolute host path.
+// SYMBOLIC_LINK_FLAG_DIRECTORY is accepted (a host link serves files and
+// folders alike); other flags give ERROR_INVALID_PARAMETER. An existing
+// entry gives ERROR_ALREADY_EXISTS, a missing folder ERROR_PATH_NOT_FOUND.
+BOOL CreateSymbolicLinkA(const char* link, const char* target, DWORD flags);
 
 // MoveFileEx for files and folders within a drive's disk. Without
 // MOVEFILE_REPLACE_EXISTING an existing target gives ERROR_ALREADY_EXISTS;

@@ -1,6 +1,7 @@
 #include "platform/Module.h"
 
 #include <dlfcn.h>
+#include <strings.h>
 
 #include <filesystem>
 #include <map>
@@ -40,11 +41,14 @@ ModuleObject& theProgram() {
     return program;
 }
 
-// A module name taken apart: the folder as given (may be empty) and the
-// stem of the file name (its text before the last dot).
+// A module name taken apart: the folder as given (may be empty), the file
+// name, its stem (the text before the last dot) and its extension (from
+// the last dot on; empty without one).
 struct ModuleName {
     std::string folder;
+    std::string file;
     std::string stem;
+    std::string extension;
 };
 
 ModuleName splitName(const std::string& name) {
@@ -59,7 +63,9 @@ ModuleName splitName(const std::string& name) {
     for (const char* p = file.c_str(); *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '.') dot = static_cast<std::size_t>(p - file.c_str());
     }
+    parts.file = file;
     parts.stem = dot == std::string::npos ? file : file.substr(0, dot);
+    parts.extension = dot == std::string::npos ? std::string() : file.substr(dot);
     return parts;
 }
 
@@ -71,10 +77,9 @@ bool isAbsoluteWindowsFolder(const std::string& folder) {
 
 // The Windows path of the program's folder, with a trailing backslash.
 bool programFolder(std::string& windowsFolder) {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return false;
-    if (!windowsPathFromHost(exe.parent_path().string(), windowsFolder)) return false;
+    const std::string exe = programHostPath();
+    if (exe.empty()) return false;
+    if (!windowsPathFromHost(std::filesystem::path(exe).parent_path().string(), windowsFolder)) return false;
     if (windowsFolder.empty() || windowsFolder.back() != '\\') windowsFolder += '\\';
     return true;
 }
@@ -89,6 +94,15 @@ DWORD resolve(const std::string& name, std::string& hostPath) {
     } else {
         if (!programFolder(folder)) return ERROR_MOD_NOT_FOUND;
         folder += parts.folder;
+    }
+    // A name with its own extension (other than ".dll") is that very file.
+    if (!parts.extension.empty() && ::strcasecmp(parts.extension.c_str(), ".dll") != 0) {
+        HostPath candidate;
+        if (mapToHost((folder + parts.file).c_str(), candidate) == 0 && candidate.exists && !candidate.isFolder) {
+            hostPath = candidate.path;
+            return 0;
+        }
+        return ERROR_MOD_NOT_FOUND;
     }
     for (const char* prefix : {"", "lib"}) {
         HostPath candidate;

@@ -1,7 +1,9 @@
 // Modules by name (LoadLibraryEx, GetProcAddress, FreeLibrary). A module
-// name such as "resident.dll" stands for the shared library of that stem,
-// "resident.so" or else "libresident.so", and is always loaded by its
-// absolute path: a bare name (or one with a relative folder) from the
+// name such as "resident.dll" (or one without an extension) stands for the
+// shared library of that stem, "resident.so" or else "libresident.so"; a
+// name with any other extension ("picture.spi") is that very file. A file
+// that is no shared library of this system (a Windows module) does not
+// load. A module is always loaded by its absolute path: a bare name (or one with a relative folder) from the
 // program's folder, a name with an absolute Windows path from that folder
 // through the drive table. The system's library search is never used.
 #pragma once

@@ -384,13 +384,43 @@ DWORD GetFullPathNameA(const char* path, DWORD bufferSize, char* buffer, char** 
     return result;
 }
 
-DWORD GetModuleFileNameA(const void* module, char* buffer, DWORD bufferSize) {
-    if (module != nullptr) return failWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
+namespace {
+
+struct ProgramPath {
+    std::mutex lock;
+    std::string overridden;
+};
+
+ProgramPath& programPath() {
+    static ProgramPath* p = new ProgramPath;
+    return *p;
+}
+
+}  // namespace
+
+void overrideProgramPath(const std::string& hostPath) {
+    ProgramPath& p = programPath();
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.overridden = hostPath;
+}
+
+std::string programHostPath() {
+    {
+        ProgramPath& p = programPath();
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (!p.overridden.empty()) return p.overridden;
+    }
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return failWith<DWORD>(errorFromErrno(ec.value()), 0);
+    return ec ? std::string() : exe.string();
+}
+
+DWORD GetModuleFileNameA(const void* module, char* buffer, DWORD bufferSize) {
+    if (module != nullptr) return failWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
+    const std::string exe = programHostPath();
+    if (exe.empty()) return failWith<DWORD>(ERROR_FILE_NOT_FOUND, 0);
     std::string text;
-    if (!windowsPathFromHost(exe.string(), text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
+    if (!windowsPathFromHost(exe, text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
     if (bufferSize == 0 || buffer == nullptr) return failWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
     if (text.size() + 1 > bufferSize) {
         std::memcpy(buffer, text.data(), bufferSize - 1);
@@ -408,6 +438,20 @@ DWORD GetTempPathA(DWORD bufferSize, char* buffer) {
     if (!windowsPathFromHost(host, text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
     if (text.back() != '\\') text += '\\';
     return copyOut(text, bufferSize, buffer);
+}
+
+bool isSameHostPath(const char* a, const char* b) {
+    HostPath first;
+    HostPath second;
+    if (mapToHost(a, first) != 0 || mapToHost(b, second) != 0) return false;
+    return first.path == second.path;
+}
+
+bool hostPathOf(const char* path, std::string& hostPath) {
+    HostPath mapped;
+    if (mapToHost(path, mapped) != 0) return false;
+    hostPath = mapped.path;
+    return true;
 }
 
 }  // namespace platform

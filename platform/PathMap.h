@@ -40,6 +40,12 @@ DWORD GetLogicalDrives();
 // DRIVE_NO_ROOT_DIR for an unbound letter or anything that is not a root.
 UINT GetDriveTypeA(const char* root);
 
+// Whether two Windows paths name the same place on the disk: both are
+// mapped (existing components in their disk spelling) and the host paths
+// compared byte for byte, as the disk compares names. False when either
+// cannot be mapped.
+bool isSameHostPath(const char* a, const char* b);
+
 // The Windows path (active code page) of an absolute host path (UTF-8),
 // through the drive whose folder holds it most closely. False when no drive
 // holds it or a name cannot be written in the code page.
@@ -61,6 +67,16 @@ BOOL SetCurrentDirectoryA(const char* path);
 // buffer, or null when the path ends with a backslash. Returns as
 // GetCurrentDirectoryA does.
 DWORD GetFullPathNameA(const char* path, DWORD bufferSize, char* buffer, char** filePart);
+
+// The host path (UTF-8) a Windows path lies at, for handing to code outside
+// the layer that opens files itself (a native picture plug-in). False when
+// the path cannot lie on the host.
+bool hostPathOf(const char* path, std::string& hostPath);
+
+// Tests: the host path (UTF-8, absolute) that stands for the program's own
+// file, for GetModuleFileNameA and the folder modules are loaded from; an
+// empty path puts the real one back.
+void overrideProgramPath(const std::string& hostPath);
 
 // GetModuleFileName for the program itself (module null): its Windows path.
 // A buffer that is too small receives the path cut to bufferSize - 1

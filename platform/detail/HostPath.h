@@ -27,6 +27,10 @@ struct HostPath {
 // that cannot be searched. A path that does not exist is not an error.
 DWORD mapToHost(const char* path, HostPath& out);
 
+// The host path of the program's own file (or the one a test put in its
+// place); empty when it cannot be read.
+std::string programHostPath();
+
 // The error for a path that does not exist: ERROR_FILE_NOT_FOUND when its
 // folder exists, else ERROR_PATH_NOT_FOUND.
 DWORD missingPathError(const HostPath& p);
