@@ -36,7 +36,11 @@ bool FCFileEnumeration::findNext() {
         } else if (find_ == pf::INVALID_HANDLE_VALUE || !pf::FindNextFileA(find_, &data_)) {
             return false;
         }
-        if (data_.cFileName[0] == '.') continue;
+        if (data_.cFileName[0] == '.') {
+            const char* rest = data_.cFileName + 1;
+            const bool self = *rest == '\0' || (*rest == '.' && rest[1] == '\0');
+            if (!dotNames_ || self) continue;
+        }
         if (isFolder()) {
             const std::size_t length = std::strlen(data_.cFileName);
             if (length + 1 >= sizeof data_.cFileName) continue;  // no room for the backslash
