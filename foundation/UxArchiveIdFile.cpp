@@ -280,8 +280,7 @@ bool UxArchiveIdFile::loadFrom(const char* path, const FCString& folder) {
     return true;
 }
 
-bool UxArchiveIdFile::write(const char* path) const {
-    std::vector<unsigned char> bytes;
+void UxArchiveIdFile::appendIdFile(std::vector<unsigned char>& bytes) const {
     appendU32(bytes, signature_);
     appendU16(bytes, reserved_);
     appendU16(bytes, width_);
@@ -291,6 +290,11 @@ bool UxArchiveIdFile::write(const char* path) const {
     for (std::int32_t i = 0; i < tables_.getCount(); ++i, node = node->getNext()) {
         node->getElement()->appendRecord(bytes);
     }
+}
+
+bool UxArchiveIdFile::write(const char* path) const {
+    std::vector<unsigned char> bytes;
+    appendIdFile(bytes);
     if (bytes.size() > std::numeric_limits<pf::DWORD>::max()) return false;
     pf::ReplacementFile file;
     return file.begin(FCPathName(path).getPath()) == 0 &&
