@@ -64,7 +64,7 @@ void FCTrace::write(pf::DWORD formatFlags, int number, const char* format, va_li
         line.append(format);
     }
     line.appendChar('\n');
-    pf::OutputDebugStringA(line.getText());
+    pf::outputDebugString(line.getText());
     if (isOnce()) setMuted(true);
 }
 

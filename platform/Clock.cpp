@@ -45,14 +45,14 @@ void wakeClockWatchers() { noteMove(); }
 
 }  // namespace detail
 
-DWORD timeGetTime() {
+DWORD tickCount() {
     if (fakeOn.load(std::memory_order_acquire)) return fakeNow.load();
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<DWORD>(static_cast<std::uint64_t>(ms));
 }
 
-void Sleep(DWORD ms) {
+void sleepMs(DWORD ms) {
     if (fakeOn.load(std::memory_order_acquire)) {
         fakeNow.fetch_add(ms);
         noteMove();

@@ -10,19 +10,24 @@ namespace {
 constexpr WORD kFirstYear = 1980;
 constexpr WORD kLastYear = 2107;
 
+BOOL fail() {
+    setLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+
 }  // namespace
 
-BOOL FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime) {
+BOOL fileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime) {
     SYSTEMTIME fields;
-    if (!time || !dosDate || !dosTime || !FileTimeToSystemTime(time, &fields)) return failWith(ERROR_INVALID_PARAMETER, FALSE);
-    if (fields.wYear < kFirstYear || fields.wYear > kLastYear) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+    if (!time || !dosDate || !dosTime || !fileTimeToSystemTime(time, &fields)) return fail();
+    if (fields.wYear < kFirstYear || fields.wYear > kLastYear) return fail();
     *dosDate = static_cast<WORD>(((fields.wYear - kFirstYear) << 9) | (fields.wMonth << 5) | fields.wDay);
     *dosTime = static_cast<WORD>((fields.wHour << 11) | (fields.wMinute << 5) | (fields.wSecond / 2));
     return 1;
 }
 
-BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time) {
-    if (!time) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+BOOL dosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time) {
+    if (!time) return fail();
     SYSTEMTIME fields;
     fields.wYear = static_cast<WORD>(kFirstYear + (dosDate >> 9));
     fields.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
@@ -31,7 +36,7 @@ BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time) {
     fields.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
     fields.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
     FILETIME out;
-    if (!SystemTimeToFileTime(&fields, &out)) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+    if (!systemTimeToFileTime(&fields, &out)) return fail();
     *time = out;
     return 1;
 }

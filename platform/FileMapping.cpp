@@ -11,9 +11,8 @@
 #include <mutex>
 
 #include "platform/FileHandle.h"
-#include "platform/detail/KernelObject.h"
+#include "platform/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/detail/FileHandleHost.h"
 
 namespace platform {
 
@@ -45,6 +44,12 @@ private:
 std::mutex gViewLock;
 std::map<const void*, std::size_t> gViews;
 
+// The failure of a call that returns a handle or a view.
+std::nullptr_t failNull(DWORD code) {
+    setLastError(code);
+    return nullptr;
+}
+
 bool allowsProtection(DWORD fileAccess, DWORD protect) {
     if (!(fileAccess & GENERIC_READ)) return false;
     return protect != PAGE_READWRITE || (fileAccess & GENERIC_WRITE);
@@ -54,16 +59,16 @@ bool allowsProtection(DWORD fileAccess, DWORD protect) {
 
 DWORD getAllocationGranularity() { return kGranularity; }
 
-HANDLE CreateFileMappingA(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow) {
+HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow) {
     if (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY) {
-        return failWith(ERROR_INVALID_PARAMETER, nullptr);
+        return failNull(ERROR_INVALID_PARAMETER);
     }
     DWORD access = 0;
     const int fd = duplicateFileDescriptor(file, &access);
-    if (fd < 0) return failWith(GetLastError(), nullptr);
+    if (fd < 0) return failNull(getLastError());
     auto closeAndFail = [fd](DWORD code) {
         ::close(fd);
-        return failWith(code, nullptr);
+        return failNull(code);
     };
     if (!allowsProtection(access, protect)) return closeAndFail(ERROR_ACCESS_DENIED);
     struct stat st {};
@@ -81,39 +86,42 @@ HANDLE CreateFileMappingA(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWO
     return kernel::openHandle(std::move(mapping));
 }
 
-void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
+void* mapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
     std::shared_ptr<Mapping> m;
     {
         std::lock_guard<std::mutex> hold(kernel::mutex());
         m = kernel::resolveAs<Mapping>(mapping);
     }
-    if (!m) return failWith(ERROR_INVALID_HANDLE, nullptr);
+    if (!m) return failNull(ERROR_INVALID_HANDLE);
     // FILE_MAP_ALL_ACCESS holds the copy bit among its others: copying is
     // asked for only by an access without the write bit.
     const bool write = (desiredAccess & FILE_MAP_WRITE) != 0;
     const bool copy = !write && (desiredAccess & FILE_MAP_COPY) != 0;
-    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failWith(ERROR_INVALID_PARAMETER, nullptr);
-    if (write && m->protect() != PAGE_READWRITE) return failWith(ERROR_ACCESS_DENIED, nullptr);
+    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failNull(ERROR_INVALID_PARAMETER);
+    if (write && m->protect() != PAGE_READWRITE) return failNull(ERROR_ACCESS_DENIED);
     const UINT64 offset = (UINT64{offsetHigh} << 32) | offsetLow;
-    if (offset % kGranularity != 0) return failWith(ERROR_MAPPED_ALIGNMENT, nullptr);
-    if (offset >= m->size()) return failWith(ERROR_ACCESS_DENIED, nullptr);
+    if (offset % kGranularity != 0) return failNull(ERROR_MAPPED_ALIGNMENT);
+    if (offset >= m->size()) return failNull(ERROR_ACCESS_DENIED);
     if (bytes == 0) bytes = static_cast<std::size_t>(m->size() - offset);
-    if (bytes > m->size() - offset) return failWith(ERROR_ACCESS_DENIED, nullptr);
+    if (bytes > m->size() - offset) return failNull(ERROR_ACCESS_DENIED);
 
     const int prot = (copy || write) ? PROT_READ | PROT_WRITE : PROT_READ;
     void* view = ::mmap(nullptr, bytes, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
-    if (view == MAP_FAILED) return failWith(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno), nullptr);
+    if (view == MAP_FAILED) return failNull(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno));
     std::lock_guard<std::mutex> hold(gViewLock);
     gViews[view] = bytes;
     return view;
 }
 
-BOOL UnmapViewOfFile(const void* base) {
+BOOL unmapViewOfFile(const void* base) {
     std::size_t length = 0;
     {
         std::lock_guard<std::mutex> hold(gViewLock);
         const auto it = gViews.find(base);
-        if (it == gViews.end()) return failWith(ERROR_INVALID_ADDRESS, 0);
+        if (it == gViews.end()) {
+            setLastError(ERROR_INVALID_ADDRESS);
+            return 0;
+        }
         length = it->second;
         gViews.erase(it);
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/detail/GdiColor.h"
+#include "platform/GdiColor.h"
 
 namespace platform {
 

@@ -20,13 +20,13 @@ constexpr int kGuidTextSize = 39;
 
 // CoCreateGuid: a random (version 4) GUID. FALSE, *out untouched, when the
 // host's random source fails.
-BOOL CoCreateGuid(GUID* out);
+BOOL createGuid(GUID* out);
 
 // StringFromIID: the braced text of the GUID into text.
-void StringFromIID(const GUID& guid, char (&text)[kGuidTextSize]);
+void guidToText(const GUID& guid, char (&text)[kGuidTextSize]);
 
 // IIDFromString: reads exactly the braced form (hexadecimal digits of either
 // case, nothing after the closing brace). FALSE, *out untouched, otherwise.
-BOOL IIDFromString(const char* text, GUID* out);
+BOOL guidFromText(const char* text, GUID* out);
 
 }  // namespace platform

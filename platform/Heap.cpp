@@ -1,5 +1,4 @@
 #include "platform/Heap.h"
-#include "platform/detail/AllocationFaults.h"
 
 #include <unistd.h>
 
@@ -87,9 +86,9 @@ std::size_t pageSize() {
     return size;
 }
 
-HHEAP GetProcessHeap() { return &theProcessHeap(); }
+HHEAP processHeap() { return &theProcessHeap(); }
 
-HHEAP HeapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximumSize) {
+HHEAP heapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximumSize) {
     std::size_t initial = roundToPages(initialSize);
     std::size_t maximum = roundToPages(maximumSize);
     if (initialSize > kMaxBlock || maximumSize > kMaxBlock) return nullptr;
@@ -100,7 +99,7 @@ HHEAP HeapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximum
     return heap;
 }
 
-BOOL HeapDestroy(HHEAP heap) {
+BOOL heapDestroy(HHEAP heap) {
     if (!heap || heap->isProcessHeap) return 0;
     for (BlockHeader* h : heap->blocks) {
         h->magic = 0;
@@ -110,7 +109,7 @@ BOOL HeapDestroy(HHEAP heap) {
     return 1;
 }
 
-void* HeapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
+void* heapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
     if (!heap || size > kMaxBlock || hookFails()) return nullptr;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) {
@@ -129,8 +128,8 @@ void* HeapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
     return h + 1;
 }
 
-void* HeapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
-    if (!block) return HeapAlloc(heap, flags, size);
+void* heapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
+    if (!block) return heapAlloc(heap, flags, size);
     if (!heap || size > kMaxBlock || hookFails()) return nullptr;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) guard.lock();
@@ -155,7 +154,7 @@ void* HeapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
     return moved + 1;
 }
 
-BOOL HeapFree(HHEAP heap, DWORD /*flags*/, void* block) {
+BOOL heapFree(HHEAP heap, DWORD /*flags*/, void* block) {
     if (!heap || !block) return 0;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) guard.lock();

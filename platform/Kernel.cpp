@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/detail/KernelObject.h"
+#include "platform/KernelObject.h"
 #include "platform/LastError.h"
 
 namespace platform {
@@ -16,42 +16,50 @@ template <typename Change>
 BOOL changeEvent(HANDLE handle, Change change) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto event = kernel::resolveAs<EventState>(handle);
-    if (!event) return failWith(ERROR_INVALID_HANDLE, 0);
+    if (!event) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
     change(*event);
     kernel::notifyAll();
     return 1;
 }
 
+DWORD failWait(DWORD error) {
+    setLastError(error);
+    return WAIT_FAILED;
+}
+
 }  // namespace
 
-HANDLE CreateEventA(BOOL manualReset, BOOL initialState) {
+HANDLE createEvent(BOOL manualReset, BOOL initialState) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     return kernel::openHandle(std::make_shared<EventState>(manualReset != 0, initialState != 0));
 }
 
-BOOL SetEvent(HANDLE event) {
+BOOL setEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.set(); });
 }
 
-BOOL ResetEvent(HANDLE event) {
+BOOL resetEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.reset(); });
 }
 
-BOOL PulseEvent(HANDLE event) {
+BOOL pulseEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.pulse(); });
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD ms) { return WaitForMultipleObjects(1, &handle, 0, ms); }
+DWORD waitForSingleObject(HANDLE handle, DWORD ms) { return waitForMultipleObjects(1, &handle, 0, ms); }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
-    if (count == 0) return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
+    if (count == 0) return failWait(ERROR_INVALID_PARAMETER);
     return kernel::waitForObjects(count, handles, waitAll, ms, nullptr);
 }
 
 DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
                              const std::function<bool()>& alsoReady) {
     if (count > MAXIMUM_WAIT_OBJECTS || (count != 0 && handles == nullptr))
-        return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+        return failWait(ERROR_INVALID_PARAMETER);
 
     std::unique_lock<std::mutex> lock(kernel::mutex());
     // The wait holds the objects themselves, so a handle closed meanwhile
@@ -60,9 +68,9 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     std::vector<std::uint64_t> marks;
     for (DWORD i = 0; i < count; ++i) {
         std::shared_ptr<Waitable> object = kernel::resolve(handles[i]);
-        if (!object) return failWith(ERROR_INVALID_HANDLE, WAIT_FAILED);
+        if (!object) return failWait(ERROR_INVALID_HANDLE);
         for (const auto& seen : objects)
-            if (waitAll && seen == object) return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+            if (waitAll && seen == object) return failWait(ERROR_INVALID_PARAMETER);
         marks.push_back(object->pulseMark());
         objects.push_back(std::move(object));
     }
@@ -99,17 +107,21 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     return result;
 }
 
-HANDLE DuplicateHandle(HANDLE handle) {
+HANDLE duplicateHandle(HANDLE handle) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     std::shared_ptr<Waitable> object = kernel::resolve(handle);
-    if (!object) return failWith(ERROR_INVALID_HANDLE, nullptr);
+    if (!object) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
     return kernel::openHandle(std::move(object));
 }
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL closeHandle(HANDLE handle) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     if (kernel::closeOpenHandle(handle)) return 1;
-    return failWith(ERROR_INVALID_HANDLE, 0);
+    setLastError(ERROR_INVALID_HANDLE);
+    return 0;
 }
 
 }  // namespace platform

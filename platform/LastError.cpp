@@ -8,9 +8,9 @@ namespace {
 thread_local DWORD tLastError = 0;
 }  // namespace
 
-DWORD GetLastError() { return tLastError; }
+DWORD getLastError() { return tLastError; }
 
-void SetLastError(DWORD code) { tLastError = code; }
+void setLastError(DWORD code) { tLastError = code; }
 
 DWORD errorFromErrno(int err) {
     switch (err) {
@@ -68,6 +68,6 @@ DWORD errorFromErrno(int err) {
     }
 }
 
-void setLastErrorFromErrno(int err) { SetLastError(errorFromErrno(err)); }
+void setLastErrorFromErrno(int err) { setLastError(errorFromErrno(err)); }
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/detail/CallbackSlot.h"
+#include "platform/CallbackSlot.h"
 #include "platform/CodePage.h"
+#include "platform/Dialog.h"
 
 namespace platform {
 namespace {
@@ -39,12 +40,13 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return handlerSlot().replace(std::move(handler));
 }
 
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
+int messageBox(HWND owner, const char* text, const char* caption, UINT style) {
     MessageBoxRecord record{owner, text ? text : "", caption ? caption : "", style};
     std::fprintf(stderr, "[%s] %s\n", forTerminal(record.caption).c_str(),
                  forTerminal(record.text).c_str());
     auto handler = handlerSlot().get();
-    return handler ? (*handler)(record) : giveUpAnswer(style);
+    if (handler) return (*handler)(record);
+    return interactiveDisplay() ? messageBoxDialog(owner, text, caption, style) : giveUpAnswer(style);
 }
 
 }  // namespace platform

@@ -22,7 +22,6 @@
 #include "platform/Debug.h"
 #include "platform/LastError.h"
 #include "platform/SpecialFolders.h"
-#include "platform/detail/XdgFolders.h"
 
 namespace platform {
 namespace {
@@ -59,7 +58,7 @@ constexpr const char* kRootNames[2] = {"HKCU", "HKLM"};
 
 std::string folded(std::string_view name) {
     std::string text(name);
-    _mbsupr(CP_ACP, text.data());
+    upperText(CP_ACP, text.data());
     return text;
 }
 
@@ -73,7 +72,7 @@ std::vector<std::string> splitPath(const char* path) {
     if (!path) return parts;
     std::string current;
     for (const char* p = path; *p;) {
-        const char* next = CharNextExA(CP_ACP, p);
+        const char* next = charNext(CP_ACP, p);
         if (*p == '\\') {
             if (!current.empty()) parts.push_back(std::move(current));
             current.clear();
@@ -329,7 +328,7 @@ void loadIfNeeded(Store& s) {
     }
     const std::string aside = s.file + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     const bool moved = std::rename(s.file.c_str(), aside.c_str()) == 0;
-    OutputDebugStringA(("registry: " + s.file + " cannot be read; " +
+    outputDebugString(("registry: " + s.file + " cannot be read; " +
                        (moved ? "moved to " + aside : std::string("left in place")) +
                        "; starting empty\n")
                           .c_str());
@@ -428,7 +427,7 @@ DWORD copyName(const std::string& text, char* buffer, DWORD* length) {
 
 }  // namespace
 
-DWORD RegCreateKeyExA(HKEY key, const char* subKey, const char* className, DWORD options,
+DWORD regCreateKeyEx(HKEY key, const char* subKey, const char* className, DWORD options,
                      DWORD access, HKEY* result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     Store& s = store();
@@ -467,7 +466,7 @@ DWORD RegCreateKeyExA(HKEY key, const char* subKey, const char* className, DWORD
     return 0;
 }
 
-DWORD RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, DWORD access, HKEY* result) {
+DWORD regOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, DWORD access, HKEY* result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -482,7 +481,7 @@ DWORD RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, DWORD acces
     return 0;
 }
 
-DWORD RegCloseKey(HKEY key) {
+DWORD regCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return 0;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -491,7 +490,7 @@ DWORD RegCloseKey(HKEY key) {
     return 0;
 }
 
-DWORD RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size) {
+DWORD regSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size != 0) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -522,7 +521,7 @@ DWORD RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, D
     return 0;
 }
 
-DWORD RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size) {
+DWORD regQueryValueEx(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size) {
     if (data && !size) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -541,7 +540,7 @@ DWORD RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWOR
     return 0;
 }
 
-DWORD RegDeleteKeyA(HKEY key, const char* subKey) {
+DWORD regDeleteKey(HKEY key, const char* subKey) {
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     const std::vector<std::string> parts = splitPath(subKey);
@@ -566,7 +565,7 @@ DWORD RegDeleteKeyA(HKEY key, const char* subKey) {
     return 0;
 }
 
-DWORD RegDeleteValueA(HKEY key, const char* name) {
+DWORD regDeleteValue(HKEY key, const char* name) {
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     KeyNode* node = nullptr;
@@ -586,7 +585,7 @@ DWORD RegDeleteValueA(HKEY key, const char* name) {
     return 0;
 }
 
-DWORD RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
+DWORD regQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
                       DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
                       DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptorLength) {
@@ -616,7 +615,7 @@ DWORD RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* sub
     return 0;
 }
 
-DWORD RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
+DWORD regEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
                    DWORD* classLength) {
     if (className && !classLength) return ERROR_INVALID_PARAMETER;
     Store& s = store();
@@ -635,7 +634,7 @@ DWORD RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, char* 
     return error;
 }
 
-DWORD RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
+DWORD regEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
                    DWORD* dataSize) {
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
     Store& s = store();

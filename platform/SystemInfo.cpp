@@ -174,7 +174,7 @@ DWORD timeStampCounterMHz() {
     return hostTimeStampCounterMHz();
 }
 
-void GlobalMemoryStatus(MEMORYSTATUS* status) {
+void globalMemoryStatus(MEMORYSTATUS* status) {
     if (!status) return;
     const DWORD length = status->dwLength;
     if (auto f = currentFake())
@@ -184,9 +184,10 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
     status->dwLength = length;
 }
 
-BOOL GetVersionExA(OSVERSIONINFOEXA* info) {
+BOOL getVersionEx(OSVERSIONINFOEXA* info) {
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXA)) {
-        return failWith(ERROR_INSUFFICIENT_BUFFER, 0);
+        setLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
     }
     if (auto f = currentFake())
         *info = f->version;
@@ -196,7 +197,7 @@ BOOL GetVersionExA(OSVERSIONINFOEXA* info) {
     return 1;
 }
 
-HRESULT DllGetVersion(DLLVERSIONINFO* info) {
+HRESULT shellDllGetVersion(DLLVERSIONINFO* info) {
     if (!info || info->cbSize != sizeof(DLLVERSIONINFO)) return E_INVALIDARG;
     if (auto f = currentFake())
         *info = f->shell;

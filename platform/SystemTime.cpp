@@ -1,5 +1,4 @@
 #include "platform/SystemTime.h"
-#include "platform/detail/HostFileTimes.h"
 
 #include <time.h>
 
@@ -46,7 +45,7 @@ void civilFromDays(INT64 days, INT64& year, int& month, int& day) {
 
 }  // namespace
 
-BOOL SystemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
+BOOL systemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
     const SYSTEMTIME& f = *fields;
     if (f.wYear < 1601 || f.wYear > 30827 || f.wMonth < 1 || f.wMonth > 12 || f.wDay < 1 ||
         f.wDay > daysInMonth(f.wYear, f.wMonth) || f.wHour > 23 || f.wMinute > 59 || f.wSecond > 59 ||
@@ -60,7 +59,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
     return 1;
 }
 
-BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
+BOOL fileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
     const UINT64 value = fileTimeValue(*time);
     if (value > kLargestTime) return 0;
     const INT64 totalMs = static_cast<INT64>(value) / kStepsPerMs;
@@ -86,16 +85,16 @@ BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
     return 1;
 }
 
-void GetSystemTimeAsFileTime(FILETIME* out) {
+void getSystemTimeAsFileTime(FILETIME* out) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     *out = fileTimeFromHost(now);
 }
 
-void GetSystemTime(SYSTEMTIME* out) {
+void getSystemTime(SYSTEMTIME* out) {
     FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    FileTimeToSystemTime(&now, out);
+    getSystemTimeAsFileTime(&now);
+    fileTimeToSystemTime(&now, out);
 }
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/detail/KernelObject.h"
+#include "platform/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/detail/ThreadRegistry.h"
+#include "platform/ThreadRegistry.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {
@@ -72,7 +72,7 @@ void* threadMain(void* raw) {
 
 std::shared_ptr<ThreadState> resolveThread(HANDLE thread) {
     auto state = kernel::resolveAs<ThreadState>(thread);
-    if (!state) SetLastError(ERROR_INVALID_HANDLE);
+    if (!state) setLastError(ERROR_INVALID_HANDLE);
     return state;
 }
 
@@ -95,9 +95,12 @@ constexpr DWORD kSuspendFailed = 0xFFFFFFFF;
 
 }  // namespace
 
-HANDLE CreateThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc procedure, void* argument,
+HANDLE createThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc procedure, void* argument,
                     DWORD flags, DWORD* threadId) {
-    if (procedure == nullptr) return failWith(ERROR_INVALID_PARAMETER, nullptr);
+    if (procedure == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     auto thread = std::make_shared<ThreadState>((flags & CREATE_SUSPENDED) != 0 ? 1 : 0);
     std::shared_ptr<ThreadEntry> entry;
     HANDLE handle;
@@ -133,12 +136,12 @@ HANDLE CreateThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc proc
     return handle;
 }
 
-DWORD GetCurrentThreadId() {
+DWORD getCurrentThreadId() {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     return kernel::currentEntry().id;
 }
 
-BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
+BOOL getExitCodeThread(HANDLE thread, DWORD* exitCode) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state || exitCode == nullptr) return 0;
@@ -146,7 +149,7 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     return 1;
 }
 
-DWORD SuspendThread(HANDLE thread) {
+DWORD suspendThread(HANDLE thread) {
     std::unique_lock<std::mutex> lock(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state || state->ended || state->suspendCount >= MAXIMUM_SUSPEND_COUNT) return kSuspendFailed;
@@ -158,7 +161,7 @@ DWORD SuspendThread(HANDLE thread) {
     return previous;
 }
 
-DWORD ResumeThread(HANDLE thread) {
+DWORD resumeThread(HANDLE thread) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state) return kSuspendFailed;
@@ -170,16 +173,19 @@ DWORD ResumeThread(HANDLE thread) {
     return previous;
 }
 
-BOOL SetThreadPriority(HANDLE thread, int priority) {
+BOOL setThreadPriority(HANDLE thread, int priority) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state) return 0;
-    if (!validPriority(priority)) return failWith(ERROR_INVALID_PARAMETER, 0);
+    if (!validPriority(priority)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     state->priority = priority;
     return 1;
 }
 
-int GetThreadPriority(HANDLE thread) {
+int getThreadPriority(HANDLE thread) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     return state ? state->priority : THREAD_PRIORITY_ERROR_RETURN;
@@ -212,12 +218,13 @@ HANDLE openThreadStopEvent() {
     return kernel::openHandle(self->thread->stopEvent);
 }
 
-BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL join) {
+BOOL attachThreadInput(DWORD attach, DWORD attachTo, BOOL join) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     ThreadEntry* from = kernel::findEntry(attach);
     ThreadEntry* to = kernel::findEntry(attachTo);
     if (attach == attachTo || !from || !to || !from->queue || !to->queue) {
-        return failWith(ERROR_INVALID_PARAMETER, 0);
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     auto& list = from->inputAttachedTo;
     auto it = std::find(list.begin(), list.end(), attachTo);

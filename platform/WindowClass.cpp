@@ -45,10 +45,14 @@ std::shared_ptr<const WindowClass> findClass(const char* name) {
 ATOM registerClass(WindowClass entry) {
     if (entry.name.empty() || entry.procedure == nullptr || entry.classExtra < 0 || entry.windowExtra < 0 ||
         entry.windowExtra > 40000) {
-        return failWith(ERROR_INVALID_PARAMETER, 0);
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     std::lock_guard<std::mutex> guard(treeMutex());
-    if (findClass(entry.name.c_str()) != nullptr) return failWith(ERROR_CLASS_ALREADY_EXISTS, 0);
+    if (findClass(entry.name.c_str()) != nullptr) {
+        setLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
     ClassTable& table = classTable();
     entry.atom = ++table.lastAtom;
     table.classes.push_back(std::make_shared<const WindowClass>(std::move(entry)));
@@ -58,8 +62,10 @@ ATOM registerClass(WindowClass entry) {
 }  // namespace detail
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr)
-        return failWith(ERROR_INVALID_PARAMETER, 0);
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     detail::WindowClass entry;
     entry.name = windowClass->lpszClassName;
     entry.style = windowClass->style;
@@ -72,8 +78,10 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA))
-        return failWith(ERROR_INVALID_PARAMETER, 0);
+    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     const WNDCLASSA plain{windowClass->style,         windowClass->lpfnWndProc, windowClass->cbClsExtra,
                           windowClass->cbWndExtra,    windowClass->hInstance,   windowClass->hIcon,
                           windowClass->hCursor,       windowClass->hbrBackground,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/detail/GdiColor.h"
+#include "platform/GdiColor.h"
 
 namespace platform::font {
 

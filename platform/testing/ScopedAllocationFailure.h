@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/Heap.h"
-#include "platform/detail/AllocationFaults.h"
 
 namespace platform::testing {
 

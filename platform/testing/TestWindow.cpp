@@ -60,9 +60,9 @@ LRESULT TestWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void pumpMessages() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
+            postQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
         DispatchMessageA(&msg);

@@ -1,4 +1,4 @@
-#include "platform/detail/NameMatch.h"
+#include "platform/NameMatch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
