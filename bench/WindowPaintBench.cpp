@@ -51,8 +51,8 @@ DWORD ownerThread(void*) {
                                   nullptr, nullptr, nullptr, nullptr);
     ValidateRect(window, nullptr);
     scene->window = window;
-    setEvent(scene->ready);
-    waitForSingleObject(scene->stop, INFINITE);
+    SetEvent(scene->ready);
+    WaitForSingleObject(scene->stop, INFINITE);
     DestroyWindow(window);
     return 0;
 }
@@ -71,21 +71,21 @@ void crossThreadUpdateWindow(benchmark::State& state) {
     std::memset(bits, 0x5A, static_cast<std::size_t>(kWidth) * kHeight * 4);
     s.picture = CreateCompatibleDC(nullptr);
     s.previous = SelectObject(s.picture, s.bitmap);
-    s.ready = createEvent(1, 0);
-    s.stop = createEvent(1, 0);
-    HANDLE owner = createThread(nullptr, 0, ownerThread, nullptr, 0, nullptr);
-    waitForSingleObject(s.ready, INFINITE);
+    s.ready = CreateEventA(1, 0);
+    s.stop = CreateEventA(1, 0);
+    HANDLE owner = CreateThread(nullptr, 0, ownerThread, nullptr, 0, nullptr);
+    WaitForSingleObject(s.ready, INFINITE);
     const HWND window = s.window.load();
     for (auto _ : state) {
         InvalidateRect(window, nullptr, 0);
         UpdateWindow(window);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight * 4);
-    setEvent(s.stop);
-    waitForSingleObject(owner, INFINITE);
-    closeHandle(owner);
-    closeHandle(s.ready);
-    closeHandle(s.stop);
+    SetEvent(s.stop);
+    WaitForSingleObject(owner, INFINITE);
+    CloseHandle(owner);
+    CloseHandle(s.ready);
+    CloseHandle(s.stop);
     SelectObject(s.picture, s.previous);
     DeleteDC(s.picture);
     DeleteObject(s.bitmap);

@@ -7,17 +7,17 @@
 
 int charCodeCP(const char* p, pf::UINT codePage) {
     if (!p) return 0;
-    return static_cast<int>(pf::charCode(pf::resolveCodePage(codePage), p));
+    return static_cast<int>(pf::_mbsnextc(pf::resolveCodePage(codePage), p));
 }
 
 const char* charNextCP(const char* p, pf::UINT codePage) {
     if (!p) return nullptr;
-    return pf::charNext(pf::resolveCodePage(codePage), p);
+    return pf::CharNextExA(pf::resolveCodePage(codePage), p);
 }
 
 const char* charPrevCP(const char* p, const char* start, pf::UINT codePage) {
     if (!p || !start) return start;
-    return pf::charPrev(pf::resolveCodePage(codePage), start, p);
+    return pf::CharPrevExA(pf::resolveCodePage(codePage), start, p);
 }
 
 int nextCharCodeCP(const char*& p, const char* /*start*/, pf::UINT codePage) {
@@ -33,7 +33,7 @@ int prevCharCodeCP(const char*& p, const char* start, pf::UINT codePage) {
 const char* findCharCP(const char* text, int code, pf::UINT codePage) {
     if (!text) return nullptr;
     codePage = pf::resolveCodePage(codePage);
-    for (const char* p = text;; p = pf::charNext(codePage, p)) {
+    for (const char* p = text;; p = pf::CharNextExA(codePage, p)) {
         if (charCodeCP(p, codePage) == code) return p;
         if (!*p) return nullptr;
     }
@@ -43,7 +43,7 @@ const char* findLastCharCP(const char* text, int code, pf::UINT codePage) {
     if (!text) return nullptr;
     codePage = pf::resolveCodePage(codePage);
     const char* found = nullptr;
-    for (const char* p = text;; p = pf::charNext(codePage, p)) {
+    for (const char* p = text;; p = pf::CharNextExA(codePage, p)) {
         if (charCodeCP(p, codePage) == code) found = p;
         if (!*p) return found;
     }
@@ -60,7 +60,7 @@ bool isCodeInList(int code, const int* codes) {
 const char* findCodeCP(const char* text, const int* codes, pf::UINT codePage) {
     if (!text) return nullptr;
     codePage = pf::resolveCodePage(codePage);
-    for (const char* p = text; *p; p = pf::charNext(codePage, p)) {
+    for (const char* p = text; *p; p = pf::CharNextExA(codePage, p)) {
         if (isCodeInList(charCodeCP(p, codePage), codes)) return p;
     }
     return nullptr;
@@ -70,7 +70,7 @@ const char* skipCodesCP(const char* text, const int* codes, pf::UINT codePage) {
     if (!text) return nullptr;
     codePage = pf::resolveCodePage(codePage);
     const char* p = text;
-    while (*p && isCodeInList(charCodeCP(p, codePage), codes)) p = pf::charNext(codePage, p);
+    while (*p && isCodeInList(charCodeCP(p, codePage), codes)) p = pf::CharNextExA(codePage, p);
     return p;
 }
 
@@ -78,7 +78,7 @@ const char* readLineCP(const char* text, FCString& destination, pf::UINT codePag
     if (!text || !*text) return nullptr;
     codePage = pf::resolveCodePage(codePage);
     const char* p = text;
-    while (*p && *p != '\r' && *p != '\n') p = pf::charNext(codePage, p);
+    while (*p && *p != '\r' && *p != '\n') p = pf::CharNextExA(codePage, p);
     if (p != text) {
         destination.create(FCString::kDefaultBlockSize, nullptr);
         destination.append(text, static_cast<int>(p - text));
@@ -91,7 +91,7 @@ const char* textEnd(const char* text) { return text ? text + std::strlen(text) :
 bool hasCharOfSize(const char* text, int size) {
     if (!text) return false;
     for (const char* p = text; *p;) {
-        const char* next = pf::charNext(pf::activeCodePage(), p);
+        const char* next = pf::CharNextExA(pf::GetACP(), p);
         if (next - p == size) return true;
         p = next;
     }

@@ -36,7 +36,7 @@ Diagnostic::Diagnostic(const char* caption, const char* message)
 Diagnostic::~Diagnostic() = default;
 
 void Diagnostic::show(pf::HWND owner) {
-    pf::messageBox(owner, getMessage(), getTitle(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
+    pf::MessageBoxA(owner, getMessage(), getTitle(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
 }
 
 void Diagnostic::show() { show(nullptr); }
@@ -95,7 +95,7 @@ LogLoadException::~LogLoadException() = default;
 ExitScenarioException::ExitScenarioException() : Diagnostic("ExitUlvexScenario", kScenarioEnded) {}
 ExitScenarioException::~ExitScenarioException() = default;
 
-void ExitScenarioException::show(pf::HWND) { pf::sleepMs(200); }
+void ExitScenarioException::show(pf::HWND) { pf::Sleep(200); }
 
 AbortDemoException::AbortDemoException() : Diagnostic("ulvex manager", "abort demo") {}
 AbortDemoException::~AbortDemoException() = default;

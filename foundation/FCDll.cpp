@@ -8,7 +8,7 @@ FCDll::~FCDll() { free(); }
 
 bool FCDll::load(const char* name, pf::DWORD flags) {
     free();
-    module_ = pf::loadLibraryEx(name, flags);
+    module_ = pf::LoadLibraryExA(name, flags);
     if (module_) name_.create(256, name);
     return module_ != nullptr;
 }
@@ -17,11 +17,11 @@ bool FCDll::loadData(const char* name) { return load(name, pf::LOAD_LIBRARY_AS_D
 
 pf::FARPROC FCDll::getProcAddress(const char* entry) const {
     if (!module_) return nullptr;
-    return pf::getProcAddress(module_, entry);
+    return pf::GetProcAddress(module_, entry);
 }
 
 void FCDll::free() {
-    if (module_) pf::freeLibrary(module_);
+    if (module_) pf::FreeLibrary(module_);
     module_ = nullptr;
     name_.clear();
 }

@@ -140,7 +140,7 @@ std::string writeCause(pf::DWORD code) {
 
 // A failed call whose error code reads 0 still is a failure.
 pf::DWORD failureCode() {
-    const pf::DWORD code = pf::getLastError();
+    const pf::DWORD code = pf::GetLastError();
     return code != 0 ? code : pf::ERROR_GEN_FAILURE;
 }
 
@@ -195,7 +195,7 @@ pf::DWORD FCFile::openLoop(const char* pathText, pf::DWORD creation, pf::DWORD a
                            pf::DWORD share, pf::DWORD attributes, bool quiet) {
     const std::string path(pathText);
     for (;;) {
-        const pf::HANDLE handle = pf::createFile(path.c_str(), access, share, creation, attributes);
+        const pf::HANDLE handle = pf::CreateFileA(path.c_str(), access, share, creation, attributes);
         if (handle != pf::INVALID_HANDLE_VALUE) {
             handle_ = handle;
             return 0;
@@ -203,7 +203,7 @@ pf::DWORD FCFile::openLoop(const char* pathText, pf::DWORD creation, pf::DWORD a
         const pf::DWORD code = failureCode();
         if (!quiet) {
             const std::string text = path + openCause(code);
-            if (pf::messageBox(nullptr, text.c_str(), kOpenCaption, kRetryBoxStyle) == pf::IDRETRY) {
+            if (pf::MessageBoxA(nullptr, text.c_str(), kOpenCaption, kRetryBoxStyle) == pf::IDRETRY) {
                 continue;
             }
         }
@@ -239,7 +239,7 @@ int FCFile::openMemory(int size, void* buffer) {
 void FCFile::close() {
     memFile_.reset();
     if (handle_ != pf::INVALID_HANDLE_VALUE) {
-        pf::closeHandle(handle_);
+        pf::CloseHandle(handle_);
         handle_ = pf::INVALID_HANDLE_VALUE;
     }
     name_.clear();
@@ -260,13 +260,13 @@ pf::DWORD FCFile::getSize(pf::DWORD* sizeHigh) const {
         if (sizeHigh) *sizeHigh = static_cast<pf::DWORD>(size >> 32);
         return static_cast<pf::DWORD>(size);
     }
-    return pf::getFileSize(handle_, sizeHigh);
+    return pf::GetFileSize(handle_, sizeHigh);
 }
 
 pf::INT64 FCFile::getSize64() const {
     if (memFile_) return static_cast<pf::INT64>(memFile_->getSize());
     pf::INT64 size = 0;
-    return pf::getFileSizeEx(handle_, &size) ? size : -1;
+    return pf::GetFileSizeEx(handle_, &size) ? size : -1;
 }
 
 pf::FILETIME FCFile::getTime(int kind, bool utc) {
@@ -277,7 +277,7 @@ pf::FILETIME FCFile::getTime(int kind, bool utc) {
     }
     pf::FILETIME creation, lastAccess, lastWrite;
     pf::FILETIME kept;
-    if (pf::getFileTime(handle_, &creation, &lastAccess, &lastWrite)) {
+    if (pf::GetFileTime(handle_, &creation, &lastAccess, &lastWrite)) {
         kept = kind == 1 ? creation : kind == 2 ? lastAccess : lastWrite;
     }
     storeTime(kept, utc);
@@ -286,15 +286,15 @@ pf::FILETIME FCFile::getTime(int kind, bool utc) {
 
 void FCFile::storeTime(const pf::FILETIME& utcTime, bool utc) {
     time_ = utcTime;
-    if (!utc) pf::fileTimeToLocalFileTime(&utcTime, &time_);
-    pf::fileTimeToSystemTime(&time_, &timeFields_);
+    if (!utc) pf::FileTimeToLocalFileTime(&utcTime, &time_);
+    pf::FileTimeToSystemTime(&time_, &timeFields_);
 }
 
 // --- Positioning -----------------------------------------------------------
 
 pf::DWORD FCFile::seek(pf::DWORD moveMethod, pf::LONG distance) {
     if (memFile_) return memFile_->seek(static_cast<int>(moveMethod), distance);
-    return pf::setFilePointer(handle_, distance, nullptr, moveMethod);
+    return pf::SetFilePointer(handle_, distance, nullptr, moveMethod);
 }
 
 pf::DWORD FCFile::skip(pf::LONG count) {
@@ -304,7 +304,7 @@ pf::DWORD FCFile::skip(pf::LONG count) {
 
 bool FCFile::setEndOfFile() {
     if (memFile_) return memFile_->setEndHere();
-    return pf::setEndOfFile(handle_) != 0;
+    return pf::SetEndOfFile(handle_) != 0;
 }
 
 bool FCFile::setSize(pf::DWORD size) {
@@ -344,8 +344,8 @@ pf::DWORD FCFile::transfer(Transfer kind, void* buffer, pf::DWORD count) {
     for (;;) {
         pf::DWORD done = 0;
         const pf::DWORD left = count - total;
-        const pf::BOOL ok = kind == Transfer::Read ? pf::readFile(handle_, bytes + total, left, &done)
-                                                   : pf::writeFile(handle_, bytes + total, left, &done);
+        const pf::BOOL ok = kind == Transfer::Read ? pf::ReadFile(handle_, bytes + total, left, &done)
+                                                   : pf::WriteFile(handle_, bytes + total, left, &done);
         total += std::min(done, left);
         if (ok) {
             // A short read is the end of the file; a write that moves nothing
@@ -357,7 +357,7 @@ pf::DWORD FCFile::transfer(Transfer kind, void* buffer, pf::DWORD count) {
         const std::string text = std::string(name_.getText()) +
                                  (kind == Transfer::Read ? readCause(code, handle_) : writeCause(code));
         const char* caption = kind == Transfer::Read ? kReadCaption : kWriteCaption;
-        if (pf::messageBox(nullptr, text.c_str(), caption, kRetryBoxStyle) == pf::IDRETRY) continue;
+        if (pf::MessageBoxA(nullptr, text.c_str(), caption, kRetryBoxStyle) == pf::IDRETRY) continue;
         if (kind == Transfer::Read) throw CannotReadException(name_.getText());
         throw CannotWriteException(name_.getText());
     }
@@ -365,9 +365,9 @@ pf::DWORD FCFile::transfer(Transfer kind, void* buffer, pf::DWORD count) {
 
 void FCFile::flush() {
     if (memFile_) return;
-    if (pf::flushFileBuffers(handle_)) return;
+    if (pf::FlushFileBuffers(handle_)) return;
     const std::string text = std::string(name_.getText()) + kFlushFailed + std::to_string(failureCode());
-    pf::messageBox(nullptr, text.c_str(), kFlushCaption, kNoticeBoxStyle);
+    pf::MessageBoxA(nullptr, text.c_str(), kFlushCaption, kNoticeBoxStyle);
 }
 
 pf::DWORD FCFile::copyTo(FCFile& destination, pf::DWORD count, pf::DWORD bufferSize) {

@@ -31,12 +31,16 @@ bool FCFileEnumeration::findNext() {
     for (;;) {
         if (!started_) {
             started_ = true;
-            find_ = pf::findFirstFile(pattern_.getPath(), &data_);
+            find_ = pf::FindFirstFileA(pattern_.getPath(), &data_);
             if (find_ == pf::INVALID_HANDLE_VALUE) return false;
-        } else if (find_ == pf::INVALID_HANDLE_VALUE || !pf::findNextFile(find_, &data_)) {
+        } else if (find_ == pf::INVALID_HANDLE_VALUE || !pf::FindNextFileA(find_, &data_)) {
             return false;
         }
-        if (data_.cFileName[0] == '.') continue;
+        if (data_.cFileName[0] == '.') {
+            const char* rest = data_.cFileName + 1;
+            const bool self = *rest == '\0' || (*rest == '.' && rest[1] == '\0');
+            if (!dotNames_ || self) continue;
+        }
         if (isFolder()) {
             const std::size_t length = std::strlen(data_.cFileName);
             if (length + 1 >= sizeof data_.cFileName) continue;  // no room for the backslash
@@ -78,7 +82,7 @@ bool FCFileEnumeration::getExtension(FCString& output, bool lower) const {
 bool FCFileEnumeration::isExtension(const char* text) const { return entryPath().isExtension(text); }
 
 void FCFileEnumeration::close() {
-    if (find_ != pf::INVALID_HANDLE_VALUE) pf::findClose(find_);
+    if (find_ != pf::INVALID_HANDLE_VALUE) pf::FindClose(find_);
     find_ = pf::INVALID_HANDLE_VALUE;
     started_ = false;
 }

@@ -45,6 +45,9 @@ public:
     // The next entry; the first call opens the search. False at the end or
     // on failure.
     bool findNext();
+    // From now on names beginning with a full stop are given too ("." and
+    // ".." never are): the walks that must see every entry (removal).
+    void includeDotNames() { dotNames_ = true; }
     // findNext until a folder comes.
     bool findNextFolder();
     bool isFolder() const { return (data_.dwFileAttributes & pf::FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -76,5 +79,6 @@ private:
     FCString result_{kResultBlockSize};
     pf::HANDLE find_ = pf::INVALID_HANDLE_VALUE;
     bool started_ = false;
+    bool dotNames_ = false;
     pf::WIN32_FIND_DATAA data_;
 };

@@ -18,9 +18,9 @@ bool FCFileMapping::open(const char* path, pf::DWORD protection) {
     const bool writes = (protection & (pf::PAGE_READWRITE | pf::PAGE_WRITECOPY)) != 0;
     const FCPathName full(path);
     const pf::HANDLE file =
-        writes ? pf::createFile(full.getPath(), pf::GENERIC_READ | pf::GENERIC_WRITE, 0, pf::OPEN_ALWAYS,
+        writes ? pf::CreateFileA(full.getPath(), pf::GENERIC_READ | pf::GENERIC_WRITE, 0, pf::OPEN_ALWAYS,
                                 pf::FILE_ATTRIBUTE_NORMAL)
-               : pf::createFile(full.getPath(), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING,
+               : pf::CreateFileA(full.getPath(), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING,
                                 pf::FILE_ATTRIBUTE_NORMAL);
     if (file == pf::INVALID_HANDLE_VALUE) return false;
     pf::INT64 size = 0;
@@ -30,12 +30,12 @@ bool FCFileMapping::open(const char* path, pf::DWORD protection) {
                                                                        : pf::PAGE_WRITECOPY;
     // An empty file has nothing to map: the mapping is refused rather than
     // made of zero bytes.
-    if (pf::getFileSizeEx(file, &size) && size > 0) {
+    if (pf::GetFileSizeEx(file, &size) && size > 0) {
         const auto total = static_cast<pf::UINT64>(size);
-        mapping = pf::createFileMapping(file, protect, static_cast<pf::DWORD>(total >> 32),
+        mapping = pf::CreateFileMappingA(file, protect, static_cast<pf::DWORD>(total >> 32),
                                         static_cast<pf::DWORD>(total));
     }
-    pf::closeHandle(file);
+    pf::CloseHandle(file);
     if (mapping == nullptr) return false;
     mapping_ = mapping;
     size_ = static_cast<pf::UINT64>(size);
@@ -82,14 +82,14 @@ void* FCFileMapping::mapAll() {
 bool FCFileMapping::close() {
     unmapView();
     if (mapping_ == nullptr) return false;
-    pf::closeHandle(mapping_);
+    pf::CloseHandle(mapping_);
     mapping_ = nullptr;
     size_ = 0;
     return true;
 }
 
 void FCFileMapping::unmapView() {
-    if (view_ != nullptr) pf::unmapViewOfFile(view_);
+    if (view_ != nullptr) pf::UnmapViewOfFile(view_);
     view_ = nullptr;
     viewOffset_ = 0;
     viewLength_ = 0;
@@ -97,7 +97,7 @@ void FCFileMapping::unmapView() {
 
 void* FCFileMapping::mapView(pf::UINT64 offset, std::size_t length) {
     unmapView();
-    view_ = pf::mapViewOfFile(mapping_, access_, static_cast<pf::DWORD>(offset >> 32), static_cast<pf::DWORD>(offset),
+    view_ = pf::MapViewOfFile(mapping_, access_, static_cast<pf::DWORD>(offset >> 32), static_cast<pf::DWORD>(offset),
                               length);
     if (view_ != nullptr) {
         viewOffset_ = offset;

@@ -40,14 +40,14 @@ constexpr pf::DWORD kLastCounter = 4294967294u;
 
 pf::DWORD attributesOf(const char* path) {
     if (path == nullptr) return pf::INVALID_FILE_ATTRIBUTES;
-    return pf::getFileAttributes(FCPathName(path).getPath());
+    return pf::GetFileAttributesA(FCPathName(path).getPath());
 }
 
 // A time rounded through the DOS form; false when it has none.
 bool roundThroughDos(const pf::FILETIME& t, pf::FILETIME& out) {
     pf::WORD date = 0;
     pf::WORD time = 0;
-    return pf::fileTimeToDosDateTime(&t, &date, &time) && pf::dosDateTimeToFileTime(date, time, &out);
+    return pf::FileTimeToDosDateTime(&t, &date, &time) && pf::DosDateTimeToFileTime(date, time, &out);
 }
 
 // Replaces every occurrence of key in text. The keys are ASCII bytes that
@@ -187,7 +187,7 @@ bool FCFileUty::setAttributes(const char* path, pf::DWORD bits, int mode) {
     pf::DWORD next = bits;
     if (mode == kAddBits) next = current | bits;
     if (mode == kClearBits) next = current & ~bits;
-    return pf::setFileAttributes(FCPathName(path).getPath(), next) != 0;
+    return pf::SetFileAttributesA(FCPathName(path).getPath(), next) != 0;
 }
 
 bool FCFileUty::addAttributes(const char* path, pf::DWORD bits) { return setAttributes(path, bits, kAddBits); }
@@ -196,7 +196,7 @@ bool FCFileUty::removeAttributes(const char* path, pf::DWORD bits) {
     pf::DWORD current = 0;
     if (!exists(path, &current)) return false;
     if ((current & bits) == 0) return true;
-    return pf::setFileAttributes(FCPathName(path).getPath(), current & ~bits) != 0;
+    return pf::SetFileAttributesA(FCPathName(path).getPath(), current & ~bits) != 0;
 }
 
 bool FCFileUty::setFileTimes(const char* path, const pf::FILETIME* creation, const pf::FILETIME* lastAccess,
@@ -212,10 +212,10 @@ bool FCFileUty::setFileTimes(const char* path, const pf::FILETIME* creation, con
     const pf::FILETIME* converted[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < 3; ++i) {
         if (!given[i]) continue;
-        if (!pf::localFileTimeToFileTime(given[i], &universal[i])) return false;
+        if (!pf::LocalFileTimeToFileTime(given[i], &universal[i])) return false;
         converted[i] = &universal[i];
     }
-    return pf::setFileTime(file.getHandle(), converted[0], converted[1], converted[2]) != 0;
+    return pf::SetFileTime(file.getHandle(), converted[0], converted[1], converted[2]) != 0;
 }
 
 bool FCFileUty::setCreationTime(const char* path, const pf::FILETIME* time) { return setOneTime(path, 0, time); }
@@ -242,12 +242,12 @@ bool FCFileUty::createFolder(const char* path) {
     // characters so that a trail byte 0x5C is not taken for one.
     const std::string text = folder.getPath();
     bool created = false;
-    for (const char* p = text.c_str(); *p; p = pf::charNext(pf::CP_ACP, p)) {
+    for (const char* p = text.c_str(); *p; p = pf::CharNextExA(pf::CP_ACP, p)) {
         if (*p != '\\' || p == text.c_str()) continue;
         const std::string level(text.c_str(), p);
         if (level.size() <= 2 && level.back() == ':') continue;  // the drive root
         if (isFolder(level.c_str())) continue;
-        created = pf::createDirectory(level.c_str()) != 0;
+        created = pf::CreateDirectoryA(level.c_str()) != 0;
         if (!created) return false;
     }
     return created;
@@ -266,7 +266,7 @@ bool FCFileUty::createFolderFor(const char* path) {
 
 bool FCFileUty::makeUniqueName(FCString& pattern, bool create) {
     pf::SYSTEMTIME now;
-    pf::getLocalTime(&now);
+    pf::GetLocalTime(&now);
     return makeUniqueName(pattern, create, now);
 }
 
@@ -317,7 +317,7 @@ bool FCFileUty::preCache(const char* path, int megabytes) {
     while (toRead > 0) {
         const pf::DWORD want = toRead > bufferSize ? bufferSize : static_cast<pf::DWORD>(toRead);
         pf::DWORD got = 0;
-        if (!pf::readFile(file.getHandle(), buffer, want, &got) || got < want) break;
+        if (!pf::ReadFile(file.getHandle(), buffer, want, &got) || got < want) break;
         toRead -= got;
     }
     FCHeap::free(buffer);
@@ -329,12 +329,12 @@ bool FCFileUty::preCache(const char* path, int megabytes) {
 bool FCFileUty::askOverwrite(const FCPathName& path) {
     if (!exists(path.getPath())) return true;
     const std::string text = std::string(path.getPath()) + kOverwriteText;
-    return pf::messageBox(nullptr, text.c_str(), kOverwriteCaption, pf::MB_YESNO | kPromptStyle) == pf::IDYES;
+    return pf::MessageBoxA(nullptr, text.c_str(), kOverwriteCaption, pf::MB_YESNO | kPromptStyle) == pf::IDYES;
 }
 
 bool FCFileUty::checkReadable(const FCPathName& path) {
     if (exists(path.getPath())) return true;
     const std::string text = std::string(path.getPath()) + kMissingText;
-    pf::messageBox(nullptr, text.c_str(), kReadCaption, pf::MB_OK | kPromptStyle);
+    pf::MessageBoxA(nullptr, text.c_str(), kReadCaption, pf::MB_OK | kPromptStyle);
     return false;
 }

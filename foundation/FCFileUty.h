@@ -2,12 +2,22 @@
 // made full against the current folder (FCPathName); a null path gives the
 // neutral result (false, or -1 for attributes). Times given to and taken
 // from these operations are local times unless said otherwise.
+//
+// Copying and removing files and trees report through callbacks the caller
+// gives; without them they ask the user in message boxes ("FCFileUty -
+// copy", "FCFileUty - remove") and in the overwrite dialog that widgets/
+// installs (FoundationServices). No walk follows a symbolic link: a link in
+// a tree is removed, measured or skipped as an entry of its own, and what it
+// points at is left alone.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/FileTime.h"
 #include "platform/SystemTime.h"
 #include "platform/Types.h"
 
+class FCContainerQueryCopy;
 class FCPathName;
 class FCString;
 
@@ -108,6 +118,125 @@ public:
     // megabytes * 2^20 bytes when megabytes is above 0, else all of it.
     // False when the file cannot be opened (no box) or its size read.
     static bool preCache(const char* path, int megabytes);
+
+    // --- Copy and removal ----------------------------------------------------
+
+    // Copy flags: what to do with an existing target. They are passed down
+    // a tree by reference, so an answer given once applies to the rest.
+    static constexpr pf::DWORD kCopyReplaceOlder = 0x10000;   // only when older than the source
+    static constexpr pf::DWORD kCopyNeverReplace = 0x20000;
+    static constexpr pf::DWORD kCopyAlwaysReplace = 0x40000;
+    static constexpr pf::DWORD kCopyAsk = 0x800000;           // show the overwrite dialog first
+
+    // Results of copy and removeTree.
+    static constexpr int kDone = 0;
+    static constexpr int kStopped = 3;
+    static constexpr int kFailed = -1;
+
+    // Codes given to the copy callback.
+    static constexpr int kCopyBegin = 1;      // copyFiles starts
+    static constexpr int kCopyEnd = 2;        // copyFiles ends; value: 1 on success
+    static constexpr int kCopyItemBegin = 3;  // returning 0 stops the copy
+    static constexpr int kCopyItemEnd = 4;    // value: -1 when the item was stopped
+    static constexpr int kCopyFileDone = 5;   // returning 0 stops the copy
+
+    // Kinds given to the removal error callback (kRemoveForcing added while
+    // read-only entries are forced), and its answers besides kStopped.
+    static constexpr pf::DWORD kRemoveFileError = 0x101;
+    static constexpr pf::DWORD kRemoveFolderError = 0x201;
+    static constexpr pf::DWORD kRemoveForcing = 0x10000;
+    static constexpr int kAnswerRetry = 4;
+    static constexpr int kAnswerSkip = 2;
+    static constexpr int kAnswerForce = 4100;
+
+    // Codes given to the measure callback.
+    static constexpr int kMeasureBegin = 1;
+    static constexpr int kMeasureEnd = 2;
+    static constexpr int kMeasureFileBegin = 3;
+    static constexpr int kMeasureFileEnd = 4;
+
+    // Status words of getStatus.
+    static constexpr pf::DWORD kStatusDenied = 0xC0000000;
+    static constexpr pf::DWORD kStatusExists = 0x80000000;
+    static constexpr pf::DWORD kStatusSharedOnly = 0x84000000;
+    static constexpr pf::DWORD kStatusInUse = 0x88000000;
+
+    // Tree-copy flags of copyTree.
+    static constexpr pf::DWORD kTreeTopLevel = 0x1;        // no recursion
+    static constexpr pf::DWORD kTreeNoSubFolders = 0x2;    // with kTreeTopLevel: do not create them
+    static constexpr pf::DWORD kTreeKeepExisting = 0x8000;
+    static constexpr pf::DWORD kTreeIntoFolder = 0x10000;  // the destination is a folder
+    static constexpr pf::DWORD kTreeSourceFolder = 0x100000;
+
+    // Flags and results of compareFiles.
+    static constexpr pf::DWORD kCompareContents = 0x1;
+    static constexpr pf::DWORD kCompareCoarseTimes = 0x80;
+    static constexpr pf::DWORD kCompareBufferSize = 131072;
+
+    // code, destination, source, a value (see the codes), the user value;
+    // the answer matters for the codes that say so.
+    using CopyCallback = int (*)(int code, const char* destination, const char* source, int value, void* user);
+    // 1 before, 2 after (value: 1 on success).
+    using RemoveProgress = int (*)(int code, const char* path, int value, void* user);
+    // kind, the Win32 error, the path, 0, the user value; the answer is
+    // kAnswerForce, kAnswerRetry, kAnswerSkip, kStopped or another stop.
+    using RemoveError = int (*)(pf::DWORD kind, pf::DWORD error, const char* path, int reserved, void* user);
+    // code, path, a byte count (the running total, a file's size or the
+    // total), the user value.
+    using MeasureCallback = void (*)(int code, const char* path, std::uint64_t bytes, void* user);
+
+    // Copies a file or a tree. A source folder needs a destination folder
+    // path (trailing backslash), which is created when missing; a source
+    // file goes to a destination file path, or into a destination folder
+    // path under its own name. An existing target is handled by the flags;
+    // it is replaced through a temporary file beside it, so a failed copy
+    // keeps it. Returns kDone, kStopped (the callback, the user or a folder
+    // that could not be made stopped it; Cancel in the overwrite dialog
+    // stops it too) or kFailed (a null path, a missing source, or a file
+    // that could not be copied; a tree copy goes on past such a file).
+    static int copy(const char* destination, const char* source, pf::DWORD& flags,
+                    CopyCallback callback = nullptr, void* user = nullptr);
+    // Calls back kCopyBegin, copies, calls back kCopyEnd with the success
+    // flag; true on success.
+    static bool copyFiles(const char* destination, const char* source, pf::DWORD flags,
+                          CopyCallback callback = nullptr, void* user = nullptr);
+    // Removes a file or a tree (a folder path: trailing backslash); the
+    // progress callback gets 1 before and 2 after. True on success.
+    static bool remove(const char* path, bool force, RemoveProgress progress = nullptr,
+                       RemoveError error = nullptr, void* user = nullptr);
+    // The recursive worker: kDone, kStopped, the error callback's answer,
+    // or kFailed for a null path. A symbolic link is removed, never what it
+    // points at.
+    static int removeTree(const char* path, bool& force, RemoveProgress progress = nullptr,
+                          RemoveError error = nullptr, void* user = nullptr);
+    // The total size of a file or a tree; links are not followed.
+    static std::uint64_t measure(const char* path, MeasureCallback callback = nullptr, void* user = nullptr);
+    // kStatus* plus the low 12 bits of the attributes, 0 for a missing path.
+    static pf::DWORD getStatus(const char* path);
+    // True at once when both name the same file on the disk; otherwise
+    // moves, replacing an existing target when asked.
+    static bool move(const char* source, const char* destination, bool replace);
+    // Makes the folder a symbolic link to the target (the folder may be
+    // missing or empty). 0, 1 when the folder's place cannot be made, or the
+    // failure as HRESULT_FROM_WIN32 (a name of more than 511 bytes:
+    // ERROR_FILENAME_EXCED_RANGE).
+    static pf::LONG createJunction(const char* folder, const char* target);
+    // The plain tree copy without questions.
+    static void copyTree(const char* destination, const char* source, pf::DWORD flags);
+    // Chooses the tree-copy flags from what exists, then copyTree.
+    static void copyPath(const char* destination, const char* source, pf::DWORD flags);
+    // Whether copying the source over the destination is due: 1 (missing
+    // destination) or 2 (older), else a negative reason.
+    static int compareFiles(const char* destination, const char* source, pf::DWORD flags);
+    // 0: make a folder; 1: copyPath; 2: createJunction.
+    static bool fileOperation(int kind, const char* first, const char* second, pf::DWORD flags);
+    // The overwrite dialog (installed by widgets/); the id of the button
+    // that closed it. Without a dialog the question is answered Cancel.
+    static int queryCopyOverwrite(FCContainerQueryCopy& record, pf::HWND parent);
+
+    // The answers given when no error callback is: the boxes titled
+    // "FCFileUty - remove".
+    static int defaultRemoveError(pf::DWORD kind, pf::DWORD error, const char* path, int reserved, void* user);
 
     // --- Prompts -------------------------------------------------------------
 

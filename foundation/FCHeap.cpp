@@ -15,17 +15,17 @@ pf::DWORD heapFlags(pf::DWORD flags) { return flags & ~FCHeap::kThrowOnFailure; 
 }  // namespace
 
 void* FCHeap::malloc(std::size_t size, pf::DWORD flags) {
-    return checked(pf::heapAlloc(pf::processHeap(), heapFlags(flags), size), flags, "FCHeap - malloc");
+    return checked(pf::HeapAlloc(pf::GetProcessHeap(), heapFlags(flags), size), flags, "FCHeap - malloc");
 }
 
 void* FCHeap::mrealloc(void* block, std::size_t size, pf::DWORD flags) {
-    return checked(pf::heapReAlloc(pf::processHeap(), heapFlags(flags), block, size), flags,
+    return checked(pf::HeapReAlloc(pf::GetProcessHeap(), heapFlags(flags), block, size), flags,
                    "FCHeap - mrealloc");
 }
 
 pf::BOOL FCHeap::free(void* block, pf::DWORD flags) {
     if (!block) return 0;
-    return pf::heapFree(pf::processHeap(), flags, block);
+    return pf::HeapFree(pf::GetProcessHeap(), flags, block);
 }
 
 FCHeap::~FCHeap() { destroy(); }
@@ -34,13 +34,13 @@ bool FCHeap::create(std::size_t maximumSize, pf::DWORD options, std::size_t init
     FCLock hold(lock_);
     if (heap_) return false;
     if (initialSize == 0) initialSize = pf::pageSize();
-    heap_ = pf::heapCreate(options, initialSize, maximumSize);
+    heap_ = pf::HeapCreate(options, initialSize, maximumSize);
     return heap_ != nullptr;
 }
 
 void FCHeap::destroy() {
     FCLock hold(lock_);
-    if (heap_) pf::heapDestroy(heap_);
+    if (heap_) pf::HeapDestroy(heap_);
     heap_ = nullptr;
 }
 
@@ -48,7 +48,7 @@ void* FCHeap::alloc(std::size_t size, pf::DWORD flags) {
     void* block;
     {
         FCLock hold(lock_);
-        block = pf::heapAlloc(heap_ ? heap_ : pf::processHeap(), heapFlags(flags), size);
+        block = pf::HeapAlloc(heap_ ? heap_ : pf::GetProcessHeap(), heapFlags(flags), size);
     }
     return checked(block, flags, "FCHeap - alloc");
 }
@@ -57,14 +57,14 @@ void* FCHeap::realloc(void* block, std::size_t size, pf::DWORD flags) {
     void* resized;
     {
         FCLock hold(lock_);
-        resized = pf::heapReAlloc(heap_ ? heap_ : pf::processHeap(), heapFlags(flags), block, size);
+        resized = pf::HeapReAlloc(heap_ ? heap_ : pf::GetProcessHeap(), heapFlags(flags), block, size);
     }
     return checked(resized, flags, "FCHeap - realloc");
 }
 
 pf::HHEAP FCHeap::getHeap() const {
     FCLock hold(lock_);
-    return heap_ ? heap_ : pf::processHeap();
+    return heap_ ? heap_ : pf::GetProcessHeap();
 }
 
 bool FCHeap::usesProcessHeap() const {

@@ -63,7 +63,7 @@ int FCIniFile::readInt(const char* key, int defaultValue, const char* section) {
 const FCString& FCIniFile::readRaw(const char* section, const char* key, const char* defaultValue) {
     if (mode_ != kOnFile) return value_;
     char buffer[kValueBuffer];
-    pf::getPrivateProfileString(section, key, defaultValue, buffer, kValueBuffer, path_.getText());
+    pf::GetPrivateProfileStringA(section, key, defaultValue, buffer, kValueBuffer, path_.getText());
     value_ = buffer;
     return value_;
 }
@@ -71,7 +71,7 @@ const FCString& FCIniFile::readRaw(const char* section, const char* key, const c
 int FCIniFile::write(const char* key, const char* value, const char* section) {
     if (mode_ == kNoFile) return 0;
     if (mode_ != kOnFile) return -2;
-    return pf::writePrivateProfileString(sectionOr(section), key, value, path_.getText());
+    return pf::WritePrivateProfileStringA(sectionOr(section), key, value, path_.getText());
 }
 
 int FCIniFile::writeInt(const char* key, int number, const char* section) {

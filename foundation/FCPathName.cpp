@@ -34,7 +34,7 @@ bool isChar(const char* p, char c) { return *p == c; }
 // null: the terminator), stepping whole characters; null when there is none.
 const char* lastOf(const char* begin, char c, const char* end = nullptr) {
     const char* found = nullptr;
-    for (const char* p = begin; *p && p != end; p = pf::charNext(0, p)) {
+    for (const char* p = begin; *p && p != end; p = pf::CharNextExA(0, p)) {
         if (isChar(p, c)) found = p;
     }
     return found;
@@ -42,7 +42,7 @@ const char* lastOf(const char* begin, char c, const char* end = nullptr) {
 
 // The nth occurrence (1: the first) of c, or null.
 const char* nthOf(const char* text, char c, int n) {
-    for (const char* p = text; *p; p = pf::charNext(0, p)) {
+    for (const char* p = text; *p; p = pf::CharNextExA(0, p)) {
         if (isChar(p, c) && --n == 0) return p;
     }
     return nullptr;
@@ -50,7 +50,7 @@ const char* nthOf(const char* text, char c, int n) {
 
 bool endsWithChar(const char* text, char c) {
     const char* end = text + std::strlen(text);
-    return end != text && isChar(pf::charPrev(0, text, end), c);
+    return end != text && isChar(pf::CharPrevExA(0, text, end), c);
 }
 
 void store(FCString& output, const std::string& text) {
@@ -71,7 +71,7 @@ bool storePart(FCString& output, const char* begin, const char* end, int flags) 
 // The lowered form of a text (LCMAP_LOWERCASE); the text itself when it
 // cannot be mapped.
 std::string lowered(const char* text) {
-    auto mapped = pf::mapText(0, pf::LCMAP_LOWERCASE, text);
+    auto mapped = pf::LCMapStringA(0, pf::LCMAP_LOWERCASE, text);
     return mapped ? *mapped : std::string(text);
 }
 
@@ -91,7 +91,7 @@ bool readPath(std::string& path, pf::DWORD (*call)(pf::DWORD, char*)) {
 
 // GetCurrentDirectory with a trailing backslash; false when it fails.
 bool currentFolder(std::string& folder) {
-    if (!readPath(folder, pf::getCurrentDirectory)) return false;
+    if (!readPath(folder, pf::GetCurrentDirectoryA)) return false;
     if (!endsWithChar(folder.c_str(), '\\')) folder += '\\';
     return true;
 }
@@ -101,7 +101,7 @@ bool programFile(std::string& path) {
     std::vector<char> buffer(kPathBuffer + 2);
     for (;;) {
         const auto size = static_cast<pf::DWORD>(buffer.size());
-        const pf::DWORD n = pf::getModuleFileName(nullptr, buffer.data(), size);
+        const pf::DWORD n = pf::GetModuleFileNameA(nullptr, buffer.data(), size);
         if (n == 0) return false;
         if (n < size) {
             path.assign(buffer.data(), n);
@@ -113,11 +113,11 @@ bool programFile(std::string& path) {
 
 // The first CD-ROM drive among the bound drives, "E:" form; empty for none.
 std::string findCdRoot() {
-    const pf::DWORD drives = pf::getLogicalDrives();
+    const pf::DWORD drives = pf::GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
         if (!(drives & (pf::DWORD{1} << i))) continue;
         const std::string root{static_cast<char>('A' + i), ':', '\\'};
-        if (pf::getDriveType(root.c_str()) == pf::DRIVE_CDROM) return root.substr(0, 2);
+        if (pf::GetDriveTypeA(root.c_str()) == pf::DRIVE_CDROM) return root.substr(0, 2);
     }
     return {};
 }
@@ -132,10 +132,10 @@ std::string cdRoot() {
     return gCdRoot;
 }
 
-bool pathExists(const char* path) { return pf::getFileAttributes(path) != pf::INVALID_FILE_ATTRIBUTES; }
+bool pathExists(const char* path) { return pf::GetFileAttributesA(path) != pf::INVALID_FILE_ATTRIBUTES; }
 
-pf::DWORD windowsFolder(pf::DWORD size, char* buffer) { return pf::getWindowsDirectory(buffer, size); }
-pf::DWORD systemFolder(pf::DWORD size, char* buffer) { return pf::getSystemDirectory(buffer, size); }
+pf::DWORD windowsFolder(pf::DWORD size, char* buffer) { return pf::GetWindowsDirectoryA(buffer, size); }
+pf::DWORD systemFolder(pf::DWORD size, char* buffer) { return pf::GetSystemDirectoryA(buffer, size); }
 
 // The codes of the shell's special folders that create takes.
 bool isShellFolderCode(int code) {
@@ -214,7 +214,7 @@ void FCPathName::create(int folderCode, bool trailingBackslash) {
             }
             return;
         case kTempFolder:
-            if (readPath(text, pf::getTempPath)) {
+            if (readPath(text, pf::GetTempPathA)) {
                 create(text.c_str());
                 if (trailingBackslash) addBackslash();
             }
@@ -234,7 +234,7 @@ void FCPathName::create(int folderCode, bool trailingBackslash) {
             }
             return;
         default:
-            if (isShellFolderCode(folderCode) && pf::getSpecialFolderPath(folderCode, text)) {
+            if (isShellFolderCode(folderCode) && pf::SHGetSpecialFolderPathA(folderCode, text)) {
                 assign(text.c_str());
                 if (trailingBackslash) addBackslash();
             }
@@ -358,7 +358,7 @@ pf::UINT FCPathName::browseFlags(pf::UINT flags, pf::DWORD shellVersion) {
 bool FCPathName::browseFolder(pf::HWND owner, int rootFolderCode, const char* title, pf::UINT flags,
                               const char* initialFolder) {
     pf::FolderChooserRequest request;
-    if (!pf::getSpecialFolderPath(rootFolderCode, request.root)) return false;
+    if (!pf::SHGetSpecialFolderPathA(rootFolderCode, request.root)) return false;
     request.owner = owner;
     request.title = title ? title : "";
     request.flags = browseFlags(flags, UxOsVersion::getShellVersion());
@@ -366,13 +366,13 @@ bool FCPathName::browseFolder(pf::HWND owner, int rootFolderCode, const char* ti
     if (initialFolder) {
         const char* end = initialFolder;
         while (*end) {
-            const char* next = pf::charNext(0, end);
+            const char* next = pf::CharNextExA(0, end);
             if (static_cast<std::size_t>(next - initialFolder) > kBrowseInitialBytes) break;
             end = next;
         }
         request.initialFolder.assign(initialFolder, end);
     }
-    const std::optional<std::string> chosen = pf::browseForFolder(request);
+    const std::optional<std::string> chosen = pf::SHBrowseForFolderA(request);
     if (!chosen || chosen->empty()) return false;
     create(chosen->c_str());
     addBackslash();
@@ -423,7 +423,7 @@ bool FCPathName::getBaseName(FCString& output, int flags) const {
 bool FCPathName::getDrivePart(FCString& output, int flags) const {
     const char* path = getPath();
     if (!*path || isChar(path, '\\') || isChar(path, '/')) return false;
-    return storePart(output, path, pf::charNext(0, path), flags);
+    return storePart(output, path, pf::CharNextExA(0, path), flags);
 }
 
 bool FCPathName::getRootPart(FCString& output, int flags) const {
@@ -443,15 +443,15 @@ bool FCPathName::getServer(FCString& output) const {
     if (isUNC()) return getRootPart(output, 0);
     const char* path = getPath();
     if (!*path) return false;
-    return storePart(output, path, pf::charNext(0, path), 0);
+    return storePart(output, path, pf::CharNextExA(0, path), 0);
 }
 
 // --- Utilities -------------------------------------------------------------
 
 bool FCPathName::isValidFileName(const char* text) {
     if (!text) return false;
-    for (const char* p = text; *p; p = pf::charNext(0, p)) {
-        if (pf::charCode(0, p) < 0x80 && std::strchr(kInvalidNameChars, *p)) return false;
+    for (const char* p = text; *p; p = pf::CharNextExA(0, p)) {
+        if (pf::_mbsnextc(0, p) < 0x80 && std::strchr(kInvalidNameChars, *p)) return false;
     }
     return true;
 }

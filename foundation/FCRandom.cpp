@@ -23,7 +23,7 @@ FCRandom::FCRandom(std::uint32_t range) { randomize(range); }
 
 void FCRandom::randomize(std::uint32_t range) {
     range_ = range;
-    seed_ = pf::tickCount();
+    seed_ = pf::timeGetTime();
     for (std::uint32_t& entry : table_) entry = next();
 }
 
@@ -59,13 +59,13 @@ void FCRandom::createSequence(int count) {
     length_ = count;
     sequence_.reset();
     std::size_t bytes = (static_cast<std::size_t>(count) + 1) * sizeof(std::int32_t);
-    auto* block = static_cast<std::int32_t*>(pf::heapAlloc(pf::processHeap(), 0, bytes));
+    auto* block = static_cast<std::int32_t*>(pf::HeapAlloc(pf::GetProcessHeap(), 0, bytes));
     if (block == nullptr) {
         length_ = 0;
         throw NotEnoughMemoryException("random");
     }
     sequence_ = std::shared_ptr<std::int32_t[]>(
-        block, [](std::int32_t* p) { pf::heapFree(pf::processHeap(), 0, p); });
+        block, [](std::int32_t* p) { pf::HeapFree(pf::GetProcessHeap(), 0, p); });
     cursor_ = 0;
     for (int i = 0; i < count; ++i) block[i] = i;
     shuffle(2 * count);

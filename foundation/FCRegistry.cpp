@@ -41,7 +41,7 @@ void FCRegistry::create(pf::HKEY root, const char* subKey, pf::DWORD options, co
     close();
     pf::HKEY key = nullptr;
     pf::DWORD disposition = 0;
-    if (pf::regCreateKeyEx(root, subKeyText.getText(), classText.getText(), options,
+    if (pf::RegCreateKeyExA(root, subKeyText.getText(), classText.getText(), options,
                            pf::KEY_ALL_ACCESS, &key, &disposition) == pf::ERROR_SUCCESS) {
         key_ = key;
         disposition_ = disposition;
@@ -56,7 +56,7 @@ bool FCRegistry::open(pf::HKEY root, const char* subKey, pf::DWORD access) {
     const FCString subKeyText(subKey);
     close();
     pf::HKEY key = nullptr;
-    if (pf::regOpenKeyEx(root, subKeyText.getText(), 0, access, &key) != pf::ERROR_SUCCESS)
+    if (pf::RegOpenKeyExA(root, subKeyText.getText(), 0, access, &key) != pf::ERROR_SUCCESS)
         return false;
     key_ = key;
     root_ = root;
@@ -80,7 +80,7 @@ void FCRegistry::openChild(const FCRegistry& parent, const char* name, pf::DWORD
 }
 
 void FCRegistry::close() {
-    if (key_) pf::regCloseKey(key_);
+    if (key_) pf::RegCloseKey(key_);
     key_ = nullptr;
     freeValueData();
     root_ = nullptr;
@@ -112,15 +112,15 @@ void FCRegistry::freeValueData() {
 
 bool FCRegistry::keyExists(pf::HKEY root, const char* subKey) {
     pf::HKEY key = nullptr;
-    if (pf::regOpenKeyEx(root, subKey, 0, pf::KEY_ALL_ACCESS, &key) != pf::ERROR_SUCCESS)
+    if (pf::RegOpenKeyExA(root, subKey, 0, pf::KEY_ALL_ACCESS, &key) != pf::ERROR_SUCCESS)
         return false;
-    pf::regCloseKey(key);
+    pf::RegCloseKey(key);
     return true;
 }
 
 void FCRegistry::setValue(const char* name, pf::DWORD type, const void* data, pf::DWORD size) {
     if (!key_) return;
-    pf::regSetValueEx(key_, name, type, static_cast<const pf::BYTE*>(data), size);
+    pf::RegSetValueExA(key_, name, type, static_cast<const pf::BYTE*>(data), size);
 }
 
 void FCRegistry::setString(const char* name, const char* text) {
@@ -139,14 +139,14 @@ void FCRegistry::setDword(const char* name, pf::DWORD value) {
 pf::BYTE* FCRegistry::readValue(const char* name, pf::DWORD* type, pf::DWORD* size) {
     if (!key_) return nullptr;
     pf::DWORD needed = 0;
-    if (pf::regQueryValueEx(key_, name, nullptr, nullptr, &needed) != pf::ERROR_SUCCESS)
+    if (pf::RegQueryValueExA(key_, name, nullptr, nullptr, &needed) != pf::ERROR_SUCCESS)
         return nullptr;
     for (;;) {
         if (needed > 0xFFFFFFFFu - kTerminatorRoom) return nullptr;
         auto* buffer = static_cast<pf::BYTE*>(FCHeap::malloc(needed + kTerminatorRoom, FCHeap::kZeroMemory));
         if (!buffer) return nullptr;
         pf::DWORD got = needed;
-        const pf::DWORD result = pf::regQueryValueEx(key_, name, type, buffer, &got);
+        const pf::DWORD result = pf::RegQueryValueExA(key_, name, type, buffer, &got);
         if (result == pf::ERROR_SUCCESS) {
             std::memset(buffer + got, 0, needed + kTerminatorRoom - got);
             if (size) *size = got;
@@ -192,25 +192,25 @@ pf::DWORD FCRegistry::getDword(const char* name, pf::DWORD defaultValue) {
 
 bool FCRegistry::deleteKey() {
     if (!key_) return false;
-    return pf::regDeleteKey(key_, "") == pf::ERROR_SUCCESS;
+    return pf::RegDeleteKeyA(key_, "") == pf::ERROR_SUCCESS;
 }
 
 bool FCRegistry::deleteValue(const char* name) {
     if (!key_) return false;
-    return pf::regDeleteValue(key_, name) == pf::ERROR_SUCCESS;
+    return pf::RegDeleteValueA(key_, name) == pf::ERROR_SUCCESS;
 }
 
 bool FCRegistry::queryInfo() {
     if (!key_) return false;
     HeapChars buffer = nameBuffer(kClassBufferSize);
     pf::DWORD classLength = kClassBufferSize;
-    pf::DWORD result = pf::regQueryInfoKey(
+    pf::DWORD result = pf::RegQueryInfoKeyA(
         key_, buffer.get(), &classLength, &subKeyCount_, &maxSubKeyLength_, &maxClassLength_,
         &valueCount_, &maxValueNameLength_, &maxValueLength_, &securityDescriptorLength_);
     if (result == pf::ERROR_MORE_DATA) {
         buffer = nameBuffer(classLength + 1);
         classLength = classLength + 1;
-        result = pf::regQueryInfoKey(key_, buffer.get(), &classLength, &subKeyCount_,
+        result = pf::RegQueryInfoKeyA(key_, buffer.get(), &classLength, &subKeyCount_,
                                      &maxSubKeyLength_, &maxClassLength_, &valueCount_,
                                      &maxValueNameLength_, &maxValueLength_,
                                      &securityDescriptorLength_);
@@ -242,7 +242,7 @@ bool FCRegistry::nextKey() {
     for (;;) {
         HeapChars buffer = nameBuffer(size);
         pf::DWORD length = size;
-        const pf::DWORD result = pf::regEnumKeyEx(key_, static_cast<pf::DWORD>(keyIndex_),
+        const pf::DWORD result = pf::RegEnumKeyExA(key_, static_cast<pf::DWORD>(keyIndex_),
                                                   buffer.get(), &length, nullptr, nullptr);
         if (result == pf::ERROR_SUCCESS) {
             keyName_.create(FCString::kDefaultBlockSize, buffer.get());
@@ -273,7 +273,7 @@ bool FCRegistry::nextValue() {
         pf::DWORD nameLength = nameSize;
         pf::DWORD type = 0;
         pf::DWORD size = valueCapacity_ - kTerminatorRoom;
-        const pf::DWORD result = pf::regEnumValue(key_, static_cast<pf::DWORD>(valueIndex_),
+        const pf::DWORD result = pf::RegEnumValueA(key_, static_cast<pf::DWORD>(valueIndex_),
                                                   name.get(), &nameLength, &type, valueData_, &size);
         if (result == pf::ERROR_SUCCESS) {
             std::memset(valueData_ + size, 0, valueCapacity_ - size);

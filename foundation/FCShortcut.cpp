@@ -55,7 +55,7 @@ pf::HRESULT FCShortcut::createShortcut(const char* target, const char* shortcutF
         // Up to and including the target's last backslash, stepping whole
         // characters.
         const char* last = nullptr;
-        for (const char* p = target; *p; p = pf::charNext(pf::CP_ACP, p)) {
+        for (const char* p = target; *p; p = pf::CharNextExA(pf::CP_ACP, p)) {
             if (*p == '\\') last = p;
         }
         if (last) folder.assign(target, last + 1);

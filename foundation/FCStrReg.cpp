@@ -40,7 +40,7 @@ constexpr char kNotCreated[] =
 constexpr pf::INT64 kShortestRecord = 5;
 
 void showItemBox(const char* text) {
-    pf::messageBox(nullptr, text, kItemCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+    pf::MessageBoxA(nullptr, text, kItemCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
 }
 
 std::unique_ptr<FCString[]> newItems(int count) {

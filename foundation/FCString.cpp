@@ -228,13 +228,13 @@ void FCString::makePrivate() {
 
 void FCString::setCodePage(pf::UINT codePage) { pf::setActiveCodePage(codePage); }
 
-pf::UINT FCString::getCodePage() { return pf::activeCodePage(); }
+pf::UINT FCString::getCodePage() { return pf::GetACP(); }
 
 // --- Access ----------------------------------------------------------------
 
 int FCString::getCharCount() const {
     int count = 0;
-    for (const char* p = getText(); *p; p = pf::charNext(0, p)) ++count;
+    for (const char* p = getText(); *p; p = pf::CharNextExA(0, p)) ++count;
     return count;
 }
 
@@ -253,26 +253,26 @@ char* FCString::copyTo(char* buffer, int size) const {
 }
 
 int FCString::messageBox(pf::HWND owner, const char* caption, pf::UINT type) const {
-    return pf::messageBox(owner, getText(), caption, type);
+    return pf::MessageBoxA(owner, getText(), caption, type);
 }
 
 // --- Comparison ------------------------------------------------------------
 
 bool FCString::operator==(const FCString& other) const {
     if (rep_ == other.rep_) return true;
-    return getLength() == other.getLength() && pf::compareText(getText(), other.getText()) == 0;
+    return getLength() == other.getLength() && pf::lstrcmpA(getText(), other.getText()) == 0;
 }
 
-bool FCString::operator==(const char* text) const { return pf::compareText(getText(), text) == 0; }
+bool FCString::operator==(const char* text) const { return pf::lstrcmpA(getText(), text) == 0; }
 
 bool FCString::operator<(const FCString& other) const { return *this < other.getText(); }
 bool FCString::operator<=(const FCString& other) const { return *this <= other.getText(); }
 bool FCString::operator>(const FCString& other) const { return *this > other.getText(); }
 bool FCString::operator>=(const FCString& other) const { return *this >= other.getText(); }
-bool FCString::operator<(const char* text) const { return pf::compareText(getText(), text) < 0; }
-bool FCString::operator<=(const char* text) const { return pf::compareText(getText(), text) <= 0; }
-bool FCString::operator>(const char* text) const { return pf::compareText(getText(), text) > 0; }
-bool FCString::operator>=(const char* text) const { return pf::compareText(getText(), text) >= 0; }
+bool FCString::operator<(const char* text) const { return pf::lstrcmpA(getText(), text) < 0; }
+bool FCString::operator<=(const char* text) const { return pf::lstrcmpA(getText(), text) <= 0; }
+bool FCString::operator>(const char* text) const { return pf::lstrcmpA(getText(), text) > 0; }
+bool FCString::operator>=(const char* text) const { return pf::lstrcmpA(getText(), text) >= 0; }
 
 // --- Appending and inserting -----------------------------------------------
 
@@ -297,7 +297,7 @@ void FCString::appendUnsplit(const char* text, int n, const char* caption) {
     const char* limit = text + strnlen(text, static_cast<std::size_t>(n));
     const char* p = text;
     while (p < limit) {
-        if (pf::isLeadByte(0, static_cast<pf::BYTE>(*p))) {
+        if (pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(*p))) {
             if (limit - p < 2) break;  // a lead byte would end the copy
             p += 2;
         } else {
@@ -335,7 +335,7 @@ void FCString::appendChar(const char* chars, int n) {
 void FCString::appendChars(const char* text, int count) {
     if (!text || count < 1) return;
     const char* p = text;
-    for (int i = 0; i < count && *p; ++i) p = pf::charNext(0, p);
+    for (int i = 0; i < count && *p; ++i) p = pf::CharNextExA(0, p);
     appendBytes(text, checkedLength(static_cast<std::size_t>(p - text), kAppendCaption),
                 kAppendCaption);
 }

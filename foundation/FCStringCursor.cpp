@@ -13,9 +13,9 @@ constexpr char kSeekCaption[] = "FCString - seek";
 constexpr char kWordCaption[] = "FCString - getWord";
 constexpr char kFolderCaption[] = "FCString - getParentFolder";
 
-bool isLead(const char* p) { return pf::isLeadByte(0, static_cast<pf::BYTE>(*p)); }
+bool isLead(const char* p) { return pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(*p)); }
 
-pf::UINT codeAt(const char* p) { return pf::charCode(0, p); }
+pf::UINT codeAt(const char* p) { return pf::_mbsnextc(0, p); }
 
 }  // namespace
 
@@ -50,14 +50,14 @@ int FCString::seekChar(int n, int origin) {
     default: return 0;
     }
     for (int i = 0; i < n; ++i) {
-        p = pf::charNext(0, p);
+        p = pf::CharNextExA(0, p);
         if (!*p) {
             cursor_ = p;
             return 0;
         }
     }
     for (int i = 0; i > n; --i) {
-        p = pf::charPrev(0, getText(), p);
+        p = pf::CharPrevExA(0, getText(), p);
         if (p == getText()) {
             cursor_ = p;
             return 0;
@@ -68,17 +68,17 @@ int FCString::seekChar(int n, int origin) {
 }
 
 bool FCString::next() {
-    cursor_ = pf::charNext(0, cursor_);
+    cursor_ = pf::CharNextExA(0, cursor_);
     return *cursor_ != '\0';
 }
 
 int FCString::nextChar() {
-    cursor_ = pf::charNext(0, cursor_);
+    cursor_ = pf::CharNextExA(0, cursor_);
     return charCodeAt(cursor_);
 }
 
 bool FCString::prev() {
-    cursor_ = pf::charPrev(0, getText(), cursor_);
+    cursor_ = pf::CharPrevExA(0, getText(), cursor_);
     return cursor_ != getText();
 }
 
@@ -122,7 +122,7 @@ int FCString::setPosition(const char* p) {
 
 bool FCString::setContains(const char* set, pf::UINT code) {
     if (!set) return false;
-    for (const char* s = set; *s; s = pf::charNext(0, s)) {
+    for (const char* s = set; *s; s = pf::CharNextExA(0, s)) {
         if (codeAt(s) == code) return true;
     }
     return false;
@@ -131,13 +131,13 @@ bool FCString::setContains(const char* set, pf::UINT code) {
 const char* FCString::startOf(SearchStart from) const {
     switch (from) {
     case kFromStart: return getText();
-    case kAfterCursor: return pf::charNext(0, cursor_);
+    case kAfterCursor: return pf::CharNextExA(0, cursor_);
     default: return cursor_;
     }
 }
 
 const char* FCString::findChar(pf::UINT code, SearchStart from) {
-    for (const char* p = startOf(from); *p; p = pf::charNext(0, p)) {
+    for (const char* p = startOf(from); *p; p = pf::CharNextExA(0, p)) {
         if (codeAt(p) == code) return cursor_ = p;
     }
     cursor_ = end();
@@ -146,7 +146,7 @@ const char* FCString::findChar(pf::UINT code, SearchStart from) {
 
 const char* FCString::findLastChar(pf::UINT code, SearchStart from) {
     const char* found = nullptr;
-    for (const char* p = startOf(from); *p; p = pf::charNext(0, p)) {
+    for (const char* p = startOf(from); *p; p = pf::CharNextExA(0, p)) {
         if (codeAt(p) == code) found = p;
     }
     cursor_ = found ? found : end();
@@ -154,7 +154,7 @@ const char* FCString::findLastChar(pf::UINT code, SearchStart from) {
 }
 
 const char* FCString::findOneOf(const char* set, SearchStart from) {
-    for (const char* p = startOf(from); *p; p = pf::charNext(0, p)) {
+    for (const char* p = startOf(from); *p; p = pf::CharNextExA(0, p)) {
         if (setContains(set, codeAt(p))) return cursor_ = p;
     }
     cursor_ = end();
@@ -163,7 +163,7 @@ const char* FCString::findOneOf(const char* set, SearchStart from) {
 
 const char* FCString::findLastOneOf(const char* set) {
     const char* found = nullptr;
-    for (const char* p = cursor_; *p; p = pf::charNext(0, p)) {
+    for (const char* p = cursor_; *p; p = pf::CharNextExA(0, p)) {
         if (setContains(set, codeAt(p))) found = p;
     }
     cursor_ = found ? found : end();
@@ -179,7 +179,7 @@ const char* FCString::walkBack(const char* set, const char* limit, bool& allInSe
             return cursor_ = p;
         }
         if (reinterpret_cast<std::uintptr_t>(p) <= reinterpret_cast<std::uintptr_t>(limit)) break;
-        p = pf::charPrev(0, getText(), p);
+        p = pf::CharPrevExA(0, getText(), p);
     }
     allInSet = true;
     return cursor_ = getText();
@@ -192,7 +192,7 @@ const char* FCString::skipChars(const char* set, bool backward, const char* limi
         return allInSet ? nullptr : stop;
     }
     const char* p = cursor_;
-    while (*p && setContains(set, codeAt(p))) p = pf::charNext(0, p);
+    while (*p && setContains(set, codeAt(p))) p = pf::CharNextExA(0, p);
     cursor_ = p;
     return *p ? p : nullptr;
 }
@@ -200,13 +200,13 @@ const char* FCString::skipChars(const char* set, bool backward, const char* limi
 const char* FCString::skipCharsBack(const char* set, const char* limit) {
     bool allInSet;
     const char* stop = walkBack(set, limit, allInSet);
-    return allInSet ? getText() : pf::charNext(0, stop);
+    return allInSet ? getText() : pf::CharNextExA(0, stop);
 }
 
 // --- Text searches ---------------------------------------------------------
 
 const char* FCString::search(const char* from, const char* needle, int needleLength) const {
-    for (const char* p = from; *p; p = pf::charNext(0, p)) {
+    for (const char* p = from; *p; p = pf::CharNextExA(0, p)) {
         if (end() - p < needleLength) break;
         if (std::memcmp(p, needle, static_cast<std::size_t>(needleLength)) == 0) return p;
     }
@@ -225,7 +225,7 @@ const char* FCString::find(const char* text, const char* delimiters) {
     }
     FCString word(kWordBlockSize);
     while (const char* start = getWord(word, delimiters)) {
-        if (pf::compareText(word.getText(), text) == 0) return cursor_ = start;
+        if (pf::lstrcmpA(word.getText(), text) == 0) return cursor_ = start;
     }
     return nullptr;
 }
@@ -251,7 +251,7 @@ const char* FCString::getWord(FCString& destination, const char* delimiters, boo
     if (!skipChars(delimiters)) return nullptr;
     const char* start = cursor_;
     findOneOf(delimiters);
-    if (includeDelimiter && *cursor_) cursor_ = pf::charNext(0, cursor_);
+    if (includeDelimiter && *cursor_) cursor_ = pf::CharNextExA(0, cursor_);
     int length = static_cast<int>(cursor_ - start);
     if (length == 0) return nullptr;
     destination.assign(kWordBlockSize, start, length, kWordCaption);
@@ -261,7 +261,7 @@ const char* FCString::getWord(FCString& destination, const char* delimiters, boo
 bool FCString::getParentFolder(FCString& destination) const {
     const char* last = nullptr;
     const char* beforeLast = nullptr;
-    for (const char* p = getText(); *p; p = pf::charNext(0, p)) {
+    for (const char* p = getText(); *p; p = pf::CharNextExA(0, p)) {
         if (*p == '\\') {
             beforeLast = last;
             last = p;

@@ -40,7 +40,7 @@ constexpr char kStrictFileNameChars[] = "\\/:*?\"<>|+,;=[]";
 
 std::uintptr_t address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-bool isLead(const char* p) { return pf::isLeadByte(0, static_cast<pf::BYTE>(*p)); }
+bool isLead(const char* p) { return pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(*p)); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void FCString::substring(FCString& destination, const char* from, const char* to
                            "\n    end:" + std::to_string(address(to)) +
                            "\nstrings:" + std::to_string(address(getText())) +
                            "\n length:" + std::to_string(static_cast<pf::UINT>(getLength()));
-        pf::messageBox(nullptr, text.c_str(), kClassCaption, kBoxStyle);
+        pf::MessageBoxA(nullptr, text.c_str(), kClassCaption, kBoxStyle);
         return;
     }
     // Both ends are inclusive; the terminator itself is never copied.
@@ -74,14 +74,14 @@ void FCString::mid(FCString& destination, int first, int count, int flags) const
     if (flags & kMidCharacters) {
         if (first >= 0) {
             from = text;
-            for (int i = 0; i < first && *from; ++i) from = pf::charNext(0, from);
+            for (int i = 0; i < first && *from; ++i) from = pf::CharNextExA(0, from);
             if (!*from) return;
             stop = from;
-            for (std::int64_t i = 0; i < take && *stop; ++i) stop = pf::charNext(0, stop);
+            for (std::int64_t i = 0; i < take && *stop; ++i) stop = pf::CharNextExA(0, stop);
         } else {
             int skip = getCharCount() - count;
             from = text;
-            for (int i = 0; i < skip; ++i) from = pf::charNext(0, from);
+            for (int i = 0; i < skip; ++i) from = pf::CharNextExA(0, from);
             stop = end();
         }
     } else {
@@ -120,12 +120,12 @@ void FCString::setRange(const char* from, const char* to) {
 
 void FCString::toLower() {
     makePrivate();
-    pf::lowerText(0, rep_->text_);
+    pf::_mbslwr(0, rep_->text_);
 }
 
 void FCString::toUpper() {
     makePrivate();
-    pf::upperText(0, rep_->text_);
+    pf::_mbsupr(0, rep_->text_);
 }
 
 // Occurrences are found on character boundaries, as find finds them, so a
@@ -169,7 +169,7 @@ void FCString::mapString(int mode) {
         replace("&amp;", "&");
         return;
     }
-    auto mapped = pf::mapText(0, static_cast<pf::DWORD>(mode),
+    auto mapped = pf::LCMapStringA(0, static_cast<pf::DWORD>(mode),
                               std::string_view(getText(), static_cast<std::size_t>(getLength())));
     if (!mapped || mapped->empty()) return;
     assign(getBlockSize(), mapped->data(), static_cast<int>(mapped->size()), kMapCaption);
@@ -222,10 +222,10 @@ bool FCString::isNumberBefore(char c) const {
 }
 
 int FCString::showLastError(const char* text) {
-    pf::DWORD code = pf::getLastError();
+    pf::DWORD code = pf::GetLastError();
     std::string message = text ? text : "";
     message += kErrorOccurred;
     message += std::to_string(code);
     message += kErrorCodeEnd;
-    return pf::messageBox(nullptr, message.c_str(), kClassCaption, kBoxStyle);
+    return pf::MessageBoxA(nullptr, message.c_str(), kClassCaption, kBoxStyle);
 }

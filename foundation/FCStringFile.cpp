@@ -64,7 +64,7 @@ public:
     ~ReplacementFile() {
         if (committed_) return;
         file_.close();
-        pf::deleteFile(name_.c_str());
+        pf::DeleteFileA(name_.c_str());
     }
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -74,7 +74,7 @@ public:
     // Closes the new file and puts it in the target's place.
     void commit() {
         file_.close();
-        if (!pf::moveFileEx(name_.c_str(), target_.c_str(), pf::MOVEFILE_REPLACE_EXISTING)) {
+        if (!pf::MoveFileExA(name_.c_str(), target_.c_str(), pf::MOVEFILE_REPLACE_EXISTING)) {
             throw CannotWriteException(target_.c_str());
         }
         committed_ = true;

@@ -25,7 +25,7 @@ struct LineRule {
 // character; in a single-byte code page its two bytes would trim 0x81 and
 // "@" instead.
 void addFullWidthSpace(std::string& trim) {
-    if (pf::isLeadByte(0, static_cast<pf::BYTE>(kFullWidthSpace[0]))) trim += kFullWidthSpace;
+    if (pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(kFullWidthSpace[0]))) trim += kFullWidthSpace;
 }
 
 LineRule lineRule(int flags) {
@@ -93,13 +93,13 @@ void FCString::assignBytes(int blockSize, const char* text, int length, const ch
 int FCString::token(FCString& destination, const char* delimiters, bool keepEmpty,
                     pf::UINT* delimiter) {
     auto isDelimiter = [delimiters](const char* p) {
-        return setContains(delimiters, pf::charCode(0, p));
+        return setContains(delimiters, pf::_mbsnextc(0, p));
     };
-    auto next = [](const char* p) { return pf::charNext(0, p); };
+    auto next = [](const char* p) { return pf::CharNextExA(0, p); };
     TokenSpan span = scanToken(cursor_, keepEmpty, isDelimiter, next);
     cursor_ = span.next;
     if (span.result == kNoToken) return span.result;
-    if (delimiter) *delimiter = pf::charCode(0, span.end);
+    if (delimiter) *delimiter = pf::_mbsnextc(0, span.end);
     // The cursor has moved before the destination is replaced, so a string
     // may read a token into itself.
     destination.assign(kDefaultBlockSize, span.start, static_cast<int>(span.end - span.start),

@@ -65,19 +65,19 @@ bool getFreeResources(pf::DWORD* system, pf::DWORD* gdi, pf::DWORD* user) {
 
 int getColorDepth() { return pf::displayBitsPerPixel(); }
 
-bool isKeyDown(int virtualKey) { return (pf::getAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool isKeyDown(int virtualKey) { return (pf::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 FCSystemInformation::FCSystemInformation() {
     readMemoryStatus();
-    pf::getLocalTime(&localTime_);
+    pf::GetLocalTime(&localTime_);
 }
 
 void FCSystemInformation::readMemoryStatus() {
     memory_.dwLength = sizeof(pf::MEMORYSTATUS);
-    pf::globalMemoryStatus(&memory_);
+    pf::GlobalMemoryStatus(&memory_);
 }
 
-void FCSystemInformation::updateTime() { pf::getLocalTime(&localTime_); }
+void FCSystemInformation::updateTime() { pf::GetLocalTime(&localTime_); }
 
 pf::DWORD FCSystemInformation::getTotalPhysical(bool refresh) {
     if (refresh) readMemoryStatus();

@@ -10,13 +10,13 @@ constexpr pf::DWORD kNoThread = 0xFFFFFFFF;
 }  // namespace
 
 FCThread::FCThread(const FCThread& other)
-    : handle_(other.handle_ ? pf::duplicateHandle(other.handle_) : nullptr),
+    : handle_(other.handle_ ? pf::DuplicateHandle(other.handle_) : nullptr),
       id_(handle_ ? other.id_ : 0),
       suspended_(other.suspended_),
       stackSize_(other.stackSize_) {}
 
 FCThread::~FCThread() {
-    if (handle_) pf::closeHandle(handle_);
+    if (handle_) pf::CloseHandle(handle_);
 }
 
 pf::SECURITY_ATTRIBUTES* FCThread::getSecurityAttributes() { return nullptr; }
@@ -26,7 +26,7 @@ pf::HANDLE FCThread::start(pf::ThreadProc procedure, void* argument, pf::DWORD f
     stop();
     suspended_ = (flags & pf::CREATE_SUSPENDED) != 0 ? 1 : 0;
     pf::DWORD id = 0;
-    handle_ = pf::createThread(getSecurityAttributes(), stackSize_, procedure, argument, flags, &id);
+    handle_ = pf::CreateThread(getSecurityAttributes(), stackSize_, procedure, argument, flags, &id);
     if (!handle_) {
         suspended_ = 0;
         return nullptr;
@@ -38,20 +38,20 @@ pf::HANDLE FCThread::start(pf::ThreadProc procedure, void* argument, pf::DWORD f
 bool FCThread::isRunning() const {
     // Running until the handle is signalled at the end, so that a procedure
     // that happens to return STILL_ACTIVE (259) still counts as finished.
-    return handle_ && pf::waitForSingleObject(handle_, 0) == pf::WAIT_TIMEOUT;
+    return handle_ && pf::WaitForSingleObject(handle_, 0) == pf::WAIT_TIMEOUT;
 }
 
 pf::DWORD FCThread::wait(pf::DWORD milliseconds) {
-    return isRunning() ? pf::waitForSingleObject(handle_, milliseconds) : 0;
+    return isRunning() ? pf::WaitForSingleObject(handle_, milliseconds) : 0;
 }
 
 void FCThread::stop() {
     if (!handle_) return;
     if (isRunning()) {
         pf::requestThreadStop(handle_, 0);
-        if (id_ != pf::getCurrentThreadId()) pf::waitForSingleObject(handle_, kStopTimeoutMs);
+        if (id_ != pf::GetCurrentThreadId()) pf::WaitForSingleObject(handle_, kStopTimeoutMs);
     }
-    pf::closeHandle(handle_);
+    pf::CloseHandle(handle_);
     handle_ = nullptr;
     id_ = 0;
 }
@@ -63,18 +63,18 @@ pf::BOOL FCThread::terminate(pf::DWORD exitCode) {
 pf::DWORD FCThread::suspend() {
     if (!handle_) return kNoThread;
     suspended_ = 1;
-    return pf::suspendThread(handle_);
+    return pf::SuspendThread(handle_);
 }
 
 pf::DWORD FCThread::resume() {
     if (!handle_) return kNoThread;
-    pf::DWORD previous = pf::resumeThread(handle_);
+    pf::DWORD previous = pf::ResumeThread(handle_);
     if (previous == 0 || previous == 1) suspended_ = 0;
     return previous;
 }
 
 pf::BOOL FCThread::getExitCode(pf::DWORD& exitCode) const {
-    return handle_ ? pf::getExitCodeThread(handle_, &exitCode) : 0;
+    return handle_ ? pf::GetExitCodeThread(handle_, &exitCode) : 0;
 }
 
 pf::DWORD FCThread::getExitCode() const {
@@ -83,15 +83,15 @@ pf::DWORD FCThread::getExitCode() const {
 }
 
 pf::BOOL FCThread::setPriority(int priority) {
-    return handle_ ? pf::setThreadPriority(handle_, priority) : 0;
+    return handle_ ? pf::SetThreadPriority(handle_, priority) : 0;
 }
 
 int FCThread::getPriority() const {
-    return handle_ ? pf::getThreadPriority(handle_) : pf::THREAD_PRIORITY_ERROR_RETURN;
+    return handle_ ? pf::GetThreadPriority(handle_) : pf::THREAD_PRIORITY_ERROR_RETURN;
 }
 
 pf::BOOL FCThread::postMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-    return isRunning() ? pf::postThreadMessage(id_, message, wParam, lParam) : 0;
+    return isRunning() ? pf::PostThreadMessageA(id_, message, wParam, lParam) : 0;
 }
 
 pf::BOOL FCThread::attachInput(const FCThread& other) {
@@ -103,11 +103,11 @@ pf::BOOL FCThread::detachInput(const FCThread& other) {
 }
 
 pf::BOOL FCThread::attachInputFrom(pf::DWORD threadId) {
-    return joinInput(threadId != 0 ? threadId : pf::getCurrentThreadId(), true);
+    return joinInput(threadId != 0 ? threadId : pf::GetCurrentThreadId(), true);
 }
 
 pf::BOOL FCThread::detachInputFrom(pf::DWORD threadId) {
-    return joinInput(threadId != 0 ? threadId : pf::getCurrentThreadId(), false);
+    return joinInput(threadId != 0 ? threadId : pf::GetCurrentThreadId(), false);
 }
 
 void FCThread::setStackSize(pf::DWORD size, bool kilobytes) {
@@ -117,5 +117,5 @@ void FCThread::setStackSize(pf::DWORD size, bool kilobytes) {
 }
 
 pf::BOOL FCThread::joinInput(pf::DWORD attaching, bool join) {
-    return handle_ ? pf::attachThreadInput(attaching, id_, join ? 1 : 0) : 0;
+    return handle_ ? pf::AttachThreadInput(attaching, id_, join ? 1 : 0) : 0;
 }

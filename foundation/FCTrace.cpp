@@ -64,7 +64,7 @@ void FCTrace::write(pf::DWORD formatFlags, int number, const char* format, va_li
         line.append(format);
     }
     line.appendChar('\n');
-    pf::outputDebugString(line.getText());
+    pf::OutputDebugStringA(line.getText());
     if (isOnce()) setMuted(true);
 }
 

@@ -1,11 +1,20 @@
 // FoundationServices: what the code of foundation/ needs from the folders
 // above it. foundation/ includes nothing but platform/, so where it has to
 // reach a higher class it declares here the small interface it calls, and
-// the higher folder implements it. Nothing here has to be installed: each
-// interface is handed in by the caller that has the higher object.
+// the higher folder implements it. An interface is handed in by the caller
+// that has the higher object; the dialogs that foundation/ opens by itself
+// (the overwrite question of a copy, the progress of the archive builder)
+// come through hooks that widgets/ installs (WidgetsStartup). Without them
+// no dialog appears: the overwrite question is answered Cancel and the work
+// runs without progress.
 #pragma once
 
+#include <memory>
+
+#include "foundation/FCString.h"
 #include "platform/Types.h"
+
+class FCContainerQueryCopy;
 
 class FoundationServices {
 public:
@@ -44,4 +53,52 @@ public:
     protected:
         ~ProgressSink() = default;
     };
+
+    // A progress dialog that foundation/ opens and closes by itself.
+    class ProgressDialog : public ProgressSink {
+    public:
+        virtual ~ProgressDialog() = default;
+    };
+
+    // The progress parameter record: a template id above 0 asks for a
+    // dialog; the message, range and position it starts with; flag bit 0.
+    struct ProgressRecord {
+        static constexpr pf::DWORD kFlagParam = 0x1;
+
+        pf::LONG templateId = 0;
+        FCString message;
+        pf::LONG rangeStart = 0;
+        pf::LONG position = 0;
+        pf::LONG rangeEnd = 100;
+        pf::DWORD flags = 0;
+
+        // Stores bit 0 as the inverse of the flag.
+        void set(pf::LONG start, pf::LONG pos, pf::LONG end, const char* text, bool flag);
+    };
+
+    // What a progress dialog is opened with: the owner's settings (a
+    // template of 0 or less asks for none), its caption and message, the
+    // number of steps its bar counts, and the creation flag.
+    struct ProgressRequest {
+        ProgressSettings settings;
+        const char* caption = "";
+        const char* message = "";
+        int steps = 0;
+        bool createFlag = false;
+    };
+
+    using ProgressFactory = std::unique_ptr<ProgressDialog> (*)(const ProgressRequest& request);
+    // The overwrite question of FCFileUty::copy: shows the record, returns
+    // the id of the button that closed the dialog.
+    using OverwriteQuery = int (*)(FCContainerQueryCopy& record, pf::HWND parent);
+
+    // Installing returns the hook that was there (null: none).
+    static ProgressFactory installProgressFactory(ProgressFactory factory);
+    static OverwriteQuery installOverwriteQuery(OverwriteQuery query);
+
+    // The open dialog; null when no template is asked for or no factory is
+    // installed.
+    static std::unique_ptr<ProgressDialog> openProgress(const ProgressRequest& request);
+    // IDCANCEL when no question is installed.
+    static int queryOverwrite(FCContainerQueryCopy& record, pf::HWND parent);
 };

@@ -58,7 +58,7 @@ bool seekFile(FCFile& file, pf::DWORD offset) {
         return file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(offset)) == offset;
     }
     return file.getHandle() != pf::INVALID_HANDLE_VALUE &&
-           pf::setFilePointerEx(file.getHandle(), offset, nullptr, pf::FILE_BEGIN);
+           pf::SetFilePointerEx(file.getHandle(), offset, nullptr, pf::FILE_BEGIN);
 }
 
 // The folder text as a full path with a trailing backslash.
@@ -280,8 +280,7 @@ bool UxArchiveIdFile::loadFrom(const char* path, const FCString& folder) {
     return true;
 }
 
-bool UxArchiveIdFile::write(const char* path) const {
-    std::vector<unsigned char> bytes;
+void UxArchiveIdFile::appendIdFile(std::vector<unsigned char>& bytes) const {
     appendU32(bytes, signature_);
     appendU16(bytes, reserved_);
     appendU16(bytes, width_);
@@ -291,6 +290,11 @@ bool UxArchiveIdFile::write(const char* path) const {
     for (std::int32_t i = 0; i < tables_.getCount(); ++i, node = node->getNext()) {
         node->getElement()->appendRecord(bytes);
     }
+}
+
+bool UxArchiveIdFile::write(const char* path) const {
+    std::vector<unsigned char> bytes;
+    appendIdFile(bytes);
     if (bytes.size() > std::numeric_limits<pf::DWORD>::max()) return false;
     pf::ReplacementFile file;
     return file.begin(FCPathName(path).getPath()) == 0 &&
@@ -430,7 +434,7 @@ void UxArchiveIdFile::deleteArchives(const char* folder, int type, int table) {
     const auto remove = [&](int number) {
         FCString path(target);
         makeArchiveName(path, type, number);
-        if (FCFileUty::isFile(path.getText())) pf::deleteFile(path.getText());
+        if (FCFileUty::isFile(path.getText())) pf::DeleteFileA(path.getText());
     };
     if (table >= 0) {
         remove(table);

@@ -17,17 +17,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "foundation/FCHeap.h"
+#include "foundation/FCNList.h"
 #include "foundation/FCRange.h"
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 #include "foundation/FoundationServices.h"
+#include "foundation/UxPairString.h"
 #include "platform/Types.h"
 
 class FCFile;
 class FCFileMapping;
+class UxArchiveBuildParams;
 class UxArchiveIdFileTable;
 
 // Where one resource's bytes lie.
@@ -187,6 +191,52 @@ public:
 
     void setProgress(pf::HWND parent, int templateId, int messageItemId, pf::DWORD owner);
 
+    // --- Building ------------------------------------------------------------
+    // The builders pack numbered resource files into a set. Every data file
+    // and the id file are written under temporary names and put in place
+    // together at the end, so a run that fails or is cancelled leaves the
+    // set that was there whole.
+
+    // Results of buildTable and build besides success.
+    static constexpr int kOutputMissing = -1;  // the output folder is missing and was not made
+    static constexpr int kSourceMissing = -2;
+    static constexpr int kNothingCollected = -3;
+    static constexpr int kNoBuffer = -4;  // no memory for the copy buffer
+    static constexpr int kCancelled = -5;
+    static constexpr int kMismatch = -6;  // the request's width or type is not the id file's
+    // The set does not fit the archive form: a table whose bytes pass
+    // 4 GiB (offsets are 32-bit), more tables than the names can tell
+    // apart, or a table number outside 1 to kMaxTables.
+    static constexpr int kTooLarge = -7;
+    // A data file or the id file could not be written.
+    static constexpr int kWriteFailed = -8;
+    // Tables a set may have: the file names keep two hexadecimal digits,
+    // and 0 is the id file.
+    static constexpr int kMaxTables = 255;
+
+    // The collected files: number -> (size, full path); the duplicates in
+    // the order found.
+    using FileMap = std::map<int, UxPairIntString>;
+    using Duplicates = FCNList<UxPairIntString>;
+
+    // Builds (or replaces) one table and its data file, then rewrites the
+    // id file. 1, or a result above.
+    int buildTable(UxArchiveBuildParams& request);
+    // Builds a whole set from scratch: tables by the byte and file limits
+    // (0: no limit). The number of tables, or a result above.
+    int build(const char* outputFolder, int type, const char* sourceFolder, pf::DWORD flags, int width,
+              pf::DWORD sizeLimit, pf::DWORD tableByteLimit, pf::DWORD tableFileLimit);
+    // Rewrites an id file with each table's range shrunk to the numbers it
+    // holds (the data files are not touched). The number of tables; 0 when
+    // the source cannot be loaded, holds nothing, or the user cancelled.
+    static int rebuildIdFile(const char* source, const char* destination,
+                             const FoundationServices::ProgressRecord* progress);
+    // The collecting passes (see buildTable and build). Links to folders
+    // are not entered.
+    void collectRange(const char* folder, FileMap& map, Duplicates& duplicates, UxArchiveBuildParams& request);
+    void collect(const char* folder, FileMap& map, Duplicates& duplicates, pf::DWORD sizeLimit, int width,
+                 bool subFolders, FoundationServices::ProgressSink* progress);
+
     // "res", the type and the table as two lowercase hexadecimal digits
     // each (the last two of longer values; "??" for table -1), ".grp".
     static void makeArchiveName(FCString& out, int type, int table);
@@ -207,6 +257,14 @@ public:
 
 private:
     bool loadFrom(const char* path, const FCString& folder);
+    // The id file's bytes.
+    void appendIdFile(std::vector<unsigned char>& bytes) const;
+    // The collecting pass with an optional number range.
+    void collectIn(const char* folder, FileMap& map, Duplicates& duplicates, pf::DWORD sizeLimit, int width,
+                   bool subFolders, FoundationServices::ProgressSink* progress, const int* first, const int* last);
+    // Opens a progress dialog of the builder, when the settings ask for one.
+    std::unique_ptr<FoundationServices::ProgressDialog> openProgress(const char* caption, const char* message,
+                                                                     int steps, bool createFlag) const;
     // Writes one item through the copy buffer.
     bool extractItem(int number, const FCString& folder, FCHeapPtr& buffer) const;
 

@@ -18,7 +18,7 @@ constexpr int kDriveCount = 26;
 bool UxDriveInfo::set(const FCPathName& path, int flags) {
     root_.clear();
     path.getRoot(root_);
-    driveType_ = pf::getDriveType(root_.getText());
+    driveType_ = pf::GetDriveTypeA(root_.getText());
     if (flags & kReadVolume) readVolume();
     return (flags & kReadFreeSpace) ? readFreeSpace() : false;
 }
@@ -28,7 +28,7 @@ bool UxDriveInfo::update(const char* path) { return set(FCPathName(path), kReadF
 void UxDriveInfo::readVolume() {
     char label[kLabelSize + 1] = {};
     char fileSystem[kFileSystemNameSize + 1] = {};
-    if (!pf::getVolumeInformation(root_.getText(), label, sizeof label, &serialNumber_, &maximumComponentLength_,
+    if (!pf::GetVolumeInformationA(root_.getText(), label, sizeof label, &serialNumber_, &maximumComponentLength_,
                                   &fileSystemFlags_, fileSystem, sizeof fileSystem)) {
         label[0] = fileSystem[0] = '\0';
         serialNumber_ = maximumComponentLength_ = fileSystemFlags_ = 0;
@@ -40,13 +40,13 @@ void UxDriveInfo::readVolume() {
 bool UxDriveInfo::readFreeSpace() {
     const char* root = root_.getText();
     const std::string query = root[0] == '\\' ? std::string(root) : std::string(root, root[0] ? 1 : 0) + ":";
-    if (!pf::getDiskFreeSpaceEx(query.c_str(), &freeBytesAvailable_, &totalBytes_, &totalFreeBytes_)) {
+    if (!pf::GetDiskFreeSpaceExA(query.c_str(), &freeBytesAvailable_, &totalBytes_, &totalFreeBytes_)) {
         freeBytesAvailable_ = totalBytes_ = totalFreeBytes_ = 0;
         sectorsPerCluster_ = bytesPerSector_ = freeClusters_ = totalClusters_ = 0;
         volumeLabel_.clear();
         return false;
     }
-    if (!pf::getDiskFreeSpace(query.c_str(), &sectorsPerCluster_, &bytesPerSector_, &freeClusters_,
+    if (!pf::GetDiskFreeSpaceA(query.c_str(), &sectorsPerCluster_, &bytesPerSector_, &freeClusters_,
                               &totalClusters_)) {
         sectorsPerCluster_ = bytesPerSector_ = freeClusters_ = totalClusters_ = 0;
     }
@@ -70,11 +70,11 @@ bool UxDriveInfo::hasFile(const char* folder, const char* relativePath) {
 }
 
 int UxDriveInfo::nextDrive(int& iterator, int driveType) {
-    const pf::DWORD present = pf::getLogicalDrives();
+    const pf::DWORD present = pf::GetLogicalDrives();
     for (; iterator >= 0 && iterator < kDriveCount; ++iterator) {
         if (!(present & (pf::DWORD{1} << iterator))) continue;
         const std::string root{static_cast<char>('A' + iterator), ':', '\\'};
-        const pf::UINT type = pf::getDriveType(root.c_str());
+        const pf::UINT type = pf::GetDriveTypeA(root.c_str());
         const bool wanted = driveType == kAnyDrive ? type != pf::DRIVE_NO_ROOT_DIR
                                                    : type == static_cast<pf::UINT>(driveType);
         if (wanted) return iterator++;

@@ -63,14 +63,14 @@ void UxGuid::clear() {
 void UxGuid::adopt(const pf::GUID& guid) {
     guid_ = guid;
     char text[pf::kGuidTextSize];
-    pf::guidToText(guid_, text);
+    pf::StringFromIID(guid_, text);
     text_ = text;
 }
 
 bool UxGuid::createNew() {
     clear();
     pf::GUID guid;
-    if (pf::createGuid(&guid)) adopt(guid);
+    if (pf::CoCreateGuid(&guid)) adopt(guid);
     return hasGuid();
 }
 
@@ -91,7 +91,7 @@ bool UxGuid::fromString(const char* text) {
     clear();
     const std::string braced = text[0] == '{' ? std::string(text) : bracedForm(text);
     pf::GUID guid;
-    if (!braced.empty() && pf::guidFromText(braced.c_str(), &guid)) adopt(guid);
+    if (!braced.empty() && pf::IIDFromString(braced.c_str(), &guid)) adopt(guid);
     return hasGuid();
 }
 

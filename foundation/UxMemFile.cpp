@@ -27,7 +27,7 @@ constexpr char kNoMemoryText[] =
 void showGrowthFailure(pf::DWORD capacity, pf::DWORD count) {
     const std::string text =
         kNoMemoryText + std::to_string(capacity) + "bytes addSize:" + std::to_string(count) + "bytes\n";
-    pf::messageBox(nullptr, text.c_str(), kWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
+    pf::MessageBoxA(nullptr, text.c_str(), kWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void UxMemFile::writeFreshHeader(pf::DWORD capacity) {
     std::memcpy(buffer_, kTag, sizeof kTag);
     setHeaderWord(12, capacity);
     pf::FILETIME now;
-    pf::getSystemTimeAsFileTime(&now);
+    pf::GetSystemTimeAsFileTime(&now);
     for (std::size_t offset : kTimeOffsets) {
         setHeaderWord(offset, now.dwLowDateTime);
         setHeaderWord(offset + 4, now.dwHighDateTime);
@@ -161,9 +161,9 @@ const pf::FILETIME* UxMemFile::getTime(int kind, bool utc) {
     }
     const std::size_t offset = kTimeOffsets[kind >= 0 && kind <= 2 ? kind : 0];
     pf::FILETIME kept{headerWord(offset), headerWord(offset + 4)};
-    if (!utc) pf::fileTimeToLocalFileTime(&kept, &kept);
+    if (!utc) pf::FileTimeToLocalFileTime(&kept, &kept);
     time_ = kept;
-    pf::fileTimeToSystemTime(&time_, &timeFields_);
+    pf::FileTimeToSystemTime(&time_, &timeFields_);
     return &time_;
 }
 

@@ -94,7 +94,7 @@ void writeVersionText(pf::DWORD packed, char* text, int textSize) {
 
 UxOsVersion::UxOsVersion() {
     info_.dwOSVersionInfoSize = sizeof(pf::OSVERSIONINFOEXA);
-    pf::getVersionEx(&info_);
+    pf::GetVersionExA(&info_);
 }
 
 bool UxOsVersion::isAtLeast(int win9x, int nt) const {
@@ -131,7 +131,7 @@ bool UxOsVersion::getNameAndBuild(FCString& out) const {
 pf::DWORD UxOsVersion::getShellVersion() {
     pf::DLLVERSIONINFO info;
     info.cbSize = sizeof info;
-    if (pf::shellDllGetVersion(&info) != pf::S_OK) return 0;
+    if (pf::DllGetVersion(&info) != pf::S_OK) return 0;
     return info.dwMajorVersion * 256 + info.dwMinorVersion;
 }
 
@@ -175,7 +175,7 @@ pf::HRESULT UxOsVersion::getDirectXVersion(pf::DWORD* packed, char* text, int te
         value = pack(major, minor, letter);
     } else {
         char folder[pf::MAX_PATH];
-        const pf::UINT length = pf::getSystemDirectory(folder, sizeof folder);
+        const pf::UINT length = pf::GetSystemDirectoryA(folder, sizeof folder);
         if (length == 0 || length >= sizeof folder) return pf::E_FAIL;
         const std::string prefix = std::string(folder) + "\\";
         value = directXVersionFromFiles([&](const char* name, pf::DWORD& high, pf::DWORD& low) {

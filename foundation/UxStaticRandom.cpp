@@ -96,7 +96,7 @@ int UxStaticRandom::getRandom(int minimum, int maximum) {
 }
 
 std::uint32_t UxStaticRandom::skip(int count) {
-    if (count <= 0) count = static_cast<int>(((platform::tickCount() >> 4) % 256) + 1);
+    if (count <= 0) count = static_cast<int>(((platform::timeGetTime() >> 4) % 256) + 1);
     std::uint32_t last = 0;
     for (int i = 0; i < count; ++i) last = next();
     return last;

@@ -46,7 +46,7 @@ void UxTimeCore::setValue(pf::UINT64 value) {
 }
 
 bool UxTimeCore::convertFields(const pf::SYSTEMTIME& fields) {
-    const bool converted = pf::systemTimeToFileTime(&fields, &time_);
+    const bool converted = pf::SystemTimeToFileTime(&fields, &time_);
     timeChanged();
     return converted;
 }
@@ -83,8 +83,8 @@ bool UxTimeCore::set(int year, int month, int day, int hour, int minute, int sec
 
 void UxTimeCore::setNow() {
     pf::FILETIME now;
-    pf::getSystemTimeAsFileTime(&now);
-    if (!pf::fileTimeToLocalFileTime(&now, &time_)) time_ = now;
+    pf::GetSystemTimeAsFileTime(&now);
+    if (!pf::FileTimeToLocalFileTime(&now, &time_)) time_ = now;
     timeChanged();
 }
 
@@ -95,13 +95,13 @@ void UxTimeCore::parseLocal(const char* text) {
     // already what it was.
     if (parseText(text)) {
         pf::FILETIME local;
-        if (pf::fileTimeToLocalFileTime(&time_, &local)) time_ = local;
+        if (pf::FileTimeToLocalFileTime(&time_, &local)) time_ = local;
     }
     timeChanged();
 }
 
 void UxTimeCore::setNowInZone(int hours, int minutes) {
-    pf::getSystemTimeAsFileTime(&time_);
+    pf::GetSystemTimeAsFileTime(&time_);
     addSteps((static_cast<pf::INT64>(hours) * 60 + minutes) * kStepsPerMinute);
 }
 
@@ -180,11 +180,11 @@ bool UxTimeCore::difference(const UxTimeCore& other) {
     return notEarlier;
 }
 
-bool UxTimeCore::toSystemTime(pf::SYSTEMTIME& out) const { return pf::fileTimeToSystemTime(&time_, &out); }
+bool UxTimeCore::toSystemTime(pf::SYSTEMTIME& out) const { return pf::FileTimeToSystemTime(&time_, &out); }
 
 bool UxTimeCore::toLocalSystemTime(pf::SYSTEMTIME& out) const {
     pf::FILETIME local;
-    return pf::fileTimeToLocalFileTime(&time_, &local) && pf::fileTimeToSystemTime(&local, &out);
+    return pf::FileTimeToLocalFileTime(&time_, &local) && pf::FileTimeToSystemTime(&local, &out);
 }
 
 UxTime::UxTime() { timeChanged(); }
@@ -195,7 +195,7 @@ void UxTime::timeChanged() {
 
 void UxTime::setNow() {
     pf::SYSTEMTIME now;
-    pf::getLocalTime(&now);
+    pf::GetLocalTime(&now);
     convertFields(now);
 }
 

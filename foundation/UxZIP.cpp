@@ -62,7 +62,7 @@ bool parseEntryName(const char* raw, EntryName& out) {
     out = EntryName{};
     std::string component;
     for (const char* p = raw; *p;) {
-        const char* next = pf::charNext(pf::CP_ACP, p);
+        const char* next = pf::CharNextExA(pf::CP_ACP, p);
         const bool separator = next == p + 1 && (*p == '/' || *p == '\\');
         out.folder = separator;
         if (separator) {
@@ -155,7 +155,7 @@ bool writeEntries(unzFile archive, pf::ContainedFolder& target) {
 std::string withSlashes(const char* name) {
     std::string out;
     for (const char* p = name; *p;) {
-        const char* next = pf::charNext(pf::CP_ACP, p);
+        const char* next = pf::CharNextExA(pf::CP_ACP, p);
         out.append(next == p + 1 && *p == '\\' ? "/" : std::string(p, next));
         p = next;
     }
@@ -167,7 +167,7 @@ std::string withSlashes(const char* name) {
 const char* lastComponent(const char* path) {
     const char* start = path;
     for (const char* p = path; *p;) {
-        const char* next = pf::charNext(pf::CP_ACP, p);
+        const char* next = pf::CharNextExA(pf::CP_ACP, p);
         if (next == p + 1 && (*p == '\\' || *p == '/')) start = next;
         p = next;
     }
@@ -242,7 +242,7 @@ bool UxZIP::create(const char* path) {
     setArchivePath(path);
     if (isAppend() && !archiveExists()) return false;
     if (!makeTemporaryArchive()) return false;
-    if (isAppend() && !pf::copyFile(getArchivePath().getText(), temporaryPath_.c_str(), pf::FALSE)) {
+    if (isAppend() && !pf::CopyFileA(getArchivePath().getText(), temporaryPath_.c_str(), pf::FALSE)) {
         removeTemporaryArchive();
         return false;
     }
@@ -302,7 +302,7 @@ bool UxZIP::close() {
     if (handle_ == nullptr) return true;
     const bool closed = zipClose(handle_, nullptr) == ZIP_OK;
     handle_ = nullptr;
-    const bool replaced = closed && pf::moveFileEx(temporaryPath_.c_str(), getArchivePath().getText(),
+    const bool replaced = closed && pf::MoveFileExA(temporaryPath_.c_str(), getArchivePath().getText(),
                                                    pf::MOVEFILE_REPLACE_EXISTING);
     if (replaced) {
         temporaryPath_.clear();
@@ -320,18 +320,18 @@ bool UxZIP::makeTemporaryArchive() {
         const std::string name = std::string(getArchivePath().getText()) + suffix;
         // Created exclusively: never an existing file, never through a link.
         const pf::HANDLE handle =
-            pf::createFile(name.c_str(), pf::GENERIC_WRITE, 0, pf::CREATE_NEW, pf::FILE_ATTRIBUTE_NORMAL);
+            pf::CreateFileA(name.c_str(), pf::GENERIC_WRITE, 0, pf::CREATE_NEW, pf::FILE_ATTRIBUTE_NORMAL);
         if (handle != pf::INVALID_HANDLE_VALUE) {
-            pf::closeHandle(handle);
+            pf::CloseHandle(handle);
             temporaryPath_ = name;
             return true;
         }
-        if (pf::getLastError() != pf::ERROR_FILE_EXISTS) return false;
+        if (pf::GetLastError() != pf::ERROR_FILE_EXISTS) return false;
     }
     return false;
 }
 
 void UxZIP::removeTemporaryArchive() {
-    if (!temporaryPath_.empty()) pf::deleteFile(temporaryPath_.c_str());
+    if (!temporaryPath_.empty()) pf::DeleteFileA(temporaryPath_.c_str());
     temporaryPath_.clear();
 }

@@ -15,7 +15,7 @@ constexpr char kBlockClose[] = "-->";
 // space counts only where its first byte starts a double-byte character.
 bool startsWithBlank(const char* p) {
     if (*p == ' ' || *p == '\t') return true;
-    return p[0] == '\x81' && p[1] == '\x40' && pf::isLeadByte(0, 0x81);
+    return p[0] == '\x81' && p[1] == '\x40' && pf::IsDBCSLeadByteEx(0, 0x81);
 }
 
 // Whether a line would come to the parser as exactly this text: not empty,
@@ -61,7 +61,7 @@ void appendLinesBlock(FCString& out, const FCString& key, const FCString& value)
         // A content line that reads as the closing line gets a space at its
         // end, so that it cannot end the block early.
         const char* rest = p;
-        while (rest < p + length && startsWithBlank(rest)) rest = pf::charNext(0, rest);
+        while (rest < p + length && startsWithBlank(rest)) rest = pf::CharNextExA(0, rest);
         const bool closes = static_cast<std::size_t>(p + length - rest) == std::strlen(kBlockClose) &&
                             std::strncmp(rest, kBlockClose, std::strlen(kBlockClose)) == 0;
         out.append(p, static_cast<int>(length));
@@ -79,7 +79,7 @@ bool appendJoinedBlock(FCString& out, const FCString& key, const FCString& value
     const char* text = value.getText();
     const std::size_t length = static_cast<std::size_t>(value.getLength());
     const bool headAllowed = text[0] != '=' && text[0] != ' ' && text[0] != '\t';
-    for (const char* p = text; *p; p = pf::charNext(0, p)) {
+    for (const char* p = text; *p; p = pf::CharNextExA(0, p)) {
         const auto head = static_cast<std::size_t>(p - text);
         if (head > 0 && (!headAllowed || std::memchr(text, '\t', head) != nullptr)) return false;
         const std::size_t rest = length - head;
@@ -122,7 +122,7 @@ bool UxZpw::save(const char* path, bool deleteWhenEmpty) {
     if (!path && fileName_.isEmpty()) return false;
     const FCString target(FCPathName(path ? path : fileName_.getText()).getPath());
     if (table_.empty() && deleteWhenEmpty && FCFileUty::exists(target.getText())) {
-        pf::deleteFile(target.getText());
+        pf::DeleteFileA(target.getText());
     } else if (!header_.isEmpty()) {
         // The header line stays plain and names the key; its own entry is
         // not repeated below it.

@@ -31,26 +31,26 @@ voidpf openStream(voidpf, const void* filename, int mode) {
     }
     if (mode & ZLIB_FILEFUNC_MODE_CREATE) disposition = pf::CREATE_ALWAYS;
     const pf::HANDLE handle =
-        pf::createFile(static_cast<const char*>(filename), access, share, disposition, pf::FILE_ATTRIBUTE_NORMAL);
+        pf::CreateFileA(static_cast<const char*>(filename), access, share, disposition, pf::FILE_ATTRIBUTE_NORMAL);
     if (handle == pf::INVALID_HANDLE_VALUE) return nullptr;
     return new ZipStream{handle};
 }
 
 uLong readStream(voidpf, voidpf stream, void* buffer, uLong size) {
     pf::DWORD done = 0;
-    if (!pf::readFile(streamOf(stream)->handle, buffer, clampCount(size), &done)) streamOf(stream)->failed = true;
+    if (!pf::ReadFile(streamOf(stream)->handle, buffer, clampCount(size), &done)) streamOf(stream)->failed = true;
     return done;
 }
 
 uLong writeStream(voidpf, voidpf stream, const void* buffer, uLong size) {
     pf::DWORD done = 0;
-    if (!pf::writeFile(streamOf(stream)->handle, buffer, clampCount(size), &done)) streamOf(stream)->failed = true;
+    if (!pf::WriteFile(streamOf(stream)->handle, buffer, clampCount(size), &done)) streamOf(stream)->failed = true;
     return done;
 }
 
 ZPOS64_T tellStream(voidpf, voidpf stream) {
     pf::INT64 position = 0;
-    if (!pf::setFilePointerEx(streamOf(stream)->handle, 0, &position, pf::FILE_CURRENT)) {
+    if (!pf::SetFilePointerEx(streamOf(stream)->handle, 0, &position, pf::FILE_CURRENT)) {
         return static_cast<ZPOS64_T>(-1);
     }
     return static_cast<ZPOS64_T>(position);
@@ -62,14 +62,14 @@ long seekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     if (origin == ZLIB_FILEFUNC_SEEK_END) method = pf::FILE_END;
     // Relative moves may go back: their offset is read as signed.
     if (method == pf::FILE_BEGIN && offset > static_cast<ZPOS64_T>(std::numeric_limits<pf::INT64>::max())) return -1;
-    return pf::setFilePointerEx(streamOf(stream)->handle, static_cast<pf::INT64>(offset), nullptr, method) ? 0 : -1;
+    return pf::SetFilePointerEx(streamOf(stream)->handle, static_cast<pf::INT64>(offset), nullptr, method) ? 0 : -1;
 }
 
 // A stream that failed a read or write reports the failure when closed,
 // so that an archive written with a gap is never taken for a good one.
 int closeStream(voidpf, voidpf stream) {
     ZipStream* s = streamOf(stream);
-    const bool closed = pf::closeHandle(s->handle) != 0 && !s->failed;
+    const bool closed = pf::CloseHandle(s->handle) != 0 && !s->failed;
     delete s;
     return closed ? 0 : -1;
 }

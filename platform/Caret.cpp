@@ -1,7 +1,7 @@
 // The caret: one for the process, drawn by inverting its rectangle.
 #include <mutex>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "platform/detail/WindowOps.h"
@@ -77,7 +77,7 @@ void caretPaintEnds(HWND window) {
 }  // namespace detail
 
 BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
-    if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != getCurrentThreadId()) return 0;
+    if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return 0;
     Caret& c = caret();
     std::lock_guard<std::mutex> guard(c.mutex);
     setDrawn(c, false);

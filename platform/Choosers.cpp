@@ -3,8 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/Dialog.h"
-
 namespace platform {
 
 namespace {
@@ -14,15 +12,15 @@ FolderChooserHandler gFolderHandler;
 FileChooserHandler gFileHandler;
 
 // Calls the handler outside the lock, so that it may itself show choosers.
-template <typename Handler, typename Request, typename Dialog>
-std::optional<std::string> ask(const Handler& installed, const Request& request, Dialog dialog) {
+template <typename Handler, typename Request>
+std::optional<std::string> ask(const Handler& installed, const Request& request) {
     Handler handler;
     {
         std::lock_guard<std::mutex> hold(gLock);
         handler = installed;
     }
-    if (handler) return handler(request);
-    return interactiveDisplay() ? dialog(request) : std::nullopt;
+    if (!handler) return std::nullopt;
+    return handler(request);
 }
 
 template <typename Handler>
@@ -33,13 +31,11 @@ Handler exchange(Handler& installed, Handler handler) {
 
 }  // namespace
 
-std::optional<std::string> browseForFolder(const FolderChooserRequest& request) {
-    return ask(gFolderHandler, request, browseForFolderDialog);
+std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request) {
+    return ask(gFolderHandler, request);
 }
 
-std::optional<std::string> chooseFile(const FileChooserRequest& request) {
-    return ask(gFileHandler, request, chooseFileDialog);
-}
+std::optional<std::string> chooseFile(const FileChooserRequest& request) { return ask(gFileHandler, request); }
 
 FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler) {
     return exchange(gFolderHandler, std::move(handler));

@@ -45,14 +45,14 @@ void wakeClockWatchers() { noteMove(); }
 
 }  // namespace detail
 
-DWORD tickCount() {
+DWORD timeGetTime() {
     if (fakeOn.load(std::memory_order_acquire)) return fakeNow.load();
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<DWORD>(static_cast<std::uint64_t>(ms));
 }
 
-void sleepMs(DWORD ms) {
+void Sleep(DWORD ms) {
     if (fakeOn.load(std::memory_order_acquire)) {
         fakeNow.fetch_add(ms);
         noteMove();

@@ -7,12 +7,12 @@
 namespace platform {
 
 // Milliseconds since an arbitrary start, wrapping at 2^32.
-DWORD tickCount();
+DWORD timeGetTime();
 
 // Sleeps the calling thread; with the fake clock on, advances it instead.
-void sleepMs(DWORD ms);
+void Sleep(DWORD ms);
 
-// Fake clock for tests: while installed, tickCount() returns its value.
+// Fake clock for tests: while installed, timeGetTime() returns its value.
 void installFakeClock(DWORD start);
 void advanceFakeClock(DWORD ms);
 void removeFakeClock();

@@ -156,7 +156,7 @@ std::optional<std::u16string> decode(UINT codePage, std::string_view text, bool 
         }
         if (strict) return 0;
         appendUnitLE(out, kReplacementUnit);
-        bool pair = left >= 2 && isLeadByte(codePage, first) &&
+        bool pair = left >= 2 && IsDBCSLeadByteEx(codePage, first) &&
                     isTrailByte(codePage, static_cast<BYTE>(at[1]));
         return pair ? 2 : 1;
     };
@@ -225,7 +225,7 @@ void mapBytes(UINT codePage, char* text, MapByte mapByte) {
     if (!text) return;
     codePage = resolveCodePage(codePage);
     for (char* p = text; *p;) {
-        char* next = charNext(codePage, p);
+        char* next = CharNextExA(codePage, p);
         if (next - p == 1) *p = static_cast<char>(mapByte(codePage, static_cast<BYTE>(*p)));
         p = next;
     }
@@ -385,7 +385,7 @@ bool validMapFlags(DWORD flags) {
 
 }  // namespace
 
-UINT activeCodePage() { return activePage.load(); }
+UINT GetACP() { return activePage.load(); }
 
 bool setActiveCodePage(UINT codePage) {
     if (codePage != CP_JAPANESE && codePage != CP_CHINESE_SIMPLIFIED && codePage != CP_WESTERN)
@@ -395,14 +395,14 @@ bool setActiveCodePage(UINT codePage) {
 }
 
 UINT resolveCodePage(UINT codePage) {
-    return codePage == CP_ACP ? activeCodePage() : codePage;
+    return codePage == CP_ACP ? GetACP() : codePage;
 }
 
 bool isSupportedCodePage(UINT codePage) {
     return iconvName(resolveCodePage(codePage)) != nullptr;
 }
 
-bool isLeadByte(UINT codePage, BYTE byte) {
+bool IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
     switch (resolveCodePage(codePage)) {
     case CP_JAPANESE: return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC);
     case CP_CHINESE_SIMPLIFIED: return inRange(byte, 0x81, 0xFE);
@@ -418,26 +418,26 @@ bool isTrailByte(UINT codePage, BYTE byte) {
     }
 }
 
-const char* charNext(UINT codePage, const char* p) {
+const char* CharNextExA(UINT codePage, const char* p) {
     if (*p == '\0') return p;
-    if (isLeadByte(codePage, static_cast<BYTE>(p[0])) && p[1] != '\0') return p + 2;
+    if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(p[0])) && p[1] != '\0') return p + 2;
     return p + 1;
 }
 
-const char* charPrev(UINT codePage, const char* start, const char* p) {
+const char* CharPrevExA(UINT codePage, const char* start, const char* p) {
     if (p <= start) return start;
     codePage = resolveCodePage(codePage);
     const char* q = start;
     for (;;) {
-        const char* next = charNext(codePage, q);
+        const char* next = CharNextExA(codePage, q);
         if (next >= p || next == q) return q;
         q = next;
     }
 }
 
-UINT charCode(UINT codePage, const char* p) {
+UINT _mbsnextc(UINT codePage, const char* p) {
     BYTE first = static_cast<BYTE>(p[0]);
-    if (isLeadByte(codePage, first) && p[1] != '\0')
+    if (IsDBCSLeadByteEx(codePage, first) && p[1] != '\0')
         return first * 256u + static_cast<BYTE>(p[1]);
     return first;
 }
@@ -471,9 +471,9 @@ std::optional<std::string> fromUtf8Exactly(UINT codePage, std::string_view utf8)
     return text;
 }
 
-void lowerText(UINT codePage, char* text) { mapBytes(codePage, text, lowerByte); }
+void _mbslwr(UINT codePage, char* text) { mapBytes(codePage, text, lowerByte); }
 
-void upperText(UINT codePage, char* text) { mapBytes(codePage, text, upperByte); }
+void _mbsupr(UINT codePage, char* text) { mapBytes(codePage, text, upperByte); }
 
 // The text is decoded (it must decode cleanly), then each character, or a
 // half-width katakana with its voiced mark, goes through the mappings in the
@@ -481,7 +481,7 @@ void upperText(UINT codePage, char* text) { mapBytes(codePage, text, upperByte);
 // (hiragana -> katakana -> half-width katakana). A mapping whose result the
 // code page does not hold leaves that character as the previous step had it,
 // rather than losing it to a default character.
-std::optional<std::string> mapText(UINT codePage, DWORD flags, std::string_view text) {
+std::optional<std::string> LCMapStringA(UINT codePage, DWORD flags, std::string_view text) {
     if (!validMapFlags(flags) || !isSupportedCodePage(codePage)) return std::nullopt;
     codePage = resolveCodePage(codePage);
     std::optional<std::u16string> wide = decode(codePage, text, true);
@@ -513,7 +513,7 @@ std::optional<std::string> mapText(UINT codePage, DWORD flags, std::string_view 
     return encode(codePage, out, false);
 }
 
-int compareText(const char* a, const char* b) {
+int lstrcmpA(const char* a, const char* b) {
     if (!a) a = "";
     if (!b) b = "";
     int r = std::strcmp(a, b);  // strcmp compares the bytes as unsigned char

@@ -16,7 +16,7 @@
 namespace platform {
 
 // The active code page: 932 at start.
-UINT activeCodePage();
+UINT GetACP();
 
 // Makes 932, 936 or 1252 the active code page and returns true; any other
 // value is refused (false) and the active code page stays.
@@ -32,28 +32,28 @@ bool isSupportedCodePage(UINT codePage);
 // Lead bytes: 932 0x81-0x9F and 0xE0-0xFC; 936 0x81-0xFE. Trail bytes: 932
 // 0x40-0x7E and 0x80-0xFC; 936 0x40-0x7E and 0x80-0xFE. Other code pages
 // (1252, UTF-8) have neither.
-bool isLeadByte(UINT codePage, BYTE byte);
+bool IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 bool isTrailByte(UINT codePage, BYTE byte);
 
 // The next character after p: two bytes on from a lead byte that is not
 // followed by the terminator, else one; p itself on the terminator.
-const char* charNext(UINT codePage, const char* p);
-inline char* charNext(UINT codePage, char* p) {
-    return const_cast<char*>(charNext(codePage, static_cast<const char*>(p)));
+const char* CharNextExA(UINT codePage, const char* p);
+inline char* CharNextExA(UINT codePage, char* p) {
+    return const_cast<char*>(CharNextExA(codePage, static_cast<const char*>(p)));
 }
 
 // The start of the character before p in the text beginning at start, found
 // by stepping from start; start itself when p is at or before start.
-const char* charPrev(UINT codePage, const char* start, const char* p);
-inline char* charPrev(UINT codePage, char* start, char* p) {
+const char* CharPrevExA(UINT codePage, const char* start, const char* p);
+inline char* CharPrevExA(UINT codePage, char* start, char* p) {
     return const_cast<char*>(
-        charPrev(codePage, static_cast<const char*>(start), static_cast<const char*>(p)));
+        CharPrevExA(codePage, static_cast<const char*>(start), static_cast<const char*>(p)));
 }
 
 // The code of the character at p: 0 on the terminator, lead * 256 + trail
 // for a double-byte character, else the byte (also a lead byte directly
 // before the terminator).
-UINT charCode(UINT codePage, const char* p);
+UINT _mbsnextc(UINT codePage, const char* p);
 
 // Conversions. Undecodable input and characters the target cannot hold never
 // make a conversion fail: decoding puts U+FFFD in place of each undecodable
@@ -72,10 +72,10 @@ std::optional<std::string> fromUtf8Exactly(UINT codePage, std::string_view utf8)
 // The C runtime's multibyte case mapping of a zero-terminated text in place
 // (_mbslwr, _mbsupr): single-byte letters only; double-byte characters, trail
 // bytes included, are left untouched.
-void lowerText(UINT codePage, char* text);
-void upperText(UINT codePage, char* text);
+void _mbslwr(UINT codePage, char* text);
+void _mbsupr(UINT codePage, char* text);
 
-// Mapping flags of mapText (LCMapStringA).
+// Mapping flags of LCMapStringA (LCMapStringA).
 constexpr DWORD LCMAP_LOWERCASE = 0x00000100;
 constexpr DWORD LCMAP_UPPERCASE = 0x00000200;
 constexpr DWORD LCMAP_HIRAGANA = 0x00100000;
@@ -87,11 +87,11 @@ constexpr DWORD LCMAP_FULLWIDTH = 0x00800000;
 // (lower/upper, hiragana/katakana, half/full width). Returns the mapped text,
 // or nullopt (as Windows returns 0) for no flag, an unknown flag, opposing
 // flags, an unsupported code page or text that does not decode.
-std::optional<std::string> mapText(UINT codePage, DWORD flags, std::string_view text);
+std::optional<std::string> LCMapStringA(UINT codePage, DWORD flags, std::string_view text);
 
 // lstrcmpA: 0 when the texts are byte for byte equal, otherwise -1 or 1 by
 // the first differing byte taken unsigned (a shorter text before its
 // extensions). A null text compares as the empty text.
-int compareText(const char* a, const char* b);
+int lstrcmpA(const char* a, const char* b);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
+#include "platform/detail/NameMatch.h"
 
 namespace platform {
 

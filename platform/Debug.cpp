@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/CallbackSlot.h"
+#include "platform/detail/CallbackSlot.h"
 #include "platform/CodePage.h"
 
 namespace platform {
@@ -17,7 +17,7 @@ CallbackSlot<void(const std::string&)>& sinkSlot() {
 
 DebugSink setDebugSink(DebugSink sink) { return sinkSlot().replace(std::move(sink)); }
 
-void outputDebugString(const char* text) {
+void OutputDebugStringA(const char* text) {
     if (!text) return;
     std::string line(text);
     if (auto sink = sinkSlot().get()) {

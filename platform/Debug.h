@@ -10,7 +10,7 @@
 namespace platform {
 
 // A null text writes nothing.
-void outputDebugString(const char* text);
+void OutputDebugStringA(const char* text);
 
 // The sink receives each text as given (multibyte, active code page).
 using DebugSink = std::function<void(const std::string& text)>;

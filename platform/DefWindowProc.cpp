@@ -32,13 +32,13 @@ void moveLoop(HWND window, LPARAM pressPoint) {
     MSG msg;
     bool moving = true;
     while (moving && IsWindow(window)) {
-        if (!peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
-            waitMessage();
+        if (!PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
+            WaitMessage();
             continue;
         }
-        if (msg.message == WM_QUIT || !peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) break;
+        if (msg.message == WM_QUIT || !PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) break;
         if (msg.message == WM_QUIT) {
-            postQuitMessage(static_cast<int>(msg.wParam));
+            PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
         switch (msg.message) {

@@ -11,10 +11,10 @@ namespace platform {
 // time bits 15-11 hour, 10-5 minute, 4-0 second / 2 (an odd second and the
 // fraction are dropped). FALSE (ERROR_INVALID_PARAMETER), the words
 // untouched, for a time outside 1980 to 2107.
-BOOL fileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime);
+BOOL FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime);
 // DosDateTimeToFileTime: FALSE (ERROR_INVALID_PARAMETER), *time untouched,
 // when a field is out of range (month 0 or 13, day 0 or past the month's
 // end, hour 24 and more, minute 60 and more, second 60 and more).
-BOOL dosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time);
+BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/Text.h"
 #include "platform/detail/FontObject.h"
 #include "platform/detail/TextPaint.h"
@@ -41,7 +41,7 @@ ShownText showText(const char* text, int count, UINT format, UINT codePage) {
             ++i;
             continue;
         }
-        const int length = isLeadByte(codePage, static_cast<BYTE>(c)) && i + 1 < count ? 2 : 1;
+        const int length = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c)) && i + 1 < count ? 2 : 1;
         shown.bytes.append(text + i, static_cast<std::size_t>(length));
         i += length;
     }

@@ -11,15 +11,11 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
 namespace {
-
-BOOL fail(DWORD code) {
-    setLastError(code);
-    return 0;
-}
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -28,7 +24,7 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 std::string queryPath(const char* path) {
     if (!path) {
         char current[MAX_PATH * 4] = {};
-        const DWORD n = getCurrentDirectory(sizeof current, current);
+        const DWORD n = GetCurrentDirectoryA(sizeof current, current);
         return n >= 2 && n < sizeof current ? std::string(current, 2) + "\\" : std::string();
     }
     std::string text = path;
@@ -86,21 +82,21 @@ std::string labelOf(char letter) {
 
 }  // namespace
 
-BOOL getVolumeInformation(const char* root, char* label, DWORD labelSize, DWORD* serialNumber,
+BOOL GetVolumeInformationA(const char* root, char* label, DWORD labelSize, DWORD* serialNumber,
                           DWORD* maximumComponentLength, DWORD* fileSystemFlags, char* fileSystemName_,
                           DWORD fileSystemNameSize) {
     const std::string path = queryPath(root);
-    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/')) return fail(ERROR_BAD_NETPATH);
+    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/')) return failWith(ERROR_BAD_NETPATH, FALSE);
     if (path.size() != 3 || !isLetter(path[0]) || path[1] != ':' || (path[2] != '\\' && path[2] != '/')) {
-        return fail(ERROR_INVALID_NAME);
+        return failWith(ERROR_INVALID_NAME, FALSE);
     }
     std::string host;
-    if (DWORD err = hostFolder(path, host)) return fail(err);
+    if (DWORD err = hostFolder(path, host)) return failWith(err, FALSE);
     struct statfs fs {};
     struct statvfs vfs {};
-    if (::statfs(host.c_str(), &fs) != 0 || ::statvfs(host.c_str(), &vfs) != 0) return fail(errorFromErrno(errno));
-    if (!copyText(labelOf(path[0]), label, labelSize)) return fail(ERROR_BAD_LENGTH);
-    if (!copyText(fileSystemName(fs.f_type), fileSystemName_, fileSystemNameSize)) return fail(ERROR_BAD_LENGTH);
+    if (::statfs(host.c_str(), &fs) != 0 || ::statvfs(host.c_str(), &vfs) != 0) return failWith(errorFromErrno(errno), FALSE);
+    if (!copyText(labelOf(path[0]), label, labelSize)) return failWith(ERROR_BAD_LENGTH, FALSE);
+    if (!copyText(fileSystemName(fs.f_type), fileSystemName_, fileSystemNameSize)) return failWith(ERROR_BAD_LENGTH, FALSE);
     if (serialNumber) *serialNumber = static_cast<DWORD>(vfs.f_fsid);
     if (maximumComponentLength) *maximumComponentLength = static_cast<DWORD>(vfs.f_namemax);
     if (fileSystemFlags) {
@@ -110,12 +106,12 @@ BOOL getVolumeInformation(const char* root, char* label, DWORD labelSize, DWORD*
     return 1;
 }
 
-BOOL getDiskFreeSpaceEx(const char* folder, UINT64* freeBytesAvailable, UINT64* totalBytes,
+BOOL GetDiskFreeSpaceExA(const char* folder, UINT64* freeBytesAvailable, UINT64* totalBytes,
                         UINT64* totalFreeBytes) {
     std::string host;
-    if (DWORD err = hostFolder(queryPath(folder), host)) return fail(err);
+    if (DWORD err = hostFolder(queryPath(folder), host)) return failWith(err, FALSE);
     struct statvfs vfs {};
-    if (::statvfs(host.c_str(), &vfs) != 0) return fail(errorFromErrno(errno));
+    if (::statvfs(host.c_str(), &vfs) != 0) return failWith(errorFromErrno(errno), FALSE);
     const UINT64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     if (freeBytesAvailable) *freeBytesAvailable = UINT64{vfs.f_bavail} * unit;
     if (totalBytes) *totalBytes = UINT64{vfs.f_blocks} * unit;
@@ -123,13 +119,13 @@ BOOL getDiskFreeSpaceEx(const char* folder, UINT64* freeBytesAvailable, UINT64* 
     return 1;
 }
 
-BOOL getDiskFreeSpace(const char* folder, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
+BOOL GetDiskFreeSpaceA(const char* folder, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                       DWORD* freeClusters, DWORD* totalClusters) {
     constexpr DWORD kSector = 512;
     std::string host;
-    if (DWORD err = hostFolder(queryPath(folder), host)) return fail(err);
+    if (DWORD err = hostFolder(queryPath(folder), host)) return failWith(err, FALSE);
     struct statvfs vfs {};
-    if (::statvfs(host.c_str(), &vfs) != 0) return fail(errorFromErrno(errno));
+    if (::statvfs(host.c_str(), &vfs) != 0) return failWith(errorFromErrno(errno), FALSE);
     const UINT64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     const auto clamp = [](UINT64 n) { return n > 0xFFFFFFFFu ? DWORD{0xFFFFFFFFu} : static_cast<DWORD>(n); };
     if (sectorsPerCluster) *sectorsPerCluster = unit >= kSector ? static_cast<DWORD>(unit / kSector) : 1;

@@ -26,18 +26,18 @@ constexpr DWORD FILE_READ_ONLY_VOLUME = 0x00080000;
 // (ERROR_PATH_NOT_FOUND for an unbound letter, ERROR_NOT_READY when the
 // drive's folder is missing), ERROR_INVALID_NAME for a path that is not a
 // root, or a host error.
-BOOL getVolumeInformation(const char* root, char* label, DWORD labelSize, DWORD* serialNumber,
+BOOL GetVolumeInformationA(const char* root, char* label, DWORD labelSize, DWORD* serialNumber,
                           DWORD* maximumComponentLength, DWORD* fileSystemFlags, char* fileSystemName,
                           DWORD fileSystemNameSize);
 
 // GetDiskFreeSpaceEx of the disk holding an existing folder ("E:" means the
 // drive's root); each output is optional.
-BOOL getDiskFreeSpaceEx(const char* folder, UINT64* freeBytesAvailable, UINT64* totalBytes,
+BOOL GetDiskFreeSpaceExA(const char* folder, UINT64* freeBytesAvailable, UINT64* totalBytes,
                         UINT64* totalFreeBytes);
 
 // GetDiskFreeSpace: 512-byte sectors, clusters of the file system's block
 // size; cluster counts above 32 bits are cut to 0xFFFFFFFF.
-BOOL getDiskFreeSpace(const char* folder, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
+BOOL GetDiskFreeSpaceA(const char* folder, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                       DWORD* freeClusters, DWORD* totalClusters);
 
 }  // namespace platform

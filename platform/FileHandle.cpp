@@ -9,11 +9,13 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "platform/FileFaults.h"
-#include "platform/HostFileTimes.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/FileFaults.h"
+#include "platform/detail/HostFileTimes.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
@@ -86,16 +88,6 @@ std::shared_ptr<OpenFile> lookup(HANDLE file) {
     return kernel::resolveAs<OpenFile>(file);
 }
 
-HANDLE failOpen(DWORD code) {
-    setLastError(code);
-    return INVALID_HANDLE_VALUE;
-}
-
-BOOL fail(DWORD code) {
-    setLastError(code);
-    return 0;
-}
-
 // A read or write of `count` bytes: `step` makes one host call for the rest
 // after `done` bytes. A read stops at the end of the file; a write that
 // makes no progress has met a full disk. `moved` always tells how much moved.
@@ -103,11 +95,11 @@ template <typename Step>
 BOOL transfer(HANDLE file, FileCall call, DWORD count, bool hasBuffer, DWORD* moved, Step step) {
     if (moved != nullptr) *moved = 0;
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
     DWORD err = 0;
-    if (takeFileFailure(call, err)) return fail(err);
-    if (!(call == FileCall::Read ? f->canRead() : f->canWrite())) return fail(ERROR_ACCESS_DENIED);
-    if (!hasBuffer && count != 0) return fail(ERROR_INVALID_PARAMETER);
+    if (takeFileFailure(call, err)) return failWith(err, FALSE);
+    if (!(call == FileCall::Read ? f->canRead() : f->canWrite())) return failWith(ERROR_ACCESS_DENIED, FALSE);
+    if (!hasBuffer && count != 0) return failWith(ERROR_INVALID_PARAMETER, FALSE);
     DWORD done = 0;
     while (done < count && err == 0) {
         const ssize_t n = step(f->fd(), done);
@@ -122,12 +114,7 @@ BOOL transfer(HANDLE file, FileCall call, DWORD count, bool hasBuffer, DWORD* mo
         }
     }
     if (moved != nullptr) *moved = done;
-    return err != 0 ? fail(err) : 1;
-}
-
-DWORD failPointer(DWORD code) {
-    setLastError(code);
-    return INVALID_SET_FILE_POINTER;
+    return err != 0 ? failWith(err, FALSE) : 1;
 }
 
 // Opens or creates the host file as the disposition asks. `existed` tells
@@ -178,22 +165,22 @@ DWORD moveTo(const OpenFile& f, INT64 target) {
 
 }  // namespace
 
-HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
                   DWORD flagsAndAttributes) {
     DWORD code = 0;
-    if (takeFileFailure(FileCall::Open, code)) return failOpen(code);
+    if (takeFileFailure(FileCall::Open, code)) return failWith(code, INVALID_HANDLE_VALUE);
     if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING) {
-        return failOpen(ERROR_INVALID_PARAMETER);
+        return failWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     }
     const bool wantsRead = (desiredAccess & GENERIC_READ) != 0;
     const bool wantsWrite = (desiredAccess & GENERIC_WRITE) != 0;
-    if (creationDisposition == TRUNCATE_EXISTING && !wantsWrite) return failOpen(ERROR_INVALID_PARAMETER);
+    if (creationDisposition == TRUNCATE_EXISTING && !wantsWrite) return failWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
 
     HostPath host;
-    if (DWORD err = mapToHost(path, host)) return failOpen(err);
-    if (host.isFolder) return failOpen(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    if (DWORD err = mapToHost(path, host)) return failWith(err, INVALID_HANDLE_VALUE);
+    if (host.isFolder) return failWith(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     const bool mustExist = creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING;
-    if (!host.exists && (mustExist || !host.folderExists)) return failOpen(missingPathError(host));
+    if (!host.exists && (mustExist || !host.folderExists)) return failWith(missingPathError(host), INVALID_HANDLE_VALUE);
 
     const bool truncates = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
     int flags = O_CLOEXEC | O_NOCTTY;
@@ -211,7 +198,7 @@ HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD 
         // this process always see each other's share modes.
         std::lock_guard<std::mutex> hold(gOpenLock);
         const int fd = openHost(host, creationDisposition, flags, createMode, existed);
-        if (fd < 0) return failOpen(openError(errno, creationDisposition, host));
+        if (fd < 0) return failWith(openError(errno, creationDisposition, host), INVALID_HANDLE_VALUE);
         struct stat st {};
         DWORD err = ::fstat(fd, &st) != 0 ? errorFromErrno(errno) : 0;
         if (err == 0 && S_ISDIR(st.st_mode)) err = ERROR_ACCESS_DENIED;
@@ -222,7 +209,7 @@ HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD 
         if (err == 0 && existed && truncates && ::ftruncate(fd, 0) != 0) err = errorFromErrno(errno);
         if (err != 0) {
             ::close(fd);
-            return failOpen(err);
+            return failWith(err, INVALID_HANDLE_VALUE);
         }
         file = std::make_shared<OpenFile>(fd, desiredAccess, shareMode, st);
         gOpenFiles.insert(file.get());
@@ -233,25 +220,25 @@ HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD 
         handle = kernel::openHandle(std::move(file));
     }
     const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
-    setLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : 0);
+    SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : 0);
     return handle;
 }
 
-BOOL readFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead) {
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead) {
     return transfer(file, FileCall::Read, count, buffer != nullptr, bytesRead, [&](int fd, DWORD done) {
         return ::read(fd, static_cast<char*>(buffer) + done, count - done);
     });
 }
 
-BOOL writeFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten) {
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten) {
     return transfer(file, FileCall::Write, count, buffer != nullptr, bytesWritten, [&](int fd, DWORD done) {
         return ::write(fd, static_cast<const char*>(buffer) + done, count - done);
     });
 }
 
-DWORD setFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return failPointer(ERROR_INVALID_HANDLE);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, INVALID_SET_FILE_POINTER);
     const INT64 full = distanceHigh != nullptr
                            ? static_cast<INT64>(*distanceHigh) * 0x100000000LL + static_cast<DWORD>(distance)
                            : static_cast<INT64>(distance);
@@ -259,63 +246,63 @@ DWORD setFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
     DWORD err = targetPosition(*f, full, moveMethod, target);
     if (err == 0 && distanceHigh == nullptr && target > 0xFFFFFFFFLL) err = ERROR_INVALID_PARAMETER;
     if (err == 0) err = moveTo(*f, target);
-    if (err != 0) return failPointer(err);
+    if (err != 0) return failWith(err, INVALID_SET_FILE_POINTER);
     if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(target >> 32);
-    setLastError(0);
+    SetLastError(0);
     return static_cast<DWORD>(target);
 }
 
-BOOL setFilePointerEx(HANDLE file, INT64 distance, INT64* newPosition, DWORD moveMethod) {
+BOOL SetFilePointerEx(HANDLE file, INT64 distance, INT64* newPosition, DWORD moveMethod) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
     INT64 target = 0;
     DWORD err = targetPosition(*f, distance, moveMethod, target);
     if (err == 0) err = moveTo(*f, target);
-    if (err != 0) return fail(err);
+    if (err != 0) return failWith(err, FALSE);
     if (newPosition != nullptr) *newPosition = target;
     return 1;
 }
 
-DWORD getFileSize(HANDLE file, DWORD* sizeHigh) {
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
     INT64 size = 0;
-    if (!getFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
+    if (!GetFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
     if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(static_cast<UINT64>(size) >> 32);
-    setLastError(0);
+    SetLastError(0);
     return static_cast<DWORD>(size);
 }
 
-BOOL getFileSizeEx(HANDLE file, INT64* size) {
+BOOL GetFileSizeEx(HANDLE file, INT64* size) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
     struct stat st {};
-    if (::fstat(f->fd(), &st) != 0) return fail(errorFromErrno(errno));
+    if (::fstat(f->fd(), &st) != 0) return failWith(errorFromErrno(errno), FALSE);
     if (size != nullptr) *size = st.st_size;
     return 1;
 }
 
-BOOL flushFileBuffers(HANDLE file) {
+BOOL FlushFileBuffers(HANDLE file) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
-    if (!f->canWrite()) return fail(ERROR_ACCESS_DENIED);
-    if (::fsync(f->fd()) != 0) return fail(errorFromErrno(errno));
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
+    if (!f->canWrite()) return failWith(ERROR_ACCESS_DENIED, FALSE);
+    if (::fsync(f->fd()) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL setEndOfFile(HANDLE file) {
+BOOL SetEndOfFile(HANDLE file) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
-    if (!f->canWrite()) return fail(ERROR_ACCESS_DENIED);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
+    if (!f->canWrite()) return failWith(ERROR_ACCESS_DENIED, FALSE);
     const off_t position = ::lseek(f->fd(), 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(f->fd(), position) != 0) return fail(errorFromErrno(errno));
+    if (position < 0 || ::ftruncate(f->fd(), position) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL getFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
     struct statx sx {};
     if (::statx(f->fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-        return fail(errorFromErrno(errno));
+        return failWith(errorFromErrno(errno), FALSE);
     }
     const HostFileTimes times = fileTimesFromStatx(sx);
     if (creation != nullptr) *creation = times.creation;
@@ -324,17 +311,17 @@ BOOL getFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
     return 1;
 }
 
-BOOL setFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* lastAccess,
+BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* lastAccess,
                  const FILETIME* lastWrite) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) return fail(ERROR_INVALID_HANDLE);
-    if (!f->canWrite()) return fail(ERROR_ACCESS_DENIED);
+    if (!f) return failWith(ERROR_INVALID_HANDLE, FALSE);
+    if (!f->canWrite()) return failWith(ERROR_ACCESS_DENIED, FALSE);
     timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_nsec = UTIME_OMIT;
     if (lastAccess != nullptr) times[0] = hostTimeFromFileTime(*lastAccess);
     if (lastWrite != nullptr) times[1] = hostTimeFromFileTime(*lastWrite);
-    if (::futimens(f->fd(), times) != 0) return fail(errorFromErrno(errno));
+    if (::futimens(f->fd(), times) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
@@ -351,10 +338,7 @@ bool deleteSharingConflict(std::uint64_t device, std::uint64_t inode) {
 
 int duplicateFileDescriptor(HANDLE file, DWORD* access) {
     const std::shared_ptr<OpenFile> f = lookup(file);
-    if (!f) {
-        setLastError(ERROR_INVALID_HANDLE);
-        return -1;
-    }
+    if (!f) return failWith(ERROR_INVALID_HANDLE, -1);
     const int fd = ::fcntl(f->fd(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         setLastErrorFromErrno(errno);

@@ -1,7 +1,7 @@
-// Open files in the shape of the Windows file functions: createFile with
+// Open files in the shape of the Windows file functions: CreateFileA with
 // access, share mode and creation disposition, then reads, writes, the file
 // pointer, size, end of file, flush and times. A file is a kernel handle:
-// closeHandle (platform/Kernel.h) closes it, and the file stays open while a
+// CloseHandle (platform/Kernel.h) closes it, and the file stays open while a
 // duplicate of its handle does. Paths are Windows paths (platform/PathMap.h).
 //
 // Share modes are kept for every open file and enforced among the opens of
@@ -22,7 +22,7 @@
 
 namespace platform {
 
-// What createFile and file functions return for "no file".
+// What CreateFileA and file functions return for "no file".
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
 
 // Access.
@@ -76,17 +76,17 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // ERROR_SHARING_VIOLATION, ERROR_INVALID_PARAMETER (unknown disposition,
 // TRUNCATE_EXISTING without GENERIC_WRITE), the errors of mapToHost, and
 // host errors mapped by errorFromErrno.
-HANDLE createFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
                   DWORD flagsAndAttributes);
 
 // ReadFile: reads up to `count` bytes at the file pointer; fewer only at the
 // end of the file (0 there, still success). ERROR_ACCESS_DENIED without
 // GENERIC_READ. bytesRead (optional) is set in every case.
-BOOL readFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead);
 // WriteFile: writes `count` bytes at the file pointer. ERROR_ACCESS_DENIED
 // without GENERIC_WRITE; on a host failure (a full disk ...) bytesWritten
 // tells how much was written.
-BOOL writeFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten);
 
 // SetFilePointer. Without distanceHigh the distance is a signed 32-bit value
 // and a new position above 32 bits fails (ERROR_INVALID_PARAMETER); with it,
@@ -94,45 +94,29 @@ BOOL writeFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten
 // the new position with last error 0, or INVALID_SET_FILE_POINTER with
 // ERROR_NEGATIVE_SEEK (before the start; the pointer does not move) or
 // another error. A position past the end is allowed.
-DWORD setFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 // SetFilePointerEx: 64-bit distance; newPosition is optional.
-BOOL setFilePointerEx(HANDLE file, INT64 distance, INT64* newPosition, DWORD moveMethod);
+BOOL SetFilePointerEx(HANDLE file, INT64 distance, INT64* newPosition, DWORD moveMethod);
 
 // GetFileSize: the low 32 bits (last error 0), the high ones in sizeHigh
 // when given; INVALID_FILE_SIZE with an error on failure.
-DWORD getFileSize(HANDLE file, DWORD* sizeHigh);
-BOOL getFileSizeEx(HANDLE file, INT64* size);
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL GetFileSizeEx(HANDLE file, INT64* size);
 
 // FlushFileBuffers: writes the file to the disk; ERROR_ACCESS_DENIED without
 // GENERIC_WRITE.
-BOOL flushFileBuffers(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
 // SetEndOfFile: ends (or extends) the file at the file pointer;
 // ERROR_ACCESS_DENIED without GENERIC_WRITE.
-BOOL setEndOfFile(HANDLE file);
+BOOL SetEndOfFile(HANDLE file);
 
 // GetFileTime: creation (the birth time where the disk keeps one, else the
 // last write), last access and last write; each pointer is optional.
-BOOL getFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 // SetFileTime: null leaves a time as it is. The disk keeps no settable
 // creation time, so that one is accepted and ignored. ERROR_ACCESS_DENIED
 // without GENERIC_WRITE.
-BOOL setFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
                  const FILETIME* lastWrite);
-
-// Whether host permission bits make the read-only attribute: no write bit.
-bool isReadOnlyMode(std::uint32_t mode);
-
-// For the folder services: whether the host file (device, inode) is open
-// here in a way that forbids another use with this access (GENERIC_READ,
-// GENERIC_WRITE) and share mode.
-bool sharingConflict(std::uint64_t device, std::uint64_t inode, DWORD access, DWORD shareMode);
-// Whether the host file is open here without FILE_SHARE_DELETE, so that it
-// may not be deleted, renamed or replaced.
-bool deleteSharingConflict(std::uint64_t device, std::uint64_t inode);
-
-// For the mapping service: a new host descriptor of an open file, which the
-// caller closes, and the access the file was opened with. -1 with
-// ERROR_INVALID_HANDLE for anything but an open file.
-int duplicateFileDescriptor(HANDLE file, DWORD* access);
 
 }  // namespace platform

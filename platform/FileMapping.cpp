@@ -11,8 +11,9 @@
 #include <mutex>
 
 #include "platform/FileHandle.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
+#include "platform/detail/FileHandleHost.h"
 
 namespace platform {
 
@@ -44,12 +45,6 @@ private:
 std::mutex gViewLock;
 std::map<const void*, std::size_t> gViews;
 
-// The failure of a call that returns a handle or a view.
-std::nullptr_t failNull(DWORD code) {
-    setLastError(code);
-    return nullptr;
-}
-
 bool allowsProtection(DWORD fileAccess, DWORD protect) {
     if (!(fileAccess & GENERIC_READ)) return false;
     return protect != PAGE_READWRITE || (fileAccess & GENERIC_WRITE);
@@ -59,16 +54,16 @@ bool allowsProtection(DWORD fileAccess, DWORD protect) {
 
 DWORD getAllocationGranularity() { return kGranularity; }
 
-HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow) {
+HANDLE CreateFileMappingA(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow) {
     if (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY) {
-        return failNull(ERROR_INVALID_PARAMETER);
+        return failWith(ERROR_INVALID_PARAMETER, nullptr);
     }
     DWORD access = 0;
     const int fd = duplicateFileDescriptor(file, &access);
-    if (fd < 0) return failNull(getLastError());
+    if (fd < 0) return failWith(GetLastError(), nullptr);
     auto closeAndFail = [fd](DWORD code) {
         ::close(fd);
-        return failNull(code);
+        return failWith(code, nullptr);
     };
     if (!allowsProtection(access, protect)) return closeAndFail(ERROR_ACCESS_DENIED);
     struct stat st {};
@@ -86,42 +81,39 @@ HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWOR
     return kernel::openHandle(std::move(mapping));
 }
 
-void* mapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
+void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
     std::shared_ptr<Mapping> m;
     {
         std::lock_guard<std::mutex> hold(kernel::mutex());
         m = kernel::resolveAs<Mapping>(mapping);
     }
-    if (!m) return failNull(ERROR_INVALID_HANDLE);
+    if (!m) return failWith(ERROR_INVALID_HANDLE, nullptr);
     // FILE_MAP_ALL_ACCESS holds the copy bit among its others: copying is
     // asked for only by an access without the write bit.
     const bool write = (desiredAccess & FILE_MAP_WRITE) != 0;
     const bool copy = !write && (desiredAccess & FILE_MAP_COPY) != 0;
-    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failNull(ERROR_INVALID_PARAMETER);
-    if (write && m->protect() != PAGE_READWRITE) return failNull(ERROR_ACCESS_DENIED);
+    if (!copy && !write && !(desiredAccess & FILE_MAP_READ)) return failWith(ERROR_INVALID_PARAMETER, nullptr);
+    if (write && m->protect() != PAGE_READWRITE) return failWith(ERROR_ACCESS_DENIED, nullptr);
     const UINT64 offset = (UINT64{offsetHigh} << 32) | offsetLow;
-    if (offset % kGranularity != 0) return failNull(ERROR_MAPPED_ALIGNMENT);
-    if (offset >= m->size()) return failNull(ERROR_ACCESS_DENIED);
+    if (offset % kGranularity != 0) return failWith(ERROR_MAPPED_ALIGNMENT, nullptr);
+    if (offset >= m->size()) return failWith(ERROR_ACCESS_DENIED, nullptr);
     if (bytes == 0) bytes = static_cast<std::size_t>(m->size() - offset);
-    if (bytes > m->size() - offset) return failNull(ERROR_ACCESS_DENIED);
+    if (bytes > m->size() - offset) return failWith(ERROR_ACCESS_DENIED, nullptr);
 
     const int prot = (copy || write) ? PROT_READ | PROT_WRITE : PROT_READ;
     void* view = ::mmap(nullptr, bytes, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
-    if (view == MAP_FAILED) return failNull(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno));
+    if (view == MAP_FAILED) return failWith(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errorFromErrno(errno), nullptr);
     std::lock_guard<std::mutex> hold(gViewLock);
     gViews[view] = bytes;
     return view;
 }
 
-BOOL unmapViewOfFile(const void* base) {
+BOOL UnmapViewOfFile(const void* base) {
     std::size_t length = 0;
     {
         std::lock_guard<std::mutex> hold(gViewLock);
         const auto it = gViews.find(base);
-        if (it == gViews.end()) {
-            setLastError(ERROR_INVALID_ADDRESS);
-            return 0;
-        }
+        if (it == gViews.end()) return failWith(ERROR_INVALID_ADDRESS, 0);
         length = it->second;
         gViews.erase(it);
     }

@@ -1,6 +1,6 @@
 // File mappings in the shape of CreateFileMapping / MapViewOfFile /
 // UnmapViewOfFile: a mapping object made from an open file (closed with
-// closeHandle, platform/Kernel.h) and views of parts of it that start on
+// CloseHandle, platform/Kernel.h) and views of parts of it that start on
 // multiples of the allocation granularity. A view stays valid after the
 // mapping's handle and the file's handle are closed, until it is unmapped.
 #pragma once
@@ -36,7 +36,7 @@ DWORD getAllocationGranularity();
 // protection), ERROR_FILE_INVALID (a mapping of size 0: an empty file with
 // no maximum given; or a read-only mapping larger than the file), or a host
 // error.
-HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow);
+HANDLE CreateFileMappingA(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow);
 
 // MapViewOfFile: a view of `bytes` bytes (0: up to the mapping's end) from
 // the offset. FILE_MAP_READ reads; FILE_MAP_WRITE and FILE_MAP_ALL_ACCESS
@@ -46,10 +46,10 @@ HANDLE createFileMapping(HANDLE file, DWORD protect, DWORD maximumSizeHigh, DWOR
 // multiple of the granularity), ERROR_ACCESS_DENIED (access the mapping does
 // not allow, or a view that runs past the mapping's end),
 // ERROR_INVALID_PARAMETER (no access bit), or ERROR_NOT_ENOUGH_MEMORY.
-void* mapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
+void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
 
 // UnmapViewOfFile: FALSE with ERROR_INVALID_ADDRESS for anything but the
 // start of a mapped view.
-BOOL unmapViewOfFile(const void* base);
+BOOL UnmapViewOfFile(const void* base);
 
 }  // namespace platform

@@ -11,15 +11,12 @@
 
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
 namespace {
-
-BOOL fail(DWORD code) {
-    setLastError(code);
-    return 0;
-}
 
 // Maps a path that must exist and reads its host status.
 DWORD locateExisting(const char* path, HostPath& host, struct stat& st) {
@@ -31,6 +28,16 @@ DWORD locateExisting(const char* path, HostPath& host, struct stat& st) {
 std::string folderOf(const std::string& hostPath) {
     const std::size_t slash = hostPath.rfind('/');
     return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// Whether the mapped path names a symbolic link itself, and whether that
+// link leads to a folder.
+bool isLink(const HostPath& host, bool& toFolder) {
+    struct stat st {};
+    if (host.path.empty() || ::lstat(host.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    struct stat target {};
+    toFolder = ::stat(host.path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    return true;
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -86,125 +93,149 @@ DWORD writeTemporaryCopy(int source, const struct stat& st, const std::string& f
 
 }  // namespace
 
-DWORD getFileAttributes(const char* path) {
+DWORD GetFileAttributesA(const char* path) {
     HostPath host;
     struct stat st {};
-    if (DWORD err = locateExisting(path, host, st)) {
-        setLastError(err);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (DWORD err = locateExisting(path, host, st)) return failWith(err, INVALID_FILE_ATTRIBUTES);
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
     return isReadOnlyMode(st.st_mode) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-BOOL setFileAttributes(const char* path, DWORD attributes) {
+BOOL SetFileAttributesA(const char* path, DWORD attributes) {
     HostPath host;
     struct stat st {};
-    if (DWORD err = locateExisting(path, host, st)) return fail(err);
+    if (DWORD err = locateExisting(path, host, st)) return failWith(err, FALSE);
     if (S_ISDIR(st.st_mode)) return 1;
     const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY)
                             ? (st.st_mode & 07777 & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
                             : (st.st_mode & 07777) | S_IWUSR;
-    if (::chmod(host.path.c_str(), mode) != 0) return fail(errorFromErrno(errno));
+    if (::chmod(host.path.c_str(), mode) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL createDirectory(const char* path) {
+BOOL CreateDirectoryA(const char* path) {
     HostPath host;
-    if (DWORD err = mapToHost(path, host)) return fail(err);
-    if (host.exists) return fail(ERROR_ALREADY_EXISTS);
-    if (!host.folderExists) return fail(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(host.path.c_str(), 0777) != 0) return fail(errorFromErrno(errno));
+    if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
+    if (host.exists) return failWith(ERROR_ALREADY_EXISTS, FALSE);
+    if (!host.folderExists) return failWith(ERROR_PATH_NOT_FOUND, FALSE);
+    if (::mkdir(host.path.c_str(), 0777) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL removeDirectory(const char* path) {
+BOOL RemoveDirectoryA(const char* path) {
     HostPath host;
+    bool toFolder = false;
+    if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
+    if (isLink(host, toFolder)) {
+        if (!toFolder) return failWith(ERROR_DIRECTORY, FALSE);
+        if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+        return 1;
+    }
     struct stat st {};
-    if (DWORD err = locateExisting(path, host, st)) return fail(err);
-    if (!S_ISDIR(st.st_mode)) return fail(ERROR_DIRECTORY);
-    if (::rmdir(host.path.c_str()) != 0) return fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : errorFromErrno(errno));
+    if (DWORD err = locateExisting(path, host, st)) return failWith(err, FALSE);
+    if (!S_ISDIR(st.st_mode)) return failWith(ERROR_DIRECTORY, FALSE);
+    if (::rmdir(host.path.c_str()) != 0) return failWith(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL deleteFile(const char* path) {
+BOOL DeleteFileA(const char* path) {
     HostPath host;
+    bool toFolder = false;
+    if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
+    if (isLink(host, toFolder)) {
+        if (toFolder) return failWith(ERROR_ACCESS_DENIED, FALSE);
+        if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+        return 1;
+    }
     struct stat st {};
-    if (DWORD err = locateExisting(path, host, st)) return fail(err);
-    if (S_ISDIR(st.st_mode) || isReadOnlyMode(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    if (deleteSharingConflict(st.st_dev, st.st_ino)) return fail(ERROR_SHARING_VIOLATION);
-    if (::unlink(host.path.c_str()) != 0) return fail(errorFromErrno(errno));
+    if (DWORD err = locateExisting(path, host, st)) return failWith(err, FALSE);
+    if (S_ISDIR(st.st_mode) || isReadOnlyMode(st.st_mode)) return failWith(ERROR_ACCESS_DENIED, FALSE);
+    if (deleteSharingConflict(st.st_dev, st.st_ino)) return failWith(ERROR_SHARING_VIOLATION, FALSE);
+    if (::unlink(host.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL moveFileEx(const char* existing, const char* target, DWORD flags) {
-    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0) return fail(ERROR_INVALID_PARAMETER);
+BOOL CreateSymbolicLinkA(const char* link, const char* target, DWORD flags) {
+    if ((flags & ~SYMBOLIC_LINK_FLAG_DIRECTORY) != 0) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+    HostPath from;
+    if (DWORD err = mapToHost(link, from)) return failWith(err, FALSE);
+    bool toFolder = false;
+    if (from.exists || isLink(from, toFolder)) return failWith(ERROR_ALREADY_EXISTS, FALSE);
+    if (!from.folderExists) return failWith(ERROR_PATH_NOT_FOUND, FALSE);
+    HostPath to;
+    if (DWORD err = mapToHost(target, to)) return failWith(err, FALSE);
+    if (::symlink(to.path.c_str(), from.path.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
+    return 1;
+}
+
+BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
+    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0) return failWith(ERROR_INVALID_PARAMETER, FALSE);
     HostPath from;
     struct stat fromStat {};
-    if (DWORD err = locateExisting(existing, from, fromStat)) return fail(err);
-    if (deleteSharingConflict(fromStat.st_dev, fromStat.st_ino)) return fail(ERROR_SHARING_VIOLATION);
+    if (DWORD err = locateExisting(existing, from, fromStat)) return failWith(err, FALSE);
+    if (deleteSharingConflict(fromStat.st_dev, fromStat.st_ino)) return failWith(ERROR_SHARING_VIOLATION, FALSE);
     HostPath to;
-    if (DWORD err = mapToHost(target, to)) return fail(err);
+    if (DWORD err = mapToHost(target, to)) return failWith(err, FALSE);
     std::string destination = to.path;
     if (to.exists) {
         struct stat toStat {};
-        if (::stat(to.path.c_str(), &toStat) != 0) return fail(errorFromErrno(errno));
+        if (::stat(to.path.c_str(), &toStat) != 0) return failWith(errorFromErrno(errno), FALSE);
         if (sameEntry(fromStat, toStat)) {
             // The same entry under another spelling: take the new spelling.
             destination = folderOf(to.path) + "/" + to.givenName;
             if (destination == from.path) return 1;
-            if (::rename(from.path.c_str(), destination.c_str()) != 0) return fail(errorFromErrno(errno));
+            if (::rename(from.path.c_str(), destination.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
             return 1;
         }
-        if (!(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS);
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) return failWith(ERROR_ALREADY_EXISTS, FALSE);
         if (S_ISDIR(toStat.st_mode) || S_ISDIR(fromStat.st_mode) || isReadOnlyMode(toStat.st_mode) ||
             deleteSharingConflict(toStat.st_dev, toStat.st_ino)) {
-            return fail(ERROR_ACCESS_DENIED);
+            return failWith(ERROR_ACCESS_DENIED, FALSE);
         }
-        if (::rename(from.path.c_str(), destination.c_str()) != 0) return fail(errorFromErrno(errno));
+        if (::rename(from.path.c_str(), destination.c_str()) != 0) return failWith(errorFromErrno(errno), FALSE);
         return 1;
     }
-    if (!to.folderExists) return fail(ERROR_PATH_NOT_FOUND);
-    if (renameNoReplace(from.path, destination) != 0) return fail(errorFromErrno(errno));
+    if (!to.folderExists) return failWith(ERROR_PATH_NOT_FOUND, FALSE);
+    if (renameNoReplace(from.path, destination) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 
-BOOL copyFile(const char* existing, const char* target, BOOL failIfExists) {
+BOOL CopyFileA(const char* existing, const char* target, BOOL failIfExists) {
     HostPath from;
     struct stat fromStat {};
-    if (DWORD err = locateExisting(existing, from, fromStat)) return fail(err);
-    if (S_ISDIR(fromStat.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (DWORD err = locateExisting(existing, from, fromStat)) return failWith(err, FALSE);
+    if (S_ISDIR(fromStat.st_mode)) return failWith(ERROR_ACCESS_DENIED, FALSE);
     if (sharingConflict(fromStat.st_dev, fromStat.st_ino, GENERIC_READ, FILE_SHARE_READ)) {
-        return fail(ERROR_SHARING_VIOLATION);
+        return failWith(ERROR_SHARING_VIOLATION, FALSE);
     }
     HostPath to;
-    if (DWORD err = mapToHost(target, to)) return fail(err);
+    if (DWORD err = mapToHost(target, to)) return failWith(err, FALSE);
     if (to.exists) {
         struct stat toStat {};
-        if (::stat(to.path.c_str(), &toStat) != 0) return fail(errorFromErrno(errno));
-        if (failIfExists) return fail(ERROR_FILE_EXISTS);
-        if (sameEntry(fromStat, toStat)) return fail(ERROR_SHARING_VIOLATION);
-        if (S_ISDIR(toStat.st_mode) || isReadOnlyMode(toStat.st_mode)) return fail(ERROR_ACCESS_DENIED);
+        if (::stat(to.path.c_str(), &toStat) != 0) return failWith(errorFromErrno(errno), FALSE);
+        if (failIfExists) return failWith(ERROR_FILE_EXISTS, FALSE);
+        if (sameEntry(fromStat, toStat)) return failWith(ERROR_SHARING_VIOLATION, FALSE);
+        if (S_ISDIR(toStat.st_mode) || isReadOnlyMode(toStat.st_mode)) return failWith(ERROR_ACCESS_DENIED, FALSE);
         if (sharingConflict(toStat.st_dev, toStat.st_ino, GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) ||
             deleteSharingConflict(toStat.st_dev, toStat.st_ino)) {
-            return fail(ERROR_SHARING_VIOLATION);
+            return failWith(ERROR_SHARING_VIOLATION, FALSE);
         }
     } else if (!to.folderExists) {
-        return fail(ERROR_PATH_NOT_FOUND);
+        return failWith(ERROR_PATH_NOT_FOUND, FALSE);
     }
 
     const int source = ::open(from.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return fail(errorFromErrno(errno));
+    if (source < 0) return failWith(errorFromErrno(errno), FALSE);
     std::string temp;
     const DWORD err = writeTemporaryCopy(source, fromStat, folderOf(to.path), temp);
     ::close(source);
-    if (err != 0) return fail(err);
+    if (err != 0) return failWith(err, FALSE);
     const int rc = failIfExists ? renameNoReplace(temp, to.path) : ::rename(temp.c_str(), to.path.c_str());
     if (rc != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
-        return fail(renameError == EEXIST ? ERROR_FILE_EXISTS : errorFromErrno(renameError));
+        return failWith(renameError == EEXIST ? ERROR_FILE_EXISTS : errorFromErrno(renameError), FALSE);
     }
     return 1;
 }

@@ -16,22 +16,34 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // FILE_ATTRIBUTE_READONLY when it has no write permission bit, else
 // FILE_ATTRIBUTE_NORMAL. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND
 // or ERROR_PATH_NOT_FOUND when missing.
-DWORD getFileAttributes(const char* path);
+DWORD GetFileAttributesA(const char* path);
 // SetFileAttributes: FILE_ATTRIBUTE_READONLY on a file takes every write
 // permission bit away; its absence gives the owner write permission back.
 // Other attributes, and any attribute of a folder, are accepted and ignored.
-BOOL setFileAttributes(const char* path, DWORD attributes);
+BOOL SetFileAttributesA(const char* path, DWORD attributes);
 
 // CreateDirectory (no security attributes): ERROR_ALREADY_EXISTS when
 // something of that name exists, ERROR_PATH_NOT_FOUND when its folder is
 // missing.
-BOOL createDirectory(const char* path);
+BOOL CreateDirectoryA(const char* path);
 // RemoveDirectory: ERROR_DIR_NOT_EMPTY for a folder with entries,
-// ERROR_DIRECTORY for a file.
-BOOL removeDirectory(const char* path);
+// ERROR_DIRECTORY for a file. A symbolic link to a folder is removed itself;
+// what it points at stays.
+BOOL RemoveDirectoryA(const char* path);
 // DeleteFile: ERROR_ACCESS_DENIED for a folder or a read-only file,
 // ERROR_SHARING_VIOLATION while the file is open without FILE_SHARE_DELETE.
-BOOL deleteFile(const char* path);
+// A symbolic link that does not point at a folder (a dangling one too) is
+// removed itself; one to a folder gives ERROR_ACCESS_DENIED.
+BOOL DeleteFileA(const char* path);
+
+constexpr DWORD SYMBOLIC_LINK_FLAG_DIRECTORY = 0x1;
+
+// CreateSymbolicLink: a new link at the first path to the second, which
+// need not exist; the link holds the target's absolute host path.
+// SYMBOLIC_LINK_FLAG_DIRECTORY is accepted (a host link serves files and
+// folders alike); other flags give ERROR_INVALID_PARAMETER. An existing
+// entry gives ERROR_ALREADY_EXISTS, a missing folder ERROR_PATH_NOT_FOUND.
+BOOL CreateSymbolicLinkA(const char* link, const char* target, DWORD flags);
 
 // MoveFileEx for files and folders within a drive's disk. Without
 // MOVEFILE_REPLACE_EXISTING an existing target gives ERROR_ALREADY_EXISTS;
@@ -40,7 +52,7 @@ BOOL deleteFile(const char* path);
 // case renames it. Another disk gives ERROR_NOT_SAME_DEVICE.
 // MOVEFILE_WRITE_THROUGH is accepted; other flags (copying across disks,
 // delaying until restart) give ERROR_INVALID_PARAMETER.
-BOOL moveFileEx(const char* existing, const char* target, DWORD flags);
+BOOL MoveFileExA(const char* existing, const char* target, DWORD flags);
 
 // CopyFile: copies the bytes, the read-only attribute and the last-write
 // time. The copy is written to a new temporary file beside the target and
@@ -49,6 +61,6 @@ BOOL moveFileEx(const char* existing, const char* target, DWORD flags);
 // A source open for writing without FILE_SHARE_READ, or a target open
 // without both FILE_SHARE_WRITE and FILE_SHARE_DELETE (it is replaced, not
 // rewritten), gives ERROR_SHARING_VIOLATION.
-BOOL copyFile(const char* existing, const char* target, BOOL failIfExists);
+BOOL CopyFileA(const char* existing, const char* target, BOOL failIfExists);
 
 }  // namespace platform

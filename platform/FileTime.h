@@ -1,8 +1,6 @@
 // File times: 100-nanosecond intervals since 1601-01-01 00:00 UTC, held as
-// two 32-bit halves, and their conversion to and from host times.
+// two 32-bit halves.
 #pragma once
-
-#include <time.h>
 
 #include "platform/Types.h"
 
@@ -18,11 +16,5 @@ inline UINT64 fileTimeValue(const FILETIME& t) { return (UINT64{t.dwHighDateTime
 inline FILETIME fileTimeOf(UINT64 value) {
     return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
-
-// Host time (seconds and nanoseconds since 1970 UTC) to a file time; times
-// before 1601 become 0.
-FILETIME fileTimeFromHost(const timespec& t);
-// File time to host time; the nanoseconds keep the 100 ns steps.
-timespec hostTimeFromFileTime(const FILETIME& t);
 
 }  // namespace platform

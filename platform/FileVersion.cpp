@@ -2,21 +2,15 @@
 
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
 BOOL getFixedFileVersion(const char* path, DWORD* high, DWORD* low) {
-    if (!high || !low) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!high || !low) return failWith(ERROR_INVALID_PARAMETER, 0);
     HostPath host;
-    if (DWORD error = mapToHost(path, host)) {
-        setLastError(error);
-        return 0;
-    }
-    setLastError(host.exists ? ERROR_RESOURCE_TYPE_NOT_FOUND : missingPathError(host));
-    return 0;
+    if (DWORD error = mapToHost(path, host)) return failWith(error, 0);
+    return failWith(host.exists ? ERROR_RESOURCE_TYPE_NOT_FOUND : missingPathError(host), 0);
 }
 
 }  // namespace platform

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/HostFileTimes.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/HostFileTimes.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
@@ -133,16 +135,6 @@ public:
     std::size_t next = 0;
 };
 
-HANDLE failFind(DWORD code) {
-    setLastError(code);
-    return INVALID_HANDLE_VALUE;
-}
-
-BOOL fail(DWORD code) {
-    setLastError(code);
-    return 0;
-}
-
 // The find data of one entry of an open folder; false when it cannot be
 // examined or its name does not fit.
 bool describe(int folderFd, const std::string& hostName, const std::string& name, WIN32_FIND_DATAA& out) {
@@ -174,7 +166,7 @@ bool describe(int folderFd, const std::string& hostName, const std::string& name
 // stepping whole characters so that a trail byte is never a separator.
 void splitPattern(const char* pattern, std::string& folder, std::string& name) {
     const char* last = nullptr;
-    for (const char* p = pattern; *p; p = charNext(CP_ACP, p)) {
+    for (const char* p = pattern; *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '\\' || *p == '/') last = p;
     }
     if (last) {
@@ -191,7 +183,7 @@ void splitPattern(const char* pattern, std::string& folder, std::string& name) {
 
 bool isDriveRoot(const std::string& folder) {
     char full[MAX_PATH * 4];
-    const DWORD n = getFullPathName(folder.c_str(), sizeof full, full, nullptr);
+    const DWORD n = GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
     return n == 3 && full[1] == ':' && full[2] == '\\';
 }
 
@@ -239,37 +231,37 @@ bool matchesWildcard(const char* pattern, const char* name) {
     return p && n && matchesUtf8(*p, *n);
 }
 
-HANDLE findFirstFile(const char* pattern, WIN32_FIND_DATAA* data) {
-    if (!pattern || !data) return failFind(ERROR_INVALID_PARAMETER);
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+    if (!pattern || !data) return failWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     std::string folder;
     std::string name;
     splitPattern(pattern, folder, name);
-    if (name.empty()) return failFind(ERROR_FILE_NOT_FOUND);
+    if (name.empty()) return failWith(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     HostPath host;
-    if (DWORD err = mapToHost(folder.c_str(), host)) return failFind(err);
-    if (!host.exists || !host.isFolder) return failFind(ERROR_PATH_NOT_FOUND);
+    if (DWORD err = mapToHost(folder.c_str(), host)) return failWith(err, INVALID_HANDLE_VALUE);
+    if (!host.exists || !host.isFolder) return failWith(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
 
     auto search = std::make_shared<Search>();
-    if (DWORD err = readEntries(host, folder, name, search->entries)) return failFind(err);
-    if (search->entries.empty()) return failFind(ERROR_FILE_NOT_FOUND);
+    if (DWORD err = readEntries(host, folder, name, search->entries)) return failWith(err, INVALID_HANDLE_VALUE);
+    if (search->entries.empty()) return failWith(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     *data = search->entries[0];
     search->next = 1;
     std::lock_guard<std::mutex> hold(kernel::mutex());
     return kernel::openHandle(std::move(search));
 }
 
-BOOL findNextFile(HANDLE search, WIN32_FIND_DATAA* data) {
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data) {
     const std::shared_ptr<Search> s = lookup(search);
-    if (!s) return fail(ERROR_INVALID_HANDLE);
-    if (!data) return fail(ERROR_INVALID_PARAMETER);
-    if (s->next >= s->entries.size()) return fail(ERROR_NO_MORE_FILES);
+    if (!s) return failWith(ERROR_INVALID_HANDLE, FALSE);
+    if (!data) return failWith(ERROR_INVALID_PARAMETER, FALSE);
+    if (s->next >= s->entries.size()) return failWith(ERROR_NO_MORE_FILES, FALSE);
     *data = s->entries[s->next++];
     return 1;
 }
 
-BOOL findClose(HANDLE search) {
+BOOL FindClose(HANDLE search) {
     std::lock_guard<std::mutex> hold(kernel::mutex());
-    if (!kernel::resolveAs<Search>(search)) return fail(ERROR_INVALID_HANDLE);
+    if (!kernel::resolveAs<Search>(search)) return failWith(ERROR_INVALID_HANDLE, FALSE);
     kernel::closeOpenHandle(search);
     return 1;
 }

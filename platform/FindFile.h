@@ -1,6 +1,6 @@
 // Folder search in the shape of FindFirstFile / FindNextFile / FindClose:
 // the entries of one folder whose names match a pattern under the Windows
-// wildcard rules. A search handle is closed with findClose.
+// wildcard rules. A search handle is closed with FindClose.
 //
 // The folder is read once, when the search opens; entries come back in the
 // byte order of their names (the disk gives no order of its own). Names
@@ -39,12 +39,12 @@ struct WIN32_FIND_DATAA {
 // ERROR_FILE_NOT_FOUND (nothing matches, or the pattern ends with a
 // separator), ERROR_PATH_NOT_FOUND (no such folder), ERROR_INVALID_PARAMETER
 // (null) or the errors of mapToHost.
-HANDLE findFirstFile(const char* pattern, WIN32_FIND_DATAA* data);
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 // FindNextFile: the next entry; FALSE with ERROR_NO_MORE_FILES at the end,
 // ERROR_INVALID_HANDLE for anything but an open search.
-BOOL findNextFile(HANDLE search, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 // FindClose: FALSE with ERROR_INVALID_HANDLE for anything but an open search.
-BOOL findClose(HANDLE search);
+BOOL FindClose(HANDLE search);
 
 constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/detail/HostPath.h"
 #include "platform/detail/EudcFont.h"
 #include "platform/detail/FaceResolver.h"
 #include "platform/detail/FontObject.h"
@@ -34,14 +35,8 @@ Font* usableFont(HDC dc) {
 bool existingHostFile(const char* fileName, std::string& hostPath) {
     HostPath host;
     const DWORD error = mapToHost(fileName, host);
-    if (error != 0) {
-        setLastError(error);
-        return false;
-    }
-    if (!host.exists || host.isFolder) {
-        setLastError(missingPathError(host));
-        return false;
-    }
+    if (error != 0) return failWith(error, false);
+    if (!host.exists || host.isFolder) return failWith(missingPathError(host), false);
     hostPath = host.path;
     return true;
 }

@@ -215,7 +215,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 // section, the DIBSECTION; else with at least sizeof(BITMAP), the BITMAP.
 // Returns the bytes written; with a null buffer the size it would write.
 // 0 for anything else.
-int GetObject(HGDIOBJ object, int size, void* buffer);
+int GetObjectA(HGDIOBJ object, int size, void* buffer);
 
 // The colour table of the 8-bit section selected in a memory context.
 // Return the number of entries set or read; 0 without such a section.

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform {
 
@@ -64,7 +64,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return handle;
 }
 
-int GetObject(HGDIOBJ object, int size, void* buffer) {
+int GetObjectA(HGDIOBJ object, int size, void* buffer) {
     auto* bitmap = liveObjectOf<DibSection>(object, OBJ_BITMAP);
     if (bitmap == nullptr) return 0;
     const BITMAPINFOHEADER& h = bitmap->header;

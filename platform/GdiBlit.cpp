@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/GdiColor.h"
+#include "platform/detail/GdiColor.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // selecting and realising them changes no pixel.
 #include <algorithm>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform::gdi {
 

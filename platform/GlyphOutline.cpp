@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/Font.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/LastError.h"
 #include "platform/detail/FontObject.h"
 
@@ -43,14 +43,10 @@ DWORD GetGlyphOutlineA(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DW
     DeviceContext* context = gdi::liveContext(dc);
     if (context == nullptr || metrics == nullptr || transform == nullptr || !isIdentity(*transform) ||
         (format != GGO_METRICS && format != GGO_BITMAP && format != GGO_GRAY4_BITMAP)) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return GDI_ERROR;
+        return failWith(ERROR_INVALID_PARAMETER, GDI_ERROR);
     }
     font::ScaledFont* face = gdi::fontOf(*context)->scaled();
-    if (face == nullptr) {
-        setLastError(ERROR_INVALID_HANDLE);
-        return GDI_ERROR;
-    }
+    if (face == nullptr) return failWith(ERROR_INVALID_HANDLE, GDI_ERROR);
     const auto glyph = face->glyph(CP_ACP, code);
     GLYPHMETRICS gm{};
     gm.gmCellIncX = static_cast<short>(glyph->advance);
@@ -75,10 +71,7 @@ DWORD GetGlyphOutlineA(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DW
         *metrics = gm;
         return needed;
     }
-    if (size < needed) {
-        setLastError(ERROR_INSUFFICIENT_BUFFER);
-        return GDI_ERROR;
-    }
+    if (size < needed) return failWith(ERROR_INSUFFICIENT_BUFFER, GDI_ERROR);
     auto* out = static_cast<BYTE*>(buffer);
     std::memset(out, 0, needed);
     if (format == GGO_BITMAP) {

@@ -68,7 +68,7 @@ void writeHex(char* text, UINT64 value, int count) {
 
 }  // namespace
 
-BOOL createGuid(GUID* out) {
+BOOL CoCreateGuid(GUID* out) {
     BYTE bytes[16];
     if (!fillRandom(bytes, sizeof bytes)) return 0;
     GUID guid;
@@ -84,7 +84,7 @@ BOOL createGuid(GUID* out) {
     return 1;
 }
 
-void guidToText(const GUID& guid, char (&text)[kGuidTextSize]) {
+void StringFromIID(const GUID& guid, char (&text)[kGuidTextSize]) {
     text[0] = '{';
     writeHex(text + 1, guid.Data1, 8);
     text[9] = '-';
@@ -100,7 +100,7 @@ void guidToText(const GUID& guid, char (&text)[kGuidTextSize]) {
     text[38] = '\0';
 }
 
-BOOL guidFromText(const char* text, GUID* out) {
+BOOL IIDFromString(const char* text, GUID* out) {
     if (text == nullptr || text[0] != '{') return 0;
     // Checked in order, so no byte past a short text's terminator is read.
     UINT64 data1 = 0, data2 = 0, data3 = 0, clock = 0, node = 0;

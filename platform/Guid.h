@@ -20,13 +20,13 @@ constexpr int kGuidTextSize = 39;
 
 // CoCreateGuid: a random (version 4) GUID. FALSE, *out untouched, when the
 // host's random source fails.
-BOOL createGuid(GUID* out);
+BOOL CoCreateGuid(GUID* out);
 
 // StringFromIID: the braced text of the GUID into text.
-void guidToText(const GUID& guid, char (&text)[kGuidTextSize]);
+void StringFromIID(const GUID& guid, char (&text)[kGuidTextSize]);
 
 // IIDFromString: reads exactly the braced form (hexadecimal digits of either
 // case, nothing after the closing brace). FALSE, *out untouched, otherwise.
-BOOL guidFromText(const char* text, GUID* out);
+BOOL IIDFromString(const char* text, GUID* out);
 
 }  // namespace platform

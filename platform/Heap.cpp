@@ -1,4 +1,5 @@
 #include "platform/Heap.h"
+#include "platform/detail/AllocationFaults.h"
 
 #include <unistd.h>
 
@@ -86,9 +87,9 @@ std::size_t pageSize() {
     return size;
 }
 
-HHEAP processHeap() { return &theProcessHeap(); }
+HHEAP GetProcessHeap() { return &theProcessHeap(); }
 
-HHEAP heapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximumSize) {
+HHEAP HeapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximumSize) {
     std::size_t initial = roundToPages(initialSize);
     std::size_t maximum = roundToPages(maximumSize);
     if (initialSize > kMaxBlock || maximumSize > kMaxBlock) return nullptr;
@@ -99,7 +100,7 @@ HHEAP heapCreate(DWORD /*options*/, std::size_t initialSize, std::size_t maximum
     return heap;
 }
 
-BOOL heapDestroy(HHEAP heap) {
+BOOL HeapDestroy(HHEAP heap) {
     if (!heap || heap->isProcessHeap) return 0;
     for (BlockHeader* h : heap->blocks) {
         h->magic = 0;
@@ -109,7 +110,7 @@ BOOL heapDestroy(HHEAP heap) {
     return 1;
 }
 
-void* heapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
+void* HeapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
     if (!heap || size > kMaxBlock || hookFails()) return nullptr;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) {
@@ -128,8 +129,8 @@ void* heapAlloc(HHEAP heap, DWORD flags, std::size_t size) {
     return h + 1;
 }
 
-void* heapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
-    if (!block) return heapAlloc(heap, flags, size);
+void* HeapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
+    if (!block) return HeapAlloc(heap, flags, size);
     if (!heap || size > kMaxBlock || hookFails()) return nullptr;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) guard.lock();
@@ -154,7 +155,7 @@ void* heapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size) {
     return moved + 1;
 }
 
-BOOL heapFree(HHEAP heap, DWORD /*flags*/, void* block) {
+BOOL HeapFree(HHEAP heap, DWORD /*flags*/, void* block) {
     if (!heap || !block) return 0;
     std::unique_lock<std::mutex> guard(heap->lock, std::defer_lock);
     if (!heap->isProcessHeap) guard.lock();

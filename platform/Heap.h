@@ -21,23 +21,23 @@ constexpr DWORD HEAP_ZERO_MEMORY = 0x8;
 // The system's memory page size.
 std::size_t pageSize();
 
-HHEAP processHeap();
+HHEAP GetProcessHeap();
 
 // A private heap. maximumSize 0 makes it growable; otherwise both sizes are
 // rounded up to whole pages, an initial size above the maximum fails, and an
 // allocation that would take the blocks in use past the maximum fails.
 // Failures return null; nothing here raises an exception.
-HHEAP heapCreate(DWORD options, std::size_t initialSize, std::size_t maximumSize);
+HHEAP HeapCreate(DWORD options, std::size_t initialSize, std::size_t maximumSize);
 // Frees every block still held by the heap. The process heap is never destroyed.
-BOOL heapDestroy(HHEAP heap);
+BOOL HeapDestroy(HHEAP heap);
 
 // A size of 0 gives a valid, empty block.
-void* heapAlloc(HHEAP heap, DWORD flags, std::size_t size);
+void* HeapAlloc(HHEAP heap, DWORD flags, std::size_t size);
 // With HEAP_ZERO_MEMORY the bytes added by growing are zeroed. A null block
 // is allocated afresh. On failure the old block stays valid and unchanged.
-void* heapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size);
+void* HeapReAlloc(HHEAP heap, DWORD flags, void* block, std::size_t size);
 // FALSE for a null block or one that this heap did not hand out.
-BOOL heapFree(HHEAP heap, DWORD flags, void* block);
+BOOL HeapFree(HHEAP heap, DWORD flags, void* block);
 
 struct HeapStatus {
     std::size_t initialSize = 0;
@@ -45,13 +45,5 @@ struct HeapStatus {
     std::size_t bytesInUse = 0;
 };
 HeapStatus heapStatus(HHEAP heap);
-
-// Failure hook for tests. Every heapAlloc and heapReAlloc call, on any heap,
-// counts as one allocation.
-// failAllocation(n): the nth allocation from now fails (1: the next); once.
-void failAllocation(DWORD n);
-void clearAllocationFailure();
-// Allocations made since the process started (wraps at 2^32).
-DWORD allocationCount();
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 
 namespace platform {
@@ -16,50 +16,42 @@ template <typename Change>
 BOOL changeEvent(HANDLE handle, Change change) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto event = kernel::resolveAs<EventState>(handle);
-    if (!event) {
-        setLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (!event) return failWith(ERROR_INVALID_HANDLE, 0);
     change(*event);
     kernel::notifyAll();
     return 1;
 }
 
-DWORD failWait(DWORD error) {
-    setLastError(error);
-    return WAIT_FAILED;
-}
-
 }  // namespace
 
-HANDLE createEvent(BOOL manualReset, BOOL initialState) {
+HANDLE CreateEventA(BOOL manualReset, BOOL initialState) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     return kernel::openHandle(std::make_shared<EventState>(manualReset != 0, initialState != 0));
 }
 
-BOOL setEvent(HANDLE event) {
+BOOL SetEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.set(); });
 }
 
-BOOL resetEvent(HANDLE event) {
+BOOL ResetEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.reset(); });
 }
 
-BOOL pulseEvent(HANDLE event) {
+BOOL PulseEvent(HANDLE event) {
     return changeEvent(event, [](EventState& e) { e.pulse(); });
 }
 
-DWORD waitForSingleObject(HANDLE handle, DWORD ms) { return waitForMultipleObjects(1, &handle, 0, ms); }
+DWORD WaitForSingleObject(HANDLE handle, DWORD ms) { return WaitForMultipleObjects(1, &handle, 0, ms); }
 
-DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
-    if (count == 0) return failWait(ERROR_INVALID_PARAMETER);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
+    if (count == 0) return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
     return kernel::waitForObjects(count, handles, waitAll, ms, nullptr);
 }
 
 DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
                              const std::function<bool()>& alsoReady) {
     if (count > MAXIMUM_WAIT_OBJECTS || (count != 0 && handles == nullptr))
-        return failWait(ERROR_INVALID_PARAMETER);
+        return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
 
     std::unique_lock<std::mutex> lock(kernel::mutex());
     // The wait holds the objects themselves, so a handle closed meanwhile
@@ -68,9 +60,9 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     std::vector<std::uint64_t> marks;
     for (DWORD i = 0; i < count; ++i) {
         std::shared_ptr<Waitable> object = kernel::resolve(handles[i]);
-        if (!object) return failWait(ERROR_INVALID_HANDLE);
+        if (!object) return failWith(ERROR_INVALID_HANDLE, WAIT_FAILED);
         for (const auto& seen : objects)
-            if (waitAll && seen == object) return failWait(ERROR_INVALID_PARAMETER);
+            if (waitAll && seen == object) return failWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
         marks.push_back(object->pulseMark());
         objects.push_back(std::move(object));
     }
@@ -107,21 +99,17 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     return result;
 }
 
-HANDLE duplicateHandle(HANDLE handle) {
+HANDLE DuplicateHandle(HANDLE handle) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     std::shared_ptr<Waitable> object = kernel::resolve(handle);
-    if (!object) {
-        setLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!object) return failWith(ERROR_INVALID_HANDLE, nullptr);
     return kernel::openHandle(std::move(object));
 }
 
-BOOL closeHandle(HANDLE handle) {
+BOOL CloseHandle(HANDLE handle) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     if (kernel::closeOpenHandle(handle)) return 1;
-    setLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    return failWith(ERROR_INVALID_HANDLE, 0);
 }
 
 }  // namespace platform

@@ -15,19 +15,19 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 // An unnamed event; null when it cannot be made.
-HANDLE createEvent(BOOL manualReset, BOOL initialState);
+HANDLE CreateEventA(BOOL manualReset, BOOL initialState);
 // FALSE (last error ERROR_INVALID_HANDLE) for anything but an event handle.
-BOOL setEvent(HANDLE event);
-BOOL resetEvent(HANDLE event);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
 // Releases the threads waiting now (manual reset) or one thread (auto
 // reset). An auto-reset pulse that finds no waiter stays set for the next
 // one, so that no wake-up is lost.
-BOOL pulseEvent(HANDLE event);
+BOOL PulseEvent(HANDLE event);
 
 // WAIT_OBJECT_0 when the object is signalled (an auto-reset event is reset
 // by it), WAIT_TIMEOUT when the time passes first, WAIT_FAILED for a handle
 // that is not open. `ms` may be INFINITE.
-DWORD waitForSingleObject(HANDLE handle, DWORD ms);
+DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
 
 // Any (waitAll FALSE): WAIT_OBJECT_0 + the lowest index that is signalled;
 // only that object is acquired. All: WAIT_OBJECT_0 once all are signalled at
@@ -35,13 +35,13 @@ DWORD waitForSingleObject(HANDLE handle, DWORD ms);
 // ERROR_INVALID_PARAMETER or ERROR_INVALID_HANDLE) when count is 0 or above
 // MAXIMUM_WAIT_OBJECTS, a handle is not open, or waitAll names one object
 // twice.
-DWORD waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms);
 
 // A second handle to the same object; each handle is closed once.
-HANDLE duplicateHandle(HANDLE handle);
+HANDLE DuplicateHandle(HANDLE handle);
 // FALSE (last error ERROR_INVALID_HANDLE) for a handle that is not open,
 // for example one already closed. The object lives on while other handles
 // to it are open, and a thread runs on when its handles are closed.
-BOOL closeHandle(HANDLE handle);
+BOOL CloseHandle(HANDLE handle);
 
 }  // namespace platform

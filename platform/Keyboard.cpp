@@ -18,7 +18,7 @@ bool inRange(int virtualKey) { return virtualKey >= 0 && virtualKey < 256; }
 
 }  // namespace
 
-std::int16_t getAsyncKeyState(int virtualKey) {
+std::int16_t GetAsyncKeyState(int virtualKey) {
     if (!inRange(virtualKey)) return 0;
     std::atomic<std::uint8_t>& key = keys()[static_cast<std::size_t>(virtualKey)];
     const std::uint8_t state = key.fetch_and(static_cast<std::uint8_t>(~kPressed));

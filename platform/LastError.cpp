@@ -8,9 +8,9 @@ namespace {
 thread_local DWORD tLastError = 0;
 }  // namespace
 
-DWORD getLastError() { return tLastError; }
+DWORD GetLastError() { return tLastError; }
 
-void setLastError(DWORD code) { tLastError = code; }
+void SetLastError(DWORD code) { tLastError = code; }
 
 DWORD errorFromErrno(int err) {
     switch (err) {
@@ -68,6 +68,6 @@ DWORD errorFromErrno(int err) {
     }
 }
 
-void setLastErrorFromErrno(int err) { setLastError(errorFromErrno(err)); }
+void setLastErrorFromErrno(int err) { SetLastError(errorFromErrno(err)); }
 
 }  // namespace platform

@@ -38,6 +38,7 @@ constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
+constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
@@ -53,30 +54,34 @@ constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
-constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 constexpr DWORD ERROR_TIMEOUT = 1460;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 // A network drive that is not connected or refuses access.
 constexpr DWORD ERROR_NETWORK_DRIVE_DENIED = 2118;
 
 // The last error of the calling thread; each thread starts with 0.
-DWORD getLastError();
-void setLastError(DWORD code);
+DWORD GetLastError();
+void SetLastError(DWORD code);
 
 // The Win32 code for a host errno value. ENOENT gives ERROR_FILE_NOT_FOUND;
 // callers that know the folder is missing report ERROR_PATH_NOT_FOUND
 // themselves. Values without a closer match give ERROR_IO_DEVICE.
 DWORD errorFromErrno(int err);
 
-// setLastError(errorFromErrno(err)).
+// SetLastError(errorFromErrno(err)).
 void setLastErrorFromErrno(int err);
+
+// A call's failure: sets the last error and returns the value that the call
+// answers on failure (FALSE, null, INVALID_HANDLE_VALUE, ...).
+template <class T>
+T failWith(DWORD error, T value) {
+    SetLastError(error);
+    return value;
+}
 
 }  // namespace platform

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/CallbackSlot.h"
+#include "platform/detail/CallbackSlot.h"
 #include "platform/CodePage.h"
-#include "platform/Dialog.h"
 
 namespace platform {
 namespace {
@@ -40,13 +39,12 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return handlerSlot().replace(std::move(handler));
 }
 
-int messageBox(HWND owner, const char* text, const char* caption, UINT style) {
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
     MessageBoxRecord record{owner, text ? text : "", caption ? caption : "", style};
     std::fprintf(stderr, "[%s] %s\n", forTerminal(record.caption).c_str(),
                  forTerminal(record.text).c_str());
     auto handler = handlerSlot().get();
-    if (handler) return (*handler)(record);
-    return interactiveDisplay() ? messageBoxDialog(owner, text, caption, style) : giveUpAnswer(style);
+    return handler ? (*handler)(record) : giveUpAnswer(style);
 }
 
 }  // namespace platform

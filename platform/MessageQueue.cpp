@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace platform {
 namespace {
@@ -21,13 +22,13 @@ std::optional<MSG> nextMessage(HWND window, UINT first, UINT last, bool remove, 
     ThreadQueue& queue = kernel::currentQueue();
     std::optional<MSG> found;
     auto ready = [&] {
-        found = queue.take(window, first, last, remove, tickCount());
+        found = queue.take(window, first, last, remove, timeGetTime());
         return found.has_value();
     };
     // Without waiting the deadline is already past: one look, then return.
     auto deadline = [&]() -> Deadline {
         if (!wait) return kernel::Clock::time_point{};
-        return queue.nextTimerDeadline(tickCount());
+        return queue.nextTimerDeadline(timeGetTime());
     };
     while (!kernel::waitUntil(lock, deadline, ready) && wait) {
     }
@@ -36,62 +37,52 @@ std::optional<MSG> nextMessage(HWND window, UINT first, UINT last, bool remove, 
 
 }  // namespace
 
-BOOL postThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::ThreadEntry* entry = kernel::findEntry(threadId);
-    if (!entry || !entry->queue) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (!entry->queue->post(MSG{nullptr, message, wParam, lParam, tickCount(), {0, 0}})) {
-        setLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
+    if (!entry || !entry->queue) return failWith(ERROR_INVALID_PARAMETER, 0);
+    if (!entry->queue->post(MSG{nullptr, message, wParam, lParam, timeGetTime(), {0, 0}})) {
+        return failWith(ERROR_NOT_ENOUGH_MEMORY, 0);
     }
     kernel::notifyAll();
     return 1;
 }
 
-BOOL getMessage(MSG* msg, HWND window, UINT first, UINT last) {
-    if (msg == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
+BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
+    if (msg == nullptr) return failWith(ERROR_INVALID_PARAMETER, -1);
     *msg = *nextMessage(window, first, last, true, true);
     return msg->message == WM_QUIT ? 0 : 1;
 }
 
-BOOL peekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags) {
-    if (msg == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags) {
+    if (msg == nullptr) return failWith(ERROR_INVALID_PARAMETER, 0);
     std::optional<MSG> found = nextMessage(window, first, last, (removeFlags & PM_REMOVE) != 0, false);
     if (!found) return 0;
     *msg = *found;
     return 1;
 }
 
-BOOL waitMessage() {
+BOOL WaitMessage() {
     std::unique_lock<std::mutex> lock(kernel::mutex());
     ThreadQueue& queue = kernel::currentQueue();
-    auto deadline = [&] { return queue.nextTimerDeadline(tickCount()); };
-    auto ready = [&] { return queue.hasNewInput(tickCount()); };
+    auto deadline = [&] { return queue.nextTimerDeadline(timeGetTime()); };
+    auto ready = [&] { return queue.hasNewInput(timeGetTime()); };
     while (!kernel::waitUntil(lock, deadline, ready)) {
     }
     return 1;
 }
 
-void postQuitMessage(int exitCode) {
+void PostQuitMessage(int exitCode) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::currentQueue().postQuit(exitCode);
 }
 
-UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse) {
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
-    return kernel::currentQueue().setTimer(window, id, elapse, tickCount());
+    return kernel::currentQueue().setTimer(window, id, elapse, timeGetTime());
 }
 
-BOOL killTimer(HWND window, UINT_PTR id) {
+BOOL KillTimer(HWND window, UINT_PTR id) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     return kernel::currentQueue().killTimer(window, id) ? 1 : 0;
 }

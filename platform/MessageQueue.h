@@ -4,7 +4,7 @@
 // returned), posted messages in the order they came, WM_QUIT once no posted
 // message fits the filter, WM_PAINT for a window of the thread whose update
 // region is not empty (until it is validated), and WM_TIMER for timers that
-// are due. Timers follow tickCount(), so a fake clock drives them. Window
+// are due. Timers follow timeGetTime(), so a fake clock drives them. Window
 // messages and their dispatch are platform/WindowMessages.h.
 #pragma once
 
@@ -51,25 +51,25 @@ constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 // Posts to the queue of the thread `threadId`; FALSE when that thread has no
 // queue (it ended, never called a queue function, or the id is unknown) or
 // its queue already holds the most posted messages it may.
-BOOL postThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes the next message that fits the filter, waiting until there is one.
 // A window of null takes every message of the thread, HWND_THREAD_ONLY only
 // thread messages; a range of 0, 0 takes every message. WM_QUIT fits every
 // filter. Returns 0 for WM_QUIT, -1 when `msg` is null, else non-zero.
-BOOL getMessage(MSG* msg, HWND window, UINT first, UINT last);
+BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
 
 // The same without waiting: FALSE when nothing fits. With PM_REMOVE the
 // message is taken; with PM_NOREMOVE it stays (a due timer stays due).
-BOOL peekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags);
+BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags);
 
 // Waits until something arrives that the caller has not looked at yet
-// through getMessage or peekMessage, or a timer is due.
-BOOL waitMessage();
+// through GetMessageA or PeekMessageA, or a timer is due.
+BOOL WaitMessage();
 
 // Asks the calling thread's message loop to end: WM_QUIT with the code as
 // wParam follows the messages already posted.
-void postQuitMessage(int exitCode);
+void PostQuitMessage(int exitCode);
 
 // Starts or restarts a timer of the calling thread; elapse is clamped to
 // USER_TIMER_MINIMUM..USER_TIMER_MAXIMUM. With no window the timer is a
@@ -77,19 +77,8 @@ void postQuitMessage(int exitCode);
 // gives a new id, which is returned; a known id restarts that timer. With a
 // window the timer is (window, id) and the result is 1. WM_TIMER carries the
 // window and the id (wParam); lParam is 0. Returns 0 on failure.
-UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse);
 // Stops a timer of the calling thread; FALSE when there is no such timer.
-BOOL killTimer(HWND window, UINT_PTR id);
-
-// Wakes every thread blocked in the layer so that it looks at its clock
-// again: tests call it after advancing the fake clock so that due timers fire.
-void wakeWaitingThreads();
-
-// For the window layer: a call that the thread `threadId` makes the next time
-// it takes messages or waits in the layer, before any posted message. It is
-// called with true when served, or with false (on whichever thread ends the
-// queue) when the thread ends first. FALSE when the thread has no queue.
-using SentCall = std::function<void(bool served)>;
-BOOL deliverSentCall(DWORD threadId, SentCall call);
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The MIDI log backend (platform/SoundBackend.h, MidiBackend::Log): every
-// call on MIDI out is recorded with its time (tickCount()), and a chosen call
+// call on MIDI out is recorded with its time (timeGetTime()), and a chosen call
 // can be made to fail with a chosen code.
 #pragma once
 

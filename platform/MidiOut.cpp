@@ -53,7 +53,7 @@ bool usesLog() { return midiBackend() == MidiBackend::Log; }
 // The log backend: records the call and answers the failure set for it.
 MMRESULT logCall(MidiOutCall call, DWORD message = 0, std::vector<BYTE> bytes = {}) {
     std::lock_guard<std::mutex> guard(state().lock);
-    state().log.push_back(MidiLogEntry{tickCount(), call, message, std::move(bytes)});
+    state().log.push_back(MidiLogEntry{timeGetTime(), call, message, std::move(bytes)});
     auto failure = state().failures.find(call);
     if (failure == state().failures.end()) return MMSYSERR_NOERROR;
     MMRESULT code = failure->second.first;

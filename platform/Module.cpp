@@ -1,6 +1,7 @@
 #include "platform/Module.h"
 
 #include <dlfcn.h>
+#include <strings.h>
 
 #include <filesystem>
 #include <map>
@@ -11,8 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
-#include "platform/Resources.h"
-#include "platform/detail/ResourceBundle.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
@@ -41,31 +41,31 @@ ModuleObject& theProgram() {
     return program;
 }
 
-DWORD fail(DWORD code) {
-    setLastError(code);
-    return code;
-}
-
-// A module name taken apart: the folder as given (may be empty) and the
-// stem of the file name (its text before the last dot).
+// A module name taken apart: the folder as given (may be empty), the file
+// name, its stem (the text before the last dot) and its extension (from
+// the last dot on; empty without one).
 struct ModuleName {
     std::string folder;
+    std::string file;
     std::string stem;
+    std::string extension;
 };
 
 ModuleName splitName(const std::string& name) {
     std::size_t fileStart = 0;
-    for (const char* p = name.c_str(); *p; p = charNext(CP_ACP, p)) {
+    for (const char* p = name.c_str(); *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '\\' || *p == '/') fileStart = static_cast<std::size_t>(p - name.c_str()) + 1;
     }
     ModuleName parts;
     parts.folder = name.substr(0, fileStart);
     std::string file = name.substr(fileStart);
     std::size_t dot = std::string::npos;
-    for (const char* p = file.c_str(); *p; p = charNext(CP_ACP, p)) {
+    for (const char* p = file.c_str(); *p; p = CharNextExA(CP_ACP, p)) {
         if (*p == '.') dot = static_cast<std::size_t>(p - file.c_str());
     }
+    parts.file = file;
     parts.stem = dot == std::string::npos ? file : file.substr(0, dot);
+    parts.extension = dot == std::string::npos ? std::string() : file.substr(dot);
     return parts;
 }
 
@@ -77,18 +77,15 @@ bool isAbsoluteWindowsFolder(const std::string& folder) {
 
 // The Windows path of the program's folder, with a trailing backslash.
 bool programFolder(std::string& windowsFolder) {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return false;
-    if (!windowsPathFromHost(exe.parent_path().string(), windowsFolder)) return false;
+    const std::string exe = programHostPath();
+    if (exe.empty()) return false;
+    if (!windowsPathFromHost(std::filesystem::path(exe).parent_path().string(), windowsFolder)) return false;
     if (windowsFolder.empty() || windowsFolder.back() != '\\') windowsFolder += '\\';
     return true;
 }
 
 // Finds the file a module name stands for; 0 or the Win32 error.
-// A data file may be a resource bundle ("lang_jp.dll" is "lang_jp.json")
-// or a shared library that is never mapped as code.
-DWORD resolve(const std::string& name, bool asData, std::string& hostPath) {
+DWORD resolve(const std::string& name, std::string& hostPath) {
     const ModuleName parts = splitName(name);
     if (parts.stem.empty()) return ERROR_MOD_NOT_FOUND;
     std::string folder;
@@ -98,13 +95,14 @@ DWORD resolve(const std::string& name, bool asData, std::string& hostPath) {
         if (!programFolder(folder)) return ERROR_MOD_NOT_FOUND;
         folder += parts.folder;
     }
-    if (asData) {
+    // A name with its own extension (other than ".dll") is that very file.
+    if (!parts.extension.empty() && ::strcasecmp(parts.extension.c_str(), ".dll") != 0) {
         HostPath candidate;
-        if (mapToHost((folder + parts.stem + ".json").c_str(), candidate) == 0 && candidate.exists &&
-            !candidate.isFolder) {
+        if (mapToHost((folder + parts.file).c_str(), candidate) == 0 && candidate.exists && !candidate.isFolder) {
             hostPath = candidate.path;
             return 0;
         }
+        return ERROR_MOD_NOT_FOUND;
     }
     for (const char* prefix : {"", "lib"}) {
         HostPath candidate;
@@ -119,17 +117,11 @@ DWORD resolve(const std::string& name, bool asData, std::string& hostPath) {
 
 }  // namespace
 
-HMODULE loadLibraryEx(const char* name, DWORD flags) {
-    if (!name || !*name) {
-        fail(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
+HMODULE LoadLibraryExA(const char* name, DWORD flags) {
+    if (!name || !*name) return failWith(ERROR_INVALID_PARAMETER, nullptr);
     std::string hostPath;
-    if (DWORD error = resolve(name, asData, hostPath)) {
-        fail(error);
-        return nullptr;
-    }
+    if (DWORD error = resolve(name, hostPath)) return failWith(error, nullptr);
+    const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto key = std::make_pair(hostPath, asData);
@@ -140,53 +132,37 @@ HMODULE loadLibraryEx(const char* name, DWORD flags) {
     void* code = nullptr;
     if (!asData) {
         code = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!code) {
-            fail(ERROR_BAD_EXE_FORMAT);
-            return nullptr;
-        }
+        if (!code) return failWith(ERROR_BAD_EXE_FORMAT, nullptr);
     }
     auto* module = new ModuleObject{code, hostPath, 1};
     t.live.insert(module);
     t.byPath.emplace(key, module);
-    // Its resources come from its bundle; the resource tables take their
-    // own lock, never this one.
-    detail::loadBundleBeside(module, hostPath);
     return module;
 }
 
-FARPROC getProcAddress(HMODULE module, const char* name) {
+FARPROC GetProcAddress(HMODULE module, const char* name) {
     void* entry = nullptr;
     if (module == &theProgram()) {
         if (module->code && name) entry = dlsym(module->code, name);
     } else {
         ModuleTable& t = table();
         std::lock_guard<std::mutex> guard(t.lock);
-        if (!t.live.count(module)) {
-            fail(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
+        if (!t.live.count(module)) return failWith(ERROR_INVALID_HANDLE, nullptr);
         if (module->code && name) entry = dlsym(module->code, name);
     }
-    if (!entry) {
-        fail(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
+    if (!entry) return failWith(ERROR_PROC_NOT_FOUND, nullptr);
     return reinterpret_cast<FARPROC>(entry);
 }
 
-BOOL freeLibrary(HMODULE module) {
+BOOL FreeLibrary(HMODULE module) {
     if (module == &theProgram()) return 1;
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    if (!t.live.count(module)) {
-        fail(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (!t.live.count(module)) return failWith(ERROR_INVALID_HANDLE, FALSE);
     if (--module->uses > 0) return 1;
     t.live.erase(module);
     t.byPath.erase(std::make_pair(module->hostPath, module->code == nullptr));
     if (module->code) dlclose(module->code);
-    removeResources(module);
     delete module;
     return 1;
 }

@@ -81,13 +81,13 @@ void run(std::shared_ptr<Timer> timer) {
         if (timer->killed.load()) break;
         if (fakeClockInstalled() != fake) {
             fake = !fake;
-            startTick = tickCount();
+            startTick = timeGetTime();
             startReal = SteadyClock::now();
             next = 1;
         }
         // Milliseconds since the start; the 32-bit fake count may wrap once.
         auto elapsed = [&]() -> std::uint64_t {
-            if (fake) return static_cast<DWORD>(tickCount() - startTick);
+            if (fake) return static_cast<DWORD>(timeGetTime() - startTick);
             auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - startReal);
             return static_cast<std::uint64_t>(passed.count());
         };
@@ -152,7 +152,7 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
     timer->callback = callback;
     timer->user = user;
     timer->fake = fakeClockInstalled();
-    timer->startTick = tickCount();
+    timer->startTick = timeGetTime();
     timer->startReal = SteadyClock::now();
     std::lock_guard<std::mutex> guard(timers().lock);
     UINT id = timers().nextId;

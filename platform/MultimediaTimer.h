@@ -1,7 +1,7 @@
 // Multimedia timers: the timer resolution (counted begin/end pairs) and
 // one-shot or periodic callbacks on absolute deadlines. Each timer has a
 // thread of its own; its callbacks never overlap, and a tick missed while a
-// callback ran long is skipped, not queued. Time is tickCount(): under the
+// callback ran long is skipped, not queued. Time is timeGetTime(): under the
 // fake clock (platform/Clock.h) a timer fires when the fake time reaches its
 // deadline.
 #pragma once

@@ -29,10 +29,7 @@ int complexity(const RegionShape& shape) {
 BOOL invalidate(HWND window, const RegionShape* area, BOOL erase) {
     std::lock_guard<std::mutex> guard(treeMutex());
     Window* w = findWindow(window);
-    if (w == nullptr) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
     detail::invalidateWindow(*w, area != nullptr ? *area : RegionShape(detail::clientBounds(*w)), erase != 0);
     return 1;
 }

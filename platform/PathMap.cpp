@@ -18,7 +18,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
@@ -290,11 +291,6 @@ DWORD copyOut(const std::string& text, DWORD bufferSize, char* buffer) {
     return needed - 1;
 }
 
-DWORD fail(DWORD code) {
-    setLastError(code);
-    return 0;
-}
-
 }  // namespace
 
 bool bindDrive(char letter, const std::string& hostFolder, UINT driveType) {
@@ -318,9 +314,9 @@ bool driveBinding(char letter, std::string& hostFolder, UINT& driveType) {
     return true;
 }
 
-DWORD getLogicalDrives() { return state().driveMask(); }
+DWORD GetLogicalDrives() { return state().driveMask(); }
 
-UINT getDriveType(const char* root) {
+UINT GetDriveTypeA(const char* root) {
     std::string text;
     if (root == nullptr) {
         text = state().current().substr(0, 2);
@@ -348,39 +344,39 @@ bool windowsPathFromHost(const std::string& hostPath, std::string& windowsPath) 
     return state().hostToWindows(hostPath, utf8) && toActiveCodePage(utf8, windowsPath);
 }
 
-DWORD getCurrentDirectory(DWORD bufferSize, char* buffer) {
+DWORD GetCurrentDirectoryA(DWORD bufferSize, char* buffer) {
     std::string text;
-    if (!toActiveCodePage(state().current(), text)) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!toActiveCodePage(state().current(), text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
     return copyOut(text, bufferSize, buffer);
 }
 
-BOOL setCurrentDirectory(const char* path) {
+BOOL SetCurrentDirectoryA(const char* path) {
     FullPath full;
     HostPath host;
     DWORD err = mapFull(path, full, host);
     if (err == 0 && !host.exists) err = missingPathError(host);
     if (err == 0 && !host.isFolder) err = ERROR_DIRECTORY;
-    if (err != 0) return fail(err);
+    if (err != 0) return failWith<DWORD>(err, 0);
     full.trailing = false;
     state().setCurrent(fullPathText(full));
     return 1;
 }
 
-DWORD getFullPathName(const char* path, DWORD bufferSize, char* buffer, char** filePart) {
-    if (path == nullptr) return fail(ERROR_INVALID_PARAMETER);
+DWORD GetFullPathNameA(const char* path, DWORD bufferSize, char* buffer, char** filePart) {
+    if (path == nullptr) return failWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
     std::string utf8;
-    if (!fromActiveCodePage(path, utf8)) return fail(ERROR_INVALID_NAME);
+    if (!fromActiveCodePage(path, utf8)) return failWith<DWORD>(ERROR_INVALID_NAME, 0);
     FullPath full;
-    if (DWORD err = makeFull(utf8, state().current(), full)) return fail(err);
+    if (DWORD err = makeFull(utf8, state().current(), full)) return failWith<DWORD>(err, 0);
     std::string text;
-    if (!toActiveCodePage(fullPathText(full), text)) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!toActiveCodePage(fullPathText(full), text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
     const DWORD result = copyOut(text, bufferSize, buffer);
     if (filePart != nullptr && result < bufferSize) {
         // The last component starts after the last separator; in a
         // multibyte text a trail byte can look like "\", so step by
         // characters.
         char* start = nullptr;
-        for (char* p = buffer; *p != '\0'; p = charNext(CP_ACP, p)) {
+        for (char* p = buffer; *p != '\0'; p = CharNextExA(CP_ACP, p)) {
             if (*p == '\\') start = p + 1;
         }
         *filePart = (start != nullptr && *start != '\0') ? start : nullptr;
@@ -388,30 +384,74 @@ DWORD getFullPathName(const char* path, DWORD bufferSize, char* buffer, char** f
     return result;
 }
 
-DWORD getModuleFileName(const void* module, char* buffer, DWORD bufferSize) {
-    if (module != nullptr) return fail(ERROR_MOD_NOT_FOUND);
+namespace {
+
+struct ProgramPath {
+    std::mutex lock;
+    std::string overridden;
+};
+
+ProgramPath& programPath() {
+    static ProgramPath* p = new ProgramPath;
+    return *p;
+}
+
+}  // namespace
+
+void overrideProgramPath(const std::string& hostPath) {
+    ProgramPath& p = programPath();
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.overridden = hostPath;
+}
+
+std::string programHostPath() {
+    {
+        ProgramPath& p = programPath();
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (!p.overridden.empty()) return p.overridden;
+    }
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail(errorFromErrno(ec.value()));
+    return ec ? std::string() : exe.string();
+}
+
+DWORD GetModuleFileNameA(const void* module, char* buffer, DWORD bufferSize) {
+    if (module != nullptr) return failWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
+    const std::string exe = programHostPath();
+    if (exe.empty()) return failWith<DWORD>(ERROR_FILE_NOT_FOUND, 0);
     std::string text;
-    if (!windowsPathFromHost(exe.string(), text)) return fail(ERROR_NO_UNICODE_TRANSLATION);
-    if (bufferSize == 0 || buffer == nullptr) return fail(ERROR_INSUFFICIENT_BUFFER);
+    if (!windowsPathFromHost(exe, text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
+    if (bufferSize == 0 || buffer == nullptr) return failWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
     if (text.size() + 1 > bufferSize) {
         std::memcpy(buffer, text.data(), bufferSize - 1);
         buffer[bufferSize - 1] = '\0';
-        setLastError(ERROR_INSUFFICIENT_BUFFER);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return bufferSize;
     }
     return copyOut(text, bufferSize, buffer);
 }
 
-DWORD getTempPath(DWORD bufferSize, char* buffer) {
+DWORD GetTempPathA(DWORD bufferSize, char* buffer) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string host = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
     std::string text;
-    if (!windowsPathFromHost(host, text)) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!windowsPathFromHost(host, text)) return failWith<DWORD>(ERROR_NO_UNICODE_TRANSLATION, 0);
     if (text.back() != '\\') text += '\\';
     return copyOut(text, bufferSize, buffer);
+}
+
+bool isSameHostPath(const char* a, const char* b) {
+    HostPath first;
+    HostPath second;
+    if (mapToHost(a, first) != 0 || mapToHost(b, second) != 0) return false;
+    return first.path == second.path;
+}
+
+bool hostPathOf(const char* path, std::string& hostPath) {
+    HostPath mapped;
+    if (mapToHost(path, mapped) != 0) return false;
+    hostPath = mapped.path;
+    return true;
 }
 
 }  // namespace platform

@@ -35,33 +35,16 @@ void unbindDrive(char letter);
 bool driveBinding(char letter, std::string& hostFolder, UINT& driveType);
 
 // A bit for each bound drive: bit 0 for A.
-DWORD getLogicalDrives();
+DWORD GetLogicalDrives();
 // The type of the drive of a root such as "E:\" (null: the current drive);
 // DRIVE_NO_ROOT_DIR for an unbound letter or anything that is not a root.
-UINT getDriveType(const char* root);
+UINT GetDriveTypeA(const char* root);
 
-// Where a Windows path lies on the host.
-struct HostPath {
-    std::string path;           // absolute, UTF-8; existing components in their disk spelling
-    bool exists = false;        // the whole path names an existing entry
-    bool isFolder = false;      // ... and that entry is a folder
-    bool folderExists = false;  // the folder that would hold the last component exists
-    std::string givenName;      // the last component as the caller spelled it (UTF-8)
-};
-
-// Maps a Windows path (active code page, relative ones taken against the
-// current folder) to the host. Returns 0, or the Win32 error of a path that
-// cannot lie on the host: ERROR_INVALID_PARAMETER (null),
-// ERROR_PATH_NOT_FOUND (empty, or an unbound drive), ERROR_NOT_READY (the
-// drive's folder is missing), ERROR_BAD_NETPATH (a network path),
-// ERROR_INVALID_NAME (a component holding < > : " | ? * or a control
-// character, or text the code page cannot decode), or the error of a folder
-// that cannot be searched. A path that does not exist is not an error.
-DWORD mapToHost(const char* path, HostPath& out);
-
-// The error for a path that does not exist: ERROR_FILE_NOT_FOUND when its
-// folder exists, else ERROR_PATH_NOT_FOUND.
-DWORD missingPathError(const HostPath& p);
+// Whether two Windows paths name the same place on the disk: both are
+// mapped (existing components in their disk spelling) and the host paths
+// compared byte for byte, as the disk compares names. False when either
+// cannot be mapped.
+bool isSameHostPath(const char* a, const char* b);
 
 // The Windows path (active code page) of an absolute host path (UTF-8),
 // through the drive whose folder holds it most closely. False when no drive
@@ -72,28 +55,38 @@ bool windowsPathFromHost(const std::string& hostPath, std::string& windowsPath);
 // (except a root). Returns its length, or, when the buffer cannot hold it
 // with its terminator, the size needed (terminator included) and the buffer
 // is left alone; 0 on failure.
-DWORD getCurrentDirectory(DWORD bufferSize, char* buffer);
+DWORD GetCurrentDirectoryA(DWORD bufferSize, char* buffer);
 // SetCurrentDirectory: the folder must exist (ERROR_FILE_NOT_FOUND /
 // ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY for a file). The path is kept as
 // given, made full.
-BOOL setCurrentDirectory(const char* path);
+BOOL SetCurrentDirectoryA(const char* path);
 
 // GetFullPathName: the path made full against the current folder, by text
 // alone ("." and ".." resolved, separators made "\", the case kept).
 // filePart (optional) receives the start of the last component in the
 // buffer, or null when the path ends with a backslash. Returns as
-// getCurrentDirectory does.
-DWORD getFullPathName(const char* path, DWORD bufferSize, char* buffer, char** filePart);
+// GetCurrentDirectoryA does.
+DWORD GetFullPathNameA(const char* path, DWORD bufferSize, char* buffer, char** filePart);
+
+// The host path (UTF-8) a Windows path lies at, for handing to code outside
+// the layer that opens files itself (a native picture plug-in). False when
+// the path cannot lie on the host.
+bool hostPathOf(const char* path, std::string& hostPath);
+
+// Tests: the host path (UTF-8, absolute) that stands for the program's own
+// file, for GetModuleFileNameA and the folder modules are loaded from; an
+// empty path puts the real one back.
+void overrideProgramPath(const std::string& hostPath);
 
 // GetModuleFileName for the program itself (module null): its Windows path.
 // A buffer that is too small receives the path cut to bufferSize - 1
 // characters and a terminator; the result is then bufferSize with last error
 // ERROR_INSUFFICIENT_BUFFER. Any module other than null: 0 with
 // ERROR_MOD_NOT_FOUND.
-DWORD getModuleFileName(const void* module, char* buffer, DWORD bufferSize);
+DWORD GetModuleFileNameA(const void* module, char* buffer, DWORD bufferSize);
 
 // GetTempPath: the host's temporary folder ($TMPDIR, else /tmp) as a Windows
-// path with a trailing backslash. Returns as getCurrentDirectory does.
-DWORD getTempPath(DWORD bufferSize, char* buffer);
+// path with a trailing backslash. Returns as GetCurrentDirectoryA does.
+DWORD GetTempPathA(DWORD bufferSize, char* buffer);
 
 }  // namespace platform

@@ -25,20 +25,17 @@ struct Profile {
 };
 
 std::optional<std::string> readWholeFile(const char* fileName) {
-    HANDLE file = createFile(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string bytes;
     char chunk[16384];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = readFile(file, chunk, sizeof chunk, &got) != FALSE) && got > 0) bytes.append(chunk, got);
-    const DWORD error = getLastError();
-    closeHandle(file);
-    if (!ok) {
-        setLastError(error);
-        return std::nullopt;
-    }
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got) != FALSE) && got > 0) bytes.append(chunk, got);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok) return failWith(error, std::nullopt);
     return bytes;
 }
 
@@ -82,7 +79,7 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     if (line.empty() || line[0] != '[') return std::nullopt;
     const std::string text(line.substr(1));
     const char* p = text.c_str();
-    while (*p && *p != ']') p = charNext(CP_ACP, p);
+    while (*p && *p != ']') p = CharNextExA(CP_ACP, p);
     return trimBlanks(line.substr(1, static_cast<std::size_t>(p - text.c_str())));
 }
 
@@ -102,7 +99,7 @@ bool entryOf(std::string_view line, std::string_view& key, std::string_view& val
 
 std::string folded(std::string_view text) {
     std::string copy(text);
-    lowerText(CP_ACP, copy.data());
+    _mbslwr(CP_ACP, copy.data());
     return copy;
 }
 
@@ -146,7 +143,7 @@ DWORD copyOut(std::string_view text, char* buffer, DWORD size) {
     const char* end = text.data() + text.size();
     while (p < end) {
         const char* next = p + 1;
-        if (isLeadByte(CP_ACP, static_cast<BYTE>(*p)) && next < end) ++next;
+        if (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(*p)) && next < end) ++next;
         if (static_cast<DWORD>(next - text.data()) > size - 1) break;
         p = next;
     }
@@ -189,7 +186,7 @@ bool applyWrite(Profile& profile, std::string_view section, const char* key, con
 
 }  // namespace
 
-DWORD getPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const char* fileName) {
     if (!buffer || size == 0) return 0;
     if (!section || !key) {
@@ -209,15 +206,12 @@ DWORD getPrivateProfileString(const char* section, const char* key, const char* 
     return copyOut(value, buffer, size);
 }
 
-BOOL writePrivateProfileString(const char* section, const char* key, const char* value,
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                const char* fileName) {
-    if (!section || !fileName) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!section || !fileName) return failWith(ERROR_INVALID_PARAMETER, FALSE);
     std::optional<std::string> bytes = readWholeFile(fileName);
     if (!bytes) {
-        if (getLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
         bytes.emplace();
     }
     Profile profile = splitLines(*bytes);
@@ -227,11 +221,8 @@ BOOL writePrivateProfileString(const char* section, const char* key, const char*
     DWORD error = file.begin(fileName);
     if (error == 0) error = file.write(out.data(), static_cast<DWORD>(out.size()));
     if (error == 0) error = file.commit();
-    if (error != 0) {
-        setLastError(error);
-        return FALSE;
-    }
-    setLastError(0);
+    if (error != 0) return failWith(error, FALSE);
+    SetLastError(0);
     return TRUE;
 }
 

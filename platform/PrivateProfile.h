@@ -18,7 +18,7 @@ namespace platform {
 // end removed) when the file, the section or the key is missing, into the
 // buffer, cut to size - 1 bytes without splitting a character. Returns the
 // bytes copied, terminator not counted; 0 for a size of 0.
-DWORD getPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const char* fileName);
 
 // Sets key=value in the section, adding the section (at the end of the
@@ -28,7 +28,7 @@ DWORD getPrivateProfileString(const char* section, const char* key, const char* 
 // renamed over the old one. FALSE with the last error for a null section or
 // file name (ERROR_INVALID_PARAMETER), a missing folder or a file that
 // cannot be read or replaced.
-BOOL writePrivateProfileString(const char* section, const char* key, const char* value,
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                const char* fileName);
 
 }  // namespace platform

@@ -22,6 +22,7 @@
 #include "platform/Debug.h"
 #include "platform/LastError.h"
 #include "platform/SpecialFolders.h"
+#include "platform/detail/XdgFolders.h"
 
 namespace platform {
 namespace {
@@ -58,7 +59,7 @@ constexpr const char* kRootNames[2] = {"HKCU", "HKLM"};
 
 std::string folded(std::string_view name) {
     std::string text(name);
-    upperText(CP_ACP, text.data());
+    _mbsupr(CP_ACP, text.data());
     return text;
 }
 
@@ -72,7 +73,7 @@ std::vector<std::string> splitPath(const char* path) {
     if (!path) return parts;
     std::string current;
     for (const char* p = path; *p;) {
-        const char* next = charNext(CP_ACP, p);
+        const char* next = CharNextExA(CP_ACP, p);
         if (*p == '\\') {
             if (!current.empty()) parts.push_back(std::move(current));
             current.clear();
@@ -328,7 +329,7 @@ void loadIfNeeded(Store& s) {
     }
     const std::string aside = s.file + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     const bool moved = std::rename(s.file.c_str(), aside.c_str()) == 0;
-    outputDebugString(("registry: " + s.file + " cannot be read; " +
+    OutputDebugStringA(("registry: " + s.file + " cannot be read; " +
                        (moved ? "moved to " + aside : std::string("left in place")) +
                        "; starting empty\n")
                           .c_str());
@@ -427,7 +428,7 @@ DWORD copyName(const std::string& text, char* buffer, DWORD* length) {
 
 }  // namespace
 
-DWORD regCreateKeyEx(HKEY key, const char* subKey, const char* className, DWORD options,
+DWORD RegCreateKeyExA(HKEY key, const char* subKey, const char* className, DWORD options,
                      DWORD access, HKEY* result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     Store& s = store();
@@ -466,7 +467,7 @@ DWORD regCreateKeyEx(HKEY key, const char* subKey, const char* className, DWORD 
     return 0;
 }
 
-DWORD regOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, DWORD access, HKEY* result) {
+DWORD RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, DWORD access, HKEY* result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -481,7 +482,7 @@ DWORD regOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, DWORD access
     return 0;
 }
 
-DWORD regCloseKey(HKEY key) {
+DWORD RegCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return 0;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -490,7 +491,7 @@ DWORD regCloseKey(HKEY key) {
     return 0;
 }
 
-DWORD regSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size) {
+DWORD RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size != 0) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -521,7 +522,7 @@ DWORD regSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DW
     return 0;
 }
 
-DWORD regQueryValueEx(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size) {
+DWORD RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size) {
     if (data && !size) return ERROR_INVALID_PARAMETER;
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -540,7 +541,7 @@ DWORD regQueryValueEx(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD
     return 0;
 }
 
-DWORD regDeleteKey(HKEY key, const char* subKey) {
+DWORD RegDeleteKeyA(HKEY key, const char* subKey) {
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     const std::vector<std::string> parts = splitPath(subKey);
@@ -565,7 +566,7 @@ DWORD regDeleteKey(HKEY key, const char* subKey) {
     return 0;
 }
 
-DWORD regDeleteValue(HKEY key, const char* name) {
+DWORD RegDeleteValueA(HKEY key, const char* name) {
     Store& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     KeyNode* node = nullptr;
@@ -585,7 +586,7 @@ DWORD regDeleteValue(HKEY key, const char* name) {
     return 0;
 }
 
-DWORD regQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
+DWORD RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
                       DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
                       DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptorLength) {
@@ -615,7 +616,7 @@ DWORD regQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* subK
     return 0;
 }
 
-DWORD regEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
+DWORD RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
                    DWORD* classLength) {
     if (className && !classLength) return ERROR_INVALID_PARAMETER;
     Store& s = store();
@@ -634,7 +635,7 @@ DWORD regEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, char* c
     return error;
 }
 
-DWORD regEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
+DWORD RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
                    DWORD* dataSize) {
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
     Store& s = store();

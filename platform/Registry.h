@@ -67,33 +67,33 @@ constexpr DWORD KEY_ALL_ACCESS = 0x000F003F;
 // goes to the last key when it is created. Needs KEY_CREATE_SUB_KEY when
 // something is created. A lasting key under a volatile one gives
 // ERROR_CHILD_MUST_BE_VOLATILE. The new handle has the access asked for.
-DWORD regCreateKeyEx(HKEY key, const char* subKey, const char* className, DWORD options,
+DWORD RegCreateKeyExA(HKEY key, const char* subKey, const char* className, DWORD options,
                      DWORD access, HKEY* result, DWORD* disposition);
 // Opens an existing sub-key; ERROR_FILE_NOT_FOUND when it is missing.
-DWORD regOpenKeyEx(HKEY key, const char* subKey, DWORD options, DWORD access, HKEY* result);
+DWORD RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD access, HKEY* result);
 // Roots close without effect.
-DWORD regCloseKey(HKEY key);
+DWORD RegCloseKey(HKEY key);
 
 // KEY_SET_VALUE. A null name is the key's default value. The bytes are
 // stored as given, whatever the type.
-DWORD regSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size);
+DWORD RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size);
 // KEY_QUERY_VALUE. ERROR_FILE_NOT_FOUND when the value is missing. type
 // and size (when given) receive the value's type and size. With data, size
 // is the buffer's size: a smaller buffer gives ERROR_MORE_DATA and nothing
 // is copied; without data only type and size are filled.
-DWORD regQueryValueEx(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size);
+DWORD RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size);
 // Deletes the sub-key (null or empty: the key itself, which then needs
 // DELETE). ERROR_ACCESS_DENIED for a key with sub-keys or a root.
-DWORD regDeleteKey(HKEY key, const char* subKey);
+DWORD RegDeleteKeyA(HKEY key, const char* subKey);
 // KEY_SET_VALUE. ERROR_FILE_NOT_FOUND when the value is missing.
-DWORD regDeleteValue(HKEY key, const char* name);
+DWORD RegDeleteValueA(HKEY key, const char* name);
 
 // KEY_QUERY_VALUE. Any output may be null. Name lengths count bytes without
 // the terminator; the longest value counts bytes of data. The class buffer's
 // size (classLength) counts its terminator: when the class does not fit,
 // ERROR_MORE_DATA with classLength set to the class's length and every other
 // output filled. The security descriptor length is 0.
-DWORD regQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
+DWORD RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* subKeys,
                       DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
                       DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptorLength);
@@ -102,12 +102,12 @@ DWORD regQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* subK
 // the last. nameLength is the buffer's size (with the terminator) and
 // receives the name's length; when the name does not fit, ERROR_MORE_DATA
 // with nameLength set to the name's length. The class (optional) likewise.
-DWORD regEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
+DWORD RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, char* className,
                    DWORD* classLength);
-// KEY_QUERY_VALUE. The index-th value, its name as in regEnumKeyEx, type and
-// data (optional) as in regQueryValueEx; ERROR_MORE_DATA when the name or the
+// KEY_QUERY_VALUE. The index-th value, its name as in RegEnumKeyExA, type and
+// data (optional) as in RegQueryValueExA; ERROR_MORE_DATA when the name or the
 // data does not fit, with both lengths set to what is needed.
-DWORD regEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
+DWORD RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* type, BYTE* data,
                    DWORD* dataSize);
 
 // Where the registry is kept (host path). Setting it drops every key held

@@ -11,11 +11,13 @@
 #include <random>
 
 #include "platform/CodePage.h"
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 #include "platform/FileHandle.h"
 #include "platform/LastError.h"
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
 #include "platform/PathMap.h"
+#include "platform/detail/FileHandleHost.h"
+#include "platform/detail/HostPath.h"
 
 namespace platform {
 
@@ -65,7 +67,7 @@ bool endsWithSeparator(const char* path) {
     if (*path == '\0') return false;
     const char* end = path;
     while (*end) ++end;
-    const char* last = charPrev(CP_ACP, path, end);
+    const char* last = CharPrevExA(CP_ACP, path, end);
     return last + 1 == end && (*last == '\\' || *last == '/');
 }
 

@@ -15,15 +15,6 @@
 
 namespace platform {
 
-// What a name in a folder is, looked at without following links.
-enum class EntryKind { None, File, Folder, Link, Other };
-
-// Looks a UTF-8 name up in an open host folder: the exact spelling first,
-// then without regard to case (the first match in byte order). diskName
-// receives the name as the disk spells it, or the name itself when nothing
-// matches.
-EntryKind findEntry(int folderFd, const std::string& name, std::string& diskName);
-
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -40,8 +31,8 @@ public:
     DWORD begin(const char* path);
     bool isOpen() const { return fd_ >= 0; }
 
-    // Appends count bytes; 0 or the error (the hook of platform/FileFaults.h
-    // applies as to writeFile). After a failure the file may still be
+    // Appends count bytes; 0 or the error (the hook of platform/detail/FileFaults.h
+    // applies as to WriteFile). After a failure the file may still be
     // discarded.
     DWORD write(const void* data, DWORD count);
 

@@ -306,10 +306,10 @@ void recordTarget(ShellLinkData& link) {
     if (link.target.empty()) return;
     WIN32_FIND_DATAA found;
     const HANDLE search = link.target.find_first_of("*?") == std::string::npos
-                              ? findFirstFile(link.target.c_str(), &found)
+                              ? FindFirstFileA(link.target.c_str(), &found)
                               : INVALID_HANDLE_VALUE;
     if (search != INVALID_HANDLE_VALUE) {
-        findClose(search);
+        FindClose(search);
         link.fileAttributes = found.dwFileAttributes;
         link.creationTime = found.ftCreationTime;
         link.accessTime = found.ftLastAccessTime;
@@ -318,10 +318,10 @@ void recordTarget(ShellLinkData& link) {
     }
     if (!isNetworkPath(link.target) && link.target.size() >= 2 && link.target[1] == ':') {
         const std::string root = link.target.substr(0, 2) + "\\";
-        link.driveType = getDriveType(root.c_str());
+        link.driveType = GetDriveTypeA(root.c_str());
         char label[64] = {};
         DWORD serial = 0;
-        if (getVolumeInformation(root.c_str(), label, sizeof label, &serial, nullptr, nullptr, nullptr, 0)) {
+        if (GetVolumeInformationA(root.c_str(), label, sizeof label, &serial, nullptr, nullptr, nullptr, 0)) {
             link.driveSerialNumber = serial;
             link.volumeLabel = label;
         }
@@ -335,10 +335,10 @@ std::optional<std::string> windowsPath(const char16_t* file) {
 
 std::optional<std::string> fullPath(const std::string& path) {
     std::string buffer(MAX_PATH * 4, '\0');
-    DWORD n = getFullPathName(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (n >= buffer.size()) {
         buffer.resize(n);
-        n = getFullPathName(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     }
     if (n == 0 || n >= buffer.size()) return std::nullopt;
     buffer.resize(n);
@@ -425,7 +425,7 @@ HRESULT ShellLink::setPath(const char* path) {
     std::string target = path;
     if (!target.empty()) {
         const std::optional<std::string> full = fullPath(target);
-        if (!full) return hresultFromWin32(getLastError());
+        if (!full) return HRESULT_FROM_WIN32(GetLastError());
         target = *full;
     }
     data_.target = target;
@@ -476,21 +476,21 @@ HRESULT ShellLink::resolve(HWND /*owner*/, DWORD /*flags*/) {
 HRESULT ShellLink::load(const char16_t* file, DWORD /*mode*/) {
     const std::optional<std::string> path = windowsPath(file);
     if (!path) return E_INVALIDARG;
-    const HANDLE handle = createFile(path->c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
-    if (handle == INVALID_HANDLE_VALUE) return hresultFromWin32(getLastError());
+    const HANDLE handle = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+    if (handle == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
     INT64 size = 0;
     std::string bytes;
-    DWORD err = getFileSizeEx(handle, &size) ? 0 : getLastError();
+    DWORD err = GetFileSizeEx(handle, &size) ? 0 : GetLastError();
     const bool tooLarge = err == 0 && size > kShellLinkMaxFileSize;
     if (err == 0 && !tooLarge) {
         bytes.resize(static_cast<std::size_t>(size));
         DWORD read = 0;
-        if (!readFile(handle, bytes.data(), static_cast<DWORD>(size), &read)) err = getLastError();
+        if (!ReadFile(handle, bytes.data(), static_cast<DWORD>(size), &read)) err = GetLastError();
         bytes.resize(read);
     }
-    closeHandle(handle);
+    CloseHandle(handle);
     if (tooLarge) return E_FAIL;
-    if (err != 0) return hresultFromWin32(err);
+    if (err != 0) return HRESULT_FROM_WIN32(err);
     ShellLinkData loaded;
     if (!decodeShellLink(bytes, loaded)) return E_FAIL;
     data_ = std::move(loaded);
@@ -507,7 +507,7 @@ HRESULT ShellLink::save(const char16_t* file, BOOL /*remember*/) {
     DWORD err = out.begin(path->c_str());
     if (err == 0) err = out.write(bytes.data(), static_cast<DWORD>(bytes.size()));
     if (err == 0) err = out.commit();
-    return hresultFromWin32(err);
+    return HRESULT_FROM_WIN32(err);
 }
 
 }  // namespace platform

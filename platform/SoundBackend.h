@@ -13,7 +13,7 @@ namespace platform {
 
 enum class SoundBackend {
     Sdl,      // SDL audio: its thread pulls; a gap in the queue plays silence
-    Null,     // paced by tickCount() (so by a fake clock too); discards
+    Null,     // paced by timeGetTime() (so by a fake clock too); discards
     Capture,  // paced like Null, or fast; keeps the sound in memory
 };
 

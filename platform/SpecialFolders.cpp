@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PathMap.h"
+#include "platform/detail/XdgFolders.h"
 
 namespace platform {
 
@@ -115,11 +116,11 @@ std::string xdgBaseFolder(const char* variable, const char* homeDefault) {
     return h.empty() ? std::string() : h + "/" + homeDefault;
 }
 
-UINT getSystemDirectory(char* buffer, UINT size) { return copyFixed(kSystemFolder, buffer, size); }
+UINT GetSystemDirectoryA(char* buffer, UINT size) { return copyFixed(kSystemFolder, buffer, size); }
 
-UINT getWindowsDirectory(char* buffer, UINT size) { return copyFixed(kWindowsFolder, buffer, size); }
+UINT GetWindowsDirectoryA(char* buffer, UINT size) { return copyFixed(kWindowsFolder, buffer, size); }
 
-bool getSpecialFolderPath(int csidl, std::string& path) {
+bool SHGetSpecialFolderPathA(int csidl, std::string& path) {
     if (csidl == CSIDL_WINDOWS || csidl == CSIDL_SYSTEM) {
         path = csidl == CSIDL_WINDOWS ? kWindowsFolder : kSystemFolder;
         return true;

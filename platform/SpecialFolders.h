@@ -14,14 +14,9 @@ namespace platform {
 // path normally names nothing. Returns its length, or, when the buffer
 // cannot hold it with its terminator, the size needed (terminator included)
 // and the buffer is left alone.
-UINT getSystemDirectory(char* buffer, UINT size);
-// GetWindowsDirectory: "C:\Windows", returned as getSystemDirectory does.
-UINT getWindowsDirectory(char* buffer, UINT size);
-
-// An XDG base folder (host path): the variable when it holds an absolute
-// path, else homeDefault below the home folder ($HOME, else the user's
-// entry in the password file); empty when there is no home folder.
-std::string xdgBaseFolder(const char* variable, const char* homeDefault);
+UINT GetSystemDirectoryA(char* buffer, UINT size);
+// GetWindowsDirectory: "C:\Windows", returned as GetSystemDirectoryA does.
+UINT GetWindowsDirectoryA(char* buffer, UINT size);
 
 // Special folders (CSIDL values).
 constexpr int CSIDL_DESKTOP = 0x0000;
@@ -59,10 +54,10 @@ constexpr int CSIDL_COMMON_VIDEO = 0x0037;
 //   0700) when missing, as the XDG rules ask of a program that writes there;
 // - fonts (20): the fonts folder of $XDG_DATA_HOME, when it exists;
 // - profile (40): $HOME;
-// - Windows (36) and system (37): the paths of getWindowsDirectory and
-//   getSystemDirectory.
+// - Windows (36) and system (37): the paths of GetWindowsDirectoryA and
+//   GetSystemDirectoryA.
 // Any other value, a folder that is missing, or one that no drive holds or
 // the code page cannot write: false (the folder cannot be located).
-bool getSpecialFolderPath(int csidl, std::string& path);
+bool SHGetSpecialFolderPathA(int csidl, std::string& path);
 
 }  // namespace platform

@@ -174,7 +174,7 @@ DWORD timeStampCounterMHz() {
     return hostTimeStampCounterMHz();
 }
 
-void globalMemoryStatus(MEMORYSTATUS* status) {
+void GlobalMemoryStatus(MEMORYSTATUS* status) {
     if (!status) return;
     const DWORD length = status->dwLength;
     if (auto f = currentFake())
@@ -184,10 +184,9 @@ void globalMemoryStatus(MEMORYSTATUS* status) {
     status->dwLength = length;
 }
 
-BOOL getVersionEx(OSVERSIONINFOEXA* info) {
+BOOL GetVersionExA(OSVERSIONINFOEXA* info) {
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXA)) {
-        setLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
+        return failWith(ERROR_INSUFFICIENT_BUFFER, 0);
     }
     if (auto f = currentFake())
         *info = f->version;
@@ -197,7 +196,7 @@ BOOL getVersionEx(OSVERSIONINFOEXA* info) {
     return 1;
 }
 
-HRESULT shellDllGetVersion(DLLVERSIONINFO* info) {
+HRESULT DllGetVersion(DLLVERSIONINFO* info) {
     if (!info || info->cbSize != sizeof(DLLVERSIONINFO)) return E_INVALIDARG;
     if (auto f = currentFake())
         *info = f->shell;

@@ -54,7 +54,7 @@ static_assert(sizeof(MEMORYSTATUS) == 32);
 // Fills every field but dwLength, which the caller sets. Sizes that do not
 // fit 32 bits read 0xFFFFFFFF, as a 32-bit program is told on a machine with
 // more than 4 GB.
-void globalMemoryStatus(MEMORYSTATUS* status);
+void GlobalMemoryStatus(MEMORYSTATUS* status);
 
 // ---- Version ----
 
@@ -82,7 +82,7 @@ static_assert(sizeof(OSVERSIONINFOEXA) == 156);
 
 // Fills the record after its size field, which must be 156; any other size
 // gives FALSE with ERROR_INSUFFICIENT_BUFFER.
-BOOL getVersionEx(OSVERSIONINFOEXA* info);
+BOOL GetVersionExA(OSVERSIONINFOEXA* info);
 
 // ---- Shell and DirectX ----
 
@@ -98,7 +98,7 @@ static_assert(sizeof(DLLVERSIONINFO) == 20);
 constexpr DWORD DLLVER_PLATFORM_NT = 2;
 
 // The shell's DllGetVersion: E_INVALIDARG unless cbSize is 20.
-HRESULT shellDllGetVersion(DLLVERSIONINFO* info);
+HRESULT DllGetVersion(DLLVERSIONINFO* info);
 
 // What the DxDiag provider reports as the DirectX version: major, minor and
 // letter (' ' for none). False when there is no provider.

@@ -1,4 +1,5 @@
 #include "platform/SystemTime.h"
+#include "platform/detail/HostFileTimes.h"
 
 #include <time.h>
 
@@ -45,7 +46,7 @@ void civilFromDays(INT64 days, INT64& year, int& month, int& day) {
 
 }  // namespace
 
-BOOL systemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
+BOOL SystemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
     const SYSTEMTIME& f = *fields;
     if (f.wYear < 1601 || f.wYear > 30827 || f.wMonth < 1 || f.wMonth > 12 || f.wDay < 1 ||
         f.wDay > daysInMonth(f.wYear, f.wMonth) || f.wHour > 23 || f.wMinute > 59 || f.wSecond > 59 ||
@@ -59,7 +60,7 @@ BOOL systemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out) {
     return 1;
 }
 
-BOOL fileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
     const UINT64 value = fileTimeValue(*time);
     if (value > kLargestTime) return 0;
     const INT64 totalMs = static_cast<INT64>(value) / kStepsPerMs;
@@ -85,16 +86,16 @@ BOOL fileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
     return 1;
 }
 
-void getSystemTimeAsFileTime(FILETIME* out) {
+void GetSystemTimeAsFileTime(FILETIME* out) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     *out = fileTimeFromHost(now);
 }
 
-void getSystemTime(SYSTEMTIME* out) {
+void GetSystemTime(SYSTEMTIME* out) {
     FILETIME now;
-    getSystemTimeAsFileTime(&now);
-    fileTimeToSystemTime(&now, out);
+    GetSystemTimeAsFileTime(&now);
+    FileTimeToSystemTime(&now, out);
 }
 
 }  // namespace platform

@@ -24,15 +24,15 @@ struct SYSTEMTIME {
 // when a field is out of range: year 1601 to 30827, month 1 to 12, a day
 // that the month has, hour below 24, minute and second below 60,
 // milliseconds below 1000.
-BOOL systemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* fields, FILETIME* out);
 
 // FileTimeToSystemTime: FALSE, *out untouched, for a value of 2^63 or more.
-BOOL fileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
 
 // GetSystemTimeAsFileTime: the universal time now, in 100 ns steps.
-void getSystemTimeAsFileTime(FILETIME* out);
+void GetSystemTimeAsFileTime(FILETIME* out);
 
 // GetSystemTime: the universal time now as fields.
-void getSystemTime(SYSTEMTIME* out);
+void GetSystemTime(SYSTEMTIME* out);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/Text.h"
 #include "platform/detail/FontObject.h"
 #include "platform/detail/TextPaint.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {
@@ -72,7 +72,7 @@ void* threadMain(void* raw) {
 
 std::shared_ptr<ThreadState> resolveThread(HANDLE thread) {
     auto state = kernel::resolveAs<ThreadState>(thread);
-    if (!state) setLastError(ERROR_INVALID_HANDLE);
+    if (!state) SetLastError(ERROR_INVALID_HANDLE);
     return state;
 }
 
@@ -95,12 +95,9 @@ constexpr DWORD kSuspendFailed = 0xFFFFFFFF;
 
 }  // namespace
 
-HANDLE createThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc procedure, void* argument,
+HANDLE CreateThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc procedure, void* argument,
                     DWORD flags, DWORD* threadId) {
-    if (procedure == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (procedure == nullptr) return failWith(ERROR_INVALID_PARAMETER, nullptr);
     auto thread = std::make_shared<ThreadState>((flags & CREATE_SUSPENDED) != 0 ? 1 : 0);
     std::shared_ptr<ThreadEntry> entry;
     HANDLE handle;
@@ -136,12 +133,12 @@ HANDLE createThread(const SECURITY_ATTRIBUTES*, DWORD stackSize, ThreadProc proc
     return handle;
 }
 
-DWORD getCurrentThreadId() {
+DWORD GetCurrentThreadId() {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     return kernel::currentEntry().id;
 }
 
-BOOL getExitCodeThread(HANDLE thread, DWORD* exitCode) {
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state || exitCode == nullptr) return 0;
@@ -149,7 +146,7 @@ BOOL getExitCodeThread(HANDLE thread, DWORD* exitCode) {
     return 1;
 }
 
-DWORD suspendThread(HANDLE thread) {
+DWORD SuspendThread(HANDLE thread) {
     std::unique_lock<std::mutex> lock(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state || state->ended || state->suspendCount >= MAXIMUM_SUSPEND_COUNT) return kSuspendFailed;
@@ -161,7 +158,7 @@ DWORD suspendThread(HANDLE thread) {
     return previous;
 }
 
-DWORD resumeThread(HANDLE thread) {
+DWORD ResumeThread(HANDLE thread) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state) return kSuspendFailed;
@@ -173,19 +170,16 @@ DWORD resumeThread(HANDLE thread) {
     return previous;
 }
 
-BOOL setThreadPriority(HANDLE thread, int priority) {
+BOOL SetThreadPriority(HANDLE thread, int priority) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     if (!state) return 0;
-    if (!validPriority(priority)) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!validPriority(priority)) return failWith(ERROR_INVALID_PARAMETER, 0);
     state->priority = priority;
     return 1;
 }
 
-int getThreadPriority(HANDLE thread) {
+int GetThreadPriority(HANDLE thread) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     auto state = resolveThread(thread);
     return state ? state->priority : THREAD_PRIORITY_ERROR_RETURN;
@@ -218,13 +212,12 @@ HANDLE openThreadStopEvent() {
     return kernel::openHandle(self->thread->stopEvent);
 }
 
-BOOL attachThreadInput(DWORD attach, DWORD attachTo, BOOL join) {
+BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL join) {
     std::lock_guard<std::mutex> guard(kernel::mutex());
     ThreadEntry* from = kernel::findEntry(attach);
     ThreadEntry* to = kernel::findEntry(attachTo);
     if (attach == attachTo || !from || !to || !from->queue || !to->queue) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        return failWith(ERROR_INVALID_PARAMETER, 0);
     }
     auto& list = from->inputAttachedTo;
     auto it = std::find(list.begin(), list.end(), attachTo);

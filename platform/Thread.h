@@ -38,19 +38,19 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 // Starts `procedure` with `argument` on a new thread with its own message
-// queue; with CREATE_SUSPENDED in `flags` it waits for resumeThread first.
+// queue; with CREATE_SUSPENDED in `flags` it waits for ResumeThread first.
 // `stackSize` 0 is the default size. Stores the id when `threadId` is not
 // null. Returns the thread's handle, null on failure.
-HANDLE createThread(const SECURITY_ATTRIBUTES* security, DWORD stackSize, ThreadProc procedure,
+HANDLE CreateThread(const SECURITY_ATTRIBUTES* security, DWORD stackSize, ThreadProc procedure,
                     void* argument, DWORD flags, DWORD* threadId);
 
 // The calling thread's id (never 0); a thread the layer did not start gets
 // one on its first call.
-DWORD getCurrentThreadId();
+DWORD GetCurrentThreadId();
 
 // STILL_ACTIVE while the thread runs, then its exit code. FALSE for a
 // handle that is not an open thread handle.
-BOOL getExitCodeThread(HANDLE thread, DWORD* exitCode);
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 // Suspension counts as on Windows and returns the previous count, or
 // 0xFFFFFFFF for a bad handle, an ended thread or a count already at
@@ -58,15 +58,15 @@ BOOL getExitCodeThread(HANDLE thread, DWORD* exitCode);
 // count is back to 0. A running thread is never stopped at an arbitrary
 // point: it parks at its next wait or message call in the layer (at
 // once when it suspends itself), and goes on when the count is back to 0.
-DWORD suspendThread(HANDLE thread);
-DWORD resumeThread(HANDLE thread);
+DWORD SuspendThread(HANDLE thread);
+DWORD ResumeThread(HANDLE thread);
 
 // The priority is kept with the thread and reported back; the host's
 // scheduler is left as it is, since raising a priority needs privileges a
 // game does not have. Only the THREAD_PRIORITY_* values are accepted.
-BOOL setThreadPriority(HANDLE thread, int priority);
+BOOL SetThreadPriority(HANDLE thread, int priority);
 // THREAD_PRIORITY_ERROR_RETURN for a bad handle.
-int getThreadPriority(HANDLE thread);
+int GetThreadPriority(HANDLE thread);
 
 // Asks the thread to end and to report `exitCode`: its stop event is set,
 // WM_QUIT(exitCode) follows the messages already in its queue, a suspension
@@ -84,6 +84,6 @@ HANDLE openThreadStopEvent();
 // Joins (attach TRUE) or separates the input state of the thread `attach`
 // and the thread `attachTo`. FALSE when either has no queue, they are the
 // same thread, or (separating) they were not attached.
-BOOL attachThreadInput(DWORD attach, DWORD attachTo, BOOL join);
+BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL join);
 
 }  // namespace platform

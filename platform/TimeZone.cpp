@@ -32,7 +32,7 @@ bool shifted(UINT64 value, INT64 seconds, UINT64& out) {
 
 }  // namespace
 
-BOOL fileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
     const UINT64 value = fileTimeValue(*utc);
     INT64 offset = 0;
     UINT64 result = 0;
@@ -45,7 +45,7 @@ BOOL fileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
     return 1;
 }
 
-BOOL localFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
     const UINT64 value = fileTimeValue(*local);
     if (value > kLargestTime - kStepsPerSecond * 86400) return 0;
     const INT64 seconds = static_cast<INT64>(value) / kStepsPerSecond;
@@ -60,12 +60,12 @@ BOOL localFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
     return 1;
 }
 
-void getLocalTime(SYSTEMTIME* out) {
+void GetLocalTime(SYSTEMTIME* out) {
     FILETIME now;
     FILETIME local;
-    getSystemTimeAsFileTime(&now);
-    if (!fileTimeToLocalFileTime(&now, &local)) local = now;
-    fileTimeToSystemTime(&local, out);
+    GetSystemTimeAsFileTime(&now);
+    if (!FileTimeToLocalFileTime(&now, &local)) local = now;
+    FileTimeToSystemTime(&local, out);
 }
 
 }  // namespace platform

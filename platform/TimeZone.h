@@ -13,13 +13,13 @@ namespace platform {
 // offset is the one in force at that moment (daylight saving included), not
 // today's. FALSE, *local untouched, when the result leaves the file time
 // range or the host cannot convert the moment.
-BOOL fileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
 
 // LocalFileTimeToFileTime: the inverse. A local time that a clock change
 // skips or repeats takes the offset of one side of the change.
-BOOL localFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
 
 // GetLocalTime: the local time now as fields.
-void getLocalTime(SYSTEMTIME* out);
+void GetLocalTime(SYSTEMTIME* out);
 
 }  // namespace platform

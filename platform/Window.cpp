@@ -10,12 +10,11 @@
 #include "platform/LastError.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
-#include "platform/detail/ControlSupport.h"
 #include "platform/detail/HandleTable.h"
 #include "platform/detail/WindowMetrics.h"
 #include "platform/detail/WindowOps.h"
-#include "platform/KernelObject.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/KernelObject.h"
+#include "platform/detail/ThreadRegistry.h"
 
 namespace platform {
 
@@ -120,24 +119,17 @@ int orDefault(int value, int fallback) { return value == CW_USEDEFAULT ? fallbac
 Window* makeWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                    int width, int height, HWND parent, HMENU menu) {
     auto windowClass = detail::findClass(className);
-    if (windowClass == nullptr) {
-        setLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
+    if (windowClass == nullptr) return failWith(ERROR_CANNOT_FIND_WND_CLASS, nullptr);
     Window* parentWindow = parent != nullptr ? findWindow(parent) : nullptr;
-    if (parent != nullptr && parentWindow == nullptr) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    if ((style & WS_CHILD) != 0 && parentWindow == nullptr) {
-        setLastError(ERROR_TLW_WITH_WSCHILD);
-        return nullptr;
-    }
+    if (parent != nullptr && parentWindow == nullptr)
+        return failWith(ERROR_INVALID_WINDOW_HANDLE, nullptr);
+    if ((style & WS_CHILD) != 0 && parentWindow == nullptr)
+        return failWith(ERROR_TLW_WITH_WSCHILD, nullptr);
     // An overlapped window always has a caption and clips its siblings.
     if ((style & (WS_CHILD | WS_POPUP)) == 0) style |= WS_CAPTION | WS_CLIPSIBLINGS;
 
     auto* w = new Window;
-    w->thread = getCurrentThreadId();
+    w->thread = GetCurrentThreadId();
     w->windowClass = windowClass;
     w->procedure = windowClass->procedure;
     w->style = style & ~WS_VISIBLE;  // shown once created
@@ -152,8 +144,7 @@ Window* makeWindow(DWORD exStyle, const char* className, const char* windowName,
     w->handle = detail::handleOf<HWND>(detail::addHandle(detail::HandleKind::Window, w));
     if (w->handle == nullptr) {
         delete w;
-        setLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+        return failWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     }
     if (w->isChild()) {
         w->parent = parent;
@@ -184,9 +175,6 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
                      void* param) {
     HWND handle;
     CREATESTRUCTA create{};
-    // The layer's own classes (dialogs and controls) are there from the
-    // first window on.
-    detail::ensureSystemClasses();
     {
         // The owner's queue, which its messages and WM_PAINT go to, exists
         // from its first window on.
@@ -233,14 +221,8 @@ BOOL DestroyWindow(HWND window) {
     {
         std::lock_guard<std::mutex> guard(treeMutex());
         Window* w = findWindow(window);
-        if (w == nullptr) {
-            setLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        if (w->thread != getCurrentThreadId()) {
-            setLastError(ERROR_ACCESS_DENIED);
-            return 0;
-        }
+        if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+        if (w->thread != GetCurrentThreadId()) return failWith(ERROR_ACCESS_DENIED, 0);
         if (w->destroying) return 1;
         w->destroying = true;
     }
@@ -355,10 +337,7 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     std::lock_guard<std::mutex> guard(treeMutex());
     const Window* w = findWindow(window);
-    if (w == nullptr) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->procedure);
@@ -377,10 +356,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     default:
         break;
     }
-    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
-        setLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+        return failWith(ERROR_INVALID_INDEX, 0);
     LONG_PTR value;
     std::memcpy(&value, w->extra.data() + index, sizeof value);
     return value;
@@ -389,16 +366,11 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     std::lock_guard<std::mutex> guard(treeMutex());
     Window* w = findWindow(window);
-    if (w == nullptr) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
     switch (index) {
     case GWLP_WNDPROC: {
-        if (w->thread != getCurrentThreadId() || value == 0) {
-            setLastError(value == 0 ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-            return 0;
-        }
+        if (w->thread != GetCurrentThreadId() || value == 0)
+            return failWith(value == 0 ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED, 0);
         auto previous = reinterpret_cast<LONG_PTR>(w->procedure);
         w->procedure = reinterpret_cast<WNDPROC>(value);
         return previous;
@@ -416,10 +388,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     default:
         break;
     }
-    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
-        setLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+        return failWith(ERROR_INVALID_INDEX, 0);
     LONG_PTR previous;
     std::memcpy(&previous, w->extra.data() + index, sizeof previous);
     std::memcpy(w->extra.data() + index, &value, sizeof value);
@@ -432,7 +402,7 @@ BOOL SetWindowTextA(HWND window, const char* text) {
 
 int GetWindowTextA(HWND window, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
-    if (detail::ownerOf(window) == getCurrentThreadId()) {
+    if (detail::ownerOf(window) == GetCurrentThreadId()) {
         return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
                                              reinterpret_cast<LPARAM>(buffer)));
     }
@@ -448,7 +418,7 @@ int GetWindowTextA(HWND window, char* buffer, int size) {
 }
 
 int GetWindowTextLengthA(HWND window) {
-    if (detail::ownerOf(window) == getCurrentThreadId())
+    if (detail::ownerOf(window) == GetCurrentThreadId())
         return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
     std::lock_guard<std::mutex> guard(treeMutex());
     const Window* w = findWindow(window);

@@ -45,14 +45,10 @@ std::shared_ptr<const WindowClass> findClass(const char* name) {
 ATOM registerClass(WindowClass entry) {
     if (entry.name.empty() || entry.procedure == nullptr || entry.classExtra < 0 || entry.windowExtra < 0 ||
         entry.windowExtra > 40000) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        return failWith(ERROR_INVALID_PARAMETER, 0);
     }
     std::lock_guard<std::mutex> guard(treeMutex());
-    if (findClass(entry.name.c_str()) != nullptr) {
-        setLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
+    if (findClass(entry.name.c_str()) != nullptr) return failWith(ERROR_CLASS_ALREADY_EXISTS, 0);
     ClassTable& table = classTable();
     entry.atom = ++table.lastAtom;
     table.classes.push_back(std::make_shared<const WindowClass>(std::move(entry)));
@@ -62,10 +58,8 @@ ATOM registerClass(WindowClass entry) {
 }  // namespace detail
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr)
+        return failWith(ERROR_INVALID_PARAMETER, 0);
     detail::WindowClass entry;
     entry.name = windowClass->lpszClassName;
     entry.style = windowClass->style;
@@ -78,10 +72,8 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA))
+        return failWith(ERROR_INVALID_PARAMETER, 0);
     const WNDCLASSA plain{windowClass->style,         windowClass->lpfnWndProc, windowClass->cbClsExtra,
                           windowClass->cbWndExtra,    windowClass->hInstance,   windowClass->hIcon,
                           windowClass->hCursor,       windowClass->hbrBackground,

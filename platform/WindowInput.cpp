@@ -5,9 +5,9 @@
 
 #include "platform/Clock.h"
 #include "platform/InputRouter.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/Keyboard.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/WindowMessages.h"
 #include "platform/detail/WindowOps.h"
 
@@ -52,7 +52,7 @@ WORD signedWord(LONG value) { return static_cast<WORD>(static_cast<std::int16_t>
 
 // Puts an input message into the owner's queue; tree lock held.
 void postInput(const Window& target, UINT message, WPARAM wParam, LPARAM lParam) {
-    const MSG msg{target.handle, message, wParam, lParam, tickCount(), pointer().position};
+    const MSG msg{target.handle, message, wParam, lParam, timeGetTime(), pointer().position};
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::ThreadEntry* entry = kernel::findEntry(target.thread);
     if (entry == nullptr || !entry->queue) return;

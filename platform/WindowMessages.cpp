@@ -6,10 +6,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Kernel.h"
-#include "platform/KernelObject.h"
+#include "platform/detail/KernelObject.h"
 #include "platform/LastError.h"
 #include "platform/Thread.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/MessageQueueHooks.h"
+#include "platform/detail/ThreadRegistry.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {
@@ -53,11 +54,8 @@ bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const DWORD owner = detail::ownerOf(window);
-    if (owner == 0) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (owner == getCurrentThreadId()) {
+    if (owner == 0) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+    if (owner == GetCurrentThreadId()) {
         WNDPROC procedure = detail::procedureOf(window);
         return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
     }
@@ -69,45 +67,36 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
                             DWORD_PTR* result) {
     const DWORD owner = detail::ownerOf(window);
-    if (owner == 0) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (owner == 0) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
     LRESULT answer = 0;
-    if (owner == getCurrentThreadId()) {
+    if (owner == GetCurrentThreadId()) {
         WNDPROC procedure = detail::procedureOf(window);
         answer = procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
     } else if (!sendToOtherThread(owner, window, message, wParam, lParam, kernel::deadlineAfter(timeout), answer)) {
-        setLastError(ERROR_TIMEOUT);
-        return 0;
+        return failWith(ERROR_TIMEOUT, 0);
     }
     if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
     return 1;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window == nullptr) return postThreadMessage(getCurrentThreadId(), message, wParam, lParam);
+    if (window == nullptr) return PostThreadMessageA(GetCurrentThreadId(), message, wParam, lParam);
     const DWORD owner = detail::ownerOf(window);
-    if (owner == 0) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    const MSG msg{window, message, wParam, lParam, tickCount(), detail::cursorPosition()};
+    if (owner == 0) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+    const MSG msg{window, message, wParam, lParam, timeGetTime(), detail::cursorPosition()};
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::ThreadEntry* entry = kernel::findEntry(owner);
-    if (entry == nullptr || !entry->queue || !entry->queue->post(msg)) {
-        setLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    if (entry == nullptr || !entry->queue || !entry->queue->post(msg))
+        return failWith(ERROR_NOT_ENOUGH_MEMORY, 0);
     kernel::notifyAll();
     return 1;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
-    if (detail::ownerOf(msg->hwnd) != getCurrentThreadId()) return 0;
+    if (detail::ownerOf(msg->hwnd) != GetCurrentThreadId()) return 0;
     if (msg->message == WM_TIMER && msg->lParam != 0) {
-        reinterpret_cast<TimerProc>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, tickCount());
+        reinterpret_cast<TimerProc>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, timeGetTime());
         return 0;
     }
     WNDPROC procedure = detail::procedureOf(msg->hwnd);
@@ -124,7 +113,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
             std::lock_guard<std::mutex> guard(kernel::mutex());
             queue = &kernel::currentQueue();
         }
-        messages = [queue] { return queue->hasNewInput(tickCount()) || queue->hasPaint(); };
+        messages = [queue] { return queue->hasNewInput(timeGetTime()) || queue->hasPaint(); };
     }
     return kernel::waitForObjects(count, handles, waitAll, ms, messages);
 }
@@ -132,15 +121,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
 bool modalLoop(const std::function<bool()>& finished) {
     MSG msg;
     while (!finished()) {
-        if (!peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
-            waitMessage();
+        if (!PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
+            WaitMessage();
             continue;
         }
         if (msg.message == WM_QUIT) return false;
-        if (!peekMessage(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) continue;
+        if (!PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) continue;
         if (msg.message == WM_QUIT) {
             // Came in between the two looks: it goes back for the outer loop.
-            postQuitMessage(static_cast<int>(msg.wParam));
+            PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
         DispatchMessageA(&msg);

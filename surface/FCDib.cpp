@@ -26,7 +26,7 @@ void showNoPixels(char tag, const pf::BITMAPINFOHEADER& h) {
     const std::string text = std::string(kFailureText) + tag + ")\ncolor depth:" +
                              std::to_string(h.biBitCount * h.biPlanes) + "\nwidth:" + std::to_string(h.biWidth) +
                              "\nheight:" + std::to_string(h.biHeight);
-    pf::messageBox(nullptr, text.c_str(), kFailureCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+    pf::MessageBoxA(nullptr, text.c_str(), kFailureCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
 }
 
 }  // namespace

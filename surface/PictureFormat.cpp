@@ -7,6 +7,7 @@
 #include "foundation/HeapText.h"
 #include "surface/FCCg.h"
 #include "surface/FCDib.h"
+#include "surface/FCSusiePlugIn.h"
 #include "surface/ImageExport.h"
 #include "surface/PictureTarget.h"
 #include "surface/UxGyuImage.h"
@@ -94,6 +95,8 @@ void loadPicture(const PictureLoad& load, PictureTarget& target) {
     if (format != nullptr && format->decode != nullptr) {
         format->decode(load, target);
     } else {
+        // What no reader here knows goes to the picture plug-ins.
+        if (open && load.info.kind() == UxImageInfo::kUnknown) FCSusiePlugIn().getPicture(load.file, target.dib());
         target.finishDib();
     }
     if (open && target.tookDib()) load.file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));

@@ -51,6 +51,10 @@ public:
     static constexpr int kSaveLzss2 = 0x70;           // any of these bits: LZSS2
     static constexpr int kSaveAlphaValues = 0x80;     // the alpha plane holds 0..255
 
+    // Keys the writer stores carry this tag bit in the first (default) key
+    // form and not in the second.
+    static constexpr pf::DWORD kKeyTag = 0x40000000;
+
     UxGyuImage();
     ~UxGyuImage();
 
@@ -189,10 +193,8 @@ private:
     // The scramble exchanges this many byte pairs of the colour block,
     // whatever its size; writer and reader draw the same pairs.
     static constexpr int kScramblePairs = 32;
-    // Keys the writer stores: the tag bit set in the first key form and
-    // clear in the second, and the replacement key (tagged the same way) for
-    // one that would come out as 0 or −1. Readers take keys as they are.
-    static constexpr pf::DWORD kKeyTag = 0x40000000;
+    // The replacement key (tagged as below) for one that would come out as
+    // 0 or −1. Readers take keys as they are.
     static constexpr pf::DWORD kReplacementKey = 0x1A3C0F96;
     static pf::LONG normalizeKey(pf::LONG key, bool secondForm);
 

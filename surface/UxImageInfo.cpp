@@ -102,8 +102,8 @@ bool UxImageInfo::probe(FCFile& file, pf::LONG argument) {
     std::vector<pf::BYTE> head(kProbeSize, 0);
     const std::size_t count = file.read(head.data(), static_cast<pf::DWORD>(head.size()));
     const int result = parseHeader(head.data(), count, argument);
-    // Files that only an image plug-in could read stay unknown: no plug-in
-    // reader is part of this system, so kNeedsFullLoad changes nothing.
+    // Files that only an image plug-in could read stay unknown; the loads
+    // hand them to the plug-ins (FCSusiePlugIn).
     if (kind_ == kUnknown && count == kProbeSize && detectKind(head.data(), count) == kJpeg) {
         // Large metadata can push the frame header past the first bytes;
         // such a file is probed from all of it.

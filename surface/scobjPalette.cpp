@@ -225,12 +225,12 @@ void scobjPalette::save(const char* path) const {
             write(file);
         } catch (...) {
             file.close();
-            pf::deleteFile(temporary.c_str());
+            pf::DeleteFileA(temporary.c_str());
             throw;
         }
     }
-    if (!pf::moveFileEx(temporary.c_str(), target.c_str(), pf::MOVEFILE_REPLACE_EXISTING)) {
-        pf::deleteFile(temporary.c_str());
+    if (!pf::MoveFileExA(temporary.c_str(), target.c_str(), pf::MOVEFILE_REPLACE_EXISTING)) {
+        pf::DeleteFileA(temporary.c_str());
         throw CannotWriteException(target.c_str());
     }
 }

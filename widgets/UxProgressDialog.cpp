@@ -1,13 +1,5 @@
 #include "widgets/UxProgressDialog.h"
 
-void UxProgressDialog::Params::set(pf::LONG start, pf::LONG pos, pf::LONG end, const char* text, bool flag) {
-    rangeStart = start;
-    position = pos;
-    rangeEnd = end;
-    message = FCString(text ? text : "");
-    flags = (flags & ~kFlagParam) | (flag ? 0 : kFlagParam);
-}
-
 UxProgressDialog::UxProgressDialog(int templateId) : FCModelessDialog(templateId) {}
 
 UxProgressDialog::~UxProgressDialog() = default;

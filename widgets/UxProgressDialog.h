@@ -10,25 +10,14 @@
 #include "widgets/FCModelessDialog.h"
 #include "widgets/UxProgressCtrl.h"
 
-class UxProgressDialog : public FCModelessDialog, public FoundationServices::ProgressSink {
+class UxProgressDialog : public FCModelessDialog, public FoundationServices::ProgressDialog {
 public:
     // Flags: bit 0 as given to setRangeParams, bit 1 the flag of create.
     static constexpr pf::DWORD kFlagParam = 0x1;
     static constexpr pf::DWORD kFlagCreate = 0x2;
 
-    // The progress parameter record: a template id above 0 asks for a
-    // dialog; the range, position and message it starts with; flag bit 0.
-    struct Params {
-        pf::LONG templateId = 0;
-        FCString message;
-        pf::LONG rangeStart = 0;
-        pf::LONG position = 0;
-        pf::LONG rangeEnd = 100;
-        pf::DWORD flags = 0;
-
-        // Stores bit 0 as the inverse of the flag.
-        void set(pf::LONG start, pf::LONG pos, pf::LONG end, const char* text, bool flag);
-    };
+    // The progress parameter record (foundation/ fills it too).
+    using Params = FoundationServices::ProgressRecord;
 
     // Range 0 to 100, position 0, flags clear, empty caption and message.
     explicit UxProgressDialog(int templateId);

@@ -1,8 +1,13 @@
 #include "widgets/WidgetsStartup.h"
 
+#include <memory>
+
 #include "foundation/FCString.h"
+#include "foundation/FoundationServices.h"
 #include "surface/SurfaceServices.h"
 #include "widgets/FCFileDialog.h"
+#include "widgets/OverwriteQuery.h"
+#include "widgets/UxProgressDialog.h"
 
 namespace {
 
@@ -14,6 +19,16 @@ bool chooseFileToOpen(FCString& path) {
     return true;
 }
 
+// A progress dialog that foundation/ opens for a long work of its own.
+std::unique_ptr<FoundationServices::ProgressDialog> openProgress(const FoundationServices::ProgressRequest& request) {
+    auto dialog = std::make_unique<UxProgressDialog>(request.settings.templateId);
+    dialog->setCaption(request.caption);
+    dialog->setMessage(request.settings.messageItem, request.message);
+    dialog->setRangeParams(request.settings.parent, false, 0, 0, request.steps);
+    dialog->create(request.settings.parent, request.createFlag);
+    return dialog;
+}
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -22,4 +37,8 @@ struct Registrar {
 
 }  // namespace
 
-void WidgetsStartup::install() { SurfaceServices::installFileChooser(chooseFileToOpen); }
+void WidgetsStartup::install() {
+    SurfaceServices::installFileChooser(chooseFileToOpen);
+    FoundationServices::installOverwriteQuery(OverwriteQuery::ask);
+    FoundationServices::installProgressFactory(openProgress);
+}

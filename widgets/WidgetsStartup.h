@@ -1,7 +1,9 @@
 // WidgetsStartup: installs what the lower folders need from widgets/
 // (SurfaceServices: the file chooser, FCFileDialog, that an FCDib asks when
-// it is given no file name). The engine installs it when it is loaded; a
-// test program that links the widget library calls install itself.
+// it is given no file name; FoundationServices: the overwrite question of a
+// file copy and the progress dialogs of the archive builder). The engine
+// installs it when it is loaded; a test program that links the widget
+// library calls install itself.
 #pragma once
 
 class WidgetsStartup {

@@ -81,9 +81,9 @@ TEST(Diagnostic, ExitScenarioShowsNothingAndWaits200ms) {
     ExitScenarioException e;
     Diagnostic& d = e;
     d.show(nullptr);
-    EXPECT_EQ(pf::tickCount(), 1200u);
+    EXPECT_EQ(pf::timeGetTime(), 1200u);
     d.show();
-    EXPECT_EQ(pf::tickCount(), 1400u);
+    EXPECT_EQ(pf::timeGetTime(), 1400u);
     EXPECT_TRUE(messageBoxScript().shown().empty());  // and no box failed the test
 }
 

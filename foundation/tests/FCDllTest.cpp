@@ -50,22 +50,22 @@ TEST(FCDll, AFailedLoadLeavesTheObjectEmpty) {
     EXPECT_FALSE(dll.load("no_such_module.dll", 0));
     EXPECT_EQ(dll.getModule(), nullptr) << "the earlier module was freed first";
     EXPECT_TRUE(dll.getName().isEmpty());
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_MOD_NOT_FOUND);
 }
 
 TEST(FCDll, EmptyObjectAnswersNullWithoutAskingTheSystem) {
     FCDll dll;
-    pf::setLastError(12345);
+    pf::SetLastError(12345);
     EXPECT_EQ(dll.getProcAddress("fcdllTestAdd"), nullptr);
-    EXPECT_EQ(pf::getLastError(), 12345u);
+    EXPECT_EQ(pf::GetLastError(), 12345u);
     dll.free();  // freeing nothing is harmless
-    EXPECT_EQ(pf::getLastError(), 12345u);
+    EXPECT_EQ(pf::GetLastError(), 12345u);
 }
 
 TEST(FCDll, MissingEntryIsNull) {
     FCDll dll(kModuleName);
     EXPECT_EQ(dll.getProcAddress("noSuchEntry"), nullptr);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_PROC_NOT_FOUND);
 }
 
 TEST(FCDll, TheModuleStaysLoadedUntilItsLastUserFreesIt) {

@@ -34,7 +34,7 @@ protected:
         drive_.writeFile("root/sub/c.txt", "");
         drive_.writeFile("root/sub/" HYO_UTF8 ".txt", "");
         drive_.writeFile("root/sub/root/d.txt", "");  // the prefix's text again, deeper in
-        ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
     }
 
     TempDrive drive_{'T'};

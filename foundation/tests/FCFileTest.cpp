@@ -60,7 +60,7 @@ TEST_F(FCFileTest, OpensMixedCasePathWithBackslashesOnCaseSensitiveDisk) {
 
 TEST_F(FCFileTest, RelativePathOpensAgainstCurrentFolder) {
     drive_.writeFile("game/res/a.bin", "abc");
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\game"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\game"));
     FCFile file;
     ASSERT_EQ(file.openRead("RES\\A.BIN"), 0u);
     EXPECT_EQ(readAll(file), "abc");
@@ -165,7 +165,7 @@ TEST_F(FCFileTest, OpenClosesWhatWasOpen) {
 
 TEST_F(FCFileTest, OpeningByPathNameNamesTheFullPath) {
     drive_.writeFile("n.txt", "n");
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
     FCFile file;
     ASSERT_EQ(file.open(FCPathName("n.txt"), pf::OPEN_EXISTING, pf::GENERIC_READ, pf::FILE_SHARE_READ,
                         pf::FILE_ATTRIBUTE_NORMAL),
@@ -437,8 +437,8 @@ TEST_F(FCFileTest, GetTimeKeepsLocalOrUniversalLastWrite) {
     fields.wSecond = 7;
     fields.wMilliseconds = 250;
     pf::FILETIME written;
-    ASSERT_TRUE(pf::systemTimeToFileTime(&fields, &written));
-    ASSERT_TRUE(pf::setFileTime(file.getHandle(), nullptr, nullptr, &written));
+    ASSERT_TRUE(pf::SystemTimeToFileTime(&fields, &written));
+    ASSERT_TRUE(pf::SetFileTime(file.getHandle(), nullptr, nullptr, &written));
 
     const pf::FILETIME utc = file.getTime(0, true);
     EXPECT_EQ(utc.dwLowDateTime, written.dwLowDateTime);
@@ -453,12 +453,12 @@ TEST_F(FCFileTest, GetTimeKeepsLocalOrUniversalLastWrite) {
     EXPECT_EQ(file.getMilliseconds(), 250);
 
     pf::FILETIME local;
-    ASSERT_TRUE(pf::fileTimeToLocalFileTime(&written, &local));
+    ASSERT_TRUE(pf::FileTimeToLocalFileTime(&written, &local));
     const pf::FILETIME kept = file.getTime(0, false);
     EXPECT_EQ(kept.dwLowDateTime, local.dwLowDateTime);
     EXPECT_EQ(kept.dwHighDateTime, local.dwHighDateTime);
     pf::SYSTEMTIME localFields;
-    ASSERT_TRUE(pf::fileTimeToSystemTime(&local, &localFields));
+    ASSERT_TRUE(pf::FileTimeToSystemTime(&local, &localFields));
     EXPECT_EQ(file.getHour(), localFields.wHour);
     EXPECT_EQ(file.getDay(), localFields.wDay);
 }
@@ -524,7 +524,7 @@ TEST_F(FCFileTest, MemoryFileTimeIsItsOwn) {
     FCFile file;
     ASSERT_EQ(file.openMemory(100, nullptr), 0);
     pf::FILETIME before;
-    pf::getSystemTimeAsFileTime(&before);
+    pf::GetSystemTimeAsFileTime(&before);
     const pf::FILETIME t = file.getTime(0, true);
     const auto value = [](const pf::FILETIME& f) {
         return (std::uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime;
@@ -532,7 +532,7 @@ TEST_F(FCFileTest, MemoryFileTimeIsItsOwn) {
     EXPECT_GT(value(t), 0u);
     EXPECT_LE(value(t), value(before));
     pf::SYSTEMTIME now;
-    pf::getSystemTime(&now);
+    pf::GetSystemTime(&now);
     EXPECT_EQ(file.getYear(), now.wYear);
 }
 

@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         drive_.writeFile("game/a.txt", "abc");
         drive_.writeFile("game/data/x.gyu", "");
-        ASSERT_TRUE(pf::setCurrentDirectory("T:\\game"));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\game"));
     }
 
     TempDrive drive_{'T'};

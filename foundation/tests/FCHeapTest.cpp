@@ -68,13 +68,13 @@ TEST(FCHeap, ProcessHeapFlags) {
 TEST(FCHeap, ObjectCreatesItsHeapOnce) {
     FCHeap heap;
     EXPECT_TRUE(heap.usesProcessHeap());
-    EXPECT_EQ(heap.getHeap(), pf::processHeap());
+    EXPECT_EQ(heap.getHeap(), pf::GetProcessHeap());
     void* early = heap.alloc(8, 0);  // on the process heap while there is no private one
     EXPECT_EQ(FCHeap::free(early), 1);
 
     EXPECT_TRUE(heap.create(0, 0, 0));
     pf::HHEAP first = heap.getHeap();
-    EXPECT_NE(first, pf::processHeap());
+    EXPECT_NE(first, pf::GetProcessHeap());
     EXPECT_FALSE(heap.usesProcessHeap());
     EXPECT_EQ(pf::heapStatus(first).initialSize, pf::pageSize());
     EXPECT_FALSE(heap.create(0, 0, 0));

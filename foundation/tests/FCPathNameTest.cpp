@@ -18,9 +18,9 @@ using platform::testing::TempDrive;
 class FCPathNameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
         drive_.writeFile("game/keep.txt", "");
-        ASSERT_TRUE(pf::setCurrentDirectory("T:\\game"));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\game"));
     }
     void TearDown() override { FCPathName::setCdRoot(nullptr); }
 
@@ -54,7 +54,7 @@ TEST_F(FCPathNameTest, CreateResolvesRelativeNamesAgainstCurrentFolder) {
 
 TEST_F(FCPathNameTest, CreateResolvesAtCreationNotLater) {
     FCPathName path("a.txt");
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
     EXPECT_STREQ(path.getPath(), "T:\\game\\a.txt");
     FCPathName copy(path);
     EXPECT_STREQ(copy.getPath(), "T:\\game\\a.txt");
@@ -82,7 +82,7 @@ TEST_F(FCPathNameTest, CdRootPrefixWithoutCdRomDriveLeavesRest) {
 
 TEST_F(FCPathNameTest, FolderCodes) {
     char program[1024];
-    const pf::DWORD n = pf::getModuleFileName(nullptr, program, sizeof program);
+    const pf::DWORD n = pf::GetModuleFileNameA(nullptr, program, sizeof program);
     ASSERT_GT(n, 0u);
     const std::string file(program, n);
     const std::string folder = file.substr(0, file.rfind('\\') + 1);
@@ -97,7 +97,7 @@ TEST_F(FCPathNameTest, FolderCodes) {
     EXPECT_STREQ(FCPathName(40000).getPath(), "");
 
     char temp[1024];
-    const pf::DWORD t = pf::getTempPath(sizeof temp, temp);
+    const pf::DWORD t = pf::GetTempPathA(sizeof temp, temp);
     ASSERT_GT(t, 0u);
     EXPECT_EQ(std::string(FCPathName(FCPathName::kTempFolder).getPath()), std::string(temp, t));
 

@@ -268,7 +268,7 @@ TEST(FCStringEdit, Boxes) {
     messageBoxScript().expect(pf::IDYES, "caption", "question");
     EXPECT_EQ(FCString("question").messageBox(nullptr, "caption", pf::MB_YESNO), pf::IDYES);
 
-    pf::setLastError(5);
+    pf::SetLastError(5);
     messageBoxScript().expect(pf::IDOK, "FCString class");
     FCString::showLastError("CreateDirectory");
     auto boxes = messageBoxScript().shown();

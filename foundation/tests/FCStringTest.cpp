@@ -293,7 +293,7 @@ TEST(FCString, AccessAndComparison) {
 TEST(FCString, CodePageForwardsToThePlatform) {
     EXPECT_EQ(FCString::getCodePage(), 932u);
     FCString::setCodePage(936);
-    EXPECT_EQ(pf::activeCodePage(), 936u);
+    EXPECT_EQ(pf::GetACP(), 936u);
     EXPECT_EQ(FCString::getCodePage(), 936u);
 }
 

@@ -131,7 +131,7 @@ TEST_F(FakeSystem, MemoryIsReadAtConstructionAndOnRefresh) {
 // The fields as one count of 100 ns steps.
 std::int64_t ticksOf(const pf::SYSTEMTIME& fields) {
     pf::FILETIME time{};
-    EXPECT_TRUE(pf::systemTimeToFileTime(&fields, &time));
+    EXPECT_TRUE(pf::SystemTimeToFileTime(&fields, &time));
     return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
 }
 
@@ -141,7 +141,7 @@ TEST(FCSystemInformation, LocalTimeIsReadAtConstructionAndOnUpdate) {
     FCSystemInformation info;
     const pf::SYSTEMTIME atStart = info.getLocalTime();
     pf::SYSTEMTIME utc;
-    pf::getSystemTime(&utc);
+    pf::GetSystemTime(&utc);
     EXPECT_GE(atStart.wYear, 2024);
     EXPECT_LE(std::abs(ticksOf(utc) - ticksOf(atStart)), 5 * kSecond) << "the local time of a UTC zone";
 

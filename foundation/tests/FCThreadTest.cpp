@@ -27,7 +27,7 @@ struct Loop {
         auto* loop = static_cast<Loop*>(self);
         loop->ready.set();
         pf::MSG msg;
-        while (pf::getMessage(&msg, nullptr, 0, 0) > 0) ++loop->messages;
+        while (pf::GetMessageA(&msg, nullptr, 0, 0) > 0) ++loop->messages;
         return 100;
     }
 };

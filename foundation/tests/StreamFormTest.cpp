@@ -116,7 +116,7 @@ TEST(StreamForm, TimeFromAFileIsItsLocalLastWriteTime) {
     FCFile file;
     ASSERT_EQ(file.openReadWrite("T:\\t.bin"), 0u);
     const pf::FILETIME written{0x88EE50A0u, 0x01CF385Cu};  // 2014-03-05 10:20:30.25 UTC
-    ASSERT_TRUE(pf::setFileTime(file.getHandle(), nullptr, nullptr, &written));
+    ASSERT_TRUE(pf::SetFileTime(file.getHandle(), nullptr, nullptr, &written));
     UxTime time;
     ASSERT_TRUE(time.setFromFile(file));
     EXPECT_EQ(time.getValue(), 130384884302500000ULL + 9 * 36000000000ULL);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileFaults.h"
+
 #include "platform/LastError.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/ScopedFileFailure.h"

@@ -140,11 +140,11 @@ TEST(UxMemFile, AttachedImageIsTakenAsItIsWhenItFitsTheBuffer) {
 TEST(UxMemFile, UntaggedBufferStartsAFreshImageOfItsLength) {
     Image slot(100, 0xEE);
     pf::FILETIME before;
-    pf::getSystemTimeAsFileTime(&before);
+    pf::GetSystemTimeAsFileTime(&before);
     UxMemFile file;
     ASSERT_EQ(file.create(100, slot.data()), 0);
     pf::FILETIME after;
-    pf::getSystemTimeAsFileTime(&after);
+    pf::GetSystemTimeAsFileTime(&after);
     EXPECT_EQ(std::memcmp(slot.data(), "MFH", 4), 0);
     EXPECT_EQ(word(slot, 4), 0u);
     EXPECT_EQ(word(slot, 8), 0u);

@@ -11,7 +11,7 @@
 
 #include "foundation/FCPathName.h"
 #include "platform/CodePage.h"
-#include "platform/FileFaults.h"
+
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
 #include "platform/testing/FolderTree.h"
@@ -302,7 +302,7 @@ TEST_F(UxZIPTest, FailedReadDuringAnEntryLeavesNoPartialFile) {
 TEST_F(UxZIPTest, PathsAreMadeFullAndFolderCodesNameTheTarget) {
     fs::create_directories(host("cur"));
     makeZip("cur/in.zip", {"s|f.txt|here"});
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\cur"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\cur"));
     UxZIP zip(1024);
     EXPECT_FALSE(zip.hasArchivePath());
     zip.setArchivePath("in.zip");

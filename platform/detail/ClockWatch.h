@@ -1,4 +1,4 @@
-// Inside the layer: lets a thread that keeps time by tickCount() sleep until
+// Inside the layer: lets a thread that keeps time by timeGetTime() sleep until
 // a real deadline or until the fake clock moves, whichever comes first, so
 // that timers and paced sound outputs follow a fake clock that tests advance.
 #pragma once

@@ -71,7 +71,7 @@ const char* languageOf(BYTE charSet) {
     case GB2312_CHARSET: return "zh-cn";
     case ANSI_CHARSET: return "en";
     case DEFAULT_CHARSET:
-        switch (activeCodePage()) {
+        switch (GetACP()) {
         case CP_JAPANESE: return "ja";
         case CP_CHINESE_SIMPLIFIED: return "zh-cn";
         default: return "en";

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/detail/FaceResolver.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 
 namespace platform::gdi {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/Font.h"
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/detail/ScaledFont.h"
 
 namespace platform {

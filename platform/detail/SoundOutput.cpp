@@ -39,7 +39,7 @@ void markServed(const void* output, std::optional<std::uint64_t> moves) {
     paced().settled.notify_all();
 }
 
-// The null and capture outputs: time is tickCount(), so a fake clock paces
+// The null and capture outputs: time is timeGetTime(), so a fake clock paces
 // them. A pacing thread plays what is due every 10 ms, or whenever the fake
 // clock moves; callers may pump in between.
 class PacedOutput final : public SoundOutput {
@@ -89,7 +89,7 @@ private:
     }
 
     void rebase() {
-        base_ = tickCount();
+        base_ = timeGetTime();
         baseFake_ = fakeClockInstalled();
         framesDone_ = 0;
     }
@@ -106,7 +106,7 @@ private:
             rebase();
             return;
         }
-        std::uint64_t elapsed = static_cast<DWORD>(tickCount() - base_);
+        std::uint64_t elapsed = static_cast<DWORD>(timeGetTime() - base_);
         std::uint64_t due = elapsed * format_.rate / 1000;
         if (due < framesDone_) {  // the 32-bit count wrapped
             rebase();

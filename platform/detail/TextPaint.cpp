@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/GdiColor.h"
+#include "platform/detail/GdiColor.h"
 
 namespace platform::font {
 

@@ -2,7 +2,7 @@
 // the glyphs in the text colour and the lines across the text.
 #pragma once
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/detail/FontObject.h"
 #include "platform/detail/TextRun.h"
 

@@ -12,7 +12,7 @@ TextRun layOutRun(ScaledFont& font, UINT codePage, const char* text, int count) 
         RunChar c;
         c.offset = i;
         const auto lead = static_cast<BYTE>(text[i]);
-        if (isLeadByte(codePage, lead) && i + 1 < count) {
+        if (IsDBCSLeadByteEx(codePage, lead) && i + 1 < count) {
             c.length = 2;
             c.code = (static_cast<UINT>(lead) << 8) | static_cast<BYTE>(text[i + 1]);
         } else {

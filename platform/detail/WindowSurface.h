@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/GdiObjects.h"
+#include "platform/detail/GdiObjects.h"
 #include "platform/detail/RegionShape.h"
 
 namespace platform::detail {

@@ -4,8 +4,8 @@
 
 #include "platform/detail/HandleTable.h"
 #include "platform/detail/WindowMetrics.h"
-#include "platform/KernelObject.h"
-#include "platform/ThreadRegistry.h"
+#include "platform/detail/KernelObject.h"
+#include "platform/detail/ThreadRegistry.h"
 
 namespace platform::detail {
 namespace {

@@ -1,5 +1,5 @@
 // Captures debug output for the lifetime of the object, one entry per
-// outputDebugString call, converted to UTF-8. The previous sink comes back
+// OutputDebugStringA call, converted to UTF-8. The previous sink comes back
 // on destruction.
 #pragma once
 

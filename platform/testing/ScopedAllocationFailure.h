@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Heap.h"
+#include "platform/detail/AllocationFaults.h"
 
 namespace platform::testing {
 

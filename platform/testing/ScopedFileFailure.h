@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 
 namespace platform::testing {
 

@@ -20,13 +20,13 @@ TempDrive::TempDrive(char letter, UINT driveType) : letter_(letter) {
     }
     host_ = pattern;
     char current[4096] = {};
-    if (getCurrentDirectory(sizeof current, current) < sizeof current) oldCurrent_ = current;
+    if (GetCurrentDirectoryA(sizeof current, current) < sizeof current) oldCurrent_ = current;
     hadBinding_ = driveBinding(letter_, oldHost_, oldType_);
     if (!bindDrive(letter_, host_, driveType)) ADD_FAILURE() << "cannot bind drive " << letter_;
 }
 
 TempDrive::~TempDrive() {
-    if (!oldCurrent_.empty()) setCurrentDirectory(oldCurrent_.c_str());
+    if (!oldCurrent_.empty()) SetCurrentDirectoryA(oldCurrent_.c_str());
     if (hadBinding_) {
         bindDrive(letter_, oldHost_, oldType_);
     } else {

@@ -60,9 +60,9 @@ LRESULT TestWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void pumpMessages() {
     MSG msg;
-    while (peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            postQuitMessage(static_cast<int>(msg.wParam));
+            PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
         DispatchMessageA(&msg);

@@ -96,7 +96,7 @@ const Tables& tables() {
 // Restores the active code page when a test that changes it ends.
 class ActiveCodePageGuard {
 public:
-    ActiveCodePageGuard() : saved_(pf::activeCodePage()) {}
+    ActiveCodePageGuard() : saved_(pf::GetACP()) {}
     ~ActiveCodePageGuard() { pf::setActiveCodePage(saved_); }
 
 private:
@@ -112,17 +112,17 @@ std::u16string decoded(pf::UINT cp, const std::string& bytes) {
 // ---------------------------------------------------------------------------
 
 TEST(ActiveCodePage, StartsAt932AndTakesOnlyTheEnginesCodePages) {
-    EXPECT_EQ(pf::activeCodePage(), 932u);
+    EXPECT_EQ(pf::GetACP(), 932u);
     ActiveCodePageGuard guard;
     EXPECT_TRUE(pf::setActiveCodePage(1252));
     EXPECT_EQ(pf::resolveCodePage(0), 1252u);
     EXPECT_EQ(pf::resolveCodePage(936), 936u);
     for (pf::UINT refused : {0u, 437u, 65001u, 950u}) {
         EXPECT_FALSE(pf::setActiveCodePage(refused)) << refused;
-        EXPECT_EQ(pf::activeCodePage(), 1252u);
+        EXPECT_EQ(pf::GetACP(), 1252u);
     }
     EXPECT_TRUE(pf::setActiveCodePage(936));
-    EXPECT_TRUE(pf::isLeadByte(0, 0xFE));  // 0 follows the active code page
+    EXPECT_TRUE(pf::IsDBCSLeadByteEx(0, 0xFE));  // 0 follows the active code page
     EXPECT_EQ(decoded(0, "\xC4\xE3"), u"\u4F60");
 }
 
@@ -136,7 +136,7 @@ TEST(CodePageTables, ByteClassesAgreeWithTheCodecs) {
         for (int b = 0; b < 256; ++b) {
             bool extra = std::find(extras.begin(), extras.end(), b) != extras.end();
             char c = classes[b];
-            EXPECT_EQ(pf::isLeadByte(cp, static_cast<pf::BYTE>(b)),
+            EXPECT_EQ(pf::IsDBCSLeadByteEx(cp, static_cast<pf::BYTE>(b)),
                       c == 'L' || c == 'B' || extra)
                 << cp << " byte " << b;
             EXPECT_EQ(pf::isTrailByte(cp, static_cast<pf::BYTE>(b)), c == 'T' || c == 'B')
@@ -198,8 +198,8 @@ TEST(CodePageTables, CaseMappingAgreesWithPython) {
     for (const CaseRecord& r : tables().cases) {
         byBytes[{r.cp, r.bytes}] = &r;
         SCOPED_TRACE(testing::Message() << r.cp << " " << testing::PrintToString(r.bytes));
-        EXPECT_EQ(decoded(r.cp, pf::mapText(r.cp, pf::LCMAP_UPPERCASE, r.bytes).value()), r.upper);
-        EXPECT_EQ(decoded(r.cp, pf::mapText(r.cp, pf::LCMAP_LOWERCASE, r.bytes).value()), r.lower);
+        EXPECT_EQ(decoded(r.cp, pf::LCMapStringA(r.cp, pf::LCMAP_UPPERCASE, r.bytes).value()), r.upper);
+        EXPECT_EQ(decoded(r.cp, pf::LCMapStringA(r.cp, pf::LCMAP_LOWERCASE, r.bytes).value()), r.lower);
     }
     // The runtime's single-byte mapping: exactly the single-byte characters
     // whose other case is again a single byte change.
@@ -209,8 +209,8 @@ TEST(CodePageTables, CaseMappingAgreesWithPython) {
             auto it = byBytes.find({cp, text});
             std::u16string self = decoded(cp, text);
             std::string upper = text, lower = text;
-            pf::upperText(cp, upper.data());
-            pf::lowerText(cp, lower.data());
+            pf::_mbsupr(cp, upper.data());
+            pf::_mbslwr(cp, lower.data());
             EXPECT_EQ(decoded(cp, upper), it != byBytes.end() ? it->second->upper : self)
                 << cp << " byte " << b;
             EXPECT_EQ(decoded(cp, lower), it != byBytes.end() ? it->second->lower : self)
@@ -220,7 +220,7 @@ TEST(CodePageTables, CaseMappingAgreesWithPython) {
     // Characters without a case come back unchanged.
     for (const PairRecord& r : tables().pairs) {
         if (byBytes.count({r.cp, r.bytes})) continue;
-        EXPECT_EQ(decoded(r.cp, pf::mapText(r.cp, pf::LCMAP_UPPERCASE, r.bytes).value()), r.text);
+        EXPECT_EQ(decoded(r.cp, pf::LCMapStringA(r.cp, pf::LCMAP_UPPERCASE, r.bytes).value()), r.text);
     }
 }
 
@@ -271,7 +271,7 @@ TEST(Conversions, RefuseUnsupportedCodePages) {
         EXPECT_FALSE(pf::fromUtf16(cp, u"a"));
         EXPECT_FALSE(pf::toUtf8(cp, "a"));
         EXPECT_FALSE(pf::fromUtf8(cp, "a"));
-        EXPECT_FALSE(pf::mapText(cp, pf::LCMAP_UPPERCASE, "a"));
+        EXPECT_FALSE(pf::LCMapStringA(cp, pf::LCMAP_UPPERCASE, "a"));
     }
     EXPECT_TRUE(pf::isSupportedCodePage(0));
     EXPECT_TRUE(pf::isSupportedCodePage(65001));
@@ -330,18 +330,18 @@ TEST(Stepping, NextAndPrevWalkMixedText) {
         SCOPED_TRACE(testing::Message() << c.cp << " " << testing::PrintToString(c.text));
         const char* p = c.text;
         for (std::size_t i = 1; i < c.starts.size(); ++i) {
-            p = pf::charNext(c.cp, p);
+            p = pf::CharNextExA(c.cp, p);
             EXPECT_EQ(p - c.text, c.starts[i]);
         }
-        EXPECT_EQ(pf::charNext(c.cp, p), p);  // stays on the terminator
+        EXPECT_EQ(pf::CharNextExA(c.cp, p), p);  // stays on the terminator
         for (std::size_t i = c.starts.size() - 1; i > 0; --i) {
-            EXPECT_EQ(pf::charPrev(c.cp, c.text, c.text + c.starts[i]) - c.text, c.starts[i - 1]);
+            EXPECT_EQ(pf::CharPrevExA(c.cp, c.text, c.text + c.starts[i]) - c.text, c.starts[i - 1]);
         }
-        EXPECT_EQ(pf::charPrev(c.cp, c.text, c.text), c.text);
+        EXPECT_EQ(pf::CharPrevExA(c.cp, c.text, c.text), c.text);
     }
     // From inside a double-byte character back to its own start.
-    EXPECT_EQ(pf::charPrev(932, kMixed932, kMixed932 + 2), kMixed932 + 1);
-    EXPECT_EQ(pf::charPrev(932, kMixed932, kMixed932 + 5), kMixed932 + 4);
+    EXPECT_EQ(pf::CharPrevExA(932, kMixed932, kMixed932 + 2), kMixed932 + 1);
+    EXPECT_EQ(pf::CharPrevExA(932, kMixed932, kMixed932 + 5), kMixed932 + 4);
 }
 
 TEST(Stepping, CharacterCodes) {
@@ -354,7 +354,7 @@ TEST(Stepping, CharacterCodes) {
         {932, 6, 0x81},   {932, 7, 0},      {1252, 1, 0x82}, {936, 1, 0x82A0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pf::charCode(c.cp, kMixed932 + c.offset), c.code) << c.cp << " @" << c.offset;
+        EXPECT_EQ(pf::_mbsnextc(c.cp, kMixed932 + c.offset), c.code) << c.cp << " @" << c.offset;
     }
 }
 
@@ -373,12 +373,12 @@ TEST(CaseMapping, LeavesDoubleByteCharactersAlone) {
     };
     for (const Case& c : cases) {
         std::string lower = c.text, upper = c.text;
-        pf::lowerText(c.cp, lower.data());
-        pf::upperText(c.cp, upper.data());
+        pf::_mbslwr(c.cp, lower.data());
+        pf::_mbsupr(c.cp, upper.data());
         EXPECT_EQ(lower, c.lower);
         EXPECT_EQ(upper, c.upper);
     }
-    pf::lowerText(932, nullptr);  // nothing to do, no crash
+    pf::_mbslwr(932, nullptr);  // nothing to do, no crash
 }
 
 TEST(MapText, WidthAndKanaTables) {
@@ -410,7 +410,7 @@ TEST(MapText, WidthAndKanaTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cp << " " << std::hex << c.flags << " " << c.in);
-        std::optional<std::string> mapped = pf::mapText(c.cp, c.flags, mb(c.cp, c.in));
+        std::optional<std::string> mapped = pf::LCMapStringA(c.cp, c.flags, mb(c.cp, c.in));
         ASSERT_TRUE(mapped);
         EXPECT_EQ(pf::toUtf8(c.cp, *mapped), c.out);
     }
@@ -420,10 +420,10 @@ TEST(MapText, RefusesBadFlagsAndUndecodableText) {
     using namespace pf;
     for (DWORD flags : {DWORD{0}, LCMAP_LOWERCASE | LCMAP_UPPERCASE, LCMAP_HIRAGANA | LCMAP_KATAKANA,
                         LCMAP_HALFWIDTH | LCMAP_FULLWIDTH, DWORD{0x1}, DWORD{0x400}}) {
-        EXPECT_FALSE(mapText(932, flags, "abc")) << std::hex << flags;
+        EXPECT_FALSE(LCMapStringA(932, flags, "abc")) << std::hex << flags;
     }
-    EXPECT_FALSE(mapText(932, LCMAP_UPPERCASE, "ab\x85\x40"));
-    EXPECT_FALSE(mapText(932, LCMAP_UPPERCASE, "ab\x81"));
+    EXPECT_FALSE(LCMapStringA(932, LCMAP_UPPERCASE, "ab\x85\x40"));
+    EXPECT_FALSE(LCMapStringA(932, LCMAP_UPPERCASE, "ab\x81"));
 }
 
 // ---------------------------------------------------------------------------
@@ -439,7 +439,7 @@ TEST(CompareText, ByteEqualityAndUnsignedOrder) {
         {"a", "A", 1},      {"\x82\xA0", "z", 1}, {"z", "\x82\xA0", -1}, {nullptr, "a", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pf::compareText(c.a, c.b), c.result)
+        EXPECT_EQ(pf::lstrcmpA(c.a, c.b), c.result)
             << testing::PrintToString(c.a ? c.a : "(null)") << " "
             << testing::PrintToString(c.b ? c.b : "(null)");
     }

@@ -17,7 +17,7 @@ pf::FILETIME timeOf(int year, int month, int day, int hour, int minute, int seco
     fields.wSecond = static_cast<pf::WORD>(second);
     fields.wMilliseconds = static_cast<pf::WORD>(ms);
     pf::FILETIME out;
-    EXPECT_TRUE(pf::systemTimeToFileTime(&fields, &out));
+    EXPECT_TRUE(pf::SystemTimeToFileTime(&fields, &out));
     return out;
 }
 
@@ -25,14 +25,14 @@ TEST(DosDateTimeTest, PacksFieldsAndDropsTheOddSecond) {
     pf::WORD date = 0;
     pf::WORD time = 0;
     const pf::FILETIME t = timeOf(2026, 3, 4, 5, 6, 7, 89);
-    ASSERT_TRUE(pf::fileTimeToDosDateTime(&t, &date, &time));
+    ASSERT_TRUE(pf::FileTimeToDosDateTime(&t, &date, &time));
     EXPECT_EQ(date, ((2026 - 1980) << 9) | (3 << 5) | 4);
     EXPECT_EQ(time, (5 << 11) | (6 << 5) | 3);
 
     pf::FILETIME back;
-    ASSERT_TRUE(pf::dosDateTimeToFileTime(date, time, &back));
+    ASSERT_TRUE(pf::DosDateTimeToFileTime(date, time, &back));
     pf::SYSTEMTIME fields;
-    ASSERT_TRUE(pf::fileTimeToSystemTime(&back, &fields));
+    ASSERT_TRUE(pf::FileTimeToSystemTime(&back, &fields));
     EXPECT_EQ(fields.wYear, 2026);
     EXPECT_EQ(fields.wSecond, 6);  // two-second steps
     EXPECT_EQ(fields.wMilliseconds, 0);
@@ -42,13 +42,13 @@ TEST(DosDateTimeTest, RefusesWhatTheFormCannotHold) {
     pf::WORD date = 0x1234;
     pf::WORD time = 0x5678;
     for (const pf::FILETIME t : {timeOf(1979, 12, 31, 23, 59, 59, 0), timeOf(2108, 1, 1, 0, 0, 0, 0)}) {
-        EXPECT_FALSE(pf::fileTimeToDosDateTime(&t, &date, &time));
-        EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_PARAMETER);
+        EXPECT_FALSE(pf::FileTimeToDosDateTime(&t, &date, &time));
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_PARAMETER);
     }
     EXPECT_EQ(date, 0x1234);
     EXPECT_EQ(time, 0x5678);
     const pf::FILETIME last = timeOf(2107, 12, 31, 23, 59, 59, 999);
-    EXPECT_TRUE(pf::fileTimeToDosDateTime(&last, &date, &time));
+    EXPECT_TRUE(pf::FileTimeToDosDateTime(&last, &date, &time));
 
     pf::FILETIME out{};
     const struct {
@@ -63,7 +63,7 @@ TEST(DosDateTimeTest, RefusesWhatTheFormCannotHold) {
         {(46 << 9) | (1 << 5) | 1, 30},  // second 60
     };
     for (const auto& b : bad) {
-        EXPECT_FALSE(pf::dosDateTimeToFileTime(b.date, b.time, &out));
+        EXPECT_FALSE(pf::DosDateTimeToFileTime(b.date, b.time, &out));
     }
     EXPECT_EQ(out.dwLowDateTime, 0u);
 }

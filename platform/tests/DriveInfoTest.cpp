@@ -24,17 +24,17 @@ TEST(DriveInfoTest, VolumeOfABoundDrive) {
     pf::DWORD serial = 0;
     pf::DWORD component = 0;
     pf::DWORD flags = 0;
-    ASSERT_TRUE(pf::getVolumeInformation("Q:\\", label, sizeof label, &serial, &component, &flags, fileSystem,
+    ASSERT_TRUE(pf::GetVolumeInformationA("Q:\\", label, sizeof label, &serial, &component, &flags, fileSystem,
                                          sizeof fileSystem));
     EXPECT_STREQ(label, "GAME_DISC");
     EXPECT_GT(component, 0u);
     EXPECT_TRUE(flags & pf::FILE_CASE_PRESERVED_NAMES);
     EXPECT_NE(fileSystem[0], '\0');
     // The label of the same disc through its other forms.
-    EXPECT_TRUE(pf::getVolumeInformation("q:", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(pf::GetVolumeInformationA("q:", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_STREQ(label, "GAME_DISC");
-    EXPECT_FALSE(pf::getVolumeInformation("Q:\\", label, 5, nullptr, nullptr, nullptr, nullptr, 0));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_BAD_LENGTH);
+    EXPECT_FALSE(pf::GetVolumeInformationA("Q:\\", label, 5, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_BAD_LENGTH);
     pf::unbindDrive('Q');
 }
 
@@ -42,14 +42,14 @@ TEST(DriveInfoTest, FreeSpaceAgreesBetweenBothForms) {
     TempDrive drive('T');
     drive.writeFile("sub/x", "");
     pf::UINT64 available = 0, total = 0, free = 0;
-    ASSERT_TRUE(pf::getDiskFreeSpaceEx("T:", &available, &total, &free));
+    ASSERT_TRUE(pf::GetDiskFreeSpaceExA("T:", &available, &total, &free));
     EXPECT_GT(total, 0u);
     EXPECT_LE(free, total);
     EXPECT_LE(available, free);
-    ASSERT_TRUE(pf::getDiskFreeSpaceEx("T:\\sub\\", nullptr, &total, nullptr));
+    ASSERT_TRUE(pf::GetDiskFreeSpaceExA("T:\\sub\\", nullptr, &total, nullptr));
 
     pf::DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
-    ASSERT_TRUE(pf::getDiskFreeSpace("T:", &sectors, &bytes, &freeClusters, &clusters));
+    ASSERT_TRUE(pf::GetDiskFreeSpaceA("T:", &sectors, &bytes, &freeClusters, &clusters));
     EXPECT_EQ(bytes, 512u);
     EXPECT_GT(sectors, 0u);
     if (clusters != 0xFFFFFFFFu) {
@@ -72,14 +72,14 @@ TEST(DriveInfoTest, Failures) {
     pf::unbindDrive('Q');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
-        EXPECT_FALSE(pf::getVolumeInformation(c.root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
-        EXPECT_EQ(pf::getLastError(), c.error);
+        EXPECT_FALSE(pf::GetVolumeInformationA(c.root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+        EXPECT_EQ(pf::GetLastError(), c.error);
     }
-    EXPECT_FALSE(pf::getDiskFreeSpaceEx("T:\\file", nullptr, nullptr, nullptr));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_DIRECTORY);
+    EXPECT_FALSE(pf::GetDiskFreeSpaceExA("T:\\file", nullptr, nullptr, nullptr));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_DIRECTORY);
     ASSERT_TRUE(pf::bindDrive('Q', drive.hostPath("missing")));
-    EXPECT_FALSE(pf::getDiskFreeSpaceEx("Q:", nullptr, nullptr, nullptr));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_NOT_READY);
+    EXPECT_FALSE(pf::GetDiskFreeSpaceExA("Q:", nullptr, nullptr, nullptr));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_NOT_READY);
     pf::unbindDrive('Q');
 }
 

@@ -21,33 +21,33 @@ class File {
 public:
     File(const std::string& path, pf::DWORD access, pf::DWORD share, pf::DWORD disposition,
          pf::DWORD attributes = pf::FILE_ATTRIBUTE_NORMAL)
-        : handle_(pf::createFile(path.c_str(), access, share, disposition, attributes)),
-          error_(pf::getLastError()) {}
+        : handle_(pf::CreateFileA(path.c_str(), access, share, disposition, attributes)),
+          error_(pf::GetLastError()) {}
     ~File() {
-        if (isOpen()) pf::closeHandle(handle_);
+        if (isOpen()) pf::CloseHandle(handle_);
     }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
     bool isOpen() const { return handle_ != pf::INVALID_HANDLE_VALUE; }
     pf::HANDLE get() const { return handle_; }
-    // The last error createFile left.
+    // The last error CreateFileA left.
     pf::DWORD error() const { return error_; }
 
     std::string read(pf::DWORD count) const {
         std::string bytes(count, '\0');
         pf::DWORD got = 0;
-        EXPECT_TRUE(pf::readFile(handle_, bytes.data(), count, &got));
+        EXPECT_TRUE(pf::ReadFile(handle_, bytes.data(), count, &got));
         bytes.resize(got);
         return bytes;
     }
     void write(const std::string& bytes) const {
         pf::DWORD put = 0;
-        EXPECT_TRUE(pf::writeFile(handle_, bytes.data(), static_cast<pf::DWORD>(bytes.size()), &put));
+        EXPECT_TRUE(pf::WriteFile(handle_, bytes.data(), static_cast<pf::DWORD>(bytes.size()), &put));
         EXPECT_EQ(put, bytes.size());
     }
     pf::DWORD seek(pf::LONG distance, pf::DWORD method) const {
-        return pf::setFilePointer(handle_, distance, nullptr, method);
+        return pf::SetFilePointer(handle_, distance, nullptr, method);
     }
 
 private:
@@ -96,7 +96,7 @@ TEST_F(FileHandle, Dispositions) {
     for (const Case& c : cases) {
         const std::string name = "case" + std::to_string(n++);
         if (c.exists) drive.writeFile(name, "old");
-        pf::setLastError(12345);
+        pf::SetLastError(12345);
         {
             File file(path(name), kReadWrite, 0, c.disposition);
             EXPECT_EQ(file.isOpen(), c.opens) << name;
@@ -126,10 +126,10 @@ TEST_F(FileHandle, ReadWriteAndThePointer) {
 
     // Before the start: fails and leaves the pointer.
     EXPECT_EQ(file.seek(-6, pf::FILE_CURRENT), pf::INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_NEGATIVE_SEEK);
     EXPECT_EQ(file.seek(0, pf::FILE_CURRENT), 5u);
     EXPECT_EQ(file.seek(0, 3), pf::INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_PARAMETER);
 
     // Past the end: a write there leaves zeros between.
     EXPECT_EQ(file.seek(13, pf::FILE_BEGIN), 13u);
@@ -138,39 +138,39 @@ TEST_F(FileHandle, ReadWriteAndThePointer) {
 
     // The end moves to the pointer, both ways.
     EXPECT_EQ(file.seek(5, pf::FILE_BEGIN), 5u);
-    ASSERT_TRUE(pf::setEndOfFile(file.get()));
-    EXPECT_EQ(pf::getFileSize(file.get(), nullptr), 5u);
+    ASSERT_TRUE(pf::SetEndOfFile(file.get()));
+    EXPECT_EQ(pf::GetFileSize(file.get(), nullptr), 5u);
     EXPECT_EQ(file.seek(8, pf::FILE_BEGIN), 8u);
-    ASSERT_TRUE(pf::setEndOfFile(file.get()));
+    ASSERT_TRUE(pf::SetEndOfFile(file.get()));
     EXPECT_EQ(drive.readFile("data.bin"), std::string("hello\0\0\0", 8));
-    EXPECT_TRUE(pf::flushFileBuffers(file.get()));
+    EXPECT_TRUE(pf::FlushFileBuffers(file.get()));
 }
 
 TEST_F(FileHandle, PositionsBeyond32Bits) {
     File file(path("big.bin"), kReadWrite, 0, pf::CREATE_ALWAYS);
     ASSERT_TRUE(file.isOpen());
     pf::LONG high = 1;
-    EXPECT_EQ(pf::setFilePointer(file.get(), 16, &high, pf::FILE_BEGIN), 16u);
+    EXPECT_EQ(pf::SetFilePointer(file.get(), 16, &high, pf::FILE_BEGIN), 16u);
     EXPECT_EQ(high, 1);
-    EXPECT_EQ(pf::getLastError(), 0u);
+    EXPECT_EQ(pf::GetLastError(), 0u);
     file.write("x");  // a sparse file of 4 GiB + 17 bytes
 
     pf::DWORD sizeHigh = 0;
-    EXPECT_EQ(pf::getFileSize(file.get(), &sizeHigh), 17u);
+    EXPECT_EQ(pf::GetFileSize(file.get(), &sizeHigh), 17u);
     EXPECT_EQ(sizeHigh, 1u);
     pf::INT64 size = 0;
-    ASSERT_TRUE(pf::getFileSizeEx(file.get(), &size));
+    ASSERT_TRUE(pf::GetFileSizeEx(file.get(), &size));
     EXPECT_EQ(size, 0x100000011LL);
 
     // Without the high half, a position above 32 bits cannot be reported.
     EXPECT_EQ(file.seek(0, pf::FILE_END), pf::INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_PARAMETER);
     pf::INT64 position = 0;
-    ASSERT_TRUE(pf::setFilePointerEx(file.get(), -1, &position, pf::FILE_END));
+    ASSERT_TRUE(pf::SetFilePointerEx(file.get(), -1, &position, pf::FILE_END));
     EXPECT_EQ(position, 0x100000010LL);
     EXPECT_EQ(file.read(1), "x");
     high = -2;  // high -2, low -16: -(2^32 + 16) from 4 GiB + 17 gives 1
-    EXPECT_EQ(pf::setFilePointer(file.get(), -16, &high, pf::FILE_CURRENT), 1u);
+    EXPECT_EQ(pf::SetFilePointer(file.get(), -16, &high, pf::FILE_CURRENT), 1u);
     EXPECT_EQ(high, 0);
 }
 
@@ -181,15 +181,15 @@ TEST_F(FileHandle, AccessIsChecked) {
     ASSERT_TRUE(reader.isOpen() && writer.isOpen());
     char byte = 0;
     pf::DWORD n = 99;
-    EXPECT_FALSE(pf::writeFile(reader.get(), "x", 1, &n));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(pf::WriteFile(reader.get(), "x", 1, &n));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_ACCESS_DENIED);
     EXPECT_EQ(n, 0u);
-    EXPECT_FALSE(pf::readFile(writer.get(), &byte, 1, &n));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(pf::setEndOfFile(reader.get()));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(pf::flushFileBuffers(reader.get()));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(pf::ReadFile(writer.get(), &byte, 1, &n));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(pf::SetEndOfFile(reader.get()));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(pf::FlushFileBuffers(reader.get()));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_ACCESS_DENIED);
     EXPECT_EQ(drive.readFile("f"), "abc");
 }
 
@@ -234,7 +234,7 @@ TEST_F(FileHandle, ReadOnlyFilesRefuseWriting) {
         ASSERT_TRUE(made.isOpen());
         made.write("kept");  // the handle that made it may write
     }
-    EXPECT_EQ(pf::getFileAttributes(path("ro").c_str()), pf::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(pf::GetFileAttributesA(path("ro").c_str()), pf::FILE_ATTRIBUTE_READONLY);
     struct Case {
         pf::DWORD access, disposition;
         bool opens;
@@ -257,7 +257,7 @@ TEST_F(FileHandle, ReadOnlyFilesRefuseWriting) {
 }
 
 TEST_F(FileHandle, FoldersAreNotOpened) {
-    ASSERT_TRUE(pf::createDirectory(path("dir").c_str()));
+    ASSERT_TRUE(pf::CreateDirectoryA(path("dir").c_str()));
     File folder(path("DIR"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING);
     EXPECT_EQ(folder.error(), pf::ERROR_ACCESS_DENIED);
     File folderAsNew(path("dir"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::CREATE_NEW);
@@ -281,16 +281,16 @@ TEST_F(FileHandle, TheNthCallFailsWithTheChosenCode) {
         pf::testing::ScopedFileFailure failure(pf::FileCall::Read, 1, pf::ERROR_NOT_READY);
         char bytes[3];
         pf::DWORD n = 99;
-        EXPECT_FALSE(pf::readFile(file.get(), bytes, 3, &n));
-        EXPECT_EQ(pf::getLastError(), pf::ERROR_NOT_READY);
+        EXPECT_FALSE(pf::ReadFile(file.get(), bytes, 3, &n));
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_NOT_READY);
         EXPECT_EQ(n, 0u);
         EXPECT_EQ(file.read(3), "abc");  // the failed read moved nothing
     }
     {
         pf::testing::ScopedFileFailure failure(pf::FileCall::Write, 1, pf::ERROR_DISK_FULL);
         pf::DWORD n = 99;
-        EXPECT_FALSE(pf::writeFile(file.get(), "XYZ", 3, &n));
-        EXPECT_EQ(pf::getLastError(), pf::ERROR_DISK_FULL);
+        EXPECT_FALSE(pf::WriteFile(file.get(), "XYZ", 3, &n));
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_DISK_FULL);
         EXPECT_EQ(n, 0u);
         file.write("XYZ");
     }
@@ -298,24 +298,24 @@ TEST_F(FileHandle, TheNthCallFailsWithTheChosenCode) {
 }
 
 TEST_F(FileHandle, ClosedHandlesAreRefused) {
-    pf::HANDLE file = pf::createFile(path("f").c_str(), kReadWrite, 0, pf::CREATE_NEW, 0);
+    pf::HANDLE file = pf::CreateFileA(path("f").c_str(), kReadWrite, 0, pf::CREATE_NEW, 0);
     ASSERT_NE(file, pf::INVALID_HANDLE_VALUE);
-    pf::HANDLE copy = pf::duplicateHandle(file);
-    ASSERT_TRUE(pf::closeHandle(file));
+    pf::HANDLE copy = pf::DuplicateHandle(file);
+    ASSERT_TRUE(pf::CloseHandle(file));
     // The duplicate keeps the file open: it still holds the share mode.
-    EXPECT_EQ(pf::createFile(path("f").c_str(), pf::GENERIC_READ, kShareReadWrite, pf::OPEN_EXISTING, 0),
+    EXPECT_EQ(pf::CreateFileA(path("f").c_str(), pf::GENERIC_READ, kShareReadWrite, pf::OPEN_EXISTING, 0),
               pf::INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(pf::writeFile(copy, "x", 1, nullptr));
-    ASSERT_TRUE(pf::closeHandle(copy));
+    EXPECT_TRUE(pf::WriteFile(copy, "x", 1, nullptr));
+    ASSERT_TRUE(pf::CloseHandle(copy));
 
     char byte = 0;
     pf::DWORD n = 0;
     for (pf::HANDLE h : {copy, pf::INVALID_HANDLE_VALUE, pf::HANDLE{}}) {
-        pf::setLastError(0);
-        EXPECT_FALSE(pf::readFile(h, &byte, 1, &n));
-        EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_HANDLE);
-        EXPECT_EQ(pf::getFileSize(h, nullptr), pf::INVALID_FILE_SIZE);
-        EXPECT_FALSE(pf::closeHandle(h));
+        pf::SetLastError(0);
+        EXPECT_FALSE(pf::ReadFile(h, &byte, 1, &n));
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_HANDLE);
+        EXPECT_EQ(pf::GetFileSize(h, nullptr), pf::INVALID_FILE_SIZE);
+        EXPECT_FALSE(pf::CloseHandle(h));
     }
     EXPECT_EQ(drive.readFile("f"), "x");
 }
@@ -326,7 +326,7 @@ TEST_F(FileHandle, FileTimes) {
     // 2020-01-02 03:04:05.1234567 UTC: 1577934245 s after 1970.
     const pf::UINT64 ticks = 1577934245ULL * 10000000ULL + 1234567ULL + 116444736000000000ULL;
     const pf::FILETIME written{static_cast<pf::DWORD>(ticks), static_cast<pf::DWORD>(ticks >> 32)};
-    ASSERT_TRUE(pf::setFileTime(file.get(), nullptr, nullptr, &written));
+    ASSERT_TRUE(pf::SetFileTime(file.get(), nullptr, nullptr, &written));
 
     struct stat st {};
     ASSERT_EQ(::stat(drive.hostPath("t").c_str(), &st), 0);
@@ -334,7 +334,7 @@ TEST_F(FileHandle, FileTimes) {
     EXPECT_EQ(st.st_mtim.tv_nsec, 123456700);
 
     pf::FILETIME creation, access, write;
-    ASSERT_TRUE(pf::getFileTime(file.get(), &creation, &access, &write));
+    ASSERT_TRUE(pf::GetFileTime(file.get(), &creation, &access, &write));
     EXPECT_EQ(write.dwLowDateTime, written.dwLowDateTime);
     EXPECT_EQ(write.dwHighDateTime, written.dwHighDateTime);
     EXPECT_GT(access.dwHighDateTime, 0u);

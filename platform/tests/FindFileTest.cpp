@@ -82,13 +82,13 @@ protected:
     static std::vector<std::string> names(const char* pattern) {
         std::vector<std::string> out;
         pf::WIN32_FIND_DATAA data;
-        const pf::HANDLE search = pf::findFirstFile(pattern, &data);
+        const pf::HANDLE search = pf::FindFirstFileA(pattern, &data);
         if (search == pf::INVALID_HANDLE_VALUE) return out;
         do {
             out.push_back(data.cFileName);
-        } while (pf::findNextFile(search, &data));
-        EXPECT_EQ(pf::getLastError(), pf::ERROR_NO_MORE_FILES);
-        EXPECT_TRUE(pf::findClose(search));
+        } while (pf::FindNextFileA(search, &data));
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_NO_MORE_FILES);
+        EXPECT_TRUE(pf::FindClose(search));
         return out;
     }
 
@@ -103,40 +103,40 @@ TEST_F(FindFileTest, ListsMatchingEntriesInNameOrder) {
     // A drive's root lists no "." and "..".
     EXPECT_EQ(names("T:\\*"), (V{"data"}));
     // A pattern without a folder is taken in the current folder.
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\data\\sub"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\data\\sub"));
     EXPECT_EQ(names("*"), (V{".", "..", "x"}));
 }
 
 TEST_F(FindFileTest, DescribesEachEntry) {
     ASSERT_EQ(::chmod(drive_.hostPath("data/b.gyu").c_str(), 0444), 0);
     pf::WIN32_FIND_DATAA data;
-    pf::HANDLE search = pf::findFirstFile("T:\\data\\b.gyu", &data);
+    pf::HANDLE search = pf::FindFirstFileA("T:\\data\\b.gyu", &data);
     ASSERT_NE(search, pf::INVALID_HANDLE_VALUE);
     EXPECT_EQ(data.dwFileAttributes, pf::FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(data.nFileSizeLow, 5u);
     EXPECT_EQ(data.nFileSizeHigh, 0u);
     EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
-    pf::findClose(search);
+    pf::FindClose(search);
 
-    search = pf::findFirstFile("T:\\data\\s*", &data);
+    search = pf::FindFirstFileA("T:\\data\\s*", &data);
     ASSERT_NE(search, pf::INVALID_HANDLE_VALUE);
     EXPECT_STREQ(data.cFileName, "sub");
     EXPECT_EQ(data.dwFileAttributes, pf::FILE_ATTRIBUTE_DIRECTORY);
-    pf::findClose(search);
+    pf::FindClose(search);
 }
 
 TEST_F(FindFileTest, LinksCarryTheReparseAttribute) {
     ASSERT_EQ(::symlink(drive_.hostPath("data").c_str(), drive_.hostPath("data/sub/loop").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", drive_.hostPath("data/sub/dangling").c_str()), 0);
     pf::WIN32_FIND_DATAA data;
-    pf::HANDLE search = pf::findFirstFile("T:\\data\\sub\\loop", &data);
+    pf::HANDLE search = pf::FindFirstFileA("T:\\data\\sub\\loop", &data);
     ASSERT_NE(search, pf::INVALID_HANDLE_VALUE);
     EXPECT_EQ(data.dwFileAttributes, pf::FILE_ATTRIBUTE_DIRECTORY | pf::FILE_ATTRIBUTE_REPARSE_POINT);
-    pf::findClose(search);
-    search = pf::findFirstFile("T:\\data\\sub\\dangling", &data);
+    pf::FindClose(search);
+    search = pf::FindFirstFileA("T:\\data\\sub\\dangling", &data);
     ASSERT_NE(search, pf::INVALID_HANDLE_VALUE);
     EXPECT_TRUE(data.dwFileAttributes & pf::FILE_ATTRIBUTE_REPARSE_POINT);
-    pf::findClose(search);
+    pf::FindClose(search);
 }
 
 TEST_F(FindFileTest, Failures) {
@@ -153,19 +153,19 @@ TEST_F(FindFileTest, Failures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(pf::findFirstFile(c.pattern, &data), pf::INVALID_HANDLE_VALUE);
-        EXPECT_EQ(pf::getLastError(), c.error);
+        EXPECT_EQ(pf::FindFirstFileA(c.pattern, &data), pf::INVALID_HANDLE_VALUE);
+        EXPECT_EQ(pf::GetLastError(), c.error);
     }
-    EXPECT_EQ(pf::findFirstFile(nullptr, &data), pf::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(pf::FindFirstFileA(nullptr, &data), pf::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_PARAMETER);
 
-    const pf::HANDLE search = pf::findFirstFile("T:\\data\\*", &data);
+    const pf::HANDLE search = pf::FindFirstFileA("T:\\data\\*", &data);
     ASSERT_NE(search, pf::INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(pf::findClose(search));
-    EXPECT_FALSE(pf::findClose(search));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_HANDLE);
-    EXPECT_FALSE(pf::findNextFile(search, &data));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(pf::FindClose(search));
+    EXPECT_FALSE(pf::FindClose(search));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(pf::FindNextFileA(search, &data));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_HANDLE);
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST(FontMetrics, EveryGlyphFitsTheReportedMetrics) {
             SelectedFont f(s.dc(), lf);
             const TEXTMETRICA tm = f.metrics();
             const DWORD capacity = static_cast<DWORD>(((tm.tmMaxCharWidth + 3) & ~3) * (tm.tmHeight + 2));
-            for (const char* p = bytes.c_str(); *p != '\0'; p = charNext(CP_JAPANESE, p)) {
-                const UINT code = charCode(CP_JAPANESE, p);
+            for (const char* p = bytes.c_str(); *p != '\0'; p = CharNextExA(CP_JAPANESE, p)) {
+                const UINT code = _mbsnextc(CP_JAPANESE, p);
                 SCOPED_TRACE(::testing::Message() << style.face << " " << height << " code " << std::hex << code);
                 GLYPHMETRICS gm{};
                 const DWORD size = GetGlyphOutlineA(s.dc(), code, GGO_GRAY4_BITMAP, &gm, 0, nullptr, &test::identity());
@@ -270,15 +270,15 @@ TEST(FontExtents, CellIncrementsAddUpToTheExtent) {
         const std::string bytes = test::inCodePage(c.codePage, c.text);
         int sum = 0;
         std::vector<int> ends;
-        for (const char* p = bytes.c_str(); *p != '\0'; p = charNext(c.codePage, p)) {
+        for (const char* p = bytes.c_str(); *p != '\0'; p = CharNextExA(c.codePage, p)) {
             GLYPHMETRICS gm{};
-            ASSERT_EQ(GetGlyphOutlineA(s.dc(), charCode(c.codePage, p), GGO_METRICS, &gm, 0, nullptr,
+            ASSERT_EQ(GetGlyphOutlineA(s.dc(), _mbsnextc(c.codePage, p), GGO_METRICS, &gm, 0, nullptr,
                                        &test::identity()),
                       0u);
             EXPECT_GT(gm.gmCellIncX, 0);
             sum += gm.gmCellIncX;
             ends.push_back(sum);
-            if (charNext(c.codePage, p) - p == 2) ends.push_back(sum);
+            if (CharNextExA(c.codePage, p) - p == 2) ends.push_back(sum);
         }
         SIZE size{};
         ASSERT_TRUE(GetTextExtentPoint32A(s.dc(), bytes.data(), int(bytes.size()), &size));

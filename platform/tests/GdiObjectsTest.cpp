@@ -47,7 +47,7 @@ TEST(GdiDibSection, LayoutFollowsGdi) {
     for (int i = 0; i < 24; ++i) EXPECT_EQ(bytes[i], 0) << i;
 
     DIBSECTION ds{};
-    ASSERT_EQ(GetObject(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    ASSERT_EQ(GetObjectA(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
     EXPECT_EQ(ds.dsBm.bmWidth, 5);
     EXPECT_EQ(ds.dsBm.bmHeight, 3);
     EXPECT_EQ(ds.dsBm.bmWidthBytes, 8);
@@ -57,10 +57,10 @@ TEST(GdiDibSection, LayoutFollowsGdi) {
     EXPECT_EQ(ds.dsBmih.biHeight, 3);
 
     BITMAP plain{};
-    EXPECT_EQ(GetObject(bitmap, sizeof plain, &plain), static_cast<int>(sizeof plain));
+    EXPECT_EQ(GetObjectA(bitmap, sizeof plain, &plain), static_cast<int>(sizeof plain));
     EXPECT_EQ(plain.bmBits, bits);
-    EXPECT_EQ(GetObject(bitmap, 0, nullptr), static_cast<int>(sizeof(DIBSECTION)));
-    EXPECT_EQ(GetObject(bitmap, 4, &plain), 0);
+    EXPECT_EQ(GetObjectA(bitmap, 0, nullptr), static_cast<int>(sizeof(DIBSECTION)));
+    EXPECT_EQ(GetObjectA(bitmap, 4, &plain), 0);
     EXPECT_TRUE(DeleteObject(bitmap));
 
     // Top-down 32-bit: the top row comes first.
@@ -249,7 +249,7 @@ TEST(GdiSelection, DeletedHandlesStayDeadWhateverIsMadeAfterThem) {
     EXPECT_EQ(DeleteObject(deadPalette), 0);
 
     EXPECT_EQ(SelectObject(dcs[0], deadBitmap), nullptr);
-    EXPECT_EQ(GetObject(deadBitmap, sizeof description, &description), 0);
+    EXPECT_EQ(GetObjectA(deadBitmap, sizeof description, &description), 0);
     EXPECT_EQ(DeleteObject(deadBitmap), 0);
 
     // The new ones all still work, and each goes once.

@@ -96,10 +96,10 @@ TEST(GlyphOutline, LevelsPitchesAndThresholdInEachCodePage) {
         for (LONG height : {-11, -24}) {
             SelectedFont f(s.dc(), logFont(c.face, height, c.charSet, VARIABLE_PITCH));
             const std::string bytes = test::inCodePage(c.codePage, c.text);
-            for (const char* p = bytes.c_str(); *p != '\0'; p = charNext(c.codePage, p)) {
+            for (const char* p = bytes.c_str(); *p != '\0'; p = CharNextExA(c.codePage, p)) {
                 SCOPED_TRACE(::testing::Message() << c.text << " " << height << " code " << std::hex
-                                                  << charCode(c.codePage, p));
-                checkLayout(s.dc(), charCode(c.codePage, p));
+                                                  << _mbsnextc(c.codePage, p));
+                checkLayout(s.dc(), _mbsnextc(c.codePage, p));
             }
         }
     }

@@ -26,14 +26,14 @@ bool sameGuid(const pf::GUID& a, const pf::GUID& b) {
 TEST(Guid, TextFormBothWays) {
     for (const GuidCase& c : kGuids) {
         char text[pf::kGuidTextSize];
-        pf::guidToText(c.guid, text);
+        pf::StringFromIID(c.guid, text);
         EXPECT_STREQ(text, c.text);
         pf::GUID read;
-        ASSERT_TRUE(pf::guidFromText(c.text, &read));
+        ASSERT_TRUE(pf::IIDFromString(c.text, &read));
         EXPECT_TRUE(sameGuid(read, c.guid));
         std::string lower = c.text;
         for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        ASSERT_TRUE(pf::guidFromText(lower.c_str(), &read));
+        ASSERT_TRUE(pf::IIDFromString(lower.c_str(), &read));
         EXPECT_TRUE(sameGuid(read, c.guid));
     }
 }
@@ -53,22 +53,22 @@ TEST(Guid, RejectsAnythingButTheExactBracedForm) {
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         pf::GUID read = kGuids[0].guid;
-        EXPECT_FALSE(pf::guidFromText(text, &read));
+        EXPECT_FALSE(pf::IIDFromString(text, &read));
         EXPECT_TRUE(sameGuid(read, kGuids[0].guid));
     }
     pf::GUID read;
-    EXPECT_FALSE(pf::guidFromText(nullptr, &read));
+    EXPECT_FALSE(pf::IIDFromString(nullptr, &read));
 }
 
 TEST(Guid, CreatesDistinctVersion4Guids) {
     std::set<std::string> seen;
     for (int i = 0; i < 64; ++i) {
         pf::GUID guid;
-        ASSERT_TRUE(pf::createGuid(&guid));
+        ASSERT_TRUE(pf::CoCreateGuid(&guid));
         EXPECT_EQ(guid.Data3 >> 12, 4);
         EXPECT_EQ(guid.Data4[0] & 0xC0, 0x80);
         char text[pf::kGuidTextSize];
-        pf::guidToText(guid, text);
+        pf::StringFromIID(guid, text);
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 64u);

@@ -24,7 +24,7 @@ constexpr pf::DWORD kChild = pf::WS_CHILD | pf::WS_VISIBLE;
 std::vector<pf::MSG> takeInput() {
     std::vector<pf::MSG> taken;
     pf::MSG msg;
-    while (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+    while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
         if (msg.message == pf::WM_PAINT) {
             pf::ValidateRect(msg.hwnd, nullptr);
             continue;
@@ -98,7 +98,7 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
     TestWindow top(kPopup, {0, 0, 100, 100});
     TestWindow field(kChild, {0, 0, 10, 10}, top.handle(), [&](pf::HWND, pf::UINT message, pf::WPARAM wParam,
                                                                 pf::LPARAM) -> std::optional<pf::LRESULT> {
-        if (message == pf::WM_KEYDOWN) stateSeen.push_back(pf::getAsyncKeyState(static_cast<int>(wParam)));
+        if (message == pf::WM_KEYDOWN) stateSeen.push_back(pf::GetAsyncKeyState(static_cast<int>(wParam)));
         return std::nullopt;
     });
     pf::SetFocus(field.handle());
@@ -109,7 +109,7 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
     pf::routeKey(pf::WM_KEYUP, pf::VK_RETURN);
     pf::MSG msg;
     std::vector<pf::UINT> order;
-    while (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+    while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
         if (msg.message == pf::WM_PAINT) {
             pf::ValidateRect(msg.hwnd, nullptr);
             continue;
@@ -118,7 +118,7 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
         order.push_back(msg.message);
         if (msg.message == pf::WM_KEYDOWN) {
             // The key is already up in the table: it was set as each key came.
-            EXPECT_EQ(pf::getAsyncKeyState(pf::VK_RETURN) & 0x8000, 0);
+            EXPECT_EQ(pf::GetAsyncKeyState(pf::VK_RETURN) & 0x8000, 0);
             pf::DispatchMessageA(&msg);
         }
     }
@@ -127,7 +127,7 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
     // Without a focus the active window takes keys.
     pf::SetFocus(nullptr);
     pf::routeKey(pf::WM_KEYDOWN, pf::VK_SPACE);
-    EXPECT_NE(pf::getAsyncKeyState(pf::VK_SPACE) & 0x8000, 0);
+    EXPECT_NE(pf::GetAsyncKeyState(pf::VK_SPACE) & 0x8000, 0);
     std::vector<pf::MSG> input = takeInput();
     ASSERT_EQ(input.size(), 1u);
     EXPECT_EQ(input[0].hwnd, top.handle());
@@ -136,7 +136,7 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
 TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
     TestWindow window(pf::WS_POPUP | pf::WS_CAPTION | pf::WS_VISIBLE, {100, 100, 300, 250});
     takeInput();
-    pf::postThreadMessage(pf::getCurrentThreadId(), pf::WM_APP + 7, 0, 0);
+    pf::PostThreadMessageA(pf::GetCurrentThreadId(), pf::WM_APP + 7, 0, 0);
     pf::routeMouse(pf::WM_LBUTTONDOWN, {150, 110});  // on the caption bar
     pf::routeMouse(pf::WM_MOUSEMOVE, {180, 130});
     const pf::HWND handle = window.handle();
@@ -146,7 +146,7 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
         std::atomic<bool>* stop;
     } releaser{handle, &stop};
     // Lets go of the button once the window has moved (bounded).
-    pf::HANDLE thread = pf::createThread(
+    pf::HANDLE thread = pf::CreateThread(
         nullptr, 0,
         [](void* raw) -> pf::DWORD {
             auto* r = static_cast<Releaser*>(raw);
@@ -154,7 +154,7 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
                 pf::RECT rect;
                 pf::GetWindowRect(r->window, &rect);
                 if (rect.left != 100) break;
-                pf::sleepMs(5);
+                pf::Sleep(5);
             }
             pf::routeMouse(pf::WM_LBUTTONUP, {180, 130});
             return 0;
@@ -162,13 +162,13 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
         &releaser, 0, nullptr);
 
     pf::MSG msg;
-    ASSERT_NE(pf::peekMessage(&msg, pf::HWND_WINDOWS_ONLY, 0, 0, pf::PM_REMOVE), 0);
+    ASSERT_NE(pf::PeekMessageA(&msg, pf::HWND_WINDOWS_ONLY, 0, 0, pf::PM_REMOVE), 0);
     EXPECT_EQ(msg.message, pf::WM_NCLBUTTONDOWN);
     EXPECT_EQ(static_cast<pf::LRESULT>(msg.wParam), pf::HTCAPTION);
     pf::DispatchMessageA(&msg);  // runs the move loop until the button is up
     stop = true;
-    EXPECT_EQ(pf::waitForSingleObject(thread, 10000), pf::WAIT_OBJECT_0);
-    pf::closeHandle(thread);
+    EXPECT_EQ(pf::WaitForSingleObject(thread, 10000), pf::WAIT_OBJECT_0);
+    pf::CloseHandle(thread);
 
     pf::RECT rect;
     pf::GetWindowRect(handle, &rect);
@@ -178,7 +178,7 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
     EXPECT_EQ(window.count(pf::WM_EXITSIZEMOVE), 1);
     EXPECT_EQ(pf::GetCapture(), nullptr);
     // The thread message waited outside the loop.
-    ASSERT_NE(pf::peekMessage(&msg, pf::HWND_THREAD_ONLY, 0, 0, pf::PM_REMOVE), 0);
+    ASSERT_NE(pf::PeekMessageA(&msg, pf::HWND_THREAD_ONLY, 0, 0, pf::PM_REMOVE), 0);
     EXPECT_EQ(msg.message, pf::WM_APP + 7);
 }
 

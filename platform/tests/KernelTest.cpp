@@ -19,7 +19,7 @@ using Body = std::function<pf::DWORD()>;
 
 pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
 
-pf::HANDLE startThread(Body& body) { return pf::createThread(nullptr, 0, runBody, &body, 0, nullptr); }
+pf::HANDLE startThread(Body& body) { return pf::CreateThread(nullptr, 0, runBody, &body, 0, nullptr); }
 
 struct EventCase {
     bool manualReset;
@@ -37,82 +37,82 @@ TEST(Kernel, EventStatesAndResetKinds) {
     };
     for (const EventCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "manual " << c.manualReset << " initial " << c.initialState);
-        pf::HANDLE event = pf::createEvent(c.manualReset, c.initialState);
+        pf::HANDLE event = pf::CreateEventA(c.manualReset, c.initialState);
         ASSERT_NE(event, nullptr);
-        EXPECT_EQ(pf::waitForSingleObject(event, 0), c.firstWait);
-        EXPECT_EQ(pf::waitForSingleObject(event, 0), c.secondWait);
-        EXPECT_EQ(pf::setEvent(event), 1);
-        EXPECT_EQ(pf::resetEvent(event), 1);
-        EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
-        EXPECT_EQ(pf::closeHandle(event), 1);
+        EXPECT_EQ(pf::WaitForSingleObject(event, 0), c.firstWait);
+        EXPECT_EQ(pf::WaitForSingleObject(event, 0), c.secondWait);
+        EXPECT_EQ(pf::SetEvent(event), 1);
+        EXPECT_EQ(pf::ResetEvent(event), 1);
+        EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+        EXPECT_EQ(pf::CloseHandle(event), 1);
     }
 }
 
 TEST(Kernel, AutoResetSetReleasesOneWaiterAtATime) {
-    pf::HANDLE gate = pf::createEvent(false, false);
-    pf::HANDLE woke = pf::createEvent(false, false);
+    pf::HANDLE gate = pf::CreateEventA(false, false);
+    pf::HANDLE woke = pf::CreateEventA(false, false);
     std::atomic<int> released{0};
     Body body = [&]() -> pf::DWORD {
-        pf::DWORD r = pf::waitForSingleObject(gate, kLong);
+        pf::DWORD r = pf::WaitForSingleObject(gate, kLong);
         ++released;
-        pf::setEvent(woke);
+        pf::SetEvent(woke);
         return r;
     };
     pf::HANDLE threads[] = {startThread(body), startThread(body)};
 
-    pf::setEvent(gate);
-    ASSERT_EQ(pf::waitForSingleObject(woke, kLong), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForMultipleObjects(2, threads, 1, kShort), pf::WAIT_TIMEOUT);
+    pf::SetEvent(gate);
+    ASSERT_EQ(pf::WaitForSingleObject(woke, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForMultipleObjects(2, threads, 1, kShort), pf::WAIT_TIMEOUT);
     EXPECT_EQ(released.load(), 1);
 
-    pf::setEvent(gate);
-    ASSERT_EQ(pf::waitForMultipleObjects(2, threads, 1, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(gate);
+    ASSERT_EQ(pf::WaitForMultipleObjects(2, threads, 1, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(released.load(), 2);
     for (pf::HANDLE t : threads) {
         pf::DWORD code = 1;
-        EXPECT_EQ(pf::getExitCodeThread(t, &code), 1);
+        EXPECT_EQ(pf::GetExitCodeThread(t, &code), 1);
         EXPECT_EQ(code, pf::WAIT_OBJECT_0);
-        pf::closeHandle(t);
+        pf::CloseHandle(t);
     }
-    pf::closeHandle(gate);
-    pf::closeHandle(woke);
+    pf::CloseHandle(gate);
+    pf::CloseHandle(woke);
 }
 
 TEST(Kernel, WaitAnyTakesTheLowestSignalledObjectOnly) {
-    pf::HANDLE events[] = {pf::createEvent(false, false), pf::createEvent(false, true),
-                           pf::createEvent(false, true)};
-    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 1);
-    EXPECT_EQ(pf::waitForSingleObject(events[1], 0), pf::WAIT_TIMEOUT);  // taken
-    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 2);
-    EXPECT_EQ(pf::waitForMultipleObjects(3, events, 0, kShort), pf::WAIT_TIMEOUT);
-    for (pf::HANDLE e : events) pf::closeHandle(e);
+    pf::HANDLE events[] = {pf::CreateEventA(false, false), pf::CreateEventA(false, true),
+                           pf::CreateEventA(false, true)};
+    EXPECT_EQ(pf::WaitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(pf::WaitForSingleObject(events[1], 0), pf::WAIT_TIMEOUT);  // taken
+    EXPECT_EQ(pf::WaitForMultipleObjects(3, events, 0, 0), pf::WAIT_OBJECT_0 + 2);
+    EXPECT_EQ(pf::WaitForMultipleObjects(3, events, 0, kShort), pf::WAIT_TIMEOUT);
+    for (pf::HANDLE e : events) pf::CloseHandle(e);
 }
 
 TEST(Kernel, WaitAllTakesEverythingAtOnceOrNothing) {
-    pf::HANDLE manual = pf::createEvent(true, true);
-    pf::HANDLE automatic = pf::createEvent(false, false);
+    pf::HANDLE manual = pf::CreateEventA(true, true);
+    pf::HANDLE automatic = pf::CreateEventA(false, false);
     pf::HANDLE both[] = {manual, automatic};
 
-    EXPECT_EQ(pf::waitForMultipleObjects(2, both, 1, 0), pf::WAIT_TIMEOUT);
-    EXPECT_EQ(pf::waitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);  // left as it was
+    EXPECT_EQ(pf::WaitForMultipleObjects(2, both, 1, 0), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(pf::WaitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);  // left as it was
 
-    Body waiter = [&] { return pf::waitForMultipleObjects(2, both, 1, kLong); };
+    Body waiter = [&] { return pf::WaitForMultipleObjects(2, both, 1, kLong); };
     pf::HANDLE thread = startThread(waiter);
-    pf::setEvent(automatic);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(automatic);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     pf::DWORD code = 1;
-    pf::getExitCodeThread(thread, &code);
+    pf::GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForSingleObject(automatic, 0), pf::WAIT_TIMEOUT);  // taken by the wait
-    EXPECT_EQ(pf::waitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(automatic, 0), pf::WAIT_TIMEOUT);  // taken by the wait
+    EXPECT_EQ(pf::WaitForSingleObject(manual, 0), pf::WAIT_OBJECT_0);
 
-    for (pf::HANDLE h : {thread, manual, automatic}) pf::closeHandle(h);
+    for (pf::HANDLE h : {thread, manual, automatic}) pf::CloseHandle(h);
 }
 
 TEST(Kernel, BadWaitsAndHandlesFail) {
-    pf::HANDLE event = pf::createEvent(true, true);
-    pf::HANDLE closed = pf::createEvent(true, true);
-    ASSERT_EQ(pf::closeHandle(closed), 1);
+    pf::HANDLE event = pf::CreateEventA(true, true);
+    pf::HANDLE closed = pf::CreateEventA(true, true);
+    ASSERT_EQ(pf::CloseHandle(closed), 1);
     pf::HANDLE many[65];
     for (pf::HANDLE& h : many) h = event;
     pf::HANDLE twice[] = {event, event};
@@ -134,58 +134,58 @@ TEST(Kernel, BadWaitsAndHandlesFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pf::setLastError(0);
-        EXPECT_EQ(pf::waitForMultipleObjects(c.count, c.handles, c.waitAll, 0), pf::WAIT_FAILED);
-        EXPECT_EQ(pf::getLastError(), c.error);
+        pf::SetLastError(0);
+        EXPECT_EQ(pf::WaitForMultipleObjects(c.count, c.handles, c.waitAll, 0), pf::WAIT_FAILED);
+        EXPECT_EQ(pf::GetLastError(), c.error);
     }
-    EXPECT_EQ(pf::waitForMultipleObjects(2, twice, 0, 0), pf::WAIT_OBJECT_0);  // any: allowed
-    EXPECT_EQ(pf::waitForMultipleObjects(64, many, 0, 0), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForMultipleObjects(2, twice, 0, 0), pf::WAIT_OBJECT_0);  // any: allowed
+    EXPECT_EQ(pf::WaitForMultipleObjects(64, many, 0, 0), pf::WAIT_OBJECT_0);
 
-    EXPECT_EQ(pf::setEvent(closed), 0);
-    EXPECT_EQ(pf::closeHandle(closed), 0);  // a second close is refused
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_HANDLE);
-    EXPECT_EQ(pf::duplicateHandle(closed), nullptr);
-    pf::closeHandle(event);
+    EXPECT_EQ(pf::SetEvent(closed), 0);
+    EXPECT_EQ(pf::CloseHandle(closed), 0);  // a second close is refused
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(pf::DuplicateHandle(closed), nullptr);
+    pf::CloseHandle(event);
 }
 
 TEST(Kernel, DuplicatedHandleOutlivesTheOriginal) {
-    pf::HANDLE original = pf::createEvent(false, false);
-    pf::HANDLE copy = pf::duplicateHandle(original);
+    pf::HANDLE original = pf::CreateEventA(false, false);
+    pf::HANDLE copy = pf::DuplicateHandle(original);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, original);
-    EXPECT_EQ(pf::setEvent(original), 1);
-    EXPECT_EQ(pf::closeHandle(original), 1);
-    EXPECT_EQ(pf::waitForSingleObject(copy, 0), pf::WAIT_OBJECT_0);  // same event
-    EXPECT_EQ(pf::closeHandle(copy), 1);
+    EXPECT_EQ(pf::SetEvent(original), 1);
+    EXPECT_EQ(pf::CloseHandle(original), 1);
+    EXPECT_EQ(pf::WaitForSingleObject(copy, 0), pf::WAIT_OBJECT_0);  // same event
+    EXPECT_EQ(pf::CloseHandle(copy), 1);
 }
 
 TEST(Kernel, AutoResetPulseWithoutWaiterIsKeptForTheNextWait) {
-    pf::HANDLE event = pf::createEvent(false, false);
-    EXPECT_EQ(pf::pulseEvent(event), 1);
-    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
-    pf::closeHandle(event);
+    pf::HANDLE event = pf::CreateEventA(false, false);
+    EXPECT_EQ(pf::PulseEvent(event), 1);
+    EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+    pf::CloseHandle(event);
 }
 
 TEST(Kernel, ManualResetPulseReleasesWaitersAndStaysUnsignalled) {
-    pf::HANDLE event = pf::createEvent(true, false);
-    pf::HANDLE done = pf::createEvent(true, false);
+    pf::HANDLE event = pf::CreateEventA(true, false);
+    pf::HANDLE done = pf::CreateEventA(true, false);
     Body waiter = [&] {
-        pf::DWORD r = pf::waitForSingleObject(event, kLong);
-        pf::setEvent(done);
+        pf::DWORD r = pf::WaitForSingleObject(event, kLong);
+        pf::SetEvent(done);
         return r;
     };
     pf::HANDLE thread = startThread(waiter);
     // The waiter may not be waiting yet when a pulse comes; pulse until it
     // has been released (a pulse releases only threads already waiting).
-    for (int i = 0; i < 1000 && pf::waitForSingleObject(done, 10) == pf::WAIT_TIMEOUT; ++i)
-        pf::pulseEvent(event);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    for (int i = 0; i < 1000 && pf::WaitForSingleObject(done, 10) == pf::WAIT_TIMEOUT; ++i)
+        pf::PulseEvent(event);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     pf::DWORD code = 1;
-    pf::getExitCodeThread(thread, &code);
+    pf::GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
-    for (pf::HANDLE h : {thread, event, done}) pf::closeHandle(h);
+    EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
+    for (pf::HANDLE h : {thread, event, done}) pf::CloseHandle(h);
 }
 
 }  // namespace

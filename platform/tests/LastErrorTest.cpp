@@ -8,15 +8,15 @@
 namespace {
 
 TEST(LastError, IsKeptPerThread) {
-    pf::setLastError(pf::ERROR_ACCESS_DENIED);
+    pf::SetLastError(pf::ERROR_ACCESS_DENIED);
     pf::DWORD seenByOther = 99;
     std::thread other([&] {
-        seenByOther = pf::getLastError();
-        pf::setLastError(pf::ERROR_SHARING_VIOLATION);
+        seenByOther = pf::GetLastError();
+        pf::SetLastError(pf::ERROR_SHARING_VIOLATION);
     });
     other.join();
     EXPECT_EQ(seenByOther, 0u);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_ACCESS_DENIED);
 }
 
 TEST(LastError, HostErrorsBecomeTheCodesTheMessagesName) {
@@ -37,7 +37,7 @@ TEST(LastError, HostErrorsBecomeTheCodesTheMessagesName) {
         EXPECT_EQ(pf::errorFromErrno(c.err), c.code) << "errno " << c.err;
     }
     pf::setLastErrorFromErrno(ENOTEMPTY);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_DIR_NOT_EMPTY);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_DIR_NOT_EMPTY);
 }
 
 }  // namespace

@@ -36,27 +36,27 @@ TEST(MessageBox, HandlerSeesTheBoxAndNoHandlerGivesUp) {
         return pf::IDRETRY;
     });
     auto owner = reinterpret_cast<pf::HWND>(std::uintptr_t{0x1234});
-    EXPECT_EQ(pf::messageBox(owner, "text", "caption", pf::MB_RETRYCANCEL), pf::IDRETRY);
+    EXPECT_EQ(pf::MessageBoxA(owner, "text", "caption", pf::MB_RETRYCANCEL), pf::IDRETRY);
     EXPECT_EQ(seen.owner, owner);
     EXPECT_EQ(seen.text, "text");
     EXPECT_EQ(seen.caption, "caption");
     EXPECT_EQ(seen.style, pf::MB_RETRYCANCEL);
 
-    pf::messageBox(nullptr, nullptr, nullptr, pf::MB_OK);
+    pf::MessageBoxA(nullptr, nullptr, nullptr, pf::MB_OK);
     EXPECT_EQ(seen.text, "");
     EXPECT_EQ(seen.caption, "");
 
     pf::setMessageBoxHandler({});
-    EXPECT_EQ(pf::messageBox(nullptr, "headless", "t", pf::MB_RETRYCANCEL), pf::IDCANCEL);
-    EXPECT_EQ(pf::messageBox(nullptr, "headless", "t", pf::MB_YESNO), pf::IDNO);
+    EXPECT_EQ(pf::MessageBoxA(nullptr, "headless", "t", pf::MB_RETRYCANCEL), pf::IDCANCEL);
+    EXPECT_EQ(pf::MessageBoxA(nullptr, "headless", "t", pf::MB_YESNO), pf::IDNO);
     pf::setMessageBoxHandler(script);
 }
 
 TEST(MessageBoxScript, AnswersInOrderAndLogsAsUtf8) {
     messageBoxScript().expect(pf::IDRETRY, "FCFile", "\xE8\xAA\x9E");  // 語
     messageBoxScript().expect(pf::IDCANCEL);
-    EXPECT_EQ(pf::messageBox(nullptr, "x\x8C\xEA", "FCFile - open", pf::MB_RETRYCANCEL), pf::IDRETRY);
-    EXPECT_EQ(pf::messageBox(nullptr, "second", "any", pf::MB_RETRYCANCEL), pf::IDCANCEL);
+    EXPECT_EQ(pf::MessageBoxA(nullptr, "x\x8C\xEA", "FCFile - open", pf::MB_RETRYCANCEL), pf::IDRETRY);
+    EXPECT_EQ(pf::MessageBoxA(nullptr, "second", "any", pf::MB_RETRYCANCEL), pf::IDCANCEL);
 
     auto shown = messageBoxScript().shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -70,12 +70,12 @@ TEST(MessageBoxScript, AnswersInOrderAndLogsAsUtf8) {
 
 TEST(MessageBoxScript, UnexpectedOrMismatchedBoxFailsAndGivesUp) {
     int answer = 0;
-    EXPECT_NONFATAL_FAILURE(answer = pf::messageBox(nullptr, "surprise", "cap", pf::MB_RETRYCANCEL),
+    EXPECT_NONFATAL_FAILURE(answer = pf::MessageBoxA(nullptr, "surprise", "cap", pf::MB_RETRYCANCEL),
                             "unexpected message box [cap] surprise");
     EXPECT_EQ(answer, pf::IDCANCEL);
 
     messageBoxScript().expect(pf::IDYES, "wanted");
-    EXPECT_NONFATAL_FAILURE(answer = pf::messageBox(nullptr, "t", "other", pf::MB_YESNO),
+    EXPECT_NONFATAL_FAILURE(answer = pf::MessageBoxA(nullptr, "t", "other", pf::MB_YESNO),
                             "does not match");
     EXPECT_EQ(answer, pf::IDNO);
     EXPECT_EQ(messageBoxScript().shown().size(), 2u);
@@ -95,7 +95,7 @@ TEST(MessageBoxScript, BoxesFromManyThreads) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&answeredOk] {
-            if (pf::messageBox(nullptr, "from a thread", "t", pf::MB_OK) == pf::IDOK) ++answeredOk;
+            if (pf::MessageBoxA(nullptr, "from a thread", "t", pf::MB_OK) == pf::IDOK) ++answeredOk;
         });
     }
     for (auto& t : threads) t.join();

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Kernel.h"
 #include "platform/Thread.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace {
 
@@ -32,45 +33,45 @@ protected:
     }
     static void drain() {
         pf::MSG msg;
-        while (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+        while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
         }
     }
-    static pf::DWORD self() { return pf::getCurrentThreadId(); }
+    static pf::DWORD self() { return pf::GetCurrentThreadId(); }
     // The next message of the test thread, or WM_NULL when there is none.
     static pf::MSG peek(pf::UINT flags = pf::PM_REMOVE, pf::HWND window = nullptr, pf::UINT first = 0,
                         pf::UINT last = 0) {
         pf::MSG msg{};
-        if (!pf::peekMessage(&msg, window, first, last, flags)) msg.message = pf::WM_NULL;
+        if (!pf::PeekMessageA(&msg, window, first, last, flags)) msg.message = pf::WM_NULL;
         return msg;
     }
 };
 
 TEST_F(MessageQueue, PostedMessagesComeInOrderThenQuit) {
-    ASSERT_EQ(pf::postThreadMessage(self(), kFirst, 1, -1), 1);
-    ASSERT_EQ(pf::postThreadMessage(self(), kSecond, 2, -2), 1);
-    ASSERT_EQ(pf::postThreadMessage(self(), pf::WM_APP, 3, -3), 1);
-    pf::postQuitMessage(7);
+    ASSERT_EQ(pf::PostThreadMessageA(self(), kFirst, 1, -1), 1);
+    ASSERT_EQ(pf::PostThreadMessageA(self(), kSecond, 2, -2), 1);
+    ASSERT_EQ(pf::PostThreadMessageA(self(), pf::WM_APP, 3, -3), 1);
+    pf::PostQuitMessage(7);
 
     EXPECT_EQ(peek(pf::PM_REMOVE, nullptr, pf::WM_APP, pf::WM_APP).wParam, 3u);  // range filter
     EXPECT_EQ(peek(pf::PM_NOREMOVE).message, kFirst);                           // looked at, left
     pf::MSG msg;
-    ASSERT_EQ(pf::getMessage(&msg, nullptr, 0, 0), 1);
+    ASSERT_EQ(pf::GetMessageA(&msg, nullptr, 0, 0), 1);
     EXPECT_EQ(msg.message, kFirst);
     EXPECT_EQ(msg.wParam, 1u);
     EXPECT_EQ(msg.lParam, -1);
     EXPECT_EQ(msg.hwnd, nullptr);
-    ASSERT_EQ(pf::getMessage(&msg, pf::HWND_THREAD_ONLY, 0, 0), 1);
+    ASSERT_EQ(pf::GetMessageA(&msg, pf::HWND_THREAD_ONLY, 0, 0), 1);
     EXPECT_EQ(msg.message, kSecond);
-    EXPECT_EQ(pf::getMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(pf::GetMessageA(&msg, nullptr, 0, 0), 0);
     EXPECT_EQ(msg.message, pf::WM_QUIT);
     EXPECT_EQ(msg.wParam, 7u);
     EXPECT_EQ(peek().message, pf::WM_NULL);
-    EXPECT_EQ(pf::getMessage(nullptr, nullptr, 0, 0), -1);
+    EXPECT_EQ(pf::GetMessageA(nullptr, nullptr, 0, 0), -1);
 }
 
 TEST_F(MessageQueue, QuitFitsEveryFilterButWaitsForFittingPostedMessages) {
-    pf::postQuitMessage(0);
-    pf::postThreadMessage(self(), kFirst, 0, 0);
+    pf::PostQuitMessage(0);
+    pf::PostThreadMessageA(self(), kFirst, 0, 0);
     EXPECT_EQ(peek(pf::PM_REMOVE, nullptr, pf::WM_TIMER, pf::WM_TIMER).message, pf::WM_QUIT);
     auto* someWindow = reinterpret_cast<pf::HWND>(static_cast<std::intptr_t>(0x1000));
     EXPECT_EQ(peek(pf::PM_REMOVE, someWindow).message, pf::WM_NULL);  // thread messages skipped
@@ -78,81 +79,81 @@ TEST_F(MessageQueue, QuitFitsEveryFilterButWaitsForFittingPostedMessages) {
 }
 
 TEST_F(MessageQueue, PostingNeedsAQueue) {
-    EXPECT_EQ(pf::postThreadMessage(0, kFirst, 0, 0), 0);
+    EXPECT_EQ(pf::PostThreadMessageA(0, kFirst, 0, 0), 0);
     pf::DWORD foreignId = 0;
     pf::BOOL beforeQueue = -1;
-    pf::HANDLE posted = pf::createEvent(false, false);
+    pf::HANDLE posted = pf::CreateEventA(false, false);
     pf::MSG got{};
     std::thread foreign([&] {
-        foreignId = pf::getCurrentThreadId();  // an id, but no queue yet
-        beforeQueue = pf::postThreadMessage(foreignId, kFirst, 0, 0);
+        foreignId = pf::GetCurrentThreadId();  // an id, but no queue yet
+        beforeQueue = pf::PostThreadMessageA(foreignId, kFirst, 0, 0);
         pf::MSG msg;
-        pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);  // makes the queue
-        pf::setEvent(posted);
-        pf::getMessage(&got, nullptr, 0, 0);
+        pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);  // makes the queue
+        pf::SetEvent(posted);
+        pf::GetMessageA(&got, nullptr, 0, 0);
     });
-    ASSERT_EQ(pf::waitForSingleObject(posted, kLong), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::postThreadMessage(foreignId, kSecond, 9, 0), 1);
+    ASSERT_EQ(pf::WaitForSingleObject(posted, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::PostThreadMessageA(foreignId, kSecond, 9, 0), 1);
     foreign.join();
     EXPECT_EQ(beforeQueue, 0);
     EXPECT_EQ(got.message, kSecond);
-    EXPECT_EQ(pf::postThreadMessage(foreignId, kFirst, 0, 0), 0);  // that thread has ended
-    pf::closeHandle(posted);
+    EXPECT_EQ(pf::PostThreadMessageA(foreignId, kFirst, 0, 0), 0);  // that thread has ended
+    pf::CloseHandle(posted);
 }
 
 TEST_F(MessageQueue, ALoopOnAnotherThreadGetsEveryMessageInOrder) {
     std::vector<pf::WPARAM> received;
     Body loop = [&]() -> pf::DWORD {
         pf::MSG msg;
-        while (pf::getMessage(&msg, nullptr, 0, 0) > 0) received.push_back(msg.wParam);
+        while (pf::GetMessageA(&msg, nullptr, 0, 0) > 0) received.push_back(msg.wParam);
         return static_cast<pf::DWORD>(msg.wParam);
     };
     pf::DWORD id = 0;
-    pf::HANDLE thread = pf::createThread(nullptr, 0, runBody, &loop, 0, &id);
+    pf::HANDLE thread = pf::CreateThread(nullptr, 0, runBody, &loop, 0, &id);
     std::vector<pf::WPARAM> sent;
     for (pf::WPARAM i = 0; i < 500; ++i) {
-        ASSERT_EQ(pf::postThreadMessage(id, kFirst, i, 0), 1);
+        ASSERT_EQ(pf::PostThreadMessageA(id, kFirst, i, 0), 1);
         sent.push_back(i);
     }
-    pf::postThreadMessage(id, pf::WM_QUIT, 77, 0);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::PostThreadMessageA(id, pf::WM_QUIT, 77, 0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(received, sent);
     pf::DWORD code = 0;
-    pf::getExitCodeThread(thread, &code);
+    pf::GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, 77u);
-    pf::closeHandle(thread);
+    pf::CloseHandle(thread);
 }
 
 TEST_F(MessageQueue, WaitMessageWakesOnANewMessageOnly) {
-    pf::HANDLE waiting = pf::createEvent(false, false);
+    pf::HANDLE waiting = pf::CreateEventA(false, false);
     Body body = [&]() -> pf::DWORD {
         pf::MSG msg;
-        pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);  // sees the queue empty
-        pf::setEvent(waiting);
-        pf::waitMessage();
-        return pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE) ? msg.message : 0;
+        pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);  // sees the queue empty
+        pf::SetEvent(waiting);
+        pf::WaitMessage();
+        return pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE) ? msg.message : 0;
     };
     pf::DWORD id = 0;
-    pf::HANDLE thread = pf::createThread(nullptr, 0, runBody, &body, 0, &id);
-    ASSERT_EQ(pf::waitForSingleObject(waiting, kLong), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForSingleObject(thread, kShort), pf::WAIT_TIMEOUT);
-    pf::postThreadMessage(id, kSecond, 0, 0);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::HANDLE thread = pf::CreateThread(nullptr, 0, runBody, &body, 0, &id);
+    ASSERT_EQ(pf::WaitForSingleObject(waiting, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(thread, kShort), pf::WAIT_TIMEOUT);
+    pf::PostThreadMessageA(id, kSecond, 0, 0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     pf::DWORD code = 0;
-    pf::getExitCodeThread(thread, &code);
+    pf::GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, kSecond);
-    pf::closeHandle(thread);
-    pf::closeHandle(waiting);
+    pf::CloseHandle(thread);
+    pf::CloseHandle(waiting);
 
-    pf::postThreadMessage(self(), kFirst, 0, 0);
-    EXPECT_EQ(pf::waitMessage(), 1);  // not looked at yet: returns at once
+    pf::PostThreadMessageA(self(), kFirst, 0, 0);
+    EXPECT_EQ(pf::WaitMessage(), 1);  // not looked at yet: returns at once
 }
 
 TEST_F(MessageQueue, SentCallsComeBeforePostedMessagesAndTimersLast) {
     pf::installFakeClock(1000);
-    pf::UINT_PTR timer = pf::setTimer(nullptr, 0, 100);
+    pf::UINT_PTR timer = pf::SetTimer(nullptr, 0, 100);
     pf::advanceFakeClock(100);
-    pf::postThreadMessage(self(), kFirst, 0, 0);
+    pf::PostThreadMessageA(self(), kFirst, 0, 0);
     std::vector<int> order;
     ASSERT_EQ(pf::deliverSentCall(self(),
                                   [&](bool served) {
@@ -167,12 +168,12 @@ TEST_F(MessageQueue, SentCallsComeBeforePostedMessagesAndTimersLast) {
     EXPECT_EQ(msg.message, pf::WM_TIMER);
     EXPECT_EQ(msg.wParam, timer);
     EXPECT_EQ(msg.time, 1100u);
-    EXPECT_EQ(pf::killTimer(nullptr, timer), 1);
+    EXPECT_EQ(pf::KillTimer(nullptr, timer), 1);
 }
 
 TEST_F(MessageQueue, ThreadTimersFollowTheFakeClock) {
     pf::installFakeClock(0xFFFFFFC0u);  // the count wraps during the test
-    pf::UINT_PTR timer = pf::setTimer(nullptr, 0, 100);
+    pf::UINT_PTR timer = pf::SetTimer(nullptr, 0, 100);
     ASSERT_NE(timer, 0u);
     pf::advanceFakeClock(99);
     EXPECT_EQ(peek().message, pf::WM_NULL);
@@ -189,48 +190,48 @@ TEST_F(MessageQueue, ThreadTimersFollowTheFakeClock) {
     EXPECT_EQ(peek().message, pf::WM_TIMER);  // missed periods give one message
     EXPECT_EQ(peek().message, pf::WM_NULL);
 
-    EXPECT_EQ(pf::setTimer(nullptr, timer, 1), timer);  // restarted, clamped to 10 ms
+    EXPECT_EQ(pf::SetTimer(nullptr, timer, 1), timer);  // restarted, clamped to 10 ms
     pf::advanceFakeClock(9);
     EXPECT_EQ(peek().message, pf::WM_NULL);
     pf::advanceFakeClock(1);
     EXPECT_EQ(peek().message, pf::WM_TIMER);
 
-    pf::UINT_PTR other = pf::setTimer(nullptr, 12345, 10);  // an unknown id gets a new one
+    pf::UINT_PTR other = pf::SetTimer(nullptr, 12345, 10);  // an unknown id gets a new one
     EXPECT_NE(other, timer);
-    EXPECT_EQ(pf::killTimer(nullptr, timer), 1);
-    EXPECT_EQ(pf::killTimer(nullptr, other), 1);
-    EXPECT_EQ(pf::killTimer(nullptr, other), 0);
+    EXPECT_EQ(pf::KillTimer(nullptr, timer), 1);
+    EXPECT_EQ(pf::KillTimer(nullptr, other), 1);
+    EXPECT_EQ(pf::KillTimer(nullptr, other), 0);
     pf::advanceFakeClock(1000);
     EXPECT_EQ(peek().message, pf::WM_NULL);
 }
 
 TEST_F(MessageQueue, FakeClockAdvanceFiresTheTimerOfABlockedThread) {
     pf::installFakeClock(5000);
-    pf::HANDLE armed = pf::createEvent(false, false);
+    pf::HANDLE armed = pf::CreateEventA(false, false);
     Body body = [&]() -> pf::DWORD {
-        pf::UINT_PTR timer = pf::setTimer(nullptr, 0, 60000);
-        pf::setEvent(armed);
+        pf::UINT_PTR timer = pf::SetTimer(nullptr, 0, 60000);
+        pf::SetEvent(armed);
         pf::MSG msg;
-        pf::getMessage(&msg, nullptr, 0, 0);
-        return msg.message == pf::WM_TIMER && msg.wParam == timer ? pf::tickCount() : 0;
+        pf::GetMessageA(&msg, nullptr, 0, 0);
+        return msg.message == pf::WM_TIMER && msg.wParam == timer ? pf::timeGetTime() : 0;
     };
-    pf::HANDLE thread = pf::createThread(nullptr, 0, runBody, &body, 0, nullptr);
-    ASSERT_EQ(pf::waitForSingleObject(armed, kLong), pf::WAIT_OBJECT_0);
+    pf::HANDLE thread = pf::CreateThread(nullptr, 0, runBody, &body, 0, nullptr);
+    ASSERT_EQ(pf::WaitForSingleObject(armed, kLong), pf::WAIT_OBJECT_0);
     pf::advanceFakeClock(60000);
     pf::wakeWaitingThreads();
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     pf::DWORD code = 0;
-    pf::getExitCodeThread(thread, &code);
+    pf::GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, 65000u);
-    pf::closeHandle(thread);
-    pf::closeHandle(armed);
+    pf::CloseHandle(thread);
+    pf::CloseHandle(armed);
 }
 
 TEST_F(MessageQueue, AFullQueueRefusesMorePosts) {
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(pf::postThreadMessage(self(), kFirst, i, 0), 1);
-    EXPECT_EQ(pf::postThreadMessage(self(), kFirst, 0, 0), 0);
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(pf::PostThreadMessageA(self(), kFirst, i, 0), 1);
+    EXPECT_EQ(pf::PostThreadMessageA(self(), kFirst, 0, 0), 0);
     EXPECT_EQ(peek().wParam, 0u);  // nothing already queued was lost
-    EXPECT_EQ(pf::postThreadMessage(self(), kSecond, 0, 0), 1);
+    EXPECT_EQ(pf::PostThreadMessageA(self(), kSecond, 0, 0), 1);
 }
 
 }  // namespace

@@ -197,12 +197,12 @@ TEST_F(MidiOut, TheSynthPlaysLikeFluidsynthOnTheFakeClock) {
     pf::HMIDIOUT device = open();
     ASSERT_NE(device, nullptr);
     for (const Song::Event& event : song.events) {
-        pf::advanceFakeClock(Song::ms(event.tick) - pf::tickCount());
+        pf::advanceFakeClock(Song::ms(event.tick) - pf::timeGetTime());
         pf::DWORD message = event.bytes[0] | (event.bytes[1] << 8) | (event.bytes.size() > 2 ? event.bytes[2] << 16 : 0);
         ASSERT_EQ(pf::midiOutShortMsg(device, message), pf::MMSYSERR_NOERROR);
     }
     // Played for as long as the reference lasts, then closed.
-    pf::advanceFakeClock(static_cast<pf::DWORD>((referenceFrames * 1000 + 44099) / 44100) - pf::tickCount());
+    pf::advanceFakeClock(static_cast<pf::DWORD>((referenceFrames * 1000 + 44099) / 44100) - pf::timeGetTime());
     ASSERT_EQ(pf::midiOutClose(device), pf::MMSYSERR_NOERROR);
     std::vector<pf::BYTE> captured = pf::capturedSound(pf::SoundStream::Midi);
     std::size_t capturedFrames = captured.size() / 4;

@@ -15,7 +15,7 @@ namespace {
 // What a timer's callbacks saw.
 struct Ticks {
     std::mutex lock;
-    std::vector<pf::DWORD> times;  // tickCount() at each callback
+    std::vector<pf::DWORD> times;  // timeGetTime() at each callback
     pf::UINT timerId = 0;
     std::size_t killAt = 0;  // kill the timer from its own callback at this count
     std::atomic<pf::MMRESULT> killResult{0xFFFF};
@@ -29,7 +29,7 @@ struct Ticks {
         std::size_t count;
         {
             std::lock_guard<std::mutex> guard(self->lock);
-            self->times.push_back(pf::tickCount());
+            self->times.push_back(pf::timeGetTime());
             self->timerId = id;
             count = self->times.size();
         }
@@ -85,7 +85,7 @@ TEST(MultimediaTimer, PeriodicTicksFollowTheFakeClockExactly) {
     for (const Step& step : steps) {
         pf::advanceFakeClock(step.advance);
         pf::settleTimers();
-        EXPECT_EQ(ticks.count(), step.count) << "at " << pf::tickCount();
+        EXPECT_EQ(ticks.count(), step.count) << "at " << pf::timeGetTime();
     }
     EXPECT_EQ(ticks.times, (std::vector<pf::DWORD>{0, 16, 64, 80, 120, 128}));
     EXPECT_EQ(ticks.timerId, id);

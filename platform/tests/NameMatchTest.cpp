@@ -1,4 +1,4 @@
-#include "platform/NameMatch.h"
+#include "platform/detail/NameMatch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -35,7 +35,7 @@ void fillWindow(pf::HWND window, pf::COLORREF color) {
 
 void validateAll() {
     pf::MSG msg;
-    while (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+    while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
         if (msg.message == pf::WM_PAINT) pf::ValidateRect(msg.hwnd, nullptr);
     }
 }

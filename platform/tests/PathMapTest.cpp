@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/detail/HostPath.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ const char kHyoujiUtf8[] = "\xE8\xA1\xA8\xE7\xA4\xBA";
 
 std::string fullPath(const std::string& path) {
     char buffer[pf::MAX_PATH] = {};
-    const pf::DWORD n = pf::getFullPathName(path.c_str(), sizeof buffer, buffer, nullptr);
+    const pf::DWORD n = pf::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
     return n != 0 && n < sizeof buffer ? std::string(buffer, n) : "<failed>";
 }
 
 std::string currentFolder() {
     char buffer[pf::MAX_PATH] = {};
-    const pf::DWORD n = pf::getCurrentDirectory(sizeof buffer, buffer);
+    const pf::DWORD n = pf::GetCurrentDirectoryA(sizeof buffer, buffer);
     return n != 0 && n < sizeof buffer ? std::string(buffer, n) : "<failed>";
 }
 
@@ -31,7 +32,7 @@ class PathMap : public ::testing::Test {
 protected:
     void SetUp() override {
         drive.writeFile("game/Res/G/0123.GYU", "x");
-        ASSERT_TRUE(pf::setCurrentDirectory("T:\\game"));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\game"));
     }
     pf::testing::TempDrive drive{'T'};
 };
@@ -65,21 +66,21 @@ TEST_F(PathMap, FullPathsAreMadeByText) {
 TEST_F(PathMap, FullPathBufferAndFilePart) {
     char buffer[32];
     char* filePart = nullptr;
-    EXPECT_EQ(pf::getFullPathName("d\\x.gyu", sizeof buffer, buffer, &filePart), 15u);  // T:\game\d\x.gyu
+    EXPECT_EQ(pf::GetFullPathNameA("d\\x.gyu", sizeof buffer, buffer, &filePart), 15u);  // T:\game\d\x.gyu
     EXPECT_STREQ(filePart, "x.gyu");
-    EXPECT_EQ(pf::getFullPathName("d\\", sizeof buffer, buffer, &filePart), 10u);
+    EXPECT_EQ(pf::GetFullPathNameA("d\\", sizeof buffer, buffer, &filePart), 10u);
     EXPECT_EQ(filePart, nullptr);
 
     // Too small: the size needed, terminator included; the buffer untouched.
     std::fill(std::begin(buffer), std::end(buffer), '#');
-    EXPECT_EQ(pf::getFullPathName("d\\x.gyu", 15, buffer, nullptr), 16u);
+    EXPECT_EQ(pf::GetFullPathNameA("d\\x.gyu", 15, buffer, nullptr), 16u);
     EXPECT_EQ(buffer[0], '#');
-    EXPECT_EQ(pf::getFullPathName("d\\x.gyu", 16, buffer, nullptr), 15u);
+    EXPECT_EQ(pf::GetFullPathNameA("d\\x.gyu", 16, buffer, nullptr), 15u);
 
     // The file part of a multibyte name starts at the character, not after
     // a trail byte that looks like "\".
     const std::string name = std::string("T:\\") + kHyoujiCp932 + ".txt";
-    ASSERT_EQ(pf::getFullPathName(name.c_str(), sizeof buffer, buffer, &filePart), name.size());
+    ASSERT_EQ(pf::GetFullPathNameA(name.c_str(), sizeof buffer, buffer, &filePart), name.size());
     EXPECT_EQ(filePart, buffer + 3);
 }
 
@@ -165,7 +166,7 @@ TEST_F(PathMap, CodePageNamesAreUtf8OnDisk) {
     EXPECT_EQ(host.path, drive.hostPath(std::string(kHyoujiUtf8) + "/f"));
 
     // And back: the current folder is given out in the code page.
-    ASSERT_TRUE(pf::setCurrentDirectory(folder.c_str()));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA(folder.c_str()));
     EXPECT_EQ(currentFolder(), folder);
 
     ASSERT_TRUE(pf::setActiveCodePage(pf::CP_WESTERN));
@@ -173,20 +174,20 @@ TEST_F(PathMap, CodePageNamesAreUtf8OnDisk) {
     ASSERT_EQ(pf::mapToHost("T:\\CAF\xC9.TXT", host), 0u);  // É in 1252
     EXPECT_EQ(host.path, drive.hostPath("caf\xC3\xA9.txt"));
     // The current folder's name has no form in 1252.
-    EXPECT_EQ(pf::getCurrentDirectory(0, nullptr), 0u);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(pf::GetCurrentDirectoryA(0, nullptr), 0u);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_NO_UNICODE_TRANSLATION);
 }
 
 TEST_F(PathMap, CurrentFolderKeepsTheGivenSpelling) {
     EXPECT_EQ(currentFolder(), "T:\\game");
-    ASSERT_TRUE(pf::setCurrentDirectory("res\\G\\"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("res\\G\\"));
     EXPECT_EQ(currentFolder(), "T:\\game\\res\\G");
-    ASSERT_TRUE(pf::setCurrentDirectory("T:\\"));
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
     EXPECT_EQ(currentFolder(), "T:\\");
 
-    EXPECT_EQ(pf::getCurrentDirectory(0, nullptr), 4u);
+    EXPECT_EQ(pf::GetCurrentDirectoryA(0, nullptr), 4u);
     char small[3];
-    EXPECT_EQ(pf::getCurrentDirectory(sizeof small, small), 4u);
+    EXPECT_EQ(pf::GetCurrentDirectoryA(sizeof small, small), 4u);
 
     struct Case {
         const char* path;
@@ -198,9 +199,9 @@ TEST_F(PathMap, CurrentFolderKeepsTheGivenSpelling) {
         {"T:\\game\\res\\g\\0123.gyu", pf::ERROR_DIRECTORY},
     };
     for (const Case& c : failures) {
-        pf::setLastError(0);
-        EXPECT_FALSE(pf::setCurrentDirectory(c.path)) << c.path;
-        EXPECT_EQ(pf::getLastError(), c.error) << c.path;
+        pf::SetLastError(0);
+        EXPECT_FALSE(pf::SetCurrentDirectoryA(c.path)) << c.path;
+        EXPECT_EQ(pf::GetLastError(), c.error) << c.path;
     }
     EXPECT_EQ(currentFolder(), "T:\\");
 }
@@ -234,24 +235,24 @@ TEST_F(PathMap, HostPathsMapBackThroughTheClosestDrive) {
 TEST_F(PathMap, DrivesAndTheirTypes) {
     pf::testing::TempDrive disc{'E', pf::DRIVE_CDROM};
     pf::unbindDrive('Q');
-    const pf::DWORD drives = pf::getLogicalDrives();
+    const pf::DWORD drives = pf::GetLogicalDrives();
     EXPECT_TRUE(drives & (1u << ('C' - 'A')));
     EXPECT_TRUE(drives & (1u << ('E' - 'A')));
     EXPECT_TRUE(drives & (1u << ('T' - 'A')));
     EXPECT_FALSE(drives & (1u << ('Q' - 'A')));
-    EXPECT_EQ(pf::getDriveType("E:\\"), pf::DRIVE_CDROM);
-    EXPECT_EQ(pf::getDriveType("e:"), pf::DRIVE_CDROM);
-    EXPECT_EQ(pf::getDriveType("T:\\"), pf::DRIVE_FIXED);
-    EXPECT_EQ(pf::getDriveType(nullptr), pf::DRIVE_FIXED);
-    EXPECT_EQ(pf::getDriveType("Q:\\"), pf::DRIVE_NO_ROOT_DIR);
-    EXPECT_EQ(pf::getDriveType("T:\\game"), pf::DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(pf::GetDriveTypeA("E:\\"), pf::DRIVE_CDROM);
+    EXPECT_EQ(pf::GetDriveTypeA("e:"), pf::DRIVE_CDROM);
+    EXPECT_EQ(pf::GetDriveTypeA("T:\\"), pf::DRIVE_FIXED);
+    EXPECT_EQ(pf::GetDriveTypeA(nullptr), pf::DRIVE_FIXED);
+    EXPECT_EQ(pf::GetDriveTypeA("Q:\\"), pf::DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(pf::GetDriveTypeA("T:\\game"), pf::DRIVE_NO_ROOT_DIR);
     EXPECT_FALSE(pf::bindDrive('1', "/tmp"));
     EXPECT_FALSE(pf::bindDrive('K', "relative"));
 }
 
 TEST_F(PathMap, ProgramFileIsAWindowsPath) {
     char buffer[1024] = {};
-    const pf::DWORD n = pf::getModuleFileName(nullptr, buffer, sizeof buffer);
+    const pf::DWORD n = pf::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
     ASSERT_GT(n, 3u);
     ASSERT_LT(n, sizeof buffer);
     const std::string path(buffer, n);
@@ -263,14 +264,14 @@ TEST_F(PathMap, ProgramFileIsAWindowsPath) {
 
     // Too small: cut, terminated, and reported.
     char small[5];
-    pf::setLastError(0);
-    EXPECT_EQ(pf::getModuleFileName(nullptr, small, sizeof small), 5u);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INSUFFICIENT_BUFFER);
+    pf::SetLastError(0);
+    EXPECT_EQ(pf::GetModuleFileNameA(nullptr, small, sizeof small), 5u);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(std::string(small), path.substr(0, 4));
 
     int module = 0;
-    EXPECT_EQ(pf::getModuleFileName(&module, buffer, sizeof buffer), 0u);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(pf::GetModuleFileNameA(&module, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_MOD_NOT_FOUND);
 }
 
 TEST_F(PathMap, TempPathEndsWithABackslash) {
@@ -278,7 +279,7 @@ TEST_F(PathMap, TempPathEndsWithABackslash) {
     const std::string saved = old != nullptr ? old : "";
     ::setenv("TMPDIR", drive.hostPath("tmp").c_str(), 1);
     char buffer[pf::MAX_PATH] = {};
-    const pf::DWORD n = pf::getTempPath(sizeof buffer, buffer);
+    const pf::DWORD n = pf::GetTempPathA(sizeof buffer, buffer);
     if (old != nullptr) {
         ::setenv("TMPDIR", saved.c_str(), 1);
     } else {

@@ -19,7 +19,7 @@ protected:
     std::string read(const char* section, const char* key, const char* fallback = "dflt",
                      pf::DWORD size = 512) {
         char buffer[512] = "untouched";
-        const pf::DWORD n = pf::getPrivateProfileString(section, key, fallback, buffer, size, "T:\\a.ini");
+        const pf::DWORD n = pf::GetPrivateProfileStringA(section, key, fallback, buffer, size, "T:\\a.ini");
         EXPECT_EQ(n, std::string(buffer).size());
         return buffer;
     }
@@ -90,39 +90,39 @@ TEST_F(PrivateProfileTest, DefaultLosesTrailingBlanksAndValuesAreCutWhole) {
     EXPECT_EQ(read("s", "k", "", 4), "abc");
     EXPECT_EQ(read("s", "j", "", 4), "\x82\xA0");
     char buffer[4] = "xyz";
-    EXPECT_EQ(pf::getPrivateProfileString("s", "k", "", buffer, 0, "T:\\a.ini"), 0u);
+    EXPECT_EQ(pf::GetPrivateProfileStringA("s", "k", "", buffer, 0, "T:\\a.ini"), 0u);
     EXPECT_STREQ(buffer, "xyz");
 }
 
 TEST_F(PrivateProfileTest, WritesAddReplaceAndRemoveEntries) {
-    ASSERT_TRUE(pf::writePrivateProfileString("main", "width", "640", "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("main", "height", "480", "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("MAIN", "WIDTH", "800", "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("extra", "a", "1", "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("extra", "b", "2", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("main", "width", "640", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("main", "height", "480", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("MAIN", "WIDTH", "800", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("extra", "a", "1", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("extra", "b", "2", "T:\\a.ini"));
     EXPECT_EQ(drive_.readFile("a.ini"), "[main]\r\nWIDTH=800\r\nheight=480\r\n[extra]\r\na=1\r\nb=2\r\n");
     EXPECT_EQ(configparserView(), "main.width=800\nmain.height=480\nextra.a=1\nextra.b=2\n");
 
-    ASSERT_TRUE(pf::writePrivateProfileString("extra", "a", nullptr, "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("main", nullptr, nullptr, "T:\\a.ini"));
-    ASSERT_TRUE(pf::writePrivateProfileString("gone", "x", nullptr, "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("extra", "a", nullptr, "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("main", nullptr, nullptr, "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("gone", "x", nullptr, "T:\\a.ini"));
     EXPECT_EQ(drive_.readFile("a.ini"), "[extra]\r\nb=2\r\n");
     EXPECT_EQ(configparserView(), "extra.b=2\n");
 }
 
 TEST_F(PrivateProfileTest, NewKeysGoAfterTheLastEntryAndKeepTheFilesLineEnds) {
     drive_.writeFile("a.ini", "; head\n[s]\nx=1\n\n[t]\ny=2\n");
-    ASSERT_TRUE(pf::writePrivateProfileString("s", "z", "3", "T:\\a.ini"));
+    ASSERT_TRUE(pf::WritePrivateProfileStringA("s", "z", "3", "T:\\a.ini"));
     EXPECT_EQ(drive_.readFile("a.ini"), "; head\n[s]\nx=1\nz=3\n\n[t]\ny=2\n");
     EXPECT_EQ(configparserView(), "s.x=1\ns.z=3\nt.y=2\n");
 }
 
 TEST_F(PrivateProfileTest, RefusedWrites) {
-    pf::setLastError(0);
-    EXPECT_FALSE(pf::writePrivateProfileString(nullptr, "k", "v", "T:\\a.ini"));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(pf::writePrivateProfileString("s", "k", "v", "T:\\no\\a.ini"));
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_PATH_NOT_FOUND);
+    pf::SetLastError(0);
+    EXPECT_FALSE(pf::WritePrivateProfileStringA(nullptr, "k", "v", "T:\\a.ini"));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(pf::WritePrivateProfileStringA("s", "k", "v", "T:\\no\\a.ini"));
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(drive_.exists("a.ini"));
 }
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/FileFaults.h"
+#include "platform/detail/FileFaults.h"
 #include "platform/FileHandle.h"
 #include "platform/Kernel.h"
 #include "platform/LastError.h"
@@ -92,7 +92,7 @@ TEST_F(ReplacementFileTest, RefusesWhatMayNotBeReplaced) {
     ::chmod(drive_.hostPath("ro.txt").c_str(), 0444);
     drive_.writeFile("open.txt", "held");
     const pf::HANDLE held =
-        pf::createFile("T:\\open.txt", pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING, 0);
+        pf::CreateFileA("T:\\open.txt", pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING, 0);
     ASSERT_NE(held, pf::INVALID_HANDLE_VALUE);
 
     struct Case {
@@ -110,13 +110,13 @@ TEST_F(ReplacementFileTest, RefusesWhatMayNotBeReplaced) {
         EXPECT_FALSE(file.isOpen()) << c.path;
     }
     // A file opened after the replacement began is checked again on commit.
-    pf::closeHandle(held);
+    pf::CloseHandle(held);
     pf::ReplacementFile file;
     ASSERT_EQ(file.begin("T:\\open.txt"), 0u);
     const pf::HANDLE late =
-        pf::createFile("T:\\open.txt", pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING, 0);
+        pf::CreateFileA("T:\\open.txt", pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING, 0);
     EXPECT_EQ(file.commit(), pf::ERROR_SHARING_VIOLATION);
-    pf::closeHandle(late);
+    pf::CloseHandle(late);
     EXPECT_EQ(drive_.readFile("open.txt"), "held");
     EXPECT_EQ(namesIn(""), (std::set<std::string>{"folder/", "folder/x", "ro.txt", "open.txt"}));
 }

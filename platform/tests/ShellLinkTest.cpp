@@ -116,7 +116,7 @@ TEST_F(ShellLinkTest, BadBytesAreRefused) {
     drive_.writeFile("junk.lnk", "not a shortcut");
     pf::ShellLink reader;
     EXPECT_EQ(reader.load(wide("T:\\junk.lnk").c_str(), pf::STGM_READ), pf::E_FAIL);
-    EXPECT_EQ(reader.load(wide("T:\\missing.lnk").c_str(), pf::STGM_READ), pf::hresultFromWin32(2));
+    EXPECT_EQ(reader.load(wide("T:\\missing.lnk").c_str(), pf::STGM_READ), pf::HRESULT_FROM_WIN32(2));
     EXPECT_EQ(reader.resolve(nullptr, 0), pf::E_FAIL);
     drive_.writeFile("huge.lnk", good + std::string(pf::kShellLinkMaxFileSize, '\0'));
     EXPECT_EQ(reader.load(wide("T:\\huge.lnk").c_str(), pf::STGM_READ), pf::E_FAIL);

@@ -22,7 +22,7 @@ protected:
 
     std::string folder(int csidl) {
         std::string path;
-        return pf::getSpecialFolderPath(csidl, path) ? path : std::string("(none)");
+        return pf::SHGetSpecialFolderPathA(csidl, path) ? path : std::string("(none)");
     }
 
     TempDrive drive_{'T'};
@@ -82,9 +82,9 @@ TEST_F(SpecialFoldersTest, DataAndCacheFoldersAreMadePrivate) {
 
 TEST(SpecialFoldersFixedTest, WindowsAndSystemFolders) {
     char buffer[64];
-    EXPECT_EQ(pf::getWindowsDirectory(buffer, sizeof buffer), 10u);
+    EXPECT_EQ(pf::GetWindowsDirectoryA(buffer, sizeof buffer), 10u);
     EXPECT_STREQ(buffer, "C:\\Windows");
-    EXPECT_EQ(pf::getWindowsDirectory(buffer, 10), 11u);  // too small: the size needed
+    EXPECT_EQ(pf::GetWindowsDirectoryA(buffer, 10), 11u);  // too small: the size needed
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::uint32_t saturated(std::uint64_t bytes) {
 TEST(SystemInfo, MemoryStatusFollowsTheHostAndSaturatesAt32Bits) {
     pf::MEMORYSTATUS status;
     status.dwLength = 32;
-    pf::globalMemoryStatus(&status);
+    pf::GlobalMemoryStatus(&status);
     EXPECT_EQ(status.dwLength, 32u) << "the length field is the caller's";
     EXPECT_EQ(status.dwTotalPhys, saturated(meminfoKb("MemTotal") * 1024));
     EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys);
@@ -42,12 +42,12 @@ TEST(SystemInfo, MemoryStatusFollowsTheHostAndSaturatesAt32Bits) {
 TEST(SystemInfo, VersionRecordIsAModernNtWorkstation) {
     pf::OSVERSIONINFOEXA info;
     info.dwOSVersionInfoSize = 148;
-    pf::setLastError(0);
-    EXPECT_EQ(pf::getVersionEx(&info), 0) << "only the 156-byte record is served";
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INSUFFICIENT_BUFFER);
+    pf::SetLastError(0);
+    EXPECT_EQ(pf::GetVersionExA(&info), 0) << "only the 156-byte record is served";
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INSUFFICIENT_BUFFER);
 
     info.dwOSVersionInfoSize = sizeof info;
-    ASSERT_NE(pf::getVersionEx(&info), 0);
+    ASSERT_NE(pf::GetVersionExA(&info), 0);
     EXPECT_EQ(info.dwPlatformId, pf::VER_PLATFORM_WIN32_NT);
     EXPECT_EQ(info.dwMajorVersion, 10u);
     EXPECT_EQ(info.dwMinorVersion, 0u);
@@ -55,9 +55,9 @@ TEST(SystemInfo, VersionRecordIsAModernNtWorkstation) {
     EXPECT_EQ(info.szCSDVersion[0], '\0');
 
     pf::DLLVERSIONINFO shell;
-    EXPECT_EQ(pf::shellDllGetVersion(&shell), pf::E_INVALIDARG) << "cbSize must be set";
+    EXPECT_EQ(pf::DllGetVersion(&shell), pf::E_INVALIDARG) << "cbSize must be set";
     shell.cbSize = sizeof shell;
-    ASSERT_EQ(pf::shellDllGetVersion(&shell), pf::S_OK);
+    ASSERT_EQ(pf::DllGetVersion(&shell), pf::S_OK);
     EXPECT_EQ(shell.dwMajorVersion, 6u);
 }
 
@@ -88,11 +88,11 @@ TEST(SystemInfo, AFakeSystemAnswersEveryQueryUntilRemoved) {
     EXPECT_EQ(r.edx, 0u);
     EXPECT_EQ(pf::timeStampCounterMHz(), 1234u);
     pf::MEMORYSTATUS m;
-    pf::globalMemoryStatus(&m);
+    pf::GlobalMemoryStatus(&m);
     EXPECT_EQ(m.dwTotalPhys, 5u);
     pf::OSVERSIONINFOEXA v;
     v.dwOSVersionInfoSize = sizeof v;
-    pf::getVersionEx(&v);
+    pf::GetVersionExA(&v);
     EXPECT_EQ(v.dwMajorVersion, 5u);
     pf::DWORD major = 0, minor = 0;
     char letter = 0;

@@ -48,10 +48,10 @@ TEST(SystemTime, ConvertsBothWaysAsPythonCounts) {
         pf::FILETIME ft{};
         pf::SYSTEMTIME fields = c.fields;
         fields.wDayOfWeek = 6;  // ignored on the way in
-        ASSERT_TRUE(pf::systemTimeToFileTime(&fields, &ft));
+        ASSERT_TRUE(pf::SystemTimeToFileTime(&fields, &ft));
         EXPECT_EQ(valueOf(ft), c.value);
         pf::SYSTEMTIME back;
-        ASSERT_TRUE(pf::fileTimeToSystemTime(&ft, &back));
+        ASSERT_TRUE(pf::FileTimeToSystemTime(&ft, &back));
         expectFields(back, c.fields);
     }
 }
@@ -59,20 +59,20 @@ TEST(SystemTime, ConvertsBothWaysAsPythonCounts) {
 TEST(SystemTime, SubMillisecondStepsAreDroppedAndTheLargestTimeConverts) {
     pf::SYSTEMTIME fields;
     const pf::FILETIME almost = fileTimeOf(130384884302500000ULL + 9999);
-    ASSERT_TRUE(pf::fileTimeToSystemTime(&almost, &fields));
+    ASSERT_TRUE(pf::FileTimeToSystemTime(&almost, &fields));
     EXPECT_EQ(fields.wMilliseconds, 250);
 
     // 2^63 - 1 is 30828-09-14 02:48:05.477 (a Thursday); the year is past
     // what the other direction accepts.
     const pf::FILETIME largest = fileTimeOf(0x7FFFFFFFFFFFFFFFULL);
-    ASSERT_TRUE(pf::fileTimeToSystemTime(&largest, &fields));
+    ASSERT_TRUE(pf::FileTimeToSystemTime(&largest, &fields));
     expectFields(fields, pf::SYSTEMTIME{30828, 9, 4, 14, 2, 48, 5, 477});
     pf::FILETIME back{};
-    EXPECT_FALSE(pf::systemTimeToFileTime(&fields, &back));
+    EXPECT_FALSE(pf::SystemTimeToFileTime(&fields, &back));
 
     pf::SYSTEMTIME untouched{2000, 1, 6, 1, 0, 0, 0, 0};
     const pf::FILETIME tooLarge = fileTimeOf(0x8000000000000000ULL);
-    EXPECT_FALSE(pf::fileTimeToSystemTime(&tooLarge, &untouched));
+    EXPECT_FALSE(pf::FileTimeToSystemTime(&tooLarge, &untouched));
     EXPECT_EQ(untouched.wYear, 2000);
 }
 
@@ -86,13 +86,13 @@ TEST(SystemTime, RejectsFieldsOutOfRangeAndLeavesTheResult) {
     for (const pf::SYSTEMTIME& fields : bad) {
         SCOPED_TRACE(testing::Message() << fields.wYear << "-" << fields.wMonth << "-" << fields.wDay);
         pf::FILETIME ft{7, 9};
-        EXPECT_FALSE(pf::systemTimeToFileTime(&fields, &ft));
+        EXPECT_FALSE(pf::SystemTimeToFileTime(&fields, &ft));
         EXPECT_EQ(ft.dwLowDateTime, 7u);
         EXPECT_EQ(ft.dwHighDateTime, 9u);
     }
     const pf::SYSTEMTIME leapDay{2000, 2, 0, 29, 0, 0, 0, 0};
     pf::FILETIME ft{};
-    EXPECT_TRUE(pf::systemTimeToFileTime(&leapDay, &ft));
+    EXPECT_TRUE(pf::SystemTimeToFileTime(&leapDay, &ft));
 }
 
 TEST(SystemTime, NowFollowsTheHostClock) {
@@ -103,14 +103,14 @@ TEST(SystemTime, NowFollowsTheHostClock) {
     };
     const long long before = hostSteps();
     pf::FILETIME now;
-    pf::getSystemTimeAsFileTime(&now);
+    pf::GetSystemTimeAsFileTime(&now);
     pf::SYSTEMTIME fields;
-    pf::getSystemTime(&fields);
+    pf::GetSystemTime(&fields);
     const long long after = hostSteps();
     EXPECT_GE(static_cast<long long>(valueOf(now)), before - 10);
     EXPECT_LE(static_cast<long long>(valueOf(now)), after + 10);
     pf::FILETIME fromFields;
-    ASSERT_TRUE(pf::systemTimeToFileTime(&fields, &fromFields));
+    ASSERT_TRUE(pf::SystemTimeToFileTime(&fields, &fromFields));
     EXPECT_GE(static_cast<long long>(valueOf(fromFields)), before - 10000);
     EXPECT_LE(static_cast<long long>(valueOf(fromFields)), after + 10);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
+#include "platform/detail/MessageQueueHooks.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
 
 pf::HANDLE startThread(Body& body, pf::DWORD flags = 0, pf::DWORD* id = nullptr,
                        pf::DWORD stackSize = 0) {
-    return pf::createThread(nullptr, stackSize, runBody, &body, flags, id);
+    return pf::CreateThread(nullptr, stackSize, runBody, &body, flags, id);
 }
 
 pf::DWORD exitCodeOf(pf::HANDLE thread) {
     pf::DWORD code = 0;
-    EXPECT_EQ(pf::getExitCodeThread(thread, &code), 1);
+    EXPECT_EQ(pf::GetExitCodeThread(thread, &code), 1);
     return code;
 }
 
@@ -38,119 +39,119 @@ struct Handles {
         return h;
     }
     ~Handles() {
-        for (pf::HANDLE h : list) pf::closeHandle(h);
+        for (pf::HANDLE h : list) pf::CloseHandle(h);
     }
 };
 
 TEST(Thread, RunsWithItsQueueFromTheStartAndReportsItsExitCode) {
     Handles h;
-    pf::HANDLE go = h.add(pf::createEvent(true, false));
+    pf::HANDLE go = h.add(pf::CreateEventA(true, false));
     Body body = [&]() -> pf::DWORD {
-        pf::waitForSingleObject(go, kLong);
+        pf::WaitForSingleObject(go, kLong);
         pf::MSG msg;
-        if (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE) == 0) return 1;
+        if (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE) == 0) return 1;
         return msg.message == pf::WM_USER + 5 ? static_cast<pf::DWORD>(msg.wParam) : 2;
     };
     pf::DWORD id = 0;
     pf::HANDLE thread = h.add(startThread(body, 0, &id, 64 * 1024));
     ASSERT_NE(thread, nullptr);
     EXPECT_NE(id, 0u);
-    EXPECT_NE(id, pf::getCurrentThreadId());
+    EXPECT_NE(id, pf::GetCurrentThreadId());
     // The queue exists before the thread has run a line of its procedure.
-    EXPECT_EQ(pf::postThreadMessage(id, pf::WM_USER + 5, 42, 0), 1);
+    EXPECT_EQ(pf::PostThreadMessageA(id, pf::WM_USER + 5, 42, 0), 1);
     EXPECT_EQ(exitCodeOf(thread), pf::STILL_ACTIVE);
-    EXPECT_EQ(pf::waitForSingleObject(thread, 0), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(pf::WaitForSingleObject(thread, 0), pf::WAIT_TIMEOUT);
 
-    pf::setEvent(go);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(go);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(exitCodeOf(thread), 42u);
-    EXPECT_EQ(pf::postThreadMessage(id, pf::WM_USER, 0, 0), 0);  // its queue is gone
-    EXPECT_EQ(pf::suspendThread(thread), 0xFFFFFFFFu);
+    EXPECT_EQ(pf::PostThreadMessageA(id, pf::WM_USER, 0, 0), 0);  // its queue is gone
+    EXPECT_EQ(pf::SuspendThread(thread), 0xFFFFFFFFu);
 }
 
 TEST(Thread, StartedSuspendedRunsOnlyWhenTheCountReachesZero) {
     Handles h;
-    pf::HANDLE ran = h.add(pf::createEvent(true, false));
+    pf::HANDLE ran = h.add(pf::CreateEventA(true, false));
     Body body = [&]() -> pf::DWORD {
-        pf::setEvent(ran);
+        pf::SetEvent(ran);
         return 7;
     };
     pf::HANDLE thread = h.add(startThread(body, pf::CREATE_SUSPENDED));
-    EXPECT_EQ(pf::suspendThread(thread), 1u);
-    EXPECT_EQ(pf::resumeThread(thread), 2u);
-    EXPECT_EQ(pf::waitForSingleObject(ran, kShort), pf::WAIT_TIMEOUT);
-    EXPECT_EQ(pf::resumeThread(thread), 1u);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::waitForSingleObject(ran, 0), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::SuspendThread(thread), 1u);
+    EXPECT_EQ(pf::ResumeThread(thread), 2u);
+    EXPECT_EQ(pf::WaitForSingleObject(ran, kShort), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(pf::ResumeThread(thread), 1u);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(ran, 0), pf::WAIT_OBJECT_0);
     EXPECT_EQ(exitCodeOf(thread), 7u);
-    EXPECT_EQ(pf::resumeThread(thread), 0u);
+    EXPECT_EQ(pf::ResumeThread(thread), 0u);
 }
 
 TEST(Thread, SuspendParksARunningThreadAtItsNextWait) {
     Handles h;
-    pf::HANDLE work = h.add(pf::createEvent(false, false));
-    pf::HANDLE tick = h.add(pf::createEvent(false, false));
+    pf::HANDLE work = h.add(pf::CreateEventA(false, false));
+    pf::HANDLE tick = h.add(pf::CreateEventA(false, false));
     std::atomic<int> ticks{0};
     Body body = [&]() -> pf::DWORD {
-        while (pf::waitForSingleObject(work, kLong) == pf::WAIT_OBJECT_0 && !pf::threadStopRequested()) {
+        while (pf::WaitForSingleObject(work, kLong) == pf::WAIT_OBJECT_0 && !pf::threadStopRequested()) {
             ++ticks;
-            pf::setEvent(tick);
+            pf::SetEvent(tick);
         }
         return 0;
     };
     pf::HANDLE thread = h.add(startThread(body));
-    pf::setEvent(work);
-    ASSERT_EQ(pf::waitForSingleObject(tick, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(work);
+    ASSERT_EQ(pf::WaitForSingleObject(tick, kLong), pf::WAIT_OBJECT_0);
 
-    EXPECT_EQ(pf::suspendThread(thread), 0u);
-    pf::setEvent(work);
-    EXPECT_EQ(pf::waitForSingleObject(tick, kShort), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(pf::SuspendThread(thread), 0u);
+    pf::SetEvent(work);
+    EXPECT_EQ(pf::WaitForSingleObject(tick, kShort), pf::WAIT_TIMEOUT);
     EXPECT_EQ(ticks.load(), 1);
-    EXPECT_EQ(pf::resumeThread(thread), 1u);
-    ASSERT_EQ(pf::waitForSingleObject(tick, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::ResumeThread(thread), 1u);
+    ASSERT_EQ(pf::WaitForSingleObject(tick, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(ticks.load(), 2);
 
     pf::requestThreadStop(thread, 0);
-    pf::setEvent(work);
-    EXPECT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(work);
+    EXPECT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
 }
 
 TEST(Thread, StopRequestEndsAMessageLoopWithTheRequestedCode) {
     Handles h;
-    pf::HANDLE looping = h.add(pf::createEvent(true, false));
+    pf::HANDLE looping = h.add(pf::CreateEventA(true, false));
     std::atomic<bool> sawStopFlag{false};
     Body body = [&]() -> pf::DWORD {
         pf::MSG msg;
-        pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);
-        pf::setEvent(looping);
-        while (pf::getMessage(&msg, nullptr, 0, 0) > 0) {
+        pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);
+        pf::SetEvent(looping);
+        while (pf::GetMessageA(&msg, nullptr, 0, 0) > 0) {
         }
         sawStopFlag = pf::threadStopRequested();
         return 1;  // the requested code wins
     };
     pf::HANDLE thread = h.add(startThread(body));
-    ASSERT_EQ(pf::waitForSingleObject(looping, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(looping, kLong), pf::WAIT_OBJECT_0);
     EXPECT_FALSE(pf::threadStopRequested());  // only the asked thread sees it
     EXPECT_EQ(pf::requestThreadStop(thread, 33), 1);
     EXPECT_EQ(pf::requestThreadStop(thread, 44), 1);  // the first code counts
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     EXPECT_TRUE(sawStopFlag.load());
     EXPECT_EQ(exitCodeOf(thread), 33u);
 }
 
 TEST(Thread, StopEventWakesAThreadWaitingOnItsOwnEvents) {
     Handles h;
-    pf::HANDLE work = h.add(pf::createEvent(false, false));
+    pf::HANDLE work = h.add(pf::CreateEventA(false, false));
     Body body = [&]() -> pf::DWORD {
         pf::HANDLE stop = pf::openThreadStopEvent();
         pf::HANDLE both[] = {work, stop};
-        pf::DWORD r = pf::waitForMultipleObjects(2, both, 0, kLong);
-        pf::closeHandle(stop);
+        pf::DWORD r = pf::WaitForMultipleObjects(2, both, 0, kLong);
+        pf::CloseHandle(stop);
         return r;
     };
     pf::HANDLE thread = h.add(startThread(body));
     pf::requestThreadStop(thread, 0);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(exitCodeOf(thread), 0u);
     EXPECT_EQ(pf::openThreadStopEvent(), nullptr);  // the test's own thread has none
 }
@@ -167,7 +168,7 @@ TEST(Thread, ThreadThatNeverBeganEndsWithoutRunningAndCancelsSentCalls) {
     pf::HANDLE thread = h.add(startThread(body, pf::CREATE_SUSPENDED, &id));
     ASSERT_EQ(pf::deliverSentCall(id, [&](bool served) { sentResults.push_back(served); }), 1);
     EXPECT_EQ(pf::requestThreadStop(thread, 9), 1);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
     EXPECT_FALSE(ran.load());
     EXPECT_EQ(exitCodeOf(thread), 9u);
     EXPECT_EQ(sentResults, std::vector<bool>{false});
@@ -176,69 +177,69 @@ TEST(Thread, ThreadThatNeverBeganEndsWithoutRunningAndCancelsSentCalls) {
 
 TEST(Thread, SentCallsAreServedWhileTheThreadWaits) {
     Handles h;
-    pf::HANDLE never = h.add(pf::createEvent(true, false));
-    pf::HANDLE served = h.add(pf::createEvent(true, false));
+    pf::HANDLE never = h.add(pf::CreateEventA(true, false));
+    pf::HANDLE served = h.add(pf::CreateEventA(true, false));
     pf::DWORD servedOn = 0;
-    Body body = [&] { return pf::waitForSingleObject(never, kLong); };
+    Body body = [&] { return pf::WaitForSingleObject(never, kLong); };
     pf::DWORD id = 0;
     pf::HANDLE thread = h.add(startThread(body, 0, &id));
     ASSERT_EQ(pf::deliverSentCall(id,
                                   [&](bool ok) {
-                                      if (ok) servedOn = pf::getCurrentThreadId();
-                                      pf::setEvent(served);
+                                      if (ok) servedOn = pf::GetCurrentThreadId();
+                                      pf::SetEvent(served);
                                   }),
               1);
-    ASSERT_EQ(pf::waitForSingleObject(served, kLong), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(served, kLong), pf::WAIT_OBJECT_0);
     EXPECT_EQ(servedOn, id);
-    EXPECT_EQ(pf::waitForSingleObject(thread, 0), pf::WAIT_TIMEOUT);  // still waiting
-    pf::setEvent(never);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(thread, 0), pf::WAIT_TIMEOUT);  // still waiting
+    pf::SetEvent(never);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
 }
 
 TEST(Thread, PriorityIsKeptAndCheckedAndBadHandlesGetNeutralResults) {
     Handles h;
-    pf::HANDLE go = h.add(pf::createEvent(true, false));
-    Body body = [&] { return pf::waitForSingleObject(go, kLong); };
+    pf::HANDLE go = h.add(pf::CreateEventA(true, false));
+    Body body = [&] { return pf::WaitForSingleObject(go, kLong); };
     pf::HANDLE thread = h.add(startThread(body));
-    EXPECT_EQ(pf::getThreadPriority(thread), pf::THREAD_PRIORITY_NORMAL);
+    EXPECT_EQ(pf::GetThreadPriority(thread), pf::THREAD_PRIORITY_NORMAL);
     for (int p : {pf::THREAD_PRIORITY_IDLE, pf::THREAD_PRIORITY_HIGHEST, pf::THREAD_PRIORITY_TIME_CRITICAL}) {
-        EXPECT_EQ(pf::setThreadPriority(thread, p), 1);
-        EXPECT_EQ(pf::getThreadPriority(thread), p);
+        EXPECT_EQ(pf::SetThreadPriority(thread, p), 1);
+        EXPECT_EQ(pf::GetThreadPriority(thread), p);
     }
-    EXPECT_EQ(pf::setThreadPriority(thread, 3), 0);
-    EXPECT_EQ(pf::getThreadPriority(thread), pf::THREAD_PRIORITY_TIME_CRITICAL);
+    EXPECT_EQ(pf::SetThreadPriority(thread, 3), 0);
+    EXPECT_EQ(pf::GetThreadPriority(thread), pf::THREAD_PRIORITY_TIME_CRITICAL);
 
-    EXPECT_EQ(pf::getThreadPriority(go), pf::THREAD_PRIORITY_ERROR_RETURN);  // an event
-    EXPECT_EQ(pf::setThreadPriority(nullptr, 0), 0);
-    EXPECT_EQ(pf::suspendThread(go), 0xFFFFFFFFu);
-    EXPECT_EQ(pf::resumeThread(nullptr), 0xFFFFFFFFu);
+    EXPECT_EQ(pf::GetThreadPriority(go), pf::THREAD_PRIORITY_ERROR_RETURN);  // an event
+    EXPECT_EQ(pf::SetThreadPriority(nullptr, 0), 0);
+    EXPECT_EQ(pf::SuspendThread(go), 0xFFFFFFFFu);
+    EXPECT_EQ(pf::ResumeThread(nullptr), 0xFFFFFFFFu);
     EXPECT_EQ(pf::requestThreadStop(go, 0), 0);
     pf::DWORD code = 0;
-    EXPECT_EQ(pf::getExitCodeThread(go, &code), 0);
-    EXPECT_EQ(pf::createThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(pf::GetExitCodeThread(go, &code), 0);
+    EXPECT_EQ(pf::CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
 
-    pf::setEvent(go);
-    ASSERT_EQ(pf::waitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
+    pf::SetEvent(go);
+    ASSERT_EQ(pf::WaitForSingleObject(thread, kLong), pf::WAIT_OBJECT_0);
 }
 
 TEST(Thread, InputAttachmentNeedsTwoDistinctThreadsWithQueues) {
     Handles h;
-    pf::HANDLE go = h.add(pf::createEvent(true, false));
-    Body body = [&] { return pf::waitForSingleObject(go, kLong); };
+    pf::HANDLE go = h.add(pf::CreateEventA(true, false));
+    Body body = [&] { return pf::WaitForSingleObject(go, kLong); };
     pf::DWORD a = 0;
     pf::DWORD b = 0;
     pf::HANDLE threads[] = {h.add(startThread(body, 0, &a)), h.add(startThread(body, 0, &b))};
 
-    EXPECT_EQ(pf::attachThreadInput(a, b, 1), 1);
-    EXPECT_EQ(pf::attachThreadInput(a, b, 1), 1);  // already joined
-    EXPECT_EQ(pf::attachThreadInput(a, b, 0), 1);
-    EXPECT_EQ(pf::attachThreadInput(a, b, 0), 0);  // not joined any more
-    EXPECT_EQ(pf::attachThreadInput(a, a, 1), 0);
-    EXPECT_EQ(pf::attachThreadInput(a, 0, 1), 0);
+    EXPECT_EQ(pf::AttachThreadInput(a, b, 1), 1);
+    EXPECT_EQ(pf::AttachThreadInput(a, b, 1), 1);  // already joined
+    EXPECT_EQ(pf::AttachThreadInput(a, b, 0), 1);
+    EXPECT_EQ(pf::AttachThreadInput(a, b, 0), 0);  // not joined any more
+    EXPECT_EQ(pf::AttachThreadInput(a, a, 1), 0);
+    EXPECT_EQ(pf::AttachThreadInput(a, 0, 1), 0);
 
-    pf::setEvent(go);
-    ASSERT_EQ(pf::waitForMultipleObjects(2, threads, 1, kLong), pf::WAIT_OBJECT_0);
-    EXPECT_EQ(pf::attachThreadInput(a, b, 1), 0);  // both have ended
+    pf::SetEvent(go);
+    ASSERT_EQ(pf::WaitForMultipleObjects(2, threads, 1, kLong), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::AttachThreadInput(a, b, 1), 0);  // both have ended
 }
 
 TEST(Thread, IdsAreDistinctAndNeverZero) {
@@ -247,14 +248,14 @@ TEST(Thread, IdsAreDistinctAndNeverZero) {
     std::vector<Body> bodies;
     for (std::size_t i = 0; i < seen.size(); ++i)
         bodies.push_back([&seen, i]() -> pf::DWORD {
-            seen[i] = pf::getCurrentThreadId();
+            seen[i] = pf::GetCurrentThreadId();
             return 0;
         });
     for (Body& body : bodies) h.add(startThread(body));
-    ASSERT_EQ(pf::waitForMultipleObjects(static_cast<pf::DWORD>(h.list.size()), h.list.data(), 1, kLong),
+    ASSERT_EQ(pf::WaitForMultipleObjects(static_cast<pf::DWORD>(h.list.size()), h.list.data(), 1, kLong),
               pf::WAIT_OBJECT_0);
     std::set<pf::DWORD> distinct(seen.begin(), seen.end());
-    distinct.insert(pf::getCurrentThreadId());
+    distinct.insert(pf::GetCurrentThreadId());
     EXPECT_EQ(distinct.size(), seen.size() + 1);
     EXPECT_EQ(distinct.count(0), 0u);
 }

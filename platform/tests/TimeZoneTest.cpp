@@ -38,10 +38,10 @@ TEST(TimeZone, ConvertsBothWaysInTheZoneThatTzNames) {
         ScopedTimeZone zone(c.zone);
         const pf::FILETIME utc = fileTimeOf(c.utc);
         pf::FILETIME local{};
-        ASSERT_TRUE(pf::fileTimeToLocalFileTime(&utc, &local));
+        ASSERT_TRUE(pf::FileTimeToLocalFileTime(&utc, &local));
         EXPECT_EQ(valueOf(local), c.local);
         pf::FILETIME back{};
-        ASSERT_TRUE(pf::localFileTimeToFileTime(&local, &back));
+        ASSERT_TRUE(pf::LocalFileTimeToFileTime(&local, &back));
         EXPECT_EQ(valueOf(back), c.utc);
     }
 }
@@ -50,12 +50,12 @@ TEST(TimeZone, RefusesResultsOutsideTheRange) {
     ScopedTimeZone zone("JST-9");
     pf::FILETIME out{1, 2};
     const pf::FILETIME early = fileTimeOf(0);
-    EXPECT_FALSE(pf::localFileTimeToFileTime(&early, &out));  // before 1601 in UTC
+    EXPECT_FALSE(pf::LocalFileTimeToFileTime(&early, &out));  // before 1601 in UTC
     const pf::FILETIME huge = fileTimeOf(0x7FFFFFFFFFFFFFFFULL);
-    EXPECT_FALSE(pf::fileTimeToLocalFileTime(&huge, &out));
+    EXPECT_FALSE(pf::FileTimeToLocalFileTime(&huge, &out));
     EXPECT_EQ(out.dwLowDateTime, 1u);
     EXPECT_EQ(out.dwHighDateTime, 2u);
-    ASSERT_TRUE(pf::fileTimeToLocalFileTime(&early, &out));
+    ASSERT_TRUE(pf::FileTimeToLocalFileTime(&early, &out));
     EXPECT_EQ(valueOf(out), 9ULL * 3600 * 10000000);
 }
 
@@ -64,8 +64,8 @@ TEST(TimeZone, LocalTimeNowIsUniversalTimePlusTheOffset) {
     pf::SYSTEMTIME utcFields, localFields;
     // Retry in the rare case the two readings straddle a minute.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        pf::getSystemTime(&utcFields);
-        pf::getLocalTime(&localFields);
+        pf::GetSystemTime(&utcFields);
+        pf::GetLocalTime(&localFields);
         if (utcFields.wMinute == localFields.wMinute) break;
     }
     EXPECT_EQ(localFields.wHour, (utcFields.wHour + 9) % 24);

@@ -28,13 +28,13 @@ pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
 class Worker {
 public:
     explicit Worker(Body body) : body_(std::make_unique<Body>(std::move(body))) {
-        handle_ = pf::createThread(nullptr, 0, runBody, body_.get(), 0, &id_);
+        handle_ = pf::CreateThread(nullptr, 0, runBody, body_.get(), 0, &id_);
     }
     ~Worker() {
         finish();
-        pf::closeHandle(handle_);
+        pf::CloseHandle(handle_);
     }
-    bool finish() { return pf::waitForSingleObject(handle_, kBound) == pf::WAIT_OBJECT_0; }
+    bool finish() { return pf::WaitForSingleObject(handle_, kBound) == pf::WAIT_OBJECT_0; }
     pf::DWORD id() const { return id_; }
     pf::HANDLE handle() const { return handle_; }
 
@@ -50,7 +50,7 @@ protected:
     void TearDown() override { drain(); }
     static void drain() {
         pf::MSG msg;
-        while (pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+        while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
             if (msg.message == pf::WM_PAINT) pf::ValidateRect(msg.hwnd, nullptr);
         }
     }
@@ -81,8 +81,8 @@ TEST_F(WindowMessages, ThreadsSendToEachOthersWindows) {
                         return std::nullopt;
                     });
     const pf::HWND myWindow = mine.handle();
-    pf::HANDLE ready = pf::createEvent(1, 0);
-    pf::HANDLE done = pf::createEvent(1, 0);
+    pf::HANDLE ready = pf::CreateEventA(1, 0);
+    pf::HANDLE done = pf::CreateEventA(1, 0);
     Worker worker([&]() -> pf::DWORD {
         TestWindow theirs(kPopup, {0, 0, 10, 10}, nullptr,
                           [&](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
@@ -90,44 +90,44 @@ TEST_F(WindowMessages, ThreadsSendToEachOthersWindows) {
                               return std::nullopt;
                           });
         workerWindow = theirs.handle();
-        pf::setEvent(ready);
+        pf::SetEvent(ready);
         // Serves sends while it waits for the end of the test.
-        pf::waitForSingleObject(done, kBound);
+        pf::WaitForSingleObject(done, kBound);
         return 0;
     });
-    ASSERT_EQ(pf::waitForSingleObject(ready, kBound), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(ready, kBound), pf::WAIT_OBJECT_0);
     EXPECT_EQ(pf::SendMessageA(workerWindow.load(), pf::WM_USER + 1, 0, 0), 12);
-    pf::setEvent(done);
+    pf::SetEvent(done);
     EXPECT_TRUE(worker.finish());
     // The worker's window died with it: sends answer 0, posts fail.
     EXPECT_EQ(pf::IsWindow(workerWindow.load()), 0);
     EXPECT_EQ(pf::SendMessageA(workerWindow.load(), pf::WM_USER + 1, 0, 0), 0);
     EXPECT_EQ(pf::PostMessageA(workerWindow.load(), pf::WM_USER, 0, 0), 0);
-    pf::closeHandle(ready);
-    pf::closeHandle(done);
+    pf::CloseHandle(ready);
+    pf::CloseHandle(done);
 }
 
 TEST_F(WindowMessages, SendToAThreadThatEndsBeforeServingAnswersZero) {
     std::atomic<pf::HWND> window{nullptr};
-    pf::HANDLE ready = pf::createEvent(1, 0);
+    pf::HANDLE ready = pf::CreateEventA(1, 0);
     std::atomic<bool> release{false};
     Worker worker([&]() -> pf::DWORD {
         TestWindow w(kPopup, {0, 0, 10, 10}, nullptr,
                      [](pf::HWND, pf::UINT, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> { return 5; });
         window = w.handle();
-        pf::setEvent(ready);
+        pf::SetEvent(ready);
         // Busy outside the layer: nothing is served until the thread ends.
-        while (!release.load()) pf::sleepMs(1);
+        while (!release.load()) pf::Sleep(1);
         return 0;
     });
-    ASSERT_EQ(pf::waitForSingleObject(ready, kBound), pf::WAIT_OBJECT_0);
+    ASSERT_EQ(pf::WaitForSingleObject(ready, kBound), pf::WAIT_OBJECT_0);
     pf::DWORD_PTR result = 99;
     EXPECT_EQ(pf::SendMessageTimeoutA(window.load(), pf::WM_USER, 0, 0, pf::SMTO_ABORTIFHUNG, 30, &result), 0)
         << "a hung owner";
     release = true;
     EXPECT_TRUE(worker.finish());
     EXPECT_EQ(pf::SendMessageA(window.load(), pf::WM_USER, 0, 0), 0);
-    pf::closeHandle(ready);
+    pf::CloseHandle(ready);
 }
 
 TEST_F(WindowMessages, UpdateWindowFromAnotherThreadPaintsWhileTheOwnerWaitsOnAnEvent) {
@@ -144,76 +144,76 @@ TEST_F(WindowMessages, UpdateWindowFromAnotherThreadPaintsWhileTheOwnerWaitsOnAn
     drain();
     paints = 0;
     const pf::HWND handle = window.handle();
-    pf::HANDLE finished = pf::createEvent(1, 0);
+    pf::HANDLE finished = pf::CreateEventA(1, 0);
     Worker worker([&]() -> pf::DWORD {
         pf::InvalidateRect(handle, nullptr, 0);
         pf::UpdateWindow(handle);  // served by the owner inside its event wait
-        pf::setEvent(finished);
+        pf::SetEvent(finished);
         return 0;
     });
-    EXPECT_EQ(pf::waitForSingleObject(finished, kBound), pf::WAIT_OBJECT_0);
+    EXPECT_EQ(pf::WaitForSingleObject(finished, kBound), pf::WAIT_OBJECT_0);
     EXPECT_EQ(paints, 1);
     pf::RECT r;
     EXPECT_EQ(pf::GetUpdateRect(handle, &r, 0), 0);
-    pf::closeHandle(finished);
+    pf::CloseHandle(finished);
 }
 
 TEST_F(WindowMessages, QueueOrderIsPostedThenQuitThenPaintThenTimer) {
     TestWindow window(kPopup, {0, 0, 10, 10});
     drain();
     pf::installFakeClock(1000);
-    pf::setTimer(window.handle(), 1, 100);
+    pf::SetTimer(window.handle(), 1, 100);
     pf::InvalidateRect(window.handle(), nullptr, 0);
     pf::InvalidateRect(window.handle(), nullptr, 0);
-    pf::postQuitMessage(3);
+    pf::PostQuitMessage(3);
     pf::PostMessageA(window.handle(), pf::WM_USER, 0, 0);
     pf::advanceFakeClock(150);
 
     pf::MSG msg;
     std::vector<pf::UINT> order;
-    for (int i = 0; i < 4 && pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE); ++i) {
+    for (int i = 0; i < 4 && pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE); ++i) {
         order.push_back(msg.message);
         if (msg.message == pf::WM_PAINT) pf::DispatchMessageA(&msg);  // validates: one WM_PAINT only
     }
     EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_USER, pf::WM_QUIT, pf::WM_PAINT, pf::WM_TIMER}));
-    EXPECT_EQ(pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
-    pf::killTimer(window.handle(), 1);
+    EXPECT_EQ(pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
+    pf::KillTimer(window.handle(), 1);
 }
 
 TEST_F(WindowMessages, AThreadMessageSurvivesAModalLoop) {
     TestWindow window(kPopup, {0, 0, 10, 10});
     drain();
-    pf::postThreadMessage(pf::getCurrentThreadId(), pf::WM_APP + 1, 0, 0);
+    pf::PostThreadMessageA(pf::GetCurrentThreadId(), pf::WM_APP + 1, 0, 0);
     pf::PostMessageA(window.handle(), pf::WM_USER + 3, 0, 0);
     pf::PostMessageA(window.handle(), pf::WM_USER + 4, 0, 0);
     EXPECT_TRUE(pf::modalLoop([&] { return window.count(pf::WM_USER + 4) == 1; }));
     EXPECT_EQ(window.count(pf::WM_USER + 3), 1);
     pf::MSG msg;
-    ASSERT_NE(pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
+    ASSERT_NE(pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
     EXPECT_EQ(msg.message, pf::WM_APP + 1);
     EXPECT_EQ(msg.hwnd, nullptr);
 
     // WM_QUIT ends a modal loop and stays for the loop outside.
-    pf::postQuitMessage(0);
+    pf::PostQuitMessage(0);
     EXPECT_FALSE(pf::modalLoop([] { return false; }));
-    ASSERT_NE(pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
+    ASSERT_NE(pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE), 0);
     EXPECT_EQ(msg.message, pf::WM_QUIT);
 }
 
 TEST_F(WindowMessages, MsgWaitEndsForObjectsAndForMessages) {
     TestWindow window(kPopup, {0, 0, 10, 10});
     drain();
-    pf::HANDLE event = pf::createEvent(1, 0);
+    pf::HANDLE event = pf::CreateEventA(1, 0);
     EXPECT_EQ(pf::MsgWaitForMultipleObjects(1, &event, 0, 20, pf::QS_ALLINPUT), pf::WAIT_TIMEOUT);
     pf::PostMessageA(window.handle(), pf::WM_USER, 0, 0);
     EXPECT_EQ(pf::MsgWaitForMultipleObjects(1, &event, 0, kBound, pf::QS_ALLINPUT), pf::WAIT_OBJECT_0 + 1);
-    pf::setEvent(event);
+    pf::SetEvent(event);
     EXPECT_EQ(pf::MsgWaitForMultipleObjects(1, &event, 0, kBound, pf::QS_ALLINPUT), pf::WAIT_OBJECT_0);
     pf::MSG msg;
-    ASSERT_NE(pf::peekMessage(&msg, nullptr, 0, 0, pf::PM_NOREMOVE), 0);
+    ASSERT_NE(pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_NOREMOVE), 0);
     EXPECT_EQ(pf::MsgWaitForMultipleObjects(0, nullptr, 0, 0, pf::QS_ALLINPUT), pf::WAIT_TIMEOUT)
         << "the posted message is still there, but was looked at: nothing new";
-    pf::closeHandle(event);
+    pf::CloseHandle(event);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(WindowClasses, FirstRegistrationWinsAndCreationCarriesTheParameter) {
     c.lpfnWndProc = otherProcedure;
     c.lpszClassName = "windowtestRECORDING";  // names are compared without case
     EXPECT_EQ(pf::RegisterClassA(&c), 0);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_CLASS_ALREADY_EXISTS);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_CLASS_ALREADY_EXISTS);
 
     CreateRecord record;
     pf::HWND window = pf::CreateWindowExA(0, "WindowTestRecording", "title", pf::WS_POPUP, 10, 20, 300, 200,
@@ -63,7 +63,7 @@ TEST(WindowClasses, FirstRegistrationWinsAndCreationCarriesTheParameter) {
     EXPECT_EQ(record.lastSize, static_cast<pf::WPARAM>(pf::MAKELPARAM(300, 200)));
     EXPECT_EQ(pf::SendMessageA(window, pf::WM_USER + 5, 0, 0), 0) << "the first procedure stays";
     EXPECT_EQ(pf::GetWindowLongPtrA(window, 8), 0) << "8 bytes of a 4-byte class hold one pointer";
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_INVALID_INDEX);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_INDEX);
 
     char name[64];
     EXPECT_EQ(pf::GetWindowTextA(window, name, sizeof name), 5);
@@ -71,7 +71,7 @@ TEST(WindowClasses, FirstRegistrationWinsAndCreationCarriesTheParameter) {
     EXPECT_EQ(pf::GetClassNameA(window, name, sizeof name), 19);
     EXPECT_EQ(pf::CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(pf::getLastError(), pf::ERROR_CANNOT_FIND_WND_CLASS);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_CANNOT_FIND_WND_CLASS);
     EXPECT_EQ(pf::CreateWindowExA(0, "WindowTestRecording", "", pf::WS_CHILD, 0, 0, 1, 1, nullptr, nullptr,
                                   nullptr, nullptr),
               nullptr);

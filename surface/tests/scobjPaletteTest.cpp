@@ -334,7 +334,7 @@ TEST_F(scobjPaletteStream, SaveReplacesTheFileWhole) {
     EXPECT_EQ(entry(loaded, 1), (Rgb{1, 2, 3}));
 
     // A read-only palette file still loads.
-    ASSERT_TRUE(pf::setFileAttributes("T:\\saved.pal", pf::FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(pf::SetFileAttributesA("T:\\saved.pal", pf::FILE_ATTRIBUTE_READONLY));
     scobjPalette again;
     again.load("T:\\saved.pal");
     EXPECT_EQ(again.getCount(), 2);
