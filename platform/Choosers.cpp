@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Dialog.h"
+
 namespace platform {
 
 namespace {
@@ -12,15 +14,15 @@ FolderChooserHandler gFolderHandler;
 FileChooserHandler gFileHandler;
 
 // Calls the handler outside the lock, so that it may itself show choosers.
-template <typename Handler, typename Request>
-std::optional<std::string> ask(const Handler& installed, const Request& request) {
+template <typename Handler, typename Request, typename Dialog>
+std::optional<std::string> ask(const Handler& installed, const Request& request, Dialog dialog) {
     Handler handler;
     {
         std::lock_guard<std::mutex> hold(gLock);
         handler = installed;
     }
-    if (!handler) return std::nullopt;
-    return handler(request);
+    if (handler) return handler(request);
+    return interactiveDisplay() ? dialog(request) : std::nullopt;
 }
 
 template <typename Handler>
@@ -32,10 +34,12 @@ Handler exchange(Handler& installed, Handler handler) {
 }  // namespace
 
 std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request) {
-    return ask(gFolderHandler, request);
+    return ask(gFolderHandler, request, browseForFolderDialog);
 }
 
-std::optional<std::string> chooseFile(const FileChooserRequest& request) { return ask(gFileHandler, request); }
+std::optional<std::string> chooseFile(const FileChooserRequest& request) {
+    return ask(gFileHandler, request, chooseFileDialog);
+}
 
 FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler) {
     return exchange(gFolderHandler, std::move(handler));

@@ -1,8 +1,9 @@
 // The shell's folder chooser (SHBrowseForFolder) and the common open and
-// save file dialogs (GetOpenFileName, GetSaveFileName). There is no display
-// yet: a chooser asks a replaceable handler, and without one it is
-// cancelled, as a user who closes it would. Tests install handlers that
-// answer as the user would.
+// save file dialogs (GetOpenFileName, GetSaveFileName). A chooser asks a
+// replaceable handler (tests install handlers that answer as the user
+// would); without one it is a dialog of the layer's controls while a display
+// is up (platform/Dialog.h: interactiveDisplay), and cancelled otherwise, as
+// a user who closes it would.
 #pragma once
 
 #include <functional>
@@ -45,8 +46,18 @@ using FileChooserHandler = std::function<std::optional<std::string>(const FileCh
 std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request);
 std::optional<std::string> chooseFile(const FileChooserRequest& request);
 
-// Install a handler (an empty one: every chooser is cancelled) and return
-// the previous one.
+// The choosers as modal dialogs on the calling thread, whatever handler is
+// installed. The file chooser (template "FileChooser") lists the folder's
+// sub-folders and the files the chosen filter lets through (list 0x460);
+// its name (edit 0x480) is a file in the folder or a path, a sub-folder
+// named there is entered; opening needs a file that exists. The folder
+// chooser (template "FolderChooser") answers the folder shown in its edit
+// 0x440, which must exist; above a drive's root lie the drives.
+std::optional<std::string> chooseFileDialog(const FileChooserRequest& request);
+std::optional<std::string> browseForFolderDialog(const FolderChooserRequest& request);
+
+// Install a handler (an empty one: the dialog or cancellation above) and
+// return the previous one.
 FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler);
 FileChooserHandler setFileChooserHandler(FileChooserHandler handler);
 

@@ -170,4 +170,26 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     return 1;
 }
 
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* context = gdi::liveContext(dc);
+    if (context == nullptr) return ERROR;
+    RECT next{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    if (context->clipRect) next = detail::intersectRects(*context->clipRect, next);
+    context->clipRect = next;
+    return detail::isEmptyRect(next) ? NULLREGION : SIMPLEREGION;
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    DeviceContext* context = gdi::liveContext(dc);
+    if (context == nullptr) return ERROR;
+    if (region == nullptr) {
+        context->clipRect.reset();
+        return SIMPLEREGION;
+    }
+    RegionShape shape;
+    if (!gdi::copyRegionShape(region, shape)) return ERROR;
+    context->clipRect = shape.bounds();
+    return shape.empty() ? NULLREGION : SIMPLEREGION;
+}
+
 }  // namespace platform

@@ -40,6 +40,15 @@ struct RGNDATA {
     char Buffer[1];
 };
 
+// The clip rectangle of a context: drawing stays inside the intersection
+// of what it is given (context coordinates). Returns SIMPLEREGION, or
+// NULLREGION when nothing is left; ERROR for a dead context.
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// A null region removes the clip rectangle; a region clips to its bounding
+// rectangle (only rectangular clipping is kept). The region stays the
+// caller's.
+int SelectClipRgn(HDC dc, HRGN region);
+
 // Right and bottom are exclusive; corners in any order.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);

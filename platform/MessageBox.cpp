@@ -4,6 +4,7 @@
 
 #include "platform/detail/CallbackSlot.h"
 #include "platform/CodePage.h"
+#include "platform/Dialog.h"
 
 namespace platform {
 namespace {
@@ -44,7 +45,8 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
     std::fprintf(stderr, "[%s] %s\n", forTerminal(record.caption).c_str(),
                  forTerminal(record.text).c_str());
     auto handler = handlerSlot().get();
-    return handler ? (*handler)(record) : giveUpAnswer(style);
+    if (handler) return (*handler)(record);
+    return interactiveDisplay() ? messageBoxDialog(owner, text, caption, style) : giveUpAnswer(style);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// Message boxes. There is no display yet: a box is written to stderr (as
-// UTF-8) and its answer comes from a replaceable handler. Boxes may be shown
-// from any thread.
+// Message boxes. A box is written to stderr (as UTF-8); its answer comes
+// from a replaceable handler (tests), else, while a display is up
+// (platform/Dialog.h: interactiveDisplay), from the box drawn as a dialog,
+// else it is the answer that gives up. Boxes may be shown from any thread.
 #pragma once
 
 #include <functional>
@@ -29,5 +30,12 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 
 // The answer that gives up for a box of this style; see the definition.
 int giveUpAnswer(UINT style);
+
+// The box as a modal dialog on the calling thread: the text (control
+// 0xFFFF) above the buttons of the style (MB_DEFBUTTONn the default one),
+// centred on the screen, owned by the owner's window; the template is
+// named "MessageBox". Escape and the close box answer IDCANCEL where the box
+// has Cancel, IDOK for an OK box, and nothing otherwise.
+int messageBoxDialog(HWND owner, const char* text, const char* caption, UINT style);
 
 }  // namespace platform

@@ -12,7 +12,9 @@
 #include "platform/CodePage.h"
 #include "platform/LastError.h"
 #include "platform/PathMap.h"
+#include "platform/Resources.h"
 #include "platform/detail/HostPath.h"
+#include "platform/detail/ResourceBundle.h"
 
 namespace platform {
 
@@ -85,7 +87,9 @@ bool programFolder(std::string& windowsFolder) {
 }
 
 // Finds the file a module name stands for; 0 or the Win32 error.
-DWORD resolve(const std::string& name, std::string& hostPath) {
+// A data file may be a resource bundle ("lang_jp.dll" is "lang_jp.json")
+// or a shared library that is never mapped as code.
+DWORD resolve(const std::string& name, bool asData, std::string& hostPath) {
     const ModuleName parts = splitName(name);
     if (parts.stem.empty()) return ERROR_MOD_NOT_FOUND;
     std::string folder;
@@ -104,6 +108,14 @@ DWORD resolve(const std::string& name, std::string& hostPath) {
         }
         return ERROR_MOD_NOT_FOUND;
     }
+    if (asData) {
+        HostPath candidate;
+        if (mapToHost((folder + parts.stem + ".json").c_str(), candidate) == 0 && candidate.exists &&
+            !candidate.isFolder) {
+            hostPath = candidate.path;
+            return 0;
+        }
+    }
     for (const char* prefix : {"", "lib"}) {
         HostPath candidate;
         if (mapToHost((folder + prefix + parts.stem + ".so").c_str(), candidate) != 0) continue;
@@ -119,9 +131,9 @@ DWORD resolve(const std::string& name, std::string& hostPath) {
 
 HMODULE LoadLibraryExA(const char* name, DWORD flags) {
     if (!name || !*name) return failWith(ERROR_INVALID_PARAMETER, nullptr);
-    std::string hostPath;
-    if (DWORD error = resolve(name, hostPath)) return failWith(error, nullptr);
     const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
+    std::string hostPath;
+    if (DWORD error = resolve(name, asData, hostPath)) return failWith(error, nullptr);
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto key = std::make_pair(hostPath, asData);
@@ -137,6 +149,9 @@ HMODULE LoadLibraryExA(const char* name, DWORD flags) {
     auto* module = new ModuleObject{code, hostPath, 1};
     t.live.insert(module);
     t.byPath.emplace(key, module);
+    // Its resources come from its bundle; the resource tables take their
+    // own lock, never this one.
+    detail::loadBundleBeside(module, hostPath);
     return module;
 }
 
@@ -163,6 +178,7 @@ BOOL FreeLibrary(HMODULE module) {
     t.live.erase(module);
     t.byPath.erase(std::make_pair(module->hostPath, module->code == nullptr));
     if (module->code) dlclose(module->code);
+    removeResources(module);
     delete module;
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/LastError.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
+#include "platform/detail/ControlSupport.h"
 #include "platform/detail/HandleTable.h"
 #include "platform/detail/WindowMetrics.h"
 #include "platform/detail/WindowOps.h"
@@ -175,6 +176,9 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
                      void* param) {
     HWND handle;
     CREATESTRUCTA create{};
+    // The layer's own classes (dialogs and controls) are there from the
+    // first window on.
+    detail::ensureSystemClasses();
     {
         // The owner's queue, which its messages and WM_PAINT go to, exists
         // from its first window on.

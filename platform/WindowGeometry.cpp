@@ -415,8 +415,17 @@ COLORREF GetSysColor(int index) {
     case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
     case COLOR_ACTIVEBORDER: return RGB(180, 180, 180);
     case COLOR_INACTIVEBORDER: return RGB(244, 247, 252);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
     case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
     case COLOR_INACTIVECAPTIONTEXT: return RGB(67, 78, 84);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+    case COLOR_3DLIGHT: return RGB(227, 227, 227);
+    case COLOR_HOTLIGHT: return RGB(0, 102, 204);
     default: return 0;
     }
 }

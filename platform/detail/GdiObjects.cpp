@@ -183,7 +183,9 @@ PixelImage DibSection::image() {
 
 namespace platform {
 
-gdi::DrawTarget DeviceContext::target() const {
+gdi::DrawTarget DeviceContext::target() const { return gdi::restrictedTarget(*this, wholeTarget()); }
+
+gdi::DrawTarget DeviceContext::wholeTarget() const {
     using namespace gdi;
     DrawTarget t;
     if (kind == Kind::Window) {
@@ -215,6 +217,14 @@ gdi::DrawTarget DeviceContext::target() const {
 
 namespace platform::gdi {
 
+DrawTarget restrictedTarget(const DeviceContext& dc, DrawTarget target) {
+    if (!dc.clipRect) return target;
+    const RECT inPicture{dc.clipRect->left + target.origin.x, dc.clipRect->top + target.origin.y,
+                         dc.clipRect->right + target.origin.x, dc.clipRect->bottom + target.origin.y};
+    target.clip = detail::intersectRects(target.clip, inPicture);
+    return target;
+}
+
 void forEachCopyTarget(const DeviceContext& dest, const DeviceContext& source,
                        const std::function<void(const DrawTarget& to, const DrawTarget& from)>& copy) {
     using Kind = DeviceContext::Kind;
@@ -242,7 +252,7 @@ void forEachCopyTarget(const DeviceContext& dest, const DeviceContext& source,
         const PixelImage image = source.surface->image(from);
         sourceTarget = DrawTarget{image, from.origin, RECT{0, 0, image.width, image.height}};
     } else {
-        sourceTarget = source.target();
+        sourceTarget = source.wholeTarget();
     }
     if (dest.kind != Kind::Window) {
         copy(dest.target(), sourceTarget);
@@ -251,8 +261,8 @@ void forEachCopyTarget(const DeviceContext& dest, const DeviceContext& source,
     const PixelImage image = dest.surface->image(to);
     const RECT bounds{0, 0, image.width, image.height};
     for (const RECT& clip : to.clips) {
-        const RECT cut = detail::intersectRects(clip, bounds);
-        if (!detail::isEmptyRect(cut)) copy(DrawTarget{image, to.origin, cut}, sourceTarget);
+        const DrawTarget piece = restrictedTarget(dest, DrawTarget{image, to.origin, detail::intersectRects(clip, bounds)});
+        if (!detail::isEmptyRect(piece.clip)) copy(piece, sourceTarget);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -154,6 +155,8 @@ public:
     COLORREF textColor = 0;
     UINT textAlign = 0;  // TA_ flags
     int stretchMode = BLACKONWHITE;
+    // IntersectClipRect: drawing stays inside it (context coordinates).
+    std::optional<RECT> clipRect;
 
     gdi::DibSection* bitmap() const { return static_cast<gdi::DibSection*>(selected[OBJ_BITMAP]); }
     gdi::Pen* pen() const { return static_cast<gdi::Pen*>(selected[OBJ_PEN]); }
@@ -163,8 +166,10 @@ public:
     }
 
     // Where the context draws; for a window context, the bounds of its
-    // clip rectangles without the pixels' lock (see forEachTarget).
+    // clip rectangles without the pixels' lock (see forEachTarget). Cut to
+    // the clip rectangle; wholeTarget is the picture that may be read.
     gdi::DrawTarget target() const;
+    gdi::DrawTarget wholeTarget() const;
 };
 
 }  // namespace platform
@@ -195,13 +200,18 @@ T* liveObjectOf(HGDIOBJ object, DWORD type) {
 // The stock font every new context starts with (Font.h: defaultFont).
 GdiObject* stockFont();
 
+// A piece of a target cut to the context's clip rectangle.
+DrawTarget restrictedTarget(const DeviceContext& dc, DrawTarget target);
+
 // Runs `draw` with each piece of the context's target: once for memory and
 // frame contexts; for a window context once per clip rectangle, with the
-// pixels locked for the whole call.
+// pixels locked for the whole call. Pieces are cut to the context's clip
+// rectangle; empty ones are left out.
 template <class Draw>
 void forEachTarget(const DeviceContext& dc, Draw draw) {
     if (dc.kind != DeviceContext::Kind::Window) {
-        draw(dc.target());
+        const DrawTarget whole = dc.target();
+        if (!dc.clipRect || !detail::isEmptyRect(whole.clip)) draw(whole);
         return;
     }
     const ContextSurface::Placement placement = dc.surface->describe();
@@ -210,8 +220,9 @@ void forEachTarget(const DeviceContext& dc, Draw draw) {
     const PixelImage image = dc.surface->image(placement);
     const RECT bounds{0, 0, image.width, image.height};
     for (const RECT& clip : placement.clips) {
-        const RECT cut = detail::intersectRects(clip, bounds);
-        if (!detail::isEmptyRect(cut)) draw(DrawTarget{image, placement.origin, cut});
+        const DrawTarget piece =
+            restrictedTarget(dc, DrawTarget{image, placement.origin, detail::intersectRects(clip, bounds)});
+        if (!detail::isEmptyRect(piece.clip)) draw(piece);
     }
 }
 

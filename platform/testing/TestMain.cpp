@@ -1,7 +1,8 @@
 // Entry point of every test program: runs the platform layer headless.
-// Each test starts with an empty message box script and ends with the
-// global test state put back: unused box answers fail the test, and the heap
-// and file failure hooks, the fake clock and the active code page are reset.
+// Each test starts with empty message box and dialog scripts and ends with
+// the global test state put back: unused box answers and dialogs fail the
+// test, and the heap and file failure hooks, the fake clock and the active
+// code page are reset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/detail/FileFaults.h"
 #include "platform/Heap.h"
 #include "platform/SoundBackend.h"
+#include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/detail/AllocationFaults.h"
 
@@ -21,12 +23,14 @@ namespace {
 class PlatformStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         platform::testing::messageBoxScript().beginTest();
+        platform::testing::dialogScript().beginTest();
     }
 
     // Listeners see the end of a test before the result printer does, so a
     // failure added here is reported with the test.
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::testing::messageBoxScript().endTest();
+        platform::testing::dialogScript().endTest();
         platform::clearAllocationFailure();
         platform::clearFileFailures();
         platform::removeFakeClock();
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     UserConfigFolder configFolder;
     platform::testing::messageBoxScript().install();
+    platform::testing::dialogScript().install();
     PlatformStateReset::resetSound();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformStateReset);
     int result = RUN_ALL_TESTS();
