@@ -26,10 +26,10 @@
 
 namespace platform {
 
-// Predefined resource types.
-inline constexpr const char* RT_CURSOR = "#1";
+// Predefined resource types. Bundles keep cursors as whole cursor files
+// under "#1" (RT_CURSOR) and icons as whole icon files under "#14"
+// (RT_GROUP_ICON), as the cursor services read them.
 inline constexpr const char* RT_BITMAP = "#2";  // a packed DIB (header, colour entries, pixels)
-inline constexpr const char* RT_ICON = "#3";
 inline constexpr const char* RT_RCDATA = "#10";
 
 // Integer resource names.

@@ -429,8 +429,8 @@ private:
             std::string typeName = type->second.get<std::string>();
             if (typeName == "RCDATA") typeName = RT_RCDATA;
             else if (typeName == "BITMAP") typeName = RT_BITMAP;
-            else if (typeName == "ICON") typeName = RT_ICON;
-            else if (typeName == "CURSOR") typeName = RT_CURSOR;
+            else if (typeName == "ICON") typeName = "#14";   // a whole icon file
+            else if (typeName == "CURSOR") typeName = "#1";  // a whole cursor file
             const std::string& fileName = file->second.get<std::string>();
             const auto where = containedFile(fileName);
             if (!where) {
