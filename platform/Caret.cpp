@@ -74,6 +74,15 @@ void caretPaintEnds(HWND window) {
     setDrawn(c, shouldShow(c));
 }
 
+bool caretPlace(HWND& owner, RECT& rect) {
+    Caret& c = caret();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    if (c.owner == nullptr) return false;
+    owner = c.owner;
+    rect = RECT{c.position.x, c.position.y, c.position.x + c.width, c.position.y + c.height};
+    return true;
+}
+
 }  // namespace detail
 
 BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {

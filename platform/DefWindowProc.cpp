@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Cursor.h"
 #include "platform/Keyboard.h"
 #include "platform/Painting.h"
 #include "platform/WindowMessages.h"
@@ -137,6 +138,27 @@ LRESULT textMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return answer;
 }
 
+// A child asks its parent first; over the client area the class cursor is
+// set, elsewhere the arrow. Non-zero when a cursor was set.
+LRESULT setCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0) {
+        const HWND parent = GetParent(window);
+        if (parent != nullptr && SendMessageA(parent, WM_SETCURSOR, wParam, lParam) != 0) return 1;
+    }
+    if (static_cast<LRESULT>(LOWORD(static_cast<std::uintptr_t>(lParam))) != HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return 0;
+    }
+    HCURSOR cursor = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        if (const Window* w = findWindow(window)) cursor = w->windowClass->cursor;
+    }
+    if (cursor == nullptr) return 0;
+    SetCursor(cursor);
+    return 1;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -192,6 +214,23 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSKEYDOWN:
         if (wParam == 0x73 /* VK_F4 */) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_IME_CHAR:
+        // A double-byte character as two WM_CHAR, lead byte first.
+        if ((wParam & 0xFF00) != 0) SendMessageA(window, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+        SendMessageA(window, WM_CHAR, wParam & 0xFF, lParam);
+        return 0;
+    case WM_SETCURSOR:
+        return setCursor(window, wParam, lParam);
+    case WM_SETICON:
+    case WM_GETICON: {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        Window* w = findWindow(window);
+        if (w == nullptr) return 0;
+        HICON& slot = wParam == ICON_BIG ? w->icon : w->smallIcon;
+        HICON previous = slot;
+        if (message == WM_SETICON) slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
     default:
         return 0;
     }

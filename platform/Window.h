@@ -120,6 +120,7 @@ constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_POPUPWINDOW = 0x80880000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 
@@ -314,7 +315,7 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // window is disabled.
 HWND WindowFromPoint(POINT point);
 
-// The screen is the desktop framebuffer (platform/Desktop.h).
+// Screen sizes are those of the displays (platform/Monitor.h).
 int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
 

@@ -68,6 +68,8 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     entry.windowExtra = windowClass->cbWndExtra;
     entry.instance = windowClass->hInstance;
     entry.background = windowClass->hbrBackground;
+    entry.cursor = windowClass->hCursor;
+    entry.icon = windowClass->hIcon;
     return detail::registerClass(std::move(entry));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
+#include "platform/detail/Displays.h"
 #include "platform/detail/WindowMetrics.h"
 #include "platform/detail/WindowOps.h"
 
@@ -93,6 +94,14 @@ LRESULT hitPart(const Window& window, POINT point) {
         point.y >= client.top - kCaptionHeight && point.x >= client.left && point.x < client.right)
         return HTCAPTION;
     return HTBORDER;
+}
+
+void setZoomed(HWND window, bool zoomed) {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    Window* w = findWindow(window);
+    if (w == nullptr || w->zoomed == zoomed) return;
+    if (zoomed && !w->iconic) w->restoreRect = w->rect;
+    w->zoomed = zoomed;
 }
 
 }  // namespace detail
@@ -366,14 +375,32 @@ HWND WindowFromPoint(POINT point) {
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN:
-        return kDesktopWidth;
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
-        return kDesktopHeight;
-    case SM_CYFULLSCREEN:
-        return kDesktopHeight - detail::kCaptionHeight;
+    case SM_CXFULLSCREEN: {
+        const RECT screen = detail::primaryBounds();
+        return screen.right - screen.left;
+    }
+    case SM_CYSCREEN: {
+        const RECT screen = detail::primaryBounds();
+        return screen.bottom - screen.top;
+    }
+    case SM_CYFULLSCREEN: {
+        const RECT screen = detail::primaryBounds();
+        return screen.bottom - screen.top - detail::kCaptionHeight;
+    }
+    case SM_XVIRTUALSCREEN:
+        return detail::virtualScreen().left;
+    case SM_YVIRTUALSCREEN:
+        return detail::virtualScreen().top;
+    case SM_CXVIRTUALSCREEN: {
+        const RECT all = detail::virtualScreen();
+        return all.right - all.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+        const RECT all = detail::virtualScreen();
+        return all.bottom - all.top;
+    }
+    case SM_CMONITORS:
+        return static_cast<int>(detail::displays().size());
     case SM_CYCAPTION:
         return detail::kCaptionHeight;
     case SM_CXBORDER:
@@ -391,11 +418,6 @@ int GetSystemMetrics(int index) {
     case SM_CXDRAG:
     case SM_CYDRAG:
         return detail::kDragDistance;
-    case SM_XVIRTUALSCREEN:
-    case SM_YVIRTUALSCREEN:
-        return 0;
-    case SM_CMONITORS:
-        return 1;
     default:
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/detail/ThreadRegistry.h"
 #include "platform/WindowMessages.h"
+#include "platform/detail/PlatformThread.h"
 #include "platform/detail/WindowOps.h"
 
 namespace platform {
@@ -22,6 +23,9 @@ namespace {
 struct PointerState {
     POINT position{0, 0};
     WPARAM buttons = 0;
+    // The window and part that were last told to set the cursor.
+    HWND cursorWindow = nullptr;
+    LRESULT cursorPart = HTNOWHERE;
 };
 
 // Tree lock held.
@@ -41,6 +45,10 @@ WPARAM buttonBit(UINT message) {
 
 int buttonKey(WPARAM bit) {
     return bit == MK_LBUTTON ? VK_LBUTTON : bit == MK_RBUTTON ? VK_RBUTTON : VK_MBUTTON;
+}
+
+bool isDoubleClick(UINT message) {
+    return message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
 }
 
 bool isButtonDown(UINT message) {
@@ -80,6 +88,45 @@ WPARAM buttonsDown() {
     return pointer().buttons;
 }
 
+namespace {
+
+void sendActivateApp(BOOL active) {
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        windows = topLevelWindows();
+    }
+    for (HWND window : windows) SendMessageA(window, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+}
+
+// The frontmost visible, enabled top-level window that `window` owns,
+// directly or through others; null when none.
+HWND enabledPopupOf(HWND window) {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    for (HWND handle : topLevelWindows()) {
+        const Window* w = findWindow(handle);
+        if (w == nullptr || (w->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
+        for (const Window* owner = findWindow(w->owner); owner != nullptr; owner = findWindow(owner->owner)) {
+            if (owner->handle == window) return handle;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void activateFromDesktop(HWND window, bool processComesIn) {
+    if (!IsWindow(window)) return;
+    if (processComesIn) sendActivateApp(TRUE);
+    const HWND target = IsWindowEnabled(window) ? window : enabledPopupOf(window);
+    if (target != nullptr && GetActiveWindow() != target) SetActiveWindow(target);
+}
+
+void deactivateFromDesktop() {
+    if (GetActiveWindow() != nullptr) SetActiveWindow(nullptr);
+    sendActivateApp(FALSE);
+}
+
 }  // namespace detail
 
 void routeMouse(UINT message, POINT screen, int wheelDelta) {
@@ -104,14 +151,28 @@ void routeMouse(UINT message, POINT screen, int wheelDelta) {
     Window* target = findWindow(detail::inputState().capture);
     const bool captured = target != nullptr;
     if (!captured) target = detail::hitWindow(screen);
-    if (target == nullptr) return;
+    if (target == nullptr) {
+        state.cursorWindow = nullptr;
+        return;
+    }
+    LRESULT part = HTCLIENT;
     if (!captured) {
-        const LRESULT part = detail::hitPart(*target, screen);
-        if (part != HTCLIENT) {
-            postInput(*target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(part), screenPoint);
-            return;
+        part = detail::hitPart(*target, screen);
+        // The window under the pointer sets the cursor when the pointer
+        // comes to another window or part of it, and at every button press.
+        if (target->handle != state.cursorWindow || part != state.cursorPart || isButtonDown(message)) {
+            state.cursorWindow = target->handle;
+            state.cursorPart = part;
+            postInput(*target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
+                      MAKELPARAM(static_cast<WORD>(part), static_cast<WORD>(message)));
         }
     }
+    if (part != HTCLIENT) {
+        postInput(*target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(part), screenPoint);
+        return;
+    }
+    // A second click comes as a double click only to a class that asks for them.
+    if (isDoubleClick(message) && (target->windowClass->style & CS_DBLCLKS) == 0) message -= 2;
     const RECT client = detail::clientRectOnScreen(*target);
     postInput(*target, message, state.buttons,
               MAKELPARAM(signedWord(screen.x - client.left), signedWord(screen.y - client.top)));
@@ -126,6 +187,42 @@ void routeKey(UINT message, int virtualKey, LPARAM keyData) {
 void routeChar(UINT character) {
     std::lock_guard<std::mutex> guard(treeMutex());
     if (Window* target = keyTarget()) postInput(*target, WM_CHAR, static_cast<WPARAM>(character), 1);
+}
+
+void routeImeChar(UINT character) {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    if (Window* target = keyTarget()) postInput(*target, WM_IME_CHAR, static_cast<WPARAM>(character), 1);
+}
+
+BOOL SetCursorPos(int x, int y) {
+    const POINT screen{x, y};
+    routeMouse(WM_MOUSEMOVE, screen);
+    detail::warpRealPointer(screen);
+    return TRUE;
+}
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
+    POINT at = detail::cursorPosition();
+    if ((flags & MOUSEEVENTF_MOVE) != 0) {
+        if ((flags & MOUSEEVENTF_ABSOLUTE) != 0) {
+            // 0 .. 65535 across the primary screen.
+            at.x = static_cast<LONG>((static_cast<std::int64_t>(dx & 0xFFFF) * GetSystemMetrics(SM_CXSCREEN)) >> 16);
+            at.y = static_cast<LONG>((static_cast<std::int64_t>(dy & 0xFFFF) * GetSystemMetrics(SM_CYSCREEN)) >> 16);
+        } else {
+            at.x += static_cast<LONG>(dx);
+            at.y += static_cast<LONG>(dy);
+        }
+        routeMouse(WM_MOUSEMOVE, at);
+        detail::warpRealPointer(at);
+    }
+    static constexpr std::pair<DWORD, UINT> kButtons[] = {
+        {MOUSEEVENTF_LEFTDOWN, WM_LBUTTONDOWN},     {MOUSEEVENTF_LEFTUP, WM_LBUTTONUP},
+        {MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONDOWN},    {MOUSEEVENTF_RIGHTUP, WM_RBUTTONUP},
+        {MOUSEEVENTF_MIDDLEDOWN, WM_MBUTTONDOWN},   {MOUSEEVENTF_MIDDLEUP, WM_MBUTTONUP}};
+    for (const auto& [bit, message] : kButtons) {
+        if ((flags & bit) != 0) routeMouse(message, at);
+    }
+    if ((flags & MOUSEEVENTF_WHEEL) != 0) routeMouse(WM_MOUSEWHEEL, at, static_cast<int>(static_cast<std::int32_t>(data)));
 }
 
 BOOL GetCursorPos(POINT* point) {

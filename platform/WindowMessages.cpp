@@ -103,7 +103,20 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return procedure == nullptr ? 0 : procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG*) { return 0; }
+BOOL TranslateMessage(const MSG* msg) {
+    // Text comes from the desktop's text input as WM_CHAR already; only the
+    // control keys that give a character are translated here.
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return 0;
+    switch (msg->wParam) {
+    case 0x08:  // VK_BACK
+    case 0x09:  // VK_TAB
+    case 0x0D:  // VK_RETURN
+    case 0x1B:  // VK_ESCAPE
+        return PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
+    default:
+        return 0;
+    }
+}
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask) {
     std::function<bool()> messages;

@@ -45,6 +45,8 @@ constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;
@@ -108,6 +110,10 @@ constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
 constexpr LRESULT HTBORDER = 18;
 
+// WM_SETICON and WM_GETICON kinds.
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -161,7 +167,9 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // PeekMessageA (a WM_TIMER with a procedure in lParam calls that). Only
 // messages of the calling thread's windows are dispatched; 0 otherwise.
 LRESULT DispatchMessageA(const MSG* msg);
-// Characters come from the input router as WM_CHAR already; nothing to do.
+// Characters come from the input router as WM_CHAR (or WM_IME_CHAR)
+// already; a WM_KEYDOWN of Backspace, Tab, Return or Escape posts WM_CHAR
+// with codes 8, 9, 13 or 27. Non-zero when it posted one.
 BOOL TranslateMessage(const MSG* msg);
 
 constexpr DWORD QS_KEY = 0x0001;

@@ -14,7 +14,7 @@
 
 namespace platform::detail {
 
-enum class HandleKind : std::uint8_t { None, GdiObject, DeviceContext, Window, Menu };
+enum class HandleKind : std::uint8_t { None, GdiObject, DeviceContext, Window, Menu, Cursor, Drop, GlobalMemory, GpuSurface };
 
 // A new handle value for the object; 0 when the table is full.
 std::uintptr_t addHandle(HandleKind kind, void* object);

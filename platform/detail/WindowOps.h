@@ -40,6 +40,19 @@ POINT cursorPosition();
 // Mouse buttons the router reports down (MK_ bits).
 WPARAM buttonsDown();
 
+// What the desktop did to a real window, run on the window's owner thread.
+// The desktop gave the window the keyboard focus: WM_ACTIVATEAPP to every
+// top-level window when the process comes in from another one, then the
+// window (or, while it is disabled, the enabled window it owns) becomes the
+// active one, which sends WM_ACTIVATE and gives it the focus.
+void activateFromDesktop(HWND window, bool processComesIn);
+// The focus went to another program: no window is active any more and
+// every top-level window gets WM_ACTIVATEAPP with FALSE.
+void deactivateFromDesktop();
+// The real window was maximised or restored from it (its new size follows
+// as a move of its own).
+void setZoomed(HWND window, bool zoomed);
+
 }  // namespace platform::detail
 
 namespace platform::detail {
@@ -47,5 +60,8 @@ namespace platform::detail {
 // The caret comes off the picture while a window paints and goes back after.
 void caretPaintBegins(HWND window);
 void caretPaintEnds(HWND window);
+// The window that owns the caret and the caret's rectangle in its client
+// coordinates; false when there is no caret.
+bool caretPlace(HWND& owner, RECT& rect);
 
 }  // namespace platform::detail

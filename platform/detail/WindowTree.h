@@ -25,6 +25,9 @@ struct WindowClass {
     int windowExtra = 0;
     HINSTANCE instance = nullptr;
     HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
     ATOM atom = 0;
 };
 
@@ -48,6 +51,8 @@ struct Window {
     bool zoomed = false;
     RECT restoreRect{0, 0, 0, 0};     // the rectangle before minimising or maximising
     std::optional<RegionShape> shape; // SetWindowRgn, window coordinates
+    HICON icon = nullptr;             // WM_SETICON ICON_BIG
+    HICON smallIcon = nullptr;        // WM_SETICON ICON_SMALL
 
     RegionShape update;               // client coordinates
     bool erase = false;

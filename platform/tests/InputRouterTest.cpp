@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/DragDrop.h"
 #include "platform/Keyboard.h"
 #include "platform/Painting.h"
 #include "platform/Thread.h"
@@ -21,7 +22,8 @@ constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 constexpr pf::DWORD kChild = pf::WS_CHILD | pf::WS_VISIBLE;
 
 // Takes every input message of the calling thread, without dispatching.
-std::vector<pf::MSG> takeInput() {
+// Requests to set the cursor are left out unless asked for.
+std::vector<pf::MSG> takeInput(bool withCursor = false) {
     std::vector<pf::MSG> taken;
     pf::MSG msg;
     while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
@@ -29,6 +31,7 @@ std::vector<pf::MSG> takeInput() {
             pf::ValidateRect(msg.hwnd, nullptr);
             continue;
         }
+        if (msg.message == pf::WM_SETCURSOR && !withCursor) continue;
         taken.push_back(msg);
     }
     return taken;
@@ -162,7 +165,9 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
         &releaser, 0, nullptr);
 
     pf::MSG msg;
-    ASSERT_NE(pf::PeekMessageA(&msg, pf::HWND_WINDOWS_ONLY, 0, 0, pf::PM_REMOVE), 0);
+    do {
+        ASSERT_NE(pf::PeekMessageA(&msg, pf::HWND_WINDOWS_ONLY, 0, 0, pf::PM_REMOVE), 0);
+    } while (msg.message == pf::WM_SETCURSOR);
     EXPECT_EQ(msg.message, pf::WM_NCLBUTTONDOWN);
     EXPECT_EQ(static_cast<pf::LRESULT>(msg.wParam), pf::HTCAPTION);
     pf::DispatchMessageA(&msg);  // runs the move loop until the button is up
@@ -183,3 +188,124 @@ TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+pf::HWND dblclkWindow(pf::RECT rect) {
+    static const bool registered = [] {
+        pf::WNDCLASSA c{};
+        c.style = pf::CS_DBLCLKS;
+        c.lpfnWndProc = pf::DefWindowProcA;
+        c.lpszClassName = "InputRouterDoubleClicks";
+        return pf::RegisterClassA(&c) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return pf::CreateWindowExA(0, "InputRouterDoubleClicks", "", kPopup, rect.left, rect.top, rect.right - rect.left,
+                               rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST_F(InputRouter, DoubleClicksAndCursorRequests) {
+    TestWindow plain(kPopup, {0, 0, 100, 100});
+    const pf::HWND asks = dblclkWindow({200, 0, 300, 100});
+    takeInput();
+
+    // A second click reaches only a class with CS_DBLCLKS as one.
+    pf::routeMouse(pf::WM_LBUTTONDBLCLK, {10, 10});
+    pf::routeMouse(pf::WM_LBUTTONUP, {10, 10});
+    pf::routeMouse(pf::WM_LBUTTONDBLCLK, {210, 10});
+    pf::routeMouse(pf::WM_LBUTTONUP, {210, 10});
+    std::vector<pf::MSG> input = takeInput();
+    ASSERT_EQ(input.size(), 4u);
+    EXPECT_EQ(input[0].message, pf::WM_LBUTTONDOWN);
+    EXPECT_EQ(input[2].message, pf::WM_LBUTTONDBLCLK);
+    EXPECT_EQ(input[2].hwnd, asks);
+
+    // WM_SETCURSOR comes first when the pointer reaches another window or
+    // part, and with each press; not for moves within the same part.
+    pf::routeMouse(pf::WM_MOUSEMOVE, {20, 20});
+    pf::routeMouse(pf::WM_MOUSEMOVE, {21, 20});
+    pf::routeMouse(pf::WM_RBUTTONDOWN, {21, 20});
+    pf::routeMouse(pf::WM_MOUSEMOVE, {220, 20});
+    input = takeInput(true);
+    std::vector<pf::UINT> order;
+    for (const pf::MSG& m : input) order.push_back(m.message);
+    // (The two moves fold into one.)
+    EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_SETCURSOR, pf::WM_MOUSEMOVE, pf::WM_SETCURSOR, pf::WM_RBUTTONDOWN,
+                                            pf::WM_SETCURSOR, pf::WM_MOUSEMOVE}));
+    EXPECT_EQ(input[0].wParam, reinterpret_cast<pf::WPARAM>(plain.handle()));
+    EXPECT_EQ(pf::LOWORD(static_cast<std::uintptr_t>(input[0].lParam)), pf::HTCLIENT);
+    EXPECT_EQ(pf::HIWORD(static_cast<std::uintptr_t>(input[2].lParam)), pf::WM_RBUTTONDOWN);
+    EXPECT_EQ(input[4].hwnd, asks);
+    pf::routeMouse(pf::WM_RBUTTONUP, {220, 20});
+    pf::DestroyWindow(asks);
+}
+
+TEST_F(InputRouter, SynthesisedPointerInputGoesThroughTheRouter) {
+    TestWindow window(kPopup, {100, 100, 300, 300});
+    takeInput();
+    EXPECT_TRUE(pf::SetCursorPos(150, 160));
+    pf::POINT at{};
+    pf::GetCursorPos(&at);
+    EXPECT_EQ(at.x, 150);
+    EXPECT_EQ(at.y, 160);
+    pf::mouse_event(pf::MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+    pf::mouse_event(pf::MOUSEEVENTF_MOVE, static_cast<pf::DWORD>(-1), 0, 0, 0);
+    pf::mouse_event(pf::MOUSEEVENTF_LEFTDOWN | pf::MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    std::vector<pf::MSG> input = takeInput();
+    std::vector<pf::UINT> order;
+    for (const pf::MSG& m : input) order.push_back(m.message);
+    // The two nudges fold into one move.
+    EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_MOUSEMOVE, pf::WM_LBUTTONDOWN, pf::WM_LBUTTONUP}));
+    EXPECT_EQ(pf::GET_X_LPARAM(input[0].lParam), 50);
+    // The wheel goes to the focus.
+    pf::SetFocus(window.handle());
+    pf::mouse_event(pf::MOUSEEVENTF_WHEEL, 0, 0, static_cast<pf::DWORD>(-120), 0);
+    input = takeInput();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(static_cast<short>(pf::HIWORD(input[0].wParam)), -120);
+}
+
+TEST_F(InputRouter, CharactersFromKeysAndInputMethods) {
+    std::vector<pf::UINT> chars;
+    TestWindow window(kPopup, {0, 0, 100, 100}, nullptr,
+                      [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message == pf::WM_CHAR) chars.push_back(static_cast<pf::UINT>(wParam));
+                          return std::nullopt;
+                      });
+    pf::SetFocus(window.handle());
+    takeInput();
+    // TranslateMessage adds characters for Backspace, Tab, Return and Escape only.
+    for (int key : {0x08, 0x09, 0x0D, 0x1B, static_cast<int>('A'), 0x70}) {
+        const pf::MSG msg{window.handle(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(key), 1, 0, {0, 0}};
+        EXPECT_EQ(pf::TranslateMessage(&msg) != 0, key < 0x20) << key;
+    }
+    pf::routeImeChar(0x82A0);
+    pf::MSG msg;
+    while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&msg);
+    EXPECT_EQ(chars, (std::vector<pf::UINT>{0x08, 0x09, 0x0D, 0x1B, 0x82, 0xA0}));
+}
+
+TEST_F(InputRouter, DropsNeedAWindowThatAcceptsFiles) {
+    TestWindow window(kPopup, {0, 0, 100, 100});
+    takeInput();
+    pf::routeDrop({"/tmp/a.txt"}, {10, 10});
+    EXPECT_TRUE(takeInput().empty());
+    pf::DragAcceptFiles(window.handle(), pf::TRUE);
+    pf::routeDrop({"/tmp/a.txt"}, {10, 10});
+    std::vector<pf::MSG> input = takeInput();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].message, pf::WM_DROPFILES);
+    const auto drop = reinterpret_cast<pf::HDROP>(input[0].wParam);
+    char name[8];
+    // A short buffer takes what fits.
+    EXPECT_EQ(pf::DragQueryFileA(drop, 0, name, sizeof name), 7u);
+    EXPECT_STREQ(name, "C:\\tmp\\");
+    EXPECT_EQ(pf::DragQueryFileA(drop, 0, nullptr, 0), 12u);
+    EXPECT_EQ(pf::DragQueryFileA(drop, 1, name, sizeof name), 0u);
+    pf::DragFinish(drop);
+    pf::DragAcceptFiles(window.handle(), pf::FALSE);
+    pf::routeDrop({"/tmp/a.txt"}, {10, 10});
+    EXPECT_TRUE(takeInput().empty());
+}

@@ -1,0 +1,48 @@
+#include "platform/testing/PlatformSession.h"
+
+#include <png.h>
+
+#include "platform/Platform.h"
+#include "platform/detail/PlatformThread.h"
+
+namespace platform::testing {
+
+PlatformSession::PlatformSession(const char* videoDriver)
+    : driver_("SDL_VIDEODRIVER", videoDriver), renderer_("SDL_RENDER_DRIVER", "software") {
+    started_ = init();
+}
+
+PlatformSession::~PlatformSession() { shutdown(); }
+
+void PlatformSession::sync() { detail::syncPlatformThread(); }
+
+bool readShownFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height) {
+    return detail::readPresentedFrame(topLevel, pixels, width, height);
+}
+
+bool writeShownFramePng(HWND topLevel, const std::string& path) {
+    std::vector<DWORD> pixels;
+    LONG width = 0;
+    LONG height = 0;
+    return readShownFrame(topLevel, pixels, width, height) && writePixelsPng(pixels, width, height, path);
+}
+
+bool writePixelsPng(const std::vector<DWORD>& pixels, LONG width, LONG height, const std::string& path) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<BYTE> rows;
+    rows.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i) {
+        rows.push_back(static_cast<BYTE>(pixels[i] >> 16));
+        rows.push_back(static_cast<BYTE>(pixels[i] >> 8));
+        rows.push_back(static_cast<BYTE>(pixels[i]));
+    }
+    return png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) != 0;
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,657 @@
+// The platform thread with SDL's display-less video drivers: real windows
+// follow the logical ones, what they show matches the framebuffers, and SDL
+// input events reach the window procedures as Windows messages.
+#include "platform/Platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/CodePage.h"
+#include "platform/Desktop.h"
+#include "platform/DragDrop.h"
+#include "platform/GpuSurface.h"
+#include "platform/InputRouter.h"
+#include "platform/Keyboard.h"
+#include "platform/Monitor.h"
+#include "platform/Painting.h"
+#include "platform/WindowMessages.h"
+#include "platform/detail/PlatformThread.h"
+#include "platform/testing/PlatformSession.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
+
+namespace {
+
+using pf::testing::PlatformSession;
+using pf::testing::TestWindow;
+
+constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
+
+// Every message of the calling thread that is there now, dispatched; the
+// input ones (and WM_SYSCOMMAND, WM_DROPFILES) are returned.
+std::vector<pf::MSG> pump() {
+    std::vector<pf::MSG> taken;
+    pf::MSG msg;
+    while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE)) {
+        if (msg.message != pf::WM_PAINT && msg.message != pf::WM_SETCURSOR) taken.push_back(msg);
+        if (msg.message != pf::WM_DROPFILES) pf::DispatchMessageA(&msg);
+    }
+    return taken;
+}
+
+// Pushed events are handled, then what they made the owner thread do runs.
+std::vector<pf::MSG> settle() {
+    PlatformSession::sync();
+    std::vector<pf::MSG> taken = pump();
+    PlatformSession::sync();
+    return taken;
+}
+
+std::vector<pf::MSG> only(const std::vector<pf::MSG>& messages, pf::UINT message) {
+    std::vector<pf::MSG> kept;
+    for (const pf::MSG& m : messages) {
+        if (m.message == message) kept.push_back(m);
+    }
+    return kept;
+}
+
+void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event windowEvent(Uint32 id, SDL_WindowEventID kind, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = id;
+    event.window.event = static_cast<Uint8>(kind);
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+SDL_Event textEvent(Uint32 id, const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = id;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    return event;
+}
+
+SDL_Event keyEvent(Uint32 id, bool down, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = id;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event pointerEvent(Uint32 id, Uint32 type, int x, int y, Uint8 button = 0, Uint8 clicks = 1) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = id;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.windowID = id;
+        event.button.button = button;
+        event.button.clicks = clicks;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string firstLine(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        ::pclose(pipe);
+    }
+    return out.substr(0, out.find('\n'));
+}
+
+class PlatformThread : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        session_ = std::make_unique<PlatformSession>(GetParam());
+        if (!session_->started()) GTEST_SKIP() << "SDL video driver " << GetParam() << " is not available";
+        pump();
+    }
+    void TearDown() override {
+        pump();
+        session_.reset();
+        pf::clearKeyStates();
+        pf::ReleaseCapture();
+    }
+
+    std::unique_ptr<PlatformSession> session_;
+};
+
+TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
+    TestWindow frame(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {40, 30, 440, 330});
+    TestWindow hidden(pf::WS_POPUP, {0, 0, 50, 50});
+    TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {0, 0, 20, 20}, frame.handle());
+    settle();
+    const Uint32 frameId = pf::detail::realWindowId(frame.handle());
+    ASSERT_NE(frameId, 0u);
+    EXPECT_EQ(pf::detail::realWindowId(hidden.handle()), 0u);
+    EXPECT_EQ(pf::detail::realWindowId(child.handle()), 0u);
+
+    // A framed window shows its client area with the real decoration.
+    SDL_Window* real = SDL_GetWindowFromID(frameId);
+    ASSERT_NE(real, nullptr);
+    pf::RECT client{};
+    pf::GetClientRect(frame.handle(), &client);
+    pf::POINT corner{0, 0};
+    pf::ClientToScreen(frame.handle(), &corner);
+    int x = 0, y = 0, w = 0, h = 0;
+    pf::detail::callOnPlatformThread([&] {
+        SDL_GetWindowPosition(real, &x, &y);
+        SDL_GetWindowSize(real, &w, &h);
+    });
+    EXPECT_EQ(x, corner.x);
+    EXPECT_EQ(y, corner.y);
+    EXPECT_EQ(w, client.right);
+    EXPECT_EQ(h, client.bottom);
+
+    // The title is the window text in UTF-8.
+    pf::setActiveCodePage(932);
+    pf::SetWindowTextA(frame.handle(), "\x83\x65\x83\x58\x83\x67");  // テスト
+    settle();
+    std::string title;
+    pf::detail::callOnPlatformThread([&] { title = SDL_GetWindowTitle(real); });
+    EXPECT_EQ(title, "テスト");
+
+    // SetWindowPos on the frame moves and sizes the real window.
+    pf::SetWindowPos(frame.handle(), nullptr, 100, 90, 300, 200, pf::SWP_NOZORDER);
+    settle();
+    pf::GetClientRect(frame.handle(), &client);
+    corner = pf::POINT{0, 0};
+    pf::ClientToScreen(frame.handle(), &corner);
+    pf::detail::callOnPlatformThread([&] {
+        SDL_GetWindowPosition(real, &x, &y);
+        SDL_GetWindowSize(real, &w, &h);
+    });
+    EXPECT_EQ(x, corner.x);
+    EXPECT_EQ(w, client.right);
+    EXPECT_EQ(h, client.bottom);
+
+    // The desktop moving the real window moves the logical one.
+    push(windowEvent(frameId, SDL_WINDOWEVENT_MOVED, corner.x + 25, corner.y + 5));
+    settle();
+    pf::POINT moved{0, 0};
+    pf::ClientToScreen(frame.handle(), &moved);
+    EXPECT_EQ(moved.x, corner.x + 25);
+    EXPECT_EQ(moved.y, corner.y + 5);
+
+    // Shown, then hidden: the real window comes and goes.
+    pf::ShowWindow(hidden.handle(), pf::SW_SHOWNA);
+    settle();
+    EXPECT_NE(pf::detail::realWindowId(hidden.handle()), 0u);
+    pf::ShowWindow(hidden.handle(), pf::SW_HIDE);
+    settle();
+    EXPECT_EQ(pf::detail::realWindowId(hidden.handle()), 0u);
+}
+
+TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
+    TestWindow window(kPopup, {10, 20, 170, 140});
+    TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {30, 40, 90, 100}, window.handle());
+    settle();
+    // A picture with every row and column different.
+    pf::HDC dc = pf::GetDC(window.handle());
+    for (int band = 0; band < 16; ++band) {
+        pf::HBRUSH brush = pf::CreateSolidBrush(pf::RGB(static_cast<pf::BYTE>(band * 16), 80,
+                                                        static_cast<pf::BYTE>(255 - band * 15)));
+        const pf::RECT area{band * 10, band * 3, 160, 120};
+        pf::FillRect(dc, &area, brush);
+        pf::DeleteObject(brush);
+    }
+    pf::ReleaseDC(window.handle(), dc);
+    pf::HDC childDc = pf::GetDC(child.handle());
+    pf::HBRUSH red = pf::CreateSolidBrush(pf::RGB(250, 10, 20));
+    const pf::RECT inner{5, 5, 40, 30};
+    pf::FillRect(childDc, &inner, red);
+    pf::DeleteObject(red);
+    pf::ReleaseDC(child.handle(), childDc);
+    settle();
+
+    pf::testing::WindowFrame frame(window.handle());
+    ASSERT_TRUE(frame.read());
+    std::vector<pf::DWORD> shown;
+    pf::LONG width = 0, height = 0;
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    ASSERT_EQ(width, frame.width());
+    ASSERT_EQ(height, frame.height());
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vantrel-shown-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string shownPng = (folder / "shown.png").string();
+    const std::string framePng = (folder / "frame.png").string();
+    ASSERT_TRUE(pf::testing::writeShownFramePng(window.handle(), shownPng));
+    std::vector<pf::DWORD> framePixels;
+    for (pf::LONG y = 0; y < frame.height(); ++y)
+        for (pf::LONG x = 0; x < frame.width(); ++x) framePixels.push_back(frame.at(x, y));
+    ASSERT_TRUE(pf::testing::writePixelsPng(framePixels, frame.width(), frame.height(), framePng));
+    EXPECT_TRUE(run("pngcheck -q " + shownPng)) << shownPng;
+    EXPECT_EQ(firstLine("compare -metric AE " + shownPng + " " + framePng + " null: 2>&1"), "0");
+    std::filesystem::remove_all(folder);
+
+    // Later drawing reaches the real window at the next refresh.
+    const pf::DWORD before = pf::detail::presentCount(window.handle());
+    dc = pf::GetDC(window.handle());
+    pf::HBRUSH blue = pf::CreateSolidBrush(pf::RGB(0, 0, 255));
+    const pf::RECT corner{0, 0, 8, 8};
+    pf::FillRect(dc, &corner, blue);
+    pf::DeleteObject(blue);
+    pf::ReleaseDC(window.handle(), dc);
+    settle();
+    EXPECT_GT(pf::detail::presentCount(window.handle()), before);
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    EXPECT_EQ(shown[0], 0x0000FFu);
+    EXPECT_EQ(shown[static_cast<std::size_t>(width) * 7 + 7], 0x0000FFu);
+}
+
+TEST_P(PlatformThread, TextBecomesCodePageCharacters) {
+    std::vector<pf::UINT> chars;
+    TestWindow window(kPopup, {0, 0, 100, 100}, nullptr,
+                      [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message == pf::WM_CHAR) chars.push_back(static_cast<pf::UINT>(wParam));
+                          return std::nullopt;
+                      });
+    pf::SetFocus(window.handle());
+    settle();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+
+    pf::setActiveCodePage(932);
+    push(textEvent(id, "あa"));
+    std::vector<pf::MSG> input = settle();
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].message, pf::WM_IME_CHAR);
+    EXPECT_EQ(input[0].wParam, 0x82A0u);
+    EXPECT_EQ(input[1].message, pf::WM_CHAR);
+    EXPECT_EQ(input[1].wParam, static_cast<pf::WPARAM>('a'));
+    // The default processing of WM_IME_CHAR gives the two bytes.
+    EXPECT_EQ(chars, (std::vector<pf::UINT>{0x82, 0xA0, 'a'}));
+
+    pf::setActiveCodePage(1252);
+    push(textEvent(id, "é"));
+    input = settle();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].message, pf::WM_CHAR);
+    EXPECT_EQ(input[0].wParam, 0xE9u);
+}
+
+TEST_P(PlatformThread, TheCompositionShowsAtTheCaret) {
+    TestWindow window(kPopup, {0, 0, 200, 100});
+    settle();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+    push(windowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+    settle();
+    ASSERT_TRUE(pf::CreateCaret(window.handle(), nullptr, 2, 16));
+    pf::SetCaretPos(20, 10);
+    settle();
+
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    editing.edit.windowID = id;
+    std::strcpy(editing.edit.text, "あい");
+    editing.edit.start = 1;
+    push(editing);
+    settle();
+    std::vector<pf::DWORD> shown;
+    pf::LONG width = 0, height = 0;
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x]; };
+    EXPECT_EQ(at(20, 10), 0xFFFFFFu);
+    EXPECT_EQ(at(22, 25), 0u);  // the underline
+    pf::testing::WindowFrame frame(window.handle());
+    ASSERT_TRUE(frame.read());
+    EXPECT_NE(frame.at(22, 25), 0u);
+
+    editing.edit.text[0] = '\0';
+    push(editing);
+    settle();
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    EXPECT_EQ(at(22, 25), frame.at(22, 25));
+    pf::DestroyCaret();
+}
+
+TEST_P(PlatformThread, KeysBecomeVirtualKeys) {
+    TestWindow window(kPopup, {0, 0, 100, 100});
+    pf::SetFocus(window.handle());
+    settle();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+
+    struct Case {
+        SDL_Scancode code;
+        Uint16 mod;
+        pf::UINT message;
+        pf::WPARAM virtualKey;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_F1, KMOD_NONE, pf::WM_KEYDOWN, 0x70},
+        {SDL_SCANCODE_F12, KMOD_NONE, pf::WM_KEYDOWN, 0x7B},
+        {SDL_SCANCODE_KP_2, KMOD_NUM, pf::WM_KEYDOWN, 0x62},   // VK_NUMPAD2
+        {SDL_SCANCODE_KP_2, KMOD_NONE, pf::WM_KEYDOWN, 0x28},  // VK_DOWN without Num Lock
+        {SDL_SCANCODE_RETURN, KMOD_NONE, pf::WM_KEYDOWN, 0x0D},
+        {SDL_SCANCODE_A, KMOD_NONE, pf::WM_KEYDOWN, 'A'},
+        {SDL_SCANCODE_0, KMOD_NONE, pf::WM_KEYDOWN, '0'},
+        {SDL_SCANCODE_LALT, KMOD_LALT, pf::WM_SYSKEYDOWN, 0x12},
+        {SDL_SCANCODE_X, KMOD_LALT, pf::WM_SYSKEYDOWN, 'X'},
+        {SDL_SCANCODE_F10, KMOD_NONE, pf::WM_SYSKEYDOWN, 0x79},
+    };
+    for (const Case& c : cases) {
+        push(keyEvent(id, true, c.code, c.mod));
+        std::vector<pf::MSG> input = settle();
+        ASSERT_EQ(input.size(), 1u) << SDL_GetScancodeName(c.code);
+        EXPECT_EQ(input[0].message, c.message) << SDL_GetScancodeName(c.code);
+        EXPECT_EQ(input[0].wParam, c.virtualKey) << SDL_GetScancodeName(c.code);
+        EXPECT_NE(pf::GetAsyncKeyState(static_cast<int>(c.virtualKey)) & 0x8000, 0);
+        push(keyEvent(id, false, c.code, c.mod));
+        input = settle();
+        ASSERT_EQ(input.size(), 1u);
+        EXPECT_EQ(input[0].message, c.message + 1);
+        // Key up: the previous state and transition bits are set.
+        EXPECT_EQ(static_cast<pf::DWORD>(input[0].lParam) & 0xC0000000u, 0xC0000000u);
+    }
+
+    // TranslateMessage gives Return its character.
+    push(keyEvent(id, true, SDL_SCANCODE_RETURN));
+    PlatformSession::sync();
+    pf::MSG msg;
+    ASSERT_TRUE(pf::PeekMessageA(&msg, nullptr, pf::WM_KEYDOWN, pf::WM_KEYDOWN, pf::PM_REMOVE));
+    EXPECT_NE(pf::TranslateMessage(&msg), 0);
+    ASSERT_TRUE(pf::PeekMessageA(&msg, nullptr, pf::WM_CHAR, pf::WM_CHAR, pf::PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 13u);
+    push(keyEvent(id, false, SDL_SCANCODE_RETURN));
+    settle();
+}
+
+TEST_P(PlatformThread, PointerEventsComeAtScreenPointsAndFollowTheCapture) {
+    TestWindow left(kPopup, {100, 100, 300, 300});
+    TestWindow right(kPopup, {400, 100, 600, 300});
+    settle();
+    const Uint32 leftId = pf::detail::realWindowId(left.handle());
+    const Uint32 rightId = pf::detail::realWindowId(right.handle());
+
+    push(pointerEvent(rightId, SDL_MOUSEMOTION, 15, 25));
+    std::vector<pf::MSG> input = settle();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].hwnd, right.handle());
+    EXPECT_EQ(pf::GET_X_LPARAM(input[0].lParam), 15);
+    EXPECT_EQ(input[0].pt.x, 415);
+    pf::POINT cursor{};
+    pf::GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 415);
+    EXPECT_EQ(cursor.y, 125);
+
+    // With the capture on the left window, a move over the right one goes
+    // to the left one, at client coordinates beyond its edge.
+    pf::SetCapture(left.handle());
+    push(pointerEvent(leftId, SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT));
+    push(pointerEvent(rightId, SDL_MOUSEMOTION, 50, 60));
+    input = settle();
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].message, pf::WM_LBUTTONDOWN);
+    EXPECT_EQ(input[1].hwnd, left.handle());
+    EXPECT_EQ(pf::GET_X_LPARAM(input[1].lParam), 350);
+    EXPECT_EQ(pf::GET_Y_LPARAM(input[1].lParam), 60);
+    push(pointerEvent(leftId, SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_LEFT));
+    pf::ReleaseCapture();
+
+    // A second click is a press for a class without CS_DBLCLKS; the wheel
+    // turns in steps of 120.
+    push(pointerEvent(leftId, SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT, 2));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = leftId;
+    wheel.wheel.y = -2;
+    push(wheel);
+    pf::SetFocus(left.handle());
+    input = settle();
+    ASSERT_EQ(only(input, pf::WM_RBUTTONDOWN).size(), 1u);
+    const std::vector<pf::MSG> turns = only(input, pf::WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(static_cast<short>(pf::HIWORD(turns[0].wParam)), -240);
+    push(pointerEvent(leftId, SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT));
+    settle();
+}
+
+TEST_P(PlatformThread, DroppedFilesReachAWindowThatAcceptsThem) {
+    TestWindow window(kPopup, {100, 100, 300, 300});
+    TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {10, 10, 60, 60}, window.handle());
+    pf::DragAcceptFiles(window.handle(), pf::TRUE);
+    settle();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+    push(pointerEvent(id, SDL_MOUSEMOTION, 20, 30));
+    settle();
+
+    SDL_Event event{};
+    event.type = SDL_DROPBEGIN;
+    event.drop.windowID = id;
+    push(event);
+    for (const char* file : {"/tmp/first.png", "/tmp/second file.txt"}) {
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup(file);
+        push(event);
+    }
+    event.type = SDL_DROPCOMPLETE;
+    event.drop.file = nullptr;
+    push(event);
+    const std::vector<pf::MSG> drops = only(settle(), pf::WM_DROPFILES);
+    ASSERT_EQ(drops.size(), 1u);
+    // The child does not take files: its parent does.
+    EXPECT_EQ(drops[0].hwnd, window.handle());
+    const auto drop = reinterpret_cast<pf::HDROP>(drops[0].wParam);
+    EXPECT_EQ(pf::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+    char name[64];
+    EXPECT_EQ(pf::DragQueryFileA(drop, 1, name, sizeof name), 22u);
+    EXPECT_STREQ(name, "C:\\tmp\\second file.txt");
+    pf::POINT point{};
+    EXPECT_TRUE(pf::DragQueryPoint(drop, &point));
+    EXPECT_EQ(point.x, 20);
+    EXPECT_EQ(point.y, 30);
+    pf::DragFinish(drop);
+    EXPECT_EQ(pf::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 0u);
+}
+
+TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
+    std::vector<pf::UINT> order;
+    std::vector<pf::LPARAM> activateAppParams;
+    TestWindow window(kPopup, {0, 0, 100, 100}, nullptr,
+                      [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                          if (message == pf::WM_ACTIVATEAPP) activateAppParams.push_back(lParam);
+                          if (message == pf::WM_ACTIVATEAPP || message == pf::WM_ACTIVATE ||
+                              message == pf::WM_SETFOCUS || message == pf::WM_KILLFOCUS)
+                              order.push_back(message);
+                          if (message == pf::WM_SYSCOMMAND && (wParam & 0xFFF0) == pf::SC_CLOSE) {
+                              order.push_back(message);
+                              return 0;  // kept open
+                          }
+                          return std::nullopt;
+                      });
+    pf::SetActiveWindow(nullptr);
+    settle();
+    order.clear();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+
+    push(windowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+    settle();
+    EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_ACTIVATEAPP, pf::WM_ACTIVATE, pf::WM_SETFOCUS}));
+    ASSERT_EQ(activateAppParams.size(), 1u);
+    EXPECT_EQ(activateAppParams[0], 0);
+    EXPECT_EQ(pf::GetActiveWindow(), window.handle());
+    EXPECT_EQ(pf::GetFocus(), window.handle());
+
+    // Leaving for another program clears the key table and deactivates.
+    pf::setKeyState('Q', true);
+    order.clear();
+    push(windowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
+    settle();
+    SDL_Delay(100);
+    settle();
+    EXPECT_EQ(pf::GetAsyncKeyState('Q') & 0x8000, 0);
+    EXPECT_EQ(pf::GetActiveWindow(), nullptr);
+    EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_KILLFOCUS, pf::WM_ACTIVATE, pf::WM_ACTIVATEAPP}));
+
+    order.clear();
+    push(windowEvent(id, SDL_WINDOWEVENT_CLOSE));
+    settle();
+    EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_SYSCOMMAND}));
+    EXPECT_TRUE(pf::IsWindow(window.handle()));
+}
+
+TEST_P(PlatformThread, GpuSurfacesAreScaledUnderWhatLiesAbove) {
+    TestWindow window(kPopup, {50, 50, 250, 250});
+    TestWindow view(pf::WS_CHILD | pf::WS_VISIBLE, {10, 10, 90, 90}, window.handle());
+    // A sibling above the view's right half.
+    TestWindow cover(pf::WS_CHILD | pf::WS_VISIBLE, {60, 10, 120, 60}, window.handle());
+    settle();
+    ASSERT_EQ(pf::createGpuSurface(view.handle(), 0, 4), nullptr);
+
+    // 4 x 4 texels, each its own colour.
+    const pf::HGPUSURFACE surface = pf::createGpuSurface(view.handle(), 4, 4);
+    ASSERT_NE(surface, nullptr);
+    std::vector<pf::DWORD> texels;
+    for (pf::DWORD i = 0; i < 16; ++i) texels.push_back(((i * 16) << 16) | ((255 - i * 16) << 8) | 0x40);
+    ASSERT_TRUE(pf::updateGpuSurface(surface, nullptr, texels.data(), 16));
+    ASSERT_TRUE(pf::presentGpuSurface(surface, {0, 0, 4, 4}, {0, 0, 80, 80}, pf::GpuFilter::Nearest));
+    settle();
+
+    auto check = [&] {
+        std::vector<pf::DWORD> shown;
+        pf::LONG width = 0, height = 0;
+        ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+        auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x]; };
+        // The view's client corner lies at (10, 10); each texel is 20 x 20.
+        EXPECT_EQ(at(10, 10), texels[0]);
+        EXPECT_EQ(at(29, 29), texels[0]);
+        EXPECT_EQ(at(30, 75), texels[3 * 4 + 1]);
+        EXPECT_EQ(at(89, 89), texels[15]);
+        // Under the sibling: the sibling's own picture.
+        pf::testing::WindowFrame frame(window.handle());
+        ASSERT_TRUE(frame.read());
+        EXPECT_EQ(at(70, 20), frame.at(70, 20));
+        EXPECT_NE(at(70, 20), texels[2]);
+        EXPECT_EQ(at(70, 80), texels[3 * 4 + 3]);
+    };
+    check();
+
+    // The renderer's textures are lost: the surface comes back from its copy.
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    push(reset);
+    settle();
+    check();
+
+    // Linear filtering mixes neighbours.
+    const pf::DWORD pair[2] = {0x000000, 0xFFFFFF};
+    const pf::RECT wide{0, 0, 2, 1};
+    ASSERT_TRUE(pf::updateGpuSurface(surface, &wide, pair, 8));
+    ASSERT_TRUE(pf::presentGpuSurface(surface, wide, {0, 0, 40, 10}, pf::GpuFilter::Linear));
+    settle();
+    std::vector<pf::DWORD> shown;
+    pf::LONG width = 0, height = 0;
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    const pf::DWORD middle = shown[static_cast<std::size_t>(15) * width + 30] & 0xFF;
+    EXPECT_GT(middle, 0x10u);
+    EXPECT_LT(middle, 0xF0u);
+
+    EXPECT_TRUE(pf::destroyGpuSurface(surface));
+    EXPECT_FALSE(pf::destroyGpuSurface(surface));
+    settle();
+    ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+    pf::testing::WindowFrame frame(window.handle());
+    ASSERT_TRUE(frame.read());
+    EXPECT_EQ(shown[static_cast<std::size_t>(15) * width + 30], frame.at(30, 15));
+}
+
+TEST_P(PlatformThread, ClipboardTextIsTheDesktops) {
+    auto desktopText = [] {
+        std::string text;
+        pf::detail::callOnPlatformThread([&] {
+            if (char* utf8 = SDL_GetClipboardText()) {
+                text = utf8;
+                SDL_free(utf8);
+            }
+        });
+        return text;
+    };
+    pf::setActiveCodePage(932);
+    ASSERT_TRUE(pf::OpenClipboard(nullptr));
+    pf::EmptyClipboard();
+    const char text[] = "\x83\x65\x83\x58\x83\x67";  // テスト
+    pf::HGLOBAL block = pf::GlobalAlloc(pf::GHND, sizeof text);
+    std::memcpy(pf::GlobalLock(block), text, sizeof text);
+    pf::GlobalUnlock(block);
+    pf::SetClipboardData(pf::CF_TEXT, block);
+    pf::CloseClipboard();
+    EXPECT_EQ(desktopText(), "テスト");
+
+    // Another program puts text there: it comes in the active code page.
+    pf::detail::callOnPlatformThread([] { SDL_SetClipboardText("café"); });
+    pf::setActiveCodePage(1252);
+    EXPECT_TRUE(pf::IsClipboardFormatAvailable(pf::CF_TEXT));
+    ASSERT_TRUE(pf::OpenClipboard(nullptr));
+    const auto* bytes = static_cast<const char*>(pf::GlobalLock(pf::GetClipboardData(pf::CF_TEXT)));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_STREQ(bytes, "caf\xE9");
+    pf::GlobalUnlock(pf::GetClipboardData(pf::CF_TEXT));
+    pf::EmptyClipboard();
+    pf::CloseClipboard();
+    EXPECT_EQ(desktopText(), "");
+    EXPECT_FALSE(pf::IsClipboardFormatAvailable(pf::CF_TEXT));
+}
+
+TEST_P(PlatformThread, ABorderlessWindowOverADisplayIsFullScreen) {
+    pf::MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(pf::GetMonitorInfoA(pf::MonitorFromPoint({0, 0}, pf::MONITOR_DEFAULTTOPRIMARY), &info));
+    // The displays are SDL's now.
+    int sdlWidth = 0;
+    pf::detail::callOnPlatformThread([&] {
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(0, &bounds);
+        sdlWidth = bounds.w;
+    });
+    EXPECT_EQ(info.rcMonitor.right - info.rcMonitor.left, sdlWidth);
+    EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CXSCREEN), sdlWidth);
+
+    TestWindow window(kPopup, {10, 10, 110, 110});
+    settle();
+    SDL_Window* real = SDL_GetWindowFromID(pf::detail::realWindowId(window.handle()));
+    ASSERT_NE(real, nullptr);
+    auto flags = [&] {
+        Uint32 value = 0;
+        pf::detail::callOnPlatformThread([&] { value = SDL_GetWindowFlags(real); });
+        return value;
+    };
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    pf::MoveWindow(window.handle(), info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+                   info.rcMonitor.bottom - info.rcMonitor.top, pf::TRUE);
+    settle();
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    pf::MoveWindow(window.handle(), 10, 10, 100, 100, pf::TRUE);
+    settle();
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PlatformThread, testing::Values("dummy", "offscreen"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
