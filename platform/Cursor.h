@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/Module.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ inline const char* const IDC_HAND = reinterpret_cast<const char*>(std::uintptr_t
 inline const char* const IDC_APPSTARTING = reinterpret_cast<const char*>(std::uintptr_t{32650});
 inline const char* const IDC_HELP = reinterpret_cast<const char*>(std::uintptr_t{32651});
 
-// Cursor resources are whole cursor files kept under this type; icon
+// Cursor resources are whole cursor files kept under RT_CURSOR; icon
 // resources whole icon files under RT_GROUP_ICON.
 inline constexpr const char* RT_CURSOR = "#1";
 inline constexpr const char* RT_GROUP_ICON = "#14";

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -13,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Dialog.h"
+#include "platform/Joystick.h"
 #include "platform/Platform.h"
 #include "platform/detail/Displays.h"
 #include "platform/detail/RealCursor.h"
@@ -28,7 +31,14 @@ struct Loop {
     SdlInput input{windows};
     RealCursor cursor;
     Uint32 lastRefresh = 0;
+    bool joysticks = false;  // SDL's joystick subsystem is up
 };
+
+// A user sees the windows unless the driver is one without a display.
+bool interactiveDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
 
 class PlatformThread {
 public:
@@ -135,6 +145,8 @@ void PlatformThread::run(std::promise<bool>& started) {
         Loop loop;
         currentLoop = &loop;
         loop.windows.readDisplays();
+        loop.joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        setInteractiveDisplay(interactiveDriver());
         {
             std::lock_guard<std::mutex> guard(mutex_);
             running_ = true;
@@ -149,6 +161,11 @@ void PlatformThread::run(std::promise<bool>& started) {
         // waits for ever.
         for (auto& command : takeCommands()) command();
         loop.windows.clear();
+        setInteractiveDisplay(false);
+        if (loop.joysticks) {
+            releaseSdlJoysticks();
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        }
         currentLoop = nullptr;
         // Back to the headless display.
         setDisplays({});
@@ -204,6 +221,7 @@ void PlatformThread::refresh(Loop& loop, bool force) {
     loop.lastRefresh = SDL_GetTicks();
     wakePending_ = false;
     loop.windows.sync();
+    if (loop.joysticks) pollSdlJoysticks();
     loop.cursor.update(loop.lastRefresh);
     loop.windows.present(force);
 }

@@ -19,7 +19,9 @@
 #include "platform/Desktop.h"
 #include "platform/DragDrop.h"
 #include "platform/GpuSurface.h"
+#include "platform/Dialog.h"
 #include "platform/InputRouter.h"
+#include "platform/Joystick.h"
 #include "platform/Keyboard.h"
 #include "platform/Monitor.h"
 #include "platform/Painting.h"
@@ -649,6 +651,35 @@ TEST_P(PlatformThread, ABorderlessWindowOverADisplayIsFullScreen) {
     pf::MoveWindow(window.handle(), 10, 10, 100, 100, pf::TRUE);
     settle();
     EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST_P(PlatformThread, JoysticksArePolledEachRefresh) {
+    if (pf::joyGetNumDevs() != 0) GTEST_SKIP() << "a real joystick is attached";
+    SDL_JoystickID instance = -1;
+    pf::detail::callOnPlatformThread([&] {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+        instance = index >= 0 ? SDL_JoystickGetDeviceInstanceID(index) : -1;
+    });
+    ASSERT_GE(instance, 0) << SDL_GetError();
+    settle();
+    ASSERT_EQ(pf::joyGetNumDevs(), 1u);
+    pf::detail::callOnPlatformThread([&] {
+        SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(instance), 1, SDL_PRESSED);
+    });
+    settle();
+    pf::JOYINFOEX info{};
+    info.dwSize = sizeof info;
+    info.dwFlags = pf::JOY_RETURNBUTTONS;
+    ASSERT_EQ(pf::joyGetPosEx(0, &info), pf::JOYERR_NOERROR);
+    EXPECT_EQ(info.dwButtons, 2u);
+    pf::detail::callOnPlatformThread([&] {
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_JoystickGetDeviceInstanceID(index) == instance) SDL_JoystickDetachVirtual(index);
+    });
+    settle();
+    EXPECT_EQ(pf::joyGetPosEx(0, &info), pf::JOYERR_UNPLUGGED);
+    // No user sees the windows of a display-less driver.
+    EXPECT_FALSE(pf::interactiveDisplay());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlatformThread, testing::Values("dummy", "offscreen"),
