@@ -69,6 +69,20 @@ TEST(DialogPictures, TheTextDialogs) {
     }
 }
 
+// The overwrite question of a file copy, with its paths and the choice
+// "replace older" made.
+TEST(DialogPictures, TheOverwriteQuestion) {
+    for (const auto& [bundle, codePage] : {std::pair{"lang_jp", 932u}, {"lang_en", 1252u}, {"lang_cns", 936u}}) {
+        SCOPED_TRACE(bundle);
+        picture(bundle, codePage, 901, [](pf::HWND dialog) {
+            setUtf8(dialog, 1002, "C:\\game\\save\\data01.dat");
+            setUtf8(dialog, 1007, "D:\\backup\\save\\data01.dat");
+            pf::CheckRadioButton(dialog, 1004, 1006, 1005);
+            EXPECT_EQ(pf::IsDlgButtonChecked(dialog, 1005), pf::BST_CHECKED);
+        });
+    }
+}
+
 // The device choice as the engine fills it: a list of devices (those that
 // cannot play drawn in dark red through custom draw) and a message with a
 // coloured part; a double click on a row chooses it.

@@ -215,6 +215,8 @@ TEST(ShippedBundles, HoldTheDialogsTheEngineUses) {
         {910, {{943, "SysListView32"}, {944, "RICHEDIT"}, {1, "BUTTON"}, {2, "BUTTON"}}},
         {922, {{937, "EDIT"}, {1, "BUTTON"}, {2, "BUTTON"}}},
         {923, {{938, "EDIT"}, {939, "EDIT"}, {940, "EDIT"}, {941, "EDIT"}, {1, "BUTTON"}, {2, "BUTTON"}}},
+        {901, {{1002, "STATIC"}, {1003, "BUTTON"}, {1004, "BUTTON"}, {1005, "BUTTON"}, {1006, "BUTTON"},
+               {1007, "STATIC"}, {1008, "BUTTON"}, {1, "BUTTON"}, {2, "BUTTON"}}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns", "sample"}) {
         SCOPED_TRACE(name);
