@@ -1,5 +1,6 @@
 // Inside the layer: the text that the edit controls cut, copy and paste
-// (CF_TEXT, multibyte in the active code page), kept for the process.
+// (CF_TEXT, multibyte in the active code page), kept on the clipboard
+// (platform/Clipboard.h).
 #pragma once
 
 #include <string>

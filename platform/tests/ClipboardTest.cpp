@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/LastError.h"
+#include "platform/detail/TextClipboard.h"
 
 namespace {
 
@@ -88,6 +89,25 @@ TEST(GlobalMemory, BlocksLockAndDie) {
     EXPECT_EQ(pf::GlobalFree(block), nullptr);
     EXPECT_EQ(pf::GlobalLock(block), nullptr);
     EXPECT_EQ(pf::GlobalFree(block), block);
+}
+
+}  // namespace
+
+namespace {
+
+// What the edit controls cut and paste is the clipboard's text.
+TEST(Clipboard, ControlsShareTheText) {
+    pf::detail::setClipboardText("from an edit");
+    ASSERT_TRUE(pf::OpenClipboard(nullptr));
+    EXPECT_EQ(textIn(pf::GetClipboardData(pf::CF_TEXT)), "from an edit");
+    pf::EmptyClipboard();
+    pf::SetClipboardData(pf::CF_TEXT, textBlock("to an edit"));
+    pf::CloseClipboard();
+    EXPECT_EQ(pf::detail::clipboardText(), "to an edit");
+    ASSERT_TRUE(pf::OpenClipboard(nullptr));
+    pf::EmptyClipboard();
+    pf::CloseClipboard();
+    EXPECT_EQ(pf::detail::clipboardText(), "");
 }
 
 }  // namespace
