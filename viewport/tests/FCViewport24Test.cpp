@@ -1,0 +1,102 @@
+// The 24-bit viewport: its picture painted into the window's framebuffer
+// pixel for pixel, and the update lock that holds painting back.
+#include "viewport/FCViewport24.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
+
+namespace {
+
+using pf::testing::TestWindow;
+using pf::testing::WindowFrame;
+
+constexpr int kLeft = 10;
+constexpr int kTop = 20;
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+pf::DWORD patternAt(int x, int y) {
+    return static_cast<pf::DWORD>((x * 4) << 16 | (y * 5) << 8 | ((x ^ y) & 0xFF));
+}
+
+// Every pixel of the viewport's area in the frame against the picture.
+int mismatches(WindowFrame& frame, FCViewport24& view) {
+    frame.read();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (frame.at(kLeft + x, kTop + y) != (*view.getSurface().pixelAddress(x, y) & 0xFFFFFF)) ++wrong;
+    return wrong;
+}
+
+class Viewport24 : public testing::Test {
+protected:
+    TestWindow top_{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 200, 150}};
+    FCViewport24 view_{top_.handle(), "view24", kLeft, kTop, kWidth, kHeight};
+    WindowFrame frame_{top_.handle()};
+};
+
+TEST_F(Viewport24, ThePictureIsPaintedPixelForPixel) {
+    EXPECT_EQ(view_.windowKind(), FCVWin::kViewport24);
+    ASSERT_EQ(view_.getSurface().getWidth(), kWidth);
+    ASSERT_EQ(view_.getSurface().getHeight(), kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) *view_.getSurface().pixelAddress(x, y) = patternAt(x, y);
+    ASSERT_EQ(view_.createShown(pf::SW_SHOWNORMAL), 1);
+    EXPECT_EQ(mismatches(frame_, view_), 0);
+    // The window sits where its rectangle says, as a child.
+    FCRect client;
+    ASSERT_TRUE(view_.getClientRect(client));
+    EXPECT_EQ(client, FCRect(0, 0, kWidth, kHeight));
+    EXPECT_EQ(pf::GetParent(view_.getHwnd()), top_.handle());
+
+    // A fill repaints its area only.
+    const FCRect part(4, 4, 20, 12);
+    view_.fillColour(pf::RGB(0, 0, 255), &part);
+    EXPECT_EQ(mismatches(frame_, view_), 0);
+    EXPECT_EQ(frame_.at(kLeft + 5, kTop + 5), 0x0000FFu);
+    EXPECT_EQ(frame_.at(kLeft + 30, kTop + 30), patternAt(30, 30));
+}
+
+TEST_F(Viewport24, NothingIsPaintedWhileTheUpdateLockIsHeld) {
+    view_.fillColour(pf::RGB(255, 0, 0));
+    ASSERT_EQ(view_.createShown(pf::SW_SHOWNORMAL), 1);
+    frame_.read();
+    ASSERT_EQ(frame_.at(kLeft, kTop), 0xFF0000u);
+
+    view_.updateLock = 2;
+    view_.fillColour(pf::RGB(0, 255, 0));
+    view_.redraw(nullptr, false);
+    frame_.read();
+    EXPECT_EQ(frame_.at(kLeft + 1, kTop + 1), 0xFF0000u);
+
+    // The first unlock still holds; the last one with redraw repaints.
+    EXPECT_EQ(view_.unlockUpdate(true), 1);
+    frame_.read();
+    EXPECT_EQ(frame_.at(kLeft + 1, kTop + 1), 0xFF0000u);
+    EXPECT_EQ(view_.unlockUpdate(true), 0);
+    EXPECT_EQ(mismatches(frame_, view_), 0);
+    EXPECT_EQ(frame_.at(kLeft + 1, kTop + 1), 0x00FF00u);
+    // Unlocking an open lock changes nothing.
+    EXPECT_EQ(view_.unlockUpdate(true), 0);
+    EXPECT_EQ(view_.updateLock, 0);
+
+    // Without redraw the last unlock leaves the window as it is.
+    view_.updateLock = 1;
+    view_.fillColour(pf::RGB(0, 0, 255));
+    EXPECT_EQ(view_.unlockUpdate(false), 0);
+    frame_.read();
+    EXPECT_EQ(frame_.at(kLeft + 1, kTop + 1), 0x00FF00u);
+}
+
+TEST_F(Viewport24, AHiddenViewportIsMadeWithItsShowCommand) {
+    ASSERT_EQ(view_.createShown(pf::SW_HIDE), 1);
+    EXPECT_FALSE(pf::IsWindowVisible(view_.getHwnd()));
+    char name[32];
+    pf::GetClassNameA(view_.getHwnd(), name, sizeof name);
+    EXPECT_STREQ(name, "FCViewport24");
+}
+
+}  // namespace
