@@ -1,0 +1,182 @@
+#include "AudioTestSupport.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/SoundBackend.h"
+
+namespace audiotest {
+namespace {
+
+std::mutex streamsLock;
+std::map<std::string, Stream>& streams() {
+    static auto* table = new std::map<std::string, Stream>;
+    return *table;
+}
+
+}  // namespace
+
+Stream constantStream(int blocks, std::int16_t left, std::int16_t right) {
+    Stream stream;
+    stream.frames = static_cast<std::int64_t>(blocks) * FCWaveBlock::kFrames;
+    stream.generate = [left, right](std::int64_t) { return Frame(left, right); };
+    return stream;
+}
+
+Stream rampStream(int blocks, int seed) {
+    Stream stream;
+    stream.frames = blocks < 0 ? -1 : static_cast<std::int64_t>(blocks) * FCWaveBlock::kFrames;
+    stream.generate = [seed](std::int64_t frame) {
+        const auto left = static_cast<std::int16_t>(((frame * 37 + seed * 1000) % 20000) - 10000);
+        const auto right = static_cast<std::int16_t>(((frame * 53 + seed * 7000) % 24000) - 12000);
+        return Frame(left == 0 ? 1 : left, right == 0 ? -1 : right);
+    };
+    return stream;
+}
+
+void TestDecoder::open(const char* path, int /*argument*/) {
+    std::lock_guard<std::mutex> guard(streamsLock);
+    const auto found = streams().find(path ? path : "");
+    opened_ = found != streams().end();
+    if (opened_) stream_ = found->second;
+    rewind();
+}
+
+bool TestDecoder::decodeBlock(FCWaveBlock& block) {
+    if (!opened_) return false;
+    if (stream_.frames >= 0 && position_ >= stream_.frames) return false;
+    std::int16_t* out = block.samples();
+    for (int i = 0; i < FCWaveBlock::kFrames; ++i) {
+        const std::int64_t frame = position_ + i;
+        Frame value(0, 0);
+        if (stream_.frames < 0 || frame < stream_.frames) value = stream_.generate(frame);
+        out[2 * i] = value.first;
+        out[2 * i + 1] = value.second;
+    }
+    position_ += FCWaveBlock::kFrames;
+    block.checkSilence(8);
+    return true;
+}
+
+ScopedStreams::ScopedStreams() {
+    previous_ = FCWaveDecoder::setFactory([](int kind) -> FCWaveDecoder* { return new TestDecoder(kind); });
+}
+
+ScopedStreams::~ScopedStreams() {
+    FCWaveDecoder::setFactory(previous_);
+    std::lock_guard<std::mutex> guard(streamsLock);
+    streams().clear();
+}
+
+void ScopedStreams::add(const std::string& path, Stream stream) {
+    std::lock_guard<std::mutex> guard(streamsLock);
+    streams()[path] = std::move(stream);
+}
+
+std::vector<std::int16_t> streamSamples(const Stream& stream, std::int64_t frames) {
+    std::vector<std::int16_t> out;
+    out.reserve(static_cast<std::size_t>(frames) * 2);
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        const Frame value = stream.generate(frame);
+        out.push_back(value.first);
+        out.push_back(value.second);
+    }
+    return out;
+}
+
+std::vector<std::int16_t> capturedSamples() {
+    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
+std::vector<std::int16_t> soundingBlocks() {
+    const std::vector<std::int16_t> all = capturedSamples();
+    std::vector<std::int16_t> out;
+    for (std::size_t at = 0; at + FCWaveBlock::kSamples <= all.size(); at += FCWaveBlock::kSamples) {
+        bool zero = true;
+        for (std::size_t i = at; i < at + FCWaveBlock::kSamples && zero; ++i) zero = all[i] == 0;
+        if (!zero) out.insert(out.end(), all.begin() + static_cast<std::ptrdiff_t>(at),
+                              all.begin() + static_cast<std::ptrdiff_t>(at + FCWaveBlock::kSamples));
+    }
+    return out;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void CountingNotify::onSilent(int value) {
+    ++silent;
+    lastValue = value;
+}
+
+void CountingNotify::onSound(int value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const unsigned now = pf::timeGetTime();
+    if (soundStarts_.empty() || soundStarts_.back() != now) soundStarts_.push_back(now);
+    ++sound;
+    lastValue = value;
+}
+
+void CountingNotify::onStop(bool requested) {
+    ++stops;
+    if (requested) ++requestedStops;
+}
+
+std::vector<unsigned> CountingNotify::starts() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return soundStarts_;
+}
+
+void CountingNotify::onNotify(int value) {
+    ++notices;
+    lastValue = value;
+}
+
+std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int channels) {
+    std::string out;
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    out += "RIFF";
+    put(36 + data, 4);
+    out += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate * channels * 2), 4);
+    put(static_cast<std::uint32_t>(channels * 2), 2);
+    put(16, 2);
+    out += "data";
+    put(data, 4);
+    for (std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
+    return out;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+}  // namespace audiotest
