@@ -4,16 +4,26 @@
 // of each button pressed (in the low word of wParam), and ends the dialog
 // with endDialog; doModal returns the id given there.
 //
-// Dialogs are headless for now (FCDialogBase): the person at the screen is
-// stood in for by a hook that is called once the dialog is initialised and
-// may read and change its items and press its buttons (postCommand). When
-// there is none, or its presses do not end the dialog, the dialog is closed
-// as by its close box: IDCANCEL.
+// The dialogs made with an owner run headless (FCDialogBase): the person
+// at the screen is stood in for by a hook that is called once the dialog is
+// initialised and may read and change its items and press its buttons
+// (postCommand). When there is none, or its presses do not end the dialog,
+// the dialog is closed as by its close box: IDCANCEL.
+//
+// The dialogs made with a code page are real dialogs of the language
+// resource module (setResourceModule), run by the platform's dialog manager
+// with a Win32 dialog procedure; their items are addressed through the
+// dialog window, can be anchored to the dialog's edges, and the dialog can
+// be centred on its parent.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <vector>
 
+#include "foundation/FCString.h"
+#include "platform/Dialog.h"
+#include "platform/RichEdit.h"
 #include "platform/Types.h"
 #include "widgets/FCDialogBase.h"
 
@@ -30,8 +40,47 @@ public:
     // that was there (empty: none).
     static Person setPerson(Person person);
 
+    // Anchor flags: keep the right margin (with kStretchWidth the width
+    // grows instead), keep the bottom margin (with kStretchHeight the
+    // height grows instead).
+    static constexpr int kKeepRight = 1;
+    static constexpr int kStretchWidth = 2;
+    static constexpr int kKeepBottom = 4;
+    static constexpr int kStretchHeight = 8;
+
+    // The language resource module whose bundle holds the templates of the
+    // real dialogs (null: the program's own); returns the one there.
+    static pf::HMODULE setResourceModule(pf::HMODULE module);
+    static pf::HMODULE getResourceModule();
+
     FCDialog(int templateId, pf::HWND owner);
+    // A real dialog whose texts are in the code page.
+    FCDialog(int templateId, int codePage);
     ~FCDialog() override;
+
+    // Runs the real dialog over the parent: the procedure gets the
+    // parameter with WM_INITDIALOG. The EndDialog result; -1 when the
+    // template is missing.
+    pf::INT_PTR doModal(pf::HWND parent, pf::DLGPROC procedure, void* parameter);
+    // Keeps the window and the parameter (on WM_INITDIALOG).
+    void attach(pf::HWND window, pf::LPARAM parameter);
+
+    using FCDialogBase::getItemText;
+    using FCDialogBase::setItemText;
+    // The text of an item of a dialog window.
+    static void setItemText(pf::HWND dialog, int item, const char* text, int flag);
+    static FCString getItemText(pf::HWND dialog, int item);
+
+    // Registers an item to move (or grow) with the dialog's edges.
+    void addAnchor(int item, int flags);
+    // Moves the anchored items after a resize.
+    void layoutAnchors();
+    // Places the dialog at (x, y) of its parent's client area, -1 centring
+    // it on that axis, kept on the monitor's work area when clamped.
+    void centerOnParent(int x, int y, bool clamp);
+    // The character format of a rich-edit item, for all its text.
+    void setItemCharFormat(int item, const pf::CHARFORMATA& format);
+    int getCodePage() const { return codePage_; }
 
     // Runs the dialog until the procedure ends it.
     pf::LRESULT doModal(Procedure procedure, pf::LPARAM user);
@@ -54,7 +103,16 @@ protected:
     void onCommand(int id) override;
 
 private:
+    struct Anchor {
+        int item;
+        int flags;
+        pf::RECT placed;
+        pf::SIZE client;
+    };
+
     pf::HWND owner_;
+    int codePage_ = 0;
+    std::vector<Anchor> placedAnchors_;
     Procedure run_ = nullptr;
     pf::LRESULT result_ = pf::IDCANCEL;
     bool ended_ = false;

@@ -2,9 +2,64 @@
 
 #include <algorithm>
 
+#include "platform/ListView.h"
+#include "platform/Window.h"
+
 void UxListViewControl::attach(FCDialogBase* /*dialog*/, int item) {
     attached_ = true;
     item_ = item;
+}
+
+void UxListViewControl::attach(pf::HWND dialog, int item) {
+    UxViewControl::attach(dialog, item);
+    attached_ = window_ != nullptr;
+    item_ = item;
+    if (window_)
+        pf::SendMessageA(window_, pf::LVM_SETEXTENDEDLISTVIEWSTYLE, pf::LVS_EX_FULLROWSELECT, pf::LVS_EX_FULLROWSELECT);
+}
+
+void UxListViewControl::reset() {
+    rows_.clear();
+    columns_.clear();
+    if (!window_) return;
+    pf::SendMessageA(window_, pf::LVM_DELETEALLITEMS, 0, 0);
+    while (pf::SendMessageA(window_, pf::LVM_DELETECOLUMN, 0, 0) != 0) {
+    }
+}
+
+void UxListViewControl::insertColumns(const char* const* titles, const int* widths, int count) {
+    for (int i = 0; i < count; ++i) insertColumn(getColumnCount(), titles[i], widths[i]);
+}
+
+void UxListViewControl::fitColumns() {
+    if (!window_) return;
+    for (int column = 0; column < getColumnCount(); ++column)
+        pf::SendMessageA(window_, pf::LVM_SETCOLUMNWIDTH, static_cast<pf::WPARAM>(column), pf::LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void UxListViewControl::setRedraw(bool on) {
+    if (window_) pf::SendMessageA(window_, pf::WM_SETREDRAW, on ? 1 : 0, 0);
+}
+
+int UxListViewControl::getNextSelected() const {
+    if (!window_) return -1;
+    return static_cast<int>(
+        pf::SendMessageA(window_, pf::LVM_GETNEXTITEM, static_cast<pf::WPARAM>(-1), pf::LVNI_SELECTED));
+}
+
+pf::LRESULT UxListViewControl::customDraw(pf::LPARAM notice) const {
+    auto* draw = reinterpret_cast<pf::NMLVCUSTOMDRAW*>(notice);
+    if (!draw) return pf::CDRF_DODEFAULT;
+    const pf::DWORD stage = draw->nmcd.dwDrawStage;
+    if (stage == pf::CDDS_PREPAINT) return pf::CDRF_NOTIFYITEMDRAW;
+    if (stage == pf::CDDS_ITEMPREPAINT) return pf::CDRF_NOTIFYSUBITEMDRAW;
+    if (stage != (pf::CDDS_ITEMPREPAINT | pf::CDDS_SUBITEM)) return pf::CDRF_DODEFAULT;
+    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+    if (!inside(row, draw->iSubItem)) return pf::CDRF_DODEFAULT;
+    const Cell& cell = rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(draw->iSubItem)];
+    if (cell.textColour != -1) draw->clrText = static_cast<pf::COLORREF>(cell.textColour);
+    if (cell.backColour != -1) draw->clrTextBk = static_cast<pf::COLORREF>(cell.backColour);
+    return pf::CDRF_NEWFONT;
 }
 
 int UxListViewControl::insertColumn(int column, const char* title, int width) {
@@ -12,6 +67,14 @@ int UxListViewControl::insertColumn(int column, const char* title, int width) {
     const int at = std::clamp(column, 0, getColumnCount());
     columns_.insert(columns_.begin() + at, Column{FCString(title ? title : ""), width});
     for (Row& row : rows_) row.cells.insert(row.cells.begin() + at, Cell{});
+    if (window_) {
+        pf::LVCOLUMNA record{};
+        record.mask = pf::LVCF_TEXT | pf::LVCF_WIDTH | pf::LVCF_SUBITEM;
+        record.cx = width;
+        record.pszText = const_cast<char*>(title ? title : "");
+        record.iSubItem = at;
+        pf::SendMessageA(window_, pf::LVM_INSERTCOLUMNA, static_cast<pf::WPARAM>(at), reinterpret_cast<pf::LPARAM>(&record));
+    }
     return at;
 }
 
@@ -44,6 +107,21 @@ int UxListViewControl::setCellText(int row, int column, const char* text, pf::LO
     cell.textColour = textColour;
     cell.backColour = backColour;
     cell.image = image;
+    if (window_) {
+        pf::LVITEMA record{};
+        record.mask = pf::LVIF_TEXT;
+        record.iItem = row;
+        record.iSubItem = column;
+        record.pszText = const_cast<char*>(cell.text.getText());
+        if (column == 0) {
+            record.mask |= pf::LVIF_PARAM;
+            record.lParam = itemData;
+            pf::SendMessageA(window_, pf::LVM_INSERTITEMA, 0, reinterpret_cast<pf::LPARAM>(&record));
+        } else {
+            pf::SendMessageA(window_, pf::LVM_SETITEMTEXTA, static_cast<pf::WPARAM>(row),
+                             reinterpret_cast<pf::LPARAM>(&record));
+        }
+    }
     return row;
 }
 

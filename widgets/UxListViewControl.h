@@ -1,19 +1,39 @@
 // UxListViewControl: a list view of a dialog: rows of cells under columns,
 // each cell a text with its own colours and image, each row an item value.
-// Headless, the list is the table itself.
+// The list keeps the table itself; attached to a real dialog's list view it
+// also fills that control, selects full rows and answers its custom draw
+// with each cell's colours.
 #pragma once
 
 #include <vector>
 
 #include "foundation/FCString.h"
 #include "platform/Types.h"
+#include "widgets/UxViewControl.h"
 
 class FCDialogBase;
 
-class UxListViewControl {
+class UxListViewControl : public UxViewControl {
 public:
-    // The control of a dialog's item; the control has a window from then on.
+    // The control of a headless dialog's item; the control has a window
+    // from then on.
     void attach(FCDialogBase* dialog, int item);
+    // The list view `item` of a dialog window, with full-row selection.
+    void attach(pf::HWND dialog, int item) override;
+
+    // Every row and column removed.
+    void reset();
+    // Appends the columns.
+    void insertColumns(const char* const* titles, const int* widths, int count);
+    // Sizes every column to its contents (and title).
+    void fitColumns();
+    // Switches the control's drawing off while rows go in, and on again.
+    void setRedraw(bool on);
+    // The first selected row; -1 when none is (or without a control).
+    int getNextSelected() const;
+    // The answer to the control's NM_CUSTOMDRAW (lParam): each cell in its
+    // colours.
+    pf::LRESULT customDraw(pf::LPARAM notice) const;
     bool hasWindow() const { return attached_; }
     int getItem() const { return item_; }
 

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "audio/AudioServices.h"
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
 #include "surface/SurfaceServices.h"
 #include "widgets/FCFileDialog.h"
 #include "widgets/OverwriteQuery.h"
 #include "widgets/UxProgressDialog.h"
+#include "widgets/UxWaveDeviceDialog.h"
 
 namespace {
 
@@ -41,4 +43,5 @@ void WidgetsStartup::install() {
     SurfaceServices::installFileChooser(chooseFileToOpen);
     FoundationServices::installOverwriteQuery(OverwriteQuery::ask);
     FoundationServices::installProgressFactory(openProgress);
+    AudioServices::setDeviceChooser(UxWaveDeviceDialog::run);
 }

@@ -1,7 +1,8 @@
 // WidgetsStartup: installs what the lower folders need from widgets/
 // (SurfaceServices: the file chooser, FCFileDialog, that an FCDib asks when
 // it is given no file name; FoundationServices: the overwrite question of a
-// file copy and the progress dialogs of the archive builder). The engine
+// file copy and the progress dialogs of the archive builder; AudioServices:
+// the dialog that chooses the wave-out device). The engine
 // installs it when it is loaded; a test program that links the widget
 // library calls install itself.
 #pragma once

@@ -34,7 +34,7 @@ void expectTable(const UxZpw& zpw, const Entries& expected, const std::string& s
 
 TEST(UxZpwListView, RowsCarryKeysAndValuesBothWays) {
     UxListViewControl list;
-    list.attach(nullptr, 1000);
+    list.attach(static_cast<FCDialogBase*>(nullptr), 1000);
     list.insertColumn(0, "key", 100);
     list.insertColumn(1, "value", 200);
     list.setCellText(0, 0, "first", -1, -1, -1, 7);
