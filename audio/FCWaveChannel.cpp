@@ -462,11 +462,11 @@ void FCWaveChannel::setTimer(pf::UINT ms) {
 }
 
 bool FCWaveChannel::killTimer() {
-    if (timerId_ == 0) return false;
+    const pf::UINT_PTR id = timerId_.exchange(0);
+    if (id == 0) return false;
     // A timer of another thread cannot be killed here; the device kills a
     // timer that no channel takes when it fires.
-    pf::KillTimer(nullptr, timerId_);
-    timerId_ = 0;
+    pf::KillTimer(nullptr, id);
     return true;
 }
 

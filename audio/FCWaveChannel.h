@@ -160,7 +160,7 @@ private:
     int loopValue_ = 0;
     FCWaveDecoder* decoder_ = nullptr;
     int bufferLength_ = 20;
-    pf::UINT_PTR timerId_ = 0;
+    std::atomic<pf::UINT_PTR> timerId_{0};
     FCEvent fadeEvent_;
     int left_ = 256;
     int right_ = 256;
