@@ -7,7 +7,9 @@
 #include "AudioTestSupport.h"
 #include "audio/FCWaveDecoder.h"
 #include "foundation/UxArchiveIdFile.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 
@@ -146,6 +148,40 @@ TEST(FCWaveChannel, LoopValueTwoPlaysThreeTimesAndZeroForever) {
     channel.prepare();
     EXPECT_EQ(drain(channel, 100).size(), 100u);
     EXPECT_TRUE(channel.isPlaying());
+}
+
+// The channel's timers are thread timers of the thread that runs them (the
+// device thread); here the test's own thread takes their WM_TIMER.
+pf::UINT_PTR dueTimer() {
+    pf::MSG message{};
+    if (!pf::PeekMessageA(&message, nullptr, pf::WM_TIMER, pf::WM_TIMER, pf::PM_REMOVE)) return 0;
+    return static_cast<pf::UINT_PTR>(message.wParam);
+}
+
+TEST(FCWaveChannel, RepeatZeroStartsAfterASecondAndThenLoopsForever) {
+    pf::installFakeClock(5000);
+    ScopedStreams streams;
+    const Stream stream = audiotest::rampStream(2);
+    streams.add("ramp", stream);
+    FCWaveChannel channel;
+    openStream(channel, "ramp", {FCWaveChannel::kRepeat, 0});
+    EXPECT_EQ(channel.getReadyCount(), 0u) << "nothing decoded before the first start";
+    ASSERT_EQ(channel.prepare(), -1);
+    std::array<std::int32_t, FCWaveBlock::kSamples> accumulator{};
+    EXPECT_EQ(channel.mixInto(accumulator.data()), 2) << "silent until the delay has passed";
+    channel.setDelayTimer(1);
+    pf::advanceFakeClock(999);
+    EXPECT_EQ(dueTimer(), 0u);
+    pf::advanceFakeClock(1);
+    const pf::UINT_PTR timer = dueTimer();
+    ASSERT_NE(timer, 0u);
+    EXPECT_FALSE(channel.onTimer(timer + 1));
+    EXPECT_TRUE(channel.onTimer(timer));
+    const auto blocks = drain(channel, 7);
+    ASSERT_EQ(blocks.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(blocks[static_cast<std::size_t>(i)], blockOf(stream, i % 2)) << i;
+    EXPECT_TRUE(channel.getStatusWord() & FCWaveChannel::kLoop);
+    EXPECT_FALSE(channel.getStatusWord() & FCWaveChannel::kRepeat);
 }
 
 TEST(FCWaveChannel, SkipAndLoopStartLandOnTheBlocksAskedFor) {
