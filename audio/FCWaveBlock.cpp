@@ -54,17 +54,34 @@ void FCWaveBlock::checkSilence(int threshold) {
     flags |= kSilent;
 }
 
-bool FCWaveBlock::addTo(std::int32_t* accumulator, int left, int right) const {
-    if (isSilent() || left + right == 0) return false;
-    const std::int16_t* sample = samples();
-    const int count = std::min(size / 2, kSamples) & ~1;
-    if (left + right == 512) {
-        for (int i = 0; i < count; ++i) accumulator[i] += sample[i];
-        return true;
+namespace {
+
+// Adds `count` samples (left and right interleaved), scaled unless unity.
+template <int kCount>
+void addSamples(std::int32_t* __restrict accumulator, const std::int16_t* __restrict sample, int count, int left,
+                int right) {
+    const int n = kCount > 0 ? kCount : count;
+    if (left == 256 && right == 256) {
+        for (int i = 0; i < n; ++i) accumulator[i] += sample[i];
+        return;
     }
-    for (int i = 0; i < count; i += 2) {
+    for (int i = 0; i < n; i += 2) {
         accumulator[i] += (left * sample[i]) >> 8;
         accumulator[i + 1] += (right * sample[i + 1]) >> 8;
+    }
+}
+
+}  // namespace
+
+bool FCWaveBlock::addTo(std::int32_t* accumulator, int left, int right) const {
+    if (isSilent() || left + right == 0) return false;
+    const int count = std::min(size / 2, kSamples) & ~1;
+    // A whole block, the usual case, with a fixed count the compiler can
+    // unroll and vectorise.
+    if (count == kSamples) {
+        addSamples<kSamples>(accumulator, samples(), count, left, right);
+    } else {
+        addSamples<0>(accumulator, samples(), count, left, right);
     }
     return true;
 }
