@@ -349,6 +349,13 @@ TEST_F(FCWaveDeviceClock, WaitingForAChannelEndsOnTheQuitEvent) {
     device.waitPlaying(0);
     AudioServices::setQuitEvent(previous);
 
+    // Space ends the wait from the sixth round on.
+    pf::setKeyState(pf::VK_SPACE, true);
+    const unsigned spaced = pf::timeGetTime();
+    device.waitPlaying(0);
+    EXPECT_EQ(pf::timeGetTime() - spaced, 600u);
+    pf::setKeyState(pf::VK_SPACE, false);
+
     pf::setKeyState(pf::VK_CONTROL, true);
     const unsigned held = pf::timeGetTime();
     device.waitPlaying(0);
