@@ -237,7 +237,7 @@ void FCWaveChannel::stop(int flag) {
         endArgument = endNotifyArgument_;
     }
     if (notify) notify->onStop((flag & 0xFF) != 0);
-    if (endNotify) endNotify->onNotify(endArgument);
+    if (endNotify) endNotify->onEnd(endArgument);
 }
 
 void FCWaveChannel::rewind() {

@@ -141,7 +141,7 @@ std::vector<unsigned> CountingNotify::starts() const {
     return soundStarts_;
 }
 
-void CountingNotify::onNotify(int value) {
+void CountingNotify::onEnd(int value) {
     ++notices;
     lastValue = value;
 }

@@ -82,7 +82,7 @@ public:
     void onSilent(int value) override;
     void onSound(int value) override;
     void onStop(bool requested) override;
-    void onNotify(int value) override;
+    void onEnd(int value) override;
 
     std::atomic<int> silent{0};
     std::atomic<int> sound{0};
