@@ -1,37 +1,88 @@
-// FCLayerSurface: one layer of a layer viewport. It says where its picture
-// appears in the viewport and how opaque it is, and turns the areas its
-// picture reports changed into dirty rectangles of the viewport: it is the
-// owner that the layer pictures of surface/ report to.
+// FCLayerSurface: one layer of a layer viewport. It holds its pixels in a
+// UxLayerSurface (8-bit with a palette, or full colour), says where they
+// appear in the viewport, which part of them is shown, how opaque they are
+// and in which order layers are drawn, and turns the areas its picture
+// reports changed into dirty rectangles of the viewport: it is the owner
+// that the layer pictures of surface/ report to.
 //
 // Coordinate spaces: viewport coordinates are pixels of the viewport's
-// client area; view coordinates are the layer's own area; the picture lies
-// in the view at the placement rectangle. A view point (x, y) is shown at
-// (x + screen.left − source.left, y + screen.top − source.top), and a
-// picture point (x, y) is the view point (x + placement.left, y +
-// placement.top).
+// client area; view coordinates are the layer's own area, (0, 0) to (view
+// width, view height); the picture lies in the view at the placement
+// rectangle. A view point (x, y) is shown at (x + screen.left − source.left,
+// y + screen.top − source.top), and a picture point (x, y) is the view point
+// (x + placement.left, y + placement.top).
+//
+// Callers hold the owner's viewport lock around every change; the layer's
+// own lock guards only its select items, hit map and input-disable count.
 #pragma once
 
+#include <memory>
+
+#include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "surface/FCVSurface.h"
 #include "surface/SurfaceServices.h"
+#include "surface/UxLayerSurface.h"
+#include "surface/scobjPalette.h"
 
 class FCLayerViewport;
 
 class FCLayerSurface : public SurfaceServices::LayerOwner {
 public:
     static constexpr int kOpaqueLevel = 16;
+    static constexpr int kNoTransparentColour = -2;
+    static constexpr int kCornerColour = -1;
 
-    // Unattached (no owner, index −1), hidden, level 16, priority 0, every
-    // rectangle empty.
+    // Layer flags.
+    static constexpr unsigned kScrollToItem = 0x10000;
+    static constexpr unsigned kHitAtLevelZero = 0x20000;
+    static constexpr unsigned kDrawOnceHidden = 0x40000;
+    static constexpr unsigned kCallerAttribute = 0x100000;
+    static constexpr unsigned kTagged = 0x200000;
+    static constexpr unsigned kForcedInvisible = 0x400000;
+    static constexpr unsigned kHighQualityScaling = 0x800000;
+
+    // Unattached (no owner, index −1), hidden, level 16, brightness 100,
+    // priority 0, no transparent colour, every rectangle empty.
     FCLayerSurface();
-    virtual ~FCLayerSurface() = default;
+    // releaseParts.
+    virtual ~FCLayerSurface();
 
     FCLayerSurface(const FCLayerSurface&) = delete;
     FCLayerSurface& operator=(const FCLayerSurface&) = delete;
+
+    // ---- Creation and release ----
 
     // Makes the layer the owner's layer index: 0 (nothing changed) when it
     // is attached already; otherwise stores index and priority, places it
     // with setPlacement (x, y, w, h, sx, sy), stores the owner and returns 1.
     int attach(FCLayerViewport* owner, int index, int priority, int x, int y, int w, int h, int sx, int sy);
+    // A blank picture w × h of the kind (1 8-bit, 2 full colour) placed at
+    // (x, y) in a view of viewWidth × viewHeight. A transparent colour of −1
+    // becomes the picture's pixel at (0, 0).
+    void create(int kind, int viewWidth, int viewHeight, int x, int y, int w, int h, int transparentColour,
+                int level, bool itemsOnly);
+    // As create, the picture loaded from an image file.
+    void createFromFile(int kind, int viewWidth, int viewHeight, int x, int y, const char* fileName,
+                        int transparentColour, int level, bool itemsOnly);
+    // The picture loaded at its natural size (kind 0: by the image's depth);
+    // the view is the picture's size, placed at (0, 0). Load flags: 1
+    // upside down, 2 left-right, 4 grey, applied in that order. The file
+    // offset is handed to the picture loader.
+    void load(int kind, const char* fileName, int transparentColour, int level, bool itemsOnly, int fileOffset,
+              int loadFlags);
+    // When attached: releaseParts, reset and the picture released; the
+    // layer is then unattached.
+    void free();
+    // Deletes what the layer owns besides its picture: the blur copy, the
+    // source copy (restoring the picture from it) and the mask; the proxy
+    // index becomes −1.
+    void releaseParts();
+    // The state after construction (the picture itself is kept).
+    void reset();
+
+    // ---- Placement and coordinates ----
 
     // Source = (sx, sy, w, h) and screen = (x, y, w, h), both normalised; a
     // width or height of 0 or less keeps the screen rectangle's.
@@ -44,23 +95,28 @@ public:
     // The source rectangle, as setRect.
     void setSourceRect(int x, int y, int w, int h);
     void setSourceRect(const FCRect& rect);
-
-    // The level 0 (invisible) .. 16 (opaque); the viewport clamps it first.
-    void setAlpha(int level) { level_ = level; }
-    int getLevel() const { return level_; }
-    // Shown or hidden; the viewport's show and hide set it.
-    void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
-    bool isVisible() const { return visible_ != 0; }
-
-    FCLayerViewport* getOwner() const { return owner_; }
-    int getIndex() const { return index_; }
-    int getPriority() const { return priority_; }
+    // setSourceRect, then setRect.
+    void setRects(int sx, int sy, int sw, int sh, int x, int y, int w, int h);
+    // Source = (0, 0, placement size), screen = (x, y, placement size);
+    // with redraw the new screen rectangle is marked dirty in the owner.
+    void placeAt(int x, int y, bool redraw);
     // Copies either rectangle; a null pointer skips it.
     void getRects(FCRect* source, FCRect* screen) const;
+    const FCRect& getPlacementRect() const { return placement_; }
 
     // Offsets a rectangle of the picture into viewport coordinates and cuts
     // it to the screen rectangle; true when something is left.
     bool surfaceToScreen(FCRect& rect) const;
+    // View coordinates to viewport coordinates and back.
+    void viewToScreen(FCRect& rect) const;
+    void screenToView(FCRect& rect) const;
+    // When the rectangle meets the screen rectangle: cut to it, taken to
+    // view and then picture coordinates and cut to the picture; true then.
+    // Otherwise false and the rectangle unchanged.
+    bool screenToSurface(FCRect& rect) const;
+    // True when the picture rectangle, taken to the screen, lies entirely
+    // inside the screen rectangle.
+    bool isWhollyVisible(FCRect rect) const;
 
     // Marks a changed area of the picture dirty in the viewport: the whole
     // screen rectangle for null, else the rectangle taken to the screen
@@ -68,14 +124,129 @@ public:
     // layer is hidden, at level 0 or unattached. Returns 1 when a rectangle
     // went to the viewport, else 0.
     int invalidate(const FCRect* rect) override;
+    // The transparent colour; a stored −1 is the picture's pixel at (0, 0)
+    // unless raw.
+    int transparentColor(bool raw) const;
+
+    // ---- Palette and pixels ----
+
+    // count colour-table entries of src from start into the picture, then
+    // the layer palette from the picture.
+    void setPaletteFrom(const FCVSurface& src, int start, int count);
+    // Palette entry index, copied into the picture's colour table.
+    void setPaletteColor(int index, int red, int green, int blue);
+    // The picture's colour table restored from the layer palette, then the
+    // range tinted: tints never add up.
+    void tint(int red, int green, int blue, int start, int count);
+    // Percent 0..200 (clamped) applied to a copy of the layer palette that
+    // goes into the picture's colour table; the layer palette stays. The
+    // current percent does nothing, not even a redraw.
+    void setBrightness(int percent, bool redraw);
+    // The whole picture flipped: 1 upside down, 2 left-right.
+    void flip(int flags);
+    // Without mask: the picture's fill (null: all of it). With an 8-bit
+    // mask laid at the rectangle's top-left (null: at (0, 0), the mask's
+    // size): every pixel inside the view, the picture and the mask whose
+    // mask byte is not 0 gets the value. The value is a palette index on
+    // 8-bit layers and 0x00RRGGBB on full-colour ones.
+    void fill(pf::DWORD value, const FCRect* rect, const FCVSurface* mask);
+
+    // ---- Source copy, mask, tag texts ----
+
+    // When there is no source copy and the picture holds pixels: keeps a
+    // copy of it as the source copy and returns it; null otherwise.
+    UxLayerSurface* createSourceCopy();
+    // Keeps the scaled picture in step with the source copy.
+    void syncSource();
+    // False without a source copy; else syncSource, the source rectangle of
+    // the copy stretched (high quality) over the whole picture, both
+    // rectangles recorded as the last ones, true.
+    bool updateFromSource();
+    // With a source copy: the picture becomes it again and the copy goes;
+    // source = (0, 0, placement size); the screen rectangle keeps its
+    // origin and takes the placement size; the last rectangles emptied.
+    void restoreFromSource();
+    // Without a source copy: the 8-bit mask of the placement's size, made
+    // on first use, filled with 0 on every call.
+    void createMask();
+    // on: flag 0x200000, both texts emptied and the non-null ones stored;
+    // off: the flag cleared and both texts emptied.
+    void setTagged(bool on, const char* text1, const char* text2);
+    // Records the rectangles of a full draw of a scaled layer.
+    void recordLastRects();
+
+    // ---- State ----
+
+    // The level 0 (invisible) .. 16 (opaque); the viewport clamps it first.
+    void setAlpha(int level) { level_ = level; }
+    int getLevel() const { return level_; }
+    // Shown or hidden; the viewport's show and hide set it.
+    void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
+    bool isVisible() const { return visible_ != 0; }
+    void setPriority(int priority) { priority_ = priority; }
+
+    FCLayerViewport* getOwner() const { return owner_; }
+    int getIndex() const { return index_; }
+    int getPriority() const { return priority_; }
+    int getViewWidth() const { return viewWidth_; }
+    int getViewHeight() const { return viewHeight_; }
+    int getBrightness() const { return brightness_; }
+    bool isItemsOnly() const { return itemsOnly_ != 0; }
+    unsigned getFlags() const { return flags_; }
+    void setFlags(unsigned flags) { flags_ = flags; }
+    const FCString& getTagText(int n) const { return tagTexts_[n == 0 ? 0 : 1]; }
+    int getProxyIndex() const { return proxyIndex_; }
+    scobjPalette& getPalette() { return palette_; }
+    UxLayerSurface& getSurface() { return surface_; }
+    UxLayerSurface* getSourceCopy() const { return sourceCopy_.get(); }
+    FCVSurface* getMask() const { return mask_.get(); }
+    FCCriticalSection& getLayerLock() { return layerLock_; }
+
+    // The sort order of the viewport's priority list.
+    bool operator>(const FCLayerSurface& other) const { return priority_ > other.priority_; }
+    bool operator==(const FCLayerSurface& other) const { return this == &other; }
 
 private:
+    // The view, palette and placement of a freshly made or loaded picture,
+    // and the transparent colour −1 taken from its corner.
+    void finishCreate(int viewWidth, int viewHeight, int x, int y, int transparentColour, int level);
+    void stretchSourceOver(bool highQuality);
+
     FCLayerViewport* owner_ = nullptr;
     int index_ = -1;
     FCRect screen_;
     int level_ = kOpaqueLevel;
     FCRect source_;
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
+    scobjPalette palette_;
+    int brightness_ = 100;
+    UxLayerSurface surface_;
     FCRect placement_;
+    int transparentColour_ = kNoTransparentColour;
     int visible_ = 0;
     int priority_ = 0;
+    int scrollActive_ = 0;
+    int scrollStartX_ = 0;
+    int scrollStartY_ = 0;
+    int scrollStepX_ = 0;
+    int scrollStepY_ = 0;
+    int scrollMode_ = 0;
+    int scrollInterval_ = 0;
+    int scrollCounter_ = 0;
+    int hasAnimationAreas_ = 0;
+    int inputDisableCount_ = 0;
+    FCCriticalSection layerLock_;
+    int itemsOnly_ = 0;
+    unsigned flags_ = 0;
+    FCString tagTexts_[2];
+    int linkedBy_ = -1;
+    std::unique_ptr<UxLayerSurface> blurCopy_;
+    int blurFlags_ = -1;
+    int blurRadius_ = 0;
+    std::unique_ptr<UxLayerSurface> sourceCopy_;
+    FCRect lastSource_;
+    FCRect lastScreen_;
+    std::unique_ptr<FCVSurface> mask_;
+    int proxyIndex_ = -1;
 };

@@ -1,6 +1,127 @@
 #include "viewport/FCLayerViewport.h"
 
+#include <new>
+
+#include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "platform/Kernel.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowMessages.h"
+#include "viewport/FCProxyLayerViewport.h"
+#include "viewport/LayerViewportHost.h"
+
+namespace {
+
+constexpr const char* kCreateLayerBaseCaption = "FCLayerViewport::createLayerBase()";
+// The renderers the viewport asks for, in order of preference.
+constexpr int kRendererCodes[] = {1, 2, -1};
+
+}  // namespace
+
+FCLayerViewport::FCLayerViewport() : FCViewport24(nullptr, FCString(), 0, 0, 0, 0) { reset(nullptr); }
+
+FCLayerViewport::FCLayerViewport(pf::HWND parent, const FCString& name, int x, int y, int width, int height)
+    : FCViewport24(parent, name, x, y, width, height) {
+    reset(nullptr);
+}
+
+FCLayerViewport::FCLayerViewport(FCScenario* scenario, pf::HWND parent, const FCString& name, int x, int y,
+                                 int width, int height)
+    : FCViewport24(parent, name, x, y, width, height) {
+    reset(scenario);
+}
+
+FCLayerViewport::~FCLayerViewport() {
+    // The threads go first: they work on the layers and surfaces below.
+    stopThreads();
+    for (auto& overlay : updateOverlay_) overlay.reset();
+    {
+        FCLock hold(viewportLock_);
+        for (int i = 0; i < kLayerCount; ++i) {
+            if (!isLayerInUse(i)) continue;
+            priorityList_.remove(&layers_[i], 0);
+            layers_[i].free();
+            layerInUse_.reset(static_cast<pf::DWORD>(i));
+        }
+    }
+    // The clipper slots are filled by the clipper operations, which also
+    // delete them; none is left at this point.
+    if (LayerViewportHost* host = LayerViewportHost::get()) host->closeJoystick(*this);
+    basePicture_.reset();
+    transitionPattern_.reset();
+    delete dragPopup_;
+    dragPopup_ = nullptr;
+    scaledSurface_.reset();
+    clipScaled_.reset();
+    clipWork_.reset();
+    delete proxy_;
+    proxy_ = nullptr;
+}
+
+void FCLayerViewport::joinServingSentMessages(FCThread& thread) {
+    while (thread.isRunning()) {
+        const pf::HANDLE handle = thread.getHandle();
+        const pf::DWORD woken = pf::MsgWaitForMultipleObjects(1, &handle, 0, pf::INFINITE, pf::QS_SENDMESSAGE);
+        if (woken == pf::WAIT_OBJECT_0) break;
+        // Sent messages were served inside the wait; looking at the queue
+        // lets the next wait sleep until something new arrives.
+        pf::MSG message;
+        pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_NOREMOVE);
+    }
+}
+
+void FCLayerViewport::stopThreads() {
+    renderStop_.store(true);
+    joystickStop_.store(1);
+    joinServingSentMessages(renderThread_);
+    joinServingSentMessages(joystickThread_);
+}
+
+int FCLayerViewport::windowKind() { return kLayerViewport; }
+
+pf::DWORD FCLayerViewport::style() { return pf::WS_CHILD; }
+
+const char* FCLayerViewport::className() { return "FCLayerViewport"; }
+
+const char* FCLayerViewport::windowTitle() { return "FCLayerViewport"; }
+
+void FCLayerViewport::reset(FCScenario* scenario) {
+    scenario_ = scenario;
+    viewClip_.setEmpty();
+    dropPoint_ = FCPoint(kUnsetDropPoint, kUnsetDropPoint);
+    dragPopup_ = nullptr;
+    paintSuspended_.store(false);
+    painting_.store(false);
+    waitSlice_ = 250;
+    currentSlice_ = 250;
+    hoverItem_ = -3;
+    forcedItem_ = -1;
+    pendingRequest_.store(-1);
+    coveringLayer_ = -1;
+    for (int i = 0; i < kExtensionCount; ++i) {
+        extensionProcs_[i] = nullptr;
+        extensionArgs_[i] = 0;
+    }
+    layerInUse_.create(kLayerCount);
+    basePicture_.reset();
+    showBase_ = true;
+    joystickOpen_ = 0;
+    joystickWaitEnabled_ = false;
+    joystickRepeat_ = 100;
+    joystickDelay_ = 400;
+    noticeFlags_.store(0);
+    clipWork_.reset();
+    clipScaled_.reset();
+    clipScaling_ = 1;
+    for (auto& clipper : clippers_) clipper = nullptr;
+    longPressTime_ = 1000;
+    inputState_.store(0);
+    dirtyRects_.setLimit(FCRect(0, 0, surface_.getWidth(), surface_.getHeight()));
+    proxy_ = nullptr;
+    targetMonitor_ = 0;
+    screenMode_ = 0;
+    if (LayerViewportHost* host = LayerViewportHost::get()) host->chooseRenderer(*this, kRendererCodes);
+}
 
 void FCLayerViewport::invalidateRect(int x, int y, int width, int height) {
     FCRect rect;
@@ -12,15 +133,141 @@ void FCLayerViewport::invalidateRect(int x, int y, int width, int height) {
 void FCLayerViewport::invalidateRect(const FCRect& rect) {
     if (rect.getRight() <= rect.getLeft() || rect.getBottom() <= rect.getTop()) return;
     FCLock hold(viewportLock_);
-    dirtyRects_.push_back(rect);
+    dirtyRects_.add(rect);
+}
+
+void FCLayerViewport::redrawLayerArea(int index, int /*flags*/) {
+    FCLock hold(viewportLock_);
+    if (!isLayerInUse(index)) return;
+    FCRect screen;
+    layers_[index].getRects(nullptr, &screen);
+    invalidateRect(screen);
 }
 
 std::vector<FCRect> FCLayerViewport::getDirtyRects() {
     FCLock hold(viewportLock_);
-    return dirtyRects_;
+    std::vector<FCRect> out;
+    dirtyRects_.beginIterate();
+    while (FCRect* rect = dirtyRects_.next()) out.push_back(*rect);
+    dirtyRects_.endIterate();
+    return out;
 }
 
 void FCLayerViewport::clearDirtyRects() {
     FCLock hold(viewportLock_);
     dirtyRects_.clear();
+}
+
+void FCLayerViewport::placeBase(FCVSurface24* picture, int x, int y, int shownWidth, int shownHeight) {
+    basePicture_.reset(picture);
+    setBaseOffset(x, y, shownWidth, shownHeight);
+}
+
+void FCLayerViewport::createLayerBase(int width, int height, int x, int y, int shownWidth, int shownHeight) {
+    FCLock hold(viewportLock_);
+    basePicture_.reset();
+    std::unique_ptr<FCVSurface24> picture;
+    try {
+        picture = std::make_unique<FCVSurface24>(false);
+        picture->create(width, height);
+    } catch (const NotEnoughMemoryException&) {
+        throw NotEnoughMemoryException(kCreateLayerBaseCaption);
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemoryException(kCreateLayerBaseCaption);
+    }
+    placeBase(picture.release(), x, y, shownWidth, shownHeight);
+}
+
+void FCLayerViewport::createLayerBase(const char* picture, int x, int y, int shownWidth, int shownHeight) {
+    FCLock hold(viewportLock_);
+    basePicture_.reset();
+    std::unique_ptr<FCVSurface24> loaded;
+    try {
+        loaded = std::make_unique<FCVSurface24>(false);
+        loaded->load(picture, 0, 0);
+    } catch (const NotEnoughMemoryException&) {
+        throw NotEnoughMemoryException(kCreateLayerBaseCaption);
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemoryException(kCreateLayerBaseCaption);
+    }
+    placeBase(loaded.release(), x, y, shownWidth, shownHeight);
+}
+
+void FCLayerViewport::setBaseOffset(int x, int y, int shownWidth, int shownHeight) {
+    FCLock hold(viewportLock_);
+    if (shownWidth < 1) shownWidth = basePicture_ ? basePicture_->getWidth() : 0;
+    if (shownHeight < 1) shownHeight = basePicture_ ? basePicture_->getHeight() : 0;
+    baseOffset_.setXYWH(x, y, shownWidth, shownHeight);
+    baseOffset_.normalize();
+}
+
+void FCLayerViewport::releaseLayerBase() {
+    FCLock hold(viewportLock_);
+    basePicture_.reset();
+    baseOffset_.setEmpty();
+}
+
+void FCLayerViewport::onEnd(int id) {
+    const std::int32_t sound = id & 0xFFFF;
+    std::int32_t request = pendingRequest_.load();
+    for (;;) {
+        if (request == -1 || id != (request & 0xFFFF)) {
+            pf::PostMessageA(getHwnd(), pf::WM_LBUTTONDOWN, static_cast<pf::WPARAM>(-1),
+                             static_cast<pf::LPARAM>(sound));
+            return;
+        }
+        if (pendingRequest_.compare_exchange_weak(request, request | kSoundEnded)) return;
+    }
+}
+
+void FCLayerViewport::setBackSurfaceSize(int width, int height) {
+    FCLock hold(viewportLock_);
+    if (surface_.getWidth() == width && surface_.getHeight() == height) return;
+    surface_.create(width, height);
+    dirtyRects_.setLimit(FCRect(0, 0, width, height));
+}
+
+bool FCLayerViewport::getLayerOffset(int* x, int* y, int a, int b) {
+    if (a == b) return true;
+    if (!isLayerInUse(a) || !isLayerInUse(b)) return false;
+    FCRect screenA, screenB;
+    layers_[a].getRects(nullptr, &screenA);
+    layers_[b].getRects(nullptr, &screenB);
+    if (x != nullptr) *x += screenA.getLeft() - screenB.getLeft();
+    if (y != nullptr) *y += screenA.getTop() - screenB.getTop();
+    return true;
+}
+
+bool FCLayerViewport::isLayerInUse(int index) const {
+    if (index < 0 || index >= kLayerCount) return false;
+    return layerInUse_.get(static_cast<pf::DWORD>(index)) != 0;
+}
+
+FCLayerSurface* FCLayerViewport::getLayer(int index) {
+    if (index < 0 || index >= kLayerCount) return nullptr;
+    return &layers_[index];
+}
+
+void FCLayerViewport::setExtensionProc(int slot, ExtensionProc procedure) {
+    if (slot < 0 || slot >= kExtensionCount) return;
+    FCLock hold(viewportLock_);
+    extensionProcs_[slot] = procedure;
+}
+
+void FCLayerViewport::setExtensionArg(int slot, std::int32_t argument) {
+    if (slot < 0 || slot >= kExtensionCount) return;
+    FCLock hold(viewportLock_);
+    extensionArgs_[slot] = argument;
+}
+
+FCLayerViewport::ExtensionProc FCLayerViewport::getExtensionProc(int slot) const {
+    return slot >= 0 && slot < kExtensionCount ? extensionProcs_[slot] : nullptr;
+}
+
+std::int32_t FCLayerViewport::getExtensionArg(int slot) const {
+    return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
+}
+
+FCLayerViewportClipper* FCLayerViewport::getClipper(int slot) const {
+    return slot >= 0 && slot < kClipperCount ? clippers_[slot] : nullptr;
 }
