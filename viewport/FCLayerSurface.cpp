@@ -254,6 +254,19 @@ void FCLayerSurface::fill(pf::DWORD value, const FCRect* rect, const FCVSurface*
     surface_.fill(value, &area, mask);
 }
 
+void FCLayerSurface::drawSurface(const FCVSurface& src, int dx, int dy, int sx, int sy, int w, int h, int key) {
+    if (w == 0) w = src.getWidth();
+    if (h == 0) h = src.getHeight();
+    if (key == kNoTransparentColour) setPaletteFrom(src, 0, scobjPalette::kEntries);
+    src.blt(surface_, dx, dy, sx, sy, w, h, key);
+}
+
+void FCLayerSurface::stretchInto(UxLayerSurface& dest, const FCRect* destRect, const FCRect* srcRect) {
+    const FCRect to = destRect != nullptr ? *destRect : FCRect(0, 0, dest.width(), dest.height());
+    const FCRect from = srcRect != nullptr ? *srcRect : FCRect(0, 0, surface_.width(), surface_.height());
+    surface_.stretchToLayer(dest, to, from, UxLayerSurface::kResampleColor | UxLayerSurface::kResampleAlpha);
+}
+
 UxLayerSurface* FCLayerSurface::createSourceCopy() {
     if (sourceCopy_ != nullptr || surface_.bits() == nullptr) return nullptr;
     sourceCopy_ = std::make_unique<UxLayerSurface>(surface_);

@@ -151,6 +151,13 @@ public:
     // 8-bit layers and 0x00RRGGBB on full-colour ones.
     void fill(pf::DWORD value, const FCRect* rect, const FCVSurface* mask);
 
+    // Blits src onto the picture with the colour key: a width or height of
+    // 0 is the source's; key −2 first takes the whole palette of src.
+    void drawSurface(const FCVSurface& src, int dx, int dy, int sx, int sy, int w, int h, int key);
+    // The picture (srcRect, null: all of it) stretched into dest (destRect,
+    // null: all of it), colour and alpha.
+    void stretchInto(UxLayerSurface& dest, const FCRect* destRect, const FCRect* srcRect);
+
     // ---- Source copy, mask, tag texts ----
 
     // When there is no source copy and the picture holds pixels: keeps a

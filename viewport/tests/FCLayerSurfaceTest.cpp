@@ -275,6 +275,27 @@ TEST(FCLayerSurface, MaskAndSourceCopy) {
     EXPECT_FALSE(withCopy.updateFromSource());
 }
 
+TEST(FCLayerSurface, DrawingFromAndIntoOtherPictures) {
+    FCLayerSurface layer;
+    layer.create(UxLayerSurface::k8Bit, 8, 8, 0, 0, 8, 8, -2, 16, false);
+    FCVSurface src(4, 4, 3);
+    src.getColorTable()[3] = pf::RGBQUAD{0, 0, 255, 0};
+    // Key −2 takes the source's palette along; size 0 is the source's.
+    layer.drawSurface(src, 2, 2, 0, 0, 0, 0, -2);
+    EXPECT_EQ(layer.getSurface().getPixel(2, 2), 3u);
+    EXPECT_EQ(layer.getSurface().getPixel(5, 5), 3u);
+    EXPECT_EQ(layer.getSurface().getPixel(6, 6), 0u);
+    EXPECT_EQ(layer.getPalette().getColor(3), pf::RGB(255, 0, 0));
+
+    UxLayerSurface thumbnail;
+    thumbnail.create(UxLayerSurface::k32Bit, 16, 16, nullptr);
+    layer.stretchInto(thumbnail, nullptr, nullptr);
+    // 0x00BBGGRR: the colours of the layer's indexes at twice the size.
+    EXPECT_EQ(thumbnail.getPixel(4, 4) & 0xFFFFFF, pf::RGB(255, 0, 0));
+    EXPECT_EQ(thumbnail.getPixel(10, 10) & 0xFFFFFF, pf::RGB(255, 0, 0));
+    EXPECT_EQ(thumbnail.getPixel(15, 15) & 0xFFFFFF, layer.getPalette().getColor(0));
+}
+
 // The colours of an 8-bit layer, row by row.
 std::vector<pf::COLORREF> colours(FCLayerSurface& layer) {
     std::vector<pf::COLORREF> out;
