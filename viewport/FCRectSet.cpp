@@ -88,14 +88,21 @@ void FCRectSet::clear() {
 }
 
 void FCRectSet::setRunningBounds(const FCRect& rect) {
+    boundsSequence_.fetch_add(1);
     bounds_[0].store(rect.getLeft());
     bounds_[1].store(rect.getTop());
     bounds_[2].store(rect.getRight());
     bounds_[3].store(rect.getBottom());
+    boundsSequence_.fetch_add(1);
 }
 
 FCRect FCRectSet::runningBounds() const {
-    return FCRect(bounds_[0].load(), bounds_[1].load(), bounds_[2].load(), bounds_[3].load());
+    for (;;) {
+        const std::uint32_t before = boundsSequence_.load();
+        if ((before & 1) != 0) continue;
+        FCRect rect(bounds_[0].load(), bounds_[1].load(), bounds_[2].load(), bounds_[3].load());
+        if (boundsSequence_.load() == before) return rect;
+    }
 }
 
 void FCRectSet::add(const FCRect& rect) {
@@ -153,11 +160,8 @@ void FCRectSet::addAll(FCRectSet& other) {
     while (FCRect* rect = walk.next()) add(*rect);
 }
 
-const FCRect& FCRectSet::getBounds(bool exact) {
-    if (!exact) {
-        result_ = runningBounds();
-        return result_;
-    }
+FCRect FCRectSet::getBounds(bool exact) {
+    if (!exact) return runningBounds();
     FCLock hold(lock_);
     result_.setEmpty();
     FCXListIterator<FCRect> walk(&list_);

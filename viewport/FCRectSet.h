@@ -43,10 +43,11 @@ public:
     // first, then the other's. An empty other set takes no lock.
     void addAll(FCRectSet& other);
 
-    // exact: the union of the listed rectangles, under the lock. Otherwise
-    // the running bounds, without the lock. The reference is to the set's
-    // own result rectangle.
-    const FCRect& getBounds(bool exact);
+    // exact: the union of the listed rectangles, under the lock (kept as
+    // the set's result rectangle). Otherwise the running bounds, read
+    // without the lock. The answer is a copy, so that callers on different
+    // threads never share one rectangle.
+    FCRect getBounds(bool exact);
 
     // Enters the lock and keeps it until endIterate; next() then hands out
     // the rectangles in list order (null after the last one or when no
@@ -89,7 +90,10 @@ private:
     FCXListIterator<FCRect>* cursor_ = nullptr;
     FCRect result_;
     FCRect limit_;
-    // The bounds as four atomics: getBounds(false) reads them without the
-    // lock while another thread adds.
+    // The bounds as four atomics with a sequence word: writers (under the
+    // lock) make it odd while they store, so that getBounds(false), which
+    // reads without the lock, retries instead of taking a half-written
+    // rectangle.
     std::atomic<std::int32_t> bounds_[4] = {0, 0, 0, 0};
+    std::atomic<std::uint32_t> boundsSequence_{0};
 };
