@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FCResource.h"
 #include "platform/InputRouter.h"
+#include "platform/Resources.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCDropFiles.h"
@@ -89,6 +91,18 @@ TEST_F(CursorFile, AFileCursorIsOwnedAndAMissingFileGivesTheArrow) {
     EXPECT_NE(cursor.release(), 0);
     EXPECT_EQ(cursor.getHandle(), nullptr);
     EXPECT_EQ(cursor.release(), 0);
+}
+
+TEST_F(CursorFile, ANumberNamesACursorResourceOfTheEngineModule) {
+    const std::string bytes = drive_->readFile("red.cur");
+    pf::addResource(FCResource::getModule(), pf::RT_CURSOR, 201, std::vector<pf::BYTE>(bytes.begin(), bytes.end()));
+    FCCursor cursor;
+    cursor.load(number(201));
+    EXPECT_EQ(cursor.getHandle(), pf::LoadCursorA(FCResource::getModule(), number(201)));
+    EXPECT_NE(cursor.getHandle(), systemCursor(32512));
+    EXPECT_FALSE(cursor.isOwned());
+    cursor.load(number(202));
+    EXPECT_EQ(cursor.getHandle(), systemCursor(32512));
 }
 
 TEST_F(CursorFile, SetCursorKeepsTheLoadedNameAndSkipsTheSameName) {
