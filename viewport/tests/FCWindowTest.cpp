@@ -119,6 +119,10 @@ TEST(FCWindowCreation, TheHandleTravelsInWParamOfCreate) {
     EXPECT_EQ(rect.right, 110);
     EXPECT_EQ(rect.bottom, 100);
     EXPECT_TRUE(pf::IsWindowVisible(window.getHwnd()));
+    window.hide();
+    EXPECT_FALSE(pf::IsWindowVisible(window.getHwnd()));
+    window.show(pf::SW_SHOWNORMAL);
+    EXPECT_TRUE(pf::IsWindowVisible(window.getHwnd()));
 }
 
 TEST(FCWindowCreation, ARefusedConfirmationReportsFailureAndKeepsTheWindow) {
