@@ -10,6 +10,7 @@ struct Hooks {
     std::mutex lock;
     SurfaceServices::FileChooser chooser;
     SurfaceServices::AnimationSurfaceFactory animationFactory;
+    SurfaceServices::FrameTimerFactory frameTimerFactory;
 };
 
 Hooks& hooks() {
@@ -43,6 +44,10 @@ SurfaceServices::AnimationSurfaceFactory SurfaceServices::installAnimationSurfac
     return swapHook(&Hooks::animationFactory, std::move(factory));
 }
 
+SurfaceServices::FrameTimerFactory SurfaceServices::installFrameTimerFactory(FrameTimerFactory factory) {
+    return swapHook(&Hooks::frameTimerFactory, std::move(factory));
+}
+
 bool SurfaceServices::chooseFileToOpen(FCString& path) {
     // Called outside the lock: the chooser runs a dialog for as long as the
     // user takes.
@@ -55,4 +60,10 @@ SurfaceServices::AnimationSurfacePtr SurfaceServices::makeAnimationSurface(const
     const AnimationSurfaceFactory factory = copyHook(&Hooks::animationFactory);
     if (!factory) return AnimationSurfacePtr(nullptr, nullptr);
     return factory(path, cells, key);
+}
+
+std::unique_ptr<SurfaceServices::FrameTimer> SurfaceServices::makeFrameTimer() {
+    const FrameTimerFactory factory = copyHook(&Hooks::frameTimerFactory);
+    if (!factory) return nullptr;
+    return factory();
 }

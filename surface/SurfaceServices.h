@@ -8,7 +8,7 @@
 // object in whole) is loaded, and an install function that the tests of
 // that folder call. Where nothing is installed, as in the tests of surface/
 // itself, the hook is quiet: no file is asked for, no animation image is
-// made.
+// made, transitions are not paced.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,8 @@
 
 class FCRect;
 class FCString;
+class FCVSurface;
+class FCVSurface24;
 class UxAnimationSurface;
 
 class SurfaceServices {
@@ -33,6 +35,58 @@ public:
     protected:
         ~LayerOwner() = default;
     };
+
+    // A viewport window as the window transitions (FCDrawEngine) and the
+    // frame player (FCDrawAnimation) use it: viewport/'s window classes
+    // (FCVWin and the viewports of host/) serve it, and their callers pass
+    // the window in.
+    class ViewWindow {
+    public:
+        // Kinds that the transitions look at.
+        static constexpr int kViewport = 5;       // an 8-bit picture surface
+        static constexpr int kPopupViewport = 6;  // holds an inner window
+        static constexpr int kViewport24 = 13;    // a 24-bit picture surface
+
+        // The window's kind code (1 FCVWin, 2 FCWindow, 4 FCChildWindow, 5
+        // FCViewport, 6 the popup viewports, 13 FCViewport24, 14
+        // FCLayerViewport).
+        virtual int windowKind() = 0;
+        // The picture surface the window shows: the 8-bit one of kind 5,
+        // the 24-bit one of kind 13; null for the other kinds.
+        virtual FCVSurface* pictureSurface() = 0;
+        virtual FCVSurface24* pictureSurface24() = 0;
+        // The viewport inside a popup viewport (kind 6); null otherwise.
+        virtual ViewWindow* innerWindow() = 0;
+        // invalidate (the rectangle, or the whole client area for null,
+        // with the erase flag) and update, so that the area is painted
+        // before the call returns. Nothing once the window is gone.
+        virtual void redraw(const FCRect* rect, int erase) = 0;
+        // InvalidateRect of the rectangle with the flag while the window
+        // lives.
+        virtual void invalidate(const FCRect* rect, int erase) = 0;
+        // UpdateWindow while the window lives.
+        virtual void update() = 0;
+        // Redraws the magnify containers whose source meets the rectangle
+        // (kind 5), under the viewport's lock.
+        virtual void updateMagnify(const FCRect& rect) = 0;
+
+    protected:
+        ~ViewWindow() = default;
+    };
+
+    // Frame pacing (host/FCTickTimer): two millisecond marks.
+    class FrameTimer {
+    public:
+        virtual ~FrameTimer() = default;
+        // Sets both marks to the current time.
+        virtual void setMarks() = 0;
+        // Sleeps for the rest of ms since the last mark (not at all when
+        // the clock has wrapped or more has passed), then sets both marks to
+        // the current time and returns it.
+        virtual pf::DWORD waitFrame(pf::DWORD ms) = 0;
+    };
+    // Makes a frame timer; null when none can be had.
+    using FrameTimerFactory = std::function<std::unique_ptr<FrameTimer>()>;
 
     // Asks the user for a file to open (widgets/FCFileDialog): true with the
     // full path of the chosen file in path, false when nothing was chosen.
@@ -50,9 +104,12 @@ public:
     // empty function takes the hook away.
     static FileChooser installFileChooser(FileChooser chooser);
     static AnimationSurfaceFactory installAnimationSurfaceFactory(AnimationSurfaceFactory factory);
+    static FrameTimerFactory installFrameTimerFactory(FrameTimerFactory factory);
 
     // Calls the installed hook: without a chooser nothing is chosen (false),
     // without a factory no image is made (null).
     static bool chooseFileToOpen(FCString& path);
     static AnimationSurfacePtr makeAnimationSurface(const char* path, int cells, pf::LONG key);
+    // Without a factory no timer is made (null): steps are then not paced.
+    static std::unique_ptr<FrameTimer> makeFrameTimer();
 };

@@ -69,4 +69,20 @@ TEST(SurfaceServices, WithoutAFactoryTheCacheMakesNoAnimationImage) {
     EXPECT_TRUE(cache.getSurface8(surface, 8, "T:\\cells.bmp", 0));
 }
 
+TEST(SurfaceServices, FrameTimersComeFromTheInstalledFactory) {
+    EXPECT_EQ(SurfaceServices::makeFrameTimer(), nullptr);
+    class Timer : public SurfaceServices::FrameTimer {
+    public:
+        void setMarks() override {}
+        pf::DWORD waitFrame(pf::DWORD ms) override { return ms; }
+    };
+    const auto previous = SurfaceServices::installFrameTimerFactory([] { return std::make_unique<Timer>(); });
+    EXPECT_FALSE(previous);
+    const auto timer = SurfaceServices::makeFrameTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->waitFrame(40), 40u);
+    EXPECT_TRUE(SurfaceServices::installFrameTimerFactory(previous));
+    EXPECT_EQ(SurfaceServices::makeFrameTimer(), nullptr);
+}
+
 }  // namespace
