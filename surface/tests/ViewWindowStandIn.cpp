@@ -23,7 +23,7 @@ StandInViewport::StandInViewport(int kind, int width, int height) : kind_(kind) 
             return 0;
         });
     pf::UpdateWindow(window_->handle());
-    painted_.clear();
+    clearPainted();
 }
 
 StandInViewport::~StandInViewport() = default;
@@ -36,6 +36,10 @@ void StandInViewport::paint() {
     FCDeviceContext target(dc, FCDeviceContext::kBorrowed);
     const int w = area.getWidth();
     const int h = area.getHeight();
+    pf::DWORD corner = 0;
+    if (w > 0 && h > 0 && picture8_) corner = picture8_->getPixel(area.getLeft(), area.getTop());
+    if (w > 0 && h > 0 && picture24_) corner = *picture24_->pixelAddress(area.getLeft(), area.getTop()) & 0xFFFFFF;
+    corners_.push_back(corner);
     if (w > 0 && h > 0) {
         if (picture8_) picture8_->draw(target, area.getLeft(), area.getTop(), w, h, area.getLeft(), area.getTop());
         if (picture24_) picture24_->draw(target, area.getLeft(), area.getTop(), w, h, area.getLeft(), area.getTop());

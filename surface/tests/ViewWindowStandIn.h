@@ -37,7 +37,13 @@ public:
     pf::HWND handle() const { return window_->handle(); }
     // The area of every WM_PAINT, in order (client coordinates).
     const std::vector<FCRect>& painted() const { return painted_; }
-    void clearPainted() { painted_.clear(); }
+    // The picture surface's pixel at each painted area's top-left corner
+    // when it was painted: the index (8 bits) or 0x00RRGGBB (24 bits).
+    const std::vector<pf::DWORD>& paintedCorners() const { return corners_; }
+    void clearPainted() {
+        painted_.clear();
+        corners_.clear();
+    }
     // The rectangles updateMagnify was called with.
     const std::vector<FCRect>& magnified() const { return magnified_; }
     // The window's framebuffer, 0x00RRGGBB, top row first.
@@ -52,6 +58,7 @@ private:
     std::unique_ptr<StandInViewport> inner_;
     std::unique_ptr<platform::testing::TestWindow> window_;
     std::vector<FCRect> painted_;
+    std::vector<pf::DWORD> corners_;
     std::vector<FCRect> magnified_;
 };
 
