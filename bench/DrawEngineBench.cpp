@@ -44,11 +44,11 @@ public:
     FCVSurface* pictureSurface() override { return &picture_; }
     FCVSurface24* pictureSurface24() override { return nullptr; }
     ViewWindow* innerWindow() override { return nullptr; }
-    void redraw(const FCRect* rect, int erase) override {
+    void redraw(const FCRect* rect, bool erase) override {
         invalidate(rect, erase);
         update();
     }
-    void invalidate(const FCRect* rect, int erase) override {
+    void invalidate(const FCRect* rect, bool erase) override {
         pf::InvalidateRect(window_, rect != nullptr ? &rect->getRect() : nullptr, erase);
     }
     void update() override { pf::UpdateWindow(window_); }

@@ -72,7 +72,7 @@ void FCDrawAnimation::showFrame(ViewWindow& viewport, FCVSurface& scratch, int n
     scratch.load(frameName(n).getText(), nullptr, nullptr, 0);
     scratch.blt(*picture, 0, 0, 0, 0, scratch.getWidth(), scratch.getHeight());
     const FCRect rect(0, 0, width(), height());
-    viewport.invalidate(&rect, 0);
+    viewport.invalidate(&rect, false);
     viewport.update();
     viewport.updateMagnify(rect);
 }

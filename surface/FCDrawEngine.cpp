@@ -181,7 +181,7 @@ void FCDrawEngine::fullDraw(int key) {
 
 void FCDrawEngine::repaint(const FCRect* rect) {
     if (rect != nullptr && (rect->getWidth() <= 0 || rect->getHeight() <= 0)) return;
-    window_->redraw(rect, 0);
+    window_->redraw(rect, false);
 }
 
 void FCDrawEngine::plainDraw(int key) {

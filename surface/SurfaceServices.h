@@ -60,10 +60,10 @@ public:
         // invalidate (the rectangle, or the whole client area for null,
         // with the erase flag) and update, so that the area is painted
         // before the call returns. Nothing once the window is gone.
-        virtual void redraw(const FCRect* rect, int erase) = 0;
+        virtual void redraw(const FCRect* rect, bool erase) = 0;
         // InvalidateRect of the rectangle with the flag while the window
         // lives.
-        virtual void invalidate(const FCRect* rect, int erase) = 0;
+        virtual void invalidate(const FCRect* rect, bool erase) = 0;
         // UpdateWindow while the window lives.
         virtual void update() = 0;
         // Redraws the magnify containers whose source meets the rectangle

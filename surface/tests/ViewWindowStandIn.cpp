@@ -48,13 +48,13 @@ void StandInViewport::paint() {
     pf::EndPaint(window_->handle(), &ps);
 }
 
-void StandInViewport::redraw(const FCRect* rect, int erase) {
+void StandInViewport::redraw(const FCRect* rect, bool erase) {
     if (!pf::IsWindow(handle())) return;
     invalidate(rect, erase);
     update();
 }
 
-void StandInViewport::invalidate(const FCRect* rect, int erase) {
+void StandInViewport::invalidate(const FCRect* rect, bool erase) {
     if (!pf::IsWindow(handle())) return;
     pf::InvalidateRect(handle(), rect != nullptr ? &rect->getRect() : nullptr, erase);
 }

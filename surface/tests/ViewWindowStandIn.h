@@ -29,8 +29,8 @@ public:
     FCVSurface* pictureSurface() override { return picture8_.get(); }
     FCVSurface24* pictureSurface24() override { return picture24_.get(); }
     SurfaceServices::ViewWindow* innerWindow() override { return inner_.get(); }
-    void redraw(const FCRect* rect, int erase) override;
-    void invalidate(const FCRect* rect, int erase) override;
+    void redraw(const FCRect* rect, bool erase) override;
+    void invalidate(const FCRect* rect, bool erase) override;
     void update() override;
     void updateMagnify(const FCRect& rect) override;
 
