@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "audio/FCWaveDecoder_ADPCM.h"
+#include "audio/FCWaveDecoder_PCM.h"
 #include "audio/FCWaveDecoder_WMA.h"
 #include "foundation/FCFileMapping.h"
 #include "foundation/FCPathName.h"
@@ -21,6 +23,10 @@ FCWaveDecoder::Factory& installedFactory() {
 
 FCWaveDecoder* engineDecoder(int kind) {
     switch (kind) {
+    case FCWaveDecoder::kPcm:
+        return new (std::nothrow) FCWaveDecoder_PCM;
+    case FCWaveDecoder::kAdpcm:
+        return new (std::nothrow) FCWaveDecoder_ADPCM;
     case FCWaveDecoder::kWma:
         return new (std::nothrow) FCWaveDecoder_WMA;
     default:

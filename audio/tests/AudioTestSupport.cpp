@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "audio/FCWaveDevice.h"
 #include "platform/Clock.h"
 #include "platform/SoundBackend.h"
 
@@ -176,6 +177,53 @@ std::string run(const std::string& command) {
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
     pclose(pipe);
+    return out;
+}
+
+std::vector<std::int16_t> rawSamples(const std::string& hostPath) {
+    std::vector<std::int16_t> out;
+    FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file) return out;
+    unsigned char pair[2];
+    while (std::fread(pair, 1, 2, file) == 2) out.push_back(static_cast<std::int16_t>(pair[0] | pair[1] << 8));
+    std::fclose(file);
+    return out;
+}
+
+std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit, int blockBytes) {
+    std::vector<std::int16_t> out;
+    FCWaveBlock block(blockBytes);
+    for (int i = 0; i < limit && decoder.decodeBlock(block); ++i) {
+        const int samples = decoder.writesWholeBlocks() ? FCWaveBlock::kSamples : block.size / 2;
+        out.insert(out.end(), block.samples(), block.samples() + samples);
+    }
+    return out;
+}
+
+std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind) {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::setCaptureFast(true);
+    pf::clearCapturedSound();
+    {
+        auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
+        device->play(0, path.c_str(), 0, 0, kind, 20, nullptr, 0, 0, 0, 0, 0, 0);
+        device->start(0, false);
+        waitUntil([&] { return !device->getChannel(0)->isPlaying(); }, 20000);
+    }
+    return soundingBlocks();
+}
+
+std::vector<std::int16_t> expandFrames(const std::vector<std::int16_t>& samples, int channels, int repeat) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= samples.size(); i += static_cast<std::size_t>(channels)) {
+        const std::int16_t left = samples[i];
+        const std::int16_t right = channels == 2 ? samples[i + 1] : left;
+        for (int k = 0; k < repeat; ++k) {
+            out.push_back(left);
+            out.push_back(right);
+        }
+    }
+    while (out.size() % FCWaveBlock::kSamples != 0) out.push_back(0);
     return out;
 }
 

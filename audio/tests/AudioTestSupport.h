@@ -104,5 +104,16 @@ private:
 std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int channels);
 // Runs a command; its standard output.
 std::string run(const std::string& command);
+// The 16-bit little-endian samples of a raw file.
+std::vector<std::int16_t> rawSamples(const std::string& hostPath);
+// Every block a decoder delivers until it ends (at most `limit` blocks),
+// each of the block's size.
+std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit = 100000, int blockBytes = FCWaveBlock::kBytes);
+// Opens the file on a wave device over the fast capture backend with the
+// kind probed, plays it at unity to its end; what sounded (soundingBlocks).
+std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind = -1);
+// Each frame of interleaved samples `repeat` times, mono on both sides,
+// zeros after it up to a whole block.
+std::vector<std::int16_t> expandFrames(const std::vector<std::int16_t>& samples, int channels, int repeat);
 
 }  // namespace audiotest
