@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "audio/FCWaveDecoder_ADPCM.h"
+#include "audio/FCWaveDecoder_MP3.h"
 #include "audio/FCWaveDecoder_PCM.h"
+#include "audio/FCWaveDecoder_VORBIS.h"
 #include "audio/FCWaveDecoder_WMA.h"
 #include "foundation/FCFileMapping.h"
 #include "foundation/FCPathName.h"
@@ -27,8 +29,12 @@ FCWaveDecoder* engineDecoder(int kind) {
         return new (std::nothrow) FCWaveDecoder_PCM;
     case FCWaveDecoder::kAdpcm:
         return new (std::nothrow) FCWaveDecoder_ADPCM;
+    case FCWaveDecoder::kMp3:
+        return new (std::nothrow) FCWaveDecoder_MP3;
     case FCWaveDecoder::kWma:
         return new (std::nothrow) FCWaveDecoder_WMA;
+    case FCWaveDecoder::kVorbis:
+        return new (std::nothrow) FCWaveDecoder_VORBIS;
     default:
         return nullptr;
     }
@@ -63,6 +69,7 @@ int kindOfHead(const std::uint8_t* head, std::size_t length) {
     static const std::uint8_t mpegFrame[3] = {0xFF, 0xFB, 0x92};
     static const std::uint8_t asfHeader[4] = {0x30, 0x26, 0xB2, 0x75};
     if (length >= 3 && std::memcmp(head, mpegFrame, 3) == 0) return FCWaveDecoder::kMp3;
+    if (FCWaveDecoder_MP3::looksLikeMp3(head, length)) return FCWaveDecoder::kMp3;
     if (length >= 4 && std::memcmp(head, asfHeader, 4) == 0) return FCWaveDecoder::kWma;
     if (length >= 4 && std::memcmp(head, "OggS", 4) == 0) return FCWaveDecoder::kVorbis;
     return FCWaveDecoder::kUnknownFormat;

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -225,6 +226,52 @@ std::vector<std::int16_t> expandFrames(const std::vector<std::int16_t>& samples,
     }
     while (out.size() % FCWaveBlock::kSamples != 0) out.push_back(0);
     return out;
+}
+
+void scramble(pf::DWORD* words, std::size_t size, pf::DWORD key, int count) {
+    for (int i = 0; i < count && i < static_cast<int>(size); ++i) {
+        const unsigned shift = static_cast<unsigned>(FCWaveDecoder::kScrambleRotations[static_cast<std::size_t>(i % 8)]);
+        const pf::DWORD mixed = words[i] ^ key;
+        words[i] = (mixed >> shift) | (mixed << (32u - shift));
+    }
+}
+
+std::string scrambleBytes(std::string bytes, pf::DWORD key, int count) {
+    std::vector<pf::DWORD> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    scramble(words.data(), words.size(), key, count);
+    std::memcpy(bytes.data(), words.data(), words.size() * 4);
+    return bytes;
+}
+
+std::string readHostFile(const std::string& hostPath) {
+    std::string out;
+    FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file) return out;
+    std::array<char, 65536> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) out.append(buffer.data(), n);
+    std::fclose(file);
+    return out;
+}
+
+TestArchive::TestArchive(const platform::testing::TempDrive& drive, const std::string& folder, int type,
+                         const std::string& payload) {
+    const std::string before(1234, '\x5A');
+    const std::string after(777, '\xA5');
+    FCString name;
+    UxArchiveIdFile::makeArchiveName(name, type, 1);
+    drive.writeFile(folder + "/" + name.getText(), before + payload + after);
+    UxArchiveIdFile ids;
+    ids.setType(type);
+    ids.setWidth(4);
+    auto* table = new UxArchiveIdFileTable(1, 7, 1);
+    table->setEntry(7, static_cast<pf::DWORD>(before.size()), static_cast<pf::DWORD>(payload.size()));
+    ids.appendTable(table);
+    const std::string root = std::string("T:\\") + folder;
+    ids.writeIdFile(root.c_str());
+    ids_.load(root.c_str(), type);
+    ids_.find(7, entry_, true);
 }
 
 }  // namespace audiotest

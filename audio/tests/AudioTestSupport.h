@@ -15,6 +15,8 @@
 #include "audio/FCWaveBlock.h"
 #include "audio/FCWaveDecoder.h"
 #include "audio/FCWaveNotify.h"
+#include "foundation/UxArchiveIdFile.h"
+#include "platform/testing/TempDrive.h"
 
 namespace audiotest {
 
@@ -112,6 +114,27 @@ std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit = 100000, 
 // Opens the file on a wave device over the fast capture backend with the
 // kind probed, plays it at unity to its end; what sounded (soundingBlocks).
 std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind = -1);
+// The scrambler of the stored files: the inverse of FCWaveDecoder::descramble
+// over the first `count` words.
+void scramble(pf::DWORD* words, std::size_t size, pf::DWORD key, int count);
+// The same over the first words of a file's bytes.
+std::string scrambleBytes(std::string bytes, pf::DWORD key, int count);
+// A file's bytes ("" when missing).
+std::string readHostFile(const std::string& hostPath);
+
+// A one-table archive of a resource type in a folder of the drive whose
+// item 7 holds the payload, between other bytes in its data file.
+class TestArchive {
+public:
+    TestArchive(const platform::testing::TempDrive& drive, const std::string& folder, int type,
+                const std::string& payload);
+    const UxArchiveIdEntry& entry() const { return entry_; }
+
+private:
+    UxArchiveIdFile ids_;
+    UxArchiveIdEntry entry_;
+};
+
 // Each frame of interleaved samples `repeat` times, mono on both sides,
 // zeros after it up to a whole block.
 std::vector<std::int16_t> expandFrames(const std::vector<std::int16_t>& samples, int channels, int repeat);

@@ -46,8 +46,13 @@ TEST(FCWaveDecoder, ProbesFormatsByExtensionAndHead) {
         {"late.wav", riff(1, 1010), FCWaveDecoder::kUnknownFormat},
         {"early.wav", riff(1, 990), FCWaveDecoder::kPcm},
         {"frame.mp3", std::string("\xFF\xFB\x92\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kMp3},
-        {"tagged.mp3", "ID3\x03" + std::string(200, 'x'), FCWaveDecoder::kUnknownFormat},
-        {"other.mp3", std::string("\xFF\xFB\x90\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kUnknownFormat},
+        // Any MPEG-1 layer III frame at 44100 Hz, or a leading ID3v2 tag.
+        {"tagged.mp3", std::string("ID3\x03\0\0\0\0\x10\x7F", 10) + std::string(200, 'x'), FCWaveDecoder::kMp3},
+        {"badtag.mp3", std::string("ID3\x03\0\0\0\x80\0\0", 10) + std::string(200, 'x'), FCWaveDecoder::kUnknownFormat},
+        {"other.mp3", std::string("\xFF\xFB\x90\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kMp3},
+        {"crc.mp3", std::string("\xFF\xFA\x50\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kMp3},
+        {"48k.mp3", std::string("\xFF\xFB\x94\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kUnknownFormat},
+        {"layer2.mp3", std::string("\xFF\xFD\x90\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kUnknownFormat},
         {"clip.asf", std::string("\x30\x26\xB2\x75", 4) + std::string(20, 'x'), FCWaveDecoder::kWma},
         {"stream.bin", "OggS" + std::string(20, 'x'), FCWaveDecoder::kVorbis},
         {"short.bin", "Og", FCWaveDecoder::kUnknownFormat},
@@ -59,13 +64,8 @@ TEST(FCWaveDecoder, ProbesFormatsByExtensionAndHead) {
     }
 }
 
-// The scrambler of the stored files: the inverse of descramble.
 void scramble(std::vector<pf::DWORD>& words, pf::DWORD key, int count) {
-    for (int i = 0; i < count && i < static_cast<int>(words.size()); ++i) {
-        const unsigned shift = static_cast<unsigned>(FCWaveDecoder::kScrambleRotations[static_cast<std::size_t>(i % 8)]);
-        const pf::DWORD mixed = words[static_cast<std::size_t>(i)] ^ key;
-        words[static_cast<std::size_t>(i)] = (mixed >> shift) | (mixed << (32u - shift));
-    }
+    audiotest::scramble(words.data(), words.size(), key, count);
 }
 
 TEST(FCWaveDecoder, DescrambleUndoesTheScramblerOnTheCountedWords) {
