@@ -9,6 +9,7 @@
 #include "audio/FCWaveDecoder_ADPCM.h"
 #include "audio/FCWaveDecoder_MP3.h"
 #include "audio/FCWaveDecoder_PCM.h"
+#include "audio/FCWaveDecoder_V.h"
 #include "audio/FCWaveDecoder_VORBIS.h"
 #include "audio/FCWaveDecoder_WMA.h"
 #include "foundation/FCFileMapping.h"
@@ -35,6 +36,8 @@ FCWaveDecoder* engineDecoder(int kind) {
         return new (std::nothrow) FCWaveDecoder_WMA;
     case FCWaveDecoder::kVorbis:
         return new (std::nothrow) FCWaveDecoder_VORBIS;
+    case FCWaveDecoder::kBlockStream:
+        return new (std::nothrow) FCWaveDecoder_V;
     default:
         return nullptr;
     }
