@@ -237,7 +237,7 @@ void FCWaveChannel::stop(int flag) {
         endArgument = endNotifyArgument_;
     }
     if (notify) notify->onStop((flag & 0xFF) != 0);
-    if (endNotify) endNotify->onEnd(endArgument);
+    if (endNotify) endNotify->onNotify(endArgument);
 }
 
 void FCWaveChannel::rewind() {

@@ -10,7 +10,7 @@ void FCWaveNotify::onSound(int /*value*/) {}
 
 void FCWaveNotify::onStop(bool /*requested*/) {}
 
-void FCWaveNotify::onEnd(int /*value*/) {}
+void FCWaveNotify::onNotify(int /*value*/) {}
 
 void FCWaveNotify::detach(int kinds) {
     if (channel_ && channel_->detachNotify(kinds)) channel_ = nullptr;

@@ -21,7 +21,7 @@ public:
     // The channel stopped; true when it was stopped by request.
     virtual void onStop(bool requested);
     // The channel's general notice when it stops.
-    virtual void onEnd(int value);
+    virtual void onNotify(int value);
 
     // Asks the channel to drop this object for the kinds (1 the general
     // notice, 2 the lip-sync notices) and forgets the channel when it keeps

@@ -207,7 +207,7 @@ void FCLayerViewport::releaseLayerBase() {
     baseOffset_.setEmpty();
 }
 
-void FCLayerViewport::onEnd(int id) {
+void FCLayerViewport::onNotify(int id) {
     const std::int32_t sound = id & 0xFFFF;
     std::int32_t request = pendingRequest_.load();
     for (;;) {

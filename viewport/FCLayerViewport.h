@@ -113,8 +113,10 @@ public:
     // The sound with the id ended: for the awaited one (the low 16 bits of
     // pendingRequest) bit 0x10000 is set in pendingRequest; for any other,
     // or when nothing is awaited, WM_LBUTTONDOWN (−1, low 16 bits of the
-    // id) is posted to the window.
-    void onEnd(int id) override;
+    // id) is posted to the window. The window's WM_NOTIFY handler of the
+    // same name stays reachable beside it.
+    void onNotify(int id) override;
+    using FCViewport24::onNotify;
 
     // ---- Small operations ----
 

@@ -143,7 +143,7 @@ std::vector<unsigned> CountingNotify::starts() const {
     return soundStarts_;
 }
 
-void CountingNotify::onEnd(int value) {
+void CountingNotify::onNotify(int value) {
     ++notices;
     lastValue = value;
 }

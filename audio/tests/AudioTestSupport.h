@@ -84,7 +84,7 @@ public:
     void onSilent(int value) override;
     void onSound(int value) override;
     void onStop(bool requested) override;
-    void onEnd(int value) override;
+    void onNotify(int value) override;
 
     std::atomic<int> silent{0};
     std::atomic<int> sound{0};

@@ -107,7 +107,7 @@ TEST(FCLayerViewport, TheSoundNoticeMarksTheAwaitedSoundOrQueuesAClick) {
     }
 
     viewport.pendingRequest().store(0x20005);
-    viewport.onEnd(5);
+    viewport.onNotify(5);
     EXPECT_EQ(viewport.pendingRequest().load(), 0x30005);
     EXPECT_FALSE(pf::PeekMessageA(&message, viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN,
                                   pf::PM_REMOVE));
@@ -119,7 +119,7 @@ TEST(FCLayerViewport, TheSoundNoticeMarksTheAwaitedSoundOrQueuesAClick) {
     };
     for (const Case& c : {Case{"another sound", 5, 0x10007}, Case{"nothing awaited", -1, 5}}) {
         viewport.pendingRequest().store(c.request);
-        viewport.onEnd(c.id);
+        viewport.onNotify(c.id);
         EXPECT_EQ(viewport.pendingRequest().load(), c.request) << c.what;
         ASSERT_TRUE(pf::PeekMessageA(&message, viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN,
                                      pf::PM_REMOVE))
