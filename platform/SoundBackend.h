@@ -17,9 +17,10 @@ enum class SoundBackend {
     Capture,  // paced like Null, or fast; keeps the sound in memory
 };
 
-// Each open output belongs to one of these; the MIDI synth has its own
-// output, so it plays on while the wave-out device is closed.
-enum class SoundStream { WaveOut, Midi };
+// Each open output belongs to one of these; the MIDI synth and a playing
+// movie (platform/MovieDecoder.h) have outputs of their own, so they play on
+// while the wave-out device is closed.
+enum class SoundStream { WaveOut, Midi, Movie };
 
 void setSoundBackend(SoundBackend backend);
 SoundBackend soundBackend();

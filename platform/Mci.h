@@ -1,0 +1,75 @@
+// The media control interface as far as the engine drives it: commands to a
+// device by its id (mciSendCommandA), the notice of a finished command to a
+// window (MM_MCINOTIFY) and the texts of the error codes. Movie devices are
+// made by the movie window (platform/MciWindow.h).
+#pragma once
+
+#include "platform/Multimedia.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+using MCIDEVICEID = UINT;
+using MCIERROR = DWORD;
+
+// Commands.
+constexpr UINT MCI_CLOSE = 0x0804;
+constexpr UINT MCI_PLAY = 0x0806;
+constexpr UINT MCI_STOP = 0x0808;
+
+// Flags every command takes.
+constexpr DWORD MCI_NOTIFY = 0x00000001;
+constexpr DWORD MCI_WAIT = 0x00000002;
+
+// The notice posted to the callback window when a command asked for with
+// MCI_NOTIFY is over: wParam says how, lParam is the device id.
+constexpr UINT MM_MCINOTIFY = 0x03B9;
+constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x0001;
+constexpr WPARAM MCI_NOTIFY_SUPERSEDED = 0x0002;
+constexpr WPARAM MCI_NOTIFY_ABORTED = 0x0004;
+constexpr WPARAM MCI_NOTIFY_FAILURE = 0x0008;
+
+// Error codes (0 is success).
+constexpr MCIERROR MCIERR_BASE = 256;
+constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;
+constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
+constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;
+constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
+constexpr MCIERROR MCIERR_OUTOFRANGE = MCIERR_BASE + 26;
+constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
+constexpr MCIERROR MCIERR_NULL_PARAMETER_BLOCK = MCIERR_BASE + 41;
+
+// What the commands point at (param of mciSendCommandA). dwCallback is the
+// window (an HWND) that gets MM_MCINOTIFY.
+struct MCI_GENERIC_PARMS {
+    DWORD_PTR dwCallback;
+};
+
+struct MCI_PLAY_PARMS {
+    DWORD_PTR dwCallback;
+    DWORD dwFrom;
+    DWORD dwTo;
+};
+
+// Sends a command to an open device.
+// - MCI_PLAY (MCI_PLAY_PARMS): plays from where the device stands to its
+//   end (dwFrom and dwTo are not used). With MCI_NOTIFY the callback window
+//   gets MM_MCINOTIFY when the play is over: MCI_NOTIFY_SUCCESSFUL at the
+//   end, MCI_NOTIFY_ABORTED when a stop or close ended it,
+//   MCI_NOTIFY_SUPERSEDED when a later command asked to be told instead,
+//   MCI_NOTIFY_FAILURE when the movie could not be read (also for a movie
+//   that failed to open: that device exists only to say so). The notice is
+//   always posted, never sent, so it comes after this call has returned.
+// - MCI_STOP (MCI_GENERIC_PARMS or null): stops playing, done when it
+//   returns; the position stays.
+// - MCI_CLOSE: stops and closes the device; its id is dead afterwards.
+// MCI_NOTIFY on a stop or close is answered with MCI_NOTIFY_SUCCESSFUL.
+// MCIERR_INVALID_DEVICE_ID for an id that is not open,
+// MCIERR_UNRECOGNIZED_COMMAND for another command.
+MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags, DWORD_PTR param);
+
+// The text of an error code, cut to fit `length` characters with the ending
+// zero. FALSE (and an empty text) for a code without text.
+BOOL mciGetErrorStringA(MCIERROR error, char* text, UINT length);
+
+}  // namespace platform

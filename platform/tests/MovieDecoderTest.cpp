@@ -1,0 +1,299 @@
+#include "platform/MovieDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "MovieTestClips.h"
+#include "platform/Clock.h"
+#include "platform/SoundBackend.h"
+
+namespace pf = platform;
+using movietest::eventually;
+
+namespace {
+
+struct Clip {
+    const char* name;
+    const char* codecs;
+};
+
+const Clip kClips[] = {
+    {"mpeg4.avi", "-c:v mpeg4 -q:v 3 -c:a pcm_s16le"},
+    {"mpeg1.mpg", "-c:v mpeg1video -q:v 3 -c:a mp2"},
+};
+
+class MovieDecoderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new soundtest::ScratchFolder;
+        for (const Clip& clip : kClips)
+            ASSERT_TRUE(movietest::ffmpeg(movietest::testSource() + " " + clip.codecs + " " + path(clip.name)));
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void TearDown() override {
+        pf::removeFakeClock();
+        pf::setMovieMode(pf::MovieMode::Decode);
+        pf::resetSoundSettings();
+    }
+    static std::string path(const std::string& name) { return folder_->path(name); }
+
+    static soundtest::ScratchFolder* folder_;
+};
+
+soundtest::ScratchFolder* MovieDecoderTest::folder_ = nullptr;
+
+// Counts what the decode thread reports.
+struct Recorder {
+    std::atomic<int> frames{0};
+    std::atomic<int> ends{0};
+    std::atomic<int> complete{-1};
+
+    pf::MovieDecoder::Events events() {
+        pf::MovieDecoder::Events e;
+        e.frameReady = [this] { ++frames; };
+        e.ended = [this](bool ok) {
+            complete = ok ? 1 : 0;
+            ++ends;
+        };
+        return e;
+    }
+};
+
+TEST_F(MovieDecoderTest, WhatTheFileSaysMatchesFfprobe) {
+    for (const Clip& clip : kClips) {
+        SCOPED_TRACE(clip.name);
+        pf::MovieDecoder movie;
+        ASSERT_TRUE(movie.open(path(clip.name))) << movie.error();
+        EXPECT_EQ(movie.width(), 320);
+        EXPECT_EQ(movie.height(), 240);
+        EXPECT_EQ(movie.rateNumerator(), 25u);
+        EXPECT_EQ(movie.rateDenominator(), 1u);
+        EXPECT_TRUE(movie.hasPictures());
+        EXPECT_TRUE(movie.hasSound());
+        const double seconds = std::atof(movietest::probe(path(clip.name), "format=duration").c_str());
+        EXPECT_NEAR(movie.durationMs(), seconds * 1000.0, 1.0);
+        const std::string frames = movietest::probe(path(clip.name), "stream=nb_read_frames", true);
+        EXPECT_EQ(std::to_string(movie.frameCount()), frames);
+
+        // Reading every frame gives as many as ffprobe counts, then the end.
+        std::vector<pf::DWORD> pixels;
+        int read = 0;
+        pf::DWORD time = 0;
+        while (movie.readFrame(pixels, 32, 24, &time)) ++read;
+        EXPECT_EQ(std::to_string(read), frames);
+        EXPECT_EQ(time, 1960u);
+    }
+}
+
+TEST_F(MovieDecoderTest, FramesMatchFfmpegsOwnDecode) {
+    struct Case {
+        int n;
+        int width, height;
+    };
+    const Case cases[] = {{0, 320, 240}, {17, 320, 240}, {49, 320, 240}, {25, 160, 120}};
+    for (const Clip& clip : kClips) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(clip.name) + " frame " + std::to_string(c.n) + " at " +
+                         std::to_string(c.width));
+            std::vector<pf::DWORD> expected = movietest::ffmpegFrame(path(clip.name), c.n, c.width, c.height);
+            ASSERT_FALSE(expected.empty());
+            pf::MovieDecoder movie;
+            ASSERT_TRUE(movie.open(path(clip.name)));
+            std::vector<pf::DWORD> pixels;
+            pf::DWORD time = 0;
+            for (int i = 0; i <= c.n; ++i) ASSERT_TRUE(movie.readFrame(pixels, c.width, c.height, &time));
+            EXPECT_EQ(time, static_cast<pf::DWORD>(c.n * 40));
+            EXPECT_LE(movietest::largestDifference(pixels, expected), 6);
+        }
+    }
+}
+
+TEST_F(MovieDecoderTest, SeekGoesToTheFrameShownAtThatTime) {
+    for (const Clip& clip : kClips) {
+        SCOPED_TRACE(clip.name);
+        pf::MovieDecoder movie;
+        ASSERT_TRUE(movie.open(path(clip.name)));
+        std::vector<pf::DWORD> pixels;
+        for (int n : {30, 5, 44}) {
+            ASSERT_TRUE(movie.seek(static_cast<pf::DWORD>(n * 40 + 10)));
+            pf::DWORD time = 0;
+            ASSERT_TRUE(movie.readFrame(pixels, 320, 240, &time));
+            EXPECT_EQ(time, static_cast<pf::DWORD>(n * 40));
+            EXPECT_LE(movietest::largestDifference(pixels, movietest::ffmpegFrame(path(clip.name), n, 320, 240)), 6);
+        }
+    }
+}
+
+TEST_F(MovieDecoderTest, PlayingFollowsTheClockAndEndsOnce) {
+    pf::installFakeClock(1000);
+    pf::setSoundBackend(pf::SoundBackend::Null);
+    pf::MovieDecoder movie;
+    ASSERT_TRUE(movie.open(path("mpeg4.avi")));
+    Recorder recorder;
+    ASSERT_TRUE(movie.play(recorder.events()));
+    EXPECT_FALSE(movie.play(recorder.events()));  // it plays already
+    EXPECT_TRUE(eventually([&] { return recorder.frames == 1; }));
+
+    // Frames come as the clock reaches them.
+    pf::advanceFakeClock(400);
+    EXPECT_TRUE(eventually([&] { return recorder.frames == 11; }));
+    EXPECT_EQ(movie.position(), 400u);
+    std::vector<pf::DWORD> pixels;
+    pf::LONG width = 0, height = 0;
+    ASSERT_TRUE(movie.latestFrame(pixels, width, height));
+    EXPECT_EQ(width, 320);
+    EXPECT_LE(movietest::largestDifference(pixels, movietest::ffmpegFrame(path("mpeg4.avi"), 10, 320, 240)), 6);
+
+    // Paused, the clock moves on without it.
+    movie.pause();
+    pf::advanceFakeClock(5000);
+    EXPECT_FALSE(eventually([&] { return recorder.frames > 11; }, std::chrono::milliseconds(100)));
+    EXPECT_EQ(recorder.ends, 0);
+    movie.resume();
+    pf::advanceFakeClock(1000);
+    EXPECT_TRUE(eventually([&] { return recorder.frames == 36; }));
+    EXPECT_EQ(recorder.ends, 0);
+
+    pf::advanceFakeClock(600);
+    EXPECT_TRUE(eventually([&] { return recorder.ends == 1; }));
+    EXPECT_EQ(recorder.frames, 50);
+    EXPECT_EQ(recorder.complete, 1);
+    EXPECT_FALSE(movie.isPlaying());
+    EXPECT_EQ(movie.position(), 2000u);
+
+    // At its end a movie ends again at once.
+    Recorder again;
+    ASSERT_TRUE(movie.play(again.events()));
+    EXPECT_TRUE(eventually([&] { return again.ends == 1; }));
+    EXPECT_EQ(again.frames, 0);
+}
+
+TEST_F(MovieDecoderTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
+    pf::installFakeClock(0);
+    pf::setSoundBackend(pf::SoundBackend::Null);
+    pf::MovieDecoder movie;
+    ASSERT_TRUE(movie.open(path("mpeg1.mpg")));
+    Recorder first;
+    ASSERT_TRUE(movie.play(first.events()));
+    pf::advanceFakeClock(800);
+    EXPECT_TRUE(eventually([&] { return first.frames == 21; }));
+    movie.stop();
+    EXPECT_FALSE(movie.isPlaying());
+    EXPECT_EQ(first.ends, 0);
+    EXPECT_EQ(movie.position(), 800u);
+
+    // Frame 21 is next, due 40 ms on.
+    Recorder second;
+    ASSERT_TRUE(movie.play(second.events()));
+    EXPECT_FALSE(eventually([&] { return second.frames > 0; }, std::chrono::milliseconds(100)));
+    pf::advanceFakeClock(40);
+    EXPECT_TRUE(eventually([&] { return second.frames == 1; }));
+    std::vector<pf::DWORD> pixels;
+    pf::LONG width = 0, height = 0;
+    ASSERT_TRUE(movie.latestFrame(pixels, width, height));
+    EXPECT_LE(movietest::largestDifference(pixels, movietest::ffmpegFrame(path("mpeg1.mpg"), 21, 320, 240)), 6);
+    pf::advanceFakeClock(2000);
+    EXPECT_TRUE(eventually([&] { return second.ends == 1; }));
+    EXPECT_EQ(second.frames, 29);
+    movie.close();
+    EXPECT_FALSE(movie.isOpen());
+}
+
+TEST_F(MovieDecoderTest, SoundPlaysOnItsOwnOutputWithItsVolume) {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::setCaptureFast(true);
+    const std::vector<pf::BYTE> expected = movietest::ffmpegSound(path("mpeg4.avi"));
+    ASSERT_EQ(expected.size(), 2u * 44100 * 4);
+    for (pf::DWORD volume : {1000u, 250u}) {
+        SCOPED_TRACE(volume);
+        pf::clearCapturedSound();
+        pf::installFakeClock(0);
+        pf::MovieDecoder movie;
+        ASSERT_TRUE(movie.open(path("mpeg4.avi")));
+        movie.setVolume(volume);
+        Recorder recorder;
+        ASSERT_TRUE(movie.play(recorder.events()));
+        pf::advanceFakeClock(2100);
+        ASSERT_TRUE(eventually([&] { return recorder.ends == 1; }));
+        movie.close();
+        std::vector<pf::BYTE> sound = pf::capturedSound(pf::SoundStream::Movie);
+        ASSERT_EQ(sound.size(), expected.size());
+        int largest = 0;
+        for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+            int got = static_cast<std::int16_t>(sound[i] | (sound[i + 1] << 8));
+            int want = static_cast<std::int16_t>(expected[i] | (expected[i + 1] << 8)) * static_cast<int>(volume) / 1000;
+            largest = std::max(largest, std::abs(got - want));
+        }
+        EXPECT_LE(largest, 1);
+        pf::removeFakeClock();
+    }
+    EXPECT_TRUE(pf::capturedSound(pf::SoundStream::WaveOut).empty());
+}
+
+TEST_F(MovieDecoderTest, DamagedFilesFailAndNeverHang) {
+    // Cut in the middle: the frames there are shown, then the movie fails.
+    ASSERT_TRUE(movietest::cutFile(path("mpeg4.avi"), path("cut.avi"), 150000));
+    pf::installFakeClock(0);
+    pf::setSoundBackend(pf::SoundBackend::Null);
+    pf::MovieDecoder movie;
+    ASSERT_TRUE(movie.open(path("cut.avi")));
+    Recorder recorder;
+    ASSERT_TRUE(movie.play(recorder.events()));
+    pf::advanceFakeClock(3000);
+    ASSERT_TRUE(eventually([&] { return recorder.ends == 1; }));
+    EXPECT_EQ(recorder.complete, 0);
+    EXPECT_GT(recorder.frames, 10);
+    EXPECT_LT(recorder.frames, 50);
+
+    // No header, no file, or no streams: the open fails with a reason.
+    ASSERT_TRUE(movietest::cutFile(path("mpeg4.avi"), path("head.avi"), 100));
+    for (const char* name : {"head.avi", "missing.avi"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(movie.open(path(name)));
+        EXPECT_FALSE(movie.error().empty());
+        EXPECT_FALSE(movie.isOpen());
+        EXPECT_FALSE(movie.play(Recorder().events()));
+    }
+}
+
+TEST_F(MovieDecoderTest, NullModesOnlyKeepTime) {
+    pf::installFakeClock(0);
+    pf::setMovieMode(pf::MovieMode::NullTimed);
+    pf::MovieDecoder movie;
+    ASSERT_TRUE(movie.open(path("mpeg1.mpg")));
+    EXPECT_EQ(movie.width(), 320);
+    std::vector<pf::DWORD> pixels;
+    EXPECT_FALSE(movie.readFrame(pixels, 320, 240));
+    Recorder timed;
+    ASSERT_TRUE(movie.play(timed.events()));
+    pf::advanceFakeClock(1500);
+    EXPECT_FALSE(eventually([&] { return timed.ends > 0; }, std::chrono::milliseconds(100)));
+    EXPECT_EQ(movie.position(), 1500u);
+    pf::advanceFakeClock(600);
+    EXPECT_TRUE(eventually([&] { return timed.ends == 1; }));
+    EXPECT_EQ(timed.complete, 1);
+    EXPECT_EQ(timed.frames, 0);
+    pf::LONG width = 0, height = 0;
+    EXPECT_FALSE(movie.latestFrame(pixels, width, height));
+
+    // Or it ends without waiting for the clock.
+    pf::setMovieMode(pf::MovieMode::NullInstant);
+    ASSERT_TRUE(movie.open(path("mpeg4.avi")));
+    Recorder instant;
+    ASSERT_TRUE(movie.play(instant.events()));
+    EXPECT_TRUE(eventually([&] { return instant.ends == 1; }));
+    EXPECT_EQ(instant.complete, 1);
+
+    // A file that cannot be probed fails in a null mode too.
+    ASSERT_TRUE(movietest::cutFile(path("mpeg4.avi"), path("stub.avi"), 64));
+    EXPECT_FALSE(movie.open(path("stub.avi")));
+}
+
+}  // namespace
