@@ -19,5 +19,7 @@ void registerHeaderClass();
 void registerListViewClass();
 void registerTreeViewClass();
 void registerRichEditClasses();
+// The animation control ("SysAnimate32").
+void registerAnimateClass();
 
 }  // namespace platform::detail

@@ -37,6 +37,7 @@ void ensureSystemClasses() {
         registerListViewClass();
         registerTreeViewClass();
         registerRichEditClasses();
+        registerAnimateClass();
     });
 }
 
