@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the click-wait sign of the program's bundle and writes it as an
-8-bit AVI clip of RLE8 frames (bundles/game/wait925.avi by default).
+8-bit AVI clip of RLE8 frames (bundles/clips/wait925.avi by default).
 
 The sign is 24 x 24 pixels: eight dots on a ring, one bright and the ones
 behind it fading, turning one step a frame at ten frames a second, so that
@@ -106,7 +106,7 @@ def avi(frames):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "bundles", "game", "wait925.avi")
+    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "bundles", "clips", "wait925.avi")
     data = avi([encode_frame(draw(frame)) for frame in range(FRAMES)])
     folder = os.path.dirname(os.path.abspath(output))
     os.makedirs(folder, exist_ok=True)
