@@ -7,6 +7,8 @@
 #include "platform/Mci.h"
 #include "platform/MciWindow.h"
 
+static_assert(FCWindow::kMciNotify == pf::MM_MCINOTIFY);
+
 FCAviView::FCAviView(pf::HWND parent, const FCString& name, const FCRect& rect)
     : FCChildWindow(parent, name, rect) {
     playDone_.create(true, true);
