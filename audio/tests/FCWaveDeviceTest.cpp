@@ -223,9 +223,13 @@ TEST_F(FCWaveDeviceCapture, RecordingWritesTheReducedForms) {
         playStream(*device, 0, "ramp");
         device->start(0, false);
         device->startRecording();
+        pf::clearCapturedSound();
         waitForEnd(*device, 0);
-        // Long enough for every record to fill.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Every record has filled once a ring's worth of buffers more than
+        // there are records has been played since recording began.
+        EXPECT_TRUE(waitUntil([] {
+            return pf::capturedSound(pf::SoundStream::WaveOut).size() >= (40u + 8u + 1u) * 8192u;
+        }));
         device->stopRecording();
     };
     recordAgain();
