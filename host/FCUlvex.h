@@ -1,23 +1,267 @@
-// FCUlvex: the engine manager, one per run. Here so far: its UI thread, the
-// thread that owns every window of the scenario and to which windows post
-// their requests as thread messages.
+// FCUlvex: the engine manager, one per run, made by the game's host window
+// with its own handle. Its UI thread creates, owns and destroys every window
+// of the scenario on request, funnels the player's keys, clicks and wheel
+// turns into one input value that the scenario thread waits for, shows popup
+// menus, keeps the popups in step with the application's activation and
+// drags the windows flagged draggable. It subclasses the game's top-level
+// window for input, activation and the close box.
+//
+// The scenario thread talks to it through four manual-reset events:
+// requestDone (window requests, one at a time), inputEvent (one input wait
+// at a time; signalled while none runs), menuDone (popup menus) and
+// quitEvent (a quit was asked; never reset, so every later wait ends with
+// ExitScenarioException).
 #pragma once
 
+#include <atomic>
+
+#include "foundation/FCCriticalSection.h"
+#include "foundation/FCDll.h"
+#include "foundation/FCEvent.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
 #include "foundation/FCThread.h"
+#include "foundation/FCXList.h"
+#include "host/FCUlvexMessage.h"
+#include "host/FCWinCreateRecord.h"
+#include "platform/MessageQueue.h"
+#include "platform/Window.h"
+#include "viewport/FCVWin.h"
+
+class FCScenario;
+
+// What the game's host window and the engine module's start share; each
+// value means what its writer and reader agree on.
+struct FCUlvexHostBlock {
+    int editorMode = 0;  // 0 none, 1 position editor, 2 layouter
+    pf::HWND frameWindow = nullptr;
+    pf::HWND mainViewportWindow = nullptr;
+    void* mainViewport = nullptr;
+    void* systemObject = nullptr;
+    int options = 0;    // 4 bits
+    int hostFlags = 0;  // bits 1, 2 and 4
+    int systemValueA = 0;
+    int systemValueB = 0;
+    FCRect startRect;
+    FCString textA;
+    FCString textB;
+    int value = 0;
+};
 
 class FCUlvex {
 public:
-    // UI-thread message: post WM_ACTIVATEAPP (wParam: the activation flag,
-    // lParam: the other thread's id) to the top-level window.
+    // Thread messages of the UI thread.
+    static constexpr pf::UINT kEndUiThread = 1124;
+    static constexpr pf::UINT kCreateWindow = 1125;        // result pointer / record
+    static constexpr pf::UINT kDestroyWindow = 1126;       // name (FCString*)
+    static constexpr pf::UINT kDestroyAllWindows = 1127;
+    static constexpr pf::UINT kSetCursor = 1128;           // FCCursor*
+    // Post WM_ACTIVATEAPP (wParam: the activation flag, lParam: the other
+    // thread's id) to the top-level window.
     static constexpr pf::UINT kActivateTopWindow = 1129;
+    static constexpr pf::UINT kSetPopupActivation = 1130;  // activation flag
+    static constexpr pf::UINT kShowPopupMenu = 1131;       // FCUlvexMessage*
+    static constexpr pf::UINT kArmInput = 1134;
+    static constexpr pf::UINT kAcceptInput = 1135;         // input code / parameter
+    static constexpr pf::UINT kRestoreFocus = 1136;
 
-    FCUlvex() = default;
-    virtual ~FCUlvex() = default;
+    // Messages to the host window: end its modal loops, the scenario thread
+    // ended, and the close question (wParam kCloseQuestionTag; the answer
+    // IDYES closes, 1, 2 and IDNO cancel, anything else lets the manager
+    // ask).
+    static constexpr pf::UINT kHostEndModal = 1123;
+    static constexpr pf::UINT kHostScenarioEnded = 1213;
+    static constexpr pf::UINT kHostCloseQuestion = 0x8001;
+    static constexpr pf::WPARAM kCloseQuestionTag = 0x554C5643;
+
+    // Input codes.
+    static constexpr int kInputLeftClick = 1;
+    static constexpr int kInputRightClick = 2;
+    static constexpr int kInputDecide = 13;
+    static constexpr int kInputCancel = 27;
+    static constexpr int kInputWheelTowards = 0xFFF1;
+    static constexpr int kInputWheelAway = 0xFFF2;
+    // The input mode of decide and cancel; any other waits for any key.
+    static constexpr int kModeDecideCancel = 1;
+    // The drag starts after the press is held this long or the pointer
+    // moved more than kDragDistance pixels.
+    static constexpr pf::UINT kDragTimerId = 1;
+    static constexpr pf::UINT kDragDelay = 400;
+    static constexpr int kDragDistance = 2;
+
+    // On the host window's thread: records the host window, makes the
+    // events, starts the UI thread and subclasses the host's top-level
+    // window (when there is one).
+    explicit FCUlvex(pf::HWND hostWindow);
+    // On the host window's thread: restores the top-level window's
+    // procedure, ends the scenario thread (releasing its wait and asking it
+    // to quit) and the UI thread with every window.
+    virtual ~FCUlvex();
     FCUlvex(const FCUlvex&) = delete;
     FCUlvex& operator=(const FCUlvex&) = delete;
 
+    // The manager of the run (null when there is none).
+    static FCUlvex* instance();
+
+    // ---- Host thread ----
+
+    // Releases an armed input wait of the running scenario thread, then
+    // sets quitEvent.
+    void requestQuit();
+    // The text of the close question (255 bytes kept); empty asks nothing.
+    void setCloseQuestion(const char* text);
+    const char* getCloseQuestion() const { return closeQuestion_; }
+
+    // ---- Scenario thread ----
+
+    // Destroys the named window on the UI thread; the wait's result
+    // (WAIT_OBJECT_0 when served). Without a running UI thread nothing is
+    // posted.
+    pf::DWORD requestDestroyWindow(const FCString& name);
+    // Shows the menu on the UI thread and answers the command chosen (0
+    // when none, or when the UI thread does not run).
+    int requestPopupMenu(int menuId, pf::HWND owner, int x, int y);
+    // Waits for the end of the previous input wait, then arms input in the
+    // mode; the handle of inputEvent.
+    pf::HANDLE armInput(int mode);
+    // Disarms input, lets the next wait arm; the last input.
+    int cancelInput();
+    // One input or the time: the input code, WAIT_TIMEOUT (258) when the
+    // time ran out, -1 when the wait failed. time -1 waits for ever; else
+    // it is in tenths of a second unless inMilliseconds. Raises
+    // ExitScenarioException on a quit request.
+    int wait(int time, int mode, bool inMilliseconds);
+    // Keeps the window that should hold the keyboard focus and, for a
+    // window, has the UI thread give it the focus.
+    void setFocusWindow(FCVWin* window);
+
+    // ---- Any thread, under the window lock ----
+
+    FCVWin* findWindow(const FCString& name);
+    FCVWin* findWindowByKind(int kind);
+    FCVWin* findWindowByHandle(pf::HWND hwnd);
+    // From the window up through its parents: the first listed window
+    // flagged draggable. None when a handle is not listed or when the walk
+    // meets a popup viewport that is not draggable.
+    FCVWin* findDragWindow(pf::HWND hwnd);
+    // The host window's top-level ancestor, looked up when asked to or
+    // when none is cached.
+    pf::HWND getTopWindow(bool refresh = false);
+
+    // ---- UI thread ----
+
+    // Builds the window of the record under the window lock (see
+    // FCUlvexCreate.cpp); the existing window of that name, the new one,
+    // or null. Raises NotEnoughMemoryException for a popup or layer
+    // viewport that cannot be allocated.
+    FCVWin* winCreate(const FCWinCreateRecord& request);
+    // Destroys the named window (a popup's inner viewport entry first);
+    // with signal, sets requestDone afterwards.
+    void destroyWindow(const FCString& name, bool signal);
+    void destroyAllWindows();
+    // Tracks the menu of the request and stores the command chosen; sets
+    // menuDone.
+    void showPopupMenu(FCUlvexMessage* request);
+    // The active look of every popup viewport.
+    void setPopupActivation(bool active);
+
+    // ---- State ----
+
     FCThread& getUiThread() { return uiThread_; }
+    FCThread& getScenarioThread() { return scenarioThread_; }
+    const FCVWin& getHost() const { return host_; }
+    FCEvent& getRequestDone() { return requestDone_; }
+    FCEvent& getInputEvent() { return inputEvent_; }
+    FCEvent& getMenuDone() { return menuDone_; }
+    FCEvent& getQuitEvent() { return quitEvent_; }
+    bool isInputArmed() const { return inputArmed_.load() != 0; }
+    int getInputMode() const { return inputMode_.load(); }
+    int getLastInput() const { return lastInput_.load(); }
+    pf::LPARAM getLastInputParam() const { return lastInputParam_.load(); }
+    bool isDragging() const { return dragging_.load() != 0; }
+    bool isAppActive() const { return appActive_.load() != 0; }
+    // While ending, the UI thread drops keyboard and mouse messages.
+    void setEnding(bool ending) { ending_.store(ending ? 1 : 0); }
+    bool isEnding() const { return ending_.load() != 0; }
+    pf::HWND getMonitorWindow() const { return monitorWindow_; }
+    void setMonitorWindow(pf::HWND window) { monitorWindow_ = window; }
+    FCScenario* getMonitoredScenario() const { return monitoredScenario_; }
+    void setMonitoredScenario(FCScenario* scenario) { monitoredScenario_ = scenario; }
+    FCUlvexHostBlock& getHostBlock() { return hostBlock_; }
+    int getScenarioStackSize() const { return scenarioStackSize_; }
+    void setScenarioStackSize(int bytes) { scenarioStackSize_ = bytes; }
+    const FCString& getInitArgument() const { return initArgument_; }
+    void setInitArgument(const FCString& text) { initArgument_ = text; }
+    int getWindowCount();
 
 private:
+    static pf::DWORD uiThreadProc(void* argument);
+    static pf::LRESULT topWindowProc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
+    // The UI thread's loop and its parts (FCUlvexUiThread.cpp).
+    void runUiThread();
+    // True when the message is dropped (not dispatched).
+    bool preprocess(pf::MSG& msg);
+    // True when the thread is to end.
+    bool onThreadMessage(const pf::MSG& msg);
+    void onCreateWindow(FCVWin** result, const FCWinCreateRecord* request);
+    void acceptInput(int code, pf::LPARAM param);
+    // Posts kAcceptInput to the UI thread.
+    void postInput(int code, pf::LPARAM param);
+    // The input of a left or right button: decide or cancel in mode 1.
+    void postClick(bool left, pf::LPARAM lParam);
+    void startMove(pf::HWND window);
+    void endPendingPress();
+
+    // Window creation by kind (FCUlvexCreate.cpp).
+    FCVWin* createPopup(const FCWinCreateRecord& request, pf::HWND parent);
+    FCVWin* createLayerViewport(const FCWinCreateRecord& request, pf::HWND parent);
+    // The common tail of the plain and 24-bit viewports.
+    FCVWin* finishViewport(FCVWin* window, const FCWinCreateRecord& request);
+
+    // The top-level window's procedure (FCUlvexTopWindow.cpp).
+    pf::LRESULT onTopWindowMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    void askToClose();
+    void closeGame();
+
+    pf::HWND topWindow_ = nullptr;
+    FCVWin host_;
+    FCEvent requestDone_;
+    FCEvent inputEvent_;
+    FCEvent menuDone_;
+    FCEvent quitEvent_;
+    std::atomic<int> inputArmed_{0};
+    std::atomic<int> inputMode_{0};
+    std::atomic<int> lastInput_{0};
+    std::atomic<pf::LPARAM> lastInputParam_{0};
+    std::atomic<FCVWin*> focusWindow_{nullptr};
     FCThread uiThread_;
+    std::atomic<int> ending_{0};
+    FCCriticalSection windowLock_;
+    FCString engineModuleName_;
+    FCString entryName_;
+    FCDll scenarioModule_;
+    FCThread scenarioThread_;
+    FCXList<FCVWin> windows_;
+    int scenarioStackSize_ = 0;
+    std::atomic<int> appActive_{0};
+    std::atomic<int> dragging_{0};
+    FCString initArgument_;
+    FCUlvexHostBlock hostBlock_;
+    char closeQuestion_[256] = {};
+    FCScenario* monitoredScenario_ = nullptr;
+    pf::HWND monitorWindow_ = nullptr;
+
+    // The procedure of the top-level window before the subclass, and the
+    // window it was taken from.
+    pf::WNDPROC previousTopProc_ = nullptr;
+    pf::HWND subclassedWindow_ = nullptr;
+    // The UI thread's pending press on a draggable window: the window the
+    // press came to, its position there and the drag window found.
+    bool pressPending_ = false;
+    pf::HWND pressWindow_ = nullptr;
+    pf::LPARAM pressParam_ = 0;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    pf::HWND pressDragWindow_ = nullptr;
 };

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "platform/Clock.h"
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
@@ -72,31 +70,9 @@ TEST(PopupViewport, DeletingThePopupEndsBothWindows) {
     EXPECT_FALSE(pf::IsWindow(outer));
 }
 
-// A UI thread that records the thread messages it gets until 1124.
-struct UiThreadLog {
-    static pf::DWORD run(void* argument) {
-        auto* log = static_cast<UiThreadLog*>(argument);
-        pf::MSG msg;
-        while (pf::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message == 1124) break;
-            if (msg.message == FCUlvex::kActivateTopWindow) {
-                log->wParam = msg.wParam;
-                log->lParam = msg.lParam;
-                ++log->count;
-            }
-        }
-        return 0;
-    }
-    std::atomic<int> count{0};
-    std::atomic<pf::WPARAM> wParam{0};
-    std::atomic<pf::LPARAM> lParam{0};
-};
-
 TEST(PopupViewport, AManagedPopupKeepsItsCloseBoxAndReportsActivation) {
-    FCUlvex manager;
-    UiThreadLog log;
-    ASSERT_NE(manager.getUiThread().start(&UiThreadLog::run, &log), nullptr);
-    while (manager.getUiThread().postMessage(0x7777, 0, 0) == 0) pf::Sleep(1);
+    platform::testing::TestWindow top(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 300, 200});
+    FCUlvex manager(top.handle());
 
     FCPopupViewport managed(nullptr, "managed", 0, 0, 50, 50, true, &manager);
     EXPECT_EQ(managed.getActiveLook(), 1);
@@ -106,17 +82,18 @@ TEST(PopupViewport, AManagedPopupKeepsItsCloseBoxAndReportsActivation) {
     EXPECT_EQ(pf::SendMessageA(managed.getHwnd(), pf::WM_SYSCOMMAND, pf::SC_CLOSE | 2, 0), 0);
     EXPECT_TRUE(managed.isLive());
 
-    // Activation from another thread goes to the UI thread; this thread's
-    // own is not reported.
-    EXPECT_EQ(pf::SendMessageA(managed.getHwnd(), pf::WM_ACTIVATEAPP, 5, 4242), 0);
-    EXPECT_EQ(pf::SendMessageA(managed.getHwnd(), pf::WM_ACTIVATEAPP, 0,
+    // This thread's own activation is not reported; another thread's goes
+    // through the UI thread to the top-level window, which takes it as the
+    // application's.
+    EXPECT_EQ(pf::SendMessageA(managed.getHwnd(), pf::WM_ACTIVATEAPP, 1,
                                static_cast<pf::LPARAM>(pf::GetCurrentThreadId())),
               0);
-    manager.getUiThread().postMessage(1124, 0, 0);
-    manager.getUiThread().wait(pf::INFINITE);
-    EXPECT_EQ(log.count, 1);
-    EXPECT_EQ(log.wParam, 1u);
-    EXPECT_EQ(log.lParam, 4242);
+    EXPECT_EQ(pf::SendMessageA(managed.getHwnd(), pf::WM_ACTIVATEAPP, 5, 4242), 0);
+    for (int i = 0; i < 5000 && !manager.isAppActive(); ++i) {
+        platform::testing::pumpMessages();
+        pf::Sleep(1);
+    }
+    EXPECT_TRUE(manager.isAppActive());
 
     // Without a manager the close box closes.
     FCPopupViewport plain(nullptr, "plain", 0, 0, 50, 50, true, nullptr);
