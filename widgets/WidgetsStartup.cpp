@@ -5,8 +5,10 @@
 #include "audio/AudioServices.h"
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
+#include "host/HostServices.h"
 #include "surface/SurfaceServices.h"
 #include "widgets/FCFileDialog.h"
+#include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
 #include "widgets/UxProgressDialog.h"
 #include "widgets/UxWaveDeviceDialog.h"
@@ -44,4 +46,5 @@ void WidgetsStartup::install() {
     FoundationServices::installOverwriteQuery(OverwriteQuery::ask);
     FoundationServices::installProgressFactory(openProgress);
     AudioServices::setDeviceChooser(UxWaveDeviceDialog::run);
+    HostServices::installPopupMenu(FCMenu::showPopup);
 }

@@ -2,7 +2,8 @@
 // (SurfaceServices: the file chooser, FCFileDialog, that an FCDib asks when
 // it is given no file name; FoundationServices: the overwrite question of a
 // file copy and the progress dialogs of the archive builder; AudioServices:
-// the dialog that chooses the wave-out device). The engine
+// the dialog that chooses the wave-out device; HostServices: the popup
+// menus of the engine manager, FCMenu). The engine
 // installs it when it is loaded; a test program that links the widget
 // library calls install itself.
 #pragma once

@@ -27,8 +27,8 @@
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
 #include "platform/Thread.h"
-#include "platform/detail/AllocationFaults.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -167,11 +167,12 @@ TEST_F(ManagerTest, WindowsAreMadeByKindAndANameIsMadeOnce) {
     EXPECT_EQ(create("plain", FCVWin::kViewport24, FCRect(0, 0, 5, 5)), plain);
     EXPECT_EQ(manager_->getWindowCount(), 4);
 
-    // The layer viewport shows its base layer, filled with the colour.
+    // The layer viewport shows its base picture.
     auto* layers = dynamic_cast<FCLayerViewport*>(manager_->findWindow(FCString("layers")));
     ASSERT_NE(layers, nullptr);
-    EXPECT_TRUE(layers->isBaseLayerShown());
-    EXPECT_EQ(layers->getBaseLayer().getWidth(), 100);
+    EXPECT_TRUE(layers->isBaseShown());
+    ASSERT_NE(layers->getBasePicture(), nullptr);
+    EXPECT_EQ(layers->getBasePicture()->getWidth(), 100);
     EXPECT_EQ(pf::GetParent(layers->getHwnd()), host_.handle());
 
     // A named parent; an unlisted one refuses the request.
@@ -416,9 +417,8 @@ TEST_F(ManagerTest, AWindowThatCannotBeAllocatedIsShownAndTheRequestEnds) {
         onScenario([&] {
             FCWinCreateRequest request(manager_.get());
             request.fill("starved", c.kind, nullptr, 1, FCRect(0, 0, 64, 48), nullptr, 0, 0);
-            pf::failAllocation(1);
+            pf::testing::ScopedAllocationFailure fail(1);
             made = request.submit();
-            pf::clearAllocationFailure();
         });
         EXPECT_EQ(made, nullptr) << c.caption;
         EXPECT_EQ(manager_->findWindow(FCString("starved")), nullptr);
