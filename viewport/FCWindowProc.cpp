@@ -118,19 +118,30 @@ int FCWindow::createOfClass(const char* classNameToUse) {
     return createWindow(classNameToUse, false);
 }
 
+namespace {
+
+// The class fields both registration records share, from the object's own
+// class description.
+template <typename Record>
+void describeClass(FCWindow& window, Record& record) {
+    record.style = window.classStyle();
+    record.lpfnWndProc = &FCWindow::windowProc;
+    record.cbClsExtra = window.classExtraBytes();
+    record.cbWndExtra = window.windowExtraBytes();
+    record.hInstance = processInstance();
+    record.hIcon = window.classIcon();
+    record.hCursor = window.classCursor();
+    record.hbrBackground = window.classBackground();
+    record.lpszMenuName = window.classMenuName();
+    record.lpszClassName = window.className();
+}
+
+}  // namespace
+
 int FCWindow::create() {
     if (isLive()) return 0;
     pf::WNDCLASSA record{};
-    record.style = classStyle();
-    record.lpfnWndProc = &FCWindow::windowProc;
-    record.cbClsExtra = classExtraBytes();
-    record.cbWndExtra = windowExtraBytes();
-    record.hInstance = processInstance();
-    record.hIcon = classIcon();
-    record.hCursor = classCursor();
-    record.hbrBackground = classBackground();
-    record.lpszMenuName = classMenuName();
-    record.lpszClassName = className();
+    describeClass(*this, record);
     int result = pf::RegisterClassA(&record) != 0 ? createWindow(record.lpszClassName, true)
                                                   : createOfClass(record.lpszClassName);
     if (result != 0 && record.hCursor == nullptr) pf::SetCursor(pf::LoadCursorA(nullptr, pf::IDC_ARROW));
@@ -141,16 +152,7 @@ int FCWindow::createEx() {
     if (isLive()) return 0;
     pf::WNDCLASSEXA record{};
     record.cbSize = sizeof(pf::WNDCLASSEXA);
-    record.style = classStyle();
-    record.lpfnWndProc = &FCWindow::windowProc;
-    record.cbClsExtra = classExtraBytes();
-    record.cbWndExtra = windowExtraBytes();
-    record.hInstance = processInstance();
-    record.hIcon = classIcon();
-    record.hCursor = classCursor();
-    record.hbrBackground = classBackground();
-    record.lpszMenuName = classMenuName();
-    record.lpszClassName = className();
+    describeClass(*this, record);
     record.hIconSm = classSmallIcon();
     int result = pf::RegisterClassExA(&record) != 0 ? createWindow(record.lpszClassName, false)
                                                     : createOfClass(record.lpszClassName);
