@@ -235,4 +235,32 @@ TEST(MciErrorStrings, KnownCodesHaveTextsCutToFit) {
     EXPECT_EQ(pf::mciSendCommandA(999999, pf::MCI_PLAY, 0, 0), pf::MCIERR_INVALID_DEVICE_ID);
 }
 
+TEST(MciOpen, CdAudioFailsWithItsOwnErrorAndOtherTypesAreUnknown) {
+    struct Case {
+        const char* type;
+        pf::DWORD flags;
+        pf::MCIERROR error;
+    };
+    const Case cases[] = {
+        {"cdaudio", pf::MCI_OPEN_TYPE, pf::MCIERR_DEVICE_NOT_INSTALLED},
+        {"CDAudio", pf::MCI_OPEN_TYPE | pf::MCI_WAIT, pf::MCIERR_DEVICE_NOT_INSTALLED},
+        {"waveaudio", pf::MCI_OPEN_TYPE, pf::MCIERR_INVALID_DEVICE_NAME},
+        {"cdaudio", 0, pf::MCIERR_INVALID_DEVICE_NAME},
+        {nullptr, pf::MCI_OPEN_TYPE, pf::MCIERR_INVALID_DEVICE_NAME},
+    };
+    for (const Case& c : cases) {
+        pf::MCI_OPEN_PARMS open{};
+        open.wDeviceID = 77;
+        open.lpstrDeviceType = c.type;
+        EXPECT_EQ(pf::mciSendCommandA(0, pf::MCI_OPEN, c.flags, reinterpret_cast<pf::DWORD_PTR>(&open)), c.error)
+            << (c.type ? c.type : "(null)");
+        EXPECT_EQ(open.wDeviceID, 77u);
+    }
+    EXPECT_EQ(pf::mciSendCommandA(0, pf::MCI_OPEN, pf::MCI_OPEN_TYPE, 0), pf::MCIERR_NULL_PARAMETER_BLOCK);
+
+    char text[2048];
+    ASSERT_TRUE(pf::mciGetErrorStringA(pf::MCIERR_DEVICE_NOT_INSTALLED, text, sizeof text));
+    EXPECT_NE(std::string(text).find("CD audio"), std::string::npos) << text;
+}
+
 }  // namespace
