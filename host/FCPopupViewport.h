@@ -52,6 +52,8 @@ public:
 
     // The inner viewport's window object (null before afterCreate).
     FCChildWindow* getInner() const { return inner_; }
+    // The inner viewport, which the transitions draw into.
+    ViewWindow* innerWindow() override { return inner_; }
     // The inner 8-bit viewport (null in FCPopupViewport24).
     FCViewport* getInnerViewport() const;
     bool isTitled() const { return titled_ != 0; }

@@ -216,6 +216,9 @@ private:
     // Window creation by kind (FCUlvexCreate.cpp).
     FCVWin* createPopup(const FCWinCreateRecord& request, pf::HWND parent);
     FCVWin* createLayerViewport(const FCWinCreateRecord& request, pf::HWND parent);
+    // The movie view: the movie file and its position inside the view come
+    // in the record's picture, extra and drag fields.
+    FCVWin* createAviView(const FCWinCreateRecord& request, pf::HWND parent);
     // The common tail of the plain and 24-bit viewports.
     FCVWin* finishViewport(FCVWin* window, const FCWinCreateRecord& request);
 

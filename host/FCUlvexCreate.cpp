@@ -3,6 +3,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "host/FCAnimatedControl.h"
+#include "host/FCAviView.h"
 #include "host/FCPopupViewport.h"
 #include "host/FCScreenWindow.h"
 #include "host/FCUlvex.h"
@@ -120,6 +122,14 @@ FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
     case FCVWin::kPopupViewport:
     case FCVWin::kPopupViewportUntitled:
         return createPopup(record, parent);
+    case FCVWin::kAnimatedControl: {
+        auto* control = new FCAnimatedControl(parent, record.name, record.rect);
+        control->createShown(0);
+        windows_.add(control, pf::TRUE);
+        return control;
+    }
+    case FCVWin::kAviView:
+        return createAviView(record, parent);
     case FCVWin::kScreenWindow: {
         auto* screen = new FCScreenWindow(parent, record.name);
         screen->create();
@@ -217,4 +227,15 @@ FCVWin* FCUlvex::createLayerViewport(const FCWinCreateRecord& request, pf::HWND 
     }
     flagDraggable(*viewport, request);
     return viewport;
+}
+
+FCVWin* FCUlvex::createAviView(const FCWinCreateRecord& request, pf::HWND parent) {
+    auto* view = new FCAviView(parent, request.name, request.rect);
+    // The picture field names the movie; a colour number leaves it empty,
+    // and the view then opens no movie.
+    if (request.imageFile.getLength() > 0) view->setFile(request.imageFile);
+    view->setMoviePosition(request.extra, request.dragFlag);
+    view->create();
+    windows_.add(view, pf::TRUE);
+    return view;
 }

@@ -43,7 +43,9 @@ public:
     void unlockPaint(bool redraw);
     // Redraws every magnify container whose source area meets the
     // rectangle.
-    void updateMagnify(const FCRect& rect);
+    void updateMagnify(const FCRect& rect) override;
+    // The picture, for the transitions and the frame player.
+    FCVSurface* pictureSurface() override { return &picture_; }
 
     FCVSurface& getPicture() { return picture_; }
     int getMagnifyCount() const { return magnify_.getCount(); }

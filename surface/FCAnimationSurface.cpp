@@ -146,6 +146,8 @@ void FCAnimationSurface::cutFile(int n, const char* path, bool useKey, int key) 
     cut(n, strip, useKey, key);
 }
 
+void FCAnimationSurface::reserved() {}
+
 void FCAnimationSurface::load(const FCPathName& path) {
     if (!FCFileUty::exists(path.getPath())) return;
     FCFile file;

@@ -93,6 +93,8 @@ public:
     virtual void cut(int n, const FCVSurface& strip, bool useKey, int key);
     // cut of the strip loaded from the file.
     virtual void cutFile(int n, const char* path, bool useKey, int key);
+    // Kept in its place among the operations; does nothing.
+    virtual void reserved();
     // When the file exists, reads it (OPEN_EXISTING, read and write,
     // shared for reading); nothing and no message when it does not.
     virtual void load(const FCPathName& path);

@@ -2,13 +2,18 @@
 // drawing requests that need nothing but the handle. Every window class of
 // the engine derives from it; the engine manager's window list holds FCVWin
 // pointers and finds its windows by name or by handle (operator==).
+//
+// It is also the window that the transitions and the frame player of
+// surface/ draw into (SurfaceServices::ViewWindow): the kind, the drawing
+// requests and the picture surface, which the viewports answer.
 #pragma once
 
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "platform/Window.h"
+#include "surface/SurfaceServices.h"
 
-class FCVWin {
+class FCVWin : public SurfaceServices::ViewWindow {
 public:
     // Window kinds: the number each window class answers from windowKind,
     // and the creation kinds of the engine manager.
@@ -36,21 +41,29 @@ public:
     // from FCWindow add theirs behind these).
     virtual ~FCVWin() = default;
     // 1 here; each class answers its own kind.
-    virtual int windowKind();
+    int windowKind() override;
     // Gives the live window a new size, its top-left corner staying where
     // it is (MoveWindow). FALSE without a live window.
     virtual pf::BOOL resize(int width, int height, bool repaint);
     // redraw of (x, y, width, height), normalised.
     virtual void redrawArea(int x, int y, int width, int height, bool erase);
     // invalidate, then update.
-    virtual void redraw(const FCRect* rect, bool erase);
+    void redraw(const FCRect* rect, bool erase) override;
     // UpdateWindow of a live window.
-    virtual void update();
+    void update() override;
     // invalidate of (x, y, width, height), normalised.
     virtual void invalidateArea(int x, int y, int width, int height, bool erase);
     // InvalidateRect of a live window; a null rectangle is the whole client
     // area.
-    virtual void invalidate(const FCRect* rect, bool erase);
+    void invalidate(const FCRect* rect, bool erase) override;
+
+    // The window as surface/ sees it. A plain window shows no picture and
+    // holds no inner window; the viewports answer theirs.
+    FCVSurface* pictureSurface() override { return nullptr; }
+    FCVSurface24* pictureSurface24() override { return nullptr; }
+    ViewWindow* innerWindow() override { return nullptr; }
+    // Nothing here: only the 8-bit viewport keeps magnify containers.
+    void updateMagnify(const FCRect& /*rect*/) override {}
 
     // With a name on the other side, equal when the names are (byte for
     // byte); with none, when the handles are.

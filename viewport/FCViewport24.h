@@ -36,6 +36,8 @@ public:
     void fillColour(pf::COLORREF colour, const FCRect* rect = nullptr);
 
     FCVSurface24& getSurface() { return surface_; }
+    // The surface, for the transitions.
+    FCVSurface24* pictureSurface24() override { return &surface_; }
     const FCRect& getUpdateRect() const { return updateRect_; }
 
     // The update lock: painting holds back while above 0. Whoever holds

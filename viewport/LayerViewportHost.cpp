@@ -13,3 +13,9 @@ LayerViewportHost* LayerViewportHost::install(LayerViewportHost* host) {
 }
 
 LayerViewportHost* LayerViewportHost::get() { return installedLayerViewportHost.load(); }
+
+pf::HANDLE LayerViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return nullptr; }
+
+pf::HANDLE LayerViewportHost::armInput(FCLayerViewport& /*viewport*/, int /*mode*/) { return nullptr; }
+
+int LayerViewportHost::cancelInput(FCLayerViewport& /*viewport*/) { return 0; }

@@ -1,8 +1,11 @@
 // LayerViewportHost: what a layer viewport needs of the engine host (the
 // renderer selector, the joystick, the engine manager) without including
 // it. The host installs one object at start-up; without it the viewport
-// does without a renderer choice and has no joystick to close.
+// does without a renderer choice, has no joystick to close and sees no
+// engine manager.
 #pragma once
+
+#include "platform/Types.h"
 
 class FCLayerViewport;
 
@@ -15,6 +18,17 @@ public:
     virtual void chooseRenderer(FCLayerViewport& viewport, const int* codes) = 0;
     // Closes the viewport's joystick device.
     virtual void closeJoystick(FCLayerViewport& viewport) = 0;
+
+    // The engine manager of the viewport's run, as the viewport's input
+    // wait uses it. Without a manager: no quit event, no input event (null)
+    // and no last input (0), which is what these answer here.
+    //
+    // The manager's quit event (never reset once set).
+    virtual pf::HANDLE quitEvent(FCLayerViewport& viewport);
+    // Arms the manager's input in the mode; the handle of its input event.
+    virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode);
+    // Disarms the manager's input; the last input it accepted.
+    virtual int cancelInput(FCLayerViewport& viewport);
 
     // Installs the host (null takes it away) and returns the one before.
     static LayerViewportHost* install(LayerViewportHost* host);

@@ -9,15 +9,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/Diagnostic.h"
+#include "host/FCAnimatedControl.h"
+#include "host/FCAviView.h"
 #include "host/FCPopupViewport.h"
 #include "host/FCWinCreateRequest.h"
 #include "host/HostServices.h"
@@ -26,9 +31,11 @@
 #include "platform/Keyboard.h"
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
+#include "platform/MovieDecoder.h"
 #include "platform/Thread.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedAllocationFailure.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -184,6 +191,69 @@ TEST_F(ManagerTest, WindowsAreMadeByKindAndANameIsMadeOnce) {
     onScenario([&] { EXPECT_EQ(manager_->requestDestroyWindow(FCString("deep")), pf::WAIT_OBJECT_0); });
     EXPECT_EQ(manager_->findWindow(FCString("deep")), nullptr);
     EXPECT_EQ(manager_->getWindowCount(), 4);
+}
+
+TEST_F(ManagerTest, AnimationControlsAndMovieViewsAreMadeWithTheirRecordsFields) {
+    pf::testing::TempDrive drive('V');
+    const std::string copied = "cp '" BUNDLE_DIR "/clips/wait925.avi' '" + drive.hostPath("clip.avi") + "'";
+    ASSERT_EQ(std::system(copied.c_str()), 0);
+    pf::setMovieMode(pf::MovieMode::NullInstant);
+
+    // Kind 7: the control's class, hidden until its first play.
+    auto* control = dynamic_cast<FCAnimatedControl*>(create("wait", FCVWin::kAnimatedControl, FCRect(10, 20, 42, 44)));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isLive());
+    EXPECT_FALSE(pf::IsWindowVisible(control->getHwnd()));
+    EXPECT_EQ(pf::GetParent(control->getHwnd()), host_.handle());
+    char className[32];
+    pf::GetClassNameA(control->getHwnd(), className, sizeof className);
+    EXPECT_STREQ(className, "SysAnimate32");
+    FCRect placed;
+    ASSERT_TRUE(control->getWindowRect(placed));
+    EXPECT_EQ(placed.getWidth(), 32);
+    EXPECT_EQ(placed.getHeight(), 24);
+
+    // Kind 37: the picture field names the movie, extra and the drag field
+    // place it inside the view (the view is not made draggable).
+    struct Case {
+        const char* name;
+        const char* movie;  // null: a colour number instead
+        int x;
+        int y;
+    };
+    for (const Case& c : {Case{"movie", "V:\\clip.avi", 4, 6}, Case{"blank", nullptr, 1, 1}}) {
+        FCVWin* made = nullptr;
+        onScenario([&] {
+            FCWinCreateRequest request(manager_.get());
+            const char* picture = c.movie != nullptr ? c.movie : reinterpret_cast<const char*>(std::uintptr_t{3});
+            made = request.send(c.name, FCVWin::kAviView, nullptr, 1, FCRect(30, 40, 130, 120), picture, c.x, c.y);
+        });
+        auto* view = dynamic_cast<FCAviView*>(made);
+        ASSERT_NE(view, nullptr) << c.name;
+        EXPECT_EQ(view->windowKind(), FCVWin::kAviView);
+        EXPECT_EQ(pf::GetParent(view->getHwnd()), host_.handle());
+        EXPECT_EQ(manager_->findDragWindow(view->getHwnd()), nullptr) << c.name;
+        if (c.movie == nullptr) {
+            EXPECT_TRUE(view->getFile().isEmpty());
+            continue;
+        }
+        EXPECT_STREQ(view->getFile().getText(), "V:\\clip.avi");
+        const pf::HWND movie = view->getMovieWindow();
+        ASSERT_NE(movie, nullptr);
+        pf::RECT where;
+        ASSERT_TRUE(pf::GetWindowRect(movie, &where));
+        const pf::POINT corner = screenPoint(view, c.x, c.y);
+        EXPECT_EQ(where.left, corner.x);
+        EXPECT_EQ(where.top, corner.y);
+    }
+    EXPECT_EQ(manager_->getWindowCount(), 3);
+
+    // Destroyed on request, the movie window goes with its view.
+    const pf::HWND movie = dynamic_cast<FCAviView*>(manager_->findWindow(FCString("movie")))->getMovieWindow();
+    onScenario([&] { EXPECT_EQ(manager_->requestDestroyWindow(FCString("movie")), pf::WAIT_OBJECT_0); });
+    EXPECT_FALSE(pf::IsWindow(movie));
+    EXPECT_EQ(manager_->getWindowCount(), 2);
+    pf::setMovieMode(pf::MovieMode::Decode);
 }
 
 TEST_F(ManagerTest, PopupsOpenAtThePointerOrOverTheScreenWithTheirInnerViewport) {

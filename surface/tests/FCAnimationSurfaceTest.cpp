@@ -203,6 +203,9 @@ Bytes surfaceStream(const FCVSurface& surface) {
 TEST(FCAnimationSurfaceStream, BytesListOnlyTheHeldFrames) {
     FCAnimationSurface frames;
     fillGapped(frames);
+    // The spare operation changes nothing that is written.
+    frames.reserved();
+    EXPECT_EQ(frames.getCount(), 3);
     FCFile file;
     file.openMemory(64, nullptr);
     frames.write(file);

@@ -1,0 +1,62 @@
+#include "host/HostStartup.h"
+
+#include <memory>
+
+#include "audio/AudioServices.h"
+#include "host/FCUlvex.h"
+#include "surface/SurfaceServices.h"
+#include "viewport/FCTickTimer.h"
+
+namespace {
+
+// FCTickTimer's frame wait as the transitions pace their steps with it.
+class TickFrameTimer final : public SurfaceServices::FrameTimer {
+public:
+    void setMarks() override { timer_.reset(); }
+    pf::DWORD waitFrame(pf::DWORD ms) override { return timer_.waitFrame(ms); }
+
+private:
+    FCTickTimer timer_;
+};
+
+std::unique_ptr<SurfaceServices::FrameTimer> makeTickFrameTimer() { return std::make_unique<TickFrameTimer>(); }
+
+pf::HANDLE managerQuitEvent() {
+    FCUlvex* manager = FCUlvex::instance();
+    return manager != nullptr ? manager->getQuitEvent().getHandle() : nullptr;
+}
+
+// Installs the hooks when the engine is loaded (`resident` takes every
+// object in whole, this one with them).
+struct HostRegistrar {
+    HostRegistrar() { HostStartup::install(); }
+} hostRegistrar;
+
+}  // namespace
+
+void HostStartup::install() {
+    AudioServices::setQuitEvent(managerQuitEvent);
+    SurfaceServices::installFrameTimerFactory(makeTickFrameTimer);
+    LayerViewportHost::install(&viewportHost());
+}
+
+HostStartup::ViewportHost& HostStartup::viewportHost() {
+    static ViewportHost host;
+    return host;
+}
+
+void HostStartup::ViewportHost::chooseRenderer(FCLayerViewport& /*viewport*/, const int* /*codes*/) {}
+
+void HostStartup::ViewportHost::closeJoystick(FCLayerViewport& /*viewport*/) {}
+
+pf::HANDLE HostStartup::ViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return managerQuitEvent(); }
+
+pf::HANDLE HostStartup::ViewportHost::armInput(FCLayerViewport& /*viewport*/, int mode) {
+    FCUlvex* manager = FCUlvex::instance();
+    return manager != nullptr ? manager->armInput(mode) : nullptr;
+}
+
+int HostStartup::ViewportHost::cancelInput(FCLayerViewport& /*viewport*/) {
+    FCUlvex* manager = FCUlvex::instance();
+    return manager != nullptr ? manager->cancelInput() : 0;
+}

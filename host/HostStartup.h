@@ -1,0 +1,34 @@
+// HostStartup: installs what the lower folders need from host/, the engine
+// manager's side of them:
+// - AudioServices: the engine manager's quit event, which also ends a wait
+//   for a sound to finish;
+// - SurfaceServices: the frame timer of the window transitions, FCTickTimer's
+//   frame wait (the windows themselves, FCVWin and the viewports, serve
+//   SurfaceServices::ViewWindow and are passed in by their callers);
+// - LayerViewportHost: the engine manager of a layer viewport's input wait.
+// Each of these finds the engine manager of the run (FCUlvex::instance) when
+// it is called, so they are installed once, before any manager exists. The
+// engine installs them when it is loaded; a test program that links the
+// host library calls install itself.
+#pragma once
+
+#include "viewport/LayerViewportHost.h"
+
+class HostStartup {
+public:
+    static void install();
+
+    // The layer viewport's host: the engine manager of the run. There is no
+    // renderer selector or joystick device yet, so the viewport keeps
+    // without a renderer choice and has no joystick to close.
+    class ViewportHost : public LayerViewportHost {
+    public:
+        void chooseRenderer(FCLayerViewport& viewport, const int* codes) override;
+        void closeJoystick(FCLayerViewport& viewport) override;
+        pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
+        pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;
+        int cancelInput(FCLayerViewport& viewport) override;
+    };
+    // The one that install puts in place.
+    static ViewportHost& viewportHost();
+};
