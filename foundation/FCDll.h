@@ -29,6 +29,9 @@ public:
     // Unloads the module and empties the name.
     void free();
 
+    // The same object: a list of modules finds each one as itself.
+    bool operator==(const FCDll& other) const { return this == &other; }
+
     pf::HMODULE getModule() const { return module_; }
     const FCString& getName() const { return name_; }
 

@@ -24,6 +24,10 @@ public:
     FCSignature(const FCSignature&) = default;
     FCSignature& operator=(const FCSignature&) = default;
 
+    // The same object: a list of tagged objects finds each one as itself,
+    // whatever names the others carry.
+    bool operator==(const FCSignature& other) const { return this == &other; }
+
     // Shares the other's text.
     virtual void setName(const FCString& name);
     // Re-creates the name from the text (block 256).

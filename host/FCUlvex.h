@@ -112,6 +112,40 @@ public:
     void setCloseQuestion(const char* text);
     const char* getCloseQuestion() const { return closeQuestion_; }
 
+    // ---- The scenario (FCUlvexScenario.cpp) ----
+
+    // Scene functions of a scenario module.
+    using SceneFunction = void (*)(FCScenario*);
+    // The register monitor: the next scene or module changed; the game
+    // ended and forgets the monitor.
+    static constexpr pf::UINT kMonitorDetach = 1862;
+    static constexpr pf::UINT kMonitorNotify = 1871;
+
+    // Host thread: loads the scenario module (the one loaded is freed).
+    // A module that does not load shows a box and raises
+    // CannotLoadException.
+    void load(const char* moduleName);
+    // The scene function of that name in the scenario module; a module
+    // name other than the loaded one's is loaded first. Null for a null
+    // name or a missing function.
+    SceneFunction getSceneFunction(const char* name, const char* moduleName);
+    // Host thread: starts the scenario thread at the entry unless it runs.
+    void startScenario(const char* entryName);
+    // The module's function of that name called with the argument; 0 when
+    // the module or the function is missing.
+    static int callDllFunction(const FCDll& dll, const char* name, int argument);
+    // Sends kMonitorNotify to an attached monitor while a scenario is
+    // monitored.
+    void notifyMonitor();
+    // Sends kMonitorDetach to an attached monitor; with forget, the
+    // monitor is dropped.
+    void sendMonitorDetach(bool forget);
+    const FCString& getEngineModuleName() const { return engineModuleName_; }
+    // Empty: "resident.dll".
+    void setEngineModuleName(const FCString& name) { engineModuleName_ = name; }
+    const FCString& getEntryName() const { return entryName_; }
+    FCDll& getScenarioModule() { return scenarioModule_; }
+
     // ---- Scenario thread ----
 
     // Destroys the named window on the UI thread; the wait's result
@@ -196,6 +230,10 @@ public:
 
 private:
     static pf::DWORD uiThreadProc(void* argument);
+    static pf::DWORD scenarioThreadProc(void* argument);
+    // The scenario thread's work; the exit code (0, or 256 after an
+    // exception).
+    int runScenario();
     static pf::LRESULT topWindowProc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
     // The UI thread's loop and its parts (FCUlvexUiThread.cpp).

@@ -12,7 +12,9 @@ FCViewport::FCViewport(pf::HWND parent, const FCString& name, int x, int y, int 
     makePicture();
 }
 
-FCViewport::~FCViewport() {
+FCViewport::~FCViewport() { clearMagnify(); }
+
+void FCViewport::clearMagnify() {
     FCLock hold(magnifyLock_);
     magnify_.removeAll();
 }

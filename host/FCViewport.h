@@ -44,6 +44,8 @@ public:
     // Redraws every magnify container whose source area meets the
     // rectangle.
     void updateMagnify(const FCRect& rect) override;
+    // Removes every magnify container.
+    void clearMagnify();
     // The picture, for the transitions and the frame player.
     FCVSurface* pictureSurface() override { return &picture_; }
 

@@ -1,0 +1,306 @@
+// FCScenario: the per-run object of a game. The scenario thread creates it
+// with the engine manager as owner, hands it to the engine module's entries
+// and to every scene function, and deletes it when the game ends. It holds
+// the registers, the sound devices (wave, MIDI, CD) with a cache of the
+// files last loaded on each channel, the system-object table, the scenario
+// objects and extra modules, and the names through which scenes chain. It
+// is also the scenario code's way to the engine manager: window requests,
+// popup menus and waits go through it.
+//
+// Threads: the scenario thread owns the object and calls almost everything.
+// The object lock guards the scenario-object list; the sound-cache lock the
+// sound-file map. The registers have no lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "audio/FCCd.h"
+#include "audio/FCMidi.h"
+#include "audio/FCWaveDevice.h"
+#include "foundation/FCCriticalSection.h"
+#include "foundation/FCDll.h"
+#include "foundation/FCIdString.h"
+#include "foundation/FCRandom.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCSignature.h"
+#include "foundation/FCStrReg.h"
+#include "foundation/FCString.h"
+#include "foundation/FCXList.h"
+#include "host/FCReg.h"
+#include "platform/MidiOut.h"
+#include "platform/Types.h"
+#include "platform/WaveOut.h"
+
+class FCUlvex;
+class FCVWin;
+class FCWaveNotify;
+class UxAdvSystem;
+class UxArchiveIdEntry;
+struct FCWaveChannelEffect;
+
+class FCScenario {
+public:
+    static constexpr int kSystemObjects = 64;
+    // The device-choice dialog of the wave device and its controls.
+    static constexpr int kWaveDialog = 910;
+    static constexpr int kWaveDialogList = 943;
+    static constexpr int kWaveDialogText = 944;
+    // The kind of playEngineSound that the layer-drawn widgets use: scaled
+    // by the engine-sound volume and silenced by the mute flag.
+    static constexpr int kWidgetSound = 80;
+    // The player codes of the player operations.
+    static constexpr int kPlayerCd = -12;
+    static constexpr int kPlayerMidi = -11;
+    static constexpr int kPlayerWave = -10;
+
+    // What playEngineSound plays: on a channel, at a volume (0 or less keeps
+    // the channel's), a file (null: the channel's sound as loaded), rewound
+    // when asked, of a kind.
+    struct EngineSound {
+        int channel = 0;
+        int volume = 0;
+        const char* file = nullptr;
+        int rewind = 0;
+        int kind = 0;
+    };
+
+    // The registers are not created yet; the system-object table, the
+    // engine module and the mute flag are cleared.
+    explicit FCScenario(FCUlvex* owner);
+    FCScenario();
+    // Restores the EUDC font when the game set its own, releases everything
+    // (releaseAll), then ends the devices.
+    virtual ~FCScenario();
+
+    FCScenario(const FCScenario&) = delete;
+    FCScenario& operator=(const FCScenario&) = delete;
+
+    // The class name tags the object; the register arrays are created with
+    // their counts (0 or less: not created); with eudcFlag the user's EUDC
+    // font is read from "EUDC\932"; the owner monitors this object. A null
+    // user folder is an empty one.
+    virtual void init(const char* className, int nReg, int nStrReg, int nSysReg, int eudcFlag,
+                      const char* userFolder);
+    // Stores the owner, then init.
+    virtual void attach(FCUlvex* owner, const char* className, int nReg, int nStrReg, int nSysReg, int eudcFlag,
+                        const char* userFolder);
+
+    // ---- Modules and entries ----
+
+    // Loads the engine module into the engine-module holder, when one is
+    // set; whether it is loaded.
+    bool loadEngineModule(const char* fileName);
+    // The engine module's entry called as int entry(FCScenario*, a, b, c,
+    // d); 0 without an owner, an engine module or such an entry. The first
+    // value is wide enough for a text pointer ("INIT_ENTRY" gets one).
+    int callEntry(const char* name, std::intptr_t a, int b, int c, int d);
+    // Loads the module for the call only and calls the function as
+    // int function(FCScenario*); 0 when it is missing.
+    int callModuleFunction(const char* fileName, const char* functionName);
+    // Loads the module and keeps it in the module list; the module (empty
+    // when it did not load), null when it cannot be allocated.
+    FCDll* addModule(const char* fileName);
+    // Frees the first listed module of exactly that file name.
+    void removeModule(const char* fileName);
+    // Re-creates the scene and module names and every string register as
+    // fresh copies, before the scenario module that made them is freed.
+    void detachStrings();
+    // Current names := next names; then the register monitor is told.
+    void updateSceneNames();
+    void clearNextScene();
+
+    // ---- Registers ----
+
+    std::int32_t* setReg(int index, std::int32_t value);
+    void setStrReg(int index, const char* text);
+    FCReg& getReg() { return reg_; }
+    FCStrReg& getStrReg() { return strReg_; }
+    FCReg& getSysReg() { return sysReg_; }
+
+    // ---- Windows through the engine manager ----
+
+    FCVWin* createScreenWindow(const char* name, const char* parentName);
+    // A kind-6 popup (with caption) for kind 6, else kind 8; draggable.
+    FCVWin* createPopupWindow(const char* name, const char* parentName, const FCRect& rect, const char* image,
+                              int extra, int hidden, int kind);
+    FCVWin* createViewportWindow(const char* name, const char* parentName, const FCRect& rect, const char* image,
+                                 int extra, int hidden);
+    FCVWin* createViewport24Window(const char* name, const char* parentName, const FCRect& rect,
+                                   const char* image, int extra, int hidden);
+    FCVWin* createLayerViewportWindow(const char* name, const char* parentName, const FCRect& rect,
+                                      const char* image, int extra, int hidden);
+    // The movie lies at (x, y) inside the window.
+    FCVWin* createAviWindow(const char* name, const char* parentName, const FCRect& rect, const char* movie, int x,
+                            int y);
+    // Destroys the named window on the UI thread; nothing without an owner
+    // or a name. Waits out a window drag first.
+    void destroyWindow(const char* name);
+    // The manager's window of that name; null without an owner or a name.
+    FCVWin* findWindow(const char* name);
+    FCVWin* findScreenWindow(const char* name);
+    FCVWin* findPopupViewport(const char* name);
+    // A viewport (kind 5); for a popup viewport its client viewport.
+    FCVWin* findViewport(const char* name);
+    // Invalidates and updates the whole window: the update's result, 0
+    // without a window.
+    int refreshWindow(const char* name);
+    pf::HWND activateWindow(const char* name);
+    void showWindow(const char* name);
+    void hideWindow(const char* name);
+    void setWindowDragFlag(const char* name);
+    void clearWindowDragFlag(const char* name);
+    void setWindowPolygon(const char* name, const pf::POINT* points, const int* counts, int polygonCount);
+    void clearMagnify(const char* name);
+    // The command chosen from the menu at (x, y) (-1, -1: the pointer) over
+    // the named window; 0 when none or without an owner.
+    int popupMenu(int menuId, int x, int y, const char* ownerName);
+
+    // ---- Sound, music and CD ----
+
+    void loadSoundEx(int channel, const char* file, pf::DWORD flags, int loop, FCWaveNotify* area, int areaValue,
+                     int bufferLength, const FCWaveChannelEffect* effect);
+    void loadSoundNotify(int channel, const char* file, pf::DWORD flags, int loop, FCWaveNotify* area,
+                         int areaValue, int bufferLength, const FCWaveChannelEffect* effect, FCWaveNotify* notify);
+    void loadSoundStream(int channel, const UxArchiveIdEntry& stream, pf::DWORD flags, int loop, FCWaveNotify* area,
+                         int areaValue, int bufferLength, const FCWaveChannelEffect* effect);
+    void loadSoundStreamNotify(int channel, const UxArchiveIdEntry& stream, pf::DWORD flags, int loop,
+                               FCWaveNotify* area, int areaValue, int bufferLength,
+                               const FCWaveChannelEffect* effect, FCWaveNotify* notify);
+    void playSound(int channel, bool rewind);
+    // Waits while the channel plays (see FCWaveDevice::waitPlaying). Raises
+    // ExitScenarioException when a quit request ended the wait.
+    void waitSound(int channel);
+    // Stops the channel (negative: all) and releases its decoder.
+    void stopSound(int channel);
+    void stopAllSounds();
+    // Stops the channel and keeps its decoder.
+    void haltSound(int channel);
+    void setSoundVolume(int channel, int left, int right, int time, bool noWait);
+    void setSoundVolumeNoWait(int channel, int left, int right, int time);
+    void fadeOutSound(int channel, bool stopAfter, int time);
+    void fadeOutSoundNoWait(int channel, int time);
+    void fadeInSound(int channel, int time, bool noWait);
+    void fadeInSoundNoWait(int channel, int time);
+    bool setSoundThreadPriority(int priority);
+    int getSoundThreadPriority() const;
+    void playMidi(const char* file, bool loop);
+    // Counts the disc's tracks when none are counted, then plays.
+    bool playCd(int track, int loop);
+    void startPlayer(int code, int value);
+    void playPlayerFile(int code, const char* file);
+    void playPlayerFade(int code, const char* file, int time);
+    void stopPlayerFade(int code, int time);
+    void stopPlayer(int code);
+    bool isPlayerPlaying(int code);
+    bool getMidiCaps(pf::MIDIOUTCAPSA* caps);
+    bool getWaveCaps(pf::WAVEOUTCAPSA* caps);
+    int playEngineSound(const EngineSound& sound);
+    void clearSoundFileCache();
+    void setEngineSoundScale(int left, int right);
+    void setEngineSoundMute(bool mute) { engineSoundMute_ = mute ? 1 : 0; }
+    bool isEngineSoundMuted() const { return engineSoundMute_ != 0; }
+
+    // ---- Waiting ----
+
+    // Waits that many tenths of a second or for any input (see
+    // FCUlvex::wait); 0 without an owner.
+    int wait(int tenths);
+    // -11: until the MIDI song ends; -10: a box says this wait is gone;
+    // n: n x 100 ms. A quit request raises ExitScenarioException.
+    void waitNotify(int code);
+
+    // ---- EUDC font ----
+
+    // A path of an existing file becomes the EUDC font and the game's; null
+    // puts the user's back (an empty value when it was the game's own).
+    void setEudcFont(const char* path);
+
+    // ---- Releasing ----
+
+    // Stops every sound, the MIDI song and the CD, destroys the popups, the
+    // layer viewports and the viewports of the manager, deletes every
+    // scenario object and empties the next names.
+    void releaseAll();
+
+    // ---- Small helpers ----
+
+    static int getScreenWidth();
+    static int getScreenHeight();
+    // The part of the source after its first n characters (multibyte);
+    // nothing for n of 0 or less or an empty source.
+    static void copyTail(FCString& destination, const char* source, int n);
+
+    // ---- State ----
+
+    FCUlvex* getOwner() const { return owner_; }
+    const FCSignature& getSignature() const { return signature_; }
+    FCWaveDevice& getWaveDevice() { return wave_; }
+    FCMidi& getMidi() { return midi_; }
+    FCCd& getCd() { return cd_; }
+    FCRandom& getRandom() { return random_; }
+    FCCriticalSection& getObjectLock() { return objectLock_; }
+    FCXList<FCSignature>& getObjects() { return objects_; }
+    UxAdvSystem* getSystemObject(int index) const;
+    void setSystemObject(int index, UxAdvSystem* system);
+    FCXList<FCDll>& getModules() { return modules_; }
+    int getEudcFlag() const { return eudcFlag_; }
+    const FCString& getUserEudcFont() const { return userEudcPath_; }
+    const FCString& getGameEudcFont() const { return gameEudcPath_; }
+    FCString& currentScene() { return currentScene_; }
+    FCString& currentModule() { return currentModule_; }
+    FCString& nextScene() { return nextScene_; }
+    FCString& nextModule() { return nextModule_; }
+    FCDll* getEngineModule() const { return engineModule_; }
+    void setEngineModule(FCDll* module) { engineModule_ = module; }
+    const FCString& getUserFolder() const { return userFolder_; }
+    // The file name and volume last loaded on the channel by
+    // playEngineSound; false when there is none.
+    bool getSoundFile(int channel, FCIdString& entry);
+
+private:
+    // Sends a window request of the kind and returns its window.
+    FCVWin* requestWindow(const char* name, int kind, const char* parentName, int visible, const FCRect& rect,
+                          const char* image, int extra, int dragFlag);
+    // The engine manager's quit event; null without an owner.
+    pf::HANDLE quitHandle() const;
+    void throwOnQuit() const;
+    // Sets a channel's volume, scaled for the widget kind.
+    void setEngineVolume(int channel, int volume, int kind);
+    // The EUDC font as the registry names it goes to the renderer.
+    static void enableEudc(bool enable);
+
+    FCUlvex* owner_;
+    FCSignature signature_;
+    FCReg reg_;
+    FCStrReg strReg_;
+    FCWaveDevice wave_;
+    FCMidi midi_;
+    FCCd cd_;
+    FCString userEudcPath_;
+    FCString gameEudcPath_;
+    FCRandom random_;
+    FCCriticalSection objectLock_;
+    FCXList<FCSignature> objects_;
+    FCReg sysReg_;
+    UxAdvSystem* systemObjects_[kSystemObjects] = {};
+    FCXList<FCDll> modules_;
+    int eudcFlag_ = 0;
+    FCString currentScene_;
+    FCString currentModule_;
+    FCString nextScene_;
+    FCString nextModule_;
+    FCDll* engineModule_ = nullptr;
+    FCString userFolder_;
+    FCCriticalSection soundCacheLock_;
+    std::map<int, FCIdString> soundFiles_;
+    int engineSoundScaleLeft_ = 256;
+    int engineSoundScaleRight_ = 256;
+    int engineSoundMute_ = 0;
+};
+
+// The scenario object of the running game, as the engine module's start
+// stored it; null until then. The scenario-side wrappers find their windows
+// through it.
+extern FCScenario* currentScenario;
+void setCurrentScenario(FCScenario* scenario);
