@@ -21,12 +21,14 @@
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/FCXList.h"
 #include "surface/FCVSurface.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/scobjPalette.h"
 
 class FCLayerViewport;
+class LayerAnimationArea;
 
 class FCLayerSurface : public SurfaceServices::LayerOwner {
 public:
@@ -42,6 +44,30 @@ public:
     static constexpr unsigned kTagged = 0x200000;
     static constexpr unsigned kForcedInvisible = 0x400000;
     static constexpr unsigned kHighQualityScaling = 0x800000;
+
+    // Scroll mode bits.
+    static constexpr int kScrollWrapX = 0x1;
+    static constexpr int kScrollWrapY = 0x2;
+    static constexpr int kScrollBounceX = 0x4;
+    static constexpr int kScrollBounceY = 0x8;
+    static constexpr int kScrollJumpBack = 0x10;
+
+    // Flags of getRect.
+    static constexpr int kRectScreen = 0x1;
+    static constexpr int kRectSource = 0x2;
+    static constexpr int kRectOverlays = 0x100;
+    static constexpr int kRectAnimations = 0x200;
+    static constexpr int kRectFull = kRectScreen | kRectOverlays | kRectAnimations;
+    static constexpr unsigned kAllLinks = 0xFFFF;
+
+    // Flags of draw: draw a hidden layer that has kDrawOnceHidden, and
+    // clear that flag after the draw.
+    static constexpr int kDrawHiddenOnce = 0x1;
+    static constexpr int kClearDrawOnce = 0x2;
+
+    // Blur flags.
+    static constexpr int kBlurRun = 0x1;
+    static constexpr int kBlurOverBase = 0x100;
 
     // Unattached (no owner, index −1), hidden, level 16, brightness 100,
     // priority 0, no transparent colour, every rectangle empty.
@@ -182,6 +208,70 @@ public:
     // Records the rectangles of a full draw of a scaled layer.
     void recordLastRects();
 
+    // ---- Scroll, animation areas and drawing ----
+
+    // Only when not scrolling: the start is the source rectangle's origin,
+    // the interval stored, the counter 0, the scroll active. Steps and mode
+    // are set first (setScrollSteps).
+    void startAutoScroll(int interval);
+    // When scrolling: inactive, steps, mode, interval and counter 0.
+    void stopAutoScroll();
+    void setScrollSteps(int stepX, int stepY, int mode);
+    bool isScrolling() const { return scrollActive_ != 0; }
+    // Wrap-around drawing: scrolling with kScrollWrapX or kScrollWrapY.
+    bool isWrapScrolling() const;
+    // One work tick of the automatic scroll: every interval ticks the
+    // source rectangle moves by the steps; it bounces, wraps, jumps back or
+    // stops at the ends as the mode says, and the screen rectangle becomes
+    // dirty in the viewport unless the scroll stopped.
+    void tick(FCLayerViewport& viewport);
+
+    // The area draws into the picture (an 8-bit one only); with backupFirst
+    // it saves the pixels under it first. Appended, not owned.
+    void addAnimationArea(LayerAnimationArea* area, bool backupFirst);
+    // Unlisted (not deleted); the last one clears the flag.
+    void removeAnimationArea(LayerAnimationArea* area);
+    bool hasAnimationAreas() const { return hasAnimationAreas_ != 0; }
+    int getAnimationAreaCount() const { return animationAreas_.getCount(); }
+    // One work tick after the tick: each area is polled in list order; its
+    // changed part of the picture becomes dirty in the viewport. An area
+    // that has ended posts WM_LBUTTONDOWN (−2, layer index) to the
+    // viewport's window and is unlisted after the walk.
+    void update(FCLayerViewport& viewport);
+
+    // The layer's area in viewport coordinates, extended into rect:
+    // kRectSource gives the source rectangle alone; kRectScreen starts from
+    // the screen rectangle (else rect is extended as it stands);
+    // kRectOverlays and kRectAnimations unite the shown overlays and the
+    // animations, and the linked layers whose link bits meet the mask are
+    // united in.
+    void getRect(FCRect& rect, int flags, unsigned linkMask);
+    // (Visible, or kDrawHiddenOnce with the layer's kDrawOnceHidden) and
+    // something to show: a level above 0, overlays or a mask.
+    bool isDrawable(int drawFlags) const;
+    // Draws the layer's part of the dirty rectangle (viewport coordinates)
+    // into dest; true when something was drawn. A wrap-scrolling layer is
+    // drawn in up to four tiles that continue the view across its edges.
+    bool draw(FCVSurface24& dest, const FCRect& dirty, int drawFlags);
+    // One drawing pass clipped to area: overlays below, the picture from
+    // (sx, sy) to the part's origin (when hasPart), overlays above.
+    bool drawPart(FCVSurface24& dest, const FCRect& area, bool hasPart, const FCRect& part, int sx, int sy,
+                  int level, int colour);
+    // One tile of the wrap-around drawing at (x, y) from the picture point
+    // (sx, sy); nothing without a mask at level 0.
+    bool drawPiece(FCVSurface24& dest, int x, int y, int sx, int sy, int w, int h, int level, int colour);
+
+    // The blurred copy that is drawn instead of the picture: radius 0 or
+    // less removes it; kBlurOverBase lays the picture over the owner's base
+    // picture first; kBlurRun blurs the copy and its alpha.
+    void setBlur(int flags, int radius);
+    void removeBlur();
+    UxLayerSurface* getBlurCopy() const { return blurCopy_.get(); }
+    int getBlurFlags() const { return blurFlags_; }
+    int getBlurRadius() const { return blurRadius_; }
+    // The owner's proxy mask of the layer's proxy slot, or null.
+    FCVSurface* proxySurface() const;
+
     // ---- State ----
 
     // The level 0 (invisible) .. 16 (opaque); the viewport clamps it first.
@@ -218,6 +308,12 @@ private:
     // and the transparent colour −1 taken from its corner.
     void finishCreate(int viewWidth, int viewHeight, int x, int y, int transparentColour, int level);
     void stretchSourceOver(bool highQuality);
+    // Moves one axis of a scroll step; true when it left its range.
+    static bool stepAxis(int& position, int& step, int maximum, int size, bool bounce, bool wrap);
+    bool drawWrapped(FCVSurface24& dest, FCRect part);
+    // The picture through the mask, the proxy or plainly.
+    void blendPicture(UxLayerSurface& src, FCVSurface24& dest, int dx, int dy, int sx, int sy, int w, int h,
+                      int level, int colour);
 
     FCLayerViewport* owner_ = nullptr;
     int index_ = -1;
@@ -242,6 +338,7 @@ private:
     int scrollInterval_ = 0;
     int scrollCounter_ = 0;
     int hasAnimationAreas_ = 0;
+    FCXList<LayerAnimationArea> animationAreas_;
     int inputDisableCount_ = 0;
     FCCriticalSection layerLock_;
     int itemsOnly_ = 0;

@@ -268,6 +268,13 @@ std::int32_t FCLayerViewport::getExtensionArg(int slot) const {
     return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
 }
 
+FCVSurface* FCLayerViewport::getProxySurface(int slot) const {
+    // The proxy masks come with the clippers; until one is made there is
+    // none to draw through.
+    (void)slot;
+    return nullptr;
+}
+
 FCLayerViewportClipper* FCLayerViewport::getClipper(int slot) const {
     return slot >= 0 && slot < kClipperCount ? clippers_[slot] : nullptr;
 }

@@ -129,6 +129,12 @@ public:
     bool isLayerInUse(int index) const;
     // The layer slot, or null outside 0..223.
     FCLayerSurface* getLayer(int index);
+    // The client size the layers are drawn into: the back surface's.
+    int getClientWidth() const { return surface_.getWidth(); }
+    int getClientHeight() const { return surface_.getHeight(); }
+    // The 8-bit proxy mask of slot 0..7 that layers may be drawn through;
+    // null while the viewport has none.
+    FCVSurface* getProxySurface(int slot) const;
 
     // The extension procedures called at each work tick; slots 0..3, others
     // do nothing.
