@@ -73,6 +73,7 @@ void FCLayerSurface::releaseParts() {
     // Animations, links, overlays, select items and the hit map join here
     // in this order as the layer gains them.
     proxyIndex_ = -1;
+    overlays_.clear();
     blurCopy_.reset();
     blurFlags_ = -1;
     blurRadius_ = 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
@@ -26,6 +27,7 @@
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/scobjPalette.h"
+#include "viewport/FCOverlayLayers.h"
 
 class FCLayerViewport;
 class LayerAnimationArea;
@@ -272,6 +274,24 @@ public:
     // The owner's proxy mask of the layer's proxy slot, or null.
     FCVSurface* proxySurface() const;
 
+    // The rectangles a frame's animation steps changed, each once.
+    struct RectLess {
+        bool operator()(const FCRect& a, const FCRect& b) const;
+    };
+    using RectOrder = std::set<FCRect, RectLess>;
+    // Steps the layer's timed animations to now, their changed areas into
+    // the frame's set; true when one changed. A layer without animations
+    // answers false.
+    bool stepAnimations(pf::DWORD now, RectOrder& changed);
+
+    // ---- Overlays ----
+
+    FCOverlayLayers& getOverlays() { return overlays_; }
+    // A blank full-colour overlay of the owner's client size at the layer's
+    // screen origin, into which the owner renders its layers
+    // (FCLayerViewport::snapshot (picture, count, flags)).
+    void snapshotToOverlay(int id, int order, int count, int flags);
+
     // ---- State ----
 
     // The level 0 (invisible) .. 16 (opaque); the viewport clamps it first.
@@ -353,4 +373,5 @@ private:
     FCRect lastScreen_;
     std::unique_ptr<FCVSurface> mask_;
     int proxyIndex_ = -1;
+    FCOverlayLayers overlays_;
 };

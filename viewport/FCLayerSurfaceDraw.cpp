@@ -146,14 +146,16 @@ void FCLayerSurface::getRect(FCRect& rect, int flags, unsigned linkMask) {
         return;
     }
     if ((flags & kRectScreen) != 0) rect = screen_;
-    // Overlays, animations and linked layers unite in here as the layer
-    // gains them.
+    if ((flags & kRectOverlays) != 0 && !overlays_.isEmpty()) {
+        overlays_.uniteOverlayRects(rect, screen_.getLeft(), screen_.getTop());
+    }
+    // Animations and linked layers unite in here as the layer gains them.
     (void)linkMask;
 }
 
 bool FCLayerSurface::isDrawable(int drawFlags) const {
     const bool shown = visible_ != 0 || ((drawFlags & kDrawHiddenOnce) != 0 && (flags_ & kDrawOnceHidden) != 0);
-    return shown && (level_ > 0 || mask_ != nullptr);
+    return shown && (level_ > 0 || !overlays_.isEmpty() || mask_ != nullptr);
 }
 
 FCVSurface* FCLayerSurface::proxySurface() const {
@@ -254,15 +256,24 @@ void FCLayerSurface::blendPicture(UxLayerSurface& src, FCVSurface24& dest, int d
 
 bool FCLayerSurface::drawPart(FCVSurface24& dest, const FCRect& area, bool hasPart, const FCRect& part, int sx,
                               int sy, int level, int colour) {
-    (void)area;
     UxLayerSurface& src = blurCopy_ != nullptr ? *blurCopy_ : surface_;
+    FCVSurface* proxy = proxySurface();
     bool drawn = false;
+    if (overlays_.hasBelow() &&
+        overlays_.drawBelow(dest, screen_.getLeft(), screen_.getTop(), level, &area, nullptr, mask_.get(), proxy)) {
+        drawn = true;
+    }
     if (hasPart) {
         blendPicture(src, dest, part.getLeft(), part.getTop(), sx, sy, part.getWidth(), part.getHeight(), level,
                      colour);
         drawn = true;
-        if (proxySurface() == nullptr) recordLastRects();
+        if (proxy == nullptr) recordLastRects();
     }
+    if (overlays_.hasAbove() &&
+        overlays_.drawAbove(dest, screen_.getLeft(), screen_.getTop(), level, &area, nullptr, mask_.get(), proxy)) {
+        drawn = true;
+    }
+    // The layer's timed animations draw here once it has any.
     return drawn;
 }
 
@@ -270,8 +281,39 @@ bool FCLayerSurface::drawPiece(FCVSurface24& dest, int x, int y, int sx, int sy,
                                int colour) {
     if (mask_ == nullptr && level <= 0) return false;
     UxLayerSurface& src = blurCopy_ != nullptr ? *blurCopy_ : surface_;
+    FCVSurface* proxy = proxySurface();
+    const FCRect tile(x, y, x + w, y + h);
+    bool drawn = overlays_.hasBelow() && overlays_.drawBelow(dest, screen_.getLeft(), screen_.getTop(), level,
+                                                              &tile, nullptr, mask_.get(), proxy);
     blendPicture(src, dest, x, y, sx, sy, w, h, level, colour);
-    return true;
+    drawn = true;
+    if (overlays_.hasAbove()) {
+        overlays_.drawAbove(dest, screen_.getLeft(), screen_.getTop(), level, &tile, nullptr, mask_.get(), proxy);
+    }
+    return drawn;
+}
+
+bool FCLayerSurface::RectLess::operator()(const FCRect& a, const FCRect& b) const {
+    if (a.getLeft() != b.getLeft()) return a.getLeft() < b.getLeft();
+    if (a.getTop() != b.getTop()) return a.getTop() < b.getTop();
+    if (a.getRight() != b.getRight()) return a.getRight() < b.getRight();
+    return a.getBottom() < b.getBottom();
+}
+
+bool FCLayerSurface::stepAnimations(pf::DWORD now, RectOrder& changed) {
+    // The layer's timed animations step here once it has any.
+    (void)now;
+    (void)changed;
+    return false;
+}
+
+void FCLayerSurface::snapshotToOverlay(int id, int order, int count, int flags) {
+    if (owner_ == nullptr) return;
+    const int w = owner_->getClientWidth();
+    const int h = owner_->getClientHeight();
+    overlays_.createBlankOverlay(id, order, FCOverlayLayers::kFullColour, screen_.getLeft(), screen_.getTop(), w, h,
+                                 0, 0, w, h, 0, 0, w, h);
+    if (FCVSurface24* picture = overlays_.overlayPicture24(id)) owner_->snapshot(*picture, count, flags);
 }
 
 void FCLayerSurface::setBlur(int flags, int radius) {

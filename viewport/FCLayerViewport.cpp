@@ -1,5 +1,6 @@
 #include "viewport/FCLayerViewport.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/Diagnostic.h"
@@ -39,7 +40,7 @@ FCLayerViewport::~FCLayerViewport() {
         FCLock hold(viewportLock_);
         for (int i = 0; i < kLayerCount; ++i) {
             if (!isLayerInUse(i)) continue;
-            priorityList_.remove(&layers_[i], 0);
+            removeFromPriorityList(layers_[i]);
             layers_[i].free();
             layerInUse_.reset(static_cast<pf::DWORD>(i));
         }
@@ -86,6 +87,7 @@ const char* FCLayerViewport::className() { return "FCLayerViewport"; }
 const char* FCLayerViewport::windowTitle() { return "FCLayerViewport"; }
 
 void FCLayerViewport::reset(FCScenario* scenario) {
+    if (!paintIdle_.isValid()) paintIdle_.create(true, true);
     scenario_ = scenario;
     viewClip_.setEmpty();
     dropPoint_ = FCPoint(kUnsetDropPoint, kUnsetDropPoint);
@@ -134,6 +136,74 @@ void FCLayerViewport::invalidateRect(const FCRect& rect) {
     if (rect.getRight() <= rect.getLeft() || rect.getBottom() <= rect.getTop()) return;
     FCLock hold(viewportLock_);
     dirtyRects_.add(rect);
+}
+
+void FCLayerViewport::updateLayer(int index, unsigned linkMask) {
+    if (index == -1) {
+        if (getHwnd() != nullptr) redraw(nullptr, false);
+        return;
+    }
+    if (index < 0 || index >= kLayerCount) return;
+    FCLock hold(viewportLock_);
+    FCRect rect;
+    layers_[index].getRect(rect, FCLayerSurface::kRectScreen | FCLayerSurface::kRectOverlays, linkMask);
+    invalidateRect(rect);
+}
+
+void FCLayerViewport::createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth,
+                                  int surfaceHeight, int x, int y, int shownWidth, int shownHeight, int sourceX,
+                                  int sourceY, int transparentColour, int level, int priority, int flags) {
+    if (index < 0 || index >= kLayerCount) return;
+    FCLock hold(viewportLock_);
+    if ((flags & 0x20) != 0) x = (getClientWidth() - width) / 2;
+    if ((flags & 0x40) != 0) y = (getClientHeight() - height) / 2;
+    releaseLayer(index, false);
+    FCLayerSurface& layer = layers_[index];
+    layer.create((flags & 0x80) != 0 ? UxLayerSurface::k32Bit : UxLayerSurface::k8Bit, width, height, viewX, viewY,
+                 surfaceWidth, surfaceHeight, transparentColour, level, (flags & 0x1) != 0);
+    layer.attach(this, index, priority < 0 ? index : priority, x, y, shownWidth, shownHeight, sourceX, sourceY);
+    priorityList_.append(&layer, 0);
+    layerInUse_.set(static_cast<pf::DWORD>(index));
+    // Clippers, once the viewport has any, take the layer here unless flag
+    // 0x2 keeps it out.
+}
+
+void FCLayerViewport::releaseLayer(int index, bool present) {
+    FCLock hold(viewportLock_);
+    if (!isLayerInUse(index)) return;
+    FCLayerSurface& layer = layers_[index];
+    FCRect rect;
+    layer.getRect(rect, FCLayerSurface::kRectFull, FCLayerSurface::kAllLinks);
+    const bool wasVisible = layer.isVisible();
+    removeFromPriorityList(layer);
+    layer.free();
+    if (wasVisible) invalidate(rect, present);
+    layerInUse_.reset(static_cast<pf::DWORD>(index));
+}
+
+void FCLayerViewport::removeFromPriorityList(FCLayerSurface& layer) {
+    // Walked, not searched by priority, so a layer is found whatever its
+    // priority became.
+    auto* node = priorityList_.getFirstNode();
+    for (int i = 0; i < priorityList_.getCount(); ++i, node = node->getNext()) {
+        if (node->getElement() == &layer) {
+            priorityList_.unlink(node, 1);
+            return;
+        }
+    }
+}
+
+void FCLayerViewport::setLayerAlpha(int index, int level) {
+    if (!isLayerInUse(index)) return;
+    layers_[index].setAlpha(std::clamp(level, 0, FCLayerSurface::kOpaqueLevel));
+}
+
+void FCLayerViewport::attachProxy(FCProxyLayerViewport* proxy) {
+    FCLock hold(viewportLock_);
+    PaintPause quiet(*this);
+    if (proxy_ != proxy) delete proxy_;
+    proxy_ = proxy;
+    scaledSurface_.reset();
 }
 
 void FCLayerViewport::redrawLayerArea(int index, int /*flags*/) {
@@ -223,6 +293,7 @@ void FCLayerViewport::onNotify(int id) {
 void FCLayerViewport::setBackSurfaceSize(int width, int height) {
     FCLock hold(viewportLock_);
     if (surface_.getWidth() == width && surface_.getHeight() == height) return;
+    PaintPause quiet(*this);
     surface_.create(width, height);
     dirtyRects_.setLimit(FCRect(0, 0, width, height));
 }
@@ -248,13 +319,24 @@ FCLayerSurface* FCLayerViewport::getLayer(int index) {
     return &layers_[index];
 }
 
-void FCLayerViewport::setExtensionProc(int slot, ExtensionProc procedure) {
+void FCLayerViewport::setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument) {
     if (slot < 0 || slot >= kExtensionCount) return;
     FCLock hold(viewportLock_);
     extensionProcs_[slot] = procedure;
+    extensionArgs_[slot] = argument;
 }
 
-void FCLayerViewport::setExtensionArg(int slot, std::int32_t argument) {
+void FCLayerViewport::clearExtensionProc(int slot) { setExtensionProc(slot, nullptr, 0); }
+
+bool FCLayerViewport::hasExtensionProcs() {
+    FCLock hold(viewportLock_);
+    for (ExtensionProc procedure : extensionProcs_) {
+        if (procedure != nullptr) return true;
+    }
+    return false;
+}
+
+void FCLayerViewport::setExtensionArg(int slot, std::uintptr_t argument) {
     if (slot < 0 || slot >= kExtensionCount) return;
     FCLock hold(viewportLock_);
     extensionArgs_[slot] = argument;
@@ -264,7 +346,7 @@ FCLayerViewport::ExtensionProc FCLayerViewport::getExtensionProc(int slot) const
     return slot >= 0 && slot < kExtensionCount ? extensionProcs_[slot] : nullptr;
 }
 
-std::int32_t FCLayerViewport::getExtensionArg(int slot) const {
+std::uintptr_t FCLayerViewport::getExtensionArg(int slot) const {
     return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "audio/FCWaveNotify.h"
@@ -44,8 +45,34 @@ public:
     static constexpr std::int32_t kSoundEnded = 0x10000;
 
     // A procedure called at each work tick with the viewport and its
-    // argument.
-    using ExtensionProc = void (*)(FCLayerViewport* viewport, std::int32_t argument);
+    // argument (wide enough to carry a pointer); its result is ignored.
+    using ExtensionProc = std::uint32_t (*)(FCLayerViewport* viewport, std::uintptr_t argument);
+
+    // renderPause: run, compose only, hold.
+    static constexpr std::int32_t kRenderRun = 0;
+    static constexpr std::int32_t kRenderComposeOnly = 1;
+    static constexpr std::int32_t kRenderHold = 2;
+
+    // Flags of renderLayers.
+    static constexpr int kRenderBase = 0x1;
+    static constexpr int kRenderMode3 = 0x2;
+    static constexpr int kRenderResample = 0x8000;
+    // Flags of snapshot: AND 3 selects 1 the layers below the index, 2 those
+    // above it; 0x4 includes the index, 0x8 the base picture.
+    static constexpr int kSnapshotBelow = 0x1;
+    static constexpr int kSnapshotAbove = 0x2;
+    static constexpr int kSnapshotInclusive = 0x4;
+    static constexpr int kSnapshotBase = 0x8;
+
+    // screenMode: the software scalings and the renderer's two modes.
+    static constexpr std::int32_t kScreenModeStretch = 17;
+    static constexpr std::int32_t kScreenModeResample = 18;
+    static constexpr std::int32_t kScreenModeDirect3D = 0x20;
+    static constexpr std::int32_t kScreenModeDirect3DLast = 0x40;
+    // displayOptions: rounded mapping of partial repaints; the whole back
+    // surface is presented.
+    static constexpr std::int32_t kRoundedMapping = 0x1;
+    static constexpr std::int32_t kWholeSurface = 0x1000000;
 
     // No window, no parent, no name, no back surface.
     FCLayerViewport();
@@ -81,6 +108,15 @@ public:
     // Marks the shown area of a layer in use dirty; other indexes do
     // nothing.
     void redrawLayerArea(int index, int flags);
+    // Index −1: (x, y, width, height) in client coordinates; 0..223: the
+    // rectangle relative to that layer's screen rectangle (in use or not);
+    // others nothing.
+    void invalidateArea(int index, int x, int y, int width, int height);
+    // Marks the rectangle dirty and composes at once on the calling thread.
+    void invalidate(const FCRect& rect, bool present);
+    // Index −1 redraws the whole window; otherwise the layer's rectangle
+    // with the links in the mask becomes dirty (nothing is composed).
+    void updateLayer(int index, unsigned linkMask);
     // The dirty rectangles in the order they were added.
     std::vector<FCRect> getDirtyRects();
     // Forgets every dirty rectangle (after a composition has drawn them).
@@ -107,6 +143,96 @@ public:
     const FCRect& getBaseOffset() const { return baseOffset_; }
     bool isBaseShown() const { return showBase_; }
     void setBaseShown(bool shown) { showBase_ = shown; }
+
+    // ---- Layers ----
+
+    // A layer made in the slot (released first): a view of width × height
+    // with a picture of surfaceWidth × surfaceHeight at (viewX, viewY),
+    // shown at (x, y) with shownWidth × shownHeight from (sourceX, sourceY).
+    // Flags: 0x80 full colour (else 8-bit), 0x1 items only, 0x20 and 0x40
+    // centre x and y in the client area. A priority below 0 is the index.
+    void createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth, int surfaceHeight,
+                     int x, int y, int shownWidth, int shownHeight, int sourceX, int sourceY, int transparentColour,
+                     int level, int priority, int flags);
+    // Frees the slot; a visible layer's area is composed (and presented).
+    void releaseLayer(int index, bool present);
+    // The level clamped to 0..16; nothing is redrawn.
+    void setLayerAlpha(int index, int level);
+
+    // ---- Render thread ----
+
+    // Starts the render thread unless it runs (its interval starts at 50
+    // ms whatever is asked).
+    void start(int interval);
+    // start when an extension slot is set or a layer scrolls or has
+    // animation areas.
+    void startIfNeeded(int interval);
+    // Ends the render thread when nothing keeps it busy.
+    void stopIfIdle();
+    // Asks the render thread to end and waits for it.
+    void stopRenderThread();
+    bool isRenderThreadRunning() const;
+    // Returns once the asynchronous layer fade has ended.
+    void waitRenderIdle();
+    // Compose only, or with hold nothing but the pacing.
+    void pause(bool hold);
+    void restart();
+    bool hasExtensionProcs();
+    void clearExtensionProc(int slot);
+    // Fades the layer from one level to another by step every ticksPerStep
+    // work ticks on the render thread.
+    int fadeLayerAsync(int index, int from, int to, int step, int ticksPerStep);
+
+    // ---- Compose and presentation ----
+
+    // Draws the dirty rectangles into the back surface and, with present,
+    // shows them; the set is emptied. Nothing while updates are held.
+    void compose(bool present);
+    // The index of the visible opaque layer highest in priority that covers
+    // the whole view, −1 for none.
+    int findCoveringLayer(bool recompute);
+    // Shows (x, y, width, height) of the view scaled to the whole of it; a
+    // negative size is the client's, a size of 0 or the client rectangle
+    // switches the clip off.
+    void setViewClip(int x, int y, int width, int height, int redrawNow);
+    bool getViewClip(FCRect* rect);
+    void setClipLayerLimit(int limit) { clipLayerLimit_ = limit; }
+    void setClipScaling(int scaling) { clipScaling_ = scaling; }
+    // The back surface to the window: plainly, scaled onto the attached
+    // display window, or through the host's renderer.
+    void paint(pf::PAINTSTRUCT& ps) override;
+    void ensureScaledSurface(FCRect* rect);
+    void scaleRectToDisplay(FCRect& rect, bool clip);
+    void mapRectToDisplay(FCRect& source, FCRect& display);
+    int getDisplayWidth();
+    int getDisplayHeight();
+    // Attaches the display window the viewport is shown through (owned),
+    // null none.
+    void attachProxy(FCProxyLayerViewport* proxy);
+    void setScreenMode(std::int32_t mode) { screenMode_ = mode; }
+    std::int32_t getScreenMode() const { return screenMode_; }
+    std::int32_t getDisplayOptions() const { return displayOptions_; }
+    void setDisplayOptions(std::int32_t options) { displayOptions_ = options; }
+    bool isDirect3DMode() const { return (screenMode_ & 0x60) != 0; }
+
+    // ---- Rendering into other surfaces ----
+
+    void renderLayers(FCVSurface24& target, const std::vector<FCLayerSurface*>* list, int flags);
+    void snapshot(FCVSurface24& target, int index, int flags);
+    void renderLayerList(FCVSurface24& target, const int* indexes, int count);
+    // The indexes end at the first one out of range or not in use.
+    void renderLayersIntoBase(const int* indexes);
+    // Into the base picture (−1) or a full-colour layer: the layers of the
+    // inclusive ranges (−1 the base picture), at (x, y, width, height) of
+    // the view.
+    void renderLayersInto(int targetIndex, const std::vector<std::pair<int, int>>& ranges, int x, int y, int width,
+                          int height);
+    void renderLayersInto(int targetIndex, const std::vector<int>& indexes);
+
+    // The developer overlay that shows the updated regions.
+    void createUpdateOverlay();
+    void releaseUpdateOverlay();
+    bool hasUpdateOverlay() const { return updateOverlay_[0] != nullptr; }
 
     // ---- Sound notice ----
 
@@ -138,10 +264,10 @@ public:
 
     // The extension procedures called at each work tick; slots 0..3, others
     // do nothing.
-    void setExtensionProc(int slot, ExtensionProc procedure);
-    void setExtensionArg(int slot, std::int32_t argument);
+    void setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument);
+    void setExtensionArg(int slot, std::uintptr_t argument);
     ExtensionProc getExtensionProc(int slot) const;
-    std::int32_t getExtensionArg(int slot) const;
+    std::uintptr_t getExtensionArg(int slot) const;
 
     // ---- State shared with the threads ----
 
@@ -175,10 +301,49 @@ public:
     bool isJoystickWaitEnabled() const { return joystickWaitEnabled_; }
 
 private:
+    // Holds painting back while what it reads changes: a running paint ends
+    // first (waited for on an event). Taken under the viewport lock.
+    class PaintPause {
+    public:
+        explicit PaintPause(FCLayerViewport& viewport);
+        ~PaintPause();
+        PaintPause(const PaintPause&) = delete;
+        PaintPause& operator=(const PaintPause&) = delete;
+
+    private:
+        FCLayerViewport& viewport_;
+        bool before_;
+    };
+
+    struct LayerFade {
+        std::int32_t layer, from, to, step, ticksPerStep, ticksLeft, current;
+    };
+
     // Joins a thread of this viewport while serving the messages sent to
     // this thread meanwhile (a render thread presenting through
     // UpdateWindow waits for the paint).
     static void joinServingSentMessages(FCThread& thread);
+    static pf::DWORD renderMain(void* argument);
+    void renderLoop();
+    void workTick();
+    bool hasMovingLayer();
+    void removeFromPriorityList(FCLayerSurface& layer);
+    static std::uint32_t fadeStep(FCLayerViewport* viewport, std::uintptr_t argument);
+    static bool isCovering(FCLayerSurface& layer, const FCRect& client);
+    void drawBaseInto(FCVSurface24& target, const FCRect& dirty);
+    void drawLayersInto(FCVSurface24& target, const FCRect& dirty, int covering, int fromIndex, int belowIndex);
+    void composeClipped(int covering);
+    void scaleClip();
+    void copyBaseShown(FCVSurface24& target);
+    void drawListInto(FCVSurface24& target, const std::vector<FCLayerSurface*>& list, int fromIndex,
+                      int belowIndex, int drawFlags);
+    std::vector<FCLayerSurface*> layersInPriority(const std::vector<int>& indexes);
+    FCVSurface24* renderTarget(int targetIndex);
+    void renderIndexesInto(int targetIndex, const std::vector<int>& indexes, bool direct, int x, int y, int width,
+                           int height);
+    pf::SIZE proxyClientSize() const;
+    void paintDisplay(const FCRect& area);
+    void updateUpdateOverlay();
     void stopThreads();
     void placeBase(FCVSurface24* picture, int x, int y, int shownWidth, int shownHeight);
 
@@ -207,9 +372,9 @@ private:
     std::atomic<bool> renderStop_{false};
     std::atomic<std::int32_t> renderPause_{0};
     ExtensionProc extensionProcs_[kExtensionCount] = {};
-    std::int32_t extensionArgs_[kExtensionCount] = {};
+    std::uintptr_t extensionArgs_[kExtensionCount] = {};
     // Layer, from, to, step, ticks per step, ticks left, current level.
-    std::int32_t layerFade_[7] = {};
+    LayerFade layerFade_ = {};
     std::unique_ptr<FCVSurface> transitionPattern_;
     FCRect transitionRect_;
     std::int32_t transitionSourceX_ = 0;
@@ -261,6 +426,8 @@ private:
     FCProxyLayerViewport* proxy_ = nullptr;
     std::atomic<bool> paintSuspended_{false};
     std::atomic<bool> painting_{false};
+    // Set while no paint runs.
+    FCEvent paintIdle_;
     std::int32_t targetMonitor_ = 0;
     std::int32_t screenMode_ = 0;
     std::int32_t displayOptions_ = 0;

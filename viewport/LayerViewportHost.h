@@ -8,6 +8,8 @@
 #include "platform/Types.h"
 
 class FCLayerViewport;
+class FCRect;
+class FCVSurface24;
 
 class LayerViewportHost {
 public:
@@ -18,6 +20,16 @@ public:
     virtual void chooseRenderer(FCLayerViewport& viewport, const int* codes) = 0;
     // Closes the viewport's joystick device.
     virtual void closeJoystick(FCLayerViewport& viewport) = 0;
+    // Presents the back surface through the viewport's renderer (the
+    // Direct3D screen modes): the rectangle, or all of it for null; last is
+    // 1 for the mode that presents at once. Without a renderer nothing is
+    // shown.
+    virtual void present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) {
+        (void)viewport;
+        (void)back;
+        (void)rect;
+        (void)last;
+    }
 
     // The engine manager of the viewport's run, as the viewport's input
     // wait uses it. Without a manager: no quit event, no input event (null)

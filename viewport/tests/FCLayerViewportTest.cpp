@@ -129,9 +129,10 @@ TEST(FCLayerViewport, TheSoundNoticeMarksTheAwaitedSoundOrQueuesAClick) {
     }
 }
 
-void countTicks(FCLayerViewport* viewport, std::int32_t argument) {
+std::uint32_t countTicks(FCLayerViewport* viewport, std::uintptr_t argument) {
     (void)viewport;
     (void)argument;
+    return 0;
 }
 
 TEST(FCLayerViewport, SmallOperations) {
@@ -142,9 +143,9 @@ TEST(FCLayerViewport, SmallOperations) {
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
 
-    viewport.setExtensionProc(2, countTicks);
+    viewport.setExtensionProc(2, countTicks, 5);
     viewport.setExtensionArg(2, 77);
-    viewport.setExtensionProc(4, countTicks);
+    viewport.setExtensionProc(4, countTicks, 0);
     EXPECT_EQ(viewport.getExtensionProc(2), &countTicks);
     EXPECT_EQ(viewport.getExtensionArg(2), 77);
     EXPECT_EQ(viewport.getExtensionProc(4), nullptr);

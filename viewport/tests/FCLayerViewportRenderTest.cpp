@@ -1,0 +1,217 @@
+// The render thread: its frame pacing on the fake clock, the pause states,
+// starting and stopping with the work, the asynchronous layer fade, and a
+// viewport destroyed while its render thread presents.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "foundation/FCLock.h"
+#include "platform/Clock.h"
+#include "platform/Kernel.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowMessages.h"
+#include "platform/testing/TestWindow.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The fake clock for one test.
+struct FakeClock {
+    FakeClock() { pf::installFakeClock(1000); }
+    ~FakeClock() { pf::removeFakeClock(); }
+};
+
+// Slot 0 of a viewport's render thread: records when each work tick
+// began, spends the work time the script gives, and ends the thread after
+// so many ticks.
+struct Pacing {
+    std::vector<pf::DWORD> starts;
+    std::vector<pf::DWORD> work;  // per tick; the last value repeats
+    std::size_t ticks = 0;
+
+    static std::uint32_t tick(FCLayerViewport* viewport, std::uintptr_t argument) {
+        auto* self = reinterpret_cast<Pacing*>(argument);
+        const std::size_t n = self->starts.size();
+        self->starts.push_back(pf::timeGetTime());
+        pf::advanceFakeClock(self->work[std::min(n, self->work.size() - 1)]);
+        if (self->starts.size() >= self->ticks) viewport->renderStop().store(true);
+        return 0;
+    }
+
+    // The periods between the starts of consecutive work ticks.
+    std::vector<pf::DWORD> periods(FCLayerViewport& viewport) {
+        viewport.setExtensionProc(0, tick, reinterpret_cast<std::uintptr_t>(this));
+        viewport.start(100);
+        viewport.getRenderThread().wait(pf::INFINITE);
+        std::vector<pf::DWORD> out;
+        for (std::size_t i = 1; i < starts.size(); ++i) out.push_back(starts[i] - starts[i - 1]);
+        return out;
+    }
+};
+
+std::vector<pf::DWORD> repeated(std::size_t count, pf::DWORD value) { return std::vector<pf::DWORD>(count, value); }
+
+std::vector<pf::DWORD> joined(std::vector<pf::DWORD> a, const std::vector<pf::DWORD>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(FCLayerViewportRender, TheIntervalFollowsTheMeasuredWork) {
+    struct Case {
+        const char* what;
+        std::vector<pf::DWORD> work;
+        std::vector<pf::DWORD> periods;
+    };
+    const std::vector<Case> cases{
+        // Sixteen work ticks of 20 ms: the interval stays 50 until the sleep
+        // tick at counter 31 makes it 20 + 10.
+        {"20 ms of work", {20}, joined(repeated(15, 50), repeated(4, 30))},
+        // A stalled tick counts as one interval (50), and its sleep tick
+        // waits the minimum 5 ms: (50 + 15 × 20) / 16 + 10 = 31.
+        {"one 5000 ms tick", {5000, 20}, joined(joined({5005}, repeated(14, 50)), repeated(4, 31))},
+        // Work as long as the interval: the sleep ticks wait 5 ms until the
+        // interval becomes the work time + 10.
+        {"work of a whole interval", {50}, joined(repeated(15, 55), repeated(4, 60))},
+        {"work beyond the interval", {70}, joined(repeated(15, 75), repeated(4, 80))},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+        Pacing pacing;
+        pacing.work = c.work;
+        pacing.ticks = 20;
+        EXPECT_EQ(pacing.periods(viewport), c.periods) << c.what;
+    }
+}
+
+struct Fade {
+    std::vector<int> levels;
+    std::vector<bool> fading;
+    static std::uint32_t watch(FCLayerViewport* viewport, std::uintptr_t argument) {
+        auto* self = reinterpret_cast<Fade*>(argument);
+        self->levels.push_back(viewport->getLayer(5)->getLevel());
+        self->fading.push_back(viewport->getExtensionProc(3) != nullptr);
+        if (self->levels.size() >= 10) viewport->renderStop().store(true);
+        return 0;
+    }
+};
+
+TEST(FCLayerViewportRender, TheAsynchronousFadeStepsEverySecondTickAndEnds) {
+    FakeClock clock;
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    viewport.createLayer(5, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 0, -1, 0x80);
+    viewport.getLayer(5)->setVisible(true);
+    Fade fade;
+    viewport.setExtensionProc(0, Fade::watch, reinterpret_cast<std::uintptr_t>(&fade));
+    ASSERT_FALSE(viewport.isRenderThreadRunning());
+    EXPECT_EQ(viewport.fadeLayerAsync(5, 0, 16, 4, 2), 0);
+    viewport.getRenderThread().wait(pf::INFINITE);
+    // Slot 0 runs before the fade's slot 3: tick n sees the level after
+    // n − 1 ticks.
+    EXPECT_EQ(fade.levels, (std::vector<int>{0, 0, 4, 4, 8, 8, 12, 12, 16, 16}));
+    EXPECT_EQ(fade.fading, (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
+
+    viewport.waitRenderIdle();
+    EXPECT_EQ(viewport.fadeLayerAsync(6, 0, 16, 4, 2), 0) << "a free slot fades nothing";
+    EXPECT_EQ(viewport.getExtensionProc(3), nullptr);
+}
+
+struct Counter {
+    std::atomic<int> calls{0};
+    static std::uint32_t count(FCLayerViewport*, std::uintptr_t argument) {
+        reinterpret_cast<Counter*>(argument)->calls.fetch_add(1);
+        return 0;
+    }
+};
+
+// Waits (real time) until the dirty set is empty; false after 5 s.
+bool composedSoon(FCLayerViewport& viewport) {
+    for (int i = 0; i < 500; ++i) {
+        if (viewport.getDirtySet().getCount() == 0) return true;
+        pf::Sleep(10);
+    }
+    return false;
+}
+
+TEST(FCLayerViewportRender, PausedTicksStillComposeWhatTheScenarioMarks) {
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    Counter counter;
+    viewport.setExtensionProc(1, Counter::count, reinterpret_cast<std::uintptr_t>(&counter));
+    viewport.start(50);
+    ASSERT_TRUE(viewport.isRenderThreadRunning());
+    int before;
+    {
+        FCLock hold(viewport.getViewportLock());
+        viewport.pause(false);
+        before = counter.calls.load();
+    }
+    viewport.invalidateRect(0, 0, 8, 8);
+    EXPECT_TRUE(composedSoon(viewport));
+    EXPECT_EQ(counter.calls.load(), before) << "compose only: no extension procedure";
+
+    {
+        FCLock hold(viewport.getViewportLock());
+        viewport.pause(true);
+        viewport.invalidateRect(0, 0, 8, 8);
+    }
+    pf::Sleep(200);
+    EXPECT_EQ(viewport.getDirtySet().getCount(), 1) << "held: nothing is composed";
+
+    viewport.restart();
+    EXPECT_TRUE(composedSoon(viewport));
+    for (int i = 0; i < 200 && counter.calls.load() == before; ++i) pf::Sleep(10);
+    EXPECT_GT(counter.calls.load(), before);
+    viewport.stopRenderThread();
+    EXPECT_FALSE(viewport.isRenderThreadRunning());
+}
+
+TEST(FCLayerViewportRender, TheThreadRunsWhileThereIsWork) {
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    viewport.startIfNeeded(50);
+    EXPECT_FALSE(viewport.isRenderThreadRunning()) << "nothing to do";
+
+    viewport.createLayer(2, 64, 32, 0, 0, 64, 32, 0, 0, 32, 32, 0, 0, -2, 16, -1, 0);
+    FCLayerSurface& layer = *viewport.getLayer(2);
+    layer.setScrollSteps(1, 0, FCLayerSurface::kScrollWrapX);
+    layer.startAutoScroll(1);
+    viewport.startIfNeeded(50);
+    EXPECT_TRUE(viewport.isRenderThreadRunning()) << "a scrolling layer";
+    viewport.stopIfIdle();
+    EXPECT_TRUE(viewport.isRenderThreadRunning());
+
+    {
+        FCLock hold(viewport.getViewportLock());
+        layer.stopAutoScroll();
+    }
+    viewport.stopIfIdle();
+    EXPECT_FALSE(viewport.isRenderThreadRunning());
+}
+
+// Marks the whole view dirty at every work tick, so that every tick
+// presents.
+std::uint32_t markAll(FCLayerViewport* viewport, std::uintptr_t) {
+    viewport->invalidateRect(0, 0, 64, 48);
+    return 0;
+}
+
+TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPresents) {
+    pf::testing::TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 200, 150});
+    auto* viewport = new FCLayerViewport(top.handle(), FCString("view"), 0, 0, 64, 48);
+    ASSERT_EQ(viewport->createShown(pf::SW_SHOWNORMAL), 1);
+    viewport->createLayer(0, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1, 0x80);
+    viewport->getLayer(0)->setVisible(true);
+    viewport->setExtensionProc(0, markAll, 0);
+    viewport->start(50);
+    // Serve the presentations a while.
+    const pf::DWORD until = pf::timeGetTime() + 300;
+    pf::MSG message;
+    while (pf::timeGetTime() < until) {
+        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+        pf::Sleep(5);
+    }
+    delete viewport;
+    SUCCEED();
+}
+
+}  // namespace
