@@ -119,9 +119,9 @@ void FCLayerViewport::reset(FCScenario* scenario) {
     longPressTime_ = 1000;
     inputState_.store(0);
     dirtyRects_.setLimit(FCRect(0, 0, surface_.getWidth(), surface_.getHeight()));
-    proxy_ = nullptr;
-    targetMonitor_ = 0;
-    screenMode_ = 0;
+    clearProxyState();
+    // Manual reset: set while input records wait.
+    inputEvent_.create(true, false);
     if (LayerViewportHost* host = LayerViewportHost::get()) host->chooseRenderer(*this, kRendererCodes);
 }
 

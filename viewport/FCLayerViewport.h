@@ -27,13 +27,31 @@
 #include "foundation/FCXList.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "viewport/FCLVMouseInput.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCRectSet.h"
 #include "viewport/FCViewport24.h"
 
+class FCLayerSelectItem;
 class FCLayerViewportClipper;
 class FCProxyLayerViewport;
 class FCScenario;
+class FCWindow;
+
+// One record of an item link table: the items reached from item id by the
+// arrow keys. A table ends with a record whose id is below 0.
+struct FCItemLink {
+    std::int32_t id;
+    std::int32_t up;
+    std::int32_t left;
+    std::int32_t down;
+    std::int32_t right;
+};
+
+// The progress of value at time t of total: 0 for value 0, value once t
+// reaches total; else by type (1 t², 2 √t, 3 logarithmic, others linear)
+// of abs (value), kept between 0 and abs (value), with value's sign.
+int calcCurve(int type, int value, int t, int total);
 
 class FCLayerViewport : public FCViewport24, public FCWaveNotify {
 public:
@@ -269,6 +287,267 @@ public:
     ExtensionProc getExtensionProc(int slot) const;
     std::uintptr_t getExtensionArg(int slot) const;
 
+    // ---- Mouse input queue ----
+    //
+    // The window handlers (on the window's thread) append records; the
+    // waiting scenario thread takes them out through message 1226. Every
+    // access holds the input lock.
+
+    static constexpr int kMouseInputQueueLimit = 200;
+    // Window messages: take the oldest record (lParam: the caller's
+    // FCLVMouseInput), empty the queue.
+    static constexpr pf::UINT kTakeMouseInput = 1226;
+    static constexpr pf::UINT kClearMouseInput = 1227;
+    // The code notice queued when a popup drag ends.
+    static constexpr std::int32_t kDragEndedCode = 1230;
+    // wParam values of the WM_LBUTTONDOWN notices posted to the window.
+    static constexpr pf::WPARAM kSoundNoticeParam = static_cast<pf::WPARAM>(-1);
+    static constexpr pf::WPARAM kCodeNoticeParam = static_cast<pf::WPARAM>(-2);
+
+    // Appends a copy of the record and sets the input event. The queue
+    // never loses a notice: at the limit a move that follows a move
+    // replaces it, else the oldest pointer record makes room (notices are
+    // kept even past the limit).
+    void appendMouseInput(const FCLVMouseInput& record);
+    // Copies the oldest record into the caller's and removes it; an empty
+    // queue leaves the caller's record as it is (a null one is ignored).
+    void takeMouseInput(FCLVMouseInput* record);
+    // Removes every record.
+    void clearMouseInput();
+    bool isMouseInputEmpty();
+    int getMouseInputCount();
+    // The records waiting, oldest first (a copy).
+    std::vector<FCLVMouseInput> peekMouseInput();
+    // The record the input wait took last.
+    FCLVMouseInput& lastInput() { return lastInput_; }
+
+    // Messages 1226 and 1227; other numbers go to the default processing.
+    pf::LRESULT onUserMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // wParam −2: a code notice (kind 5, x = lParam); −1: a sound notice
+    // (kind 4, x and y the low and high words of lParam); both queued
+    // always, also while a popup is dragged. Any other press starts the
+    // press timer and, unless a popup is dragged, queues kind 1 while input
+    // is accepted.
+    pf::LRESULT onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // While a popup is dragged it follows the cursor (and the window under
+    // it is asked whether it takes the drop); else kind 2 while input is
+    // accepted.
+    pf::LRESULT onMouseMove(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // Stops the press timer. Ends a popup drag (the popup deleted, the
+    // cursor kept as the drop point, the capture released, kind 5 with
+    // code 1230 then kind 3 queued); else kind 3 while input is accepted.
+    pf::LRESULT onLButtonUp(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // Kind −1 while input is accepted and no popup is dragged.
+    pf::LRESULT onRButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // The dropped paths become the dropped names; kind 6 at the drop point.
+    pf::LRESULT onDropFiles(pf::WPARAM wParam, pf::LPARAM lParam) override;
+
+    // The popup being dragged (owned from here on), or null.
+    void setDragPopup(FCWindow* popup) { dragPopup_ = popup; }
+    FCWindow* getDragPopup() const { return dragPopup_; }
+    bool isDragging() const { return dragPopup_ != nullptr; }
+    pf::HWND getDropTarget() const { return dropTarget_; }
+    std::atomic<bool>& acceptingInput() { return acceptingInput_; }
+    FCXList<FCString>& getDroppedNames() { return droppedNames_; }
+    FCEvent& getInputEvent() { return inputEvent_; }
+
+    // ---- Input state ----
+    //
+    // The words below are shared by the window's thread and the waiting
+    // scenario thread; each is an atomic changed by single operations.
+
+    // Bits of the input state word.
+    static constexpr std::int32_t kLongPressReported = 0x80;
+    static constexpr std::int32_t kDragPhaseMask = 0x300;
+    static constexpr std::int32_t kDragStarted = 0x100;
+    static constexpr std::int32_t kDragMoving = 0x200;
+    static constexpr std::int32_t kDragEnded = 0x300;
+    static constexpr std::int32_t kLeftHeld = 0x4000;
+    // Bits of the pending request word.
+    static constexpr std::int32_t kPendingArrived = 0x10000;
+    static constexpr std::int32_t kPendingNoDecide = 0x200000;
+    static constexpr std::int32_t kPendingDecide = 0x100000;
+    static constexpr std::int32_t kPendingFlagsValid = 0x800000;
+    // Bits of the notice word.
+    static constexpr std::int32_t kBreakRequest = 0x10000;
+    static constexpr std::int32_t kLocalTextArrived = 0x20000;
+    static constexpr std::int32_t kExchangeArrived = 0x40000;
+    // Bits of the display options.
+    static constexpr std::int32_t kRoundedScaling = 0x1;
+    static constexpr std::int32_t kWholeBackSurface = 0x1000000;
+
+    // Left button down: bit 0x4000 set, the press timed from now.
+    void startPress();
+    // Left button up: bit 0x4000 cleared; a timed press gets its length.
+    void endPress();
+    // The press length has reached the long-press time.
+    bool isLongPress() const { return pressDuration_.load() >= longPressTime_; }
+    bool isLeftHeld() const { return (inputState_.load() & kLeftHeld) != 0; }
+    // Brings the length of a press still held up to date.
+    void updatePressDuration();
+    bool isLongPressReported() const { return (inputState_.load() & kLongPressReported) != 0; }
+    void setLongPressReported(bool reported);
+    // Replaces the drag phase; phase 0x100 also notes its time.
+    void setDragPhase(std::int32_t phase);
+    std::int32_t getDragPhase() const { return dragPhaseOf(inputState_.load()); }
+    bool isInDragPhase() const { return getDragPhase() != 0; }
+    static std::int32_t dragPhaseOf(std::int32_t state) { return state & kDragPhaseMask; }
+    static bool isDragStarted(std::int32_t state) { return dragPhaseOf(state) == kDragStarted; }
+    static bool isDragMoving(std::int32_t state) { return dragPhaseOf(state) == kDragMoving; }
+    // Two pixels or more from the press point on either axis.
+    bool hasMovedFromPress(int x, int y) const;
+    void setPressPoint(const FCPoint& point) { pressPoint_ = point; }
+    const FCPoint& getPressPoint() const { return pressPoint_; }
+    // Milliseconds since drag phase 0x100 began; restart notes now.
+    std::int32_t elapsedSincePhase(bool restart);
+    // When a wait slice has passed since the last refresh: the refresh is
+    // requested (the hover item forgotten with resetHover), now noted, true.
+    bool checkHoverRefresh(bool resetHover);
+    bool isRefreshRequested() const { return refreshRequested_.load(); }
+    void clearRefreshRequest() { refreshRequested_.store(false); }
+    std::int32_t testWaitOption(std::int32_t bits) const { return waitOptions_.load() & bits; }
+    void setWaitOptions(std::int32_t options) { waitOptions_.store(options); }
+    void setLongPressTime(std::int32_t ms) { longPressTime_ = ms; }
+    std::int32_t getPressDuration() const { return pressDuration_.load(); }
+    std::int32_t getPressStart() const { return pressStart_.load(); }
+    std::int32_t getInputState() const { return inputState_.load(); }
+    void setInputState(std::int32_t state) { inputState_.store(state); }
+
+    // The pending request: −1 none; with bit 0x800000 the bits 0x200000 and
+    // 0x100000 are valid; bit 0x10000 says it has arrived; the low 16 bits
+    // carry a value. While it is −1 every test answers false.
+    void clearPendingRequest();
+    bool isPendingDecide() const;
+    bool hasPendingFlags() const;
+    bool isPendingWithoutDecide() const;
+    bool hasPendingArrived() const;
+    // The low 16 bits, or −1 without a request.
+    std::int32_t getPendingValue() const;
+    void setPendingArrived();
+
+    // Bit 0x40000 of the notice word.
+    void setNoticeFlag(bool on);
+    void setNoticeFlags(std::int32_t bits) { noticeFlags_.fetch_or(bits); }
+    void clearNoticeFlags(std::int32_t bits) { noticeFlags_.fetch_and(~bits); }
+    // True only when all of the bits are set.
+    bool testNoticeFlags(std::int32_t bits) const { return (noticeFlags_.load() & bits) == bits; }
+    void setBreakRequest() { setNoticeFlags(kBreakRequest); }
+    bool isBreakRequested() const { return testNoticeFlags(kBreakRequest); }
+    void clearBreakRequest() { clearNoticeFlags(kBreakRequest); }
+    void setLocalTextArrived() { setNoticeFlags(kLocalTextArrived); }
+    bool isLocalTextArrived() const { return testNoticeFlags(kLocalTextArrived); }
+    void clearLocalTextArrived() { clearNoticeFlags(kLocalTextArrived); }
+    std::int32_t getNoticeFlags() const { return noticeFlags_.load(); }
+
+    bool hasForcedItem() const { return forcedItem_ >= 0; }
+    void setForcedItem(std::int32_t id) { forcedItem_ = id; }
+    void setHoverItem(std::int32_t id) { hoverItem_ = id; }
+    bool isRoundedScaling() const { return (displayOptions_ & kRoundedScaling) != 0; }
+    void setRoundedScaling(bool on);
+    bool isWholeBackSurface() const { return (displayOptions_ & kWholeBackSurface) != 0; }
+    void setWholeBackSurface(bool on);
+    std::int32_t getScreenMode() const { return screenMode_; }
+    void setScreenMode(std::int32_t mode) { screenMode_ = mode; }
+    // Output goes through the Direct3D renderer (screen-mode bits 0x60).
+    bool isDirect3DMode() const { return (screenMode_ & 0x60) != 0; }
+
+    // ---- Decide, cancel and joystick ----
+
+    // The left button, Return or Space is down; else, with the joystick
+    // open, its state meets the decide mask.
+    bool isDecideDown();
+    // The right button or Escape; else the joystick's cancel mask.
+    bool isCancelDown();
+    // A known state that differs from the stored one is answered at once.
+    // Otherwise waits up to ms for the joystick event (or the engine's quit
+    // event, which raises ExitScenarioException); the stored state is then
+    // reported and answered; a failed wait answers −1.
+    std::int32_t waitJoystickState(pf::DWORD ms, std::int32_t known);
+    void enableJoystickWait() { joystickWaitEnabled_ = true; }
+    void disableJoystickWait() { joystickWaitEnabled_ = false; }
+    bool isJoystickOpen() const { return joystickOpen_ != 0; }
+    std::atomic<std::int32_t>& joystickState() { return joystickState_; }
+    std::int32_t getJoystickLastReported() const { return joystickLastReported_; }
+    FCEvent& getJoystickEvent() { return joystickEvent_; }
+
+    // ---- Window, cursor and proxy ----
+    //
+    // Each goes to the proxy window when one is attached, else to the
+    // viewport's own window.
+
+    // Attaches the scaled display window (owned from here on; null: none).
+    void setProxy(FCProxyLayerViewport* proxy) { proxy_ = proxy; }
+    // Hides the viewport window, then the proxy window (live ones only).
+    void hideWindows();
+    // Shows the proxy window, then the viewport window.
+    void showWindows();
+    // The cursor of the viewport window, then of the proxy.
+    void setMouseCursor(const char* name);
+    // The pointer in client coordinates; false for a null point or a
+    // failed call.
+    bool getCursorPos(FCPoint* point);
+    // Puts the pointer at a client point.
+    bool setCursorPos(const FCPoint& point);
+    bool screenToClient(FCPoint* point);
+    bool clientToScreen(FCPoint* point);
+    pf::HWND getDisplayHwnd() const;
+    // Moves the proxy window to (0, 0) at w × h.
+    void resizeProxy(int width, int height, bool repaint);
+    // Forgets the proxy and the screen mode: the scaled surface and proxy
+    // null, monitor, screen mode and display options 0.
+    void clearProxyState();
+    void clearDroppedNames() { droppedNames_.removeAll(); }
+
+    // ---- Layer input over index ranges ----
+    //
+    // Every slot 0..223, used or not, under each layer's own lock. Enabling
+    // lowers a layer's count by one (never below 0), or to 0 with reset;
+    // the enabling forms answer the last layer's count.
+
+    int enableInputExcept(int index, bool reset);
+    void disableInputExcept(int index);
+    int enableInputAbove(int index, bool reset);
+    void disableInputAbove(int index);
+    int enableInputBelow(int index, bool reset);
+    void disableInputBelow(int index);
+    int enableInputRange(int from, int to, bool reset);
+    void disableInputRange(int from, int to);
+    int enableInputOutside(int from, int to, bool reset);
+    int disableInputOutside(int from, int to);
+
+    // ---- Selection ----
+
+    // The select item of the id (layer << 8 | item) when it can be chosen:
+    // null for an id with a bit of 0xF0000 (every negative id), an off-
+    // screen layer (x or y 20000 or more), a layer whose input is disabled
+    // or that is hidden, an empty slot, an item hidden or disabled, or
+    // (unless includeDisabled) an item with flag 0x10000; otherwise the
+    // item when the layer may scroll to its items or the item lies in the
+    // layer's shown area.
+    FCLayerSelectItem* getSelectItem(int id, bool includeDisabled);
+    // Of two items the one whose nearest corner is nearer to the point (b
+    // only when strictly nearer); a null item gives the other.
+    static FCLayerSelectItem* nearerItem(const FCPoint& point, FCLayerSelectItem* a, FCLayerSelectItem* b);
+    // The item linked from id in the key's direction (VK_LEFT left,
+    // VK_RIGHT right, VK_DOWN down, any other up), through getSelectItem;
+    // null when the table has no record of id.
+    FCLayerSelectItem* followLink(int key, int id, const FCItemLink* table);
+
+    // ---- Drawing helpers ----
+
+    // One frame of the flip transition on 8-bit surfaces: the target
+    // cleared to background (below 256 a palette index, else a surface
+    // copied opaquely), then each source row i drawn at target row
+    // m + (i − m) × S / 65536 (m = half the height, S the sine of the angle
+    // in 16.16 fixed point, truncated), a row that repeats the row before or
+    // falls at or beyond the height being skipped.
+    // The background comes as a palette index or as a surface (one form
+    // each, where the value would otherwise carry either).
+    static void drawFlipFrame(FCVSurface& target, const FCVSurface& source, int angle, int backgroundIndex,
+                              int colourKey);
+    static void drawFlipFrame(FCVSurface& target, const FCVSurface& source, int angle,
+                              const FCVSurface& background, int colourKey);
+
     // ---- State shared with the threads ----
 
     FCCriticalSection& getViewportLock() { return viewportLock_; }
@@ -346,6 +625,9 @@ private:
     void updateUpdateOverlay();
     void stopThreads();
     void placeBase(FCVSurface24* picture, int x, int y, int shownWidth, int shownHeight);
+    // The drag of a popup: it follows the cursor; a new window under the
+    // cursor is asked whether it takes the drop.
+    void dragPopupToCursor();
 
     // Input words shared with the window's thread and the sound thread.
     std::atomic<std::int32_t> pendingResult_{0};
@@ -385,22 +667,25 @@ private:
     // Input state of the input wait.
     std::int32_t waitSlice_ = 250;
     std::int32_t currentSlice_ = 250;
-    std::int32_t waitOptions_ = 0;
+    std::atomic<std::int32_t> waitOptions_{0};
     std::int32_t hoverItem_ = -3;
     FCNList<std::int32_t> selectItemIds_;
     std::int32_t forcedItem_ = -1;
     std::int32_t rightClickItem_ = -1;
     FCPoint pointerPoint_;
     FCPoint lastPointerPoint_;
-    std::int32_t phaseTime_ = 0;
+    std::atomic<std::int32_t> phaseTime_{0};
     std::atomic<std::int32_t> inputState_{0};
-    std::int32_t pressStart_ = 0;
+    std::atomic<std::int32_t> pressStart_{0};
     FCPoint pressPoint_;
+    FCLVMouseInput lastInput_;
     std::int32_t hoverTimer_ = 0;
+    std::atomic<bool> refreshRequested_{false};
     std::atomic<bool> acceptingInput_{false};
     FCCriticalSection inputLock_;
+    FCNQue<FCLVMouseInput> inputQueue_;
     std::int32_t longPressTime_ = 1000;
-    std::int32_t pressDuration_ = 0;
+    std::atomic<std::int32_t> pressDuration_{0};
     std::atomic<std::int32_t> noticeFlags_{0};
     std::int32_t lastCodeValue_ = 0;
     FCRect viewClip_;

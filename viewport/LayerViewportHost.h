@@ -5,6 +5,8 @@
 // engine manager.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Types.h"
 
 class FCLayerViewport;
@@ -30,6 +32,9 @@ public:
         (void)rect;
         (void)last;
     }
+    // The joystick bits that mean decide and cancel (none by default).
+    virtual std::int32_t joystickDecideMask(FCLayerViewport& /*viewport*/) { return 0; }
+    virtual std::int32_t joystickCancelMask(FCLayerViewport& /*viewport*/) { return 0; }
 
     // The engine manager of the viewport's run, as the viewport's input
     // wait uses it. Without a manager: no quit event, no input event (null)

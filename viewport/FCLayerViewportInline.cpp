@@ -1,0 +1,328 @@
+// The small operations of the layer viewport that the rest of the engine
+// calls directly: the input state words, the decide and cancel polls, the
+// window, cursor and proxy operations, and two drawing helpers.
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/Diagnostic.h"
+#include "platform/Clock.h"
+#include "platform/InputRouter.h"
+#include "platform/Kernel.h"
+#include "platform/Keyboard.h"
+#include "platform/Window.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCProxyLayerViewport.h"
+#include "viewport/LayerViewportHost.h"
+
+namespace {
+
+std::int32_t now() { return static_cast<std::int32_t>(pf::timeGetTime()); }
+
+bool isKeyDown(int key) { return (pf::GetAsyncKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+// ---- Input state ----
+
+void FCLayerViewport::startPress() {
+    inputState_.fetch_or(kLeftHeld);
+    pressStart_.store(now());
+    pressDuration_.store(0);
+}
+
+void FCLayerViewport::endPress() {
+    inputState_.fetch_and(~kLeftHeld);
+    const std::int32_t start = pressStart_.exchange(0);
+    if (start != 0) pressDuration_.store(now() - start);
+}
+
+void FCLayerViewport::updatePressDuration() {
+    const std::int32_t start = pressStart_.load();
+    if (start != 0) pressDuration_.store(now() - start);
+}
+
+void FCLayerViewport::setLongPressReported(bool reported) {
+    if (reported) {
+        inputState_.fetch_or(kLongPressReported);
+    } else {
+        inputState_.fetch_and(~kLongPressReported);
+    }
+}
+
+void FCLayerViewport::setDragPhase(std::int32_t phase) {
+    std::int32_t state = inputState_.load();
+    while (!inputState_.compare_exchange_weak(state, (state & ~kDragPhaseMask) | (phase & kDragPhaseMask))) {
+    }
+    if ((phase & kDragPhaseMask) == kDragStarted) phaseTime_.store(now());
+}
+
+bool FCLayerViewport::hasMovedFromPress(int x, int y) const {
+    return std::abs(x - pressPoint_.x) >= 2 || std::abs(y - pressPoint_.y) >= 2;
+}
+
+std::int32_t FCLayerViewport::elapsedSincePhase(bool restart) {
+    const std::int32_t current = now();
+    const std::int32_t elapsed = current - phaseTime_.load();
+    if (restart) phaseTime_.store(current);
+    return elapsed;
+}
+
+bool FCLayerViewport::checkHoverRefresh(bool resetHover) {
+    const std::int32_t current = now();
+    if (current - hoverTimer_ < waitSlice_) return false;
+    refreshRequested_.store(true);
+    if (resetHover) hoverItem_ = -1;
+    hoverTimer_ = current;
+    return true;
+}
+
+void FCLayerViewport::clearPendingRequest() {
+    if (pendingRequest_.load() == -1) return;
+    pendingResult_.store(0);
+    pendingRequest_.store(-1);
+}
+
+bool FCLayerViewport::isPendingDecide() const {
+    const std::int32_t request = pendingRequest_.load();
+    if (request == -1) return false;
+    if ((request & kPendingFlagsValid) != 0) return (request & kPendingDecide) != 0;
+    return true;
+}
+
+bool FCLayerViewport::hasPendingFlags() const {
+    const std::int32_t request = pendingRequest_.load();
+    return request != -1 && (request & kPendingFlagsValid) != 0;
+}
+
+bool FCLayerViewport::isPendingWithoutDecide() const {
+    const std::int32_t request = pendingRequest_.load();
+    return request != -1 && (request & kPendingFlagsValid) != 0 && (request & kPendingNoDecide) != 0;
+}
+
+bool FCLayerViewport::hasPendingArrived() const {
+    const std::int32_t request = pendingRequest_.load();
+    return request != -1 && (request & kPendingArrived) != 0;
+}
+
+std::int32_t FCLayerViewport::getPendingValue() const {
+    const std::int32_t request = pendingRequest_.load();
+    return request == -1 ? -1 : request & 0xFFFF;
+}
+
+void FCLayerViewport::setPendingArrived() {
+    std::int32_t request = pendingRequest_.load();
+    while (request != -1 && !pendingRequest_.compare_exchange_weak(request, request | kPendingArrived)) {
+    }
+}
+
+void FCLayerViewport::setNoticeFlag(bool on) {
+    if (on) {
+        setNoticeFlags(kExchangeArrived);
+    } else {
+        clearNoticeFlags(kExchangeArrived);
+    }
+}
+
+void FCLayerViewport::setRoundedScaling(bool on) {
+    displayOptions_ = on ? displayOptions_ | kRoundedScaling : displayOptions_ & ~kRoundedScaling;
+}
+
+void FCLayerViewport::setWholeBackSurface(bool on) {
+    displayOptions_ = on ? displayOptions_ | kWholeBackSurface : displayOptions_ & ~kWholeBackSurface;
+}
+
+// ---- Decide, cancel and joystick ----
+
+bool FCLayerViewport::isDecideDown() {
+    if (isKeyDown(pf::VK_LBUTTON) || isKeyDown(pf::VK_RETURN) || isKeyDown(pf::VK_SPACE)) return true;
+    if (joystickOpen_ == 0) return false;
+    LayerViewportHost* host = LayerViewportHost::get();
+    const std::int32_t mask = host != nullptr ? host->joystickDecideMask(*this) : 0;
+    return (waitJoystickState(0, 0) & mask) != 0;
+}
+
+bool FCLayerViewport::isCancelDown() {
+    if (isKeyDown(pf::VK_RBUTTON) || isKeyDown(pf::VK_ESCAPE)) return true;
+    if (joystickOpen_ == 0) return false;
+    LayerViewportHost* host = LayerViewportHost::get();
+    const std::int32_t mask = host != nullptr ? host->joystickCancelMask(*this) : 0;
+    return (waitJoystickState(0, 0) & mask) != 0;
+}
+
+std::int32_t FCLayerViewport::waitJoystickState(pf::DWORD ms, std::int32_t known) {
+    const std::int32_t state = joystickState_.load();
+    if (known != -1 && known != state) return state;
+    LayerViewportHost* host = LayerViewportHost::get();
+    const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
+    pf::HANDLE handles[2];
+    pf::DWORD count = 0;
+    if (joystickEvent_.isValid()) handles[count++] = joystickEvent_.getHandle();
+    const pf::DWORD quitIndex = count;
+    if (quit != nullptr) handles[count++] = quit;
+    if (count == 0) {
+        pf::Sleep(ms);
+    } else {
+        const pf::DWORD woken = pf::WaitForMultipleObjects(count, handles, 0, ms);
+        if (woken == pf::WAIT_FAILED) return -1;
+        if (quit != nullptr && woken == pf::WAIT_OBJECT_0 + quitIndex) throw ExitScenarioException();
+    }
+    joystickLastReported_ = joystickState_.load();
+    return joystickLastReported_;
+}
+
+// ---- Window, cursor and proxy ----
+
+void FCLayerViewport::hideWindows() {
+    if (isLive()) pf::ShowWindow(getHwnd(), pf::SW_HIDE);
+    if (proxy_ != nullptr && proxy_->isLive()) pf::ShowWindow(proxy_->getHwnd(), pf::SW_HIDE);
+}
+
+void FCLayerViewport::showWindows() {
+    if (proxy_ != nullptr && proxy_->isLive()) pf::ShowWindow(proxy_->getHwnd(), pf::SW_SHOWNORMAL);
+    if (isLive()) pf::ShowWindow(getHwnd(), pf::SW_SHOWNORMAL);
+}
+
+void FCLayerViewport::setMouseCursor(const char* name) {
+    setCursor(name);
+    if (proxy_ != nullptr) proxy_->setCursor(name);
+}
+
+bool FCLayerViewport::getCursorPos(FCPoint* point) {
+    if (point == nullptr) return false;
+    pf::POINT cursor{0, 0};
+    if (pf::GetCursorPos(&cursor) == 0) return false;
+    if (proxy_ != nullptr) {
+        proxy_->screenToTarget(cursor);
+    } else if (pf::ScreenToClient(getHwnd(), &cursor) == 0) {
+        return false;
+    }
+    *point = FCPoint(cursor.x, cursor.y);
+    return true;
+}
+
+bool FCLayerViewport::setCursorPos(const FCPoint& point) {
+    pf::POINT cursor{point.x, point.y};
+    if (proxy_ != nullptr) {
+        proxy_->setCursorFromTarget(cursor);
+        return true;
+    }
+    if (pf::ClientToScreen(getHwnd(), &cursor) == 0) return false;
+    return pf::SetCursorPos(cursor.x, cursor.y) != 0;
+}
+
+bool FCLayerViewport::screenToClient(FCPoint* point) {
+    if (point == nullptr) return false;
+    pf::POINT converted{point->x, point->y};
+    if (proxy_ != nullptr) {
+        proxy_->screenToTarget(converted);
+    } else if (pf::ScreenToClient(getHwnd(), &converted) == 0) {
+        return false;
+    }
+    *point = FCPoint(converted.x, converted.y);
+    return true;
+}
+
+bool FCLayerViewport::clientToScreen(FCPoint* point) {
+    if (point == nullptr) return false;
+    pf::POINT converted{point->x, point->y};
+    if (proxy_ != nullptr) {
+        proxy_->targetToScreen(converted);
+    } else if (pf::ClientToScreen(getHwnd(), &converted) == 0) {
+        return false;
+    }
+    *point = FCPoint(converted.x, converted.y);
+    return true;
+}
+
+pf::HWND FCLayerViewport::getDisplayHwnd() const { return proxy_ != nullptr ? proxy_->getHwnd() : getHwnd(); }
+
+void FCLayerViewport::resizeProxy(int width, int height, bool repaint) {
+    if (proxy_ != nullptr) proxy_->moveTo(0, 0, width, height, repaint, false);
+}
+
+void FCLayerViewport::clearProxyState() {
+    scaledSurface_.reset();
+    proxy_ = nullptr;
+    targetMonitor_ = 0;
+    screenMode_ = 0;
+    displayOptions_ = 0;
+}
+
+// ---- Drawing helpers ----
+
+namespace {
+
+// The rows of a flip frame: source row i goes to target row
+// m + (i − m) × S / 65536 with S the sine in 16.16 fixed point.
+void drawFlipRows(FCVSurface& target, const FCVSurface& source, int angle, int colourKey) {
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    const int sine = static_cast<int>(std::sin((angle % 360) * kDegree) * 65536.0);
+    const int height = source.getHeight();
+    const int middle = height / 2;
+    int previous = -1;
+    for (int i = 0; i < height; ++i) {
+        const auto row =
+            static_cast<int>(middle + static_cast<std::int64_t>(i - middle) * sine / 65536);
+        if (row == previous || row < 0 || row >= height) {
+            previous = row;
+            continue;
+        }
+        previous = row;
+        source.blt(target, 0, row, 0, i, source.getWidth(), 1, colourKey);
+    }
+}
+
+}  // namespace
+
+void FCLayerViewport::drawFlipFrame(FCVSurface& target, const FCVSurface& source, int angle, int backgroundIndex,
+                                    int colourKey) {
+    target.fill(backgroundIndex);
+    drawFlipRows(target, source, angle, colourKey);
+}
+
+void FCLayerViewport::drawFlipFrame(FCVSurface& target, const FCVSurface& source, int angle,
+                                    const FCVSurface& background, int colourKey) {
+    background.blt(target, 0, 0, 0, 0, background.getWidth(), background.getHeight(), FCVSurface::kNoKey);
+    drawFlipRows(target, source, angle, colourKey);
+}
+
+namespace {
+
+// a × b × c when it fits 64 bits.
+bool product64(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t& out) {
+    std::int64_t ab = 0;
+    return !__builtin_mul_overflow(a, b, &ab) && !__builtin_mul_overflow(ab, c, &out);
+}
+
+double curveOf(int type, std::int64_t v, std::int64_t t, std::int64_t total) {
+    std::int64_t product = 0;
+    switch (type) {
+    case 1:
+        if (product64(v, t, t, product)) return static_cast<double>(product / (total * total));
+        return static_cast<double>(static_cast<long double>(v) * t * t / (static_cast<long double>(total) * total));
+    case 2:
+        if (product64(v, v, t, product)) return std::sqrt(static_cast<double>(product / total));
+        return static_cast<double>(std::sqrt(static_cast<long double>(v) * v * t / total));
+    case 3:
+        // The logarithm of a time not yet begun is no progress.
+        if (t <= 0) return 0.0;
+        return static_cast<double>(v) * std::log(static_cast<double>(t)) / std::log(static_cast<double>(total));
+    default:
+        return static_cast<double>(v * t / total);
+    }
+}
+
+}  // namespace
+
+int calcCurve(int type, int value, int t, int total) {
+    if (value == 0) return 0;
+    if (t >= total) return value;
+    if (total == 0) return 0;
+    const std::int64_t v = std::llabs(static_cast<std::int64_t>(value));
+    double result = curveOf(type, v, t, total);
+    // Kept between 0 and v before the conversion (a NaN counts as 0).
+    if (!(result >= 0.0)) result = 0.0;
+    if (result > static_cast<double>(v)) result = static_cast<double>(v);
+    const auto magnitude = static_cast<std::int64_t>(result);
+    return static_cast<int>(value < 0 ? -magnitude : magnitude);
+}

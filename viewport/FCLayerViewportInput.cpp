@@ -1,0 +1,167 @@
+// The mouse-input queue of the layer viewport and the window handlers that
+// fill it.
+#include <vector>
+
+#include "foundation/FCLock.h"
+#include "platform/Clock.h"
+#include "platform/DragDrop.h"
+#include "platform/InputRouter.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+#include "viewport/FCDropFiles.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCWindow.h"
+
+namespace {
+
+// The drop question to the window under a dragged popup, and its answer.
+constexpr pf::UINT kDropQuery = 0x8021;
+constexpr pf::WPARAM kDropAsk = 4096;
+constexpr pf::LRESULT kDropTaken = 4097;
+
+// The pointer position of a mouse message: signed, so that a pointer left
+// of or above the window (under capture) is negative.
+FCLVMouseInput pointerRecord(pf::LPARAM lParam, std::int32_t kind) {
+    return FCLVMouseInput(pf::GET_X_LPARAM(lParam), pf::GET_Y_LPARAM(lParam), kind);
+}
+
+}  // namespace
+
+void FCLayerViewport::appendMouseInput(const FCLVMouseInput& record) {
+    FCLock hold(inputLock_);
+    if (inputQueue_.getCount() >= kMouseInputQueueLimit) {
+        // Full: a move after a move only brings the last one up to date;
+        // otherwise the oldest pointer record goes. Notices always stay.
+        FCLVMouseInput last;
+        if (record.kind == FCLVMouseInput::kMove && inputQueue_.getLast(last) &&
+            last.kind == FCLVMouseInput::kMove) {
+            inputQueue_.removeLast(last);
+        } else {
+            FCNListIterator<FCLVMouseInput> walk(&inputQueue_);
+            while (FCLVMouseInput* queued = walk.next()) {
+                if (queued->isPointer()) {
+                    inputQueue_.remove(*queued);
+                    break;
+                }
+            }
+        }
+    }
+    inputQueue_.append(record);
+    inputEvent_.set();
+}
+
+void FCLayerViewport::takeMouseInput(FCLVMouseInput* record) {
+    if (record == nullptr) return;
+    FCLock hold(inputLock_);
+    FCLVMouseInput oldest;
+    if (inputQueue_.removeFirst(oldest)) record->set(oldest.x, oldest.y, oldest.kind);
+}
+
+void FCLayerViewport::clearMouseInput() {
+    FCLock hold(inputLock_);
+    inputQueue_.removeAll();
+}
+
+bool FCLayerViewport::isMouseInputEmpty() {
+    FCLock hold(inputLock_);
+    return inputQueue_.isEmpty();
+}
+
+int FCLayerViewport::getMouseInputCount() {
+    FCLock hold(inputLock_);
+    return inputQueue_.getCount();
+}
+
+std::vector<FCLVMouseInput> FCLayerViewport::peekMouseInput() {
+    FCLock hold(inputLock_);
+    std::vector<FCLVMouseInput> out;
+    FCNListIterator<FCLVMouseInput> walk(&inputQueue_);
+    while (FCLVMouseInput* queued = walk.next()) out.push_back(*queued);
+    return out;
+}
+
+pf::LRESULT FCLayerViewport::onUserMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    switch (message) {
+    case kTakeMouseInput:
+        takeMouseInput(reinterpret_cast<FCLVMouseInput*>(lParam));
+        return 0;
+    case kClearMouseInput:
+        clearMouseInput();
+        return 0;
+    default:
+        return FCViewport24::onUserMessage(message, wParam, lParam);
+    }
+}
+
+pf::LRESULT FCLayerViewport::onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) {
+    const auto bits = static_cast<std::uint32_t>(lParam);
+    if (wParam == kCodeNoticeParam) {
+        appendMouseInput(FCLVMouseInput(static_cast<std::int32_t>(bits), 0, FCLVMouseInput::kCodeNotice));
+    } else if (wParam == kSoundNoticeParam) {
+        appendMouseInput(FCLVMouseInput(static_cast<std::int32_t>(bits & 0xFFFF),
+                                        static_cast<std::int32_t>(bits >> 16), FCLVMouseInput::kSoundNotice));
+    } else if (dragPopup_ != nullptr) {
+        startPress();
+    } else if (acceptingInput_.load()) {
+        startPress();
+        appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftDown));
+    }
+    return 0;
+}
+
+void FCLayerViewport::dragPopupToCursor() {
+    pf::POINT cursor{0, 0};
+    pf::GetCursorPos(&cursor);
+    dragPopup_->moveTo(cursor.x, cursor.y, 0, 0, true, false);
+    const pf::HWND under = pf::WindowFromPoint(pf::POINT{cursor.x - 2, cursor.y - 2});
+    if (under == nullptr || under == dropTarget_) return;
+    if (pf::SendMessageA(under, kDropQuery, kDropAsk, 0) == kDropTaken) {
+        pf::PostMessageA(under, kDropQuery, static_cast<pf::WPARAM>(kDropTaken),
+                         reinterpret_cast<pf::LPARAM>(pf::GetAncestor(getHwnd(), pf::GA_ROOT)));
+    }
+    dropTarget_ = under;
+}
+
+pf::LRESULT FCLayerViewport::onMouseMove(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
+    if (dragPopup_ != nullptr) {
+        dragPopupToCursor();
+    } else if (acceptingInput_.load()) {
+        appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kMove));
+    }
+    return 0;
+}
+
+pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
+    endPress();
+    if (dragPopup_ != nullptr) {
+        delete dragPopup_;
+        dragPopup_ = nullptr;
+        pf::POINT cursor{0, 0};
+        pf::GetCursorPos(&cursor);
+        dropPoint_ = FCPoint(cursor.x, cursor.y);
+        pf::ReleaseCapture();
+        appendMouseInput(FCLVMouseInput(kDragEndedCode, 0, FCLVMouseInput::kCodeNotice));
+        appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
+    } else if (acceptingInput_.load()) {
+        appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
+    }
+    return 0;
+}
+
+pf::LRESULT FCLayerViewport::onRButtonDown(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
+    if (dragPopup_ == nullptr && acceptingInput_.load()) {
+        appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kRightDown));
+    }
+    return 0;
+}
+
+pf::LRESULT FCLayerViewport::onDropFiles(pf::WPARAM wParam, pf::LPARAM /*lParam*/) {
+    FCDropFiles drop;
+    drop.set(reinterpret_cast<pf::HDROP>(wParam));
+    droppedNames_.removeAll();
+    while (const char* name = drop.next()) droppedNames_.append(new FCString(name), 1);
+    const pf::POINT point = drop.getPoint();
+    drop.release();
+    appendMouseInput(FCLVMouseInput(point.x, point.y, FCLVMouseInput::kDrop));
+    return 0;
+}
