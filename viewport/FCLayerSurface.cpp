@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
 
 FCLayerSurface::FCLayerSurface() { reset(); }
@@ -36,6 +37,7 @@ void FCLayerSurface::create(int kind, int viewWidth, int viewHeight, int x, int 
     releaseParts();
     itemsOnly_ = itemsOnly ? 1 : 0;
     inputDisableCount_ = 0;
+    FCLock hold(layerLock_);
     surface_.create(kind, w, h, this);
     finishCreate(viewWidth, viewHeight, x, y, transparentColour, level);
 }
@@ -45,6 +47,7 @@ void FCLayerSurface::createFromFile(int kind, int viewWidth, int viewHeight, int
     releaseParts();
     itemsOnly_ = itemsOnly ? 1 : 0;
     inputDisableCount_ = 0;
+    FCLock hold(layerLock_);
     surface_.load(kind, fileName, 0, 0, this);
     finishCreate(viewWidth, viewHeight, x, y, transparentColour, level);
 }
@@ -58,6 +61,7 @@ void FCLayerSurface::load(int kind, const char* fileName, int transparentColour,
     // that order.
     const int transforms =
         loadFlags & (UxLayerSurface::kLoadUpsideDown | UxLayerSurface::kLoadLeftRight | UxLayerSurface::kLoadGrey);
+    FCLock hold(layerLock_);
     surface_.load(kind, fileName, transforms, fileOffset, this);
     finishCreate(surface_.width(), surface_.height(), 0, 0, transparentColour, level);
 }
@@ -66,18 +70,21 @@ void FCLayerSurface::free() {
     if (owner_ == nullptr) return;
     releaseParts();
     reset();
+    FCLock hold(layerLock_);
     surface_.release();
 }
 
 void FCLayerSurface::releaseParts() {
-    // Animations, links, overlays, select items and the hit map join here
-    // in this order as the layer gains them.
+    // Animations and overlays join here in this order as the layer gains
+    // them.
+    clearLinks(true);
     proxyIndex_ = -1;
     overlays_.clear();
     blurCopy_.reset();
     blurFlags_ = -1;
     blurRadius_ = 0;
     restoreFromSource();
+    removeAllSelectItems();
     mask_.reset();
 }
 
@@ -100,6 +107,7 @@ void FCLayerSurface::reset() {
     scrollInterval_ = 0;
     scrollCounter_ = 0;
     index_ = -1;
+    links_.clear();
     linkedBy_ = -1;
     tagTexts_[0].clear();
     tagTexts_[1].clear();
@@ -233,8 +241,9 @@ void FCLayerSurface::setBrightness(int percent, bool redraw) {
 }
 
 void FCLayerSurface::flip(int flags) {
+    FCLock hold(layerLock_);
     surface_.flip(flags, 0, 0, surface_.width(), surface_.height());
-    // The hit map flips with the picture once the layer has one.
+    if (hitMap_ != nullptr) hitMap_->flip(flags, 0, 0, hitMap_->getWidth(), hitMap_->getHeight());
 }
 
 void FCLayerSurface::fill(pf::DWORD value, const FCRect* rect, const FCVSurface* mask) {
@@ -290,6 +299,7 @@ void FCLayerSurface::syncSource() {
     if (sourceCopy_ == nullptr) return;
     if (source_ == lastSource_ && screen_.isSameSize(lastScreen_)) return;
     if (!screen_.isSameSize(lastScreen_)) {
+        FCLock hold(layerLock_);
         surface_.create(sourceCopy_->getKind(), screen_.getWidth(), screen_.getHeight(), this);
         if (sourceCopy_->hasActiveAlpha()) {
             surface_.createAlpha(-2, sourceCopy_->alphaMode() == 2, 0);
@@ -313,6 +323,7 @@ void FCLayerSurface::recordLastRects() {
 
 void FCLayerSurface::restoreFromSource() {
     if (sourceCopy_ == nullptr) return;
+    FCLock hold(layerLock_);
     surface_.assign(*sourceCopy_);
     surface_.setOwner(this);
     sourceCopy_.reset();

@@ -16,8 +16,11 @@
 // own lock guards only its select items, hit map and input-disable count.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
@@ -29,6 +32,7 @@
 #include "surface/scobjPalette.h"
 #include "viewport/FCOverlayLayers.h"
 
+class FCLayerSelectItem;
 class FCLayerViewport;
 class LayerAnimationArea;
 
@@ -291,11 +295,138 @@ public:
     // screen origin, into which the owner renders its layers
     // (FCLayerViewport::snapshot (picture, count, flags)).
     void snapshotToOverlay(int id, int order, int count, int flags);
+    // ---- Hit map and select items ----
+    //
+    // Up to 256 select items, slot n holding item number n. The hit map is
+    // an 8-bit picture of the layer picture's size whose values are item
+    // numbers (0: no item). The item slots, the hit map, the hit test and
+    // the input-disable count are guarded by the layer lock; the picture
+    // and the hit map are replaced only under it (and the viewport lock),
+    // so a hit test under the layer lock alone reads a stable picture.
+
+    static constexpr int kItemSlots = 256;
+
+    // Makes the hit map once, the picture's size (NotEnoughMemoryException
+    // "FCLayerSurface - cmCreate()" when it cannot be made).
+    void cmCreate();
+    // cmCreate, the whole map set to value, items only stored.
+    void clearHitMap(int value, bool itemsOnly);
+    // clearHitMap (0), then an 8-bit picture copied onto the map (clipped
+    // to both), items only stored.
+    void loadHitMap(const char* fileName, bool itemsOnly);
+    // With a hit map: the rectangle (normalised) set to the item number.
+    void fillHitRect(int x, int y, int w, int h, int item);
+    FCVSurface* getHitMap() const { return hitMap_.get(); }
+
+    // Only for an item attached to no layer and a slot 0..255: the hit map
+    // made when missing, the slot's item removed, the new one stored and
+    // attached (FCLayerSelectItem::attach).
+    void setSelectItem(int index, FCLayerSelectItem* item, int x, int y, int flags);
+    // The item hidden, detached and the slot emptied; the owner told.
+    void removeSelectItem(int index);
+    // With a hit map: every slot emptied, then the map deleted.
+    void removeAllSelectItems();
+    // The item's nested operations; the new count (0 for an empty slot).
+    int enableSelectItem(int index);
+    int disableSelectItem(int index);
+    int showSelectItem(int index);
+    int hideSelectItem(int index);
+    bool isSelectItemEnabled(int index);
+    bool isSelectItemShown(int index);
+    int getSelectItemValue(int index);
+    int getSelectItemState(int index);
+    // The item's state setter with (a, b ≠ 0).
+    void setSelectItemValue(int index, int a, int b);
+    // The same, then the item's state (−1 for an empty slot).
+    int setSelectItemValueGetState(int index, int a, int b);
+    void notifySelectItem(int index, int a, int b);
+    int exchangeSelectItem(int index, void* data, int flag);
+    // The item in the slot, or null (also outside 0..255).
+    FCLayerSelectItem* getSelectItem(int index) const;
+
+    // Pointer forwarding from the input wait (viewport coordinates; no
+    // layer lock). Enter answers the item's answer (non-zero: the wait goes
+    // on); press converts to view coordinates and asks the item, enabled
+    // or not (an empty slot answers 1); drag the same for an enabled item;
+    // release answers the item number + 0x10000 when the item was
+    // activated, else 0.
+    int enterSelectItem(int index);
+    void leaveSelectItem(int index);
+    int pressSelectItem(int index, int x, int y);
+    int dragSelectItem(int index, int x, int y);
+    int releaseSelectItem(int index);
+    // Asks the owner to capture the pointer for this layer's item.
+    void captureSelectItem(int item);
+
+    // The input-disable count: 0 takes hits. Disabling adds one and answers
+    // the new count; enabling takes one (never below 0), or all with reset.
+    int disableInput();
+    int enableInput(bool reset);
+    int getInputDisableCount();
+    void setInputDisableCount(int count);
+
+    // A 2 × 2 square at the item's hot point: when it lies wholly inside
+    // the screen rectangle, point is its viewport position and true.
+    bool getSelectItemPoint(int index, FCPoint& point);
+    // getSelectItemPoint; otherwise, with flag 0x10000, the source
+    // rectangle scrolls so that the item comes into view (vertically
+    // first, then horizontally; put back when neither shows it). The owner
+    // redraws the layer when the item is visible.
+    bool makeSelectItemVisible(int index, FCPoint& point);
+
+    // The item under the viewport point as layer index << 8 | item number,
+    // or 0 (also for a hit on the layer itself with no item, when items
+    // only is set, and for a disabled, hidden or level-0 layer).
+    int hitTest(int x, int y);
+
+    // ---- Links ----
+    //
+    // Layers linked to this one follow its moves (bit 0x1) and its level
+    // (bit 0x2). A linked layer records the layer that linked it last.
+
+    static constexpr std::uint32_t kLinkMove = 0x1;
+    static constexpr std::uint32_t kLinkLevel = 0x2;
+    // The notices exchanged through the owner.
+    static constexpr int kNoticeLinked = 2;
+    static constexpr int kNoticeUnlinked = 4;
+    static constexpr int kNoticeGoing = 5;
+
+    // Adds the link (or replaces its bits) and tells the linked layer;
+    // bits 0 unlink. A link to this layer itself, or to a layer from which
+    // this one can be reached, is refused (false): the walks over the links
+    // would never end.
+    bool link(int index, std::uint32_t bits);
+    // Index −1: unlinkAll. Else, with notify, the linked layer is told;
+    // the link goes.
+    void unlink(int index, bool notify);
+    // With notify every linked layer is told, in index order; all links go.
+    void unlinkAll(bool notify);
+    // With notify the layer that linked this one (when in use) drops its
+    // link; linked-by becomes −1.
+    void clearLinkedBy(bool notify);
+    // clearLinkedBy, then unlinkAll.
+    void clearLinks(bool notify);
+    // A notice from another layer: 2 linked by it, 4 unlinked by it, 5 it
+    // is going (the link to it goes).
+    void onLinkNotify(int type, int from);
+    // The linked layers that follow moves, then this layer, move by (dx,
+    // dy). Links to layers no longer in use are dropped on the way.
+    void moveBy(int dx, int dy);
+    // With links: moveBy to (x, y); without: the screen rectangle's origin
+    // becomes (x, y).
+    void moveTo(int x, int y);
+    const std::map<int, std::uint32_t>& getLinks() const { return links_; }
+    int getLinkedBy() const { return linkedBy_; }
 
     // ---- State ----
 
     // The level 0 (invisible) .. 16 (opaque); the viewport clamps it first.
-    void setAlpha(int level) { level_ = level; }
+    // A forced-invisible layer stores 0; layers linked with bit 0x2 take
+    // the same value.
+    void setAlpha(int level);
+    // on: flag 0x400000, and with apply a visible level goes to 0; off:
+    // the flag cleared (the level is not restored).
+    void setForcedInvisible(bool on, bool apply);
     int getLevel() const { return level_; }
     // Shown or hidden; the viewport's show and hide set it.
     void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
@@ -334,6 +465,18 @@ private:
     // The picture through the mask, the proxy or plainly.
     void blendPicture(UxLayerSurface& src, FCVSurface24& dest, int dx, int dy, int sx, int sy, int w, int h,
                       int level, int colour);
+    // The in-use layer at index of the same owner, or null.
+    FCLayerSurface* linkedLayer(int index) const;
+    // The layer at target can be reached from the layer at from.
+    bool reaches(int from, int target) const;
+    // The layers linked with any of the bits; stale links are dropped.
+    std::vector<FCLayerSurface*> followers(std::uint32_t bits);
+    // A layer with a scaled source copy (its picture is the screen size).
+    bool isScaled() const;
+    // The picture's pixel is the transparent colour or has alpha 0.
+    bool isTransparentAt(int x, int y) const;
+    // makeSelectItemVisible without the redraw, under the layer lock.
+    bool scrollToItem(int index, FCPoint& point);
 
     FCLayerViewport* owner_ = nullptr;
     int index_ = -1;
@@ -361,9 +504,12 @@ private:
     FCXList<LayerAnimationArea> animationAreas_;
     int inputDisableCount_ = 0;
     FCCriticalSection layerLock_;
+    std::unique_ptr<FCVSurface> hitMap_;
     int itemsOnly_ = 0;
+    FCLayerSelectItem* selectItems_[kItemSlots] = {};
     unsigned flags_ = 0;
     FCString tagTexts_[2];
+    std::map<int, std::uint32_t> links_;
     int linkedBy_ = -1;
     std::unique_ptr<UxLayerSurface> blurCopy_;
     int blurFlags_ = -1;

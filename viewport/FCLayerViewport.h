@@ -280,6 +280,56 @@ public:
     // null while the viewport has none.
     FCVSurface* getProxySurface(int slot) const;
 
+    // ---- Layers ----
+
+    // Layer creation flags.
+    static constexpr int kLayerItemsOnly = 0x1;
+    static constexpr int kLayerCentreX = 0x20;
+    static constexpr int kLayerCentreY = 0x40;
+    static constexpr int kLayerFullColour = 0x80;
+
+    // Under the viewport lock: the slot released, a blank picture of
+    // surfaceWidth × surfaceHeight made at (viewX, viewY) of a view of
+    // width × height (full colour with flag 0x80, else 8-bit; items only
+    // with flag 0x1), placed at (x, y) (centred in the client area with
+    // flags 0x20 and 0x40) showing shownWidth × shownHeight from (sourceX,
+    // sourceY), with the priority (the index when below 0), put into the
+    // drawing order and marked in use. Nothing is drawn.
+    void createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth, int surfaceHeight,
+                     int x, int y, int shownWidth, int shownHeight, int sourceX, int sourceY, int transparentColour,
+                     int level, int priority, int flags);
+    // Under the viewport lock: the layer leaves the drawing order, its
+    // picture and state are released and the slot is free; a visible
+    // layer's area becomes dirty.
+    void releaseLayer(int index, bool present);
+
+    // ---- Select items, capture and links ----
+
+    // Messages: capture the mouse for the display window, release it.
+    static constexpr pf::UINT kCaptureMouse = 1224;
+    static constexpr pf::UINT kReleaseMouse = 1225;
+
+    // Puts the widget into slot item of an in-use layer; its id (index <<
+    // 8 | item) moves to the end of the registered ids.
+    void setSelectItem(int index, int item, FCLayerSelectItem* widget, int x, int y, int flags);
+    void removeSelectItem(int index, int item);
+    // The layer's notice that an item left it: its id is unregistered.
+    void unregisterSelectItem(int index, int item);
+    // The registered item ids, in the order of their last attachment.
+    FCNList<std::int32_t>& getSelectItemIds() { return selectItemIds_; }
+    // Releases a previous capture, then captures the pointer for the item.
+    int captureItem(int id);
+    // With an item captured: the mouse released, the capture forgotten and
+    // the item told; its id + 0x10000 when it asks to report, else 0.
+    int releaseItemCapture();
+
+    // A layer's link notice, delivered to the layer at to when that slot is
+    // in use (0); dropped otherwise (1).
+    int linkCommand(int type, int from, int to);
+    // FCLayerSurface::link on an in-use layer (false when refused).
+    bool linkLayer(int index, int other, std::uint32_t bits);
+    void unlinkLayer(int index, int other);
+
     // The extension procedures called at each work tick; slots 0..3, others
     // do nothing.
     void setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument);
@@ -597,6 +647,11 @@ private:
     struct LayerFade {
         std::int32_t layer, from, to, step, ticksPerStep, ticksLeft, current;
     };
+    int enableInputWhere(bool (*chosen)(int, int, int), int from, int to, bool reset);
+    int disableInputWhere(bool (*chosen)(int, int, int), int from, int to);
+    // Messages 1224 and 1225.
+    void setMouseCapture();
+    void releaseMouseCapture();
 
     // Joins a thread of this viewport while serving the messages sent to
     // this thread meanwhile (a render thread presenting through

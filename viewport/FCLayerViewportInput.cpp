@@ -88,6 +88,12 @@ pf::LRESULT FCLayerViewport::onUserMessage(pf::UINT message, pf::WPARAM wParam, 
     case kClearMouseInput:
         clearMouseInput();
         return 0;
+    case kCaptureMouse:
+        setMouseCapture();
+        return 0;
+    case kReleaseMouse:
+        releaseMouseCapture();
+        return 0;
     default:
         return FCViewport24::onUserMessage(message, wParam, lParam);
     }
