@@ -322,6 +322,12 @@ public:
     // With an item captured: the mouse released, the capture forgotten and
     // the item told; its id + 0x10000 when it asks to report, else 0.
     int releaseItemCapture();
+    // The result that the release of a captured item left for the input
+    // wait (0 none); taking it clears it.
+    std::int32_t takeDeferredResult() { return deferredResult_.exchange(0); }
+    // The select item under a viewport point: the first layer from the top
+    // of the drawing order that reports a hit, as its id; −1 for none.
+    int hitTest(int x, int y);
 
     // A layer's link notice, delivered to the layer at to when that slot is
     // in use (0); dropped otherwise (1).
@@ -383,9 +389,10 @@ public:
     // it is asked whether it takes the drop); else kind 2 while input is
     // accepted.
     pf::LRESULT onMouseMove(pf::WPARAM wParam, pf::LPARAM lParam) override;
-    // Stops the press timer. Ends a popup drag (the popup deleted, the
-    // cursor kept as the drop point, the capture released, kind 5 with
-    // code 1230 then kind 3 queued); else kind 3 while input is accepted.
+    // Stops the press timer and ends an item's capture (its result kept
+    // for the input wait). Ends a popup drag (the popup deleted, the cursor
+    // kept as the drop point, the capture released, kind 5 with code 1230
+    // then kind 3 queued); else kind 3 while input is accepted.
     pf::LRESULT onLButtonUp(pf::WPARAM wParam, pf::LPARAM lParam) override;
     // Kind −1 while input is accepted and no popup is dragged.
     pf::LRESULT onRButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
@@ -727,6 +734,7 @@ private:
     FCNList<std::int32_t> selectItemIds_;
     std::int32_t forcedItem_ = -1;
     std::int32_t rightClickItem_ = -1;
+    std::atomic<std::int32_t> deferredResult_{0};
     FCPoint pointerPoint_;
     FCPoint lastPointerPoint_;
     std::atomic<std::int32_t> phaseTime_{0};

@@ -139,6 +139,10 @@ pf::LRESULT FCLayerViewport::onMouseMove(pf::WPARAM /*wParam*/, pf::LPARAM lPara
 
 pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
     endPress();
+    if (forcedItem_ >= 0) {
+        const int result = releaseItemCapture();
+        if (result != 0) deferredResult_.store(result);
+    }
     if (dragPopup_ != nullptr) {
         delete dragPopup_;
         dragPopup_ = nullptr;

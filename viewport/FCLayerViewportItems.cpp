@@ -63,6 +63,16 @@ void FCLayerViewport::releaseMouseCapture() {
     }
 }
 
+int FCLayerViewport::hitTest(int x, int y) {
+    // From the top of the drawing order down.
+    FCXListIterator<FCLayerSurface> walk(&priorityList_);
+    while (FCLayerSurface* layer = walk.prev()) {
+        const int hit = layer->hitTest(x, y);
+        if (hit != 0) return hit;
+    }
+    return -1;
+}
+
 // ---- Links ----
 
 int FCLayerViewport::linkCommand(int type, int from, int to) {

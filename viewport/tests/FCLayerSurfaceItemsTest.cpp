@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "foundation/FCLock.h"
+#include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "platform/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 
 #include "viewport/FCLayerSelectItem.h"
@@ -355,6 +357,14 @@ TEST(FCLayerSurfaceItems, AnItemCapturesThePointer) {
     EXPECT_EQ(viewport.getForcedItem(), -1);
     EXPECT_EQ(viewport.releaseItemCapture(), 0) << "nothing captured";
     EXPECT_EQ(first.ends, 2);
+
+    // The left button's release ends a capture and keeps its result for
+    // the input wait.
+    viewport.captureItem(0x205);
+    pf::SendMessageA(viewport.getHwnd(), pf::WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(viewport.getForcedItem(), -1);
+    EXPECT_EQ(viewport.takeDeferredResult(), 0x10205);
+    EXPECT_EQ(viewport.takeDeferredResult(), 0);
 }
 
 }  // namespace

@@ -138,4 +138,18 @@ TEST(FCLayerViewportItems, InputSwitchesOverIndexRanges) {
     EXPECT_EQ(empty.getViewport(), nullptr);
 }
 
+TEST(FCLayerViewportItems, TheHitTestAsksTheLayersFromTheTop) {
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 64, 64);
+    // Layer 3 (priority 10) over layer 8 (priority 5); both opaque.
+    viewport.createLayer(3, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, 10, 0);
+    viewport.createLayer(8, 32, 32, 0, 0, 32, 32, 0, 0, 32, 32, 0, 0, -2, 16, 5, 0);
+    viewport.getLayer(3)->setVisible(true);
+    viewport.getLayer(8)->setVisible(true);
+    EXPECT_EQ(viewport.hitTest(4, 4), 0x300);
+    EXPECT_EQ(viewport.hitTest(20, 20), 0x800);
+    EXPECT_EQ(viewport.hitTest(40, 40), -1);
+    viewport.getLayer(3)->disableInput();
+    EXPECT_EQ(viewport.hitTest(4, 4), 0x800) << "a layer that takes no hits lets the test go on";
+}
+
 }  // namespace
