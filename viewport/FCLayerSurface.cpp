@@ -75,8 +75,7 @@ void FCLayerSurface::free() {
 }
 
 void FCLayerSurface::releaseParts() {
-    // Animations and overlays join here in this order as the layer gains
-    // them.
+    // The animations join here, first, as the layer gains them.
     clearLinks(true);
     proxyIndex_ = -1;
     overlays_.clear();

@@ -288,20 +288,6 @@ public:
     static constexpr int kLayerCentreY = 0x40;
     static constexpr int kLayerFullColour = 0x80;
 
-    // Under the viewport lock: the slot released, a blank picture of
-    // surfaceWidth × surfaceHeight made at (viewX, viewY) of a view of
-    // width × height (full colour with flag 0x80, else 8-bit; items only
-    // with flag 0x1), placed at (x, y) (centred in the client area with
-    // flags 0x20 and 0x40) showing shownWidth × shownHeight from (sourceX,
-    // sourceY), with the priority (the index when below 0), put into the
-    // drawing order and marked in use. Nothing is drawn.
-    void createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth, int surfaceHeight,
-                     int x, int y, int shownWidth, int shownHeight, int sourceX, int sourceY, int transparentColour,
-                     int level, int priority, int flags);
-    // Under the viewport lock: the layer leaves the drawing order, its
-    // picture and state are released and the slot is free; a visible
-    // layer's area becomes dirty.
-    void releaseLayer(int index, bool present);
 
     // ---- Select items, capture and links ----
 
@@ -503,10 +489,6 @@ public:
     void setRoundedScaling(bool on);
     bool isWholeBackSurface() const { return (displayOptions_ & kWholeBackSurface) != 0; }
     void setWholeBackSurface(bool on);
-    std::int32_t getScreenMode() const { return screenMode_; }
-    void setScreenMode(std::int32_t mode) { screenMode_ = mode; }
-    // Output goes through the Direct3D renderer (screen-mode bits 0x60).
-    bool isDirect3DMode() const { return (screenMode_ & 0x60) != 0; }
 
     // ---- Decide, cancel and joystick ----
 

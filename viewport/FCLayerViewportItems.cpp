@@ -189,35 +189,3 @@ FCLayerSelectItem* FCLayerViewport::followLink(int key, int id, const FCItemLink
     }
     return nullptr;
 }
-
-// ---- Layers ----
-
-void FCLayerViewport::createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth,
-                                  int surfaceHeight, int x, int y, int shownWidth, int shownHeight, int sourceX,
-                                  int sourceY, int transparentColour, int level, int priority, int flags) {
-    if (index < 0 || index >= kLayerCount) return;
-    FCLock hold(viewportLock_);
-    if ((flags & kLayerCentreX) != 0) x = (surface_.getWidth() - width) / 2;
-    if ((flags & kLayerCentreY) != 0) y = (surface_.getHeight() - height) / 2;
-    releaseLayer(index, false);
-    FCLayerSurface& layer = layers_[index];
-    layer.create((flags & kLayerFullColour) != 0 ? 2 : 1, width, height, viewX, viewY, surfaceWidth, surfaceHeight,
-                 transparentColour, level, (flags & kLayerItemsOnly) != 0);
-    layer.attach(this, index, priority < 0 ? index : priority, x, y, shownWidth, shownHeight, sourceX, sourceY);
-    priorityList_.append(&layer, 0);
-    layerInUse_.set(static_cast<pf::DWORD>(index));
-    // The clipper assignment joins here with the clippers.
-}
-
-void FCLayerViewport::releaseLayer(int index, bool /*present*/) {
-    FCLock hold(viewportLock_);
-    if (!isLayerInUse(index)) return;
-    FCLayerSurface& layer = layers_[index];
-    FCRect area;
-    layer.getRects(nullptr, &area);
-    const bool visible = layer.isVisible();
-    priorityList_.remove(&layer, 0);
-    layer.free();
-    layerInUse_.reset(static_cast<pf::DWORD>(index));
-    if (visible) invalidateRect(area);
-}
