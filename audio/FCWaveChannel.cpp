@@ -42,6 +42,22 @@ constexpr char kMissingTail[] = " \x82\xCD\x81" "A\n\x91\xB6\x8D\xDD\x82\xB5\x82
 // " は、\n再生できないフォーマットです。無視して処理を継続します。"
 constexpr char kUnplayableTail[] = " \x82\xCD\x81" "A\n\x8D\xC4\x90\xB6\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xC5\x82\xB7\x81" "B\x96\xB3\x8E\x8B\x82\xB5\x82\xC4\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81" "B";
 
+// Adds `frames` frames of a history block, from `fromFrame` on, scaled by
+// level / 256, to the block from `toFrame` on, each sum clamped to 16 bits.
+// A silent history block adds nothing; frames past its size count as
+// silence. True when something was added.
+bool addEcho(FCWaveBlock& block, int toFrame, const FCWaveBlock& from, int fromFrame, int frames, int level) {
+    if (from.isSilent()) return false;
+    const int available = std::min(from.size / 4, FCWaveBlock::kFrames) - fromFrame;
+    const int n = std::min(frames, available);
+    if (n <= 0) return false;
+    std::int16_t* out = block.samples() + 2 * toFrame;
+    const std::int16_t* in = from.samples() + 2 * fromFrame;
+    for (int i = 0; i < 2 * n; ++i)
+        out[i] = static_cast<std::int16_t>(std::clamp(out[i] + ((level * in[i]) >> 8), -32768, 32767));
+    return true;
+}
+
 void showUnplayable(const char* path, int result) {
     std::string text = kFilePrefix;
     text += path;
@@ -61,6 +77,7 @@ int FCWaveChannel::curveVolume(int index) { return kVolumeCurve[std::clamp(index
 
 FCWaveChannel::FCWaveChannel() {
     fadeEvent_.create(true, true);
+    spectrum_.setSize(FCWaveBlock::kFrames);
     for (FCWaveBlock*& block : history_) {
         block = new FCWaveBlock(FCWaveBlock::kBytes, -1);
         block->clearBlock();
@@ -389,11 +406,48 @@ void FCWaveChannel::skip(int bytes) {
     skipping_ = false;
 }
 
-void FCWaveChannel::applyEffects(const FCWaveBlock& block) {
-    if (hasBits(kFilterBits)) return;
+void FCWaveChannel::applyEffects(FCWaveBlock& block) {
+    if (hasBits(kFilterBits)) {
+        // Clearing the upper half of the coefficients removes everything
+        // from a quarter of the sampling rate up to just below half of it.
+        spectrum_.load(block.samples(), 2, FCWaveBlock::kFrames);
+        spectrum_.forward();
+        spectrum_.inverse();
+        spectrum_.store(block.samples());
+        return;
+    }
     // The newest dry copy goes first; the oldest block takes it.
     std::rotate(history_.begin(), history_.end() - 1, history_.end());
     history_.front()->copyFrom(block);
+    if (hasBits(kEcho)) applyEcho(block);
+}
+
+void FCWaveChannel::applyEcho(FCWaveBlock& block) {
+    int delay = echoDelay_;
+    int level = std::clamp(echoLevel_, 0, 256);
+    for (int i = 0; i <= echoRepeats_ && level > 0; ++i) {
+        // A repeat beyond the oldest history block has nothing to add.
+        if (delay > kEchoReach) break;
+        mixEcho(block, delay, level);
+        level /= 2;
+        delay += FCWaveBlock::kFrames;
+    }
+}
+
+void FCWaveChannel::mixEcho(FCWaveBlock& block, int delay, int level) {
+    if (delay <= 0) return;
+    const int c = delay % FCWaveBlock::kFrames;
+    const std::size_t k = static_cast<std::size_t>((delay - 1) / FCWaveBlock::kFrames + 1);
+    if (k >= history_.size()) return;
+    bool added = false;
+    if (c == 0) {
+        added = addEcho(block, 0, *history_[k], 0, FCWaveBlock::kFrames, level);
+    } else {
+        added = addEcho(block, 0, *history_[k], FCWaveBlock::kFrames - c, c, level);
+        added = addEcho(block, c, *history_[k - 1], 0, FCWaveBlock::kFrames - c, level) || added;
+    }
+    // The echo sounds in a block that was decoded silent.
+    if (added) block.flags &= ~FCWaveBlock::kSilent;
 }
 
 void FCWaveChannel::setVolume(int left, int right) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "audio/FCWaveBlock.h"
+#include "audio/UxFFT.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCEvent.h"
 #include "platform/MessageQueue.h"
@@ -48,6 +49,9 @@ public:
     // Bytes of output a second: 44100 frames of 4 bytes.
     static constexpr int kBytesPerSecond = 176400;
     static constexpr int kFadeStepMs = 100;
+    // The furthest an echo reaches back: the oldest of the ten history
+    // blocks.
+    static constexpr int kEchoReach = 9 * 2048;
 
     // The volume applied for a requested one (index clamped to 0 ... 256).
     static int curveVolume(int index);
@@ -145,7 +149,13 @@ private:
     bool decodeOne(FCWaveBlock& block);
     bool restartLoop(FCWaveBlock& block);
     void skip(int bytes);
-    void applyEffects(const FCWaveBlock& block);
+    // With a filter bit: the block low-pass filtered, nothing else.
+    // Otherwise its dry copy enters the history and, with the echo bit,
+    // the echo is added.
+    void applyEffects(FCWaveBlock& block);
+    void applyEcho(FCWaveBlock& block);
+    // Adds the dry output of `delay` frames back at `level` (256 = unity).
+    void mixEcho(FCWaveBlock& block, int delay, int level);
     void fadeStep();
     void repeatFromStart();
     void setTimer(pf::UINT ms);
@@ -181,6 +191,7 @@ private:
     int echoRepeats_ = 0;
     int filterValue1_ = 0;
     int filterValue2_ = 0;
+    UxFFT spectrum_;
     FCWaveNotify* notify_ = nullptr;
     int notifyArgument_ = 0;
     FCWaveNotify* endNotify_ = nullptr;
