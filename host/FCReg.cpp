@@ -8,35 +8,20 @@
 #include "foundation/FCSignature.h"
 #include "foundation/FCString.h"
 #include "foundation/FileRemaining.h"
+#include "foundation/RegisterTexts.h"
 #include "foundation/StreamWords.h"
 #include "platform/FileHandle.h"
 #include "platform/MessageBox.h"
 
-// Japanese texts are code page 932 bytes, with the text in the comment above.
 namespace {
 
 constexpr char kRegCreateCaption[] = "FCReg - create";
 constexpr char kRegItemCaption[] = "FCReg - item()";
 
-// "指定されたインデックス"
-constexpr char kRegIndexHead[] =
-    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X";
-// "は\n本レジスタの範囲 0 ～ "
-constexpr char kRegIndexRange[] =
-    "\x82\xCD\n\x96{\x83\x8C\x83W\x83X\x83^\x82\xCC\x94\xCD\x88\xCD 0 \x81` ";
-// "を越えています。\n０番インデックスが指定されたと仮定して処理を継続します。"
-constexpr char kRegIndexTail[] =
-    "\x82\xF0\x89z\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\n\x82O\x94\xD4\x83" "C\x83\x93"
-    "\x83" "f\x83" "b\x83N\x83X\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x82\xC6\x89\xBC\x92"
-    "\xE8\x82\xB5\x82\xC4\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// "レジスタ領域は、まだ create されていません\n代入時の悪影響をさけるため、
-// １つの要素を持った領域を作成して\n処理を継続します。"
-constexpr char kRegNotCreated[] =
-    "\x83\x8C\x83W\x83X\x83^\x97\xCC\x88\xE6\x82\xCD\x81" "A\x82\xDC\x82\xBE create \x82\xB3\x82"
-    "\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n\x91\xE3\x93\xFC\x8E\x9E\x82\xCC\x88\xAB\x89"
-    "e\x8B\xBF\x82\xF0\x82\xB3\x82\xAF\x82\xE9\x82\xBD\x82\xDF\x81" "A\x82P\x82\xC2\x82\xCC\x97v"
-    "\x91" "f\x82\xF0\x8E\x9D\x82\xC1\x82\xBD\x97\xCC\x88\xE6\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82"
-    "\xC4\n\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+using RegisterTexts::kIndexHead;
+using RegisterTexts::kIndexRange;
+using RegisterTexts::kIndexTail;
+using RegisterTexts::kNotCreated;
 
 // Requests of this many registers or more are refused as out of memory.
 constexpr int kRegMaxCount = 1 << 30;
@@ -72,16 +57,16 @@ void FCReg::destroy() {
 
 std::int32_t* FCReg::item(int index) {
     if (!values_) {
-        showRegItemBox(kRegNotCreated);
+        showRegItemBox(kNotCreated);
         create(1);
         return &values_[0];
     }
     if (index >= 0 && index < count_) return &values_[index];
-    FCString text(kRegIndexHead);
+    FCString text(kIndexHead);
     text.appendLong(index);
-    text.append(kRegIndexRange);
+    text.append(kIndexRange);
     text.appendLong(count_ - 1);
-    text.append(kRegIndexTail);
+    text.append(kIndexTail);
     showRegItemBox(text.getText());
     spare_ = 0;
     return &spare_;
