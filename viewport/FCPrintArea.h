@@ -29,6 +29,7 @@
 #include "viewport/FCHitret.h"
 
 class FCLayerSurface;
+class FCOverlaySurface;
 class FCVWin;
 class FCWaveDevice;
 class UxLayerSurface;
@@ -233,6 +234,15 @@ public:
     void clearArea(bool linked, bool refresh);
     // Brings the shadow up to date and invalidates the area.
     void refresh();
+    // With the shadow on and an 8-bit layer bound: the layer's overlay of
+    // the shadow id, made afresh from the layer picture (drawn below the
+    // layer at the shadow offset, every palette entry the shadow colour,
+    // shown with nibble blending) when it is missing or its size differs
+    // from the picture's. Null otherwise.
+    FCOverlaySurface* prepareShadowOverlay();
+    // Copies the rectangle of the layer picture (null: all of it) into the
+    // shadow overlay at the same place, making the overlay when needed.
+    void copyToShadow(const FCRect* rect);
     // Click wait over the area (time −1), home, clear (0x102).
     void waitAndClear();
     // Click wait over the area with the time; its result.

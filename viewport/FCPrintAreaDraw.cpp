@@ -6,6 +6,8 @@
 #include "foundation/FCLock.h"
 #include "surface/FCDeviceContext.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/FCVWin.h"
 
@@ -31,9 +33,49 @@ void FCPrintArea::clearArea(bool linked, bool refreshToo) {
     clear((linked ? kClearLinked : 0) | (refreshToo ? kClearRefresh : 0));
 }
 
+FCOverlaySurface* FCPrintArea::prepareShadowOverlay() {
+    FCLock lock(lock_);
+    if (!isShadowOn() || !isLayerSurface8()) return nullptr;
+    UxLayerSurface& picture = layer_->getSurface();
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= 0 || h <= 0) return nullptr;
+    FCOverlayLayers& overlays = layer_->getOverlays();
+    FCLock overlayLock(overlays.getLock());
+    FCOverlaySurface* shadow = overlays.findOverlay(shadowOverlayId_);
+    if (shadow != nullptr && shadow->picture8() != nullptr && shadow->pictureWidth() == w &&
+        shadow->pictureHeight() == h) {
+        return shadow;
+    }
+    // Drawn just below the layer, the layer picture moved by the offset.
+    overlays.createOverlayFromLayerSurface(shadowOverlayId_, -1, 0, 0, 0, picture, 0, 0, w, h, shadowX_, shadowY_,
+                                           w, h);
+    FCVSurface* shadowPicture = overlays.overlayPicture(shadowOverlayId_);
+    if (shadowPicture == nullptr) return nullptr;
+    // The colour is kept as 0x00RRGGBB; the palette takes red in the low
+    // byte.
+    const pf::COLORREF colour = ((shadowColour_ >> 16) & 0xFF) | (shadowColour_ & 0xFF00) |
+                                ((shadowColour_ & 0xFF) << 16);
+    shadowPicture->fillPalette(colour, 0, 256);
+    overlays.setOverlayState(shadowOverlayId_, FCOverlayLayers::kStateShow | FCOverlayLayers::kStateNibble, 1,
+                             nullptr, 0, 0, 0);
+    return overlays.findOverlay(shadowOverlayId_);
+}
+
+void FCPrintArea::copyToShadow(const FCRect* rect) {
+    FCLock lock(lock_);
+    if (prepareShadowOverlay() == nullptr) return;
+    UxLayerSurface& picture = layer_->getSurface();
+    FCRect part(0, 0, picture.width(), picture.height());
+    if (rect != nullptr && !part.intersect(*rect)) return;
+    layer_->getOverlays().drawIntoOverlay(shadowOverlayId_, picture, part.getLeft(), part.getTop(), part.getLeft(),
+                                          part.getTop(), part.getWidth(), part.getHeight());
+}
+
 void FCPrintArea::refresh() {
     FCLock lock(lock_);
     if (target_ == nullptr || area_.isEmpty()) return;
+    copyToShadow(nullptr);
     if (layer_ != nullptr) {
         layer_->invalidate(&area_);
     } else if (window_ != nullptr) {

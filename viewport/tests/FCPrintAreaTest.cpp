@@ -15,6 +15,8 @@
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -271,6 +273,68 @@ TEST(FCPrintArea, BindsLayersSurfacesAndWindows) {
     EXPECT_TRUE(area.isTarget(&window.picture));
     EXPECT_EQ(area.setWindow(nullptr), &window);
     EXPECT_FALSE(area.hasTarget());
+}
+
+// True when every palette entry of the picture is the colour (0x00RRGGBB).
+bool paletteIsAll(const FCVSurface& picture, pf::DWORD colour) {
+    const pf::RGBQUAD* table = picture.getColorTable();
+    for (int i = 0; i < 256; ++i) {
+        const pf::RGBQUAD& e = table[i];
+        const pf::DWORD rgb = (pf::DWORD{e.rgbRed} << 16) | (pf::DWORD{e.rgbGreen} << 8) | e.rgbBlue;
+        if (rgb != colour) return false;
+    }
+    return true;
+}
+
+TEST(FCPrintArea, RefreshKeepsTheShadowOverlayOfTheLayerPicture) {
+    FCLayerSurface layer;
+    layer.create(1, 40, 30, 0, 0, 40, 30, -2, 16, false);
+    FCPrintArea area;
+    ASSERT_TRUE(area.setLayer(&layer, false));
+    area.setArea(FCRect(0, 0, 40, 30));
+    FCOverlayLayers& overlays = layer.getOverlays();
+
+    area.refresh();
+    EXPECT_EQ(overlays.findOverlay(255), nullptr) << "no shadow while it is off";
+
+    area.setShadow(true);
+    layer.fill(9, nullptr, nullptr);
+    area.refresh();
+    FCOverlaySurface* shadow = overlays.findOverlay(255);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow->picture8(), nullptr);
+    EXPECT_TRUE(shadow->isShown());
+    EXPECT_LT(shadow->getOrder(), 0) << "drawn below the layer";
+    EXPECT_EQ(shadow->getArea().getDestination(), FCRect(2, 2, 42, 32));
+    EXPECT_EQ(shadow->getArea().getSource(), FCRect(0, 0, 40, 30));
+    EXPECT_TRUE(paletteIsAll(*shadow->picture8(), 0x202020));
+    EXPECT_EQ(shadow->picture8()->getPixel(39, 29), 9u);
+
+    // A second refresh reuses the overlay (the marked palette entry stays)
+    // and copies the layer picture again.
+    shadow->picture8()->fillPalette(0xFFFFFF, 0, 1);
+    layer.fill(4, nullptr, nullptr);
+    area.refresh();
+    ASSERT_EQ(overlays.findOverlay(255), shadow);
+    EXPECT_FALSE(paletteIsAll(*shadow->picture8(), 0x202020));
+    EXPECT_EQ(shadow->picture8()->getPixel(0, 0), 4u);
+    EXPECT_EQ(overlays.getCount(), 1);
+
+    // Another picture size makes it afresh, with the colour and offset of
+    // the moment (red in the high byte of the stored colour).
+    layer.create(1, 50, 20, 0, 0, 50, 20, -2, 16, false);
+    area.setOverlayOutput(0x102030, 3, 1);
+    area.refresh();
+    shadow = overlays.findOverlay(255);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->pictureWidth(), 50);
+    EXPECT_EQ(shadow->pictureHeight(), 20);
+    EXPECT_EQ(shadow->getArea().getDestination(), FCRect(3, 1, 53, 21));
+    const pf::RGBQUAD entry = shadow->picture8()->getColorTable()[200];
+    EXPECT_EQ(entry.rgbRed, 0x10);
+    EXPECT_EQ(entry.rgbGreen, 0x20);
+    EXPECT_EQ(entry.rgbBlue, 0x30);
+    EXPECT_EQ(overlays.getCount(), 1);
 }
 
 TEST(FCPrintArea, WaitsCopyTheirCallbackAndUseTheArea) {
