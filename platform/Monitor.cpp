@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Desktop.h"
 #include "platform/detail/Displays.h"
+#include "platform/detail/PlatformThread.h"
 
 namespace platform {
 namespace {
@@ -114,6 +116,68 @@ HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
         if (distance(list[i].bounds, point) == 0) return monitorOf(i);
     }
     return fallback(list, flags, point);
+}
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+    if (rect == nullptr) return nullptr;
+    const std::vector<Display> list = detail::displays();
+    std::size_t best = 0;
+    LONG most = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LONG area = overlap(list[i].bounds, *rect);
+        if (area > most) {
+            most = area;
+            best = i;
+        }
+    }
+    if (most > 0) return monitorOf(best);
+    return fallback(list, flags,
+                    POINT{rect->left + (rect->right - rect->left) / 2, rect->top + (rect->bottom - rect->top) / 2});
+}
+
+HDC CreateDCA(const char* driver, const char* device, const char*, const void*) {
+    const bool display = driver != nullptr && std::strcmp(driver, "DISPLAY") == 0;
+    const bool named = device != nullptr && *device != '\0';
+    if (!display && !named) return nullptr;
+    std::string name;
+    if (named) {
+        const std::vector<Display> list = detail::displays();
+        const Display* found = displayNamed(list, device);
+        if (found == nullptr) return nullptr;
+        name = found->name;
+    }
+    HDC dc = createFrameDC(desktopFrame());
+    if (dc != nullptr) detail::bindContextDisplay(dc, name);
+    return dc;
+}
+
+HDC CreateICA(const char* driver, const char* device, const char* output, const void* initData) {
+    return CreateDCA(driver, device, output, initData);
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT) {
+    switch (action) {
+    case SPI_GETWORKAREA: {
+        if (param == nullptr) return FALSE;
+        for (const Display& d : detail::displays()) {
+            if (d.primary) {
+                *static_cast<RECT*>(param) = d.fullScreen ? d.bounds : d.work;
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    case SPI_GETSCREENSAVEACTIVE:
+        if (param == nullptr) return FALSE;
+        *static_cast<BOOL*>(param) = detail::screenSaverAllowed() ? TRUE : FALSE;
+        return TRUE;
+    case SPI_SETSCREENSAVEACTIVE:
+        detail::setScreenSaverAllowed(uiParam != 0);
+        detail::postToPlatformThread(detail::applyScreenSaver);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 BOOL EnumDisplaySettingsA(const char* deviceName, DWORD modeNumber, DEVMODEA* mode) {

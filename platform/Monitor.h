@@ -50,6 +50,37 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
 // The monitor that holds most of the window (or the point); else by the flags.
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+// The monitor that holds most of the rectangle (screen coordinates); else by
+// the flags, nearest to its centre.
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+
+// More of GetDeviceCaps (platform/Gdi.h): HORZRES, VERTRES and VREFRESH
+// answer the display's current mode (the display of a CreateDCA context,
+// else the primary), and BITSPIXEL its depth for a display's context.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int VREFRESH = 116;
+
+// A context of a display: the driver "DISPLAY" with a device name of
+// EnumDisplayMonitors' monitors ("\\.\DISPLAY2"), or none for the primary.
+// It answers GetDeviceCaps with that display's current mode (HORZRES,
+// VERTRES, BITSPIXEL, VREFRESH) and copies from the layer's desktop
+// framebuffer, the picture of our own windows, never the host's screen.
+// Deleted with DeleteDC. Null for another driver or an unknown device.
+HDC CreateDCA(const char* driver, const char* device, const char* output, const void* initData);
+// The same context; the layer draws through information contexts as well.
+HDC CreateICA(const char* driver, const char* device, const char* output, const void* initData);
+
+// System parameters of the displays.
+constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
+constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x0011;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+// SPI_GETWORKAREA: the primary display's work area into the RECT at param.
+// SPI_GETSCREENSAVEACTIVE: whether the screen saver may start, as a BOOL at
+// param. SPI_SETSCREENSAVEACTIVE (uiParam TRUE or FALSE): lets it start or
+// keeps it off while this process runs (the host's own setting is never
+// changed; the platform thread asks SDL to inhibit it). FALSE otherwise.
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT winIni);
 
 // Display modes.
 constexpr DWORD DM_BITSPERPEL = 0x00040000;

@@ -1,6 +1,8 @@
 #include "platform/detail/Displays.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <mutex>
 
 #include "platform/Desktop.h"
@@ -26,6 +28,7 @@ std::vector<Display> headless() {
 struct Table {
     std::mutex mutex;
     std::vector<Display> list = headless();
+    std::map<HDC, std::string> contexts;  // CreateDCA's contexts and their displays
 };
 
 Table& table() {
@@ -97,5 +100,44 @@ RECT virtualScreen() {
     }
     return all;
 }
+
+void bindContextDisplay(HDC dc, const std::string& name) {
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    t.contexts[dc] = name;
+}
+
+void unbindContextDisplay(HDC dc) {
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    t.contexts.erase(dc);
+}
+
+DisplayMode contextDisplayMode(HDC dc, bool* bound) {
+    std::string name;
+    {
+        Table& t = table();
+        std::lock_guard<std::mutex> guard(t.mutex);
+        const auto it = t.contexts.find(dc);
+        if (bound != nullptr) *bound = it != t.contexts.end();
+        if (it != t.contexts.end()) name = it->second;
+    }
+    const std::vector<Display> list = displays();
+    for (const Display& d : list) {
+        if (name.empty() ? d.primary : d.name == name) return d.fullScreen ? *d.fullScreen : d.desktop;
+    }
+    return list.empty() ? DisplayMode{kDesktopWidth, kDesktopHeight, 32, 60} : list.front().desktop;
+}
+
+namespace {
+std::atomic<bool>& screenSaverFlag() {
+    static std::atomic<bool> allowed{true};
+    return allowed;
+}
+}  // namespace
+
+bool screenSaverAllowed() { return screenSaverFlag().load(); }
+
+void setScreenSaverAllowed(bool allowed) { screenSaverFlag().store(allowed); }
 
 }  // namespace platform::detail

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Gdi.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 
@@ -43,5 +44,16 @@ bool setFullScreenMode(const std::string& name, std::optional<DisplayMode> mode)
 // The primary display's bounds, and the bounds of all displays together.
 RECT primaryBounds();
 RECT virtualScreen();
+
+// The display a context of CreateDCA stands for (by name; empty: the
+// primary), and the current mode of a context's display (that of the
+// primary for any other context). Entries of deleted contexts are dropped.
+void bindContextDisplay(HDC dc, const std::string& name);
+void unbindContextDisplay(HDC dc);
+DisplayMode contextDisplayMode(HDC dc, bool* bound = nullptr);
+
+// Whether the screen saver may start while the process runs.
+bool screenSaverAllowed();
+void setScreenSaverAllowed(bool allowed);
 
 }  // namespace platform::detail

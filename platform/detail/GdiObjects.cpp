@@ -1,6 +1,8 @@
 // The handle registry, stock objects, device contexts and selection.
 #include "platform/detail/GdiObjects.h"
 
+#include "platform/Monitor.h"
+#include "platform/detail/Displays.h"
 #include "platform/detail/FontObject.h"
 #include "platform/detail/HandleTable.h"
 
@@ -311,6 +313,7 @@ BOOL DeleteDC(HDC dc) {
         if (context == nullptr) return 0;
         releaseSelections(context);
     }
+    detail::unbindContextDisplay(dc);
     delete context;
     return 1;
 }
@@ -371,10 +374,19 @@ int GetDeviceCaps(HDC dc, int index) {
     switch (index) {
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    case BITSPIXEL:
-        return 32;
+    case BITSPIXEL: {
+        bool display = false;
+        const detail::DisplayMode mode = detail::contextDisplayMode(dc, &display);
+        return display ? static_cast<int>(mode.bitsPerPixel) : 32;
+    }
     case PLANES:
         return 1;
+    case HORZRES:
+        return detail::contextDisplayMode(dc).width;
+    case VERTRES:
+        return detail::contextDisplayMode(dc).height;
+    case VREFRESH:
+        return static_cast<int>(detail::contextDisplayMode(dc).frequency);
     default:
         return 0;
     }

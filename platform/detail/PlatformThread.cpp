@@ -322,6 +322,13 @@ DWORD presentCount(HWND topLevel) {
     return count;
 }
 
+void applyScreenSaver() {
+    if (screenSaverAllowed())
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 }  // namespace platform::detail
 
 namespace platform {

@@ -34,6 +34,10 @@ bool callOnPlatformThread(const std::function<void()>& command);
 // Asks for a refresh as soon as possible rather than at the next tick.
 void requestRefresh();
 
+// On the platform thread: lets SDL allow or inhibit the screen saver as
+// the process's setting says (screenSaverAllowed in Displays.h).
+void applyScreenSaver();
+
 // Moves the real pointer to a screen point, only when that point lies in
 // our real window that has the keyboard focus.
 void warpRealPointer(POINT screen);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Gdi.h"
+#include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {
@@ -84,6 +86,81 @@ TEST(Monitor, ModesChangeOnlyForFullScreen) {
 
     EXPECT_EQ(pf::ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr), pf::DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CXSCREEN), 1920);
+}
+
+// A primary 1920 x 1080 display and a 1280 x 1024 one at 75 Hz to its left.
+std::vector<pf::testing::TestDisplay> twoDisplays() {
+    pf::testing::TestDisplay primary;
+    primary.name = "\\\\.\\DISPLAY1";
+    primary.bounds = {0, 0, 1920, 1080};
+    primary.work = {0, 0, 1920, 1040};
+    primary.primary = true;
+    primary.desktop = {1920, 1080, 32, 60};
+    pf::testing::TestDisplay second;
+    second.name = "\\\\.\\DISPLAY2";
+    second.bounds = {-1280, 0, 0, 1024};
+    second.work = second.bounds;
+    second.desktop = {1280, 1024, 16, 75};
+    return {primary, second};
+}
+
+TEST(Monitor, DisplayTableRectanglesContextsAndParameters) {
+    pf::testing::ScopedDisplays displays(twoDisplays());
+    EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CMONITORS), 2);
+    EXPECT_EQ(pf::GetSystemMetrics(pf::SM_XVIRTUALSCREEN), -1280);
+    EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CXVIRTUALSCREEN), 3200);
+    EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CYVIRTUALSCREEN), 1080);
+
+    // By the larger share, else by the flags.
+    const pf::RECT mostlyLeft{-500, 10, 100, 20};
+    const pf::HMONITOR left = pf::MonitorFromRect(&mostlyLeft, pf::MONITOR_DEFAULTTONULL);
+    pf::MONITORINFOEXA info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(pf::GetMonitorInfoA(left, reinterpret_cast<pf::MONITORINFO*>(&info)));
+    EXPECT_STREQ(info.szDevice, "\\\\.\\DISPLAY2");
+    const pf::RECT below{0, 5000, 10, 5010};
+    EXPECT_EQ(pf::MonitorFromRect(&below, pf::MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_EQ(pf::MonitorFromRect(&below, pf::MONITOR_DEFAULTTOPRIMARY), pf::MonitorFromPoint({5, 5}, 0));
+    EXPECT_EQ(pf::MonitorFromRect(nullptr, pf::MONITOR_DEFAULTTOPRIMARY), nullptr);
+
+    struct Case {
+        const char* driver;
+        const char* device;
+        int width, height, bits, refresh;
+    };
+    const Case cases[] = {
+        {"DISPLAY", nullptr, 1920, 1080, 32, 60},
+        {nullptr, "\\\\.\\DISPLAY2", 1280, 1024, 16, 75},
+        {"DISPLAY", "\\\\.\\DISPLAY2", 1280, 1024, 16, 75},
+    };
+    for (const Case& c : cases) {
+        pf::HDC dc = pf::CreateICA(c.driver, c.device, nullptr, nullptr);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(pf::GetDeviceCaps(dc, pf::HORZRES), c.width);
+        EXPECT_EQ(pf::GetDeviceCaps(dc, pf::VERTRES), c.height);
+        EXPECT_EQ(pf::GetDeviceCaps(dc, pf::BITSPIXEL), c.bits);
+        EXPECT_EQ(pf::GetDeviceCaps(dc, pf::VREFRESH), c.refresh);
+        EXPECT_TRUE(pf::DeleteDC(dc));
+    }
+    EXPECT_EQ(pf::CreateDCA("PRINTER", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(pf::CreateDCA("DISPLAY", "\\\\.\\DISPLAY5", nullptr, nullptr), nullptr);
+    // Any other context answers for the primary display.
+    pf::HDC memory = pf::CreateCompatibleDC(nullptr);
+    EXPECT_EQ(pf::GetDeviceCaps(memory, pf::HORZRES), 1920);
+    EXPECT_EQ(pf::GetDeviceCaps(memory, pf::BITSPIXEL), 32);
+    pf::DeleteDC(memory);
+
+    pf::RECT work{};
+    ASSERT_TRUE(pf::SystemParametersInfoA(pf::SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 1040);
+    pf::BOOL active = pf::FALSE;
+    ASSERT_TRUE(pf::SystemParametersInfoA(pf::SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+    EXPECT_TRUE(active);
+    ASSERT_TRUE(pf::SystemParametersInfoA(pf::SPI_SETSCREENSAVEACTIVE, pf::FALSE, nullptr, 0));
+    pf::SystemParametersInfoA(pf::SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+    EXPECT_FALSE(active);
+    pf::SystemParametersInfoA(pf::SPI_SETSCREENSAVEACTIVE, pf::TRUE, nullptr, 0);
+    EXPECT_FALSE(pf::SystemParametersInfoA(0x9999, 0, &active, 0));
 }
 
 }  // namespace
