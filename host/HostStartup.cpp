@@ -4,7 +4,9 @@
 
 #include "audio/AudioServices.h"
 #include "host/FCUlvex.h"
+#include "host/UxRendererSelector.h"
 #include "surface/SurfaceServices.h"
+#include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 
 namespace {
@@ -45,7 +47,14 @@ HostStartup::ViewportHost& HostStartup::viewportHost() {
     return host;
 }
 
-void HostStartup::ViewportHost::chooseRenderer(FCLayerViewport& /*viewport*/, const int* /*codes*/) {}
+void HostStartup::ViewportHost::chooseRenderer(FCLayerViewport& viewport, const int* codes) {
+    if (viewport.getRenderer() == nullptr) viewport.setRenderer(std::make_unique<UxRendererSelector>());
+    viewport.getRenderer()->chooseRenderer(codes);
+}
+
+void HostStartup::ViewportHost::present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) {
+    if (LayerViewportRenderer* renderer = viewport.getRenderer()) renderer->present(back, rect, last != 0);
+}
 
 void HostStartup::ViewportHost::closeJoystick(FCLayerViewport& /*viewport*/) {}
 

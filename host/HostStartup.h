@@ -18,12 +18,13 @@ class HostStartup {
 public:
     static void install();
 
-    // The layer viewport's host: the engine manager of the run. There is no
-    // renderer selector or joystick device yet, so the viewport keeps
-    // without a renderer choice and has no joystick to close.
+    // The layer viewport's host: the engine manager of the run, and the
+    // renderer selector each viewport gets and presents through. There is
+    // no joystick device yet, so the viewport has no joystick to close.
     class ViewportHost : public LayerViewportHost {
     public:
         void chooseRenderer(FCLayerViewport& viewport, const int* codes) override;
+        void present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) override;
         void closeJoystick(FCLayerViewport& viewport) override;
         pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
         pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;

@@ -55,6 +55,8 @@ FCLayerViewport::~FCLayerViewport() {
     scaledSurface_.reset();
     clipScaled_.reset();
     clipWork_.reset();
+    // The renderer presents into the display window: it ends first.
+    renderer_.reset();
     delete proxy_;
     proxy_ = nullptr;
 }

@@ -31,6 +31,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCRectSet.h"
 #include "viewport/FCViewport24.h"
+#include "viewport/LayerViewportRenderer.h"
 
 class FCLayerSelectItem;
 class FCLayerViewportClipper;
@@ -232,6 +233,18 @@ public:
     std::int32_t getDisplayOptions() const { return displayOptions_; }
     void setDisplayOptions(std::int32_t options) { displayOptions_ = options; }
     bool isDirect3DMode() const { return (screenMode_ & 0x60) != 0; }
+    // Sets the renderer up for the screen mode on the monitor (−1: the
+    // current target monitor), with the display's shader versions: a
+    // scaling effect for 0x41..0x44, falling back to 0x20 (the renderer
+    // scales), falling back to 0 (no renderer); then keeps monitor and
+    // mode. Nothing without a display window, or when monitor and mode are
+    // the current ones and force bit 0 is clear.
+    void applyRendererMode(pf::HWND focusWindow, std::int32_t mode, std::int32_t monitor, const RendererCaps& caps,
+                           int force);
+    std::int32_t getTargetMonitor() const { return targetMonitor_; }
+    // The renderer the host made for this viewport (owned); null none.
+    void setRenderer(std::unique_ptr<LayerViewportRenderer> renderer) { renderer_ = std::move(renderer); }
+    LayerViewportRenderer* getRenderer() const { return renderer_.get(); }
 
     // ---- Rendering into other surfaces ----
 
@@ -754,6 +767,7 @@ private:
     std::unique_ptr<FCVSurface24> scaledSurface_;
     FCVSurface24 scaleWork_{false};
     FCProxyLayerViewport* proxy_ = nullptr;
+    std::unique_ptr<LayerViewportRenderer> renderer_;
     std::atomic<bool> paintSuspended_{false};
     std::atomic<bool> painting_{false};
     // Set while no paint runs.
