@@ -1,6 +1,6 @@
 // The MIDI log backend (platform/SoundBackend.h, MidiBackend::Log): every
-// call on MIDI out is recorded with its time (timeGetTime()), and a chosen call
-// can be made to fail with a chosen code.
+// call on MIDI out but the preparing of a header is recorded with its time
+// (timeGetTime()), and a chosen call can be made to fail with a chosen code.
 #pragma once
 
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace platform {
 
-enum class MidiOutCall { GetDevCaps, Open, ShortMsg, LongMsg, Reset, Close };
+enum class MidiOutCall { GetDevCaps, Open, ShortMsg, LongMsg, Unprepare, Reset, Close };
 
 struct MidiLogEntry {
     DWORD time;

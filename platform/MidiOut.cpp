@@ -189,6 +189,9 @@ MMRESULT midiOutUnprepareHeader(HMIDIOUT device, MIDIHDR* header, UINT size) {
     std::shared_ptr<MidiOutObject> open = find(device);
     if (!open) return MMSYSERR_INVALHANDLE;
     if (header == nullptr || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
+    if (open->synth == nullptr) {
+        if (MMRESULT failed = logCall(MidiOutCall::Unprepare)) return failed;
+    }
     std::lock_guard<std::mutex> guard(open->lock);
     if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
     open->prepared.erase(header);

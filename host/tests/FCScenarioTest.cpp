@@ -171,6 +171,7 @@ TEST_F(ScenarioTest, ReleasingDestroysPopupsLayerViewportsAndViewportsOnly) {
 }
 
 TEST(FCScenarioAlone, WithoutAnOwnerNothingIsAskedOrWaited) {
+    pf::setMidiSoundFont("/nonexistent/none.sf2");  // no MIDI device
     FCScenario scenario;
     EXPECT_EQ(scenario.callEntry("INIT_ENTRY", 0, 0, 0, 0), 0);
     EXPECT_EQ(scenario.wait(5), 0);

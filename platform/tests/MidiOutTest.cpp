@@ -78,7 +78,8 @@ TEST_F(MidiOut, TheLogKeepsEveryCallInOrder) {
     const Expected expected[] = {
         {500, pf::MidiOutCall::GetDevCaps, 0}, {500, pf::MidiOutCall::Open, 0},
         {500, pf::MidiOutCall::ShortMsg, 0x7F3C90}, {516, pf::MidiOutCall::ShortMsg, 0x003C80},
-        {520, pf::MidiOutCall::LongMsg, 0}, {520, pf::MidiOutCall::Reset, 0}, {520, pf::MidiOutCall::Close, 0},
+        {520, pf::MidiOutCall::LongMsg, 0}, {520, pf::MidiOutCall::Unprepare, 0}, {520, pf::MidiOutCall::Reset, 0},
+        {520, pf::MidiOutCall::Close, 0},
     };
     ASSERT_EQ(log.size(), std::size(expected));
     for (std::size_t i = 0; i < log.size(); ++i) {
@@ -98,10 +99,18 @@ TEST_F(MidiOut, TheLogFailsAChosenCall) {
     EXPECT_EQ(pf::midiOutShortMsg(device, 0x90), pf::MIDIERR_NOTREADY);
     EXPECT_EQ(pf::midiOutShortMsg(device, 0x90), pf::MIDIERR_NOTREADY);
     EXPECT_EQ(pf::midiOutShortMsg(device, 0x90), pf::MMSYSERR_NOERROR);
+    char sysex[] = {'\xF0', '\xF7'};
+    pf::MIDIHDR header{};
+    header.lpData = sysex;
+    header.dwBufferLength = 2;
+    ASSERT_EQ(pf::midiOutPrepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
+    pf::failMidiOutCall(pf::MidiOutCall::Unprepare, pf::MIDIERR_STILLPLAYING);
+    EXPECT_EQ(pf::midiOutUnprepareHeader(device, &header, kHeaderSize), pf::MIDIERR_STILLPLAYING);
+    EXPECT_EQ(pf::midiOutUnprepareHeader(device, &header, kHeaderSize), pf::MMSYSERR_NOERROR);
     pf::failMidiOutCall(pf::MidiOutCall::Close, pf::MIDIERR_STILLPLAYING);
     EXPECT_EQ(pf::midiOutClose(device), pf::MIDIERR_STILLPLAYING);
     EXPECT_EQ(pf::midiOutClose(device), pf::MMSYSERR_NOERROR);
-    EXPECT_EQ(pf::midiLog().size(), 7u);  // failed calls are logged too
+    EXPECT_EQ(pf::midiLog().size(), 9u);  // failed calls are logged too
 }
 
 TEST_F(MidiOut, WithoutASoundFontThereIsNoDevice) {
