@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "audio/AudioServices.h"
+#include "host/DefaultHitretWait.h"
 #include "host/FCUlvex.h"
 #include "host/UxRendererSelector.h"
 #include "surface/SurfaceServices.h"
+#include "viewport/FCHitret.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 
@@ -40,6 +42,7 @@ void HostStartup::install() {
     AudioServices::setQuitEvent(managerQuitEvent);
     SurfaceServices::installFrameTimerFactory(makeTickFrameTimer);
     LayerViewportHost::install(&viewportHost());
+    FCHitret::installDefaultWait(&defaultHitretWait);
 }
 
 HostStartup::ViewportHost& HostStartup::viewportHost() {

@@ -5,7 +5,8 @@
 // - SurfaceServices: the frame timer of the window transitions, FCTickTimer's
 //   frame wait (the windows themselves, FCVWin and the viewports, serve
 //   SurfaceServices::ViewWindow and are passed in by their callers);
-// - LayerViewportHost: the engine manager of a layer viewport's input wait.
+// - LayerViewportHost: the engine manager of a layer viewport's input wait;
+// - FCHitret: the default click wait, defaultHitretWait.
 // Each of these finds the engine manager of the run (FCUlvex::instance) when
 // it is called, so they are installed once, before any manager exists. The
 // engine installs them when it is loaded; a test program that links the
