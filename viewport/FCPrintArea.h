@@ -22,14 +22,20 @@
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/FCXList.h"
 #include "platform/Gdi.h"
 #include "platform/Types.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCFont.h"
 #include "viewport/FCHitret.h"
+#include "viewport/FCPAConvertContainer.h"
+#include "viewport/UxPrintableChar.h"
 
 class FCLayerSurface;
+class FCOutlineTextMetrics;
 class FCOverlaySurface;
+class LayerAnimationArea;
+class UxPrintData;
 class FCVWin;
 class FCWaveDevice;
 class UxLayerSurface;
@@ -281,6 +287,111 @@ public:
     // No clipping, no wrap, no wait.
     void putImage(const FCVSurface* src, const FCRect& srcRect, int key);
 
+    // ---- Colours and glyphs ----
+
+    // Kind 1: outline colour number index; kind 2: the background colour
+    // and, for an index of 0 or more, the background entry (0 becomes 1, 16
+    // or more 15); any other kind: text colour number index. For text and
+    // outline colours an index outside 0..7 means 0. Returns the index.
+    int setColor(int kind, pf::COLORREF colour, int index);
+    // Selects the colour slot (clamped to 0..7); returns slot × 16.
+    int setColorIndex(int slot);
+    // In glyph mode, the current slot's entries of the target's palette:
+    // its solid entries, its blend ramp and the background-box entries.
+    void updatePalette();
+    // The palette index a coverage level v (0..16) of a plain glyph takes
+    // in the current layout, m being the strongest neighbour of a pixel of
+    // level 0; −1 leaves the pixel untouched. The immediate form (character
+    // images use drawChar's forms).
+    int levelToIndex(int v, int m) const;
+    // Text at (x, y) into the target: glyph output in glyph mode, else GDI
+    // text output on the area's drawing context.
+    void textOut(int x, int y, const char* text, int length);
+    // Glyph output of a run of text at (x, y), the run's top left corner.
+    void drawGlyphText(int x, int y, const char* text, int length);
+    // Draws a built character at the position, which moves on; the drawn
+    // rectangle (viewport coordinates) is added to dirty. Only for an area
+    // bound to a layer with an 8-bit picture.
+    void drawChar(const UxPrintableChar& character, FCRect& dirty);
+    // The glyph scratch grown to at least size bytes (it only grows); null
+    // when it cannot be.
+    pf::BYTE* reserveGlyphScratch(pf::DWORD size);
+    // The dotted side line (binding bit 0x10000) and the side decorations
+    // (0x20000) of prepared characters, and the side line's value.
+    void setSideLine(bool on) { setBindFlag(kSideLine, on); }
+    void setSideDecorations(bool on) { setBindFlag(kSideDecorations, on); }
+    void setSideLineLevel(pf::BYTE level) { sideLineLevel_ = level; }
+
+    // Holds the area's drawing context for a scope.
+    class DrawScope {
+    public:
+        explicit DrawScope(FCPrintArea& area) : area_(area), dc_(area.beginDraw()) {}
+        ~DrawScope() { area_.endDraw(); }
+        DrawScope(const DrawScope&) = delete;
+        DrawScope& operator=(const DrawScope&) = delete;
+        pf::HDC dc() const { return dc_; }
+
+    private:
+        FCPrintArea& area_;
+        pf::HDC dc_;
+    };
+
+    // ---- Text printing ----
+
+    // Print flags.
+    static constexpr pf::DWORD kPrintWait = 0x1;
+    static constexpr pf::DWORD kPrintRefresh = 0x2;
+
+    // Prints a whole text at the position with the replacements, line
+    // fitting and the line-break rules; page breaks wait on wait (null: the
+    // area's own click wait). A voice file plays on the sound device, else
+    // an animation runs, while it prints. 0, or 2 when a page became full
+    // and the area reports that (layout flag 0x1000).
+    int print(const char* text, FCHitret* wait, const char* voice, LayerAnimationArea* animation, pf::DWORD flags);
+    // print (text, none, none, none, 0x2).
+    int printText(const char* text);
+    void addConversion(const FCString& from, const FCString& to);
+    void clearConversions();
+    // Replaces, in the order they were added, every occurrence of each from
+    // text.
+    void applyConversions(FCString& text) const;
+    int getConversionCount() const { return conversions_.getCount(); }
+    // Whether the code is in the no-line-end set (lineEnd) or the
+    // no-line-start set; always false while the rules are suspended.
+    bool isKinsokuChar(int code, bool lineEnd) const;
+    // The same no-line-start test for the character at the pointer.
+    bool isLineStartForbidden(const char* text) const;
+    // n, or n − 1 when the n-th byte would split a double-byte character of
+    // the text; 0 for n ≤ 0.
+    static int fitBytes(const char* text, int n);
+    // The size of a text in the area's font: without layout its GDI extent
+    // (both grown by 2 for outlined text); with layout the size of its lines
+    // of prepared-character cells. 0 × 0 without a target.
+    FCSize getTextExtent(pf::SIZE* size, const char* text, bool layout);
+    // The extent the text takes when laid out in the area's width (height
+    // in vertical writing); with flag 0x1 true when that exceeds the area.
+    // False (extent untouched) without a target.
+    bool measureLayout(const char* text, pf::DWORD flags, int extent[2]);
+
+    // ---- Timed printing: the pool of prepared characters ----
+
+    // n new characters, owned by the list of all characters and queued as
+    // free.
+    void allocChars(int n);
+    // The line's characters, trimmed to the image limit, go to the end of
+    // the free queue; the line is emptied.
+    void recycleChars(FCXList<UxPrintableChar>& line);
+    // The image limit from the font size and the cell margins.
+    int updateImageLimit();
+    int getImageLimit() const { return imageLimit_; }
+    // Prepares the next line of a print job: 0 nothing prepared, 1 the text
+    // is used up, 2 the line ended and text remains.
+    int prepareGlyphs(UxPrintData& job);
+    int getHeldBackCount() const { return heldBackCount_; }
+    void setHeldBackCount(int count) { heldBackCount_ = count; }
+    int getCharCount() const { return allChars_.getCount(); }
+    FCXList<UxPrintableChar>& getFreeChars() { return freeChars_; }
+
     // ---- Accessors ----
 
     pf::DWORD getBindFlags() const { return bindFlags_; }
@@ -378,4 +489,10 @@ private:
     FCPoint recordedPosition_;
     // Set while clear runs, so that areas linked in a ring clear once.
     bool clearing_ = false;
+
+    // Every prepared character ever made (owning), then the free ones, the
+    // held-back characters at the front (not owning), and the replacements.
+    FCXList<UxPrintableChar> allChars_;
+    FCXList<UxPrintableChar> freeChars_;
+    FCXList<FCPAConvertContainer> conversions_;
 };
