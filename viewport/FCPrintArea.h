@@ -438,6 +438,14 @@ private:
     // The image operations' common part.
     void drawImage(const FCVSurface& src, const FCRect& srcRect, int key, bool clip, bool wrap, bool waitClear);
     void loadAndDraw(const char* fileName, int key, bool clip, bool waitClear);
+    // The lines of print after the replacements; its result.
+    int printLines(const char* text, FCHitret* wait);
+    // One piece of a print call at the position (the outline by GDI when
+    // glyph mode is off).
+    void drawPiece(const char* text, int length);
+    // Where the remaining text of a line that overflows is broken: after
+    // the bytes that fit, moved back by the line-break rules.
+    const char* breakPoint(const char* start, const char* fitEnd) const;
 
     pf::DWORD bindFlags_ = kClipToCell;
     FCLayerSurface* layer_ = nullptr;
@@ -490,6 +498,11 @@ private:
     // Set while clear runs, so that areas linked in a ring clear once.
     bool clearing_ = false;
 
+    // A clip of glyph and text output (empty: the target only), set while a
+    // character too wide for an empty line is printed into the area.
+    FCRect outputClip_;
+    // Set by print until its first piece records the print start.
+    bool printStartPending_ = false;
     // Every prepared character ever made (owning), then the free ones, the
     // held-back characters at the front (not owning), and the replacements.
     FCXList<UxPrintableChar> allChars_;

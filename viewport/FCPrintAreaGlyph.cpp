@@ -11,6 +11,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/CodePageChar.h"
 #include "platform/Debug.h"
+#include "platform/GdiRegion.h"
 #include "platform/LastError.h"
 #include "platform/Text.h"
 #include "viewport/FCLayerSurface.h"
@@ -145,7 +146,15 @@ void FCPrintArea::textOut(int x, int y, const char* text, int length) {
         return;
     }
     DrawScope scope(*this);
-    if (scope.dc() != nullptr) pf::TextOutA(scope.dc(), x, y, text, length);
+    if (scope.dc() == nullptr) return;
+    if (outputClip_.isEmpty()) {
+        pf::TextOutA(scope.dc(), x, y, text, length);
+        return;
+    }
+    pf::IntersectClipRect(scope.dc(), outputClip_.getLeft(), outputClip_.getTop(), outputClip_.getRight(),
+                          outputClip_.getBottom());
+    pf::TextOutA(scope.dc(), x, y, text, length);
+    pf::SelectClipRgn(scope.dc(), nullptr);
 }
 
 pf::BYTE* FCPrintArea::reserveGlyphScratch(pf::DWORD size) {
@@ -183,8 +192,10 @@ void FCPrintArea::drawGlyphText(int x, int y, const char* text, int length) {
     FCVSurface& target = *target_;
     const int targetWidth = target.getWidth();
     const int targetHeight = std::abs(target.getHeight());
+    const bool clipped = !outputClip_.isEmpty();
     auto put = [&](int px, int py, int index) {
         if (index < 0 || px < 0 || py < 0 || px >= targetWidth || py >= targetHeight) return;
+        if (clipped && !outputClip_.containsPoint(px, py)) return;
         *target.pixelAddress(px, py) = static_cast<pf::BYTE>(index);
     };
     const bool box = (layoutFlags_ & kBackgroundBox) != 0;
@@ -281,7 +292,8 @@ void FCPrintArea::drawChar(const UxPrintableChar& character, FCRect& dirty) {
     const int code = direction();
     FCPoint next = position_;
     character.advance(next, code);
-    if (!area_.containsPoint(next.x, next.y)) return;
+    const bool fits = area_.containsPoint(next.x, next.y);
+    if (!fits && !character.isOverwide()) return;
     const int w = (character.getCellSize().width + 3) & ~3;
     const int h = character.getCellSize().height;
     const int x = position_.x;
@@ -295,7 +307,8 @@ void FCPrintArea::drawChar(const UxPrintableChar& character, FCRect& dirty) {
     }
     FCRect rect = cellRect;
     FCVSurface& target = *target_;
-    const bool inside = rect.intersect(FCRect(0, 0, target.getWidth(), std::abs(target.getHeight())));
+    bool inside = rect.intersect(FCRect(0, 0, target.getWidth(), std::abs(target.getHeight())));
+    if (!fits) inside = inside && rect.intersect(area_);
     const pf::BYTE* image = character.getImage();
     if (inside && !character.isBlank() && image != nullptr) {
         const int pitch = character.getPitch();

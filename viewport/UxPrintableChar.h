@@ -24,6 +24,9 @@ public:
     // Bit of the state word: a blank character (a space or a glyph without
     // pixels) has no image.
     static constexpr pf::DWORD kBlank = 0x40000000;
+    // Bit of the state word: a character wider than the empty line it
+    // starts; it is drawn there anyway, cut to the area.
+    static constexpr pf::DWORD kOverwide = 0x1;
 
     // The glyph cell margins every character cell is enlarged by, the same
     // for all characters (2 each at start).
@@ -67,6 +70,8 @@ public:
     bool isLineFeed() const { return code_ == '\n'; }
     bool isBlank() const { return (state_ & kBlank) != 0; }
     void setBlank(bool on) { state_ = on ? (state_ | kBlank) : (state_ & ~kBlank); }
+    bool isOverwide() const { return (state_ & kOverwide) != 0; }
+    void setOverwide(bool on) { state_ = on ? (state_ | kOverwide) : (state_ & ~kOverwide); }
     pf::DWORD getState() const { return state_; }
     const FCSize& getCellSize() const { return cell_; }
     // The image (the outlined half first when outlined), its row pitch and
