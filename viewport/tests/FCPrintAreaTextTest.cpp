@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/FCWaveChannel.h"
+#include "audio/FCWaveDevice.h"
 #include "foundation/FCCodePageGuard.h"
 #include "platform/Font.h"
 #include "platform/testing/DebugCapture.h"
+#include "platform/testing/TempDrive.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/FCVWin.h"
 #include "viewport/LayerAnimationArea.h"
@@ -255,6 +258,32 @@ TEST(FCPrintAreaPrint, TheFinalWaitStopsTheAnimationAndClearsThePage) {
     area.print(A.c_str(), nullptr, nullptr, &animation, 0);
     EXPECT_EQ(animation.starts, 2);
     EXPECT_EQ(animation.stops, 1);
+}
+
+TEST(FCPrintAreaPrint, TheVoicePlaysOnChannelZeroUntilTheFinalWait) {
+    pf::testing::TempDrive drive('V');
+    ASSERT_EQ(std::system(("sox -q -n -r 44100 -c 2 -b 16 " + drive.hostPath("voice.wav") + " synth 3 sine 440")
+                              .c_str()),
+              0);
+    FCWaveDevice device(910, 943, 944);
+    ASSERT_TRUE(device.isFound());
+    waitCalls = 0;
+    waitThrows = false;
+    PictureWindow window;
+    FCPrintArea area;
+    area.setWindow(&window);
+    area.setArea(FCRect(10, 10, 200, 100));
+    area.getHitret().setCallback(&countingWait);
+    area.setSoundDevice(&device);
+    area.home();
+    RecordingAnimation animation;
+    area.print(A.c_str(), nullptr, "V:\\voice.wav", &animation, 0);
+    EXPECT_TRUE(device.getChannel(0)->isPlaying());
+    EXPECT_EQ(animation.starts, 0);  // the voice takes the place of the animation
+    area.print(I.c_str(), nullptr, "V:\\voice.wav", &animation, FCPrintArea::kPrintWait);
+    EXPECT_EQ(waitCalls, 1);
+    EXPECT_FALSE(device.getChannel(0)->isPlaying());
+    EXPECT_EQ(animation.stops, 0);
 }
 
 TEST(FCPrintAreaPrint, AnExceptionStopsTheAnimationAndReleasesTheArea) {
