@@ -339,7 +339,13 @@ void FCPrintArea::drawChar(const UxPrintableChar& character, FCRect& dirty) {
             }
         }
     }
-    if (isShadowOn()) rect.inflateBy(0, 0, shadowX_, shadowY_);
+    if (isShadowOn() && inside) {
+        // The shadow follows the character: its rectangle of the picture
+        // goes into the shadow overlay, and the dirty part grows by the
+        // shadow's offset.
+        copyToShadow(&rect);
+        rect.inflateBy(0, 0, shadowX_, shadowY_);
+    }
     if (isRecordingNextPosition()) {
         recordedPosition_ = position_;
         setRecordNextPosition(false);

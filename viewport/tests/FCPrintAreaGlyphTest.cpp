@@ -14,6 +14,8 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCOutlineTextMetrics.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/UxPrintableChar.h"
 
@@ -703,6 +705,24 @@ TEST(FCPrintAreaDrawChar, OutlinedAndBoxedImagesTakeTheirIndexes) {
     v.area.drawChar(vc, vdirty);
     EXPECT_EQ(vdirty, FCRect(160 - vc.getPitch(), 54, 160, 54 + vc.getRows()));
     EXPECT_EQ(v.area.getPosition().y, 4 + vc.advanceHeight());
+}
+
+TEST(FCPrintAreaDrawChar, TheShadowFollowsTheCharacter) {
+    LayerFixture f;
+    f.area.setShadow(true);
+    UxPrintableChar c;
+    ASSERT_TRUE(c.build(f.area, 0x82A0, 1, pf::GGO_GRAY4_BITMAP, f.metrics));
+    f.area.setPosition(FCPoint(5, 3));
+    FCRect dirty;
+    f.area.drawChar(c, dirty);
+    EXPECT_EQ(dirty, FCRect(105, 53, 105 + c.getPitch() + 2, 53 + c.getRows() + 2));
+    FCOverlaySurface* shadow = f.layer.getOverlays().findOverlay(f.area.getShadowOverlayId());
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow->picture8(), nullptr);
+    const FCVSurface& target = *f.area.getTarget();
+    for (int y = 3; y < 3 + c.getRows(); ++y) {
+        for (int x = 5; x < 5 + c.getPitch(); ++x) ASSERT_EQ(shadow->picture8()->getPixel(x, y), target.getPixel(x, y));
+    }
 }
 
 // ---- Outline text metrics ----
