@@ -236,7 +236,7 @@ void FCLayerSurface::setBrightness(int percent, bool redraw) {
     shown.setBrightness(percent, 0, 0);
     brightness_ = percent;
     surface_.setPalette(shown.getEntries(), 0, scobjPalette::kEntries);
-    if (redraw && owner_ != nullptr) owner_->redrawLayerArea(index_, 1);
+    if (redraw && owner_ != nullptr) owner_->redrawLayerArea(index_, true);
 }
 
 void FCLayerSurface::flip(int flags) {

@@ -149,8 +149,17 @@ void FCLayerSurface::getRect(FCRect& rect, int flags, unsigned linkMask) {
     if ((flags & kRectOverlays) != 0 && !overlays_.isEmpty()) {
         overlays_.uniteOverlayRects(rect, screen_.getLeft(), screen_.getTop());
     }
-    // Animations and linked layers unite in here as the layer gains them.
-    (void)linkMask;
+    // The layer's timed animations unite in here as the layer gains them.
+    // The linked layers whose link bits meet the mask, each with its own
+    // links; the cycles the links refuse keep this walk finite.
+    if (links_.empty() || owner_ == nullptr) return;
+    FCRect linked;
+    for (FCLayerSurface* layer : followers(linkMask)) {
+        FCRect part;
+        layer->getRect(part, flags, linkMask);
+        linked.unite(part);
+    }
+    if (!linked.isEmpty()) rect.unite(linked);
 }
 
 bool FCLayerSurface::isDrawable(int drawFlags) const {

@@ -275,7 +275,7 @@ bool FCLayerSurface::scrollToItem(int index, FCPoint& point) {
 bool FCLayerSurface::makeSelectItemVisible(int index, FCPoint& point) {
     // The redraw takes the viewport lock, so it comes after the layer lock.
     if (!scrollToItem(index, point)) return false;
-    if (owner_ != nullptr) owner_->redrawLayerArea(index_, 1);
+    if (owner_ != nullptr) owner_->redrawLayerArea(index_, true);
     return true;
 }
 

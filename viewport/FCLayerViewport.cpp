@@ -166,8 +166,8 @@ void FCLayerViewport::createLayer(int index, int width, int height, int viewX, i
     layer.attach(this, index, priority < 0 ? index : priority, x, y, shownWidth, shownHeight, sourceX, sourceY);
     priorityList_.append(&layer, 0);
     layerInUse_.set(static_cast<pf::DWORD>(index));
-    // Clippers, once the viewport has any, take the layer here unless flag
-    // 0x2 keeps it out.
+    // Clippers, once the viewport has any, take the layer here unless
+    // kLayerNoClipper keeps it out.
 }
 
 void FCLayerViewport::releaseLayer(int index, bool present) {
@@ -196,6 +196,7 @@ void FCLayerViewport::removeFromPriorityList(FCLayerSurface& layer) {
 }
 
 void FCLayerViewport::setLayerAlpha(int index, int level) {
+    FCLock hold(viewportLock_);
     if (!isLayerInUse(index)) return;
     layers_[index].setAlpha(std::clamp(level, 0, FCLayerSurface::kOpaqueLevel));
 }
@@ -206,14 +207,6 @@ void FCLayerViewport::attachProxy(FCProxyLayerViewport* proxy) {
     if (proxy_ != proxy) delete proxy_;
     proxy_ = proxy;
     scaledSurface_.reset();
-}
-
-void FCLayerViewport::redrawLayerArea(int index, int /*flags*/) {
-    FCLock hold(viewportLock_);
-    if (!isLayerInUse(index)) return;
-    FCRect screen;
-    layers_[index].getRects(nullptr, &screen);
-    invalidateRect(screen);
 }
 
 std::vector<FCRect> FCLayerViewport::getDirtyRects() {

@@ -38,6 +38,7 @@ class FCLayerViewportClipper;
 class FCProxyLayerViewport;
 class FCScenario;
 class FCWindow;
+class LayerAnimationArea;
 
 // One record of an item link table: the items reached from item id by the
 // arrow keys. A table ends with a record whose id is below 0.
@@ -124,9 +125,6 @@ public:
     // Adds the rectangle to the dirty set under the viewport lock; a
     // rectangle without area adds nothing.
     void invalidateRect(const FCRect& rect);
-    // Marks the shown area of a layer in use dirty; other indexes do
-    // nothing.
-    void redrawLayerArea(int index, int flags);
     // Index −1: (x, y, width, height) in client coordinates; 0..223: the
     // rectangle relative to that layer's screen rectangle (in use or not);
     // others nothing.
@@ -177,6 +175,144 @@ public:
     void releaseLayer(int index, bool present);
     // The level clamped to 0..16; nothing is redrawn.
     void setLayerAlpha(int index, int level);
+
+    // ---- Layer operations (FCLayerViewportLayers.cpp) ----
+    //
+    // Each takes the viewport lock, so the render thread never draws a
+    // half-changed layer; an index outside 0..223 or a free slot does
+    // nothing (getters answer the stated default) unless said otherwise.
+    // The transition codes are those of redrawLayer; 255 shows none.
+
+    static constexpr int kNoTransition = 255;
+    // Layer creation flags beside the ones above: no clipper; the picture
+    // file probed for its depth.
+    static constexpr int kLayerNoClipper = 0x2;
+    static constexpr int kLayerProbeDepth = 0x100;
+
+    // As createLayer, the picture loaded from an image file (without 0x80
+    // but with 0x100 a file deeper than 8 bits makes a full-colour layer);
+    // centring uses the layer's own size.
+    void createLayerFromFile(int index, int width, int height, int viewX, int viewY, const char* file, int x, int y,
+                             int shownWidth, int shownHeight, int sourceX, int sourceY, int transparentColour,
+                             int level, int priority, int flags);
+    // A layer of the picture's natural size at (0, 0) or centred; the file
+    // offset goes to the loader, the surface flags 1, 2 and 4 flip and grey
+    // the picture.
+    void loadLayer(int index, const char* file, int transparentColour, int level, int priority, int flags,
+                   int fileOffset, int surfaceFlags);
+    // createLayer of the rectangle's size at its position, holding a copy
+    // of the picture (assigned when the kinds agree, else drawn).
+    void createLayerFromSurface(int index, UxLayerSurface& picture, const FCRect& rect,
+                                int transparentColour, int level, int priority, int flags);
+    // A copy of layer source at index: its rectangles, transparent colour,
+    // kind and picture; its level when level is above 16.
+    void copyLayer(int index, int source, int level, int flags, int priority);
+    // Index −1 shows the base picture (nothing redrawn). A hidden layer
+    // takes a level of 0 or more first; then it is visible and redrawn
+    // with the code.
+    void showLayer(int index, int code, int level);
+    // Index −1 hides the base picture; a visible layer is hidden and
+    // redrawn with the code.
+    void hideLayer(int index, int code);
+    // Brightness 0..200 of the layer's palette; −1 when not in use.
+    void setLayerBrightness(int index, int brightness, bool redraw);
+    int getLayerBrightness(int index);
+    // The layer moves behind the layers of equal priority; −1 when not in
+    // use.
+    void setLayerPriority(int index, int priority);
+    int getLayerPriority(int index);
+    // Exchanges the priorities of two layers in use; where their areas
+    // overlap the view is redrawn with the code.
+    void swapLayerPriorities(int a, int b, int code);
+    // The screen and source rectangles; a width or height of 0 or less
+    // keeps the size. Nothing is redrawn.
+    void setLayerPosition(int index, int x, int y, int width, int height, int sourceX, int sourceY);
+    // Moves the layer (and the layers linked to it) to (x, y) or by (dx,
+    // dy). With dirty the area of the old and new places is stored there
+    // and nothing is drawn; else it is composed and presented.
+    void moveLayer(int index, int x, int y, FCRect* dirty);
+    void moveLayerBy(int index, int dx, int dy, FCRect* dirty);
+    // The picture (and hit map) flipped: 1 upside down, 2 left-right.
+    void flipLayer(int index, int flags, bool redraw);
+    // The palette recoloured by luminance over entries start .. start +
+    // count − 1 (tints never add up).
+    void tintLayer(int index, int red, int green, int blue, int start, int count, bool redraw);
+    // Fills the rectangle (null: the whole picture) with a colour index (a
+    // 0x00RRGGBB value on full-colour layers).
+    void clearLayer(int index, pf::DWORD colour, const FCRect* rect, bool redraw);
+
+    // Composes the layer's area with all its links (index −1: the whole
+    // view) and, with present, shows it; the slot is not tested.
+    void redrawLayerArea(int index, bool present);
+    void redrawLayerAreaOffset(int index, const FCPoint& offset, bool present);
+    void redrawRect(int x, int y, int width, int height, bool present);
+    // While updates are held as redrawLayerArea without presenting; else
+    // the window repaints the layer's area from the back surface as it is.
+    void repaintLayerArea(int index);
+    // Updates are held between nested pairs; the last unlock shows what
+    // changed meanwhile with the code.
+    void lockUpdate();
+    void unlockUpdate(int code);
+    bool isUpdateLocked();
+    // Brings the layer's area with all links to the screen with the code:
+    // composed, and presented unless the code is 255. Every code shows the
+    // area at once.
+    void redrawLayer(int index, int code);
+    // Composes rect and, unless updates are held or the code is 255,
+    // presents it.
+    void showTransition(const FCRect& rect, int code);
+
+    void attachAnimation(int index, LayerAnimationArea* area, bool backupFirst);
+    void detachAnimation(int index, LayerAnimationArea* area);
+    // The slot is not tested.
+    int getAnimationCount(int index);
+    // A running scroll stops; then steps and mode are set and the scroll
+    // starts with the interval in work ticks.
+    void startLayerScroll(int index, int stepX, int stepY, int interval, int mode);
+    void stopLayerScroll(int index);
+    bool isLayerScrolling(int index);
+    // While the render thread runs, sleeps 100 ms at a time until the
+    // layer's scroll has stopped.
+    void waitLayerScroll(int index);
+    // The picture with its alpha plane as a picture file; false when not in
+    // use or not written.
+    bool saveLayerPicture(const char* file, int index);
+    // The hit map filled with an item number (items only stored), loaded
+    // from an 8-bit picture, or a rectangle of it set.
+    void fillHitMap(int index, int item, bool itemsOnly);
+    void loadHitMap(int index, const char* file, bool itemsOnly);
+    void setHitMapRect(int index, int x, int y, int width, int height, int item);
+
+    // Select items of a layer in use (the item's own operations, under the
+    // layer lock); 0 for an empty slot unless said otherwise.
+    int enableSelectItem(int index, int item);
+    int disableSelectItem(int index, int item);
+    int showSelectItem(int index, int item);
+    int hideSelectItem(int index, int item);
+    int getSelectItemValue(int index, int item);
+    int getSelectItemState(int index, int item);
+    void setSelectItemValue(int index, int item, int a, int b);
+    // −1 without an item.
+    int setSelectItemValueGetState(int index, int item, int a, int b);
+    void notifySelectItem(int index, int item, int a, int b);
+    int exchangeSelectItem(int index, int item, void* data, int flag);
+
+    // One range of layer indexes (from .. to, inclusive); the first value
+    // is not used.
+    struct LayerRange {
+        std::int32_t unused;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    // The layers in use inside one of the ranges, or outside all of them;
+    // enabling answers the last layer's count (0 for none).
+    int enableInputInRanges(int count, const LayerRange* ranges, bool reset);
+    int enableInputOutsideRanges(int count, const LayerRange* ranges, bool reset);
+    void disableInputInRanges(int count, const LayerRange* ranges);
+    void disableInputOutsideRanges(int count, const LayerRange* ranges);
+    // The layer's new input-disable count; −1 when not in use.
+    int enableLayerInput(int index, bool reset);
+    int disableLayerInput(int index);
 
     // ---- Render thread ----
 

@@ -294,7 +294,8 @@ TEST(FCLayerSurfaceItems, AnItemBelowTheShownAreaIsScrolledIntoView) {
     EXPECT_EQ(source, FCRect(0, 28, 16, 44)) << "the item's bottom on the layer's bottom edge";
     EXPECT_EQ(point.x, 12);
     EXPECT_EQ(point.y, 10 + 42 - 28);
-    EXPECT_EQ(viewport.getDirtyRects(), std::vector<FCRect>{FCRect(10, 10, 26, 26)});
+    // The layer's area is composed at once.
+    EXPECT_TRUE(viewport.getDirtyRects().empty());
 
     // Back above the shown area: its top on the top edge.
     layer.setSourceRect(0, 48, -1, -1);
