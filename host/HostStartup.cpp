@@ -4,6 +4,7 @@
 
 #include "audio/AudioServices.h"
 #include "host/DefaultHitretWait.h"
+#include "host/FCPopupViewport.h"
 #include "host/FCUlvex.h"
 #include "host/UxRendererSelector.h"
 #include "surface/SurfaceServices.h"
@@ -71,4 +72,9 @@ pf::HANDLE HostStartup::ViewportHost::armInput(FCLayerViewport& /*viewport*/, in
 int HostStartup::ViewportHost::cancelInput(FCLayerViewport& /*viewport*/) {
     FCUlvex* manager = FCUlvex::instance();
     return manager != nullptr ? manager->cancelInput() : 0;
+}
+
+FCWindow* HostStartup::ViewportHost::makeDragPopup(FCLayerViewport& /*viewport*/, pf::HWND parent, const char* name,
+                                                   int x, int y, int width, int height) {
+    return new FCPopupViewport24(parent, FCString(name), x, y, width, height, false, nullptr);
 }

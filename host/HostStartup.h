@@ -5,7 +5,8 @@
 // - SurfaceServices: the frame timer of the window transitions, FCTickTimer's
 //   frame wait (the windows themselves, FCVWin and the viewports, serve
 //   SurfaceServices::ViewWindow and are passed in by their callers);
-// - LayerViewportHost: the engine manager of a layer viewport's input wait;
+// - LayerViewportHost: the engine manager of a layer viewport's input wait,
+//   and the popup viewport that a drag of the viewport moves;
 // - FCHitret: the default click wait, defaultHitretWait.
 // Each of these finds the engine manager of the run (FCUlvex::instance) when
 // it is called, so they are installed once, before any manager exists. The
@@ -30,6 +31,8 @@ public:
         pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
         pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;
         int cancelInput(FCLayerViewport& viewport) override;
+        FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y,
+                                int width, int height) override;
     };
     // The one that install puts in place.
     static ViewportHost& viewportHost();

@@ -534,6 +534,149 @@ public:
     // The dropped paths become the dropped names; kind 6 at the drop point.
     pf::LRESULT onDropFiles(pf::WPARAM wParam, pf::LPARAM lParam) override;
 
+    // ---- Messages and the input wait (FCLayerViewportWait.cpp,
+    // FCLayerViewportNavigate.cpp) ----
+
+    // User messages beside the queue's: the UI thread's active window into
+    // the window handle at wParam; a popup drag at (x, y) of width × height
+    // (wParam and lParam, signed low and high words); the cursor shown
+    // (wParam 1, lParam not 0) or hidden.
+    static constexpr pf::UINT kGetActiveWindow = 1229;
+    static constexpr pf::UINT kStartPopupDrag = 1230;
+    static constexpr pf::UINT kShowCursor = 1233;
+    // Application messages: the back surface's address; the display
+    // window's size (lParam); a picture dropped by the editor (lParam its
+    // id); the local text arrived; an editor exchange (wParam the sub-code).
+    static constexpr pf::UINT kGetBackSurface = 0x8001;
+    static constexpr pf::UINT kResizeDisplay = 0x8002;
+    static constexpr pf::UINT kPictureDropped = 0x8012;
+    static constexpr pf::UINT kLocalTextMessage = 0x8017;
+    static constexpr pf::UINT kEditorExchange = 0x8018;
+    // The answer of the three exchange messages.
+    static constexpr pf::LRESULT kExchangeTaken = 12345;
+    // Sub-codes of kEditorExchange: the mode question, the exchange
+    // without a text.
+    static constexpr pf::WPARAM kExchangeModeQuestion = 65;
+    static constexpr pf::WPARAM kExchangeWithoutText = 17;
+    // The code notices of the local text and of an editor exchange.
+    static constexpr std::int32_t kLocalTextCode = 1231;
+    static constexpr std::int32_t kExchangeCode = 1232;
+    // The clipboard formats of the exchanges.
+    static constexpr const char* kLocalTextFormat = "VeRoredadLocalText";
+    static constexpr const char* kExchangeFormat = "PelorinSendResident";
+
+    // 0x8001 .. 0x8018 above; other numbers go to the default processing.
+    pf::LRESULT onAppMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
+    void setEditorExchangeMode(bool on) { editorExchangeMode_ = on; }
+    const FCString& getExchangeText() const { return exchangeText_; }
+    int getRightClickItem() const { return rightClickItem_; }
+    const FCPoint& getPointerPoint() const { return pointerPoint_; }
+    std::int32_t getLastCodeValue() const { return lastCodeValue_; }
+
+    // Flags of the input wait.
+    static constexpr int kWaitNavigate = 0x1;
+    static constexpr int kWaitKeepQueue = 0x2;
+    static constexpr int kWaitNoKeyRelease = 0x4;
+    static constexpr int kWaitDrag = 0x8;
+    static constexpr int kWaitCapture = 0x10;  // with kWaitDrag
+    static constexpr int kWaitSliced = 0x20;
+    static constexpr int kWaitLongPress = 0x40;  // with kWaitDrag
+    static constexpr int kWaitBreak = 0x80;
+    // Results of the input wait beside the item ids (layer << 8 | item).
+    static constexpr int kResultBreak = -99;
+    static constexpr int kResultTimeout = -2;
+    static constexpr int kResultRightClick = -1;
+    static constexpr int kResultHover = 0x10000;
+    static constexpr int kResultKey = 0x20000;
+    static constexpr int kResultCtrlSkip = 0x20011;
+    static constexpr int kResultPendingDecide = 0x2800D;
+    static constexpr int kResultSound = 0x30000;
+    static constexpr int kResultPendingNoDecide = 0x300FF;
+    static constexpr int kResultCode = 0x40000;
+    static constexpr int kResultItemKey = 0x50000;
+    static constexpr int kResultExtraEvent = 0x70000;
+    static constexpr int kResultWheelTowards = 0x80000;
+    static constexpr int kResultWheelAway = 0x80001;
+    static constexpr int kResultDrop = 0x90000;
+    static constexpr int kResultLongPress = 0xA0000;
+
+    // Waits on the scenario thread for the player: the result codes above.
+    // timeout in ms (−1 none); the flags above; a grid of gridRows ×
+    // gridColumns item numbers and a link table for the navigation (either
+    // may be null); the caller's extra event (may be null); with
+    // kWaitSliced, sliceStart is the time the slices count from (0: each
+    // slice counts from its own start). A set quit event of the engine
+    // manager raises ExitScenarioException.
+    int waitInputEngine(int timeout, int flags, int gridColumns, int gridRows, const std::int32_t* grid,
+                        const FCItemLink* links, pf::HANDLE extraEvent, std::int32_t sliceStart);
+    int waitInput(int timeout, int flags, int gridColumns, int gridRows, const std::int32_t* grid,
+                  pf::HANDLE extraEvent);
+    int waitInputSimple(int timeout, int flags, const FCItemLink* links, pf::HANDLE extraEvent);
+    struct WaitParams {
+        std::int32_t timeout;
+        std::int32_t flags;
+        const FCItemLink* links;
+        pf::HANDLE extraEvent;
+        std::int32_t sliceStart;
+    };
+    int waitInputParams(const WaitParams& params);
+    // waitInput with navigation and the queue kept as asked.
+    int waitClick(int timeout, bool navigate, bool clearQueue);
+    // Ends the input phase: no more pointer records are queued.
+    void flushInput();
+    // The input state cleared; with flush the queue too.
+    void clearClick(bool flush);
+    bool isDecideOrCancelDown();
+    // A record of the kind waits in the queue.
+    bool hasQueuedKind(int kind);
+    // The keys that navigation leaves to the caller, kept sorted.
+    void setDefinedKey(int key, bool on);
+    // −1 empties the set.
+    void clearDefinedKey(int key);
+    bool isDefinedKey(int key) const;
+    // Moves the pointer to the select item the key leads to (a grid of
+    // item numbers, a link table, or the order of registration); Return and
+    // Space click where the pointer is. 1 when it moved or clicked, else 0.
+    int navigate(int key, int gridColumns, int gridRows, const std::int32_t* grid, const FCItemLink* links);
+
+    // The item operations the wait calls with an id (layer << 8 | item); a
+    // negative id or a free layer does nothing and answers 0 (false).
+    // Enter: non-zero keeps the wait going. Move: non-zero reports the
+    // move. Press: non-zero accepts (1 for a slot without item).
+    int itemEnter(int id);
+    void itemLeave(int id);
+    int itemMove(int id, int x, int y);
+    int itemPress(int id, int x, int y);
+    bool isItemEnabled(int id);
+    bool itemBusy(int id);
+    // Flags of layerAtPoint: 0x1 translucent layers count only at level
+    // 16; 0x2 the alpha at the point is not looked at.
+    static constexpr int kAtPointOpaqueOnly = 0x1;
+    static constexpr int kAtPointIgnoreAlpha = 0x2;
+    // The topmost visible layer at the point between the priorities of the
+    // two layers (−1 or a free slot: no bound); −1 for none.
+    int layerAtPoint(int x, int y, int flags, int upperLayer, int lowerLayer);
+
+    // The registered items of one layer, of all others, of the layers above
+    // and below it in priority, enabled, disabled, shown or hidden; a hover
+    // item among them leaves first.
+    void enableLayerItems(int index);
+    void disableLayerItems(int index);
+    void showLayerItems(int index);
+    void hideLayerItems(int index);
+    void enableOtherItems(int index);
+    void disableOtherItems(int index);
+    void showOtherItems(int index);
+    void hideOtherItems(int index);
+    void enableItemsAbove(int index);
+    void disableItemsAbove(int index);
+    void showItemsAbove(int index);
+    void hideItemsAbove(int index);
+    void enableItemsBelow(int index);
+    void disableItemsBelow(int index);
+    void showItemsBelow(int index);
+    void hideItemsBelow(int index);
+
     // The popup being dragged (owned from here on), or null.
     void setDragPopup(FCWindow* popup) { dragPopup_ = popup; }
     FCWindow* getDragPopup() const { return dragPopup_; }
@@ -821,6 +964,43 @@ private:
     // The drag of a popup: it follows the cursor; a new window under the
     // cursor is asked whether it takes the drop.
     void dragPopupToCursor();
+    // Message 1230: the popup made through the host, its window created.
+    pf::LRESULT startPopupDrag(pf::WPARAM wParam, pf::LPARAM lParam);
+    // The three exchange messages, under the input lock.
+    void takeDroppedPicture(pf::LPARAM id);
+    void takeLocalText();
+    void takeEditorExchange(pf::WPARAM subCode);
+
+    // The input wait's parts (FCLayerViewportWait.cpp).
+    struct WaitState;
+    // Return, Space and Escape released (or the quit event set).
+    void waitKeysReleased(pf::HANDLE quit);
+    // One wait of the current slice on the handles: the index set, or −1
+    // for a time-out (a failed wait counts as one, after the slice).
+    int waitHandles(const pf::HANDLE* handles, int count, bool sliced, std::int32_t sliceStart);
+    // The synthetic pointer move of a hover refresh.
+    void postHoverRefresh();
+    // Each answers true when the wait ends (with result).
+    bool onWaitTimeout(WaitState& wait, int& result);
+    bool onWaitRecord(WaitState& wait, const FCLVMouseInput& record, int& result);
+    bool onWaitPress(WaitState& wait, const FCPoint& point, int& result);
+    bool onWaitMove(WaitState& wait, const FCPoint& point, int& result);
+    bool onWaitRelease(WaitState& wait, const FCPoint& point, int& result);
+    bool onWaitKey(WaitState& wait, int value, int& result);
+    // Leaves the hover item and makes t the new one; true when t keeps the
+    // wait going.
+    bool changeHover(int t);
+    // Navigation's parts (FCLayerViewportNavigate.cpp).
+    FCLayerSelectItem* firstSelectable(bool forward, int fromId);
+    FCLayerSelectItem* nearestInDirection(int direction, const FCPoint& pointer);
+    FCLayerSelectItem* gridTarget(int direction, int gridColumns, int gridRows, const std::int32_t* grid,
+                                  const FCPoint& pointer);
+    FCLayerSelectItem* registeredWithNumber(int number);
+    bool clickAtPointer();
+    FCPoint itemCentre(FCLayerSelectItem* item);
+    // The bulk item changes: op 0 enable, 1 disable, 2 show, 3 hide, on the
+    // registered items whose layer the relation picks.
+    void changeItems(int relation, int index, int op);
 
     // Input words shared with the window's thread and the sound thread.
     std::atomic<std::int32_t> pendingResult_{0};
@@ -832,6 +1012,7 @@ private:
     pf::HWND dropTarget_ = nullptr;
     FCXList<FCString> droppedNames_;
     FCString exchangeText_;
+    bool editorExchangeMode_ = false;
     std::int32_t navKey_ = 0;
     std::int32_t navItem_ = 0;
     FCLayerSurface layers_[kLayerCount];

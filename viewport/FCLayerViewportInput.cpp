@@ -4,6 +4,7 @@
 
 #include "foundation/FCLock.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/DragDrop.h"
 #include "platform/InputRouter.h"
 #include "platform/Window.h"
@@ -93,6 +94,14 @@ pf::LRESULT FCLayerViewport::onUserMessage(pf::UINT message, pf::WPARAM wParam, 
         return 0;
     case kReleaseMouse:
         releaseMouseCapture();
+        return 0;
+    case kGetActiveWindow:
+        if (wParam != 0) *reinterpret_cast<pf::HWND*>(wParam) = pf::GetActiveWindow();
+        return 0;
+    case kStartPopupDrag:
+        return startPopupDrag(wParam, lParam);
+    case kShowCursor:
+        if (wParam == 1) pf::ShowCursor(lParam != 0 ? pf::TRUE : pf::FALSE);
         return 0;
     default:
         return FCViewport24::onUserMessage(message, wParam, lParam);

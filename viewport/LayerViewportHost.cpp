@@ -19,3 +19,8 @@ pf::HANDLE LayerViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return 
 pf::HANDLE LayerViewportHost::armInput(FCLayerViewport& /*viewport*/, int /*mode*/) { return nullptr; }
 
 int LayerViewportHost::cancelInput(FCLayerViewport& /*viewport*/) { return 0; }
+
+FCWindow* LayerViewportHost::makeDragPopup(FCLayerViewport& /*viewport*/, pf::HWND /*parent*/, const char* /*name*/,
+                                           int /*x*/, int /*y*/, int /*width*/, int /*height*/) {
+    return nullptr;
+}

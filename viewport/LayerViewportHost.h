@@ -12,6 +12,7 @@
 class FCLayerViewport;
 class FCRect;
 class FCVSurface24;
+class FCWindow;
 
 class LayerViewportHost {
 public:
@@ -46,6 +47,12 @@ public:
     virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode);
     // Disarms the manager's input; the last input it accepted.
     virtual int cancelInput(FCLayerViewport& viewport);
+    // The popup that a drag of the viewport moves: a 24-bit popup viewport
+    // of the host, without caption or manager, at (x, y) on the screen with
+    // a client area of width × height, its window not yet made. Null here:
+    // without a host there is nothing to drag.
+    virtual FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y,
+                                    int width, int height);
 
     // Installs the host (null takes it away) and returns the one before.
     static LayerViewportHost* install(LayerViewportHost* host);

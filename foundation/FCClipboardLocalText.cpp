@@ -1,0 +1,25 @@
+#include "foundation/FCClipboardLocalText.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/GlobalMemory.h"
+
+FCClipboardLocalText::FCClipboardLocalText(pf::HWND owner, const char* formatName) {
+    format_ = pf::RegisterClipboardFormatA(formatName);
+    if (format_ == 0 || pf::OpenClipboard(owner) == 0) return;
+    if (pf::HGLOBAL block = pf::GetClipboardData(format_)) {
+        if (const auto* bytes = static_cast<const char*>(pf::GlobalLock(block))) {
+            // A block without a terminating zero ends at its size.
+            const std::size_t size = pf::GlobalSize(block);
+            const void* end = std::memchr(bytes, 0, size);
+            const std::size_t length = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - bytes)
+                                                      : size;
+            text_.create(256, std::string(bytes, length).c_str());
+            present_ = true;
+            pf::GlobalUnlock(block);
+        }
+    }
+    pf::CloseClipboard();
+}

@@ -1,0 +1,53 @@
+// Texts read from the clipboard in a registered format of the program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "foundation/FCClipboardLocalText.h"
+#include "platform/Clipboard.h"
+#include "platform/GlobalMemory.h"
+
+namespace {
+
+// Puts bytes on the clipboard in the named format (the block is exactly
+// their size).
+void put(const char* format, const char* bytes, std::size_t size) {
+    ASSERT_NE(pf::OpenClipboard(nullptr), 0);
+    pf::EmptyClipboard();
+    pf::HGLOBAL block = pf::GlobalAlloc(pf::GHND, size);
+    std::memcpy(pf::GlobalLock(block), bytes, size);
+    pf::GlobalUnlock(block);
+    pf::SetClipboardData(pf::RegisterClipboardFormatA(format), block);
+    pf::CloseClipboard();
+}
+
+TEST(FCClipboardLocalText, ReadsTheTextOfItsOwnFormatOnly) {
+    put("LocalExchangeText", "7,120,80,cg01\0tail", 19);
+    FCClipboardLocalText text(nullptr, "localexchangetext");
+    EXPECT_EQ(text.getFormat(), pf::RegisterClipboardFormatA("LocalExchangeText")) << "names compare without case";
+    EXPECT_TRUE(text.isPresent());
+    EXPECT_STREQ(text.getText().getText(), "7,120,80,cg01");
+
+    FCClipboardLocalText other(nullptr, "SomeOtherText");
+    EXPECT_FALSE(other.isPresent());
+    EXPECT_STREQ(other.getText().getText(), "");
+
+    FCClipboardLocalText unnamed(nullptr, "");
+    EXPECT_EQ(unnamed.getFormat(), 0u);
+    EXPECT_FALSE(unnamed.isPresent());
+
+    // A block without a terminating zero ends at its size.
+    put("LocalExchangeText", "abc", 3);
+    EXPECT_STREQ(FCClipboardLocalText(nullptr, "LocalExchangeText").getText().getText(), "abc");
+
+    // While another thread holds the clipboard nothing is read.
+    put("LocalExchangeText", "held", 5);
+    ASSERT_NE(pf::OpenClipboard(nullptr), 0);
+    bool present = true;
+    std::thread([&] { present = FCClipboardLocalText(nullptr, "LocalExchangeText").isPresent(); }).join();
+    pf::CloseClipboard();
+    EXPECT_FALSE(present);
+}
+
+}  // namespace

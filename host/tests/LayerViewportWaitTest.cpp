@@ -1,0 +1,439 @@
+// The layer viewport's input wait with the engine manager of the run: the
+// manager's UI thread owns the viewport, a thread of the test waits in the
+// scenario thread's place, and input is injected while this thread serves
+// its own windows. Every case waits a bounded time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FCEvent.h"
+#include "host/FCPopupViewport.h"
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
+#include "host/FCWinCreateRequest.h"
+#include "host/HostStartup.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/GlobalMemory.h"
+#include "platform/InputRouter.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowMessages.h"
+#include "platform/testing/TestWindow.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/LayerViewportHost.h"
+
+namespace {
+
+using platform::testing::pumpMessages;
+using platform::testing::TestWindow;
+using namespace std::chrono_literals;
+
+bool serveFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        pumpMessages();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+void serveMs(int ms) {
+    serveFor([] { return false; }, std::chrono::milliseconds(ms));
+}
+
+void putClipboard(const char* format, const char* text) {
+    ASSERT_NE(pf::OpenClipboard(nullptr), 0);
+    pf::EmptyClipboard();
+    const std::size_t size = std::strlen(text) + 1;
+    pf::HGLOBAL block = pf::GlobalAlloc(pf::GHND, size);
+    std::memcpy(pf::GlobalLock(block), text, size);
+    pf::GlobalUnlock(block);
+    pf::SetClipboardData(pf::RegisterClipboardFormatA(format), block);
+    pf::CloseClipboard();
+}
+
+// The engine manager's side of the viewport, counting how often the wait
+// arms the manager's input.
+class CountingHost : public LayerViewportHost {
+public:
+    void chooseRenderer(FCLayerViewport& viewport, const int* codes) override {
+        HostStartup::viewportHost().chooseRenderer(viewport, codes);
+    }
+    void closeJoystick(FCLayerViewport& viewport) override { HostStartup::viewportHost().closeJoystick(viewport); }
+    pf::HANDLE quitEvent(FCLayerViewport& viewport) override {
+        return HostStartup::viewportHost().quitEvent(viewport);
+    }
+    pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override {
+        ++arms;
+        return HostStartup::viewportHost().armInput(viewport, mode);
+    }
+    int cancelInput(FCLayerViewport& viewport) override { return HostStartup::viewportHost().cancelInput(viewport); }
+    FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y, int width,
+                            int height) override {
+        return HostStartup::viewportHost().makeDragPopup(viewport, parent, name, x, y, width, height);
+    }
+    std::atomic<int> arms{0};
+};
+
+// An item that takes presses and the key 'K'.
+class Button : public FCLayerSelectItem {
+public:
+    Button() : FCLayerSelectItem(20, 20) {}
+    int onClick(FCLayerSurface*, int, int) override { return 1; }
+    int onKey(int key) override { return key == 'K' ? 1 : 0; }
+};
+
+// The game's windows, the manager, a scenario and the layer viewport
+// "view" (200 × 150 at (10, 10) of the host window) with layer 1 holding
+// item 3 at (100, 50), 20 × 20.
+struct Rig {
+    Rig() {
+        previousHost = LayerViewportHost::install(&host);
+        std::atomic<bool> made{false};
+        std::thread scenarioThread([&] {
+            FCWinCreateRequest request(manager.get());
+            view = dynamic_cast<FCLayerViewport*>(request.send("view", FCVWin::kLayerViewport, nullptr, 1,
+                                                               FCRect(10, 10, 210, 160), nullptr, 0, 0));
+            made = true;
+        });
+        EXPECT_TRUE(serveFor([&] { return made.load(); }, 10s));
+        scenarioThread.join();
+        if (view == nullptr) return;
+        view->setScenario(scenario.get());
+        // Items only: the layer itself takes no hits.
+        view->createLayer(1, 200, 150, 0, 0, 200, 150, 0, 0, 200, 150, 0, 0, -2, 16, -1,
+                          FCLayerViewport::kLayerItemsOnly);
+        view->getLayer(1)->setVisible(true);
+        view->setSelectItem(1, 3, &button, 100, 50, 0);
+    }
+    ~Rig() {
+        if (view != nullptr) view->setScenario(nullptr);
+        scenario.reset();
+        manager.reset();
+        LayerViewportHost::install(previousHost);
+    }
+
+    pf::POINT screen(int x, int y) const {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(view->getHwnd(), &point);
+        return point;
+    }
+    pf::LRESULT send(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        return pf::SendMessageA(view->getHwnd(), message, wParam, lParam);
+    }
+    void post(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        pf::PostMessageA(view->getHwnd(), message, wParam, lParam);
+    }
+    // The wait has started and armed the manager's input.
+    bool waitRunning() {
+        return serveFor([&] { return view->acceptingInput().load() && manager->isInputArmed(); }, 5s);
+    }
+
+    CountingHost host;
+    LayerViewportHost* previousHost = nullptr;
+    TestWindow top{pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}};
+    TestWindow hostWindow{pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 640, 480}, top.handle()};
+    std::unique_ptr<FCUlvex> manager = std::make_unique<FCUlvex>(hostWindow.handle());
+    std::unique_ptr<FCScenario> scenario = std::make_unique<FCScenario>(manager.get());
+    FCLayerViewport* view = nullptr;
+    Button button;
+    FCEvent extra;
+};
+
+constexpr int kThrows = 0x7FFFFFFF;
+
+struct WaitCase {
+    const char* what;
+    int timeout;
+    int flags;
+    std::function<void(Rig&)> before;  // before the wait starts
+    std::function<void(Rig&)> inject;  // while it runs
+    int expected;                      // kThrows: ExitScenarioException
+    std::function<void(Rig&)> after;
+};
+
+pf::LPARAM at(int x, int y) { return pf::MAKELPARAM(static_cast<pf::WORD>(x), static_cast<pf::WORD>(y)); }
+
+TEST(LayerViewportWait, ResultsOfTheInputWait) {
+    const auto nothing = [](Rig&) {};
+    const auto running = [](Rig& r) { EXPECT_TRUE(r.waitRunning()); };
+    const WaitCase cases[] = {
+        {"Return held: the wait starts once it is released", -1, 0,
+         [](Rig&) { pf::routeKey(pf::WM_KEYDOWN, pf::VK_RETURN); },
+         [](Rig& r) {
+             serveMs(200);
+             EXPECT_FALSE(r.view->acceptingInput().load()) << "not started while Return is held";
+             pf::routeKey(pf::WM_KEYUP, pf::VK_RETURN);
+             EXPECT_TRUE(r.waitRunning());
+             r.view->onNotify(9);
+         },
+         0x30009, nothing},
+        {"Return held, then a quit", -1, 0, [](Rig&) { pf::routeKey(pf::WM_KEYDOWN, pf::VK_RETURN); },
+         [](Rig& r) {
+             serveMs(100);
+             r.manager->requestQuit();
+         },
+         kThrows, [](Rig&) { pf::routeKey(pf::WM_KEYUP, pf::VK_RETURN); }},
+        {"timeout 100 on the fake clock", 100, 0, [](Rig&) { pf::installFakeClock(1000); },
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             pf::advanceFakeClock(99);
+             serveMs(250);
+             EXPECT_TRUE(r.view->acceptingInput().load());
+             EXPECT_TRUE(r.manager->isInputArmed()) << "still waiting at 99 ms";
+             pf::advanceFakeClock(1);
+         },
+         FCLayerViewport::kResultTimeout, [](Rig&) { pf::removeFakeClock(); }},
+        {"a sound notice", -1, 0, nothing, [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.view->onNotify(0x1234);
+         },
+         0x31234, nothing},
+        {"a pending decide", -1, 0, [](Rig& r) { r.view->pendingRequest().store(0x10005); }, running, 0x2800D,
+         [](Rig& r) { EXPECT_EQ(r.view->pendingRequest().load(), -1); }},
+        {"a pending request without decide", -1, 0,
+         [](Rig& r) { r.view->pendingRequest().store(0x800000 | 0x200000 | 0x10000 | 5); }, running, 0x300FF,
+         [](Rig& r) { EXPECT_EQ(r.view->pendingResult().load() & 0x1, 1); }},
+        {"1230 twice, then the release", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             const pf::LRESULT first = r.send(FCLayerViewport::kStartPopupDrag, at(300, 200), at(40, 30));
+             ASSERT_NE(first, 0);
+             auto* popup = reinterpret_cast<FCWindow*>(first);
+             EXPECT_EQ(popup->windowKind(), FCVWin::kPopupViewport);
+             EXPECT_TRUE(popup->isLive());
+             EXPECT_EQ(r.view->getDragPopup(), popup);
+             EXPECT_EQ(r.send(FCLayerViewport::kStartPopupDrag, at(0, 0), at(10, 10)), 0) << "one drag at a time";
+             EXPECT_EQ(r.view->getDropPoint().x, -12345);
+             r.post(pf::WM_LBUTTONUP, 0, at(5, 5));
+         },
+         0x40000 + 1230, [](Rig& r) { EXPECT_FALSE(r.view->isDragging()); }},
+        {"0x8018 with 65 queues nothing; an exchange ends the wait", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             EXPECT_EQ(r.send(FCLayerViewport::kEditorExchange, 65, 0), 4098);
+             r.view->setEditorExchangeMode(true);
+             EXPECT_EQ(r.send(FCLayerViewport::kEditorExchange, 65, 0), 4096);
+             serveMs(100);
+             EXPECT_TRUE(r.manager->isInputArmed()) << "still waiting";
+             putClipboard("PelorinSendResident", "scene 12");
+             EXPECT_EQ(r.send(FCLayerViewport::kEditorExchange, 3, 0), 12345);
+         },
+         0x40000 + 1232,
+         [](Rig& r) {
+             EXPECT_STREQ(r.view->getExchangeText().getText(), "scene 12");
+             EXPECT_TRUE(r.view->testNoticeFlags(0x40000));
+             EXPECT_EQ(r.view->getLastCodeValue(), 0);
+         }},
+        {"the local text", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             putClipboard("VeRoredadLocalText", "hello");
+             EXPECT_EQ(r.send(FCLayerViewport::kLocalTextMessage, 0, 0), 12345);
+         },
+         0x40000 + 1231,
+         [](Rig& r) {
+             EXPECT_STREQ(r.view->getExchangeText().getText(), "hello");
+             EXPECT_TRUE(r.view->isLocalTextArrived());
+         }},
+        {"a drop on empty space", -1, 0,
+         [](Rig& r) {
+             const pf::POINT drop = r.screen(20, 30);
+             const std::string text = "7," + std::to_string(drop.x) + "," + std::to_string(drop.y) + ",cg01";
+             putClipboard("VeRoredadLocalText", text.c_str());
+             EXPECT_EQ(r.send(FCLayerViewport::kPictureDropped, 0, 8), 12345) << "another id queues nothing";
+             EXPECT_EQ(r.view->getMouseInputCount(), 0);
+             EXPECT_EQ(r.view->getDroppedNames().getCount(), 0);
+         },
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             EXPECT_EQ(r.send(FCLayerViewport::kPictureDropped, 0, 7), 12345);
+         },
+         static_cast<int>(0xFFFF0000u),
+         [](Rig& r) {
+             ASSERT_EQ(r.view->getDroppedNames().getCount(), 1);
+             FCString* name = nullptr;
+             ASSERT_TRUE(r.view->getDroppedNames().getFirst(name));
+             EXPECT_STREQ(name->getText(), "cg01");
+             EXPECT_EQ(r.view->hitTest(20, 30), -1);
+             EXPECT_EQ(r.view->getPointerPoint().x, 20);
+             EXPECT_EQ(r.view->getPointerPoint().y, 30);
+         }},
+        {"a drop on an item", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             const pf::POINT drop = r.screen(105, 55);
+             const std::string text = "1," + std::to_string(drop.x) + "," + std::to_string(drop.y) + ",x";
+             putClipboard("VeRoredadLocalText", text.c_str());
+             r.send(FCLayerViewport::kPictureDropped, 0, 1);
+         },
+         0x90000, nothing},
+        {"an arrow without items", -1, FCLayerViewport::kWaitNavigate,
+         [](Rig& r) { r.view->removeSelectItem(1, 3); },
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.post(pf::WM_KEYDOWN, pf::VK_RIGHT, 0);
+         },
+         0x20000 + pf::VK_RIGHT, nothing},
+        {"a key the item under the pointer takes", -1, 0, [](Rig& r) { r.view->setHoverItem(0x103); },
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.post(pf::WM_KEYDOWN, 'K', 0);
+         },
+         0x50000 + ('K' << 20) + 0x103, nothing},
+        {"a press on the item", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             pf::routeMouse(pf::WM_LBUTTONDOWN, r.screen(105, 55));
+         },
+         0x103, [](Rig& r) { pf::routeMouse(pf::WM_LBUTTONUP, r.screen(105, 55)); }},
+        {"a right press", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.post(pf::WM_RBUTTONDOWN, pf::MK_RBUTTON, at(110, 60));
+         },
+         -1, [](Rig& r) { EXPECT_EQ(r.view->getRightClickItem(), 0x103); }},
+        {"a long press", -1, FCLayerViewport::kWaitDrag | FCLayerViewport::kWaitLongPress,
+         [](Rig&) { pf::installFakeClock(5000); },
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             pf::routeMouse(pf::WM_LBUTTONDOWN, r.screen(20, 20));
+             serveMs(100);
+             EXPECT_TRUE(r.view->isLeftHeld());
+             pf::advanceFakeClock(1000);
+         },
+         kThrows - 1,
+         [](Rig& r) {
+             pf::routeMouse(pf::WM_LBUTTONUP, r.screen(20, 20));
+             pf::removeFakeClock();
+             EXPECT_TRUE(r.view->isLongPressReported());
+         }},
+        {"the caller's extra event", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.extra.set();
+         },
+         0x70000, nothing},
+        {"a break request", -1, FCLayerViewport::kWaitBreak, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.view->setBreakRequest();
+         },
+         -99, [](Rig& r) { EXPECT_FALSE(r.view->isBreakRequested()); }},
+        {"quit", -1, 0, nothing,
+         [](Rig& r) {
+             EXPECT_TRUE(r.waitRunning());
+             r.manager->requestQuit();
+         },
+         kThrows, nothing},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        ASSERT_NE(rig.view, nullptr);
+        rig.extra.create(true, false);
+        c.before(rig);
+        std::atomic<bool> done{false};
+        bool threw = false;
+        int result = 0;
+        std::thread scenarioThread([&] {
+            try {
+                result = rig.view->waitInputEngine(c.timeout, c.flags, 0, 0, nullptr, nullptr,
+                                                   rig.extra.getHandle(), 0);
+            } catch (const ExitScenarioException&) {
+                threw = true;
+            }
+            done = true;
+        });
+        c.inject(rig);
+        EXPECT_TRUE(serveFor([&] { return done.load(); }, 10s)) << "the wait did not end";
+        if (!done.load()) rig.manager->requestQuit();
+        scenarioThread.join();
+        if (c.expected == kThrows) {
+            EXPECT_TRUE(threw);
+        } else if (c.expected == kThrows - 1) {
+            // A long press: 0xA0000 with the manager's last input.
+            EXPECT_FALSE(threw);
+            EXPECT_EQ(result, 0xA0000 + rig.manager->getLastInput());
+        } else {
+            EXPECT_FALSE(threw);
+            EXPECT_EQ(result, c.expected);
+        }
+        c.after(rig);
+    }
+}
+
+TEST(LayerViewportWait, AFailedWaitTakesItsSliceAndTheWaitStillTimesOut) {
+    Rig rig;
+    ASSERT_NE(rig.view, nullptr);
+    pf::HANDLE gone = nullptr;
+    {
+        FCEvent closed;
+        closed.create(true, false);
+        gone = closed.getHandle();
+    }
+    pf::installFakeClock(0);
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread scenarioThread([&] {
+        result = rig.view->waitInputEngine(100, 0, 0, 0, nullptr, nullptr, gone, 0);
+        done = true;
+    });
+    EXPECT_TRUE(rig.waitRunning());
+    const int before = rig.host.arms.load();
+    serveMs(300);
+    // Each failed wait takes the 100 ms slice: a few rounds, not thousands.
+    EXPECT_LE(rig.host.arms.load() - before, 6);
+    pf::advanceFakeClock(100);
+    EXPECT_TRUE(serveFor([&] { return done.load(); }, 5s));
+    scenarioThread.join();
+    pf::removeFakeClock();
+    EXPECT_EQ(result, FCLayerViewport::kResultTimeout);
+}
+
+TEST(LayerViewportWait, TheDragPopupFollowsThePointerAndAsksTheWindowUnderIt) {
+    Rig rig;
+    ASSERT_NE(rig.view, nullptr);
+    std::atomic<int> asked{0};
+    std::atomic<pf::LPARAM> taken{0};
+    TestWindow target(pf::WS_POPUP | pf::WS_VISIBLE, pf::RECT{600, 500, 700, 600}, nullptr,
+                      [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam)
+                          -> std::optional<pf::LRESULT> {
+                          if (message != 0x8021) return std::nullopt;
+                          if (wParam == 4096) {
+                              ++asked;
+                              return 4097;
+                          }
+                          if (wParam == 4097) taken = lParam;
+                          return 0;
+                      });
+    const pf::LRESULT made = rig.send(FCLayerViewport::kStartPopupDrag, at(300, 200), at(40, 30));
+    ASSERT_NE(made, 0);
+    auto* popup = reinterpret_cast<FCPopupViewport24*>(made);
+    ASSERT_NE(popup->getInnerViewport24(), nullptr);
+    pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{650, 550});
+    EXPECT_TRUE(serveFor([&] { return taken.load() != 0; }, 5s));
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(taken.load(), reinterpret_cast<pf::LPARAM>(rig.top.handle()));
+    EXPECT_EQ(rig.view->getDropTarget(), target.handle());
+    pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{660, 560});
+    serveMs(50);
+    EXPECT_EQ(asked.load(), 1) << "the same window is asked once";
+    pf::routeMouse(pf::WM_LBUTTONUP, pf::POINT{660, 560});
+    EXPECT_TRUE(serveFor([&] { return !rig.view->isDragging(); }, 5s));
+    EXPECT_EQ(rig.view->getDropPoint().x, 660);
+    EXPECT_EQ(rig.view->getDropPoint().y, 560);
+}
+
+}  // namespace
