@@ -80,6 +80,34 @@ TEST_F(Linked, ALinkThatWouldCloseACycleIsRefused) {
     layer(3).setAlpha(2);
 }
 
+TEST_F(Linked, TheFullRectangleUnitesTheLinkedLayersByTheMask) {
+    // 3 -> 5 follows moves, 5 -> 7 follows levels, 3 -> 11 is not in use.
+    ASSERT_TRUE(layer(3).link(5, FCLayerSurface::kLinkMove));
+    ASSERT_TRUE(layer(5).link(7, FCLayerSurface::kLinkLevel));
+    ASSERT_TRUE(layer(3).link(11, FCLayerSurface::kLinkMove));
+    struct Case {
+        unsigned mask;
+        FCRect rect;
+    };
+    for (const Case& c : {Case{FCLayerSurface::kAllLinks, FCRect(30, 0, 78, 8)},
+                          Case{FCLayerSurface::kLinkMove, FCRect(30, 0, 58, 8)},
+                          Case{FCLayerSurface::kLinkLevel, FCRect(30, 0, 38, 8)}, Case{0, FCRect(30, 0, 38, 8)}}) {
+        FCRect rect;
+        layer(3).getRect(rect, FCLayerSurface::kRectScreen, c.mask);
+        EXPECT_EQ(rect, c.rect) << "mask " << c.mask;
+    }
+    EXPECT_EQ(linked(3), std::vector<int>{5}) << "the walk drops the link to a slot not in use";
+
+    // The linked areas start empty, apart from the caller's rectangle.
+    FCRect rect(0, 50, 4, 54);
+    layer(3).getRect(rect, 0, FCLayerSurface::kLinkMove);
+    EXPECT_EQ(rect, FCRect(0, 50, 4, 54)) << "without kRectScreen the linked layers add nothing";
+    rect = FCRect(0, 50, 4, 54);
+    layer(5).moveTo(100, 90);
+    layer(3).getRect(rect, FCLayerSurface::kRectScreen, FCLayerSurface::kLinkMove);
+    EXPECT_EQ(rect, FCRect(30, 0, 108, 98));
+}
+
 TEST_F(Linked, UnlinkingAndReleasedLayers) {
     ASSERT_TRUE(layer(3).link(5, FCLayerSurface::kLinkMove));
     ASSERT_TRUE(layer(3).link(7, FCLayerSurface::kLinkMove));
