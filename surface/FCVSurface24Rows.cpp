@@ -38,32 +38,33 @@ void keyedCopyRow(pf::DWORD* dst, const pf::DWORD* src, int w, pf::DWORD key) {
 void FCVSurface24::copyRows(PixelRows dst, ConstPixelRows src, int w, int h) {
     if (w < 1 || h < 1) return;
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(pf::DWORD);
-    for (int i = 0; i < h; ++i) std::memmove(dst[i], src[i], bytes);
+    surface::forEachRowInMemoryOrder(dst, src, w, h, [&](int i) { std::memmove(dst[i], src[i], bytes); });
 }
 
 void FCVSurface24::alphaBlendRows(PixelRows dst, ConstPixelRows src, ByteRows alpha, int w, int h, int opacity) {
-    if (opacity <= 0 || w < 1) return;
+    if (opacity <= 0 || w < 1 || h < 1) return;
     const pf::DWORD scale = surface::opacityScale(opacity);
     const auto blendRow = surface::rowKernels().alphaBlend;
-    for (int i = 0; i < h; ++i) blendRow(dst[i], src[i], alpha[i], w, scale);
+    surface::forEachRowInMemoryOrder(dst, src, w, h, [&](int i) { blendRow(dst[i], src[i], alpha[i], w, scale); });
 }
 
 void FCVSurface24::levelBlendRows(PixelRows dst, ConstPixelRows src, int w, int h, int level) {
-    if (level <= 0 || w < 1) return;
+    if (level <= 0 || w < 1 || h < 1) return;
     if (level >= surface::kOpaqueLevel) {
         copyRows(dst, src, w, h);
         return;
     }
     const auto blendRow = surface::rowKernels().levelBlend;
-    for (int i = 0; i < h; ++i) blendRow(dst[i], src[i], w, level);
+    surface::forEachRowInMemoryOrder(dst, src, w, h, [&](int i) { blendRow(dst[i], src[i], w, level); });
 }
 
 void FCVSurface24::maskAlphaBlendRows(PixelRows dst, ConstPixelRows src, ByteRows alpha, ByteRows mask, int w,
                                       int h, int opacity) {
-    if (opacity <= 0 || w < 1) return;
+    if (opacity <= 0 || w < 1 || h < 1) return;
     const pf::DWORD o1 = static_cast<pf::DWORD>(std::min(opacity, 255)) + 1;
     const auto blendRow = surface::rowKernels().maskAlphaBlend;
-    for (int i = 0; i < h; ++i) blendRow(dst[i], src[i], alpha[i], mask[i], w, o1);
+    surface::forEachRowInMemoryOrder(dst, src, w, h,
+                                     [&](int i) { blendRow(dst[i], src[i], alpha[i], mask[i], w, o1); });
 }
 
 void FCVSurface24::keyedCopyRows(PixelRows dst, ConstPixelRows src, int w, int h, pf::DWORD key) {
@@ -71,6 +72,6 @@ void FCVSurface24::keyedCopyRows(PixelRows dst, ConstPixelRows src, int w, int h
         copyRows(dst, src, w, h);
         return;
     }
-    if (w < 1) return;
-    for (int i = 0; i < h; ++i) keyedCopyRow(dst[i], src[i], w, key);
+    if (w < 1 || h < 1) return;
+    surface::forEachRowInMemoryOrder(dst, src, w, h, [&](int i) { keyedCopyRow(dst[i], src[i], w, key); });
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace surface {
 
@@ -26,6 +27,30 @@ struct Rows {
     // The h rows in the opposite order: row i becomes row h − 1 − i.
     Rows upsideDown(int h) const { return {(*this)[h - 1], -step}; }
 };
+
+// The row indexes 0 .. h − 1 of a w-pixel block in the order that walks
+// its memory upwards: a picture stored bottom-up is walked from its last
+// row, since the processor streams ascending addresses from memory far
+// faster than descending ones. Blocks that share memory with the block
+// (src, of the same width and height) keep the order 0 .. h − 1, so that
+// a copy or blend within one picture gives what it always gave.
+template <class Pixel, class Other, class Row>
+void forEachRowInMemoryOrder(Rows<Pixel> block, Rows<Other> src, int w, int h, Row row) {
+    auto span = [w, h](const auto& rows) {
+        const auto* first = reinterpret_cast<const char*>(rows[0]);
+        const auto* last = reinterpret_cast<const char*>(rows[h - 1]);
+        const auto bytes = static_cast<std::ptrdiff_t>(w) * static_cast<std::ptrdiff_t>(sizeof(*rows.top));
+        return std::pair{std::min(first, last), std::max(first, last) + bytes};
+    };
+    const auto [blockBegin, blockEnd] = span(block);
+    const auto [srcBegin, srcEnd] = span(src);
+    const bool shared = blockBegin < srcEnd && srcBegin < blockEnd;
+    if (block.step < 0 && !shared) {
+        for (int i = h - 1; i >= 0; --i) row(i);
+    } else {
+        for (int i = 0; i < h; ++i) row(i);
+    }
+}
 
 // Swaps rows i and h − 1 − i of the block for i < h / 2.
 template <class Pixel>

@@ -946,6 +946,8 @@ private:
     static std::uint32_t fadeStep(FCLayerViewport* viewport, std::uintptr_t argument);
     static bool isCovering(FCLayerSurface& layer, const FCRect& client);
     void drawBaseInto(FCVSurface24& target, const FCRect& dirty);
+    // The base and the layers over one dirty rectangle, band by band.
+    void composeDirty(FCVSurface24& target, const FCRect& dirty, int covering, int belowIndex);
     void drawLayersInto(FCVSurface24& target, const FCRect& dirty, int covering, int fromIndex, int belowIndex);
     void composeClipped(int covering);
     void scaleClip();

@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kNoLimit = 256;
 
+// A dirty rectangle is composed in bands of rows, every layer over one band
+// before the next, so that the band of the target stays in the processor's
+// cache while the layers pass over it: about this many bytes of target rows.
+constexpr int kBandBytes = 128 * 1024;
+
 // The part of rect inside (0, 0, w, h); false when nothing is left.
 bool insideSurface(FCRect& rect, int w, int h) { return rect.intersect(FCRect(0, 0, w, h)); }
 
@@ -86,6 +91,16 @@ void FCLayerViewport::drawLayersInto(FCVSurface24& target, const FCRect& dirty, 
     }
 }
 
+void FCLayerViewport::composeDirty(FCVSurface24& target, const FCRect& dirty, int covering, int belowIndex) {
+    const int width = std::max(1, static_cast<int>(dirty.getWidth()));
+    const int band = std::max(1, kBandBytes / (width * 4));
+    for (int top = dirty.getTop(); top < dirty.getBottom(); top += band) {
+        const FCRect rows(dirty.getLeft(), top, dirty.getRight(), std::min<int>(top + band, dirty.getBottom()));
+        if (covering < 0) drawBaseInto(target, rows);
+        drawLayersInto(target, rows, covering, 0, belowIndex);
+    }
+}
+
 void FCLayerViewport::compose(bool present) {
     FCLock hold(viewportLock_);
     if (updateLockCount_ < 0 || dirtyRects_.getCount() == 0) return;
@@ -95,10 +110,7 @@ void FCLayerViewport::compose(bool present) {
     bool whole = false;
     if (clipScaled_ == nullptr) {
         dirtyRects_.beginIterate();
-        while (FCRect* dirty = dirtyRects_.next()) {
-            if (covering < 0) drawBaseInto(surface_, *dirty);
-            drawLayersInto(surface_, *dirty, covering, 0, kNoLimit);
-        }
+        while (FCRect* dirty = dirtyRects_.next()) composeDirty(surface_, *dirty, covering, kNoLimit);
         dirtyRects_.endIterate();
     } else {
         composeClipped(covering);
@@ -137,10 +149,7 @@ void FCLayerViewport::composeClipped(int covering) {
     FCRect clipped = dirtyRects_.getBounds(true);
     if (!clipped.intersect(viewClip_)) return;
     dirtyRects_.beginIterate();
-    while (FCRect* dirty = dirtyRects_.next()) {
-        if (covering < 0) drawBaseInto(*clipWork_, *dirty);
-        drawLayersInto(*clipWork_, *dirty, covering, 0, clipLayerLimit_);
-    }
+    while (FCRect* dirty = dirtyRects_.next()) composeDirty(*clipWork_, *dirty, covering, clipLayerLimit_);
     dirtyRects_.endIterate();
     scaleClip();
 
