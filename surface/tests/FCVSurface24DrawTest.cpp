@@ -115,6 +115,35 @@ TEST(FCVSurface24Rows, KernelsFollowTheFormulasAtEveryRowLength) {
     }
 }
 
+// Rows stored bottom-up are walked in another order; every row still gets
+// its own result, and a copy within one picture keeps the row order that
+// decides what overlapping rows receive.
+TEST(FCVSurface24Rows, BottomUpBlocksGiveTheSameRowsAndOverlapsKeepTheirOrder) {
+    const int w = 11;
+    const int h = 5;
+    Sample down(w, h, 77);
+    Sample up = down;
+    auto flipped = [&](auto& v) {
+        using Pixel = std::remove_reference_t<decltype(v[0])>;
+        return surface::Rows<Pixel>{v.data() + static_cast<std::ptrdiff_t>(w) * (h - 1), -w};
+    };
+    FCVSurface24::alphaBlendRows(down.dstRows(), down.srcRows(), down.alphaRows(), w, h, 200);
+    FCVSurface24::alphaBlendRows(flipped(up.dst), FCVSurface24::ConstPixelRows(flipped(up.src)),
+                                 FCVSurface24::ByteRows(flipped(up.alpha)), w, h, 200);
+    EXPECT_EQ(up.dst, down.dst) << "the same pixels blended, whatever the walk";
+    FCVSurface24::levelBlendRows(down.dstRows(), down.srcRows(), w, h, 5);
+    FCVSurface24::levelBlendRows(flipped(up.dst), FCVSurface24::ConstPixelRows(flipped(up.src)), w, h, 5);
+    EXPECT_EQ(up.dst, down.dst);
+
+    // One bottom-up picture, its rows 1.. copied onto rows 0..: row by row
+    // from the top, each row receives the original row below it.
+    std::vector<pf::DWORD> picture(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<pf::DWORD>(i / w);
+    const auto rows = flipped(picture);
+    FCVSurface24::copyRows(rows, FCVSurface24::ConstPixelRows{rows[1], rows.step}, w, h - 1);
+    for (int y = 0; y < h - 1; ++y) EXPECT_EQ(rows[y][0], static_cast<pf::DWORD>(h - 2 - y)) << "row " << y;
+}
+
 // ---- The worked examples ----
 
 struct PixelCase {
