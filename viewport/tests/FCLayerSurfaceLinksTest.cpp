@@ -81,22 +81,24 @@ TEST_F(Linked, ALinkThatWouldCloseACycleIsRefused) {
 }
 
 TEST_F(Linked, TheFullRectangleUnitesTheLinkedLayersByTheMask) {
-    // 3 -> 5 follows moves, 5 -> 7 follows levels, 3 -> 11 is not in use.
+    // 3 -> 5 follows moves, 5 -> 7 and 3 -> 9 follow levels, 3 -> 11 is not
+    // in use.
     ASSERT_TRUE(layer(3).link(5, FCLayerSurface::kLinkMove));
     ASSERT_TRUE(layer(5).link(7, FCLayerSurface::kLinkLevel));
+    ASSERT_TRUE(layer(3).link(9, FCLayerSurface::kLinkLevel));
     ASSERT_TRUE(layer(3).link(11, FCLayerSurface::kLinkMove));
     struct Case {
         unsigned mask;
         FCRect rect;
     };
-    for (const Case& c : {Case{FCLayerSurface::kAllLinks, FCRect(30, 0, 78, 8)},
+    for (const Case& c : {Case{FCLayerSurface::kAllLinks, FCRect(30, 0, 98, 8)},
                           Case{FCLayerSurface::kLinkMove, FCRect(30, 0, 58, 8)},
-                          Case{FCLayerSurface::kLinkLevel, FCRect(30, 0, 38, 8)}, Case{0, FCRect(30, 0, 38, 8)}}) {
+                          Case{FCLayerSurface::kLinkLevel, FCRect(30, 0, 98, 8)}, Case{0, FCRect(30, 0, 38, 8)}}) {
         FCRect rect;
         layer(3).getRect(rect, FCLayerSurface::kRectScreen, c.mask);
         EXPECT_EQ(rect, c.rect) << "mask " << c.mask;
     }
-    EXPECT_EQ(linked(3), std::vector<int>{5}) << "the walk drops the link to a slot not in use";
+    EXPECT_EQ(linked(3), (std::vector<int>{5, 9})) << "the walk drops the link to a slot not in use";
 
     // The linked areas start empty, apart from the caller's rectangle.
     FCRect rect(0, 50, 4, 54);
