@@ -18,47 +18,19 @@
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/tests/ShellPictures.h"
 #include "viewport/FCProxyLayerViewport.h"
 
 namespace {
 
+using viewport::test::output;
+using viewport::test::rgbOf;
+using viewport::test::run;
+using viewport::test::writeRgb;
+
 using pf::testing::TempDrive;
 using pf::testing::TestWindow;
 using pf::testing::WindowFrame;
-
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// The output of a command.
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
-
-// A surface written as raw RGB bytes for ImageMagick ("rgb:" with -size).
-void writeRgb(const FCVSurface24& surface, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    for (int y = 0; y < surface.getHeight(); ++y)
-        for (int x = 0; x < surface.getWidth(); ++x) {
-            const pf::COLORREF c = surface.getPixel(x, y);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(c & 0xFF),
-                                          static_cast<unsigned char>((c >> 8) & 0xFF),
-                                          static_cast<unsigned char>((c >> 16) & 0xFF)};
-            std::fwrite(rgb, 1, 3, file);
-        }
-    std::fclose(file);
-}
-
-// The colour of a surface pixel as the framebuffer holds it (0x00RRGGBB).
-pf::DWORD rgbOf(const FCVSurface24& surface, int x, int y) {
-    const pf::COLORREF c = surface.getPixel(x, y);
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 
 // A layer of the viewport loaded from a picture file at its own size.
 void loadLayer(FCLayerViewport& viewport, int index, int kind, const std::string& file, int x, int y, int key,

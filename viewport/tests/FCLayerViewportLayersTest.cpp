@@ -15,8 +15,14 @@
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/tests/ShellPictures.h"
 
 namespace {
+
+using viewport::test::output;
+using viewport::test::rgbOf;
+using viewport::test::run;
+using viewport::test::writeRgb;
 
 using pf::testing::TempDrive;
 using pf::testing::TestWindow;
@@ -27,38 +33,6 @@ constexpr pf::DWORD kTopStyle = pf::WS_POPUP | pf::WS_VISIBLE;
 constexpr int kLeft = 10;
 constexpr int kTop = 8;
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
-
-void writeRgb(const FCVSurface24& surface, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    for (int y = 0; y < surface.getHeight(); ++y)
-        for (int x = 0; x < surface.getWidth(); ++x) {
-            const pf::COLORREF c = surface.getPixel(x, y);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(c & 0xFF),
-                                          static_cast<unsigned char>((c >> 8) & 0xFF),
-                                          static_cast<unsigned char>((c >> 16) & 0xFF)};
-            std::fwrite(rgb, 1, 3, file);
-        }
-    std::fclose(file);
-}
-
-// 0x00RRGGBB of a back-surface pixel, as the window frame holds it.
-pf::DWORD rgbAt(const FCVSurface24& surface, int x, int y) {
-    const pf::COLORREF c = surface.getPixel(x, y);
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 // The pixels of the window frame that differ from the back surface.
 int frameDifferences(pf::HWND top, const FCLayerViewport& viewport) {
     WindowFrame frame(top);
@@ -67,7 +41,7 @@ int frameDifferences(pf::HWND top, const FCLayerViewport& viewport) {
     int wrong = 0;
     for (int y = 0; y < back.getHeight(); ++y)
         for (int x = 0; x < back.getWidth(); ++x)
-            if (frame.at(kLeft + x, kTop + y) != rgbAt(back, x, y)) ++wrong;
+            if (frame.at(kLeft + x, kTop + y) != rgbOf(back, x, y)) ++wrong;
     return wrong;
 }
 
@@ -191,7 +165,7 @@ struct Solid {
         viewport.redrawLayerArea(index, true);
     }
     // The back surface and the window at a viewport point (0x00RRGGBB).
-    pf::DWORD back(int x, int y) { return rgbAt(viewport.getSurface(), x, y); }
+    pf::DWORD back(int x, int y) { return rgbOf(viewport.getSurface(), x, y); }
     pf::DWORD shown(int x, int y) {
         WindowFrame frame(top.handle());
         return frame.read() ? frame.at(kLeft + x, kTop + y) : 0xFFFFFFFF;
