@@ -19,6 +19,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "host/FCViewport.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/InputRouter.h"
 #include "platform/Kernel.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -27,21 +28,12 @@
 
 namespace {
 
+using host::test::commandOutput;
+
 using pf::testing::messageBoxScript;
 using pf::testing::pumpMessages;
 using pf::testing::TestWindow;
 using namespace std::chrono_literals;
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-    ::pclose(pipe);
-    return out;
-}
 
 // Map A (30 x 20 at the viewport's (0, 0)): region 3 left of x 10, region 5
 // up to x 20, region 0 beyond. Map B (20 x 20 at (40, 0)): region 7.

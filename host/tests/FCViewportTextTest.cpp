@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "host/FCViewport.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/InputRouter.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 
 namespace {
+
+using host::test::commandOutput;
 
 using pf::testing::pumpMessages;
 using pf::testing::TestWindow;
@@ -148,18 +151,6 @@ TEST_F(TextInput, ADoubleByteCharacterNeedsTwoBytesOfRoomAndGoesWhole) {
 
 // ---- Magnify ----
 
-// Runs a command and returns its standard output.
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-    ::pclose(pipe);
-    return out;
-}
-
 class Magnify : public testing::Test {
 protected:
     static constexpr int kWidth = 40;
@@ -195,7 +186,7 @@ TEST_F(Magnify, TwiceEqualsImageMagicksSampleOfTheSameArea) {
 
     const int w = kWidth - 10;
     const int h = kHeight - 5;
-    const std::string expected = output("convert '" + drive.hostPath("source.bmp") + "' -crop " + std::to_string(w) +
+    const std::string expected = commandOutput("convert '" + drive.hostPath("source.bmp") + "' -crop " + std::to_string(w) +
                                         "x" + std::to_string(h) + "+10+5 +repage -sample 200% -depth 8 gray:-");
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(w * 2 * h * 2));
     int wrong = 0;

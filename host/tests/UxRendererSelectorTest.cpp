@@ -20,6 +20,7 @@
 #include "host/HostStartup.h"
 #include "host/UxD3D.h"
 #include "host/UxGpuPresenter.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/Window.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedDisplays.h"
@@ -30,6 +31,9 @@
 #include "viewport/FCProxyLayerViewport.h"
 
 namespace {
+
+using host::test::commandOutput;
+using host::test::run;
 
 using pf::testing::PlatformSession;
 using pf::testing::TempDrive;
@@ -440,18 +444,6 @@ TEST(FCLayerViewportRenderer, PaintPresentsThroughTheRenderer) {
 
 // ---- With the layer's GPU surfaces (SDL's display-less video driver) ----
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
-
 TEST(UxD3DPresenter, ScalesLikeImageMagick) {
     PlatformSession session("dummy");
     if (!session.started()) GTEST_SKIP() << "SDL's dummy video driver is not available";
@@ -487,7 +479,7 @@ TEST(UxD3DPresenter, ScalesLikeImageMagick) {
 
     // ImageMagick's enlargements with its point and triangle filters.
     auto psnr = [&](const std::string& a, const std::string& b) {
-        const std::string text = output("compare -metric PSNR " + a + " " + b + " null:");
+        const std::string text = commandOutput("compare -metric PSNR " + a + " " + b + " null: 2>&1");
         return text.rfind("inf", 0) == 0 ? 1000.0 : std::atof(text.c_str());
     };
     const char* filters[] = {"point", "triangle"};
