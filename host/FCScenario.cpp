@@ -530,6 +530,7 @@ void FCScenario::releaseAll() {
     wave_.stopAll();
     midi_.stop(0, 2000);
     cd_.stop();
+    stopAnimationAreas();
     if (owner_ != nullptr) {
         for (int kind : {FCVWin::kPopupViewport, FCVWin::kLayerViewport, FCVWin::kViewport}) {
             while (FCVWin* window = owner_->findWindowByKind(kind)) {

@@ -32,6 +32,8 @@
 #include "platform/Types.h"
 #include "platform/WaveOut.h"
 
+class FCClickMap;
+class FCPrintArea;
 class FCUlvex;
 class FCVWin;
 class FCWaveNotify;
@@ -216,6 +218,77 @@ public:
     // puts the user's back (an empty value when it was the game's own).
     void setEudcFont(const char* path);
 
+    // ---- Scenario objects (FCScenarioRegistry.cpp) ----
+    //
+    // Names are compared byte for byte; objects and windows share one name
+    // space. The arguments that carry a name or a number (data, picture,
+    // rectangle) are pointer-sized and read as each code says.
+
+    // The first object of that name, when type is 0 or its type; null for a
+    // null name.
+    FCSignature* findObject(const char* name, int type = 0);
+    FCSignature* findObjectByType(int type);
+    // The engine object of an object of types 102 to 110 (of that type
+    // when type is not 0); null otherwise.
+    void* getObjectBody(const char* name, int type = 0);
+    // The window's kind, else the object's type, else 200.
+    int objectKind(const char* name);
+    FCPrintArea* getPrintArea(const char* name);
+    // Makes the window (codes 5, 6, 8, 12, 13, 14, 37) or the object (102 to
+    // 111) of that name; nothing without an engine manager or when an
+    // object or a window holds the name. The object registered, else null.
+    // Out of memory: NotEnoughMemoryException "FCScenario - create:...".
+    FCSignature* create(const char* name, int code, std::intptr_t data, std::intptr_t rect, std::intptr_t a, int b,
+                        int c, std::intptr_t obj1, std::intptr_t obj2);
+    // Deletes the object, else destroys the window of that name; 0.
+    int destroyObject(const char* name);
+    // destroyObject of each name up to a null one.
+    void destroyObjects(const char* name, ...);
+    void linkObjects(const char* name1, const char* name2, int a, int b, int c);
+    void unlinkObjects(const char* name1, const char* name2);
+    // linkObjects of the first name with each further one up to a null one.
+    void linkObjectList(const char* name, ...);
+    void linkPrintArea(const char* printArea, const char* name2, const char* name3);
+    void placeClickMap(const char* destination, const char* source, int x, int y, int key);
+    void removeClickMap(const char* destination, const char* source);
+    // A container named after the surface with the surface and the sequence.
+    void relateAnimation(const char* area, const char* surface, const char* sequence, int a, int b, int c, int d);
+    // A frame of the file with the colour key added to a cell surface; its
+    // index, or -1.
+    int addAnimationFrame(const char* surface, const char* file, int key);
+    // An area starts (value: back up first); an AVI view plays (value: and
+    // is waited for).
+    void startAnimation(const char* name, int value);
+    // An area starts; a frame-file animation plays into the viewport (a:
+    // wait for the end; b: the per-frame callback when not 0; c: its value).
+    int playAnimation(const char* name, const char* viewport, int a, std::intptr_t b, int c);
+    int stopAnimation(const char* name, int value);
+    void backupAnimation(const char* name);
+    void setAnimationSequence(const char* name, const char* text, int loop);
+    // Click maps whose name another kind of object holds are refused with
+    // a box; one that a click map holds is replaced.
+    FCSignature* createClickmapFrom(const char* name, int width, int height, std::intptr_t callback, int userValue,
+                                    int hover);
+    FCSignature* createClickmapFile(const char* name, const char* source, std::intptr_t callback, int userValue,
+                                    int hover);
+    FCSignature* createClickmapFill(const char* name, const char* source, int fill, std::intptr_t callback,
+                                    int userValue, int hover);
+    FCSignature* createAnimationSurfaceFor(const char* name, const char* path, int cells, int value, bool useValue);
+    // Window shortcuts over create, the rectangle from x, y, width, height.
+    void createPopup(const char* name, const char* parent, int x, int y, int width, int height, int hidden,
+                     bool kind6, const char* image, int extra);
+    void createViewport(const char* name, const char* parent, int x, int y, int width, int height,
+                        const char* image);
+    // Flags: 1 hidden, 2 popup of kind 6 (else 8), 4 extra 1.
+    void createPopupEx(const char* name, const char* parent, int x, int y, int width, int height, int flags,
+                       const char* image);
+    void createViewportEx(const char* name, const char* parent, int x, int y, int width, int height, int flags,
+                          const char* image);
+    void createViewport24Ex(const char* name, const char* parent, int x, int y, int width, int height, int flags,
+                            const char* image);
+    void createLayerViewportEx(const char* name, const char* parent, int x, int y, int width, int height, int flags,
+                               const char* image);
+
     // ---- Releasing ----
 
     // Stops every sound, the MIDI song and the CD, destroys the popups, the
@@ -259,6 +332,19 @@ public:
     bool getSoundFile(int channel, FCIdString& entry);
 
 private:
+    // The object's or, failing that, the window's kind; 0 for neither.
+    int kindOf(const char* name);
+    // Registers the object (owned) under the object lock.
+    FCSignature* registerObject(FCSignature* object);
+    FCSignature* createObject(const char* name, int code, std::intptr_t data, std::intptr_t rect, std::intptr_t a,
+                              int b, int c, std::intptr_t obj1, std::intptr_t obj2);
+    FCSignature* createClickMap(const char* name, std::intptr_t data, std::intptr_t rect, std::intptr_t fill,
+                                int userValue, int hover, std::intptr_t width, std::intptr_t height);
+    FCSignature* createCheckedClickMap(const char* name, const char* source, int fill, std::intptr_t callback,
+                                       int userValue, int hover, int width, int height);
+    void linkWindowTo(FCVWin* window, const char* name1, const char* name2, int a, int b, int c);
+    // Stops every animation area.
+    void stopAnimationAreas();
     // Sends a window request of the kind and returns its window.
     FCVWin* requestWindow(const char* name, int kind, const char* parentName, int visible, const FCRect& rect,
                           const char* image, int extra, int dragFlag);

@@ -18,6 +18,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCRegistry.h"
 #include "host/FCUlvex.h"
+#include "host/tests/ScenarioFixture.h"
 #include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/SoundBackend.h"
@@ -29,21 +30,10 @@
 namespace {
 
 using platform::testing::messageBoxScript;
-using platform::testing::pumpMessages;
 using platform::testing::TempDrive;
 using platform::testing::TempRegistry;
 using platform::testing::TestWindow;
 using namespace std::chrono_literals;
-
-bool serveUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        pumpMessages();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A 44100 Hz 16-bit stereo PCM file of that many frames of one value.
 std::string waveFile(int frames, std::int16_t value) {
@@ -67,36 +57,7 @@ std::string waveFile(int frames, std::int16_t value) {
     return out;
 }
 
-// The game's windows on this thread, the engine manager, and a scenario
-// object owned by it; scenario-thread work runs on a thread of its own.
-class ScenarioTest : public ::testing::Test {
-protected:
-    ScenarioTest()
-        : top_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}),
-          host_(pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 640, 480}, top_.handle()),
-          manager_(std::make_unique<FCUlvex>(host_.handle())),
-          scenario_(std::make_unique<FCScenario>(manager_.get())) {}
-
-    ~ScenarioTest() override {
-        onScenario([&] { scenario_.reset(); });
-        manager_.reset();
-    }
-
-    void onScenario(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread scenario([&] {
-            work();
-            done = true;
-        });
-        EXPECT_TRUE(serveUntil([&] { return done.load(); })) << "the scenario thread did not come back";
-        scenario.join();
-    }
-
-    TestWindow top_;
-    TestWindow host_;
-    std::unique_ptr<FCUlvex> manager_;
-    std::unique_ptr<FCScenario> scenario_;
-};
+class ScenarioTest : public host::test::ScenarioFixture {};
 
 TEST_F(ScenarioTest, InitCreatesRegistersAndNamesChainThroughTheObject) {
     TestWindow monitor(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 10, 10});

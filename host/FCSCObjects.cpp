@@ -1,0 +1,198 @@
+#include "host/FCSCObjects.h"
+
+#include "foundation/FCFile.h"
+#include "host/DefaultHitretWait.h"
+#include "platform/Cursor.h"
+#include "viewport/FCVWin.h"
+
+// ---- 102: surface ----
+
+FCSCSurface::FCSCSurface(const char* name) : FCSignature(name) {}
+
+int FCSCSurface::type() const { return FCSCType::kSurface; }
+
+void FCSCSurface::setName(const FCString& name) { surface_.loadString(name, nullptr, 0); }
+
+void FCSCSurface::write(FCFile& file) const {
+    if (!file.isOpen()) return;
+    FCSignature::write(file);
+    surface_.write(file);
+}
+
+bool FCSCSurface::read(FCFile& file) {
+    if (!FCSignature::read(file)) return false;
+    surface_.read(file);
+    return true;
+}
+
+FCVSurface* FCSCSurface::body() { return &surface_; }
+
+void FCSCSurface::createFromDib(FCDib& dib) { surface_.createFromDib(dib); }
+
+void FCSCSurface::create(int width, int height) { surface_.create(width, height, -1); }
+
+void FCSCSurface::draw(FCDeviceContext& dc, int x, int y, int sx, int sy, int width, int height) {
+    surface_.draw(dc, x, y, width, height, sx, sy);
+}
+
+void FCSCSurface::draw(FCDeviceContext& dc, const FCRect& rect) { surface_.draw(dc, rect); }
+
+void FCSCSurface::draw(FCDeviceContext& dc) { surface_.draw(dc); }
+
+void FCSCSurface::drawToWindow(pf::HWND window) { surface_.draw(window); }
+
+void FCSCSurface::createFromDib8(FCDib& dib) { surface_.createFromDib8(dib); }
+
+void FCSCSurface::tile(FCVSurface& destination, const FCRect* rect) { surface_.tile(destination, rect, true); }
+
+// The colour table is selected into the context by every draw.
+void FCSCSurface::drawWithPalette(FCDeviceContext& dc) { surface_.draw(dc); }
+
+void FCSCSurface::copyPalette(const FCVSurface& other) { surface_.copyPalette(other); }
+
+void FCSCSurface::setPaletteFromDib(FCDib& dib) { surface_.setPaletteFromDib(dib); }
+
+// ---- 103: cursor ----
+
+FCSCCursor::FCSCCursor(const char* name) : FCSignature(name) {
+    cursor_.load(reinterpret_cast<const char*>(FCCursor::kArrow));
+}
+
+int FCSCCursor::type() const { return FCSCType::kCursor; }
+
+void FCSCCursor::setName(const char* name) { cursor_.load(name); }
+
+FCCursor* FCSCCursor::body() { return &cursor_; }
+
+pf::HCURSOR FCSCCursor::set() { return pf::SetCursor(cursor_.getHandle()); }
+
+// ---- 104: animation control ----
+
+FCSCAnimatedControl::FCSCAnimatedControl(const char* name, pf::HWND parent)
+    : FCSignature(name), control_(parent, FCString(""), FCRect()) {}
+
+int FCSCAnimatedControl::type() const { return FCSCType::kAnimatedControl; }
+
+FCAnimatedControl* FCSCAnimatedControl::body() { return &control_; }
+
+int FCSCAnimatedControl::createWindow(int extraStyle) { return control_.createShown(extraStyle); }
+
+// ---- 105: print area ----
+
+FCSCPrintArea::FCSCPrintArea(const char* name) : FCSignature(name) {}
+
+int FCSCPrintArea::type() const { return FCSCType::kPrintArea; }
+
+FCPrintArea* FCSCPrintArea::body() { return &area_; }
+
+bool FCSCPrintArea::hasTarget() const { return area_.hasTarget(); }
+
+// ---- 106: hit-wait area ----
+
+FCSCHitret::FCSCHitret(const char* name) : FCSignature(name) { hitret_.setCallback(&defaultHitretWait); }
+
+int FCSCHitret::type() const { return FCSCType::kHitret; }
+
+FCHitret* FCSCHitret::body() { return &hitret_; }
+
+void FCSCHitret::setManager(FCUlvex* manager) { hitret_.getData().setManager(manager); }
+
+void FCSCHitret::setWindow(FCVWin* window) { hitret_.setWindow(window); }
+
+void FCSCHitret::setCallback(FCHitret::WaitCallback callback) { hitret_.setCallback(callback); }
+
+// ---- 107: click map ----
+
+FCSCClickMap::FCSCClickMap(const char* name) : FCSignature(name), map_(nullptr) {}
+
+int FCSCClickMap::type() const { return FCSCType::kClickMap; }
+
+void FCSCClickMap::write(FCFile& file) const {
+    if (!file.isOpen()) return;
+    FCSignature::write(file);
+    map_.write(file);
+}
+
+bool FCSCClickMap::read(FCFile& file) {
+    if (!FCSignature::read(file)) return false;
+    map_.read(file);
+    return true;
+}
+
+FCClickMap* FCSCClickMap::body() { return &map_; }
+
+void FCSCClickMap::create(int width, int height, int fill, int hover, FCUlvex* manager) {
+    map_.create(width, height, fill, hover, manager);
+}
+
+void FCSCClickMap::createFromDib(FCDib& dib, int hover, FCUlvex* manager) { map_.createFromDib(dib, hover, manager); }
+
+void FCSCClickMap::loadFromFile(FCFile& file, int hover, FCUlvex* manager) {
+    map_.loadFromFile(file, hover, manager);
+}
+
+void FCSCClickMap::setCallback(FCClickMap::Callback callback) { map_.setCallback(callback); }
+
+void FCSCClickMap::load(const char* path) { map_.load(path); }
+
+// ---- 108: cell animation surface ----
+
+FCSCAnimationSurface::FCSCAnimationSurface(const char* name) : FCSignature(name) {}
+
+int FCSCAnimationSurface::type() const { return FCSCType::kAnimationSurface; }
+
+void FCSCAnimationSurface::setName(const FCString& path) { surface_.load(path); }
+
+void FCSCAnimationSurface::setName(const char* path) { surface_.load(path); }
+
+void FCSCAnimationSurface::write(FCFile& file) const {
+    if (!file.isOpen()) return;
+    FCSignature::write(file);
+    surface_.write(file);
+}
+
+bool FCSCAnimationSurface::read(FCFile& file) {
+    if (!file.isOpen() || !FCSignature::read(file)) return false;
+    surface_.read(file);
+    return true;
+}
+
+FCAnimationSurface* FCSCAnimationSurface::body() { return &surface_; }
+
+void FCSCAnimationSurface::cutFile(const FCPathName& path, int cells, bool useValue, int value) {
+    surface_.cutFile(cells, path.getPath(), useValue, value);
+}
+
+void FCSCAnimationSurface::cutFile(const FCString& path, int cells, bool useValue, int value) {
+    surface_.cutFile(cells, path.getText(), useValue, value);
+}
+
+void FCSCAnimationSurface::cutFile(const char* path, int cells, bool useValue, int value) {
+    if (path != nullptr) surface_.cutFile(cells, path, useValue, value);
+}
+
+void FCSCAnimationSurface::load(const FCPathName& path) { surface_.load(path); }
+
+bool FCSCAnimationSurface::isLoaded() const { return surface_.isLoaded(); }
+
+// ---- 111: frame-file animation ----
+
+FCSCDrawAnimation::FCSCDrawAnimation(const char* name) : FCSignature(name), animation_(nullptr) {}
+
+int FCSCDrawAnimation::type() const { return FCSCType::kDrawAnimation; }
+
+FCDrawAnimation* FCSCDrawAnimation::body() { return &animation_; }
+
+void FCSCDrawAnimation::load(const char* path, const char* extension) { animation_.setFile(path, extension); }
+
+int FCSCDrawAnimation::width() const { return animation_.width(); }
+
+int FCSCDrawAnimation::height() const { return animation_.height(); }
+
+int FCSCDrawAnimation::frameCount() const { return animation_.frameCount(); }
+
+void FCSCDrawAnimation::setFrame(int n) { animation_.setCurrentFrame(n); }
+
+int FCSCDrawAnimation::getFrame() const { return animation_.currentFrame(); }
+
+void FCSCDrawAnimation::setCallback(FCDrawAnimation::Callback callback) { animation_.setCallback(callback); }

@@ -1,0 +1,203 @@
+// The scenario objects: the named engine objects that scenario code keeps in
+// the scenario object's registry (FCScenario). Each wrapper is a tag whose
+// name is the object's name, answers its type code from type, and embeds its
+// engine object, which body hands out; the operations after body forward to
+// that object. Deleting a wrapper destroys its object (threads stopped,
+// windows and pixels released).
+//
+// The animation sequences (109) and areas (110) are made by animation/
+// behind the interfaces of ScenarioAnimation.h.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/FCPathName.h"
+#include "foundation/FCSignature.h"
+#include "foundation/FCString.h"
+#include "host/FCAnimatedControl.h"
+#include "host/FCClickMap.h"
+#include "surface/FCAnimationSurface.h"
+#include "surface/FCDrawAnimation.h"
+#include "surface/FCVSurface.h"
+#include "viewport/FCCursor.h"
+#include "viewport/FCHitret.h"
+#include "viewport/FCPrintArea.h"
+
+class FCDeviceContext;
+class FCDib;
+class FCFile;
+class FCUlvex;
+class FCVWin;
+
+// The type codes of the scenario objects.
+namespace FCSCType {
+constexpr int kSurface = 102;
+constexpr int kCursor = 103;
+constexpr int kAnimatedControl = 104;
+constexpr int kPrintArea = 105;
+constexpr int kHitret = 106;
+constexpr int kClickMap = 107;
+constexpr int kAnimationSurface = 108;
+constexpr int kAnimationSequence = 109;
+constexpr int kAnimationArea = 110;
+constexpr int kDrawAnimation = 111;
+}  // namespace FCSCType
+
+// 102: an 8-bit surface.
+class FCSCSurface : public FCSignature {
+public:
+    // An empty surface.
+    explicit FCSCSurface(const char* name);
+    int type() const override;
+    // Loads the picture named by the text (the object keeps its name).
+    void setName(const FCString& name) override;
+    using FCSignature::setName;
+    // The name record, then the surface's stream; nothing for a closed file.
+    void write(FCFile& file) const override;
+    // Both records; false when the name record cannot be read.
+    bool read(FCFile& file) override;
+
+    virtual FCVSurface* body();
+    virtual void createFromDib(FCDib& dib);
+    // Without fill.
+    virtual void create(int width, int height);
+    virtual void draw(FCDeviceContext& dc, int x, int y, int sx, int sy, int width, int height);
+    virtual void draw(FCDeviceContext& dc, const FCRect& rect);
+    virtual void draw(FCDeviceContext& dc);
+    virtual void drawToWindow(pf::HWND window);
+    virtual void createFromDib8(FCDib& dib);
+    virtual void tile(FCVSurface& destination, const FCRect* rect);
+    virtual void drawWithPalette(FCDeviceContext& dc);
+    virtual void copyPalette(const FCVSurface& other);
+    virtual void setPaletteFromDib(FCDib& dib);
+
+private:
+    mutable FCVSurface surface_;
+};
+
+// 103: a cursor; the arrow until another is loaded.
+class FCSCCursor : public FCSignature {
+public:
+    explicit FCSCCursor(const char* name);
+    int type() const override;
+    // Loads the cursor (FCCursor::load); the object keeps its name.
+    void setName(const char* name) override;
+    using FCSignature::setName;
+
+    virtual FCCursor* body();
+    // SetCursor with the held handle; the one it replaced.
+    virtual pf::HCURSOR set();
+
+private:
+    FCCursor cursor_;
+};
+
+// 104: the animation control, a child of the given window.
+class FCSCAnimatedControl : public FCSignature {
+public:
+    FCSCAnimatedControl(const char* name, pf::HWND parent);
+    int type() const override;
+
+    virtual FCAnimatedControl* body();
+    // Makes the control's window with the extra style bits.
+    virtual int createWindow(int extraStyle);
+
+private:
+    FCAnimatedControl control_;
+};
+
+// 105: a print area.
+class FCSCPrintArea : public FCSignature {
+public:
+    explicit FCSCPrintArea(const char* name);
+    int type() const override;
+
+    virtual FCPrintArea* body();
+    virtual bool hasTarget() const;
+
+private:
+    FCPrintArea area_;
+};
+
+// 106: a hit-wait area with the default click wait of the engine host.
+class FCSCHitret : public FCSignature {
+public:
+    explicit FCSCHitret(const char* name);
+    int type() const override;
+
+    virtual FCHitret* body();
+    virtual void setManager(FCUlvex* manager);
+    virtual void setWindow(FCVWin* window);
+    virtual void setCallback(FCHitret::WaitCallback callback);
+
+private:
+    FCHitret hitret_;
+};
+
+// 107: a click map. The registry keeps the caller's user value with it.
+class FCSCClickMap : public FCSignature {
+public:
+    explicit FCSCClickMap(const char* name);
+    int type() const override;
+    // The name record, then the map's stream.
+    void write(FCFile& file) const override;
+    bool read(FCFile& file) override;
+
+    virtual FCClickMap* body();
+    virtual void create(int width, int height, int fill, int hover, FCUlvex* manager);
+    virtual void createFromDib(FCDib& dib, int hover, FCUlvex* manager);
+    virtual void loadFromFile(FCFile& file, int hover, FCUlvex* manager);
+    virtual void setCallback(FCClickMap::Callback callback);
+    virtual void load(const char* path);
+
+    void setUserValue(int value) { userValue_ = value; }
+    int getUserValue() const { return userValue_; }
+
+private:
+    mutable FCClickMap map_;
+    int userValue_ = 0;
+};
+
+// 108: the cells of a cell animation.
+class FCSCAnimationSurface : public FCSignature {
+public:
+    explicit FCSCAnimationSurface(const char* name);
+    int type() const override;
+    // Both load the cells from the path (the object keeps its name).
+    void setName(const FCString& path) override;
+    void setName(const char* path) override;
+    // The name record and the cells, when the file is open.
+    void write(FCFile& file) const override;
+    bool read(FCFile& file) override;
+
+    virtual FCAnimationSurface* body();
+    // The strip at the path cut into that many cells (the option flag: use
+    // the value as the cells' colour key).
+    virtual void cutFile(const FCPathName& path, int cells, bool useValue, int value);
+    virtual void cutFile(const FCString& path, int cells, bool useValue, int value);
+    virtual void cutFile(const char* path, int cells, bool useValue, int value);
+    virtual void load(const FCPathName& path);
+    virtual bool isLoaded() const;
+
+private:
+    mutable FCAnimationSurface surface_;
+};
+
+// 111: numbered picture files played into a viewport.
+class FCSCDrawAnimation : public FCSignature {
+public:
+    explicit FCSCDrawAnimation(const char* name);
+    int type() const override;
+
+    virtual FCDrawAnimation* body();
+    virtual void load(const char* path, const char* extension);
+    virtual int width() const;
+    virtual int height() const;
+    virtual int frameCount() const;
+    virtual void setFrame(int n);
+    virtual int getFrame() const;
+    virtual void setCallback(FCDrawAnimation::Callback callback);
+
+private:
+    FCDrawAnimation animation_;
+};

@@ -1,0 +1,61 @@
+// The game's windows on the test's thread, the engine manager, and a
+// scenario object owned by it; scenario-thread work runs on a thread of its
+// own while the test's thread serves the windows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
+#include "platform/testing/TestWindow.h"
+
+namespace host::test {
+
+// Pumps the test thread's messages until done answers true (10 s at most).
+inline bool serveUntil(const std::function<bool()>& done) {
+    using namespace std::chrono_literals;
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        platform::testing::pumpMessages();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class ScenarioFixture : public ::testing::Test {
+protected:
+    ScenarioFixture()
+        : top_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}),
+          host_(pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 640, 480}, top_.handle()),
+          manager_(std::make_unique<FCUlvex>(host_.handle())),
+          scenario_(std::make_unique<FCScenario>(manager_.get())) {}
+
+    ~ScenarioFixture() override {
+        onScenario([&] { scenario_.reset(); });
+        manager_.reset();
+    }
+
+    void onScenario(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread scenario([&] {
+            work();
+            done = true;
+        });
+        EXPECT_TRUE(serveUntil([&] { return done.load(); })) << "the scenario thread did not come back";
+        scenario.join();
+    }
+
+    platform::testing::TestWindow top_;
+    platform::testing::TestWindow host_;
+    std::unique_ptr<FCUlvex> manager_;
+    std::unique_ptr<FCScenario> scenario_;
+};
+
+}  // namespace host::test
