@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "animation/FCSCAnimation.h"
 #include "animation/UxAnimationSurface.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
@@ -30,4 +31,7 @@ struct Registrar {
 
 }  // namespace
 
-void AnimationStartup::install() { SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation); }
+void AnimationStartup::install() {
+    SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation);
+    ScenarioAnimation::installCreators(FCSCAnimation::creators());
+}

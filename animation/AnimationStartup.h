@@ -1,7 +1,9 @@
 // AnimationStartup: installs what the lower folders need from animation/
 // (SurfaceServices: the factory of the cell animation images that the
-// surface cache holds). The engine installs it when it is loaded; a test
-// program that links the animation library calls install itself.
+// surface cache holds; ScenarioAnimation: the makers of the scenario
+// object's animation sequences and areas). The engine installs it when it
+// is loaded; a test program that links the animation library calls install
+// itself.
 #pragma once
 
 class AnimationStartup {

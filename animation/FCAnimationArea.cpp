@@ -5,6 +5,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "platform/Kernel.h"
+#include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"
 
@@ -20,13 +21,81 @@ void FCAnimationArea::setArea(const FCRect& rect) {
 void FCAnimationArea::setTarget(UxLayerSurface* target) {
     if (target == nullptr || target->getKind() != UxLayerSurface::k8Bit) return;
     target_ = target;
+    window_ = nullptr;
+}
+
+void FCAnimationArea::setViewport(SurfaceServices::ViewWindow* window) {
+    window_ = window;
+    target_ = nullptr;
+}
+
+FCVSurface* FCAnimationArea::targetPicture() const {
+    if (target_ != nullptr) return target_->surface8();
+    return window_ != nullptr ? window_->pictureSurface() : nullptr;
+}
+
+FCRect FCAnimationArea::cellRect(FCAnimationSurface* surface, int x, int y) {
+    FCAnimationSurfaceContainer* cell = surface != nullptr ? surface->frame(0) : nullptr;
+    if (cell == nullptr) return FCRect(x, y, x, y);
+    return FCRect(x, y, x + cell->surface().width(), y + cell->surface().height());
+}
+
+FCAnimationContainer& FCAnimationArea::defaultContainer() {
+    for (FCAnimationContainer& container : containers_) {
+        if (container.name == kDefaultContainer) return container;
+    }
+    try {
+        containers_.emplace_back();
+        containers_.back().name = FCString(kDefaultContainer);
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemoryException("FCAnimationArea - relate");
+    }
+    return containers_.back();
+}
+
+void FCAnimationArea::relate(FCAnimationSurface* surface) {
+    FCAnimationContainer& container = defaultContainer();
+    container.surface = surface;
+    container.rect = cellRect(surface, area_.getLeft(), area_.getTop());
+    if (area_.isEmpty()) area_ = container.rect;
+}
+
+void FCAnimationArea::relate(FCAnimationSequence* sequence) { defaultContainer().sequence = sequence; }
+
+void FCAnimationArea::relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence,
+                                      int a, int b, int c, int d) {
+    try {
+        FCAnimationContainer container;
+        container.name = FCString(name != nullptr ? name : "");
+        container.surface = surface;
+        container.sequence = sequence;
+        container.rect = cellRect(surface, a, b);
+        container.values[0] = a;
+        container.values[1] = b;
+        container.values[2] = c;
+        container.values[3] = d;
+        containers_.push_back(container);
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemoryException("FCAnimationArea - relateContainer");
+    }
+    const FCRect& grown = containers_.back().rect;
+    if (area_.isEmpty()) {
+        area_ = grown;
+    } else if (!grown.isEmpty()) {
+        area_.unite(grown);
+    }
+}
+
+void FCAnimationArea::addLinkedArea(FCAnimationArea* area) {
+    if (area != nullptr && area != this) linked_.push_back(area);
 }
 
 void FCAnimationArea::backup() {
     constexpr const char* kCaption = "FCAnimationArea - backup";
-    if (target_ == nullptr || target_->surface8() == nullptr) return;
+    FCVSurface* picture = targetPicture();
+    if (picture == nullptr || !picture->hasBitmap()) return;
     FCRect under = area_;
-    if (!under.intersect(FCRect(0, 0, target_->width(), target_->height()))) return;
+    if (!under.intersect(FCRect(0, 0, picture->getWidth(), picture->getHeight()))) return;
     try {
         backup_ = std::make_unique<FCVSurface>(under.getWidth(), under.getHeight(), 0);
     } catch (const NotEnoughMemoryException&) {
@@ -40,13 +109,12 @@ void FCAnimationArea::backup() {
         backup_.reset();
         throw NotEnoughMemoryException(kCaption);
     }
-    target_->surface8()->bltOpaque(*backup_, 0, 0, under.getLeft(), under.getTop(), under.getWidth(),
-                                   under.getHeight());
+    picture->bltOpaque(*backup_, 0, 0, under.getLeft(), under.getTop(), under.getWidth(), under.getHeight());
 }
 
 int FCAnimationArea::pollUpdate(FCRect& changed) {
     changed.setEmpty();
-    if (hasEnded() || target_ == nullptr || area_.isEmpty()) return 0;
+    if (hasEnded() || targetPicture() == nullptr || area_.isEmpty()) return 0;
     FCLock hold(changeLock_);
     changed = changed_;
     changed_.setEmpty();
@@ -56,11 +124,12 @@ int FCAnimationArea::pollUpdate(FCRect& changed) {
 void FCAnimationArea::markChanged(const FCRect& rect) {
     FCLock hold(changeLock_);
     changed_.unite(rect);
-    if (target_ != nullptr) changed_.intersect(FCRect(0, 0, target_->width(), target_->height()));
+    if (const FCVSurface* picture = targetPicture())
+        changed_.intersect(FCRect(0, 0, picture->getWidth(), picture->getHeight()));
 }
 
 void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argument) {
-    if (target_ == nullptr || isRunning()) return;
+    if (targetPicture() == nullptr || isRunning()) return;
     if (backupFirst) backup();
     procedure_ = procedure;
     argument_ = argument;

@@ -1,0 +1,73 @@
+#include "animation/FCSCAnimation.h"
+
+#include <new>
+
+#include "host/FCViewport.h"
+
+// ---- 109: sequence ----
+
+FCSCAnimationSequence::FCSCAnimationSequence(const char* name) : ScenarioAnimationSequence(name) {}
+
+void FCSCAnimationSequence::setSequence(const char* text, int loop) { sequence_.setSequence(text, loop); }
+
+void FCSCAnimationSequence::restart() { sequence_.restart(); }
+
+void* FCSCAnimationSequence::body() { return &sequence_; }
+
+// ---- 110: area ----
+
+FCSCAnimationArea::FCSCAnimationArea(const char* name) : ScenarioAnimationArea(name) {}
+
+void* FCSCAnimationArea::body() { return &area_; }
+
+bool FCSCAnimationArea::isReady() const { return area_.isReady(); }
+
+void FCSCAnimationArea::setArea(int x, int y, int width, int height) {
+    FCRect rect;
+    rect.setXYWH(x, y, width, height);
+    area_.setArea(rect);
+}
+
+void FCSCAnimationArea::setArea(const FCRect& rect) { area_.setArea(rect); }
+
+void FCSCAnimationArea::addLinkedArea(ScenarioAnimationArea& other) {
+    area_.addLinkedArea(static_cast<FCAnimationArea*>(other.body()));
+}
+
+void FCSCAnimationArea::relateSequence(ScenarioAnimationSequence& sequence) {
+    area_.relate(static_cast<FCAnimationSequence*>(sequence.body()));
+}
+
+void FCSCAnimationArea::relateSurface(FCAnimationSurface& surface) { area_.relate(&surface); }
+
+void FCSCAnimationArea::relateSequence(FCAnimationSequence& sequence) { area_.relate(&sequence); }
+
+void FCSCAnimationArea::relateContainer(const char* name, FCAnimationSurface* surface,
+                                        ScenarioAnimationSequence* sequence, int a, int b, int c, int d) {
+    auto* steps = sequence != nullptr ? static_cast<FCAnimationSequence*>(sequence->body()) : nullptr;
+    area_.relateContainer(name, surface, steps, a, b, c, d);
+}
+
+void FCSCAnimationArea::setViewport(FCViewport* viewport) { area_.setViewport(viewport); }
+
+void FCSCAnimationArea::start(bool backupFirst) { area_.start(backupFirst, &standardStep, this); }
+
+void FCSCAnimationArea::stop() { area_.stop(); }
+
+void FCSCAnimationArea::backup() { area_.backup(); }
+
+unsigned FCSCAnimationArea::standardStep(LayerAnimationArea* /*area*/, void* /*argument*/) { return 0; }
+
+// ---- Makers ----
+
+namespace {
+
+ScenarioAnimationSequence* makeScenarioSequence(const char* name) {
+    return new (std::nothrow) FCSCAnimationSequence(name);
+}
+
+ScenarioAnimationArea* makeScenarioArea(const char* name) { return new (std::nothrow) FCSCAnimationArea(name); }
+
+}  // namespace
+
+ScenarioAnimationCreators FCSCAnimation::creators() { return {&makeScenarioSequence, &makeScenarioArea}; }

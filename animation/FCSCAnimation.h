@@ -1,0 +1,59 @@
+// The scenario objects of animation/: the named animation sequence (109) and
+// animation area (110) that the scenario object's registry holds through
+// the interfaces of host/ScenarioAnimation.h. Each embeds its engine object;
+// deleting an area stops its thread.
+#pragma once
+
+#include "animation/FCAnimationArea.h"
+#include "animation/FCAnimationSequence.h"
+#include "host/ScenarioAnimation.h"
+
+class FCSCAnimationSequence : public ScenarioAnimationSequence {
+public:
+    explicit FCSCAnimationSequence(const char* name);
+
+    void setSequence(const char* text, int loop) override;
+    void restart() override;
+    void* body() override;
+    FCAnimationSequence& sequence() { return sequence_; }
+
+private:
+    FCAnimationSequence sequence_;
+};
+
+class FCSCAnimationArea : public ScenarioAnimationArea {
+public:
+    explicit FCSCAnimationArea(const char* name);
+
+    void* body() override;
+    bool isReady() const override;
+    void setArea(int x, int y, int width, int height) override;
+    void setArea(const FCRect& rect) override;
+    void addLinkedArea(ScenarioAnimationArea& other) override;
+    void relateSequence(ScenarioAnimationSequence& sequence) override;
+    void relateSurface(FCAnimationSurface& surface) override;
+    // The same with the engine's sequence.
+    void relateSequence(FCAnimationSequence& sequence);
+    void relateContainer(const char* name, FCAnimationSurface* surface, ScenarioAnimationSequence* sequence, int a,
+                         int b, int c, int d) override;
+    void setViewport(FCViewport* viewport) override;
+    // Runs the standard step.
+    void start(bool backupFirst) override;
+    void stop() override;
+    void backup() override;
+    FCAnimationArea& area() { return area_; }
+
+    // The standard step of a scenario area: it draws nothing yet and runs
+    // until the area is stopped.
+    static unsigned standardStep(LayerAnimationArea* area, void* argument);
+
+private:
+    FCAnimationArea area_;
+};
+
+namespace FCSCAnimation {
+
+// The makers that AnimationStartup installs for the registry.
+ScenarioAnimationCreators creators();
+
+}  // namespace FCSCAnimation
