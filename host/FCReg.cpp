@@ -2,12 +2,14 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCSignature.h"
 #include "foundation/FCString.h"
 #include "foundation/FileRemaining.h"
+#include "foundation/LittleEndian.h"
 #include "foundation/RegisterTexts.h"
 #include "foundation/StreamWords.h"
 #include "platform/FileHandle.h"
@@ -35,6 +37,15 @@ std::unique_ptr<std::int32_t[]> newRegValues(int count) {
     if (count < kRegMaxCount) values.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count)]());
     if (!values) throw NotEnoughMemoryException(kRegCreateCaption);
     return values;
+}
+
+// The bytes of count registers in the stream.
+std::vector<unsigned char> regBytes(int count) {
+    try {
+        return std::vector<unsigned char>(static_cast<std::size_t>(count) * 4);
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemoryException(kRegCreateCaption);
+    }
 }
 
 }  // namespace
@@ -77,7 +88,10 @@ void FCReg::write(FCFile& file) const {
     FCSignature(kTag).write(file);
     const pf::DWORD count = static_cast<pf::DWORD>(count_);
     writeWords(file, &count, 1);
-    if (count_ > 0) writeWords(file, reinterpret_cast<const pf::DWORD*>(values_.get()), count_);
+    if (count_ <= 0) return;
+    std::vector<unsigned char> bytes = regBytes(count_);
+    for (int i = 0; i < count_; ++i) storeU32(bytes.data() + 4 * i, static_cast<std::uint32_t>(values_[i]));
+    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
 }
 
 void FCReg::read(FCFile& file) {
@@ -93,8 +107,9 @@ void FCReg::read(FCFile& file) {
     std::unique_ptr<std::int32_t[]> values;
     if (count > 0) {
         values = newRegValues(count);
-        if (readWords(file, reinterpret_cast<pf::DWORD*>(values.get()), count) != static_cast<pf::DWORD>(count) * 4)
-            return giveUp();
+        std::vector<unsigned char> bytes = regBytes(count);
+        if (file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != bytes.size()) return giveUp();
+        for (int i = 0; i < count; ++i) values[i] = static_cast<std::int32_t>(loadU32(bytes.data() + 4 * i));
     }
     values_ = std::move(values);
     count_ = count;

@@ -144,6 +144,23 @@ TEST(FCReg, StreamFormIsTagCountAndValues) {
     EXPECT_FALSE(back.isCreated());
 }
 
+TEST(FCReg, AStreamOfManyRegistersKeepsEveryOne) {
+    FCReg reg;
+    reg.create(4096);
+    for (int i = 0; i < 4096; ++i) *reg.item(i) = i * 7 - 2000;
+    FCFile file;
+    ASSERT_EQ(file.openMemory(32768, nullptr), 0);
+    reg.write(file);
+    ASSERT_EQ(file.getPosition(), record("FCReg").size() + 4 + 4096u * 4);
+    file.seek(pf::FILE_BEGIN, 0);
+    FCReg back;
+    back.read(file);
+    ASSERT_EQ(back.getCount(), 4096);
+    for (int i : {0, 4, 5, 4095}) EXPECT_EQ(*back.item(i), i * 7 - 2000) << i;
+    file.seek(pf::FILE_BEGIN, 0);
+    EXPECT_EQ(FCReg::readItem(file, 4000), 4000 * 7 - 2000);
+}
+
 TEST(FCReg, ForeignTruncatedOrHugeStreamsLeaveRegistersAndPosition) {
     const Bytes cut(kThreeRegisters.begin(), kThreeRegisters.end() - 2);
     const std::vector<Bytes> streams{
