@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "platform/WindowMessages.h"
 
 // Japanese texts are code page 932 bytes, with the text in the comment above.
 namespace {
