@@ -3,19 +3,17 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <string>
 
 #include "foundation/ByteRotation.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCReplacementFile.h"
 #include "foundation/FCString.h"
 #include "foundation/FCTextFileParam.h"
 #include "foundation/FileRemaining.h"
 #include "platform/CodePage.h"
-#include "platform/FileOps.h"
-#include "platform/LastError.h"
 
 namespace {
 
@@ -39,53 +37,6 @@ std::optional<std::size_t> scrambledPartStart(const char* text, std::size_t leng
     }
     return at;
 }
-
-// A new file written beside a target and renamed over it on commit, so that
-// a save that fails half-way leaves the old file whole. Without a commit the
-// new file is removed.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const char* target) : target_(target) {
-        // Exclusive creation: an existing file of the same name is never
-        // taken over.
-        constexpr int kAttempts = 100;
-        for (int n = 0; n < kAttempts; ++n) {
-            std::string name = target_ + ".~" + std::to_string(n);
-            pf::DWORD code = file_.open(name.c_str(), pf::CREATE_NEW, kReadWrite, 0,
-                                        pf::FILE_ATTRIBUTE_NORMAL, true);
-            if (code == 0) {
-                name_ = name;
-                return;
-            }
-            if (code != pf::ERROR_FILE_EXISTS && code != pf::ERROR_ALREADY_EXISTS) break;
-        }
-        throw CannotWriteException(target);
-    }
-    ~ReplacementFile() {
-        if (committed_) return;
-        file_.close();
-        pf::DeleteFileA(name_.c_str());
-    }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    FCFile& file() { return file_; }
-
-    // Closes the new file and puts it in the target's place.
-    void commit() {
-        file_.close();
-        if (!pf::MoveFileExA(name_.c_str(), target_.c_str(), pf::MOVEFILE_REPLACE_EXISTING)) {
-            throw CannotWriteException(target_.c_str());
-        }
-        committed_ = true;
-    }
-
-private:
-    std::string target_;
-    FCFile file_;
-    std::string name_;
-    bool committed_ = false;
-};
 
 }  // namespace
 
@@ -153,7 +104,7 @@ void FCString::saveText(const char* path, int key, int plainLines) const {
         probe.open(target, pf::OPEN_ALWAYS, kReadWrite, pf::FILE_SHARE_READ,
                    pf::FILE_ATTRIBUTE_NORMAL);
     }
-    ReplacementFile replacement(target.getPath());
+    FCReplacementFile replacement(target.getPath());
     FCTextFileParam param(&replacement.file(), 0, key, plainLines);
     saveText(param);
     replacement.commit();

@@ -72,6 +72,7 @@ void FCScenario::init(const char* className, int nReg, int nStrReg, int nSysReg,
         userEudcPath_ = FCString(key.getString(kEudcValue).getText());
         enableEudc(true);
     }
+    readSystemData();
     if (owner_ != nullptr) owner_->setMonitoredScenario(this);
 }
 
@@ -531,18 +532,19 @@ void FCScenario::releaseAll() {
     midi_.stop(0, 2000);
     cd_.stop();
     stopAnimationAreas();
-    if (owner_ != nullptr) {
-        for (int kind : {FCVWin::kPopupViewport, FCVWin::kLayerViewport, FCVWin::kViewport}) {
-            while (FCVWin* window = owner_->findWindowByKind(kind)) {
-                const FCString name(window->getName().getText());
-                if (owner_->requestDestroyWindow(name) != pf::WAIT_OBJECT_0) break;
-                if (owner_->findWindow(name) == window) break;
-            }
-        }
-    }
+    for (int kind : {FCVWin::kPopupViewport, FCVWin::kLayerViewport, FCVWin::kViewport}) destroyWindowsOfKind(kind);
     FCSignature* object = nullptr;
     while (objects_.removeFirst(object)) delete object;
     clearNextScene();
+}
+
+void FCScenario::destroyWindowsOfKind(int kind) {
+    if (owner_ == nullptr) return;
+    while (FCVWin* window = owner_->findWindowByKind(kind)) {
+        const FCString name(window->getName().getText());
+        if (owner_->requestDestroyWindow(name) != pf::WAIT_OBJECT_0) break;
+        if (owner_->findWindow(name) == window) break;
+    }
 }
 
 // ---- Small helpers ----

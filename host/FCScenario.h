@@ -33,6 +33,7 @@
 #include "platform/WaveOut.h"
 
 class FCClickMap;
+class FCFile;
 class FCPrintArea;
 class FCUlvex;
 class FCVWin;
@@ -218,6 +219,36 @@ public:
     // puts the user's back (an empty value when it was the game's own).
     void setEudcFont(const char* path);
 
+    // ---- System data and save slots (FCScenarioState.cpp) ----
+
+    // The user folder (taken as it is) + the class name + ".system.dat",
+    // made full.
+    void getSystemDataPath(FCString& path);
+    // Writes the system registers to the system data file: a new file
+    // beside it, flushed and renamed over the old one, so that a failed
+    // write leaves the old data whole (FCFile's box; Cancel raises
+    // CannotWriteException).
+    void flushSysreg();
+    // Stores the value in the system register (a bad index lands in
+    // register 0 after FCReg's box), then flushes when asked; the
+    // register's address.
+    std::int32_t* setSysreg(int index, std::int32_t value, bool flush);
+    // At the file's position: the integer and string registers, the
+    // current module and scene, the MIDI player's state; then the system
+    // data is flushed. Nothing for a closed file.
+    void saveState(FCFile* file);
+    using StateCallback = void (*)();
+    // Reads what saveState wrote under the object lock: the registers; the
+    // stored scene and module become the next ones (with a prefix, the
+    // prefix + the stored name from its last backslash on; without one, a
+    // stored path is kept only when the file exists in the folder of the
+    // running scenario module or of the program, else its file name);
+    // every animation area stops; with reset the popups and viewports are
+    // destroyed, every object deleted and all sound stopped; then the
+    // callback. Outside the lock the MIDI player reads its state (and plays
+    // again with resumeMidi). A closed file reads nothing.
+    void loadState(FCFile* file, StateCallback callback, bool reset, bool resumeMidi, const char* modulePrefix);
+
     // ---- Scenario objects (FCScenarioRegistry.cpp) ----
     //
     // Names are compared byte for byte; objects and windows share one name
@@ -332,6 +363,12 @@ public:
     bool getSoundFile(int channel, FCIdString& entry);
 
 private:
+    // Reads the system registers from the system data file when it exists.
+    void readSystemData();
+    // The next module name for a module name a save slot stored.
+    FCString restoredModuleName(const FCString& stored, const char* prefix);
+    // Destroys the manager's windows of the kind, one by one.
+    void destroyWindowsOfKind(int kind);
     // The object's or, failing that, the window's kind; 0 for neither.
     int kindOf(const char* name);
     // Registers the object (owned) under the object lock.
