@@ -28,6 +28,8 @@
 #include "viewport/FCCursor.h"
 #include "viewport/FCVWin.h"
 
+class FCVSurface;
+
 class FCWindow : public FCVWin {
 public:
     // The end-of-play notice of the multimedia devices (MM_MCINOTIFY).
@@ -217,6 +219,33 @@ public:
     // comes back inside. False, the window moving to (x, y) as asked, when
     // it is larger than the usable screen. True without a window.
     bool moveTo(int x, int y, int width, int height, bool repaint, bool keepOnScreen);
+
+    // ---- Shape (FCWindowShape.cpp) ----
+    // Each does nothing, returning false, 0 or null, without a live window.
+
+    // SetWindowRgn with redraw; the window owns the region afterwards.
+    // Nothing for a null region.
+    void setRegion(pf::HRGN region);
+    // A polygon's region (fill mode ALTERNATE or WINDING) as the shape.
+    void setPolygonRegion(const pf::POINT* points, int count, int fillMode);
+    // Several polygons' region as the shape; SetWindowRgn's result.
+    int setPolyPolygonRegion(const pf::POINT* points, const int* counts, int polygonCount, int fillMode);
+    // The pixels of the 8-bit picture other than the key (-1: its top-left
+    // pixel) as the shape, one rectangle per run of such pixels in a row.
+    // The picture's pixels are overwritten. Returns the region applied, or
+    // null when none was made: no such pixels, or more runs than the
+    // region block holds (kMaskRegionMaxRectangles).
+    pf::HRGN setRegionFromMask(FCVSurface& picture, int key);
+    // The same from a picture file loaded as an 8-bit picture.
+    pf::HRGN setRegionFromFile(const char* fileName, int key);
+    // EnableWindow(false) when enabled; EnableWindow(true) when disabled.
+    void disable();
+    void enable();
+
+    // The region block of setRegionFromMask: a header and rectangles of 16
+    // bytes each in 64 KB, so at most this many rectangles.
+    static constexpr int kMaskRegionBlockSize = 65536;
+    static constexpr int kMaskRegionMaxRectangles = kMaskRegionBlockSize / 16 - 2;
 
     // The window drags when pressed (the engine manager's drag).
     void setDraggable() { draggable_ = 1; }

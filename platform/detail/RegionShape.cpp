@@ -68,6 +68,12 @@ void RegionShape::unite(const RECT& rect) {
     // Keep the rectangles disjoint: add only what is not covered yet.
     std::vector<RECT> pieces{rect};
     for (const RECT& existing : rects_) {
+        // Most rectangles of a large region lie apart from the new one.
+        const bool touches = std::any_of(pieces.begin(), pieces.end(), [&](const RECT& piece) {
+            return piece.left < existing.right && existing.left < piece.right && piece.top < existing.bottom &&
+                   existing.top < piece.bottom;
+        });
+        if (!touches) continue;
         std::vector<RECT> rest;
         for (const RECT& piece : pieces) appendOutside(piece, existing, rest);
         pieces = std::move(rest);
