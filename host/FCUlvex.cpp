@@ -35,10 +35,12 @@ FCUlvex::FCUlvex(pf::HWND hostWindow) : host_(hostWindow) {
             pf::SetWindowLongPtrA(top, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&FCUlvex::topWindowProc)) != 0)
             subclassedWindow_ = top;
     }
+    if (subclassedWindow_ != nullptr) monitorBridge_ = pf::MonitorBridge::startIfEnabled(subclassedWindow_);
     uiThread_.resume();
 }
 
 FCUlvex::~FCUlvex() {
+    monitorBridge_.reset();
     if (subclassedWindow_ != nullptr && pf::IsWindow(subclassedWindow_))
         pf::SetWindowLongPtrA(subclassedWindow_, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(previousTopProc_));
     subclassedWindow_ = nullptr;
@@ -118,8 +120,21 @@ int FCUlvex::cancelInput() {
 int FCUlvex::wait(int time, int mode, bool inMilliseconds) {
     pf::DWORD timeout = pf::INFINITE;
     if (time != -1) timeout = static_cast<pf::DWORD>(inMilliseconds ? time : time * 100);
-    const pf::HANDLE handles[2] = {quitEvent_.getHandle(), armInput(mode)};
-    const pf::DWORD result = pf::WaitForMultipleObjects(2, handles, pf::FALSE, timeout);
+    const pf::HANDLE handles[3] = {quitEvent_.getHandle(), armInput(mode), monitorRequests_.wakeHandle()};
+    // The register monitor's text requests are served while waiting; the
+    // wait then goes on for what is left of its time.
+    const pf::DWORD start = pf::timeGetTime();
+    pf::DWORD result;
+    for (;;) {
+        serveMonitorRequests();
+        pf::DWORD left = timeout;
+        if (timeout != pf::INFINITE) {
+            const pf::DWORD spent = pf::timeGetTime() - start;
+            left = spent < timeout ? timeout - spent : 0;
+        }
+        result = pf::WaitForMultipleObjects(3, handles, pf::FALSE, left);
+        if (result != pf::WAIT_OBJECT_0 + 2) break;
+    }
     inputArmed_.store(0);
     if (result == pf::WAIT_OBJECT_0) {
         inputEvent_.set();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCDll.h"
@@ -22,9 +23,11 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "foundation/FCXList.h"
+#include "host/FCMonitorRequests.h"
 #include "host/FCUlvexMessage.h"
 #include "host/FCWinCreateRecord.h"
 #include "platform/MessageQueue.h"
+#include "platform/MonitorBridge.h"
 #include "platform/Window.h"
 #include "viewport/FCVWin.h"
 
@@ -116,10 +119,24 @@ public:
 
     // Scene functions of a scenario module.
     using SceneFunction = void (*)(FCScenario*);
-    // The register monitor: the next scene or module changed; the game
-    // ended and forgets the monitor.
+    // The register monitor's messages to the top-level window (see
+    // FCUlvexMonitor.cpp), and the game's to the monitor: the next scene or
+    // module changed; the game ended and forgets the monitor.
+    static constexpr pf::UINT kMonitorAttach = 1861;
     static constexpr pf::UINT kMonitorDetach = 1862;
+    static constexpr pf::UINT kMonitorSendRegisters = 1863;
+    static constexpr pf::UINT kMonitorSendSystemRegisters = 1864;
+    static constexpr pf::UINT kMonitorSendString = 1865;
+    static constexpr pf::UINT kMonitorSetRegister = 1866;
+    static constexpr pf::UINT kMonitorSetSystemRegister = 1867;
+    static constexpr pf::UINT kMonitorSendNextScene = 1869;
     static constexpr pf::UINT kMonitorNotify = 1871;
+    // dwData of the records sent to the monitor: the base plus the count or
+    // the index.
+    static constexpr pf::ULONG_PTR kRecordRegisters = 0x1000000;
+    static constexpr pf::ULONG_PTR kRecordSystemRegisters = 0x2000000;
+    static constexpr pf::ULONG_PTR kRecordString = 0x3000000;
+    static constexpr pf::ULONG_PTR kRecordNextScene = 0x4000000;
 
     // Host thread: loads the scenario module (the one loaded is freed).
     // A module that does not load shows a box and raises
@@ -140,6 +157,9 @@ public:
     // Sends kMonitorDetach to an attached monitor; with forget, the
     // monitor is dropped.
     void sendMonitorDetach(bool forget);
+    // Scenario thread: serves the monitor's queued text requests (at each
+    // wait and between scenes).
+    void serveMonitorRequests();
     const FCString& getEngineModuleName() const { return engineModuleName_; }
     // Empty: "resident.dll".
     void setEngineModuleName(const FCString& name) { engineModuleName_ = name; }
@@ -217,10 +237,13 @@ public:
     // While ending, the UI thread drops keyboard and mouse messages.
     void setEnding(bool ending) { ending_.store(ending ? 1 : 0); }
     bool isEnding() const { return ending_.load() != 0; }
-    pf::HWND getMonitorWindow() const { return monitorWindow_; }
-    void setMonitorWindow(pf::HWND window) { monitorWindow_ = window; }
-    FCScenario* getMonitoredScenario() const { return monitoredScenario_; }
-    void setMonitoredScenario(FCScenario* scenario) { monitoredScenario_ = scenario; }
+    pf::HWND getMonitorWindow() const { return monitorWindow_.load(); }
+    void setMonitorWindow(pf::HWND window) { monitorWindow_.store(window); }
+    FCScenario* getMonitoredScenario() const { return monitoredScenario_.load(); }
+    void setMonitoredScenario(FCScenario* scenario) { monitoredScenario_.store(scenario); }
+    // The socket through which a monitor reaches the game when the bridge
+    // is switched on; null otherwise.
+    const pf::MonitorBridge* getMonitorBridge() const { return monitorBridge_.get(); }
     FCUlvexHostBlock& getHostBlock() { return hostBlock_; }
     int getScenarioStackSize() const { return scenarioStackSize_; }
     void setScenarioStackSize(int bytes) { scenarioStackSize_ = bytes; }
@@ -262,6 +285,12 @@ private:
 
     // The top-level window's procedure (FCUlvexTopWindow.cpp).
     pf::LRESULT onTopWindowMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The register monitor's requests (FCUlvexMonitor.cpp): true, with the
+    // result, when the message was one.
+    bool onMonitorMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam,
+                          pf::LRESULT& result);
+    // A WM_COPYDATA record to the monitor from the top-level window.
+    void sendMonitorRecord(pf::ULONG_PTR kind, const void* data, pf::DWORD size);
     void askToClose();
     void closeGame();
 
@@ -290,8 +319,10 @@ private:
     FCString initArgument_;
     FCUlvexHostBlock hostBlock_;
     char closeQuestion_[256] = {};
-    FCScenario* monitoredScenario_ = nullptr;
-    pf::HWND monitorWindow_ = nullptr;
+    std::atomic<FCScenario*> monitoredScenario_{nullptr};
+    std::atomic<pf::HWND> monitorWindow_{nullptr};
+    FCMonitorRequests monitorRequests_;
+    std::unique_ptr<pf::MonitorBridge> monitorBridge_;
 
     // The procedure of the top-level window before the subclass, and the
     // window it was taken from.

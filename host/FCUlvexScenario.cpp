@@ -58,14 +58,17 @@ int FCUlvex::callDllFunction(const FCDll& dll, const char* name, int argument) {
 }
 
 void FCUlvex::notifyMonitor() {
-    const pf::HWND monitor = monitorWindow_;
-    if (monitor != nullptr && monitoredScenario_ != nullptr) pf::SendMessageA(monitor, kMonitorNotify, 0, 0);
+    const pf::HWND monitor = monitorWindow_.load();
+    if (monitor != nullptr && monitoredScenario_.load() != nullptr) pf::SendMessageA(monitor, kMonitorNotify, 0, 0);
 }
 
 void FCUlvex::sendMonitorDetach(bool forget) {
-    const pf::HWND monitor = monitorWindow_;
+    const pf::HWND monitor = monitorWindow_.load();
     if (monitor != nullptr) pf::SendMessageA(monitor, kMonitorDetach, 0, 0);
-    if (forget) monitorWindow_ = nullptr;
+    if (forget) {
+        monitorWindow_.store(nullptr);
+        monitorRequests_.clear();
+    }
 }
 
 pf::DWORD FCUlvex::scenarioThreadProc(void* argument) {
@@ -120,6 +123,7 @@ int FCUlvex::runScenario() {
         while (scene != nullptr) {
             scene(scenario.get());
             scene = nullptr;
+            serveMonitorRequests();
             if (!scenario->nextScene().isEmpty()) {
                 if (!(scenario->currentModule() == scenarioModule_.getName())) scenario->detachStrings();
                 scene = getSceneFunction(scenario->nextScene().getText(), scenario->currentModule().getText());

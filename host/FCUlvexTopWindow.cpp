@@ -27,6 +27,8 @@ pf::LRESULT FCUlvex::topWindowProc(pf::HWND hwnd, pf::UINT message, pf::WPARAM w
 }
 
 pf::LRESULT FCUlvex::onTopWindowMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    pf::LRESULT monitorResult = 0;
+    if (onMonitorMessage(hwnd, message, wParam, lParam, monitorResult)) return monitorResult;
     if (inputArmed_.load() != 0) {
         switch (message) {
         case pf::WM_KEYDOWN:

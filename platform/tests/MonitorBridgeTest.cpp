@@ -4,24 +4,20 @@
 #include "platform/MonitorBridge.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
+#include "platform/testing/MonitorClient.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TestWindow.h"
 
@@ -33,73 +29,8 @@ using platform::MonitorFrame;
 using platform::testing::ScopedEnvironment;
 using platform::testing::TestWindow;
 
-// Serves this thread's messages until the condition holds or five seconds
-// have gone by.
-bool serveUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        platform::testing::pumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-// A monitor program's end of the socket.
-class Client {
-public:
-    explicit Client(const std::string& path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Client() { ::close(fd_); }
-    bool connected() const { return connected_; }
-    bool send(const MonitorFrame& frame) const { return sendRaw(frame.encode()); }
-    // False when the bridge has closed the connection.
-    bool sendRaw(const std::string& bytes) const {
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Whatever has arrived, waiting while serving this thread's messages
-    // until `bytes` are there (or the peer closed).
-    std::string read(std::size_t bytes) {
-        serveUntil([&] {
-            pollfd p{fd_, POLLIN, 0};
-            while (received_.size() < bytes && ::poll(&p, 1, 0) > 0) {
-                char buffer[4096];
-                const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    closed_ = true;
-                    return true;
-                }
-                received_.append(buffer, static_cast<std::size_t>(n));
-            }
-            return received_.size() >= bytes;
-        });
-        return received_;
-    }
-    bool closedByPeer() {
-        read(SIZE_MAX);
-        return closed_;
-    }
-    bool takeFrame(MonitorFrame& frame) {
-        read(MonitorFrame::kHeaderSize);
-        if (received_.size() >= MonitorFrame::kHeaderSize) {
-            const std::size_t length = static_cast<unsigned char>(received_[12]) |
-                                       static_cast<std::size_t>(static_cast<unsigned char>(received_[13])) << 8;
-            read(MonitorFrame::kHeaderSize + length);
-        }
-        return MonitorFrame::take(received_, frame);
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string received_;
-};
+using Client = platform::testing::MonitorClient;
+using platform::testing::serveUntil;
 
 TEST(MonitorFrame, FieldsAreLittleEndianBeforeTheData) {
     const MonitorFrame frame{0x4A, 0x01020304, 0x3000005, std::string("ab\0", 3)};
@@ -122,13 +53,7 @@ TEST(MonitorFrame, FieldsAreLittleEndianBeforeTheData) {
 
 class Bridge : public testing::Test {
 protected:
-    Bridge() {
-        runtime_ = fs::temp_directory_path() / ("bridge-" + std::to_string(::getpid()));
-        fs::create_directories(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-        runtimeVariable_ = std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", runtime_.c_str());
-    }
-    ~Bridge() override { fs::remove_all(runtime_); }
+    Bridge() : runtime_(runtimeFolder_.folder()) {}
 
     // The game's window: answers 1861 with its handle and records the
     // requests and string records it gets.
@@ -154,8 +79,8 @@ protected:
         pf::LPARAM lParam;
     };
 
+    platform::testing::ScopedMonitorRuntime runtimeFolder_{false};
     fs::path runtime_;
-    std::unique_ptr<ScopedEnvironment> runtimeVariable_;
     std::vector<Request> requests_;
     std::vector<std::string> records_;
     std::vector<pf::HWND> senders_;
