@@ -1,5 +1,7 @@
 // The persistent state of FCScenario: the system data file behind the system
 // registers, and the scenario object's part of a save slot.
+#include <atomic>
+
 #include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCPathName.h"
@@ -64,7 +66,9 @@ void FCScenario::flushSysreg() {
 
 std::int32_t* FCScenario::setSysreg(int index, std::int32_t value, bool flush) {
     std::int32_t* item = sysReg_.item(index);
-    *item = value;
+    // One 32-bit store: the register monitor sets these from the top
+    // window's thread while the scenario thread reads them.
+    std::atomic_ref<std::int32_t>(*item).store(value);
     if (flush) flushSysreg();
     return item;
 }

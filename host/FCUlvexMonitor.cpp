@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "platform/WindowMessages.h"
@@ -37,6 +38,16 @@ std::string recordText(const pf::COPYDATASTRUCT& record) {
     if (record.lpData == nullptr) return {};
     const auto* bytes = static_cast<const char*>(record.lpData);
     return std::string(bytes, strnlen(bytes, record.cbData));
+}
+
+// Stores the system register and rewrites the system data file. A write
+// that fails has shown its box; its exception must not leave the window
+// procedure.
+void setSystemRegister(FCScenario& scenario, int index, std::int32_t value) {
+    try {
+        scenario.setSysreg(index, value, true);
+    } catch (const Diagnostic&) {
+    }
 }
 
 }  // namespace
@@ -77,7 +88,7 @@ bool FCUlvex::onMonitorMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wPara
         return true;
     case kMonitorSetSystemRegister:
         if (scenario != nullptr && inRange(scenario->getSysReg(), index))
-            registerAt(scenario->getSysReg(), static_cast<int>(index)).store(static_cast<std::int32_t>(lParam));
+            setSystemRegister(*scenario, static_cast<int>(index), static_cast<std::int32_t>(lParam));
         return true;
     case kMonitorSendNextScene:
         if (scenario != nullptr && monitor != nullptr)

@@ -17,6 +17,7 @@
 #include "host/FCUlvex.h"
 #include "platform/WindowMessages.h"
 #include "platform/testing/MonitorClient.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {
@@ -38,7 +39,7 @@ class RegisterMonitor : public testing::Test {
 protected:
     RegisterMonitor() {
         scenario_ = std::make_unique<FCScenario>(manager_.get());
-        scenario_->init("MonitoredGame", 4, 3, 2, 0, "");
+        scenario_->init("MonitoredGame", 4, 3, 2, 0, "U:\\");
         for (int i = 0; i < 4; ++i) scenario_->setReg(i, 10 * (i + 1));
         *scenario_->getSysReg().item(1) = -9;
         scenario_->setStrReg(1, "one");
@@ -55,6 +56,7 @@ protected:
         toGame(pf::WM_COPYDATA, reinterpret_cast<pf::WPARAM>(sender), reinterpret_cast<pf::LPARAM>(&record));
     }
 
+    platform::testing::TempDrive drive_{'U'};
     std::vector<Record> records_;
     std::vector<pf::UINT> notices_;
     TestWindow top_{pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}};
@@ -101,6 +103,11 @@ TEST_F(RegisterMonitor, IntegerAndSystemRegistersAreReadAndSet) {
     EXPECT_EQ(*scenario_->getReg().item(3), 40);
     toGame(FCUlvex::kMonitorSetSystemRegister, 2, 5);
     EXPECT_EQ(*scenario_->getSysReg().item(1), -9);
+    EXPECT_FALSE(drive_.exists("MonitoredGame.system.dat"));
+    // A system register goes to the system data file at once.
+    toGame(FCUlvex::kMonitorSetSystemRegister, 1, 1234);
+    EXPECT_EQ(*scenario_->getSysReg().item(1), 1234);
+    EXPECT_EQ(FCReg::readItem("U:\\MonitoredGame.system.dat", 1), 1234);
 
     // 1868 is not the monitor's: it goes on to the window's procedure.
     top_.clearSeen();
