@@ -36,6 +36,7 @@ class FCClickMap;
 class FCFile;
 class FCPrintArea;
 class FCUlvex;
+class FCVSurface;
 class FCVWin;
 class FCWaveNotify;
 class UxAdvSystem;
@@ -248,6 +249,17 @@ public:
     // callback. Outside the lock the MIDI player reads its state (and plays
     // again with resumeMidi). A closed file reads nothing.
     void loadState(FCFile* file, StateCallback callback, bool reset, bool resumeMidi, const char* modulePrefix);
+
+    // ---- Operations by name (FCScenarioByName.cpp) ----
+
+    // The body of a surface object (102), else the picture of a viewport (a
+    // popup viewport's client viewport); null otherwise.
+    FCVSurface* getSurfaceOf(const char* name);
+    // The mask's pixels other than the key (-1: its top-left pixel) become
+    // the named window's shape. The mask is a copy of a surface object or
+    // of a viewport's picture, else the picture file of that path; nothing
+    // when there is neither, or no such window.
+    void setWindowShape(const char* windowName, const char* maskName, int key);
 
     // ---- Scenario objects (FCScenarioRegistry.cpp) ----
     //

@@ -15,6 +15,7 @@
 
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
+#include "host/tests/ScenarioFixture.h"
 #include "platform/WindowMessages.h"
 #include "platform/testing/MonitorClient.h"
 #include "platform/testing/TempDrive.h"
@@ -35,10 +36,9 @@ std::string bytesOf(const std::vector<std::int32_t>& values) {
     return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(std::int32_t));
 }
 
-class RegisterMonitor : public testing::Test {
+class RegisterMonitor : public host::test::ScenarioFixture {
 protected:
     RegisterMonitor() {
-        scenario_ = std::make_unique<FCScenario>(manager_.get());
         scenario_->init("MonitoredGame", 4, 3, 2, 0, "U:\\");
         for (int i = 0; i < 4; ++i) scenario_->setReg(i, 10 * (i + 1));
         *scenario_->getSysReg().item(1) = -9;
@@ -59,8 +59,6 @@ protected:
     platform::testing::TempDrive drive_{'U'};
     std::vector<Record> records_;
     std::vector<pf::UINT> notices_;
-    TestWindow top_{pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}};
-    TestWindow host_{pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 640, 480}, top_.handle()};
     TestWindow monitor_{pf::WS_POPUP, pf::RECT{0, 0, 10, 10}, nullptr,
                         [this](pf::HWND, pf::UINT message, pf::WPARAM wParam,
                                pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
@@ -79,8 +77,6 @@ protected:
                             return std::nullopt;
                         }};
     TestWindow stranger_{pf::WS_POPUP, pf::RECT{0, 0, 10, 10}};
-    std::unique_ptr<FCUlvex> manager_ = std::make_unique<FCUlvex>(host_.handle());
-    std::unique_ptr<FCScenario> scenario_;
 };
 
 TEST_F(RegisterMonitor, IntegerAndSystemRegistersAreReadAndSet) {
