@@ -255,6 +255,29 @@ public:
     // The body of a surface object (102), else the picture of a viewport (a
     // popup viewport's client viewport); null otherwise.
     FCVSurface* getSurfaceOf(const char* name);
+    // A viewport's or popup viewport's client width or height; a surface
+    // object's width or absolute height; a print area's area's; else 0.
+    int getObjectWidth(const char* name);
+    int getObjectHeight(const char* name);
+    // Copies (sx, sy, w, h) of the source to (x, y) of the destination,
+    // every pixel, cut to the source's size; a width or height of 0 means
+    // the source's. The destination takes the source's colour table.
+    // Nothing for a null surface.
+    static void bltToSurface(FCVSurface* destination, FCVSurface* source, int x, int y, int sx, int sy, int w,
+                             int h);
+    // The same with the colour key (-2 opaque, -1 the source's top-left
+    // index), the colour table untouched.
+    static void bltToSurfaceKey(FCVSurface* destination, FCVSurface* source, int x, int y, int sx, int sy, int w,
+                                int h, int key);
+    // The same from a picture file loaded for the call (the loader's
+    // errors pass through).
+    static void bltFileToSurface(FCVSurface* destination, const char* path, int x, int y, int sx, int sy, int w,
+                                 int h);
+    static void bltFileToSurfaceKey(FCVSurface* destination, const char* path, int x, int y, int sx, int sy,
+                                    int w, int h, int key);
+    // Fills the rectangle (x, y, w, h), normalised, with index 255 for the
+    // fill code -1, else with 0; the two unnamed values are not used.
+    static void fillSurfaceRect(FCVSurface* surface, int fillCode, int x, int y, int, int, int w, int h);
     // The mask's pixels other than the key (-1: its top-left pixel) become
     // the named window's shape. The mask is a copy of a surface object or
     // of a viewport's picture, else the picture file of that path; nothing
