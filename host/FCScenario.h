@@ -278,6 +278,19 @@ public:
     // Fills the rectangle (x, y, w, h), normalised, with index 255 for the
     // fill code -1, else with 0; the two unnamed values are not used.
     static void fillSurfaceRect(FCVSurface* surface, int fillCode, int x, int y, int, int, int w, int h);
+    // A surface object filled with the index; a viewport's picture (a
+    // popup viewport's client's) filled, then the window redrawn.
+    void fillObject(const char* name, int colour);
+    // The source (a surface object, else a picture file of that path)
+    // tiled with its colour table over a surface object, or over a
+    // viewport's picture, which is then redrawn.
+    void tileObject(const char* destinationName, const char* sourceName);
+    // The destination (a viewport or a surface object) takes the colour
+    // table of the source: a viewport, a surface object, else an existing
+    // picture file.
+    void copyPalette(const char* destinationName, const char* sourceName);
+    // Fills the normalised rectangle of the click map with the index.
+    void fillClickMapRect(const char* name, int x, int y, int w, int h, int index);
     // The mask's pixels other than the key (-1: its top-left pixel) become
     // the named window's shape. The mask is a copy of a surface object or
     // of a viewport's picture, else the picture file of that path; nothing

@@ -6,8 +6,10 @@
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCRect.h"
+#include "host/FCClickMap.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
+#include "platform/Painting.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/FCWindow.h"
@@ -103,6 +105,65 @@ void FCScenario::fillSurfaceRect(FCVSurface* surface, int fillCode, int x, int y
     FCRect rect(x, y, x + w, y + h);
     rect.normalize();
     surface->fill(fillCode == -1 ? 255 : 0, &rect);
+}
+
+namespace {
+
+// Invalidates and updates the whole window.
+void redraw(const FCVWin& window) {
+    pf::InvalidateRect(window.getHwnd(), nullptr, pf::FALSE);
+    pf::UpdateWindow(window.getHwnd());
+}
+
+// A surface object's surface, else the picture file of that path loaded
+// into `loaded`; null when there is neither.
+FCVSurface* surfaceOrFile(FCScenario& scenario, const char* name, std::unique_ptr<FCVSurface>& loaded) {
+    if (auto* body = static_cast<FCVSurface*>(scenario.getObjectBody(name, FCSCType::kSurface))) return body;
+    if (name == nullptr || !FCFileUty::exists(name)) return nullptr;
+    loaded = std::make_unique<FCVSurface>(name);
+    return loaded.get();
+}
+
+}  // namespace
+
+void FCScenario::fillObject(const char* name, int colour) {
+    if (auto* body = static_cast<FCVSurface*>(getObjectBody(name, FCSCType::kSurface))) {
+        body->fill(colour);
+        return;
+    }
+    FCVWin* viewport = findViewport(name);
+    if (viewport == nullptr || viewport->pictureSurface() == nullptr) return;
+    viewport->pictureSurface()->fill(colour);
+    redraw(*viewport);
+}
+
+void FCScenario::tileObject(const char* destinationName, const char* sourceName) {
+    std::unique_ptr<FCVSurface> loaded;
+    FCVSurface* source = surfaceOrFile(*this, sourceName, loaded);
+    if (source == nullptr) return;
+    if (auto* body = static_cast<FCVSurface*>(getObjectBody(destinationName, FCSCType::kSurface))) {
+        source->tile(*body, nullptr, true);
+        return;
+    }
+    FCVWin* viewport = findViewport(destinationName);
+    if (viewport == nullptr || viewport->pictureSurface() == nullptr) return;
+    source->tile(*viewport->pictureSurface(), nullptr, true);
+    redraw(*viewport);
+}
+
+void FCScenario::copyPalette(const char* destinationName, const char* sourceName) {
+    FCVSurface* destination = getSurfaceOf(destinationName);
+    if (destination == nullptr) return;
+    if (FCVSurface* source = getSurfaceOf(sourceName)) {
+        destination->copyPalette(*source);
+        return;
+    }
+    std::unique_ptr<FCVSurface> loaded;
+    if (FCVSurface* file = surfaceOrFile(*this, sourceName, loaded)) destination->copyPalette(*file);
+}
+
+void FCScenario::fillClickMapRect(const char* name, int x, int y, int w, int h, int index) {
+    if (auto* map = static_cast<FCClickMap*>(getObjectBody(name, FCSCType::kClickMap))) map->fillRect(x, y, w, h, index);
 }
 
 void FCScenario::setWindowShape(const char* windowName, const char* maskName, int key) {

@@ -36,6 +36,56 @@ TEST_F(ScenarioByName, NamedObjectsAndWindowsHaveSizes) {
     }
 }
 
+TEST_F(ScenarioByName, ObjectsAndViewportsAreFilledTiledAndTakePalettes) {
+    platform::testing::TempDrive drive('Q');
+    onScenario([&] { scenario_->createPopupWindow("pv", nullptr, FCRect(10, 10, 60, 40), nullptr, 0, 0, 8); });
+    ASSERT_NE(scenario_->create("sf", FCSCType::kSurface, 5, 3, 0, 0, 0, 0, 0), nullptr);
+    ASSERT_NE(scenario_->create("tile", FCSCType::kSurface, 2, 2, 0, 0, 0, 0, 0), nullptr);
+    FCVSurface* tile = scenario_->getSurfaceOf("tile");
+    for (int i = 0; i < 4; ++i) *tile->pixelAddress(i % 2, i / 2) = static_cast<pf::BYTE>(i + 1);
+    tile->setPaletteEntry(3, 30, 60, 90);
+    FCVSurface* sf = scenario_->getSurfaceOf("sf");
+    FCVSurface* client = scenario_->getSurfaceOf("pv");
+    ASSERT_NE(client, nullptr);
+
+    scenario_->fillObject("sf", 9);
+    scenario_->fillObject("pv", 8);
+    EXPECT_EQ(sf->getPixel(4, 2), 9);
+    EXPECT_EQ(client->getPixel(0, 0), 8);
+
+    // Tiled from the top-left corner, with the tile's colour table.
+    scenario_->tileObject("sf", "tile");
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(sf->getPixel(x, y), 1 + x % 2 + 2 * (y % 2)) << x << "," << y;
+    EXPECT_EQ(sf->getPaletteColor(3), pf::RGB(30, 60, 90));
+    tile->saveBmp("Q:\\tile.bmp");
+    scenario_->tileObject("pv", "Q:\\tile.bmp");
+    EXPECT_EQ(client->getPixel(3, 1), 4);
+    scenario_->tileObject("pv", "Q:\\missing.bmp");
+    EXPECT_EQ(client->getPixel(3, 1), 4);
+
+    // Palettes from a surface object, a viewport or a file.
+    tile->setPaletteEntry(3, 1, 2, 3);
+    scenario_->copyPalette("pv", "tile");
+    EXPECT_EQ(client->getPaletteColor(3), pf::RGB(1, 2, 3));
+    scenario_->copyPalette("sf", "pv");
+    EXPECT_EQ(sf->getPaletteColor(3), pf::RGB(1, 2, 3));
+    scenario_->copyPalette("sf", "Q:\\tile.bmp");
+    EXPECT_EQ(sf->getPaletteColor(3), pf::RGB(30, 60, 90));
+    scenario_->copyPalette("unknown", "tile");
+    scenario_->copyPalette("sf", "Q:\\missing.bmp");
+    EXPECT_EQ(sf->getPaletteColor(3), pf::RGB(30, 60, 90));
+
+    // A click map's region indexes.
+    ASSERT_NE(scenario_->createClickmapFrom("map", 6, 5, 0, 0, 0), nullptr);
+    scenario_->fillClickMapRect("map", 4, 4, -2, -2, 7);
+    auto* map = static_cast<FCVSurface*>(scenario_->getObjectBody("map"));
+    EXPECT_EQ(map->getPixel(2, 2), 7);
+    EXPECT_EQ(map->getPixel(4, 4), 0);
+    scenario_->fillClickMapRect("sf", 0, 0, 1, 1, 7);
+    EXPECT_EQ(sf->getPixel(0, 0), 1);
+}
+
 // A 6 × 4 source whose pixel (x, y) holds 10 × y + x, its colour table
 // the ramp 3 × index.
 FCVSurface numbered() {
