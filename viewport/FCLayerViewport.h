@@ -37,6 +37,7 @@ class FCLayerSelectItem;
 class FCLayerViewportClipper;
 class FCProxyLayerViewport;
 class FCScenario;
+class FCTickTimer;
 class FCWindow;
 class LayerAnimationArea;
 
@@ -254,12 +255,16 @@ public:
     void lockUpdate();
     void unlockUpdate(int code);
     bool isUpdateLocked();
-    // Brings the layer's area with all links to the screen with the code:
-    // composed, and presented unless the code is 255. Every code shows the
-    // area at once.
+    // Brings the layer's area with all links to the screen with the code
+    // (FCLayerViewportTransition.cpp): 9 fades the layer in, 26 .. 37 and
+    // 60 .. 63 bring in the transition pattern (split, close, slide,
+    // flip); every other code is the plain transition over the area.
     void redrawLayer(int index, int code);
-    // Composes rect and, unless updates are held or the code is 255,
-    // presents it.
+    // The plain transition: rect composed once without presenting; unless
+    // updates are held, the code's reveal presents its parts (wipes 10 ..
+    // 23, mosaics 38 and 39, tile dissolves 40 .. 47, random lines 48 and
+    // 49, interlaced sweeps 50 .. 52; other codes none) and, unless the
+    // code is 255, the whole rect is presented last.
     void showTransition(const FCRect& rect, int code);
 
     void attachAnimation(int index, LayerAnimationArea* area, bool backupFirst);
@@ -878,6 +883,138 @@ public:
                               int colourKey);
     static void drawFlipFrame(FCVSurface& target, const FCVSurface& source, int angle,
                               const FCVSurface& background, int colourKey);
+
+    // ---- Redraw transitions (FCLayerViewportTransition*.cpp) ----
+    //
+    // Each runs on the calling thread and blocks it until it ends: a step
+    // draws and presents its part under the viewport lock and the wait
+    // between steps runs without it, so the render thread keeps going.
+    // Steps are paced by the tick timer and the platform's sleep. Every
+    // wait also watches the engine manager's quit event: once it is set the
+    // transition goes straight to its final state, and the scenario's next
+    // wait raises ExitScenarioException.
+
+    // One record of crossFadeLayers; a table ends with an index below 0.
+    struct CrossFadeEntry {
+        std::int32_t index;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    // The argument value that stands for the default in zoomLayerIn.
+    static constexpr int kZoomDefault = -123456;
+    // The colour key of a transition picture drawn opaquely.
+    static constexpr int kOpaquePattern = -2;
+
+    // The brightness moves towards target (0..200) by (target − current) /
+    // steps (at least 1 towards it; steps at least 1), presented and
+    // followed by interval ms each time, until it would reach the target,
+    // which is then set and presented.
+    void fadeLayerBrightness(int index, int target, int steps, int interval);
+    // Moves the layer to the linear position of each 10 ms step between
+    // where it is and (x, y) over duration ms, presenting each; it ends at
+    // (x, y).
+    void moveLayerTimed(int index, int x, int y, int duration);
+    // The plain transition of the code over the union of the rectangles of
+    // up to four layers (out of range or free ones are skipped).
+    void redrawLayers(int code, int a, int b, int c, int d);
+    // For duration ms each listed layer gets the level between its from and
+    // to by the time passed; the changed layers' union is presented. At the
+    // end every layer has its to level.
+    void crossFadeLayers(int duration, const CrossFadeEntry* table);
+    // The level goes from from to to (both 0..16) by step (above 0), each
+    // value presented and followed by interval ms, then to is set and
+    // presented. While updates are held only to is set.
+    void fadeLayer(int index, int from, int to, int step, int interval);
+    void fadeInLayer(int index, int step, int interval);
+    void fadeOutLayer(int index, int step, int interval);
+    // A new picture (the transition pattern) brought into the layer with
+    // the code: level 0 or more is set first (for code 9 a negative level
+    // sets 0); (x, y, width, height) of the layer's picture takes the
+    // pattern from (sourceX, sourceY). The split, close, slide and flip
+    // codes draw the pattern themselves; for the others it is drawn at once
+    // (colourKey not drawn). Unless the code is 255 the layer is shown and
+    // redrawn with the code.
+    void redrawLayerWith(int index, int code, int x, int y, int sourceX, int sourceY, int width, int height,
+                         int colourKey, int level);
+    // The same with the picture loaded from a file, or a copy of an 8-bit
+    // picture; a width or height of 0 is the picture's. The pattern is
+    // dropped afterwards. NotEnoughMemoryException "FCLayerViewport -
+    // create" when it cannot be allocated.
+    void redrawLayerWithFile(int index, const char* file, int code, int x, int y, int sourceX, int sourceY,
+                             int width, int height, int colourKey, int level);
+    void redrawLayerWithSurface(int index, const FCVSurface& picture, int code, int x, int y, int sourceX,
+                                int sourceY, int width, int height, int colourKey, int level);
+    // Fills the rectangle (null: the whole picture) with the layer's own
+    // transparent colour, or colour without one, brought in with the code
+    // (1 and 255: at once; 255 not presented).
+    void clearLayerWith(int index, int code, const FCRect* rect, pf::DWORD colour);
+    // The picture stretched into the layer on a rectangle that grows from
+    // (centreX, centreY, startWidth, startHeight) towards (endX, endY,
+    // endWidth, endHeight) by n / steps for n = 1 .. count, pause ms after
+    // each. kZoomDefault stands for: the layer's centre, 1 × 1, (0, 0), the
+    // layer's size, 16 steps, count = steps, 10 ms. The layer takes the
+    // picture's palette.
+    void zoomLayerIn(int index, const FCVSurface& picture, int centreX, int centreY, int startWidth,
+                     int startHeight, int endX, int endY, int endWidth, int endHeight, int steps, int count,
+                     int pause);
+    // The same with the picture from a file, or (below 256) a picture of the
+    // layer's size filled with the colour index.
+    void zoomLayerInFile(int index, const char* file, int centreX, int centreY, int startWidth, int startHeight,
+                         int endX, int endY, int endWidth, int endHeight, int steps, int count, int pause);
+    void zoomLayerInColour(int index, int colour, int centreX, int centreY, int startWidth, int startHeight,
+                           int endX, int endY, int endWidth, int endHeight, int steps, int count, int pause);
+    // Codes 65..80 (code − 65 = 4 × cover + reveal): the shape slides over
+    // the layer from the cover edge (0 left, 1 right, 2 top, 3 bottom) and
+    // leaves the shape's fill colour behind; with a second shape the new
+    // picture (its colour key not drawn) is then revealed behind it from the
+    // reveal edge. steps at least 1, interval ms between steps.
+    void maskWipeLayer(int index, const FCVSurface* picture, int code, const FCVSurface& shape,
+                       const FCVSurface* secondShape, int colourKey, int steps, int interval);
+    // The same with the pictures from files (picture null: a picture of the
+    // layer's size filled with the colour index below 256); nothing without
+    // a shape.
+    void maskWipeLayerFiles(int index, const char* picture, int colour, int code, const char* shape,
+                            const char* secondShape, int colourKey, int steps, int interval);
+    // One column frame of the flip: source column i drawn at target column
+    // m + (i − m) × S / 65536 (m half the width, S as in drawFlipFrame), a
+    // column that repeats the one before or falls outside being skipped.
+    static void drawFlipFrameColumns(FCVSurface& target, const FCVSurface& source, int angle, int backgroundIndex,
+                                     int colourKey);
+    static void drawFlipFrameColumns(FCVSurface& target, const FCVSurface& source, int angle,
+                                     const FCVSurface& background, int colourKey);
+    FCVSurface* getTransitionPattern() const { return transitionPattern_.get(); }
+    const FCRect& getTransitionRect() const { return transitionRect_; }
+
+private:
+    // The outcome of one random tile pass.
+    enum class TilePassEnd { kLimit, kComplete, kAborted };
+    // The engine manager's quit event is set.
+    bool isQuitRequested();
+    // Sleeps the rest of ms since the timer's origin (all of ms without a
+    // timer) in short slices, watching the quit event; the timer's origin
+    // moves to the end. True when the quit event is set.
+    bool waitTransitionStep(FCTickTimer* timer, pf::DWORD ms);
+    // The window's redraw of a part of the composed view, under the lock.
+    void presentPart(const FCRect& rect);
+    // A rectangle of the layer's picture composed and presented.
+    void presentLayerPart(int index, const FCRect& part);
+    void revealTransition(const FCRect& rect, int code);
+    void revealWipe(const FCRect& rect, int code);
+    void sweepLines(const FCRect& rect);
+    TilePassEnd tilePass(const FCRect& rect, int tileWidth, int tileHeight, int limit);
+    void revealMosaic(const FCRect& rect, bool sweepFirst);
+    void revealRandomLines(const FCRect& rect, bool rows);
+    void revealInterlaced(const FCRect& rect, int code);
+    // Split open (26, 27) or close (28, 29) around the centre line.
+    void splitLayerIn(int index, int code);
+    void slideInLayer(int index, int code);
+    void flipLayerIn(int index, int code);
+    // Draws the transition pattern into the layer for the transition's
+    // final state (over the saved picture with a colour key).
+    void finishPatternTransition(int index, const UxLayerSurface* saved);
+    void setTransitionPattern(std::unique_ptr<FCVSurface> pattern);
+
+public:
 
     // ---- State shared with the threads ----
 

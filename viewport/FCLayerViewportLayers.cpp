@@ -300,27 +300,6 @@ bool FCLayerViewport::isUpdateLocked() {
     return updateLockCount_ < 0;
 }
 
-void FCLayerViewport::redrawLayer(int index, int code) {
-    FCRect area;
-    {
-        FCLock hold(viewportLock_);
-        if (index < 0 || index >= kLayerCount) return;
-        layers_[index].getRect(area, FCLayerSurface::kRectFull, FCLayerSurface::kAllLinks);
-    }
-    showTransition(area, code);
-}
-
-void FCLayerViewport::showTransition(const FCRect& rect, int code) {
-    if (rect.isEmpty()) return;
-    {
-        FCLock hold(viewportLock_);
-        invalidate(rect, false);
-        if (updateLockCount_ < 0) return;
-    }
-    if (code == kNoTransition || getHwnd() == nullptr) return;
-    redraw(&rect, false);
-}
-
 // ---- What the viewport forwards to a layer ----
 
 void FCLayerViewport::attachAnimation(int index, LayerAnimationArea* area, bool backupFirst) {
