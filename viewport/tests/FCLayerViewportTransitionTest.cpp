@@ -309,6 +309,20 @@ TEST_F(Transitions, MosaicOnTwentyByTwentyRunsOneCompletePass) {
     sides(8, 8, 8);
     sides(16, 4, 16);
     sides(20, 8, 32);
+
+    // Dissolve 44 sweeps every second column and row first, then waits 50
+    // ms before its pass of 32-pixel tiles.
+    viewport_.forget();
+    const pf::DWORD start = pf::timeGetTime();
+    viewport_.showTransition(kArea, 44);
+    ASSERT_EQ(viewport_.presented.size(), 50u + 20u + 8u + 1u);
+    for (std::size_t i = 0; i < 50; ++i)
+        EXPECT_EQ(show(viewport_.presented[i]), show(FCRect(10 + 2 * i, 8, 11 + 2 * i, 48)));
+    for (std::size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(show(viewport_.presented[50 + i]), show(FCRect(10, 8 + 2 * i, 110, 9 + 2 * i)));
+    sides(70, 8, 32);
+    EXPECT_EQ(viewport_.times[69], start);
+    EXPECT_EQ(viewport_.times[70], start + 50);
 }
 
 TEST_F(Transitions, PatternCodesPresentByTheirRules) {
