@@ -1,9 +1,12 @@
 #include "animation/AnimationStartup.h"
 
+#include <memory>
 #include <new>
 
 #include "animation/FCSCAnimation.h"
 #include "animation/UxAnimationSurface.h"
+#include "animation/UxDeltaDecoder.h"
+#include "animation/UxSpriteManager.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 
@@ -23,6 +26,9 @@ SurfaceServices::AnimationSurfacePtr makeCachedAnimation(const char* path, int c
     return image;
 }
 
+// The frame source of a layer's delta animations.
+std::unique_ptr<LayerFrameSource> makeDeltaFrameSource() { return std::make_unique<UxDeltaDecoder>(); }
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -34,4 +40,10 @@ struct Registrar {
 void AnimationStartup::install() {
     SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation);
     ScenarioAnimation::installCreators(FCSCAnimation::creators());
+    installLayerAnimationSources();
+}
+
+void AnimationStartup::installLayerAnimationSources() {
+    LayerAnimationSources::installFrameSourceFactory(makeDeltaFrameSource);
+    LayerAnimationSources::installSpriteManager(&UxSpriteManager::instance());
 }

@@ -1,12 +1,15 @@
 // AnimationStartup: installs what the lower folders need from animation/
 // (SurfaceServices: the factory of the cell animation images that the
 // surface cache holds; ScenarioAnimation: the makers of the scenario
-// object's animation sequences and areas). The engine installs it when it
-// is loaded; a test program that links the animation library calls install
-// itself.
+// object's animation sequences and areas; LayerAnimationSources: the frame
+// source of delta animations and the sprite manager that layers play
+// from). The engine installs it when it is loaded; a test program that
+// links the animation library calls install itself.
 #pragma once
 
 class AnimationStartup {
 public:
     static void install();
+    // The layer animation hooks alone.
+    static void installLayerAnimationSources();
 };

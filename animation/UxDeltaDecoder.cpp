@@ -28,3 +28,7 @@ bool UxDeltaDecoder::isDltHeader(const void* source, bool fromFile, pf::BYTE* he
     if (header != nullptr) std::memcpy(header, bytes, kHeaderSize);
     return read && surface::DltHeader::matches(bytes);
 }
+
+bool UxDeltaDecoder::load(const char* /*fileName*/) { return false; }
+
+int UxDeltaDecoder::decodeNext(FCVSurface24& /*frame*/) { return 0; }

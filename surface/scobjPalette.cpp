@@ -79,7 +79,7 @@ void scobjPalette::assign(const scobjPalette& other) {
     std::copy_n(other.entries_.begin(), count_, entries_.begin());
 }
 
-void scobjPalette::setCount(int n) {
+void scobjPalette::resize(int n) {
     if (n <= 0 || n > kEntries) return;
     clear();
     count_ = n;
@@ -132,7 +132,7 @@ void scobjPalette::setGreyRamp() {
     count_ = kEntries;
 }
 
-void scobjPalette::loadImage(const char* path) {
+void scobjPalette::loadFromImage(const char* path) {
     FCVSurface picture{FCVSurface::NoBitmap{}};
     picture.load(path, nullptr, nullptr, 0);
     setFromSurface(picture);
@@ -196,7 +196,7 @@ void scobjPalette::read(FCFile& file) {
     if (readWord(file, first) && first == kOlderFormMarker) {
         file.skip(kOlderFormSkip);
         if (file.read(table, kTableBytes) != kTableBytes) return refuse();
-        setCount(kEntries);
+        resize(kEntries);
         bytesToEntries(table, kEntries, entries_.data());
         return;
     }
@@ -206,11 +206,9 @@ void scobjPalette::read(FCFile& file) {
     pf::DWORD count = 0;
     if (!readWord(file, count) || count > static_cast<pf::DWORD>(kEntries)) return refuse();
     if (file.read(table, kEntryBytes * count) != kEntryBytes * count) return refuse();
-    if (count == 0) {
-        clear();
-        return;
-    }
-    setCount(static_cast<int>(count));
+    // A count of 0 reads no entries and leaves the palette as it was.
+    if (count == 0) return;
+    resize(static_cast<int>(count));
     bytesToEntries(table, static_cast<int>(count), entries_.data());
 }
 

@@ -33,7 +33,7 @@ public:
     void assign(const scobjPalette& other);
     // Nothing for a count outside 1..256; otherwise cleared with the new
     // count, and for 256 the twenty static colours in place.
-    void setCount(int n);
+    void resize(int n);
     int getCount() const { return count_; }
     // Only for 0 <= index < count.
     void setEntry(int index, int red, int green, int blue);
@@ -55,7 +55,7 @@ public:
     // Cleared, entry i the grey (i, i, i); count 256.
     void setGreyRamp();
     // The colour table of the picture file, through an 8-bit surface.
-    void loadImage(const char* path);
+    void loadFromImage(const char* path);
 
     // The range operations clamp (start, count) to the valid entries: a
     // count of 0 means all of them, a start below 0 is 0 and one past the
@@ -78,7 +78,8 @@ public:
     void write(FCFile& file) const;
     // Either form. A stream that does not hold a whole palette (another
     // tag, a count outside 0..256, too few bytes) leaves the palette as it
-    // was and the file where it was.
+    // was and the file where it was; a count of 0 reads no entries and
+    // leaves the palette as it was.
     void read(FCFile& file);
     // The stream form as the whole file: written beside it and renamed over
     // it, so a failed save leaves the old file whole.

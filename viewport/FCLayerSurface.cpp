@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FCLock.h"
+#include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"
 
 FCLayerSurface::FCLayerSurface() { reset(); }
@@ -75,7 +76,7 @@ void FCLayerSurface::free() {
 }
 
 void FCLayerSurface::releaseParts() {
-    // The animations join here, first, as the layer gains them.
+    clearAnimations();
     clearLinks(true);
     proxyIndex_ = -1;
     overlays_.clear();
@@ -113,6 +114,7 @@ void FCLayerSurface::reset() {
     surface_.setOwner(this);
     flags_ = 0;
     sourceCopy_.reset();
+    clearAnimations();
 }
 
 void FCLayerSurface::setPlacement(int x, int y, int w, int h, int sx, int sy) {

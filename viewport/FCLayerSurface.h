@@ -34,6 +34,8 @@
 
 class FCLayerSelectItem;
 class FCLayerViewport;
+class FCRectSet;
+class FCVSurface24;
 class LayerAnimationArea;
 
 class FCLayerSurface : public SurfaceServices::LayerOwner {
@@ -278,15 +280,63 @@ public:
     // The owner's proxy mask of the layer's proxy slot, or null.
     FCVSurface* proxySurface() const;
 
-    // The rectangles a frame's animation steps changed, each once.
+    // ---- Timed animations (FCLayerSurfaceAnimation.h) ----
+    //
+    // Delta animations and sprites played over the layer, each under an
+    // id, drawn after the layer's picture and overlays at the layer's
+    // screen origin. Callers hold the owner's viewport lock.
+
+    class DeltaDecodeSurface;
+    class AnimationHolder;
+
+    // The rectangles a frame's animation steps changed, each once: ordered
+    // by top, then left, then bottom and right, so that rectangles of
+    // another shape stay apart.
     struct RectLess {
         bool operator()(const FCRect& a, const FCRect& b) const;
     };
     using RectOrder = std::set<FCRect, RectLess>;
-    // Steps the layer's timed animations to now, their changed areas into
-    // the frame's set; true when one changed. A layer without animations
-    // answers false.
+
+    // Replaces the animation of the id. Kind (bits 20–23 of flags) 2: the
+    // delta animation of the file at (x, y) and level with wait ms a frame
+    // (0 or −1: its own); any other kind: a sprite of the sprite manager
+    // loaded with flags & 0x8F0FFFFF, e and f, at (x, y), whose entry 0
+    // takes the name g (null: the manager's default) and the value h and is
+    // selected, stepping every wait ms. Flags 0x1000000 mirror it left-right,
+    // 0x2000000 turn it upside down; show shows it. False, and nothing
+    // added, when the animation cannot be made or loaded.
+    bool addAnimation(int id, int x, int y, int level, std::uint32_t flags, const char* fileName, int e, int f,
+                      const char* g, int h, int wait, bool show);
+    // Removes and releases the animation; the number of animations left.
+    int removeAnimation(int id);
+    AnimationHolder* findAnimation(int id) const;
+    void clearAnimations();
+    bool hasAnimations() const { return !animations_.empty(); }
+    int getAnimationCount() const { return static_cast<int>(animations_.size()); }
+    // Sprites only: their parameter setter.
+    void setAnimationParams(int id, int a, int b, int c);
+    void setAnimationLevel(int id, int level);
+    void showAnimation(int id, bool on);
+    // Advances one animation to now; true when its frame changed.
+    bool advanceAnimation(int id, pf::DWORD now);
+    // One frame step of every animation, in id order: the rectangles it
+    // changed (the frame before and after, each once) go into the frame's
+    // set. An animation that ends is removed, and the rectangle of its last
+    // frame goes into the set. True when something changed; false at once
+    // without animations.
     bool stepAnimations(pf::DWORD now, RectOrder& changed);
+    // Id −1: the union of every animation's whole rectangle, false when
+    // there is none or it is empty; copied to rect, or with null marked
+    // dirty in the owner. Another id: its current frame's rectangle, false
+    // without one; with null marked dirty in the owner.
+    bool animationRect(int id, FCRect* rect);
+    // Each animation in id order into dest, clipped, at the level (−1:
+    // each its own).
+    void drawAnimations(FCVSurface24& dest, const FCRect& clip, int level);
+    // Unites every animation's whole rectangle into rect.
+    void uniteAnimationRects(FCRect& rect) const;
+    // Adds every animation's whole rectangle to the dirty set.
+    void invalidateAnimations(FCRectSet& dirty) const;
 
     // ---- Overlays ----
 
@@ -520,4 +570,5 @@ private:
     std::unique_ptr<FCVSurface> mask_;
     int proxyIndex_ = -1;
     FCOverlayLayers overlays_;
+    std::map<int, std::unique_ptr<AnimationHolder>> animations_;
 };

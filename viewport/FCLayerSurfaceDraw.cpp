@@ -6,6 +6,7 @@
 #include "platform/WindowMessages.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/LayerAnimationArea.h"
 #include "viewport/SurfaceBlur.h"
@@ -149,7 +150,7 @@ void FCLayerSurface::getRect(FCRect& rect, int flags, unsigned linkMask) {
     if ((flags & kRectOverlays) != 0 && !overlays_.isEmpty()) {
         overlays_.uniteOverlayRects(rect, screen_.getLeft(), screen_.getTop());
     }
-    // The layer's timed animations unite in here as the layer gains them.
+    if ((flags & kRectAnimations) != 0 && !animations_.empty()) uniteAnimationRects(rect);
     // The linked layers whose link bits meet the mask, each with its own
     // links; the cycles the links refuse keep this walk finite.
     if (links_.empty() || owner_ == nullptr) return;
@@ -282,7 +283,7 @@ bool FCLayerSurface::drawPart(FCVSurface24& dest, const FCRect& area, bool hasPa
         overlays_.drawAbove(dest, screen_.getLeft(), screen_.getTop(), level, &area, nullptr, mask_.get(), proxy)) {
         drawn = true;
     }
-    // The layer's timed animations draw here once it has any.
+    if (!animations_.empty()) drawAnimations(dest, area, -1);
     return drawn;
 }
 
@@ -303,17 +304,10 @@ bool FCLayerSurface::drawPiece(FCVSurface24& dest, int x, int y, int sx, int sy,
 }
 
 bool FCLayerSurface::RectLess::operator()(const FCRect& a, const FCRect& b) const {
-    if (a.getLeft() != b.getLeft()) return a.getLeft() < b.getLeft();
     if (a.getTop() != b.getTop()) return a.getTop() < b.getTop();
-    if (a.getRight() != b.getRight()) return a.getRight() < b.getRight();
-    return a.getBottom() < b.getBottom();
-}
-
-bool FCLayerSurface::stepAnimations(pf::DWORD now, RectOrder& changed) {
-    // The layer's timed animations step here once it has any.
-    (void)now;
-    (void)changed;
-    return false;
+    if (a.getLeft() != b.getLeft()) return a.getLeft() < b.getLeft();
+    if (a.getBottom() != b.getBottom()) return a.getBottom() < b.getBottom();
+    return a.getRight() < b.getRight();
 }
 
 void FCLayerSurface::snapshotToOverlay(int id, int order, int count, int flags) {

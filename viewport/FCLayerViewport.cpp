@@ -150,6 +150,7 @@ void FCLayerViewport::updateLayer(int index, unsigned linkMask) {
     FCRect rect;
     layers_[index].getRect(rect, FCLayerSurface::kRectScreen | FCLayerSurface::kRectOverlays, linkMask);
     invalidateRect(rect);
+    layers_[index].invalidateAnimations(dirtyRects_);
 }
 
 void FCLayerViewport::createLayer(int index, int width, int height, int viewX, int viewY, int surfaceWidth,

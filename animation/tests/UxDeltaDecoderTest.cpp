@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "animation/AnimationStartup.h"
 #include "animation/UxDeltaDecoder.h"
+#include "animation/UxSpriteManager.h"
 #include "foundation/LittleEndian.h"
 #include "platform/testing/TempDrive.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -58,6 +62,33 @@ TEST(UxDeltaDecoder, HeaderTestFromFile) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(header), 32), tagged);
     EXPECT_FALSE(UxDeltaDecoder::isDltHeader("T:\\short.dlt", true));
     EXPECT_FALSE(UxDeltaDecoder::isDltHeader("T:\\missing.dlt", true));
+}
+
+// The layers' hooks lead here; until pages and sprites can be decoded a
+// layer adds neither kind of animation.
+TEST(UxDeltaDecoder, IsTheLayersFrameSourceAndLoadsNothingYet) {
+    const auto oldFactory = LayerAnimationSources::installFrameSourceFactory(nullptr);
+    LayerSpriteManager* const oldManager = LayerAnimationSources::installSpriteManager(nullptr);
+    AnimationStartup::installLayerAnimationSources();
+    EXPECT_NE(dynamic_cast<UxDeltaDecoder*>(LayerAnimationSources::makeFrameSource().get()), nullptr);
+    EXPECT_EQ(LayerAnimationSources::spriteManager(), &UxSpriteManager::instance());
+
+    platform::testing::TempDrive drive;
+    drive.writeFile("a.dlt", headerBytes({0x0103, 8, 8, 2, 1, 50, 0, UxDeltaDecoder::kTag}) + "page data");
+    UxDeltaDecoder decoder;
+    EXPECT_FALSE(decoder.load("T:\\a.dlt"));
+    FCVSurface24 frame(8, 8);
+    EXPECT_EQ(decoder.decodeNext(frame), 0);
+
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    viewport.createLayer(0, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1, 0);
+    FCLayerSurface& layer = *viewport.getLayer(0);
+    EXPECT_FALSE(layer.addAnimation(1, 0, 0, 16, 0x200000, "T:\\a.dlt", 0, 0, nullptr, 0, 50, true));
+    EXPECT_FALSE(layer.addAnimation(2, 0, 0, 16, 0x100000, "T:\\a.spr", 0, 0, nullptr, 0, 50, true));
+    EXPECT_FALSE(layer.hasAnimations());
+
+    LayerAnimationSources::installFrameSourceFactory(oldFactory);
+    LayerAnimationSources::installSpriteManager(oldManager);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Rgb entry(const scobjPalette& palette, int index) {
 // A palette of n entries, entry i = (i, 2i, 3i) modulo 256.
 scobjPalette numbered(int n) {
     scobjPalette palette;
-    palette.setCount(n);
+    palette.resize(n);
     for (int i = 0; i < n; ++i) palette.setEntry(i, i, 2 * i, 3 * i);
     return palette;
 }
@@ -50,14 +50,14 @@ TEST(scobjPalette, CountAndEntries) {
     scobjPalette palette;
     EXPECT_EQ(palette.getCount(), 0);
 
-    palette.setCount(16);
+    palette.resize(16);
     EXPECT_EQ(palette.getCount(), 16);
     EXPECT_EQ(entry(palette, 1), (Rgb{0, 0, 0})) << "no static colours below 256";
     palette.setEntry(3, 10, 20, 30);
     EXPECT_EQ(entry(palette, 3), (Rgb{10, 20, 30}));
     EXPECT_EQ(palette.getEntries()[3].rgbReserved, 0);
     for (int bad : {0, -5, 257}) {
-        palette.setCount(bad);
+        palette.resize(bad);
         EXPECT_EQ(palette.getCount(), 16) << bad;
         EXPECT_EQ(entry(palette, 3), (Rgb{10, 20, 30})) << bad;
     }
@@ -66,7 +66,7 @@ TEST(scobjPalette, CountAndEntries) {
         EXPECT_EQ(entry(palette, 15), (Rgb{0, 0, 0}));
     }
 
-    palette.setCount(256);
+    palette.resize(256);
     EXPECT_EQ(entry(palette, 3), (Rgb{128, 128, 0}));
     EXPECT_EQ(entry(palette, 9), (Rgb{166, 202, 240}));
     EXPECT_EQ(entry(palette, 10), (Rgb{0, 0, 0}));
@@ -113,7 +113,7 @@ TEST(scobjPalette, AssignAndCopyEntries) {
     for (const Case& c : cases) {
         scobjPalette palette = numbered(10);
         scobjPalette from;
-        from.setCount(10);
+        from.resize(10);
         for (int i = 0; i < 10; ++i) from.setEntry(i, 100 + i, 0, 0);
         palette.copyEntries(from, c.index, c.sourceIndex, c.count);
         const int probe = c.index < 0 ? 0 : c.index;
@@ -124,7 +124,7 @@ TEST(scobjPalette, AssignAndCopyEntries) {
 
 TEST(scobjPalette, TintAndBrightness) {
     scobjPalette palette;
-    palette.setCount(4);
+    palette.resize(4);
     palette.setEntry(0, 255, 0, 0);
     palette.setEntry(1, 100, 0, 200);
     palette.setEntry(2, 100, 100, 100);
@@ -173,7 +173,7 @@ TEST(scobjPalette, TintAndBrightness) {
 
 TEST(scobjPalette, TintFromCopiesThenTints) {
     scobjPalette source;
-    source.setCount(2);
+    source.resize(2);
     source.setEntry(0, 255, 0, 0);
     source.setEntry(1, 100, 100, 100);
 
@@ -283,11 +283,11 @@ TEST_F(scobjPaletteStream, ReadRestoresEveryCount) {
         EXPECT_EQ(file.getPosition(), 25u + 4u + 4u * count);
         for (int i = 0; i < 256; ++i) ASSERT_EQ(entry(read, i), entry(written, i)) << count << ": " << i;
     }
-    // A count of 0 reads back as an empty palette.
-    scobjPalette empty = numbered(5);
-    readFrom(empty, kTagBytes + word(0), 29);
-    EXPECT_EQ(empty.getCount(), 0);
-    EXPECT_EQ(entry(empty, 1), (Rgb{0, 0, 0}));
+    // A count of 0 reads no entries and leaves the palette as it was.
+    scobjPalette kept = numbered(5);
+    readFrom(kept, kTagBytes + word(0), 29);
+    EXPECT_EQ(kept.getCount(), 5);
+    EXPECT_EQ(entry(kept, 4), (Rgb{4, 8, 12}));
 }
 
 TEST_F(scobjPaletteStream, ReadsTheOlderForm) {
