@@ -494,6 +494,8 @@ public:
     void setFlags(unsigned flags) { flags_ = flags; }
     const FCString& getTagText(int n) const { return tagTexts_[n == 0 ? 0 : 1]; }
     int getProxyIndex() const { return proxyIndex_; }
+    // The clipper slot the layer is drawn through (−1 none).
+    void setProxyIndex(int index) { proxyIndex_ = index; }
     scobjPalette& getPalette() { return palette_; }
     UxLayerSurface& getSurface() { return surface_; }
     UxLayerSurface* getSourceCopy() const { return sourceCopy_.get(); }

@@ -8,6 +8,7 @@
 #include "platform/Kernel.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowMessages.h"
+#include "viewport/FCLayerViewportClipper.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
 
@@ -45,8 +46,7 @@ FCLayerViewport::~FCLayerViewport() {
             layerInUse_.reset(static_cast<pf::DWORD>(i));
         }
     }
-    // The clipper slots are filled by the clipper operations, which also
-    // delete them; none is left at this point.
+    deleteClipper(-1, true);
     if (LayerViewportHost* host = LayerViewportHost::get()) host->closeJoystick(*this);
     basePicture_.reset();
     transitionPattern_.reset();
@@ -117,7 +117,10 @@ void FCLayerViewport::reset(FCScenario* scenario) {
     clipWork_.reset();
     clipScaled_.reset();
     clipScaling_ = 1;
-    for (auto& clipper : clippers_) clipper = nullptr;
+    for (auto& clipper : clippers_) {
+        delete clipper;
+        clipper = nullptr;
+    }
     longPressTime_ = 1000;
     inputState_.store(0);
     dirtyRects_.setLimit(FCRect(0, 0, surface_.getWidth(), surface_.getHeight()));
@@ -167,8 +170,7 @@ void FCLayerViewport::createLayer(int index, int width, int height, int viewX, i
     layer.attach(this, index, priority < 0 ? index : priority, x, y, shownWidth, shownHeight, sourceX, sourceY);
     priorityList_.append(&layer, 0);
     layerInUse_.set(static_cast<pf::DWORD>(index));
-    // Clippers, once the viewport has any, take the layer here unless
-    // kLayerNoClipper keeps it out.
+    if ((flags & kLayerNoClipper) == 0) assignClipperByRange(index);
 }
 
 void FCLayerViewport::releaseLayer(int index, bool present) {
@@ -347,10 +349,8 @@ std::uintptr_t FCLayerViewport::getExtensionArg(int slot) const {
 }
 
 FCVSurface* FCLayerViewport::getProxySurface(int slot) const {
-    // The proxy masks come with the clippers; until one is made there is
-    // none to draw through.
-    (void)slot;
-    return nullptr;
+    const FCLayerViewportClipper* clipper = getClipper(slot);
+    return clipper != nullptr ? clipper->getMask() : nullptr;
 }
 
 FCLayerViewportClipper* FCLayerViewport::getClipper(int slot) const {

@@ -10,6 +10,7 @@
 // and is never held while waiting for the viewport lock.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -442,6 +443,61 @@ public:
     static constexpr int kLayerCentreY = 0x40;
     static constexpr int kLayerFullColour = 0x80;
 
+
+    // ---- Clippers (FCLayerViewportClippers.cpp) ----
+    //
+    // Eight slots of FCLayerViewportClipper; a layer assigned to a slot
+    // (its proxy index) is drawn only where that clipper's mask allows.
+    // Every operation takes the viewport lock.
+
+    // The pictures of the clipper slots that were scaled from a picture, as
+    // loadClippers takes them and hands back what it loaded.
+    using ClipperPictures = std::array<std::unique_ptr<FCVSurface>, kClipperCount>;
+    // Nothing for a slot above 7, no name, a name holding "," or "|" (the
+    // text form could not read it back) or last below first. Otherwise the
+    // slot's clipper goes with its assignments and a new one of the client
+    // size takes its place: from the picture scaled into rect, or by name
+    // (a file placed at zoomRect when that is set); a given rect becomes
+    // the clipper rectangle. When it cannot be made the slot stays empty.
+    void createClipper(int slot, const char* name, int first, int last, FCVSurface* picture, const FCRect* rect);
+    // Slot −1: all eight (with clearLayers every layer's assignment goes);
+    // 0..7: that clipper, with clearLayers its layers' assignments first.
+    void deleteClipper(int slot, bool clearLayers);
+    // The in-use layers assigned to the slot (−1: to any) are assigned to
+    // none.
+    void clearClipperAssignments(int slot);
+    // An in-use layer takes the first slot whose clipper's range holds the
+    // index; no change when none does.
+    void assignClipperByRange(int index);
+    // An in-use layer's clipper index, any value.
+    void setLayerClipper(int index, int slot);
+    // Modes of assignClipper over the in-use layers of the clipper's range:
+    // those without a clipper, those with one, all of them.
+    static constexpr int kAssignUnclipped = 0;
+    static constexpr int kAssignClipped = 1;
+    static constexpr int kAssignAll = 2;
+    void assignClipper(int slot, int mode);
+    // Both −2 first; true with the range of a slot that holds a mask.
+    bool getClipperRange(int slot, int* first, int* last);
+    // The range (min (a, b), max (a, b)) of a slot's clipper.
+    void setClipperRange(int slot, int a, int b);
+    // Every clipper scaled from a picture whose slot's picture is given is
+    // scaled again into rect; when any was, rect is the clipper rectangle.
+    void resizeClippers(const FCRect& rect, FCVSurface* const pictures[kClipperCount]);
+    // The text form of the clipper set: the header "8,1,left,top,width,
+    // height" of the clipper rectangle, then "|" and the text of each slot
+    // 0..7 (empty for an empty one); empty without clippers.
+    void saveClippers(FCString& text);
+    // Deletes every clipper, then makes those of the text (the current form,
+    // or the older one with a single-number header and four fields a
+    // part). A slot scaled from a picture takes pictures' (null: none), or
+    // loads it from its name and stores it there.
+    void loadClippers(const FCString& text, ClipperPictures* pictures);
+    const FCRect& getClipperRect() const { return clipperRect_; }
+    // The rectangle at which clipper files are placed while the display is
+    // zoomed; set by the scenario side.
+    void setZoomRect(const FCRect& rect) { zoomRect_ = rect; }
+    const FCRect& getZoomRect() const { return zoomRect_; }
 
     // ---- Select items, capture and links ----
 

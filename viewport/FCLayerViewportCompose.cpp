@@ -63,7 +63,8 @@ bool FCLayerViewport::isCovering(FCLayerSurface& layer, const FCRect& client) {
     if (layer.transparentColor(true) != FCLayerSurface::kNoTransparentColour) return false;
     UxLayerSurface& surface = layer.getSurface();
     if (surface.hasActiveAlpha() || !surface.isOpaque() || surface.bits() == nullptr) return false;
-    // A layer drawn through a clipper never covers; clippers come later.
+    // A layer drawn through a clipper never covers.
+    if (layer.getProxyIndex() >= 0) return false;
     FCRect screen;
     layer.getRects(nullptr, &screen);
     return screen.contains(client);

@@ -47,6 +47,7 @@ void FCLayerViewport::createLayerFromFile(int index, int width, int height, int 
     layer.attach(this, index, priority < 0 ? index : priority, x, y, shownWidth, shownHeight, sourceX, sourceY);
     priorityList_.append(&layer, 0);
     layerInUse_.set(static_cast<pf::DWORD>(index));
+    if ((flags & kLayerNoClipper) == 0) assignClipperByRange(index);
 }
 
 void FCLayerViewport::loadLayer(int index, const char* file, int transparentColour, int level, int priority,
@@ -64,6 +65,7 @@ void FCLayerViewport::loadLayer(int index, const char* file, int transparentColo
     layer.attach(this, index, priority < 0 ? index : priority, x, y, w, h, 0, 0);
     priorityList_.append(&layer, 0);
     layerInUse_.set(static_cast<pf::DWORD>(index));
+    if ((flags & kLayerNoClipper) == 0) assignClipperByRange(index);
 }
 
 void FCLayerViewport::createLayerFromSurface(int index, UxLayerSurface& picture, const FCRect& rect,
