@@ -1,9 +1,12 @@
 #include "host/HostStartup.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "audio/AudioServices.h"
 #include "host/DefaultHitretWait.h"
+#include "host/FCJoystick.h"
 #include "host/FCPopupViewport.h"
 #include "host/FCUlvex.h"
 #include "host/UxRendererSelector.h"
@@ -60,7 +63,51 @@ void HostStartup::ViewportHost::present(FCLayerViewport& viewport, FCVSurface24&
     if (LayerViewportRenderer* renderer = viewport.getRenderer()) renderer->present(back, rect, last != 0);
 }
 
-void HostStartup::ViewportHost::closeJoystick(FCLayerViewport& /*viewport*/) {}
+// The joystick devices of the viewports that opened one.
+struct HostStartup::ViewportHost::Joysticks {
+    std::mutex lock;
+    std::map<const FCLayerViewport*, std::unique_ptr<FCJoystick>> devices;
+
+    FCJoystick* find(const FCLayerViewport& viewport) {
+        const auto it = devices.find(&viewport);
+        return it != devices.end() ? it->second.get() : nullptr;
+    }
+};
+
+HostStartup::ViewportHost::ViewportHost() : joysticks_(std::make_unique<Joysticks>()) {}
+
+HostStartup::ViewportHost::~ViewportHost() = default;
+
+bool HostStartup::ViewportHost::openJoystick(FCLayerViewport& viewport, int id, int options) {
+    std::lock_guard<std::mutex> guard(joysticks_->lock);
+    auto device = std::make_unique<FCJoystick>();
+    if (!device->open(id, options)) return false;
+    joysticks_->devices[&viewport] = std::move(device);
+    return true;
+}
+
+std::int32_t HostStartup::ViewportHost::readJoystick(FCLayerViewport& viewport) {
+    std::lock_guard<std::mutex> guard(joysticks_->lock);
+    FCJoystick* device = joysticks_->find(viewport);
+    return device != nullptr ? device->read() : 0;
+}
+
+std::int32_t HostStartup::ViewportHost::joystickDecideMask(FCLayerViewport& viewport) {
+    std::lock_guard<std::mutex> guard(joysticks_->lock);
+    FCJoystick* device = joysticks_->find(viewport);
+    return device != nullptr ? device->getDecideMask() : 0;
+}
+
+std::int32_t HostStartup::ViewportHost::joystickCancelMask(FCLayerViewport& viewport) {
+    std::lock_guard<std::mutex> guard(joysticks_->lock);
+    FCJoystick* device = joysticks_->find(viewport);
+    return device != nullptr ? device->getCancelMask() : 0;
+}
+
+void HostStartup::ViewportHost::closeJoystick(FCLayerViewport& viewport) {
+    std::lock_guard<std::mutex> guard(joysticks_->lock);
+    joysticks_->devices.erase(&viewport);
+}
 
 pf::HANDLE HostStartup::ViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return managerQuitEvent(); }
 

@@ -14,25 +14,38 @@
 // host library calls install itself.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "viewport/LayerViewportHost.h"
 
 class HostStartup {
 public:
     static void install();
 
-    // The layer viewport's host: the engine manager of the run, and the
-    // renderer selector each viewport gets and presents through. There is
-    // no joystick device yet, so the viewport has no joystick to close.
+    // The layer viewport's host: the engine manager of the run, the
+    // renderer selector each viewport gets and presents through, and the
+    // joystick device each viewport opens (kept here by viewport).
     class ViewportHost : public LayerViewportHost {
     public:
+        ViewportHost();
+        ~ViewportHost() override;
         void chooseRenderer(FCLayerViewport& viewport, const int* codes) override;
         void present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) override;
+        bool openJoystick(FCLayerViewport& viewport, int id, int options) override;
+        std::int32_t readJoystick(FCLayerViewport& viewport) override;
+        std::int32_t joystickDecideMask(FCLayerViewport& viewport) override;
+        std::int32_t joystickCancelMask(FCLayerViewport& viewport) override;
         void closeJoystick(FCLayerViewport& viewport) override;
         pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
         pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;
         int cancelInput(FCLayerViewport& viewport) override;
         FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y,
                                 int width, int height) override;
+
+    private:
+        struct Joysticks;
+        std::unique_ptr<Joysticks> joysticks_;
     };
     // The one that install puts in place.
     static ViewportHost& viewportHost();

@@ -162,6 +162,18 @@ int UxScreenMode::rendererMode(bool fullscreen) const {
     return 0;
 }
 
+ViewportScreenMode UxScreenMode::viewportScreenMode() const {
+    ViewportScreenMode values;
+    values.windowMode = rendererMode(false);
+    values.fullScreenMode = rendererMode(true);
+    values.monitor = monitor;
+    values.displayWidth = displayWidth;
+    values.displayHeight = displayHeight;
+    values.rectMapping = (flags & kRectMapping) != 0;
+    values.filterIndex = filterIndex();
+    return values;
+}
+
 bool UxScreenMode::needsModeChange(pf::LONG monitorWidth, pf::LONG monitorHeight) const {
     return isValid() && !isWindowBased() && resolutionKind() != 0 &&
            (width != monitorWidth || height != monitorHeight);

@@ -8,6 +8,7 @@
 
 #include "foundation/FCString.h"
 #include "platform/Types.h"
+#include "viewport/ViewportScreenMode.h"
 
 class UxScreenMode {
 public:
@@ -48,6 +49,8 @@ public:
     int scalingCode() const;
     // The viewport's screen-mode value in full screen or in a window.
     int rendererMode(bool fullscreen) const;
+    // What the viewport's screen-mode switch reads of the record.
+    ViewportScreenMode viewportScreenMode() const;
     // Whether full screen needs another resolution than the monitor's.
     bool needsModeChange(pf::LONG monitorWidth, pf::LONG monitorHeight) const;
     // The picture size inside a full-screen mode of another aspect than

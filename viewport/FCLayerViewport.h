@@ -41,6 +41,7 @@ class FCScenario;
 class FCTickTimer;
 class FCWindow;
 class LayerAnimationArea;
+struct ViewportScreenMode;
 
 // One record of an item link table: the items reached from item id by the
 // arrow keys. A table ends with a record whose id is below 0.
@@ -861,6 +862,56 @@ public:
     std::atomic<std::int32_t>& joystickState() { return joystickState_; }
     std::int32_t getJoystickLastReported() const { return joystickLastReported_; }
     FCEvent& getJoystickEvent() { return joystickEvent_; }
+
+    // ---- Joystick thread and screen-mode switch
+    // (FCLayerViewportJoystick.cpp, FCLayerViewportScreenMode.cpp) ----
+
+    // The polling thread reads the joystick every kJoystickPollMs; a change,
+    // a repeat of a held state and a release each count one change and set
+    // the joystick event, which stays set until a waiter takes the count.
+    static constexpr int kJoystickPollMs = 50;
+    // Opens the joystick through the host and starts the polling thread
+    // (waiting for its start or its end); 1 when it runs (also when it ran
+    // already), else 0.
+    int openJoystick(int id, int options);
+    // Stops the polling thread and waits for it.
+    void closeJoystick();
+    // The changes not yet taken; taking them clears the count and the event
+    // (set again when a change arrived meanwhile).
+    std::int32_t getJoystickChanges() const { return joystickChanges_.load(); }
+    std::int32_t takeJoystickChanges();
+
+    // Options of setScreenMode: change even when mode and monitor are the
+    // current ones; the game is in full screen.
+    static constexpr int kScreenModeForce = 0x1;
+    static constexpr int kScreenModeFullScreen = 0x100;
+    // Messages to the viewport window: make and show the proxy (wParam its
+    // parent window, lParam its width and height in the low and high
+    // words; 1 when made), delete it.
+    static constexpr pf::UINT kMakeProxy = 0x8030;
+    static constexpr pf::UINT kDeleteProxy = 0x8031;
+    // Applies a screen-mode record: from mode 0 to a scaled mode a proxy
+    // window of the back surface's size (the record's display size in full
+    // screen) takes the picture and the input, the viewport window is
+    // blacked out and disabled; back to mode 0 the proxy goes and the
+    // window is enabled. The proxy is made and deleted on the window's
+    // thread. A running paint ends first; none runs meanwhile.
+    void setScreenMode(pf::HWND focusWindow, pf::HWND parentWindow, int options, const ViewportScreenMode& record,
+                       const RendererCaps& caps);
+
+private:
+    static pf::DWORD joystickMain(void* argument);
+    void joystickLoop();
+    void signalJoystickChange();
+    // kMakeProxy and kDeleteProxy on the window's thread (or the caller's,
+    // without a window).
+    pf::LRESULT onProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // Sends the message to the window, or handles it here without one.
+    pf::LRESULT sendProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
+    std::atomic<std::int32_t> joystickChanges_{0};
+
+public:
 
     // ---- Window, cursor and proxy ----
     //

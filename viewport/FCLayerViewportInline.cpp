@@ -165,6 +165,7 @@ std::int32_t FCLayerViewport::waitJoystickState(pf::DWORD ms, std::int32_t known
         const pf::DWORD woken = pf::WaitForMultipleObjects(count, handles, 0, ms);
         if (woken == pf::WAIT_FAILED) return -1;
         if (quit != nullptr && woken == pf::WAIT_OBJECT_0 + quitIndex) throw ExitScenarioException();
+        if (quitIndex != 0 && woken == pf::WAIT_OBJECT_0) takeJoystickChanges();
     }
     joystickLastReported_ = joystickState_.load();
     return joystickLastReported_;

@@ -79,6 +79,9 @@ pf::LRESULT FCLayerViewport::onAppMessage(pf::UINT message, pf::WPARAM wParam, p
         if (wParam == kExchangeModeQuestion) return editorExchangeMode_ ? 4096 : 4098;
         takeEditorExchange(wParam);
         return kExchangeTaken;
+    case kMakeProxy:
+    case kDeleteProxy:
+        return onProxyMessage(message, wParam, lParam);
     default:
         break;
     }
@@ -406,9 +409,14 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         if (isRefreshRequested()) postHoverRefresh();
         const int woken = waitHandles(handles, count, (flags & kWaitSliced) != 0, sliceStart);
         const WaitSource source = woken >= 0 ? sources[woken] : kSourceInput;
+
         std::int32_t joystick = 0;
-        if (woken >= 0 && source == kSourceJoystick) joystick = joystickState_.exchange(joystickState_.load());
+        // A wake of the joystick event without a change (the polling
+        // thread ended) waits on.
+        const bool joystickChanged = woken >= 0 && source == kSourceJoystick && takeJoystickChanges() != 0;
+        if (joystickChanged) joystick = joystickState_.load();
         if (host != nullptr) wait.value = host->cancelInput(*this);
+        if (woken >= 0 && source == kSourceJoystick && !joystickChanged) continue;
 
         if ((flags & kWaitBreak) != 0 && isBreakRequested()) {
             clearBreakRequest();
@@ -442,8 +450,10 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         if (testWaitOption(0x1) != 0) wait.start = waitClock();
         int value = wait.value;
         if (source == kSourceJoystick) {
-            const std::int32_t decide = host != nullptr ? host->joystickDecideMask(*this) : 0;
-            const std::int32_t cancel = host != nullptr ? host->joystickCancelMask(*this) : 0;
+            // The device's masks, from the host that opened it.
+            LayerViewportHost* devices = LayerViewportHost::get();
+            const std::int32_t decide = devices != nullptr ? devices->joystickDecideMask(*this) : 0;
+            const std::int32_t cancel = devices != nullptr ? devices->joystickCancelMask(*this) : 0;
             value = (joystick & decide) != 0   ? 13
                     : (joystick & cancel) != 0 ? 27
                     : (joystick & 0x1) != 0    ? pf::VK_LEFT

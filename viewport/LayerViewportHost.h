@@ -36,6 +36,11 @@ public:
     // The joystick bits that mean decide and cancel (none by default).
     virtual std::int32_t joystickDecideMask(FCLayerViewport& /*viewport*/) { return 0; }
     virtual std::int32_t joystickCancelMask(FCLayerViewport& /*viewport*/) { return 0; }
+    // Opens the viewport's joystick device (id 0 or 1, with the device's
+    // options); false without one, as here.
+    virtual bool openJoystick(FCLayerViewport& /*viewport*/, int /*id*/, int /*options*/) { return false; }
+    // The state word of the viewport's joystick device; 0 without one.
+    virtual std::int32_t readJoystick(FCLayerViewport& /*viewport*/) { return 0; }
 
     // The engine manager of the viewport's run, as the viewport's input
     // wait uses it. Without a manager: no quit event, no input event (null)

@@ -1,16 +1,23 @@
 // The renderer of a layer viewport: the interface choice, the device
 // fallbacks, textures, the upload of bottom-up rows and the draw, the
-// screen-mode fallbacks of the viewport with a recording presenter; and the
+// screen-mode fallbacks of the viewport with a recording presenter, the
+// viewport's screen-mode switch with its proxy window; and the
 // layer's GPU surfaces scaling a presented frame as ImageMagick does.
 #include "host/UxRendererSelector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,8 +27,13 @@
 #include "host/HostStartup.h"
 #include "host/UxD3D.h"
 #include "host/UxGpuPresenter.h"
+#include "host/UxScreenMode.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/MessageQueue.h"
+#include "platform/Painting.h"
+#include "platform/Thread.h"
 #include "platform/Window.h"
+#include "platform/WindowMessages.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TempDrive.h"
@@ -512,6 +524,247 @@ TEST(UxD3DPresenter, ScalesLikeImageMagick) {
         }
     }
     d3d.releaseDevice();
+}
+
+// ---- The viewport's screen-mode switch ----
+
+// An 800 x 600 layer viewport in a top-level window, its renderer made by
+// the host; no display window yet.
+struct SwitchedViewport {
+    TempDrive drive{'S'};
+    TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
+    LayerViewportHost* before = LayerViewportHost::install(&HostStartup::viewportHost());
+    FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
+
+    SwitchedViewport() { EXPECT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1); }
+    ~SwitchedViewport() { LayerViewportHost::install(before); }
+
+    void apply(int options, const UxScreenMode& record) {
+        viewport.setScreenMode(top.handle(), top.handle(), options, record.viewportScreenMode(), RendererCaps{});
+    }
+};
+
+pf::SIZE clientSize(pf::HWND window) {
+    pf::RECT client{0, 0, 0, 0};
+    pf::GetClientRect(window, &client);
+    return pf::SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+// GPU scaling in a window and in full screen with the filter index.
+UxScreenMode gpuRecord(pf::DWORD filter) {
+    UxScreenMode record;
+    record.setScaling(3, filter);
+    record.flags |= UxScreenMode::kInWindow | UxScreenMode::kInFullScreen;
+    return record;
+}
+
+TEST(FCLayerViewportScreenMode, AttachesAndDetachesTheProxy) {
+    ScopedPresenter presenter;
+    SwitchedViewport view;
+    FCLayerViewport& viewport = view.viewport;
+    const pf::HWND window = viewport.getHwnd();
+
+    // Mode 0 to 0 records the monitor only; flag 0x4 always comes through.
+    UxScreenMode plain;
+    plain.flags = UxScreenMode::kRectMapping;
+    plain.monitor = 0;
+    view.apply(0, plain);
+    EXPECT_EQ(viewport.getProxy(), nullptr);
+    EXPECT_TRUE(viewport.isRoundedScaling());
+    EXPECT_TRUE(recording.calls.empty());
+
+    UxScreenMode gpu = gpuRecord(1);
+    view.apply(0, gpu);
+    ASSERT_NE(viewport.getProxy(), nullptr);
+    const pf::HWND proxy = viewport.getProxy()->getHwnd();
+    EXPECT_EQ(viewport.getScreenMode(), 0x21);
+    EXPECT_FALSE(viewport.isRoundedScaling());
+    EXPECT_EQ(clientSize(proxy).cx, 800) << "the back surface's size";
+    EXPECT_EQ(clientSize(proxy).cy, 600);
+    EXPECT_EQ(viewport.getProxy()->getTarget(), window);
+    EXPECT_TRUE(pf::IsWindowVisible(proxy));
+    EXPECT_FALSE(pf::IsWindowEnabled(window)) << "input goes to the proxy";
+    EXPECT_EQ(recording.window, proxy) << "the device presents into the proxy";
+    EXPECT_EQ(viewport.getDisplayHwnd(), proxy);
+    recording.drawn.clear();
+    recording.filters.clear();
+    viewport.invalidate(FCRect(0, 0, 800, 600), true);
+    ASSERT_FALSE(recording.drawn.empty()) << "painted through the renderer";
+    EXPECT_EQ(recording.filters.back(), std::make_pair(2, 2)) << "the record's filter 1, linear";
+
+    // The same mode and monitor: nothing changes but the mapping flag.
+    const std::size_t calls = recording.calls.size();
+    gpu.flags |= UxScreenMode::kRectMapping;
+    view.apply(0, gpu);
+    EXPECT_EQ(recording.calls.size(), calls);
+    EXPECT_EQ(viewport.getProxy()->getHwnd(), proxy);
+    EXPECT_TRUE(viewport.isRoundedScaling());
+
+    // Between scaled modes the proxy stays.
+    UxScreenMode software;
+    software.setScaling(2, 0);
+    software.flags |= UxScreenMode::kInWindow;
+    view.apply(0, software);
+    EXPECT_EQ(viewport.getScreenMode(), 18);
+    EXPECT_EQ(viewport.getProxy()->getHwnd(), proxy);
+    EXPECT_TRUE(pf::IsWindowEnabled(proxy));
+    EXPECT_FALSE(recording.device) << "the GPU mode's device is released";
+
+    // Back to 0: the proxy goes, the window takes input again.
+    view.apply(0, plain);
+    EXPECT_EQ(viewport.getProxy(), nullptr);
+    EXPECT_FALSE(pf::IsWindow(proxy));
+    EXPECT_TRUE(pf::IsWindowEnabled(window));
+    EXPECT_EQ(viewport.getScreenMode(), 0);
+    EXPECT_EQ(viewport.getDisplayHwnd(), window);
+}
+
+TEST(FCLayerViewportScreenMode, FullScreenUsesTheDisplaySize) {
+    ScopedPresenter presenter;
+    SwitchedViewport view;
+    UxScreenMode record = gpuRecord(0);
+    record.flags &= ~UxScreenMode::kInWindow;
+    record.displayWidth = 1000;
+    record.displayHeight = 750;
+    view.apply(0, record);
+    EXPECT_EQ(view.viewport.getProxy(), nullptr) << "the scaling does not apply in a window";
+    view.apply(FCLayerViewport::kScreenModeFullScreen, record);
+    ASSERT_NE(view.viewport.getProxy(), nullptr);
+    EXPECT_EQ(view.viewport.getScreenMode(), 0x20);
+    EXPECT_EQ(clientSize(view.viewport.getProxy()->getHwnd()).cx, 1000);
+    EXPECT_EQ(clientSize(view.viewport.getProxy()->getHwnd()).cy, 750);
+
+    // Forced, the same mode sets the renderer up again.
+    const std::size_t calls = recording.calls.size();
+    view.apply(FCLayerViewport::kScreenModeFullScreen | FCLayerViewport::kScreenModeForce, record);
+    EXPECT_GT(recording.calls.size(), calls);
+    EXPECT_TRUE(recording.device);
+}
+
+TEST(FCLayerViewportScreenMode, AModeThatFallsBackToZeroStillLosesItsProxy) {
+    ScopedPresenter presenter(makeNoPresenter);
+    SwitchedViewport view;
+    view.apply(0, gpuRecord(0));
+    EXPECT_EQ(view.viewport.getScreenMode(), 0) << "no presenter: no renderer";
+    ASSERT_NE(view.viewport.getProxy(), nullptr) << "the picture is stretched into the proxy";
+    EXPECT_FALSE(pf::IsWindowEnabled(view.viewport.getHwnd()));
+    UxScreenMode plain;
+    view.apply(0, plain);
+    EXPECT_EQ(view.viewport.getProxy(), nullptr);
+    EXPECT_TRUE(pf::IsWindowEnabled(view.viewport.getHwnd()));
+}
+
+// The host presents only when a gate opens, and logs the paint's ends and
+// the device's release.
+class GatedHost : public HostStartup::ViewportHost {
+public:
+    void present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) override {
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            log_.push_back("paint");
+            changed_.notify_all();
+            changed_.wait_for(guard, std::chrono::seconds(10), [&] { return open_; });
+        }
+        HostStartup::ViewportHost::present(viewport, back, rect, last);
+        std::lock_guard<std::mutex> guard(lock_);
+        log_.push_back("painted");
+    }
+    void note(const std::string& entry) {
+        std::lock_guard<std::mutex> guard(lock_);
+        log_.push_back(entry);
+        changed_.notify_all();
+    }
+    bool waitFor(const std::string& entry) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [&] {
+            return std::find(log_.begin(), log_.end(), entry) != log_.end();
+        });
+    }
+    void open() {
+        std::lock_guard<std::mutex> guard(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Closes the gate and forgets the log.
+    void close() {
+        std::lock_guard<std::mutex> guard(lock_);
+        open_ = false;
+        log_.clear();
+    }
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return log_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> log_;
+    bool open_ = false;
+};
+
+TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
+    ScopedPresenter presenter;
+    GatedHost host;
+    LayerViewportHost* before = LayerViewportHost::install(&host);
+    TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
+    FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
+
+    // The window's thread: makes the viewport window and serves it.
+    std::atomic<pf::DWORD> uiThread{0};
+    std::atomic<bool> ready{false};
+    std::thread ui([&] {
+        uiThread.store(pf::GetCurrentThreadId());
+        pf::MSG message;
+        pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_NOREMOVE);
+        EXPECT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+        ready.store(true);
+        while (pf::GetMessageA(&message, nullptr, 0, 0) > 0) pf::DispatchMessageA(&message);
+        if (pf::IsWindow(viewport.getHwnd())) pf::DestroyWindow(viewport.getHwnd());
+    });
+    while (!ready.load()) std::this_thread::yield();
+
+    host.open();
+    const UxScreenMode gpu = gpuRecord(0);
+    viewport.setScreenMode(top.handle(), top.handle(), 0, gpu.viewportScreenMode(), RendererCaps{});
+    ASSERT_NE(viewport.getProxy(), nullptr);
+    EXPECT_EQ(viewport.getScreenMode(), 0x20);
+    viewport.invalidate(FCRect(0, 0, 800, 600), true);
+    ASSERT_TRUE(host.waitFor("painted"));
+    EXPECT_EQ(recording.window, viewport.getProxy()->getHwnd());
+
+    // A paint on the window's thread, held in the renderer.
+    GatedHost& gated = host;
+    gated.close();
+    std::thread painter([&] {
+        pf::InvalidateRect(viewport.getHwnd(), nullptr, pf::FALSE);
+        pf::UpdateWindow(viewport.getHwnd());
+    });
+    ASSERT_TRUE(gated.waitFor("paint"));
+    std::thread switcher([&] {
+        UxScreenMode plain;
+        viewport.setScreenMode(top.handle(), top.handle(), 0, plain.viewportScreenMode(), RendererCaps{});
+        gated.note("switched");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(gated.log(), std::vector<std::string>{"paint"}) << "the switch waits for the paint";
+    EXPECT_NE(viewport.getProxy(), nullptr);
+    gated.open();
+    EXPECT_TRUE(gated.waitFor("switched"));
+    switcher.join();
+    painter.join();
+    const std::vector<std::string> log = gated.log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "paint");
+    EXPECT_EQ(log[1], "painted");
+    EXPECT_EQ(log.back(), "switched");
+    EXPECT_EQ(viewport.getProxy(), nullptr);
+    EXPECT_TRUE(pf::IsWindowEnabled(viewport.getHwnd()));
+    EXPECT_FALSE(recording.device);
+
+    pf::PostThreadMessageA(uiThread.load(), pf::WM_QUIT, 0, 0);
+    ui.join();
+    LayerViewportHost::install(before);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// FCLayerViewport: the switch between plain window output and scaled output
+// through an attached proxy window, with the software or GPU scaling.
+#include "foundation/FCLock.h"
+#include "platform/Desktop.h"
+#include "platform/Gdi.h"
+#include "platform/Painting.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCProxyLayerViewport.h"
+#include "viewport/ViewportScreenMode.h"
+
+namespace {
+
+// The size of the scaling work surface after a switch.
+constexpr int kScaleWorkSide = 16;
+
+void fillClientBlack(pf::HWND window) {
+    if (window == nullptr) return;
+    pf::RECT client{0, 0, 0, 0};
+    pf::GetClientRect(window, &client);
+    const pf::HDC dc = pf::GetDC(window);
+    if (dc == nullptr) return;
+    pf::FillRect(dc, &client, static_cast<pf::HBRUSH>(pf::GetStockObject(pf::BLACK_BRUSH)));
+    pf::ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+pf::LRESULT FCLayerViewport::sendProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (getHwnd() != nullptr && pf::IsWindow(getHwnd())) return pf::SendMessageA(getHwnd(), message, wParam, lParam);
+    return onProxyMessage(message, wParam, lParam);
+}
+
+pf::LRESULT FCLayerViewport::onProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == kDeleteProxy) {
+        FCProxyLayerViewport* proxy = proxy_;
+        proxy_ = nullptr;
+        delete proxy;
+        return 1;
+    }
+    const int width = static_cast<int>(lParam & 0xFFFF);
+    const int height = static_cast<int>((lParam >> 16) & 0xFFFF);
+    auto* proxy = new FCProxyLayerViewport(reinterpret_cast<pf::HWND>(wParam), 0, 0, width, height);
+    proxy->setTarget(getHwnd());
+    if (proxy->create() == 0) {
+        delete proxy;
+        return 0;
+    }
+    pf::ShowWindow(proxy->getHwnd(), pf::SW_SHOWNORMAL);
+    delete proxy_;
+    proxy_ = proxy;
+    scaledSurface_.reset();
+    return 1;
+}
+
+void FCLayerViewport::setScreenMode(pf::HWND focusWindow, pf::HWND parentWindow, int options,
+                                    const ViewportScreenMode& record, const RendererCaps& caps) {
+    const bool fullScreen = (options & kScreenModeFullScreen) != 0;
+    const std::int32_t mode = fullScreen ? record.fullScreenMode : record.windowMode;
+    displayOptions_ = record.rectMapping ? displayOptions_ | kRoundedMapping : displayOptions_ & ~kRoundedMapping;
+    // A proxy left by a scaled mode that fell back to 0 still has to go.
+    const bool settled = (proxy_ != nullptr) == (mode != 0);
+    if ((options & kScreenModeForce) == 0 && mode == screenMode_ && record.monitor == targetMonitor_ && settled)
+        return;
+
+    // The kind of change goes by the proxy: a scaled mode that fell back to
+    // 0 keeps its proxy until the switch back to 0 takes it away.
+    const bool attach = proxy_ == nullptr && mode != 0;
+    const bool detach = proxy_ != nullptr && mode == 0;
+    const bool between = proxy_ != nullptr && mode != 0;
+    {
+        // Compose reads the proxy under the viewport lock. A running paint
+        // ends first; none starts until the switch is done.
+        FCLock hold(viewportLock_);
+        PaintPause quiet(*this);
+        if (isLive()) pf::UpdateWindow(getHwnd());
+        scaleWork_.create(kScaleWorkSide, kScaleWorkSide);
+
+        if (attach) {
+            int width = surface_.getWidth();
+            int height = surface_.getHeight();
+            if (fullScreen && record.displayWidth > 0 && record.displayHeight > 0) {
+                width = record.displayWidth;
+                height = record.displayHeight;
+            }
+            const pf::LPARAM size = static_cast<pf::LPARAM>((width & 0xFFFF) | (height & 0xFFFF) << 16);
+            if (sendProxyMessage(kMakeProxy, reinterpret_cast<pf::WPARAM>(parentWindow), size) != 0) {
+                applyRendererMode(focusWindow, mode, record.monitor, caps, options);
+                fillClientBlack(getHwnd());
+                if (isLive()) pf::EnableWindow(getHwnd(), pf::FALSE);
+            }
+        } else if (detach) {
+            applyRendererMode(focusWindow, mode, record.monitor, caps, options);
+            sendProxyMessage(kDeleteProxy, 0, 0);
+            screenMode_ = 0;
+            targetMonitor_ = record.monitor;
+            if (isLive()) pf::EnableWindow(getHwnd(), pf::TRUE);
+        } else if (between) {
+            const pf::HWND proxyWindow = proxy_ != nullptr ? proxy_->getHwnd() : nullptr;
+            if (proxyWindow != nullptr) pf::EnableWindow(proxyWindow, pf::FALSE);
+            applyRendererMode(focusWindow, mode, record.monitor, caps, options);
+            if (proxyWindow != nullptr) pf::EnableWindow(proxyWindow, pf::TRUE);
+        } else {
+            targetMonitor_ = record.monitor;
+            screenMode_ = mode;
+        }
+        if (proxy_ != nullptr && isDirect3DMode() && renderer_ != nullptr)
+            renderer_->setFilter(record.filterIndex, record.filterIndex);
+    }
+    if (proxy_ != nullptr) {
+        if (!getCursorName().isEmpty()) {
+            proxy_->setCursor(getCursorName().getText());
+        } else {
+            proxy_->useCursor(getCursor());
+        }
+    }
+    if (isLive()) {
+        pf::InvalidateRect(getHwnd(), nullptr, pf::FALSE);
+        pf::UpdateWindow(getHwnd());
+    }
+}
