@@ -58,7 +58,10 @@ void FCVSurfaceGroup::measure() {
     cellHeight_ = std::abs(sheet_->getHeight()) / rows_;
 }
 
-void FCVSurfaceGroup::blitCell(int cell, FCVSurface& destination, int x, int y, int key) {
+// The cell copied ignoring the sheet's alpha, then its alpha plane into
+// the destination's with alphaKey.
+template <class Destination>
+void FCVSurfaceGroup::copyCell(int cell, Destination& destination, int x, int y, int key, int alphaKey) {
     if (sheet_ == nullptr || cellWidth_ <= 0 || cellHeight_ <= 0 || cell < 0) return;
     const int sx = cell % columns_ * cellWidth_;
     const int sy = cell / columns_ * cellHeight_;
@@ -66,20 +69,16 @@ void FCVSurfaceGroup::blitCell(int cell, FCVSurface& destination, int x, int y, 
     FCVSurface* sheetAlpha = sheet_->isAlphaEnabled() ? sheet_->getAlphaSurface() : nullptr;
     FCVSurface* destinationAlpha = destination.isAlphaEnabled() ? destination.getAlphaSurface() : nullptr;
     if (sheetAlpha != nullptr && destinationAlpha != nullptr)
-        sheetAlpha->blt(*destinationAlpha, x, y, sx, sy, cellWidth_, cellHeight_, FCVSurface::kNoKey);
+        sheetAlpha->blt(*destinationAlpha, x, y, sx, sy, cellWidth_, cellHeight_, alphaKey);
     drawnCount_ = 1;
 }
 
+void FCVSurfaceGroup::blitCell(int cell, FCVSurface& destination, int x, int y, int key) {
+    copyCell(cell, destination, x, y, key, FCVSurface::kNoKey);
+}
+
 void FCVSurfaceGroup::blitCell24(int cell, FCVSurface24& destination, int x, int y, int key) {
-    if (sheet_ == nullptr || cellWidth_ <= 0 || cellHeight_ <= 0 || cell < 0) return;
-    const int sx = cell % columns_ * cellWidth_;
-    const int sy = cell / columns_ * cellHeight_;
-    sheet_->bltOpaque(destination, x, y, sx, sy, cellWidth_, cellHeight_, key);
-    FCVSurface* sheetAlpha = sheet_->isAlphaEnabled() ? sheet_->getAlphaSurface() : nullptr;
-    FCVSurface* destinationAlpha = destination.isAlphaEnabled() ? destination.getAlphaSurface() : nullptr;
-    if (sheetAlpha != nullptr && destinationAlpha != nullptr)
-        sheetAlpha->blt(*destinationAlpha, x, y, sx, sy, cellWidth_, cellHeight_, key);
-    drawnCount_ = 1;
+    copyCell(cell, destination, x, y, key, key);
 }
 
 void FCVSurfaceGroup::blitCellToLayer(int cell, UxLayerSurface& destination, int x, int y, int key) {

@@ -94,6 +94,8 @@ public:
     int getDrawnCount() const { return drawnCount_; }
 
 private:
+    template <class Destination>
+    void copyCell(int cell, Destination& destination, int x, int y, int key, int alphaKey);
     template <class Draw>
     void drawCells(int value, const FCVSurfaceGroupParams& params, int x, int y, Draw draw);
     void measure();
