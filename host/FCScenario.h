@@ -297,6 +297,26 @@ public:
     // when there is neither, or no such window.
     void setWindowShape(const char* windowName, const char* maskName, int key);
 
+    // ---- Drawing by name (FCScenarioDraw.cpp) ----
+
+    // (drawing through the draw engine, composing, zooming, fades)
+
+    // ---- Windows by name (FCScenarioWindows.cpp) ----
+
+    // (refresh, origin, moves, cursors, redraw holds)
+
+    // ---- Print areas by name (FCScenarioPrint.cpp) ----
+
+    // (print-area settings and print calls)
+
+    // ---- Click maps by name (FCScenarioClickMaps.cpp) ----
+
+    // (click-map waits and settings)
+
+    // ---- Sound by name (FCScenarioSound.cpp) ----
+
+    // (sound on a channel with a named lip-sync area; the hit wait)
+
     // ---- Scenario objects (FCScenarioRegistry.cpp) ----
     //
     // Names are compared byte for byte; objects and windows share one name
