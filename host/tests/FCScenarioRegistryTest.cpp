@@ -192,10 +192,47 @@ TEST_F(ScenarioRegistry, LinksFollowTheTableInEitherOrder) {
     EXPECT_FALSE(map->isAttached());
     EXPECT_EQ(view->getClickMapCount(), 0);
 
+    // A list links the first name with each further one; a print area
+    // with two names at once.
+    scenario_->createClickmapFrom("map2", 4, 4, 0, 0, 0);
+    scenario_->linkObjectList("view", "map", "map2", nullptr);
+    EXPECT_EQ(view->getClickMapCount(), 2);
+    make("pd", FCSCType::kPrintArea);
+    scenario_->linkPrintArea("pd", "sf", "hr");
+    EXPECT_EQ(scenario_->getPrintArea("pd")->getTarget(), surface);
+    EXPECT_EQ(scenario_->getPrintArea("pd")->getHitret().getCallback(), &customWait);
+
     // Names that are neither, or null, link nothing.
     scenario_->linkObjects("pa", "nothing", 0, 0, 0);
     scenario_->linkObjects(nullptr, "pa", 0, 0, 0);
     EXPECT_EQ(pa->getTarget(), surface);
+}
+
+TEST_F(ScenarioRegistry, WindowShortcutsTakeKindAndVisibilityFromTheirFlags) {
+    onScenario([&] {
+        scenario_->createPopupEx("titled", nullptr, 0, 0, 60, 40, 2 | 1, nullptr);
+        scenario_->createPopupEx("plain", nullptr, 0, 0, 60, 40, 0, nullptr);
+        scenario_->createViewport24Ex("v24", nullptr, 0, 0, 16, 16, 0, nullptr);
+        scenario_->createLayerViewportEx("layers", nullptr, 0, 0, 16, 16, 1, nullptr);
+        scenario_->createViewportEx("view", nullptr, 8, 8, -8, -8, 4, nullptr);
+    });
+    struct Made {
+        const char* name;
+        int kind;
+        bool visible;
+    };
+    for (const Made& made : {Made{"titled", FCVWin::kPopupViewport, false}, Made{"plain", FCVWin::kPopupViewport, true},
+                             Made{"v24", FCVWin::kViewport24, true}, Made{"layers", FCVWin::kLayerViewport, false},
+                             Made{"view", FCVWin::kViewport, true}}) {
+        FCVWin* window = scenario_->findWindow(made.name);
+        ASSERT_NE(window, nullptr) << made.name;
+        EXPECT_EQ(window->windowKind(), made.kind) << made.name;
+        EXPECT_EQ(pf::IsWindowVisible(window->getHwnd()) != 0, made.visible) << made.name;
+    }
+    EXPECT_EQ(scenario_->objectKind("titled"), FCVWin::kPopupViewport);
+    pf::RECT client{};
+    pf::GetClientRect(scenario_->findWindow("view")->getHwnd(), &client);
+    EXPECT_EQ(client.right, 8) << "the rectangle normalised";
 }
 
 TEST_F(ScenarioRegistry, ClickMapCreatorsRefuseOtherKindsAndReplaceClickMaps) {
