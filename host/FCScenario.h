@@ -317,6 +317,10 @@ public:
 
     // (sound on a channel with a named lip-sync area; the hit wait)
 
+    // ---- Edit dialogs (FCScenarioEdit.cpp) ----
+
+    // (a string and the name registers edited in dialogs)
+
     // ---- Scenario objects (FCScenarioRegistry.cpp) ----
     //
     // Names are compared byte for byte; objects and windows share one name
