@@ -22,6 +22,8 @@ void* FCSCAnimationArea::body() { return &area_; }
 
 bool FCSCAnimationArea::isReady() const { return area_.isReady(); }
 
+FCWaveNotify* FCSCAnimationArea::waveNotify() { return &area_; }
+
 void FCSCAnimationArea::setArea(int x, int y, int width, int height) {
     FCRect rect;
     rect.setXYWH(x, y, width, height);

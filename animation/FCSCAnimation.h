@@ -41,6 +41,7 @@ public:
     void start(bool backupFirst) override;
     void stop() override;
     void backup() override;
+    FCWaveNotify* waveNotify() override;
     FCAnimationArea& area() { return area_; }
 
     // The standard step of a scenario area: it draws nothing yet and runs

@@ -11,6 +11,7 @@
 
 class FCAnimationSurface;
 class FCViewport;
+class FCWaveNotify;
 
 // A named animation sequence (type 109): a text of steps and a loop flag.
 class ScenarioAnimationSequence : public FCSignature {
@@ -61,6 +62,9 @@ public:
     virtual void stop() = 0;
     // Saves the target's pixels under the area.
     virtual void backup() = 0;
+    // The side a sound channel drives the area through (lip sync and the
+    // voice of printed text).
+    virtual FCWaveNotify* waveNotify() = 0;
 };
 
 // What animation/ installs: the makers of the two wrappers (null when one

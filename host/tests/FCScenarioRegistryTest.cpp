@@ -343,6 +343,7 @@ public:
     }
     void stop() override { logCall(std::string(name().getText()) + " stop"); }
     void backup() override { logCall(std::string(name().getText()) + " backup"); }
+    FCWaveNotify* waveNotify() override { return nullptr; }
 };
 
 ScenarioAnimationSequence* makeFakeSequence(const char* name) { return new FakeSequence(name); }
