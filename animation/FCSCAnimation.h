@@ -26,6 +26,7 @@ public:
     explicit FCSCAnimationArea(const char* name);
 
     void* body() override;
+    LayerAnimationArea* layerArea() override { return &area_; }
     bool isReady() const override;
     void setArea(int x, int y, int width, int height) override;
     void setArea(const FCRect& rect) override;

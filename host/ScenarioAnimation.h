@@ -11,6 +11,7 @@
 
 class FCAnimationSurface;
 class FCViewport;
+class LayerAnimationArea;
 class FCWaveNotify;
 
 // A named animation sequence (type 109): a text of steps and a loop flag.
@@ -40,6 +41,9 @@ public:
 
     // The engine object.
     virtual void* body() = 0;
+    // The engine object as a layer runs it; null when it cannot run on a
+    // layer.
+    virtual LayerAnimationArea* layerArea() { return nullptr; }
     // The area has a target and at least one animation.
     virtual bool isReady() const = 0;
     virtual void setArea(int x, int y, int width, int height) = 0;
