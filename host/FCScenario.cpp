@@ -362,8 +362,7 @@ void FCScenario::playPlayerFile(int code, const char* file) {
     if (code == kPlayerMidi) {
         playMidi(file, true);
     } else if (code == kPlayerWave) {
-        loadSoundEx(0, file, 0, 0, nullptr, 0, kEngineSoundBuffer, nullptr);
-        playSound(0, false);
+        playSoundFile(file, 1, 0, nullptr);
     }
 }
 

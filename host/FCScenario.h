@@ -41,6 +41,7 @@ class FCVWin;
 class FCWaveNotify;
 class UxAdvSystem;
 class UxArchiveIdEntry;
+class scobjLayerViewport;
 struct FCWaveChannelEffect;
 
 class FCScenario {
@@ -315,7 +316,37 @@ public:
 
     // ---- Sound by name (FCScenarioSound.cpp) ----
 
-    // (sound on a channel with a named lip-sync area; the hit wait)
+    // A lip-sync area is named: the animation area (110) of that name, else
+    // none. Channels, flags, loop values and buffer lengths are the wave
+    // device's.
+
+    // The channel opens the file (decoder by its kind, no effect) with the
+    // area attached.
+    void loadSound(int channel, const char* file, const char* areaName, pf::DWORD flags, int loop,
+                   int bufferLength);
+    // The same; then the channel tells the view's layer viewport, when it
+    // holds one, that it stopped.
+    void loadSoundNotifyView(int channel, const char* file, scobjLayerViewport* view, const char* areaName,
+                             pf::DWORD flags, int loop, int bufferLength);
+    // The channel opens the file with every value of the wave device; the
+    // area attached, the notify object told when given.
+    void loadSoundFull(int channel, const char* file, FCWaveNotify* notify, const char* areaName, pf::DWORD flags,
+                       int loop, int bufferLength, const FCWaveChannelEffect* effect, int scrambleOff,
+                       int wordCount, pf::DWORD key, int skipBytes, int startPosition, int reserved);
+    // loadSound or loadSoundNotifyView with the engine's buffer length, then
+    // the channel starts where it stands.
+    void playSoundChannel(int channel, const char* file, const char* areaName, pf::DWORD flags, int loop);
+    void playSoundChannelNotify(int channel, const char* file, scobjLayerViewport* view, const char* areaName,
+                                pf::DWORD flags, int loop);
+    // Channel 0: once for a count below 2, else looped count times (so
+    // played count + 1 times). The third value is not used.
+    void playSoundFile(const char* file, int count, int, const char* areaName);
+    // The sound side of the animation area of that name; null otherwise.
+    FCWaveNotify* findLipSyncArea(const char* name);
+    // With a name: the hit-wait area's wait (its callback decides), 0 for
+    // another name. Without one: the manager's decide/cancel wait of that
+    // many tenths of a second, 0 without a manager.
+    int waitHit(const char* name, int time);
 
     // ---- Edit dialogs (FCScenarioEdit.cpp) ----
 

@@ -35,27 +35,7 @@ using platform::testing::TempRegistry;
 using platform::testing::TestWindow;
 using namespace std::chrono_literals;
 
-// A 44100 Hz 16-bit stereo PCM file of that many frames of one value.
-std::string waveFile(int frames, std::int16_t value) {
-    auto word = [](std::string& out, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
-    std::string out = "RIFF";
-    word(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    word(out, 16, 4);
-    word(out, 1, 2);
-    word(out, 2, 2);
-    word(out, 44100, 4);
-    word(out, 44100 * 4, 4);
-    word(out, 4, 2);
-    word(out, 16, 2);
-    out += "data";
-    word(out, dataBytes, 4);
-    for (int i = 0; i < frames * 2; ++i) word(out, static_cast<std::uint16_t>(value), 2);
-    return out;
-}
+using host::test::waveFile;
 
 class ScenarioTest : public host::test::ScenarioFixture {};
 

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "host/FCScenario.h"
@@ -27,6 +29,28 @@ inline bool serveUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// A 44100 Hz 16-bit stereo PCM file of that many frames of one value.
+inline std::string waveFile(int frames, std::int16_t value) {
+    auto word = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
+    std::string out = "RIFF";
+    word(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    word(out, 16, 4);
+    word(out, 1, 2);
+    word(out, 2, 2);
+    word(out, 44100, 4);
+    word(out, 44100 * 4, 4);
+    word(out, 4, 2);
+    word(out, 16, 2);
+    out += "data";
+    word(out, dataBytes, 4);
+    for (int i = 0; i < frames * 2; ++i) word(out, static_cast<std::uint16_t>(value), 2);
+    return out;
 }
 
 class ScenarioFixture : public ::testing::Test {
