@@ -87,6 +87,16 @@ FCPrintArea* FCSCPrintArea::body() { return &area_; }
 
 bool FCSCPrintArea::hasTarget() const { return area_.hasTarget(); }
 
+void FCSCPrintArea::setPrintPos(int x, int y) { area_.setPrintPos(x, y); }
+
+void FCSCPrintArea::setColor(pf::COLORREF colour, bool outline) {
+    if (outline) {
+        area_.setOutlineColor(0, colour);
+    } else {
+        area_.setTextColor(0, colour);
+    }
+}
+
 // ---- 106: hit-wait area ----
 
 FCSCHitret::FCSCHitret(const char* name) : FCSignature(name) { hitret_.setCallback(&defaultHitretWait); }

@@ -114,6 +114,10 @@ public:
 
     virtual FCPrintArea* body();
     virtual bool hasTarget() const;
+    // FCPrintArea::setPrintPos.
+    virtual void setPrintPos(int x, int y);
+    // The text colour (outline false) or the outline colour of slot 0.
+    virtual void setColor(pf::COLORREF colour, bool outline);
 
 private:
     FCPrintArea area_;

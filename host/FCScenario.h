@@ -307,8 +307,58 @@ public:
     // (refresh, origin, moves, cursors, redraw holds)
 
     // ---- Print areas by name (FCScenarioPrint.cpp) ----
+    //
+    // Each acts on the print area (105) of that name and does nothing for
+    // any other name; the results are 0 unless said.
 
-    // (print-area settings and print calls)
+    // The area becomes the rectangle (normalised).
+    int setPrintAreaRect(const char* name, const FCRect& rect);
+    // Pitches of 0 or less keep the old one.
+    int setLinePitch(const char* name, int pitch);
+    int backupPrintBackground(const char* name);
+    int setPrintBackgroundIndex(const char* name, int index);
+    // A value below 256 is an index; a greater one the name of a surface
+    // object that becomes the background picture (whole).
+    int setPrintBackground(const char* name, std::intptr_t value);
+    // The text or the outline colour of colour slot 0.
+    int setPrintColor(const char* name, pf::DWORD colour, bool outline);
+    int setNoLineStartChars(const char* name, const char* text);
+    int createPrintFont(const char* name, int size, int weight, int style, int pitchAndFamily, int charset,
+                        const char* face);
+    // The size kept, each switch on or off.
+    int setPrintFontStyle(const char* name, int weight, bool underline, bool strikeOut, bool italic);
+    // The indent, or the end margin.
+    int setPrintMargin(const char* name, int value, bool end);
+    // Layout flags := bits (replace) or flags | bits; 105.
+    int setPrintFlags(const char* name, pf::DWORD bits, bool replace);
+    // Layout flags &= ~bits; 105.
+    int clearPrintFlags(const char* name, pf::DWORD bits);
+    int setPrintHitWait(const char* name, int value);
+    // Moves the print position by (dx, dy).
+    int movePrintPos(const char* name, int dx, int dy);
+    // Prints the text (with wait: then the click wait and the clear): the
+    // print's result.
+    int printText(const char* name, const char* text, bool wait);
+    // The decimal text of n; x in fixed notation.
+    int printNumber(const char* name, int n, bool wait);
+    int printReal(const char* name, double x, bool wait);
+    // The voice is an animation area object, which runs while the text
+    // prints, or a voice file: when the file exists it plays while the
+    // text prints, with the animation area named by areaName (if any).
+    int printVoice(const char* name, const char* text, const char* voice, const char* areaName, bool wait);
+    // Flags of printDigits.
+    static constexpr int kDigitsKeyed = 0x1;
+    static constexpr int kDigitsRight = 0x2;
+    static constexpr int kDigitsZeros = 0x4;
+    static constexpr int kDigitsRefresh = 0x8;
+    static constexpr int kDigitsNoClear = 0x10;
+    // n drawn in `digits` cells (0: as many as fit) of the digit surface
+    // object, whose width holds 12 cells: 0-9, "-", blank. A number longer
+    // than the cells gets a box and nothing drawn; a digit surface narrower
+    // than 12 pixels draws nothing. For a name that is not a print area,
+    // or a digit name that is not a surface object, that object's type
+    // (0 for no object); else 0.
+    int printDigits(const char* name, const char* digitSurface, int n, int flags, int digits);
 
     // ---- Click maps by name (FCScenarioClickMaps.cpp) ----
 
