@@ -12,6 +12,7 @@
 // sound-file map. The registers have no lock.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <map>
 
@@ -299,8 +300,75 @@ public:
     void setWindowShape(const char* windowName, const char* maskName, int key);
 
     // ---- Drawing by name (FCScenarioDraw.cpp) ----
+    //
+    // A name is a scenario object first and a window second; a name that is
+    // neither draws nothing and answers 0. Effects are the transitions of
+    // FCDrawEngine; a popup viewport draws into its client viewport.
 
-    // (drawing through the draw engine, composing, zooming, fades)
+    // The surface's block (sx, sy, w, h; 0 reaches to the edge) put at (x,
+    // y) of the window's picture (8-bit viewport or 24-bit viewport) with
+    // the transition. Its first value is the speed (the colour key of the
+    // transition; -2 brings the picture's colour table along), except for
+    // the palette fade (9), which takes x as its step count; the rotations
+    // (60-63) turn by 5 degrees. -1.
+    int drawToWindow(const char* window, FCVSurface* surface, int x, int y, int sx, int sy, int w, int h,
+                     int effect, int speed);
+    // drawToWindow of the picture file loaded for the call.
+    int drawFileToWindow(const char* window, const char* path, int x, int y, int sx, int sy, int w, int h,
+                         int effect, int speed);
+    // A picture of the viewport's client size filled with the index (-1:
+    // 255) in the viewport's colour table, drawn with the effect, speed -2.
+    int fillWindow(const char* viewport, int colour, int x, int y, int sx, int sy, int w, int h, int effect);
+    // Sets of (const char* path, int key, int x, int y) up to a null path:
+    // each file put into a picture of the viewport's client size (key -2
+    // with its colour table, else keyed), which is then drawn whole with
+    // the effect, speed -2.
+    int composeWindow(const char* window, int effect, ...);
+    // composeWindow with the sets in a va_list, for callers that take them
+    // as their own variable arguments.
+    int composeWindowList(const char* window, int effect, std::va_list sets);
+    // A rotation (60-63, any other effect is 60) of the image over the
+    // backdrop, its back face the second image; each image a surface object
+    // or a picture file (null: none). w and h of 0 take the image's size.
+    // The key, the angle step and the number of turns go to the engine.
+    int drawRotated(const char* window, const char* image, const char* second, const char* third, int x, int y,
+                    int sx, int sy, int w, int h, int key, int step, int effect, int turns);
+    // The block (sx, sy, w, h) of the image (0: to its edge; below 1: 16)
+    // rotated into the window at (x, y) as drawRotated does.
+    int drawRotatedPart(const char* window, const char* image, int x, int y, int sx, int sy, int w, int h, int key,
+                        int effect, int step);
+    // The surface object stretched into the rectangles from the first to
+    // the second, step by step, each over the background (-1 none, below
+    // 256 an index, else a surface object or picture file at (0, 0)); into
+    // a surface object only the last step. Nothing for 0 steps.
+    int zoomSurface(const char* window, const char* surface, int fromX, int fromY, int fromW, int fromH, int toX,
+                    int toY, int toW, int toH, int steps, std::intptr_t background);
+    // A surface object filled with 0; a print area cleared (value: with its
+    // linked area); a viewport filled with 0 through the effect value.
+    int clearObject(const char* name, int value);
+    // Into the target viewport: a surface object from (a, b) scaled by c
+    // and d at (0, 0), then redrawn; for a source viewport, a magnify
+    // container of it from (a, b) scaled by c and d shown in the target.
+    int magnifyWindow(const char* target, const char* source, int a, int b, int c, int d);
+    // The viewport's colours faded to the grey (level, level, level) in
+    // 40 ms frames (steps + 1 of them, steps + 2 without keep), its picture
+    // then filled with the index level; with keep the colour table is
+    // applied again.
+    int fadeViewportPalette(const char* viewport, int steps, int level, int keep);
+    // Draws the source (-1 or null: a fill; else a name) into what the name
+    // denotes. A window: fillWindow (a-g), drawToWindow of a surface object
+    // or drawFileToWindow (a-h). A surface object: fillSurfaceRect (a-f) or
+    // a copy (a-f) of a surface object, a viewport's picture or a file with
+    // the key h (-2: opaque, with the colour table); another window as
+    // source answers its kind. A print area: cleared, or the surface object
+    // over (c, d, c + e, d + f) or the file, key h, clip m, wait-clear l.
+    // Another object answers its type.
+    int draw(const char* name, std::intptr_t source, int a, int b, int c, int d, int e, int f, int g, int h, int l,
+             int m);
+    // A viewport of the source viewport's size (a popup's client's) made at
+    // (x, y); unless the effect is 255 it takes the source's colour table
+    // and picture through drawToWindow with the effect, speed -2.
+    void createViewportOver(const char* name, const char* parent, const char* source, int x, int y, int effect);
 
     // ---- Windows by name (FCScenarioWindows.cpp) ----
 
