@@ -46,6 +46,9 @@ void FCDrawAnimation::setCallback(Callback callback) { callback_ = callback; }
 
 pf::DWORD FCDrawAnimation::start(ViewWindow* viewport, int userValue, bool wait) {
     if (thread_.isRunning()) return 1;
+    // A stop asked for while the last play was already ending must not end
+    // this one.
+    stopFlag_ = 0;
     userValue_ = userValue;
     target_ = viewport;
     const pf::HANDLE started = thread_.start(&FCDrawAnimation::playingProcedure, this);

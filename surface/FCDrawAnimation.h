@@ -24,7 +24,7 @@ public:
     using Callback = void (*)(FCDrawAnimation* animation, int userValue);
     using ViewWindow = SurfaceServices::ViewWindow;
 
-    // setFile (path, ".bmp").
+    // setFile (path, ".bmp"); a null path loads nothing.
     explicit FCDrawAnimation(const char* path);
     FCDrawAnimation(const FCDrawAnimation&) = delete;
     FCDrawAnimation& operator=(const FCDrawAnimation&) = delete;
@@ -36,12 +36,16 @@ public:
     // count becomes the number of consecutive files from frame 0 on; when it
     // does not, a message box says so and the count stays as it was.
     virtual void setFile(const char* path, const char* extension);
+    void load(const char* path, const char* extension) { setFile(path, extension); }
     // The frame surface's width and absolute height.
     virtual int width() const;
     virtual int height() const;
     virtual int frameCount() const;
+    // The frame drawFrameNow draws; while playing, the running frame.
     virtual void setCurrentFrame(int n);
     virtual int currentFrame() const;
+    void setFrame(int n) { setCurrentFrame(n); }
+    int getFrame() const { return currentFrame(); }
     virtual void setCallback(Callback callback);
 
     // While playing: returns 1 and changes nothing. Otherwise plays into
@@ -49,12 +53,14 @@ public:
     // for the end and returns the wait's result, else 1 when the thread
     // started and 0 when it did not.
     pf::DWORD start(ViewWindow* viewport, int userValue, bool wait);
+    pf::DWORD play(ViewWindow* viewport, int userValue, bool wait) { return start(viewport, userValue, wait); }
     // While playing, asks the thread to end after the current frame; whether
     // it was playing.
     bool stop();
     // While idle: the current frame drawn once into the viewport, then the
     // callback with the user value.
     void drawFrameNow(ViewWindow* viewport, int userValue);
+    void drawFrame(ViewWindow* viewport, int userValue) { drawFrameNow(viewport, userValue); }
 
     bool isPlaying() const { return thread_.isRunning(); }
     // The name of frame i: the base, i in at least four digits, the

@@ -37,12 +37,18 @@ public:
     // empty block, leaves the engine cleared.
     void setup(ViewWindow* window, FCVSurface* picture, FCVSurface* second, int dx, int dy, int sx, int sy,
                int w, int h);
+    // The same without a second picture.
+    void setup(ViewWindow* window, FCVSurface* picture, int dx, int dy, int sx, int sy, int w, int h) {
+        setup(window, picture, nullptr, dx, dy, sx, sy, w, h);
+    }
     // The cover of the curtains, the backdrop of the rotations.
     void setThirdPicture(FCVSurface* third) { third_ = third; }
+    void setThirdSource(FCVSurface* third) { setThirdPicture(third); }
     // Runs the transition of the type (see the table in the source). step
     // and count matter to the rotations and the curtains only; type 9 takes
     // its step count from the key.
     void draw(int type, int key, int step, int count);
+    void run(int type, int key, int step, int count) { draw(type, key, step, count); }
 
     // Window and picture set and the rectangle not empty.
     bool isValid() const;
