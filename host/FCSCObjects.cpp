@@ -206,3 +206,9 @@ void FCSCDrawAnimation::setFrame(int n) { animation_.setCurrentFrame(n); }
 int FCSCDrawAnimation::getFrame() const { return animation_.currentFrame(); }
 
 void FCSCDrawAnimation::setCallback(FCDrawAnimation::Callback callback) { animation_.setCallback(callback); }
+
+pf::DWORD FCSCDrawAnimation::play(FCVWin* viewport, int value, bool wait) {
+    return animation_.play(viewport, value, wait);
+}
+
+bool FCSCDrawAnimation::stop() { return animation_.stop(); }

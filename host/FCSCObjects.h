@@ -202,6 +202,11 @@ public:
     virtual int getFrame() const;
     virtual void setCallback(FCDrawAnimation::Callback callback);
 
+    // The animation played into the viewport (FCDrawAnimation::play).
+    pf::DWORD play(FCVWin* viewport, int value, bool wait);
+    // Whether it was playing; it ends after the frame it shows.
+    bool stop();
+
 private:
     FCDrawAnimation animation_;
 };

@@ -467,8 +467,19 @@ public:
     int waitHit(const char* name, int time);
 
     // ---- Edit dialogs (FCScenarioEdit.cpp) ----
+    //
+    // Modal dialogs of the language resource module over the engine
+    // manager's host window, centred on their parent. One of each kind may
+    // be open at a time.
 
-    // (a string and the name registers edited in dialogs)
+    // Dialog 922 with the title and the initial text in its edit (937); OK
+    // puts the edit's text into the target (the initial text when the edit
+    // is empty), Cancel leaves it.
+    void editString(FCString* target, const char* initialText, const char* title);
+    // Dialog 923, a name entry over the string registers: its edits 940,
+    // 941, 938 and 939 show registers a, b, c and d; OK writes them back in
+    // that order, Cancel changes none.
+    void editNameRegisters(int registerC, int registerA, int registerD, int registerB);
 
     // ---- Scenario objects (FCScenarioRegistry.cpp) ----
     //

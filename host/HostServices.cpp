@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<HostServices::PopupMenuHook> popupMenuHook{nullptr};
+std::atomic<HostServices::ModalDialogHook> modalDialogHook{nullptr};
 
 }  // namespace
 
@@ -12,7 +13,17 @@ HostServices::PopupMenuHook HostServices::installPopupMenu(PopupMenuHook hook) {
     return popupMenuHook.exchange(hook);
 }
 
+HostServices::ModalDialogHook HostServices::installModalDialog(ModalDialogHook hook) {
+    return modalDialogHook.exchange(hook);
+}
+
 int HostServices::trackPopupMenu(pf::HWND owner, int menuId, int x, int y) {
     PopupMenuHook hook = popupMenuHook.load();
     return hook != nullptr ? hook(owner, menuId, x, y) : 0;
+}
+
+pf::INT_PTR HostServices::runModalDialog(int templateId, pf::HWND parent, pf::DLGPROC procedure,
+                                         pf::LPARAM parameter) {
+    ModalDialogHook hook = modalDialogHook.load();
+    return hook != nullptr ? hook(templateId, parent, procedure, parameter) : pf::IDCANCEL;
 }

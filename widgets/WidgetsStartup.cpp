@@ -7,6 +7,7 @@
 #include "foundation/FoundationServices.h"
 #include "host/HostServices.h"
 #include "surface/SurfaceServices.h"
+#include "widgets/FCDialog.h"
 #include "widgets/FCFileDialog.h"
 #include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
@@ -33,6 +34,12 @@ std::unique_ptr<FoundationServices::ProgressDialog> openProgress(const Foundatio
     return dialog;
 }
 
+// A dialog of the language resource module run modally for host/.
+pf::INT_PTR runHostDialog(int templateId, pf::HWND parent, pf::DLGPROC procedure, pf::LPARAM parameter) {
+    FCDialog dialog(templateId, 0);
+    return dialog.doModal(parent, procedure, reinterpret_cast<void*>(parameter));
+}
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -47,4 +54,5 @@ void WidgetsStartup::install() {
     FoundationServices::installProgressFactory(openProgress);
     AudioServices::setDeviceChooser(UxWaveDeviceDialog::run);
     HostServices::installPopupMenu(FCMenu::showPopup);
+    HostServices::installModalDialog(runHostDialog);
 }

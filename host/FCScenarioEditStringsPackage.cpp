@@ -1,0 +1,3 @@
+#include "host/FCScenarioEditStringsPackage.h"
+
+FCScenarioEditStringsPackage::~FCScenarioEditStringsPackage() = default;

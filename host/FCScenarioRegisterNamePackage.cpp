@@ -1,0 +1,3 @@
+#include "host/FCScenarioRegisterNamePackage.h"
+
+FCScenarioRegisterNamePackage::~FCScenarioRegisterNamePackage() = default;
