@@ -372,7 +372,43 @@ public:
 
     // ---- Windows by name (FCScenarioWindows.cpp) ----
 
-    // (refresh, origin, moves, cursors, redraw holds)
+    // Placement codes of moveObject (x), for popup viewports.
+    static constexpr int kPlaceFirstCode = 0xFFFF7;
+    static constexpr int kPlaceOnParent = 0xFFFFC;
+    static constexpr int kPlaceOnScreen = 0xFFFFD;
+    static constexpr int kPlaceAtPointer = 0xFFFFE;
+
+    // Invalidates (x, y, w, h), normalised and without erasing, and updates
+    // the window: the update's result, 0 without such a window.
+    int refreshWindowArea(const char* name, int x, int y, int w, int h);
+    // refreshWindowArea over the click map's position and size when the
+    // second name is a click map, else refreshWindow.
+    int refreshClickMapArea(const char* windowName, const char* clickMapName);
+    // Redraws the magnify containers of a viewport whose source meets its
+    // client area or the rectangle (left, top, right, bottom). 0.
+    int refreshMagnify(const char* name);
+    int refreshMagnifyArea(const char* name, int left, int top, int right, int bottom);
+    // The top-left corner of a window's rectangle in its own client
+    // coordinates; (0, 0) for anything else.
+    FCPoint getWindowOrigin(const char* name);
+    // With a coordinate x: a print area's print position, a click map's
+    // position (0), another object's type - 107; a window's top-left corner
+    // moved to (x, y) (a popup viewport's point taken in its parent's
+    // client coordinates), repainted and kept on the screen when asked (0).
+    // With a placement code, for a popup viewport only: centred on its
+    // parent or on the screen, or its corner at the pointer (0); codes
+    // below kPlaceOnParent return x - kPlaceAtPointer. Other windows give
+    // their kind, other names 0.
+    int moveObject(const char* name, int x, int y, bool keepOnScreen);
+    // A cursor value above 0xFFFF is the name of a cursor object whose
+    // cursor the window shows; a smaller one is a cursor id for the
+    // window's setCursor. 0.
+    int setWindowCursor(const char* windowName, std::intptr_t cursor);
+    // Raises a viewport's paint lock; lowers it, redrawing the viewport when
+    // it comes down to 0. 0 for a viewport; another window's kind or an
+    // object's type; 0 for other names.
+    int holdViewport(const char* name);
+    int releaseViewport(const char* name);
 
     // ---- Print areas by name (FCScenarioPrint.cpp) ----
     //
@@ -430,7 +466,26 @@ public:
 
     // ---- Click maps by name (FCScenarioClickMaps.cpp) ----
 
-    // (click-map waits and settings)
+    // The click map's wait with the engine manager's input (tenths of a
+    // second; 0 and -1 without limit): its result code, a right-click
+    // code turned into 0 when the last message was a left press. A map
+    // attached to no viewport, or another object or window, gets a box and
+    // -1; other names 0. A quit request raises ExitScenarioException.
+    int waitClickMap(const char* name, int tenths);
+    // The same with the paced wait (0: the map's interval), without input.
+    int waitClickMapFrame(const char* name, int milliseconds);
+    // For a map attached to a viewport: its default frame interval, the
+    // frame timer restarted now. These settings return 0.
+    int setClickMapInterval(const char* name, int milliseconds);
+    // The map's next wait forgets the last region (with move, the pointer
+    // is nudged so the region under it is reported again).
+    int nudgeClickMap(const char* name, bool move);
+    // The pointer position of the last mouse message the map saw; 0 for
+    // other names.
+    int clickMapX(const char* name);
+    int clickMapY(const char* name);
+    int ignoreClickMapZero(const char* name);
+    int acceptClickMapZero(const char* name);
 
     // ---- Sound by name (FCScenarioSound.cpp) ----
 
