@@ -14,6 +14,8 @@
 #include "host/ScenarioAnimation.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowMessages.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
@@ -88,6 +90,9 @@ protected:
         const pf::HWND client = scenario_->findWindow("pvClient")->getHwnd();
         pf::InvalidateRect(client, nullptr, pf::FALSE);
         pf::UpdateWindow(client);
+        // When that thread took the paint first, a message sent there comes
+        // back once it is done.
+        pf::SendMessageA(client, pf::WM_NULL, 0, 0);
         WindowFrame frame(popup_->getHwnd());
         EXPECT_TRUE(frame.read());
         pf::POINT origin{0, 0};

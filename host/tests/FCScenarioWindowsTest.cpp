@@ -14,6 +14,8 @@
 #include "host/tests/ScenarioFixture.h"
 #include "platform/Cursor.h"
 #include "platform/InputRouter.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowMessages.h"
 #include "platform/Painting.h"
 #include "platform/testing/ScopedScreen.h"
 #include "platform/testing/WindowFrames.h"
@@ -33,8 +35,17 @@ protected:
         return rect;
     }
 
+    // The windows belong to the engine manager's thread, which may paint
+    // on its own: a message sent there comes back once a paint that runs is
+    // done.
+    void settle(const char* popup) {
+        const FCString client(FCString(popup), FCString("Client"));
+        pf::SendMessageA(scenario_->findWindow(client.getText())->getHwnd(), pf::WM_NULL, 0, 0);
+    }
+
     // The frame's colour (0x00RRGGBB) at a client point of a popup.
     pf::DWORD shownAt(const char* popup, int x, int y) {
+        settle(popup);
         const pf::HWND window = scenario_->findWindow(popup)->getHwnd();
         WindowFrame frame(window);
         EXPECT_TRUE(frame.read());
@@ -164,6 +175,7 @@ TEST_F(WindowsByName, AreasAreRefreshedFromThePicture) {
     int colour = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        settle("pv");
         picture->fill(colour);
         EXPECT_NE(c.refresh(), 0);
         EXPECT_EQ(shownAt("pv", c.inside.x, c.inside.y), rgbOf(*picture, colour));
@@ -172,6 +184,7 @@ TEST_F(WindowsByName, AreasAreRefreshedFromThePicture) {
         colour += 10;
     }
     // Without a click map of that name the whole window.
+    settle("pv");
     picture->fill(99);
     EXPECT_NE(scenario_->refreshClickMapArea("pvClient", "pv"), 0);
     EXPECT_EQ(shownAt("pv", 79, 39), rgbOf(*picture, 99));
