@@ -210,10 +210,13 @@ void FCUlvex::destroyWindow(const FCString& name, bool signal) {
         FCLock hold(windowLock_);
         FCVWin* window = findWindow(name);
         if (window != nullptr) {
+            // A window that goes no longer holds the focus.
+            if (focusWindow_.load() == window) focusWindow_.store(nullptr);
             if (window->windowKind() == FCVWin::kPopupViewport) {
                 auto* popup = dynamic_cast<FCWindow*>(window);
                 const FCString innerName(name, FCString("Client"));
                 FCVWin* inner = findWindow(innerName);
+                if (inner != nullptr && focusWindow_.load() == inner) focusWindow_.store(nullptr);
                 if (popup != nullptr && inner != nullptr) windows_.remove(inner, pf::TRUE);
             }
             windows_.remove(window, pf::TRUE);
@@ -224,5 +227,6 @@ void FCUlvex::destroyWindow(const FCString& name, bool signal) {
 
 void FCUlvex::destroyAllWindows() {
     FCLock hold(windowLock_);
+    focusWindow_.store(nullptr);
     windows_.removeAll();
 }

@@ -186,7 +186,8 @@ public:
     // ExitScenarioException on a quit request.
     int wait(int time, int mode, bool inMilliseconds);
     // Keeps the window that should hold the keyboard focus and, for a
-    // window, has the UI thread give it the focus.
+    // window, has the UI thread give it the focus. Destroying the window
+    // (or the popup it lies in) forgets it again.
     void setFocusWindow(FCVWin* window);
 
     // ---- Any thread, under the window lock ----

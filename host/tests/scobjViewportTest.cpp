@@ -89,6 +89,12 @@ private:
     pf::WNDPROC original_ = nullptr;
 };
 
+// Serves the test thread's messages for a while.
+void pumpMessagesFor(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    host::test::serveUntil([&] { return std::chrono::steady_clock::now() > until; });
+}
+
 class ScenarioWindows : public host::test::ScenarioFixture {
 protected:
     ScenarioWindows() { setCurrentScenario(scenario_.get()); }
@@ -429,6 +435,23 @@ TEST_F(ScenarioWindows, TextInputTakesTheFocusAndClickMapsSitAtTheirPosition) {
     onScenario([&] { typed = view.endTextInput(); });
     EXPECT_STREQ(typed.getText(), "ok");
     EXPECT_FALSE(view.getViewport()->isTextInputActive());
+
+    // Brought to the front with the focus: the focus window moves on.
+    makeViewport("other", 10, 60, 20, 20);
+    makePopup("pv", 300, 200, 20, 20);
+    scobjViewport other("other");
+    scobjWindow popup("pv");
+    onScenario([&] { other.bringToFront(true); });
+    EXPECT_TRUE(host::test::serveUntil([&] { return pf::GetFocus() == other.getViewport()->getHwnd(); }));
+    onScenario([&] { popup.bringToFront(true); });
+    EXPECT_TRUE(
+        host::test::serveUntil([&] { return pf::GetFocus() == popup.client()->getViewport()->getHwnd(); }));
+
+    // The engine manager forgets a focus window that is destroyed: the top
+    // window taking the focus afterwards touches nothing that is gone.
+    onScenario([&] { popup.release(); });
+    pf::SetFocus(top_.handle());
+    pumpMessagesFor(50);
 
     // The pointer goes to client points inside the window only.
     pf::POINT inside{5, 6};
