@@ -202,6 +202,31 @@ void scobjViewport::resolvePlacement(int& x, int& y, int pictureWidth, int pictu
     }
 }
 
+int scobjViewport::drawFile(const char* file, int x, int y, int sourceX, int sourceY, int width, int height,
+                            int effect, int speed) {
+    if (!isValid() || file == nullptr) return 0;
+    const auto isCode = [](int value) { return value >= kFirstCode && value <= kLastCode; };
+    if (isCode(x) || isCode(y)) {
+        const FCVSurface picture(file);
+        resolvePlacement(x, y, picture.getWidth(), handleSurfaceHeight(picture), this->width(), this->height());
+    }
+    return currentScenario->drawFileToWindow(viewport_->getName().getText(), file, x, y, sourceX, sourceY, width,
+                                             height, effect, speed);
+}
+
+int scobjViewport::compose(int effect, ...) {
+    va_list sets;
+    va_start(sets, effect);
+    const int result = composeV(effect, sets);
+    va_end(sets);
+    return result;
+}
+
+int scobjViewport::composeV(int effect, va_list sets) {
+    if (!isValid()) return 0;
+    return currentScenario->composeWindowList(viewport_->getName().getText(), effect, sets);
+}
+
 void scobjViewport::blit(FCVSurface* source, int dx, int dy, int sx, int sy, int w, int h, int key,
                          bool redrawAfter) {
     if (!isValid() || source == nullptr) return;
@@ -551,6 +576,20 @@ void scobjWindow::fillArea(int colour, int x, int y, int width, int height) {
 
 void scobjWindow::drawPicture(const char* file, bool redraw) {
     if (client_ != nullptr) client_->drawPicture(file, redraw);
+}
+
+int scobjWindow::drawFile(const char* file, int x, int y, int sourceX, int sourceY, int width, int height,
+                          int effect, int speed) {
+    return client_ != nullptr ? client_->drawFile(file, x, y, sourceX, sourceY, width, height, effect, speed) : 0;
+}
+
+int scobjWindow::compose(int effect, ...) {
+    if (client_ == nullptr) return 0;
+    va_list sets;
+    va_start(sets, effect);
+    const int result = client_->composeV(effect, sets);
+    va_end(sets);
+    return result;
 }
 
 void scobjWindow::blit(FCVSurface* source, int dx, int dy, int sx, int sy, int w, int h, int key, bool redraw) {

@@ -114,10 +114,22 @@ public:
     // The picture file tiled over the surface with its colour table;
     // redraws only when asked.
     void drawPicture(const char* file, bool redraw);
+    // Resolves the placement codes of x and y (resolvePlacement; the
+    // picture is loaded to measure it only for a code), then the scenario
+    // object draws the file into the viewport with the further values
+    // (FCScenario::drawFileToWindow). Its result.
+    int drawFile(const char* file, int x, int y, int sourceX, int sourceY, int width, int height, int effect,
+                 int speed);
     // The placement codes of drawFile for a picture of that size in a client
     // area of that size; other values come back as they are.
     static void resolvePlacement(int& x, int& y, int pictureWidth, int pictureHeight, int clientWidth,
                                  int clientHeight);
+    // Sets of (const char* file, int key, int x, int y) up to a null file:
+    // a picture of the client size receives each file at its position (key
+    // −2 opaque, else that key), then goes into the viewport with the
+    // effect (FCScenario::composeWindow). Its result.
+    int compose(int effect, ...);
+    int composeV(int effect, va_list sets);
     // The block (sx, sy, w, h) of the source to (dx, dy) of the surface
     // (key −2 opaque, −1 the source's top-left index, else that index left
     // out). With redraw, only the block as clipped to the source and the
@@ -266,6 +278,9 @@ public:
     void fill(int colour, const FCRect* rect);
     void fillArea(int colour, int x, int y, int width, int height);
     void drawPicture(const char* file, bool redraw);
+    int drawFile(const char* file, int x, int y, int sourceX, int sourceY, int width, int height, int effect,
+                 int speed);
+    int compose(int effect, ...);
     void blit(FCVSurface* source, int dx, int dy, int sx, int sy, int w, int h, int key, bool redraw);
     void blit(const scobjViewport& source, int dx, int dy, int sx, int sy, int w, int h, int key, bool redraw);
     void blit(const scobjWindow& source, int dx, int dy, int sx, int sy, int w, int h, int key, bool redraw);

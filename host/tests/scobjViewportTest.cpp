@@ -248,6 +248,8 @@ TEST_F(ScenarioWindows, EveryOperationOfAnUnboundHandleDoesNothing) {
             handle->fill(9, nullptr);
             handle->fillArea(9, 0, 0, 4, 4);
             handle->drawPicture("U:\\pic.bmp", true);
+            EXPECT_EQ(handle->drawFile("U:\\pic.bmp", 0xFFFFC, 0xFFFF7, 0, 0, 0, 0, 0, -2), 0);
+            EXPECT_EQ(handle->compose(0, "U:\\pic.bmp", -2, 0, 0, static_cast<const char*>(nullptr)), 0);
             handle->blit(&other, 0, 0, 0, 0, 8, 8, -2, true);
             handle->blitTo(&other, 0, 0, 0, 0, 8, 8, -2);
             handle->copyTo(&other, 0, 0, 0, 0);
@@ -270,6 +272,8 @@ TEST_F(ScenarioWindows, EveryOperationOfAnUnboundHandleDoesNothing) {
         none.release();
         noWindow.fill(9, nullptr);
         noWindow.drawPicture("U:\\pic.bmp", true);
+        EXPECT_EQ(noWindow.drawFile("U:\\pic.bmp", 0, 0, 0, 0, 0, 0, 0, -2), 0);
+        EXPECT_EQ(noWindow.compose(0, "U:\\pic.bmp", -2, 0, 0, static_cast<const char*>(nullptr)), 0);
         noWindow.shakeWindow(10, 2, nullptr, true);
         EXPECT_EQ(noWindow.paletteFade(palette, 4, 10), 0);
         EXPECT_EQ(noWindow.regionFade("region", 0, 0, 4, 4, 50, 0, 0, 4, 10), 0);
@@ -304,6 +308,44 @@ TEST(ScenarioWindowPlacement, DrawFileCodesPlaceByThePicturesSize) {
         EXPECT_EQ(x, c.wantX) << std::hex << c.x;
         EXPECT_EQ(y, c.wantY) << std::hex << c.y;
     }
+}
+
+TEST_F(ScenarioWindows, DrawFileCentresAndBottomAlignsThePictureAndComposeLaysFilesTogether) {
+    pf::testing::TempDrive drive('D');
+    makeViewport("vp", 0, 0, 640, 120);
+    makePopup("pv", 300, 200, 40, 30);
+    scobjViewport view("vp");
+    FCVSurface& picture = *view.getSurface();
+    FCVSurface file(100, 20, 7);
+    file.setPaletteEntry(7, 90, 60, 30);
+    file.saveBmp("D:\\block.bmp");
+
+    onScenario([&] { view.drawFile("D:\\block.bmp", 0xFFFFC, 0xFFFF7, 0, 0, 0, 0, 0, FCVSurface::kNoKey); });
+    EXPECT_EQ(picture.getPixel(270, 100), 7);
+    EXPECT_EQ(picture.getPixel(369, 119), 7);
+    EXPECT_NE(picture.getPixel(269, 100), 7);
+    EXPECT_NE(picture.getPixel(370, 119), 7);
+    EXPECT_NE(picture.getPixel(270, 99), 7);
+    const ShownFrame frame(view.getViewport()->getHwnd());
+    EXPECT_EQ(frame.at(270, 100), 0x5A3C1Eu);
+    EXPECT_EQ(frame.at(369, 119), 0x5A3C1Eu);
+    EXPECT_NE(frame.at(269, 100), 0x5A3C1Eu);
+
+    // Two files laid into one picture, the second with index 0 as its key,
+    // drawn into a popup's client.
+    FCVSurface spot(4, 4, 0);
+    *spot.pixelAddress(1, 1) = 9;
+    spot.saveBmp("D:\\spot.bmp");
+    scobjWindow popup("pv");
+    onScenario([&] {
+        popup.compose(0, "D:\\block.bmp", FCVSurface::kNoKey, 0, 0, "D:\\spot.bmp", 0, 2, 2,
+                      static_cast<const char*>(nullptr));
+    });
+    const FCVSurface& client = *popup.client()->getSurface();
+    EXPECT_EQ(client.getPixel(3, 3), 9);
+    EXPECT_EQ(client.getPixel(2, 2), 7) << "the key leaves the first file";
+    EXPECT_EQ(client.getPixel(39, 19), 7);
+    EXPECT_EQ(client.getPixel(39, 20), 0);
 }
 
 TEST_F(ScenarioWindows, BlitRedrawsOnlyTheBlockAsClipped) {
