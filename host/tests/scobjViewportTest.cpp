@@ -589,7 +589,8 @@ TEST_F(ScenarioWindows, RegionFadeOpensAChildThatFadeBackRemoves) {
     EXPECT_EQ(faded, 3);
     EXPECT_EQ(scenario_->findWindow("region"), nullptr);
     EXPECT_TRUE(view.getFadeWindowName().isEmpty());
-    EXPECT_EQ(shownAt(view.getViewport()->getHwnd(), 9, 6), 0x0F1E2Du);
+    // The area the region covered is painted again by the manager's thread.
+    EXPECT_TRUE(host::test::serveUntil([&] { return shownAt(view.getViewport()->getHwnd(), 9, 6) == 0x0F1E2Du; }));
 
     // Without a region the viewport fades itself and back.
     onScenario([&] { view.fadeToBrightness(200, 40, 1, 2, 10); });
