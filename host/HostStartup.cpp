@@ -10,10 +10,12 @@
 #include "host/FCPopupViewport.h"
 #include "host/FCUlvex.h"
 #include "host/UxRendererSelector.h"
+#include "host/scobjPrintArea.h"
 #include "surface/SurfaceServices.h"
 #include "viewport/FCHitret.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
+#include "viewport/LayerPrintArea.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ private:
 };
 
 std::unique_ptr<SurfaceServices::FrameTimer> makeTickFrameTimer() { return std::make_unique<TickFrameTimer>(); }
+
+// The print area a layer makes: a handle of the running scenario object's
+// print area of that name. It keeps the area when the layer lets it go: the
+// layers go with their viewport on the engine manager's UI thread, which
+// must not wait for the scenario object's lock (its release holds that lock
+// while it waits for the viewports to go).
+std::unique_ptr<LayerPrintArea> makeLayerPrintArea(const char* name) {
+    return std::make_unique<scobjPrintArea>(name, 1);
+}
 
 pf::HANDLE managerQuitEvent() {
     FCUlvex* manager = FCUlvex::instance();
@@ -47,6 +58,7 @@ void HostStartup::install() {
     SurfaceServices::installFrameTimerFactory(makeTickFrameTimer);
     LayerViewportHost::install(&viewportHost());
     FCHitret::installDefaultWait(&defaultHitretWait);
+    LayerPrintArea::install(makeLayerPrintArea);
 }
 
 HostStartup::ViewportHost& HostStartup::viewportHost() {

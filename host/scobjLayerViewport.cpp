@@ -7,6 +7,7 @@
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "host/ScenarioAnimation.h"
+#include "host/scobjPrintArea.h"
 #include "platform/Kernel.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/FCVSurface.h"
@@ -14,6 +15,7 @@
 #include "surface/scobjPalette.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerAnimationArea.h"
 #include "viewport/LayerViewportHost.h"
@@ -327,6 +329,11 @@ void scobjLayerViewport::detachAnimation(int index, ScenarioAnimationArea* objec
 void scobjLayerViewport::attachAnimationArea(int index, ScenarioAnimationArea* object) {
     if (viewport_ == nullptr || !isLayerIndex(index) || object == nullptr) return;
     if (LayerAnimationArea* area = object->layerArea()) area->setTarget(&viewport_->getLayer(index)->getSurface());
+}
+
+void scobjLayerViewport::attachPrintArea(int index, scobjPrintArea* object) {
+    if (viewport_ == nullptr || !isLayerIndex(index) || object == nullptr || object->getArea() == nullptr) return;
+    object->getArea()->setLayer(viewport_->getLayer(index), false);
 }
 
 // ---- Layer access and pictures ----

@@ -27,6 +27,7 @@ class FCVSurface;
 class ScenarioAnimationArea;
 class UxLayerSurface;
 class scobjPalette;
+class scobjPrintArea;
 
 class scobjLayerViewport : public scobjBase {
 public:
@@ -150,6 +151,8 @@ public:
     void detachAnimation(int index, ScenarioAnimationArea* object);
     // The object's area draws into the layer's picture.
     void attachAnimationArea(int index, ScenarioAnimationArea* object);
+    // The object's print area bound to a bounded layer.
+    void attachPrintArea(int index, scobjPrintArea* object);
 
     // ---- Layer access and pictures ----
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "foundation/FCLock.h"
+#include "foundation/FontProperty.h"
 #include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
+#include "viewport/LayerPrintArea.h"
 
 FCLayerSurface::FCLayerSurface() { reset(); }
 
@@ -114,6 +117,7 @@ void FCLayerSurface::reset() {
     surface_.setOwner(this);
     flags_ = 0;
     sourceCopy_.reset();
+    printArea_.reset();
     clearAnimations();
 }
 
@@ -354,3 +358,33 @@ void FCLayerSurface::setTagged(bool on, const char* text1, const char* text2) {
     if (text1 != nullptr) tagTexts_[0].create(256, text1);
     if (text2 != nullptr) tagTexts_[1].create(256, text2);
 }
+
+// ---- Print area ----
+
+LayerPrintArea* FCLayerSurface::createPrintArea(const char* name, int x, int y, int w, int h,
+                                                const FontProperty& style) {
+    deletePrintArea();
+    const LayerPrintArea::Maker maker = LayerPrintArea::maker();
+    if (maker == nullptr) return nullptr;
+    std::unique_ptr<LayerPrintArea> made = maker(name);
+    if (made == nullptr) return nullptr;
+    if (FCPrintArea* area = made->textArea()) {
+        FCRect rect(x, y, x + w, y + h);
+        rect.normalize();
+        area->setArea(rect);
+        area->setPrintPos(0, 0);
+        area->setBackgroundIndex(0);
+        area->setLayoutFlags(style.flags);
+        area->setFont(style.size, style.weight, 0, style.pitchAndFamily, style.charset, style.face.getText());
+        area->setLinePitch(style.linePitch);
+        made->linkTo("hit");
+        area->setLayer(this, false);
+        if ((style.flags & kGlyphModeStyle) != 0) area->setGlyphMode(true);
+        area->setTextColor(0, style.textColour);
+        area->setOutlineColor(0, style.outlineColour);
+    }
+    printArea_ = std::move(made);
+    return printArea_.get();
+}
+
+void FCLayerSurface::deletePrintArea() { printArea_.reset(); }

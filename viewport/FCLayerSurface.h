@@ -34,6 +34,8 @@
 
 class FCLayerSelectItem;
 class FCLayerViewport;
+class FontProperty;
+class LayerPrintArea;
 class FCRectSet;
 class FCVSurface24;
 class LayerAnimationArea;
@@ -76,6 +78,9 @@ public:
     // Blur flags.
     static constexpr int kBlurRun = 0x1;
     static constexpr int kBlurOverBase = 0x100;
+
+    // The style flag of createPrintArea that switches glyph mode on.
+    static constexpr pf::DWORD kGlyphModeStyle = 0x8000;
 
     // Unattached (no owner, index −1), hidden, level 16, brightness 100,
     // priority 0, no transparent colour, every rectangle empty.
@@ -210,6 +215,15 @@ public:
     // Without a source copy: the 8-bit mask of the placement's size, made
     // on first use, filled with 0 on every call.
     void createMask();
+    // Deletes the print area; then a new one of the named print area (made
+    // when missing, through the host's maker) over (x, y, w, h) of this
+    // layer's picture: print position and background index 0, the style's
+    // layout flags, font, line pitch (above 0), glyph mode (flag 0x8000),
+    // text and outline colours; linked to "hit" and bound to this layer.
+    // The layer owns it; null when no maker is installed.
+    LayerPrintArea* createPrintArea(const char* name, int x, int y, int w, int h, const FontProperty& style);
+    void deletePrintArea();
+    LayerPrintArea* getPrintArea() const { return printArea_.get(); }
     // on: flag 0x200000, both texts emptied and the non-null ones stored;
     // off: the flag cleared and both texts emptied.
     void setTagged(bool on, const char* text1, const char* text2);
@@ -570,6 +584,7 @@ private:
     FCRect lastSource_;
     FCRect lastScreen_;
     std::unique_ptr<FCVSurface> mask_;
+    std::unique_ptr<LayerPrintArea> printArea_;
     int proxyIndex_ = -1;
     FCOverlayLayers overlays_;
     std::map<int, std::unique_ptr<AnimationHolder>> animations_;

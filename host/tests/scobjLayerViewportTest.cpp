@@ -14,6 +14,7 @@
 #include "host/FCSCObjects.h"
 #include "host/HostStartup.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/Clock.h"
@@ -22,6 +23,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 #include "viewport/LayerViewportHost.h"
 
 namespace {
@@ -102,6 +104,12 @@ TEST_F(ScobjLayerViewport, FindsLayerViewportsByNameAndReleasesThem) {
         EXPECT_TRUE(made.getLayerRect(rect, 3));
         EXPECT_EQ(rect, FCRect(5, 6, 25, 16));
         EXPECT_NE(made.getLayerSurface(3), nullptr);
+        scobjPrintArea text("text", 1);
+        made.attachPrintArea(224, &text);
+        EXPECT_EQ(text.getArea()->getLayer(), nullptr) << "bounded";
+        made.attachPrintArea(3, &text);
+        EXPECT_EQ(text.getArea()->getLayer(), made.getLayer(3));
+        EXPECT_TRUE(text.getArea()->isTarget(made.getLayerSurface(3)));
 
         byName.forget();
         EXPECT_FALSE(byName.isValid());
