@@ -72,6 +72,12 @@ void scobjPrintArea::print(const char* text, bool wait) {
     area_->print(text, nullptr, nullptr, nullptr, printFlags(wait));
 }
 
+void scobjPrintArea::printVoice(const char* text, const char* voice, const char* animation, bool wait) {
+    if (currentScenario == nullptr || area_ == nullptr) return;
+    logText(text, voice, animation);
+    currentScenario->printVoice(name_.getText(), text, voice, animation, wait);
+}
+
 void scobjPrintArea::printInt(int value, bool wait) {
     if (currentScenario == nullptr || area_ == nullptr) return;
     FCString text;
@@ -95,6 +101,11 @@ void scobjPrintArea::setBackground(std::intptr_t value) {
         return;
     }
     area_->setBackgroundIndex(static_cast<int>(value));
+}
+
+int scobjPrintArea::drawCounter(const char* digitSurface, int n, int flags, int digits) {
+    if (currentScenario == nullptr || area_ == nullptr) return 0;
+    return currentScenario->printDigits(name_.getText(), digitSurface, n, flags, digits);
 }
 
 // ---- The log ----

@@ -66,6 +66,9 @@ public:
 
     // Logged, then printed (with wait: the click wait and clear after it).
     void print(const char* text, bool wait);
+    // Logged with the voice and the animation's name, then printed by name
+    // with the voice (the scenario object's printVoice).
+    void printVoice(const char* text, const char* voice, const char* animation, bool wait);
     // The number as text, printed without logging: signed decimal; fixed
     // notation with up to 14 decimals.
     void printInt(int value, bool wait);
@@ -73,6 +76,9 @@ public:
     // A value of 256 or more is the name of a surface object, which becomes
     // the background picture; a smaller one the background index.
     void setBackground(std::intptr_t value);
+    // The scenario object's printDigits on this area; its result (0 without
+    // a scenario object or an area).
+    int drawCounter(const char* digitSurface, int n, int flags, int digits);
 
     // ---- The log ----
 

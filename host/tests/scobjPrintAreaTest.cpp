@@ -222,6 +222,27 @@ TEST_F(ScobjPrintArea, NumbersAreDrawnFromTheDigitImage) {
     EXPECT_EQ(cellsOf(*target, 10), "..........");
 }
 
+TEST_F(ScobjPrintArea, VoicesAndCountersGoThroughTheScenarioObjectByName) {
+    scobjPrintArea area("pa", 1);
+    FCVSurface* target = linkTarget(area);
+    ASSERT_TRUE(area.createLog(0, 2, 0));
+    area.printVoice("line", "C:\\none.ogg", "mouth", false);
+    EXPECT_STREQ(scenario_->getStrReg().item(0).getText(), "line");
+    EXPECT_STREQ(scenario_->getStrReg().item(1).getText(), "C:\\none.ogg");
+    EXPECT_STREQ(scenario_->getStrReg().item(2).getText(), "mouth");
+
+    // The by-name counter's sheet of 12 cells.
+    scenario_->create("sheet", FCSCType::kSurface, 120, 8, 0, 0, 0, 0, 0);
+    auto* sheet = static_cast<FCVSurface*>(scenario_->getObjectBody("sheet", FCSCType::kSurface));
+    *sheet = digitImage(120);
+    EXPECT_EQ(area.drawCounter("sheet", 7, FCScenario::kDigitsZeros, 3), 0);
+    EXPECT_EQ(cellsOf(*target, 10), "007.......");
+    EXPECT_EQ(area.drawCounter("pa", 7, 0, 3), FCSCType::kPrintArea) << "not a surface object";
+
+    setCurrentScenario(nullptr);
+    EXPECT_EQ(area.drawCounter("sheet", 1, 0, 1), 0);
+}
+
 TEST_F(ScobjPrintArea, LayersMakeAndOwnTheirPrintAreas) {
     FCLayerSurface layer;
     layer.create(1, 120, 40, 0, 0, 120, 40, -2, 16, false);
