@@ -7,7 +7,10 @@
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "host/ScenarioAnimation.h"
+#include "host/FCPopupViewport.h"
+#include "host/FCViewport.h"
 #include "host/scobjPrintArea.h"
+#include "host/scobjViewport.h"
 #include "platform/Kernel.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/FCVSurface.h"
@@ -33,6 +36,19 @@ const FCVSurface* objectPicture(FCSCSurface* object) {
     if (object == nullptr) return nullptr;
     FCVSurface* picture = object->body();
     return picture != nullptr && picture->hasBitmap() ? picture : nullptr;
+}
+
+// The picture of a viewport handle's viewport, or of a popup handle's inner
+// viewport; null for none.
+FCVSurface* viewportPicture(FCViewport* viewport) { return viewport != nullptr ? &viewport->getPicture() : nullptr; }
+
+FCVSurface* handlePicture(scobjViewport* object) {
+    return object != nullptr ? viewportPicture(object->getViewport()) : nullptr;
+}
+
+FCVSurface* handlePicture(scobjWindow* object) {
+    if (object == nullptr || object->getWindow() == nullptr) return nullptr;
+    return viewportPicture(object->getWindow()->getInnerViewport());
 }
 
 // An 8-bit picture loaded from a file; null for no file name.
@@ -373,6 +389,42 @@ void scobjLayerViewport::bltFromLayer(int index, FCSCSurface* object, int dx, in
     if (layer == nullptr || object == nullptr || object->body() == nullptr) return;
     FCLock hold(viewport_->getViewportLock());
     layer->getSurface().blt(*object->body(), dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltToLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
+                                    int height, int key) {
+    FCLayerSurface* layer = getLayer(index);
+    const FCVSurface* picture = handlePicture(object);
+    if (layer == nullptr || picture == nullptr) return;
+    FCLock hold(viewport_->getViewportLock());
+    picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltToLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
+                                    int height, int key) {
+    FCLayerSurface* layer = getLayer(index);
+    const FCVSurface* picture = handlePicture(object);
+    if (layer == nullptr || picture == nullptr) return;
+    FCLock hold(viewport_->getViewportLock());
+    picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltFromLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
+                                      int height, int key) {
+    FCLayerSurface* layer = getLayer(index);
+    FCVSurface* picture = handlePicture(object);
+    if (layer == nullptr || picture == nullptr) return;
+    FCLock hold(viewport_->getViewportLock());
+    layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltFromLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
+                                      int height, int key) {
+    FCLayerSurface* layer = getLayer(index);
+    FCVSurface* picture = handlePicture(object);
+    if (layer == nullptr || picture == nullptr) return;
+    FCLock hold(viewport_->getViewportLock());
+    layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::copyLayerArea(int destination, int x, int y, int source, int sx, int sy, int width,

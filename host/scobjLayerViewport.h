@@ -28,6 +28,8 @@ class ScenarioAnimationArea;
 class UxLayerSurface;
 class scobjPalette;
 class scobjPrintArea;
+class scobjViewport;
+class scobjWindow;
 
 class scobjLayerViewport : public scobjBase {
 public:
@@ -167,6 +169,14 @@ public:
     // The object's picture onto the layer's (bounded), and back.
     void bltToLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width, int height, int key);
     void bltFromLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width, int height,
+                      int key);
+    // The same with a viewport's picture, or a popup's inner viewport's.
+    void bltToLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width, int height,
+                    int key);
+    void bltToLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width, int height, int key);
+    void bltFromLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width, int height,
+                      int key);
+    void bltFromLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width, int height,
                       int key);
     // Both layers in use: with palette the destination takes the source's
     // colour table; then the source rectangle is copied opaquely to (x, y).

@@ -103,6 +103,12 @@ void scobjPrintArea::setBackground(std::intptr_t value) {
     area_->setBackgroundIndex(static_cast<int>(value));
 }
 
+int scobjPrintArea::drawImage(std::intptr_t source, int a, int b, int c, int d, int e, int f, int g, int h, int l,
+                              int m) {
+    if (currentScenario == nullptr || area_ == nullptr) return 0;
+    return currentScenario->draw(name_.getText(), source, a, b, c, d, e, f, g, h, l, m);
+}
+
 int scobjPrintArea::drawCounter(const char* digitSurface, int n, int flags, int digits) {
     if (currentScenario == nullptr || area_ == nullptr) return 0;
     return currentScenario->printDigits(name_.getText(), digitSurface, n, flags, digits);

@@ -76,8 +76,10 @@ public:
     // A value of 256 or more is the name of a surface object, which becomes
     // the background picture; a smaller one the background index.
     void setBackground(std::intptr_t value);
-    // The scenario object's printDigits on this area; its result (0 without
-    // a scenario object or an area).
+    // The scenario object's draw and printDigits on this area, the
+    // arguments unchanged; their results (0 without a scenario object or an
+    // area).
+    int drawImage(std::intptr_t source, int a, int b, int c, int d, int e, int f, int g, int h, int l, int m);
     int drawCounter(const char* digitSurface, int n, int flags, int digits);
 
     // ---- The log ----

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "host/FCPopupViewport.h"
 #include "host/FCSCObjects.h"
+#include "host/FCViewport.h"
 #include "host/HostStartup.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
+#include "host/scobjViewport.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/Clock.h"
@@ -225,6 +228,36 @@ TEST_F(ScobjLayerViewport, AlphaCode255SetsTheLevelWithoutShowing) {
         view.setLayerAlpha(1, 16, 1);
         EXPECT_TRUE(view.getLayer(1)->isVisible());
         EXPECT_EQ(viewport.getSurface().getPixel(20, 15), pf::RGB(255, 0, 0));
+    });
+}
+
+TEST_F(ScobjLayerViewport, LayerPicturesGoToAndFromViewportsAndPopups) {
+    onScenario([&] {
+        scobjLayerViewport view("view", 0, 0, 40, 30, 0, nullptr);
+        scobjViewport plain("plain", nullptr, 0, 0, 16, 8, 0, nullptr);
+        scobjWindow popup("popup", nullptr, 0, 0, 16, 8, 0, nullptr);
+        ASSERT_NE(plain.getViewport(), nullptr);
+        ASSERT_NE(popup.getWindow(), nullptr);
+        FCVSurface& plainPicture = plain.getViewport()->getPicture();
+        FCVSurface& popupPicture = popup.getWindow()->getInnerViewport()->getPicture();
+        view.createLayer(2, 16, 8, 0, 0, 16, 8, 0, 0, 16, 8, 0, 0, -2, 16, -1, 0);
+        view.getLayerSurface(2)->fill(6, nullptr, nullptr);
+        plainPicture.fill(1);
+        popupPicture.fill(1);
+        view.bltFromLayer(2, &plain, 1, 1, 0, 0, 3, 2, -2);
+        view.bltFromLayer(2, &popup, 2, 0, 0, 0, 1, 1, -2);
+        EXPECT_EQ(plainPicture.getPixel(1, 1), 6);
+        EXPECT_EQ(plainPicture.getPixel(4, 1), 1);
+        EXPECT_EQ(popupPicture.getPixel(2, 0), 6);
+        plainPicture.fill(3);
+        popupPicture.fill(4);
+        view.bltToLayer(2, &plain, 0, 0, 0, 0, 2, 2, -2);
+        view.bltToLayer(2, &popup, 5, 5, 0, 0, 1, 1, -2);
+        view.bltToLayer(2, static_cast<scobjViewport*>(nullptr), 0, 0, 0, 0, 16, 8, -2);
+        const FCVSurface& layer = *view.getLayerSurface(2)->surface8();
+        EXPECT_EQ(layer.getPixel(1, 1), 3);
+        EXPECT_EQ(layer.getPixel(5, 5), 4);
+        EXPECT_EQ(layer.getPixel(9, 5), 6);
     });
 }
 

@@ -239,6 +239,17 @@ TEST_F(ScobjPrintArea, VoicesAndCountersGoThroughTheScenarioObjectByName) {
     EXPECT_EQ(cellsOf(*target, 10), "007.......");
     EXPECT_EQ(area.drawCounter("pa", 7, 0, 3), FCSCType::kPrintArea) << "not a surface object";
 
+    // A picture of the sheet's cells 4 .. 5 put at the position with the
+    // draw dispatcher; a source of -1 clears the area.
+    target->fill(0);
+    area.getArea()->setPrintPos(0, 0);
+    EXPECT_EQ(area.drawImage(reinterpret_cast<std::intptr_t>("sheet"), 0, 0, 40, 0, 20, 8, 0, -2, 0, 0), 0);
+    EXPECT_EQ(target->getPixel(3, 2), 5);
+    EXPECT_EQ(target->getPixel(13, 2), 6);
+    area.getArea()->setBackgroundIndex(0);
+    EXPECT_EQ(area.drawImage(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(cellsOf(*target, 10), "..........");
+
     setCurrentScenario(nullptr);
     EXPECT_EQ(area.drawCounter("sheet", 1, 0, 1), 0);
 }
