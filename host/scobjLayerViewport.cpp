@@ -374,57 +374,50 @@ bool scobjLayerViewport::getLayerRect(FCRect& rect, int index) {
     return true;
 }
 
-void scobjLayerViewport::bltToLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width,
-                                    int height, int key) {
+void scobjLayerViewport::bltPictureToLayer(int index, const FCVSurface* picture, int dx, int dy, int sx, int sy,
+                                           int width, int height, int key) {
     FCLayerSurface* layer = getLayer(index);
-    const FCVSurface* picture = objectPicture(object);
     if (layer == nullptr || picture == nullptr) return;
     FCLock hold(viewport_->getViewportLock());
     picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltLayerToPicture(int index, FCVSurface* picture, int dx, int dy, int sx, int sy,
+                                           int width, int height, int key) {
+    FCLayerSurface* layer = getLayer(index);
+    if (layer == nullptr || picture == nullptr) return;
+    FCLock hold(viewport_->getViewportLock());
+    layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
+}
+
+void scobjLayerViewport::bltToLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width,
+                                    int height, int key) {
+    bltPictureToLayer(index, objectPicture(object), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    FCLayerSurface* layer = getLayer(index);
-    if (layer == nullptr || object == nullptr || object->body() == nullptr) return;
-    FCLock hold(viewport_->getViewportLock());
-    layer->getSurface().blt(*object->body(), dx, dy, sx, sy, width, height, key);
+    bltLayerToPicture(index, object != nullptr ? object->body() : nullptr, dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltToLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
                                     int height, int key) {
-    FCLayerSurface* layer = getLayer(index);
-    const FCVSurface* picture = handlePicture(object);
-    if (layer == nullptr || picture == nullptr) return;
-    FCLock hold(viewport_->getViewportLock());
-    picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
+    bltPictureToLayer(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltToLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
                                     int height, int key) {
-    FCLayerSurface* layer = getLayer(index);
-    const FCVSurface* picture = handlePicture(object);
-    if (layer == nullptr || picture == nullptr) return;
-    FCLock hold(viewport_->getViewportLock());
-    picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
+    bltPictureToLayer(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    FCLayerSurface* layer = getLayer(index);
-    FCVSurface* picture = handlePicture(object);
-    if (layer == nullptr || picture == nullptr) return;
-    FCLock hold(viewport_->getViewportLock());
-    layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
+    bltLayerToPicture(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    FCLayerSurface* layer = getLayer(index);
-    FCVSurface* picture = handlePicture(object);
-    if (layer == nullptr || picture == nullptr) return;
-    FCLock hold(viewport_->getViewportLock());
-    layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
+    bltLayerToPicture(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::copyLayerArea(int destination, int x, int y, int source, int sx, int sy, int width,

@@ -252,6 +252,12 @@ public:
     static const pf::BYTE* builtInPattern(int number);
 
 private:
+    // The block copies of the picture forms: under the viewport lock,
+    // nothing for a layer out of range or no picture.
+    void bltPictureToLayer(int index, const FCVSurface* picture, int dx, int dy, int sx, int sy, int width,
+                           int height, int key);
+    void bltLayerToPicture(int index, FCVSurface* picture, int dx, int dy, int sx, int sy, int width, int height,
+                           int key);
     // A layer in use, or null.
     FCLayerSurface* layerInUse(int index);
     // The engine manager's quit event is set.

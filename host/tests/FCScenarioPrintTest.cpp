@@ -283,23 +283,12 @@ public:
     int starts = 0;
 };
 
-class PrintFakeArea : public ScenarioAnimationArea {
+class PrintFakeArea : public host::test::QuietAnimationArea {
 public:
-    explicit PrintFakeArea(const char* name) : ScenarioAnimationArea(name) {}
+    explicit PrintFakeArea(const char* name) : QuietAnimationArea(name) {}
     void* body() override { return &engine; }
     bool isReady() const override { return true; }
     LayerAnimationArea* layerArea() override { return &engine; }
-    void setArea(int, int, int, int) override {}
-    void setArea(const FCRect&) override {}
-    void addLinkedArea(ScenarioAnimationArea&) override {}
-    void relateSequence(ScenarioAnimationSequence&) override {}
-    void relateSurface(FCAnimationSurface&) override {}
-    void relateContainer(const char*, FCAnimationSurface*, ScenarioAnimationSequence*, int, int, int, int) override {}
-    void setViewport(FCViewport*) override {}
-    void start(bool) override {}
-    void stop() override {}
-    void backup() override {}
-    FCWaveNotify* waveNotify() override { return nullptr; }
     PrintCountingArea engine;
 };
 

@@ -49,21 +49,9 @@ public:
 
 Mouth* theMouth = nullptr;
 
-class MouthArea : public ScenarioAnimationArea {
+class MouthArea : public host::test::QuietAnimationArea {
 public:
-    explicit MouthArea(const char* name) : ScenarioAnimationArea(name) {}
-    void* body() override { return this; }
-    bool isReady() const override { return false; }
-    void setArea(int, int, int, int) override {}
-    void setArea(const FCRect&) override {}
-    void addLinkedArea(ScenarioAnimationArea&) override {}
-    void relateSequence(ScenarioAnimationSequence&) override {}
-    void relateSurface(FCAnimationSurface&) override {}
-    void relateContainer(const char*, FCAnimationSurface*, ScenarioAnimationSequence*, int, int, int, int) override {}
-    void setViewport(FCViewport*) override {}
-    void start(bool) override {}
-    void stop() override {}
-    void backup() override {}
+    explicit MouthArea(const char* name) : QuietAnimationArea(name) {}
     FCWaveNotify* waveNotify() override { return theMouth; }
 };
 

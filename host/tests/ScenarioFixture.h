@@ -15,6 +15,7 @@
 
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
+#include "host/ScenarioAnimation.h"
 #include "platform/testing/TestWindow.h"
 
 namespace host::test {
@@ -52,6 +53,25 @@ inline std::string waveFile(int frames, std::int16_t value) {
     for (int i = 0; i < frames * 2; ++i) word(out, static_cast<std::uint16_t>(value), 2);
     return out;
 }
+
+// An animation area that does nothing; tests override what they watch.
+class QuietAnimationArea : public ScenarioAnimationArea {
+public:
+    explicit QuietAnimationArea(const char* name) : ScenarioAnimationArea(name) {}
+    void* body() override { return this; }
+    bool isReady() const override { return false; }
+    void setArea(int, int, int, int) override {}
+    void setArea(const FCRect&) override {}
+    void addLinkedArea(ScenarioAnimationArea&) override {}
+    void relateSequence(ScenarioAnimationSequence&) override {}
+    void relateSurface(FCAnimationSurface&) override {}
+    void relateContainer(const char*, FCAnimationSurface*, ScenarioAnimationSequence*, int, int, int, int) override {}
+    void setViewport(FCViewport*) override {}
+    void start(bool) override {}
+    void stop() override {}
+    void backup() override {}
+    FCWaveNotify* waveNotify() override { return nullptr; }
+};
 
 class ScenarioFixture : public ::testing::Test {
 protected:
