@@ -4,7 +4,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"

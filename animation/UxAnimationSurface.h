@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxLayerSurface.h"
 
 class UxAnimationSurface {

@@ -6,7 +6,7 @@
 // records are not read yet, so no animation loads.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/DltHeader.h"
 #include "viewport/LayerAnimationSources.h"
 

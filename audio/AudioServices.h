@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class AudioServices {
 public:

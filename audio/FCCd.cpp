@@ -1,8 +1,8 @@
 #include "audio/FCCd.h"
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 

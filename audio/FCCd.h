@@ -14,8 +14,8 @@
 #include "foundation/FCEvent.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
-#include "platform/Mci.h"
-#include "platform/Types.h"
+#include "platform/movie/Mci.h"
+#include "platform/kernel/Types.h"
 
 class FCCd {
 public:

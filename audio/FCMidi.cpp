@@ -3,8 +3,8 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
 #include "foundation/StreamWords.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "foundation/FCEvent.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
-#include "platform/MidiOut.h"
-#include "platform/MultimediaTimer.h"
-#include "platform/Types.h"
+#include "platform/sound/MidiOut.h"
+#include "platform/sound/MultimediaTimer.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

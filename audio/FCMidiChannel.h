@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/FCBit.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCMidi;
 

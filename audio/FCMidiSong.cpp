@@ -19,8 +19,8 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
-#include "platform/Debug.h"
-#include "platform/Format.h"
+#include "platform/system/Debug.h"
+#include "platform/text/Format.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "audio/FCMidi.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
-#include "platform/Debug.h"
-#include "platform/MessageQueue.h"
+#include "platform/system/Debug.h"
+#include "platform/kernel/MessageQueue.h"
 
 pf::DWORD FCMidi::threadEntry(void* self) {
     static_cast<FCMidi*>(self)->threadLoop();

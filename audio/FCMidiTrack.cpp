@@ -8,9 +8,9 @@
 
 #include "audio/FCMidi.h"
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
-#include "platform/Debug.h"
-#include "platform/Format.h"
+#include "platform/kernel/Clock.h"
+#include "platform/system/Debug.h"
+#include "platform/text/Format.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "audio/FCMidiTrackCondition.h"
-#include "platform/MidiOut.h"
-#include "platform/Types.h"
+#include "platform/sound/MidiOut.h"
+#include "platform/kernel/Types.h"
 
 class FCMidi;
 

@@ -4,7 +4,7 @@
 // began. A track keeps a live one and one saved at the loop point.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCMidiTrackCondition {
 public:

@@ -86,9 +86,9 @@ bool FCWaveBlock::addTo(std::int32_t* accumulator, int left, int right) const {
     return true;
 }
 
-FCWaveBlockQueue::~FCWaveBlockQueue() { clear(); }
+WaveBlockQueue::~WaveBlockQueue() { clear(); }
 
-void FCWaveBlockQueue::pushBack(FCWaveBlock* block) {
+void WaveBlockQueue::pushBack(FCWaveBlock* block) {
     if (!block) return;
     block->next_ = nullptr;
     if (tail_) {
@@ -100,7 +100,7 @@ void FCWaveBlockQueue::pushBack(FCWaveBlock* block) {
     ++count_;
 }
 
-FCWaveBlock* FCWaveBlockQueue::popFront() {
+FCWaveBlock* WaveBlockQueue::popFront() {
     FCWaveBlock* block = head_;
     if (!block) return nullptr;
     head_ = block->next_;
@@ -110,7 +110,7 @@ FCWaveBlock* FCWaveBlockQueue::popFront() {
     return block;
 }
 
-void FCWaveBlockQueue::moveAllTo(FCWaveBlockQueue& other) {
+void WaveBlockQueue::moveAllTo(WaveBlockQueue& other) {
     if (!head_ || &other == this) return;
     if (other.tail_) {
         other.tail_->next_ = head_;
@@ -123,6 +123,6 @@ void FCWaveBlockQueue::moveAllTo(FCWaveBlockQueue& other) {
     count_ = 0;
 }
 
-void FCWaveBlockQueue::clear() {
+void WaveBlockQueue::clear() {
     while (FCWaveBlock* block = popFront()) delete block;
 }

@@ -1,13 +1,13 @@
 // FCWaveBlock: one block of 16-bit stereo samples (2048 frames, 8192 bytes,
 // for every block a channel queues), with its flags and the id of its
-// channel. FCWaveBlockQueue links blocks in order without allocating, so
+// channel. WaveBlockQueue links blocks in order without allocating, so
 // that moving blocks between a channel's queues never touches the heap.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCWaveBlock {
 public:
@@ -52,18 +52,18 @@ public:
     int size = 0;
 
 private:
-    friend class FCWaveBlockQueue;
+    friend class WaveBlockQueue;
     FCWaveBlock* next_ = nullptr;
 };
 
 // Owns the blocks linked into it.
-class FCWaveBlockQueue {
+class WaveBlockQueue {
 public:
-    FCWaveBlockQueue() = default;
-    ~FCWaveBlockQueue();
+    WaveBlockQueue() = default;
+    ~WaveBlockQueue();
 
-    FCWaveBlockQueue(const FCWaveBlockQueue&) = delete;
-    FCWaveBlockQueue& operator=(const FCWaveBlockQueue&) = delete;
+    WaveBlockQueue(const WaveBlockQueue&) = delete;
+    WaveBlockQueue& operator=(const WaveBlockQueue&) = delete;
 
     bool isEmpty() const { return head_ == nullptr; }
     std::size_t getCount() const { return count_; }
@@ -73,7 +73,7 @@ public:
     // Null when empty; the caller owns the block.
     FCWaveBlock* popFront();
     // Moves every block to the back of the other queue.
-    void moveAllTo(FCWaveBlockQueue& other);
+    void moveAllTo(WaveBlockQueue& other);
     // Deletes every block.
     void clear();
 

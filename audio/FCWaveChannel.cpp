@@ -11,7 +11,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

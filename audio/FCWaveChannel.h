@@ -18,8 +18,8 @@
 #include "audio/UxFFT.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCEvent.h"
-#include "platform/MessageQueue.h"
-#include "platform/Types.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/Types.h"
 
 class FCWaveDecoder;
 class FCWaveNotify;
@@ -181,8 +181,8 @@ private:
     int fadeSteps_ = 0;
     int fadeCount_ = 0;
     mutable FCCriticalSection lock_;
-    FCWaveBlockQueue free_;
-    FCWaveBlockQueue ready_;
+    WaveBlockQueue free_;
+    WaveBlockQueue ready_;
     int loopStart_ = 0;
     int reserved_ = 0;
     std::array<FCWaveBlock*, 10> history_{};

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCWaveBlock;
 

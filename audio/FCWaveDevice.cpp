@@ -6,9 +6,9 @@
 #include "audio/FCWaveNotify.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "foundation/FCEvent.h"
 #include "foundation/FCThread.h"
 #include "foundation/FCXList.h"
-#include "platform/WaveOut.h"
+#include "platform/sound/WaveOut.h"
 
 class FCFile;
 class FCWaveNotify;

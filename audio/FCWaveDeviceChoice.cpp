@@ -5,7 +5,7 @@
 
 #include "audio/AudioServices.h"
 #include "audio/FCWaveDevice.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

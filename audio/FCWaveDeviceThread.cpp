@@ -5,9 +5,9 @@
 
 #include "audio/FCWaveDevice.h"
 #include "foundation/FCLock.h"
-#include "platform/Kernel.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageQueue.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/MessageQueue.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "PairedRatios.h"
 #include "foundation/FCRect.h"
-#include "platform/Painting.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "surface/FCDeviceContext.h"
 #include "surface/FCDrawEngine.h"
 #include "surface/FCVSurface.h"

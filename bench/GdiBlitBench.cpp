@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Font.h"
-#include "platform/Gdi.h"
+#include "platform/text/CodePage.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 

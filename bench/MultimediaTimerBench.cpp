@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MultimediaTimer.h"
+#include "platform/sound/MultimediaTimer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Painting.h"
-#include "platform/Platform.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/Platform.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PairedRatios.h"
-#include "platform/AviClip.h"
+#include "platform/movie/AviClip.h"
 
 namespace {
 

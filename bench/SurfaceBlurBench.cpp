@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/SurfaceBlur.h"

@@ -13,7 +13,7 @@
 #include "PairedRatios.h"
 #include "audio/FCWaveBlock.h"
 #include "audio/FCWaveDecoder_VORBIS.h"
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 
 namespace {
 

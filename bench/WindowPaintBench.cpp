@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Kernel.h"
-#include "platform/Painting.h"
-#include "platform/Thread.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Painting.h"
+#include "platform/kernel/Thread.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

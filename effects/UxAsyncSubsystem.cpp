@@ -1,7 +1,7 @@
 #include "effects/UxAsyncSubsystem.h"
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 // The table length of the scramble, and the range of its amounts.
 constexpr int kRotationTableSize = 256;

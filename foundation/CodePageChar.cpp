@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 int charCodeCP(const char* p, pf::UINT codePage) {
     if (!p) return 0;

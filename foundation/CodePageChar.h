@@ -9,7 +9,7 @@
 // the character before it begins.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCString;
 

@@ -1,7 +1,7 @@
 #include "foundation/Diagnostic.h"
 
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/kernel/Clock.h"
+#include "platform/controls/MessageBox.h"
 
 // Japanese texts are written as code page 932 bytes, the form the engine
 // keeps at run time, with the text itself in the comment above each one.

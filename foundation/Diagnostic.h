@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class Diagnostic {
 public:

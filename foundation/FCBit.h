@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCString;

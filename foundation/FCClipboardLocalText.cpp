@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Clipboard.h"
-#include "platform/GlobalMemory.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/kernel/GlobalMemory.h"
 
 FCClipboardLocalText::FCClipboardLocalText(pf::HWND owner, const char* formatName) {
     format_ = pf::RegisterClipboardFormatA(formatName);

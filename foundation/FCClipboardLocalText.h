@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 
 class FCClipboardLocalText {
 public:

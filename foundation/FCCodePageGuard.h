@@ -3,7 +3,7 @@
 // process-wide and seen by every thread until it is undone.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCCodePageGuard {
 public:

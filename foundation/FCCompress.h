@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "foundation/UxCompressAlgorithm.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class UxCompressLzssOrg;

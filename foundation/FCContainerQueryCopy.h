@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCContainerQueryCopy {
 public:

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCCriticalSection {
 public:

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Module.h"
-#include "platform/Types.h"
+#include "platform/system/Module.h"
+#include "platform/kernel/Types.h"
 
 class FCDll {
 public:

@@ -1,6 +1,6 @@
 #include "foundation/FCEvent.h"
 
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 
 FCEvent::FCEvent(const FCEvent& other)
     : handle_(other.handle_ ? pf::DuplicateHandle(other.handle_) : nullptr) {}

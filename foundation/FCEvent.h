@@ -4,7 +4,7 @@
 // was not created returns its neutral value instead of failing.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCEvent {
 public:

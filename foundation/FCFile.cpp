@@ -10,10 +10,10 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCShortcut.h"
 #include "foundation/UxMemFile.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
-#include "platform/TimeZone.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "foundation/FCString.h"
-#include "platform/FileHandle.h"
-#include "platform/FileTime.h"
-#include "platform/SystemTime.h"
-#include "platform/Types.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/Types.h"
 
 class FCPathName;
 class UxMemFile;

@@ -1,5 +1,5 @@
 // FCFileEnumeration: a walk over the entries of one folder that match a
-// pattern (Windows wildcard rules, platform/FindFile.h). Names beginning
+// pattern (Windows wildcard rules, platform/files/FindFile.h). Names beginning
 // with a full stop are skipped, "." and ".." among them; a folder's name
 // carries a trailing backslash. collectFiles walks a whole tree into a list.
 #pragma once
@@ -8,9 +8,9 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
-#include "platform/FileHandle.h"
-#include "platform/FindFile.h"
-#include "platform/Types.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FindFile.h"
+#include "platform/kernel/Types.h"
 
 class FCFileEnumeration {
 public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/FCPathName.h"
-#include "platform/FileHandle.h"
-#include "platform/FileMapping.h"
-#include "platform/Kernel.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileMapping.h"
+#include "platform/kernel/Kernel.h"
 
 FCFileMapping::FCFileMapping() : granularity_(pf::getAllocationGranularity()) {}
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFileMapping {
 public:

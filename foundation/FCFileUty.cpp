@@ -9,13 +9,13 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
-#include "platform/CodePage.h"
-#include "platform/DosDateTime.h"
-#include "platform/FileOps.h"
-#include "platform/FileTime.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
-#include "platform/TimeZone.h"
+#include "platform/text/CodePage.h"
+#include "platform/kernel/DosDateTime.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "platform/FileTime.h"
-#include "platform/SystemTime.h"
-#include "platform/Types.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/Types.h"
 
 class FCContainerQueryCopy;
 class FCPathName;

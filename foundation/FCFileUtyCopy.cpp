@@ -6,14 +6,14 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FoundationServices.h"
-#include "platform/CodePage.h"
-#include "platform/FileHandle.h"
-#include "platform/FileOps.h"
-#include "platform/FindFile.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
-#include "platform/PathMap.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/FindFile.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/files/PathMap.h"
 
 namespace {
 

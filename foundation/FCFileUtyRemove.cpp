@@ -4,10 +4,10 @@
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
-#include "platform/FileOps.h"
-#include "platform/FindFile.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/FindFile.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
-#include "platform/CodePage.h"
-#include "platform/FileOps.h"
-#include "platform/FindFile.h"
-#include "platform/LastError.h"
-#include "platform/ShellLink.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/FindFile.h"
+#include "platform/kernel/LastError.h"
+#include "platform/system/ShellLink.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "foundation/FCCriticalSection.h"
-#include "platform/Heap.h"
-#include "platform/Types.h"
+#include "platform/kernel/Heap.h"
+#include "platform/kernel/Types.h"
 
 class FCHeap {
 public:

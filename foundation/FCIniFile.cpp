@@ -3,7 +3,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
-#include "platform/PrivateProfile.h"
+#include "platform/files/PrivateProfile.h"
 
 namespace {
 

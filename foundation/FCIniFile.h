@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCIniFile {
 public:

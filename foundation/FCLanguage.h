@@ -10,7 +10,7 @@
 // their code pages themselves.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 // Upper-cases the name; "EN" makes the code page global 1252, "CNS" 936 and
 // any other name (null included) 932.

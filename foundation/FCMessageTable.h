@@ -20,7 +20,7 @@
 #include <cstdarg>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCMessageTable {
 public:

@@ -64,7 +64,7 @@ protected:
 
 private:
     template <class>
-    friend class FCNListCursor;
+    friend class NListCursor;
 
     static bool copyFrom(const Node* node, T& value) {
         if (!node) return false;
@@ -128,12 +128,12 @@ private:
 // The walk shared by the two iterators: a list pointer and the node last
 // delivered (null before the first delivery).
 template <class T>
-class FCNListCursor {
+class NListCursor {
 protected:
     using Node = FCNListNode<T>;
 
-    explicit FCNListCursor(const FCNList<T>* list) : list_(list) {}
-    ~FCNListCursor() = default;
+    explicit NListCursor(const FCNList<T>* list) : list_(list) {}
+    ~NListCursor() = default;
 
     // The next node in list order, null at the end (the end is sticky, but
     // values appended afterwards are delivered by later calls).
@@ -145,26 +145,26 @@ private:
 };
 
 template <class T>
-class FCNListIterator : private FCNListCursor<T> {
+class FCNListIterator : private NListCursor<T> {
 public:
-    explicit FCNListIterator(FCNList<T>* list) : FCNListCursor<T>(list) {}
+    explicit FCNListIterator(FCNList<T>* list) : NListCursor<T>(list) {}
     virtual ~FCNListIterator() = default;
 
     T* next() {
-        typename FCNListCursor<T>::Node* node = this->step();
+        typename NListCursor<T>::Node* node = this->step();
         return node ? &node->value : nullptr;
     }
 };
 
 // Walks a list that it does not change.
 template <class T>
-class FCNListConstIterator : private FCNListCursor<T> {
+class FCNListConstIterator : private NListCursor<T> {
 public:
-    explicit FCNListConstIterator(const FCNList<T>* list) : FCNListCursor<T>(list) {}
+    explicit FCNListConstIterator(const FCNList<T>* list) : NListCursor<T>(list) {}
     virtual ~FCNListConstIterator() = default;
 
     const T* next() {
-        const typename FCNListCursor<T>::Node* node = this->step();
+        const typename NListCursor<T>::Node* node = this->step();
         return node ? &node->value : nullptr;
     }
 };

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "foundation/UxOsVersion.h"
-#include "platform/Choosers.h"
-#include "platform/CodePage.h"
-#include "platform/FileOps.h"
-#include "platform/PathMap.h"
-#include "platform/SpecialFolders.h"
+#include "platform/controls/Choosers.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/PathMap.h"
+#include "platform/system/SpecialFolders.h"
 
 namespace {
 

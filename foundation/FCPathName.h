@@ -57,7 +57,7 @@ public:
     virtual void create(const char* text);
     // The path is cleared, then: a shell special folder (CSIDL codes 0 to
     // 9, 11 to 14, 16, 19 to 40, 43, 45 to 49, 53 to 56, 59, 61; see
-    // platform/SpecialFolders.h for where they lie); kProgramFile the
+    // platform/system/SpecialFolders.h for where they lie); kProgramFile the
     // program file's path; kProgramFolder its folder; kCurrentFolder and
     // 30589-30592 the current folder (with its backslash whatever the
     // flag); kWindowsFolder, kSystemFolder and kTempFolder those folders.
@@ -107,7 +107,7 @@ public:
     // or the path is empty.
     bool getExistingFolder(FCString& output) const;
 
-    // Shows the folder chooser (platform/Choosers.h) rooted at the special
+    // Shows the folder chooser (platform/controls/Choosers.h) rooted at the special
     // folder of the code, with the title, the browse flags (made to suit
     // the shell's version) and the initial folder (cut to 520 bytes)
     // selected. When the user chooses a folder the path becomes it, with a

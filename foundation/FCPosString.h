@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 // The x and y that the positioned texts carry behind their text; 0 and 0 at
 // start.

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
-#include "platform/Heap.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Heap.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 // scaling operations are taken in 64 bits before the result is stored.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/Geometry.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Geometry.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCString;

@@ -2,7 +2,7 @@
 // it selects into the context and deletes what it makes.
 #include "foundation/FCRect.h"
 
-#include "platform/Desktop.h"
+#include "platform/windows/Desktop.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Registry.h"
-#include "platform/Types.h"
+#include "platform/system/Registry.h"
+#include "platform/kernel/Types.h"
 
 class FCRegistry {
 public:

@@ -3,7 +3,7 @@
 // program's own module. One process-wide handle behind a process-wide lock.
 #pragma once
 
-#include "platform/Module.h"
+#include "platform/system/Module.h"
 
 // The program's own module (GetModuleHandle of null).
 pf::HMODULE getProcessModule();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/FCFile.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // FCShortcut: shell shortcut files (extension "lnk"): reads a shortcut's
 // target and writes new shortcuts, through the layer's shell link object
-// (platform/ShellLink.h). FCFile follows a shortcut through resolveTarget
+// (platform/system/ShellLink.h). FCFile follows a shortcut through resolveTarget
 // when it opens one for reading.
 #pragma once
 
 #include <memory>
 
 #include "foundation/FCString.h"
-#include "platform/FindFile.h"
-#include "platform/ShellLink.h"
-#include "platform/Types.h"
+#include "platform/files/FindFile.h"
+#include "platform/system/ShellLink.h"
+#include "platform/kernel/Types.h"
 
 class FCShortcut {
 public:

@@ -4,7 +4,7 @@
 // made from UTF-16 text; those copies it owns and frees.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCString;
 

@@ -9,7 +9,7 @@
 #include "foundation/FileRemaining.h"
 #include "foundation/RegisterTexts.h"
 #include "foundation/StreamWords.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
-#include "platform/CodePage.h"
-#include "platform/Format.h"
-#include "platform/MessageBox.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Format.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

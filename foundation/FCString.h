@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCTextFileParam;

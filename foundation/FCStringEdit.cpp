@@ -9,9 +9,9 @@
 
 #include "foundation/FCString.h"
 #include "foundation/UxStaticRandom.h"
-#include "platform/CodePage.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/text/CodePage.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
-#include "foundation/FCReplacementFile.h"
+#include "foundation/FileReplacement.h"
 #include "foundation/FCString.h"
 #include "foundation/FCTextFileParam.h"
 #include "foundation/FileRemaining.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void FCString::saveText(const char* path, int key, int plainLines) const {
         probe.open(target, pf::OPEN_ALWAYS, kReadWrite, pf::FILE_SHARE_READ,
                    pf::FILE_ATTRIBUTE_NORMAL);
     }
-    FCReplacementFile replacement(target.getPath());
+    FileReplacement replacement(target.getPath());
     FCTextFileParam param(&replacement.file(), 0, key, plainLines);
     saveText(param);
     replacement.commit();

@@ -7,7 +7,7 @@
 #include "foundation/FCString.h"
 #include "foundation/FileRemaining.h"
 #include "foundation/LittleEndian.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

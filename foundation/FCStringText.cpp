@@ -12,7 +12,7 @@
 #include "foundation/FCHeap.h"
 #include "foundation/FCString.h"
 #include "foundation/HeapText.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

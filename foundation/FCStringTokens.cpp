@@ -6,7 +6,7 @@
 
 #include "foundation/FCString.h"
 #include "foundation/TokenScan.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

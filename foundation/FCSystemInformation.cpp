@@ -1,8 +1,8 @@
 #include "foundation/FCSystemInformation.h"
 
 #include "foundation/FCDll.h"
-#include "platform/Keyboard.h"
-#include "platform/TimeZone.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "foundation/UxOsVersion.h"
-#include "platform/SystemInfo.h"
-#include "platform/SystemTime.h"
-#include "platform/Types.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/Types.h"
 
 // Bits of the processor feature word.
 constexpr pf::DWORD kCpuMMX = 0x1;

@@ -5,7 +5,7 @@
 // an exception leaves the call.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

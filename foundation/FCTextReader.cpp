@@ -8,7 +8,7 @@
 #include "foundation/CodePageChar.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCStrPtr.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

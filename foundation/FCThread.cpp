@@ -1,7 +1,7 @@
 #include "foundation/FCThread.h"
 
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // work, so it never leaves a lock held.
 #pragma once
 
-#include "platform/Thread.h"
-#include "platform/Types.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Types.h"
 
 class FCThread {
 public:

@@ -2,7 +2,7 @@
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCLock.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace {
 

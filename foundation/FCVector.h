@@ -10,7 +10,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 template <class T>
 class FCVector {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/ListRing.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 template <class T>
 class FCXList;

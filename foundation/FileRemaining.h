@@ -2,7 +2,7 @@
 // reader checks a stored count against before it allocates anything.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Font.h"
-#include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/kernel/Types.h"
 
 class FontProperty {
 public:

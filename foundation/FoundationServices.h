@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCContainerQueryCopy;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/FCHeap.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 // Releases a block of the process heap (FCHeap::free).
 struct HeapFree {

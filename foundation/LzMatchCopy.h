@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 inline void copyLzMatch(pf::BYTE* dst, std::size_t distance, std::size_t length) {
     const pf::BYTE* src = dst - distance;

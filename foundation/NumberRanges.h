@@ -5,7 +5,7 @@
 
 #include "foundation/FCNList.h"
 #include "foundation/UxPairInt.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 // Flag bits of parseRanges.
 constexpr pf::DWORD kRangeFromFirstDigit = 0x1;  // a number starts at the field's first digit

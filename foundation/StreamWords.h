@@ -2,7 +2,7 @@
 // the small value records (rectangles, points, time words).
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

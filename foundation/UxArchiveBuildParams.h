@@ -4,7 +4,7 @@
 
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxArchiveBuildParams {
 public:

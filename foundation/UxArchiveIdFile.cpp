@@ -10,9 +10,9 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FileRemaining.h"
 #include "foundation/LittleEndian.h"
-#include "platform/FileHandle.h"
-#include "platform/FileOps.h"
-#include "platform/ReplacementFile.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ReplacementFile.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "foundation/FCXList.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/UxPairString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCFileMapping;

@@ -13,11 +13,11 @@
 #include "foundation/FCPathName.h"
 #include "foundation/UxArchiveBuildParams.h"
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/CodePage.h"
-#include "platform/Debug.h"
-#include "platform/FindFile.h"
-#include "platform/MessageBox.h"
-#include "platform/ReplacementFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/system/Debug.h"
+#include "platform/files/FindFile.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/files/ReplacementFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
-#include "platform/ReplacementFile.h"
+#include "platform/files/ReplacementFile.h"
 
 namespace {
 

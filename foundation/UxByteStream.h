@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxByteStream {
 public:

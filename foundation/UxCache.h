@@ -3,7 +3,7 @@
 // emptied into strings piece by piece.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCString;
 

@@ -1,7 +1,7 @@
 // The base of the compression codecs behind FCCompress.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "foundation/FCHeap.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

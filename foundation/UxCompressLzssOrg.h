@@ -17,7 +17,7 @@
 
 #include "foundation/UxCompressAlgorithm.h"
 #include "foundation/UxCompressLzss2.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxCompressLzssOrg : public UxCompressAlgorithm {
 public:

@@ -1,6 +1,6 @@
 #include "foundation/UxConsole.h"
 
-#include "platform/Console.h"
+#include "platform/system/Console.h"
 
 UxConsole::UxConsole() {
     if (!pf::AllocConsole()) return;

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxConsole {
 public:

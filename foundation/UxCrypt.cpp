@@ -7,7 +7,7 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
-#include "platform/ReplacementFile.h"
+#include "platform/files/ReplacementFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // complete, so an interrupted run never leaves it half scrambled.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxCrypt {
 public:

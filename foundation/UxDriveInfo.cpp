@@ -4,8 +4,8 @@
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
-#include "platform/DriveInfo.h"
-#include "platform/PathMap.h"
+#include "platform/files/DriveInfo.h"
+#include "platform/files/PathMap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCPathName;
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Guid.h"
-#include "platform/Types.h"
+#include "platform/system/Guid.h"
+#include "platform/kernel/Types.h"
 
 class UxGuid {
 public:

@@ -5,7 +5,7 @@
 // until the next init. The digest itself is computed by OpenSSL's libcrypto.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCString;
 struct evp_md_ctx_st;

@@ -7,8 +7,8 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/LittleEndian.h"
-#include "platform/MessageBox.h"
-#include "platform/TimeZone.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 

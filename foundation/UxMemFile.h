@@ -21,9 +21,9 @@
 #include <cstddef>
 
 #include "foundation/FCString.h"
-#include "platform/FileTime.h"
-#include "platform/SystemTime.h"
-#include "platform/Types.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

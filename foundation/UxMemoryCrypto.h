@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxMemoryCrypto {
 public:

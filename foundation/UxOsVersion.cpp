@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/FileVersion.h"
-#include "platform/Format.h"
-#include "platform/PathMap.h"
-#include "platform/SpecialFolders.h"
+#include "platform/files/FileVersion.h"
+#include "platform/text/Format.h"
+#include "platform/files/PathMap.h"
+#include "platform/system/SpecialFolders.h"
 
 namespace {
 

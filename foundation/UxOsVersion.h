@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "foundation/FCString.h"
-#include "platform/SystemInfo.h"
-#include "platform/Types.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/kernel/Types.h"
 
 class UxOsVersion {
 public:

@@ -14,7 +14,7 @@ void UxPairInt::set(pf::LONG first, pf::LONG second, bool ordered) {
 
 UxPosInt4::~UxPosInt4() = default;
 
-void UxPosInt4::set(const UxPosInt3& values) {
+void UxPosInt4::set(const PosInt3& values) {
     set(values.first, values.second, values.third, 0, 0);
 }
 
@@ -32,7 +32,7 @@ pf::LONG UxPosInt4::get(int index) const {
 
 UxPosInt6::~UxPosInt6() = default;
 
-void UxPosInt6::set(const UxPosInt3& values) {
+void UxPosInt6::set(const PosInt3& values) {
     UxPosInt4::set(values);
     extra_[0] = 0;
     extra_[1] = 0;

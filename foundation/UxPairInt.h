@@ -3,7 +3,7 @@
 // their users: layer and animation positions).
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxPairInt {
 public:
@@ -31,7 +31,7 @@ private:
 };
 
 // The three-value record that UxPosInt4 and UxPosInt6 can be set from.
-struct UxPosInt3 {
+struct PosInt3 {
     pf::LONG first = 0;
     pf::LONG second = 0;
     pf::LONG third = 0;
@@ -47,7 +47,7 @@ public:
     virtual ~UxPosInt4();
 
     // (first, second, third, 0, 0) through the five-value setter.
-    virtual void set(const UxPosInt3& values);
+    virtual void set(const PosInt3& values);
     virtual void set(pf::LONG v0, pf::LONG v1, pf::LONG v2, pf::LONG v3, pf::LONG v4);
 
     // Value index 0 to 4; 0 for any other index.
@@ -68,7 +68,7 @@ public:
 
     using UxPosInt4::set;
     // As the base, and the two further values become 0.
-    void set(const UxPosInt3& values) override;
+    void set(const PosInt3& values) override;
     virtual void set(pf::LONG v0, pf::LONG v1, pf::LONG v2, pf::LONG v3, pf::LONG v4, pf::LONG v5,
                      pf::LONG v6);
 

@@ -1,7 +1,7 @@
 #include "foundation/UxStaticRandom.h"
 
 #include "foundation/FCSystemInformation.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCString.h"
 #include "foundation/StreamWords.h"
-#include "platform/FileTime.h"
-#include "platform/TimeZone.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/TimeZone.h"
 
 namespace {
 

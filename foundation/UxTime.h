@@ -7,9 +7,9 @@
 // change, and formats them into texts by placeholder keys.
 #pragma once
 
-#include "platform/FileTime.h"
-#include "platform/SystemTime.h"
-#include "platform/Types.h"
+#include "platform/files/FileTime.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCString;

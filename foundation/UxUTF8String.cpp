@@ -5,7 +5,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/HeapText.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
 #include "foundation/ZipStreamIo.h"
-#include "platform/CodePage.h"
-#include "platform/ContainedFolder.h"
-#include "platform/FileHandle.h"
-#include "platform/FileOps.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
-#include "platform/ReplacementFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/ContainedFolder.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileOps.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
+#include "platform/files/ReplacementFile.h"
 
 // Japanese texts are written as code page 932 bytes, the form the engine
 // keeps at run time, with the text itself in the comment above each one.

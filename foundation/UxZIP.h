@@ -18,7 +18,7 @@
 #include "foundation/FCHeap.h"
 #include "foundation/FCString.h"
 #include "foundation/UxArchive.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

@@ -39,8 +39,8 @@
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
-#include "platform/Geometry.h"
-#include "platform/Types.h"
+#include "platform/kernel/Geometry.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class UxListViewControl;

@@ -4,8 +4,8 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
 #include "foundation/UxZpw.h"
-#include "platform/CodePage.h"
-#include "platform/FileOps.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileOps.h"
 
 namespace {
 

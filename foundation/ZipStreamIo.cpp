@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/FileHandle.h"
-#include "platform/Kernel.h"
+#include "platform/files/FileHandle.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 
 UxGameHostWindow::UxGameHostWindow(pf::HWND frame, int x, int y, int width, int height)
     : FCChildWindow(frame, "UxGameHostWindow", x, y, width, height) {}

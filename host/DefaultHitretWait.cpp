@@ -5,9 +5,9 @@
 #include "host/FCAnimatedControl.h"
 #include "host/FCUlvex.h"
 #include "host/FCWinCreateRequest.h"
-#include "platform/Animate.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
+#include "platform/controls/Animate.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/system/Resources.h"
 #include "viewport/FCHitret.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "host/FCAnimatedControl.h"
 
-#include "platform/Animate.h"
+#include "platform/controls/Animate.h"
 
 FCAnimatedControl::FCAnimatedControl(pf::HWND parent, int x, int y, int width, int height) : FCWindow(parent) {
     placement_.setXYWH(x, y, width, height);

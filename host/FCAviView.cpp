@@ -2,10 +2,10 @@
 
 #include "foundation/FCPathName.h"
 #include "foundation/FCResource.h"
-#include "platform/Keyboard.h"
-#include "platform/Kernel.h"
-#include "platform/Mci.h"
-#include "platform/MciWindow.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/movie/Mci.h"
+#include "platform/movie/MciWindow.h"
 
 static_assert(FCWindow::kMciNotify == pf::MM_MCINOTIFY);
 

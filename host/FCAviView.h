@@ -7,7 +7,7 @@
 
 #include "foundation/FCEvent.h"
 #include "foundation/FCString.h"
-#include "platform/Module.h"
+#include "platform/system/Module.h"
 #include "viewport/FCChildWindow.h"
 
 class FCAviView : public FCChildWindow {

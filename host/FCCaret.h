@@ -3,8 +3,8 @@
 // is no blink time to keep or give back.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/Window.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/windows/Window.h"
 
 class FCCaret {
 public:

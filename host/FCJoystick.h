@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/Joystick.h"
+#include "platform/sound/Joystick.h"
 
 class FCJoystick {
 public:

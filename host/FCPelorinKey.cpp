@@ -1,6 +1,6 @@
 #include "host/FCPelorinKey.h"
 
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 
 namespace {
 

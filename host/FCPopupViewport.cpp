@@ -1,6 +1,6 @@
 #include "host/FCPopupViewport.h"
 
-#include "platform/Thread.h"
+#include "platform/kernel/Thread.h"
 
 FCPopupViewport::FCPopupViewport(pf::HWND parent, const FCString& name, int x, int y, int width, int height,
                                  bool titled, FCUlvex* manager)

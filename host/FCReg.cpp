@@ -12,8 +12,8 @@
 #include "foundation/LittleEndian.h"
 #include "foundation/RegisterTexts.h"
 #include "foundation/StreamWords.h"
-#include "platform/FileHandle.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileHandle.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/FCFile.h"
 #include "host/DefaultHitretWait.h"
-#include "platform/Cursor.h"
+#include "platform/windows/Cursor.h"
 #include "viewport/FCVWin.h"
 
 // ---- 102: surface ----

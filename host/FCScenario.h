@@ -29,9 +29,9 @@
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 #include "host/FCReg.h"
-#include "platform/MidiOut.h"
-#include "platform/Types.h"
-#include "platform/WaveOut.h"
+#include "platform/sound/MidiOut.h"
+#include "platform/kernel/Types.h"
+#include "platform/sound/WaveOut.h"
 
 class FCClickMap;
 class FCFile;

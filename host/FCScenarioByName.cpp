@@ -9,7 +9,7 @@
 #include "host/FCClickMap.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
-#include "platform/Painting.h"
+#include "platform/windows/Painting.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/FCWindow.h"

@@ -4,7 +4,7 @@
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 // Japanese texts are code page 932 bytes, with the text in the comment above.
 namespace {

@@ -13,7 +13,7 @@
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "host/FCViewport.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "surface/FCDrawEngine.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCPrintArea.h"

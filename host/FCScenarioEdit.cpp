@@ -10,9 +10,9 @@
 #include "host/FCScenarioRegisterNamePackage.h"
 #include "host/FCUlvex.h"
 #include "host/HostServices.h"
-#include "platform/Dialog.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/controls/Dialog.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/ScenarioAnimation.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCPrintArea.h"
 

@@ -13,9 +13,9 @@
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
 #include "host/ScenarioAnimation.h"
-#include "platform/CodePage.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/windows/Window.h"
 #include "surface/FCDib.h"
 #include "viewport/FCWindow.h"
 

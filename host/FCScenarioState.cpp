@@ -5,11 +5,11 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCPathName.h"
-#include "foundation/FCReplacementFile.h"
+#include "foundation/FileReplacement.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
-#include "platform/CodePage.h"
-#include "platform/FileOps.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileOps.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -58,7 +58,7 @@ void FCScenario::readSystemData() {
 void FCScenario::flushSysreg() {
     FCString path;
     getSystemDataPath(path);
-    FCReplacementFile replacement(path.getText());
+    FileReplacement replacement(path.getText());
     sysReg_.write(replacement.file());
     replacement.file().flush();
     replacement.commit();

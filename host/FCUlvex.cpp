@@ -4,9 +4,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Thread.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/Thread.h"
 #include "viewport/FCWindow.h"
 
 namespace {

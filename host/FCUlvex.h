@@ -23,19 +23,19 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "foundation/FCXList.h"
-#include "host/FCMonitorRequests.h"
+#include "host/MonitorRequests.h"
 #include "host/FCUlvexMessage.h"
 #include "host/FCWinCreateRecord.h"
-#include "platform/MessageQueue.h"
-#include "platform/MonitorBridge.h"
-#include "platform/Window.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/bridge/MonitorBridge.h"
+#include "platform/windows/Window.h"
 #include "viewport/FCVWin.h"
 
 class FCScenario;
 
 // What the game's host window and the engine module's start share; each
 // value means what its writer and reader agree on.
-struct FCUlvexHostBlock {
+struct UlvexHostBlock {
     int editorMode = 0;  // 0 none, 1 position editor, 2 layouter
     pf::HWND frameWindow = nullptr;
     pf::HWND mainViewportWindow = nullptr;
@@ -245,7 +245,7 @@ public:
     // The socket through which a monitor reaches the game when the bridge
     // is switched on; null otherwise.
     const pf::MonitorBridge* getMonitorBridge() const { return monitorBridge_.get(); }
-    FCUlvexHostBlock& getHostBlock() { return hostBlock_; }
+    UlvexHostBlock& getHostBlock() { return hostBlock_; }
     int getScenarioStackSize() const { return scenarioStackSize_; }
     void setScenarioStackSize(int bytes) { scenarioStackSize_ = bytes; }
     const FCString& getInitArgument() const { return initArgument_; }
@@ -318,11 +318,11 @@ private:
     std::atomic<int> appActive_{0};
     std::atomic<int> dragging_{0};
     FCString initArgument_;
-    FCUlvexHostBlock hostBlock_;
+    UlvexHostBlock hostBlock_;
     char closeQuestion_[256] = {};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};
     std::atomic<pf::HWND> monitorWindow_{nullptr};
-    FCMonitorRequests monitorRequests_;
+    MonitorRequests monitorRequests_;
     std::unique_ptr<pf::MonitorBridge> monitorBridge_;
 
     // The procedure of the top-level window before the subclass, and the

@@ -9,9 +9,9 @@
 #include "host/FCScreenWindow.h"
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
-#include "platform/Clock.h"
-#include "platform/Heap.h"
-#include "platform/InputRouter.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Heap.h"
+#include "platform/windows/InputRouter.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCViewport24.h"
 

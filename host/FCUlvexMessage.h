@@ -4,7 +4,7 @@
 // thread reads it.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCUlvexMessage {
 public:

@@ -13,7 +13,7 @@
 #include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ bool FCUlvex::onMonitorMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wPara
     case kMonitorSendString:
         if (scenario != nullptr && monitor != nullptr && index >= 0 && scenario->getStrReg().isCreated() &&
             index < scenario->getStrReg().getCount())
-            monitorRequests_.push({FCMonitorRequests::Kind::SendString, static_cast<int>(index), {}});
+            monitorRequests_.push({MonitorRequests::Kind::SendString, static_cast<int>(index), {}});
         return true;
     case kMonitorSetRegister:
         if (scenario != nullptr && inRange(scenario->getReg(), index))
@@ -92,7 +92,7 @@ bool FCUlvex::onMonitorMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wPara
         return true;
     case kMonitorSendNextScene:
         if (scenario != nullptr && monitor != nullptr)
-            monitorRequests_.push({FCMonitorRequests::Kind::SendNextScene, 0, {}});
+            monitorRequests_.push({MonitorRequests::Kind::SendNextScene, 0, {}});
         return true;
     case pf::WM_COPYDATA: {
         // Only the attached monitor writes string registers; any other
@@ -101,7 +101,7 @@ bool FCUlvex::onMonitorMessage(pf::HWND hwnd, pf::UINT message, pf::WPARAM wPara
         const auto& record = *reinterpret_cast<const pf::COPYDATASTRUCT*>(lParam);
         const auto target = static_cast<int>(record.dwData & 0xFFFFFF);
         if (scenario != nullptr && scenario->getStrReg().isCreated() && target < scenario->getStrReg().getCount())
-            monitorRequests_.push({FCMonitorRequests::Kind::WriteString, target, recordText(record)});
+            monitorRequests_.push({MonitorRequests::Kind::WriteString, target, recordText(record)});
         return true;
     }
     default:
@@ -118,23 +118,23 @@ void FCUlvex::sendMonitorRecord(pf::ULONG_PTR kind, const void* data, pf::DWORD 
 }
 
 void FCUlvex::serveMonitorRequests() {
-    for (FCMonitorRequests::Request& request : monitorRequests_.takeAll()) {
+    for (MonitorRequests::Request& request : monitorRequests_.takeAll()) {
         FCScenario* scenario = monitoredScenario_.load();
         if (scenario == nullptr) return;
         FCStrReg& strings = scenario->getStrReg();
         const bool validIndex = strings.isCreated() && request.index >= 0 && request.index < strings.getCount();
         switch (request.kind) {
-        case FCMonitorRequests::Kind::SendString:
+        case MonitorRequests::Kind::SendString:
             if (validIndex) {
                 const FCString& text = strings.item(request.index);
                 sendMonitorRecord(kRecordString + static_cast<pf::ULONG_PTR>(request.index), text.getText(),
                                   static_cast<pf::DWORD>(std::strlen(text.getText()) + 1));
             }
             break;
-        case FCMonitorRequests::Kind::WriteString:
+        case MonitorRequests::Kind::WriteString:
             if (validIndex) scenario->setStrReg(request.index, request.text.c_str());
             break;
-        case FCMonitorRequests::Kind::SendNextScene: {
+        case MonitorRequests::Kind::SendNextScene: {
             const char* name = scenario->nextScene().getText();
             sendMonitorRecord(kRecordNextScene, name, static_cast<pf::DWORD>(std::strlen(name) + 1));
             break;

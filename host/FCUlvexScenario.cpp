@@ -8,10 +8,10 @@
 #include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageQueue.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 
 // Japanese texts are code page 932 bytes, with the text in the comment above.
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "host/FCUlvex.h"
-#include "platform/MessageBox.h"
-#include "platform/Thread.h"
-#include "platform/WindowMessages.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/Thread.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "host/HostServices.h"
 #include "host/FCDummyWindow.h"
 #include "host/FCPopupViewport.h"
-#include "platform/Cursor.h"
-#include "platform/InputRouter.h"
-#include "platform/Keyboard.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCCursor.h"
 
 namespace {

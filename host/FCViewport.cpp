@@ -5,12 +5,12 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/FCClickMap.h"
-#include "platform/CodePage.h"
-#include "platform/Clock.h"
-#include "platform/Desktop.h"
-#include "platform/Kernel.h"
-#include "platform/Text.h"
-#include "platform/WindowMessages.h"
+#include "platform/text/CodePage.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/Desktop.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/gdi/Text.h"
+#include "platform/windows/WindowMessages.h"
 #include "surface/FCDeviceContext.h"
 
 FCViewport::FCViewport(pf::HWND parent, const FCString& name, const FCRect& rect)

@@ -4,8 +4,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 #include "viewport/FCTickTimer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // as cancelled.
 #pragma once
 
-#include "platform/Dialog.h"
-#include "platform/Types.h"
+#include "platform/controls/Dialog.h"
+#include "platform/kernel/Types.h"
 
 class HostServices {
 public:

@@ -13,10 +13,10 @@ struct DeviceAttempt {
     pf::DWORD vertexProcessing;
 };
 
-constexpr DeviceAttempt kHalHardware{UxGpuPresenter::kDeviceHal, UxD3D::kHardwareVertexProcessing};
-constexpr DeviceAttempt kHalSoftware{UxGpuPresenter::kDeviceHal, UxD3D::kSoftwareVertexProcessing};
-constexpr DeviceAttempt kRefHardware{UxGpuPresenter::kDeviceRef, UxD3D::kHardwareVertexProcessing};
-constexpr DeviceAttempt kRefSoftware{UxGpuPresenter::kDeviceRef, UxD3D::kSoftwareVertexProcessing};
+constexpr DeviceAttempt kHalHardware{GpuPresenter::kDeviceHal, UxD3D::kHardwareVertexProcessing};
+constexpr DeviceAttempt kHalSoftware{GpuPresenter::kDeviceHal, UxD3D::kSoftwareVertexProcessing};
+constexpr DeviceAttempt kRefHardware{GpuPresenter::kDeviceRef, UxD3D::kHardwareVertexProcessing};
+constexpr DeviceAttempt kRefSoftware{GpuPresenter::kDeviceRef, UxD3D::kSoftwareVertexProcessing};
 
 struct DevicePolicy {
     DeviceAttempt attempts[4];
@@ -30,12 +30,12 @@ constexpr DevicePolicy kDevicePolicies[4] = {
     {{kHalHardware}, 1},
 };
 
-constexpr int kSamplerFilters[5] = {UxGpuPresenter::kFilterPoint, UxGpuPresenter::kFilterLinear,
-                             UxGpuPresenter::kFilterAnisotropic, UxGpuPresenter::kFilterPyramidalQuad,
-                             UxGpuPresenter::kFilterGaussianQuad};
+constexpr int kSamplerFilters[5] = {GpuPresenter::kFilterPoint, GpuPresenter::kFilterLinear,
+                             GpuPresenter::kFilterAnisotropic, GpuPresenter::kFilterPyramidalQuad,
+                             GpuPresenter::kFilterGaussianQuad};
 
 int samplerFilterOf(int index) {
-    return index >= 0 && index < 5 ? kSamplerFilters[index] : UxGpuPresenter::kFilterPoint;
+    return index >= 0 && index < 5 ? kSamplerFilters[index] : GpuPresenter::kFilterPoint;
 }
 
 void setIdentityMatrix(float* matrix) {
@@ -47,7 +47,7 @@ void setIdentityMatrix(float* matrix) {
 
 UxD3D::UxD3D() {
     resetQuad();
-    presenter_ = UxGpuPresenter::make();
+    presenter_ = GpuPresenter::make();
     if (presenter_ == nullptr) return;
     setTargetMonitor(0);
     monitors_.enumerate(false);
@@ -227,7 +227,7 @@ void UxD3D::releaseResources() {
     texWidth_ = 1;
     texHeight_ = 1;
     quadScale_[0] = quadScale_[1] = 1.0F;
-    minFilter_ = magFilter_ = UxGpuPresenter::kFilterPoint;
+    minFilter_ = magFilter_ = GpuPresenter::kFilterPoint;
     resetQuad();
 }
 

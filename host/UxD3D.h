@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "host/UxGpuPresenter.h"
+#include "host/GpuPresenter.h"
 #include "host/UxMonitorManager.h"
 #include "viewport/LayerViewportRenderer.h"
 
@@ -105,7 +105,7 @@ private:
     int targetOf(int monitor) const;
     void buildQuad();
 
-    std::unique_ptr<UxGpuPresenter> presenter_;
+    std::unique_ptr<GpuPresenter> presenter_;
     bool device_ = false;
     bool texture_ = false;
     bool effect_ = false;
@@ -120,8 +120,8 @@ private:
     int effectHeight_ = 0;
     pf::LONG texWidth_ = 1;
     pf::LONG texHeight_ = 1;
-    int minFilter_ = UxGpuPresenter::kFilterPoint;
-    int magFilter_ = UxGpuPresenter::kFilterPoint;
+    int minFilter_ = GpuPresenter::kFilterPoint;
+    int magFilter_ = GpuPresenter::kFilterPoint;
     float quadScale_[2] = {1.0F, 1.0F};
     QuadVertex quad_[4]{};
 };

@@ -2,9 +2,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
 
 namespace {
 

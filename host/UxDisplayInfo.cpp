@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Gdi.h"
-#include "platform/Window.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/windows/Window.h"
 
 UxDisplayInfo::UxDisplayInfo() {
     // Several monitors since Windows 98 and NT 5.0.
@@ -17,7 +17,7 @@ void UxDisplayInfo::refresh() {
         return;
     }
     pf::MONITORINFOEXA& entry = table_.entries[1];
-    UxMonitorTable::readMode("", table_.modes[1]);
+    MonitorTable::readMode("", table_.modes[1]);
     entry.rcMonitor = pf::RECT{0, 0, static_cast<pf::LONG>(table_.modes[1].dmPelsWidth),
                                static_cast<pf::LONG>(table_.modes[1].dmPelsHeight)};
     if (!pf::SystemParametersInfoA(pf::SPI_GETWORKAREA, 0, &entry.rcWork, 0)) entry.rcWork = entry.rcMonitor;
@@ -27,8 +27,8 @@ void UxDisplayInfo::refresh() {
 }
 
 int UxDisplayInfo::entryOf(int index) const {
-    if (index >= 1 && index <= table_.count && index <= UxMonitorTable::kMaxMonitors) return index;
-    return table_.primary >= 0 && table_.primary <= UxMonitorTable::kMaxMonitors ? table_.primary : 0;
+    if (index >= 1 && index <= table_.count && index <= MonitorTable::kMaxMonitors) return index;
+    return table_.primary >= 0 && table_.primary <= MonitorTable::kMaxMonitors ? table_.primary : 0;
 }
 
 pf::LONG UxDisplayInfo::left(int index) const { return table_.entries[entryOf(index)].rcMonitor.left; }
@@ -91,7 +91,7 @@ void UxDisplayInfo::report(FCString& text) const {
     }
     text.appendFormat("Number of Monitor: %d\nPrimary Monitor: %d\nVirtual Screen Size:%dx%d", table_.count,
                       table_.primary, static_cast<int>(screenWidth), static_cast<int>(screenHeight));
-    for (int i = 1; i <= table_.count && i <= UxMonitorTable::kMaxMonitors; ++i) {
+    for (int i = 1; i <= table_.count && i <= MonitorTable::kMaxMonitors; ++i) {
         const pf::RECT& area = table_.entries[i].rcMonitor;
         const pf::RECT& work = table_.entries[i].rcWork;
         const pf::DEVMODEA& mode = table_.modes[i];

@@ -5,7 +5,7 @@
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/UxOsVersion.h"
-#include "host/UxMonitorTable.h"
+#include "host/MonitorTable.h"
 
 class UxDisplayInfo {
 public:
@@ -43,5 +43,5 @@ private:
     int entryOf(int index) const;
 
     UxOsVersion os_;
-    UxMonitorTable table_;
+    MonitorTable table_;
 };

@@ -2,8 +2,8 @@
 // pixel, width, height, display flags, frequency), taken from a DEVMODEA.
 #pragma once
 
-#include "platform/Monitor.h"
-#include "platform/Types.h"
+#include "platform/windows/Monitor.h"
+#include "platform/kernel/Types.h"
 
 class UxDisplayMode {
 public:

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Gdi.h"
-#include "platform/Window.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
 
 UxMonitorManager::UxMonitorManager() { table_.count = pf::GetSystemMetrics(pf::SM_CMONITORS); }
@@ -11,7 +11,7 @@ UxMonitorManager::UxMonitorManager() { table_.count = pf::GetSystemMetrics(pf::S
 void UxMonitorManager::enumerate(bool withModes) { table_.enumerate(withModes); }
 
 int UxMonitorManager::indexOfDevice(const pf::MONITORINFOEXA& info) const {
-    for (int i = 1; i <= UxMonitorTable::kMaxMonitors; ++i) {
+    for (int i = 1; i <= MonitorTable::kMaxMonitors; ++i) {
         if (std::strcmp(table_.entries[i].szDevice, info.szDevice) == 0) return i;
     }
     return 1;
@@ -63,14 +63,14 @@ const char* UxMonitorManager::deviceName(int index) const {
 }
 
 bool UxMonitorManager::currentMode(int index, pf::DEVMODEA& mode) const {
-    if (index < 0 || index > UxMonitorTable::kMaxMonitors) return false;
+    if (index < 0 || index > MonitorTable::kMaxMonitors) return false;
     const int entry = index == 0 ? table_.primary : index;
-    UxMonitorTable::readMode(table_.entries[entry].szDevice, mode);
+    MonitorTable::readMode(table_.entries[entry].szDevice, mode);
     return true;
 }
 
 pf::LONG UxMonitorManager::changeMode(int index, pf::DEVMODEA* mode, pf::DWORD flags, void* param) {
-    if (index < 0 || index > UxMonitorTable::kMaxMonitors) return -1;
+    if (index < 0 || index > MonitorTable::kMaxMonitors) return -1;
     const int entry = index == 0 ? table_.primary : index;
     return pf::ChangeDisplaySettingsExA(table_.entries[entry].szDevice, mode, nullptr, flags, param);
 }
@@ -78,7 +78,7 @@ pf::LONG UxMonitorManager::changeMode(int index, pf::DEVMODEA* mode, pf::DWORD f
 int UxMonitorManager::listModes(int kind, std::vector<UxDisplayMode>& list, int index, const UxDisplayMode& current,
                                 pf::LONG minWidth, pf::LONG minHeight) const {
     list.clear();
-    if (index < 0 || index > UxMonitorTable::kMaxMonitors) return 0;
+    if (index < 0 || index > MonitorTable::kMaxMonitors) return 0;
     const int entry = index == 0 ? table_.primary : index;
     const char* device = table_.entries[entry].szDevice;
     pf::DEVMODEA record{};

@@ -8,7 +8,7 @@
 
 #include "foundation/FCRect.h"
 #include "host/UxDisplayMode.h"
-#include "host/UxMonitorTable.h"
+#include "host/MonitorTable.h"
 
 class FCVSurface24;
 
@@ -54,10 +54,10 @@ public:
     int getCount() const { return table_.count; }
     int getPrimary() const { return table_.primary; }
     bool isValid(int index) const { return table_.isValid(index); }
-    const UxMonitorTable& table() const { return table_; }
+    const MonitorTable& table() const { return table_; }
 
 private:
     int indexOfDevice(const pf::MONITORINFOEXA& info) const;
 
-    UxMonitorTable table_;
+    MonitorTable table_;
 };

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "viewport/ViewportScreenMode.h"
 
 class UxScreenMode {

@@ -11,7 +11,7 @@
 #include "host/FCViewport.h"
 #include "host/scobjPrintArea.h"
 #include "host/scobjViewport.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"

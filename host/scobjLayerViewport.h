@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "foundation/FCRect.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "viewport/scobjBase.h"
 
 class FCLayerSurface;

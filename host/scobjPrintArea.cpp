@@ -3,7 +3,7 @@
 #include "foundation/FCString.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCPrintArea.h"
 

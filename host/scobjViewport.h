@@ -19,8 +19,8 @@
 
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 #include "surface/scobjPalette.h"
 #include "viewport/scobjBase.h"
 

@@ -17,7 +17,7 @@
 
 #include <cstddef>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface {
 

@@ -7,7 +7,7 @@
 #include "foundation/FCSignature.h"
 #include "foundation/FCString.h"
 #include "foundation/StreamWords.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 

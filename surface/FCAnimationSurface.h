@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "foundation/FCVector.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxLayerSurface.h"
 
 class FCFile;

@@ -3,7 +3,7 @@
 // the pixels from the start of the file, all little-endian.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

@@ -1,6 +1,6 @@
 #include "surface/FCDeviceContext.h"
 
-#include "platform/Desktop.h"
+#include "platform/windows/Desktop.h"
 #include "surface/FCPalette.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
 #include "foundation/LittleEndian.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "surface/DibRle.h"
 #include "surface/DibShape.h"
 #include "surface/FCDeviceContext.h"

@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Gdi.h"
-#include "platform/Module.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/system/Module.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCPathName;

@@ -4,7 +4,7 @@
 // which of them the record owns.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 struct FCDibBuffer {
     // Bits of flags.

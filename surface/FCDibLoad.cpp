@@ -10,7 +10,7 @@
 #include "foundation/FCString.h"
 #include "foundation/HeapText.h"
 #include "foundation/LittleEndian.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 #include "surface/DibShape.h"
 #include "surface/FCBitmapFileHeader.h"
 #include "surface/FCCg.h"

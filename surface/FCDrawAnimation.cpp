@@ -4,7 +4,7 @@
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCRect.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 
 FCDrawAnimation::FCDrawAnimation(const char* path) { setFile(path, ".bmp"); }
 

@@ -14,7 +14,7 @@
 #include "foundation/FCPathName.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/FCVSurface.h"
 #include "surface/SurfaceServices.h"
 

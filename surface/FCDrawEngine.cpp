@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "foundation/FCRect.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/SurfaceServices.h"
 
 class FCVSurface;

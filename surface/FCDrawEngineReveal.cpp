@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/FCRandom.h"
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 #include "surface/FCDrawEngine.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"

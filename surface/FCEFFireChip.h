@@ -12,7 +12,7 @@
 #include <span>
 
 #include "foundation/FCRandom.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCVSurface;

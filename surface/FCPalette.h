@@ -3,8 +3,8 @@
 // selected into device contexts when 8-bit pictures are drawn through GDI.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 class FCDib;
 class FCVSurface;

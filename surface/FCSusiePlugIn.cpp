@@ -5,8 +5,8 @@
 
 #include "foundation/FCFile.h"
 #include "foundation/FCFileEnumeration.h"
-#include "platform/FileHandle.h"
-#include "platform/PathMap.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/PathMap.h"
 #include "surface/FCDib.h"
 
 namespace {

@@ -7,7 +7,7 @@
 //
 // The plug-ins are native shared objects of this system with the entries
 // below (C linkage; addresses and lengths pointer-sized; results in fixed
-// local-memory blocks, platform/LocalMemory.h). They are given the file's
+// local-memory blocks, platform/kernel/LocalMemory.h). They are given the file's
 // host path, since they open it themselves. A module that does not load
 // (a Windows plug-in) is skipped. Only the program's folder is searched:
 // the folder that the Susie registry value names is neither read nor made,
@@ -18,8 +18,8 @@
 
 #include "foundation/FCDll.h"
 #include "foundation/FCPathName.h"
-#include "platform/LocalMemory.h"
-#include "platform/Types.h"
+#include "platform/kernel/LocalMemory.h"
+#include "platform/kernel/Types.h"
 
 class FCDib;
 class FCFile;

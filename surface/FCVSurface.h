@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/Gdi.h"
-#include "platform/Module.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/system/Module.h"
+#include "platform/kernel/Types.h"
 #include "surface/FCDeviceContext.h"
 #include "surface/PixelRows.h"
 #include "surface/SectionContext.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 #include "surface/BlitClip.h"
 #include "surface/FCDeviceContext.h"
 #include "surface/PixelRows.h"
@@ -33,7 +33,7 @@ class FCDib;
 class FCFile;
 class FCVSurface;
 class UxLayerSurface;
-struct UxGyuTextDescriptor;
+struct GyuTextDescriptor;
 
 class FCVSurface24 {
 public:
@@ -189,7 +189,7 @@ public:
     // for was written; false without a path or a bitmap, and for another
     // format. BMP failures raise as saveBmp.
     bool saveAs(int type, const char* path, const char* alphaPath, pf::DWORD code, int flags,
-                const UxGyuTextDescriptor* extra);
+                const GyuTextDescriptor* extra);
 
     // The size of the packed 24-bit DIB: the image bytes when `what` has
     // kPackedImage, plus 40 when it has kPackedHeader.

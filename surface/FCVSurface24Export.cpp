@@ -14,7 +14,7 @@ constexpr int kGyuOptionBits = 0x1FF;
 }  // namespace
 
 bool FCVSurface24::saveAs(int type, const char* path, const char* alphaPath, pf::DWORD code, int flags,
-                          const UxGyuTextDescriptor* extra) {
+                          const GyuTextDescriptor* extra) {
     if (path == nullptr || !hasBitmap()) return false;
     surface::PictureSave save(type, path, alphaPath, code, alpha_, (type & kSaveWithAlpha) != 0 && isAlphaEnabled());
     save.picture24 = this;

@@ -1,6 +1,6 @@
 #include "surface/GdiStretch.h"
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 namespace surface {
 

@@ -31,18 +31,18 @@ bool saveGyuExport(const PictureSave& save) {
 }
 
 bool savePngExport(const PictureSave& save) {
-    UxPngRequest request;
+    PngRequest request;
     request.path = save.path;
     request.surface24 = save.picture24;
     request.surface8 = save.picture8;
-    request.flags = UxPngRequest::kOverwrite;
+    request.flags = PngRequest::kOverwrite;
     request.colorType = save.format == UxImageInfo::kPng ? 2 : save.format == UxImageInfo::kPng8 ? 3 : 6;
     bool saved = UxPNG::writePng(request) == UxPNG::kWritten;
     if (save.alphaFile != nullptr && save.format != UxImageInfo::kPngAlpha) {
-        UxPngRequest plane;
+        PngRequest plane;
         plane.path = save.alphaPath;
         plane.surface8 = save.alphaFile;
-        plane.flags = UxPngRequest::kOverwrite;
+        plane.flags = PngRequest::kOverwrite;
         plane.colorType = 3;
         saved = UxPNG::writePng(plane) == UxPNG::kWritten && saved;
     }

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "foundation/FCRect.h"
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "surface/BlitClip.h"
 #include "surface/PixelRows.h"
 

@@ -3,7 +3,7 @@
 // the multiplication of one mask into another.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/PixelRows.h"
 
 namespace surface {

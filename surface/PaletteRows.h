@@ -15,8 +15,8 @@
 
 #include <array>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 #include "surface/PixelMix.h"
 #include "surface/PixelRows.h"
 

@@ -14,13 +14,13 @@
 #include <cstddef>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCVSurface;
 class FCVSurface24;
 class UxImageInfo;
-struct UxGyuTextDescriptor;
+struct GyuTextDescriptor;
 
 namespace surface {
 
@@ -65,7 +65,7 @@ struct PictureSave {
     pf::DWORD code;
     // The GYU writer's options and text block.
     int gyuOptions = 0;
-    const UxGyuTextDescriptor* text = nullptr;
+    const GyuTextDescriptor* text = nullptr;
 };
 
 struct PictureFormat {

@@ -2,7 +2,7 @@
 // (0x00RRGGBB words). The row kernels apply the same formulas to whole rows.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface {
 

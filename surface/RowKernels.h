@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface {
 

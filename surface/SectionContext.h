@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/FCCriticalSection.h"
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "surface/FCDeviceContext.h"
 
 namespace surface {

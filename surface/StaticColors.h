@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface {
 

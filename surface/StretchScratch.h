@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface {
 

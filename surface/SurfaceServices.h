@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCString;

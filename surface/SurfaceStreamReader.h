@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

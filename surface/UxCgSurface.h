@@ -10,8 +10,8 @@
 
 #include <cstddef>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxColorTable.h"
 
 class UxCgSurface {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxColorTable.h"
 
 class FCFile;

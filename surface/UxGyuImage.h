@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "foundation/UxStaticRandom.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxGyuHeader.h"
 
 class FCDib;
@@ -35,7 +35,7 @@ class FCVSurface24;
 // What setTextFrom stores: a type (1 plain text, 2 text record), the two
 // numbers of a record, and the source with its length and the offset it
 // goes to in the block.
-struct UxGyuTextDescriptor {
+struct GyuTextDescriptor {
     int type = 0;
     int first = 255;
     int second = 0;
@@ -146,7 +146,7 @@ public:
     // From a descriptor: type 2 as setTextRecord, others as setText with
     // the length cut to the block. False for a type without a block or no
     // source.
-    bool setTextFrom(const UxGyuTextDescriptor& descriptor);
+    bool setTextFrom(const GyuTextDescriptor& descriptor);
     // Into the text block at the offset; null without a block or past it.
     pf::BYTE* getTextPointer(int offset) const;
     // Type 1: 255, 0 and the text; type 2: the record's numbers and text.
@@ -177,9 +177,9 @@ public:
     // With an alpha surface its bytes become the alpha block. Nothing is
     // written for a null surface or a path that names a folder.
     static bool saveSurface(const FCVSurface24* surface, const FCVSurface* alpha, const char* path, pf::LONG key,
-                            int options, const UxGyuTextDescriptor* text);
+                            int options, const GyuTextDescriptor* text);
     static bool saveSurface8(const FCVSurface* surface, const FCVSurface* alpha, const char* path, pf::LONG key,
-                             int options, const UxGyuTextDescriptor* text);
+                             int options, const GyuTextDescriptor* text);
     // With a text of a positive length: a plain-text block of at most 1024
     // bytes of it.
     static bool saveSurfaceWithText(const FCVSurface24* surface, const FCVSurface* alpha, const char* path,

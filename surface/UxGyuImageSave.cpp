@@ -30,7 +30,7 @@ pf::DWORD modeOf(int options) {
 }
 
 bool saveDibs(const FCDib& color, const FCVSurface* alpha, const char* path, pf::LONG key, int options,
-              const UxGyuTextDescriptor* text) {
+              const GyuTextDescriptor* text) {
     UxGyuImage image;
     image.setSecondKeyForm((options & UxGyuImage::kSaveSecondKeyForm) != 0);
     const pf::DWORD mode = modeOf(options);
@@ -50,7 +50,7 @@ bool saveDibs(const FCDib& color, const FCVSurface* alpha, const char* path, pf:
 
 // The plain-text descriptor of a text of a positive length, cut to the
 // block; null otherwise.
-const UxGyuTextDescriptor* plainText(UxGyuTextDescriptor& descriptor, const char* text, int textLength) {
+const GyuTextDescriptor* plainText(GyuTextDescriptor& descriptor, const char* text, int textLength) {
     if (text == nullptr || textLength <= 0) return nullptr;
     descriptor.type = UxGyuHeader::kTextPlain;
     descriptor.first = 255;
@@ -64,7 +64,7 @@ const UxGyuTextDescriptor* plainText(UxGyuTextDescriptor& descriptor, const char
 }  // namespace
 
 bool UxGyuImage::saveSurface(const FCVSurface24* surface, const FCVSurface* alpha, const char* path, pf::LONG key,
-                             int options, const UxGyuTextDescriptor* text) {
+                             int options, const GyuTextDescriptor* text) {
     if (surface == nullptr || !surface->hasBitmap()) return false;
     std::vector<pf::BYTE> packed;
     surface->getPackedDib(&packed);
@@ -74,7 +74,7 @@ bool UxGyuImage::saveSurface(const FCVSurface24* surface, const FCVSurface* alph
 }
 
 bool UxGyuImage::saveSurface8(const FCVSurface* surface, const FCVSurface* alpha, const char* path, pf::LONG key,
-                              int options, const UxGyuTextDescriptor* text) {
+                              int options, const GyuTextDescriptor* text) {
     if (surface == nullptr || !surface->hasBitmap()) return false;
     FCDib color;
     exportSurface8(*surface, color);
@@ -83,12 +83,12 @@ bool UxGyuImage::saveSurface8(const FCVSurface* surface, const FCVSurface* alpha
 
 bool UxGyuImage::saveSurfaceWithText(const FCVSurface24* surface, const FCVSurface* alpha, const char* path,
                                      pf::LONG key, int options, const char* text, int textLength) {
-    UxGyuTextDescriptor descriptor;
+    GyuTextDescriptor descriptor;
     return saveSurface(surface, alpha, path, key, options, plainText(descriptor, text, textLength));
 }
 
 bool UxGyuImage::saveSurface8WithText(const FCVSurface* surface, const FCVSurface* alpha, const char* path,
                                       pf::LONG key, int options, const char* text, int textLength) {
-    UxGyuTextDescriptor descriptor;
+    GyuTextDescriptor descriptor;
     return saveSurface8(surface, alpha, path, key, options, plainText(descriptor, text, textLength));
 }

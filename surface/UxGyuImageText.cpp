@@ -55,7 +55,7 @@ bool UxGyuImage::setTextRecord(int first, int second, const char* text) {
     return setText(record.c_str(), static_cast<int>(record.size() + 1), 0, kTextRecord);
 }
 
-bool UxGyuImage::setTextFrom(const UxGyuTextDescriptor& descriptor) {
+bool UxGyuImage::setTextFrom(const GyuTextDescriptor& descriptor) {
     const pf::DWORD size = textBlockSize(descriptor.type);
     if (size == 0 || descriptor.source == nullptr) return false;
     if (descriptor.type == kTextRecord) return setTextRecord(descriptor.first, descriptor.second, descriptor.source);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCString;

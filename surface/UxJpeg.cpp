@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface24.h"
 #include "surface/JpegMemorySource.h"

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCDib;
 class FCFile;

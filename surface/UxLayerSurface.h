@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "foundation/FCRect.h"
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerVSurface24.h"
 #include "surface/UxLayerVSurface8.h"

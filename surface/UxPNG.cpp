@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "foundation/FCFile.h"
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -73,11 +73,11 @@ int samplesPerPixel(int colorType) {
 
 }  // namespace
 
-UxPngRequest::~UxPngRequest() {
+PngRequest::~PngRequest() {
     if ((flags & kOwnsFile) != 0) delete file;
 }
 
-const FCString* UxPngRequest::getText(const char* key) const {
+const FCString* PngRequest::getText(const char* key) const {
     const auto found = texts.find(FCString(key));
     return found == texts.end() ? nullptr : &found->second;
 }
@@ -181,7 +181,7 @@ bool UxPNG::readSurface24(FCVSurface24& surface, pf::DWORD flags, UxPngTexts* te
     }
     if (!surface.hasBitmap() || surface.getWidth() != width || surface.getHeight() != height) return false;
 
-    UxPngTargets targets;
+    PngTargets targets;
     targets.texts = texts;
     targets.color.attach(surface.getBits(), width, height, UxCgSurface::kBgr | UxCgSurface::kFiller | UxCgSurface::kPadded);
     if (surface.isAlphaEnabled()) {
@@ -208,7 +208,7 @@ bool UxPNG::readInto8(FCVSurface& surface, pf::DWORD flags) {
     }
     if (!surface.hasBitmap() || surface.getWidth() != width || surface.getHeight() != height) return false;
 
-    UxPngTargets targets;
+    PngTargets targets;
     targets.color.attach(surface.getBits(), width, height, UxCgSurface::kIndexed | UxCgSurface::kPadded, 256,
                          surface.getColorTable());
     if (surface.isAlphaEnabled()) {
@@ -229,7 +229,7 @@ bool UxPNG::readIntoDib(FCDib& dib) {
     if (!isRead()) return false;
     const bool indexed = colorType_ == PNG_COLOR_TYPE_PALETTE || (colorType_ & PNG_COLOR_MASK_COLOR) == 0;
     dib.create(getWidth(), getHeight(), indexed ? 8 : 24);
-    UxPngTargets targets;
+    PngTargets targets;
     if (indexed) {
         targets.color.attach(dib.getBits(), getWidth(), getHeight(), UxCgSurface::kIndexed | UxCgSurface::kPadded,
                              dib.colorCount(), dib.colorTable());
@@ -265,12 +265,12 @@ bool UxPNG::readFileInto8(const char* path, FCVSurface& surface, pf::DWORD flags
     return png.readFile(path) && png.readInto8(surface, flags);
 }
 
-bool UxPNG::readFilePixels(const char* path, UxPngTargets& targets) {
+bool UxPNG::readFilePixels(const char* path, PngTargets& targets) {
     UxPNG png;
     return png.readFile(path) && png.readPixels(targets);
 }
 
-bool UxPNG::readWithText(UxPngRequest& request) {
+bool UxPNG::readWithText(PngRequest& request) {
     if (request.surface24 == nullptr) return false;
     UxPNG png;
     bool read = false;
@@ -279,6 +279,6 @@ bool UxPNG::readWithText(UxPngRequest& request) {
     } else if (!request.path.isEmpty()) {
         read = png.readFile(request.path.getText());
     }
-    UxPngTexts* texts = (request.flags & UxPngRequest::kCollectText) != 0 ? &request.texts : nullptr;
+    UxPngTexts* texts = (request.flags & PngRequest::kCollectText) != 0 ? &request.texts : nullptr;
     return read && png.readSurface24(*request.surface24, kRecreate | kCreateAlpha, texts);
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/UxCgSurface.h"
 
 class FCDib;
@@ -35,7 +35,7 @@ using UxPngTexts = std::map<FCString, FCString>;
 // Where readPixels puts a picture: the colour pixels and the 8-bit alpha
 // plane, either of which may be left without memory, and a map that
 // receives the text chunks when given.
-struct UxPngTargets {
+struct PngTargets {
     UxCgSurface color;
     UxCgSurface alpha;
     UxPngTexts* texts = nullptr;
@@ -43,18 +43,18 @@ struct UxPngTargets {
 
 // A PNG to write (UxPNG::writePng) or to read with its texts
 // (UxPNG::readWithText).
-class UxPngRequest {
+class PngRequest {
 public:
     // Flags.
     static constexpr pf::DWORD kOverwrite = 0x1;    // an existing file may be replaced
     static constexpr pf::DWORD kCollectText = 0x2;  // reading fills texts from the text chunks
     static constexpr pf::DWORD kOwnsFile = 0x100;   // file is deleted with the request
 
-    UxPngRequest() = default;
-    ~UxPngRequest();
+    PngRequest() = default;
+    ~PngRequest();
 
-    UxPngRequest(const UxPngRequest&) = delete;
-    UxPngRequest& operator=(const UxPngRequest&) = delete;
+    PngRequest(const PngRequest&) = delete;
+    PngRequest& operator=(const PngRequest&) = delete;
 
     // The text stored under the key; null when there is none.
     const FCString* getText(const char* key) const;
@@ -108,7 +108,7 @@ public:
     // must have the picture's size. The rows can be taken once per read.
     // False when nothing was read, a target does not fit, or libpng found
     // the data corrupt (rows before the fault are then already written).
-    bool readPixels(UxPngTargets& targets);
+    bool readPixels(PngTargets& targets);
     // Into the surface's own pixels and its enabled alpha plane (see the
     // flags). Nothing is read when the sizes still differ afterwards. An
     // 8-bit surface receives indexes and its colour table; an alpha plane
@@ -126,12 +126,12 @@ public:
     // readFile followed by readInto, readInto8 or readPixels.
     static bool readFileInto(const char* path, FCVSurface24& surface, pf::DWORD flags);
     static bool readFileInto8(const char* path, FCVSurface& surface, pf::DWORD flags);
-    static bool readFilePixels(const char* path, UxPngTargets& targets);
+    static bool readFilePixels(const char* path, PngTargets& targets);
     // Reads the request's file (or the file at its path) into its 32-bit
     // surface, re-created at the picture's size, with an alpha plane for a
     // picture with alpha; with kCollectText the text chunks go into the
     // request's texts. True on success.
-    static bool readWithText(UxPngRequest& request);
+    static bool readWithText(PngRequest& request);
 
     // Writes the request's picture to its path (see the colour types in
     // the source file): kWritten, kExists when the path exists and the
@@ -139,7 +139,7 @@ public:
     // the colour type unknown, libpng refused (a text key that PNG does not
     // allow, among others) or the file could not be written. The file is
     // written under a temporary name and renamed over the path.
-    static int writePng(const UxPngRequest& request);
+    static int writePng(const PngRequest& request);
     // Colour type 6 when the surface has an enabled alpha plane, else 2.
     static int saveSurface(const char* path, FCVSurface24& surface, bool overwrite);
     // Colour type 2.
@@ -167,8 +167,8 @@ private:
     // The header read from the copy, under libpng's error jump.
     bool readHeader();
     // The transforms, then the rows, under libpng's error jump.
-    bool decode(const Plan& plan, pf::BYTE** rows, pf::BYTE* scratch, const UxPngTargets& targets);
-    bool makePlan(const UxPngTargets& targets, Plan& plan) const;
+    bool decode(const Plan& plan, pf::BYTE** rows, pf::BYTE* scratch, const PngTargets& targets);
+    bool makePlan(const PngTargets& targets, Plan& plan) const;
     void setTransforms(const Plan& plan);
     void collectTexts(UxPngTexts& texts);
     void copyPalette(UxCgSurface& target);

@@ -86,7 +86,7 @@ struct UxPNG::Plan {
     int trnsCount = 0;
 };
 
-bool UxPNG::makePlan(const UxPngTargets& targets, Plan& plan) const {
+bool UxPNG::makePlan(const PngTargets& targets, Plan& plan) const {
     const bool colour = targets.color.getBits() != nullptr;
     const bool alpha = targets.alpha.getBits() != nullptr;
     if (colour && (!fits(targets.color, width_, height_) || layoutOf(targets.color.getFormat()) == Layout::None)) {
@@ -175,7 +175,7 @@ namespace {
 
 // One decoded row of colour and alpha into the targets' row y.
 void splitRow(const pf::BYTE* in, int y, Layout layout, int bytes, const png_byte* trns,
-              int trnsCount, const UxPngTargets& targets) {
+              int trnsCount, const PngTargets& targets) {
     const int width = targets.alpha.getWidth();
     pf::BYTE* alpha = targets.alpha.pixelAddress(0, y);
     pf::BYTE* colour = layout == Layout::None ? nullptr : targets.color.pixelAddress(0, y);
@@ -215,7 +215,7 @@ void splitRow(const pf::BYTE* in, int y, Layout layout, int bytes, const png_byt
 
 }  // namespace
 
-bool UxPNG::readPixels(UxPngTargets& targets) {
+bool UxPNG::readPixels(PngTargets& targets) {
     if (!isRead()) return false;
     Plan plan;
     if (!makePlan(targets, plan)) return false;
@@ -249,7 +249,7 @@ bool UxPNG::readPixels(UxPngTargets& targets) {
     return true;
 }
 
-bool UxPNG::decode(const Plan& plan, pf::BYTE** rows, pf::BYTE* scratch, const UxPngTargets& targets) {
+bool UxPNG::decode(const Plan& plan, pf::BYTE** rows, pf::BYTE* scratch, const PngTargets& targets) {
     if (setjmp(png_jmpbuf(png_)) != 0) return false;
     setTransforms(plan);
     png_set_interlace_handling(png_);

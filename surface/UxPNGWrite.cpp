@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/FCFileUty.h"
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/LevelTable.h"
@@ -34,7 +34,7 @@ constexpr int kPaletteSize = 256;
 // The picture of a request, row by row in the file's byte order.
 class RowSource {
 public:
-    explicit RowSource(const UxPngRequest& request) : colorType_(request.colorType) {
+    explicit RowSource(const PngRequest& request) : colorType_(request.colorType) {
         surface24_ = request.surface24;
         surface8_ = surface24_ == nullptr ? request.surface8 : nullptr;
         if (colorType_ == PNG_COLOR_TYPE_PALETTE && surface24_ != nullptr && surface24_->hasBitmap()) {
@@ -176,10 +176,10 @@ private:
 
 }  // namespace
 
-int UxPNG::writePng(const UxPngRequest& request) {
+int UxPNG::writePng(const PngRequest& request) {
     if (request.path.isEmpty()) return kCannotWrite;
     const char* path = request.path.getText();
-    if ((request.flags & UxPngRequest::kOverwrite) == 0 && FCFileUty::exists(path)) return kExists;
+    if ((request.flags & PngRequest::kOverwrite) == 0 && FCFileUty::exists(path)) return kExists;
     const RowSource source(request);
     if (!source.isValid()) return kCannotWrite;
 
@@ -211,19 +211,19 @@ int UxPNG::writePng(const UxPngRequest& request) {
 }
 
 int UxPNG::saveSurface(const char* path, FCVSurface24& surface, bool overwrite) {
-    UxPngRequest request;
+    PngRequest request;
     request.path = path;
     request.surface24 = &surface;
     request.colorType = surface.isAlphaEnabled() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    request.flags = overwrite ? UxPngRequest::kOverwrite : 0;
+    request.flags = overwrite ? PngRequest::kOverwrite : 0;
     return writePng(request);
 }
 
 int UxPNG::saveSurface8(const char* path, FCVSurface& surface, bool overwrite) {
-    UxPngRequest request;
+    PngRequest request;
     request.path = path;
     request.surface8 = &surface;
     request.colorType = PNG_COLOR_TYPE_RGB;
-    request.flags = overwrite ? UxPngRequest::kOverwrite : 0;
+    request.flags = overwrite ? PngRequest::kOverwrite : 0;
     return writePng(request);
 }

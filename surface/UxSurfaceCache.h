@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCVSurface;
 class FCVSurface24;

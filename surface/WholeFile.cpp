@@ -5,8 +5,8 @@
 
 #include "foundation/FCFile.h"
 #include "foundation/FileRemaining.h"
-#include "platform/LastError.h"
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/LastError.h"
+#include "platform/files/ReplacementFile.h"
 
 namespace surface {
 

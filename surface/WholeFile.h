@@ -1,14 +1,14 @@
 // Whole files through memory, as the picture codecs want them: the rest of
 // an open file read into a buffer, and a file written whole under a
 // temporary name beside the path and renamed over it once complete
-// (platform/ReplacementFile.h), so a failed save leaves an earlier file of
+// (platform/files/ReplacementFile.h), so a failed save leaves an earlier file of
 // that name as it was and a new one never keeps bytes of an old one.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 

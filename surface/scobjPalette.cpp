@@ -8,7 +8,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCSignature.h"
 #include "foundation/LittleEndian.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include "surface/FCVSurface.h"
 #include "surface/StaticColors.h"
 #include "surface/UxLayerSurface.h"

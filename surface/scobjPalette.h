@@ -10,8 +10,8 @@
 
 #include <array>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 class FCFile;
 class FCVSurface;

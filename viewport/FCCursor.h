@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Cursor.h"
+#include "platform/windows/Cursor.h"
 
 class FCCursor {
 public:

@@ -2,7 +2,7 @@
 // forwards or backwards, and finishes the drop when done.
 #pragma once
 
-#include "platform/DragDrop.h"
+#include "platform/windows/DragDrop.h"
 
 class FCDropFiles {
 public:

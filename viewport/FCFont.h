@@ -3,9 +3,9 @@
 // setters; create makes the font again from it.
 #pragma once
 
-#include "platform/Font.h"
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 class FCFont {
 public:

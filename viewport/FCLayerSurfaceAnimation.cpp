@@ -5,7 +5,7 @@
 #include <new>
 
 #include "viewport/FCLayerViewport.h"
-#include "viewport/FCRectSet.h"
+#include "foundation/FCRectSet.h"
 
 namespace {
 

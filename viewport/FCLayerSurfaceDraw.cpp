@@ -2,8 +2,8 @@
 // of a layer into the viewport's back surface.
 #include <algorithm>
 
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerSurfaceAnimation.h"

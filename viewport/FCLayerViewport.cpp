@@ -5,9 +5,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewportClipper.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"

@@ -30,7 +30,7 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLVMouseInput.h"
 #include "viewport/FCLayerSurface.h"
-#include "viewport/FCRectSet.h"
+#include "foundation/FCRectSet.h"
 #include "viewport/FCViewport24.h"
 #include "viewport/LayerViewportRenderer.h"
 

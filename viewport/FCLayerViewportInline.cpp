@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
-#include "platform/InputRouter.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
-#include "platform/Window.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Window.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Cursor.h"
-#include "platform/DragDrop.h"
-#include "platform/InputRouter.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/DragDrop.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCDropFiles.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCWindow.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "foundation/FCLock.h"
-#include "platform/Keyboard.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"

@@ -2,7 +2,7 @@
 // the host's joystick device into counted changes with auto-repeat for a
 // held state, which the input wait and waitJoystickState take.
 #include "foundation/FCLock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportHost.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/UxGyuImage.h"
 #include "viewport/FCLayerViewport.h"
 

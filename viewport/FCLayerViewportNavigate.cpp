@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/FCLock.h"
-#include "platform/InputRouter.h"
-#include "platform/Keyboard.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
 

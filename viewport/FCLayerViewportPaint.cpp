@@ -3,10 +3,10 @@
 // mappings between the back surface and the display, and the developer
 // overlay of updated regions.
 #include "foundation/FCLock.h"
-#include "platform/Desktop.h"
-#include "platform/Gdi.h"
-#include "platform/Kernel.h"
-#include "platform/Window.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Window.h"
 #include "surface/FCDeviceContext.h"
 #include "viewport/FCFlagGuard.h"
 #include "viewport/FCLayerViewport.h"

@@ -1,8 +1,8 @@
 // FCLayerViewport: the render thread, its frame pacing and the
 // asynchronous layer fade.
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 

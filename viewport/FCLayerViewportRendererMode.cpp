@@ -3,7 +3,7 @@
 // plain scaling and from there to no renderer.
 #include "viewport/FCLayerViewport.h"
 
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 #include "viewport/FCProxyLayerViewport.h"
 
 namespace {

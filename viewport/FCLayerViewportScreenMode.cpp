@@ -1,11 +1,11 @@
 // FCLayerViewport: the switch between plain window output and scaled output
 // through an attached proxy window, with the software or GPU scaling.
 #include "foundation/FCLock.h"
-#include "platform/Desktop.h"
-#include "platform/Gdi.h"
-#include "platform/Painting.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/ViewportScreenMode.h"

@@ -5,9 +5,9 @@
 
 #include "foundation/FCLock.h"
 #include "foundation/FCRandom.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportHost.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "foundation/FCString.h"
-#include "platform/Heap.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/kernel/Heap.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // takes the cell height, ascent and widest character from it.
 #pragma once
 
-#include "platform/Font.h"
-#include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/kernel/Types.h"
 
 class FCOutlineTextMetrics {
 public:

@@ -4,7 +4,7 @@
 
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
-#include "viewport/FCRectSet.h"
+#include "foundation/FCRectSet.h"
 
 FCOverlaySurface::FCOverlaySurface() { level_.init(16); }
 

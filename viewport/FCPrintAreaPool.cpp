@@ -4,7 +4,7 @@
 
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "viewport/FCOutlineTextMetrics.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/FCVWin.h"

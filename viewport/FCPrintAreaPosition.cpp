@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/FCString.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "viewport/FCPrintArea.h"
 
 namespace {

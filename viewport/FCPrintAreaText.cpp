@@ -7,7 +7,7 @@
 #include "audio/FCWaveDevice.h"
 #include "foundation/CodePageChar.h"
 #include "foundation/FCLock.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "viewport/FCOutlineTextMetrics.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerAnimationArea.h"

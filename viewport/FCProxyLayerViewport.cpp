@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/InputRouter.h"
+#include "platform/windows/InputRouter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "viewport/FCTickTimer.h"
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 
 FCTickTimer::FCTickTimer() : now_(pf::timeGetTime()), origin_(now_) {}
 

@@ -5,7 +5,7 @@
 // 49.7 days) counts as no time passed. A timer belongs to one thread.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCTickTimer {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCVSurface;
 class FCVSurface24;

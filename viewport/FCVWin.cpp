@@ -1,6 +1,6 @@
 #include "viewport/FCVWin.h"
 
-#include "platform/Painting.h"
+#include "platform/windows/Painting.h"
 
 int FCVWin::windowKind() {
     return kVWin;

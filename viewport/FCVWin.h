@@ -10,7 +10,7 @@
 
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 #include "surface/SurfaceServices.h"
 
 class FCVWin : public SurfaceServices::ViewWindow {

@@ -21,10 +21,10 @@
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Cursor.h"
-#include "platform/Menu.h"
-#include "platform/Painting.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Cursor.h"
+#include "platform/controls/Menu.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCCursor.h"
 #include "viewport/FCVWin.h"
 

@@ -1,5 +1,5 @@
 // FCWindow's rectangles and moves.
-#include "platform/AppBar.h"
+#include "platform/system/AppBar.h"
 #include "viewport/FCWindow.h"
 
 bool FCWindow::getWindowRectRaw(pf::RECT& rect) const {

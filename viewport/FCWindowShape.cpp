@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/GdiRegion.h"
-#include "platform/Heap.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/gdi/GdiRegion.h"
+#include "platform/kernel/Heap.h"
+#include "platform/kernel/LastError.h"
+#include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCWindow.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCRectSet;

@@ -7,8 +7,8 @@
 // the others answer a code of the chosen interface.
 #pragma once
 
-#include "platform/Module.h"
-#include "platform/Types.h"
+#include "platform/system/Module.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCVSurface24;

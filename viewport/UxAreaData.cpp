@@ -2,7 +2,7 @@
 
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
-#include "viewport/FCRectSet.h"
+#include "foundation/FCRectSet.h"
 
 namespace {
 

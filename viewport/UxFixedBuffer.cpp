@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/Heap.h"
+#include "platform/kernel/Heap.h"
 
 UxFixedBuffer::UxFixedBuffer(int count, int slotSize) {
     if (count > 0) create(count, slotSize);

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "foundation/FCBit.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class UxFixedBuffer {
 public:

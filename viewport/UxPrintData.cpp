@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/UxPrintableChar.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/FCRect.h"
 #include "foundation/FCStrPtr.h"
 #include "foundation/FCXList.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCPrintArea;
 class UxPrintableChar;

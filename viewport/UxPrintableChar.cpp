@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "foundation/FCString.h"
-#include "platform/Debug.h"
-#include "platform/Heap.h"
-#include "platform/LastError.h"
+#include "platform/system/Debug.h"
+#include "platform/kernel/Heap.h"
+#include "platform/kernel/LastError.h"
 #include "viewport/FCOutlineTextMetrics.h"
 #include "viewport/FCPrintArea.h"
 

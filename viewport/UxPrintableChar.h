@@ -13,8 +13,8 @@
 #include <cstddef>
 
 #include "foundation/FCRect.h"
-#include "platform/Font.h"
-#include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/kernel/Types.h"
 
 class FCOutlineTextMetrics;
 class FCPrintArea;

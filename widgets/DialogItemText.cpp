@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Dialog.h"
-#include "platform/RichEdit.h"
-#include "platform/WindowMessages.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/Dialog.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

@@ -4,6 +4,6 @@
 // rich-edit control and gets the text without its tags, in colours.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 void setDialogItemText(pf::HWND dialog, int item, const char* text, bool decorate);

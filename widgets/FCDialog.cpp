@@ -5,10 +5,10 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/Monitor.h"
-#include "platform/Resources.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Monitor.h"
+#include "platform/system/Resources.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 

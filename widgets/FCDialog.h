@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "foundation/FCString.h"
-#include "platform/Dialog.h"
-#include "platform/RichEdit.h"
-#include "platform/Types.h"
+#include "platform/controls/Dialog.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/kernel/Types.h"
 #include "widgets/FCDialogBase.h"
 
 class FCDialog : public FCDialogBase {

@@ -13,7 +13,7 @@
 
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCDialogBase {
 public:

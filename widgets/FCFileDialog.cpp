@@ -1,7 +1,7 @@
 #include "widgets/FCFileDialog.h"
 
 #include "foundation/FCPathName.h"
-#include "platform/Choosers.h"
+#include "platform/controls/Choosers.h"
 
 FCFileDialog::FCFileDialog(int mode) : save_(mode == kSave) {}
 

@@ -1,9 +1,9 @@
 // FCFileDialog: the common dialog that asks for a file to open or a name
-// to save under (platform/Choosers.h).
+// to save under (platform/controls/Choosers.h).
 #pragma once
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class FCFileDialog {
 public:

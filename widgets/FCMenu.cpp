@@ -1,7 +1,7 @@
 #include "widgets/FCMenu.h"
 
 #include "foundation/FCResource.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 
 FCMenu::~FCMenu() { destroyMenu(); }
 

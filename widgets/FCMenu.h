@@ -2,8 +2,8 @@
 // pop-up menu. It owns the loaded menu and frees it when it ends.
 #pragma once
 
-#include "platform/Geometry.h"
-#include "platform/Menu.h"
+#include "platform/kernel/Geometry.h"
+#include "platform/controls/Menu.h"
 
 class FCMenu {
 public:

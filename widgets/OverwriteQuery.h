@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/FCContainerQueryCopy.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 class OverwriteQuery {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ListView.h"
-#include "platform/Window.h"
+#include "platform/controls/ListView.h"
+#include "platform/windows/Window.h"
 
 void UxListViewControl::attach(FCDialogBase* /*dialog*/, int item) {
     attached_ = true;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/FCString.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "widgets/UxViewControl.h"
 
 class FCDialogBase;

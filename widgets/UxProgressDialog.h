@@ -6,7 +6,7 @@
 
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "widgets/FCModelessDialog.h"
 #include "widgets/UxProgressCtrl.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/UxViewControl.h"
 
-#include "platform/Dialog.h"
-#include "platform/Window.h"
+#include "platform/controls/Dialog.h"
+#include "platform/windows/Window.h"
 
 UxViewControl::~UxViewControl() = default;
 

@@ -3,8 +3,8 @@
 // when attached; layout moves it to keep them.
 #pragma once
 
-#include "platform/Geometry.h"
-#include "platform/Types.h"
+#include "platform/kernel/Geometry.h"
+#include "platform/kernel/Types.h"
 
 class UxViewControl {
 public:

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "audio/FCWaveDevice.h"
-#include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "widgets/DialogItemText.h"
 #include "widgets/FCDialog.h"
 #include "widgets/UxListViewControl.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "audio/AudioServices.h"
-#include "platform/Dialog.h"
+#include "platform/controls/Dialog.h"
 
 class UxWaveDeviceDialog {
 public:

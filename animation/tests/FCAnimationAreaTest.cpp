@@ -7,8 +7,8 @@
 #include <atomic>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "surface/UxLayerSurface.h"
 

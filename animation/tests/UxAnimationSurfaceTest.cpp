@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"

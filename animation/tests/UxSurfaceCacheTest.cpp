@@ -6,7 +6,7 @@
 
 #include "animation/AnimationStartup.h"
 #include "animation/UxAnimationSurface.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "audio/FCWaveDevice.h"
-#include "platform/Clock.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace audiotest {
 namespace {

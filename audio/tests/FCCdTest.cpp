@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "MidiTestSupport.h"
 #include "audio/FCMidi.h"
-#include "platform/MidiLog.h"
+#include "platform/sound/MidiLog.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "AudioTestSupport.h"
 #include "MidiTestSupport.h"
 #include "audio/FCMidi.h"
-#include "platform/Clock.h"
-#include "platform/MultimediaTimer.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/MultimediaTimer.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "MidiTestSupport.h"
 #include "foundation/FCEvent.h"
 #include "foundation/FCFile.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/MidiLog.h"
-#include "platform/MultimediaTimer.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/sound/MidiLog.h"
+#include "platform/sound/MultimediaTimer.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {

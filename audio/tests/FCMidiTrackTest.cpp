@@ -10,7 +10,7 @@
 
 #include "MidiTestSupport.h"
 #include "audio/FCMidi.h"
-#include "platform/MidiLog.h"
+#include "platform/sound/MidiLog.h"
 #include "platform/testing/DebugCapture.h"
 
 namespace {

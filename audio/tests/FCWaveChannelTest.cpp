@@ -7,9 +7,9 @@
 #include "AudioTestSupport.h"
 #include "audio/FCWaveDecoder.h"
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageQueue.h"
+#include "platform/kernel/Clock.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
-#include "platform/Clock.h"
-#include "platform/MultimediaTimer.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/MultimediaTimer.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace miditest {
 

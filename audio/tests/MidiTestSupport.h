@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/FCMidi.h"
-#include "platform/MidiLog.h"
+#include "platform/sound/MidiLog.h"
 #include "platform/testing/TempDrive.h"
 
 namespace miditest {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FCLock.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"

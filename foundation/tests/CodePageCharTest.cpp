@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/FCCompress.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace compress_test {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/CodePage.h"
+#include "platform/kernel/Clock.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {

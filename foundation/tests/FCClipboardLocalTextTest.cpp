@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "foundation/FCClipboardLocalText.h"
-#include "platform/Clipboard.h"
-#include "platform/GlobalMemory.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/kernel/GlobalMemory.h"
 
 namespace {
 

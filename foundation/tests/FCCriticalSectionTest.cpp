@@ -10,7 +10,7 @@
 
 #include "foundation/FCEvent.h"
 #include "foundation/FCThread.h"
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 

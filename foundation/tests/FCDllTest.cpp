@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/LastError.h"
-#include "platform/PathMap.h"
+#include "platform/kernel/LastError.h"
+#include "platform/files/PathMap.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/FileMapping.h"
+#include "platform/files/FileMapping.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/Diagnostic.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "foundation/FCCodePageGuard.h"
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

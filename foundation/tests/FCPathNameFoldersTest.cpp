@@ -5,8 +5,8 @@
 
 #include "foundation/FCPathName.h"
 #include "foundation/UxOsVersion.h"
-#include "platform/Choosers.h"
-#include "platform/SpecialFolders.h"
+#include "platform/controls/Choosers.h"
+#include "platform/system/SpecialFolders.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TempDrive.h"
 

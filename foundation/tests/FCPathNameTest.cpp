@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/MessageBox.h"
-#include "platform/PathMap.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/Desktop.h"
-#include "platform/Gdi.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 

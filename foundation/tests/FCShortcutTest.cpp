@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/FCFile.h"
-#include "platform/ShellLink.h"
+#include "platform/system/ShellLink.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/FCFile.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

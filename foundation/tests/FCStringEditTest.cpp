@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
-#include "platform/LastError.h"
+#include "platform/text/CodePage.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {

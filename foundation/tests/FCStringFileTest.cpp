@@ -9,7 +9,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCString.h"
 #include "foundation/FCTextFileParam.h"
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/FCFile.h"
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

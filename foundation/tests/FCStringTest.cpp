@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/Diagnostic.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "foundation/UxStaticRandom.h"
-#include "platform/Keyboard.h"
-#include "platform/SystemTime.h"
-#include "platform/TimeZone.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/kernel/TimeZone.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 namespace {

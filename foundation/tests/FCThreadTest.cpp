@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "foundation/FCEvent.h"
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
 
 namespace {
 

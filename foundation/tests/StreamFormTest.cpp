@@ -7,7 +7,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCRect.h"
 #include "foundation/UxTime.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/TempDrive.h"
 

@@ -103,7 +103,7 @@ TEST(StringVariants, PosIntTuples) {
     six.set(1, 2, 3, 4, 5, 6, 7);
     UxPosInt4& base = six;
     // The three-value setter goes through the derived class's slot.
-    base.set(UxPosInt3{10, 20, 30});
+    base.set(PosInt3{10, 20, 30});
     const int expected[] = {10, 20, 30, 0, 0, 0, 0};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(six.get(i), expected[i]) << i;
     EXPECT_EQ(six.get(7), 0);
@@ -119,7 +119,7 @@ TEST(StringVariants, PosIntTuples) {
     UxPosInt4 four;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(four.get(i), 0);
     four.set(9, 8, 7, 6, 5);
-    four.set(UxPosInt3{1, 2, 3});
+    four.set(PosInt3{1, 2, 3});
     EXPECT_EQ(four.get(3), 0);
     EXPECT_EQ(four.get(4), 0);
     EXPECT_EQ(four.get(2), 3);

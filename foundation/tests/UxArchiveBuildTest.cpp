@@ -13,7 +13,7 @@
 #include "foundation/FoundationServices.h"
 #include "foundation/UxArchiveBuildParams.h"
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/MessageBoxScript.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/Diagnostic.h"
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"

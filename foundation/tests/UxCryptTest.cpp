@@ -7,7 +7,7 @@
 #include <vector>
 
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"

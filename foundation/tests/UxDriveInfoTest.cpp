@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/FCPathName.h"
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
-#include "platform/MessageBox.h"
-#include "platform/SystemTime.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/SystemTime.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/ScopedTimeZone.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FCString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "foundation/FCPathName.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
-#include "platform/LastError.h"
-#include "platform/PathMap.h"
+#include "platform/kernel/LastError.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/ScopedTimeZone.h"

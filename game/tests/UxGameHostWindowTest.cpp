@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
-#include "platform/MciWindow.h"
-#include "platform/MovieDecoder.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/movie/MciWindow.h"
+#include "platform/movie/MovieDecoder.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 

@@ -7,8 +7,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "host/UxDemoTimer.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/Keyboard.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/Thread.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/Thread.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host/FCSCObjects.h"
 #include "host/FCViewport.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

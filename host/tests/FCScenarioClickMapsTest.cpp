@@ -8,7 +8,7 @@
 #include "host/FCClickMap.h"
 #include "host/FCSCObjects.h"
 #include "host/tests/ScenarioFixture.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host/FCViewport.h"
 #include "host/ScenarioAnimation.h"
 #include "host/tests/ScenarioFixture.h"
-#include "platform/Cursor.h"
+#include "platform/windows/Cursor.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCWindow.h"

@@ -7,8 +7,8 @@
 #include "foundation/FCRect.h"
 #include "host/FCSCObjects.h"
 #include "host/tests/ScenarioFixture.h"
-#include "platform/GdiRegion.h"
-#include "platform/Painting.h"
+#include "platform/gdi/GdiRegion.h"
+#include "platform/windows/Painting.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 

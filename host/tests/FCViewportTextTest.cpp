@@ -9,7 +9,7 @@
 
 #include "host/FCViewport.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/InputRouter.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

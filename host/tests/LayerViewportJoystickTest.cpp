@@ -12,8 +12,8 @@
 
 #include "foundation/FCString.h"
 #include "host/HostStartup.h"
-#include "platform/Clock.h"
-#include "platform/Joystick.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/Joystick.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedVirtualJoystick.h"
 #include "viewport/FCLayerViewport.h"

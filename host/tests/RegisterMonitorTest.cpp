@@ -16,7 +16,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/tests/ScenarioFixture.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/MonitorClient.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"

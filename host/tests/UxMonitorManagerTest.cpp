@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/UxDisplayInfo.h"
-#include "platform/Desktop.h"
-#include "platform/Gdi.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "surface/FCVSurface24.h"
 

@@ -26,14 +26,14 @@
 #include "foundation/FCString.h"
 #include "host/HostStartup.h"
 #include "host/UxD3D.h"
-#include "host/UxGpuPresenter.h"
+#include "host/GpuPresenter.h"
 #include "host/UxScreenMode.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/MessageQueue.h"
-#include "platform/Painting.h"
-#include "platform/Thread.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Painting.h"
+#include "platform/kernel/Thread.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TempDrive.h"
@@ -70,7 +70,7 @@ struct Recording {
 
 Recording recording;
 
-class RecordingPresenter final : public UxGpuPresenter {
+class RecordingPresenter final : public GpuPresenter {
 public:
     bool createDevice(int adapter, int deviceType, pf::HWND focusWindow, pf::DWORD behaviour,
                       const RendererPresentParameters& parameters) override {
@@ -117,22 +117,22 @@ public:
     }
 };
 
-std::unique_ptr<UxGpuPresenter> makeRecordingPresenter() { return std::make_unique<RecordingPresenter>(); }
-std::unique_ptr<UxGpuPresenter> makeNoPresenter() { return nullptr; }
+std::unique_ptr<GpuPresenter> makeRecordingPresenter() { return std::make_unique<RecordingPresenter>(); }
+std::unique_ptr<GpuPresenter> makeNoPresenter() { return nullptr; }
 
 // Installs a presenter factory and a clean recording for a test.
 class ScopedPresenter {
 public:
-    explicit ScopedPresenter(UxGpuPresenter::Factory factory = makeRecordingPresenter)
-        : before_(UxGpuPresenter::install(factory)) {
+    explicit ScopedPresenter(GpuPresenter::Factory factory = makeRecordingPresenter)
+        : before_(GpuPresenter::install(factory)) {
         recording = Recording{};
     }
-    ~ScopedPresenter() { UxGpuPresenter::install(before_); }
+    ~ScopedPresenter() { GpuPresenter::install(before_); }
     ScopedPresenter(const ScopedPresenter&) = delete;
     ScopedPresenter& operator=(const ScopedPresenter&) = delete;
 
 private:
-    UxGpuPresenter::Factory before_;
+    GpuPresenter::Factory before_;
 };
 
 // Three displays; the primary is the second.
@@ -395,7 +395,7 @@ RendererCaps shaders(int vertex, int pixel) {
 TEST(FCLayerViewportRenderer, ScreenModesFallBack) {
     struct Case {
         const char* name;
-        UxGpuPresenter::Factory factory;
+        GpuPresenter::Factory factory;
         bool refuseDevices;
         std::int32_t mode;
         RendererCaps caps;

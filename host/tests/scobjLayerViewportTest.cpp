@@ -20,7 +20,7 @@
 #include "host/scobjViewport.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"

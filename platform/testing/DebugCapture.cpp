@@ -1,6 +1,6 @@
 #include "platform/testing/DebugCapture.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace platform::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace platform::testing {
 

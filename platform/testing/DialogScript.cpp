@@ -5,13 +5,13 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/CodePage.h"
-#include "platform/Controls.h"
-#include "platform/InputRouter.h"
-#include "platform/ListView.h"
-#include "platform/Menu.h"
-#include "platform/WindowMessages.h"
-#include "platform/detail/MenuDriving.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/Controls.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/Menu.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/controls/detail/MenuDriving.h"
 
 namespace platform::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "platform/controls/Dialog.h"
 
 namespace platform::testing {
 

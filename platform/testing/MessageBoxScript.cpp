@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace platform::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace platform::testing {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MonitorBridge.h"
+#include "platform/bridge/MonitorBridge.h"
 #include "platform/testing/ScopedEnvironment.h"
 
 namespace platform::testing {

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "platform/Platform.h"
-#include "platform/detail/PlatformThread.h"
+#include "platform/windows/Platform.h"
+#include "platform/windows/detail/PlatformThread.h"
 
 namespace platform::testing {
 

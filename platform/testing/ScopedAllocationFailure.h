@@ -2,8 +2,8 @@
 // lifetime of the object; the hook is cleared on destruction.
 #pragma once
 
-#include "platform/Heap.h"
-#include "platform/detail/AllocationFaults.h"
+#include "platform/kernel/Heap.h"
+#include "platform/kernel/detail/AllocationFaults.h"
 
 namespace platform::testing {
 

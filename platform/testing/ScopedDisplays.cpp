@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/detail/Displays.h"
+#include "platform/windows/internal/Displays.h"
 
 namespace platform::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Geometry.h"
-#include "platform/Types.h"
+#include "platform/kernel/Geometry.h"
+#include "platform/kernel/Types.h"
 
 namespace platform::testing {
 

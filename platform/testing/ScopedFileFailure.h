@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/detail/FileFaults.h"
+#include "platform/files/detail/FileFaults.h"
 
 namespace platform::testing {
 

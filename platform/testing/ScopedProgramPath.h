@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 
 namespace platform::testing {
 

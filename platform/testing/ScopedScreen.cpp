@@ -1,6 +1,6 @@
 #include "platform/testing/ScopedScreen.h"
 
-#include "platform/detail/Displays.h"
+#include "platform/windows/internal/Displays.h"
 
 namespace platform::testing {
 

@@ -3,8 +3,8 @@
 // (one 1920 x 1080 display, no taskbar) when the object ends.
 #pragma once
 
-#include "platform/AppBar.h"
-#include "platform/Geometry.h"
+#include "platform/system/AppBar.h"
+#include "platform/kernel/Geometry.h"
 
 namespace platform::testing {
 

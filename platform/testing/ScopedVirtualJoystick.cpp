@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/detail/PlatformThread.h"
+#include "platform/windows/detail/PlatformThread.h"
 
 namespace platform::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 
 namespace platform::testing {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 
 namespace fs = std::filesystem;
 

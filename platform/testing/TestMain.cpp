@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/CodePage.h"
-#include "platform/detail/FileFaults.h"
-#include "platform/Heap.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/detail/FileFaults.h"
+#include "platform/kernel/Heap.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
-#include "platform/detail/AllocationFaults.h"
+#include "platform/kernel/detail/AllocationFaults.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace platform::testing {
 

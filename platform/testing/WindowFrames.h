@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/Painting.h"
+#include "platform/windows/Painting.h"
 
 namespace platform::testing {
 

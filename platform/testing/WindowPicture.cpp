@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Painting.h"
-#include "platform/detail/WindowTree.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/internal/WindowTree.h"
 
 namespace platform::testing {
 namespace {

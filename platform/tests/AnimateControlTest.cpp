@@ -1,4 +1,4 @@
-#include "platform/Animate.h"
+#include "platform/controls/Animate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 
 #include "MovieTestClips.h"
 #include "RleAviWriter.h"
-#include "platform/Clock.h"
-#include "platform/Dialog.h"
-#include "platform/Gdi.h"
-#include "platform/Module.h"
-#include "platform/Painting.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
+#include "platform/kernel/Clock.h"
+#include "platform/controls/Dialog.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/system/Module.h"
+#include "platform/windows/Painting.h"
+#include "platform/system/Resources.h"
+#include "platform/gdi/Text.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

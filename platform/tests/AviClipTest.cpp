@@ -1,4 +1,4 @@
-#include "platform/AviClip.h"
+#include "platform/movie/AviClip.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "MovieTestClips.h"
 #include "RleAviWriter.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 
 namespace pf = platform;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Choosers.h"
-#include "platform/ListView.h"
+#include "platform/controls/Choosers.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TempDrive.h"
 

@@ -1,6 +1,6 @@
 // The clipboard in the process (level 0): opening, formats, registered
 // names and the ownership of blocks.
-#include "platform/Clipboard.h"
+#include "platform/windows/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/LastError.h"
-#include "platform/detail/TextClipboard.h"
+#include "platform/kernel/LastError.h"
+#include "platform/windows/internal/TextClipboard.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/CommonControls.h"
+#include "platform/controls/CommonControls.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

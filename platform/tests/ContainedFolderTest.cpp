@@ -1,4 +1,4 @@
-#include "platform/ContainedFolder.h"
+#include "platform/files/ContainedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/TempDrive.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Keyboard.h"
+#include "platform/text/CodePage.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

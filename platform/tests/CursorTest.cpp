@@ -1,6 +1,6 @@
 // Cursors: the file reader against files ImageMagick writes and animated
 // cursors built here, hostile files, and the handles and the choice.
-#include "platform/Cursor.h"
+#include "platform/windows/Cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/LastError.h"
-#include "platform/Resources.h"
-#include "platform/WindowMessages.h"
-#include "platform/detail/CursorShape.h"
+#include "platform/kernel/LastError.h"
+#include "platform/system/Resources.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/windows/detail/CursorShape.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Desktop.h"
+#include "platform/windows/Desktop.h"
 
 namespace pf = platform;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/MessageBox.h"
+#include "platform/controls/Dialog.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/PlatformSession.h"
 

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/CodePage.h"
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
-#include "platform/Keyboard.h"
-#include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "platform/RichEdit.h"
-#include "platform/Resources.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Dialog.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/WindowPicture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Dialog.h"
+#include "platform/controls/Dialog.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/CodePage.h"
-#include "platform/Controls.h"
-#include "platform/Keyboard.h"
-#include "platform/LastError.h"
-#include "platform/MessageQueue.h"
-#include "platform/Resources.h"
-#include "platform/Thread.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/Controls.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/system/Resources.h"
+#include "platform/kernel/Thread.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TestWindow.h"

@@ -1,9 +1,9 @@
-#include "platform/DosDateTime.h"
+#include "platform/kernel/DosDateTime.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/LastError.h"
-#include "platform/SystemTime.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/SystemTime.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Text.h"
+#include "platform/text/CodePage.h"
+#include "platform/gdi/Text.h"
 #include "platform/tests/FontTestSupport.h"
 #include "platform/tests/GdiTestSurface.h"
 

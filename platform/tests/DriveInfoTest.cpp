@@ -1,12 +1,12 @@
-#include "platform/DriveInfo.h"
+#include "platform/files/DriveInfo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/LastError.h"
-#include "platform/PathMap.h"
+#include "platform/kernel/LastError.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/FileOps.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
+#include "platform/files/FileOps.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/FileOps.h"
-#include "platform/LastError.h"
-#include "platform/Module.h"
-#include "platform/PathMap.h"
+#include "platform/files/FileOps.h"
+#include "platform/kernel/LastError.h"
+#include "platform/system/Module.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
 

@@ -1,13 +1,13 @@
-#include "platform/FileMapping.h"
+#include "platform/files/FileMapping.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/FileHandle.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
+#include "platform/files/FileHandle.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

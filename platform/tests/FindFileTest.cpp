@@ -1,4 +1,4 @@
-#include "platform/FindFile.h"
+#include "platform/files/FindFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Font.h"
-#include "platform/Gdi.h"
-#include "platform/detail/FaceResolver.h"
+#include "platform/text/CodePage.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/detail/FaceResolver.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/tests/FontTestSupport.h"
 #include "platform/tests/GdiTestSurface.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace platform::test {
 

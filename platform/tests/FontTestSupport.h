@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/gdi/Font.h"
 
 namespace platform::test {
 

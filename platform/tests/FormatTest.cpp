@@ -1,11 +1,11 @@
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

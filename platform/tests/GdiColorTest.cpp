@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/detail/GdiColor.h"
+#include "platform/gdi/detail/GdiColor.h"
 
 namespace platform::gdi {
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/tests/GdiTestSurface.h"
 
 namespace platform {

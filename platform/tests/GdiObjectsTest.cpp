@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/tests/GdiTestSurface.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/tests/GdiTestSurface.h"
 #include "platform/tests/TestPng.h"
 

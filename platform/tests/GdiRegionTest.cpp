@@ -1,4 +1,4 @@
-#include "platform/GdiRegion.h"
+#include "platform/gdi/GdiRegion.h"
 
 #include <gtest/gtest.h>
 

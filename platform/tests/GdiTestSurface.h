@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 namespace platform::test {
 

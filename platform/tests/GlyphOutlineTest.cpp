@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Font.h"
+#include "platform/text/CodePage.h"
+#include "platform/gdi/Font.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/tests/FontTestSupport.h"
 #include "platform/tests/GdiTestSurface.h"

@@ -1,4 +1,4 @@
-#include "platform/Heap.h"
+#include "platform/kernel/Heap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/testing/ScopedAllocationFailure.h"
-#include "platform/detail/AllocationFaults.h"
+#include "platform/kernel/detail/AllocationFaults.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ImageList.h"
+#include "platform/controls/ImageList.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "platform/InputRouter.h"
+#include "platform/windows/InputRouter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
 
-#include "platform/DragDrop.h"
-#include "platform/Keyboard.h"
-#include "platform/Painting.h"
-#include "platform/Thread.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/DragDrop.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Painting.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

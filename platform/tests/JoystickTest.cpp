@@ -1,4 +1,4 @@
-#include "platform/Joystick.h"
+#include "platform/sound/Joystick.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

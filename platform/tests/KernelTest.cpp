@@ -1,12 +1,12 @@
-#include "platform/Kernel.h"
+#include "platform/kernel/Kernel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 
-#include "platform/LastError.h"
-#include "platform/Thread.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Thread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ListView.h"
+#include "platform/controls/ListView.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Keyboard.h"
-#include "platform/Painting.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Painting.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/LocalMemory.h"
+#include "platform/kernel/LocalMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/MciWindow.h"
+#include "platform/movie/MciWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "MovieTestClips.h"
-#include "platform/Clock.h"
-#include "platform/MovieDecoder.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/movie/MovieDecoder.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

@@ -1,4 +1,4 @@
-#include "platform/Menu.h"
+#include "platform/controls/Menu.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Keyboard.h"
-#include "platform/LastError.h"
-#include "platform/MessageQueue.h"
-#include "platform/Resources.h"
-#include "platform/Thread.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/system/Resources.h"
+#include "platform/kernel/Thread.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TestWindow.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/MessageQueue.h"
+#include "platform/kernel/MessageQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Thread.h"
-#include "platform/detail/MessageQueueHooks.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/internal/MessageQueueHooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/MidiOut.h"
+#include "platform/sound/MidiOut.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "SoundTestTools.h"
-#include "platform/Clock.h"
-#include "platform/MidiLog.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/MidiLog.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace {
 

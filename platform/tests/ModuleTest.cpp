@@ -1,8 +1,8 @@
-#include "platform/Module.h"
+#include "platform/system/Module.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The monitor bridge: its frames, the socket that exists only when switched
 // on and only for this user, one client at a time, and the messages both
 // ways.
-#include "platform/MonitorBridge.h"
+#include "platform/bridge/MonitorBridge.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/MonitorClient.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TestWindow.h"

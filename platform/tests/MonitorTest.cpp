@@ -1,13 +1,13 @@
 // Monitors and display modes of the headless layer (one 1920 x 1080
 // display); the platform thread's displays are checked with it.
-#include "platform/Monitor.h"
+#include "platform/windows/Monitor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TestWindow.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MovieDecoder.h"
+#include "platform/movie/MovieDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "MovieTestClips.h"
-#include "platform/Clock.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace pf = platform;
 using movietest::eventually;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SoundTestTools.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace movietest {
 

@@ -1,4 +1,4 @@
-#include "platform/MultimediaTimer.h"
+#include "platform/sound/MultimediaTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 

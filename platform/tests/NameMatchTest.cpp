@@ -1,4 +1,4 @@
-#include "platform/detail/NameMatch.h"
+#include "platform/files/detail/NameMatch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

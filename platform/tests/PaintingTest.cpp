@@ -1,12 +1,12 @@
-#include "platform/Painting.h"
+#include "platform/windows/Painting.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/Desktop.h"
-#include "platform/GdiRegion.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/GdiRegion.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 

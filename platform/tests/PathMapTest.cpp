@@ -1,14 +1,14 @@
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "platform/CodePage.h"
-#include "platform/LastError.h"
+#include "platform/text/CodePage.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
-#include "platform/detail/HostPath.h"
+#include "platform/files/internal/HostPath.h"
 
 namespace {
 

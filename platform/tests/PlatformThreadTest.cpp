@@ -1,7 +1,7 @@
 // The platform thread with SDL's display-less video drivers: real windows
 // follow the logical ones, what they show matches the framebuffers, and SDL
 // input events reach the window procedures as Windows messages.
-#include "platform/Platform.h"
+#include "platform/windows/Platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clipboard.h"
-#include "platform/CodePage.h"
-#include "platform/Desktop.h"
-#include "platform/DragDrop.h"
-#include "platform/GpuSurface.h"
-#include "platform/Dialog.h"
-#include "platform/InputRouter.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
-#include "platform/Monitor.h"
-#include "platform/Painting.h"
-#include "platform/WindowMessages.h"
-#include "platform/detail/PlatformThread.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/text/CodePage.h"
+#include "platform/windows/Desktop.h"
+#include "platform/windows/DragDrop.h"
+#include "platform/windows/GpuSurface.h"
+#include "platform/controls/Dialog.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/sound/Joystick.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Monitor.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/windows/detail/PlatformThread.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

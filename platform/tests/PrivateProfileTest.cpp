@@ -1,13 +1,13 @@
 // Private-profile files: lookups, the default, cut values, and writes whose
 // result python3's configparser reads back.
-#include "platform/PrivateProfile.h"
+#include "platform/files/PrivateProfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/LastError.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

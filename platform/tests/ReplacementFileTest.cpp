@@ -1,4 +1,4 @@
-#include "platform/ReplacementFile.h"
+#include "platform/files/ReplacementFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "platform/detail/FileFaults.h"
-#include "platform/FileHandle.h"
-#include "platform/Kernel.h"
-#include "platform/LastError.h"
+#include "platform/files/detail/FileFaults.h"
+#include "platform/files/FileHandle.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/LastError.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Controls.h"
-#include "platform/Module.h"
-#include "platform/Resources.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Module.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/TempDrive.h"
 

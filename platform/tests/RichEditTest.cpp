@@ -1,4 +1,4 @@
-#include "platform/RichEdit.h"
+#include "platform/controls/RichEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gdi.h"
-#include "platform/Types.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
 
 namespace movietest {
 

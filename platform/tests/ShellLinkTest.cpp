@@ -1,4 +1,4 @@
-#include "platform/ShellLink.h"
+#include "platform/system/ShellLink.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MidiOut.h"
-#include "platform/WaveOut.h"
+#include "platform/sound/MidiOut.h"
+#include "platform/sound/WaveOut.h"
 
 namespace soundtest {
 

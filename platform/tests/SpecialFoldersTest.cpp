@@ -1,11 +1,11 @@
-#include "platform/SpecialFolders.h"
+#include "platform/system/SpecialFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TempDrive.h"
 

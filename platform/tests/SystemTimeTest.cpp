@@ -1,4 +1,4 @@
-#include "platform/SystemTime.h"
+#include "platform/kernel/SystemTime.h"
 
 #include <gtest/gtest.h>
 

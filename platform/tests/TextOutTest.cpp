@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Text.h"
+#include "platform/text/CodePage.h"
+#include "platform/gdi/Text.h"
 #include "platform/tests/FontTestSupport.h"
 #include "platform/tests/GdiTestSurface.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Thread.h"
+#include "platform/kernel/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/detail/MessageQueueHooks.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/internal/MessageQueueHooks.h"
 
 namespace {
 

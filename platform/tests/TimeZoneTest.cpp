@@ -1,4 +1,4 @@
-#include "platform/TimeZone.h"
+#include "platform/kernel/TimeZone.h"
 
 #include <gtest/gtest.h>
 

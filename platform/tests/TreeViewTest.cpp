@@ -1,11 +1,11 @@
-#include "platform/TreeView.h"
+#include "platform/controls/TreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/WaveOut.h"
+#include "platform/sound/WaveOut.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "SoundTestTools.h"
-#include "platform/Clock.h"
-#include "platform/SoundBackend.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/testing/ScopedEnvironment.h"
 
 namespace {

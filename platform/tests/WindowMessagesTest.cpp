@@ -1,4 +1,4 @@
-#include "platform/WindowMessages.h"
+#include "platform/windows/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Painting.h"
-#include "platform/Thread.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Painting.h"
+#include "platform/kernel/Thread.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

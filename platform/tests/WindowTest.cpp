@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/LastError.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/LastError.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Desktop.h"
+#include "platform/windows/Desktop.h"
 #include "surface/FCPalette.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/BitmapHeader.h"

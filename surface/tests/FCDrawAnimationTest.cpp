@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/MessageBox.h"
-#include "platform/Thread.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/kernel/Thread.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/tests/ImageMagick.h"

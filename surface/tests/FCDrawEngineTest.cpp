@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
-#include "platform/MessageBox.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"

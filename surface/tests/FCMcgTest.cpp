@@ -13,7 +13,7 @@
 #include "foundation/HeapText.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/UxCompressLzssOrg.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/BitmapHeader.h"
 #include "surface/FCCg.h"

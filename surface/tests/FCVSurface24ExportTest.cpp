@@ -91,7 +91,7 @@ TEST(FCVSurface24Export, OnlyOnePngUnlessTheEnabledPlaneIsAskedFor) {
 TEST(FCVSurface24Export, GyuLoadsBackWithItsAlphaAndText) {
     TempDrive drive;
     FCVSurface24 surface = sample();
-    UxGyuTextDescriptor text;
+    GyuTextDescriptor text;
     text.type = UxGyuHeader::kTextPlain;
     text.source = "note";
     text.length = 5;

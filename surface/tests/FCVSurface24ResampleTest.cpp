@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/LanczosWeights.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Desktop.h"
+#include "platform/windows/Desktop.h"
 #include "surface/FCDib.h"
 #include "surface/tests/Surface24TestSupport.h"
 #include "surface/tests/SurfaceTestSupport.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/FCFile.h"
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/FCDib.h"
 
 namespace surface::test {

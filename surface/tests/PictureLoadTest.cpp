@@ -29,7 +29,7 @@ protected:
         paint(indexed_, [](int x, int y) { return 3 * x + 50 * y; });
         indexed_.setPaletteEntry(53, 1, 2, 3);
         EXPECT_EQ(UxPNG::saveSurface("T:\\rgba.png", colour_, true), UxPNG::kWritten);
-        UxPngRequest request;
+        PngRequest request;
         request.path = "T:\\palette.png";
         request.surface8 = &indexed_;
         request.colorType = 3;

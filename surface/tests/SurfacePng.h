@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 
 namespace surface::test {
 

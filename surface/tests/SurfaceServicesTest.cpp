@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/FCString.h"
-#include "platform/Choosers.h"
+#include "platform/controls/Choosers.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"

@@ -1,6 +1,6 @@
 // The batch conversion into GYU files: pictures and masks made by
 // ImageMagick, read back by the GYU reader; the report on standard output.
-#include "surface/UxGyuConvertOptions.h"
+#include "surface/GyuConvertOptions.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -107,7 +107,7 @@ TEST_F(UxGyuConvertTest, OwnAlphaChannelsBecomeAlphaBlocks) {
     EXPECT_TRUE(tempFolderEmpty());
 
     // With bit 13 a channel of only 0xFF goes; a translucent one stays.
-    EXPECT_TRUE(convertToGyu("T:\\src\\*.png", "T:\\out2\\", 0, "", UxGyuConvertOptions::kDropOpaqueAlpha, nullptr));
+    EXPECT_TRUE(convertToGyu("T:\\src\\*.png", "T:\\out2\\", 0, "", GyuConvertOptions::kDropOpaqueAlpha, nullptr));
     EXPECT_TRUE(alphaOf("T:\\out2\\opaque.gyu").empty());
     EXPECT_EQ(alphaOf("T:\\out2\\half.gyu"), std::vector<int>(12, 102));
     EXPECT_TRUE(tempFolderEmpty());
@@ -119,7 +119,7 @@ TEST_F(UxGyuConvertTest, MasksGiveLevelsOrValues) {
     make("-size 5x2 xc:'rgb(9,8,7)'", "src/high.bmp");
     make("-size 5x2 xc:'rgb(90,90,90)'", "src/high_m.bmp");
     make("-size 5x2 xc:'rgb(9,8,7)'", "src/alone.bmp");
-    UxGyuConvertOptions options;
+    GyuConvertOptions options;
     options.source = "T:\\src\\*.bmp";
     options.target = "T:\\out\\";
     options.maskSuffix = "_m.bmp";
@@ -134,7 +134,7 @@ TEST_F(UxGyuConvertTest, MasksGiveLevelsOrValues) {
     EXPECT_EQ(alphaOf("T:\\out\\high.gyu"), std::vector<int>(10, 90));
     EXPECT_TRUE(alphaOf("T:\\out\\alone.gyu").empty());
     // Bit 12 flags every mask as full range.
-    options.flags = UxGyuConvertOptions::kFullRangeAlpha;
+    options.flags = GyuConvertOptions::kFullRangeAlpha;
     options.target = "T:\\out2\\";
     EXPECT_TRUE(convertToGyu(options));
     UxGyuImage forced;
@@ -145,12 +145,12 @@ TEST_F(UxGyuConvertTest, MasksGiveLevelsOrValues) {
 TEST_F(UxGyuConvertTest, ReportsOnStandardOutput) {
     make("-size 30x30 xc:red", "src/a_small.bmp");
     make("-size 40x30 xc:blue", "src/b_large.bmp");
-    UxGyuConvertOptions options;
+    GyuConvertOptions options;
     options.source = "T:\\src\\*.bmp";
     options.setVerbosity(2);
     options.setMinimumPixels(1000);
-    EXPECT_EQ(options.flags, UxGyuConvertOptions::kReport | UxGyuConvertOptions::kDetailed |
-                                 UxGyuConvertOptions::kMinimumSize);
+    EXPECT_EQ(options.flags, GyuConvertOptions::kReport | GyuConvertOptions::kDetailed |
+                                 GyuConvertOptions::kMinimumSize);
     ::testing::internal::CaptureStdout();
     const bool written = convertToGyu(options);
     const std::string out = ::testing::internal::GetCapturedStdout();
@@ -186,8 +186,8 @@ TEST_F(UxGyuConvertTest, SecondFormSkipsAndCopiesStandardGyus) {
 
     ::testing::internal::CaptureStdout();
     const bool written = convertToGyu("T:\\src\\*.*", "T:\\out\\", 0, "",
-                                      UxGyuConvertOptions::kSecondKeyForm | UxGyuConvertOptions::kCopySkipped |
-                                          UxGyuConvertOptions::kReport | UxGyuConvertOptions::kDetailed,
+                                      GyuConvertOptions::kSecondKeyForm | GyuConvertOptions::kCopySkipped |
+                                          GyuConvertOptions::kReport | GyuConvertOptions::kDetailed,
                                       nullptr);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(written) << "std.gyu, handled last, was copied rather than written";
@@ -215,7 +215,7 @@ TEST_F(UxGyuConvertTest, SubFoldersButNotLinks) {
     make("-size 2x2 xc:red", "src/sub/b.bmp");
     make("-size 2x2 xc:red", "elsewhere/c.bmp");
     ASSERT_EQ(::symlink(host("elsewhere").c_str(), host("src/linked").c_str()), 0);
-    EXPECT_TRUE(convertToGyu("T:\\src\\*.bmp", "T:\\out\\", 0, "", UxGyuConvertOptions::kSubFolders, nullptr));
+    EXPECT_TRUE(convertToGyu("T:\\src\\*.bmp", "T:\\out\\", 0, "", GyuConvertOptions::kSubFolders, nullptr));
     EXPECT_EQ(folderTree(host("out")), (std::set<std::string>{"a.gyu", "sub/", "sub/b.gyu"}));
     EXPECT_FALSE(drive_.exists("elsewhere/c.gyu"));
 }

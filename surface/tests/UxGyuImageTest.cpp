@@ -315,7 +315,7 @@ TEST(UxGyuImageText, RecordsKeepTheLastFourDigits) {
     EXPECT_STREQ(text.getText(), "");
     EXPECT_FALSE(parseTextRecord("123400ff0000000", first, second, text)) << "15 characters";
 
-    UxGyuTextDescriptor plain;
+    GyuTextDescriptor plain;
     plain.type = UxGyuHeader::kTextPlain;
     plain.source = "hello";
     plain.length = 6;
@@ -326,7 +326,7 @@ TEST(UxGyuImageText, RecordsKeepTheLastFourDigits) {
     EXPECT_STREQ(text.getText(), "hello");
     plain.source = nullptr;
     EXPECT_FALSE(image.setTextFrom(plain));
-    UxGyuTextDescriptor none;
+    GyuTextDescriptor none;
     none.source = "x";
     EXPECT_FALSE(image.setTextFrom(none)) << "type 0 has no block";
 }

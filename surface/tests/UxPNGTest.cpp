@@ -166,7 +166,7 @@ TEST_F(UxPNGTest, TargetsOfEveryLayout) {
         ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight});
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(options) + " into " + c.name);
-            UxPngTargets targets;
+            PngTargets targets;
             std::vector<pf::BYTE> colour(kWidth * kHeight * 4 + 64, 0xEE);
             std::vector<pf::BYTE> plane(kWidth * kHeight * 4, 0xEE);
             if (c.format != 0) targets.color.attach(colour.data(), kWidth, kHeight, c.format);
@@ -195,7 +195,7 @@ TEST_F(UxPNGTest, TargetsOfEveryLayout) {
         }
     }
     // A target of another size takes nothing.
-    UxPngTargets wrong;
+    PngTargets wrong;
     std::vector<pf::BYTE> small(16, 0xEE);
     wrong.color.attach(small.data(), 2, 2, UxCgSurface::kRgb | UxCgSurface::kFiller);
     EXPECT_FALSE(UxPNG::readFilePixels(win("made.png").c_str(), wrong));
@@ -208,7 +208,7 @@ TEST_F(UxPNGTest, PaletteKeepsIndexesAndTableInEightBits) {
     FCVSurface original(kWidth, kHeight, 0);
     paint(original, [](int x, int y) { return (x * 7 + y * 3) % 19 + 100; });
     for (int i = 0; i < 256; ++i) original.setPaletteEntry(i, i, 255 - i, (i * 5) & 0xFF);
-    UxPngRequest request;
+    PngRequest request;
     request.path = win("indexed.png").c_str();
     request.surface8 = &original;
     request.colorType = 3;
@@ -441,12 +441,12 @@ TEST_F(UxPNGTest, WrittenFilesPassPngcheckAndReadBack) {
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        UxPngRequest request;
+        PngRequest request;
         request.path = win("out.png").c_str();
         request.surface24 = c.surface24;
         request.surface8 = c.surface8;
         request.colorType = c.colorType;
-        request.flags = UxPngRequest::kOverwrite;
+        request.flags = PngRequest::kOverwrite;
         request.texts[FCString("Title")] = FCString("a picture");
         request.texts[FCString("Comment")] = FCString("");
         ASSERT_EQ(UxPNG::writePng(request), UxPNG::kWritten);
@@ -491,7 +491,7 @@ TEST_F(UxPNGTest, AlphaPlanesBecomeTheAlphaChannel) {
     // An 8-bit plane of levels writes their opacities.
     FCVSurface indexed(kWidth, kHeight, 9);
     indexed.createAlpha(FCVSurface::kNoKey, false, 8);
-    UxPngRequest request;
+    PngRequest request;
     request.path = win("levels.png").c_str();
     request.surface8 = &indexed;
     request.colorType = 6;
@@ -518,7 +518,7 @@ TEST_F(UxPNGTest, ExistingFilesAndRefusedRequests) {
     EXPECT_TRUE(pngcheckAccepts(host("taken.png"), &report));
     EXPECT_NE(report.find("24-bit RGB"), std::string::npos) << report;
 
-    UxPngRequest request;
+    PngRequest request;
     request.path = win("refused.png").c_str();
     request.surface24 = &colour;
     request.colorType = 4;
@@ -535,7 +535,7 @@ TEST_F(UxPNGTest, ExistingFilesAndRefusedRequests) {
 TEST_F(UxPNGTest, TextsComeBackWithTheSurface) {
     FCVSurface24 colour(3, 2);
     paint24(colour, [](int x, int y) { return marker(x, y); });
-    UxPngRequest written;
+    PngRequest written;
     written.path = win("texts.png").c_str();
     written.surface24 = &colour;
     written.texts[FCString("Author")] = FCString("someone");
@@ -544,10 +544,10 @@ TEST_F(UxPNGTest, TextsComeBackWithTheSurface) {
     EXPECT_TRUE(pngcheckAccepts(host("texts.png")));
 
     FCVSurface24 target(1, 1);
-    UxPngRequest read;
+    PngRequest read;
     read.path = win("texts.png").c_str();
     read.surface24 = &target;
-    read.flags = UxPngRequest::kCollectText;
+    read.flags = PngRequest::kCollectText;
     ASSERT_TRUE(UxPNG::readWithText(read));
     EXPECT_EQ(words(target), words(colour));
     ASSERT_NE(read.getText("Scene"), nullptr);
@@ -556,10 +556,10 @@ TEST_F(UxPNGTest, TextsComeBackWithTheSurface) {
     EXPECT_EQ(read.getText("Missing"), nullptr);
 
     // From an open file the request owns.
-    UxPngRequest fromFile;
+    PngRequest fromFile;
     fromFile.file = new FCFile;
     fromFile.file->openRead(win("texts.png").c_str());
-    fromFile.flags = UxPngRequest::kOwnsFile;
+    fromFile.flags = PngRequest::kOwnsFile;
     fromFile.surface24 = &target;
     EXPECT_TRUE(UxPNG::readWithText(fromFile));
     EXPECT_TRUE(fromFile.texts.empty());

@@ -1,8 +1,8 @@
 #include "surface/tests/ViewWindowStandIn.h"
 
-#include "platform/Clock.h"
-#include "platform/Painting.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/WindowFrames.h"
 #include "surface/FCDeviceContext.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 #include "platform/testing/TestWindow.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"

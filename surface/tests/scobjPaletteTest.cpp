@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/FCFile.h"
-#include "platform/FileHandle.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileOps.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"

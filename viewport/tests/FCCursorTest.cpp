@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/FCResource.h"
-#include "platform/InputRouter.h"
-#include "platform/Resources.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCDropFiles.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerSurface.h"

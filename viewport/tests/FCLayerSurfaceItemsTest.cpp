@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "foundation/FCLock.h"
-#include "platform/MessageQueue.h"
-#include "platform/Window.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 
 #include "viewport/FCLayerSelectItem.h"

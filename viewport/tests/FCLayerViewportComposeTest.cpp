@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/FCLock.h"
-#include "platform/Desktop.h"
-#include "platform/Gdi.h"
-#include "platform/Window.h"
+#include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/windows/Window.h"
 #include "surface/FCDeviceContext.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"

@@ -9,9 +9,9 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCEvent.h"
-#include "platform/Clock.h"
-#include "platform/InputRouter.h"
-#include "platform/Keyboard.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/DragDrop.h"
-#include "platform/InputRouter.h"
-#include "platform/Kernel.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/DragDrop.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCWindow.h"

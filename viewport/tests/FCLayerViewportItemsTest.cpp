@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/Keyboard.h"
+#include "platform/windows/Keyboard.h"
 #include "viewport/FCInputCountSnapshot.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"

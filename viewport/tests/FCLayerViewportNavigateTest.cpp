@@ -6,12 +6,12 @@
 #include <map>
 #include <vector>
 
-#include "platform/Clipboard.h"
-#include "platform/GlobalMemory.h"
-#include "platform/InputRouter.h"
-#include "platform/Keyboard.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/kernel/GlobalMemory.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"

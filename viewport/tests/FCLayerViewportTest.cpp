@@ -11,8 +11,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
-#include "platform/MessageQueue.h"
-#include "platform/WindowMessages.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/LayerViewportHost.h"

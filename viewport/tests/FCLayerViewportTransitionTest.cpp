@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "foundation/Diagnostic.h"
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "platform/Keyboard.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/windows/Window.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/TempDrive.h"

@@ -8,7 +8,7 @@
 
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
-#include "viewport/FCRectSet.h"
+#include "foundation/FCRectSet.h"
 #include "viewport/UxAreaData.h"
 #include "viewport/UxCalcData.h"
 #include "viewport/UxIntData.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/gdi/Font.h"
 #include "platform/testing/FreeTypeReference.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "viewport/FCLayerSurface.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/gdi/Font.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerSurface.h"

@@ -12,7 +12,7 @@
 #include "audio/FCWaveChannel.h"
 #include "audio/FCWaveDevice.h"
 #include "foundation/FCCodePageGuard.h"
-#include "platform/Font.h"
+#include "platform/gdi/Font.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCPrintArea.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/InputRouter.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {

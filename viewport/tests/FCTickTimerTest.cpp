@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/Kernel.h"
-#include "viewport/FCTimerResolution.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "viewport/TimerResolution.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST(TimerResolution, HoldsTheMinimumPeriodUntilReleased) {
     ASSERT_EQ(pf::timeGetDevCaps(&caps, sizeof(caps)), pf::TIMERR_NOERROR);
     const pf::UINT before = pf::timePeriodCount(caps.wPeriodMin);
     {
-        FCTimerResolution resolution;
+        TimerResolution resolution;
         EXPECT_TRUE(resolution.isActive());
         EXPECT_EQ(resolution.getPeriod().wPeriodMin, caps.wPeriodMin);
         EXPECT_EQ(pf::timePeriodCount(caps.wPeriodMin), before + 1);
@@ -101,7 +101,7 @@ TEST(TimerResolution, HoldsTheMinimumPeriodUntilReleased) {
         EXPECT_EQ(pf::timePeriodCount(caps.wPeriodMin), before);
     }
     {
-        FCTimerResolution held;
+        TimerResolution held;
     }
     EXPECT_EQ(pf::timePeriodCount(caps.wPeriodMin), before) << "the destructor releases";
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/FCRect.h"
-#include "platform/GdiRegion.h"
-#include "platform/InputRouter.h"
-#include "platform/Painting.h"
+#include "platform/gdi/GdiRegion.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Painting.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "surface/FCVSurface.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Types.h"
+#include "platform/kernel/Types.h"
 #include "surface/FCVSurface24.h"
 
 namespace viewport::test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Heap.h"
+#include "platform/kernel/Heap.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/FCString.h"
-#include "platform/Choosers.h"
+#include "platform/controls/Choosers.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "widgets/WidgetsStartup.h"

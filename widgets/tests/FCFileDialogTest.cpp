@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Choosers.h"
+#include "platform/controls/Choosers.h"
 
 namespace {
 

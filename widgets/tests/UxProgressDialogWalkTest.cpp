@@ -10,7 +10,7 @@
 
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/UxArchiveIdFile.h"
-#include "platform/PathMap.h"
+#include "platform/files/PathMap.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "audio/FCWaveDevice.h"
-#include "platform/CodePage.h"
-#include "platform/ListView.h"
-#include "platform/Resources.h"
-#include "platform/RichEdit.h"
-#include "platform/SoundBackend.h"
-#include "platform/Window.h"
+#include "platform/text/CodePage.h"
+#include "platform/controls/ListView.h"
+#include "platform/system/Resources.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/windows/Window.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "widgets/FCDialog.h"

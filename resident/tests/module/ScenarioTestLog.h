@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/FCUlvex.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace scenariotest {
 

@@ -5,8 +5,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
-#include "platform/Clock.h"
-#include "platform/MessageQueue.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/MessageQueue.h"
 #include "ScenarioTestLog.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gdi.h"
-#include "platform/LocalMemory.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/LocalMemory.h"
 
 namespace {
 

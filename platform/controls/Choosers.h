@@ -1,0 +1,64 @@
+// The shell's folder chooser (SHBrowseForFolder) and the common open and
+// save file dialogs (GetOpenFileName, GetSaveFileName). A chooser asks a
+// replaceable handler (tests install handlers that answer as the user
+// would); without one it is a dialog of the layer's controls while a display
+// is up (platform/controls/Dialog.h: interactiveDisplay), and cancelled otherwise, as
+// a user who closes it would.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/kernel/Types.h"
+
+namespace platform {
+
+// Browse flags.
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
+constexpr UINT BIF_EDITBOX = 0x0010;
+constexpr UINT BIF_NEWDIALOGSTYLE = 0x0040;
+
+// What the folder chooser shows. Texts are multibyte in the active code
+// page; folders are Windows paths.
+struct FolderChooserRequest {
+    HWND owner = nullptr;
+    std::string root;           // the folder the tree starts at
+    std::string title;
+    UINT flags = 0;
+    std::string initialFolder;  // selected when the chooser opens; may be empty
+};
+
+// What a file dialog shows.
+struct FileChooserRequest {
+    HWND owner = nullptr;
+    bool save = false;
+    std::string title;
+    std::string filter;  // the dialog's filter text, as the caller gives it
+    DWORD filterIndex = 0;
+    std::string initialFolder;
+};
+
+// A handler answers with the chosen Windows path, or none when cancelled.
+using FolderChooserHandler = std::function<std::optional<std::string>(const FolderChooserRequest&)>;
+using FileChooserHandler = std::function<std::optional<std::string>(const FileChooserRequest&)>;
+
+std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request);
+std::optional<std::string> chooseFile(const FileChooserRequest& request);
+
+// The choosers as modal dialogs on the calling thread, whatever handler is
+// installed. The file chooser (template "FileChooser") lists the folder's
+// sub-folders and the files the chosen filter lets through (list 0x460);
+// its name (edit 0x480) is a file in the folder or a path, a sub-folder
+// named there is entered; opening needs a file that exists. The folder
+// chooser (template "FolderChooser") answers the folder shown in its edit
+// 0x440, which must exist; above a drive's root lie the drives.
+std::optional<std::string> chooseFileDialog(const FileChooserRequest& request);
+std::optional<std::string> browseForFolderDialog(const FolderChooserRequest& request);
+
+// Install a handler (an empty one: the dialog or cancellation above) and
+// return the previous one.
+FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler);
+FileChooserHandler setFileChooserHandler(FileChooserHandler handler);
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/kernel/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/kernel/internal/ClockWatch.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> fakeOn{false};
+std::atomic<DWORD> fakeNow{0};
+
+// Watchers of the fake clock (timer threads, paced outputs) sleep on this.
+std::mutex moveLock;
+std::condition_variable moved;
+std::uint64_t moves = 0;
+
+void noteMove() {
+    {
+        std::lock_guard<std::mutex> guard(moveLock);
+        ++moves;
+    }
+    moved.notify_all();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::uint64_t clockMoves() {
+    std::lock_guard<std::mutex> guard(moveLock);
+    return moves;
+}
+
+void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point until) {
+    std::unique_lock<std::mutex> lock(moveLock);
+    moved.wait_until(lock, until, [&] { return moves != seen; });
+}
+
+void wakeClockWatchers() { noteMove(); }
+
+}  // namespace detail
+
+DWORD timeGetTime() {
+    if (fakeOn.load(std::memory_order_acquire)) return fakeNow.load();
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<DWORD>(static_cast<std::uint64_t>(ms));
+}
+
+void Sleep(DWORD ms) {
+    if (fakeOn.load(std::memory_order_acquire)) {
+        fakeNow.fetch_add(ms);
+        noteMove();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void installFakeClock(DWORD start) {
+    fakeNow.store(start);
+    fakeOn.store(true, std::memory_order_release);
+    noteMove();
+}
+
+void advanceFakeClock(DWORD ms) {
+    fakeNow.fetch_add(ms);
+    noteMove();
+}
+
+void removeFakeClock() {
+    fakeOn.store(false, std::memory_order_release);
+    noteMove();
+}
+
+bool fakeClockInstalled() { return fakeOn.load(std::memory_order_acquire); }
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+// The default processing of window messages, with the modal move loop.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/windows/Cursor.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/windows/internal/WindowOps.h"
+
+namespace platform {
+namespace {
+
+using detail::findWindow;
+using detail::treeMutex;
+using detail::Window;
+
+// Follows the pointer with the window until the left button comes up
+// (Escape puts it back). Runs as a modal loop: thread messages stay queued.
+void moveLoop(HWND window, LPARAM pressPoint) {
+    if ((detail::buttonsDown() & MK_LBUTTON) == 0) return;
+    RECT start{};
+    if (!GetWindowRect(window, &start)) return;
+    HWND parent = GetParent(window);
+    const bool child = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0;
+    if (child && parent != nullptr) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&start), 2);
+    // Where the press was (the screen point of WM_NCLBUTTONDOWN), else where
+    // the pointer is.
+    const POINT from = pressPoint != 0 ? POINT{GET_X_LPARAM(pressPoint), GET_Y_LPARAM(pressPoint)}
+                                       : detail::cursorPosition();
+    SetCapture(window);
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    MSG msg;
+    bool moving = true;
+    while (moving && IsWindow(window)) {
+        if (!PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_NOREMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT || !PeekMessageA(&msg, HWND_WINDOWS_ONLY, 0, 0, PM_REMOVE)) break;
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        switch (msg.message) {
+        case WM_MOUSEMOVE:
+            SetWindowPos(window, nullptr, start.left + msg.pt.x - from.x, start.top + msg.pt.y - from.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        case WM_LBUTTONUP:
+            moving = false;
+            break;
+        case WM_KEYDOWN:
+            if (msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+                SetWindowPos(window, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                moving = false;
+            }
+            break;
+        default:
+            DispatchMessageA(&msg);
+            break;
+        }
+    }
+    if (GetCapture() == window) ReleaseCapture();
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+}
+
+LRESULT systemCommand(HWND window, WPARAM command, LPARAM point) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE:
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case SC_MOVE:
+        moveLoop(window, point);
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(window, SW_MINIMIZE);
+        break;
+    case SC_MAXIMIZE:
+        ShowWindow(window, SW_MAXIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(window, SW_RESTORE);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT eraseBackground(HWND window, HDC dc) {
+    HBRUSH background = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(window);
+        if (w == nullptr) return 0;
+        background = w->windowClass->background;
+    }
+    if (background == nullptr) return 0;
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto value = reinterpret_cast<std::uintptr_t>(background);
+    if (value <= 31) {
+        // A system colour index + 1.
+        HBRUSH brush = CreateSolidBrush(GetSysColor(static_cast<int>(value) - 1));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+    } else {
+        FillRect(dc, &client, background);
+    }
+    return 1;
+}
+
+LRESULT textMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool redraw = false;
+    LRESULT answer = 0;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        Window* w = findWindow(window);
+        if (w == nullptr) return 0;
+        if (message == WM_SETTEXT) {
+            const auto* text = reinterpret_cast<const char*>(lParam);
+            w->text = text != nullptr ? text : "";
+            redraw = !w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION;
+            answer = 1;
+        } else if (message == WM_GETTEXTLENGTH) {
+            answer = static_cast<LRESULT>(w->text.size());
+        } else {
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (buffer == nullptr || wParam == 0) return 0;
+            const std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(wParam - 1));
+            std::memcpy(buffer, w->text.data(), n);
+            buffer[n] = '\0';
+            answer = static_cast<LRESULT>(n);
+        }
+    }
+    if (redraw) detail::drawFrame(window);
+    return answer;
+}
+
+// A child asks its parent first; over the client area the class cursor is
+// set, elsewhere the arrow. Non-zero when a cursor was set.
+LRESULT setCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0) {
+        const HWND parent = GetParent(window);
+        if (parent != nullptr && SendMessageA(parent, WM_SETCURSOR, wParam, lParam) != 0) return 1;
+    }
+    if (static_cast<LRESULT>(LOWORD(static_cast<std::uintptr_t>(lParam))) != HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return 0;
+    }
+    HCURSOR cursor = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        if (const Window* w = findWindow(window)) cursor = w->windowClass->cursor;
+    }
+    if (cursor == nullptr) return 0;
+    SetCursor(cursor);
+    return 1;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE:
+        return 1;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        return systemCommand(window, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        if (static_cast<LRESULT>(wParam) == HTCAPTION)
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
+        return 0;
+    case WM_NCHITTEST: {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(window);
+        return w == nullptr ? HTNOWHERE
+                            : detail::hitPart(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    }
+    case WM_ERASEBKGND:
+        return eraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        if (BeginPaint(window, &paint) != nullptr) EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos == nullptr) return 0;
+        RECT client{};
+        POINT origin{0, 0};
+        GetClientRect(window, &client);
+        const bool child = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0;
+        MapWindowPoints(window, child ? GetParent(window) : nullptr, &origin, 1);
+        if ((pos->flags & SWP_NOMOVE) == 0)
+            SendMessageA(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+        if ((pos->flags & SWP_NOSIZE) == 0)
+            SendMessageA(window, WM_SIZE, IsZoomed(window) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                         MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return 1;  // MA_ACTIVATE
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return textMessage(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (wParam == 0x73 /* VK_F4 */) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_IME_CHAR:
+        // A double-byte character as two WM_CHAR, lead byte first.
+        if ((wParam & 0xFF00) != 0) SendMessageA(window, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+        SendMessageA(window, WM_CHAR, wParam & 0xFF, lParam);
+        return 0;
+    case WM_SETCURSOR:
+        return setCursor(window, wParam, lParam);
+    case WM_SETICON:
+    case WM_GETICON: {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        Window* w = findWindow(window);
+        if (w == nullptr) return 0;
+        HICON& slot = wParam == ICON_BIG ? w->icon : w->smallIcon;
+        HICON previous = slot;
+        if (message == WM_SETICON) slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,344 @@
+// The platform thread: SDL's video and events, the real windows, the
+// cursor, and the loop that ties them to the logical windows.
+#include "platform/windows/detail/PlatformThread.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/controls/Dialog.h"
+#include "platform/sound/Joystick.h"
+#include "platform/windows/Platform.h"
+#include "platform/windows/internal/Displays.h"
+#include "platform/windows/detail/RealCursor.h"
+#include "platform/windows/detail/RealWindows.h"
+#include "platform/windows/detail/SdlInput.h"
+
+namespace platform::detail {
+namespace {
+
+// What only the platform thread touches.
+struct Loop {
+    RealWindows windows;
+    SdlInput input{windows};
+    RealCursor cursor;
+    Uint32 lastRefresh = 0;
+    bool joysticks = false;  // SDL's joystick subsystem is up
+};
+
+// A user sees the windows unless the driver is one without a display.
+bool interactiveDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+class PlatformThread {
+public:
+    bool start();
+    void stop();
+    bool running() const { return running_; }
+    bool onThread() const { return running_ && std::this_thread::get_id() == id_; }
+    bool post(std::function<void()> command);
+    void wake();
+    void requestRefreshSoon() {
+        refreshWanted_ = true;
+        wake();
+    }
+    // On the platform thread.
+    void handle(Loop& loop, const SDL_Event& event);
+    void refresh(Loop& loop, bool force);
+
+private:
+    void run(std::promise<bool>& started);
+    void serve(Loop& loop);
+    std::deque<std::function<void()>> takeCommands();
+
+    std::mutex startStop_;  // one start or stop at a time
+    std::mutex mutex_;      // the command queue
+    std::deque<std::function<void()>> commands_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> wakePending_{false};
+    std::atomic<bool> refreshWanted_{false};
+    Uint32 wakeEvent_ = 0;
+    std::thread thread_;
+    std::thread::id id_;
+};
+
+// Never destroyed: other threads may post to it while the process ends.
+PlatformThread& platformThread() {
+    static auto* instance = new PlatformThread;
+    return *instance;
+}
+
+// The loop of the running thread, for the commands that run on it.
+Loop* currentLoop = nullptr;
+
+bool PlatformThread::start() {
+    std::lock_guard<std::mutex> guard(startStop_);
+    if (running_) return true;
+    std::promise<bool> started;
+    std::future<bool> result = started.get_future();
+    stopping_ = false;
+    thread_ = std::thread([this, &started] { run(started); });
+    if (result.get()) return true;
+    thread_.join();
+    return false;
+}
+
+void PlatformThread::stop() {
+    std::lock_guard<std::mutex> guard(startStop_);
+    if (!running_) return;
+    stopping_ = true;
+    wake();
+    thread_.join();
+}
+
+bool PlatformThread::post(std::function<void()> command) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!running_) return false;
+        commands_.push_back(std::move(command));
+    }
+    wake();
+    return true;
+}
+
+void PlatformThread::wake() {
+    if (!running_ || wakePending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+}
+
+std::deque<std::function<void()>> PlatformThread::takeCommands() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return std::exchange(commands_, {});
+}
+
+void PlatformThread::run(std::promise<bool>& started) {
+    // The process keeps its own signal handling; closing the last window
+    // is the program's business, not a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a GPU the software renderer draws into the window's own
+    // surface rather than through a hidden GL one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        started.set_value(false);
+        SDL_TLSCleanup();
+        return;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    id_ = std::this_thread::get_id();
+    SDL_StartTextInput();
+    {
+        Loop loop;
+        currentLoop = &loop;
+        loop.windows.readDisplays();
+        loop.joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        setInteractiveDisplay(interactiveDriver());
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            running_ = true;
+        }
+        started.set_value(true);
+        serve(loop);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            running_ = false;
+        }
+        // Commands that came in before the end still run, so that no caller
+        // waits for ever.
+        for (auto& command : takeCommands()) command();
+        loop.windows.clear();
+        setInteractiveDisplay(false);
+        if (loop.joysticks) {
+            releaseSdlJoysticks();
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        }
+        currentLoop = nullptr;
+        // Back to the headless display.
+        setDisplays({});
+    }
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_TLSCleanup();
+}
+
+void PlatformThread::serve(Loop& loop) {
+    while (!stopping_) {
+        const Uint32 now = SDL_GetTicks();
+        const Uint32 sinceRefresh = now - loop.lastRefresh;
+        const int timeout = sinceRefresh >= kRefreshInterval ? 0 : static_cast<int>(kRefreshInterval - sinceRefresh);
+        // Commands taken before the events are drained run after them, so a
+        // command sees every event pushed before it was posted.
+        std::deque<std::function<void()>> commands = takeCommands();
+        SDL_Event event;
+        if (commands.empty() && SDL_WaitEventTimeout(&event, timeout) != 0) {
+            handle(loop, event);
+            commands = takeCommands();
+        }
+        while (SDL_PollEvent(&event) != 0) handle(loop, event);
+        for (auto& command : commands) command();
+        const bool due = SDL_GetTicks() - loop.lastRefresh >= kRefreshInterval;
+        if (due || refreshWanted_.exchange(false)) refresh(loop, false);
+    }
+}
+
+void PlatformThread::handle(Loop& loop, const SDL_Event& event) {
+    if (event.type == wakeEvent_) {
+        wakePending_ = false;
+        return;
+    }
+    if (loop.input.handle(event)) return;
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        loop.windows.handleWindowEvent(event.window);
+        break;
+    case SDL_DISPLAYEVENT:
+        loop.windows.readDisplays();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        loop.windows.resetTextures();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlatformThread::refresh(Loop& loop, bool force) {
+    loop.lastRefresh = SDL_GetTicks();
+    wakePending_ = false;
+    loop.windows.sync();
+    if (loop.joysticks) pollSdlJoysticks();
+    loop.cursor.update(loop.lastRefresh);
+    loop.windows.present(force);
+}
+
+}  // namespace
+
+bool onPlatformThread() { return platformThread().onThread(); }
+
+bool postToPlatformThread(std::function<void()> command) { return platformThread().post(std::move(command)); }
+
+bool callOnPlatformThread(const std::function<void()>& command) {
+    PlatformThread& thread = platformThread();
+    if (thread.onThread()) {
+        command();
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    const bool posted = thread.post([&] {
+        command();
+        std::lock_guard<std::mutex> guard(mutex);
+        finished = true;
+        done.notify_all();
+    });
+    if (!posted) return false;
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return finished; });
+    return true;
+}
+
+void requestRefresh() {
+    PlatformThread& thread = platformThread();
+    if (!thread.running()) return;
+    thread.requestRefreshSoon();
+}
+
+void warpRealPointer(POINT screen) {
+    postToPlatformThread([screen] {
+        if (currentLoop != nullptr) currentLoop->windows.warpPointer(screen);
+    });
+}
+
+std::optional<std::string> desktopClipboardText() {
+    std::optional<std::string> text;
+    callOnPlatformThread([&] {
+        if (SDL_HasClipboardText() != SDL_TRUE) {
+            text = std::string();
+            return;
+        }
+        if (char* utf8 = SDL_GetClipboardText()) {
+            text = std::string(utf8);
+            SDL_free(utf8);
+        }
+    });
+    return text;
+}
+
+bool setDesktopClipboardText(const std::string& utf8) {
+    bool set = false;
+    callOnPlatformThread([&] { set = SDL_SetClipboardText(utf8.c_str()) == 0; });
+    return set;
+}
+
+void syncPlatformThread() {
+    callOnPlatformThread([] {
+        if (currentLoop == nullptr) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) platformThread().handle(*currentLoop, event);
+        platformThread().refresh(*currentLoop, false);
+    });
+}
+
+std::uint32_t realWindowId(HWND topLevel) {
+    std::uint32_t id = 0;
+    callOnPlatformThread([&] {
+        if (currentLoop == nullptr) return;
+        if (const RealWindow* window = currentLoop->windows.find(topLevel)) id = window->id();
+    });
+    return id;
+}
+
+bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height) {
+    bool read = false;
+    callOnPlatformThread([&] {
+        if (currentLoop == nullptr) return;
+        read = currentLoop->windows.readBack(topLevel, pixels, width, height);
+    });
+    return read;
+}
+
+DWORD presentCount(HWND topLevel) {
+    DWORD count = 0;
+    callOnPlatformThread([&] {
+        if (currentLoop == nullptr) return;
+        if (const RealWindow* window = currentLoop->windows.find(topLevel)) count = window->presents();
+    });
+    return count;
+}
+
+void applyScreenSaver() {
+    if (screenSaverAllowed())
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+}  // namespace platform::detail
+
+namespace platform {
+
+bool init() { return detail::platformThread().start(); }
+
+void shutdown() { detail::platformThread().stop(); }
+
+bool platformThreadRunning() { return detail::platformThread().running(); }
+
+void waitForPresentation() { detail::syncPlatformThread(); }
+
+}  // namespace platform

@@ -1,0 +1,392 @@
+#include "platform/windows/detail/RealWindows.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/windows/Keyboard.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/internal/MessageQueueHooks.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/windows/internal/Displays.h"
+#include "platform/windows/internal/WindowOps.h"
+#include "platform/windows/internal/WindowTree.h"
+
+namespace platform::detail {
+namespace {
+
+// How long the keyboard focus may be away from every real window before
+// the process counts as deactivated: the desktop moves the focus from one
+// of our windows to another in two steps.
+constexpr Uint32 kFocusGrace = 60;
+
+// Runs work on a window's owner thread, inside its next wait or message
+// take; the platform thread does not wait for it.
+void runOnOwner(DWORD thread, std::function<void()> work) {
+    deliverSentCall(thread, [work = std::move(work)](bool served) {
+        if (served) work();
+    });
+}
+
+struct Snapshot {
+    std::vector<TopLevelView> views;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+};
+
+Snapshot takeSnapshot() {
+    Snapshot snapshot;
+    std::lock_guard<std::mutex> guard(treeMutex());
+    for (HWND handle : topLevelWindows()) {
+        const Window* w = findWindow(handle);
+        if (w == nullptr) continue;
+        TopLevelView view;
+        view.handle = handle;
+        view.thread = w->thread;
+        view.style = w->style;
+        view.exStyle = w->exStyle;
+        view.rect = w->rect;
+        view.client = clientRectOnScreen(*w);
+        view.text = w->text;
+        view.visible = (w->style & WS_VISIBLE) != 0 && !w->destroying;
+        view.iconic = w->iconic;
+        view.zoomed = w->zoomed;
+        view.owner = w->owner;
+        view.frame = w->frame;
+        view.iconHandle = w->icon != nullptr        ? w->icon
+                          : w->smallIcon != nullptr ? w->smallIcon
+                                                    : w->windowClass->icon;
+        snapshot.views.push_back(std::move(view));
+    }
+    snapshot.active = inputState().active;
+    snapshot.capture = inputState().capture;
+    return snapshot;
+}
+
+// The icons' pictures, looked up once the tree lock is let go.
+void findIcons(Snapshot& snapshot) {
+    for (TopLevelView& view : snapshot.views) view.icon = cursorShape(view.iconHandle);
+}
+
+LONG widthOf(const RECT& r) { return r.right - r.left; }
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+LONG heightOf(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+RealWindow* RealWindows::find(HWND handle) {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+RealWindow* RealWindows::findById(Uint32 id) {
+    for (auto& [handle, window] : windows_) {
+        if (window->id() == id) return window.get();
+    }
+    return nullptr;
+}
+
+bool RealWindows::toScreen(Uint32 id, int x, int y, POINT& screen) {
+    const RealWindow* window = findById(id);
+    if (window == nullptr) return false;
+    screen = POINT{window->area().left + x, window->area().top + y};
+    return true;
+}
+
+void RealWindows::sync() {
+    checkDeactivation();
+    Snapshot snapshot = takeSnapshot();
+    findIcons(snapshot);
+    std::map<HWND, std::unique_ptr<RealWindow>> kept;
+    for (const TopLevelView& view : snapshot.views) {
+        if (!view.visible || !view.frame) continue;
+        auto it = windows_.find(view.handle);
+        if (it != windows_.end()) {
+            kept.emplace(view.handle, std::move(it->second));
+            windows_.erase(it);
+            continue;
+        }
+        auto window = std::make_unique<RealWindow>(view);
+        if (window->valid()) kept.emplace(view.handle, std::move(window));
+    }
+    // What is left belongs to windows that are hidden or gone; a window
+    // that had the keyboard focus takes it along.
+    for (const auto& [handle, window] : windows_) focusLost(window->id());
+    windows_ = std::move(kept);
+    const std::vector<Display> screens = displays();
+    for (const TopLevelView& view : snapshot.views) {
+        RealWindow* window = find(view.handle);
+        if (window == nullptr) continue;
+        RealWindow* owner = find(view.owner);
+        window->apply(view, owner != nullptr ? owner->window() : nullptr, screens);
+    }
+    if (snapshot.active != appliedActive_) {
+        appliedActive_ = snapshot.active;
+        RealWindow* active = find(snapshot.active);
+        if (active != nullptr && appActive_ && active->id() != focusedId_) SDL_RaiseWindow(active->window());
+    }
+    const bool capture = snapshot.capture != nullptr;
+    if (capture != captureApplied_) {
+        captureApplied_ = capture;
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    }
+    placeTextInput();
+    showComposition();
+}
+
+POINT RealWindows::dropPoint(Uint32 id) {
+    const POINT pointer = cursorPosition();
+    const RealWindow* window = findById(id);
+    if (window == nullptr || contains(window->area(), pointer)) return pointer;
+    const RECT& area = window->area();
+    return POINT{area.left + (area.right - area.left) / 2, area.top + (area.bottom - area.top) / 2};
+}
+
+void RealWindows::warpPointer(POINT screen) {
+    RealWindow* window = findById(focusedId_);
+    if (window == nullptr || !contains(window->area(), screen)) return;
+    SDL_WarpMouseInWindow(window->window(), screen.x - window->area().left, screen.y - window->area().top);
+}
+
+void RealWindows::setComposition(const char* utf8, int cursor) {
+    composition_ = utf8 != nullptr ? utf8 : "";
+    compositionCursor_ = cursor;
+    compositionChanged_ = true;
+}
+
+void RealWindows::showComposition() {
+    if (!compositionChanged_) return;
+    compositionChanged_ = false;
+    if (RealWindow* old = findById(compositionWindow_)) old->setOverlay(CompositionPicture{}, POINT{0, 0});
+    compositionWindow_ = 0;
+    RealWindow* window = findById(focusedId_);
+    if (window == nullptr || composition_.empty()) return;
+    compositionWindow_ = focusedId_;
+    window->setOverlay(drawComposition(composition_, compositionCursor_, std::max(textInputRect_.h, 16)),
+                       POINT{textInputRect_.x, textInputRect_.y});
+}
+
+// The input method's window goes to the caret of the focused window.
+void RealWindows::placeTextInput() {
+    HWND owner = nullptr;
+    RECT caret{};
+    if (!caretPlace(owner, caret)) return;
+    HWND root = nullptr;
+    POINT origin{0, 0};
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        Window* w = findWindow(owner);
+        if (w == nullptr) return;
+        root = rootOf(w)->handle;
+        const RECT client = clientRectOnScreen(*w);
+        origin = POINT{client.left, client.top};
+    }
+    RealWindow* window = find(root);
+    if (window == nullptr || window->id() != focusedId_) return;
+    SDL_Rect rect{caret.left + origin.x - window->area().left, caret.top + origin.y - window->area().top,
+                  std::max<LONG>(1, caret.right - caret.left), std::max<LONG>(1, caret.bottom - caret.top)};
+    if (rect.x == textInputRect_.x && rect.y == textInputRect_.y && rect.w == textInputRect_.w &&
+        rect.h == textInputRect_.h)
+        return;
+    textInputRect_ = rect;
+    SDL_SetTextInputRect(&rect);
+    compositionChanged_ = true;
+}
+
+void RealWindows::placeSurfaces() {
+    std::map<HWND, std::vector<GpuPlacement>> placed;
+    for (auto& state : shownGpuSurfaces()) {
+        HWND window = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(state->lock);
+            window = state->window;
+        }
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(window);
+        if (w == nullptr) continue;
+        const Window* root = rootOf(const_cast<Window*>(w));
+        const RealWindow* real = find(root->handle);
+        if (real == nullptr) continue;
+        // Framebuffer coordinates to those of the shown area.
+        const POINT inset{real->area().left - root->rect.left, real->area().top - root->rect.top};
+        const RECT client = clientRectOnScreen(*w);
+        GpuPlacement placement;
+        placement.state = state;
+        placement.origin = POINT{client.left - real->area().left, client.top - real->area().top};
+        const RegionShape visible = visibleClientRegion(*w);
+        for (RECT r : visible.rects()) {
+            r = RECT{r.left - inset.x, r.top - inset.y, r.right - inset.x, r.bottom - inset.y};
+            placement.visible.push_back(r);
+        }
+        placed[root->handle].push_back(std::move(placement));
+    }
+    for (auto& [handle, window] : windows_) {
+        auto it = placed.find(handle);
+        window->setSurfaces(it != placed.end() ? std::move(it->second) : std::vector<GpuPlacement>{});
+    }
+}
+
+void RealWindows::present(bool force) {
+    placeSurfaces();
+    for (auto& [handle, window] : windows_) window->present(force);
+}
+
+bool RealWindows::readBack(HWND handle, std::vector<DWORD>& pixels, LONG& width, LONG& height) {
+    RealWindow* window = find(handle);
+    if (window == nullptr) return false;
+    placeSurfaces();
+    return window->readBack(pixels, width, height);
+}
+
+void RealWindows::clear() {
+    windows_.clear();
+    if (captureApplied_) SDL_CaptureMouse(SDL_FALSE);
+    captureApplied_ = false;
+    appliedActive_ = nullptr;
+    focusedId_ = 0;
+    appActive_ = false;
+    focusLeftPending_ = false;
+}
+
+void RealWindows::readDisplays() {
+    std::vector<Display> list;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        Display display;
+        display.sdlIndex = i;
+        display.name = "\\\\.\\DISPLAY" + std::to_string(i + 1);
+        display.primary = i == 0;
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        display.bounds = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        SDL_Rect usable = bounds;
+        SDL_GetDisplayUsableBounds(i, &usable);
+        display.work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+        // A 24-bit desktop is a 32-bit one to a Windows program.
+        auto modeOf = [](const SDL_DisplayMode& m) {
+            return DisplayMode{m.w, m.h, std::max<DWORD>(32, SDL_BITSPERPIXEL(m.format)),
+                               static_cast<DWORD>(std::max(0, m.refresh_rate))};
+        };
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(i, &desktop) == 0) display.desktop = modeOf(desktop);
+        else display.desktop = DisplayMode{bounds.w, bounds.h, 32, 0};
+        const int modes = SDL_GetNumDisplayModes(i);
+        for (int m = 0; m < modes; ++m) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(i, m, &mode) != 0) continue;
+            const DisplayMode entry = modeOf(mode);
+            if (std::find(display.modes.begin(), display.modes.end(), entry) == display.modes.end())
+                display.modes.push_back(entry);
+        }
+        if (std::find(display.modes.begin(), display.modes.end(), display.desktop) == display.modes.end())
+            display.modes.push_back(display.desktop);
+        list.push_back(std::move(display));
+    }
+    setDisplays(std::move(list));
+}
+
+void RealWindows::resetTextures() {
+    for (auto& [handle, window] : windows_) window->resetTextures();
+}
+
+void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
+    RealWindow* window = findById(event.windowID);
+    if (window == nullptr) return;
+    const HWND handle = window->handle();
+    const DWORD thread = window->thread();
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MOVED: {
+        // The logical rectangle keeps the frame around the shown area.
+        const LONG x = event.data1 - (window->area().left - window->rect().left);
+        const LONG y = event.data2 - (window->area().top - window->rect().top);
+        if (!window->movedTo(POINT{event.data1, event.data2})) break;
+        runOnOwner(thread, [handle, x, y] {
+            RECT now{};
+            if (GetWindowRect(handle, &now) && (now.left != x || now.top != y))
+                SetWindowPos(handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+        break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const LONG width = event.data1 + widthOf(window->rect()) - widthOf(window->area());
+        const LONG height = event.data2 + heightOf(window->rect()) - heightOf(window->area());
+        if (!window->resizedTo(SIZE{event.data1, event.data2})) break;
+        runOnOwner(thread, [handle, width, height] {
+            RECT now{};
+            if (GetWindowRect(handle, &now) && (widthOf(now) != width || heightOf(now) != height))
+                SetWindowPos(handle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+        window->expose();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusGained(*window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost(event.windowID);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (window->minimisedNow(true)) {
+            runOnOwner(thread, [handle] {
+                if (IsWindow(handle) && !IsIconic(handle)) ShowWindow(handle, SW_SHOWMINNOACTIVE);
+            });
+        }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (window->maximisedNow(true)) runOnOwner(thread, [handle] { setZoomed(handle, true); });
+        break;
+    case SDL_WINDOWEVENT_RESTORED: {
+        const bool unminimised = window->minimisedNow(false);
+        const bool unmaximised = window->maximisedNow(false);
+        if (!unminimised && !unmaximised) break;
+        runOnOwner(thread, [handle] {
+            if (IsIconic(handle))
+                ShowWindow(handle, SW_RESTORE);
+            else
+                setZoomed(handle, false);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RealWindows::focusGained(RealWindow& window) {
+    focusedId_ = window.id();
+    focusLeftPending_ = false;
+    const bool comesIn = !std::exchange(appActive_, true);
+    const HWND handle = window.handle();
+    runOnOwner(window.thread(), [handle, comesIn] { activateFromDesktop(handle, comesIn); });
+}
+
+void RealWindows::focusLost(Uint32 id) {
+    if (focusedId_ != id) return;
+    focusedId_ = 0;
+    focusLeftPending_ = true;
+    focusLeftAt_ = SDL_GetTicks();
+}
+
+void RealWindows::checkDeactivation() {
+    if (!focusLeftPending_ || SDL_GetTicks() - focusLeftAt_ < kFocusGrace) return;
+    focusLeftPending_ = false;
+    if (focusedId_ != 0 || !appActive_) return;
+    appActive_ = false;
+    // The key table holds our windows' input only.
+    clearKeyStates();
+    DWORD thread = 0;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* active = findWindow(inputState().active);
+        if (active == nullptr && !topLevelWindows().empty()) active = findWindow(topLevelWindows().front());
+        if (active != nullptr) thread = active->thread;
+    }
+    if (thread != 0) runOnOwner(thread, [] { deactivateFromDesktop(); });
+}
+
+}  // namespace platform::detail
