@@ -17,7 +17,7 @@
 #include "host/FCAnimatedControl.h"
 #include "host/FCClickMap.h"
 #include "surface/FCAnimationSurface.h"
-#include "surface/FCDrawAnimation.h"
+#include "host/FCDrawAnimation.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCCursor.h"
 #include "viewport/FCHitret.h"

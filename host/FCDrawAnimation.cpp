@@ -1,4 +1,4 @@
-#include "surface/FCDrawAnimation.h"
+#include "host/FCDrawAnimation.h"
 
 #include <cstdlib>
 
