@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
+
 # engine_subsystem(<name> [DEPS <libraries>...] [LIBS <outside libraries>...])
 # Builds every source of the calling folder into the static library <name>
 # and every source of its tests/ folder into one GoogleTest program.
@@ -40,8 +42,7 @@ function(engine_subsystem name)
         ${ENGINE_TEST_DEFINITIONS})
       target_compile_options(${name}_tests PRIVATE ${ENGINE_TEST_OPTIONS})
       engine_test_precompiled_headers(${name}_tests)
-      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${name} TIMEOUT 300)
+      engine_add_test_suites(${name}_tests LABEL ${name} TIMEOUT 900)
     endif()
   endif()
 endfunction()
