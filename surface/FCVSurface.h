@@ -30,6 +30,7 @@ class UxLayerSurface;
 class FCPathName;
 class FCString;
 class FCFile;
+class UxImageInfo;
 struct FCDibBuffer;
 
 class FCVSurface {
@@ -93,6 +94,9 @@ public:
     // for a picture with alpha (a file libpng refuses leaves the surface as
     // it was); anything else through the DIB reader.
     virtual void loadFile(const char* fileName, void* reserved, pf::LONG key);
+    // loadFile from a file the caller has opened and probed with the key
+    // (UxImageInfo::probe), at the position the probe was made at.
+    void loadProbed(FCFile& file, const UxImageInfo& info, pf::LONG key);
     virtual void loadPathName(const FCPathName& path, void* reserved, pf::LONG key);
     virtual void loadString(const FCString& name, void* reserved, pf::LONG key);
     // Makes this surface a copy of the other: size, colour table, pixels,

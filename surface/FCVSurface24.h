@@ -32,6 +32,7 @@
 class FCDib;
 class FCFile;
 class FCVSurface;
+class UxImageInfo;
 class UxLayerSurface;
 struct GyuTextDescriptor;
 
@@ -104,6 +105,9 @@ public:
     // cannot read gives the 32 × 32 red placeholder. The load information
     // tells the decoded bit depth and how key and alpha were taken.
     virtual void loadFile(FCFile& file, pf::DWORD flags, pf::LONG key);
+    // loadFile with the caller's probe of the file (UxImageInfo::probe with
+    // the key, at the file's position).
+    void loadProbed(FCFile& file, const UxImageInfo& info, pf::DWORD flags, pf::LONG key);
     // Opens the named file for reading (FCFile's errors) and loads it.
     virtual void loadFile(const char* fileName, pf::DWORD flags, pf::LONG key);
 

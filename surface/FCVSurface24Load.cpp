@@ -108,6 +108,10 @@ private:
 void FCVSurface24::loadFile(FCFile& file, pf::DWORD flags, pf::LONG key) {
     UxImageInfo info;
     info.probe(file, key);
+    loadProbed(file, info, flags, key);
+}
+
+void FCVSurface24::loadProbed(FCFile& file, const UxImageInfo& info, pf::DWORD flags, pf::LONG key) {
     SurfaceTarget target(*this, info, flags);
     surface::loadPicture({file, info, key}, target);
     loadInfo_ = target.loadInfo();

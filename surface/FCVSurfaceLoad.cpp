@@ -71,6 +71,10 @@ void FCVSurface::loadFile(const char* fileName, void*, pf::LONG key) {
     file.openRead(fileName);
     UxImageInfo info;
     info.probe(file, key);
+    loadProbed(file, info, key);
+}
+
+void FCVSurface::loadProbed(FCFile& file, const UxImageInfo& info, pf::LONG key) {
     SurfaceTarget target(*this);
     surface::loadPicture({file, info, key}, target);
 }

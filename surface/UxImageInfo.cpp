@@ -83,14 +83,19 @@ void UxImageInfo::setTextType(int type) {
 // ---- Probing ----
 
 bool UxImageInfo::probe(const char* path, pf::LONG argument) {
+    FCFile file;
+    return probe(path, argument, file);
+}
+
+bool UxImageInfo::probe(const char* path, pf::LONG argument, FCFile& file) {
     clear();
+    file.close();
     if (path == nullptr || !FCFileUty::exists(path)) return false;
     if (FCFileUty::isFolder(path)) {
         kind_ = kFolder;
         key_ = argument;
         return true;
     }
-    FCFile file;
     file.openRead(path);
     return probe(file, argument);
 }

@@ -70,6 +70,10 @@ public:
     // argument as key; a file is opened for reading (FCFile's boxes) and
     // probed.
     bool probe(const char* path, pf::LONG argument);
+    // The same, leaving a probed file open in `file` at its start, so that
+    // the load that follows reads it without opening it again; `file` is
+    // closed when nothing or a folder is at the path.
+    bool probe(const char* path, pf::LONG argument, FCFile& file);
     // Probes the picture at the file's position and puts the position back;
     // the argument is the caller's GYU key. False only for a closed file:
     // anything unreadable or unknown is kUnknown.

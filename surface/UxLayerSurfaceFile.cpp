@@ -1,6 +1,7 @@
 // UxLayerSurface: loading pictures, the stream form and BMP output.
 #include <new>
 
+#include "foundation/FCFile.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxImageInfo.h"
@@ -12,13 +13,20 @@ using surface::withPicture;
 bool UxLayerSurface::load(int kind, const char* fileName, int flags, pf::LONG key, SurfaceServices::LayerOwner* owner) {
     if (getKind() != kind) release();
     try {
+        // Kind 0 is chosen by a probe of the file, and the file the probe
+        // opened is the one the picture is read from.
+        UxImageInfo info;
+        FCFile file;
         if (kind == kAutomatic) {
-            UxImageInfo info;
-            info.probe(fileName, 0);
+            info.probe(fileName, key, file);
             kind = info.getDepth() < 9 ? k8Bit : k32Bit;
         }
-        if (kind == k8Bit) {
+        if (kind == k8Bit && file.isOpen()) {
+            hold8().loadProbed(file, info, key);
+        } else if (kind == k8Bit) {
             hold8().load(fileName, nullptr, nullptr, key);
+        } else if (kind == k32Bit && file.isOpen()) {
+            hold24().loadProbed(file, info, 0, key);
         } else if (kind == k32Bit) {
             hold24().load(fileName, 0, key);
         } else {

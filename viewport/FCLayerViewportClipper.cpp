@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/FCFile.h"
 #include "foundation/FCRect.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxImageInfo.h"
@@ -31,11 +32,12 @@ std::unique_ptr<FCVSurface> FCLayerViewportClipper::loadPicture(const char* file
     // Only a picture is read: a missing file or one of no known kind gives
     // none.
     UxImageInfo info;
-    if (fileName == nullptr || !info.probe(fileName, 0) || info.getWidth() <= 0 || info.getHeight() <= 0) {
+    FCFile file;
+    if (fileName == nullptr || !info.probe(fileName, 0, file) || info.getWidth() <= 0 || info.getHeight() <= 0) {
         return nullptr;
     }
     auto picture = std::make_unique<FCVSurface>(FCVSurface::NoBitmap{});
-    picture->load(fileName, nullptr, nullptr, 0);
+    picture->loadProbed(file, info, 0);
     if (!picture->hasBitmap()) return nullptr;
     return picture;
 }

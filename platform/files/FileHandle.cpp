@@ -167,6 +167,7 @@ DWORD moveTo(const OpenFile& f, INT64 target) {
 
 HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
                   DWORD flagsAndAttributes) {
+    noteFileOpen(path);
     DWORD code = 0;
     if (takeFileFailure(FileCall::Open, code)) return failWith(code, INVALID_HANDLE_VALUE);
     if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING) {

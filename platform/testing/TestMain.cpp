@@ -33,6 +33,7 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
         platform::testing::dialogScript().endTest();
         platform::clearAllocationFailure();
         platform::clearFileFailures();
+        platform::stopCountingFileOpens();
         platform::removeFakeClock();
         platform::setActiveCodePage(platform::CP_JAPANESE);
         resetSound();

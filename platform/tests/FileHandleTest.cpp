@@ -9,6 +9,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/LastError.h"
 #include "platform/testing/ScopedFileFailure.h"
+#include "platform/testing/ScopedFileOpenCount.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -295,6 +296,36 @@ TEST_F(FileHandle, TheNthCallFailsWithTheChosenCode) {
         file.write("XYZ");
     }
     EXPECT_EQ(drive.readFile("f"), "abcXYZ");
+}
+
+TEST_F(FileHandle, OpensOfOneFileAreCounted) {
+    drive.writeFile("Res/a.bmp", "a");
+    drive.writeFile("Res/b.bmp", "b");
+    pf::testing::ScopedFileOpenCount count(path("Res\\a.bmp").c_str());
+    EXPECT_EQ(count.opens(), 0u);
+    {
+        // Other spellings of the path count; other files and folders do not.
+        File first(path("res/A.BMP"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING);
+        File other(path("Res\\b.bmp"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING);
+        File folder(path("Res"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING);
+        EXPECT_TRUE(first.isOpen());
+        EXPECT_EQ(count.opens(), 1u);
+    }
+    {
+        // Failed opens count too, an injected failure among them.
+        pf::testing::ScopedFileFailure failure(pf::FileCall::Open, 1, pf::ERROR_SHARING_VIOLATION);
+        File failed(path("Res\\a.bmp"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::OPEN_EXISTING);
+        EXPECT_FALSE(failed.isOpen());
+        File refused(path("Res\\a.bmp"), pf::GENERIC_READ, pf::FILE_SHARE_READ, pf::CREATE_NEW);
+        EXPECT_EQ(refused.error(), pf::ERROR_FILE_EXISTS);
+    }
+    EXPECT_EQ(count.opens(), 3u);
+    // A new count starts from 0; a missing file can be counted too.
+    pf::testing::ScopedFileOpenCount missing(path("Res\\new.bmp").c_str());
+    EXPECT_EQ(missing.opens(), 0u);
+    File created(path("res\\new.bmp"), kReadWrite, 0, pf::CREATE_NEW);
+    EXPECT_TRUE(created.isOpen());
+    EXPECT_EQ(missing.opens(), 1u);
 }
 
 TEST_F(FileHandle, ClosedHandlesAreRefused) {

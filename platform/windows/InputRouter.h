@@ -1,7 +1,10 @@
 // The input router: where pointer and key input enters the window layer.
-// The display thread calls it with what the real windows report; tests call
-// it directly (platform/testing/WindowTesting.h). It never blocks: messages
-// are posted to the queue of the thread that owns the target window.
+// The platform thread calls it with what SDL reports for the real windows
+// (platform/windows/detail/SdlInput.cpp); tests call it directly, at windows
+// of their own (platform/testing/TestWindow.h), or push SDL events through
+// the platform thread (platform/testing/PlatformSession.h). It never blocks:
+// messages are posted to the queue of the thread that owns the target
+// window.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/testing/ScopedFileOpenCount.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCLayerViewportClipper.h"
@@ -60,20 +61,23 @@ TEST(FCLayerViewportClipper, MasksByNameFileAndPicture) {
         bool made;
         int x, y, value;  // a mask byte
         int x2, y2, value2;
+        pf::DWORD opens;  // of the file: the probe's open is the one the picture is read through
     };
     const Case cases[] = {
-        {"zeros", "0x00", false, true, 3, 3, 0, 63, 47, 0},
-        {"255s", "0xFF", false, true, 3, 3, 255, 63, 47, 255},
-        {"a file of the client size", "C:\\whole.png", true, true, 15, 10, 255, 9, 10, 0},
-        {"a smaller file at rect's corner", "C:\\small.png", true, true, 30, 20, 255, 29, 20, 0},
-        {"a smaller file at (0, 0)", "C:\\small.png", false, true, 5, 3, 255, 6, 3, 0},
-        {"a missing file", "C:\\missing.png", false, false, 0, 0, 0, 0, 0, 0},
-        {"not a picture", "C:\\notapicture.png", false, false, 0, 0, 0, 0, 0, 0},
+        {"zeros", "0x00", false, true, 3, 3, 0, 63, 47, 0, 0},
+        {"255s", "0xFF", false, true, 3, 3, 255, 63, 47, 255, 0},
+        {"a file of the client size", "C:\\whole.png", true, true, 15, 10, 255, 9, 10, 0, 1},
+        {"a smaller file at rect's corner", "C:\\small.png", true, true, 30, 20, 255, 29, 20, 0, 1},
+        {"a smaller file at (0, 0)", "C:\\small.png", false, true, 5, 3, 255, 6, 3, 0, 1},
+        {"a missing file", "C:\\missing.png", false, false, 0, 0, 0, 0, 0, 0, 0},
+        {"not a picture", "C:\\notapicture.png", false, false, 0, 0, 0, 0, 0, 0, 1},
     };
     const FCRect rect(30, 20, 50, 40);
     for (const Case& c : cases) {
         FCLayerViewportClipper made;
+        pf::testing::ScopedFileOpenCount count(c.name.c_str());
         EXPECT_EQ(made.create(4, c.name.c_str(), 2, 9, 64, 48, nullptr, c.rect ? &rect : nullptr), c.made) << c.what;
+        EXPECT_EQ(count.opens(), c.opens) << c.what;
         if (!c.made) {
             EXPECT_EQ(made.getMask(), nullptr) << c.what;
             EXPECT_EQ(made.getSlot(), -1) << c.what;

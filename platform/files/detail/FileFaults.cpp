@@ -1,7 +1,11 @@
 #include "platform/files/detail/FileFaults.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
+#include <string>
+
+#include "platform/files/internal/HostPath.h"
 
 namespace platform {
 
@@ -16,6 +20,18 @@ std::mutex gLock;
 std::array<PendingFailure, 3> gPending;
 
 PendingFailure& pending(FileCall call) { return gPending[static_cast<std::size_t>(call)]; }
+
+// The counted file's host path, and its opens; the flag spares uncounted
+// opens the mapping.
+std::atomic<bool> gCounting{false};
+std::string gCountedPath;
+DWORD gCountedOpens = 0;
+
+// The host path of a Windows path; empty when it cannot lie on the host.
+std::string hostPathOf(const char* path) {
+    HostPath host;
+    return mapToHost(path, host) == 0 ? host.path : std::string();
+}
 
 }  // namespace
 
@@ -40,6 +56,33 @@ bool takeFileFailure(FileCall call, DWORD& code) {
     if (p.callsLeft == 0 || --p.callsLeft != 0) return false;
     code = p.code;
     return true;
+}
+
+void countFileOpens(const char* path) {
+    std::string host = hostPathOf(path);
+    std::lock_guard<std::mutex> hold(gLock);
+    gCountedPath = std::move(host);
+    gCountedOpens = 0;
+    gCounting = !gCountedPath.empty();
+}
+
+DWORD countedFileOpens() {
+    std::lock_guard<std::mutex> hold(gLock);
+    return gCountedOpens;
+}
+
+void stopCountingFileOpens() {
+    std::lock_guard<std::mutex> hold(gLock);
+    gCounting = false;
+    gCountedPath.clear();
+    gCountedOpens = 0;
+}
+
+void noteFileOpen(const char* path) {
+    if (!gCounting) return;
+    const std::string host = hostPathOf(path);
+    std::lock_guard<std::mutex> hold(gLock);
+    if (gCounting && !host.empty() && host == gCountedPath) ++gCountedOpens;
 }
 
 }  // namespace platform

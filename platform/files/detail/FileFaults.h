@@ -1,5 +1,6 @@
-// Failure hook for tests: makes the Nth open, read or write from now fail
-// with a chosen Win32 error code, without touching the disk.
+// Hooks for tests: the failure hook makes the Nth open, read or write from
+// now fail with a chosen Win32 error code, without touching the disk; the
+// counting hook counts the opens of one file.
 #pragma once
 
 #include "platform/kernel/Types.h"
@@ -18,5 +19,17 @@ bool fileFailurePending(FileCall call);
 // Called by the file services at the start of each call of that kind: true
 // when this call is the one to fail, with the code to report.
 bool takeFileFailure(FileCall call, DWORD& code);
+
+// From now on counts the CreateFileA calls whose path names the same file
+// as `path` (compared as mapped to the host, so the case of the folders and
+// of an existing file aside), failed ones included, from 0; a new count
+// replaces the old.
+void countFileOpens(const char* path);
+// The opens counted since countFileOpens; 0 when nothing is counted.
+DWORD countedFileOpens();
+void stopCountingFileOpens();
+
+// Called by CreateFileA with the path of each open.
+void noteFileOpen(const char* path);
 
 }  // namespace platform
