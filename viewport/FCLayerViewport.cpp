@@ -49,7 +49,7 @@ FCLayerViewport::~FCLayerViewport() {
     deleteClipper(-1, true);
     if (LayerViewportHost* host = LayerViewportHost::get()) host->closeJoystick(*this);
     basePicture_.reset();
-    transitionPattern_.reset();
+    transitions_.setPattern(nullptr);
     delete dragPopup_;
     dragPopup_ = nullptr;
     scaledSurface_.reset();
@@ -61,23 +61,11 @@ FCLayerViewport::~FCLayerViewport() {
     proxy_ = nullptr;
 }
 
-void FCLayerViewport::joinServingSentMessages(FCThread& thread) {
-    while (thread.isRunning()) {
-        const pf::HANDLE handle = thread.getHandle();
-        const pf::DWORD woken = pf::MsgWaitForMultipleObjects(1, &handle, 0, pf::INFINITE, pf::QS_SENDMESSAGE);
-        if (woken == pf::WAIT_OBJECT_0) break;
-        // Sent messages were served inside the wait; looking at the queue
-        // lets the next wait sleep until something new arrives.
-        pf::MSG message;
-        pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_NOREMOVE);
-    }
-}
-
 void FCLayerViewport::stopThreads() {
-    renderStop_.store(true);
-    joystickStop_.store(1);
-    joinServingSentMessages(renderThread_);
-    joinServingSentMessages(joystickThread_);
+    renderLoop_.requestStop();
+    joystick_.requestStop();
+    renderLoop_.join();
+    joystick_.join();
 }
 
 int FCLayerViewport::windowKind() { return kLayerViewport; }
@@ -96,37 +84,20 @@ void FCLayerViewport::reset(FCScenario* scenario) {
     dragPopup_ = nullptr;
     paintSuspended_.store(false);
     painting_.store(false);
-    waitSlice_ = 250;
-    currentSlice_ = 250;
-    hoverItem_ = -3;
     forcedItem_ = -1;
-    pendingRequest_.store(-1);
     coveringLayer_ = -1;
-    for (int i = 0; i < kExtensionCount; ++i) {
-        extensionProcs_[i] = nullptr;
-        extensionArgs_[i] = 0;
-    }
+    renderLoop_.reset();
     layerInUse_.create(kLayerCount);
     basePicture_.reset();
     showBase_ = true;
-    joystickOpen_ = 0;
-    joystickWaitEnabled_ = false;
-    joystickRepeat_ = 100;
-    joystickDelay_ = 400;
-    noticeFlags_.store(0);
+    joystick_.reset();
     clipWork_.reset();
     clipScaled_.reset();
     clipScaling_ = 1;
-    for (auto& clipper : clippers_) {
-        delete clipper;
-        clipper = nullptr;
-    }
-    longPressTime_ = 1000;
-    inputState_.store(0);
+    clippers_.reset();
     dirtyRects_.setLimit(FCRect(0, 0, surface_.getWidth(), surface_.getHeight()));
     clearProxyState();
-    // Manual reset: set while input records wait.
-    inputEvent_.create(true, false);
+    input_.reset();
     if (LayerViewportHost* host = LayerViewportHost::get()) host->chooseRenderer(*this, kRendererCodes);
 }
 
@@ -277,15 +248,8 @@ void FCLayerViewport::releaseLayerBase() {
 
 void FCLayerViewport::onNotify(int id) {
     const std::int32_t sound = id & 0xFFFF;
-    std::int32_t request = pendingRequest_.load();
-    for (;;) {
-        if (request == -1 || id != (request & 0xFFFF)) {
-            pf::PostMessageA(getHwnd(), pf::WM_LBUTTONDOWN, static_cast<pf::WPARAM>(-1),
-                             static_cast<pf::LPARAM>(sound));
-            return;
-        }
-        if (pendingRequest_.compare_exchange_weak(request, request | kSoundEnded)) return;
-    }
+    if (input_.markSoundEnded(id)) return;
+    pf::PostMessageA(getHwnd(), pf::WM_LBUTTONDOWN, static_cast<pf::WPARAM>(-1), static_cast<pf::LPARAM>(sound));
 }
 
 void FCLayerViewport::setBackSurfaceSize(int width, int height) {
@@ -317,42 +281,7 @@ FCLayerSurface* FCLayerViewport::getLayer(int index) {
     return &layers_[index];
 }
 
-void FCLayerViewport::setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument) {
-    if (slot < 0 || slot >= kExtensionCount) return;
-    FCLock hold(viewportLock_);
-    extensionProcs_[slot] = procedure;
-    extensionArgs_[slot] = argument;
-}
-
-void FCLayerViewport::clearExtensionProc(int slot) { setExtensionProc(slot, nullptr, 0); }
-
-bool FCLayerViewport::hasExtensionProcs() {
-    FCLock hold(viewportLock_);
-    for (ExtensionProc procedure : extensionProcs_) {
-        if (procedure != nullptr) return true;
-    }
-    return false;
-}
-
-void FCLayerViewport::setExtensionArg(int slot, std::uintptr_t argument) {
-    if (slot < 0 || slot >= kExtensionCount) return;
-    FCLock hold(viewportLock_);
-    extensionArgs_[slot] = argument;
-}
-
-FCLayerViewport::ExtensionProc FCLayerViewport::getExtensionProc(int slot) const {
-    return slot >= 0 && slot < kExtensionCount ? extensionProcs_[slot] : nullptr;
-}
-
-std::uintptr_t FCLayerViewport::getExtensionArg(int slot) const {
-    return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
-}
-
 FCVSurface* FCLayerViewport::getProxySurface(int slot) const {
     const FCLayerViewportClipper* clipper = getClipper(slot);
     return clipper != nullptr ? clipper->getMask() : nullptr;
-}
-
-FCLayerViewportClipper* FCLayerViewport::getClipper(int slot) const {
-    return slot >= 0 && slot < kClipperCount ? clippers_[slot] : nullptr;
 }

@@ -8,6 +8,13 @@
 // happens under the viewport lock (recursive), which the render thread
 // holds for a whole work tick. The input lock guards the input queue only
 // and is never held while waiting for the viewport lock.
+//
+// Parts it owns keep their own state: the render loop
+// (LayerViewportRenderLoop), the input queue and wait state
+// (LayerViewportInput), the joystick (LayerViewportJoystick), the
+// transition pattern (LayerViewportTransitions) and the clipper slots
+// (LayerViewportClippers); the viewport's operations of the same names
+// forward to them.
 #pragma once
 
 #include <array>
@@ -32,6 +39,11 @@
 #include "viewport/FCLayerSurface.h"
 #include "foundation/FCRectSet.h"
 #include "viewport/FCViewport24.h"
+#include "viewport/LayerViewportClippers.h"
+#include "viewport/LayerViewportInput.h"
+#include "viewport/LayerViewportJoystick.h"
+#include "viewport/LayerViewportRenderLoop.h"
+#include "viewport/LayerViewportTransitions.h"
 #include "viewport/LayerViewportRenderer.h"
 
 class FCLayerSelectItem;
@@ -61,20 +73,20 @@ int calcCurve(int type, int value, int t, int total);
 class FCLayerViewport : public FCViewport24, public FCWaveNotify {
 public:
     static constexpr int kLayerCount = 224;
-    static constexpr int kClipperCount = 8;
-    static constexpr int kExtensionCount = 4;
+    static constexpr int kClipperCount = LayerViewportClippers::kCount;
+    static constexpr int kExtensionCount = LayerViewportRenderLoop::kExtensionCount;
     static constexpr int kUnsetDropPoint = -12345;
     // Bit of pendingRequest set when the awaited sound has ended.
-    static constexpr std::int32_t kSoundEnded = 0x10000;
+    static constexpr std::int32_t kSoundEnded = LayerViewportInput::kSoundEnded;
 
     // A procedure called at each work tick with the viewport and its
     // argument (wide enough to carry a pointer); its result is ignored.
-    using ExtensionProc = std::uint32_t (*)(FCLayerViewport* viewport, std::uintptr_t argument);
+    using ExtensionProc = LayerViewportRenderLoop::ExtensionProc;
 
     // renderPause: run, compose only, hold.
-    static constexpr std::int32_t kRenderRun = 0;
-    static constexpr std::int32_t kRenderComposeOnly = 1;
-    static constexpr std::int32_t kRenderHold = 2;
+    static constexpr std::int32_t kRenderRun = LayerViewportRenderLoop::kRun;
+    static constexpr std::int32_t kRenderComposeOnly = LayerViewportRenderLoop::kComposeOnly;
+    static constexpr std::int32_t kRenderHold = LayerViewportRenderLoop::kHold;
 
     // Flags of renderLayers.
     static constexpr int kRenderBase = 0x1;
@@ -321,29 +333,32 @@ public:
     int enableLayerInput(int index, bool reset);
     int disableLayerInput(int index);
 
-    // ---- Render thread ----
+    // ---- Render thread (the render loop part, LayerViewportRenderLoop) ----
 
+    LayerViewportRenderLoop& renderLoop() { return renderLoop_; }
     // Starts the render thread unless it runs (its interval starts at 50
     // ms whatever is asked).
-    void start(int interval);
+    void start(int /*interval*/) { renderLoop_.start(); }
     // start when an extension slot is set or a layer scrolls or has
     // animation areas.
     void startIfNeeded(int interval);
     // Ends the render thread when nothing keeps it busy.
     void stopIfIdle();
     // Asks the render thread to end and waits for it.
-    void stopRenderThread();
-    bool isRenderThreadRunning() const;
+    void stopRenderThread() { renderLoop_.stop(); }
+    bool isRenderThreadRunning() const { return renderLoop_.isRunning(); }
     // Returns once the asynchronous layer fade has ended.
-    void waitRenderIdle();
+    void waitRenderIdle() { renderLoop_.waitFadeEnd(); }
     // Compose only, or with hold nothing but the pacing.
-    void pause(bool hold);
-    void restart();
-    bool hasExtensionProcs();
-    void clearExtensionProc(int slot);
+    void pause(bool hold) { renderLoop_.pause(hold); }
+    void restart() { renderLoop_.resume(); }
+    bool hasExtensionProcs() { return renderLoop_.hasExtensionProcs(); }
+    void clearExtensionProc(int slot) { setExtensionProc(slot, nullptr, 0); }
     // Fades the layer from one level to another by step every ticksPerStep
     // work ticks on the render thread.
-    int fadeLayerAsync(int index, int from, int to, int step, int ticksPerStep);
+    int fadeLayerAsync(int index, int from, int to, int step, int ticksPerStep) {
+        return renderLoop_.fadeLayer(index, from, to, step, ticksPerStep);
+    }
 
     // ---- Compose and presentation ----
 
@@ -445,60 +460,35 @@ public:
     static constexpr int kLayerFullColour = 0x80;
 
 
-    // ---- Clippers (FCLayerViewportClippers.cpp) ----
+    // ---- Clippers (the clippers part, LayerViewportClippers) ----
     //
     // Eight slots of FCLayerViewportClipper; a layer assigned to a slot
     // (its proxy index) is drawn only where that clipper's mask allows.
-    // Every operation takes the viewport lock.
+    // Every operation takes the viewport lock; see LayerViewportClippers.
 
-    // The pictures of the clipper slots that were scaled from a picture, as
-    // loadClippers takes them and hands back what it loaded.
-    using ClipperPictures = std::array<std::unique_ptr<FCVSurface>, kClipperCount>;
-    // Nothing for a slot above 7, no name, a name holding "," or "|" (the
-    // text form could not read it back) or last below first. Otherwise the
-    // slot's clipper goes with its assignments and a new one of the client
-    // size takes its place: from the picture scaled into rect, or by name
-    // (a file placed at zoomRect when that is set); a given rect becomes
-    // the clipper rectangle. When it cannot be made the slot stays empty.
-    void createClipper(int slot, const char* name, int first, int last, FCVSurface* picture, const FCRect* rect);
-    // Slot −1: all eight (with clearLayers every layer's assignment goes);
-    // 0..7: that clipper, with clearLayers its layers' assignments first.
-    void deleteClipper(int slot, bool clearLayers);
-    // The in-use layers assigned to the slot (−1: to any) are assigned to
-    // none.
-    void clearClipperAssignments(int slot);
-    // An in-use layer takes the first slot whose clipper's range holds the
-    // index; no change when none does.
-    void assignClipperByRange(int index);
-    // An in-use layer's clipper index, any value.
-    void setLayerClipper(int index, int slot);
-    // Modes of assignClipper over the in-use layers of the clipper's range:
-    // those without a clipper, those with one, all of them.
-    static constexpr int kAssignUnclipped = 0;
-    static constexpr int kAssignClipped = 1;
-    static constexpr int kAssignAll = 2;
-    void assignClipper(int slot, int mode);
-    // Both −2 first; true with the range of a slot that holds a mask.
-    bool getClipperRange(int slot, int* first, int* last);
-    // The range (min (a, b), max (a, b)) of a slot's clipper.
-    void setClipperRange(int slot, int a, int b);
-    // Every clipper scaled from a picture whose slot's picture is given is
-    // scaled again into rect; when any was, rect is the clipper rectangle.
-    void resizeClippers(const FCRect& rect, FCVSurface* const pictures[kClipperCount]);
-    // The text form of the clipper set: the header "8,1,left,top,width,
-    // height" of the clipper rectangle, then "|" and the text of each slot
-    // 0..7 (empty for an empty one); empty without clippers.
-    void saveClippers(FCString& text);
-    // Deletes every clipper, then makes those of the text (the current form,
-    // or the older one with a single-number header and four fields a
-    // part). A slot scaled from a picture takes pictures' (null: none), or
-    // loads it from its name and stores it there.
-    void loadClippers(const FCString& text, ClipperPictures* pictures);
-    const FCRect& getClipperRect() const { return clipperRect_; }
-    // The rectangle at which clipper files are placed while the display is
-    // zoomed; set by the scenario side.
-    void setZoomRect(const FCRect& rect) { zoomRect_ = rect; }
-    const FCRect& getZoomRect() const { return zoomRect_; }
+    using ClipperPictures = LayerViewportClippers::Pictures;
+    static constexpr int kAssignUnclipped = LayerViewportClippers::kAssignUnclipped;
+    static constexpr int kAssignClipped = LayerViewportClippers::kAssignClipped;
+    static constexpr int kAssignAll = LayerViewportClippers::kAssignAll;
+    void createClipper(int slot, const char* name, int first, int last, FCVSurface* picture, const FCRect* rect) {
+        clippers_.create(slot, name, first, last, picture, rect);
+    }
+    void deleteClipper(int slot, bool clearLayers) { clippers_.remove(slot, clearLayers); }
+    void clearClipperAssignments(int slot) { clippers_.clearAssignments(slot); }
+    void assignClipperByRange(int index) { clippers_.assignByRange(index); }
+    void setLayerClipper(int index, int slot) { clippers_.setLayerClipper(index, slot); }
+    void assignClipper(int slot, int mode) { clippers_.assign(slot, mode); }
+    bool getClipperRange(int slot, int* first, int* last) { return clippers_.getRange(slot, first, last); }
+    void setClipperRange(int slot, int a, int b) { clippers_.setRange(slot, a, b); }
+    void resizeClippers(const FCRect& rect, FCVSurface* const pictures[kClipperCount]) {
+        clippers_.resize(rect, pictures);
+    }
+    void saveClippers(FCString& text) { clippers_.save(text); }
+    void loadClippers(const FCString& text, ClipperPictures* pictures) { clippers_.load(text, pictures); }
+    const FCRect& getClipperRect() const { return clippers_.getRect(); }
+    void setZoomRect(const FCRect& rect) { clippers_.setZoomRect(rect); }
+    const FCRect& getZoomRect() const { return clippers_.getZoomRect(); }
+    LayerViewportClippers& clippers() { return clippers_; }
 
     // ---- Select items, capture and links ----
 
@@ -535,18 +525,21 @@ public:
 
     // The extension procedures called at each work tick; slots 0..3, others
     // do nothing.
-    void setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument);
-    void setExtensionArg(int slot, std::uintptr_t argument);
-    ExtensionProc getExtensionProc(int slot) const;
-    std::uintptr_t getExtensionArg(int slot) const;
+    void setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument) {
+        renderLoop_.setExtensionProc(slot, procedure, argument);
+    }
+    void setExtensionArg(int slot, std::uintptr_t argument) { renderLoop_.setExtensionArg(slot, argument); }
+    ExtensionProc getExtensionProc(int slot) const { return renderLoop_.getExtensionProc(slot); }
+    std::uintptr_t getExtensionArg(int slot) const { return renderLoop_.getExtensionArg(slot); }
 
-    // ---- Mouse input queue ----
+    // ---- Mouse input queue (the input part, LayerViewportInput) ----
     //
     // The window handlers (on the window's thread) append records; the
     // waiting scenario thread takes them out through message 1226. Every
     // access holds the input lock.
 
-    static constexpr int kMouseInputQueueLimit = 200;
+    LayerViewportInput& input() { return input_; }
+    static constexpr int kMouseInputQueueLimit = LayerViewportInput::kQueueLimit;
     // Window messages: take the oldest record (lParam: the caller's
     // FCLVMouseInput), empty the queue.
     static constexpr pf::UINT kTakeMouseInput = 1226;
@@ -557,20 +550,13 @@ public:
     static constexpr pf::WPARAM kSoundNoticeParam = static_cast<pf::WPARAM>(-1);
     static constexpr pf::WPARAM kCodeNoticeParam = static_cast<pf::WPARAM>(-2);
 
-    // Appends a copy of the record and sets the input event. The queue
-    // never loses a notice: at the limit a move that follows a move
-    // replaces it, else the oldest pointer record makes room (notices are
-    // kept even past the limit).
-    void appendMouseInput(const FCLVMouseInput& record);
-    // Copies the oldest record into the caller's and removes it; an empty
-    // queue leaves the caller's record as it is (a null one is ignored).
-    void takeMouseInput(FCLVMouseInput* record);
-    // Removes every record.
-    void clearMouseInput();
-    bool isMouseInputEmpty();
-    int getMouseInputCount();
-    // The records waiting, oldest first (a copy).
-    std::vector<FCLVMouseInput> peekMouseInput();
+    // See LayerViewportInput::append, take, clear, isEmpty, getCount, peek.
+    void appendMouseInput(const FCLVMouseInput& record) { input_.append(record); }
+    void takeMouseInput(FCLVMouseInput* record) { input_.take(record); }
+    void clearMouseInput() { input_.clear(); }
+    bool isMouseInputEmpty() { return input_.isEmpty(); }
+    int getMouseInputCount() { return input_.getCount(); }
+    std::vector<FCLVMouseInput> peekMouseInput() { return input_.peek(); }
     // The record the input wait took last.
     FCLVMouseInput& lastInput() { return lastInput_; }
 
@@ -690,12 +676,12 @@ public:
     void clearClick(bool flush);
     bool isDecideOrCancelDown();
     // A record of the kind waits in the queue.
-    bool hasQueuedKind(int kind);
+    bool hasQueuedKind(int kind) { return input_.hasQueuedKind(kind); }
     // The keys that navigation leaves to the caller, kept sorted.
-    void setDefinedKey(int key, bool on);
+    void setDefinedKey(int key, bool on) { input_.setDefinedKey(key, on); }
     // −1 empties the set.
-    void clearDefinedKey(int key);
-    bool isDefinedKey(int key) const;
+    void clearDefinedKey(int key) { input_.clearDefinedKey(key); }
+    bool isDefinedKey(int key) const { return input_.isDefinedKey(key); }
     // Moves the pointer to the select item the key leads to (a grid of
     // item numbers, a link table, or the order of registration); Return and
     // Space click where the pointer is. 1 when it moved or clicked, else 0.
@@ -744,27 +730,27 @@ public:
     FCWindow* getDragPopup() const { return dragPopup_; }
     bool isDragging() const { return dragPopup_ != nullptr; }
     pf::HWND getDropTarget() const { return dropTarget_; }
-    std::atomic<bool>& acceptingInput() { return acceptingInput_; }
+    std::atomic<bool>& acceptingInput() { return input_.accepting(); }
     FCXList<FCString>& getDroppedNames() { return droppedNames_; }
-    FCEvent& getInputEvent() { return inputEvent_; }
+    FCEvent& getInputEvent() { return input_.getEvent(); }
 
-    // ---- Input state ----
+    // ---- Input state (the input part, LayerViewportInput) ----
     //
     // The words below are shared by the window's thread and the waiting
     // scenario thread; each is an atomic changed by single operations.
 
     // Bits of the input state word.
-    static constexpr std::int32_t kLongPressReported = 0x80;
-    static constexpr std::int32_t kDragPhaseMask = 0x300;
-    static constexpr std::int32_t kDragStarted = 0x100;
+    static constexpr std::int32_t kLongPressReported = LayerViewportInput::kLongPressReported;
+    static constexpr std::int32_t kDragPhaseMask = LayerViewportInput::kDragPhaseMask;
+    static constexpr std::int32_t kDragStarted = LayerViewportInput::kDragStarted;
     static constexpr std::int32_t kDragMoving = 0x200;
     static constexpr std::int32_t kDragEnded = 0x300;
-    static constexpr std::int32_t kLeftHeld = 0x4000;
+    static constexpr std::int32_t kLeftHeld = LayerViewportInput::kLeftHeld;
     // Bits of the pending request word.
-    static constexpr std::int32_t kPendingArrived = 0x10000;
-    static constexpr std::int32_t kPendingNoDecide = 0x200000;
-    static constexpr std::int32_t kPendingDecide = 0x100000;
-    static constexpr std::int32_t kPendingFlagsValid = 0x800000;
+    static constexpr std::int32_t kPendingArrived = LayerViewportInput::kPendingArrived;
+    static constexpr std::int32_t kPendingNoDecide = LayerViewportInput::kPendingNoDecide;
+    static constexpr std::int32_t kPendingDecide = LayerViewportInput::kPendingDecide;
+    static constexpr std::int32_t kPendingFlagsValid = LayerViewportInput::kPendingFlagsValid;
     // Bits of the notice word.
     static constexpr std::int32_t kBreakRequest = 0x10000;
     static constexpr std::int32_t kLocalTextArrived = 0x20000;
@@ -774,71 +760,72 @@ public:
     static constexpr std::int32_t kWholeBackSurface = 0x1000000;
 
     // Left button down: bit 0x4000 set, the press timed from now.
-    void startPress();
+    void startPress() { input_.startPress(); }
     // Left button up: bit 0x4000 cleared; a timed press gets its length.
-    void endPress();
+    void endPress() { input_.endPress(); }
     // The press length has reached the long-press time.
-    bool isLongPress() const { return pressDuration_.load() >= longPressTime_; }
-    bool isLeftHeld() const { return (inputState_.load() & kLeftHeld) != 0; }
+    bool isLongPress() const { return input_.isLongPress(); }
+    bool isLeftHeld() const { return (getInputState() & kLeftHeld) != 0; }
     // Brings the length of a press still held up to date.
-    void updatePressDuration();
-    bool isLongPressReported() const { return (inputState_.load() & kLongPressReported) != 0; }
-    void setLongPressReported(bool reported);
+    void updatePressDuration() { input_.updatePressDuration(); }
+    bool isLongPressReported() const { return (getInputState() & kLongPressReported) != 0; }
+    void setLongPressReported(bool reported) { input_.setLongPressReported(reported); }
     // Replaces the drag phase; phase 0x100 also notes its time.
-    void setDragPhase(std::int32_t phase);
-    std::int32_t getDragPhase() const { return dragPhaseOf(inputState_.load()); }
+    void setDragPhase(std::int32_t phase) { input_.setDragPhase(phase); }
+    std::int32_t getDragPhase() const { return dragPhaseOf(getInputState()); }
     bool isInDragPhase() const { return getDragPhase() != 0; }
     static std::int32_t dragPhaseOf(std::int32_t state) { return state & kDragPhaseMask; }
     static bool isDragStarted(std::int32_t state) { return dragPhaseOf(state) == kDragStarted; }
     static bool isDragMoving(std::int32_t state) { return dragPhaseOf(state) == kDragMoving; }
     // Two pixels or more from the press point on either axis.
-    bool hasMovedFromPress(int x, int y) const;
-    void setPressPoint(const FCPoint& point) { pressPoint_ = point; }
-    const FCPoint& getPressPoint() const { return pressPoint_; }
+    bool hasMovedFromPress(int x, int y) const { return input_.hasMovedFromPress(x, y); }
+    void setPressPoint(const FCPoint& point) { input_.setPressPoint(point); }
+    const FCPoint& getPressPoint() const { return input_.getPressPoint(); }
     // Milliseconds since drag phase 0x100 began; restart notes now.
-    std::int32_t elapsedSincePhase(bool restart);
+    std::int32_t elapsedSincePhase(bool restart) { return input_.elapsedSincePhase(restart); }
     // When a wait slice has passed since the last refresh: the refresh is
     // requested (the hover item forgotten with resetHover), now noted, true.
-    bool checkHoverRefresh(bool resetHover);
-    bool isRefreshRequested() const { return refreshRequested_.load(); }
-    void clearRefreshRequest() { refreshRequested_.store(false); }
-    std::int32_t testWaitOption(std::int32_t bits) const { return waitOptions_.load() & bits; }
-    void setWaitOptions(std::int32_t options) { waitOptions_.store(options); }
-    void setLongPressTime(std::int32_t ms) { longPressTime_ = ms; }
-    std::int32_t getPressDuration() const { return pressDuration_.load(); }
-    std::int32_t getPressStart() const { return pressStart_.load(); }
-    std::int32_t getInputState() const { return inputState_.load(); }
-    void setInputState(std::int32_t state) { inputState_.store(state); }
+    bool checkHoverRefresh(bool resetHover) { return input_.checkHoverRefresh(resetHover); }
+    bool isRefreshRequested() const { return input_.isRefreshRequested(); }
+    void clearRefreshRequest() { input_.clearRefreshRequest(); }
+    std::int32_t testWaitOption(std::int32_t bits) const { return input_.testWaitOption(bits); }
+    void setWaitOptions(std::int32_t options) { input_.setWaitOptions(options); }
+    void setLongPressTime(std::int32_t ms) { input_.setLongPressTime(ms); }
+    std::int32_t getPressDuration() const { return input_.getPressDuration(); }
+    std::int32_t getPressStart() const { return input_.getPressStart(); }
+    std::int32_t getInputState() const { return input_.getInputState(); }
+    void setInputState(std::int32_t state) { input_.setInputState(state); }
 
-    // The pending request: −1 none; with bit 0x800000 the bits 0x200000 and
-    // 0x100000 are valid; bit 0x10000 says it has arrived; the low 16 bits
-    // carry a value. While it is −1 every test answers false.
-    void clearPendingRequest();
-    bool isPendingDecide() const;
-    bool hasPendingFlags() const;
-    bool isPendingWithoutDecide() const;
-    bool hasPendingArrived() const;
+    // The pending request (see LayerViewportInput): −1 none; with bit
+    // 0x800000 the bits 0x200000 and 0x100000 are valid; bit 0x10000 says
+    // it has arrived; the low 16 bits carry a value. While it is −1 every
+    // test answers false.
+    void clearPendingRequest() { input_.clearPendingRequest(); }
+    bool isPendingDecide() const { return input_.isPendingDecide(); }
+    bool hasPendingFlags() const { return input_.hasPendingFlags(); }
+    bool isPendingWithoutDecide() const { return input_.isPendingWithoutDecide(); }
+    bool hasPendingArrived() const { return input_.hasPendingArrived(); }
     // The low 16 bits, or −1 without a request.
-    std::int32_t getPendingValue() const;
-    void setPendingArrived();
+    std::int32_t getPendingValue() const { return input_.getPendingValue(); }
+    void setPendingArrived() { input_.setPendingArrived(); }
 
     // Bit 0x40000 of the notice word.
     void setNoticeFlag(bool on);
-    void setNoticeFlags(std::int32_t bits) { noticeFlags_.fetch_or(bits); }
-    void clearNoticeFlags(std::int32_t bits) { noticeFlags_.fetch_and(~bits); }
+    void setNoticeFlags(std::int32_t bits) { input_.setNoticeFlags(bits); }
+    void clearNoticeFlags(std::int32_t bits) { input_.clearNoticeFlags(bits); }
     // True only when all of the bits are set.
-    bool testNoticeFlags(std::int32_t bits) const { return (noticeFlags_.load() & bits) == bits; }
+    bool testNoticeFlags(std::int32_t bits) const { return input_.testNoticeFlags(bits); }
     void setBreakRequest() { setNoticeFlags(kBreakRequest); }
     bool isBreakRequested() const { return testNoticeFlags(kBreakRequest); }
     void clearBreakRequest() { clearNoticeFlags(kBreakRequest); }
     void setLocalTextArrived() { setNoticeFlags(kLocalTextArrived); }
     bool isLocalTextArrived() const { return testNoticeFlags(kLocalTextArrived); }
     void clearLocalTextArrived() { clearNoticeFlags(kLocalTextArrived); }
-    std::int32_t getNoticeFlags() const { return noticeFlags_.load(); }
+    std::int32_t getNoticeFlags() const { return input_.getNoticeFlags(); }
 
     bool hasForcedItem() const { return forcedItem_ >= 0; }
     void setForcedItem(std::int32_t id) { forcedItem_ = id; }
-    void setHoverItem(std::int32_t id) { hoverItem_ = id; }
+    void setHoverItem(std::int32_t id) { input_.setHoverItem(id); }
     bool isRoundedScaling() const { return (displayOptions_ & kRoundedScaling) != 0; }
     void setRoundedScaling(bool on);
     bool isWholeBackSurface() const { return (displayOptions_ & kWholeBackSurface) != 0; }
@@ -851,35 +838,23 @@ public:
     bool isDecideDown();
     // The right button or Escape; else the joystick's cancel mask.
     bool isCancelDown();
-    // A known state that differs from the stored one is answered at once.
-    // Otherwise waits up to ms for the joystick event (or the engine's quit
-    // event, which raises ExitScenarioException); the stored state is then
-    // reported and answered; a failed wait answers −1.
-    std::int32_t waitJoystickState(pf::DWORD ms, std::int32_t known);
-    void enableJoystickWait() { joystickWaitEnabled_ = true; }
-    void disableJoystickWait() { joystickWaitEnabled_ = false; }
-    bool isJoystickOpen() const { return joystickOpen_ != 0; }
-    std::atomic<std::int32_t>& joystickState() { return joystickState_; }
-    std::int32_t getJoystickLastReported() const { return joystickLastReported_; }
-    FCEvent& getJoystickEvent() { return joystickEvent_; }
+    // The joystick part (LayerViewportJoystick) and its operations.
+    LayerViewportJoystick& joystick() { return joystick_; }
+    std::int32_t waitJoystickState(pf::DWORD ms, std::int32_t known) { return joystick_.waitState(ms, known); }
+    void enableJoystickWait() { joystick_.enableWait(); }
+    void disableJoystickWait() { joystick_.disableWait(); }
+    bool isJoystickOpen() const { return joystick_.isOpen(); }
+    std::atomic<std::int32_t>& joystickState() { return joystick_.state(); }
+    std::int32_t getJoystickLastReported() const { return joystick_.getLastReported(); }
+    FCEvent& getJoystickEvent() { return joystick_.getEvent(); }
+    static constexpr int kJoystickPollMs = LayerViewportJoystick::kPollMs;
+    int openJoystick(int id, int options) { return joystick_.open(id, options); }
+    void closeJoystick() { joystick_.close(); }
+    std::int32_t getJoystickChanges() const { return joystick_.getChanges(); }
+    std::int32_t takeJoystickChanges() { return joystick_.takeChanges(); }
 
-    // ---- Joystick thread and screen-mode switch
-    // (FCLayerViewportJoystick.cpp, FCLayerViewportScreenMode.cpp) ----
+    // ---- Screen-mode switch (FCLayerViewportScreenMode.cpp) ----
 
-    // The polling thread reads the joystick every kJoystickPollMs; a change,
-    // a repeat of a held state and a release each count one change and set
-    // the joystick event, which stays set until a waiter takes the count.
-    static constexpr int kJoystickPollMs = 50;
-    // Opens the joystick through the host and starts the polling thread
-    // (waiting for its start or its end); 1 when it runs (also when it ran
-    // already), else 0.
-    int openJoystick(int id, int options);
-    // Stops the polling thread and waits for it.
-    void closeJoystick();
-    // The changes not yet taken; taking them clears the count and the event
-    // (set again when a change arrived meanwhile).
-    std::int32_t getJoystickChanges() const { return joystickChanges_.load(); }
-    std::int32_t takeJoystickChanges();
 
     // Options of setScreenMode: change even when mode and monitor are the
     // current ones; the game is in full screen.
@@ -900,16 +875,11 @@ public:
                        const RendererCaps& caps);
 
 private:
-    static pf::DWORD joystickMain(void* argument);
-    void joystickLoop();
-    void signalJoystickChange();
     // kMakeProxy and kDeleteProxy on the window's thread (or the caller's,
     // without a window).
     pf::LRESULT onProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // Sends the message to the window, or handles it here without one.
     pf::LRESULT sendProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
-
-    std::atomic<std::int32_t> joystickChanges_{0};
 
 public:
 
@@ -1010,7 +980,7 @@ public:
     // The argument value that stands for the default in zoomLayerIn.
     static constexpr int kZoomDefault = -123456;
     // The colour key of a transition picture drawn opaquely.
-    static constexpr int kOpaquePattern = -2;
+    static constexpr int kOpaquePattern = LayerViewportTransitions::kOpaquePattern;
 
     // The brightness moves towards target (0..200) by (target − current) /
     // steps (at least 1 towards it; steps at least 1), presented and
@@ -1089,8 +1059,8 @@ public:
                                      int colourKey);
     static void drawFlipFrameColumns(FCVSurface& target, const FCVSurface& source, int angle,
                                      const FCVSurface& background, int colourKey);
-    FCVSurface* getTransitionPattern() const { return transitionPattern_.get(); }
-    const FCRect& getTransitionRect() const { return transitionRect_; }
+    FCVSurface* getTransitionPattern() const { return transitions_.getPattern(); }
+    const FCRect& getTransitionRect() const { return transitions_.getRect(); }
 
 private:
     // The outcome of one random tile pass.
@@ -1126,33 +1096,28 @@ public:
     // ---- State shared with the threads ----
 
     FCCriticalSection& getViewportLock() { return viewportLock_; }
-    FCCriticalSection& getInputLock() { return inputLock_; }
+    FCCriticalSection& getInputLock() { return input_.getLock(); }
     FCXSortableList<FCLayerSurface>& getPriorityList() { return priorityList_; }
     FCScenario* getScenario() const { return scenario_; }
     void setScenario(FCScenario* scenario) { scenario_ = scenario; }
-    FCThread& getRenderThread() { return renderThread_; }
-    FCThread& getJoystickThread() { return joystickThread_; }
+    FCThread& getJoystickThread() { return joystick_.getThread(); }
 
-    std::atomic<std::int32_t>& pendingRequest() { return pendingRequest_; }
-    std::atomic<std::int32_t>& pendingResult() { return pendingResult_; }
-    std::atomic<bool>& renderStop() { return renderStop_; }
-    std::atomic<std::int32_t>& renderPause() { return renderPause_; }
-    std::atomic<bool>& paintSuspended() { return paintSuspended_; }
+    std::atomic<std::int32_t>& pendingResult() { return input_.pendingResult(); }
+    std::atomic<std::int32_t>& renderPause() { return renderLoop_.pauseState(); }
     std::atomic<bool>& painting() { return painting_; }
-    std::atomic<std::int32_t>& joystickStop() { return joystickStop_; }
     int getCoveringLayer() const { return coveringLayer_; }
-    int getWaitSlice() const { return waitSlice_; }
-    int getHoverItem() const { return hoverItem_; }
+    int getWaitSlice() const { return input_.getWaitSlice(); }
+    int getHoverItem() const { return input_.getHoverItem(); }
     int getForcedItem() const { return forcedItem_; }
-    int getLongPressTime() const { return longPressTime_; }
+    int getLongPressTime() const { return input_.getLongPressTime(); }
     int getClipScaling() const { return clipScaling_; }
-    int getTransitionColourKey() const { return transitionColourKey_; }
+    int getTransitionColourKey() const { return transitions_.getColourKey(); }
     const FCPoint& getDropPoint() const { return dropPoint_; }
     FCProxyLayerViewport* getProxy() const { return proxy_; }
-    FCLayerViewportClipper* getClipper(int slot) const;
-    int getJoystickRepeat() const { return joystickRepeat_; }
-    int getJoystickDelay() const { return joystickDelay_; }
-    bool isJoystickWaitEnabled() const { return joystickWaitEnabled_; }
+    FCLayerViewportClipper* getClipper(int slot) const { return clippers_.get(slot); }
+    int getJoystickRepeat() const { return joystick_.getRepeat(); }
+    int getJoystickDelay() const { return joystick_.getDelay(); }
+    bool isJoystickWaitEnabled() const { return joystick_.isWaitEnabled(); }
 
 private:
     // Holds painting back while what it reads changes: a running paint ends
@@ -1169,25 +1134,19 @@ private:
         bool before_;
     };
 
-    struct LayerFade {
-        std::int32_t layer, from, to, step, ticksPerStep, ticksLeft, current;
-    };
     int enableInputWhere(bool (*chosen)(int, int, int), int from, int to, bool reset);
     int disableInputWhere(bool (*chosen)(int, int, int), int from, int to);
     // Messages 1224 and 1225.
     void setMouseCapture();
     void releaseMouseCapture();
 
-    // Joins a thread of this viewport while serving the messages sent to
-    // this thread meanwhile (a render thread presenting through
-    // UpdateWindow waits for the paint).
-    static void joinServingSentMessages(FCThread& thread);
-    static pf::DWORD renderMain(void* argument);
-    void renderLoop();
+    // The render loop runs a work tick under the viewport lock: the
+    // covering layer forgotten; unless paused the extension procedures and
+    // the layers' ticks; unless held a composition.
+    friend class LayerViewportRenderLoop;
     void workTick();
     bool hasMovingLayer();
     void removeFromPriorityList(FCLayerSurface& layer);
-    static std::uint32_t fadeStep(FCLayerViewport* viewport, std::uintptr_t argument);
     static bool isCovering(FCLayerSurface& layer, const FCRect& client);
     void drawBaseInto(FCVSurface24& target, const FCRect& dirty);
     // The base and the layers over one dirty rectangle, band by band.
@@ -1248,10 +1207,6 @@ private:
     // registered items whose layer the relation picks.
     void changeItems(int relation, int index, int op);
 
-    // Input words shared with the window's thread and the sound thread.
-    std::atomic<std::int32_t> pendingResult_{0};
-    std::atomic<std::int32_t> pendingRequest_{-1};
-    std::vector<std::int32_t> definedKeys_;
     // The popup window being dragged (a popup viewport of the host), owned.
     FCWindow* dragPopup_ = nullptr;
     FCPoint dropPoint_{kUnsetDropPoint, kUnsetDropPoint};
@@ -1259,8 +1214,6 @@ private:
     FCXList<FCString> droppedNames_;
     FCString exchangeText_;
     bool editorExchangeMode_ = false;
-    std::int32_t navKey_ = 0;
-    std::int32_t navItem_ = 0;
     FCLayerSurface layers_[kLayerCount];
     FCXSortableList<FCLayerSurface> priorityList_;
     FCBit layerInUse_;
@@ -1270,63 +1223,28 @@ private:
     FCCriticalSection viewportLock_;
     std::int32_t updateLockCount_ = 0;
     FCRectSet dirtyRects_;
-    FCThread renderThread_;
-    std::atomic<bool> renderStop_{false};
-    std::atomic<std::int32_t> renderPause_{0};
-    ExtensionProc extensionProcs_[kExtensionCount] = {};
-    std::uintptr_t extensionArgs_[kExtensionCount] = {};
-    // Layer, from, to, step, ticks per step, ticks left, current level.
-    LayerFade layerFade_ = {};
-    std::unique_ptr<FCVSurface> transitionPattern_;
-    FCRect transitionRect_;
-    std::int32_t transitionSourceX_ = 0;
-    std::int32_t transitionSourceY_ = 0;
-    std::int32_t transitionColourKey_ = -2;
+    LayerViewportRenderLoop renderLoop_{*this};
+    // The transition pattern and its place (the transitions part).
+    LayerViewportTransitions transitions_;
     FCScenario* scenario_ = nullptr;
-    FCEvent inputEvent_;
-    // Input state of the input wait.
-    std::int32_t waitSlice_ = 250;
-    std::int32_t currentSlice_ = 250;
-    std::atomic<std::int32_t> waitOptions_{0};
-    std::int32_t hoverItem_ = -3;
+    // The input queue, its event and the input wait's state.
+    LayerViewportInput input_;
     FCNList<std::int32_t> selectItemIds_;
     std::int32_t forcedItem_ = -1;
     std::int32_t rightClickItem_ = -1;
     std::atomic<std::int32_t> deferredResult_{0};
     FCPoint pointerPoint_;
     FCPoint lastPointerPoint_;
-    std::atomic<std::int32_t> phaseTime_{0};
-    std::atomic<std::int32_t> inputState_{0};
-    std::atomic<std::int32_t> pressStart_{0};
-    FCPoint pressPoint_;
     FCLVMouseInput lastInput_;
-    std::int32_t hoverTimer_ = 0;
-    std::atomic<bool> refreshRequested_{false};
-    std::atomic<bool> acceptingInput_{false};
-    FCCriticalSection inputLock_;
-    FCNQue<FCLVMouseInput> inputQueue_;
-    std::int32_t longPressTime_ = 1000;
-    std::atomic<std::int32_t> pressDuration_{0};
-    std::atomic<std::int32_t> noticeFlags_{0};
     std::int32_t lastCodeValue_ = 0;
     FCRect viewClip_;
     std::unique_ptr<FCVSurface24> clipScaled_;
     std::unique_ptr<FCVSurface24> clipWork_;
     std::int32_t clipLayerLimit_ = 256;
     std::int32_t clipScaling_ = 1;
-    FCRect clipperRect_;
-    FCLayerViewportClipper* clippers_[kClipperCount] = {};
-    FCRect zoomRect_;
+    LayerViewportClippers clippers_{*this};
     std::int32_t coveringLayer_ = -1;
-    FCThread joystickThread_;
-    FCEvent joystickEvent_;
-    std::int32_t joystickOpen_ = 0;
-    std::atomic<std::int32_t> joystickStop_{0};
-    std::atomic<std::int32_t> joystickState_{0};
-    std::int32_t joystickLastReported_ = -1;
-    bool joystickWaitEnabled_ = false;
-    std::int32_t joystickRepeat_ = 100;
-    std::int32_t joystickDelay_ = 400;
+    LayerViewportJoystick joystick_{*this};
     std::unique_ptr<FCVSurface24> scaledSurface_;
     FCVSurface24 scaleWork_{false};
     FCProxyLayerViewport* proxy_ = nullptr;

@@ -16,104 +16,11 @@
 
 namespace {
 
-std::int32_t now() { return static_cast<std::int32_t>(pf::timeGetTime()); }
-
 bool isKeyDown(int key) { return (pf::GetAsyncKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
 // ---- Input state ----
-
-void FCLayerViewport::startPress() {
-    inputState_.fetch_or(kLeftHeld);
-    pressStart_.store(now());
-    pressDuration_.store(0);
-}
-
-void FCLayerViewport::endPress() {
-    inputState_.fetch_and(~kLeftHeld);
-    const std::int32_t start = pressStart_.exchange(0);
-    if (start != 0) pressDuration_.store(now() - start);
-}
-
-void FCLayerViewport::updatePressDuration() {
-    const std::int32_t start = pressStart_.load();
-    if (start != 0) pressDuration_.store(now() - start);
-}
-
-void FCLayerViewport::setLongPressReported(bool reported) {
-    if (reported) {
-        inputState_.fetch_or(kLongPressReported);
-    } else {
-        inputState_.fetch_and(~kLongPressReported);
-    }
-}
-
-void FCLayerViewport::setDragPhase(std::int32_t phase) {
-    std::int32_t state = inputState_.load();
-    while (!inputState_.compare_exchange_weak(state, (state & ~kDragPhaseMask) | (phase & kDragPhaseMask))) {
-    }
-    if ((phase & kDragPhaseMask) == kDragStarted) phaseTime_.store(now());
-}
-
-bool FCLayerViewport::hasMovedFromPress(int x, int y) const {
-    return std::abs(x - pressPoint_.x) >= 2 || std::abs(y - pressPoint_.y) >= 2;
-}
-
-std::int32_t FCLayerViewport::elapsedSincePhase(bool restart) {
-    const std::int32_t current = now();
-    const std::int32_t elapsed = current - phaseTime_.load();
-    if (restart) phaseTime_.store(current);
-    return elapsed;
-}
-
-bool FCLayerViewport::checkHoverRefresh(bool resetHover) {
-    const std::int32_t current = now();
-    if (current - hoverTimer_ < waitSlice_) return false;
-    refreshRequested_.store(true);
-    if (resetHover) hoverItem_ = -1;
-    hoverTimer_ = current;
-    return true;
-}
-
-void FCLayerViewport::clearPendingRequest() {
-    if (pendingRequest_.load() == -1) return;
-    pendingResult_.store(0);
-    pendingRequest_.store(-1);
-}
-
-bool FCLayerViewport::isPendingDecide() const {
-    const std::int32_t request = pendingRequest_.load();
-    if (request == -1) return false;
-    if ((request & kPendingFlagsValid) != 0) return (request & kPendingDecide) != 0;
-    return true;
-}
-
-bool FCLayerViewport::hasPendingFlags() const {
-    const std::int32_t request = pendingRequest_.load();
-    return request != -1 && (request & kPendingFlagsValid) != 0;
-}
-
-bool FCLayerViewport::isPendingWithoutDecide() const {
-    const std::int32_t request = pendingRequest_.load();
-    return request != -1 && (request & kPendingFlagsValid) != 0 && (request & kPendingNoDecide) != 0;
-}
-
-bool FCLayerViewport::hasPendingArrived() const {
-    const std::int32_t request = pendingRequest_.load();
-    return request != -1 && (request & kPendingArrived) != 0;
-}
-
-std::int32_t FCLayerViewport::getPendingValue() const {
-    const std::int32_t request = pendingRequest_.load();
-    return request == -1 ? -1 : request & 0xFFFF;
-}
-
-void FCLayerViewport::setPendingArrived() {
-    std::int32_t request = pendingRequest_.load();
-    while (request != -1 && !pendingRequest_.compare_exchange_weak(request, request | kPendingArrived)) {
-    }
-}
 
 void FCLayerViewport::setNoticeFlag(bool on) {
     if (on) {
@@ -135,7 +42,7 @@ void FCLayerViewport::setWholeBackSurface(bool on) {
 
 bool FCLayerViewport::isDecideDown() {
     if (isKeyDown(pf::VK_LBUTTON) || isKeyDown(pf::VK_RETURN) || isKeyDown(pf::VK_SPACE)) return true;
-    if (joystickOpen_ == 0) return false;
+    if (!joystick_.isOpen()) return false;
     LayerViewportHost* host = LayerViewportHost::get();
     const std::int32_t mask = host != nullptr ? host->joystickDecideMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
@@ -143,32 +50,10 @@ bool FCLayerViewport::isDecideDown() {
 
 bool FCLayerViewport::isCancelDown() {
     if (isKeyDown(pf::VK_RBUTTON) || isKeyDown(pf::VK_ESCAPE)) return true;
-    if (joystickOpen_ == 0) return false;
+    if (!joystick_.isOpen()) return false;
     LayerViewportHost* host = LayerViewportHost::get();
     const std::int32_t mask = host != nullptr ? host->joystickCancelMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
-}
-
-std::int32_t FCLayerViewport::waitJoystickState(pf::DWORD ms, std::int32_t known) {
-    const std::int32_t state = joystickState_.load();
-    if (known != -1 && known != state) return state;
-    LayerViewportHost* host = LayerViewportHost::get();
-    const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
-    pf::HANDLE handles[2];
-    pf::DWORD count = 0;
-    if (joystickEvent_.isValid()) handles[count++] = joystickEvent_.getHandle();
-    const pf::DWORD quitIndex = count;
-    if (quit != nullptr) handles[count++] = quit;
-    if (count == 0) {
-        pf::Sleep(ms);
-    } else {
-        const pf::DWORD woken = pf::WaitForMultipleObjects(count, handles, 0, ms);
-        if (woken == pf::WAIT_FAILED) return -1;
-        if (quit != nullptr && woken == pf::WAIT_OBJECT_0 + quitIndex) throw ExitScenarioException();
-        if (quitIndex != 0 && woken == pf::WAIT_OBJECT_0) takeJoystickChanges();
-    }
-    joystickLastReported_ = joystickState_.load();
-    return joystickLastReported_;
 }
 
 // ---- Window, cursor and proxy ----

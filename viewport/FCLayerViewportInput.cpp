@@ -1,5 +1,5 @@
-// The mouse-input queue of the layer viewport and the window handlers that
-// fill it.
+// The window handlers of the layer viewport that fill its input queue (the
+// input part, LayerViewportInput).
 #include <vector>
 
 #include "foundation/FCLock.h"
@@ -27,59 +27,6 @@ FCLVMouseInput pointerRecord(pf::LPARAM lParam, std::int32_t kind) {
 }
 
 }  // namespace
-
-void FCLayerViewport::appendMouseInput(const FCLVMouseInput& record) {
-    FCLock hold(inputLock_);
-    if (inputQueue_.getCount() >= kMouseInputQueueLimit) {
-        // Full: a move after a move only brings the last one up to date;
-        // otherwise the oldest pointer record goes. Notices always stay.
-        FCLVMouseInput last;
-        if (record.kind == FCLVMouseInput::kMove && inputQueue_.getLast(last) &&
-            last.kind == FCLVMouseInput::kMove) {
-            inputQueue_.removeLast(last);
-        } else {
-            FCNListIterator<FCLVMouseInput> walk(&inputQueue_);
-            while (FCLVMouseInput* queued = walk.next()) {
-                if (queued->isPointer()) {
-                    inputQueue_.remove(*queued);
-                    break;
-                }
-            }
-        }
-    }
-    inputQueue_.append(record);
-    inputEvent_.set();
-}
-
-void FCLayerViewport::takeMouseInput(FCLVMouseInput* record) {
-    if (record == nullptr) return;
-    FCLock hold(inputLock_);
-    FCLVMouseInput oldest;
-    if (inputQueue_.removeFirst(oldest)) record->set(oldest.x, oldest.y, oldest.kind);
-}
-
-void FCLayerViewport::clearMouseInput() {
-    FCLock hold(inputLock_);
-    inputQueue_.removeAll();
-}
-
-bool FCLayerViewport::isMouseInputEmpty() {
-    FCLock hold(inputLock_);
-    return inputQueue_.isEmpty();
-}
-
-int FCLayerViewport::getMouseInputCount() {
-    FCLock hold(inputLock_);
-    return inputQueue_.getCount();
-}
-
-std::vector<FCLVMouseInput> FCLayerViewport::peekMouseInput() {
-    FCLock hold(inputLock_);
-    std::vector<FCLVMouseInput> out;
-    FCNListIterator<FCLVMouseInput> walk(&inputQueue_);
-    while (FCLVMouseInput* queued = walk.next()) out.push_back(*queued);
-    return out;
-}
 
 pf::LRESULT FCLayerViewport::onUserMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     switch (message) {
@@ -117,7 +64,7 @@ pf::LRESULT FCLayerViewport::onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam)
                                         static_cast<std::int32_t>(bits >> 16), FCLVMouseInput::kSoundNotice));
     } else if (dragPopup_ != nullptr) {
         startPress();
-    } else if (acceptingInput_.load()) {
+    } else if (input_.accepting().load()) {
         startPress();
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftDown));
     }
@@ -140,7 +87,7 @@ void FCLayerViewport::dragPopupToCursor() {
 pf::LRESULT FCLayerViewport::onMouseMove(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
     if (dragPopup_ != nullptr) {
         dragPopupToCursor();
-    } else if (acceptingInput_.load()) {
+    } else if (input_.accepting().load()) {
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kMove));
     }
     return 0;
@@ -161,14 +108,14 @@ pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lPara
         pf::ReleaseCapture();
         appendMouseInput(FCLVMouseInput(kDragEndedCode, 0, FCLVMouseInput::kCodeNotice));
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
-    } else if (acceptingInput_.load()) {
+    } else if (input_.accepting().load()) {
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
     }
     return 0;
 }
 
 pf::LRESULT FCLayerViewport::onRButtonDown(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
-    if (dragPopup_ == nullptr && acceptingInput_.load()) {
+    if (dragPopup_ == nullptr && input_.accepting().load()) {
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kRightDown));
     }
     return 0;

@@ -141,7 +141,7 @@ FCLayerSelectItem* FCLayerViewport::registeredWithNumber(int number) {
 FCLayerSelectItem* FCLayerViewport::gridTarget(int direction, int gridColumns, int gridRows,
                                                const std::int32_t* grid, const FCPoint& pointer) {
     if (gridColumns <= 0 || gridRows <= 0) return nullptr;
-    const int number = hoverItem_ & 0xFF;
+    const int number = input_.getHoverItem() & 0xFF;
     int row = -1;
     int column = -1;
     for (int i = 0; i < gridColumns * gridRows && row < 0; ++i) {
@@ -180,7 +180,7 @@ FCLayerSelectItem* FCLayerViewport::gridTarget(int direction, int gridColumns, i
     FCLayerSelectItem* x = direction == kNavLeft ? left : direction == kNavUp ? up : direction == kNavRight ? right : down;
     const bool across = direction == kNavLeft || direction == kNavRight;
     FCLayerSelectItem* cross = across ? nearerItem(pointer, up, down) : nearerItem(pointer, left, right);
-    FCLayerSelectItem* hover = getSelectItem(hoverItem_, true);
+    FCLayerSelectItem* hover = getSelectItem(input_.getHoverItem(), true);
     const int e = grid[row * gridColumns + column];
     if (e >= 0) {
         FCLayerSelectItem* same = registeredWithNumber(e);
@@ -212,15 +212,15 @@ int FCLayerViewport::navigate(int key, int gridColumns, int gridRows, const std:
     FCLayerSelectItem* target = nullptr;
     if (direction == kNavClick) return clickAtPointer() ? 1 : 0;
     if (direction == kNavNone) return 0;
-    FCLayerSelectItem* hover = hoverItem_ >= 0 ? getSelectItem(hoverItem_, true) : nullptr;
+    FCLayerSelectItem* hover = input_.getHoverItem() >= 0 ? getSelectItem(input_.getHoverItem(), true) : nullptr;
     if (grid != nullptr || links != nullptr) {
         if (hover != nullptr) {
-            if (navKey_ != 0 && direction == oppositeOf(tableDirection(navKey_))) {
-                target = getSelectItem(navItem_, true);
+            if (input_.getNavKey() != 0 && direction == oppositeOf(tableDirection(input_.getNavKey()))) {
+                target = getSelectItem(input_.getNavItem(), true);
             } else if (grid != nullptr) {
                 target = gridTarget(direction, gridColumns, gridRows, grid, pointer);
             } else {
-                target = followLink(arrowOf(direction), hoverItem_, links);
+                target = followLink(arrowOf(direction), input_.getHoverItem(), links);
             }
         } else {
             target = nearestInDirection(direction, pointer);
@@ -228,12 +228,11 @@ int FCLayerViewport::navigate(int key, int gridColumns, int gridRows, const std:
         }
     } else {
         const bool forward = direction == kNavRight || direction == kNavDown;
-        target = firstSelectable(forward, hover != nullptr ? hoverItem_ : -1);
+        target = firstSelectable(forward, hover != nullptr ? input_.getHoverItem() : -1);
     }
     if (target == nullptr) return 0;
     // Going back the opposite way returns to the item left.
-    navItem_ = hoverItem_;
-    navKey_ = key;
+    input_.setNavigation(key, input_.getHoverItem());
     setCursorPos(itemCentre(target));
     return 1;
 }

@@ -88,7 +88,7 @@ void FCLayerViewport::drawFlipFrameColumns(FCVSurface& target, const FCVSurface&
 
 void FCLayerViewport::setTransitionPattern(std::unique_ptr<FCVSurface> pattern) {
     FCLock hold(viewportLock_);
-    transitionPattern_ = std::move(pattern);
+    transitions_.setPattern(std::move(pattern));
 }
 
 void FCLayerViewport::redrawLayerWith(int index, int code, int x, int y, int sourceX, int sourceY, int width,
@@ -104,15 +104,12 @@ void FCLayerViewport::redrawLayerWith(int index, int code, int x, int y, int sou
         }
         FCRect rect(x, y, x + width, y + height);
         rect.normalize();
-        transitionRect_ = rect;
-        transitionSourceX_ = sourceX;
-        transitionSourceY_ = sourceY;
-        transitionColourKey_ = colourKey;
-        if (transitionPattern_ != nullptr) {
+        transitions_.place(rect, sourceX, sourceY, colourKey);
+        if (transitions_.getPattern() != nullptr) {
             if (drawsPatternItself(code)) {
-                if (colourKey == kOpaquePattern) layer.setPaletteFrom(*transitionPattern_, 0, 256);
+                if (colourKey == kOpaquePattern) layer.setPaletteFrom(*transitions_.getPattern(), 0, 256);
             } else if (!rect.isEmpty()) {
-                layer.drawSurface(*transitionPattern_, rect.getLeft(), rect.getTop(), sourceX, sourceY,
+                layer.drawSurface(*transitions_.getPattern(), rect.getLeft(), rect.getTop(), sourceX, sourceY,
                                   rect.getWidth(), rect.getHeight(), colourKey);
             }
         }
@@ -127,15 +124,15 @@ void FCLayerViewport::redrawLayerWithFile(int index, const char* file, int code,
     if (!isLayerInUse(index)) return;
     {
         FCLock hold(viewportLock_);
-        if (transitionPattern_ == nullptr) transitionPattern_ = newPattern(FCVSurface::NoBitmap{});
+        if (transitions_.getPattern() == nullptr) transitions_.setPattern(newPattern(FCVSurface::NoBitmap{}));
     }
     struct Drop {
         FCLayerViewport& viewport;
         ~Drop() { viewport.setTransitionPattern(nullptr); }
     } drop{*this};
-    transitionPattern_->loadFile(file, nullptr, 0);
-    if (width == 0) width = transitionPattern_->getWidth();
-    if (height == 0) height = transitionPattern_->getHeight();
+    transitions_.getPattern()->loadFile(file, nullptr, 0);
+    if (width == 0) width = transitions_.getPattern()->getWidth();
+    if (height == 0) height = transitions_.getPattern()->getHeight();
     redrawLayerWith(index, code, x, y, sourceX, sourceY, width, height, colourKey, level);
 }
 
@@ -165,24 +162,24 @@ void FCLayerViewport::clearLayerWith(int index, int code, const FCRect* rect, pf
             return;
         }
         UxLayerSurface& surface = layer.getSurface();
-        transitionRect_ = rect != nullptr ? *rect : FCRect(0, 0, surface.width(), surface.height());
-        transitionRect_.normalize();
-        transitionSourceX_ = 0;
-        transitionSourceY_ = 0;
-        transitionColourKey_ = kOpaquePattern;
-        transitionPattern_.reset();
+        FCRect placed = rect != nullptr ? *rect : FCRect(0, 0, surface.width(), surface.height());
+        placed.normalize();
+        transitions_.place(placed, 0, 0, kOpaquePattern);
+        transitions_.setPattern(nullptr);
         UxLayerVSurface8* colours = surface.surface8();
-        if (colours != nullptr && !transitionRect_.isEmpty()) {
-            transitionPattern_ = newPattern(static_cast<int>(transitionRect_.getWidth()),
-                                            static_cast<int>(transitionRect_.getHeight()),
-                                            static_cast<int>(colour & 0xFF));
+        if (colours != nullptr && !placed.isEmpty()) {
+            transitions_.setPattern(newPattern(static_cast<int>(placed.getWidth()),
+                                               static_cast<int>(placed.getHeight()),
+                                               static_cast<int>(colour & 0xFF)));
             // The layer's own colours, so that taking the pattern's palette
             // changes nothing.
-            transitionPattern_->copyPalette(*colours);
+            transitions_.getPattern()->copyPalette(*colours);
         }
         // The codes that do not draw the pattern themselves get the fill
         // at once and then reveal it.
-        if (transitionPattern_ == nullptr || !drawsPatternItself(code)) layer.fill(colour, &transitionRect_, nullptr);
+        if (transitions_.getPattern() == nullptr || !drawsPatternItself(code)) {
+            layer.fill(colour, &transitions_.getRect(), nullptr);
+        }
     }
     struct Drop {
         FCLayerViewport& viewport;
@@ -197,15 +194,15 @@ void FCLayerViewport::finishPatternTransition(int index, const UxLayerSurface* s
     FCLock hold(viewportLock_);
     if (!isLayerInUse(index)) return;
     FCLayerSurface& layer = layers_[index];
-    const FCRect& rect = transitionRect_;
-    if (transitionPattern_ != nullptr && !rect.isEmpty()) {
+    const FCRect& rect = transitions_.getRect();
+    if (transitions_.getPattern() != nullptr && !rect.isEmpty()) {
         if (saved != nullptr) {
             const_cast<UxLayerSurface*>(saved)->blt(layer.getSurface(), rect.getLeft(), rect.getTop(),
                                                     rect.getLeft(), rect.getTop(), rect.getWidth(),
                                                     rect.getHeight(), FCVSurface::kNoKey);
         }
-        layer.drawSurface(*transitionPattern_, rect.getLeft(), rect.getTop(), transitionSourceX_,
-                          transitionSourceY_, rect.getWidth(), rect.getHeight(), transitionColourKey_);
+        layer.drawSurface(*transitions_.getPattern(), rect.getLeft(), rect.getTop(), transitions_.getSourceX(),
+                          transitions_.getSourceY(), rect.getWidth(), rect.getHeight(), transitions_.getColourKey());
     }
     redrawLayerArea(index, true);
 }
@@ -215,12 +212,12 @@ void FCLayerViewport::splitLayerIn(int index, int code) {
     FCRect rect;
     {
         FCLock hold(viewportLock_);
-        if (!isLayerInUse(index) || transitionPattern_ == nullptr) {
+        if (!isLayerInUse(index) || transitions_.getPattern() == nullptr) {
             finishPatternTransition(index, nullptr);
             return;
         }
         saved = std::make_unique<UxLayerSurface>(layers_[index].getSurface());
-        rect = transitionRect_;
+        rect = transitions_.getRect();
     }
     const int w = rect.getWidth();
     const int h = rect.getHeight();
@@ -242,8 +239,8 @@ void FCLayerViewport::splitLayerIn(int index, int code) {
             if (closing) {
                 // The pattern lies whole; the old picture's halves, u
                 // twelfths each, close in on the centre line.
-                layer.drawSurface(*transitionPattern_, rect.getLeft(), rect.getTop(), transitionSourceX_,
-                                  transitionSourceY_, w, h, transitionColourKey_);
+                layer.drawSurface(*transitions_.getPattern(), rect.getLeft(), rect.getTop(), transitions_.getSourceX(),
+                                  transitions_.getSourceY(), w, h, transitions_.getColourKey());
                 const int u = (kSplitSteps - k) * twelfth;
                 if (u > 0 && columns) {
                     saved->blt(surface, centreX - u, rect.getTop(), rect.getLeft(), rect.getTop(), u, h,
@@ -261,19 +258,19 @@ void FCLayerViewport::splitLayerIn(int index, int code) {
                 // The pattern's halves, k twelfths each, open out of the
                 // centre line.
                 const int n = k * twelfth;
-                const int sx = transitionSourceX_;
-                const int sy = transitionSourceY_;
+                const int sx = transitions_.getSourceX();
+                const int sy = transitions_.getSourceY();
                 if (n > 0 && columns) {
-                    layer.drawSurface(*transitionPattern_, centreX - n, rect.getTop(), sx, sy, n, h,
-                                      transitionColourKey_);
-                    layer.drawSurface(*transitionPattern_, centreX, rect.getTop(), sx + w - n, sy, n, h,
-                                      transitionColourKey_);
+                    layer.drawSurface(*transitions_.getPattern(), centreX - n, rect.getTop(), sx, sy, n, h,
+                                      transitions_.getColourKey());
+                    layer.drawSurface(*transitions_.getPattern(), centreX, rect.getTop(), sx + w - n, sy, n, h,
+                                      transitions_.getColourKey());
                     presentLayerPart(index, FCRect(centreX - n, rect.getTop(), centreX + n, rect.getBottom()));
                 } else if (n > 0) {
-                    layer.drawSurface(*transitionPattern_, rect.getLeft(), centreY - n, sx, sy, w, n,
-                                      transitionColourKey_);
-                    layer.drawSurface(*transitionPattern_, rect.getLeft(), centreY, sx, sy + h - n, w, n,
-                                      transitionColourKey_);
+                    layer.drawSurface(*transitions_.getPattern(), rect.getLeft(), centreY - n, sx, sy, w, n,
+                                      transitions_.getColourKey());
+                    layer.drawSurface(*transitions_.getPattern(), rect.getLeft(), centreY, sx, sy + h - n, w, n,
+                                      transitions_.getColourKey());
                     presentLayerPart(index, FCRect(rect.getLeft(), centreY - n, rect.getRight(), centreY + n));
                 }
             }
@@ -288,13 +285,13 @@ void FCLayerViewport::slideInLayer(int index, int code) {
     FCRect rect;
     {
         FCLock hold(viewportLock_);
-        if (!isLayerInUse(index) || transitionPattern_ == nullptr) {
+        if (!isLayerInUse(index) || transitions_.getPattern() == nullptr) {
             finishPatternTransition(index, nullptr);
             return;
         }
-        if (transitionColourKey_ != kOpaquePattern)
+        if (transitions_.getColourKey() != kOpaquePattern)
             saved = std::make_unique<UxLayerSurface>(layers_[index].getSurface());
-        rect = transitionRect_;
+        rect = transitions_.getRect();
     }
     const int d = code - 30;
     const int w = rect.getWidth();
@@ -329,8 +326,8 @@ void FCLayerViewport::slideInLayer(int index, int code) {
                            FCVSurface::kNoKey);
             }
             if (partW > 0 && partH > 0) {
-                layer.drawSurface(*transitionPattern_, left, top, transitionSourceX_ + fromX,
-                                  transitionSourceY_ + fromY, partW, partH, transitionColourKey_);
+                layer.drawSurface(*transitions_.getPattern(), left, top, transitions_.getSourceX() + fromX,
+                                  transitions_.getSourceY() + fromY, partW, partH, transitions_.getColourKey());
             }
             // Each region holds the one before, so the region alone changed.
             presentLayerPart(index, FCRect(left, top, left + partW, top + partH));
@@ -353,10 +350,10 @@ void FCLayerViewport::flipLayerIn(int index, int code) {
     {
         FCLock hold(viewportLock_);
         UxLayerVSurface8* colours = isLayerInUse(index) ? layers_[index].getSurface().surface8() : nullptr;
-        rect = transitionRect_;
+        rect = transitions_.getRect();
         // Frames are 8-bit pictures; a full-colour layer takes the new
         // picture at once.
-        if (colours == nullptr || transitionPattern_ == nullptr || rect.isEmpty()) {
+        if (colours == nullptr || transitions_.getPattern() == nullptr || rect.isEmpty()) {
             finishPatternTransition(index, nullptr);
             return;
         }
@@ -365,14 +362,15 @@ void FCLayerViewport::flipLayerIn(int index, int code) {
         oldPicture = newPattern(w, h, 0);
         colours->blt(*oldPicture, 0, 0, rect.getLeft(), rect.getTop(), w, h, FCVSurface::kNoKey);
         pattern = newPattern(w, h, 0);
-        transitionPattern_->blt(*pattern, 0, 0, transitionSourceX_, transitionSourceY_, w, h, FCVSurface::kNoKey);
+        transitions_.getPattern()->blt(*pattern, 0, 0, transitions_.getSourceX(), transitions_.getSourceY(), w, h,
+                                       FCVSurface::kNoKey);
         frame = newPattern(w, h, 0);
         const int own = layers_[index].transparentColor(false);
         background = own != FCLayerSurface::kNoTransparentColour ? own : 0;
     }
     const bool rows = code == 60 || code == 62;
     const bool turning = code >= 62;
-    const int key = transitionColourKey_;
+    const int key = transitions_.getColourKey();
     FCTickTimer timer;
     // One frame drawn into the layer and presented; true on a quit.
     auto show = [&](const FCVSurface& source, int angle, const FCVSurface* behind, int frameKey) {

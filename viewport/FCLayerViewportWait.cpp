@@ -89,7 +89,7 @@ pf::LRESULT FCLayerViewport::onAppMessage(pf::UINT message, pf::WPARAM wParam, p
 }
 
 void FCLayerViewport::takeDroppedPicture(pf::LPARAM id) {
-    FCLock hold(inputLock_);
+    FCLock hold(input_.getLock());
     FCClipboardLocalText text(getHwnd(), kLocalTextFormat);
     // id, x, y, name: the name keeps whatever follows the third comma.
     const std::string all = text.getText().getText();
@@ -108,74 +108,42 @@ void FCLayerViewport::takeDroppedPicture(pf::LPARAM id) {
         droppedNames_.append(new FCString(fields[3].c_str()), 1);
         appendMouseInput(FCLVMouseInput(point.x, point.y, FCLVMouseInput::kDrop));
     }
-    inputEvent_.set();
+    input_.getEvent().set();
 }
 
 void FCLayerViewport::takeLocalText() {
-    FCLock hold(inputLock_);
+    FCLock hold(input_.getLock());
     exchangeText_ = FCClipboardLocalText(getHwnd(), kLocalTextFormat).getText();
     appendMouseInput(FCLVMouseInput(kLocalTextCode, 0, FCLVMouseInput::kCodeNotice));
     setLocalTextArrived();
-    inputEvent_.set();
+    input_.getEvent().set();
 }
 
 void FCLayerViewport::takeEditorExchange(pf::WPARAM subCode) {
-    FCLock hold(inputLock_);
+    FCLock hold(input_.getLock());
     const bool withoutText = subCode == kExchangeWithoutText;
     if (!withoutText) exchangeText_ = FCClipboardLocalText(getHwnd(), kExchangeFormat).getText();
     appendMouseInput(FCLVMouseInput(kExchangeCode, withoutText ? 1 : 0, FCLVMouseInput::kCodeNotice));
     setNoticeFlags(kExchangeArrived);
-    inputEvent_.set();
+    input_.getEvent().set();
 }
 
 // ---- Small input operations ----
 
 void FCLayerViewport::flushInput() {
-    acceptingInput_.store(false);
+    input_.accepting().store(false);
     if (getHwnd() != nullptr) pf::SendMessageA(getHwnd(), kClearMouseInput, 0, 0);
-    inputState_.fetch_and(~0xC000);
-    if (pressStart_.load() != 0) {
-        pressDuration_.store(0);
-        pressStart_.store(0);
-    }
+    input_.dropHeldPress();
 }
 
 void FCLayerViewport::clearClick(bool flush) {
-    inputState_.store(0);
+    input_.setInputState(0);
     if (!flush) return;
     if (getHwnd() != nullptr) pf::SendMessageA(getHwnd(), kClearMouseInput, 0, 0);
-    inputEvent_.reset();
+    input_.getEvent().reset();
 }
 
 bool FCLayerViewport::isDecideOrCancelDown() { return isDecideDown() || isCancelDown(); }
-
-bool FCLayerViewport::hasQueuedKind(int kind) {
-    FCLock hold(inputLock_);
-    FCNListIterator<FCLVMouseInput> walk(&inputQueue_);
-    while (FCLVMouseInput* queued = walk.next()) {
-        if (queued->kind == kind) return true;
-    }
-    return false;
-}
-
-void FCLayerViewport::setDefinedKey(int key, bool on) {
-    const auto at = std::lower_bound(definedKeys_.begin(), definedKeys_.end(), key);
-    const bool present = at != definedKeys_.end() && *at == key;
-    if (on && !present) definedKeys_.insert(at, key);
-    if (!on && present) definedKeys_.erase(at);
-}
-
-void FCLayerViewport::clearDefinedKey(int key) {
-    if (key == -1) {
-        definedKeys_.clear();
-    } else {
-        setDefinedKey(key, false);
-    }
-}
-
-bool FCLayerViewport::isDefinedKey(int key) const {
-    return std::binary_search(definedKeys_.begin(), definedKeys_.end(), key);
-}
 
 // ---- Item operations of the wait ----
 
@@ -260,9 +228,9 @@ void FCLayerViewport::changeItems(int relation, int index, int op) {
         }
     }
     for (const std::int32_t id : ids) {
-        if (id == hoverItem_) {
+        if (id == input_.getHoverItem()) {
             itemLeave(id);
-            hoverItem_ = 0;
+            input_.setHoverItem(0);
         }
         FCLayerSurface& layer = layers_[id >> 8 & 0xFF];
         switch (op) {
@@ -321,7 +289,7 @@ void FCLayerViewport::waitKeysReleased(pf::HANDLE quit) {
 }
 
 int FCLayerViewport::waitHandles(const pf::HANDLE* handles, int count, bool sliced, std::int32_t sliceStart) {
-    const auto slice = static_cast<pf::DWORD>(std::max(currentSlice_, 0));
+    const auto slice = static_cast<pf::DWORD>(std::max(input_.getCurrentSlice(), 0));
     pf::DWORD woken = pf::WAIT_TIMEOUT;
     if (!sliced) {
         woken = pf::WaitForMultipleObjects(static_cast<pf::DWORD>(count), handles, pf::FALSE, slice);
@@ -337,7 +305,7 @@ int FCLayerViewport::waitHandles(const pf::HANDLE* handles, int count, bool slic
     }
     // A failed wait (a bad handle) counts as a time-out of its slice, so it
     // cannot spin: the slice is waited on the input event alone.
-    if (woken != pf::WAIT_TIMEOUT && pf::WaitForSingleObject(inputEvent_.getHandle(), slice) == pf::WAIT_OBJECT_0) {
+    if (woken != pf::WAIT_TIMEOUT && pf::WaitForSingleObject(input_.getEvent().getHandle(), slice) == pf::WAIT_OBJECT_0) {
         return 0;
     }
     return -1;
@@ -362,8 +330,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
     LayerViewportHost* host = scenario_ != nullptr ? LayerViewportHost::get() : nullptr;
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
     if ((flags & kWaitNoKeyRelease) == 0) waitKeysReleased(quit);
-    navKey_ = 0;
-    navItem_ = 0;
+    input_.setNavigation(0, 0);
 
     pf::HANDLE handles[5];
     WaitSource sources[5];
@@ -373,25 +340,25 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         handles[count] = handle;
         sources[count++] = source;
     };
-    add(inputEvent_.getHandle(), kSourceInput);
+    add(input_.getEvent().getHandle(), kSourceInput);
     if (host != nullptr) {
         add(quit, kSourceQuit);
         const pf::HANDLE engineInput = host->armInput(*this, 0);
         host->cancelInput(*this);
         add(engineInput, kSourceEngine);
     }
-    if (joystickOpen_ != 0 && joystickWaitEnabled_) add(joystickEvent_.getHandle(), kSourceJoystick);
+    if (joystick_.isOpen() && joystick_.isWaitEnabled()) add(joystick_.getEvent().getHandle(), kSourceJoystick);
     add(extraEvent, kSourceExtra);
 
-    acceptingInput_.store(true);
+    input_.accepting().store(true);
     if ((flags & kWaitKeepQueue) == 0) {
         pf::SendMessageA(getHwnd(), kClearMouseInput, 0, 0);
-        inputEvent_.reset();
+        input_.getEvent().reset();
     }
     WaitState wait{timeout, flags, gridColumns, gridRows, grid, links, waitClock()};
-    joystickLastReported_ = -1;
-    pendingResult_.store(0);
-    if (timeout >= 0 && timeout < waitSlice_) currentSlice_ = timeout;
+    joystick_.setLastReported(-1);
+    input_.pendingResult().store(0);
+    if (timeout >= 0 && timeout < input_.getWaitSlice()) input_.setCurrentSlice(timeout);
 
     int result = 0;
     for (;;) {
@@ -399,12 +366,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         {
             // Under the input lock, so a record queued meanwhile is not
             // lost to the reset.
-            FCLock hold(inputLock_);
-            if (inputQueue_.isEmpty()) {
-                inputEvent_.reset();
-            } else {
-                inputEvent_.set();
-            }
+            input_.syncEvent();
         }
         if (isRefreshRequested()) postHoverRefresh();
         const int woken = waitHandles(handles, count, (flags & kWaitSliced) != 0, sliceStart);
@@ -414,7 +376,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         // A wake of the joystick event without a change (the polling
         // thread ended) waits on.
         const bool joystickChanged = woken >= 0 && source == kSourceJoystick && takeJoystickChanges() != 0;
-        if (joystickChanged) joystick = joystickState_.load();
+        if (joystickChanged) joystick = joystick_.state().load();
         if (host != nullptr) wait.value = host->cancelInput(*this);
         if (woken >= 0 && source == kSourceJoystick && !joystickChanged) continue;
 
@@ -423,7 +385,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
             result = kResultBreak;
             break;
         }
-        if (wait.longPressMode() && isLeftHeld() && !isLongPressReported() && !isItemEnabled(hoverItem_)) {
+        if (wait.longPressMode() && isLeftHeld() && !isLongPressReported() && !isItemEnabled(input_.getHoverItem())) {
             updatePressDuration();
             if (isLongPress()) {
                 setLongPressReported(true);
@@ -461,13 +423,13 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
                     : (joystick & 0x4) != 0    ? pf::VK_UP
                     : (joystick & 0x8) != 0    ? pf::VK_DOWN
                                                : -3;
-            joystickLastReported_ = joystick;
+            joystick_.setLastReported(joystick);
         } else {
-            joystickLastReported_ = -1;
+            joystick_.setLastReported(-1);
         }
         if (onWaitKey(wait, value, result)) break;
     }
-    currentSlice_ = waitSlice_;
+    input_.setCurrentSlice(input_.getWaitSlice());
     return result;
 }
 
@@ -476,7 +438,7 @@ bool FCLayerViewport::onWaitTimeout(WaitState& wait, int& result) {
         pf::HWND active = nullptr;
         pf::SendMessageA(getHwnd(), kGetActiveWindow, reinterpret_cast<pf::WPARAM>(&active), 0);
         if (active != nullptr) {
-            waitOptions_.fetch_and(~0x2);
+            input_.clearWaitOptions(0x2);
             result = kResultCtrlSkip;
             return true;
         }
@@ -485,10 +447,10 @@ bool FCLayerViewport::onWaitTimeout(WaitState& wait, int& result) {
         const bool decide = isPendingDecide();
         result = decide ? kResultPendingDecide : wait.value;
         if (isPendingWithoutDecide()) {
-            pendingResult_.fetch_or(0x1);
+            input_.pendingResult().fetch_or(0x1);
             result = decide ? kResultPendingDecide : kResultPendingNoDecide;
         }
-        pendingRequest_.store(-1);
+        input_.setPendingRequest(-1);
         return true;
     }
     checkHoverRefresh(false);
@@ -534,16 +496,16 @@ bool FCLayerViewport::onWaitRecord(WaitState& wait, const FCLVMouseInput& record
 }
 
 bool FCLayerViewport::changeHover(int t) {
-    itemLeave(hoverItem_);
-    hoverItem_ = t;
+    itemLeave(input_.getHoverItem());
+    input_.setHoverItem(t);
     return itemEnter(t) != 0;
 }
 
 bool FCLayerViewport::onWaitPress(WaitState& wait, const FCPoint& point, int& result) {
     pointerPoint_ = point;
-    pressPoint_ = point;
+    input_.setPressPoint(point);
     const int v = hitTest(point.x, point.y);
-    if (v != hoverItem_) changeHover(v);
+    if (v != input_.getHoverItem()) changeHover(v);
     if ((wait.captureMode() || wait.longPressMode()) && !isItemEnabled(v)) {
         if (v >= 0) captureItem(v);
         wait.value = v;
@@ -580,7 +542,7 @@ bool FCLayerViewport::onWaitMove(WaitState& wait, const FCPoint& point, int& res
         if (dragging && changed && hasMovedFromPress(point.x, point.y)) setDragPhase(kDragStarted);
     };
     const bool keepsPoints = (wait.flags & kWaitDrag) != 0 && !capturedEnabled;
-    if (t == hoverItem_) {
+    if (t == input_.getHoverItem()) {
         if (itemMove(t, point.x, point.y) != 0) {
             store();
             result = t + kResultHover;
@@ -589,7 +551,7 @@ bool FCLayerViewport::onWaitMove(WaitState& wait, const FCPoint& point, int& res
         if (!keepsPoints) return false;
         if (point.x == pointerPoint_.x && point.y == pointerPoint_.y) return false;
         store();
-        inputState_.fetch_or(0x1);
+        input_.addInputState(0x1);
         result = t + kResultHover;
         return true;
     }
@@ -600,7 +562,7 @@ bool FCLayerViewport::onWaitMove(WaitState& wait, const FCPoint& point, int& res
 }
 
 bool FCLayerViewport::onWaitRelease(WaitState& wait, const FCPoint& point, int& result) {
-    if (isItemEnabled(hoverItem_) || !(wait.captureMode() || wait.longPressMode())) {
+    if (isItemEnabled(input_.getHoverItem()) || !(wait.captureMode() || wait.longPressMode())) {
         setLongPressReported(false);
         const std::int32_t deferred = takeDeferredResult();
         if (deferred == 0) return false;
@@ -610,8 +572,8 @@ bool FCLayerViewport::onWaitRelease(WaitState& wait, const FCPoint& point, int& 
     switch (getDragPhase()) {
     case 0:
         if (!wait.longPressMode() || !isLongPress()) {
-            if (itemPress(hoverItem_, point.x, point.y) == 0) return false;
-            result = hoverItem_;
+            if (itemPress(input_.getHoverItem(), point.x, point.y) == 0) return false;
+            result = input_.getHoverItem();
             return true;
         }
         if (isLongPressReported()) {
@@ -646,12 +608,12 @@ bool FCLayerViewport::onWaitKey(WaitState& wait, int value, int& result) {
     }
     int key = value < 0 ? value : value & 0xFF;
     if (key < 8 || key == pf::VK_SHIFT) return false;
-    if (isItemEnabled(hoverItem_)) {
-        const int layer = hoverItem_ >> 8 & 0xFF;
+    if (isItemEnabled(input_.getHoverItem())) {
+        const int layer = input_.getHoverItem() >> 8 & 0xFF;
         FCLock hold(layers_[layer].getLayerLock());
-        FCLayerSelectItem* item = layers_[layer].getSelectItem(hoverItem_ & 0xFF);
+        FCLayerSelectItem* item = layers_[layer].getSelectItem(input_.getHoverItem() & 0xFF);
         if (item != nullptr && item->onKey(key) != 0) {
-            result = kResultItemKey + (key << 20) + (layer << 8) + (hoverItem_ & 0xFF);
+            result = kResultItemKey + (key << 20) + (layer << 8) + (input_.getHoverItem() & 0xFF);
             return true;
         }
     }

@@ -200,10 +200,10 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
              r.view->onNotify(0x1234);
          },
          0x31234, nothing},
-        {"a pending decide", -1, 0, [](Rig& r) { r.view->pendingRequest().store(0x10005); }, running, 0x2800D,
-         [](Rig& r) { EXPECT_EQ(r.view->pendingRequest().load(), -1); }},
+        {"a pending decide", -1, 0, [](Rig& r) { r.view->input().setPendingRequest(0x10005); }, running, 0x2800D,
+         [](Rig& r) { EXPECT_EQ(r.view->input().getPendingRequest(), -1); }},
         {"a pending request without decide", -1, 0,
-         [](Rig& r) { r.view->pendingRequest().store(0x800000 | 0x200000 | 0x10000 | 5); }, running, 0x300FF,
+         [](Rig& r) { r.view->input().setPendingRequest(0x800000 | 0x200000 | 0x10000 | 5); }, running, 0x300FF,
          [](Rig& r) { EXPECT_EQ(r.view->pendingResult().load() & 0x1, 1); }},
         {"1230 twice, then the release", -1, 0, nothing,
          [](Rig& r) {

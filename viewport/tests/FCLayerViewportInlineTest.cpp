@@ -97,22 +97,22 @@ TEST(FCLayerViewportInline, PendingRequestAndNoticeWords) {
                           Case{0x800000 | 0x100000 | 3, true, true, false, false, 3},
                           Case{0x800000 | 0x200000 | 3, false, true, true, false, 3},
                           Case{0x200000 | 3, true, false, false, false, 3}}) {
-        viewport.pendingRequest().store(c.request);
+        viewport.input().setPendingRequest(c.request);
         EXPECT_EQ(viewport.isPendingDecide(), c.decide) << std::hex << c.request;
         EXPECT_EQ(viewport.hasPendingFlags(), c.flags) << std::hex << c.request;
         EXPECT_EQ(viewport.isPendingWithoutDecide(), c.noDecide) << std::hex << c.request;
         EXPECT_EQ(viewport.hasPendingArrived(), c.arrived) << std::hex << c.request;
         EXPECT_EQ(viewport.getPendingValue(), c.value) << std::hex << c.request;
     }
-    viewport.pendingRequest().store(-1);
+    viewport.input().setPendingRequest(-1);
     viewport.setPendingArrived();
-    EXPECT_EQ(viewport.pendingRequest().load(), -1) << "nothing to mark";
-    viewport.pendingRequest().store(5);
+    EXPECT_EQ(viewport.input().getPendingRequest(), -1) << "nothing to mark";
+    viewport.input().setPendingRequest(5);
     viewport.pendingResult().store(3);
     viewport.setPendingArrived();
-    EXPECT_EQ(viewport.pendingRequest().load(), 0x10005);
+    EXPECT_EQ(viewport.input().getPendingRequest(), 0x10005);
     viewport.clearPendingRequest();
-    EXPECT_EQ(viewport.pendingRequest().load(), -1);
+    EXPECT_EQ(viewport.input().getPendingRequest(), -1);
     EXPECT_EQ(viewport.pendingResult().load(), 0);
 
     viewport.setBreakRequest();

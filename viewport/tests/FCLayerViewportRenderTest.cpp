@@ -35,7 +35,7 @@ struct Pacing {
         const std::size_t n = self->starts.size();
         self->starts.push_back(pf::timeGetTime());
         pf::advanceFakeClock(self->work[std::min(n, self->work.size() - 1)]);
-        if (self->starts.size() >= self->ticks) viewport->renderStop().store(true);
+        if (self->starts.size() >= self->ticks) viewport->renderLoop().requestStop();
         return 0;
     }
 
@@ -43,7 +43,7 @@ struct Pacing {
     std::vector<pf::DWORD> periods(FCLayerViewport& viewport) {
         viewport.setExtensionProc(0, tick, reinterpret_cast<std::uintptr_t>(this));
         viewport.start(100);
-        viewport.getRenderThread().wait(pf::INFINITE);
+        viewport.renderLoop().waitForEnd();
         std::vector<pf::DWORD> out;
         for (std::size_t i = 1; i < starts.size(); ++i) out.push_back(starts[i] - starts[i - 1]);
         return out;
@@ -92,7 +92,7 @@ struct Fade {
         auto* self = reinterpret_cast<Fade*>(argument);
         self->levels.push_back(viewport->getLayer(5)->getLevel());
         self->fading.push_back(viewport->getExtensionProc(3) != nullptr);
-        if (self->levels.size() >= 10) viewport->renderStop().store(true);
+        if (self->levels.size() >= 10) viewport->renderLoop().requestStop();
         return 0;
     }
 };
@@ -106,7 +106,7 @@ TEST(FCLayerViewportRender, TheAsynchronousFadeStepsEverySecondTickAndEnds) {
     viewport.setExtensionProc(0, Fade::watch, reinterpret_cast<std::uintptr_t>(&fade));
     ASSERT_FALSE(viewport.isRenderThreadRunning());
     EXPECT_EQ(viewport.fadeLayerAsync(5, 0, 16, 4, 2), 0);
-    viewport.getRenderThread().wait(pf::INFINITE);
+    viewport.renderLoop().waitForEnd();
     // Slot 0 runs before the fade's slot 3: tick n sees the level after
     // n − 1 ticks.
     EXPECT_EQ(fade.levels, (std::vector<int>{0, 0, 4, 4, 8, 8, 12, 12, 16, 16}));

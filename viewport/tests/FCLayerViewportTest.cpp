@@ -40,7 +40,7 @@ TEST(FCLayerViewport, ANewViewportIsEmpty) {
     EXPECT_TRUE(viewport.isBaseShown());
     EXPECT_EQ(viewport.getBasePicture(), nullptr);
     EXPECT_EQ(viewport.getCoveringLayer(), -1);
-    EXPECT_EQ(viewport.pendingRequest().load(), -1);
+    EXPECT_EQ(viewport.input().getPendingRequest(), -1);
     EXPECT_EQ(viewport.getWaitSlice(), 250);
     EXPECT_EQ(viewport.getHoverItem(), -3);
     EXPECT_EQ(viewport.getForcedItem(), -1);
@@ -106,9 +106,9 @@ TEST(FCLayerViewport, TheSoundNoticeMarksTheAwaitedSoundOrQueuesAClick) {
     while (pf::PeekMessageA(&message, viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN, pf::PM_REMOVE)) {
     }
 
-    viewport.pendingRequest().store(0x20005);
+    viewport.input().setPendingRequest(0x20005);
     viewport.onNotify(5);
-    EXPECT_EQ(viewport.pendingRequest().load(), 0x30005);
+    EXPECT_EQ(viewport.input().getPendingRequest(), 0x30005);
     EXPECT_FALSE(pf::PeekMessageA(&message, viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN,
                                   pf::PM_REMOVE));
 
@@ -118,9 +118,9 @@ TEST(FCLayerViewport, TheSoundNoticeMarksTheAwaitedSoundOrQueuesAClick) {
         int id;
     };
     for (const Case& c : {Case{"another sound", 5, 0x10007}, Case{"nothing awaited", -1, 5}}) {
-        viewport.pendingRequest().store(c.request);
+        viewport.input().setPendingRequest(c.request);
         viewport.onNotify(c.id);
-        EXPECT_EQ(viewport.pendingRequest().load(), c.request) << c.what;
+        EXPECT_EQ(viewport.input().getPendingRequest(), c.request) << c.what;
         ASSERT_TRUE(pf::PeekMessageA(&message, viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN,
                                      pf::PM_REMOVE))
             << c.what;
@@ -176,19 +176,20 @@ TEST(FCLayerViewport, TheHostChoosesTheRendererAndClosesTheJoystick) {
 }
 
 struct Presenter {
-    FCLayerViewport* viewport;
     std::atomic<int> paints{0};
 };
 
-pf::DWORD presentUntilStopped(void* argument) {
-    auto* presenter = static_cast<Presenter*>(argument);
-    while (!presenter->viewport->renderStop().load()) {
+// Slot 0 of the render thread: its first work tick presents until the stop
+// is asked.
+std::uint32_t presentUntilStopped(FCLayerViewport* viewport, std::uintptr_t argument) {
+    auto* presenter = reinterpret_cast<Presenter*>(argument);
+    while (!viewport->renderLoop().isStopRequested()) {
         // A presentation waits for the window's thread to paint.
-        pf::SendMessageA(presenter->viewport->getHwnd(), pf::WM_NULL, 0, 0);
+        pf::SendMessageA(viewport->getHwnd(), pf::WM_NULL, 0, 0);
         presenter->paints.fetch_add(1);
     }
     // One more, after the stop request: the destructor must still serve it.
-    pf::SendMessageA(presenter->viewport->getHwnd(), pf::WM_NULL, 0, 0);
+    pf::SendMessageA(viewport->getHwnd(), pf::WM_NULL, 0, 0);
     return 0;
 }
 
@@ -196,8 +197,10 @@ TEST(FCLayerViewport, TheDestructorServesTheRenderThreadUntilItEnds) {
     TestWindow top(pf::WS_POPUP, {0, 0, 200, 150});
     auto* viewport = new FCLayerViewport(top.handle(), FCString("view"), 0, 0, 64, 48);
     ASSERT_EQ(viewport->createShown(pf::SW_SHOWNORMAL), 1);
-    Presenter presenter{viewport};
-    ASSERT_NE(viewport->getRenderThread().start(presentUntilStopped, &presenter), nullptr);
+    Presenter presenter;
+    viewport->setExtensionProc(0, presentUntilStopped, reinterpret_cast<std::uintptr_t>(&presenter));
+    viewport->start(50);
+    ASSERT_TRUE(viewport->isRenderThreadRunning());
     // Serve the thread a little so that it is inside its loop.
     pf::MSG message;
     while (presenter.paints.load() < 3) pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_NOREMOVE);

@@ -1,5 +1,5 @@
-// The clipper operations of the layer viewport: the eight clipper slots,
-// the layers' assignments to them, and the text form of the clipper set.
+// The eight clipper slots of the layer viewport, the layers' assignments to
+// them, and the text form of the clipper set.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCLayerViewportClipper.h"
+#include "viewport/LayerViewportClippers.h"
 
 namespace {
 
@@ -39,95 +40,113 @@ long clipperNumber(const std::string& field) { return std::strtol(field.c_str(),
 
 }  // namespace
 
-void FCLayerViewport::createClipper(int slot, const char* name, int first, int last, FCVSurface* picture,
+LayerViewportClippers::LayerViewportClippers(FCLayerViewport& viewport) : viewport_(viewport) {}
+
+LayerViewportClippers::~LayerViewportClippers() { reset(); }
+
+void LayerViewportClippers::reset() {
+    for (auto& clipper : clippers_) {
+        delete clipper;
+        clipper = nullptr;
+    }
+}
+
+FCLayerViewportClipper* LayerViewportClippers::get(int slot) const {
+    return slot >= 0 && slot < kCount ? clippers_[slot] : nullptr;
+}
+
+void LayerViewportClippers::create(int slot, const char* name, int first, int last, FCVSurface* picture,
                                     const FCRect* rect) {
-    if (slot < 0 || slot >= kClipperCount || name == nullptr || last < first) return;
+    if (slot < 0 || slot >= kCount || name == nullptr || last < first) return;
     if (std::strchr(name, kClipperFieldSeparator) != nullptr || std::strchr(name, kClipperPartSeparator) != nullptr) {
         return;
     }
-    FCLock hold(viewportLock_);
-    deleteClipper(slot, true);
+    FCLock hold(viewport_.getViewportLock());
+    remove(slot, true);
     auto clipper = std::make_unique<FCLayerViewportClipper>();
     const FCRect* placed = rect;
     if (picture == nullptr) placed = zoomRect_.isEmpty() ? nullptr : &zoomRect_;
-    if (!clipper->create(slot, name, first, last, getClientWidth(), getClientHeight(), picture, placed)) return;
+    if (!clipper->create(slot, name, first, last, viewport_.getClientWidth(), viewport_.getClientHeight(), picture,
+                         placed)) {
+        return;
+    }
     clippers_[slot] = clipper.release();
-    if (rect != nullptr) clipperRect_ = *rect;
+    if (rect != nullptr) rect_ = *rect;
 }
 
-void FCLayerViewport::deleteClipper(int slot, bool clearLayers) {
-    FCLock hold(viewportLock_);
+void LayerViewportClippers::remove(int slot, bool clearLayers) {
+    FCLock hold(viewport_.getViewportLock());
     if (slot == -1) {
         for (auto& clipper : clippers_) {
             delete clipper;
             clipper = nullptr;
         }
-        if (clearLayers) clearClipperAssignments(-1);
+        if (clearLayers) clearAssignments(-1);
         return;
     }
-    if (slot < 0 || slot >= kClipperCount || clippers_[slot] == nullptr) return;
-    if (clearLayers) clearClipperAssignments(slot);
+    if (slot < 0 || slot >= kCount || clippers_[slot] == nullptr) return;
+    if (clearLayers) clearAssignments(slot);
     delete clippers_[slot];
     clippers_[slot] = nullptr;
 }
 
-void FCLayerViewport::clearClipperAssignments(int slot) {
-    FCLock hold(viewportLock_);
-    for (int i = 0; i < kLayerCount; ++i) {
-        if (!isLayerInUse(i)) continue;
-        if (slot == -1 || layers_[i].getProxyIndex() == slot) layers_[i].setProxyIndex(-1);
+void LayerViewportClippers::clearAssignments(int slot) {
+    FCLock hold(viewport_.getViewportLock());
+    for (int i = 0; i < FCLayerViewport::kLayerCount; ++i) {
+        if (!viewport_.isLayerInUse(i)) continue;
+        if (slot == -1 || viewport_.getLayer(i)->getProxyIndex() == slot) viewport_.getLayer(i)->setProxyIndex(-1);
     }
 }
 
-void FCLayerViewport::assignClipperByRange(int index) {
-    FCLock hold(viewportLock_);
-    if (!isLayerInUse(index)) return;
-    for (int slot = 0; slot < kClipperCount; ++slot) {
+void LayerViewportClippers::assignByRange(int index) {
+    FCLock hold(viewport_.getViewportLock());
+    if (!viewport_.isLayerInUse(index)) return;
+    for (int slot = 0; slot < kCount; ++slot) {
         const FCLayerViewportClipper* clipper = clippers_[slot];
         if (clipper != nullptr && clipper->getMask() != nullptr && clipper->contains(index)) {
-            layers_[index].setProxyIndex(slot);
+            viewport_.getLayer(index)->setProxyIndex(slot);
             return;
         }
     }
 }
 
-void FCLayerViewport::setLayerClipper(int index, int slot) {
-    FCLock hold(viewportLock_);
-    if (isLayerInUse(index)) layers_[index].setProxyIndex(slot);
+void LayerViewportClippers::setLayerClipper(int index, int slot) {
+    FCLock hold(viewport_.getViewportLock());
+    if (viewport_.isLayerInUse(index)) viewport_.getLayer(index)->setProxyIndex(slot);
 }
 
-void FCLayerViewport::assignClipper(int slot, int mode) {
+void LayerViewportClippers::assign(int slot, int mode) {
     if (mode != kAssignUnclipped && mode != kAssignClipped && mode != kAssignAll) return;
-    FCLock hold(viewportLock_);
+    FCLock hold(viewport_.getViewportLock());
     int first = 0;
     int last = 0;
-    const FCLayerViewportClipper* clipper = getClipper(slot);
+    const FCLayerViewportClipper* clipper = get(slot);
     if (clipper == nullptr || !clipper->getRange(&first, &last)) return;
-    for (int i = std::max(first, 0); i <= std::min(last, kLayerCount - 1); ++i) {
-        if (!isLayerInUse(i)) continue;
-        const bool clipped = layers_[i].getProxyIndex() >= 0;
-        if (mode == kAssignAll || (mode == kAssignClipped) == clipped) layers_[i].setProxyIndex(slot);
+    for (int i = std::max(first, 0); i <= std::min(last, FCLayerViewport::kLayerCount - 1); ++i) {
+        if (!viewport_.isLayerInUse(i)) continue;
+        const bool clipped = viewport_.getLayer(i)->getProxyIndex() >= 0;
+        if (mode == kAssignAll || (mode == kAssignClipped) == clipped) viewport_.getLayer(i)->setProxyIndex(slot);
     }
 }
 
-bool FCLayerViewport::getClipperRange(int slot, int* first, int* last) {
+bool LayerViewportClippers::getRange(int slot, int* first, int* last) {
     if (first != nullptr) *first = -2;
     if (last != nullptr) *last = -2;
-    FCLock hold(viewportLock_);
-    const FCLayerViewportClipper* clipper = getClipper(slot);
+    FCLock hold(viewport_.getViewportLock());
+    const FCLayerViewportClipper* clipper = get(slot);
     return clipper != nullptr && clipper->getRange(first, last);
 }
 
-void FCLayerViewport::setClipperRange(int slot, int a, int b) {
-    FCLock hold(viewportLock_);
-    if (FCLayerViewportClipper* clipper = getClipper(slot)) clipper->setRange(std::min(a, b), std::max(a, b));
+void LayerViewportClippers::setRange(int slot, int a, int b) {
+    FCLock hold(viewport_.getViewportLock());
+    if (FCLayerViewportClipper* clipper = get(slot)) clipper->setRange(std::min(a, b), std::max(a, b));
 }
 
-void FCLayerViewport::resizeClippers(const FCRect& rect, FCVSurface* const pictures[kClipperCount]) {
+void LayerViewportClippers::resize(const FCRect& rect, FCVSurface* const pictures[kCount]) {
     if (pictures == nullptr) return;
-    FCLock hold(viewportLock_);
+    FCLock hold(viewport_.getViewportLock());
     bool resized = false;
-    for (int slot = 0; slot < kClipperCount; ++slot) {
+    for (int slot = 0; slot < kCount; ++slot) {
         FCLayerViewportClipper* clipper = clippers_[slot];
         if (clipper == nullptr || (clipper->getFlags() & FCLayerViewportClipper::kFromPicture) == 0 ||
             pictures[slot] == nullptr) {
@@ -136,28 +155,28 @@ void FCLayerViewport::resizeClippers(const FCRect& rect, FCVSurface* const pictu
         clipper->copyFrom(*pictures[slot], rect);
         resized = true;
     }
-    if (resized) clipperRect_ = rect;
+    if (resized) rect_ = rect;
 }
 
-void FCLayerViewport::saveClippers(FCString& text) {
+void LayerViewportClippers::save(FCString& text) {
     text.clear();
-    FCLock hold(viewportLock_);
+    FCLock hold(viewport_.getViewportLock());
     const bool any = std::any_of(std::begin(clippers_), std::end(clippers_), [](const FCLayerViewportClipper* c) {
         return c != nullptr && c->getMask() != nullptr;
     });
     if (!any) return;
     text.create("%d,%d,%ld,%ld,%ld,%ld", kClipperTextSlots, kClipperTextForm,
-                static_cast<long>(clipperRect_.getLeft()), static_cast<long>(clipperRect_.getTop()),
-                static_cast<long>(clipperRect_.getWidth()), static_cast<long>(clipperRect_.getHeight()));
+                static_cast<long>(rect_.getLeft()), static_cast<long>(rect_.getTop()),
+                static_cast<long>(rect_.getWidth()), static_cast<long>(rect_.getHeight()));
     for (const FCLayerViewportClipper* clipper : clippers_) {
         text.appendChar(kClipperPartSeparator);
         if (clipper != nullptr) clipper->appendText(text);
     }
 }
 
-void FCLayerViewport::loadClippers(const FCString& text, ClipperPictures* pictures) {
-    FCLock hold(viewportLock_);
-    deleteClipper(-1, true);
+void LayerViewportClippers::load(const FCString& text, Pictures* pictures) {
+    FCLock hold(viewport_.getViewportLock());
+    remove(-1, true);
     if (text.isEmpty()) return;
     const std::vector<std::string> parts = splitClipperText(text.getText(), kClipperPartSeparator, 9);
     if (parts.size() < 2) return;
@@ -165,21 +184,21 @@ void FCLayerViewport::loadClippers(const FCString& text, ClipperPictures* pictur
     const bool current = header.size() >= 2 && clipperNumber(header[1]) > 0;
     if (current) {
         const auto field = [&](std::size_t n) { return n < header.size() ? clipperNumber(header[n]) : 0L; };
-        clipperRect_.set(field(2), field(3), field(2) + field(4), field(3) + field(5));
+        rect_.set(field(2), field(3), field(2) + field(4), field(3) + field(5));
     } else {
-        clipperRect_.setEmpty();
+        rect_.setEmpty();
     }
     for (std::size_t p = 1; p < parts.size(); ++p) {
         const std::vector<std::string> fields = splitClipperText(parts[p], kClipperFieldSeparator, current ? 5 : 4);
         if (fields.size() < (current ? 5u : 4u)) continue;
         const long slot = clipperNumber(fields[0]);
-        if (slot < 0 || slot >= kClipperCount) continue;
+        if (slot < 0 || slot >= kCount) continue;
         const int first = static_cast<int>(clipperNumber(fields[1]));
         const int last = static_cast<int>(clipperNumber(fields[2]));
         const char* name = fields[3].c_str();
         const unsigned long flags = current ? std::strtoul(fields[4].c_str(), nullptr, 10) : 0;
         if ((flags & FCLayerViewportClipper::kFromPicture) == 0) {
-            createClipper(static_cast<int>(slot), name, first, last, nullptr, nullptr);
+            create(static_cast<int>(slot), name, first, last, nullptr, nullptr);
             continue;
         }
         std::unique_ptr<FCVSurface> loaded;
@@ -189,8 +208,8 @@ void FCLayerViewport::loadClippers(const FCString& text, ClipperPictures* pictur
             if (loaded == nullptr) continue;
             picture = loaded.get();
         }
-        const FCRect rect = clipperRect_;
-        createClipper(static_cast<int>(slot), name, first, last, picture, &rect);
+        const FCRect rect = rect_;
+        create(static_cast<int>(slot), name, first, last, picture, &rect);
         if (loaded != nullptr && pictures != nullptr) (*pictures)[slot] = std::move(loaded);
     }
 }

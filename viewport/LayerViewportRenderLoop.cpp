@@ -1,0 +1,155 @@
+// The render thread of the layer viewport, its frame pacing, the extension
+// slots and the asynchronous layer fade.
+#include "viewport/LayerViewportRenderLoop.h"
+
+#include <algorithm>
+
+#include "foundation/FCLock.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCTickTimer.h"
+#include "viewport/LayerViewportThreadJoin.h"
+
+namespace {
+
+// The frame interval the render thread starts with, whatever start asks.
+constexpr pf::DWORD kFirstInterval = 50;
+// A sleep tick never waits less.
+constexpr pf::DWORD kMinimumWait = 5;
+// A work tick this long or longer (a breakpoint, a suspended process)
+// counts as one interval.
+constexpr pf::DWORD kStalledWork = 4000;
+constexpr int kFadeSlot = 3;
+
+}  // namespace
+
+LayerViewportRenderLoop::LayerViewportRenderLoop(FCLayerViewport& viewport) : viewport_(viewport) {}
+
+void LayerViewportRenderLoop::reset() {
+    for (int i = 0; i < kExtensionCount; ++i) {
+        extensionProcs_[i] = nullptr;
+        extensionArgs_[i] = 0;
+    }
+}
+
+void LayerViewportRenderLoop::start() {
+    if (thread_.isRunning()) return;
+    stop_.store(false);
+    pause_.store(0);
+    thread_.start(threadMain, this);
+}
+
+void LayerViewportRenderLoop::join() { joinServingSentMessages(thread_); }
+
+void LayerViewportRenderLoop::waitForEnd() { thread_.wait(pf::INFINITE); }
+
+void LayerViewportRenderLoop::stop() {
+    stop_.store(true);
+    joinServingSentMessages(thread_);
+}
+
+void LayerViewportRenderLoop::waitFadeEnd() {
+    while (thread_.isRunning() && getExtensionProc(kFadeSlot) != nullptr) pf::Sleep(50);
+}
+
+void LayerViewportRenderLoop::pause(bool hold) {
+    FCLock lock(viewport_.getViewportLock());
+    pause_.store(hold ? 2 : 1);
+}
+
+pf::DWORD LayerViewportRenderLoop::threadMain(void* argument) {
+    static_cast<LayerViewportRenderLoop*>(argument)->loop();
+    return 0;
+}
+
+void LayerViewportRenderLoop::loop() {
+    pf::DWORD interval = kFirstInterval;
+    pf::DWORD sum = 0;
+    pf::DWORD lastWork = 0;
+    std::uint32_t counter = 0;
+    FCTickTimer timer;
+    while (!stop_.load()) {
+        // The reference time of this tick.
+        timer.reset();
+        if ((counter & 1) != 0) {
+            if ((counter & 31) == 31) {
+                interval = sum / 16 + 10;
+                sum = 0;
+            }
+            timer.waitFrame(interval > lastWork ? interval - lastWork : kMinimumWait);
+        } else {
+            FCLock hold(viewport_.getViewportLock());
+            viewport_.workTick();
+            const pf::DWORD now = pf::timeGetTime();
+            lastWork = now >= timer.getOrigin() ? now - timer.getOrigin() : 0;
+            sum += lastWork < kStalledWork ? lastWork : interval;
+        }
+        ++counter;
+    }
+}
+
+void LayerViewportRenderLoop::setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument) {
+    if (slot < 0 || slot >= kExtensionCount) return;
+    FCLock hold(viewport_.getViewportLock());
+    extensionProcs_[slot] = procedure;
+    extensionArgs_[slot] = argument;
+}
+
+bool LayerViewportRenderLoop::hasExtensionProcs() {
+    FCLock hold(viewport_.getViewportLock());
+    for (ExtensionProc procedure : extensionProcs_) {
+        if (procedure != nullptr) return true;
+    }
+    return false;
+}
+
+void LayerViewportRenderLoop::setExtensionArg(int slot, std::uintptr_t argument) {
+    if (slot < 0 || slot >= kExtensionCount) return;
+    FCLock hold(viewport_.getViewportLock());
+    extensionArgs_[slot] = argument;
+}
+
+LayerViewportRenderLoop::ExtensionProc LayerViewportRenderLoop::getExtensionProc(int slot) const {
+    return slot >= 0 && slot < kExtensionCount ? extensionProcs_[slot] : nullptr;
+}
+
+std::uintptr_t LayerViewportRenderLoop::getExtensionArg(int slot) const {
+    return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
+}
+
+void LayerViewportRenderLoop::runExtensionProcs() {
+    for (int slot = 0; slot < kExtensionCount; ++slot) {
+        if (extensionProcs_[slot] != nullptr) extensionProcs_[slot](&viewport_, extensionArgs_[slot]);
+    }
+}
+
+int LayerViewportRenderLoop::fadeLayer(int index, int from, int to, int step, int ticksPerStep) {
+    FCLock hold(viewport_.getViewportLock());
+    if (!viewport_.isLayerInUse(index)) return 0;
+    fade_ = LayerFade{index, from, to, step, ticksPerStep, ticksPerStep, from};
+    if (extensionProcs_[kFadeSlot] == nullptr) {
+        setExtensionProc(kFadeSlot, fadeStep, 0);
+        viewport_.startIfNeeded(50);
+    }
+    return 0;
+}
+
+std::uint32_t LayerViewportRenderLoop::fadeStep(FCLayerViewport* viewport, std::uintptr_t) {
+    viewport->renderLoop().stepFade();
+    return 0;
+}
+
+void LayerViewportRenderLoop::stepFade() {
+    LayerFade& fade = fade_;
+    if (--fade.ticksLeft > 0) return;
+    if (fade.from < fade.to) {
+        fade.current = std::min(fade.current + fade.step, fade.to);
+    } else {
+        fade.current = std::max(fade.current - fade.step, fade.to);
+    }
+    viewport_.setLayerAlpha(fade.layer, fade.current);
+    viewport_.updateLayer(fade.layer, FCLayerSurface::kAllLinks & 0xFF);
+    fade.ticksLeft = fade.ticksPerStep;
+    if (fade.current == fade.to) setExtensionProc(kFadeSlot, nullptr, 0);
+}
