@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -168,6 +169,32 @@ std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int chan
     put(data, 4);
     for (std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
     return out;
+}
+
+std::string withChunkBefore(const std::string& riff, const std::string& before, const std::string& id,
+                            const std::string& data) {
+    auto le32 = [](std::size_t value) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+        return out;
+    };
+    std::size_t at = 12;
+    while (at + 8 <= riff.size() && riff.compare(at, 4, before) != 0) {
+        const std::size_t size = static_cast<std::uint8_t>(riff[at + 4]) | static_cast<std::uint8_t>(riff[at + 5]) << 8 |
+                                 static_cast<std::uint8_t>(riff[at + 6]) << 16 |
+                                 static_cast<std::size_t>(static_cast<std::uint8_t>(riff[at + 7])) << 24;
+        at += 8 + size + (size & 1);
+    }
+    std::string chunk = id + le32(data.size()) + data;
+    if (data.size() % 2 != 0) chunk.push_back('\0');
+    std::string out = riff.substr(0, at) + chunk + riff.substr(std::min(at, riff.size()));
+    out.replace(4, 4, le32(out.size() - 8));
+    return out;
+}
+
+std::vector<std::int16_t> ffmpegSamples(const std::string& hostPath) {
+    run("ffmpeg -hide_banner -loglevel error -y -i '" + hostPath + "' -f s16le '" + hostPath + ".ffmpeg.raw'");
+    return rawSamples(hostPath + ".ffmpeg.raw");
 }
 
 std::string run(const std::string& command) {

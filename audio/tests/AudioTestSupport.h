@@ -104,6 +104,14 @@ private:
 
 // A PCM WAV file (16-bit) of the samples.
 std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int channels);
+// The RIFF file with a chunk (id, data and, when the data is odd in size,
+// the pad byte) put in before the first chunk named `before`, the RIFF
+// size set to the new length.
+std::string withChunkBefore(const std::string& riff, const std::string& before, const std::string& id,
+                            const std::string& data);
+// The 16-bit samples ffmpeg decodes from a sound file (its own channels
+// and rate).
+std::vector<std::int16_t> ffmpegSamples(const std::string& hostPath);
 // Runs a command; its standard output.
 std::string run(const std::string& command);
 // The 16-bit little-endian samples of a raw file.
