@@ -315,7 +315,9 @@ bool FCWaveChannel::decodeOne(FCWaveBlock& block) {
             }
         }
     }
-    if (filled && hasBits(kEffectBits)) applyEffects(block);
+    // What is skipped is not played: it is neither filtered nor heard in
+    // the echo.
+    if (filled && !skipping_ && hasBits(kEffectBits)) applyEffects(block);
     return filled;
 }
 
@@ -375,6 +377,9 @@ void FCWaveChannel::decode() {
 }
 
 void FCWaveChannel::skip(int bytes) {
+    // Whole frames only: part of one would swap left and right, or split a
+    // sample, from there on.
+    bytes -= bytes % FCWaveBlock::kFrameBytes;
     if (!decoder_ || hasBits(kDecoderEnded) || bytes <= 16) return;
     FCLock guard(lock_);
     skipping_ = true;

@@ -148,6 +148,8 @@ private:
     void freeBlocks();
     bool decodeOne(FCWaveBlock& block);
     bool restartLoop(FCWaveBlock& block);
+    // Decodes past `bytes` of output (rounded down to whole frames); what
+    // is skipped gets no effect and stays out of the echo history.
     void skip(int bytes);
     // With a filter bit: the block low-pass filtered, nothing else.
     // Otherwise its dry copy enters the history and, with the echo bit,
@@ -196,6 +198,7 @@ private:
     int notifyArgument_ = 0;
     FCWaveNotify* endNotify_ = nullptr;
     int endNotifyArgument_ = 0;
-    // Set while a skip decodes: the end of the stream is not a loop point.
+    // Set while a skip decodes: the end of the stream is not a loop point,
+    // and the blocks get no effect.
     bool skipping_ = false;
 };

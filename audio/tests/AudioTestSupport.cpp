@@ -52,16 +52,16 @@ void TestDecoder::open(const char* path, int /*argument*/) {
 
 bool TestDecoder::decodeBlock(FCWaveBlock& block) {
     if (!opened_) return false;
-    if (stream_.frames >= 0 && position_ >= stream_.frames) return false;
+    if (stream_.frames >= 0 && position_ >= 2 * stream_.frames) return false;
+    const int samples = writesWholeBlocks() ? FCWaveBlock::kSamples : block.size / 2;
     std::int16_t* out = block.samples();
-    for (int i = 0; i < FCWaveBlock::kFrames; ++i) {
-        const std::int64_t frame = position_ + i;
+    for (int i = 0; i < samples; ++i) {
+        const std::int64_t frame = (position_ + i) / 2;
         Frame value(0, 0);
         if (stream_.frames < 0 || frame < stream_.frames) value = stream_.generate(frame);
-        out[2 * i] = value.first;
-        out[2 * i + 1] = value.second;
+        out[i] = (position_ + i) % 2 == 0 ? value.first : value.second;
     }
-    position_ += FCWaveBlock::kFrames;
+    position_ += samples;
     block.checkSilence(8);
     return true;
 }
@@ -228,13 +228,13 @@ std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit, int block
     return out;
 }
 
-std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind) {
+std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind, int skipBytes) {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::setCaptureFast(true);
     pf::clearCapturedSound();
     {
         auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
-        device->play(0, path.c_str(), 0, 0, kind, 20, nullptr, 0, 0, 0, 0, 0, 0);
+        device->play(0, path.c_str(), 0, 0, kind, 20, nullptr, 0, 0, 0, skipBytes, 0, 0);
         device->start(0, false);
         waitUntil([&] { return !device->getChannel(0)->isPlaying(); }, 20000);
     }

@@ -43,9 +43,9 @@ FCWaveChannelEffect filter(int bit = FCWaveChannelEffect::kFilter1) {
 // Plays the whole sound at unity with the effect; its samples, block after
 // block.
 std::vector<std::int16_t> played(const char* path, const FCWaveChannelEffect& effect,
-                                 int kind = FCWaveDecoder::kPcm) {
+                                 int kind = FCWaveDecoder::kPcm, int skipBytes = 0) {
     FCWaveChannel channel;
-    channel.open(3, path, 0, 0, kind, 20, -1, &effect, 0, 0, 0, 0, 0, 0);
+    channel.open(3, path, 0, 0, kind, 20, -1, &effect, 0, 0, 0, skipBytes, 0, 0);
     channel.prepare();
     std::vector<std::int16_t> out;
     std::array<std::int32_t, FCWaveBlock::kSamples> accumulator{};
@@ -126,6 +126,36 @@ TEST(FCWaveChannelEffect, EchoOfAWholeBlockAddsThePreviousBlock) {
     for (std::size_t i = 0; i < wet.size(); ++i) {
         const int before = i >= FCWaveBlock::kSamples ? dry[i - FCWaveBlock::kSamples] : 0;
         ASSERT_EQ(wet[i], std::clamp(dry[i] + before, -32768, 32767)) << i;
+    }
+}
+
+// The echo history holds only what was played: after a skip (in pieces of
+// their own size on a stream kind, rounded to whole frames) the first block
+// plays dry and each later one echoes the block before it.
+TEST(FCWaveChannelEffect, SkippedSoundIsNotEchoed) {
+    ScopedStreams streams;
+    const Stream ramp = audiotest::rampStream(120);
+    streams.add("ramp", ramp);
+    const std::vector<std::int16_t> stream = audiotest::streamSamples(ramp, 120 * kFrames);
+    struct Case {
+        int kind;
+        int skip;
+    };
+    const Case cases[] = {
+        {FCWaveDecoder::kMp3, FCWaveChannel::kBytesPerSecond + 6002},
+        {FCWaveDecoder::kVorbis, 2 * FCWaveChannel::kBytesPerSecond + 10001},
+        {FCWaveDecoder::kVorbis, 5000},
+        {FCWaveDecoder::kPcm, 7 * FCWaveBlock::kBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skip);
+        const std::vector<std::int16_t> dry(stream.begin() + c.skip / 4 * 2, stream.end());
+        const std::vector<std::int16_t> wet = played("ramp", echo(kFrames, 256, 0), c.kind, c.skip);
+        ASSERT_GE(wet.size(), 10u * FCWaveBlock::kSamples);
+        for (std::size_t i = 0; i < 10u * FCWaveBlock::kSamples; ++i) {
+            const int before = i >= FCWaveBlock::kSamples ? dry[i - FCWaveBlock::kSamples] : 0;
+            ASSERT_EQ(wet[i], std::clamp(dry[i] + before, -32768, 32767)) << i;
+        }
     }
 }
 
