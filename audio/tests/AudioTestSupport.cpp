@@ -180,9 +180,8 @@ std::string withChunkBefore(const std::string& riff, const std::string& before, 
     };
     std::size_t at = 12;
     while (at + 8 <= riff.size() && riff.compare(at, 4, before) != 0) {
-        const std::size_t size = static_cast<std::uint8_t>(riff[at + 4]) | static_cast<std::uint8_t>(riff[at + 5]) << 8 |
-                                 static_cast<std::uint8_t>(riff[at + 6]) << 16 |
-                                 static_cast<std::size_t>(static_cast<std::uint8_t>(riff[at + 7])) << 24;
+        std::size_t size = 0;
+        for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<std::uint8_t>(riff[at + 4 + static_cast<std::size_t>(i)]);
         at += 8 + size + (size & 1);
     }
     std::string chunk = id + le32(data.size()) + data;

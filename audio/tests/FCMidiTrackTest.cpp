@@ -384,7 +384,8 @@ TEST(FCMidiTrack, ATrackWithoutEndOfTrackEndsWithItsChunk) {
     for (const bool lastWithoutEnd : {false, true}) {
         SCOPED_TRACE(lastWithoutEnd ? "the last track without its end" : "the first track without its end");
         pf::clearMidiLog();
-        const std::vector<Track> tracks = lastWithoutEnd ? std::vector<Track>{second, first} : std::vector<Track>{first, second};
+        const std::vector<Track> tracks =
+            lastWithoutEnd ? std::vector<Track>{second, first} : std::vector<Track>{first, second};
         const std::string path = bench.file("song.mid", miditest::song(miditest::kMsDivision, tracks));
         bench.midi().play(path.c_str(), 0, 0, false);
         const pf::DWORD start = pf::timeGetTime();
