@@ -5,7 +5,7 @@
 // the format (16-bit, not used), the track count (16-bit) and the ticks per
 // quarter note (16-bit); the first chunk follows the header, and each chunk
 // after it is taken as a track, whatever its type, until the count is
-// reached. A header cut short, a division of 0 or in SMPTE form, and chunks
+// reached; a track ends with its chunk. A header cut short, a division of 0 or in SMPTE form, and chunks
 // that would start beyond the end of the file give no tracks (the song ends
 // at its first tick).
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/FCMidi.h"
@@ -51,15 +52,16 @@ void FCMidi::loadMidi(const char* name) {
     file.close();
     if (length < 4 || std::memcmp(data.get(), "MThd", 4) != 0) return;
 
-    std::vector<const pf::BYTE*> chunks;
-    const pf::BYTE* end = data.get() + length;
+    // Each chunk from its header to the end of its data (or of the file).
+    std::vector<std::pair<const pf::BYTE*, const pf::BYTE*>> chunks;
     const int division = length >= kSongHeaderBytes ? static_cast<int>(bigEndian16(data.get() + 12)) : 0;
     if (division != 0 && (division & 0x8000) == 0) {
         const pf::DWORD count = bigEndian16(data.get() + 10);
         std::uint64_t offset = 8 + static_cast<std::uint64_t>(bigEndian32(data.get() + 4));
         for (pf::DWORD i = 0; i < count && offset + 8 <= length; ++i) {
-            chunks.push_back(data.get() + offset);
-            offset += 8 + static_cast<std::uint64_t>(bigEndian32(data.get() + offset + 4));
+            const std::uint64_t next = offset + 8 + static_cast<std::uint64_t>(bigEndian32(data.get() + offset + 4));
+            chunks.emplace_back(data.get() + offset, data.get() + std::min<std::uint64_t>(next, length));
+            offset = next;
         }
     }
     std::unique_ptr<FCMidiTrack[]> tracks;
@@ -68,7 +70,7 @@ void FCMidi::loadMidi(const char* name) {
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException(kLoadMidiCaption);
     }
-    for (std::size_t i = 0; i < chunks.size(); ++i) tracks[i].attach(this, chunks[i], end);
+    for (std::size_t i = 0; i < chunks.size(); ++i) tracks[i].attach(this, chunks[i].first, chunks[i].second);
 
     FCLock guard(playerLock_);
     division_ = division;

@@ -57,10 +57,10 @@ FCMidiTrack::FCMidiTrack() = default;
 
 FCMidiTrack::~FCMidiTrack() = default;
 
-void FCMidiTrack::attach(FCMidi* midi, const pf::BYTE* chunk, const pf::BYTE* fileEnd) {
+void FCMidiTrack::attach(FCMidi* midi, const pf::BYTE* chunk, const pf::BYTE* chunkEnd) {
     midi_ = midi;
     chunk_ = chunk;
-    end_ = fileEnd;
+    end_ = chunkEnd;
     live_ = FCMidiTrackCondition();
     live_.cursor = chunk + 8;
     live_.eventStart = live_.cursor;

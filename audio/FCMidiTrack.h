@@ -4,8 +4,9 @@
 // and restored there. System-exclusive messages go out through a message
 // buffer of the track's own.
 //
-// Reads never pass the end of the file: an event cut short by it ends the
-// track as its end-of-track event would.
+// Reads never pass the end of the chunk (nor of the file, for a chunk that
+// claims more bytes than the file holds): the chunk's end, or an event cut
+// short by it, ends the track as its end-of-track event would.
 #pragma once
 
 #include <memory>
@@ -28,11 +29,11 @@ public:
     FCMidiTrack& operator=(const FCMidiTrack&) = delete;
 
     // Places the cursor on the chunk's first event (the chunk's header is 8
-    // bytes; `fileEnd` is the end of the file's bytes), not ended, at tick 0
-    // with no running status, and prepares the message buffer on the
-    // player's device. Out of memory: NotEnoughMemoryException
-    // "FCMidi - loadMidi".
-    void attach(FCMidi* midi, const pf::BYTE* chunk, const pf::BYTE* fileEnd);
+    // bytes; `chunkEnd` is the end of its data, or of the file's bytes when
+    // the chunk claims more), not ended, at tick 0 with no running status,
+    // and prepares the message buffer on the player's device. Out of
+    // memory: NotEnoughMemoryException "FCMidi - loadMidi".
+    void attach(FCMidi* midi, const pf::BYTE* chunk, const pf::BYTE* chunkEnd);
     // Sends the events due at `tick`: 0 when the track had already ended,
     // else 1. An event that is not due yet, or that the device is not
     // ready for, stays for a later call.

@@ -12,7 +12,9 @@
 class FCWaveBlock {
 public:
     static constexpr int kFrames = 2048;
-    static constexpr int kBytes = kFrames * 4;
+    // A frame: a 16-bit sample for the left, then one for the right.
+    static constexpr int kFrameBytes = 4;
+    static constexpr int kBytes = kFrames * kFrameBytes;
     static constexpr int kSamples = kFrames * 2;
 
     // Not mixed.

@@ -77,7 +77,6 @@ int FCWaveChannel::curveVolume(int index) { return kVolumeCurve[std::clamp(index
 
 FCWaveChannel::FCWaveChannel() {
     fadeEvent_.create(true, true);
-    spectrum_.setSize(FCWaveBlock::kFrames);
     for (FCWaveBlock*& block : history_) {
         block = new FCWaveBlock(FCWaveBlock::kBytes, -1);
         block->clearBlock();
@@ -130,6 +129,7 @@ void FCWaveChannel::openSource(int id, const Source& source, pf::DWORD flags, in
     right_ = 256;
     loopStart_ = loopStart;
     for (FCWaveBlock* block : history_) block->clearBlock();
+    lowPass_.reset();
     takeEffect(effect);
 
     const int result = createDecoder(source, kind, decoderArgument, scrambleOff, wordCount, key);
@@ -262,6 +262,7 @@ void FCWaveChannel::rewind() {
     if (!decoder_) return;
     clearBits(kDecoderEnded);
     decoder_->rewind();
+    lowPass_.reset();
     recycleReady();
     if (!hasBits(kWholeDecode)) decodeAhead(kAllBlocks);
 }
@@ -300,6 +301,16 @@ int FCWaveChannel::mixInto(std::int32_t* accumulator) {
 }
 
 bool FCWaveChannel::decodeOne(FCWaveBlock& block) {
+    // What is skipped is not played: it is neither filtered nor heard in
+    // the echo.
+    if (skipping_) return decodeRaw(block);
+    if (hasBits(kFilterBits)) return lowPass_.next(block, [this](FCWaveBlock& raw) { return decodeRaw(raw); });
+    const bool filled = decodeRaw(block);
+    if (filled && hasBits(kEffectBits)) applyEcho(block);
+    return filled;
+}
+
+bool FCWaveChannel::decodeRaw(FCWaveBlock& block) {
     if (!decoder_ || hasBits(kDecoderEnded)) return false;
     bool filled = decoder_->decodeBlock(block);
     if (!filled) {
@@ -315,7 +326,6 @@ bool FCWaveChannel::decodeOne(FCWaveBlock& block) {
             }
         }
     }
-    if (filled && hasBits(kEffectBits)) applyEffects(block);
     return filled;
 }
 
@@ -375,6 +385,9 @@ void FCWaveChannel::decode() {
 }
 
 void FCWaveChannel::skip(int bytes) {
+    // Whole frames only: part of one would swap left and right, or split a
+    // sample, from there on.
+    bytes -= bytes % FCWaveBlock::kFrameBytes;
     if (!decoder_ || hasBits(kDecoderEnded) || bytes <= 16) return;
     FCLock guard(lock_);
     skipping_ = true;
@@ -406,23 +419,11 @@ void FCWaveChannel::skip(int bytes) {
     skipping_ = false;
 }
 
-void FCWaveChannel::applyEffects(FCWaveBlock& block) {
-    if (hasBits(kFilterBits)) {
-        // Clearing the upper half of the coefficients removes everything
-        // from a quarter of the sampling rate up to just below half of it.
-        spectrum_.load(block.samples(), 2, FCWaveBlock::kFrames);
-        spectrum_.forward();
-        spectrum_.inverse();
-        spectrum_.store(block.samples());
-        return;
-    }
+void FCWaveChannel::applyEcho(FCWaveBlock& block) {
     // The newest dry copy goes first; the oldest block takes it.
     std::rotate(history_.begin(), history_.end() - 1, history_.end());
     history_.front()->copyFrom(block);
-    if (hasBits(kEcho)) applyEcho(block);
-}
-
-void FCWaveChannel::applyEcho(FCWaveBlock& block) {
+    if (!hasBits(kEcho)) return;
     int delay = echoDelay_;
     int level = std::clamp(echoLevel_, 0, 256);
     for (int i = 0; i <= echoRepeats_ && level > 0; ++i) {
@@ -501,6 +502,7 @@ void FCWaveChannel::repeatFromStart() {
     FCLock guard(lock_);
     recycleReady();
     if (decoder_) decoder_->rewind();
+    lowPass_.reset();
     clearBits(kWaiting | kDecoderEnded);
     decodeAhead(8);
 }

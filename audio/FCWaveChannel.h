@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "audio/FCWaveBlock.h"
-#include "audio/UxFFT.h"
+#include "audio/FCWaveChannelEffectFilter.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCEvent.h"
 #include "platform/kernel/MessageQueue.h"
@@ -146,13 +146,17 @@ private:
     void setBlockCount(int count);
     void recycleReady();
     void freeBlocks();
+    // The next block as it plays: filtered with a filter bit, else with
+    // its echo; raw while skipping.
     bool decodeOne(FCWaveBlock& block);
+    // The next block of the stream, looping as asked, without effect.
+    bool decodeRaw(FCWaveBlock& block);
     bool restartLoop(FCWaveBlock& block);
+    // Decodes past `bytes` of output (rounded down to whole frames); what
+    // is skipped gets no effect and stays out of the echo history.
     void skip(int bytes);
-    // With a filter bit: the block low-pass filtered, nothing else.
-    // Otherwise its dry copy enters the history and, with the echo bit,
-    // the echo is added.
-    void applyEffects(FCWaveBlock& block);
+    // Without a filter bit: the block's dry copy enters the history and,
+    // with the echo bit, the echo is added.
     void applyEcho(FCWaveBlock& block);
     // Adds the dry output of `delay` frames back at `level` (256 = unity).
     void mixEcho(FCWaveBlock& block, int delay, int level);
@@ -191,11 +195,12 @@ private:
     int echoRepeats_ = 0;
     int filterValue1_ = 0;
     int filterValue2_ = 0;
-    UxFFT spectrum_;
+    FCWaveChannelEffectFilter lowPass_;
     FCWaveNotify* notify_ = nullptr;
     int notifyArgument_ = 0;
     FCWaveNotify* endNotify_ = nullptr;
     int endNotifyArgument_ = 0;
-    // Set while a skip decodes: the end of the stream is not a loop point.
+    // Set while a skip decodes: the end of the stream is not a loop point,
+    // and the blocks get no effect.
     bool skipping_ = false;
 };

@@ -14,6 +14,7 @@
 #include "audio/FCWaveDecoder_WMA.h"
 #include "foundation/FCFileMapping.h"
 #include "foundation/FCPathName.h"
+#include "foundation/LittleEndian.h"
 
 namespace {
 
@@ -43,32 +44,19 @@ FCWaveDecoder* engineDecoder(int kind) {
     }
 }
 
-std::uint32_t readLe32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 // The kind of a RIFF/WAVE head: the format tag of its "fmt " chunk, which
 // must start within the bytes seen.
-int riffKind(const std::uint8_t* head, std::size_t length) {
-    std::size_t at = 12;
-    while (at + 8 <= length) {
-        const std::uint32_t chunkSize = readLe32(head + at + 4);
-        if (std::memcmp(head + at, "fmt ", 4) == 0) {
-            if (at + 10 > length) return FCWaveDecoder::kUnknownFormat;
-            const int tag = head[at + 8] | head[at + 9] << 8;
-            if (tag == 1) return FCWaveDecoder::kPcm;
-            if (tag == 17) return FCWaveDecoder::kAdpcm;
-            return FCWaveDecoder::kUnknownFormat;
-        }
-        at += 8 + static_cast<std::size_t>(chunkSize);
-    }
+int riffKind(const std::uint8_t* head, std::size_t length, std::size_t format) {
+    if (format == 0 || format + 10 > length) return FCWaveDecoder::kUnknownFormat;
+    const int tag = head[format + 8] | head[format + 9] << 8;
+    if (tag == 1) return FCWaveDecoder::kPcm;
+    if (tag == 17) return FCWaveDecoder::kAdpcm;
     return FCWaveDecoder::kUnknownFormat;
 }
 
 int kindOfHead(const std::uint8_t* head, std::size_t length) {
     if (length >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
-        return riffKind(head, length);
+        return riffKind(head, length, FCWaveDecoder::findRiffChunk(head, length, 12, "fmt "));
     static const std::uint8_t mpegFrame[3] = {0xFF, 0xFB, 0x92};
     static const std::uint8_t asfHeader[4] = {0x30, 0x26, 0xB2, 0x75};
     if (length >= 3 && std::memcmp(head, mpegFrame, 3) == 0) return FCWaveDecoder::kMp3;
@@ -79,6 +67,20 @@ int kindOfHead(const std::uint8_t* head, std::size_t length) {
 }
 
 }  // namespace
+
+std::size_t FCWaveDecoder::nextRiffChunk(const std::uint8_t* bytes, std::size_t at) {
+    const std::size_t size = loadU32(bytes + at + 4);
+    return at + 8 + size + (size & 1);
+}
+
+std::size_t FCWaveDecoder::findRiffChunk(const std::uint8_t* bytes, std::size_t length, std::size_t at,
+                                         const char* id) {
+    while (at + 8 <= length) {
+        if (std::memcmp(bytes + at, id, 4) == 0) return at;
+        at = nextRiffChunk(bytes, at);
+    }
+    return 0;
+}
 
 FCWaveDecoder::FCWaveDecoder() = default;
 

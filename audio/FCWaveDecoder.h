@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "foundation/UxArchiveIdFile.h"
@@ -80,6 +82,14 @@ public:
     static FCWaveDecoder* create(int kind);
     // Installs a factory (empty: the engine's own); returns the one there.
     static Factory setFactory(Factory factory);
+
+    // RIFF chunks: an 8-byte header (id, little-endian size), the data, and
+    // a pad byte after data of odd size. The offset of the first chunk
+    // named `id` whose header starts at or after `at` and lies within the
+    // first `length` bytes; 0 when there is none.
+    static std::size_t findRiffChunk(const std::uint8_t* bytes, std::size_t length, std::size_t at, const char* id);
+    // The offset of the chunk after the one whose header is at `at`.
+    static std::size_t nextRiffChunk(const std::uint8_t* bytes, std::size_t at);
 
 protected:
     int scrambleOff_ = 0;

@@ -75,9 +75,8 @@ void FCWaveDecoder_ADPCM::open(const char* path, int /*argument*/) {
     const int repeat = FCWaveDecoder_PCM::repeatOf(rate_);
     if (repeat == 0 || samplesPerBlock_ == 0) return;
 
-    std::uint64_t at = 20ull + loadU32(file + 16);
-    while (at + 8 <= size && std::memcmp(file + at, "data", 4) != 0) at += 8ull + loadU32(file + at + 4);
-    if (at + 8 > size) return;
+    const std::size_t at = findRiffChunk(file, size, nextRiffChunk(file, 12), "data");
+    if (at == 0) return;
     dataOffset_ = static_cast<pf::DWORD>(at + 8);
     dataSize_ = std::min<pf::DWORD>(loadU32(file + at + 4), size - dataOffset_);
 

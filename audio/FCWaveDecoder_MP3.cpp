@@ -107,7 +107,10 @@ bool FCWaveDecoder_MP3::decodeFrame() {
 bool FCWaveDecoder_MP3::decodeBlock(FCWaveBlock& block) {
     if (!decoder_) return false;
     std::size_t filled = 0;
-    const auto size = static_cast<std::size_t>(block.size);
+    // Whole frames of the block, the rest zero: part of one would split a
+    // sample in every block after it.
+    const auto size = static_cast<std::size_t>(block.size - block.size % FCWaveBlock::kFrameBytes);
+    std::memset(block.data + size, 0, static_cast<std::size_t>(block.size) - size);
     while (filled < size) {
         if (handedOut_ >= held_ && !decodeFrame()) {
             std::memset(block.data + filled, 0, size - filled);

@@ -10,16 +10,6 @@ namespace {
 
 constexpr pf::DWORD kPcmHeadBytes = 4096;
 
-// The chunk of the id from `at` on, within the first `length` bytes: the
-// offset of its header, or 0.
-std::size_t findPcmChunk(const std::uint8_t* head, std::size_t length, std::size_t at, const char* id) {
-    while (at + 8 <= length) {
-        if (std::memcmp(head + at, id, 4) == 0) return at;
-        at += 8 + static_cast<std::size_t>(loadU32(head + at + 4));
-    }
-    return 0;
-}
-
 std::int16_t widen8(std::uint8_t sample) { return static_cast<std::int16_t>((sample - 128) * 256); }
 
 std::int16_t load16(const std::uint8_t* p) { return static_cast<std::int16_t>(loadU16(p)); }
@@ -76,7 +66,7 @@ void FCWaveDecoder_PCM::open(const char* path, int /*argument*/) {
         close();
         return;
     }
-    const std::size_t format = findPcmChunk(head, headLength, 12, "fmt ");
+    const std::size_t format = findRiffChunk(head, headLength, 12, "fmt ");
     if (format == 0 || format + 24 > headLength || loadU16(head + format + 8) != 1) {
         close();
         return;
@@ -86,7 +76,7 @@ void FCWaveDecoder_PCM::open(const char* path, int /*argument*/) {
     averageBytes_ = loadU32(head + format + 16);
     blockAlign_ = loadU16(head + format + 20);
     bits_ = loadU16(head + format + 22);
-    const std::size_t data = findPcmChunk(head, headLength, format + 8 + loadU32(head + format + 4), "data");
+    const std::size_t data = findRiffChunk(head, headLength, nextRiffChunk(head, format), "data");
     // Only the forms of the conversion table: anything else would divide by
     // zero or read frames of another size than the block align says.
     const bool known = repeatOf(rate_) != 0 && (bits_ == 8 || bits_ == 16) && (channels_ == 1 || channels_ == 2) &&

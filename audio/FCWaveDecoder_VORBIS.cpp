@@ -269,8 +269,11 @@ int FCWaveDecoder_VORBIS::produce(std::int16_t* out, int wanted, bool expand) {
 bool FCWaveDecoder_VORBIS::decodeBlock(FCWaveBlock& block) {
     if (!codecReady_) return false;
     std::memset(block.data, 0, static_cast<std::size_t>(block.size));
+    // Whole frames of the block: part of one would swap left and right in
+    // every block after it.
     const bool mono = channels_ == 1;
-    const int wanted = mono ? block.size / 4 : block.size / 2;
+    const int frames = block.size / FCWaveBlock::kFrameBytes;
+    const int wanted = mono ? frames : 2 * frames;
     // The last block of the stream is padded with zeros; once it was given,
     // the stream has ended.
     if (produce(block.samples(), wanted, mono) == 0) return false;

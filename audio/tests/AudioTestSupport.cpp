@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -51,16 +52,16 @@ void TestDecoder::open(const char* path, int /*argument*/) {
 
 bool TestDecoder::decodeBlock(FCWaveBlock& block) {
     if (!opened_) return false;
-    if (stream_.frames >= 0 && position_ >= stream_.frames) return false;
+    if (stream_.frames >= 0 && position_ >= 2 * stream_.frames) return false;
+    const int samples = writesWholeBlocks() ? FCWaveBlock::kSamples : block.size / 2;
     std::int16_t* out = block.samples();
-    for (int i = 0; i < FCWaveBlock::kFrames; ++i) {
-        const std::int64_t frame = position_ + i;
+    for (int i = 0; i < samples; ++i) {
+        const std::int64_t frame = (position_ + i) / 2;
         Frame value(0, 0);
         if (stream_.frames < 0 || frame < stream_.frames) value = stream_.generate(frame);
-        out[2 * i] = value.first;
-        out[2 * i + 1] = value.second;
+        out[i] = (position_ + i) % 2 == 0 ? value.first : value.second;
     }
-    position_ += FCWaveBlock::kFrames;
+    position_ += samples;
     block.checkSilence(8);
     return true;
 }
@@ -170,6 +171,31 @@ std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int chan
     return out;
 }
 
+std::string withChunkBefore(const std::string& riff, const std::string& before, const std::string& id,
+                            const std::string& data) {
+    auto le32 = [](std::size_t value) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+        return out;
+    };
+    std::size_t at = 12;
+    while (at + 8 <= riff.size() && riff.compare(at, 4, before) != 0) {
+        std::size_t size = 0;
+        for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<std::uint8_t>(riff[at + 4 + static_cast<std::size_t>(i)]);
+        at += 8 + size + (size & 1);
+    }
+    std::string chunk = id + le32(data.size()) + data;
+    if (data.size() % 2 != 0) chunk.push_back('\0');
+    std::string out = riff.substr(0, at) + chunk + riff.substr(std::min(at, riff.size()));
+    out.replace(4, 4, le32(out.size() - 8));
+    return out;
+}
+
+std::vector<std::int16_t> ffmpegSamples(const std::string& hostPath) {
+    run("ffmpeg -hide_banner -loglevel error -y -i '" + hostPath + "' -f s16le '" + hostPath + ".ffmpeg.raw'");
+    return rawSamples(hostPath + ".ffmpeg.raw");
+}
+
 std::string run(const std::string& command) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -201,13 +227,13 @@ std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit, int block
     return out;
 }
 
-std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind) {
+std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind, int skipBytes) {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::setCaptureFast(true);
     pf::clearCapturedSound();
     {
         auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
-        device->play(0, path.c_str(), 0, 0, kind, 20, nullptr, 0, 0, 0, 0, 0, 0);
+        device->play(0, path.c_str(), 0, 0, kind, 20, nullptr, 0, 0, 0, skipBytes, 0, 0);
         device->start(0, false);
         waitUntil([&] { return !device->getChannel(0)->isPlaying(); }, 20000);
     }

@@ -35,7 +35,9 @@ Stream constantStream(int blocks, std::int16_t left, std::int16_t right);
 // A stream of `blocks` whole blocks whose frames are all different.
 Stream rampStream(int blocks, int seed = 1);
 
-// Writes 2048 frames a call (as the PCM decoder does), zeros past the end.
+// Writes 2048 frames a call (as the PCM decoder does), zeros past the end;
+// as a stream kind (MP3, Ogg Vorbis) it fills the block's size instead,
+// sample after sample, even when that ends inside a frame.
 class TestDecoder : public FCWaveDecoder {
 public:
     explicit TestDecoder(int kind) : kind_(kind) {}
@@ -50,7 +52,7 @@ private:
     int kind_;
     bool opened_ = false;
     Stream stream_;
-    std::int64_t position_ = 0;
+    std::int64_t position_ = 0;  // in samples
 };
 
 // Installs a factory of test decoders for the lifetime of the object: the
@@ -104,6 +106,14 @@ private:
 
 // A PCM WAV file (16-bit) of the samples.
 std::string wavFile(const std::vector<std::int16_t>& samples, int rate, int channels);
+// The RIFF file with a chunk (id, data and, when the data is odd in size,
+// the pad byte) put in before the first chunk named `before`, the RIFF
+// size set to the new length.
+std::string withChunkBefore(const std::string& riff, const std::string& before, const std::string& id,
+                            const std::string& data);
+// The 16-bit samples ffmpeg decodes from a sound file (its own channels
+// and rate).
+std::vector<std::int16_t> ffmpegSamples(const std::string& hostPath);
 // Runs a command; its standard output.
 std::string run(const std::string& command);
 // The 16-bit little-endian samples of a raw file.
@@ -112,8 +122,9 @@ std::vector<std::int16_t> rawSamples(const std::string& hostPath);
 // each of the block's size.
 std::vector<std::int16_t> decodeAll(FCWaveDecoder& decoder, int limit = 100000, int blockBytes = FCWaveBlock::kBytes);
 // Opens the file on a wave device over the fast capture backend with the
-// kind probed, plays it at unity to its end; what sounded (soundingBlocks).
-std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind = -1);
+// kind probed, plays it at unity to its end, after skipping `skipBytes` of
+// its output; what sounded (soundingBlocks).
+std::vector<std::int16_t> playThroughDevice(const std::string& path, int kind = -1, int skipBytes = 0);
 // The scrambler of the stored files: the inverse of FCWaveDecoder::descramble
 // over the first `count` words.
 void scramble(pf::DWORD* words, std::size_t size, pf::DWORD key, int count);

@@ -10,6 +10,7 @@
 
 #include "MidiTestSupport.h"
 #include "audio/FCMidi.h"
+#include "platform/kernel/Clock.h"
 #include "platform/sound/MidiLog.h"
 #include "platform/testing/DebugCapture.h"
 
@@ -368,6 +369,41 @@ TEST(FCMidiTrack, BrokenFilesEndCleanly) {
         }
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(bench.midi().getTempo(), 120);
+    }
+}
+
+// A track ends with its chunk even without an end-of-track event: the
+// next chunk's header is not read as events, and the song lasts as long as
+// its notes.
+TEST(FCMidiTrack, ATrackWithoutEndOfTrackEndsWithItsChunk) {
+    PlayerBench bench;
+    Track first;
+    first.event(0, {0x90, 60, 100}).event(1000, {0x80, 60, 0});  // no FF 2F 00
+    Track second;
+    second.event(0, {0x90, 64, 100}).event(500, {0x80, 64, 0}).end(500);
+    for (const bool lastWithoutEnd : {false, true}) {
+        SCOPED_TRACE(lastWithoutEnd ? "the last track without its end" : "the first track without its end");
+        pf::clearMidiLog();
+        const std::vector<Track> tracks =
+            lastWithoutEnd ? std::vector<Track>{second, first} : std::vector<Track>{first, second};
+        const std::string path = bench.file("song.mid", miditest::song(miditest::kMsDivision, tracks));
+        bench.midi().play(path.c_str(), 0, 0, false);
+        const pf::DWORD start = pf::timeGetTime();
+        ASSERT_TRUE(bench.runToEnd(200));
+        // 1000 ms: the last note ends on the 63rd timer tick (1008 ms), the
+        // song on the next.
+        EXPECT_EQ(pf::timeGetTime() - start, 64u * FCMidi::kTickMs);
+        std::vector<Sent> sent = miditest::shortMessages(pf::midiLog());
+        for (Sent& one : sent) one.time -= start - PlayerBench::kStart;
+        const pf::DWORD firstOn = lastWithoutEnd ? 64 : 60;
+        const pf::DWORD secondOn = lastWithoutEnd ? 60 : 64;
+        const std::vector<Sent> expected = {
+            {PlayerBench::at(1), msg(0x90, firstOn, 100)},
+            {PlayerBench::at(1), msg(0x90, secondOn, 100)},
+            {PlayerBench::at(32), msg(0x80, 64, 0)},
+            {PlayerBench::at(63), msg(0x80, 60, 0)},
+        };
+        EXPECT_EQ(sent, expected);
     }
 }
 

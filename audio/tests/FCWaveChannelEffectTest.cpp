@@ -43,9 +43,9 @@ FCWaveChannelEffect filter(int bit = FCWaveChannelEffect::kFilter1) {
 // Plays the whole sound at unity with the effect; its samples, block after
 // block.
 std::vector<std::int16_t> played(const char* path, const FCWaveChannelEffect& effect,
-                                 int kind = FCWaveDecoder::kPcm) {
+                                 int kind = FCWaveDecoder::kPcm, int skipBytes = 0) {
     FCWaveChannel channel;
-    channel.open(3, path, 0, 0, kind, 20, -1, &effect, 0, 0, 0, 0, 0, 0);
+    channel.open(3, path, 0, 0, kind, 20, -1, &effect, 0, 0, 0, skipBytes, 0, 0);
     channel.prepare();
     std::vector<std::int16_t> out;
     std::array<std::int32_t, FCWaveBlock::kSamples> accumulator{};
@@ -129,6 +129,36 @@ TEST(FCWaveChannelEffect, EchoOfAWholeBlockAddsThePreviousBlock) {
     }
 }
 
+// The echo history holds only what was played: after a skip (in pieces of
+// their own size on a stream kind, rounded to whole frames) the first block
+// plays dry and each later one echoes the block before it.
+TEST(FCWaveChannelEffect, SkippedSoundIsNotEchoed) {
+    ScopedStreams streams;
+    const Stream ramp = audiotest::rampStream(120);
+    streams.add("ramp", ramp);
+    const std::vector<std::int16_t> stream = audiotest::streamSamples(ramp, 120 * kFrames);
+    struct Case {
+        int kind;
+        int skip;
+    };
+    const Case cases[] = {
+        {FCWaveDecoder::kMp3, FCWaveChannel::kBytesPerSecond + 6002},
+        {FCWaveDecoder::kVorbis, 2 * FCWaveChannel::kBytesPerSecond + 10001},
+        {FCWaveDecoder::kVorbis, 5000},
+        {FCWaveDecoder::kPcm, 7 * FCWaveBlock::kBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skip);
+        const std::vector<std::int16_t> dry(stream.begin() + c.skip / 4 * 2, stream.end());
+        const std::vector<std::int16_t> wet = played("ramp", echo(kFrames, 256, 0), c.kind, c.skip);
+        ASSERT_GE(wet.size(), 10u * FCWaveBlock::kSamples);
+        for (std::size_t i = 0; i < 10u * FCWaveBlock::kSamples; ++i) {
+            const int before = i >= FCWaveBlock::kSamples ? dry[i - FCWaveBlock::kSamples] : 0;
+            ASSERT_EQ(wet[i], std::clamp(dry[i] + before, -32768, 32767)) << i;
+        }
+    }
+}
+
 // The furthest echo reads the oldest history block; a repeat that would
 // reach beyond it adds nothing (this runs under AddressSanitizer).
 TEST(FCWaveChannelEffect, EchoStopsAtTheOldestHistoryBlock) {
@@ -173,6 +203,20 @@ protected:
         drive_.writeFile(name, audiotest::wavFile(samples, 44100, 2));
     }
     std::string hostPath(const std::string& name) const { return drive_.hostPath(name); }
+    // numpy's low-pass of a raw 16-bit stereo file, each run of `frames`
+    // frames transformed on its own: the coefficients from a quarter of the
+    // rate up to just below half of it cleared, truncated and saturated.
+    std::vector<std::int16_t> lowPassReference(const std::string& raw, int frames) const {
+        const std::string n = std::to_string(frames);
+        audiotest::run(std::string(python()) + " -c \"import numpy as np\n"
+                       "x = np.fromfile('" + hostPath(raw) + "', dtype='<i2').astype(np.float64).reshape(-1, " + n +
+                       ", 2)\n"
+                       "X = np.fft.rfft(x, axis=1)\n"
+                       "X[:, " + n + " // 4:" + n + " // 2, :] = 0\n"
+                       "y = np.clip(np.trunc(np.fft.irfft(X, " + n + ", axis=1)), -32768, 32767)\n"
+                       "y.astype('<i2').tofile('" + hostPath(raw + ".reference") + "')\"");
+        return audiotest::rawSamples(hostPath(raw + ".reference"));
+    }
 
     TempDrive drive_{'T'};
 };
@@ -224,6 +268,32 @@ TEST_F(FCWaveChannelFilter, KeepsHalfTheRateAndAConstant) {
     for (std::size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], samples[i], 1) << i;
 }
 
+// The stream is filtered as a whole, not block by block: a 1 kHz tone
+// (not a whole number of cycles a block) shows no click at the block
+// edges. numpy filtering the whole tone at once is the reference, away from
+// the ends of the stream, where its transform wraps around.
+TEST_F(FCWaveChannelFilter, FiltersAcrossTheBlockEdges) {
+    constexpr int kBlocks = 10;
+    audiotest::run("sox -D -r 44100 -c 2 -n -b 16 '" + hostPath("tone.wav") + "' synth " +
+                   std::to_string(kBlocks * kFrames) + "s sine 1000 vol 0.6");
+    audiotest::run("sox '" + hostPath("tone.wav") + "' -t raw '" + hostPath("tone.raw") + "'");
+    const std::vector<std::int16_t> reference = lowPassReference("tone.raw", kBlocks * kFrames);
+    ASSERT_EQ(reference.size(), static_cast<std::size_t>(kBlocks) * FCWaveBlock::kSamples);
+
+    const std::vector<std::int16_t> out = filtered("tone.wav");
+    ASSERT_EQ(out.size(), reference.size());
+    for (int edge = 2; edge < kBlocks - 1; ++edge) {
+        for (int frame = edge * kFrames - 32; frame < edge * kFrames + 32; ++frame) {
+            for (int side = 0; side < 2; ++side) {
+                const auto i = static_cast<std::size_t>(2 * frame + side);
+                ASSERT_NEAR(out[i], reference[i], 3) << "frame " << frame;
+            }
+        }
+    }
+    for (std::size_t i = 2 * FCWaveBlock::kSamples; i < out.size() - 2 * FCWaveBlock::kSamples; ++i)
+        ASSERT_NEAR(out[i], reference[i], 3) << "frame " << i / 2;
+}
+
 // A full-scale square wave overshoots once its upper partials are gone:
 // the filtered values saturate at the 16-bit limits instead of wrapping.
 // numpy filtering the same blocks is the reference.
@@ -237,14 +307,7 @@ TEST_F(FCWaveChannelFilter, SaturatesAFullScaleSquareWave) {
     writeWav("square.wav", samples);
     std::ofstream(hostPath("square.raw"), std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-    audiotest::run(std::string(python()) + " -c \"import numpy as np\n"
-                   "x = np.fromfile('" + hostPath("square.raw") +
-                   "', dtype='<i2').astype(np.float64).reshape(-1, 2048, 2)\n"
-                   "X = np.fft.rfft(x, axis=1)\n"
-                   "X[:, 512:1024, :] = 0\n"
-                   "y = np.clip(np.trunc(np.fft.irfft(X, 2048, axis=1)), -32768, 32767)\n"
-                   "y.astype('<i2').tofile('" + hostPath("reference.raw") + "')\"");
-    const std::vector<std::int16_t> reference = audiotest::rawSamples(hostPath("reference.raw"));
+    const std::vector<std::int16_t> reference = lowPassReference("square.raw", kFrames);
     ASSERT_EQ(reference.size(), samples.size());
 
     const std::vector<std::int16_t> out = filtered("square.wav");

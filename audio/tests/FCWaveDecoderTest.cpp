@@ -21,7 +21,7 @@ std::string le32(std::uint32_t value) {
 // A RIFF/WAVE head with a filler chunk of `filler` bytes before "fmt ".
 std::string riff(int formatTag, std::uint32_t filler = 0) {
     std::string out = "RIFF" + le32(1000) + "WAVE";
-    if (filler > 0) out += "JUNK" + le32(filler) + std::string(filler, '\0');
+    if (filler > 0) out += "JUNK" + le32(filler) + std::string(filler + filler % 2, '\0');  // with its pad byte
     out += "fmt " + le32(16);
     out.push_back(static_cast<char>(formatTag & 0xFF));
     out.push_back(static_cast<char>(formatTag >> 8));
@@ -45,6 +45,8 @@ TEST(FCWaveDecoder, ProbesFormatsByExtensionAndHead) {
         {"float.wav", riff(3), FCWaveDecoder::kUnknownFormat},
         {"late.wav", riff(1, 1010), FCWaveDecoder::kUnknownFormat},
         {"early.wav", riff(1, 990), FCWaveDecoder::kPcm},
+        {"odd.wav", riff(1, 1), FCWaveDecoder::kPcm},
+        {"odd-adpcm.wav", riff(17, 333), FCWaveDecoder::kAdpcm},
         {"frame.mp3", std::string("\xFF\xFB\x92\x64", 4) + std::string(200, 'x'), FCWaveDecoder::kMp3},
         // Any MPEG-1 layer III frame at 44100 Hz, or a leading ID3v2 tag.
         {"tagged.mp3", std::string("ID3\x03\0\0\0\0\x10\x7F", 10) + std::string(200, 'x'), FCWaveDecoder::kMp3},

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
 #include "audio/FCWaveBlock.h"
+#include "audio/FCWaveChannel.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -46,6 +48,28 @@ TEST(FCWaveDecoder_MP3, LameFilesWithAndWithoutATagMatchMpg123) {
         // Through the device, probed.
         const auto played = audiotest::playThroughDevice("T:\\" + name);
         EXPECT_TRUE(played == decoded) << name;
+    }
+}
+
+// A skip that ends inside a frame is rounded down to it: what plays is
+// mpg123's decode from that frame on, not samples made of two halves.
+TEST(FCWaveDecoder_MP3, ASkipLandsOnAWholeFrame) {
+    TempDrive drive('T');
+    const std::string wav = drive.hostPath("in.wav");
+    const std::string mp3 = drive.hostPath("skip.mp3");
+    audiotest::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2.2 sine 440 sine 1200 vol 0.7");
+    audiotest::run("ffmpeg -hide_banner -loglevel error -y -i '" + wav +
+                   "' -c:a libmp3lame -b:a 128k -write_xing 0 '" + mp3 + "'");
+    audiotest::run("mpg123 -q -s --no-gapless '" + mp3 + "' > '" + mp3 + ".raw'");
+    const auto reference = audiotest::rawSamples(mp3 + ".raw");
+    ASSERT_GT(reference.size(), 40u * FCWaveBlock::kSamples);
+    for (int skip : {4001, 4002, 4003, FCWaveChannel::kBytesPerSecond + 6002}) {
+        SCOPED_TRACE(skip);
+        const auto played = audiotest::playThroughDevice("T:\\skip.mp3", -1, skip);
+        const auto from = reference.begin() + skip / 4 * 2;
+        ASSERT_GT(played.size(), 20u * FCWaveBlock::kSamples);
+        ASSERT_LE(played.size(), static_cast<std::size_t>(reference.end() - from));
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), from));
     }
 }
 

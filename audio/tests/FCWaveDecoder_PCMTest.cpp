@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "AudioTestSupport.h"
 #include "audio/FCWaveDecoder_ADPCM.h"
+#include "audio/FCWaveDecoder.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -165,6 +169,66 @@ TEST(FCWaveDecoder_ADPCM, SoxImaAdpcmDecodesAsSoxDoes) {
     FCWaveDecoder_ADPCM decoder;
     decoder.open("T:\\stereo.wav", -1);
     EXPECT_TRUE(played == audiotest::decodeAll(decoder));
+}
+
+// A chunk of odd size is followed by a pad byte: a LIST/INFO chunk of odd
+// length or a one-byte chunk before "data" (or before "fmt ") is stepped
+// over with it. sox's decode of the same file is the truth; ffmpeg reads
+// the same frames (the same samples, for PCM).
+TEST(FCWaveDecoder_RIFF, OddChunksAreSteppedOverWithTheirPadByte) {
+    TempDrive drive('T');
+    const std::string info = std::string("INFOINAM") + std::string("\x03\0\0\0", 4) + "abc";  // 15 bytes
+    struct Case {
+        const char* name;
+        const char* form;
+        int channels;
+        int repeat;
+        const char* before;
+        const char* id;
+        std::string data;
+        int kind;
+    };
+    const Case cases[] = {
+        {"pcm-info.wav", "-r 44100 -c 2 -b 16 -e signed", 2, 1, "data", "LIST", info, FCWaveDecoder::kPcm},
+        {"pcm-byte.wav", "-r 22050 -c 1 -b 8 -e unsigned", 1, 2, "data", "cue ", "x", FCWaveDecoder::kPcm},
+        {"pcm-first.wav", "-r 11025 -c 2 -b 16 -e signed", 2, 4, "fmt ", "JUNK", "y", FCWaveDecoder::kPcm},
+        {"adpcm-info.wav", "-r 22050 -c 1 -e ima-adpcm", 1, 2, "data", "LIST", info, FCWaveDecoder::kAdpcm},
+        {"adpcm-byte.wav", "-r 44100 -c 2 -e ima-adpcm", 2, 1, "data", "JUNK", "z", FCWaveDecoder::kAdpcm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = drive.hostPath(std::string("plain-") + c.name);
+        audiotest::run(std::string("sox -n ") + c.form + " '" + plain + "' synth 0.61 sine 440 sine 1250 vol 0.8");
+        drive.writeFile(c.name, audiotest::withChunkBefore(audiotest::readHostFile(plain), c.before, c.id, c.data));
+        const std::string wav = drive.hostPath(c.name);
+        const std::string raw = wav + ".raw";
+        audiotest::run("sox '" + wav + "' -t raw -e signed -b 16 '" + raw + "'");
+        const std::vector<std::int16_t> sox = audiotest::rawSamples(raw);
+        const long long frames = static_cast<long long>(sox.size()) / c.channels;
+        ASSERT_GT(frames, 5000);
+        const std::vector<std::int16_t> ffmpeg = audiotest::ffmpegSamples(wav);
+        EXPECT_EQ(ffmpeg.size(), sox.size());
+        if (c.kind == FCWaveDecoder::kPcm) {
+            EXPECT_TRUE(ffmpeg == sox);
+        }
+        const std::string path = std::string("T:\\") + c.name;
+        EXPECT_EQ(FCWaveDecoder::probeFormat(path.c_str()), c.kind);
+
+        std::unique_ptr<FCWaveDecoder> decoder(FCWaveDecoder::create(c.kind));
+        ASSERT_TRUE(decoder);
+        decoder->open(path.c_str(), -1);
+        const auto decoded = audiotest::decodeAll(*decoder);
+        const auto expected = audiotest::expandFrames(sox, c.channels, c.repeat);
+        if (c.kind == FCWaveDecoder::kPcm) {
+            EXPECT_TRUE(decoded == expected) << decoded.size() << " samples, expected " << expected.size();
+            continue;
+        }
+        // The decoder's last block may hold the rest of sox's last ADPCM
+        // block; sox's frames come first and are exact.
+        const auto soxLength = static_cast<std::ptrdiff_t>(frames * c.repeat * 2);
+        ASSERT_GE(decoded.size(), static_cast<std::size_t>(soxLength));
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.begin() + soxLength, expected.begin()));
+    }
 }
 
 // A header whose samples per block would not fit its block align, and cut

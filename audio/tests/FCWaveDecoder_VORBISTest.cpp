@@ -6,6 +6,7 @@
 
 #include "AudioTestSupport.h"
 #include "audio/FCWaveBlock.h"
+#include "audio/FCWaveChannel.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -116,6 +117,33 @@ TEST_F(FCWaveDecoder_VORBISTest, ScrambledCopiesRewindsStopAndArchiveEntries) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(entryDecoder.decodeBlock(block));
     entryDecoder.rewind();
     EXPECT_EQ(audiotest::decodeAll(entryDecoder), decoded);
+}
+
+// A skip of any byte count lands on a whole frame: with the left side
+// silent and a tone on the right, the sides stay in place to the end, and
+// what plays is oggdec's decode from the frame skipped to.
+TEST_F(FCWaveDecoder_VORBISTest, ASkipOfAnOddByteCountKeepsLeftAndRightInPlace) {
+    const std::string wav = drive_.hostPath("right.wav");
+    const std::string raw = drive_.hostPath("right.raw");
+    audiotest::run("sox -D -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2.5 sine 1000 vol 0.7 remix 0 1");
+    audiotest::run("oggenc -Q -o '" + drive_.hostPath("right.ogg") + "' '" + wav + "'");
+    audiotest::run("oggdec -Q -R -o '" + raw + "' '" + drive_.hostPath("right.ogg") + "'");
+    const std::vector<std::int16_t> stream = audiotest::rawSamples(raw);
+    ASSERT_GT(stream.size(), 50u * FCWaveBlock::kSamples);
+    for (int skip : {4002, 4001, 4003, FCWaveChannel::kBytesPerSecond + 4003, FCWaveChannel::kBytesPerSecond + 10001}) {
+        SCOPED_TRACE(skip);
+        const std::vector<std::int16_t> from(stream.begin() + skip / 4 * 2, stream.end());
+        const std::vector<std::int16_t> played = audiotest::playThroughDevice("T:\\right.ogg", -1, skip);
+        expectWithin2(played, audiotest::expandFrames(from, 2, 1), "skipped");
+        std::size_t leftLoud = 0;
+        std::size_t rightLoud = 0;
+        for (std::size_t i = 0; i < played.size(); i += 2) {
+            leftLoud += std::abs(played[i]) > 64;
+            rightLoud += std::abs(played[i + 1]) > 64;
+        }
+        EXPECT_EQ(leftLoud, 0u);
+        EXPECT_GT(rightLoud, from.size() / 4);
+    }
 }
 
 // Cut and damaged streams end cleanly; a stream that cannot be parsed
