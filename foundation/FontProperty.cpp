@@ -1,6 +1,8 @@
 #include "foundation/FontProperty.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -120,7 +122,9 @@ void FontProperty::format(FCString& text, bool append) const {
 
 void FontProperty::toLogFont(pf::LOGFONTA* logFont) const {
     std::memset(logFont, 0, sizeof(*logFont));
-    logFont->lfHeight = -size;
+    // The most negative size has no positive counterpart: it stands for the
+    // largest height there is.
+    logFont->lfHeight = -std::max(size, -std::numeric_limits<int>::max());
     logFont->lfWeight = weight;
     logFont->lfCharSet = static_cast<pf::BYTE>(charset);
     logFont->lfPitchAndFamily = static_cast<pf::BYTE>(pitchAndFamily);

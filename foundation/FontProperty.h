@@ -40,8 +40,9 @@ public:
     // Writes the text form into text (after what it holds with append, else
     // in its place): flags and colours unsigned, the others signed.
     void format(FCString& text, bool append) const;
-    // Zeroes the structure, then height −size, weight, charset, pitch and
-    // family, and the face when it is shorter than 32 bytes.
+    // Zeroes the structure, then height −size (INT_MAX for the size
+    // INT_MIN), weight, charset, pitch and family, and the face when it is
+    // shorter than 32 bytes.
     void toLogFont(pf::LOGFONTA* logFont) const;
 
     FCString face;

@@ -178,10 +178,11 @@ void FCClickMap::load(const char* fileName) {
 // ---- Regions ----
 
 int FCClickMap::valueAt(int x, int y) const {
-    const int lx = x - position_.x;
-    const int ly = y - position_.y;
+    // Far points and far positions differ by more than an int holds.
+    const long long lx = static_cast<long long>(x) - position_.x;
+    const long long ly = static_cast<long long>(y) - position_.y;
     if (!hasBitmap() || lx < 0 || ly < 0 || lx >= getWidth() || ly >= getHeight()) return -1;
-    return getPixel(lx, ly);
+    return getPixel(static_cast<int>(lx), static_cast<int>(ly));
 }
 
 int FCClickMap::valueAtOrZero(int x, int y) const {

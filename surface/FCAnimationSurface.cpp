@@ -178,7 +178,7 @@ void FCAnimationSurface::write(FCFile& file) {
 void FCAnimationSurface::read(FCFile& file) {
     if (!file.isOpen() || !FCSignature(kSurfaceTag).check(file)) return;
     const pf::LONG count = readInt(file);
-    if (count < 0) throw CannotReadException(file.getName().getText());
+    if (count < 0 || count > kMaxStreamIndex) throw CannotReadException(file.getName().getText());
     count_ = count;
     for (pf::LONG index = readInt(file); static_cast<pf::DWORD>(index) != kEndMark; index = readInt(file)) {
         if (index < 0 || index >= kMaxStreamIndex) throw NotEnoughMemoryException("FCVector - increase");

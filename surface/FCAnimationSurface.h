@@ -76,7 +76,8 @@ class FCAnimationSurface {
 public:
     // The frames grow in blocks of this many.
     static constexpr pf::DWORD kBlock = 32;
-    // A frame index read from a stream must lie below this.
+    // A frame index read from a stream must lie below this, and the count
+    // read with it may not exceed it.
     static constexpr int kMaxStreamIndex = 65536;
 
     // Frames with the first block allocated, count 0.
@@ -105,8 +106,9 @@ public:
     virtual void write(FCFile& file);
     // Frames already held stay. An index that is negative (other than the
     // end mark −1) or not below kMaxStreamIndex raises
-    // NotEnoughMemoryException "FCVector - increase"; a stream that ends
-    // early raises CannotReadException with the file's name.
+    // NotEnoughMemoryException "FCVector - increase"; a count that is
+    // negative or above kMaxStreamIndex, or a stream that ends early,
+    // raises CannotReadException with the file's name.
     virtual void read(FCFile& file);
 
     // Container n, or null outside 0 .. count − 1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "foundation/Diagnostic.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr const char* kCreateCaption = "FCDib - create";
+// Rows longer than an int counts are refused where a DIB is made: strides
+// travel as int through the GDI calls.
+constexpr std::size_t kLongestRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
 constexpr const char* kFailureCaption = "FCString class";
 // "FCDibの作成に失敗しました(" in code page 932; the form's letter and ")"
 // follow.
@@ -69,6 +73,10 @@ void FCDib::create(int width, int height, int bitCount) {
             colors_[i] = pf::RGBQUAD{grey, grey, grey, 0};
         }
     }
+    if (stride() > kLongestRow) {
+        release();
+        throw NotEnoughMemoryException(kCreateCaption);
+    }
     const std::size_t size = imageSize();
     if (size != 0) allocateBits(size);
 }
@@ -105,6 +113,10 @@ void FCDib::adopt(const pf::BYTE* info, std::size_t infoSize, const pf::BYTE* pi
     if (!surface::describeDib(info, infoSize, shape)) return;
     if (shape.tableOffset + shape.tableBytes() > infoSize) return;
     setInfo(shape, info + shape.tableOffset);
+    if (stride() > kLongestRow) {
+        release();
+        return;
+    }
     const std::uint64_t need = surface::dibPixelBytes(info_->bmiHeader);
     if (need == 0) {
         showNoPixels(failureTag, info_->bmiHeader);
@@ -133,7 +145,7 @@ void FCDib::takePixels(const pf::BYTE* stored, std::size_t size) {
     h.biSizeImage = static_cast<pf::DWORD>(plain);
     allocateBits(static_cast<std::size_t>(plain));
     surface::expandRunLength(stored, size, h.biBitCount, h.biWidth, h.biHeight,
-                             static_cast<std::size_t>(getRowBytes()), bits_);
+                             getRowBytes(), bits_);
 }
 
 void FCDib::setInfo(const surface::DibShape& shape, const pf::BYTE* table) {
@@ -212,9 +224,9 @@ std::size_t FCDib::stride() const {
     return (static_cast<std::size_t>(getWidth()) * static_cast<std::size_t>(bitDepth()) + 31) / 32 * 4;
 }
 
-int FCDib::getRowBytes() const {
+std::size_t FCDib::getRowBytes() const {
     if (!info_ || !bits_ || getWidth() <= 0) return 0;
-    return static_cast<int>(stride());
+    return stride();
 }
 
 std::size_t FCDib::imageSize() const {
@@ -246,5 +258,5 @@ bool FCDib::hasColorTable() const {
 pf::BYTE* FCDib::pixelAddress(int x, int y) const {
     if (!bits_) return nullptr;
     const int row = info_->bmiHeader.biHeight < 0 ? y : getHeight() - y - 1;
-    return bits_ + static_cast<std::size_t>(row) * getRowBytes() + x * (bitDepth() / 8);
+    return bits_ + static_cast<std::size_t>(row) * getRowBytes() + static_cast<std::ptrdiff_t>(x) * (bitDepth() / 8);
 }

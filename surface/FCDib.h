@@ -45,16 +45,16 @@ public:
     // A new bitmap of the size and bit count (header size 40, 1 plane,
     // BI_RGB), colour table a grey ramp for 8 bits or fewer, pixels zero. A
     // height below 0 makes top-down rows. An image size of 0 leaves the
-    // pixels null. Out of memory: NotEnoughMemoryException "FCDib - create",
-    // the DIB released.
+    // pixels null. Out of memory, or a row longer than INT_MAX bytes:
+    // NotEnoughMemoryException "FCDib - create", the DIB released.
     void create(int width, int height, int bitCount);
 
     // Copies a packed DIB of size bytes (header, colour entries, pixels in
     // one block) into this DIB's own blocks, after releasing. A core header
     // is widened; a longer header keeps its first 40 bytes and its masks;
     // the colour entries and pixels lie where the header says. A header no
-    // picture can come from, or a block too short for what it describes,
-    // leaves the DIB empty. A compressed header without an image size shows
+    // picture can come from, one with rows longer than INT_MAX bytes, or a
+    // block too short for what it describes, leaves the DIB empty. A compressed header without an image size shows
     // the "FCString class" box "FCDibの作成に失敗しました(A)" with the bit
     // depth, width and height, and keeps its header without pixels. Null
     // does nothing. Out of memory: NotEnoughMemoryException "FCDib -
@@ -122,7 +122,7 @@ public:
     int bitDepth() const;
     // Bytes from one row to the next: the pixel row padded to 4 bytes; 0
     // without pixels.
-    int getRowBytes() const;
+    std::size_t getRowBytes() const;
     // |height| × the padded row, from the header alone.
     std::size_t imageSize() const;
     // biClrUsed when the header has it (less the three masks of a bit-field

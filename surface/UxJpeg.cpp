@@ -20,13 +20,21 @@
 namespace {
 
 // A JPEG's header may claim up to 65500 × 65500 pixels in a file of a few
-// hundred bytes, and a file cut short still decodes (to grey) where its data
-// end, so the size cannot be checked against the data. Pictures larger than
-// a surface's pixel block can be are refused before anything is allocated.
+// hundred bytes. Pictures larger than a surface's pixel block can be are
+// refused before anything is allocated.
 constexpr std::uint64_t kLargestPixelBytes = std::uint64_t{1} << 30;
+// Huffman coding spends at least one bit on every 8 × 8 block of every
+// component, so a byte of the file covers at most 512 pixels (of a grey
+// picture; fewer of a colour one). A header that claims more pixels than
+// that belongs to data that end early, and is refused before any picture
+// memory is taken. Arithmetic coding could pack more; such files are
+// refused alike.
+constexpr std::uint64_t kMostPixelsPerByte = 512;
 
 // libjpeg's error manager, extended by the jump that a fatal error takes
-// back to the call that armed it. Messages are dropped.
+// back to the call that armed it. Messages are dropped; the warning that
+// the scan data met a marker before the picture was complete is fatal too,
+// since libjpeg would go on and decode the rest from zeros.
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -36,10 +44,15 @@ struct JpegErrors {
 
 void dropMessage(j_common_ptr) {}
 
+void failAtMarker(j_common_ptr codec, int level) {
+    if (level < 0 && codec->err->msg_code == JWRN_HIT_MARKER) failJpeg(codec);
+}
+
 jpeg_error_mgr* quietErrors(JpegErrors& errors) {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = failJpeg;
     errors.manager.output_message = dropMessage;
+    errors.manager.emit_message = failAtMarker;
     return &errors.manager;
 }
 
@@ -74,16 +87,17 @@ public:
     int components() const { return decompressor_.output_components; }
     int linesRead() const { return static_cast<int>(decompressor_.output_scanline); }
     // One or three components, and a picture of at most kLargestPixelBytes
-    // at bytesPerPixel.
-    bool isReadable(int bytesPerPixel) const {
-        const std::uint64_t bytes = std::uint64_t{decompressor_.output_width} * decompressor_.output_height *
-                                    static_cast<std::uint64_t>(bytesPerPixel);
-        return (components() == 1 || components() == 3) && bytes <= kLargestPixelBytes;
+    // at bytesPerPixel and kMostPixelsPerByte of the dataBytes.
+    bool isReadable(int bytesPerPixel, std::size_t dataBytes) const {
+        const std::uint64_t pixels = std::uint64_t{decompressor_.output_width} * decompressor_.output_height;
+        return (components() == 1 || components() == 3) &&
+               pixels * static_cast<std::uint64_t>(bytesPerPixel) <= kLargestPixelBytes &&
+               pixels <= std::uint64_t{dataBytes} * kMostPixelsPerByte;
     }
 
     // Decodes every row into rows[y], the top row first, each with room for
-    // width × components bytes. False when the data ends or breaks first;
-    // linesRead tells how many rows were decoded.
+    // width × components bytes. False when the data ends, meets a marker or
+    // breaks first; linesRead tells how many rows were decoded.
     bool readRows(pf::BYTE** rows) {
         if (setjmp(errors_.jump) != 0) return false;
         jpeg_start_decompress(&decompressor_);
@@ -230,7 +244,7 @@ bool jpegReadSurface(FCVSurface24& surface, FCFile& file) {
     std::vector<pf::BYTE> data;
     if (!surface::readFileRest(file, 0, data)) return false;
     JpegDecoder decoder;
-    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(4)) return false;
+    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(4, data.size())) return false;
     const int width = decoder.width();
     const int height = decoder.height();
     surface.create(width, height);
@@ -256,7 +270,7 @@ bool jpegReadDib(FCDib& dib, FCFile& file, pf::DWORD size) {
     std::vector<pf::BYTE> data;
     if (!surface::readFileRest(file, size, data)) return false;
     JpegDecoder decoder;
-    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(decoder.components())) return false;
+    if (!decoder.readHeader(data.data(), data.size()) || !decoder.isReadable(decoder.components(), data.size())) return false;
     dib.create(decoder.width(), decoder.height(), 8 * decoder.components());
     std::vector<pf::BYTE*> rows(static_cast<std::size_t>(decoder.height()));
     for (int y = 0; y < decoder.height(); ++y) rows[y] = dib.pixelAddress(0, y);

@@ -3,8 +3,9 @@
 // Readers take the rest of the file into memory and decode from there
 // (surface/JpegMemorySource.h). Pictures of one component (grey) and three
 // (colour) are read; others fail, as do pictures of more than 1 GB of
-// pixels. A corrupt or cut file makes the call fail; it never ends the
-// process.
+// pixels or of more than 512 pixels a byte of the file. A corrupt or cut
+// file, or scan data that meet a marker before the last row, make the call
+// fail; it never ends the process.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 
 #include "foundation/FCFile.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngChunks.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -34,28 +35,6 @@ void readFromCursor(png_structp png, png_bytep out, png_size_t count) {
     if (count > cursor->size - cursor->position) png_error(png, "read past the end of the data");
     std::memcpy(out, cursor->data + cursor->position, count);
     cursor->position += count;
-}
-
-// PNG chunks: a 4-byte big-endian length, the 4-byte type, the data and a
-// 4-byte CRC. No chunk may be longer than 2^31 - 1 bytes.
-constexpr std::size_t kChunkFrame = 12;
-constexpr std::uint32_t kLongestChunk = 0x7FFFFFFF;
-
-// Walks the chunks behind the signature up to the end chunk: false when a
-// chunk claims more bytes than the data holds, so that libpng never sizes
-// a buffer from such a length.
-bool chunksFit(const std::vector<pf::BYTE>& data) {
-    std::size_t at = kSignatureSize;
-    while (at < data.size()) {
-        if (data.size() - at < kChunkFrame) return false;
-        const pf::BYTE* chunk = data.data() + at;
-        const std::uint32_t length = (std::uint32_t{chunk[0]} << 24) | (std::uint32_t{chunk[1]} << 16) |
-                                     (std::uint32_t{chunk[2]} << 8) | chunk[3];
-        if (length > kLongestChunk || length > data.size() - at - kChunkFrame) return false;
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
-        at += kChunkFrame + length;
-    }
-    return true;
 }
 
 int samplesPerPixel(int colorType) {
@@ -110,7 +89,7 @@ bool UxPNG::read(FCFile& file, pf::DWORD size) {
     if (!surface::readFileRest(file, size, data_)) return false;
 
     const std::size_t checked = std::min(kSignatureSize, data_.size());
-    if (checked == 0 || png_sig_cmp(data_.data(), 0, checked) != 0 || !chunksFit(data_)) {
+    if (checked == 0 || png_sig_cmp(data_.data(), 0, checked) != 0 || !pf::pngChunksFit(data_.data(), data_.size())) {
         release();
         return false;
     }

@@ -131,4 +131,25 @@ TEST(FontProperty, MakesALogFontAndKeepsOnlyShortFaces) {
     EXPECT_STREQ(lf.lfFaceName, "");
 }
 
+// Sizes from the text form reach the height negated; the one size that has
+// no negative stops at the largest height.
+TEST(FontProperty, LogFontHeightsOfExtremeSizes) {
+    const struct {
+        const char* text;
+        long height;
+    } cases[] = {
+        {"Face,0,400,20,-2147483648,128,2,0,0", 2147483647},
+        {"Face,0,400,20,2147483647,128,2,0,0", -2147483647},
+        {"Face,0,400,20,-12,128,2,0,0", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FontProperty p;
+        p.parse(c.text);
+        pf::LOGFONTA lf;
+        p.toLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, c.height);
+    }
+}
+
 }  // namespace

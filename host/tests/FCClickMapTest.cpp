@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,6 +35,29 @@ using pf::testing::messageBoxScript;
 using pf::testing::pumpMessages;
 using pf::testing::TestWindow;
 using namespace std::chrono_literals;
+
+// A point and a map position at opposite ends of the int range lie apart
+// by more than an int holds: such points are outside, and the map's own
+// pixels answer wherever it lies.
+TEST(ClickMapPoints, FarPointsAndPositions) {
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
+    const struct {
+        int mapX, mapY, x, y, value;
+    } cases[] = {
+        {0, 0, kLow, kLow, -1},          {0, 0, kHigh, kHigh, -1},
+        {kLow, 0, kHigh, 5, -1},         {kHigh, kHigh, kLow, kLow, -1},
+        {kLow, kLow, kHigh, kHigh, -1},  {-5, -5, 0, 0, 7},
+        {kHigh - 19, 0, kHigh, 3, 7},    {kLow, kLow, kLow + 19, kLow, 7},
+    };
+    FCClickMap map;
+    map.create(20, 20, 7, 0, nullptr);
+    for (const auto& c : cases) {
+        map.setPosition(c.mapX, c.mapY);
+        EXPECT_EQ(map.valueAt(c.x, c.y), c.value) << "map at " << c.mapX << "," << c.mapY << ", point " << c.x << ","
+                                                  << c.y;
+    }
+}
 
 // Map A (30 x 20 at the viewport's (0, 0)): region 3 left of x 10, region 5
 // up to x 20, region 0 beyond. Map B (20 x 20 at (40, 0)): region 7.

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/movie/detail/MovieLimits.h"
+
 namespace platform {
 namespace {
-
-// Pictures larger than this are refused rather than allocated.
-constexpr std::uint64_t kMostPixels = 16384ull * 16384ull;
 
 std::uint32_t le32(const BYTE* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -170,7 +169,7 @@ bool AviClip::load(std::vector<BYTE> file, std::string& error) {
         return false;
     }
     if (stream.width <= 0 || stream.height == 0 || stream.height == INT32_MIN ||
-        static_cast<std::uint64_t>(stream.width) * static_cast<std::uint64_t>(std::abs(stream.height)) > kMostPixels) {
+        static_cast<std::uint64_t>(stream.width) * static_cast<std::uint64_t>(std::abs(stream.height)) > detail::kMostMoviePixels) {
         error = "the picture size is out of range";
         return false;
     }

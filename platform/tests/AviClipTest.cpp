@@ -8,6 +8,7 @@
 #include "MovieTestClips.h"
 #include "RleAviWriter.h"
 #include "platform/system/Resources.h"
+#include "platform/testing/LargestAllocation.h"
 
 namespace pf = platform;
 
@@ -118,6 +119,37 @@ TEST_F(AviClipTest, CutOrDamagedFilesAreRefused) {
     raw[at + 12] = 31;  // a wider picture than the frames hold
     EXPECT_TRUE(refused(raw));
     EXPECT_TRUE(refused(std::vector<pf::BYTE>{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}));
+}
+
+// Picture sizes above the readers' limit are refused before anything is
+// allocated for them (an RLE8 clip of 16384 x 16384 once took 1 GB); the
+// largest size still loads.
+TEST_F(AviClipTest, PicturesAboveTheLimitAreRefusedUnallocated) {
+    const struct {
+        pf::DWORD width, height;
+        bool loads;
+    } cases[] = {{16384, 16384, false}, {4097, 4096, false}, {4096, 4097, false}, {4096, 4096, true}};
+    const std::vector<pf::BYTE> rle = bytes("rle.avi");
+    const std::size_t at = std::string(rle.begin(), rle.end()).find("strf");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<pf::BYTE> file = rle;
+        for (int i = 0; i < 4; ++i) {
+            file[at + 12 + i] = static_cast<pf::BYTE>(c.width >> (8 * i));
+            file[at + 16 + i] = static_cast<pf::BYTE>(c.height >> (8 * i));
+        }
+        pf::testing::LargestAllocation largest;
+        pf::AviClip clip;
+        std::string error;
+        EXPECT_EQ(clip.load(std::move(file), error), c.loads) << error;
+        if (!c.loads) {
+            EXPECT_EQ(error, "the picture size is out of range");
+            EXPECT_LT(largest.bytes(), std::size_t{1} << 20);
+        } else {
+            EXPECT_LE(largest.bytes(), std::size_t{4096} * 4096 * 4);
+        }
+    }
 }
 
 // The click-wait sign of the program's bundle, as the default hit-return

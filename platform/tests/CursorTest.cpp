@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/system/Resources.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/CursorShape.h"
+#include "platform/testing/LargestAllocation.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 
@@ -183,6 +185,57 @@ TEST_F(CursorFiles, DamagedFilesAreRefused) {
     pf::SetLastError(0);
     EXPECT_EQ(pf::LoadCursorFromFileA("U:\\cut.cur"), nullptr);
     EXPECT_EQ(pf::GetLastError(), pf::ERROR_FILE_INVALID);
+}
+
+// An icon file of one entry holding a PNG of one pixel whose last chunk
+// is `tail`: its 4-byte length, its type and what follows.
+std::string pngIcon(const std::string& tail) {
+    static const char kHeader[] =
+        "\x89PNG\r\n\x1A\n"
+        "\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89";
+    const std::string png = std::string(kHeader, sizeof kHeader - 1) + tail;
+    std::string file("\0\0\x01\0\x01\0", 6);
+    file += std::string("\x01\x01\0\0\x01\0\x20\0", 8);
+    put32(file, static_cast<pf::DWORD>(png.size()));
+    put32(file, 22);
+    return file + png;
+}
+
+// A chunk that claims more bytes than the file holds is refused before
+// libpng sizes anything from it, at once and without a large block.
+TEST_F(CursorFiles, PngChunksBeyondTheFileAreRefused) {
+    const struct {
+        const char* what;
+        std::string tail;
+    } cases[] = {
+        {"text of nearly 2 GB", std::string("\x7F\xFF\xFF\xF0tEXtab\0", 11)},
+        {"text of 4 GB", std::string("\xFF\xFF\xFF\xF0tEXtab\0", 11)},
+        {"a chunk one byte longer than the file", std::string("\0\0\0\x04tEXtab\0\0\0\0\0", 15)},
+        {"a chunk cut in its header", std::string("\0\0\0", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string icon = pngIcon(c.tail);
+        pf::testing::LargestAllocation largest;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(pf::detail::readCursorFile(reinterpret_cast<const pf::BYTE*>(icon.data()), icon.size()));
+        folder_->writeFile("long.ico", icon);
+        pf::SetLastError(0);
+        EXPECT_EQ(pf::LoadCursorFromFileA("U:\\long.ico"), nullptr);
+        EXPECT_EQ(pf::GetLastError(), pf::ERROR_FILE_INVALID);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(largest.bytes(), std::size_t{1} << 20);
+    }
+    EXPECT_EQ(pngIcon(cases[0].tail).size(), 66u);
+
+    // ImageMagick keeps a 256-pixel icon as PNG: whole chunks pass.
+    ASSERT_EQ(std::system(("convert -size 256x256 xc:red " + folder_->hostPath("big.ico") + " >/dev/null 2>&1").c_str()),
+              0);
+    const std::vector<pf::BYTE> big = bytesOf(file("big.ico"));
+    const std::optional<pf::detail::CursorShape> shape = pf::detail::readCursorFile(big.data(), big.size());
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->frames[0].width, 256);
+    EXPECT_EQ(shape->frames[0].pixels[100], 0xFFFF0000u);
 }
 
 TEST_F(CursorFiles, IconsFromResourcesAndWindows) {

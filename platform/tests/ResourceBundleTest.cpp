@@ -152,10 +152,27 @@ TEST_F(BundleTest, RefusesWrongTemplatesAlone) {
     }
 }
 
+// A string whose name is no number from 0 to 65535 is left out with a
+// debug line; the others load.
+TEST_F(BundleTest, RefusesStringsWithoutANumberAlone) {
+    for (const char* key : {"#x", "#", "#-1", "#70000", "#99999999999999999999999", "#1x", "x"}) {
+        SCOPED_TRACE(key);
+        DebugCapture debug;
+        ASSERT_TRUE(load(std::string(R"({"strings": {")") + key + R"(": "bad", "2": "good"}})"));
+        char buffer[8];
+        EXPECT_EQ(pf::LoadStringA(module_, 2, buffer, sizeof buffer), 4);
+        ASSERT_EQ(debug.lines().size(), 1u);
+        EXPECT_NE(debug.lines()[0].find(std::string("string ") + key + " left out"), std::string::npos)
+            << debug.lines()[0];
+        pf::removeResources(module_);
+    }
+}
+
 TEST_F(BundleTest, RefusesBadBundlesWhole) {
     for (const char* bundle : {R"({"dialogs": {"1": {"rect": [0, 0, 1, 1], "items": []}})",  // cut short
                                R"([1, 2])", R"({"dialogs": [], "strings": {"1": "x"}})",
-                               R"({"codePage": 437, "strings": {"1": "x"}})"}) {
+                               R"({"codePage": 437, "strings": {"1": "x"}})",
+                               R"({"strings": {"1": "x"}, "version": {"n": 1e999}})"}) {  // beyond a double
         SCOPED_TRACE(bundle);
         DebugCapture debug;
         EXPECT_FALSE(load(bundle));

@@ -9,6 +9,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/LittleEndian.h"
+#include "platform/testing/LargestAllocation.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/tests/ImageMagick.h"
@@ -292,14 +293,37 @@ TEST(FCAnimationSurfaceStream, BadIndicesAndShortStreamsEndTheRead) {
             EXPECT_THROW(frames.read(file), CannotReadException);
         }
     }
-    Bytes negativeCount = tag("FCAnimationSurface");
-    appendInt(negativeCount, -4);
-    appendInt(negativeCount, -1);
+}
+
+// A count beyond what a stream can index is refused before anything asks
+// for its containers (39 bytes once made frame() allocate 80 GB); the
+// largest count grows the frames by no more than its containers.
+TEST(FCAnimationSurfaceStream, CountsBeyondTheIndicesAreRefused) {
+    for (const int count : {-4, FCAnimationSurface::kMaxStreamIndex + 1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(count);
+        Bytes stream = tag("FCAnimationSurface");
+        appendInt(stream, count);
+        appendInt(stream, -1);
+        ASSERT_EQ(stream.size(), 39u);
+        FCFile file;
+        load(file, stream);
+        FCAnimationSurface frames;
+        EXPECT_THROW(frames.read(file), CannotReadException);
+        EXPECT_EQ(frames.getCount(), 0);
+        EXPECT_EQ(frames.frame(count - 1), nullptr);
+    }
+    Bytes stream = tag("FCAnimationSurface");
+    appendInt(stream, FCAnimationSurface::kMaxStreamIndex);
+    appendInt(stream, -1);
     FCFile file;
-    load(file, negativeCount);
+    load(file, stream);
     FCAnimationSurface frames;
-    EXPECT_THROW(frames.read(file), CannotReadException);
-    EXPECT_EQ(frames.getCount(), 0);
+    frames.read(file);
+    platform::testing::LargestAllocation largest;
+    FCAnimationSurfaceContainer* last = frames.frame(FCAnimationSurface::kMaxStreamIndex - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isEmpty());
+    EXPECT_LT(largest.bytes(), std::size_t{64} << 20);
 }
 
 TEST(FCAnimationSurfaceStream, LoadReadsAFileThatExists) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCResource.h"
 #include "foundation/FCString.h"
@@ -358,8 +359,34 @@ TEST(FCDibPacked, AHeaderWithoutPixelBytesIsReported) {
     dib.createFromPacked(packed.data(), packed.size());
     EXPECT_NE(dib.getInfo(), nullptr);
     EXPECT_EQ(dib.getBits(), nullptr);
-    EXPECT_EQ(dib.getRowBytes(), 0) << "no pixels";
+    EXPECT_EQ(dib.getRowBytes(), 0u) << "no pixels";
     EXPECT_EQ(dib.imageSize(), 8u) << "the geometry's size all the same";
+}
+
+// A row longer than an int counts is refused where a DIB is made, before
+// any pixel block; a row just inside passes the check (its pixels are
+// not asked for here).
+TEST(FCDibCreate, RowsBeyondAnIntAreRefused) {
+    const struct {
+        int width;
+        int bitCount;
+    } cases[] = {{0x7FFFFFFF, 8}, {0x7FFFFFFF, 32}, {0x2AAAAAAB, 24}, {0x20000000, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.bitCount) + " bits");
+        FCDib dib;
+        try {
+            dib.create(c.width, 1, c.bitCount);
+            ADD_FAILURE() << "made";
+        } catch (const NotEnoughMemoryException& e) {
+            EXPECT_STREQ(e.getTitle(), "FCDib - create");
+        }
+        EXPECT_EQ(dib.getInfo(), nullptr);
+        EXPECT_EQ(dib.getRowBytes(), 0u);
+    }
+    FCDib wide;
+    wide.create(0x1FFFFFFF, 0, 32);  // no rows: the header alone
+    EXPECT_EQ(wide.imageSize(), 0u);
+    EXPECT_NE(wide.getInfo(), nullptr);
 }
 
 TEST(FCDibResource, BitmapResourcesLoadByNumber) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "foundation/FCFile.h"
 #include "foundation/FCString.h"
+#include "platform/testing/LargestAllocation.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface24.h"
@@ -332,6 +334,56 @@ TEST_F(UxJpegTest, QualityIsClampedAndFailuresReported) {
     EXPECT_EQ(jpegWriteSurface(win("empty.jpg").c_str(), empty, 80), -2);
     EXPECT_EQ(jpegWriteSurface(win("no\\folder\\x.jpg").c_str(), surface, 80), -2);
     EXPECT_FALSE(drive_.exists("empty.jpg"));
+}
+
+// Scan data that meet the end-of-image marker before the last row: libjpeg
+// warns and would decode the rest from zeros. Both readers fail at once
+// instead, and take no more memory than the data justify.
+TEST_F(UxJpegTest, ScanDataEndingAtAMarkerFail) {
+    struct Case {
+        const char* what;
+        int width;   // 0: as made
+        int height;
+        std::size_t scanBytes;  // 0: two thirds of the scan
+    };
+    const Case cases[] = {
+        {"a picture whose scan stops two thirds in", 0, 0, 0},
+        {"a grey frame of 32768 x 32768 over a few bytes", 32768, 32768, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<pf::BYTE> bytes = fileBytes(host(makeJpeg("grey.jpg", 32, 32, "-grayscale")));
+        std::size_t frame = 0, scan = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0 && frame == 0) frame = i;
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && scan == 0) scan = i;
+        }
+        ASSERT_NE(frame, 0u);
+        ASSERT_NE(scan, 0u);
+        if (c.width != 0) {
+            bytes[frame + 5] = static_cast<pf::BYTE>(c.height >> 8);
+            bytes[frame + 6] = static_cast<pf::BYTE>(c.height & 0xFF);
+            bytes[frame + 7] = static_cast<pf::BYTE>(c.width >> 8);
+            bytes[frame + 8] = static_cast<pf::BYTE>(c.width & 0xFF);
+        }
+        const std::size_t data = scan + 2 + (std::size_t{bytes[scan + 2]} << 8 | bytes[scan + 3]);
+        bytes.resize(c.scanBytes != 0 ? data + c.scanBytes : data + (bytes.size() - data) * 2 / 3);
+        bytes.push_back(0xFF);
+        bytes.push_back(0xD9);
+        writeBytes(host("marker.jpg"), bytes);
+
+        pf::testing::LargestAllocation largest;
+        const auto start = std::chrono::steady_clock::now();
+        FCVSurface24 surface(2, 2);
+        EXPECT_FALSE(jpegReadSurface(surface, win("marker.jpg").c_str()));
+        FCFile file;
+        file.openRead(win("marker.jpg").c_str());
+        FCDib dib;
+        EXPECT_FALSE(jpegReadDib(dib, file, 0));
+        EXPECT_EQ(dib.getHeader(), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(largest.bytes(), std::size_t{16} << 20);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/movie/detail/MovieFile.h"
+#include "platform/movie/detail/MovieLimits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -127,6 +129,12 @@ bool MovieFile::open(const std::string& hostPath, bool decode, std::string& erro
         AVStream* stream = c.format->streams[c.videoIndex];
         width_ = stream->codecpar->width;
         height_ = stream->codecpar->height;
+        if (width_ < 0 || height_ < 0 ||
+            static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) > kMostMoviePixels) {
+            error = "the picture size is out of range";
+            codecs_.reset();
+            return false;
+        }
         AVRational rate = av_guess_frame_rate(c.format, stream, nullptr);
         if (rate.num > 0 && rate.den > 0) {
             rateNumerator_ = static_cast<DWORD>(rate.num);

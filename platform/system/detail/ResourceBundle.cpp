@@ -5,11 +5,13 @@
 
 #include <picojson.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/text/CodePage.h"
@@ -129,6 +131,17 @@ bool wholeNumber(const picojson::value& value, double low, double high, long lon
     return true;
 }
 
+// The number of a string's name ("#" and 0 to 65535); nothing for any
+// other name.
+std::optional<UINT> stringId(const std::string& name) {
+    if (name.size() < 2 || name[0] != '#') return std::nullopt;
+    unsigned long id = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, problem] = std::from_chars(name.data() + 1, end, id);
+    if (problem != std::errc{} || stop != end || id > 65535) return std::nullopt;
+    return static_cast<UINT>(id);
+}
+
 bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
 
 // The key of a template: a number is an integer name, anything else a
@@ -149,7 +162,13 @@ public:
         if (!in) return false;
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         picojson::value root;
-        const std::string error = picojson::parse(root, text);
+        std::string error;
+        try {
+            error = picojson::parse(root, text);
+        } catch (const std::overflow_error&) {
+            // picojson takes no number beyond a double's range.
+            error = "a number is out of range";
+        }
         if (!error.empty()) {
             refuse("not JSON: " + error);
             return false;
@@ -364,17 +383,12 @@ private:
     void readStrings(const picojson::object& strings) const {
         for (const auto& [key, value] : strings) {
             if (isComment(key)) continue;
-            const std::string name = nameKey(key);
-            if (name.empty() || name[0] != '#' || !value.is<std::string>()) {
+            const std::optional<UINT> id = stringId(nameKey(key));
+            if (!id || !value.is<std::string>()) {
                 refuse("string " + key + " left out: needs a number (0 to 65535) and a text");
                 continue;
             }
-            const unsigned long id = std::stoul(name.substr(1));
-            if (id > 65535) {
-                refuse("string " + key + " left out: needs a number (0 to 65535) and a text");
-                continue;
-            }
-            addString(module_, static_cast<UINT>(id), value.get<std::string>());
+            addString(module_, *id, value.get<std::string>());
         }
     }
 

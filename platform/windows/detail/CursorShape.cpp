@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/PngChunks.h"
+
 namespace platform::detail {
 namespace {
 
@@ -37,6 +39,9 @@ private:
 };
 
 std::optional<CursorImage> readPng(const Bytes& bytes) {
+    // libpng would size a buffer from a chunk's length before finding that
+    // the data end first.
+    if (!pngChunksFit(bytes.data(), bytes.size())) return std::nullopt;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
