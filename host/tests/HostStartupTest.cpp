@@ -117,7 +117,7 @@ TEST_F(HostStartupTest, AWipeOnAnEngineViewportIsPacedByTheTickTimerAndRepaintsE
         // Without a frame timer the steps are not paced; with the installed
         // one, 16 steps of 10 ms pass on the fake clock.
         for (bool installed : {false, true}) {
-            SurfaceServices::FrameTimerFactory kept;
+            SurfaceServices::FrameTimerFactory kept = nullptr;
             if (!installed) kept = SurfaceServices::installFrameTimerFactory(nullptr);
             TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, kWidth, kHeight});
             std::unique_ptr<FCVWin> window = makeViewport(kind, top.handle());
