@@ -54,7 +54,7 @@ struct HostRegistrar {
 }  // namespace
 
 void HostStartup::install() {
-    AudioServices::setQuitEvent(managerQuitEvent);
+    AudioServices::installQuitEvent(managerQuitEvent);
     SurfaceServices::installFrameTimerFactory(makeTickFrameTimer);
     LayerViewportHost::install(&viewportHost());
     FCHitret::installDefaultWait(&defaultHitretWait);
