@@ -10,6 +10,7 @@
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
 
+#include "viewport/ViewportServices.h"
 namespace {
 
 void freeAnimationSurface(UxAnimationSurface* surface) { delete surface; }
@@ -44,6 +45,6 @@ void AnimationStartup::install() {
 }
 
 void AnimationStartup::installLayerAnimationSources() {
-    LayerAnimationSources::installFrameSourceFactory(makeDeltaFrameSource);
-    LayerAnimationSources::installSpriteManager(&UxSpriteManager::instance());
+    ViewportServices::installFrameSourceFactory(makeDeltaFrameSource);
+    ViewportServices::installSpriteManager(&UxSpriteManager::instance());
 }

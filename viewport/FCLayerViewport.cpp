@@ -11,6 +11,7 @@
 #include "viewport/FCLayerViewportClipper.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ FCLayerViewport::~FCLayerViewport() {
         }
     }
     deleteClipper(-1, true);
-    if (LayerViewportHost* host = LayerViewportHost::get()) host->closeJoystick(*this);
+    if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->closeJoystick(*this);
     basePicture_.reset();
     transitionPattern_.reset();
     delete dragPopup_;
@@ -127,7 +128,7 @@ void FCLayerViewport::reset(FCScenario* scenario) {
     clearProxyState();
     // Manual reset: set while input records wait.
     inputEvent_.create(true, false);
-    if (LayerViewportHost* host = LayerViewportHost::get()) host->chooseRenderer(*this, kRendererCodes);
+    if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->chooseRenderer(*this, kRendererCodes);
 }
 
 void FCLayerViewport::invalidateRect(int x, int y, int width, int height) {

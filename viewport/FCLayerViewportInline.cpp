@@ -13,6 +13,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void FCLayerViewport::setWholeBackSurface(bool on) {
 bool FCLayerViewport::isDecideDown() {
     if (isKeyDown(pf::VK_LBUTTON) || isKeyDown(pf::VK_RETURN) || isKeyDown(pf::VK_SPACE)) return true;
     if (joystickOpen_ == 0) return false;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const std::int32_t mask = host != nullptr ? host->joystickDecideMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
 }
@@ -144,7 +145,7 @@ bool FCLayerViewport::isDecideDown() {
 bool FCLayerViewport::isCancelDown() {
     if (isKeyDown(pf::VK_RBUTTON) || isKeyDown(pf::VK_ESCAPE)) return true;
     if (joystickOpen_ == 0) return false;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const std::int32_t mask = host != nullptr ? host->joystickCancelMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
 }
@@ -152,7 +153,7 @@ bool FCLayerViewport::isCancelDown() {
 std::int32_t FCLayerViewport::waitJoystickState(pf::DWORD ms, std::int32_t known) {
     const std::int32_t state = joystickState_.load();
     if (known != -1 && known != state) return state;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
     pf::HANDLE handles[2];
     pf::DWORD count = 0;

@@ -6,6 +6,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::uint32_t kJoystickIdleBits = 0xF000;
 
 int FCLayerViewport::openJoystick(int id, int options) {
     if (joystickOpen_ != 0) return 1;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     if (host == nullptr || !host->openJoystick(*this, id, options)) {
         joystickOpen_ = 0;
         return 0;
@@ -69,7 +70,7 @@ pf::DWORD FCLayerViewport::joystickMain(void* argument) {
 }
 
 void FCLayerViewport::joystickLoop() {
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     FCTickTimer timer;
     joystickEvent_.set();
     bool held = false;

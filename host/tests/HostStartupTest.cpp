@@ -23,6 +23,7 @@
 #include "surface/SurfaceServices.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCViewport24.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(HostStartupTest, AudioAndTheLayerViewportReachTheEngineManagerOfTheRun) {
     TestWindow top(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {0, 0, 320, 240});
     TestWindow hostWindow(pf::WS_CHILD | pf::WS_VISIBLE, {0, 0, 320, 240}, top.handle());
     FCLayerViewport viewport(hostWindow.handle(), FCString("view.main"), 0, 0, kWidth, kHeight);
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     ASSERT_EQ(host, &HostStartup::viewportHost());
 
     auto manager = std::make_unique<FCUlvex>(hostWindow.handle());

@@ -42,6 +42,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 
+#include "viewport/ViewportServices.h"
 namespace {
 
 using host::test::commandOutput;
@@ -372,7 +373,7 @@ struct ProxiedViewport {
     TempDrive drive{'S'};
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1000, 700}};
     TestWindow other{pf::WS_POPUP | pf::WS_VISIBLE, {1200, 0, 1300, 100}};
-    LayerViewportHost* before = LayerViewportHost::install(&HostStartup::viewportHost());
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&HostStartup::viewportHost());
     FCLayerViewport viewport{other.handle(), FCString("view"), 0, 0, 800, 600};
     FCProxyLayerViewport* proxy = new FCProxyLayerViewport(top.handle(), 0, 0, 1000, 700);
 
@@ -382,7 +383,7 @@ struct ProxiedViewport {
         pf::ShowWindow(proxy->getHwnd(), pf::SW_SHOWNORMAL);
         viewport.attachProxy(proxy);
     }
-    ~ProxiedViewport() { LayerViewportHost::install(before); }
+    ~ProxiedViewport() { ViewportServices::installLayerViewportHost(before); }
 };
 
 RendererCaps shaders(int vertex, int pixel) {
@@ -533,11 +534,11 @@ TEST(UxD3DPresenter, ScalesLikeImageMagick) {
 struct SwitchedViewport {
     TempDrive drive{'S'};
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
-    LayerViewportHost* before = LayerViewportHost::install(&HostStartup::viewportHost());
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&HostStartup::viewportHost());
     FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
 
     SwitchedViewport() { EXPECT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1); }
-    ~SwitchedViewport() { LayerViewportHost::install(before); }
+    ~SwitchedViewport() { ViewportServices::installLayerViewportHost(before); }
 
     void apply(int options, const UxScreenMode& record) {
         viewport.setScreenMode(top.handle(), top.handle(), options, record.viewportScreenMode(), RendererCaps{});
@@ -706,7 +707,7 @@ private:
 TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
     ScopedPresenter presenter;
     GatedHost host;
-    LayerViewportHost* before = LayerViewportHost::install(&host);
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&host);
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
     FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
 
@@ -764,7 +765,7 @@ TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
 
     pf::PostThreadMessageA(uiThread.load(), pf::WM_QUIT, 0, 0);
     ui.join();
-    LayerViewportHost::install(before);
+    ViewportServices::installLayerViewportHost(before);
 }
 
 }  // namespace
