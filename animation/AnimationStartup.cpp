@@ -7,10 +7,11 @@
 #include "animation/UxAnimationSurface.h"
 #include "animation/UxDeltaDecoder.h"
 #include "animation/UxSpriteManager.h"
+#include "host/HostServices.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
-
 #include "viewport/ViewportServices.h"
+
 namespace {
 
 void freeAnimationSurface(UxAnimationSurface* surface) { delete surface; }
@@ -40,7 +41,8 @@ struct Registrar {
 
 void AnimationStartup::install() {
     SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation);
-    ScenarioAnimation::installCreators(FCSCAnimation::creators());
+    HostServices::installAnimationSequenceMaker(FCSCAnimation::makeSequence);
+    HostServices::installAnimationAreaMaker(FCSCAnimation::makeArea);
     installLayerAnimationSources();
 }
 

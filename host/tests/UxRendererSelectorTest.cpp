@@ -24,6 +24,7 @@
 
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "host/HostServices.h"
 #include "host/HostStartup.h"
 #include "host/UxD3D.h"
 #include "host/GpuPresenter.h"
@@ -41,8 +42,8 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
-
 #include "viewport/ViewportServices.h"
+
 namespace {
 
 using host::test::commandOutput;
@@ -124,16 +125,16 @@ std::unique_ptr<GpuPresenter> makeNoPresenter() { return nullptr; }
 // Installs a presenter factory and a clean recording for a test.
 class ScopedPresenter {
 public:
-    explicit ScopedPresenter(GpuPresenter::Factory factory = makeRecordingPresenter)
-        : before_(GpuPresenter::install(factory)) {
+    explicit ScopedPresenter(HostServices::GpuPresenterFactory factory = makeRecordingPresenter)
+        : before_(HostServices::installGpuPresenterFactory(factory)) {
         recording = Recording{};
     }
-    ~ScopedPresenter() { GpuPresenter::install(before_); }
+    ~ScopedPresenter() { HostServices::installGpuPresenterFactory(before_); }
     ScopedPresenter(const ScopedPresenter&) = delete;
     ScopedPresenter& operator=(const ScopedPresenter&) = delete;
 
 private:
-    GpuPresenter::Factory before_;
+    HostServices::GpuPresenterFactory before_;
 };
 
 // Three displays; the primary is the second.
@@ -396,7 +397,7 @@ RendererCaps shaders(int vertex, int pixel) {
 TEST(FCLayerViewportRenderer, ScreenModesFallBack) {
     struct Case {
         const char* name;
-        GpuPresenter::Factory factory;
+        HostServices::GpuPresenterFactory factory;
         bool refuseDevices;
         std::int32_t mode;
         RendererCaps caps;
