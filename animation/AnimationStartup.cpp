@@ -7,8 +7,10 @@
 #include "animation/UxAnimationSurface.h"
 #include "animation/UxDeltaDecoder.h"
 #include "animation/UxSpriteManager.h"
+#include "host/HostServices.h"
 #include "surface/SurfaceServices.h"
 #include "surface/UxLayerSurface.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -39,11 +41,12 @@ struct Registrar {
 
 void AnimationStartup::install() {
     SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation);
-    ScenarioAnimation::installCreators(FCSCAnimation::creators());
+    HostServices::installAnimationSequenceMaker(FCSCAnimation::makeSequence);
+    HostServices::installAnimationAreaMaker(FCSCAnimation::makeArea);
     installLayerAnimationSources();
 }
 
 void AnimationStartup::installLayerAnimationSources() {
-    LayerAnimationSources::installFrameSourceFactory(makeDeltaFrameSource);
-    LayerAnimationSources::installSpriteManager(&UxSpriteManager::instance());
+    ViewportServices::installFrameSourceFactory(makeDeltaFrameSource);
+    ViewportServices::installSpriteManager(&UxSpriteManager::instance());
 }

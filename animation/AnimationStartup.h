@@ -1,9 +1,8 @@
 // AnimationStartup: installs what the lower folders need from animation/
 // (SurfaceServices: the factory of the cell animation images that the
-// surface cache holds; ScenarioAnimation: the makers of the scenario
-// object's animation sequences and areas; LayerAnimationSources: the frame
-// source of delta animations and the sprite manager that layers play
-// from). The engine installs it when it is loaded; a test program that
+// surface cache holds; HostServices: the makers of the scenario object's
+// animation sequences and areas; ViewportServices: the frame source of
+// delta animations and the sprite manager that layers play from). The engine installs it when it is loaded; a test program that
 // links the animation library calls install itself.
 #pragma once
 

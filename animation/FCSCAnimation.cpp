@@ -62,14 +62,8 @@ unsigned FCSCAnimationArea::standardStep(LayerAnimationArea* /*area*/, void* /*a
 
 // ---- Makers ----
 
-namespace {
-
-ScenarioAnimationSequence* makeScenarioSequence(const char* name) {
+ScenarioAnimationSequence* FCSCAnimation::makeSequence(const char* name) {
     return new (std::nothrow) FCSCAnimationSequence(name);
 }
 
-ScenarioAnimationArea* makeScenarioArea(const char* name) { return new (std::nothrow) FCSCAnimationArea(name); }
-
-}  // namespace
-
-ScenarioAnimationCreators FCSCAnimation::creators() { return {&makeScenarioSequence, &makeScenarioArea}; }
+ScenarioAnimationArea* FCSCAnimation::makeArea(const char* name) { return new (std::nothrow) FCSCAnimationArea(name); }

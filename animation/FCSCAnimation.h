@@ -55,7 +55,9 @@ private:
 
 namespace FCSCAnimation {
 
-// The makers that AnimationStartup installs for the registry.
-ScenarioAnimationCreators creators();
+// The makers that AnimationStartup installs for the registry; null when no
+// memory can be had.
+ScenarioAnimationSequence* makeSequence(const char* name);
+ScenarioAnimationArea* makeArea(const char* name);
 
 }  // namespace FCSCAnimation

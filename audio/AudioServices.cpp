@@ -1,48 +1,29 @@
 #include "audio/AudioServices.h"
 
-#include <mutex>
-#include <utility>
+#include <atomic>
 
 namespace {
 
-std::mutex hookLock;
-
-AudioServices::DeviceChooser& deviceChooser() {
-    static AudioServices::DeviceChooser* hook = new AudioServices::DeviceChooser;
-    return *hook;
-}
-
-AudioServices::QuitEvent& quitEventHook() {
-    static AudioServices::QuitEvent* hook = new AudioServices::QuitEvent;
-    return *hook;
-}
+// The installed hooks. They are set at start-up and read from any thread.
+std::atomic<AudioServices::DeviceChooser> deviceChooser{nullptr};
+std::atomic<AudioServices::QuitEvent> quitEventHook{nullptr};
 
 }  // namespace
 
-AudioServices::DeviceChooser AudioServices::setDeviceChooser(DeviceChooser chooser) {
-    std::lock_guard<std::mutex> guard(hookLock);
-    return std::exchange(deviceChooser(), std::move(chooser));
+AudioServices::DeviceChooser AudioServices::installDeviceChooser(DeviceChooser chooser) {
+    return deviceChooser.exchange(chooser);
 }
 
-AudioServices::QuitEvent AudioServices::setQuitEvent(QuitEvent quitEvent) {
-    std::lock_guard<std::mutex> guard(hookLock);
-    return std::exchange(quitEventHook(), std::move(quitEvent));
+AudioServices::QuitEvent AudioServices::installQuitEvent(QuitEvent quitEvent) {
+    return quitEventHook.exchange(quitEvent);
 }
 
 std::intptr_t AudioServices::chooseDevice(int templateId, DeviceChoice& choice) {
-    DeviceChooser chooser;
-    {
-        std::lock_guard<std::mutex> guard(hookLock);
-        chooser = deviceChooser();
-    }
-    return chooser ? chooser(templateId, choice) : pf::IDCANCEL;
+    const DeviceChooser chooser = deviceChooser.load();
+    return chooser != nullptr ? chooser(templateId, choice) : pf::IDCANCEL;
 }
 
 pf::HANDLE AudioServices::quitEvent() {
-    QuitEvent hook;
-    {
-        std::lock_guard<std::mutex> guard(hookLock);
-        hook = quitEventHook();
-    }
-    return hook ? hook() : nullptr;
+    const QuitEvent hook = quitEventHook.load();
+    return hook != nullptr ? hook() : nullptr;
 }

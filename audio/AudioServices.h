@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
@@ -26,12 +25,14 @@ public:
     // Runs dialog `templateId` over the device table
     // (FCWaveDevice::getDeviceTable) and returns its end result (IDOK when
     // `choice.result` holds the answer).
-    using DeviceChooser = std::function<std::intptr_t(int templateId, DeviceChoice& choice)>;
-    using QuitEvent = std::function<pf::HANDLE()>;
+    using DeviceChooser = std::intptr_t (*)(int templateId, DeviceChoice& choice);
+    // The event whose being set ends a wait (null: none).
+    using QuitEvent = pf::HANDLE (*)();
 
-    // Each returns the hook that was there.
-    static DeviceChooser setDeviceChooser(DeviceChooser chooser);
-    static QuitEvent setQuitEvent(QuitEvent quitEvent);
+    // Each install replaces the hook and returns the one it replaced (null:
+    // none); null takes the hook away.
+    static DeviceChooser installDeviceChooser(DeviceChooser chooser);
+    static QuitEvent installQuitEvent(QuitEvent quitEvent);
 
     // pf::IDCANCEL when no chooser is installed.
     static std::intptr_t chooseDevice(int templateId, DeviceChoice& choice);

@@ -12,6 +12,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
+#include "host/HostServices.h"
 #include "host/ScenarioAnimation.h"
 #include "platform/text/CodePage.h"
 #include "platform/controls/MessageBox.h"
@@ -260,7 +261,7 @@ FCSignature* FCScenario::createObject(const char* name, int code, std::intptr_t 
             return registerObject(cells);
         }
         case FCSCType::kAnimationSequence: {
-            auto make = ScenarioAnimation::creators().makeSequence;
+            auto make = HostServices::animationSequenceMaker();
             if (make == nullptr) return nullptr;
             ScenarioAnimationSequence* sequence = make(name);
             if (sequence == nullptr) throw NotEnoughMemoryException(registryCreateCaption(code));
@@ -268,7 +269,7 @@ FCSignature* FCScenario::createObject(const char* name, int code, std::intptr_t 
             return registerObject(sequence);
         }
         case FCSCType::kAnimationArea: {
-            auto make = ScenarioAnimation::creators().makeArea;
+            auto make = HostServices::animationAreaMaker();
             if (make == nullptr) return nullptr;
             ScenarioAnimationArea* area = make(name);
             if (area == nullptr) throw NotEnoughMemoryException(registryCreateCaption(code));

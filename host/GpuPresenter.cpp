@@ -1,18 +1,9 @@
 #include "host/GpuPresenter.h"
 
-#include <atomic>
-
 #include "host/GpuSurfacePresenter.h"
-
-namespace {
-
-std::atomic<GpuPresenter::Factory> installedFactory{nullptr};
-
-}  // namespace
-
-GpuPresenter::Factory GpuPresenter::install(Factory factory) { return installedFactory.exchange(factory); }
+#include "host/HostServices.h"
 
 std::unique_ptr<GpuPresenter> GpuPresenter::make() {
-    const Factory factory = installedFactory.load();
+    const HostServices::GpuPresenterFactory factory = HostServices::gpuPresenterFactory();
     return factory != nullptr ? factory() : GpuSurfacePresenter::make();
 }

@@ -3,7 +3,7 @@
 // holds one texture that pictures are uploaded into, and draws an area of
 // that texture scaled over the window's client area. The program's
 // presenter is the layer's GPU surfaces (GpuSurfacePresenter); tests
-// install a factory of their own.
+// install a factory of their own (HostServices::installGpuPresenterFactory).
 #pragma once
 
 #include <cstddef>
@@ -46,10 +46,7 @@ public:
     // the device's window, with the minifying or magnifying filter.
     virtual bool draw(const pf::RECT& source, int minFilter, int magFilter) = 0;
 
-    using Factory = std::unique_ptr<GpuPresenter> (*)();
-    // Installs the factory (null: the program's own) and returns the one
-    // before.
-    static Factory install(Factory factory);
-    // A presenter from the installed factory; null when none can be made.
+    // A presenter from the installed factory, else the program's own; null
+    // when none can be made.
     static std::unique_ptr<GpuPresenter> make();
 };

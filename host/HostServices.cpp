@@ -6,6 +6,9 @@ namespace {
 
 std::atomic<HostServices::PopupMenuHook> popupMenuHook{nullptr};
 std::atomic<HostServices::ModalDialogHook> modalDialogHook{nullptr};
+std::atomic<HostServices::AnimationSequenceMaker> animationSequenceMakerHook{nullptr};
+std::atomic<HostServices::AnimationAreaMaker> animationAreaMakerHook{nullptr};
+std::atomic<HostServices::GpuPresenterFactory> gpuPresenterFactoryHook{nullptr};
 
 }  // namespace
 
@@ -15,6 +18,18 @@ HostServices::PopupMenuHook HostServices::installPopupMenu(PopupMenuHook hook) {
 
 HostServices::ModalDialogHook HostServices::installModalDialog(ModalDialogHook hook) {
     return modalDialogHook.exchange(hook);
+}
+
+HostServices::AnimationSequenceMaker HostServices::installAnimationSequenceMaker(AnimationSequenceMaker maker) {
+    return animationSequenceMakerHook.exchange(maker);
+}
+
+HostServices::AnimationAreaMaker HostServices::installAnimationAreaMaker(AnimationAreaMaker maker) {
+    return animationAreaMakerHook.exchange(maker);
+}
+
+HostServices::GpuPresenterFactory HostServices::installGpuPresenterFactory(GpuPresenterFactory factory) {
+    return gpuPresenterFactoryHook.exchange(factory);
 }
 
 int HostServices::trackPopupMenu(pf::HWND owner, int menuId, int x, int y) {
@@ -27,3 +42,11 @@ pf::INT_PTR HostServices::runModalDialog(int templateId, pf::HWND parent, pf::DL
     ModalDialogHook hook = modalDialogHook.load();
     return hook != nullptr ? hook(templateId, parent, procedure, parameter) : pf::IDCANCEL;
 }
+
+HostServices::AnimationSequenceMaker HostServices::animationSequenceMaker() {
+    return animationSequenceMakerHook.load();
+}
+
+HostServices::AnimationAreaMaker HostServices::animationAreaMaker() { return animationAreaMakerHook.load(); }
+
+HostServices::GpuPresenterFactory HostServices::gpuPresenterFactory() { return gpuPresenterFactoryHook.load(); }

@@ -12,10 +12,10 @@
 #include "host/UxRendererSelector.h"
 #include "host/scobjPrintArea.h"
 #include "surface/SurfaceServices.h"
-#include "viewport/FCHitret.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerPrintArea.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ struct HostRegistrar {
 }  // namespace
 
 void HostStartup::install() {
-    AudioServices::setQuitEvent(managerQuitEvent);
+    AudioServices::installQuitEvent(managerQuitEvent);
     SurfaceServices::installFrameTimerFactory(makeTickFrameTimer);
-    LayerViewportHost::install(&viewportHost());
-    FCHitret::installDefaultWait(&defaultHitretWait);
-    LayerPrintArea::install(makeLayerPrintArea);
+    ViewportServices::installLayerViewportHost(&viewportHost());
+    ViewportServices::installHitretWait(&defaultHitretWait);
+    ViewportServices::installPrintAreaMaker(makeLayerPrintArea);
 }
 
 HostStartup::ViewportHost& HostStartup::viewportHost() {

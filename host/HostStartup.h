@@ -5,11 +5,11 @@
 // - SurfaceServices: the frame timer of the window transitions, FCTickTimer's
 //   frame wait (the windows themselves, FCVWin and the viewports, serve
 //   SurfaceServices::ViewWindow and are passed in by their callers);
-// - LayerViewportHost: the engine manager of a layer viewport's input wait,
-//   and the popup viewport that a drag of the viewport moves;
-// - FCHitret: the default click wait, defaultHitretWait;
-// - LayerPrintArea: the maker of the print areas that layers make, handles
-//   (scobjPrintArea) of the scenario object's named print areas.
+// - ViewportServices: the layer viewport's host (LayerViewportHost), the
+//   engine manager of a layer viewport's input wait and the popup viewport
+//   that a drag of the viewport moves; the default click wait of FCHitret,
+//   defaultHitretWait; the maker of the print areas that layers make,
+//   handles (scobjPrintArea) of the scenario object's named print areas.
 // Each of these finds the engine manager of the run (FCUlvex::instance) when
 // it is called, so they are installed once, before any manager exists. The
 // engine installs them when it is loaded; a test program that links the

@@ -2,8 +2,8 @@
 // scenario object's registry, as host/ makes and drives them. Their engine
 // objects live in animation/, which comes later than host/; so the registry
 // holds them through these two interfaces, and animation/ installs the
-// creators that make its wrappers (AnimationStartup). Until they are
-// installed no sequence or area is made.
+// makers of its wrappers (AnimationStartup, through HostServices). Until
+// they are installed no sequence or area is made.
 #pragma once
 
 #include "foundation/FCRect.h"
@@ -70,18 +70,3 @@ public:
     // voice of printed text).
     virtual FCWaveNotify* waveNotify() = 0;
 };
-
-// What animation/ installs: the makers of the two wrappers (null when one
-// cannot be had).
-struct ScenarioAnimationCreators {
-    ScenarioAnimationSequence* (*makeSequence)(const char* name) = nullptr;
-    ScenarioAnimationArea* (*makeArea)(const char* name) = nullptr;
-};
-
-namespace ScenarioAnimation {
-
-// Installs the creators and returns the ones they replace.
-ScenarioAnimationCreators installCreators(const ScenarioAnimationCreators& creators);
-const ScenarioAnimationCreators& creators();
-
-}  // namespace ScenarioAnimation

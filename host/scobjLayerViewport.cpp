@@ -22,6 +22,7 @@
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerAnimationArea.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ FCLayerSurface* scobjLayerViewport::layerInUse(int index) {
 }
 
 bool scobjLayerViewport::isQuitRequested() {
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(*viewport_) : nullptr;
     return quit != nullptr && pf::WaitForSingleObject(quit, 0) == pf::WAIT_OBJECT_0;
 }

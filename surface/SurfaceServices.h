@@ -11,7 +11,6 @@
 // made, transitions are not paced.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "platform/kernel/Types.h"
@@ -86,11 +85,11 @@ public:
         virtual pf::DWORD waitFrame(pf::DWORD ms) = 0;
     };
     // Makes a frame timer; null when none can be had.
-    using FrameTimerFactory = std::function<std::unique_ptr<FrameTimer>()>;
+    using FrameTimerFactory = std::unique_ptr<FrameTimer> (*)();
 
     // Asks the user for a file to open (widgets/FCFileDialog): true with the
     // full path of the chosen file in path, false when nothing was chosen.
-    using FileChooser = std::function<bool(FCString& path)>;
+    using FileChooser = bool (*)(FCString& path);
 
     // A cell animation image (animation/UxAnimationSurface) and the function
     // that frees it.
@@ -98,10 +97,10 @@ public:
     // Makes the cell animation image of a file for the surface cache: loaded
     // and cut into its cells; a file the user gave up on gives an image
     // without a picture. Null when no memory could be had.
-    using AnimationSurfaceFactory = std::function<AnimationSurfacePtr(const char* path, int cells, pf::LONG key)>;
+    using AnimationSurfaceFactory = AnimationSurfacePtr (*)(const char* path, int cells, pf::LONG key);
 
-    // Each install replaces the hook and returns the one it replaced; an
-    // empty function takes the hook away.
+    // Each install replaces the hook and returns the one it replaced (null:
+    // none); null takes the hook away.
     static FileChooser installFileChooser(FileChooser chooser);
     static AnimationSurfaceFactory installAnimationSurfaceFactory(AnimationSurfaceFactory factory);
     static FrameTimerFactory installFrameTimerFactory(FrameTimerFactory factory);

@@ -1,14 +1,7 @@
 #include "viewport/FCHitret.h"
 
-#include <atomic>
-
 #include "viewport/FCVWin.h"
-
-namespace {
-
-std::atomic<FCHitret::WaitCallback> installedWait{nullptr};
-
-}  // namespace
+#include "viewport/ViewportServices.h"
 
 FCHitretDataContainer::~FCHitretDataContainer() = default;
 
@@ -27,9 +20,4 @@ int FCHitret::wait(int time) {
     return callback_ != nullptr ? callback_(data_) : 0;
 }
 
-int FCHitret::defaultWait(FCHitretDataContainer& data) {
-    const WaitCallback wait = installedWait.load();
-    return wait != nullptr ? wait(data) : 0;
-}
-
-FCHitret::WaitCallback FCHitret::installDefaultWait(WaitCallback wait) { return installedWait.exchange(wait); }
+int FCHitret::defaultWait(FCHitretDataContainer& data) { return ViewportServices::runHitretWait(data); }

@@ -3,8 +3,8 @@
 // of the area, its window, the engine manager and the wait time.
 //
 // A new wait uses the default callback, which runs the wait that the engine
-// host installs (installDefaultWait); until one is installed it returns 0
-// at once.
+// host installs (ViewportServices::installHitretWait); until one is
+// installed it returns 0 at once.
 #pragma once
 
 #include "foundation/FCRect.h"
@@ -67,9 +67,6 @@ public:
 
     // The default callback: the installed wait, else 0 at once.
     static int defaultWait(FCHitretDataContainer& data);
-    // Installs the default wait (null takes it away) and returns the one it
-    // replaced.
-    static WaitCallback installDefaultWait(WaitCallback wait);
 
 private:
     WaitCallback callback_ = &FCHitret::defaultWait;

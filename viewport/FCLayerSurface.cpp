@@ -8,6 +8,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerPrintArea.h"
+#include "viewport/ViewportServices.h"
 
 FCLayerSurface::FCLayerSurface() { reset(); }
 
@@ -364,7 +365,7 @@ void FCLayerSurface::setTagged(bool on, const char* text1, const char* text2) {
 LayerPrintArea* FCLayerSurface::createPrintArea(const char* name, int x, int y, int w, int h,
                                                 const FontProperty& style) {
     deletePrintArea();
-    const LayerPrintArea::Maker maker = LayerPrintArea::maker();
+    const ViewportServices::PrintAreaMaker maker = ViewportServices::printAreaMaker();
     if (maker == nullptr) return nullptr;
     std::unique_ptr<LayerPrintArea> made = maker(name);
     if (made == nullptr) return nullptr;

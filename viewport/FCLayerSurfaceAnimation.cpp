@@ -5,6 +5,7 @@
 #include <new>
 
 #include "viewport/FCLayerViewport.h"
+#include "viewport/ViewportServices.h"
 #include "foundation/FCRectSet.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool FCLayerSurface::addAnimation(int id, int x, int y, int level, std::uint32_t
         holder.reset(new (std::nothrow) AnimationHolder(std::move(delta)));
         if (holder == nullptr) return false;
     } else {
-        LayerSpriteManager* manager = LayerAnimationSources::spriteManager();
+        LayerSpriteManager* manager = ViewportServices::spriteManager();
         LayerSprite* sprite = manager != nullptr ? manager->acquire() : nullptr;
         if (sprite == nullptr) return false;
         holder.reset(new (std::nothrow) AnimationHolder(sprite, manager));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "viewport/FCLayerSurfaceAnimation.h"
+#include "viewport/ViewportServices.h"
 
 FCLayerSurface::DeltaDecodeSurface::DeltaDecodeSurface() = default;
 
@@ -17,7 +18,7 @@ void FCLayerSurface::DeltaDecodeSurface::setFlag(int flag, bool on) {
 }
 
 bool FCLayerSurface::DeltaDecodeSurface::load(const char* fileName, int x, int y, int level, int wait) {
-    source_ = LayerAnimationSources::makeFrameSource();
+    source_ = ViewportServices::makeFrameSource();
     if (source_ == nullptr || fileName == nullptr || !source_->load(fileName)) return false;
     const int w = source_->getWidth();
     const int h = source_->getHeight();

@@ -11,6 +11,7 @@
 #include "viewport/FCLayerViewportClipper.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ FCLayerViewport::~FCLayerViewport() {
         }
     }
     deleteClipper(-1, true);
-    if (LayerViewportHost* host = LayerViewportHost::get()) host->closeJoystick(*this);
+    if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->closeJoystick(*this);
     basePicture_.reset();
     transitions_.setPattern(nullptr);
     delete dragPopup_;
@@ -98,7 +99,7 @@ void FCLayerViewport::reset(FCScenario* scenario) {
     dirtyRects_.setLimit(FCRect(0, 0, surface_.getWidth(), surface_.getHeight()));
     clearProxyState();
     input_.reset();
-    if (LayerViewportHost* host = LayerViewportHost::get()) host->chooseRenderer(*this, kRendererCodes);
+    if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->chooseRenderer(*this, kRendererCodes);
 }
 
 void FCLayerViewport::invalidateRect(int x, int y, int width, int height) {

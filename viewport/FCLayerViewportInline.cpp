@@ -13,6 +13,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void FCLayerViewport::setWholeBackSurface(bool on) {
 bool FCLayerViewport::isDecideDown() {
     if (isKeyDown(pf::VK_LBUTTON) || isKeyDown(pf::VK_RETURN) || isKeyDown(pf::VK_SPACE)) return true;
     if (!joystick_.isOpen()) return false;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const std::int32_t mask = host != nullptr ? host->joystickDecideMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
 }
@@ -51,7 +52,7 @@ bool FCLayerViewport::isDecideDown() {
 bool FCLayerViewport::isCancelDown() {
     if (isKeyDown(pf::VK_RBUTTON) || isKeyDown(pf::VK_ESCAPE)) return true;
     if (!joystick_.isOpen()) return false;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const std::int32_t mask = host != nullptr ? host->joystickCancelMask(*this) : 0;
     return (waitJoystickState(0, 0) & mask) != 0;
 }

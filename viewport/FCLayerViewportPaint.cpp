@@ -12,6 +12,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void FCLayerViewport::paint(pf::PAINTSTRUCT& ps) {
 void FCLayerViewport::paintDisplay(const FCRect& area) {
     const bool whole = (displayOptions_ & kWholeSurface) != 0;
     if ((screenMode_ & (kScreenModeDirect3D | kScreenModeDirect3DLast)) != 0) {
-        if (LayerViewportHost* host = LayerViewportHost::get()) {
+        if (LayerViewportHost* host = ViewportServices::layerViewportHost()) {
             host->present(*this, surface_, whole ? nullptr : &area,
                           (screenMode_ & kScreenModeDirect3DLast) != 0 ? 1 : 0);
         }

@@ -11,6 +11,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ WipeParts wipePartsOf(int code, const FCRect& r, int x, int y) {
 // ---- Pacing and presentation ----
 
 bool FCLayerViewport::isQuitRequested() {
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
     return quit != nullptr && pf::WaitForSingleObject(quit, 0) == pf::WAIT_OBJECT_0;
 }

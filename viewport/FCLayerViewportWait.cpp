@@ -21,6 +21,7 @@
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/FCWindow.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ enum WaitSource { kSourceInput = 0, kSourceQuit = 1, kSourceEngine = 2, kSourceJ
 
 pf::LRESULT FCLayerViewport::startPopupDrag(pf::WPARAM wParam, pf::LPARAM lParam) {
     if (dragPopup_ != nullptr) return 0;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     if (host == nullptr) return 0;
     const auto position = static_cast<std::uintptr_t>(wParam);
     const auto size = static_cast<std::uintptr_t>(lParam);
@@ -327,7 +328,7 @@ void FCLayerViewport::postHoverRefresh() {
 
 int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, int gridRows, const std::int32_t* grid,
                                      const FCItemLink* links, pf::HANDLE extraEvent, std::int32_t sliceStart) {
-    LayerViewportHost* host = scenario_ != nullptr ? LayerViewportHost::get() : nullptr;
+    LayerViewportHost* host = scenario_ != nullptr ? ViewportServices::layerViewportHost() : nullptr;
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(*this) : nullptr;
     if ((flags & kWaitNoKeyRelease) == 0) waitKeysReleased(quit);
     input_.setNavigation(0, 0);
@@ -413,7 +414,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         int value = wait.value;
         if (source == kSourceJoystick) {
             // The device's masks, from the host that opened it.
-            LayerViewportHost* devices = LayerViewportHost::get();
+            LayerViewportHost* devices = ViewportServices::layerViewportHost();
             const std::int32_t decide = devices != nullptr ? devices->joystickDecideMask(*this) : 0;
             const std::int32_t cancel = devices != nullptr ? devices->joystickCancelMask(*this) : 0;
             value = (joystick & decide) != 0   ? 13

@@ -2,12 +2,12 @@
 // frames from without including animation/: the frame source of a delta
 // animation (LayerFrameSource) and the sprites of the global sprite manager
 // (LayerSprite, LayerSpriteManager). animation/AnimationStartup installs
-// both at start-up; where nothing is installed no delta animation loads and
-// no sprite is handed out, so a layer adds no animation.
+// both at start-up through ViewportServices; where nothing is installed no
+// delta animation loads and no sprite is handed out, so a layer adds no
+// animation.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/kernel/Types.h"
 
@@ -81,19 +81,4 @@ public:
     virtual void release(LayerSprite* sprite) = 0;
     // The entry name a sprite takes when the caller names none.
     virtual const char* defaultName() const = 0;
-};
-
-class LayerAnimationSources {
-public:
-    using FrameSourceFactory = std::unique_ptr<LayerFrameSource> (*)();
-
-    // Each install replaces the hook (null takes it away) and returns the
-    // one it replaced.
-    static FrameSourceFactory installFrameSourceFactory(FrameSourceFactory factory);
-    static LayerSpriteManager* installSpriteManager(LayerSpriteManager* manager);
-
-    // A new frame source; null without a factory.
-    static std::unique_ptr<LayerFrameSource> makeFrameSource();
-    // The installed sprite manager, or null.
-    static LayerSpriteManager* spriteManager();
 };

@@ -2,19 +2,14 @@
 // picture and owns (FCLayerSurface::createPrintArea). It is a named print
 // area of the running scenario object, which host/ keeps; so host/
 // implements this handle (scobjPrintArea) and installs its maker at start-
-// up (HostStartup). Until one is installed a layer makes no print area.
+// up (HostStartup, ViewportServices::installPrintAreaMaker). Until one is
+// installed a layer makes no print area.
 #pragma once
-
-#include <memory>
 
 class FCPrintArea;
 
 class LayerPrintArea {
 public:
-    // Makes the handle of the named print area (made when missing); null
-    // when there is none.
-    using Maker = std::unique_ptr<LayerPrintArea> (*)(const char* name);
-
     virtual ~LayerPrintArea() = default;
 
     // The print area itself; null when the handle holds none.
@@ -22,9 +17,4 @@ public:
     // Links the print area with the object or window of that name (a
     // surface becomes its target, a hit-wait area its click wait).
     virtual void linkTo(const char* name) = 0;
-
-    // Installs the maker (null takes it away) and returns the one before.
-    static Maker install(Maker maker);
-    // The installed maker, or null.
-    static Maker maker();
 };

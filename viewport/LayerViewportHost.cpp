@@ -1,19 +1,5 @@
 #include "viewport/LayerViewportHost.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<LayerViewportHost*> installedLayerViewportHost{nullptr};
-
-}  // namespace
-
-LayerViewportHost* LayerViewportHost::install(LayerViewportHost* host) {
-    return installedLayerViewportHost.exchange(host);
-}
-
-LayerViewportHost* LayerViewportHost::get() { return installedLayerViewportHost.load(); }
-
 pf::HANDLE LayerViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return nullptr; }
 
 pf::HANDLE LayerViewportHost::armInput(FCLayerViewport& /*viewport*/, int /*mode*/) { return nullptr; }

@@ -1,6 +1,7 @@
 // LayerViewportHost: what a layer viewport needs of the engine host (the
 // renderer selector, the joystick, the engine manager) without including
-// it. The host installs one object at start-up; without it the viewport
+// it. The host installs one object at start-up
+// (ViewportServices::installLayerViewportHost); without it the viewport
 // does without a renderer choice, has no joystick to close and sees no
 // engine manager.
 #pragma once
@@ -58,9 +59,4 @@ public:
     // without a host there is nothing to drag.
     virtual FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y,
                                     int width, int height);
-
-    // Installs the host (null takes it away) and returns the one before.
-    static LayerViewportHost* install(LayerViewportHost* host);
-    // The installed host, or null.
-    static LayerViewportHost* get();
 };

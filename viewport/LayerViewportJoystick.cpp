@@ -7,6 +7,7 @@
 #include "platform/kernel/Kernel.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/LayerViewportThreadJoin.h"
 
 namespace {
@@ -27,7 +28,7 @@ void LayerViewportJoystick::reset() {
 
 int LayerViewportJoystick::open(int id, int options) {
     if (open_ != 0) return 1;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     if (host == nullptr || !host->openJoystick(viewport_, id, options)) {
         open_ = 0;
         return 0;
@@ -82,7 +83,7 @@ pf::DWORD LayerViewportJoystick::threadMain(void* argument) {
 }
 
 void LayerViewportJoystick::loop() {
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     FCTickTimer timer;
     event_.set();
     bool held = false;
@@ -117,7 +118,7 @@ void LayerViewportJoystick::loop() {
 std::int32_t LayerViewportJoystick::waitState(pf::DWORD ms, std::int32_t known) {
     const std::int32_t state = state_.load();
     if (known != -1 && known != state) return state;
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     const pf::HANDLE quit = host != nullptr ? host->quitEvent(viewport_) : nullptr;
     pf::HANDLE handles[2];
     pf::DWORD count = 0;

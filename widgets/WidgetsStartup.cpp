@@ -52,7 +52,7 @@ void WidgetsStartup::install() {
     SurfaceServices::installFileChooser(chooseFileToOpen);
     FoundationServices::installOverwriteQuery(OverwriteQuery::ask);
     FoundationServices::installProgressFactory(openProgress);
-    AudioServices::setDeviceChooser(UxWaveDeviceDialog::run);
+    AudioServices::installDeviceChooser(UxWaveDeviceDialog::run);
     HostServices::installPopupMenu(FCMenu::showPopup);
     HostServices::installModalDialog(runHostDialog);
 }

@@ -9,6 +9,7 @@
 #include "animation/AnimationStartup.h"
 #include "host/FCSCObjects.h"
 #include "host/FCViewport.h"
+#include "host/HostServices.h"
 #include "host/tests/ScenarioFixture.h"
 #include "surface/FCAnimationSurface.h"
 
@@ -86,10 +87,18 @@ TEST(FCAnimationArea, AViewportsPictureIsATarget) {
 
 class ScenarioAnimations : public host::test::ScenarioFixture {
 protected:
-    ScenarioAnimations() : previous_(ScenarioAnimation::creators()) { AnimationStartup::install(); }
-    ~ScenarioAnimations() override { ScenarioAnimation::installCreators(previous_); }
+    ScenarioAnimations()
+        : previousSequenceMaker_(HostServices::animationSequenceMaker()),
+          previousAreaMaker_(HostServices::animationAreaMaker()) {
+        AnimationStartup::install();
+    }
+    ~ScenarioAnimations() override {
+        HostServices::installAnimationSequenceMaker(previousSequenceMaker_);
+        HostServices::installAnimationAreaMaker(previousAreaMaker_);
+    }
 
-    ScenarioAnimationCreators previous_;
+    HostServices::AnimationSequenceMaker previousSequenceMaker_;
+    HostServices::AnimationAreaMaker previousAreaMaker_;
 };
 
 TEST_F(ScenarioAnimations, TheRegistryMakesLinksAndStopsTheAreas) {

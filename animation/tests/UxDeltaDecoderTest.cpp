@@ -9,6 +9,7 @@
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ TEST(UxDeltaDecoder, HeaderTestFromFile) {
 // The layers' hooks lead here; until pages and sprites can be decoded a
 // layer adds neither kind of animation.
 TEST(UxDeltaDecoder, IsTheLayersFrameSourceAndLoadsNothingYet) {
-    const auto oldFactory = LayerAnimationSources::installFrameSourceFactory(nullptr);
-    LayerSpriteManager* const oldManager = LayerAnimationSources::installSpriteManager(nullptr);
+    const auto oldFactory = ViewportServices::installFrameSourceFactory(nullptr);
+    LayerSpriteManager* const oldManager = ViewportServices::installSpriteManager(nullptr);
     AnimationStartup::installLayerAnimationSources();
-    EXPECT_NE(dynamic_cast<UxDeltaDecoder*>(LayerAnimationSources::makeFrameSource().get()), nullptr);
-    EXPECT_EQ(LayerAnimationSources::spriteManager(), &UxSpriteManager::instance());
+    EXPECT_NE(dynamic_cast<UxDeltaDecoder*>(ViewportServices::makeFrameSource().get()), nullptr);
+    EXPECT_EQ(ViewportServices::spriteManager(), &UxSpriteManager::instance());
 
     platform::testing::TempDrive drive;
     drive.writeFile("a.dlt", headerBytes({0x0103, 8, 8, 2, 1, 50, 0, UxDeltaDecoder::kTag}) + "page data");
@@ -87,8 +88,8 @@ TEST(UxDeltaDecoder, IsTheLayersFrameSourceAndLoadsNothingYet) {
     EXPECT_FALSE(layer.addAnimation(2, 0, 0, 16, 0x100000, "T:\\a.spr", 0, 0, nullptr, 0, 50, true));
     EXPECT_FALSE(layer.hasAnimations());
 
-    LayerAnimationSources::installFrameSourceFactory(oldFactory);
-    LayerAnimationSources::installSpriteManager(oldManager);
+    ViewportServices::installFrameSourceFactory(oldFactory);
+    ViewportServices::installSpriteManager(oldManager);
 }
 
 }  // namespace

@@ -349,9 +349,11 @@ TEST_F(FCWaveDeviceClock, WaitingForAChannelEndsOnTheQuitEvent) {
     device.waitPlaying(0, quit);
     EXPECT_EQ(pf::timeGetTime() - before, 100u) << "one round";
 
-    const auto previous = AudioServices::setQuitEvent([quit] { return quit; });
+    static pf::HANDLE installedQuit = nullptr;
+    installedQuit = quit;
+    const auto previous = AudioServices::installQuitEvent([] { return installedQuit; });
     device.waitPlaying(0);
-    AudioServices::setQuitEvent(previous);
+    AudioServices::installQuitEvent(previous);
 
     // Space ends the wait from the sixth round on.
     pf::setKeyState(pf::VK_SPACE, true);
@@ -404,8 +406,9 @@ TEST(FCWaveDeviceChoice, WithoutADefaultTheChooserDecides) {
     FCWaveDevice::enumerateDevices(true);
     EXPECT_EQ(FCWaveDevice::getDeviceCount(), 2);
 
-    int asked = 0;
-    const auto previous = AudioServices::setDeviceChooser([&](int templateId, AudioServices::DeviceChoice& choice) {
+    static int asked;
+    asked = 0;
+    const auto previous = AudioServices::installDeviceChooser([](int templateId, AudioServices::DeviceChoice& choice) {
         ++asked;
         EXPECT_EQ(templateId, 910);
         EXPECT_EQ(choice.listControl, 943);
@@ -422,7 +425,7 @@ TEST(FCWaveDeviceChoice, WithoutADefaultTheChooserDecides) {
     EXPECT_EQ(asked, 1);
 
     // Declined: the box, and no sound.
-    AudioServices::setDeviceChooser([](int, AudioServices::DeviceChoice& choice) {
+    AudioServices::installDeviceChooser([](int, AudioServices::DeviceChoice& choice) {
         choice.result = 0;
         return static_cast<std::intptr_t>(pf::IDCANCEL);
     });
@@ -436,7 +439,7 @@ TEST(FCWaveDeviceChoice, WithoutADefaultTheChooserDecides) {
     messageBoxScript().expect(pf::IDOK, "FCWaveDevice::getDeviceCpas()", "選択されませんでした");
     FCWaveDevice device(0, 943, 944);
     EXPECT_EQ(device.getDeviceId(), kNoDevice);
-    AudioServices::setDeviceChooser(previous);
+    AudioServices::installDeviceChooser(previous);
     pf::clearWaveOutDeviceOverride();
     FCWaveDevice::enumerateDevices(true);
 }

@@ -11,6 +11,7 @@
 #include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/LayerAnimationSources.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(UxAsyncSubsystem, RunsInSlotTwoOfTheRenderThread) {
 }
 
 TEST(UxAsyncSubsystem, StepsTheAnimationsOfItsHookedLayersWithTheFrameTime) {
-    const auto oldFactory = LayerAnimationSources::installFrameSourceFactory(makeThreeFrames);
+    const auto oldFactory = ViewportServices::installFrameSourceFactory(makeThreeFrames);
     pf::installFakeClock(1000);
     {
         FCLayerViewport viewport(nullptr, FCString("view.main"), 0, 0, 64, 48);
@@ -98,7 +99,7 @@ TEST(UxAsyncSubsystem, StepsTheAnimationsOfItsHookedLayersWithTheFrameTime) {
         EXPECT_TRUE(viewport.getLayer(5)->hasAnimations());
     }
     pf::removeFakeClock();
-    LayerAnimationSources::installFrameSourceFactory(oldFactory);
+    ViewportServices::installFrameSourceFactory(oldFactory);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCHitret.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ protected:
         : top_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 900, 700}),
           host_(pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 640, 480}, top_.handle()),
           manager_(std::make_unique<FCUlvex>(host_.handle())) {
-        previous_ = FCHitret::installDefaultWait(nullptr);
+        previous_ = ViewportServices::installHitretWait(nullptr);
         HostStartup::install();
     }
-    ~HitretWait() override { FCHitret::installDefaultWait(previous_); }
+    ~HitretWait() override { ViewportServices::installHitretWait(previous_); }
 
     // Serves this thread's windows until the condition holds; false after
     // 10 s.

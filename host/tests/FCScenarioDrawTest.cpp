@@ -42,9 +42,14 @@ pf::DWORD shown(pf::COLORREF colour) {
 class CountedWaits {
 public:
     CountedWaits() {
-        kept_ = SurfaceServices::installFrameTimerFactory([this] { return std::make_unique<Timer>(*this); });
+        counting_ = this;
+        kept_ = SurfaceServices::installFrameTimerFactory(
+            []() -> std::unique_ptr<SurfaceServices::FrameTimer> { return std::make_unique<Timer>(*counting_); });
     }
-    ~CountedWaits() { SurfaceServices::installFrameTimerFactory(kept_); }
+    ~CountedWaits() {
+        SurfaceServices::installFrameTimerFactory(kept_);
+        counting_ = nullptr;
+    }
     CountedWaits(const CountedWaits&) = delete;
     CountedWaits& operator=(const CountedWaits&) = delete;
 
@@ -61,7 +66,9 @@ private:
         CountedWaits& owner_;
     };
 
-    SurfaceServices::FrameTimerFactory kept_;
+    // The counter whose timers the installed factory makes.
+    static inline CountedWaits* counting_ = nullptr;
+    SurfaceServices::FrameTimerFactory kept_ = nullptr;
     std::vector<pf::DWORD> waits_;
 };
 

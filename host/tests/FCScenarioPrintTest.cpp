@@ -11,6 +11,7 @@
 
 #include "foundation/FCRect.h"
 #include "host/FCSCObjects.h"
+#include "host/HostServices.h"
 #include "host/ScenarioAnimation.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
@@ -295,7 +296,8 @@ public:
 ScenarioAnimationArea* makePrintFakeArea(const char* name) { return new PrintFakeArea(name); }
 
 TEST_F(PrintByName, AnAnimationAreaAsTheVoiceRunsWhileTheTextPrints) {
-    const ScenarioAnimationCreators previous = ScenarioAnimation::installCreators({nullptr, &makePrintFakeArea});
+    const auto previousSequenceMaker = HostServices::installAnimationSequenceMaker(nullptr);
+    const auto previousAreaMaker = HostServices::installAnimationAreaMaker(&makePrintFakeArea);
     ASSERT_NE(scenario_->create("mouth", FCSCType::kAnimationArea, 0, 0, 0, 0, 0, 0, 0), nullptr);
     auto* mouth = static_cast<PrintFakeArea*>(scenario_->findObject("mouth"));
     scenario_->setPrintAreaRect("pa", FCRect(0, 0, 120, 40));
@@ -305,7 +307,8 @@ TEST_F(PrintByName, AnAnimationAreaAsTheVoiceRunsWhileTheTextPrints) {
     EXPECT_EQ(scenario_->printVoice("pa", "ab", "Q:\\missing.wav", "mouth", false), 0);
     EXPECT_EQ(mouth->engine.starts, 1);
     scenario_->destroyObject("mouth");
-    ScenarioAnimation::installCreators(previous);
+    HostServices::installAnimationSequenceMaker(previousSequenceMaker);
+    HostServices::installAnimationAreaMaker(previousAreaMaker);
 }
 
 TEST_F(PrintByName, NamesThatAreNoPrintAreaDoNothing) {

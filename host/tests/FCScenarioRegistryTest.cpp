@@ -11,6 +11,7 @@
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "host/FCViewport.h"
+#include "host/HostServices.h"
 #include "host/ScenarioAnimation.h"
 #include "host/tests/ScenarioFixture.h"
 #include "platform/windows/Cursor.h"
@@ -350,14 +351,16 @@ ScenarioAnimationSequence* makeFakeSequence(const char* name) { return new FakeS
 ScenarioAnimationArea* makeFakeArea(const char* name) { return new FakeArea(name); }
 
 TEST_F(ScenarioRegistry, AnimationObjectsAreMadeAndDrivenThroughTheInstalledCreators) {
-    const ScenarioAnimationCreators previous = ScenarioAnimation::installCreators({});
+    const auto previousSequenceMaker = HostServices::installAnimationSequenceMaker(nullptr);
+    const auto previousAreaMaker = HostServices::installAnimationAreaMaker(nullptr);
     const FCRect rect(0, 0, 24, 10);
     EXPECT_EQ(make("area", FCSCType::kAnimationArea, reinterpret_cast<std::intptr_t>(&rect)), nullptr)
         << "no creators: nothing made";
 
     AnimationLog log;
     animationLog = &log;
-    ScenarioAnimation::installCreators({&makeFakeSequence, &makeFakeArea});
+    HostServices::installAnimationSequenceMaker(&makeFakeSequence);
+    HostServices::installAnimationAreaMaker(&makeFakeArea);
     onScenario([&] { scenario_->createViewport("view", nullptr, 0, 0, 40, 30, nullptr); });
     ASSERT_NE(make("area", FCSCType::kAnimationArea, reinterpret_cast<std::intptr_t>(&rect)), nullptr);
     make("area2", FCSCType::kAnimationArea);
@@ -377,7 +380,8 @@ TEST_F(ScenarioRegistry, AnimationObjectsAreMadeAndDrivenThroughTheInstalledCrea
     scenario_->stopAnimation("area", 0);
     onScenario([&] { scenario_->releaseAll(); });
     animationLog = nullptr;
-    ScenarioAnimation::installCreators(previous);
+    HostServices::installAnimationSequenceMaker(previousSequenceMaker);
+    HostServices::installAnimationAreaMaker(previousAreaMaker);
 
     const std::vector<std::string> expected = {
         "area area 24",       "seq sequence 0,1,2 1", "area relate cells", "area relate seq",

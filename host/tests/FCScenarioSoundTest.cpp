@@ -14,6 +14,7 @@
 #include "audio/FCWaveChannel.h"
 #include "audio/FCWaveNotify.h"
 #include "host/FCSCObjects.h"
+#include "host/HostServices.h"
 #include "host/ScenarioAnimation.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
@@ -70,7 +71,8 @@ class ScenarioSound : private CaptureFirst, public host::test::ScenarioFixture {
 protected:
     ScenarioSound() {
         drive_.writeFile("voice.wav", waveFile(kFrames, kLevel));
-        previous_ = ScenarioAnimation::installCreators({nullptr, &makeMouthArea});
+        previousSequenceMaker_ = HostServices::installAnimationSequenceMaker(nullptr);
+        previousAreaMaker_ = HostServices::installAnimationAreaMaker(&makeMouthArea);
         theMouth = &mouth_;
         setCurrentScenario(scenario_.get());
     }
@@ -80,7 +82,8 @@ protected:
             scenario_.reset();
         });
         setCurrentScenario(nullptr);
-        ScenarioAnimation::installCreators(previous_);
+        HostServices::installAnimationSequenceMaker(previousSequenceMaker_);
+        HostServices::installAnimationAreaMaker(previousAreaMaker_);
         theMouth = nullptr;
         pf::resetSoundSettings();
     }
@@ -92,7 +95,8 @@ protected:
 
     TempDrive drive_{'W'};
     Mouth mouth_;
-    ScenarioAnimationCreators previous_;
+    HostServices::AnimationSequenceMaker previousSequenceMaker_ = nullptr;
+    HostServices::AnimationAreaMaker previousAreaMaker_ = nullptr;
 };
 
 TEST_F(ScenarioSound, AFileCountedBelowTwoPlaysOnceElseOneMoreTimeThanItsCount) {

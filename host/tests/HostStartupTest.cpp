@@ -23,6 +23,7 @@
 #include "surface/SurfaceServices.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCViewport24.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(HostStartupTest, AWipeOnAnEngineViewportIsPacedByTheTickTimerAndRepaintsE
         // Without a frame timer the steps are not paced; with the installed
         // one, 16 steps of 10 ms pass on the fake clock.
         for (bool installed : {false, true}) {
-            SurfaceServices::FrameTimerFactory kept;
+            SurfaceServices::FrameTimerFactory kept = nullptr;
             if (!installed) kept = SurfaceServices::installFrameTimerFactory(nullptr);
             TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, kWidth, kHeight});
             std::unique_ptr<FCVWin> window = makeViewport(kind, top.handle());
@@ -161,7 +162,7 @@ TEST_F(HostStartupTest, AudioAndTheLayerViewportReachTheEngineManagerOfTheRun) {
     TestWindow top(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {0, 0, 320, 240});
     TestWindow hostWindow(pf::WS_CHILD | pf::WS_VISIBLE, {0, 0, 320, 240}, top.handle());
     FCLayerViewport viewport(hostWindow.handle(), FCString("view.main"), 0, 0, kWidth, kHeight);
-    LayerViewportHost* host = LayerViewportHost::get();
+    LayerViewportHost* host = ViewportServices::layerViewportHost();
     ASSERT_EQ(host, &HostStartup::viewportHost());
 
     auto manager = std::make_unique<FCUlvex>(hostWindow.handle());

@@ -17,6 +17,7 @@
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedVirtualJoystick.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ private:
 // Installs a host for a test and puts the one before back.
 class ScopedHost {
 public:
-    explicit ScopedHost(LayerViewportHost& host) : before_(LayerViewportHost::install(&host)) {}
-    ~ScopedHost() { LayerViewportHost::install(before_); }
+    explicit ScopedHost(LayerViewportHost& host) : before_(ViewportServices::installLayerViewportHost(&host)) {}
+    ~ScopedHost() { ViewportServices::installLayerViewportHost(before_); }
     ScopedHost(const ScopedHost&) = delete;
     ScopedHost& operator=(const ScopedHost&) = delete;
 

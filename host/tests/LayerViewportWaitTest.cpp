@@ -31,6 +31,7 @@
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ public:
 // item 3 at (100, 50), 20 × 20.
 struct Rig {
     Rig() {
-        previousHost = LayerViewportHost::install(&host);
+        previousHost = ViewportServices::installLayerViewportHost(&host);
         std::atomic<bool> made{false};
         std::thread scenarioThread([&] {
             FCWinCreateRequest request(manager.get());
@@ -121,7 +122,7 @@ struct Rig {
         if (view != nullptr) view->setScenario(nullptr);
         scenario.reset();
         manager.reset();
-        LayerViewportHost::install(previousHost);
+        ViewportServices::installLayerViewportHost(previousHost);
     }
 
     pf::POINT screen(int x, int y) const {

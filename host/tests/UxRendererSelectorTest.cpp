@@ -24,6 +24,7 @@
 
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "host/HostServices.h"
 #include "host/HostStartup.h"
 #include "host/UxD3D.h"
 #include "host/GpuPresenter.h"
@@ -41,6 +42,7 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -123,16 +125,16 @@ std::unique_ptr<GpuPresenter> makeNoPresenter() { return nullptr; }
 // Installs a presenter factory and a clean recording for a test.
 class ScopedPresenter {
 public:
-    explicit ScopedPresenter(GpuPresenter::Factory factory = makeRecordingPresenter)
-        : before_(GpuPresenter::install(factory)) {
+    explicit ScopedPresenter(HostServices::GpuPresenterFactory factory = makeRecordingPresenter)
+        : before_(HostServices::installGpuPresenterFactory(factory)) {
         recording = Recording{};
     }
-    ~ScopedPresenter() { GpuPresenter::install(before_); }
+    ~ScopedPresenter() { HostServices::installGpuPresenterFactory(before_); }
     ScopedPresenter(const ScopedPresenter&) = delete;
     ScopedPresenter& operator=(const ScopedPresenter&) = delete;
 
 private:
-    GpuPresenter::Factory before_;
+    HostServices::GpuPresenterFactory before_;
 };
 
 // Three displays; the primary is the second.
@@ -372,7 +374,7 @@ struct ProxiedViewport {
     TempDrive drive{'S'};
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1000, 700}};
     TestWindow other{pf::WS_POPUP | pf::WS_VISIBLE, {1200, 0, 1300, 100}};
-    LayerViewportHost* before = LayerViewportHost::install(&HostStartup::viewportHost());
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&HostStartup::viewportHost());
     FCLayerViewport viewport{other.handle(), FCString("view"), 0, 0, 800, 600};
     FCProxyLayerViewport* proxy = new FCProxyLayerViewport(top.handle(), 0, 0, 1000, 700);
 
@@ -382,7 +384,7 @@ struct ProxiedViewport {
         pf::ShowWindow(proxy->getHwnd(), pf::SW_SHOWNORMAL);
         viewport.attachProxy(proxy);
     }
-    ~ProxiedViewport() { LayerViewportHost::install(before); }
+    ~ProxiedViewport() { ViewportServices::installLayerViewportHost(before); }
 };
 
 RendererCaps shaders(int vertex, int pixel) {
@@ -395,7 +397,7 @@ RendererCaps shaders(int vertex, int pixel) {
 TEST(FCLayerViewportRenderer, ScreenModesFallBack) {
     struct Case {
         const char* name;
-        GpuPresenter::Factory factory;
+        HostServices::GpuPresenterFactory factory;
         bool refuseDevices;
         std::int32_t mode;
         RendererCaps caps;
@@ -533,11 +535,11 @@ TEST(UxD3DPresenter, ScalesLikeImageMagick) {
 struct SwitchedViewport {
     TempDrive drive{'S'};
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
-    LayerViewportHost* before = LayerViewportHost::install(&HostStartup::viewportHost());
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&HostStartup::viewportHost());
     FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
 
     SwitchedViewport() { EXPECT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1); }
-    ~SwitchedViewport() { LayerViewportHost::install(before); }
+    ~SwitchedViewport() { ViewportServices::installLayerViewportHost(before); }
 
     void apply(int options, const UxScreenMode& record) {
         viewport.setScreenMode(top.handle(), top.handle(), options, record.viewportScreenMode(), RendererCaps{});
@@ -706,7 +708,7 @@ private:
 TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
     ScopedPresenter presenter;
     GatedHost host;
-    LayerViewportHost* before = LayerViewportHost::install(&host);
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&host);
     TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 1100, 900}};
     FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 800, 600};
 
@@ -764,7 +766,7 @@ TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
 
     pf::PostThreadMessageA(uiThread.load(), pf::WM_QUIT, 0, 0);
     ui.join();
-    LayerViewportHost::install(before);
+    ViewportServices::installLayerViewportHost(before);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(ScobjLayerViewport, PatternDissolveRevealsTheSpiralLevelByLevel) {
     FrameTaker taker;
     taker.width = kW;
     taker.height = kH;
-    LayerViewportHost* previous = LayerViewportHost::install(&taker);
+    LayerViewportHost* previous = ViewportServices::installLayerViewportHost(&taker);
     pf::installFakeClock(5000);
     pf::DWORD elapsed = 0;
     onScenario([&] {
@@ -319,7 +320,7 @@ TEST_F(ScobjLayerViewport, PatternDissolveRevealsTheSpiralLevelByLevel) {
         EXPECT_EQ(*view.getLayerSurface(0)->surface8()->pixelAddress(0, 0), picture.getPixel(0, 0));
     });
     pf::removeFakeClock();
-    LayerViewportHost::install(previous);
+    ViewportServices::installLayerViewportHost(previous);
 
     ASSERT_EQ(taker.frames.size(), 16u);
     EXPECT_GE(elapsed, 16u * kStep) << "each level lasts the step time";
@@ -351,7 +352,7 @@ TEST_F(ScobjLayerViewport, DissolveStepsEndAt255AndKeyedPicturesGoOverTheLayer) 
     FrameTaker taker;
     taker.width = 1;
     taker.height = 1;
-    LayerViewportHost* previous = LayerViewportHost::install(&taker);
+    LayerViewportHost* previous = ViewportServices::installLayerViewportHost(&taker);
     pf::installFakeClock(100);
     onScenario([&] {
         scobjLayerViewport view("view", 0, 0, 40, 30, 0, nullptr);
@@ -366,7 +367,7 @@ TEST_F(ScobjLayerViewport, DissolveStepsEndAt255AndKeyedPicturesGoOverTheLayer) 
         EXPECT_EQ(result.getPixel(1, 1), 1) << "the key leaves the layer's pixel";
     });
     pf::removeFakeClock();
-    LayerViewportHost::install(previous);
+    ViewportServices::installLayerViewportHost(previous);
     EXPECT_EQ(taker.frames.size(), 256u) << "levels 0 .. 255";
 }
 

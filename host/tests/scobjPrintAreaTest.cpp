@@ -18,6 +18,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerPrintArea.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -288,9 +289,9 @@ TEST_F(ScobjPrintArea, LayersMakeAndOwnTheirPrintAreas) {
     EXPECT_NE(scenario_->getPrintArea("label2"), nullptr);
 
     // Without the host's maker no print area is made.
-    const LayerPrintArea::Maker maker = LayerPrintArea::install(nullptr);
+    const ViewportServices::PrintAreaMaker maker = ViewportServices::installPrintAreaMaker(nullptr);
     EXPECT_EQ(layer.createPrintArea("label3", 0, 0, 50, 10, style), nullptr);
-    LayerPrintArea::install(maker);
+    ViewportServices::installPrintAreaMaker(maker);
     EXPECT_EQ(scenario_->findObject("label3"), nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/FCString.h"
 #include "platform/controls/Choosers.h"
+#include "platform/testing/InstalledHook.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
@@ -37,17 +38,18 @@ TEST(SurfaceServices, WithoutAChooserAnEmptyNameLoadsNothing) {
 
     // An installed chooser is asked, and its answer loaded; installing hands
     // back what was there so that it can be put back.
-    int asked = 0;
-    const SurfaceServices::FileChooser none = SurfaceServices::installFileChooser([&asked](FCString& path) {
+    static int asked;
+    asked = 0;
+    const SurfaceServices::FileChooser none = SurfaceServices::installFileChooser([](FCString& path) {
         ++asked;
         path = FCString("T:\\chosen.bmp");
         return true;
     });
-    EXPECT_FALSE(none);
+    EXPECT_EQ(none, nullptr);
     dib.loadFile(FCString(""), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(dib.getWidth(), 3);
-    EXPECT_TRUE(SurfaceServices::installFileChooser(none));
+    EXPECT_NE(SurfaceServices::installFileChooser(none), nullptr);
     pf::setFileChooserHandler(previous);
 }
 
@@ -76,13 +78,35 @@ TEST(SurfaceServices, FrameTimersComeFromTheInstalledFactory) {
         void setMarks() override {}
         pf::DWORD waitFrame(pf::DWORD ms) override { return ms; }
     };
-    const auto previous = SurfaceServices::installFrameTimerFactory([] { return std::make_unique<Timer>(); });
-    EXPECT_FALSE(previous);
+    const auto previous = SurfaceServices::installFrameTimerFactory(
+        []() -> std::unique_ptr<SurfaceServices::FrameTimer> { return std::make_unique<Timer>(); });
+    EXPECT_EQ(previous, nullptr);
     const auto timer = SurfaceServices::makeFrameTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->waitFrame(40), 40u);
-    EXPECT_TRUE(SurfaceServices::installFrameTimerFactory(previous));
+    EXPECT_NE(SurfaceServices::installFrameTimerFactory(previous), nullptr);
     EXPECT_EQ(SurfaceServices::makeFrameTimer(), nullptr);
+}
+
+bool chooseNothing(FCString&) { return false; }
+bool chooseNothingEither(FCString&) { return false; }
+SurfaceServices::AnimationSurfacePtr noAnimation(const char*, int, pf::LONG) {
+    return SurfaceServices::AnimationSurfacePtr(nullptr, nullptr);
+}
+SurfaceServices::AnimationSurfacePtr noAnimationEither(const char*, int, pf::LONG) {
+    return SurfaceServices::AnimationSurfacePtr(nullptr, nullptr);
+}
+std::unique_ptr<SurfaceServices::FrameTimer> noTimer() { return nullptr; }
+std::unique_ptr<SurfaceServices::FrameTimer> noTimerEither() { return nullptr; }
+
+TEST(SurfaceServices, InstallingHandsBackTheReplacedHook) {
+    using platform::testing::expectInstallHandsBackTheReplacedHook;
+    expectInstallHandsBackTheReplacedHook<SurfaceServices::FileChooser>(&SurfaceServices::installFileChooser,
+                                                                        chooseNothing, chooseNothingEither);
+    expectInstallHandsBackTheReplacedHook<SurfaceServices::AnimationSurfaceFactory>(
+        &SurfaceServices::installAnimationSurfaceFactory, noAnimation, noAnimationEither);
+    expectInstallHandsBackTheReplacedHook<SurfaceServices::FrameTimerFactory>(
+        &SurfaceServices::installFrameTimerFactory, noTimer, noTimerEither);
 }
 
 }  // namespace

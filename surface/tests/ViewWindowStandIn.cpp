@@ -89,15 +89,26 @@ pf::DWORD StandInFrameTimer::waitFrame(pf::DWORD ms) {
     return mark_;
 }
 
+namespace {
+
+// The log that the timers of the live ScopedFrameTimers share.
+std::shared_ptr<StandInFrameTimer::Log> scopedTimersLog;
+
+std::unique_ptr<SurfaceServices::FrameTimer> makeStandInFrameTimer() {
+    return std::make_unique<StandInFrameTimer>(scopedTimersLog);
+}
+
+}  // namespace
+
 ScopedFrameTimers::ScopedFrameTimers() : log_(std::make_shared<StandInFrameTimer::Log>()) {
     pf::installFakeClock(1000);
-    std::shared_ptr<StandInFrameTimer::Log> log = log_;
-    previous_ = SurfaceServices::installFrameTimerFactory(
-        [log]() -> std::unique_ptr<SurfaceServices::FrameTimer> { return std::make_unique<StandInFrameTimer>(log); });
+    scopedTimersLog = log_;
+    previous_ = SurfaceServices::installFrameTimerFactory(makeStandInFrameTimer);
 }
 
 ScopedFrameTimers::~ScopedFrameTimers() {
-    SurfaceServices::installFrameTimerFactory(std::move(previous_));
+    SurfaceServices::installFrameTimerFactory(previous_);
+    scopedTimersLog.reset();
     pf::removeFakeClock();
 }
 

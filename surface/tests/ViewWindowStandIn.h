@@ -91,7 +91,7 @@ public:
 
 private:
     std::shared_ptr<StandInFrameTimer::Log> log_;
-    SurfaceServices::FrameTimerFactory previous_;
+    SurfaceServices::FrameTimerFactory previous_ = nullptr;
 };
 
 }  // namespace surface::test

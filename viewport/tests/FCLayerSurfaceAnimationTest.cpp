@@ -12,6 +12,7 @@
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/tests/ShellPictures.h"
 
 namespace {
@@ -150,13 +151,13 @@ class LayerAnimation : public ::testing::Test {
 protected:
     void SetUp() override {
         script = FrameScript{};
-        oldFactory_ = LayerAnimationSources::installFrameSourceFactory(makeFakeFrameSource);
-        oldManager_ = LayerAnimationSources::installSpriteManager(&sprites_);
+        oldFactory_ = ViewportServices::installFrameSourceFactory(makeFakeFrameSource);
+        oldManager_ = ViewportServices::installSpriteManager(&sprites_);
     }
     void TearDown() override {
         viewport_.reset();
-        LayerAnimationSources::installFrameSourceFactory(oldFactory_);
-        LayerAnimationSources::installSpriteManager(oldManager_);
+        ViewportServices::installFrameSourceFactory(oldFactory_);
+        ViewportServices::installSpriteManager(oldManager_);
     }
 
     // An 8-bit layer 2 of 40 × 24 at (10, 20) of a 64 × 48 viewport.
@@ -177,7 +178,7 @@ protected:
     std::unique_ptr<FCLayerViewport> viewport_;
 
 private:
-    LayerAnimationSources::FrameSourceFactory oldFactory_ = nullptr;
+    ViewportServices::FrameSourceFactory oldFactory_ = nullptr;
     LayerSpriteManager* oldManager_ = nullptr;
 };
 
@@ -265,9 +266,9 @@ TEST_F(LayerAnimation, AddReplaceRemoveAndClear) {
     EXPECT_FALSE(addDelta(6, 0, 0, 50));
     EXPECT_EQ(l.findAnimation(6), nullptr);
     script.loads = true;
-    LayerAnimationSources::installFrameSourceFactory(nullptr);
+    ViewportServices::installFrameSourceFactory(nullptr);
     EXPECT_FALSE(addDelta(6, 0, 0, 50));
-    LayerAnimationSources::installFrameSourceFactory(makeFakeFrameSource);
+    ViewportServices::installFrameSourceFactory(makeFakeFrameSource);
 
     ASSERT_TRUE(addDelta(9, 0, 0, 50));
     EXPECT_EQ(l.removeAnimation(5), 1);

@@ -16,6 +16,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -176,9 +177,9 @@ TEST(FCLayerViewportInline, TheJoystickStateWait) {
 
     QuitHost host;
     ASSERT_TRUE(host.quit.create(true, true));
-    LayerViewportHost* before = LayerViewportHost::install(&host);
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&host);
     EXPECT_THROW(viewport.waitJoystickState(10, -1), ExitScenarioException);
-    LayerViewportHost::install(before);
+    ViewportServices::installLayerViewportHost(before);
 }
 
 TEST(FCLayerViewportInline, TheCursorRoundTripsWithAndWithoutAProxy) {

@@ -16,6 +16,7 @@
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -166,13 +167,13 @@ struct RecordingHost : LayerViewportHost {
 
 TEST(FCLayerViewport, TheHostChoosesTheRendererAndClosesTheJoystick) {
     RecordingHost host;
-    LayerViewportHost* before = LayerViewportHost::install(&host);
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&host);
     {
         FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 8, 8);
         EXPECT_EQ(host.rendererCodes, "1 2 ");
     }
     EXPECT_EQ(host.joystickCloses, 1);
-    LayerViewportHost::install(before);
+    ViewportServices::installLayerViewportHost(before);
 }
 
 struct Presenter {

@@ -28,6 +28,7 @@
 #include "platform/testing/WindowFrames.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/tests/ShellPictures.h"
 
 namespace {
@@ -768,7 +769,7 @@ struct QuitHost : LayerViewportHost {
 TEST_F(Transitions, AQuitGoesStraightToTheFinalStateAndTheNextWaitRaises) {
     QuitHost host;
     ASSERT_TRUE(host.quit.create(true, false));
-    LayerViewportHost* before = LayerViewportHost::install(&host);
+    LayerViewportHost* before = ViewportServices::installLayerViewportHost(&host);
     addLayer(1, pf::RGB(250, 200, 0));
     viewport_.getLayer(1)->setVisible(true);
     // Unset, the quit changes nothing.
@@ -798,7 +799,7 @@ TEST_F(Transitions, AQuitGoesStraightToTheFinalStateAndTheNextWaitRaises) {
     expectComposedAndShown("after the quit");
     // The quit stays set, so the scenario's next wait raises.
     EXPECT_THROW(viewport_.waitJoystickState(1000, -1), ExitScenarioException);
-    LayerViewportHost::install(before);
+    ViewportServices::installLayerViewportHost(before);
 }
 
 TEST_F(Transitions, NewPicturesFromFilesSurfacesAndColours) {

@@ -18,6 +18,7 @@
 #include "viewport/FCOverlayLayers.h"
 #include "viewport/FCOverlaySurface.h"
 #include "viewport/FCVWin.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
@@ -346,10 +347,10 @@ TEST(FCPrintArea, WaitsCopyTheirCallbackAndUseTheArea) {
     // The default wait returns at once until the host installs one.
     FCHitret plain;
     EXPECT_EQ(plain.wait(5), 0);
-    const FCHitret::WaitCallback old = FCHitret::installDefaultWait(&loggingWait);
+    const FCHitret::WaitCallback old = ViewportServices::installHitretWait(&loggingWait);
     EXPECT_EQ(plain.setArea(FCRect(1, 2, 3, 4), nullptr, 9), 42);
     EXPECT_EQ(waitLog.rect, FCRect(1, 2, 3, 4));
-    FCHitret::installDefaultWait(old);
+    ViewportServices::installHitretWait(old);
 
     FCPrintArea other;
     other.setArea(FCRect(0, 0, 50, 50));

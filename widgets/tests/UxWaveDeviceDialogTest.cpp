@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
         ASSERT_TRUE(pf::setActiveCodePage(932));
         previousModule_ = FCDialog::setResourceModule(module_);
-        previousChooser_ = AudioServices::setDeviceChooser(nullptr);
+        previousChooser_ = AudioServices::installDeviceChooser(nullptr);
         WidgetsStartup::install();
         pf::overrideWaveOutDevices({caps("Speakers", pf::WAVE_FORMAT_4S16 | pf::WAVE_FORMAT_2S16, 2, 0x2c),
                                     caps("Old card", pf::WAVE_FORMAT_1M08, 1, 0)},
@@ -93,7 +93,7 @@ protected:
     }
 
     void TearDown() override {
-        AudioServices::setDeviceChooser(previousChooser_);
+        AudioServices::installDeviceChooser(previousChooser_);
         FCDialog::setResourceModule(previousModule_);
         pf::removeResources(module_);
         pf::clearWaveOutDeviceOverride();
@@ -102,7 +102,7 @@ protected:
 
     pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7410});
     pf::HMODULE previousModule_ = nullptr;
-    AudioServices::DeviceChooser previousChooser_;
+    AudioServices::DeviceChooser previousChooser_ = nullptr;
 };
 
 TEST_F(UxWaveDeviceDialogTest, ListsTheDevicesAndADoubleClickChoosesEvenAnUnfitOne) {
