@@ -532,7 +532,7 @@ void FCScenario::releaseAll() {
     cd_.stop();
     stopAnimationAreas();
     for (int kind : {FCVWin::kPopupViewport, FCVWin::kLayerViewport, FCVWin::kViewport}) destroyWindowsOfKind(kind);
-    FCSignature* object = nullptr;
+    ScenarioObject* object = nullptr;
     while (objects_.removeFirst(object)) delete object;
     clearNextScene();
 }

@@ -29,6 +29,7 @@
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 #include "host/FCReg.h"
+#include "host/ScenarioObject.h"
 #include "platform/sound/MidiOut.h"
 #include "platform/kernel/Types.h"
 #include "platform/sound/WaveOut.h"
@@ -544,8 +545,8 @@ public:
 
     // The first object of that name, when type is 0 or its type; null for a
     // null name.
-    FCSignature* findObject(const char* name, int type = 0);
-    FCSignature* findObjectByType(int type);
+    ScenarioObject* findObject(const char* name, int type = 0);
+    ScenarioObject* findObjectByType(int type);
     // The engine object of an object of types 102 to 110 (of that type
     // when type is not 0); null otherwise.
     void* getObjectBody(const char* name, int type = 0);
@@ -631,7 +632,7 @@ public:
     FCCd& getCd() { return cd_; }
     FCRandom& getRandom() { return random_; }
     FCCriticalSection& getObjectLock() { return objectLock_; }
-    FCXList<FCSignature>& getObjects() { return objects_; }
+    FCXList<ScenarioObject>& getObjects() { return objects_; }
     UxAdvSystem* getSystemObject(int index) const;
     void setSystemObject(int index, UxAdvSystem* system);
     FCXList<FCDll>& getModules() { return modules_; }
@@ -659,7 +660,7 @@ private:
     // The object's or, failing that, the window's kind; 0 for neither.
     int kindOf(const char* name);
     // Registers the object (owned) under the object lock.
-    FCSignature* registerObject(FCSignature* object);
+    ScenarioObject* registerObject(ScenarioObject* object);
     FCSignature* createObject(const char* name, int code, std::intptr_t data, std::intptr_t rect, std::intptr_t a,
                               int b, int c, std::intptr_t obj1, std::intptr_t obj2);
     FCSignature* createClickMap(const char* name, std::intptr_t data, std::intptr_t rect, std::intptr_t fill,
@@ -691,7 +692,7 @@ private:
     FCString gameEudcPath_;
     FCRandom random_;
     FCCriticalSection objectLock_;
-    FCXList<FCSignature> objects_;
+    FCXList<ScenarioObject> objects_;
     FCReg sysReg_;
     UxAdvSystem* systemObjects_[kSystemObjects] = {};
     FCXList<FCDll> modules_;
