@@ -8,13 +8,12 @@
 // popup menus and waits go through it.
 //
 // Threads: the scenario thread owns the object and calls almost everything.
-// The object lock guards the scenario-object list; the sound-cache lock the
-// sound-file map. The registers have no lock.
+// The object lock guards the scenario-object list; the engine sounds' part
+// (ScenarioSoundState) guards its file map. The registers have no lock.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
-#include <map>
 
 #include "audio/FCCd.h"
 #include "audio/FCMidi.h"
@@ -30,6 +29,7 @@
 #include "foundation/FCXList.h"
 #include "host/FCReg.h"
 #include "host/ScenarioObject.h"
+#include "host/ScenarioSoundState.h"
 #include "platform/sound/MidiOut.h"
 #include "platform/kernel/Types.h"
 #include "platform/sound/WaveOut.h"
@@ -205,8 +205,8 @@ public:
     int playEngineSound(const EngineSound& sound);
     void clearSoundFileCache();
     void setEngineSoundScale(int left, int right);
-    void setEngineSoundMute(bool mute) { engineSoundMute_ = mute ? 1 : 0; }
-    bool isEngineSoundMuted() const { return engineSoundMute_ != 0; }
+    void setEngineSoundMute(bool mute) { sound_.setMuted(mute); }
+    bool isEngineSoundMuted() const { return sound_.isMuted(); }
 
     // ---- Waiting ----
 
@@ -703,11 +703,7 @@ private:
     FCString nextModule_;
     FCDll* engineModule_ = nullptr;
     FCString userFolder_;
-    FCCriticalSection soundCacheLock_;
-    std::map<int, FCIdString> soundFiles_;
-    int engineSoundScaleLeft_ = 256;
-    int engineSoundScaleRight_ = 256;
-    int engineSoundMute_ = 0;
+    ScenarioSoundState sound_;
 };
 
 // The scenario object of the running game, as the engine module's start
