@@ -1,8 +1,9 @@
 // The scenario objects: the named engine objects that scenario code keeps in
-// the scenario object's registry (FCScenario). Each wrapper is a tag whose
-// name is the object's name, answers its type code from type, and embeds its
-// engine object, which body hands out; the operations after body forward to
-// that object. Deleting a wrapper destroys its object (threads stopped,
+// the scenario object's registry (FCScenario). Each wrapper is a scenario
+// object (ScenarioObject) whose name is the object's name; it answers its
+// type code from type and the registry's questions by its overrides, and
+// embeds its engine object, which body hands out; the operations after body
+// forward to that object. Deleting a wrapper destroys its object (threads stopped,
 // windows and pixels released).
 //
 // The animation sequences (109) and areas (110) are made by animation/
@@ -12,10 +13,10 @@
 #include <cstdint>
 
 #include "foundation/FCPathName.h"
-#include "foundation/FCSignature.h"
 #include "foundation/FCString.h"
 #include "host/FCAnimatedControl.h"
 #include "host/FCClickMap.h"
+#include "host/ScenarioObject.h"
 #include "surface/FCAnimationSurface.h"
 #include "host/FCDrawAnimation.h"
 #include "surface/FCVSurface.h"
@@ -44,18 +45,22 @@ constexpr int kDrawAnimation = 111;
 }  // namespace FCSCType
 
 // 102: an 8-bit surface.
-class FCSCSurface : public FCSignature {
+class FCSCSurface : public ScenarioObject {
 public:
     // An empty surface.
     explicit FCSCSurface(const char* name);
     int type() const override;
     // Loads the picture named by the text (the object keeps its name).
     void setName(const FCString& name) override;
-    using FCSignature::setName;
+    using ScenarioObject::setName;
     // The name record, then the surface's stream; nothing for a closed file.
     void write(FCFile& file) const override;
     // Both records; false when the name record cannot be read.
     bool read(FCFile& file) override;
+    void* objectBody() override;
+    const char* kindWord() const override;
+    // A print area links the surface.
+    void linkWith(const ScenarioLink& link) override;
 
     virtual FCVSurface* body();
     virtual void createFromDib(FCDib& dib);
@@ -76,13 +81,19 @@ private:
 };
 
 // 103: a cursor; the arrow until another is loaded.
-class FCSCCursor : public FCSignature {
+class FCSCCursor : public ScenarioObject {
 public:
     explicit FCSCCursor(const char* name);
     int type() const override;
     // Loads the cursor (FCCursor::load); the object keeps its name.
     void setName(const char* name) override;
-    using FCSignature::setName;
+    using ScenarioObject::setName;
+    void* objectBody() override;
+    const char* kindWord() const override;
+    // A window links the cursor.
+    void linkWith(const ScenarioLink& link) override;
+    // The viewport shows the cursor.
+    void attachToViewport(FCVWin& viewport, int a) override;
 
     virtual FCCursor* body();
     // SetCursor with the held handle; the one it replaced.
@@ -93,10 +104,12 @@ private:
 };
 
 // 104: the animation control, a child of the given window.
-class FCSCAnimatedControl : public FCSignature {
+class FCSCAnimatedControl : public ScenarioObject {
 public:
     FCSCAnimatedControl(const char* name, pf::HWND parent);
     int type() const override;
+    void* objectBody() override;
+    const char* kindWord() const override;
 
     virtual FCAnimatedControl* body();
     // Makes the control's window with the extra style bits.
@@ -107,10 +120,21 @@ private:
 };
 
 // 105: a print area.
-class FCSCPrintArea : public FCSignature {
+class FCSCPrintArea : public ScenarioObject {
 public:
     explicit FCSCPrintArea(const char* name);
     int type() const override;
+    void* objectBody() override;
+    const char* kindWord() const override;
+    // A surface, another print area or a hit-wait area becomes the area's;
+    // a viewport links the area.
+    void linkWith(const ScenarioLink& link) override;
+    void unlinkFrom(const ScenarioLink& link) override;
+    // The area prints into the viewport (none after detaching).
+    void attachToViewport(FCVWin& viewport, int a) override;
+    void detachFromViewport(FCVWin& viewport) override;
+    // The print position.
+    bool placeAt(int x, int y) override;
 
     virtual FCPrintArea* body();
     virtual bool hasTarget() const;
@@ -124,10 +148,14 @@ private:
 };
 
 // 106: a hit-wait area with the default click wait of the engine host.
-class FCSCHitret : public FCSignature {
+class FCSCHitret : public ScenarioObject {
 public:
     explicit FCSCHitret(const char* name);
     int type() const override;
+    void* objectBody() override;
+    // The other side links the area, unless it is a hit-wait area too
+    // (two of them would only swap for ever).
+    void linkWith(const ScenarioLink& link) override;
 
     virtual FCHitret* body();
     virtual void setManager(FCUlvex* manager);
@@ -139,13 +167,22 @@ private:
 };
 
 // 107: a click map. The registry keeps the caller's user value with it.
-class FCSCClickMap : public FCSignature {
+class FCSCClickMap : public ScenarioObject {
 public:
     explicit FCSCClickMap(const char* name);
     int type() const override;
     // The name record, then the map's stream.
     void write(FCFile& file) const override;
     bool read(FCFile& file) override;
+    void* objectBody() override;
+    // Another click map links this one to itself; a viewport links the map.
+    void linkWith(const ScenarioLink& link) override;
+    void unlinkFrom(const ScenarioLink& link) override;
+    // The viewport takes the map at the map's position (a: saved).
+    void attachToViewport(FCVWin& viewport, int a) override;
+    void detachFromViewport(FCVWin& viewport) override;
+    // The map's position.
+    bool placeAt(int x, int y) override;
 
     virtual FCClickMap* body();
     virtual void create(int width, int height, int fill, int hover, FCUlvex* manager);
@@ -163,7 +200,7 @@ private:
 };
 
 // 108: the cells of a cell animation.
-class FCSCAnimationSurface : public FCSignature {
+class FCSCAnimationSurface : public ScenarioObject {
 public:
     explicit FCSCAnimationSurface(const char* name);
     int type() const override;
@@ -173,6 +210,7 @@ public:
     // The name record and the cells, when the file is open.
     void write(FCFile& file) const override;
     bool read(FCFile& file) override;
+    void* objectBody() override;
 
     virtual FCAnimationSurface* body();
     // The strip at the path cut into that many cells (the option flag: use
@@ -187,8 +225,9 @@ private:
     mutable FCAnimationSurface surface_;
 };
 
-// 111: numbered picture files played into a viewport.
-class FCSCDrawAnimation : public FCSignature {
+// 111: numbered picture files played into a viewport. A lookup by name
+// hands out no engine object for it.
+class FCSCDrawAnimation : public ScenarioObject {
 public:
     explicit FCSCDrawAnimation(const char* name);
     int type() const override;

@@ -404,25 +404,19 @@ bool FCScenario::getWaveCaps(pf::WAVEOUTCAPSA* caps) {
     return pf::waveOutGetDevCapsA(pf::WAVE_MAPPER, caps, sizeof(*caps)) == pf::MMSYSERR_NOERROR;
 }
 
-void FCScenario::setEngineSoundScale(int left, int right) {
-    engineSoundScaleLeft_ = left;
-    engineSoundScaleRight_ = right;
-}
+void FCScenario::setEngineSoundScale(int left, int right) { sound_.setScale(left, right); }
 
 void FCScenario::setEngineVolume(int channel, int volume, int kind) {
     int left = volume;
     int right = volume;
-    if (kind == kWidgetSound && (engineSoundScaleLeft_ != 256 || engineSoundScaleRight_ != 256)) {
-        left = volume * engineSoundScaleLeft_ / 256;
-        right = volume * engineSoundScaleRight_ / 256;
-    }
+    if (kind == kWidgetSound) sound_.scale(volume, left, right);
     wave_.setVolume(channel, left, right);
 }
 
 int FCScenario::playEngineSound(const EngineSound& sound) {
     const int channel = sound.channel;
     wave_.stop(channel);
-    if (engineSoundMute_ != 0 && sound.kind == kWidgetSound) return 0;
+    if (sound_.isMuted() && sound.kind == kWidgetSound) return 0;
     if (sound.file == nullptr) {
         if (sound.kind == kWidgetSound) setEngineVolume(channel, sound.volume, sound.kind);
         wave_.start(channel, sound.rewind != 0);
@@ -430,37 +424,17 @@ int FCScenario::playEngineSound(const EngineSound& sound) {
     }
     FCString name(FCPathName(sound.file).getFileName());
     name.toLower();
-    FCLock hold(soundCacheLock_);
-    auto found = soundFiles_.find(channel);
-    if (found != soundFiles_.end() && found->second == name.getText()) {
-        if (sound.volume > 0) {
-            found->second.setId(sound.volume);
-            setEngineVolume(channel, sound.volume, sound.kind);
-        }
-    } else {
-        FCIdString entry;
-        entry = name;
-        entry.setId(sound.volume);
-        soundFiles_[channel] = entry;
+    FCLock hold(sound_.cacheLock());
+    if (!sound_.remember(channel, name, sound.volume))
         loadSoundEx(channel, sound.file, 0, 0, nullptr, 0, kEngineSoundBuffer, nullptr);
-        if (sound.volume > 0) setEngineVolume(channel, sound.volume, sound.kind);
-    }
+    if (sound.volume > 0) setEngineVolume(channel, sound.volume, sound.kind);
     wave_.start(channel, sound.rewind != 0);
     return 0;
 }
 
-void FCScenario::clearSoundFileCache() {
-    FCLock hold(soundCacheLock_);
-    soundFiles_.clear();
-}
+void FCScenario::clearSoundFileCache() { sound_.clearFiles(); }
 
-bool FCScenario::getSoundFile(int channel, FCIdString& entry) {
-    FCLock hold(soundCacheLock_);
-    auto found = soundFiles_.find(channel);
-    if (found == soundFiles_.end()) return false;
-    entry = found->second;
-    return true;
-}
+bool FCScenario::getSoundFile(int channel, FCIdString& entry) { return sound_.findFile(channel, entry); }
 
 // ---- Waiting ----
 
@@ -532,7 +506,7 @@ void FCScenario::releaseAll() {
     cd_.stop();
     stopAnimationAreas();
     for (int kind : {FCVWin::kPopupViewport, FCVWin::kLayerViewport, FCVWin::kViewport}) destroyWindowsOfKind(kind);
-    FCSignature* object = nullptr;
+    ScenarioObject* object = nullptr;
     while (objects_.removeFirst(object)) delete object;
     clearNextScene();
 }

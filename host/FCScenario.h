@@ -8,13 +8,12 @@
 // popup menus and waits go through it.
 //
 // Threads: the scenario thread owns the object and calls almost everything.
-// The object lock guards the scenario-object list; the sound-cache lock the
-// sound-file map. The registers have no lock.
+// The object lock guards the scenario-object list; the engine sounds' part
+// (ScenarioSoundState) guards its file map. The registers have no lock.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
-#include <map>
 
 #include "audio/FCCd.h"
 #include "audio/FCMidi.h"
@@ -29,6 +28,8 @@
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 #include "host/FCReg.h"
+#include "host/ScenarioObject.h"
+#include "host/ScenarioSoundState.h"
 #include "platform/sound/MidiOut.h"
 #include "platform/kernel/Types.h"
 #include "platform/sound/WaveOut.h"
@@ -204,8 +205,8 @@ public:
     int playEngineSound(const EngineSound& sound);
     void clearSoundFileCache();
     void setEngineSoundScale(int left, int right);
-    void setEngineSoundMute(bool mute) { engineSoundMute_ = mute ? 1 : 0; }
-    bool isEngineSoundMuted() const { return engineSoundMute_ != 0; }
+    void setEngineSoundMute(bool mute) { sound_.setMuted(mute); }
+    bool isEngineSoundMuted() const { return sound_.isMuted(); }
 
     // ---- Waiting ----
 
@@ -544,8 +545,8 @@ public:
 
     // The first object of that name, when type is 0 or its type; null for a
     // null name.
-    FCSignature* findObject(const char* name, int type = 0);
-    FCSignature* findObjectByType(int type);
+    ScenarioObject* findObject(const char* name, int type = 0);
+    ScenarioObject* findObjectByType(int type);
     // The engine object of an object of types 102 to 110 (of that type
     // when type is not 0); null otherwise.
     void* getObjectBody(const char* name, int type = 0);
@@ -631,7 +632,7 @@ public:
     FCCd& getCd() { return cd_; }
     FCRandom& getRandom() { return random_; }
     FCCriticalSection& getObjectLock() { return objectLock_; }
-    FCXList<FCSignature>& getObjects() { return objects_; }
+    FCXList<ScenarioObject>& getObjects() { return objects_; }
     UxAdvSystem* getSystemObject(int index) const;
     void setSystemObject(int index, UxAdvSystem* system);
     FCXList<FCDll>& getModules() { return modules_; }
@@ -659,7 +660,7 @@ private:
     // The object's or, failing that, the window's kind; 0 for neither.
     int kindOf(const char* name);
     // Registers the object (owned) under the object lock.
-    FCSignature* registerObject(FCSignature* object);
+    ScenarioObject* registerObject(ScenarioObject* object);
     FCSignature* createObject(const char* name, int code, std::intptr_t data, std::intptr_t rect, std::intptr_t a,
                               int b, int c, std::intptr_t obj1, std::intptr_t obj2);
     FCSignature* createClickMap(const char* name, std::intptr_t data, std::intptr_t rect, std::intptr_t fill,
@@ -691,7 +692,7 @@ private:
     FCString gameEudcPath_;
     FCRandom random_;
     FCCriticalSection objectLock_;
-    FCXList<FCSignature> objects_;
+    FCXList<ScenarioObject> objects_;
     FCReg sysReg_;
     UxAdvSystem* systemObjects_[kSystemObjects] = {};
     FCXList<FCDll> modules_;
@@ -702,11 +703,7 @@ private:
     FCString nextModule_;
     FCDll* engineModule_ = nullptr;
     FCString userFolder_;
-    FCCriticalSection soundCacheLock_;
-    std::map<int, FCIdString> soundFiles_;
-    int engineSoundScaleLeft_ = 256;
-    int engineSoundScaleRight_ = 256;
-    int engineSoundMute_ = 0;
+    ScenarioSoundState sound_;
 };
 
 // The scenario object of the running game, as the engine module's start

@@ -33,24 +33,6 @@ constexpr char registryTakenTail[] =
     "\x82\xB7\x82\xC5\x82\xC9\x93\x6F\x98\x5E\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\n"
     "\x89\xBD\x82\xE0\x82\xB9\x82\xB8\x82\xC9\x8F\x88\x97\x9D\x82\xF0\x8C\x70\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81\x42";
 
-// The word for the kind of object that holds a name already.
-const char* registryKindWord(int type) {
-    switch (type) {
-        case FCSCType::kSurface:
-            return "\x83\x54\x81\x5B\x83\x74\x83\x46\x81\x5B\x83\x58";  // "サーフェース"
-        case FCSCType::kCursor:
-            return "\x83\x4A\x81\x5B\x83\x5C\x83\x8B";  // "カーソル"
-        case FCSCType::kAnimatedControl:
-            // "アニメーションコントロール"
-            return "\x83\x41\x83\x6A\x83\x81\x81\x5B\x83\x56\x83\x87\x83\x93\x83\x52\x83\x93\x83\x67\x83\x8D\x81\x5B"
-                   "\x83\x8B";
-        case FCSCType::kPrintArea:
-            return "\x83\x76\x83\x8A\x83\x93\x83\x67\x83\x47\x83\x8A\x83\x41";  // "プリントエリア"
-        default:
-            return "";
-    }
-}
-
 // The captions of a creator's allocation failure, codes 102 to 111.
 constexpr const char* registryCreateCaptions[] = {
     "FCScenario - create:surface",          "FCScenario - create:cursor",
@@ -82,7 +64,7 @@ Wrapper* registryMake(int code, Args&&... args) {
 }
 
 template <class Wrapper>
-Wrapper* registryAs(FCSignature* object, int type) {
+Wrapper* registryAs(ScenarioObject* object, int type) {
     return object != nullptr && object->type() == type ? static_cast<Wrapper*>(object) : nullptr;
 }
 
@@ -90,13 +72,13 @@ Wrapper* registryAs(FCSignature* object, int type) {
 
 // ---- Lookup ----
 
-FCSignature* FCScenario::findObject(const char* name, int type) {
+ScenarioObject* FCScenario::findObject(const char* name, int type) {
     if (name == nullptr) return nullptr;
-    FCSignature* found = nullptr;
+    ScenarioObject* found = nullptr;
     {
         FCLock hold(objectLock_);
-        FCXListIterator<FCSignature> walk(&objects_);
-        while (FCSignature* object = walk.next()) {
+        FCXListIterator<ScenarioObject> walk(&objects_);
+        while (ScenarioObject* object = walk.next()) {
             if (pf::lstrcmpA(object->name().getText(), name) == 0) {
                 found = object;
                 break;
@@ -107,50 +89,28 @@ FCSignature* FCScenario::findObject(const char* name, int type) {
     return found;
 }
 
-FCSignature* FCScenario::findObjectByType(int type) {
+ScenarioObject* FCScenario::findObjectByType(int type) {
     FCLock hold(objectLock_);
-    FCXListIterator<FCSignature> walk(&objects_);
-    while (FCSignature* object = walk.next()) {
+    FCXListIterator<ScenarioObject> walk(&objects_);
+    while (ScenarioObject* object = walk.next()) {
         if (object->type() == type) return object;
     }
     return nullptr;
 }
 
 void* FCScenario::getObjectBody(const char* name, int type) {
-    FCSignature* object = findObject(name, type);
-    if (object == nullptr) return nullptr;
-    switch (object->type()) {
-        case FCSCType::kSurface:
-            return static_cast<FCSCSurface*>(object)->body();
-        case FCSCType::kCursor:
-            return static_cast<FCSCCursor*>(object)->body();
-        case FCSCType::kAnimatedControl:
-            return static_cast<FCSCAnimatedControl*>(object)->body();
-        case FCSCType::kPrintArea:
-            return static_cast<FCSCPrintArea*>(object)->body();
-        case FCSCType::kHitret:
-            return static_cast<FCSCHitret*>(object)->body();
-        case FCSCType::kClickMap:
-            return static_cast<FCSCClickMap*>(object)->body();
-        case FCSCType::kAnimationSurface:
-            return static_cast<FCSCAnimationSurface*>(object)->body();
-        case FCSCType::kAnimationSequence:
-            return static_cast<ScenarioAnimationSequence*>(object)->body();
-        case FCSCType::kAnimationArea:
-            return static_cast<ScenarioAnimationArea*>(object)->body();
-        default:
-            return nullptr;
-    }
+    ScenarioObject* object = findObject(name, type);
+    return object != nullptr ? object->objectBody() : nullptr;
 }
 
 int FCScenario::objectKind(const char* name) {
     if (FCVWin* window = findWindow(name)) return window->windowKind();
-    if (FCSignature* object = findObject(name)) return object->type();
+    if (ScenarioObject* object = findObject(name)) return object->type();
     return registryNoKind;
 }
 
 int FCScenario::kindOf(const char* name) {
-    if (FCSignature* object = findObject(name)) return object->type();
+    if (ScenarioObject* object = findObject(name)) return object->type();
     if (FCVWin* window = findWindow(name)) return window->windowKind();
     return 0;
 }
@@ -162,7 +122,7 @@ FCPrintArea* FCScenario::getPrintArea(const char* name) {
 
 // ---- Creation ----
 
-FCSignature* FCScenario::registerObject(FCSignature* object) {
+ScenarioObject* FCScenario::registerObject(ScenarioObject* object) {
     FCLock hold(objectLock_);
     objects_.append(object, pf::TRUE);
     return object;
@@ -326,11 +286,11 @@ FCSignature* FCScenario::createClickMap(const char* name, std::intptr_t data, st
 FCSignature* FCScenario::createCheckedClickMap(const char* name, const char* source, int fill,
                                                std::intptr_t callback, int userValue, int hover, int width,
                                                int height) {
-    if (FCSignature* held = findObject(name)) {
+    if (ScenarioObject* held = findObject(name)) {
         if (held->type() != FCSCType::kClickMap) {
             FCString text(name);
             text.append(registryTakenHead);
-            text.append(registryKindWord(held->type()));
+            text.append(held->kindWord());
             text.append(registryTakenTail);
             pf::MessageBoxA(owner_ != nullptr ? owner_->getHost().getHwnd() : nullptr, text.getText(),
                             nextScene_.getText(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
@@ -427,7 +387,7 @@ int FCScenario::destroyObject(const char* name) {
     if (owner_ == nullptr || name == nullptr) return 0;
     {
         FCLock hold(objectLock_);
-        if (FCSignature* object = findObject(name)) {
+        if (ScenarioObject* object = findObject(name)) {
             objects_.remove(object, pf::TRUE);
             return 0;
         }
@@ -449,137 +409,66 @@ void FCScenario::destroyObjects(const char* name, ...) {
 
 // ---- Links ----
 
-void FCScenario::linkObjects(const char* name1, const char* name2, int a, int b, int c) {
-    if (name1 == nullptr || name2 == nullptr) return;
-    FCSignature* object1 = findObject(name1);
-    FCVWin* window1 = object1 == nullptr ? findWindow(name1) : nullptr;
-    FCSignature* object2 = findObject(name2);
-    FCVWin* window2 = object2 == nullptr ? findWindow(name2) : nullptr;
-    if ((object1 == nullptr && window1 == nullptr) || (object2 == nullptr && window2 == nullptr)) return;
-    const int kind2 = object2 != nullptr ? object2->type() : window2->windowKind();
+namespace {
 
-    if (window1 != nullptr) {
-        linkWindowTo(window1, name1, name2, a, b, c);
+// The two names of a link request: each an object, else a window; kind2 is
+// the second's type or kind.
+struct RegistryPair {
+    ScenarioObject* object1 = nullptr;
+    FCVWin* window1 = nullptr;
+    ScenarioObject* object2 = nullptr;
+    FCVWin* window2 = nullptr;
+    int kind2 = 0;
+};
+
+// False for a null name or a name that is neither an object nor a window.
+bool registryFindPair(FCScenario& scenario, const char* name1, const char* name2, RegistryPair& pair) {
+    if (name1 == nullptr || name2 == nullptr) return false;
+    pair.object1 = scenario.findObject(name1);
+    pair.window1 = pair.object1 == nullptr ? scenario.findWindow(name1) : nullptr;
+    pair.object2 = scenario.findObject(name2);
+    pair.window2 = pair.object2 == nullptr ? scenario.findWindow(name2) : nullptr;
+    if ((pair.object1 == nullptr && pair.window1 == nullptr) || (pair.object2 == nullptr && pair.window2 == nullptr))
+        return false;
+    pair.kind2 = pair.object2 != nullptr ? pair.object2->type() : pair.window2->windowKind();
+    return true;
+}
+
+}  // namespace
+
+void FCScenario::linkObjects(const char* name1, const char* name2, int a, int b, int c) {
+    RegistryPair pair;
+    if (!registryFindPair(*this, name1, name2, pair)) return;
+    if (pair.window1 != nullptr) {
+        linkWindowTo(pair.window1, name1, name2, a, b, c);
         return;
     }
-    switch (object1->type()) {
-        case FCSCType::kSurface:
-            if (kind2 == FCSCType::kPrintArea) linkObjects(name2, name1, a, b, c);
-            return;
-        case FCSCType::kCursor:
-            if (window2 != nullptr) linkObjects(name2, name1, a, b, c);
-            return;
-        case FCSCType::kPrintArea: {
-            FCPrintArea* area = static_cast<FCSCPrintArea*>(object1)->body();
-            if (object2 != nullptr) {
-                if (kind2 == FCSCType::kSurface) area->setSurface(static_cast<FCSCSurface*>(object2)->body());
-                if (kind2 == FCSCType::kPrintArea) area->setLinkedArea(static_cast<FCSCPrintArea*>(object2)->body());
-                if (kind2 == FCSCType::kHitret) area->setHitret(*static_cast<FCSCHitret*>(object2)->body());
-                return;
-            }
-            if (kind2 == FCVWin::kViewport) linkObjects(name2, name1, 0, 0, 0);
-            if (kind2 == FCVWin::kPopupViewport) linkObjects(registryClientName(name2).getText(), name1, 0, 0, 0);
-            return;
-        }
-        case FCSCType::kHitret:
-            // Two hit-wait areas would only swap for ever.
-            if (kind2 != FCSCType::kHitret) linkObjects(name2, name1, 0, 0, 0);
-            return;
-        case FCSCType::kClickMap:
-            if (kind2 == FCSCType::kClickMap) {
-                static_cast<FCSCClickMap*>(object2)->body()->link(static_cast<FCSCClickMap*>(object1)->body());
-                return;
-            }
-            break;
-        case FCSCType::kAnimationArea: {
-            auto* area = static_cast<ScenarioAnimationArea*>(object1);
-            if (kind2 == FCSCType::kAnimationSurface && object2 != nullptr) {
-                area->relateSurface(*static_cast<FCSCAnimationSurface*>(object2)->body());
-                return;
-            }
-            if (kind2 == FCSCType::kAnimationSequence && object2 != nullptr) {
-                area->relateSequence(*static_cast<ScenarioAnimationSequence*>(object2));
-                return;
-            }
-            if (kind2 == FCSCType::kAnimationArea && object2 != nullptr) {
-                area->addLinkedArea(*static_cast<ScenarioAnimationArea*>(object2));
-                return;
-            }
-            break;
-        }
-        default:
-            return;
-    }
-    // A click map or an animation area with a window.
-    if (window2 == nullptr) return;
-    if (kind2 == FCVWin::kViewport) linkObjects(name2, name1, 0, 0, 0);
-    if (kind2 == FCVWin::kPopupViewport) linkObjects(registryClientName(name2).getText(), name1, 0, 0, 0);
+    pair.object1->linkWith({*this, name1, name2, pair.object2, pair.window2, pair.kind2, a, b, c});
 }
 
 void FCScenario::linkWindowTo(FCVWin* window, const char* name1, const char* name2, int a, int b, int c) {
-    FCSignature* object = findObject(name2);
+    ScenarioObject* object = findObject(name2);
     if (object == nullptr) return;
     const int kind = window->windowKind();
     if (kind == FCVWin::kPopupViewport) {
         linkObjects(registryClientName(name1).getText(), name2, a, b, c);
         return;
     }
-    if (kind != FCVWin::kViewport) return;
-    switch (object->type()) {
-        case FCSCType::kCursor:
-            if (auto* target = dynamic_cast<FCWindow*>(window))
-                target->useCursor(*static_cast<FCSCCursor*>(object)->body());
-            return;
-        case FCSCType::kPrintArea:
-            static_cast<FCSCPrintArea*>(object)->body()->setWindow(window);
-            return;
-        case FCSCType::kClickMap:
-            if (auto* viewport = dynamic_cast<FCViewport*>(window)) {
-                FCClickMap* map = static_cast<FCSCClickMap*>(object)->body();
-                viewport->addClickMap(map, map->getX(), map->getY(), a != 0);
-            }
-            return;
-        case FCSCType::kAnimationArea:
-            static_cast<ScenarioAnimationArea*>(object)->setViewport(dynamic_cast<FCViewport*>(window));
-            return;
-        default:
-            return;
-    }
+    if (kind == FCVWin::kViewport) object->attachToViewport(*window, a);
 }
 
 void FCScenario::unlinkObjects(const char* name1, const char* name2) {
-    if (name1 == nullptr || name2 == nullptr) return;
-    FCSignature* object1 = findObject(name1);
-    FCVWin* window1 = object1 == nullptr ? findWindow(name1) : nullptr;
-    FCSignature* object2 = findObject(name2);
-    FCVWin* window2 = object2 == nullptr ? findWindow(name2) : nullptr;
-    if ((object1 == nullptr && window1 == nullptr) || (object2 == nullptr && window2 == nullptr)) return;
-    const int kind2 = object2 != nullptr ? object2->type() : window2->windowKind();
-
-    if (object1 != nullptr) {
-        const int kind1 = object1->type();
-        if (kind1 == FCSCType::kPrintArea && object2 != nullptr) return;
-        if (kind1 == FCSCType::kClickMap && kind2 == FCSCType::kClickMap && object2 != nullptr) {
-            static_cast<FCSCClickMap*>(object2)->body()->unlink();
-            return;
-        }
-        if ((kind1 != FCSCType::kPrintArea && kind1 != FCSCType::kClickMap) || window2 == nullptr) return;
-        if (kind2 == FCVWin::kViewport) unlinkObjects(name2, name1);
-        if (kind2 == FCVWin::kPopupViewport) unlinkObjects(registryClientName(name2).getText(), name1);
+    RegistryPair pair;
+    if (!registryFindPair(*this, name1, name2, pair)) return;
+    if (pair.object1 != nullptr) {
+        pair.object1->unlinkFrom({*this, name1, name2, pair.object2, pair.window2, pair.kind2, 0, 0, 0});
         return;
     }
-    if (object2 == nullptr) return;
-    const int kind1 = window1->windowKind();
-    if (kind1 == FCVWin::kViewport) {
-        if (kind2 == FCSCType::kPrintArea) static_cast<FCSCPrintArea*>(object2)->body()->setWindow(nullptr);
-        if (kind2 == FCSCType::kClickMap) {
-            if (auto* viewport = dynamic_cast<FCViewport*>(window1))
-                viewport->removeClickMap(static_cast<FCSCClickMap*>(object2)->body());
-        }
-        return;
-    }
-    if (kind1 == FCVWin::kPopupViewport && (kind2 == FCSCType::kPrintArea || kind2 == FCSCType::kClickMap))
-        unlinkObjects(registryClientName(name1).getText(), name2);
+    if (pair.object2 == nullptr) return;
+    const int kind1 = pair.window1->windowKind();
+    if (kind1 == FCVWin::kViewport) pair.object2->detachFromViewport(*pair.window1);
+    // A popup viewport hands the request to its client viewport.
+    if (kind1 == FCVWin::kPopupViewport) unlinkObjects(registryClientName(name1).getText(), name2);
 }
 
 void FCScenario::linkObjectList(const char* name, ...) {
@@ -634,7 +523,7 @@ void FCScenario::startAnimation(const char* name, int value) {
 }
 
 int FCScenario::playAnimation(const char* name, const char* viewport, int a, std::intptr_t b, int c) {
-    FCSignature* object = findObject(name);
+    ScenarioObject* object = findObject(name);
     if (object == nullptr) return 0;
     if (object->type() == FCSCType::kAnimationArea) {
         static_cast<ScenarioAnimationArea*>(object)->start(false);
@@ -649,7 +538,7 @@ int FCScenario::playAnimation(const char* name, const char* viewport, int a, std
 }
 
 int FCScenario::stopAnimation(const char* name, int /*value*/) {
-    if (FCSignature* object = findObject(name)) {
+    if (ScenarioObject* object = findObject(name)) {
         if (object->type() == FCSCType::kAnimationArea) static_cast<ScenarioAnimationArea*>(object)->stop();
         if (object->type() == FCSCType::kDrawAnimation) static_cast<FCSCDrawAnimation*>(object)->body()->stop();
         return 0;
@@ -669,8 +558,8 @@ void FCScenario::setAnimationSequence(const char* name, const char* text, int lo
 
 void FCScenario::stopAnimationAreas() {
     FCLock hold(objectLock_);
-    FCXListIterator<FCSignature> walk(&objects_);
-    while (FCSignature* object = walk.next()) {
+    FCXListIterator<ScenarioObject> walk(&objects_);
+    while (ScenarioObject* object = walk.next()) {
         if (object->type() == FCSCType::kAnimationArea) static_cast<ScenarioAnimationArea*>(object)->stop();
     }
 }

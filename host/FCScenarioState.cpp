@@ -126,7 +126,7 @@ void FCScenario::loadState(FCFile* file, StateCallback callback, bool reset, boo
         if (reset) {
             destroyWindowsOfKind(FCVWin::kPopupViewport);
             destroyWindowsOfKind(FCVWin::kViewport);
-            FCSignature* object = nullptr;
+            ScenarioObject* object = nullptr;
             while (objects_.removeFirst(object)) delete object;
             wave_.stopAll();
             midi_.stop(0, 2000);

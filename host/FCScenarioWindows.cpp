@@ -71,17 +71,9 @@ FCPoint FCScenario::getWindowOrigin(const char* name) {
 int FCScenario::moveObject(const char* name, int x, int y, bool keepOnScreen) {
     const bool code = x >= kPlaceFirstCode && x <= kPlaceAtPointer;
     if (!code) {
-        if (FCSignature* object = findObject(name)) {
-            switch (object->type()) {
-                case FCSCType::kPrintArea:
-                    static_cast<FCSCPrintArea*>(object)->setPrintPos(x, y);
-                    return 0;
-                case FCSCType::kClickMap:
-                    static_cast<FCSCClickMap*>(object)->body()->setPosition(x, y);
-                    return 0;
-                default:
-                    return object->type() - FCSCType::kClickMap;
-            }
+        if (ScenarioObject* object = findObject(name)) {
+            if (object->placeAt(x, y)) return 0;
+            return object->type() - FCSCType::kClickMap;
         }
     }
     auto* window = dynamic_cast<FCWindow*>(findWindow(name));

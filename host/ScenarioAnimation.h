@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/FCRect.h"
-#include "foundation/FCSignature.h"
+#include "host/ScenarioObject.h"
 
 class FCAnimationSurface;
 class FCViewport;
@@ -15,12 +15,13 @@ class LayerAnimationArea;
 class FCWaveNotify;
 
 // A named animation sequence (type 109): a text of steps and a loop flag.
-class ScenarioAnimationSequence : public FCSignature {
+class ScenarioAnimationSequence : public ScenarioObject {
 public:
     static constexpr int kType = 109;
 
-    explicit ScenarioAnimationSequence(const char* name) : FCSignature(name) {}
+    explicit ScenarioAnimationSequence(const char* name) : ScenarioObject(name) {}
     int type() const override { return kType; }
+    void* objectBody() override { return body(); }
 
     // The sequence text and the loop flag.
     virtual void setSequence(const char* text, int loop) = 0;
@@ -32,12 +33,18 @@ public:
 
 // A named animation area (type 110): a rectangle of a viewport's picture
 // that its containers animate on a thread of its own.
-class ScenarioAnimationArea : public FCSignature {
+class ScenarioAnimationArea : public ScenarioObject {
 public:
     static constexpr int kType = 110;
 
-    explicit ScenarioAnimationArea(const char* name) : FCSignature(name) {}
+    explicit ScenarioAnimationArea(const char* name) : ScenarioObject(name) {}
     int type() const override { return kType; }
+    void* objectBody() override { return body(); }
+    // A cell surface or a sequence drives the area, another area is linked
+    // to it; a viewport links the area.
+    void linkWith(const ScenarioLink& link) override;
+    // The viewport becomes the area's target (setViewport).
+    void attachToViewport(FCVWin& viewport, int a) override;
 
     // The engine object.
     virtual void* body() = 0;

@@ -28,7 +28,7 @@ std::intptr_t text(const char* value) { return reinterpret_cast<std::intptr_t>(v
 
 int countObjects(FCScenario& scenario) {
     int count = 0;
-    FCXListIterator<FCSignature> walk(&scenario.getObjects());
+    FCXListIterator<ScenarioObject> walk(&scenario.getObjects());
     while (walk.next() != nullptr) ++count;
     return count;
 }
