@@ -62,9 +62,7 @@ void scobjPrintArea::linkTo(const char* other) {
 
 // ---- Printing ----
 
-unsigned scobjPrintArea::printFlags(bool wait) {
-    return wait ? FCPrintArea::kPrintWait | FCPrintArea::kPrintRefresh : FCPrintArea::kPrintRefresh;
-}
+unsigned scobjPrintArea::printFlags(bool wait) { return FCPrintArea::printFlags(wait); }
 
 void scobjPrintArea::print(const char* text, bool wait) {
     if (currentScenario == nullptr || area_ == nullptr) return;

@@ -1044,7 +1044,9 @@ public:
     // the layer from the cover edge (0 left, 1 right, 2 top, 3 bottom) and
     // leaves the shape's fill colour behind; with a second shape the new
     // picture (its colour key not drawn) is then revealed behind it from the
-    // reveal edge. steps at least 1, interval ms between steps.
+    // reveal edge. steps at least 1, interval ms between steps. On a
+    // full-colour layer the shapes and the new picture show in their own
+    // colours, and the fill is the first shape's colour of that index.
     void maskWipeLayer(int index, const FCVSurface* picture, int code, const FCVSurface& shape,
                        const FCVSurface* secondShape, int colourKey, int steps, int interval);
     // The same with the pictures from files (picture null: a picture of the

@@ -13,6 +13,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
 #include "viewport/LayerViewportHost.h"
+#include "viewport/TransitionFrames.h"
 #include "viewport/ViewportServices.h"
 
 namespace {
@@ -139,24 +140,11 @@ void FCLayerViewport::clearProxyState() {
 
 namespace {
 
-// The rows of a flip frame: source row i goes to target row
-// m + (i − m) × S / 65536 with S the sine in 16.16 fixed point.
+// The rows of a flip frame.
 void drawFlipRows(FCVSurface& target, const FCVSurface& source, int angle, int colourKey) {
-    constexpr double kDegree = 3.14159265358979323846 / 180.0;
-    const int sine = static_cast<int>(std::sin((angle % 360) * kDegree) * 65536.0);
-    const int height = source.getHeight();
-    const int middle = height / 2;
-    int previous = -1;
-    for (int i = 0; i < height; ++i) {
-        const auto row =
-            static_cast<int>(middle + static_cast<std::int64_t>(i - middle) * sine / 65536);
-        if (row == previous || row < 0 || row >= height) {
-            previous = row;
-            continue;
-        }
-        previous = row;
-        source.blt(target, 0, row, 0, i, source.getWidth(), 1, colourKey);
-    }
+    TransitionFrames::forEachFlipLine(source.getHeight(), angle, [&](int from, int to) {
+        source.blt(target, 0, to, 0, from, source.getWidth(), 1, colourKey);
+    });
 }
 
 }  // namespace

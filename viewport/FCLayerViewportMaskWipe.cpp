@@ -7,6 +7,7 @@
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
+#include "viewport/TransitionFrames.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ FCRect beyondBand(int edge, int n, int width, int height) {
     }
 }
 
-// Copies a rectangle of one picture to the same place in a layer.
+// Copies a rectangle of an 8-bit picture to the same place in a layer
+// picture of either kind.
 void copyPart(const FCVSurface& from, UxLayerSurface& to, const FCRect& part, int key) {
     if (part.isEmpty()) return;
     from.blt(to, part.getLeft(), part.getTop(), part.getLeft(), part.getTop(), part.getWidth(), part.getHeight(),
@@ -93,20 +95,26 @@ void FCLayerViewport::maskWipeLayer(int index, const FCVSurface* picture, int co
     const pf::DWORD wait = interval > 0 ? static_cast<pf::DWORD>(interval) : 0;
     int width = 0;
     int height = 0;
-    std::unique_ptr<FCVSurface> oldPicture;
+    // The old picture is kept in the layer picture's kind; the shapes and
+    // the new picture stay 8-bit pictures, drawn through their own colours
+    // into a full-colour layer.
+    UxLayerSurface oldPicture;
     std::unique_ptr<FCVSurface> firstShape;
     std::unique_ptr<FCVSurface> newPicture;
     std::unique_ptr<FCVSurface> nextShape;
-    const int fill = firstShapeColour(shape);
+    pf::DWORD fill = 0;
+    bool eightBit = false;
     {
         FCLock hold(viewportLock_);
-        // The shapes and their fill colour are palette indexes: 8-bit
-        // layers only.
-        UxLayerVSurface8* colours = isLayerInUse(index) ? layers_[index].getSurface().surface8() : nullptr;
-        if (colours == nullptr) return;
-        width = colours->getWidth();
-        height = colours->getHeight();
-        oldPicture = layerSizedCopy(*colours, width, height);
+        const UxLayerSurface* current = isLayerInUse(index) ? &layers_[index].getSurface() : nullptr;
+        if (current == nullptr || current->bits() == nullptr) return;
+        width = current->width();
+        height = current->height();
+        eightBit = current->surface8() != nullptr;
+        TransitionFrames::createLike(oldPicture, *current, width, height);
+        if (oldPicture.bits() == nullptr) return;
+        TransitionFrames::copyPixels(*current, oldPicture, 0, 0, 0, 0, width, height);
+        fill = TransitionFrames::pixelOf(*current, shape, firstShapeColour(shape));
         firstShape = layerSizedCopy(shape, width, height);
         if (secondShape != nullptr && picture != nullptr) {
             newPicture = layerSizedCopy(*picture, width, height);
@@ -114,6 +122,10 @@ void FCLayerViewport::maskWipeLayer(int index, const FCVSurface* picture, int co
         }
     }
     const FCRect whole(0, 0, width, height);
+    auto restore = [&](UxLayerSurface& to, const FCRect& part) {
+        TransitionFrames::copyPixels(oldPicture, to, part.getLeft(), part.getTop(), part.getLeft(), part.getTop(),
+                                     part.getWidth(), part.getHeight());
+    };
     FCTickTimer timer;
     bool quit = false;
     // One step under the lock: drawn into the layer, the part presented,
@@ -126,7 +138,7 @@ void FCLayerViewport::maskWipeLayer(int index, const FCVSurface* picture, int co
                 quit = true;
                 return;
             }
-            presentLayerPart(index, draw(layers_[index]));
+            presentLayerPart(index, draw(layers_[index].getSurface()));
         }
         if (!quit) quit = waitTransitionStep(&timer, wait);
     };
@@ -134,39 +146,39 @@ void FCLayerViewport::maskWipeLayer(int index, const FCVSurface* picture, int co
     // Cover: the shape enters, lies whole over the picture, moves on.
     const int coverStep = (cover < 2 ? width : height) / steps;
     for (int k = 1; k < steps && !quit; ++k) {
-        step([&](FCLayerSurface& layer) {
-            copyPart(*oldPicture, layer.getSurface(), whole, FCVSurface::kNoKey);
-            drawEntering(*firstShape, layer.getSurface(), cover, k * coverStep, width, height);
+        step([&](UxLayerSurface& surface) {
+            restore(surface, whole);
+            drawEntering(*firstShape, surface, cover, k * coverStep, width, height);
             return edgeBand(cover, k * coverStep, width, height);
         });
     }
     if (!quit) {
-        step([&](FCLayerSurface& layer) {
-            copyPart(*oldPicture, layer.getSurface(), whole, FCVSurface::kNoKey);
-            firstShape->blt(layer.getSurface(), 0, 0, 0, 0, width, height, kShapeKey);
+        step([&](UxLayerSurface& surface) {
+            restore(surface, whole);
+            firstShape->blt(surface, 0, 0, 0, 0, width, height, kShapeKey);
             return whole;
         });
     }
     for (int k = 1; k < steps && !quit; ++k) {
-        step([&](FCLayerSurface& layer) {
+        step([&](UxLayerSurface& surface) {
             const int n = k * coverStep;
-            copyPart(*oldPicture, layer.getSurface(), beyondBand(cover, n, width, height), FCVSurface::kNoKey);
-            drawLeaving(*firstShape, layer.getSurface(), cover, n, width, height);
+            restore(surface, beyondBand(cover, n, width, height));
+            drawLeaving(*firstShape, surface, cover, n, width, height);
             const FCRect passed = edgeBand(cover, n, width, height);
-            if (!passed.isEmpty()) layer.fill(static_cast<pf::DWORD>(fill), &passed, nullptr);
+            TransitionFrames::fillPixels(surface, fill, &passed);
             return whole;
         });
     }
     if (newPicture == nullptr) {
-        step([&](FCLayerSurface& layer) {
-            layer.fill(static_cast<pf::DWORD>(fill), &whole, nullptr);
+        step([&](UxLayerSurface& surface) {
+            TransitionFrames::fillPixels(surface, fill, &whole);
             return whole;
         });
         return;
     }
     if (!quit) {
-        step([&](FCLayerSurface& layer) {
-            layer.fill(static_cast<pf::DWORD>(fill), &whole, nullptr);
+        step([&](UxLayerSurface& surface) {
+            TransitionFrames::fillPixels(surface, fill, &whole);
             return whole;
         });
     }
@@ -175,25 +187,24 @@ void FCLayerViewport::maskWipeLayer(int index, const FCVSurface* picture, int co
     {
         FCLock hold(viewportLock_);
         if (!isLayerInUse(index)) return;
-        layers_[index].setPaletteFrom(*newPicture, 0, 256);
+        if (eightBit) layers_[index].setPaletteFrom(*newPicture, 0, 256);
     }
     const int revealStep = (reveal < 2 ? width : height) / steps;
     for (int k = 1; k < steps && !quit; ++k) {
-        step([&](FCLayerSurface& layer) {
+        step([&](UxLayerSurface& surface) {
             const int n = k * revealStep;
-            UxLayerSurface& surface = layer.getSurface();
-            if (colourKey != kOpaquePattern) copyPart(*oldPicture, surface, whole, FCVSurface::kNoKey);
+            if (colourKey != kOpaquePattern) restore(surface, whole);
             copyPart(*newPicture, surface, whole, colourKey);
             drawEntering(*nextShape, surface, reveal, n, width, height);
             const FCRect ahead = beyondBand(reveal, n, width, height);
-            if (!ahead.isEmpty()) layer.fill(static_cast<pf::DWORD>(fill), &ahead, nullptr);
+            TransitionFrames::fillPixels(surface, fill, &ahead);
             return whole;
         });
     }
     FCLock hold(viewportLock_);
     if (!isLayerInUse(index)) return;
     UxLayerSurface& surface = layers_[index].getSurface();
-    if (colourKey != kOpaquePattern) copyPart(*oldPicture, surface, whole, FCVSurface::kNoKey);
+    if (colourKey != kOpaquePattern) restore(surface, whole);
     copyPart(*newPicture, surface, whole, colourKey);
     presentLayerPart(index, whole);
 }

@@ -3,13 +3,13 @@
 // and close around the centre line, the slides from eight directions and
 // the flips, with the column frame of the flip.
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
+#include "viewport/TransitionFrames.h"
 
 namespace {
 
@@ -25,24 +25,11 @@ constexpr pf::DWORD kFlipStepMs = 50;
 
 bool drawsPatternItself(int code) { return (code >= 26 && code <= 37) || (code >= 60 && code <= 63); }
 
-// The sine of the angle (degrees, modulo 360) in 16.16 fixed point,
-// truncated.
-int flipColumnSine(int angle) {
-    constexpr double kDegree = 3.14159265358979323846 / 180.0;
-    return static_cast<int>(std::sin((angle % 360) * kDegree) * 65536.0);
-}
-
+// The columns of a flip frame.
 void drawFlipColumns(FCVSurface& target, const FCVSurface& source, int angle, int colourKey) {
-    const int sine = flipColumnSine(angle);
-    const int width = source.getWidth();
-    const int middle = width / 2;
-    int previous = -1;
-    for (int i = 0; i < width; ++i) {
-        const auto column = static_cast<int>(middle + static_cast<std::int64_t>(i - middle) * sine / 65536);
-        const bool skipped = column == previous || column < 0 || column >= width;
-        previous = column;
-        if (!skipped) source.blt(target, column, 0, i, 0, 1, source.getHeight(), colourKey);
-    }
+    TransitionFrames::forEachFlipLine(source.getWidth(), angle, [&](int from, int to) {
+        source.blt(target, to, 0, from, 0, 1, source.getHeight(), colourKey);
+    });
 }
 
 // A new 8-bit picture for the transition; a failed allocation is reported
@@ -343,78 +330,106 @@ void FCLayerViewport::slideInLayer(int index, int code) {
 
 void FCLayerViewport::flipLayerIn(int index, int code) {
     FCRect rect;
-    std::unique_ptr<FCVSurface> oldPicture;
+    // The frames, and the old picture under the area, are work pictures of
+    // the layer picture's kind; the pattern stays an 8-bit picture, whose
+    // colour key applies to its indexes.
+    UxLayerSurface oldPicture;
+    UxLayerSurface frame;
     std::unique_ptr<FCVSurface> pattern;
-    std::unique_ptr<FCVSurface> frame;
-    int background = 0;
+    pf::DWORD background = 0;
     {
         FCLock hold(viewportLock_);
-        UxLayerVSurface8* colours = isLayerInUse(index) ? layers_[index].getSurface().surface8() : nullptr;
+        const UxLayerSurface* picture = isLayerInUse(index) ? &layers_[index].getSurface() : nullptr;
         rect = transitions_.getRect();
-        // Frames are 8-bit pictures; a full-colour layer takes the new
-        // picture at once.
-        if (colours == nullptr || transitions_.getPattern() == nullptr || rect.isEmpty()) {
+        if (picture != nullptr && picture->bits() != nullptr && transitions_.getPattern() != nullptr &&
+            !rect.isEmpty()) {
+            const int w = rect.getWidth();
+            const int h = rect.getHeight();
+            TransitionFrames::createLike(oldPicture, *picture, w, h);
+            TransitionFrames::copyPixels(*picture, oldPicture, 0, 0, rect.getLeft(), rect.getTop(), w, h);
+            TransitionFrames::createLike(frame, *picture, w, h);
+            pattern = newPattern(w, h, 0);
+            pattern->copyPalette(*transitions_.getPattern());
+            transitions_.getPattern()->blt(*pattern, 0, 0, transitions_.getSourceX(), transitions_.getSourceY(), w,
+                                           h, FCVSurface::kNoKey);
+            // The layer's transparent colour, else colour 0 (black on full
+            // colour).
+            const int own = layers_[index].transparentColor(false);
+            background = own != FCLayerSurface::kNoTransparentColour ? static_cast<pf::DWORD>(own) : 0;
+        }
+        // Without a picture to turn (or work pictures for it) the new
+        // picture comes at once.
+        if (pattern == nullptr || oldPicture.bits() == nullptr || frame.bits() == nullptr) {
             finishPatternTransition(index, nullptr);
             return;
         }
-        const int w = rect.getWidth();
-        const int h = rect.getHeight();
-        oldPicture = newPattern(w, h, 0);
-        colours->blt(*oldPicture, 0, 0, rect.getLeft(), rect.getTop(), w, h, FCVSurface::kNoKey);
-        pattern = newPattern(w, h, 0);
-        transitions_.getPattern()->blt(*pattern, 0, 0, transitions_.getSourceX(), transitions_.getSourceY(), w, h,
-                                       FCVSurface::kNoKey);
-        frame = newPattern(w, h, 0);
-        const int own = layers_[index].transparentColor(false);
-        background = own != FCLayerSurface::kNoTransparentColour ? own : 0;
     }
     const bool rows = code == 60 || code == 62;
     const bool turning = code >= 62;
     const int key = transitions_.getColourKey();
+    const int w = rect.getWidth();
+    const int h = rect.getHeight();
+    // One frame: the background (the old picture, or the background
+    // colour), then the lines of the source where the angle puts them.
+    auto drawFrame = [&](int angle, bool overOld, auto copyLine) {
+        if (overOld) {
+            TransitionFrames::copyPixels(oldPicture, frame, 0, 0, 0, 0, w, h);
+        } else {
+            TransitionFrames::fillPixels(frame, background, nullptr);
+        }
+        TransitionFrames::forEachFlipLine(rows ? h : w, angle, [&](int from, int to) {
+            if (rows) {
+                copyLine(0, to, 0, from, w, 1);
+            } else {
+                copyLine(to, 0, from, 0, 1, h);
+            }
+        });
+    };
+    auto oldLines = [&](int dx, int dy, int sx, int sy, int lw, int lh) {
+        TransitionFrames::copyPixels(oldPicture, frame, dx, dy, sx, sy, lw, lh);
+    };
+    auto patternLines = [&](int dx, int dy, int sx, int sy, int lw, int lh) {
+        pattern->blt(frame, dx, dy, sx, sy, lw, lh, key);
+    };
+    auto opaquePatternLines = [&](int dx, int dy, int sx, int sy, int lw, int lh) {
+        pattern->blt(frame, dx, dy, sx, sy, lw, lh, FCVSurface::kNoKey);
+    };
     FCTickTimer timer;
     // One frame drawn into the layer and presented; true on a quit.
-    auto show = [&](const FCVSurface& source, int angle, const FCVSurface* behind, int frameKey) {
+    auto show = [&](auto draw) {
         timer.reset();
         {
             FCLock hold(viewportLock_);
             if (!isLayerInUse(index)) return true;
-            if (behind != nullptr) {
-                if (rows) {
-                    drawFlipFrame(*frame, source, angle, *behind, frameKey);
-                } else {
-                    drawFlipFrameColumns(*frame, source, angle, *behind, frameKey);
-                }
-            } else if (rows) {
-                drawFlipFrame(*frame, source, angle, background, frameKey);
-            } else {
-                drawFlipFrameColumns(*frame, source, angle, background, frameKey);
-            }
-            frame->blt(layers_[index].getSurface(), rect.getLeft(), rect.getTop(), 0, 0, rect.getWidth(),
-                       rect.getHeight(), FCVSurface::kNoKey);
+            draw();
+            TransitionFrames::copyPixels(frame, layers_[index].getSurface(), rect.getLeft(), rect.getTop(), 0, 0, w,
+                                         h);
             presentLayerPart(index, rect);
         }
         return waitTransitionStep(&timer, kFlipStepMs);
     };
     if (key == kOpaquePattern) {
         bool quit = runFlipAngles(turning ? 450 : 90, turning ? 180 : 0, [&](int angle) {
-            return show(*oldPicture, angle, nullptr, FCVSurface::kNoKey);
+            return show([&] { drawFrame(angle, false, oldLines); });
         });
         if (!quit) {
             {
                 FCLock hold(viewportLock_);
-                if (isLayerInUse(index)) layers_[index].setPaletteFrom(*pattern, 0, 256);
+                // An 8-bit layer shows the pattern in its colours; on full
+                // colour the pattern's lines bring their own.
+                if (isLayerInUse(index) && layers_[index].getSurface().surface8() != nullptr)
+                    layers_[index].setPaletteFrom(*pattern, 0, 256);
             }
-            runFlipAngles(0, 90, [&](int angle) { return show(*pattern, angle, nullptr, FCVSurface::kNoKey); });
+            runFlipAngles(0, 90, [&](int angle) { return show([&] { drawFrame(angle, false, opaquePatternLines); }); });
         }
         finishPatternTransition(index, nullptr);
         return;
     }
-    runFlipAngles(turning ? 360 : 0, 90, [&](int angle) { return show(*pattern, angle, oldPicture.get(), key); });
+    runFlipAngles(turning ? 360 : 0, 90, [&](int angle) { return show([&] { drawFrame(angle, true, patternLines); }); });
     // The pattern over the old picture, then the result into the layer.
     FCLock hold(viewportLock_);
     if (!isLayerInUse(index)) return;
-    pattern->blt(*oldPicture, 0, 0, 0, 0, rect.getWidth(), rect.getHeight(), key);
-    oldPicture->blt(layers_[index].getSurface(), rect.getLeft(), rect.getTop(), 0, 0, rect.getWidth(),
-                    rect.getHeight(), FCVSurface::kNoKey);
+    pattern->blt(oldPicture, 0, 0, 0, 0, w, h, key);
+    TransitionFrames::copyPixels(oldPicture, layers_[index].getSurface(), rect.getLeft(), rect.getTop(), 0, 0, w, h);
     redrawLayerArea(index, true);
 }

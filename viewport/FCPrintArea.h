@@ -350,6 +350,20 @@ public:
     int print(const char* text, FCHitret* wait, const char* voice, LayerAnimationArea* animation, pf::DWORD flags);
     // print (text, none, none, none, 0x2).
     int printText(const char* text);
+    // The print flags of the forms below and of the scenario wrappers: the
+    // click wait and clear after printing (and the refresh) when wait is
+    // set, else only the refresh.
+    static pf::DWORD printFlags(bool wait) { return wait ? kPrintWait | kPrintRefresh : kPrintRefresh; }
+    // The position set to (x, y) (corrected for the direction), then print
+    // with the area's own click wait, no voice and no animation; the
+    // position and the print are one step under the area's lock.
+    int printAt(const char* text, int x, int y, bool wait);
+    // print with the voice file (or, without a voice that can play, the
+    // animation) and the area's own click wait.
+    int printWithVoice(const char* text, const char* voice, LayerAnimationArea* animation, bool wait);
+    // print with the click wait given (null: the area's own) for its page
+    // breaks and its final wait.
+    int printWait(const char* text, FCHitret* clickWait, bool wait);
     void addConversion(const FCString& from, const FCString& to);
     void clearConversions();
     // Replaces, in the order they were added, every occurrence of each from

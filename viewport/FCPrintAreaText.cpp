@@ -74,6 +74,20 @@ int FCPrintArea::fitBytes(const char* text, int n) {
 
 int FCPrintArea::printText(const char* text) { return print(text, nullptr, nullptr, nullptr, kPrintRefresh); }
 
+int FCPrintArea::printAt(const char* text, int x, int y, bool wait) {
+    FCLock lock(lock_);
+    setPosition(FCPoint(x, y));
+    return print(text, nullptr, nullptr, nullptr, printFlags(wait));
+}
+
+int FCPrintArea::printWithVoice(const char* text, const char* voice, LayerAnimationArea* animation, bool wait) {
+    return print(text, nullptr, voice, animation, printFlags(wait));
+}
+
+int FCPrintArea::printWait(const char* text, FCHitret* clickWait, bool wait) {
+    return print(text, clickWait, nullptr, nullptr, printFlags(wait));
+}
+
 int FCPrintArea::print(const char* text, FCHitret* wait, const char* voice, LayerAnimationArea* animation,
                        pf::DWORD flags) {
     FCLock lock(lock_);

@@ -32,22 +32,29 @@ void LayerViewportInput::append(const FCLVMouseInput& record) {
     FCLock hold(lock_);
     if (queue_.getCount() >= kQueueLimit) {
         // Full: a move after a move only brings the last one up to date;
-        // otherwise the oldest pointer record goes. Notices always stay.
+        // otherwise the oldest pointer record goes, and only a queue of
+        // notices alone gives up its oldest notice.
         FCLVMouseInput last;
         if (record.kind == FCLVMouseInput::kMove && queue_.getLast(last) && last.kind == FCLVMouseInput::kMove) {
             queue_.removeLast(last);
-        } else {
-            FCNListIterator<FCLVMouseInput> walk(&queue_);
-            while (FCLVMouseInput* queued = walk.next()) {
-                if (queued->isPointer()) {
-                    queue_.remove(*queued);
-                    break;
-                }
-            }
+        } else if (!removeOldestPointer()) {
+            FCLVMouseInput oldest;
+            queue_.removeFirst(oldest);
         }
     }
     queue_.append(record);
     event_.set();
+}
+
+bool LayerViewportInput::removeOldestPointer() {
+    FCNListIterator<FCLVMouseInput> walk(&queue_);
+    while (FCLVMouseInput* queued = walk.next()) {
+        if (queued->isPointer()) {
+            queue_.remove(*queued);
+            return true;
+        }
+    }
+    return false;
 }
 
 void LayerViewportInput::take(FCLVMouseInput* record) {

@@ -47,9 +47,10 @@ public:
     // for the viewport lock.
 
     // Appends a copy of the record and sets the input event. The queue
-    // never loses a notice: at the limit a move that follows a move
-    // replaces it, else the oldest pointer record makes room (notices are
-    // kept even past the limit).
+    // never holds more than kQueueLimit records, and pointer records make
+    // room before notices: at the limit a move that follows a move
+    // replaces it, else the oldest pointer record goes, and only when every
+    // waiting record is a notice does the oldest notice go.
     void append(const FCLVMouseInput& record);
     // Copies the oldest record into the caller's and removes it; an empty
     // queue leaves the caller's record as it is (a null one is ignored).
@@ -160,6 +161,10 @@ public:
     bool isDefinedKey(int key) const;
 
 private:
+    // Removes the oldest pointer record; false when none waits (under the
+    // input lock).
+    bool removeOldestPointer();
+
     // Input words shared with the window's thread and the sound thread.
     std::atomic<std::int32_t> pendingResult_{0};
     std::atomic<std::int32_t> pendingRequest_{-1};

@@ -33,7 +33,8 @@ struct OnePixel {
     pf::DWORD result() const { return *destination.pixelAddress(0, 0); }
 };
 
-// The blend equations on single channels, with the Part's worked values.
+// The blend equations on single channels, with hand-worked values: levels
+// of 0..16 and alpha values of 0..255, each capped by the blend level.
 TEST(FCVSurfaceBlend, AlphaArithmetic) {
     struct Case {
         bool values;

@@ -310,17 +310,37 @@ TEST(FCLayerSurfaceItems, AnItemBelowTheShownAreaIsScrolledIntoView) {
 }
 
 TEST(FCLayerSurfaceItems, AHitTestNeverSeesAPictureBeingReplaced) {
+    // The picture at (19, 19) is replaced by opaque pictures of 16 to 48
+    // pixels, all covering the point: every hit test answers the layer
+    // (0x200), the old picture's answer or the new one's. A test that saw
+    // the picture half made (no pixels yet, or the old size with the new
+    // pixels) would answer 0 or read freed pixels.
     Fixture fixture;
+    const int opaque = FCLayerSurface::kNoTransparentColour;
+    {
+        FCLock hold(fixture.viewport.getViewportLock());
+        fixture.layer().create(1, 64, 64, 0, 0, 16, 16, opaque, 16, false);
+    }
+    ASSERT_EQ(fixture.layer().hitTest(19, 19), 0x200);
     std::atomic<bool> stop{false};
+    std::atomic<int> tests{0};
+    std::atomic<int> torn{0};
     std::thread tester([&] {
-        while (!stop.load()) fixture.layer().hitTest(19, 19);
+        while (!stop.load()) {
+            if (fixture.layer().hitTest(19, 19) != 0x200) torn.fetch_add(1);
+            tests.fetch_add(1);
+        }
     });
+    while (tests.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         FCLock hold(fixture.viewport.getViewportLock());
-        fixture.layer().create(1, 64, 64, 0, 0, 16 + (i % 3) * 16, 16 + (i % 2) * 16, 0, 16, false);
+        fixture.layer().create(1, 64, 64, 0, 0, 16 + (i % 3) * 16, 16 + (i % 2) * 16, opaque, 16, false);
     }
+    const int during = tests.load();
     stop.store(true);
     tester.join();
+    EXPECT_GT(during, 1) << "hit tests ran while the pictures were replaced";
+    EXPECT_EQ(torn.load(), 0);
 }
 
 struct CapturingItem : FCLayerSelectItem {

@@ -123,14 +123,38 @@ TEST_F(ViewportInput, AFullQueueKeepsEveryNotice) {
     EXPECT_EQ(queued[198], (Record{3, 0, 4}));
     EXPECT_EQ(queued[199], (Record{9, 9, 1}));
 
-    // Notices are never dropped, not even past the limit.
+    // Notices push out every pointer record before any notice goes.
+    send(pf::WM_MOUSEMOVE, 0, at(1, 1));
     for (int i = 0; i < FCLayerViewport::kMouseInputQueueLimit; ++i)
         send(pf::WM_LBUTTONDOWN, FCLayerViewport::kCodeNoticeParam, i);
-    send(pf::WM_LBUTTONDOWN, FCLayerViewport::kSoundNoticeParam, 1);
     queued = takeAll();
-    ASSERT_EQ(queued.size(), 201u);
-    EXPECT_EQ(queued.front(), (Record{0, 0, 5}));
-    EXPECT_EQ(queued.back(), (Record{1, 0, 4}));
+    ASSERT_EQ(queued.size(), 200u);
+    EXPECT_EQ(queued.front(), (Record{0, 0, 5})) << "the move made room";
+    EXPECT_EQ(queued.back(), (Record{199, 0, 5}));
+}
+
+TEST_F(ViewportInput, AQueueOfNoticesAloneStaysWithinItsLimit) {
+    // Notices only, well past the limit: the queue holds the newest 200.
+    viewport_.acceptingInput().store(true);
+    const int limit = FCLayerViewport::kMouseInputQueueLimit;
+    for (int i = 0; i < 3 * limit; ++i) {
+        send(pf::WM_LBUTTONDOWN, FCLayerViewport::kSoundNoticeParam, i);
+        ASSERT_LE(viewport_.input().getCount(), limit) << i;
+    }
+    std::vector<Record> queued = takeAll();
+    ASSERT_EQ(queued.size(), 200u);
+    for (int i = 0; i < limit; ++i) EXPECT_EQ(queued[static_cast<std::size_t>(i)], (Record{2 * limit + i, 0, 4}));
+
+    // A press into a queue full of notices takes the oldest notice's room,
+    // and is the first to go when the next notice comes.
+    for (int i = 0; i < limit; ++i) send(pf::WM_LBUTTONDOWN, FCLayerViewport::kCodeNoticeParam, i);
+    send(pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at(9, 9));
+    send(pf::WM_LBUTTONDOWN, FCLayerViewport::kSoundNoticeParam, 7);
+    queued = takeAll();
+    ASSERT_EQ(queued.size(), 200u);
+    EXPECT_EQ(queued.front(), (Record{1, 0, 5}));
+    EXPECT_EQ(queued[198], (Record{199, 0, 5}));
+    EXPECT_EQ(queued[199], (Record{7, 0, 4})) << "the press made room for the notice";
 }
 
 TEST_F(ViewportInput, APopupDragEndsWithItsCodeAndTheRelease) {

@@ -10,6 +10,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
@@ -188,12 +189,32 @@ TEST(FCLayerViewportRender, TheThreadRunsWhileThereIsWork) {
     EXPECT_FALSE(viewport.isRenderThreadRunning());
 }
 
-// Marks the whole view dirty at every work tick, so that every tick
-// presents.
-std::uint32_t markAll(FCLayerViewport* viewport, std::uintptr_t) {
-    viewport->invalidateRect(0, 0, 64, 48);
-    return 0;
-}
+// The render thread's presents seen on the window's thread, by the phase
+// of the viewport's life in which they arrive: slot 0 marks the whole view
+// at every work tick; at tick 5 it holds the tick until the window's
+// thread has begun to destroy the viewport, so that the tick's present
+// comes in during the destruction.
+struct Destruction {
+    enum Phase { kRunning, kDestroying, kDestroyed };
+    static inline std::atomic<int> phase{kRunning};
+    static inline std::atomic<int> paints[3]{};
+    static inline std::atomic<int> ticks[3]{};
+    static inline std::atomic<bool> held{false};
+    static inline pf::WNDPROC original = nullptr;
+
+    static std::uint32_t tick(FCLayerViewport* viewport, std::uintptr_t) {
+        viewport->invalidateRect(0, 0, 64, 48);
+        if (ticks[phase.load()].fetch_add(1) == 4 && phase.load() == kRunning) {
+            held.store(true);
+            while (phase.load() == kRunning) pf::Sleep(1);
+        }
+        return 0;
+    }
+    static pf::LRESULT countPaints(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        if (message == pf::WM_PAINT) paints[phase.load()].fetch_add(1);
+        return pf::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+};
 
 TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPresents) {
     pf::testing::TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 200, 150});
@@ -201,17 +222,34 @@ TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPre
     ASSERT_EQ(viewport->createShown(pf::SW_SHOWNORMAL), 1);
     viewport->createLayer(0, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1, 0x80);
     viewport->getLayer(0)->setVisible(true);
-    viewport->setExtensionProc(0, markAll, 0);
+    pf::testing::pumpMessages();
+    Destruction::original = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+        viewport->getHwnd(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&Destruction::countPaints)));
+    viewport->setExtensionProc(0, Destruction::tick, 0);
     viewport->start(50);
-    // Serve the presentations a while.
-    const pf::DWORD until = pf::timeGetTime() + 300;
+    // Serve the presents until the fifth tick is held (a bound, not a
+    // time asserted).
     pf::MSG message;
-    while (pf::timeGetTime() < until) {
+    for (int i = 0; i < 2000 && !Destruction::held.load(); ++i) {
         while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
         pf::Sleep(5);
     }
+    ASSERT_TRUE(Destruction::held.load());
+    EXPECT_EQ(Destruction::paints[Destruction::kRunning].load(), 4) << "each of the first four ticks presented";
+
+    Destruction::phase.store(Destruction::kDestroying);
     delete viewport;
-    SUCCEED();
+    Destruction::phase.store(Destruction::kDestroyed);
+    // The held tick's present was served while the viewport went, and the
+    // render thread ended with it: no tick and no present afterwards.
+    EXPECT_EQ(Destruction::paints[Destruction::kDestroying].load(), 1);
+    EXPECT_EQ(Destruction::ticks[Destruction::kDestroying].load(), 0);
+    for (int i = 0; i < 20; ++i) {
+        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+        pf::Sleep(5);
+    }
+    EXPECT_EQ(Destruction::ticks[Destruction::kDestroyed].load(), 0);
+    EXPECT_EQ(Destruction::paints[Destruction::kDestroyed].load(), 0);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // tests hold against the rules of each code; the frames of a wipe and a
 // slide against ImageMagick's compositions, the flip frames against a
 // python3 version of their mapping; fades, cross fade, move and zoom by
-// their levels and places per step; the masked wipes, the right button of
-// the dissolves and the engine's quit.
+// their levels and places per step; the masked wipes; the flips and masked
+// wipes of full-colour layers frame by frame against those of 8-bit ones;
+// the right button of the dissolves and the engine's quit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,51 @@ protected:
                               picture.getHeight(), kArea.getLeft(), kArea.getTop(), picture.getWidth(),
                               picture.getHeight(), 0, 0, transparentColour, 16, -1, 0);
         viewport_.getLayer(index)->drawSurface(picture, 0, 0, 0, 0, 0, 0, -2);
+    }
+
+    // A full-colour layer over the area holding the picture in its
+    // colours, hidden; the transparent colour as the picture holds it
+    // (0x00BBGGRR), or -2 for none.
+    void addFullColourLayer(int index, const FCVSurface& picture, int transparentColour) {
+        viewport_.createLayer(index, picture.getWidth(), picture.getHeight(), 0, 0, picture.getWidth(),
+                              picture.getHeight(), kArea.getLeft(), kArea.getTop(), picture.getWidth(),
+                              picture.getHeight(), 0, 0, transparentColour, 16, -1,
+                              FCLayerViewport::kLayerFullColour);
+        viewport_.getLayer(index)->drawSurface(picture, 0, 0, 0, 0, 0, 0, -2);
+    }
+
+    // One presented frame: when, and the composed view over a rectangle.
+    struct Frame {
+        pf::DWORD time;
+        std::vector<pf::DWORD> pixels;
+    };
+
+    // The frames presented while run runs, timed from its start.
+    std::vector<Frame> framesOf(const FCRect& over, const std::function<void()>& run) {
+        std::vector<Frame> frames;
+        const pf::DWORD start = pf::timeGetTime();
+        viewport_.onPresent = [&] {
+            Frame frame{pf::timeGetTime() - start, {}};
+            for (int y = over.getTop(); y < over.getBottom(); ++y)
+                for (int x = over.getLeft(); x < over.getRight(); ++x)
+                    frame.pixels.push_back(rgbOf(viewport_.getSurface(), x, y));
+            frames.push_back(std::move(frame));
+        };
+        run();
+        viewport_.onPresent = nullptr;
+        return frames;
+    }
+
+    // The same frames at the same times; the first difference is reported.
+    static void expectSameFrames(const std::vector<Frame>& expected, const std::vector<Frame>& got,
+                                 const std::string& what) {
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].time, expected[i].time) << what << ", frame " << i;
+            std::size_t differing = 0;
+            for (std::size_t p = 0; p < got[i].pixels.size(); ++p) differing += got[i].pixels[p] != expected[i].pixels[p];
+            ASSERT_EQ(differing, 0u) << what << ", frame " << i;
+        }
     }
 
     // The window shows the back surface, and the back surface is what a
@@ -528,6 +574,76 @@ TEST_F(Transitions, FlipsTurnOldAndNewPictures) {
     }
 }
 
+// Two 100 x 40 pictures with one colour table (colour 0 black): the old
+// picture in stripes of 20 colours, the new one in 19 others with a block
+// of colour 7 (the key of the keyed flips).
+struct FlipPictures {
+    FCVSurface picture{100, 40, 0};
+    FCVSurface pattern{100, 40, 0};
+    FlipPictures() {
+        for (int i = 0; i < 256; ++i) {
+            picture.setPaletteEntry(i, (i * 7) & 255, (i * 13) & 255, (i * 29) & 255);
+            pattern.setPaletteEntry(i, (i * 7) & 255, (i * 13) & 255, (i * 29) & 255);
+        }
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) {
+                *picture.pixelAddress(x, y) = static_cast<pf::BYTE>(1 + (x + 3 * y) % 20);
+                *pattern.pixelAddress(x, y) = static_cast<pf::BYTE>(21 + (2 * x + y) % 19);
+            }
+        const FCRect block(20, 10, 40, 20);
+        pattern.fill(7, &block);
+    }
+};
+
+TEST_F(Transitions, FullColourFlipsShowTheFramesOfEightBitFlips) {
+    const FlipPictures pictures;
+    struct Case {
+        int code;
+        int key;
+    };
+    for (const Case c : {Case{60, -2}, Case{61, -2}, Case{62, -2}, Case{63, -2}, Case{60, 7}, Case{61, 7},
+                         Case{62, 7}, Case{63, 7}}) {
+        const std::string what = "flip " + std::to_string(c.code) + " key " + std::to_string(c.key);
+        auto run = [&](bool fullColour) {
+            viewport_.releaseLayer(1, false);
+            if (fullColour) {
+                addFullColourLayer(1, pictures.picture, -2);
+            } else {
+                add8BitLayer(1, pictures.picture, -2);
+            }
+            viewport_.getLayer(1)->setVisible(true);
+            viewport_.redrawLayerArea(1, true);
+            viewport_.forget();
+            return framesOf(kArea, [&] {
+                viewport_.redrawLayerWithSurface(1, pictures.pattern, c.code, 0, 0, 0, 0, 0, 0, c.key, -1);
+            });
+        };
+        const std::vector<Frame> eightBit = run(false);
+        const std::vector<Frame> fullColour = run(true);
+        expectSameFrames(eightBit, fullColour, what);
+        EXPECT_GT(fullColour.size(), 10u) << what << ": the flip is shown step by step";
+        expectComposedAndShown(what);
+    }
+
+    // A full-colour layer with a transparent colour turns over that colour
+    // (it draws its pixels as they are, so the frames are the layer's own).
+    const pf::DWORD transparent = pictures.picture.getPaletteColor(5);
+    viewport_.releaseLayer(1, false);
+    addFullColourLayer(1, pictures.picture, static_cast<int>(transparent));
+    viewport_.getLayer(1)->setVisible(true);
+    std::vector<pf::DWORD> corner;
+    viewport_.onPresent = [&] { corner.push_back(viewport_.getLayer(1)->getSurface().getPixel(0, 0)); };
+    viewport_.redrawLayerWithSurface(1, pictures.pattern, 61, 0, 0, 0, 0, 0, 0, -2, -1);
+    viewport_.onPresent = nullptr;
+    // The old picture from 90 down to 0 degrees, the new one from 0 to 90:
+    // at 0 degrees only the first column lies in the middle.
+    ASSERT_EQ(corner.size(), 21u);
+    EXPECT_EQ(corner[0], pictures.picture.getPaletteColor(1));
+    EXPECT_EQ(corner[9], transparent);
+    EXPECT_EQ(corner[10], transparent);
+    EXPECT_EQ(corner[20], pictures.pattern.getPaletteColor(21));
+}
+
 struct LevelLog {
     std::vector<int> levels;
     std::vector<pf::DWORD> times;
@@ -737,6 +853,47 @@ TEST_F(MaskWipes, CoverFromTheBottomThenRevealFromTheRight) {
     EXPECT_EQ(corners[8], (std::pair<int, int>{5, 6}));
     EXPECT_EQ(corners[11], (std::pair<int, int>{9, 9}));
     expectComposedAndShown("mask wipe 78");
+}
+
+TEST_F(MaskWipes, FullColourLayersWipeLikeEightBitOnes) {
+    // The shapes share the pictures' colours, so that the 8-bit layer shows
+    // them as the full-colour one does.
+    shape_.copyPalette(picture_);
+    second_.copyPalette(picture_);
+    FCVSurface banded = fresh_;
+    const FCRect band(0, 6, 32, 10);
+    banded.fill(12, &band);
+    struct Case {
+        int code;
+        int key;
+    };
+    for (const Case c : {Case{65, -2}, Case{70, -2}, Case{75, -2}, Case{80, -2}, Case{78, 9}}) {
+        const std::string what = "mask wipe " + std::to_string(c.code) + " key " + std::to_string(c.key);
+        auto run = [&](bool fullColour) {
+            viewport_.releaseLayer(1, false);
+            viewport_.createLayer(1, 32, 16, 0, 0, 32, 16, 10, 8, 32, 16, 0, 0, -2, 16, -1,
+                                  fullColour ? FCLayerViewport::kLayerFullColour : 0);
+            viewport_.getLayer(1)->drawSurface(picture_, 0, 0, 0, 0, 0, 0, -2);
+            viewport_.getLayer(1)->setVisible(true);
+            viewport_.redrawLayerArea(1, true);
+            viewport_.forget();
+            return framesOf(FCRect(10, 8, 42, 24), [&] {
+                viewport_.maskWipeLayer(1, &banded, c.code, shape_, &second_, c.key, 4, 10);
+            });
+        };
+        const std::vector<Frame> eightBit = run(false);
+        const std::vector<Frame> fullColour = run(true);
+        expectSameFrames(eightBit, fullColour, what);
+        EXPECT_EQ(fullColour.size(), 12u) << what;
+        expectComposedAndShown(what);
+    }
+    // Without a second shape the layer ends in the shape's fill colour.
+    viewport_.releaseLayer(1, false);
+    viewport_.createLayer(1, 32, 16, 0, 0, 32, 16, 10, 8, 32, 16, 0, 0, -2, 16, -1, FCLayerViewport::kLayerFullColour);
+    viewport_.getLayer(1)->drawSurface(picture_, 0, 0, 0, 0, 0, 0, -2);
+    viewport_.getLayer(1)->setVisible(true);
+    viewport_.maskWipeLayer(1, nullptr, 69, shape_, nullptr, -2, 4, 10);
+    EXPECT_EQ(viewport_.getLayer(1)->getSurface().getPixel(16, 8), picture_.getPaletteColor(5));
 }
 
 TEST_F(Transitions, TheRightButtonEndsADissolveWithTheWholeArea) {

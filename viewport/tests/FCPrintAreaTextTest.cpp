@@ -5,6 +5,7 @@
 // exception path, and text measurement.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,6 +218,22 @@ struct PictureWindow : FCVWin {
     FCVSurface* pictureSurface() override { return &picture; }
 };
 
+// An area over a window's picture, cleared to 250, whose click wait
+// counts its calls (the count reset).
+struct WindowArea {
+    PictureWindow window;
+    FCPrintArea area;
+    WindowArea() {
+        waitCalls = 0;
+        waitThrows = false;
+        area.setWindow(&window);
+        area.setArea(FCRect(10, 10, 200, 100));
+        area.setBackgroundIndex(250);
+        area.getHitret().setCallback(&countingWait);
+        area.home();
+    }
+};
+
 TEST(FCPrintAreaPrint, PageOverflowIsReportedOrWaitedFor) {
     const std::string text = A + "\n" + I + "\n" + U + "\n" + E;
     PrintFixture reported(200, 50);  // two lines a page
@@ -236,15 +253,9 @@ TEST(FCPrintAreaPrint, PageOverflowIsReportedOrWaitedFor) {
 }
 
 TEST(FCPrintAreaPrint, TheFinalWaitStopsTheAnimationAndClearsThePage) {
-    waitCalls = 0;
-    waitThrows = false;
-    PictureWindow window;
-    FCPrintArea area;
-    area.setWindow(&window);
-    area.setArea(FCRect(10, 10, 200, 100));
-    area.setBackgroundIndex(250);
-    area.getHitret().setCallback(&countingWait);
-    area.home();
+    WindowArea f;
+    FCPrintArea& area = f.area;
+    PictureWindow& window = f.window;
     RecordingAnimation animation;
     EXPECT_EQ(area.print((A + I).c_str(), nullptr, nullptr, &animation, FCPrintArea::kPrintWait), 0);
     EXPECT_EQ(animation.starts, 1);
@@ -267,23 +278,33 @@ TEST(FCPrintAreaPrint, TheVoicePlaysOnChannelZeroUntilTheFinalWait) {
               0);
     FCWaveDevice device(910, 943, 944);
     ASSERT_TRUE(device.isFound());
-    waitCalls = 0;
-    waitThrows = false;
-    PictureWindow window;
-    FCPrintArea area;
-    area.setWindow(&window);
-    area.setArea(FCRect(10, 10, 200, 100));
-    area.getHitret().setCallback(&countingWait);
-    area.setSoundDevice(&device);
-    area.home();
-    RecordingAnimation animation;
-    area.print(A.c_str(), nullptr, "V:\\voice.wav", &animation, 0);
-    EXPECT_TRUE(device.getChannel(0)->isPlaying());
-    EXPECT_EQ(animation.starts, 0);  // the voice takes the place of the animation
-    area.print(I.c_str(), nullptr, "V:\\voice.wav", &animation, FCPrintArea::kPrintWait);
-    EXPECT_EQ(waitCalls, 1);
-    EXPECT_FALSE(device.getChannel(0)->isPlaying());
-    EXPECT_EQ(animation.stops, 0);
+    // print itself, and its form with the voice and the wait switch.
+    using Print = std::function<void(FCPrintArea&, const std::string&, const char*, RecordingAnimation&, bool)>;
+    const Print forms[] = {
+        [](FCPrintArea& a, const std::string& text, const char* voice, RecordingAnimation& anim, bool wait) {
+            a.print(text.c_str(), nullptr, voice, &anim, wait ? FCPrintArea::kPrintWait : 0);
+        },
+        [](FCPrintArea& a, const std::string& text, const char* voice, RecordingAnimation& anim, bool wait) {
+            a.printWithVoice(text.c_str(), voice, &anim, wait);
+        },
+    };
+    for (const Print& print : forms) {
+        WindowArea f;
+        FCPrintArea& area = f.area;
+        area.setSoundDevice(&device);
+        RecordingAnimation animation;
+        print(area, A, "V:\\voice.wav", animation, false);
+        EXPECT_TRUE(device.getChannel(0)->isPlaying());
+        EXPECT_EQ(animation.starts, 0);  // the voice takes the place of the animation
+        print(area, I, "V:\\voice.wav", animation, true);
+        EXPECT_EQ(waitCalls, 1);
+        EXPECT_FALSE(device.getChannel(0)->isPlaying());
+        EXPECT_EQ(animation.stops, 0);
+        // Without a voice the animation runs and, waiting, stops.
+        print(area, U, nullptr, animation, true);
+        EXPECT_EQ(animation.starts, 1);
+        EXPECT_EQ(animation.stops, 1);
+    }
 }
 
 TEST(FCPrintAreaPrint, AnExceptionStopsTheAnimationAndReleasesTheArea) {
@@ -336,6 +357,91 @@ TEST(FCPrintAreaPrint, GlyphModePrintsTheSameLinesAsGlyphText) {
     expected.area.updatePalette();
     drawLines(expected, {A + I + U + E, O + COMMA + KA});
     EXPECT_EQ(differingPixels(printed.target, expected.target), 0);
+}
+
+// A second click wait, told apart from the area's own.
+int otherWaitCalls = 0;
+int otherWait(FCHitretDataContainer&) {
+    ++otherWaitCalls;
+    return 0;
+}
+
+// The convenience forms: the wait argument decides between the final click
+// wait with the cleared page and only the refresh, for each form.
+TEST(FCPrintAreaPrint, TheConvenienceFormsWaitOnlyWhenAsked) {
+    struct Form {
+        const char* name;
+        std::function<int(FCPrintArea&, FCHitret&, RecordingAnimation&, bool)> print;
+        bool ownWait;  // the area's own click wait, else the one handed in
+    };
+    const Form forms[] = {
+        {"printAt", [](FCPrintArea& a, FCHitret&, RecordingAnimation&, bool w) { return a.printAt(A.c_str(), 30, 40, w); },
+         true},
+        {"printWithVoice",
+         [](FCPrintArea& a, FCHitret&, RecordingAnimation& anim, bool w) {
+             return a.printWithVoice(A.c_str(), nullptr, &anim, w);
+         },
+         true},
+        {"printWait", [](FCPrintArea& a, FCHitret& h, RecordingAnimation&, bool w) { return a.printWait(A.c_str(), &h, w); },
+         false},
+    };
+    for (const Form& form : forms) {
+        for (const bool wait : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (wait ? " waiting" : " not waiting"));
+            otherWaitCalls = 0;
+            WindowArea f;
+            FCPrintArea& area = f.area;
+            FCHitret other;
+            other.setCallback(&otherWait);
+            RecordingAnimation animation;
+            EXPECT_EQ(form.print(area, other, animation, wait), 0);
+            EXPECT_EQ(waitCalls, wait && form.ownWait ? 1 : 0);
+            EXPECT_EQ(otherWaitCalls, wait && !form.ownWait ? 1 : 0);
+            int drawn = 0;
+            for (int y = 0; y < 160; ++y)
+                for (int x = 0; x < 240; ++x) drawn += f.window.picture.getPixel(x, y) != 250;
+            if (wait) {
+                EXPECT_EQ(drawn, 0) << "the page is cleared after the wait";
+                EXPECT_TRUE(area.isAtStart());
+            } else {
+                EXPECT_GT(drawn, 0) << "the text stays";
+                EXPECT_FALSE(area.isAtStart());
+            }
+        }
+    }
+}
+
+TEST(FCPrintAreaPrint, PrintAtStartsAtThePointOrTheCorner) {
+    PrintFixture printed(200);
+    EXPECT_EQ(printed.area.printAt((A + I).c_str(), 40, 50, false), 0);
+    EXPECT_EQ(printed.area.getPosition().x, 40 + extentOf(A + I));
+    EXPECT_EQ(printed.area.getPosition().y, 50);
+    PrintFixture expected(200);
+    expected.area.textOut(40, 50, (A + I).c_str(), 4);
+    EXPECT_EQ(differingPixels(printed.target, expected.target), 0);
+
+    // A point outside the area starts at the corner of the direction.
+    PrintFixture outside(200);
+    outside.area.printAt(A.c_str(), 5, 500, false);
+    PrintFixture corner(200);
+    corner.area.textOut(kLeft, kTop, A.c_str(), 2);
+    EXPECT_EQ(differingPixels(outside.target, corner.target), 0);
+}
+
+TEST(FCPrintAreaPrint, PrintWaitBreaksPagesOnTheWaitHandedIn) {
+    waitCalls = 0;
+    waitThrows = false;
+    otherWaitCalls = 0;
+    PrintFixture f(200, 50);  // two lines a page
+    f.area.getHitret().setCallback(&countingWait);
+    FCHitret other;
+    other.setCallback(&otherWait);
+    EXPECT_EQ(f.area.printWait((A + "\n" + I + "\n" + U).c_str(), &other, false), 0);
+    EXPECT_EQ(otherWaitCalls, 1);
+    EXPECT_EQ(waitCalls, 0);
+    // Null is the area's own.
+    f.area.printWait((A + "\n" + I + "\n" + U).c_str(), nullptr, false);
+    EXPECT_EQ(waitCalls, 1);
 }
 
 TEST(FCPrintAreaMeasure, TextExtentsWithAndWithoutLayout) {
