@@ -22,6 +22,7 @@ constexpr char kDefaultCloseQuestion[] =
 
 FCUlvex::FCUlvex(pf::HWND hostWindow) : host_(hostWindow) {
     setCloseQuestion(kDefaultCloseQuestion);
+    pf::GetSystemInfo(&systemInfo_);
     requestDone_.create(true, true);
     inputEvent_.create(true, true);
     menuDone_.create(true, true);

@@ -28,6 +28,7 @@
 #include "host/FCWinCreateRecord.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/bridge/MonitorBridge.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/windows/Window.h"
 #include "viewport/FCVWin.h"
 
@@ -248,6 +249,8 @@ public:
     UlvexHostBlock& getHostBlock() { return hostBlock_; }
     int getScenarioStackSize() const { return scenarioStackSize_; }
     void setScenarioStackSize(int bytes) { scenarioStackSize_ = bytes; }
+    // The system's record of the processors, taken at construction.
+    const pf::SYSTEM_INFO& getSystemInfo() const { return systemInfo_; }
     const FCString& getInitArgument() const { return initArgument_; }
     void setInitArgument(const FCString& text) { initArgument_ = text; }
     int getWindowCount();
@@ -315,6 +318,7 @@ private:
     FCThread scenarioThread_;
     FCXList<FCVWin> windows_;
     int scenarioStackSize_ = 0;
+    pf::SYSTEM_INFO systemInfo_;
     std::atomic<int> appActive_{0};
     std::atomic<int> dragging_{0};
     FCString initArgument_;

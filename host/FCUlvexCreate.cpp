@@ -1,6 +1,4 @@
 // Window creation on the engine manager's UI thread, by creation kind.
-#include <new>
-
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/FCAnimatedControl.h"
@@ -9,38 +7,13 @@
 #include "host/FCScreenWindow.h"
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
+#include "host/HeapObject.h"
 #include "platform/kernel/Clock.h"
-#include "platform/kernel/Heap.h"
 #include "platform/windows/InputRouter.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCViewport24.h"
 
 namespace {
-
-// A window object whose memory comes from the process heap, so that a
-// failed allocation is an answer the creation can report (and tests can
-// bring about) instead of ending the process.
-template <class Window>
-class HeapWindow final : public Window {
-public:
-    using Window::Window;
-
-    static void* operator new(std::size_t size) {
-        void* block = pf::HeapAlloc(pf::GetProcessHeap(), 0, size);
-        if (block == nullptr) throw std::bad_alloc();
-        return block;
-    }
-    static void operator delete(void* block) { pf::HeapFree(pf::GetProcessHeap(), 0, block); }
-};
-
-template <class Window, class... Args>
-Window* makeOnHeap(const char* caption, Args&&... args) {
-    try {
-        return new HeapWindow<Window>(std::forward<Args>(args)...);
-    } catch (std::bad_alloc&) {
-        throw NotEnoughMemoryException(caption);
-    }
-}
 
 bool isPictureName(const FCString& name) {
     return name.getLength() > 0;

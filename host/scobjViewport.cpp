@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "foundation/Diagnostic.h"
 #include "host/FCClickMap.h"
@@ -11,6 +10,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
+#include "host/HeapObject.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "surface/FCDrawEngine.h"
@@ -481,10 +481,10 @@ void scobjWindow::bind(const char* name) {
     FCString clientName(name);
     clientName += "Client";
     try {
-        client_ = new scobjViewport(clientName.getText());
-    } catch (const std::bad_alloc&) {
+        client_ = makeOnHeap<scobjViewport>("scobjWindow - createEngine", clientName.getText());
+    } catch (const NotEnoughMemoryException&) {
         window_ = nullptr;
-        throw NotEnoughMemoryException("scobjWindow - createEngine");
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/windows/Keyboard.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/ScopedWaveOutFailure.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -28,6 +30,7 @@ using audiotest::ScopedStreams;
 using audiotest::Stream;
 using audiotest::waitUntil;
 using platform::testing::messageBoxScript;
+using platform::testing::ScopedWaveOutFailure;
 using platform::testing::TempDrive;
 
 constexpr int kNoDevice = FCWaveDevice::kNoDevice;
@@ -369,6 +372,67 @@ TEST_F(FCWaveDeviceClock, WaitingForAChannelEndsOnTheQuitEvent) {
     pf::setKeyState(pf::VK_CONTROL, false);
     pf::CloseHandle(quit);
     EXPECT_TRUE(device.getChannel(0)->isPlaying()) << "the channel itself goes on";
+}
+
+// A write the device refuses is reported once and tried again at once and,
+// while still refused, after each buffer that comes back: no block is
+// lost, and one refused twice is heard a block late. The clock paces the
+// capture, so the refused write holds a block of the sound.
+TEST_F(FCWaveDeviceClock, ARefusedWriteIsReportedOnceAndWrittenAgain) {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    constexpr int kBlocks = 12;
+    const Stream stream = audiotest::rampStream(kBlocks);
+    streams.add("ramp", stream);
+    const std::vector<std::int16_t> plain = audiotest::streamSamples(stream, stream.frames);
+    const std::size_t block = FCWaveBlock::kSamples;
+    struct Case {
+        pf::DWORD refusals;
+        bool late;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.refusals);
+        pf::clearCapturedSound();
+        auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
+        playStream(*device, 0, "ramp");
+        messageBoxScript().expect(pf::IDOK, "FCWaveDevice - output");
+        {
+            ScopedWaveOutFailure refuse(2, pf::MMSYSERR_NOMEM, c.refusals);
+            device->start(0, false);
+            for (int step = 0; step < 400 && audiotest::soundingBlocks().size() < kBlocks * block; ++step) {
+                pf::advanceFakeClock(20);
+                pf::settleSoundOutputs();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        device.reset();
+        EXPECT_EQ(messageBoxScript().pendingAnswers(), 0u) << "no box";
+
+        // The blocks heard, by their place in the sound.
+        const std::vector<std::int16_t> sound = audiotest::soundingBlocks();
+        std::vector<int> heard;
+        for (std::size_t at = 0; at + block <= sound.size(); at += block) {
+            int found = -1;
+            for (int b = 0; b < kBlocks && found < 0; ++b) {
+                if (std::equal(sound.begin() + static_cast<std::ptrdiff_t>(at),
+                               sound.begin() + static_cast<std::ptrdiff_t>(at + block),
+                               plain.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * block)))
+                    found = b;
+            }
+            heard.push_back(found);
+        }
+        ASSERT_EQ(heard.size(), static_cast<std::size_t>(kBlocks));
+        std::vector<int> expected;
+        for (int b = 0; b < kBlocks; ++b) expected.push_back(b);
+        if (c.late) {
+            // Every block once, one of them a block late.
+            std::size_t swapped = 0;
+            while (swapped < heard.size() && heard[swapped] == expected[swapped]) ++swapped;
+            ASSERT_LT(swapped + 1, heard.size()) << "no block came late";
+            std::swap(expected[swapped], expected[swapped + 1]);
+        }
+        EXPECT_EQ(heard, expected);
+    }
+    EXPECT_EQ(messageBoxScript().shown().size(), 2u) << "one box a refused buffer";
 }
 
 TEST(FCWaveDeviceChoice, NoDeviceShowsOneBoxAndRunsSilent) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "foundation/Diagnostic.h"
 #include "host/FCAnimatedControl.h"
@@ -25,6 +26,9 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
+#include "platform/system/Module.h"
+#include "platform/system/Resources.h"
 #include "viewport/FCHitret.h"
 #include "viewport/ViewportServices.h"
 
@@ -85,6 +89,31 @@ protected:
         return dynamic_cast<FCViewport*>(made);
     }
 
+    // The sign's animation control while a default wait runs; null when none.
+    FCAnimatedControl* sign() {
+        return dynamic_cast<FCAnimatedControl*>(manager_->findWindow(FCString("_def_hitret_anime")));
+    }
+    // Runs the default wait of an area of the view on the scenario thread;
+    // `whileShown` runs here once the sign stands and input is armed, then a
+    // click on the view ends the wait. The wait's result.
+    int waitWithSign(FCViewport* view, const std::function<void(FCAnimatedControl&)>& whileShown) {
+        FCHitret hitret;
+        int result = -1;
+        onScenario([&] { result = hitret.setArea(FCRect(20, 30, 120, 90), view, -1); },
+                   [&] { return manager_->isInputArmed() && sign() != nullptr; },
+                   [&] {
+                       if (FCAnimatedControl* control = sign())
+                           whileShown(*control);
+                       else
+                           ADD_FAILURE() << "no sign";
+                       const pf::POINT at = screenPoint(view, 50, 40);
+                       pf::routeMouse(pf::WM_LBUTTONDOWN, at);
+                       pf::routeMouse(pf::WM_LBUTTONUP, at);
+                   });
+        EXPECT_EQ(hitret.getData().getWindow(), view);
+        return result;
+    }
+
     static pf::POINT screenPoint(const FCVWin* window, int x, int y) {
         pf::POINT point{x, y};
         pf::ClientToScreen(window->getHwnd(), &point);
@@ -100,26 +129,57 @@ protected:
 TEST_F(HitretWait, TheSignStandsOnTheCornerAndAClickEndsTheWait) {
     FCViewport* view = createViewport("text", FCRect(10, 10, 210, 160));
     ASSERT_NE(view, nullptr);
-    FCHitret hitret;
-    int result = -1;
     FCRect placed;
-    onScenario([&] { result = hitret.setArea(FCRect(20, 30, 120, 90), view, -1); },
-               [&] { return manager_->isInputArmed() && manager_->findWindow(FCString("_def_hitret_anime")); },
-               [&] {
-                   auto* control =
-                       dynamic_cast<FCAnimatedControl*>(manager_->findWindow(FCString("_def_hitret_anime")));
-                   ASSERT_NE(control, nullptr);
-                   EXPECT_EQ(pf::GetParent(control->getHwnd()), view->getHwnd());
-                   EXPECT_TRUE(control->getWindowRect(placed));
-                   const pf::POINT at = screenPoint(view, 50, 40);
-                   pf::routeMouse(pf::WM_LBUTTONDOWN, at);
-                   pf::routeMouse(pf::WM_LBUTTONUP, at);
-               });
+    const int result = waitWithSign(view, [&](FCAnimatedControl& control) {
+        EXPECT_EQ(pf::GetParent(control.getHwnd()), view->getHwnd());
+        EXPECT_TRUE(control.getWindowRect(placed));
+    });
     EXPECT_EQ(result, FCUlvex::kInputDecide);
     const pf::POINT corner = screenPoint(view, 120 - 24, 90 - 24);
     EXPECT_EQ(placed, FCRect(corner.x, corner.y, corner.x + 24, corner.y + 24));
-    EXPECT_EQ(manager_->findWindow(FCString("_def_hitret_anime")), nullptr) << "the control is gone afterwards";
-    EXPECT_EQ(hitret.getData().getWindow(), view);
+    EXPECT_EQ(sign(), nullptr) << "the control is gone afterwards";
+}
+
+// With the program's resources as shipped, the sign is clip 925: its
+// background stands on the corner and it turns while the wait lasts.
+TEST_F(HitretWait, TheSignIsTheProgramsClip925TurningOnTheCorner) {
+    ASSERT_TRUE(pf::loadResourceBundle(pf::programModule(), BUNDLE_DIR "/game.json"));
+    FCViewport* view = createViewport("text", FCRect(10, 10, 210, 160));
+    ASSERT_NE(view, nullptr);
+    // The clip's background (the top-left pixel of its frames).
+    constexpr pf::DWORD kClipBackground = 0x181820;
+    // The 24 x 24 square of the top-level frame where the sign stands.
+    const auto signPixels = [&](const FCRect& placed) {
+        pf::RECT outer{};
+        pf::GetWindowRect(top_.handle(), &outer);
+        pf::testing::WindowFrame frame(top_.handle());
+        frame.read();
+        std::vector<pf::DWORD> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                pixels.push_back(frame.at(placed.getLeft() - outer.left + x, placed.getTop() - outer.top + y));
+        return pixels;
+    };
+    bool opened = false;
+    bool background = false;
+    bool turned = false;
+    const int result = waitWithSign(view, [&](FCAnimatedControl& control) {
+        opened = control.isOpened();
+        FCRect placed;
+        if (!control.getWindowRect(placed)) return;
+        std::vector<pf::DWORD> first;
+        background = serveUntil([&] {
+            first = signPixels(placed);
+            return first.front() == kClipBackground;
+        });
+        turned = background && serveUntil([&] { return signPixels(placed) != first; });
+    });
+    pf::removeResources(pf::programModule());
+    EXPECT_TRUE(opened) << "clip 925 did not open";
+    EXPECT_TRUE(background) << "the clip is not shown on the corner";
+    EXPECT_TRUE(turned) << "the clip stands still";
+    EXPECT_EQ(result, FCUlvex::kInputDecide);
+    EXPECT_EQ(sign(), nullptr);
 }
 
 TEST_F(HitretWait, WithoutAWindowTheBoxStandsInForTheWait) {

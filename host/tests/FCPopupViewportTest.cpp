@@ -9,6 +9,7 @@
 #include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/Thread.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
 
 namespace {
 
@@ -101,6 +102,48 @@ TEST(PopupViewport, AManagedPopupKeepsItsCloseBoxAndReportsActivation) {
     ASSERT_EQ(plain.createShown(pf::SW_SHOWNORMAL), 1);
     pf::SendMessageA(plain.getHwnd(), pf::WM_SYSCOMMAND, pf::SC_CLOSE, 0);
     EXPECT_FALSE(plain.isLive());
+}
+
+// A popup of the manager's keeps the active look when another window takes
+// the activation, until its active look is switched off; one without a
+// manager looks as active as it is.
+TEST(PopupViewport, AManagedPopupLooksActiveWhileItsActiveLookIsOn) {
+    platform::testing::TestWindow top(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 300, 200});
+    FCUlvex manager(top.handle());
+    const auto colour = [](int index) {
+        const pf::COLORREF c = pf::GetSysColor(index);
+        return static_cast<pf::DWORD>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    };
+    const pf::DWORD active = colour(pf::COLOR_ACTIVECAPTION);
+    const pf::DWORD inactive = colour(pf::COLOR_INACTIVECAPTION);
+    ASSERT_NE(active, inactive);
+    // A pixel of the caption bar past its text, above the client area.
+    const auto captionLook = [](const FCPopupViewport& popup) {
+        platform::testing::WindowFrame frame(popup.getHwnd());
+        EXPECT_TRUE(frame.read());
+        return frame.at(frame.width() - pf::GetSystemMetrics(pf::SM_CXDLGFRAME) - 2,
+                        pf::GetSystemMetrics(pf::SM_CYDLGFRAME) + 1);
+    };
+
+    FCPopupViewport managed(nullptr, "managed", 320, 0, 120, 60, true, &manager);
+    FCPopupViewport plain(nullptr, "plain", 320, 200, 120, 60, true, nullptr);
+    ASSERT_EQ(managed.createShown(pf::SW_SHOWNORMAL), 1);
+    ASSERT_EQ(plain.createShown(pf::SW_SHOWNORMAL), 1);
+    for (const FCPopupViewport* popup : {&managed, &plain}) {
+        pf::SetActiveWindow(popup->getHwnd());
+        EXPECT_EQ(captionLook(*popup), active) << popup->getName().getText();
+    }
+    pf::SetActiveWindow(top.handle());
+    EXPECT_EQ(captionLook(managed), active) << "forced by the active look";
+    EXPECT_EQ(captionLook(plain), inactive);
+
+    // The manager switches the look (message 1130) and tells the frame.
+    managed.setActiveLook(0);
+    pf::SendMessageA(managed.getHwnd(), pf::WM_NCACTIVATE, pf::FALSE, 0);
+    EXPECT_EQ(captionLook(managed), inactive);
+    managed.setActiveLook(1);
+    pf::SendMessageA(managed.getHwnd(), pf::WM_NCACTIVATE, pf::FALSE, 0);
+    EXPECT_EQ(captionLook(managed), active);
 }
 
 }  // namespace

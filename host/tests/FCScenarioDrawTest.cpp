@@ -72,6 +72,14 @@ private:
     std::vector<pf::DWORD> waits_;
 };
 
+// The viewport is the engine manager's UI thread's: the draws of this
+// thread ask it to paint, and an UpdateWindow that finds the paint begun
+// already returns while the UI thread still copies the picture to the
+// frame. A message sent to the window is served only after that paint.
+void waitForPaint(pf::HWND window) {
+    pf::SendMessageA(window, pf::WM_GETTEXTLENGTH, 0, 0);
+}
+
 class ScenarioDraw : public host::test::ScenarioFixture {
 protected:
     ScenarioDraw() {
@@ -92,9 +100,11 @@ protected:
         scenario_->findWindow("vp")->redraw(nullptr, false);
     }
 
-    // The viewport's picture against what the window's frame shows.
+    // The viewport's picture against what the window's frame shows, once
+    // the window's own thread has finished painting.
     int frameMismatches() {
         FCVWin* window = scenario_->findWindow("vp");
+        waitForPaint(window->getHwnd());
         pf::POINT origin{0, 0};
         pf::ClientToScreen(window->getHwnd(), &origin);
         pf::RECT outer{};

@@ -32,6 +32,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/movie/MovieDecoder.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/kernel/Thread.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedAllocationFailure.h"
@@ -536,6 +537,22 @@ TEST_F(ManagerTest, PopupMenusGoThroughTheHookOnTheUiThread) {
     onScenario([&] { chosen = manager_->requestPopupMenu(5, host_.handle(), 1, 1); });
     EXPECT_EQ(chosen, 0) << "no menu without the hook";
     HostServices::installPopupMenu(previous);
+}
+
+TEST(ManagerSystemInfo, TheSystemRecordIsTakenAtConstruction) {
+    TestWindow top(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 320, 240});
+    TestWindow host(pf::WS_CHILD, pf::RECT{0, 0, 160, 120}, top.handle());
+    pf::SystemFacts facts = pf::hostSystemFacts();
+    facts.numberOfProcessors = 3;
+    pf::installFakeSystem(facts);
+    FCUlvex manager(host.handle());
+    facts.numberOfProcessors = 5;
+    pf::installFakeSystem(facts);
+    const pf::SYSTEM_INFO& info = manager.getSystemInfo();
+    pf::removeFakeSystem();
+    EXPECT_EQ(info.dwNumberOfProcessors, 3u);
+    EXPECT_EQ(info.dwActiveProcessorMask, 7u);
+    EXPECT_EQ(info.dwPageSize, 4096u);
 }
 
 TEST_F(ManagerTest, RequestsWithoutTheUiThreadReturnAtOnce) {

@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "host/FCClickMap.h"
 #include "host/FCViewport.h"
 #include "host/FCWinCreateRecord.h"
@@ -16,11 +19,15 @@
 #include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/WindowFrames.h"
 #include "surface/FCVSurface.h"
 
 namespace {
+
+using platform::testing::messageBoxScript;
 
 // The frame's 0x00RRGGBB for a colour-table entry.
 pf::DWORD shown(const pf::RGBQUAD& entry) {
@@ -175,6 +182,32 @@ TEST_F(ScenarioWindows, HandlesBindByNameAndAPopupsNameBindsItsClient) {
     setCurrentScenario(nullptr);
     EXPECT_FALSE(scobjViewport("vp").isValid()) << "no scenario object, nothing bound";
     EXPECT_FALSE(plain.isValid());
+}
+
+// The popup's handle cannot have its client handle: the handle is left
+// unbound and the memory box names where it happened. The allocations of
+// the binding are failed one by one until the client's own is met.
+TEST_F(ScenarioWindows, APopupsHandleWithoutMemoryForItsClientShowsTheMemoryBox) {
+    makePopup("pv", 300, 200, 80, 60);
+    std::optional<NotEnoughMemoryException> refused;
+    for (pf::DWORD n = 1; n <= 64 && !refused; ++n) {
+        try {
+            pf::testing::ScopedAllocationFailure fail(n);
+            scobjWindow popup("pv");
+        } catch (const NotEnoughMemoryException& e) {
+            if (std::string(e.getTitle()) == "scobjWindow - createEngine") refused = e;
+        }
+    }
+    ASSERT_TRUE(refused.has_value()) << "no allocation was the client's";
+    messageBoxScript().expect(pf::IDOK, "scobjWindow - createEngine", "メモリが足りません！");
+    refused->show();
+    EXPECT_EQ(messageBoxScript().shown().size(), 1u);
+
+    // The popup stays, and a handle with memory binds it with its client.
+    scobjWindow popup("pv");
+    ASSERT_TRUE(popup.isValid());
+    ASSERT_NE(popup.client(), nullptr);
+    EXPECT_STREQ(popup.client()->getViewport()->getName().getText(), "pvClient");
 }
 
 TEST_F(ScenarioWindows, CreatedWindowsStayUnlessReleasedOrKeptAtZero) {

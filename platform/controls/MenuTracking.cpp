@@ -116,7 +116,7 @@ LRESULT menuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_MOUSEACTIVATE:
-        return 3;  // MA_NOACTIVATE
+        return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
     default:

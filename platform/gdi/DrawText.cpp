@@ -149,15 +149,14 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
             top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
         }
     }
-    const int result = top - rect->top + height;
-
     if ((format & DT_CALCRECT) != 0) {
         int widest = 0;
         for (const ShownLine& line : lines) widest = std::max(widest, line.width);
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
-        return result;
+        return height;
     }
+    const int result = top - rect->top + height;
 
     const font::TextColors colors = font::colorsOf(*context);
     const gdi::DrawTarget target = context->target();

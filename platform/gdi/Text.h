@@ -65,10 +65,14 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 // - without DT_NOPREFIX, "&" underlines the character after it and "&&"
 //   draws one "&";
 // - output is clipped to the rectangle unless DT_NOCLIP;
-// - DT_CALCRECT draws nothing and sets the rectangle's right (unless
-//   breaking words) and bottom to enclose the lines.
+// - DT_CALCRECT draws nothing and keeps the rectangle's left and top; its
+//   right moves to the end of the widest line (with DT_WORDBREAK, of the
+//   widest line after breaking, so the rectangle can narrow) and its bottom
+//   to the end of the last line.
 // Returns the height of the text (with DT_VCENTER or DT_BOTTOM, the bottom
-// of the text measured from the rectangle's top); 0 on failure.
+// of the text measured from the rectangle's top; with DT_CALCRECT always
+// the height of the rectangle computed, at least one line's); 0 on
+// failure.
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format);
 
 // The caption text of a window frame: the text (active code page) drawn in

@@ -11,6 +11,7 @@
 #include "platform/sound/SoundBackend.h"
 #include "platform/sound/detail/CallbackQueue.h"
 #include "platform/sound/detail/SdlAudio.h"
+#include "platform/sound/detail/WaveOutFaults.h"
 #include "platform/sound/internal/SoundOutput.h"
 
 namespace platform {
@@ -229,6 +230,7 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
     std::shared_ptr<WaveOutObject> open = find(device);
     if (!open) return MMSYSERR_INVALHANDLE;
     if (header == nullptr || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
+    if (MMRESULT refused = MMSYSERR_NOERROR; takeWaveOutWriteFailure(refused)) return refused;
     bool startNow = false;
     {
         std::lock_guard<std::mutex> guard(open->lock);

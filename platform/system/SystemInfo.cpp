@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <x86intrin.h>
@@ -148,6 +150,35 @@ void hostDirectX(DWORD& major, DWORD& minor, char& letter) {
     letter = 'c';
 }
 
+// The processors this process may run on, at least one.
+DWORD hostNumberOfProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<DWORD>(CPU_COUNT(&set));
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+// The layout of a 32-bit process on the x86: 4 KB pages, allocations
+// aligned to 64 KB, user addresses from 64 KB to 2 GB less 64 KB and one.
+constexpr DWORD kPageSize = 4096;
+constexpr DWORD kAllocationGranularity = 65536;
+constexpr DWORD kLowestUserAddress = 0x00010000;
+constexpr DWORD kHighestUserAddress = 0x7FFEFFFF;
+constexpr DWORD kMaskBits = 32;
+
+// Family, model and stepping of function 1's EAX, with the extended family
+// and model where the processor uses them.
+void processorLevelAndRevision(const CpuIdRegisters& r, WORD& level, WORD& revision) {
+    const DWORD stepping = r.eax & 0xF;
+    DWORD model = (r.eax >> 4) & 0xF;
+    DWORD family = (r.eax >> 8) & 0xF;
+    if (family == 0xF) family += (r.eax >> 20) & 0xFF;
+    if (family == 0x6 || family >= 0xF) model |= ((r.eax >> 16) & 0xF) << 4;
+    level = static_cast<WORD>(family);
+    revision = static_cast<WORD>((model << 8) | stepping);
+}
+
 // Every picture the engine shows goes through a 32-bit framebuffer.
 constexpr int kDisplayBits = 32;
 
@@ -223,6 +254,26 @@ int displayBitsPerPixel() {
     return kDisplayBits;
 }
 
+void GetSystemInfo(SYSTEM_INFO* info) {
+    if (!info) return;
+    const auto f = currentFake();
+    SYSTEM_INFO s;
+    s.wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+    s.dwPageSize = kPageSize;
+    s.lpMinimumApplicationAddress = kLowestUserAddress;
+    s.lpMaximumApplicationAddress = kHighestUserAddress;
+    DWORD count = f ? f->numberOfProcessors : hostNumberOfProcessors();
+    if (count == 0) count = 1;
+    if (count > kMaskBits) count = kMaskBits;
+    s.dwNumberOfProcessors = count;
+    s.dwActiveProcessorMask = count == kMaskBits ? 0xFFFFFFFFu : (1u << count) - 1;
+    s.dwProcessorType = PROCESSOR_INTEL_PENTIUM;
+    s.dwAllocationGranularity = kAllocationGranularity;
+    CpuIdRegisters r;
+    if (cpuIdFunction1(r)) processorLevelAndRevision(r, s.wProcessorLevel, s.wProcessorRevision);
+    *info = s;
+}
+
 SystemFacts hostSystemFacts() {
     SystemFacts s;
     s.hasCpuId = hostHasCpuId();
@@ -235,6 +286,7 @@ SystemFacts hostSystemFacts() {
     s.hasDxDiag = true;
     hostDirectX(s.directXMajor, s.directXMinor, s.directXLetter);
     s.displayBitsPerPixel = kDisplayBits;
+    s.numberOfProcessors = hostNumberOfProcessors();
     return s;
 }
 

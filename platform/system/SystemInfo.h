@@ -36,6 +36,32 @@ bool cpuIdFunction1(CpuIdRegisters& out);
 // clock (briefly, on first use); 0 when there is no counter.
 DWORD timeStampCounterMHz();
 
+// ---- The system's record of the processors and the address space ----
+
+constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
+constexpr DWORD PROCESSOR_INTEL_PENTIUM = 586;
+
+// GetSystemInfo's record, as a 32-bit program on the x86 is given it.
+struct SYSTEM_INFO {
+    WORD wProcessorArchitecture = 0;
+    WORD wReserved = 0;
+    DWORD dwPageSize = 0;
+    DWORD lpMinimumApplicationAddress = 0;  // addresses of the 32-bit space
+    DWORD lpMaximumApplicationAddress = 0;
+    DWORD dwActiveProcessorMask = 0;
+    DWORD dwNumberOfProcessors = 0;
+    DWORD dwProcessorType = 0;
+    DWORD dwAllocationGranularity = 0;
+    WORD wProcessorLevel = 0;     // the processor's family
+    WORD wProcessorRevision = 0;  // model in the high byte, stepping in the low
+};
+static_assert(sizeof(SYSTEM_INFO) == 36);
+
+// Fills the record: the processors this process may run on (at most 32, the
+// width of the mask), the family, model and stepping of CPUID function 1,
+// pages of 4 KB and allocations of 64 KB in a 2 GB user space.
+void GetSystemInfo(SYSTEM_INFO* info);
+
 // ---- Memory ----
 
 // GlobalMemoryStatus's record: 32 bytes of 32-bit fields.
@@ -123,6 +149,7 @@ struct SystemFacts {
     DWORD directXMinor = 0;
     char directXLetter = ' ';
     int displayBitsPerPixel = 0;
+    DWORD numberOfProcessors = 0;
 };
 
 // The facts of this machine, as the functions above give them without a

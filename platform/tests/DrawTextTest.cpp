@@ -97,6 +97,35 @@ TEST_F(DrawText, MeasuresLinesAtLineEnds) {
     EXPECT_EQ(inkedRows(), std::vector<int>());  // measuring draws nothing
 }
 
+// Measuring places nothing: the answer is the height of the rectangle it
+// computes, whatever vertical placement the format asks for and however
+// tall or empty the rectangle given.
+TEST_F(DrawText, MeasuringAnswersTheComputedHeightWhateverThePlacement) {
+    struct Case {
+        const char* text;
+        UINT format;
+        int lines;
+    };
+    const Case cases[] = {
+        {"Text", DT_SINGLELINE | DT_BOTTOM, 1},
+        {"Text", DT_SINGLELINE | DT_VCENTER, 1},
+        {"", DT_SINGLELINE | DT_BOTTOM, 1},
+        {"two\nlines", DT_BOTTOM, 2},
+        {"two\nlines", DT_VCENTER, 2},
+    };
+    const RECT boxes[] = {{10, 20, 10, 20}, {10, 20, 200, 300}};
+    for (const Case& c : cases) {
+        for (const RECT& box : boxes) {
+            SCOPED_TRACE(testing::Message() << c.text << " format " << c.format << " box bottom " << box.bottom);
+            int height = 0;
+            const RECT r = measure(c.text, c.format, box, &height);
+            EXPECT_EQ(height, c.lines * tm_.tmHeight);
+            EXPECT_EQ(r.top, 20);
+            EXPECT_EQ(r.bottom, 20 + height);
+        }
+    }
+}
+
 TEST_F(DrawText, WordBreaksAfterSpacesAndBetweenDoubleByteCharacters) {
     const int box = extent("hello world") + 3;
     struct Case {

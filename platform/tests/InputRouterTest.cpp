@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/DragDrop.h"
@@ -134,6 +137,85 @@ TEST_F(InputRouter, KeysGoToTheFocusWithTheKeyTableSetFirst) {
     std::vector<pf::MSG> input = takeInput();
     ASSERT_EQ(input.size(), 1u);
     EXPECT_EQ(input[0].hwnd, top.handle());
+}
+
+// A press on a window outside the active one asks the window (its parent
+// first, through the default processing) whether it activates; its
+// top-level window then becomes active and takes the focus, so that keys
+// and the wheel follow the click. A window can keep the activation away or
+// eat the press.
+TEST_F(InputRouter, APressActivatesTheTopLevelWindowItLandsOnUnlessItDeclines) {
+    struct Case {
+        const char* what;
+        std::optional<pf::LRESULT> childAnswer;   // none: the default processing
+        std::optional<pf::LRESULT> parentAnswer;  // none: the default processing
+        bool activates;
+        bool pressArrives;
+    };
+    const Case cases[] = {
+        {"default", std::nullopt, std::nullopt, true, true},
+        {"activate and eat", pf::MA_ACTIVATEANDEAT, std::nullopt, true, false},
+        {"no activation", pf::MA_NOACTIVATE, std::nullopt, false, true},
+        {"neither", pf::MA_NOACTIVATEANDEAT, std::nullopt, false, false},
+        {"the parent declines for its child", std::nullopt, pf::MA_NOACTIVATE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<pf::WPARAM, pf::LPARAM>> asked;
+        TestWindow first(kPopup, {100, 100, 300, 300});
+        TestWindow second(kPopup, {400, 100, 600, 300}, nullptr,
+                          [&](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                              if (message == pf::WM_MOUSEACTIVATE) return c.parentAnswer;
+                              return std::nullopt;
+                          });
+        TestWindow child(kChild, {10, 10, 110, 110}, second.handle(),
+                         [&](pf::HWND, pf::UINT message, pf::WPARAM wParam,
+                             pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                             if (message == pf::WM_MOUSEACTIVATE) {
+                                 asked.emplace_back(wParam, lParam);
+                                 return c.childAnswer;
+                             }
+                             return std::nullopt;
+                         });
+        pf::SetActiveWindow(first.handle());
+        pf::SetFocus(first.handle());
+        takeInput();
+
+        pf::routeMouse(pf::WM_LBUTTONDOWN, {420, 130});
+        std::vector<pf::MSG> input = takeInput();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, reinterpret_cast<pf::WPARAM>(second.handle()));
+        EXPECT_EQ(pf::LOWORD(static_cast<std::uintptr_t>(asked[0].second)), pf::HTCLIENT);
+        EXPECT_EQ(pf::HIWORD(static_cast<std::uintptr_t>(asked[0].second)), pf::WM_LBUTTONDOWN);
+        const pf::HWND expected = c.activates ? second.handle() : first.handle();
+        EXPECT_EQ(pf::GetActiveWindow(), expected);
+        EXPECT_EQ(pf::GetFocus(), expected);
+        EXPECT_EQ(input.size(), c.pressArrives ? 1u : 0u);
+        if (!input.empty()) {
+            EXPECT_EQ(input[0].hwnd, child.handle());
+            EXPECT_EQ(input[0].message, pf::WM_LBUTTONDOWN);
+        }
+
+        // Keys and the wheel go where the focus now is.
+        pf::routeMouse(pf::WM_LBUTTONUP, {420, 130});
+        pf::routeKey(pf::WM_KEYDOWN, pf::VK_SPACE);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, {420, 130}, -120);
+        input = takeInput();
+        ASSERT_EQ(input.size(), 3u);
+        EXPECT_EQ(input[1].hwnd, expected);
+        EXPECT_EQ(input[1].message, pf::WM_KEYDOWN);
+        EXPECT_EQ(input[2].hwnd, expected);
+        EXPECT_EQ(input[2].message, pf::WM_MOUSEWHEEL);
+
+        // Inside the active window a press asks nothing.
+        asked.clear();
+        pf::routeMouse(pf::WM_LBUTTONDOWN, {420, 130});
+        pf::routeMouse(pf::WM_LBUTTONUP, {420, 130});
+        takeInput();
+        EXPECT_EQ(asked.size(), c.activates ? 0u : 1u);
+        pf::routeKey(pf::WM_KEYUP, pf::VK_SPACE);
+        takeInput();
+    }
 }
 
 TEST_F(InputRouter, PressOnTheCaptionMovesTheWindowInAModalLoop) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,48 @@ TEST(SystemInfo, AFakeSystemAnswersEveryQueryUntilRemoved) {
     EXPECT_TRUE(pf::hasCpuId());
     EXPECT_TRUE(pf::dxDiagDirectXVersion(major, minor, letter));
     EXPECT_EQ(pf::displayBitsPerPixel(), 32);
+}
+
+TEST(SystemInfo, TheSystemRecordIsThatOfA32BitProcessOnTheseProcessors) {
+    pf::SYSTEM_INFO host;
+    pf::GetSystemInfo(&host);
+    EXPECT_EQ(host.wProcessorArchitecture, pf::PROCESSOR_ARCHITECTURE_INTEL);
+    EXPECT_EQ(host.dwPageSize, 4096u);
+    EXPECT_EQ(host.dwAllocationGranularity, 65536u);
+    EXPECT_LT(host.lpMinimumApplicationAddress, host.lpMaximumApplicationAddress);
+    EXPECT_LE(host.lpMaximumApplicationAddress, 0x7FFFFFFFu);
+    EXPECT_GE(host.dwNumberOfProcessors, 1u);
+    EXPECT_EQ(host.dwNumberOfProcessors, std::min<pf::DWORD>(pf::hostSystemFacts().numberOfProcessors, 32));
+
+    // Family 6 with extended model 9, model 0xE, stepping 0xA; family 0xF
+    // adds the extended family.
+    struct Case {
+        pf::DWORD eax;
+        pf::DWORD processors;
+        pf::WORD level;
+        pf::WORD revision;
+        pf::DWORD mask;
+    };
+    const Case cases[] = {
+        {0x000906EA, 4, 6, 0x9E0A, 0xF},
+        {0x00A20F12, 1, 0x19, 0x2102, 0x1},
+        {0x00000543, 40, 5, 0x0403, 0xFFFFFFFF},
+        {0x00000633, 0, 6, 0x0303, 0x1},
+    };
+    for (const Case& c : cases) {
+        pf::SystemFacts facts = pf::hostSystemFacts();
+        facts.hasCpuId = true;
+        facts.function1 = {c.eax, 0, 0, 0};
+        facts.numberOfProcessors = c.processors;
+        pf::installFakeSystem(facts);
+        pf::SYSTEM_INFO info;
+        pf::GetSystemInfo(&info);
+        pf::removeFakeSystem();
+        EXPECT_EQ(info.wProcessorLevel, c.level) << std::hex << c.eax;
+        EXPECT_EQ(info.wProcessorRevision, c.revision) << std::hex << c.eax;
+        EXPECT_EQ(info.dwActiveProcessorMask, c.mask) << c.processors;
+        EXPECT_EQ(info.dwNumberOfProcessors, std::min<pf::DWORD>(std::max<pf::DWORD>(c.processors, 1), 32));
+    }
 }
 
 }  // namespace

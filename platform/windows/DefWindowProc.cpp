@@ -159,6 +159,30 @@ LRESULT setCursor(HWND window, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
+// The frame takes the active or the inactive look and is drawn again.
+LRESULT ncActivate(HWND window, bool active) {
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        Window* w = findWindow(window);
+        if (w == nullptr) return 1;
+        w->captionActive = active;
+    }
+    detail::drawFrame(window);
+    return 1;
+}
+
+// A child lets its parent answer first; otherwise the press activates.
+LRESULT mouseActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0) {
+        const HWND parent = GetParent(window);
+        if (parent != nullptr) {
+            const LRESULT answer = SendMessageA(parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (answer != 0) return answer;
+        }
+    }
+    return MA_ACTIVATE;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,7 +230,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
         return 0;
     case WM_MOUSEACTIVATE:
-        return 1;  // MA_ACTIVATE
+        return mouseActivate(window, wParam, lParam);
+    case WM_NCACTIVATE:
+        return ncActivate(window, wParam != 0);
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:

@@ -29,6 +29,12 @@ namespace platform {
 // point in lParam. WM_MOUSEWHEEL goes to the focus window with the turn
 // (`wheelDelta`, multiples of 120) in the high word of wParam and the screen
 // point in lParam. A move that follows a move not yet taken replaces it.
+// A press outside the active window (not to the capture) activates as on
+// Windows: before the window's thread takes the press, the window gets
+// WM_MOUSEACTIVATE (its top-level window; the hit code and the press) and,
+// unless it answers MA_NOACTIVATE or MA_NOACTIVATEANDEAT, its top-level
+// window becomes active and takes the focus through WM_ACTIVATE, so that
+// keys and the wheel follow; with an ...EAT answer the press is dropped.
 void routeMouse(UINT message, POINT screen, int wheelDelta = 0);
 
 // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP for a virtual key: the

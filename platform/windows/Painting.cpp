@@ -238,7 +238,7 @@ void drawFrame(HWND window) {
         outer = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
         bar = RECT{insets.left, insets.left, outer.right - insets.right, insets.top};
         text = w->text;
-        active = inputState().active == window;
+        active = w->captionActive;
     }
     HDC dc = createWindowContext(window, std::nullopt, true);
     if (dc == nullptr) return;

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/kernel/internal/KernelObject.h"
+#include "platform/kernel/internal/MessageQueueHooks.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/kernel/internal/ThreadRegistry.h"
 #include "platform/windows/WindowMessages.h"
@@ -58,14 +60,45 @@ bool isButtonDown(UINT message) {
 
 WORD signedWord(LONG value) { return static_cast<WORD>(static_cast<std::int16_t>(value)); }
 
-// Puts an input message into the owner's queue; tree lock held.
-void postInput(const Window& target, UINT message, WPARAM wParam, LPARAM lParam) {
+// Puts an input message into the owner's queue, after the call when one is
+// given, which the owner then makes before it takes the message; tree lock
+// held.
+void postInput(const Window& target, UINT message, WPARAM wParam, LPARAM lParam, SentCall before = {}) {
     const MSG msg{target.handle, message, wParam, lParam, timeGetTime(), pointer().position};
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::ThreadEntry* entry = kernel::findEntry(target.thread);
     if (entry == nullptr || !entry->queue) return;
+    if (before) entry->queue->addSent(std::move(before));
     entry->queue->postInput(msg);
     kernel::notifyAll();
+}
+
+// On the pressed window's thread, before the press is taken: the window is
+// asked whether the press activates (WM_MOUSEACTIVATE with its top-level
+// window, the hit code and the press); unless it declines, the top-level
+// window becomes active and, through its WM_ACTIVATE, takes the focus. A
+// press the window eats is taken out of the queue.
+void activateOnPress(HWND window, HWND root, LRESULT part, UINT message) {
+    const LRESULT answer = SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                        MAKELPARAM(static_cast<WORD>(part), static_cast<WORD>(message)));
+    const bool activates = answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT;
+    if (activates && IsWindow(root) && GetActiveWindow() != root) SetActiveWindow(root);
+    if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) {
+        MSG eaten;
+        PeekMessageA(&eaten, window, message, message, PM_REMOVE);
+    }
+}
+
+// The call that activates on a press of the target, or none when the press
+// does not activate (no press, or one inside the active window); tree lock
+// held.
+SentCall pressActivation(Window& target, bool press, UINT message, LRESULT part) {
+    if (!press) return {};
+    const HWND root = detail::rootOf(&target)->handle;
+    if (root == detail::inputState().active) return {};
+    return [window = target.handle, root, part, message](bool served) {
+        if (served) activateOnPress(window, root, part, message);
+    };
 }
 
 Window* keyTarget() {
@@ -168,14 +201,18 @@ void routeMouse(UINT message, POINT screen, int wheelDelta) {
         }
     }
     if (part != HTCLIENT) {
-        postInput(*target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(part), screenPoint);
+        const UINT nonClient = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        postInput(*target, nonClient, static_cast<WPARAM>(part), screenPoint,
+                  pressActivation(*target, isButtonDown(message), nonClient, part));
         return;
     }
+    const bool press = isButtonDown(message);
     // A second click comes as a double click only to a class that asks for them.
     if (isDoubleClick(message) && (target->windowClass->style & CS_DBLCLKS) == 0) message -= 2;
     const RECT client = detail::clientRectOnScreen(*target);
     postInput(*target, message, state.buttons,
-              MAKELPARAM(signedWord(screen.x - client.left), signedWord(screen.y - client.top)));
+              MAKELPARAM(signedWord(screen.x - client.left), signedWord(screen.y - client.top)),
+              pressActivation(*target, press && !captured, message, part));
 }
 
 void routeKey(UINT message, int virtualKey, LPARAM keyData) {
@@ -273,16 +310,16 @@ HWND SetActiveWindow(HWND window) {
     }
     if (window != nullptr) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (focusLeaves) SetFocus(nullptr);
+    // The frames change their look in the default processing of
+    // WM_NCACTIVATE.
     if (previous != nullptr && IsWindow(previous)) {
         SendMessageA(previous, WM_NCACTIVATE, 0, 0);
         SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
-        detail::drawFrame(previous);
     }
     if (window != nullptr) {
         SendMessageA(window, WM_NCACTIVATE, 1, 0);
         SendMessageA(window, WM_ACTIVATE, WA_ACTIVE | (IsIconic(window) ? 0x10000 : 0),
                      reinterpret_cast<LPARAM>(previous));
-        detail::drawFrame(window);
     }
     return previous;
 }

@@ -49,6 +49,9 @@ struct Window {
     RECT rect{0, 0, 0, 0};            // screen (top level) or parent client coordinates
     bool iconic = false;
     bool zoomed = false;
+    // The frame's look, as the default processing of the last WM_NCACTIVATE
+    // set it: a window can look active without being the active one.
+    bool captionActive = false;
     RECT restoreRect{0, 0, 0, 0};     // the rectangle before minimising or maximising
     std::optional<RegionShape> shape; // SetWindowRgn, window coordinates
     HICON icon = nullptr;             // WM_SETICON ICON_BIG
