@@ -19,7 +19,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "audio/FCMidiChannel.h"
 #include "audio/FCMidiTrack.h"
@@ -155,6 +158,11 @@ private:
     void onTimer();
     // False when the fade has ended the song.
     bool stepFade();
+    // Every track that has not ended waits in dueTracks_ for its due tick.
+    void queueTracks();
+    // The tracks due at tick play, in the order of the file; false when
+    // every track had already ended. Only the due tracks are visited.
+    bool playDueTracks(pf::LONG tick);
     void takeLoopPoint();
     void restartAtLoopPoint();
     // Flag kStopRequested, and a stop at once posted to the thread.
@@ -187,6 +195,9 @@ private:
     std::atomic<pf::DWORD> flags_{0};
     std::unique_ptr<FCMidiTrack[]> tracks_;
     int trackCount_ = 0;
+    // A min-heap of (due tick, track index) over the tracks that have not
+    // ended.
+    std::vector<std::pair<std::int64_t, int>> dueTracks_;
     std::unique_ptr<pf::BYTE[]> fileData_;
     pf::DWORD fileSize_ = 0;
     int division_ = 0;

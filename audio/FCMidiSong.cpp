@@ -78,6 +78,7 @@ void FCMidi::loadMidi(const char* name) {
     fileSize_ = length;
     tracks_ = std::move(tracks);
     trackCount_ = static_cast<int>(chunks.size());
+    queueTracks();
 }
 
 void FCMidi::freeSong() {
@@ -88,6 +89,7 @@ void FCMidi::freeSong() {
         tracks = std::move(tracks_);
         data = std::move(fileData_);
         trackCount_ = 0;
+        dueTracks_.clear();
         fileSize_ = 0;
     }
 }

@@ -2,6 +2,8 @@
 // fades, the loop point and the tempo changes of the tracks.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "audio/FCMidi.h"
 #include "foundation/FCLock.h"
@@ -31,9 +33,7 @@ void FCMidi::onTimer() {
         if (stepFade()) {
             if (!loopPointTaken_ && clock_.songMs >= loopStartMs_) takeLoopPoint();
             const auto tick = static_cast<pf::LONG>(std::int64_t{clock_.ticksBefore} + clock_.ticksSinceTempo);
-            bool running = false;
-            for (int i = 0; i < trackCount_; ++i) running = tracks_[i].playUntil(tick) != 0 || running;
-            if (!running) {
+            if (!playDueTracks(tick)) {
                 // A song with nothing to go back to ends rather than loop for ever.
                 if ((flags_.load() & kLoop) != 0 && trackCount_ > 0 && loopPointTaken_) {
                     restartAtLoopPoint();
@@ -64,6 +64,32 @@ bool FCMidi::stepFade() {
     return false;
 }
 
+void FCMidi::queueTracks() {
+    dueTracks_.clear();
+    for (int i = 0; i < trackCount_; ++i) {
+        if (!tracks_[i].hasEnded()) dueTracks_.emplace_back(tracks_[i].getDueTick(), i);
+    }
+    std::make_heap(dueTracks_.begin(), dueTracks_.end(), std::greater<>());
+}
+
+bool FCMidi::playDueTracks(pf::LONG tick) {
+    if (dueTracks_.empty()) return false;
+    std::vector<int> due;
+    while (!dueTracks_.empty() && dueTracks_.front().first <= tick) {
+        due.push_back(dueTracks_.front().second);
+        std::pop_heap(dueTracks_.begin(), dueTracks_.end(), std::greater<>());
+        dueTracks_.pop_back();
+    }
+    std::sort(due.begin(), due.end());
+    for (int i : due) {
+        tracks_[i].playUntil(tick);
+        if (tracks_[i].hasEnded()) continue;
+        dueTracks_.emplace_back(tracks_[i].getDueTick(), i);
+        std::push_heap(dueTracks_.begin(), dueTracks_.end(), std::greater<>());
+    }
+    return true;
+}
+
 void FCMidi::takeLoopPoint() {
     {
         FCLock guard(outLock_);
@@ -82,6 +108,7 @@ void FCMidi::restartAtLoopPoint() {
     clock_ = savedClock_;
     fadeLevel_.store(100);
     for (int i = 0; i < trackCount_; ++i) tracks_[i].restoreCursor();
+    queueTracks();
     flags_.fetch_or(kLoopPending);
     thread_.postMessage(kResendMessage, 0, 0);
 }

@@ -89,7 +89,8 @@ int FCMidiTrack::playUntil(pf::LONG tick) {
             live_.ended = 1;
             return 1;
         }
-        if (static_cast<std::int64_t>(tick) < static_cast<std::int64_t>(live_.ticks) + delta) {
+        live_.dueTick = static_cast<std::int64_t>(live_.ticks) + delta;
+        if (static_cast<std::int64_t>(tick) < live_.dueTick) {
             live_.cursor = live_.eventStart;
             return 1;
         }

@@ -9,6 +9,7 @@
 // short by it, ends the track as its end-of-track event would.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "audio/FCMidiTrackCondition.h"
@@ -38,6 +39,10 @@ public:
     // else 1. An event that is not due yet, or that the device is not
     // ready for, stays for a later call.
     int playUntil(pf::LONG tick);
+    // The tick the track waits for (its condition's dueTick): a call to
+    // playUntil with an earlier tick sends nothing.
+    std::int64_t getDueTick() const { return live_.dueTick; }
+    bool hasEnded() const { return live_.ended != 0; }
     void saveCursor() { saved_ = live_; }
     void restoreCursor() { live_ = saved_; }
     // Unprepares the message buffer (waiting while the device still plays

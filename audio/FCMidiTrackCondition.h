@@ -4,6 +4,9 @@
 // began. A track keeps a live one and one saved at the loop point.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/kernel/Types.h"
 
 class FCMidiTrackCondition {
@@ -19,4 +22,7 @@ public:
     const pf::BYTE* cursor = nullptr;
     pf::BYTE runningStatus = 0;
     const pf::BYTE* eventStart = nullptr;
+    // The song tick at which the event at the cursor falls due; the lowest
+    // value while that event has not been read.
+    std::int64_t dueTick = std::numeric_limits<std::int64_t>::min();
 };

@@ -1,6 +1,7 @@
 // The eight clipper slots of the layer viewport, the layers' assignments to
 // them, and the text form of the clipper set.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,6 +38,16 @@ std::vector<std::string> splitClipperText(const std::string& text, char separato
 
 // A decimal field; 0 for one that holds no number.
 long clipperNumber(const std::string& field) { return std::strtol(field.c_str(), nullptr, 10); }
+
+// One side of the header's clipper rectangle, its start and its extent (a
+// negative one counts back from the start), in 64 bits so that no sum wraps.
+// The rectangle is where the pictures are scaled into the mask, and the mask
+// is the client area: both ends must lie in 0..limit, the client's width or
+// height, which also keeps the scaled picture no larger than the mask.
+bool clipperSpanFits(std::int64_t start, std::int64_t extent, std::int64_t limit) {
+    if (start < 0 || start > limit || extent < -limit || extent > limit) return false;
+    return start + extent >= 0 && start + extent <= limit;
+}
 
 }  // namespace
 
@@ -183,8 +194,16 @@ void LayerViewportClippers::load(const FCString& text, Pictures* pictures) {
     const std::vector<std::string> header = splitClipperText(parts[0], kClipperFieldSeparator, 6);
     const bool current = header.size() >= 2 && clipperNumber(header[1]) > 0;
     if (current) {
-        const auto field = [&](std::size_t n) { return n < header.size() ? clipperNumber(header[n]) : 0L; };
-        rect_.set(field(2), field(3), field(2) + field(4), field(3) + field(5));
+        const auto field = [&](std::size_t n) {
+            return n < header.size() ? std::strtoll(header[n].c_str(), nullptr, 10) : 0LL;
+        };
+        // A rectangle outside the client area is refused with the whole text.
+        if (!clipperSpanFits(field(2), field(4), viewport_.getClientWidth()) ||
+            !clipperSpanFits(field(3), field(5), viewport_.getClientHeight())) {
+            return;
+        }
+        rect_.set(static_cast<pf::LONG>(field(2)), static_cast<pf::LONG>(field(3)),
+                  static_cast<pf::LONG>(field(2) + field(4)), static_cast<pf::LONG>(field(3) + field(5)));
     } else {
         rect_.setEmpty();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "MidiTestSupport.h"
@@ -15,6 +16,7 @@
 #include "platform/sound/MidiLog.h"
 #include "platform/sound/MultimediaTimer.h"
 #include "platform/sound/SoundBackend.h"
+#include "platform/testing/LargestAllocation.h"
 #include "platform/testing/MessageBoxScript.h"
 
 namespace {
@@ -231,6 +233,27 @@ TEST(FCMidi, ALoopingSongRestartsAtTheLoopPointWithEveryChannelResent) {
     bench.ticks(1);
     EXPECT_EQ(bench.midi().getSongMs(), 176);
     EXPECT_TRUE(bench.midi().isLoopPointTaken());
+}
+
+// 16384 tracks, every one empty but the last, which holds a note of 2000
+// ms: the timer once walked every track on every tick (two seconds for
+// this song). The song loads with no block larger than a few hundred bytes
+// a track, and plays its note on time within a second.
+TEST(FCMidi, ASongOfManyEmptyTracksPlaysOnlyWhatItHolds) {
+    constexpr int kTracks = 16384;
+    PlayerBench bench;
+    std::vector<Track> tracks(kTracks - 1);
+    tracks.push_back(Track().event(0, {0x90, 60, 100}).event(2000, {0x80, 60, 0}).end());
+    const std::string path = bench.file("many.mid", miditest::song(miditest::kMsDivision, tracks));
+    platform::testing::LargestAllocation largest;
+    bench.midi().play(path.c_str(), 0, 0, false);
+    EXPECT_LT(largest.bytes(), std::size_t{kTracks} * 512);
+    EXPECT_EQ(bench.midi().getTrackCount(), kTracks);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(bench.runToEnd(200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(miditest::shortMessages(pf::midiLog()),
+              (std::vector<Sent>{{PlayerBench::at(1), msg(0x90, 60, 100)}, {PlayerBench::at(125), msg(0x80, 60, 0)}}));
 }
 
 TEST(FCMidi, WaitEndWaitsWhileTheDeviceIsOpen) {

@@ -4,8 +4,10 @@
 // ImageMagick's composite with the same mask.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "platform/testing/LargestAllocation.h"
 #include "platform/testing/ScopedFileOpenCount.h"
 #include "platform/testing/TempDrive.h"
 #include "viewport/FCLayerViewport.h"
@@ -250,6 +252,53 @@ TEST(FCLayerViewportClipper, TheTextFormOfTheClipperSet) {
     for (const char* broken : {"", "8,1,0,0,0,0", "8,1|9,0,1,0xFF,0|x|2,3", "8,1||-1,0,1,0xFF,0"}) {
         c.viewport.loadClippers(FCString(broken), nullptr);
         EXPECT_EQ(c.text(), "") << broken;
+    }
+}
+
+// A header rectangle must lie in the 64 × 48 client area, the mask the
+// pictures are scaled into: a larger one once scaled a picture into 1 GB,
+// and widths near the largest number wrapped. Such a text makes nothing, at
+// once and without a large block, and the clipper rectangle stays; the
+// largest rectangles, and one given with negative extents, still load.
+TEST(FCLayerViewportClipper, AHeaderRectangleOutsideTheClientAreaIsRefused) {
+    Clippers c;
+    c.viewport.loadClippers(FCString("8,1,1,2,3,4||1,0,1,given,1||||||"), nullptr);  // the rectangle that stays
+    const FCRect before(1, 2, 4, 6);
+    ASSERT_EQ(c.viewport.getClipperRect(), before);
+    struct Case {
+        const char* header;
+        bool loads;
+        FCRect rect;  // after the load
+    };
+    const Case cases[] = {
+        {"8,1,0,0,32000,32000", false, before},
+        {"8,1,0,0,65,48", false, before},
+        {"8,1,0,0,64,49", false, before},
+        {"8,1,1,0,64,48", false, before},
+        {"8,1,-1,0,8,8", false, before},
+        {"8,1,10,10,-11,8", false, before},
+        {"8,1,1,0,2147483647,8", false, before},
+        {"8,1,0,0,4294967304,8", false, before},
+        {"8,1,9223372036854775807,0,9223372036854775807,8", false, before},
+        {"8,1,0,-9223372036854775808,8,-9223372036854775808", false, before},
+        {"8,1,0,0,64,48", true, FCRect(0, 0, 64, 48)},
+        {"8,1,64,48,-64,-48", true, FCRect(0, 0, 64, 48)},
+    };
+    FCLayerViewport::ClipperPictures pictures;
+    pictures[1] = std::make_unique<FCVSurface>(4, 4, 9);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.header);
+        pf::testing::LargestAllocation largest;
+        const auto start = std::chrono::steady_clock::now();
+        c.viewport.loadClippers(FCString((std::string(k.header) + "||1,0,1,given,1||||||").c_str()), &pictures);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(largest.bytes(), std::size_t{1} << 20);
+        EXPECT_EQ(c.viewport.getClipper(1) != nullptr, k.loads);
+        EXPECT_EQ(c.viewport.getClipperRect(), k.rect);
+        if (k.loads) {
+            EXPECT_EQ(c.maskAt(1, 63, 47), 9);
+        }
+        c.viewport.loadClippers(FCString("8,1,1,2,3,4||1,0,1,given,1||||||"), &pictures);
     }
 }
 
