@@ -140,9 +140,14 @@ void FCLayerViewport::compose(bool present) {
         if (whole) {
             redraw(nullptr, false);
         } else {
+            // The rectangles are copied out first: the redraws paint, and a
+            // paint takes the pixel lock, which compose takes before the
+            // set's lock.
+            std::vector<FCRect> shown;
             dirtyRects_.beginIterate();
-            while (FCRect* dirty = dirtyRects_.next()) redraw(dirty, false);
+            while (FCRect* dirty = dirtyRects_.next()) shown.push_back(*dirty);
             dirtyRects_.endIterate();
+            for (const FCRect& dirty : shown) redraw(&dirty, false);
         }
     }
     dirtyRects_.clear();
