@@ -160,6 +160,11 @@ void FCRectSet::addAll(FCRectSet& other) {
     while (FCRect* rect = walk.next()) add(*rect);
 }
 
+std::int32_t FCRectSet::getCount() const {
+    FCLock hold(lock_);
+    return list_.getCount();
+}
+
 FCRect FCRectSet::getBounds(bool exact) {
     if (!exact) return runningBounds();
     FCLock hold(lock_);

@@ -62,7 +62,8 @@ public:
     void clearFull() { flags_.fetch_and(~kFull); }
 
     const FCRect& getLimit() const { return limit_; }
-    std::int32_t getCount() const { return list_.getCount(); }
+    // The number of rectangles, under the lock.
+    std::int32_t getCount() const;
 
 private:
     static constexpr std::uint32_t kFull = 1;

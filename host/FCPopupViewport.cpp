@@ -87,7 +87,7 @@ void FCPopupViewport::afterCreate() {
 }
 
 pf::LRESULT FCPopupViewport::onNcActivate(pf::WPARAM wParam, pf::LPARAM lParam) {
-    return defaultProc(pf::WM_NCACTIVATE, activeLook_ != 0 ? pf::TRUE : wParam, lParam);
+    return defaultProc(pf::WM_NCACTIVATE, activeLook_.load() != 0 ? pf::TRUE : wParam, lParam);
 }
 
 pf::LRESULT FCPopupViewport::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
@@ -108,7 +108,7 @@ int FCPopupViewport::createShown(int command) {
 }
 
 void FCPopupViewport::setActiveLook(int flag) {
-    activeLook_ = flag;
+    activeLook_.store(flag);
 }
 
 FCViewport* FCPopupViewport::getInnerViewport() const {

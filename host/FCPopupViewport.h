@@ -6,6 +6,8 @@
 // the application's activation changes.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
 #include "host/FCViewport.h"
@@ -47,7 +49,8 @@ public:
 
     // Appended: stores the show command and creates the window.
     virtual int createShown(int command);
-    // Appended after createShown: the active look on or off.
+    // Appended after createShown: the active look on or off. The manager's
+    // UI thread sets it while other threads read it: a single atomic word.
     virtual void setActiveLook(int flag);
 
     // The inner viewport's window object (null before afterCreate).
@@ -57,7 +60,7 @@ public:
     // The inner 8-bit viewport (null in FCPopupViewport24).
     FCViewport* getInnerViewport() const;
     bool isTitled() const { return titled_ != 0; }
-    int getActiveLook() const { return activeLook_; }
+    int getActiveLook() const { return activeLook_.load(); }
     FCUlvex* getManager() const { return manager_; }
 
 protected:
@@ -71,7 +74,7 @@ protected:
     int titled_ = 0;
     int showCommand_ = pf::SW_SHOWNORMAL;
     FCUlvex* manager_ = nullptr;
-    int activeLook_ = 0;
+    std::atomic<int> activeLook_{0};
 
 private:
     int frameWidth(int clientWidth) const;

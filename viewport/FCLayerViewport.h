@@ -7,7 +7,13 @@
 // Locks: every layer, dirty-set, base-picture, view-clip and clipper change
 // happens under the viewport lock (recursive), which the render thread
 // holds for a whole work tick. The input lock guards the input queue only
-// and is never held while waiting for the viewport lock.
+// and is never held while waiting for the viewport lock. The pixel lock
+// guards the back surface's pixels and the update overlay between a
+// composition and a paint: compose holds it (inside the viewport lock)
+// while it writes them, paint while it reads them. Paint takes no other
+// lock of the viewport, since compose presents with the viewport lock held
+// and waits for the window's thread to paint; the pixel lock is therefore
+// never held while presenting or waiting for another thread.
 //
 // Parts it owns keep their own state: the render loop
 // (LayerViewportRenderLoop), the input queue and wait state
@@ -1098,6 +1104,7 @@ public:
     // ---- State shared with the threads ----
 
     FCCriticalSection& getViewportLock() { return viewportLock_; }
+    FCCriticalSection& getPixelLock() { return pixelLock_; }
     FCCriticalSection& getInputLock() { return input_.getLock(); }
     FCXSortableList<FCLayerSurface>& getPriorityList() { return priorityList_; }
     FCScenario* getScenario() const { return scenario_; }
@@ -1223,6 +1230,9 @@ private:
     FCRect baseOffset_;
     bool showBase_ = true;
     FCCriticalSection viewportLock_;
+    // See the top of the file: compose's writes of the back surface against
+    // paint's reads.
+    FCCriticalSection pixelLock_;
     std::int32_t updateLockCount_ = 0;
     FCRectSet dirtyRects_;
     LayerViewportRenderLoop renderLoop_{*this};

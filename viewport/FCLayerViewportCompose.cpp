@@ -109,12 +109,17 @@ void FCLayerViewport::compose(bool present) {
     const int w = getClientWidth();
     const int h = getClientHeight();
     bool whole = false;
-    if (clipScaled_ == nullptr) {
-        dirtyRects_.beginIterate();
-        while (FCRect* dirty = dirtyRects_.next()) composeDirty(surface_, *dirty, covering, kNoLimit);
-        dirtyRects_.endIterate();
-    } else {
-        composeClipped(covering);
+    {
+        // A paint shows the surface before or after all the dirty
+        // rectangles, never between two of them.
+        FCLock pixels(pixelLock_);
+        if (clipScaled_ == nullptr) {
+            dirtyRects_.beginIterate();
+            while (FCRect* dirty = dirtyRects_.next()) composeDirty(surface_, *dirty, covering, kNoLimit);
+            dirtyRects_.endIterate();
+        } else {
+            composeClipped(covering);
+        }
     }
     displayOptions_ &= ~kWholeSurface;
     if (proxy_ != nullptr) {
@@ -124,7 +129,10 @@ void FCLayerViewport::compose(bool present) {
             whole = true;
         }
     } else if (updateOverlay_[0] != nullptr) {
-        if (clipScaled_ == nullptr) updateUpdateOverlay();
+        if (clipScaled_ == nullptr) {
+            FCLock pixels(pixelLock_);
+            updateUpdateOverlay();
+        }
         if (getHwnd() != nullptr) redraw(nullptr, false);
         present = false;
     }
@@ -132,9 +140,14 @@ void FCLayerViewport::compose(bool present) {
         if (whole) {
             redraw(nullptr, false);
         } else {
+            // The rectangles are copied out first: the redraws paint, and a
+            // paint takes the pixel lock, which compose takes before the
+            // set's lock.
+            std::vector<FCRect> shown;
             dirtyRects_.beginIterate();
-            while (FCRect* dirty = dirtyRects_.next()) redraw(dirty, false);
+            while (FCRect* dirty = dirtyRects_.next()) shown.push_back(*dirty);
             dirtyRects_.endIterate();
+            for (const FCRect& dirty : shown) redraw(&dirty, false);
         }
     }
     dirtyRects_.clear();

@@ -144,6 +144,9 @@ void FCLayerViewport::paint(pf::PAINTSTRUCT& ps) {
         }
     } running(*this);
     if (paintSuspended_.load()) return;
+    // The pixels as the last composition left them; one that runs now
+    // finishes first.
+    FCLock pixels(pixelLock_);
 
     const int w = surface_.getWidth();
     const int h = surface_.getHeight();

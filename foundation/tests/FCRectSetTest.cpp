@@ -211,4 +211,37 @@ TEST(FCRectSet, TwoThreadsAddWhileAThirdIterates) {
     EXPECT_EQ(set.getBounds(true), FCRect(0, 0, 3990, 390));
 }
 
+// The render thread's side clears the set after each composition while the
+// scenario's side adds rectangles and asks how many are waiting: each
+// count is one the set had, and every rectangle added after the last clear
+// is still there.
+TEST(FCRectSet, CountsAndAddsWhileAnotherThreadClears) {
+    FCRectSet set;
+    set.setLimit(FCRect(0, 0, 4000, 4000));
+    std::atomic<bool> stop{false};
+    std::atomic<int> clears{0};
+    std::thread composer([&] {
+        while (!stop.load()) {
+            set.beginIterate();
+            while (set.next() != nullptr) {
+            }
+            set.endIterate();
+            set.clear();
+            clears.fetch_add(1);
+        }
+    });
+    int impossible = 0;
+    for (int i = 0; i < 20000 || clears.load() < 100; ++i) {
+        set.addRect((i % 200) * 20, (i / 200 % 200) * 20, 10, 10);
+        const std::int32_t count = set.getCount();
+        if (count < 0 || count > 40000) ++impossible;
+    }
+    stop.store(true);
+    composer.join();
+    EXPECT_EQ(impossible, 0);
+    set.clear();
+    set.addRect(0, 0, 10, 10);
+    EXPECT_EQ(set.getCount(), 1);
+}
+
 }  // namespace

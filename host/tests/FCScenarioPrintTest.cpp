@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,16 +85,28 @@ protected:
         for (pf::DWORD colour : kCellColours) ASSERT_NE(backgroundColour(), colour);
     }
 
-    // The colours seen in the frame at the middle of each cell of the area.
-    std::vector<pf::DWORD> shownCells() {
-        // The viewport belongs to the engine manager's thread; the update
-        // paints it there and comes back when the paint is done.
+    // Paints the viewport now and comes back when no paint of it runs: the
+    // viewport belongs to the engine manager's thread, whose paint reads
+    // the picture that this thread draws into.
+    void finishPaints() {
         const pf::HWND client = scenario_->findWindow("pvClient")->getHwnd();
         pf::InvalidateRect(client, nullptr, pf::FALSE);
         pf::UpdateWindow(client);
         // When that thread took the paint first, a message sent there comes
         // back once it is done.
         pf::SendMessageA(client, pf::WM_NULL, 0, 0);
+    }
+
+    // Fills the viewport's picture and waits for the paint that the fill
+    // asked for, so that the next drawing starts after it.
+    void fillShown(int colour) {
+        scenario_->fillObject("pv", colour);
+        finishPaints();
+    }
+
+    // The colours seen in the frame at the middle of each cell of the area.
+    std::vector<pf::DWORD> shownCells() {
+        finishPaints();
         WindowFrame frame(popup_->getHwnd());
         EXPECT_TRUE(frame.read());
         pf::POINT origin{0, 0};
@@ -139,7 +152,7 @@ TEST_F(PrintByName, DigitsAreDrawnFromTheSheetCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scenario_->fillObject("pv", background_);
+        fillShown(background_);
         if (c.box) messageBoxScript().expect(pf::IDOK, "pa", "表示されようとしている数値12345は、\n桁数4の範囲で");
         EXPECT_EQ(scenario_->printDigits("pa", c.sheet, c.n, c.flags, c.digits), 0);
         const std::vector<pf::DWORD> shown = shownCells();
@@ -152,7 +165,7 @@ TEST_F(PrintByName, KeyedDigitsClearTheAreaFirstAndLeaveTheKeyColour) {
     scenario_->setPrintBackgroundIndex("pa", background_);
     const FCVSurface* sheet = scenario_->getSurfaceOf("digits");
     // What the area showed before is cleared by flag 1.
-    scenario_->fillObject("pv", sheet->getPixel(5 * kCell, 0));
+    fillShown(sheet->getPixel(5 * kCell, 0));
     EXPECT_EQ(scenario_->printDigits("pa", "digits", 5, FCScenario::kDigitsKeyed | FCScenario::kDigitsRefresh, 2), 0);
     std::vector<pf::DWORD> shown = shownCells();
     EXPECT_EQ(shown[0], kCellColours[11]);
@@ -161,7 +174,7 @@ TEST_F(PrintByName, KeyedDigitsClearTheAreaFirstAndLeaveTheKeyColour) {
 
     // With flag 16 it stays; digit 0's colour is the key, so its cell
     // leaves what was there.
-    scenario_->fillObject("pv", sheet->getPixel(9 * kCell, 0));
+    fillShown(sheet->getPixel(9 * kCell, 0));
     EXPECT_EQ(scenario_->printDigits("pa", "digits", 30, FCScenario::kDigitsKeyed | FCScenario::kDigitsNoClear, 2), 0);
     shown = shownCells();
     EXPECT_EQ(shown[0], kCellColours[3]);
@@ -170,7 +183,7 @@ TEST_F(PrintByName, KeyedDigitsClearTheAreaFirstAndLeaveTheKeyColour) {
 }
 
 TEST_F(PrintByName, OtherNamesGiveTheirTypeAndDrawNothing) {
-    scenario_->fillObject("pv", background_);
+    fillShown(background_);
     ASSERT_NE(scenario_->create("cur", FCSCType::kCursor, 0, 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(scenario_->printDigits("digits", "digits", 1, 0, 1), FCSCType::kSurface);
     EXPECT_EQ(scenario_->printDigits("pa", "cur", 1, 0, 1), FCSCType::kCursor);
@@ -243,24 +256,31 @@ TEST_F(PrintByName, SettingsReachTheNamedArea) {
 }
 
 TEST_F(PrintByName, TextAndNumbersPrintIntoTheArea) {
-    scenario_->fillObject("pv", background_);
+    fillShown(background_);
     scenario_->setPrintAreaRect("pa", FCRect(0, 0, 120, 40));
     // Red: a colour of the palette that the background is not.
     scenario_->setPrintColor("pa", pf::RGB(255, 0, 0), false);
     const auto moved = [&] { return scenario_->getPrintArea("pa")->getPosition().x; };
-    int before = moved();
-    EXPECT_EQ(scenario_->printText("pa", "ab", false), 0);
-    EXPECT_GT(moved(), before);
-    before = moved();
-    EXPECT_EQ(scenario_->printNumber("pa", -7, false), 0);
-    EXPECT_GT(moved(), before);
-    before = moved();
-    EXPECT_EQ(scenario_->printReal("pa", 1.5, false), 0);
-    EXPECT_GT(moved(), before);
-    // A voice file that is not there prints the text alone.
-    before = moved();
-    EXPECT_EQ(scenario_->printVoice("pa", "c", "Q:\\missing.wav", nullptr, false), 0);
-    EXPECT_GT(moved(), before);
+    // Each print moves the position on; the paint it asks for is over
+    // before the next one draws.
+    struct Step {
+        const char* what;
+        std::function<int()> print;
+    };
+    const std::vector<Step> steps = {
+        {"text", [&] { return scenario_->printText("pa", "ab", false); }},
+        {"number", [&] { return scenario_->printNumber("pa", -7, false); }},
+        {"real", [&] { return scenario_->printReal("pa", 1.5, false); }},
+        // A voice file that is not there prints the text alone.
+        {"voice", [&] { return scenario_->printVoice("pa", "c", "Q:\\missing.wav", nullptr, false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = moved();
+        EXPECT_EQ(step.print(), 0);
+        EXPECT_GT(moved(), before);
+        finishPaints();
+    }
 
     // Something was drawn in the viewport.
     const FCVSurface* picture = scenario_->getSurfaceOf("pv");

@@ -70,7 +70,10 @@ protected:
         manager_->setInitArgument(FCString(argument.c_str()));
         manager_->load(scenesA_.c_str());
         manager_->startScenario("opening");
-        const auto limit = std::chrono::steady_clock::now() + 20s;
+        // The bound only keeps a broken game from hanging the suite: on a
+        // loaded machine, with the sanitizers' slower threads, loading the
+        // modules and opening and closing the windows take many seconds.
+        const auto limit = std::chrono::steady_clock::now() + 180s;
         while (!ended_ && std::chrono::steady_clock::now() < limit) {
             pumpMessages();
             if (whileRunning) whileRunning();

@@ -1,6 +1,7 @@
 // The render thread: its frame pacing on the fake clock, the pause states,
-// starting and stopping with the work, the asynchronous layer fade, and a
-// viewport destroyed while its render thread presents.
+// starting and stopping with the work, the asynchronous layer fade, a
+// viewport destroyed while its render thread presents, and paints of the
+// window's own thread while the render thread composes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -250,6 +252,63 @@ TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPre
     }
     EXPECT_EQ(Destruction::ticks[Destruction::kDestroyed].load(), 0);
     EXPECT_EQ(Destruction::paints[Destruction::kDestroyed].load(), 0);
+}
+
+// Slot 0 of a viewport's render thread: every work tick fills layer 0
+// with the other of two colours and marks the whole view dirty, so that
+// every composition rewrites every pixel.
+struct Alternating {
+    static constexpr pf::COLORREF kColours[2] = {pf::RGB(255, 0, 0), pf::RGB(0, 0, 255)};
+    std::atomic<int> ticks{0};
+
+    static std::uint32_t tick(FCLayerViewport* viewport, std::uintptr_t argument) {
+        auto* self = reinterpret_cast<Alternating*>(argument);
+        const int n = self->ticks.fetch_add(1);
+        viewport->getLayer(0)->getSurface().surface24()->fill(kColours[n & 1], nullptr);
+        viewport->invalidateRect(0, 0, viewport->getClientWidth(), viewport->getClientHeight());
+        return 0;
+    }
+};
+
+TEST(FCLayerViewportRender, APaintWhileTheRenderThreadComposesShowsOneWholeComposition) {
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 240;
+    pf::testing::TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, kWidth, kHeight});
+    FCLayerViewport viewport(top.handle(), FCString("view"), 0, 0, kWidth, kHeight);
+    ASSERT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+    viewport.createLayer(0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16, -1, 0x80);
+    viewport.getLayer(0)->setVisible(true);
+    Alternating colours;
+    viewport.setExtensionProc(0, Alternating::tick, reinterpret_cast<std::uintptr_t>(&colours));
+    viewport.start(50);
+
+    // This thread paints the whole window again and again (besides serving
+    // the render thread's presentations) and looks at each frame: every
+    // pixel must come from the same composition.
+    pf::testing::WindowFrame frame(top.handle());
+    int paints = 0;
+    int mixed = 0;
+    int changes = 0;
+    pf::DWORD last = 0;
+    const pf::DWORD limit = pf::timeGetTime() + 60000;
+    pf::MSG message;
+    while ((paints < 300 || changes < 10) && pf::timeGetTime() < limit) {
+        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+        pf::InvalidateRect(viewport.getHwnd(), nullptr, pf::FALSE);
+        pf::UpdateWindow(viewport.getHwnd());
+        ++paints;
+        ASSERT_TRUE(frame.read());
+        const pf::DWORD first = frame.at(0, 0);
+        int other = 0;
+        for (int y = 0; y < kHeight; y += 4)
+            for (int x = 0; x < kWidth; x += 4) other += frame.at(x, y) != first ? 1 : 0;
+        if (other != 0) ++mixed;
+        if (first != last) ++changes;
+        last = first;
+    }
+    viewport.stopRenderThread();
+    EXPECT_EQ(mixed, 0) << "of " << paints << " paints";
+    EXPECT_GE(changes, 10) << "the render thread composed while this thread painted";
 }
 
 }  // namespace
