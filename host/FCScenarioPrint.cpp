@@ -32,12 +32,6 @@ constexpr int printByNameDigitCells = 12;
 constexpr int printByNameMinusCell = 10;
 constexpr int printByNameBlankCell = 11;
 
-// The flags of a print call: the click wait and clear after it, or only
-// the refresh.
-pf::DWORD printByNameCallFlags(bool wait) {
-    return wait ? FCPrintArea::kPrintWait | FCPrintArea::kPrintRefresh : FCPrintArea::kPrintRefresh;
-}
-
 // The engine area of an animation area object of that name; null for
 // anything else.
 LayerAnimationArea* printByNameAnimationOf(FCScenario& scenario, const char* name) {
@@ -143,7 +137,7 @@ int FCScenario::movePrintPos(const char* name, int dx, int dy) {
 
 int FCScenario::printText(const char* name, const char* text, bool wait) {
     FCPrintArea* area = getPrintArea(name);
-    return area != nullptr ? area->print(text, nullptr, nullptr, nullptr, printByNameCallFlags(wait)) : 0;
+    return area != nullptr ? area->print(text, nullptr, nullptr, nullptr, FCPrintArea::printFlags(wait)) : 0;
 }
 
 int FCScenario::printNumber(const char* name, int n, bool wait) {
@@ -163,11 +157,11 @@ int FCScenario::printVoice(const char* name, const char* text, const char* voice
     FCPrintArea* area = getPrintArea(name);
     if (area == nullptr) return 0;
     if (LayerAnimationArea* animation = printByNameAnimationOf(*this, voice))
-        return area->print(text, nullptr, nullptr, animation, printByNameCallFlags(wait));
+        return area->print(text, nullptr, nullptr, animation, FCPrintArea::printFlags(wait));
     // A voice file that is not there prints the text alone.
     if (voice == nullptr || !FCFileUty::isFile(voice))
-        return area->print(text, nullptr, nullptr, nullptr, printByNameCallFlags(wait));
-    return area->print(text, nullptr, voice, printByNameAnimationOf(*this, areaName), printByNameCallFlags(wait));
+        return area->print(text, nullptr, nullptr, nullptr, FCPrintArea::printFlags(wait));
+    return area->print(text, nullptr, voice, printByNameAnimationOf(*this, areaName), FCPrintArea::printFlags(wait));
 }
 
 int FCScenario::printDigits(const char* name, const char* digitSurface, int n, int flags, int digits) {
