@@ -51,8 +51,7 @@ FCLayerViewport::~FCLayerViewport() {
     if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->closeJoystick(*this);
     basePicture_.reset();
     transitions_.setPattern(nullptr);
-    delete dragPopup_;
-    dragPopup_ = nullptr;
+    delete dragPopup_.exchange(nullptr);
     scaledSurface_.reset();
     clipScaled_.reset();
     clipWork_.reset();

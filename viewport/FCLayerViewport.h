@@ -1217,7 +1217,8 @@ private:
     void changeItems(int relation, int index, int op);
 
     // The popup window being dragged (a popup viewport of the host), owned.
-    FCWindow* dragPopup_ = nullptr;
+    // Written on the window's thread, read by the scenario side.
+    std::atomic<FCWindow*> dragPopup_{nullptr};
     FCPoint dropPoint_{kUnsetDropPoint, kUnsetDropPoint};
     pf::HWND dropTarget_ = nullptr;
     FCXList<FCString> droppedNames_;

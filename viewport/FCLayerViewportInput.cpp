@@ -74,7 +74,7 @@ pf::LRESULT FCLayerViewport::onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam)
 void FCLayerViewport::dragPopupToCursor() {
     pf::POINT cursor{0, 0};
     pf::GetCursorPos(&cursor);
-    dragPopup_->moveTo(cursor.x, cursor.y, 0, 0, true, false);
+    dragPopup_.load()->moveTo(cursor.x, cursor.y, 0, 0, true, false);
     const pf::HWND under = pf::WindowFromPoint(pf::POINT{cursor.x - 2, cursor.y - 2});
     if (under == nullptr || under == dropTarget_) return;
     if (pf::SendMessageA(under, kDropQuery, kDropAsk, 0) == kDropTaken) {
@@ -100,11 +100,11 @@ pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lPara
         if (result != 0) deferredResult_.store(result);
     }
     if (dragPopup_ != nullptr) {
-        delete dragPopup_;
-        dragPopup_ = nullptr;
+        // The drop point is in place before the drag is seen to end.
         pf::POINT cursor{0, 0};
         pf::GetCursorPos(&cursor);
         dropPoint_ = FCPoint(cursor.x, cursor.y);
+        delete dragPopup_.exchange(nullptr);
         pf::ReleaseCapture();
         appendMouseInput(FCLVMouseInput(kDragEndedCode, 0, FCLVMouseInput::kCodeNotice));
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
