@@ -40,9 +40,9 @@ void FCLayerSurface::finishCreate(int viewWidth, int viewHeight, int x, int y, i
 void FCLayerSurface::create(int kind, int viewWidth, int viewHeight, int x, int y, int w, int h,
                             int transparentColour, int level, bool itemsOnly) {
     releaseParts();
+    FCLock hold(layerLock_);
     itemsOnly_ = itemsOnly ? 1 : 0;
     inputDisableCount_ = 0;
-    FCLock hold(layerLock_);
     surface_.create(kind, w, h, this);
     finishCreate(viewWidth, viewHeight, x, y, transparentColour, level);
 }
