@@ -1234,6 +1234,9 @@ private:
     // See the top of the file: compose's writes of the back surface against
     // paint's reads.
     FCCriticalSection pixelLock_;
+    // The dirty rectangles a compose presents, copied out of the set; kept
+    // between frames so that presenting allocates nothing.
+    std::vector<FCRect> presentedRects_;
     std::int32_t updateLockCount_ = 0;
     FCRectSet dirtyRects_;
     LayerViewportRenderLoop renderLoop_{*this};

@@ -143,11 +143,11 @@ void FCLayerViewport::compose(bool present) {
             // The rectangles are copied out first: the redraws paint, and a
             // paint takes the pixel lock, which compose takes before the
             // set's lock.
-            std::vector<FCRect> shown;
+            presentedRects_.clear();
             dirtyRects_.beginIterate();
-            while (FCRect* dirty = dirtyRects_.next()) shown.push_back(*dirty);
+            while (FCRect* dirty = dirtyRects_.next()) presentedRects_.push_back(*dirty);
             dirtyRects_.endIterate();
-            for (const FCRect& dirty : shown) redraw(&dirty, false);
+            for (const FCRect& dirty : presentedRects_) redraw(&dirty, false);
         }
     }
     dirtyRects_.clear();
