@@ -150,7 +150,12 @@ void MovieDecoder::State::runDecoding(Events& events) {
                 latest = std::move(frames.front());
             }
             frames.pop_front();
-            if (events.frameReady) events.frameReady();
+            if (events.frameReady) {
+                // The latest frame changes only on this thread, so it can be
+                // handed out without the lock.
+                const detail::MovieFrame& shown = *latest;
+                events.frameReady(Frame{shown.number, shown.time, shown.pixels.data(), shown.width, shown.height});
+            }
             continue;
         }
         if (!ended) {
@@ -179,13 +184,17 @@ MovieDecoder::MovieDecoder() : state_(std::make_unique<State>()) {}
 
 MovieDecoder::~MovieDecoder() { close(); }
 
-bool MovieDecoder::open(const std::string& hostPath) {
+bool MovieDecoder::open(const std::string& hostPath) { return openFile(hostPath, false); }
+
+bool MovieDecoder::openPictures(const std::string& hostPath) { return openFile(hostPath, true); }
+
+bool MovieDecoder::openFile(const std::string& hostPath, bool picturesOnly) {
     close();
     State& s = *state_;
     auto file = std::make_unique<detail::MovieFile>();
     const MovieMode mode = movieMode();
     std::string error;
-    const bool ok = file->open(hostPath, mode == MovieMode::Decode, error);
+    const bool ok = file->open(hostPath, mode == MovieMode::Decode, picturesOnly, error);
     std::lock_guard<std::mutex> guard(s.lock);
     s.mode = mode;
     s.error = error;
@@ -233,6 +242,23 @@ MOVIE_FILE_FIELD(bool, hasPictures, false)
 MOVIE_FILE_FIELD(bool, hasSound, false)
 #undef MOVIE_FILE_FIELD
 
+MovieDecoder::Rate MovieDecoder::averageRate() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    const detail::MovieFile* file = state_->file.get();
+    return file ? Rate{file->averageRateNumerator(), file->averageRateDenominator()} : Rate{};
+}
+
+MovieDecoder::Rate MovieDecoder::realRate() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    const detail::MovieFile* file = state_->file.get();
+    return file ? Rate{file->realRateNumerator(), file->realRateDenominator()} : Rate{};
+}
+
+bool MovieDecoder::canSeek() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->file && state_->file->seekable();
+}
+
 void MovieDecoder::setFrameSize(LONG width, LONG height) {
     if (width <= 0 || height <= 0) return;
     std::lock_guard<std::mutex> guard(state_->lock);
@@ -243,7 +269,7 @@ void MovieDecoder::setFrameSize(LONG width, LONG height) {
 void MovieDecoder::setVolume(DWORD volume) { state_->sound.setVolume(volume); }
 DWORD MovieDecoder::volume() const { return state_->sound.volume(); }
 
-bool MovieDecoder::seek(DWORD ms) {
+bool MovieDecoder::seek(DWORD ms, SeekTo to) {
     State& s = *state_;
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.file || s.playing) return false;
@@ -252,8 +278,9 @@ bool MovieDecoder::seek(DWORD ms) {
         s.position = std::min(ms, s.file->durationMs());
         return true;
     }
-    if (!s.file->seek(ms)) return false;
-    s.position = ms;
+    const bool atOrAfter = to == SeekTo::FrameAtOrAfter;
+    if (!s.file->seek(ms, atOrAfter)) return false;
+    s.position = atOrAfter ? s.file->position() : ms;
     return true;
 }
 

@@ -30,14 +30,38 @@ MovieMode movieMode();
 
 class MovieDecoder {
 public:
+    // A frame as it is shown: its number from the start of the movie (by its
+    // time and the rate), its presentation time in seconds from the start,
+    // and its width x height pixels, valid during the call that hands it out.
+    struct Frame {
+        DWORD number = 0;
+        double time = 0;
+        const DWORD* pixels = nullptr;
+        LONG width = 0;
+        LONG height = 0;
+    };
+
     // What the decode thread tells while a movie plays; both run on that
-    // thread. `ended` comes once when the movie ends by itself: true at its
-    // end, false when it could not be read to its end (a damaged or cut
-    // file, a decoding error). It never comes for stop() or close().
+    // thread. `frameReady` comes for every frame when it is due, just after
+    // it became the latest frame. `ended` comes once when the movie ends by
+    // itself: true at its end, false when it could not be read to its end (a
+    // damaged or cut file, a decoding error). It never comes for stop() or
+    // close().
     struct Events {
-        std::function<void()> frameReady;
+        std::function<void(const Frame& frame)> frameReady;
         std::function<void(bool complete)> ended;
     };
+
+    // A frame rate as a fraction; 0/1 when unknown.
+    struct Rate {
+        DWORD numerator = 0;
+        DWORD denominator = 1;
+    };
+
+    // Where seek() goes: to the frame shown at the time, or to the first
+    // frame whose time is the time or later (then the position becomes that
+    // frame's time).
+    enum class SeekTo { FrameShown, FrameAtOrAfter };
 
     MovieDecoder();
     ~MovieDecoder();  // close()
@@ -48,6 +72,9 @@ public:
     // was open is closed first. False, with error() saying why, when the
     // file cannot be read or holds neither pictures nor sound.
     bool open(const std::string& hostPath);
+    // The same for the pictures alone: the sound is neither decoded nor
+    // played (hasSound() is false), and a file without pictures fails.
+    bool openPictures(const std::string& hostPath);
     // Stops the decode thread (joining it) and lets the file go.
     void close();
     bool isOpen() const;
@@ -56,9 +83,16 @@ public:
     // What the file says; 0 when unknown or without pictures.
     LONG width() const;
     LONG height() const;
-    // Frames per second as a fraction (0/1 without pictures).
+    // Frames per second as a fraction (0/1 without pictures): FFmpeg's guess
+    // from what the file says.
     DWORD rateNumerator() const;
     DWORD rateDenominator() const;
+    // The picture stream's average rate and its real (base) rate, as the
+    // file gives them.
+    Rate averageRate() const;
+    Rate realRate() const;
+    // Whether the input can go to any position (a file, not a stream).
+    bool canSeek() const;
     DWORD durationMs() const;
     // The frames the file declares, or else its duration times its rate.
     DWORD frameCount() const;
@@ -73,10 +107,11 @@ public:
     DWORD volume() const;
 
     // Reading on the calling thread while nothing plays. seek() goes to the
-    // frame shown at that time; readFrame() gives the next frame, scaled to
-    // width x height (a vector of width * height pixels), and its time. False
-    // at the end, on an error, while playing or in a null mode.
-    bool seek(DWORD ms);
+    // frame shown at that time (see SeekTo); readFrame() gives the next
+    // frame, scaled to width x height (a vector of width * height pixels),
+    // and its time. False at the end, on an error, while playing or in a
+    // null mode.
+    bool seek(DWORD ms, SeekTo to = SeekTo::FrameShown);
     bool readFrame(std::vector<DWORD>& pixels, LONG width, LONG height, DWORD* timeMs = nullptr);
 
     // Plays from the position on the decode thread; false when nothing is
@@ -97,6 +132,9 @@ public:
 
 private:
     struct State;
+
+    bool openFile(const std::string& hostPath, bool picturesOnly);
+
     std::unique_ptr<State> state_;
 };
 

@@ -57,7 +57,7 @@ struct Recorder {
 
     pf::MovieDecoder::Events events() {
         pf::MovieDecoder::Events e;
-        e.frameReady = [this] { ++frames; };
+        e.frameReady = [this](const pf::MovieDecoder::Frame&) { ++frames; };
         e.ended = [this](bool ok) {
             complete = ok ? 1 : 0;
             ++ends;

@@ -88,7 +88,7 @@ MCIERROR MovieDevice::play(DWORD_PTR flags, DWORD_PTR param) {
     }
     MovieDecoder::Events events;
     HWND window = window_;
-    events.frameReady = [window] { InvalidateRect(window, nullptr, FALSE); };
+    events.frameReady = [window](const MovieDecoder::Frame&) { InvalidateRect(window, nullptr, FALSE); };
     events.ended = [this](bool complete) { finishPending(complete ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE); };
     if (!decoder_.play(std::move(events))) finishPending(MCI_NOTIFY_FAILURE);
     return 0;

@@ -64,6 +64,17 @@ AVCodecContext* openDecoder(AVStream* stream, std::string& error) {
     return context;
 }
 
+// The frame's time stamp from the stream's start, in the stream's time
+// base; false when it has none.
+bool framePts(const AVFrame* frame, const AVStream* stream, std::int64_t& pts) {
+    pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = frame->pts;
+    if (pts == AV_NOPTS_VALUE) return false;
+    if (stream->start_time != AV_NOPTS_VALUE) pts -= stream->start_time;
+    pts = std::max<std::int64_t>(0, pts);
+    return true;
+}
+
 }  // namespace
 
 struct MovieFile::Codecs {
@@ -103,7 +114,7 @@ MovieFile::~MovieFile() = default;
 bool MovieFile::hasPictures() const { return codecs_ && codecs_->videoIndex >= 0; }
 bool MovieFile::hasSound() const { return codecs_ && codecs_->audioIndex >= 0; }
 
-bool MovieFile::open(const std::string& hostPath, bool decode, std::string& error) {
+bool MovieFile::open(const std::string& hostPath, bool decode, bool picturesOnly, std::string& error) {
     quietLibraries();
     codecs_ = std::make_unique<Codecs>();
     Codecs& c = *codecs_;
@@ -117,12 +128,16 @@ bool MovieFile::open(const std::string& hostPath, bool decode, std::string& erro
     c.videoIndex = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     c.audioIndex = av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (c.videoIndex < 0) c.videoIndex = -1;
-    if (c.audioIndex < 0) c.audioIndex = -1;
-    if (c.videoIndex < 0 && c.audioIndex < 0) {
-        error = "the file holds neither pictures nor sound";
-        codecs_.reset();
-        return false;
+    if (c.audioIndex < 0 || picturesOnly) c.audioIndex = -1;
+    if (c.videoIndex < 0) {
+        if (picturesOnly) error = "the file holds no pictures";
+        else if (c.audioIndex < 0) error = "the file holds neither pictures nor sound";
+        if (!error.empty()) {
+            codecs_.reset();
+            return false;
+        }
     }
+    seekable_ = c.format->pb != nullptr && (c.format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
 
     if (c.format->duration != AV_NOPTS_VALUE) durationMs_ = toMs(c.format->duration, AVRational{1, AV_TIME_BASE});
     if (c.videoIndex >= 0) {
@@ -139,6 +154,14 @@ bool MovieFile::open(const std::string& hostPath, bool decode, std::string& erro
         if (rate.num > 0 && rate.den > 0) {
             rateNumerator_ = static_cast<DWORD>(rate.num);
             rateDenominator_ = static_cast<DWORD>(rate.den);
+        }
+        if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+            averageRate_[0] = static_cast<DWORD>(stream->avg_frame_rate.num);
+            averageRate_[1] = static_cast<DWORD>(stream->avg_frame_rate.den);
+        }
+        if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0) {
+            realRate_[0] = static_cast<DWORD>(stream->r_frame_rate.num);
+            realRate_[1] = static_cast<DWORD>(stream->r_frame_rate.den);
         }
         if (durationMs_ == 0) durationMs_ = toMs(stream->duration, stream->time_base);
         if (stream->nb_frames > 0) declaredFrames_ = static_cast<DWORD>(std::min<std::int64_t>(stream->nb_frames, 0xFFFFFFFF));
@@ -186,11 +209,32 @@ std::int64_t MovieFile::frameLengthMs() const {
 std::int64_t MovieFile::frameTimeMs(int stream) const {
     const Codecs& c = *codecs_;
     AVStream* s = c.format->streams[stream];
-    std::int64_t pts = c.frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) pts = c.frame->pts;
-    if (pts == AV_NOPTS_VALUE) return position_;
-    if (s->start_time != AV_NOPTS_VALUE) pts -= s->start_time;
-    return std::max<std::int64_t>(0, av_rescale_q(pts, s->time_base, AVRational{1, 1000}));
+    std::int64_t pts;
+    if (!framePts(c.frame, s, pts)) return stream == c.videoIndex ? untimedFrameUs() / 1000 : position_;
+    return av_rescale_q(pts, s->time_base, AVRational{1, 1000});
+}
+
+std::int64_t MovieFile::frameTimeUs(int stream) const {
+    const Codecs& c = *codecs_;
+    AVStream* s = c.format->streams[stream];
+    std::int64_t pts;
+    if (!framePts(c.frame, s, pts)) return untimedFrameUs();
+    return av_rescale_q(pts, s->time_base, AVRational{1, 1000000});
+}
+
+double MovieFile::frameTimeSeconds(int stream) const {
+    const Codecs& c = *codecs_;
+    AVStream* s = c.format->streams[stream];
+    std::int64_t pts;
+    if (!framePts(c.frame, s, pts)) return static_cast<double>(untimedFrameUs()) / 1000000.0;
+    return static_cast<double>(pts) * s->time_base.num / s->time_base.den;
+}
+
+std::int64_t MovieFile::untimedFrameUs() const {
+    if (lastFrameUs_ < 0) return static_cast<std::int64_t>(position_) * 1000;
+    const std::int64_t frameUs =
+        rateNumerator_ > 0 ? 1000000 * static_cast<std::int64_t>(rateDenominator_) / rateNumerator_ : 0;
+    return lastFrameUs_ + frameUs;
 }
 
 DWORD MovieFile::endMs() const {
@@ -280,6 +324,15 @@ MovieFile::Read MovieFile::next(MovieFrame& out, LONG width, LONG height, std::v
         if (read != Read::Frame) return read;
     }
     out.timeMs = static_cast<DWORD>(frameTimeMs(c.videoIndex));
+    out.time = frameTimeSeconds(c.videoIndex);
+    // The number by the time and the rate: frames of a movie whose rate
+    // varies are numbered as if it did not.
+    const std::int64_t us = frameTimeUs(c.videoIndex);
+    lastFrameUs_ = us;
+    out.number = rateNumerator_ > 0
+                     ? static_cast<DWORD>((us * rateNumerator_ + 500000 * static_cast<std::int64_t>(rateDenominator_)) /
+                                          (1000000 * static_cast<std::int64_t>(rateDenominator_)))
+                     : 0;
     position_ = out.timeMs;
     bool converted = convert(out, width, height);
     av_frame_unref(c.frame);
@@ -349,9 +402,10 @@ void MovieFile::restartAt(DWORD ms) {
     c.videoDone = c.videoIndex < 0;
     c.audioDone = c.audioIndex < 0;
     lastFrameIndex_ = -1;
+    lastFrameUs_ = -1;
 }
 
-bool MovieFile::seek(DWORD ms) {
+bool MovieFile::seek(DWORD ms, bool atOrAfter) {
     if (!codecs_ || !codecs_->decoding) return false;
     Codecs& c = *codecs_;
     const std::int64_t half = frameLengthMs() / 2;
@@ -373,6 +427,8 @@ bool MovieFile::seek(DWORD ms) {
             if (read == Read::Sound) continue;
             if (read != Read::Frame) return true;  // past the end: nothing more to read
             const std::int64_t time = frameTimeMs(c.videoIndex);
+            const bool reached = atOrAfter ? frameTimeUs(c.videoIndex) >= static_cast<std::int64_t>(ms) * 1000
+                                           : time + half >= ms;
             if (!keySeen) {
                 if (c.frame->key_frame == 0) {
                     av_frame_unref(c.frame);
@@ -384,7 +440,8 @@ bool MovieFile::seek(DWORD ms) {
                     break;  // landed too late: from further back
                 }
             }
-            if (time + half >= ms) {
+            if (reached) {
+                if (atOrAfter) position_ = static_cast<DWORD>(time);
                 av_frame_move_ref(c.held, c.frame);
                 c.heldFrame = true;
                 return true;
