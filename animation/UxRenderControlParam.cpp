@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "animation/MovieSeeking.h"
+#include "foundation/FCRange.h"
 #include "viewport/MediaTime.h"
 
 namespace {
@@ -184,27 +185,11 @@ void UxRenderControlParam::dump(FCString& out) const {
 }
 
 bool UxRenderControlParam::clampToRange(std::int64_t& position) const {
-    if (position < start_) {
-        position = start_;
-        return true;
-    }
-    if (position > end_) {
-        position = end_;
-        return true;
-    }
-    return false;
+    return FCRange<std::int64_t>(start_, end_).clamp(position);
 }
 
 bool UxRenderControlParam::clampToLoop(std::int64_t& position) const {
-    if (position < loopStart_) {
-        position = loopStart_;
-        return true;
-    }
-    if (position > loopEnd_) {
-        position = loopEnd_;
-        return true;
-    }
-    return false;
+    return FCRange<std::int64_t>(loopStart_, loopEnd_).clamp(position);
 }
 
 int UxRenderControlParam::positionRatio(const std::int64_t& position, int scale) const {

@@ -253,21 +253,20 @@ int UxRenderMovie::graphState() {
 }
 
 int UxRenderMovie::waitState(int state, int ms, bool whileEqual) {
+    return waitWhile([&] { return (state_ == state) == whileEqual; }, ms);
+}
+
+int UxRenderMovie::waitSwitch(int ms) {
+    return waitWhile([this] { return (flags_.load() & kNextPending) != 0; }, ms);
+}
+
+template <typename Condition>
+int UxRenderMovie::waitWhile(Condition holds, int ms) {
     // As the player always did: ms / 10 counted down by 10 a step, so at
     // most ms / 10 milliseconds.
     int left = ms / 10;
     for (;;) {
-        if ((state_ == state) != whileEqual) return 0;
-        if (left <= 0) return -1;
-        pf::Sleep(kMovieWaitStepMs);
-        left -= static_cast<int>(kMovieWaitStepMs);
-    }
-}
-
-int UxRenderMovie::waitSwitch(int ms) {
-    int left = ms / 10;
-    for (;;) {
-        if ((flags_.load() & kNextPending) == 0) return 0;
+        if (!holds()) return 0;
         if (left <= 0) return -1;
         pf::Sleep(kMovieWaitStepMs);
         left -= static_cast<int>(kMovieWaitStepMs);

@@ -200,6 +200,9 @@ private:
     enum DecoderEvent { kComplete, kCutShort };
 
     Outcome decide(int request, pf::DWORD flags) const;
+    // 0 once the condition no longer holds, -1 when the time ran out.
+    template <typename Condition>
+    int waitWhile(Condition holds, int ms);
     // Carries the outcome out: the decoder's part of poll.
     int apply(Outcome outcome, bool seekAsked, std::int64_t position, bool still);
     // Loops the playing clip back; true when it could.

@@ -48,14 +48,21 @@ TEST(UxTimeInt, MovesOnTheLineAndStopsAtTheTarget) {
     EXPECT_EQ(speed.getValue(), 9);
 }
 
-// python3 computes ((d - e) * from + to * e) / d, truncated toward zero as
-// C++ divides, without any limit on the size of the numbers.
-std::vector<long long> pythonLine(long long from, long long to, long long duration, const std::vector<long long>& at) {
+struct Move {
+    int from, to, duration;
+};
+
+// python3 computes ((d - e) * from + to * e) / d for each move and elapsed
+// time, truncated toward zero as C++ divides, without any limit on the
+// size of the numbers; one answer a line, move after move.
+std::vector<long long> pythonLines(const std::vector<Move>& moves, const std::vector<long long>& at) {
     std::ostringstream script;
-    script << "import sys\nf, t, d = " << from << ", " << to << ", " << duration << "\nfor e in [";
+    script << "for f, t, d in [";
+    for (const Move& move : moves) script << "(" << move.from << "," << move.to << "," << move.duration << "),";
+    script << "]:\n    for e in [";
     for (long long e : at) script << e << ",";
-    script << "]:\n    n = (d - e) * f + t * e\n    q = abs(n) // d\n    print(q if n >= 0 else -q)\n";
-    std::string command = "python3 -c '" + script.str() + "'";
+    script << "]:\n        n = (d - e) * f + t * e\n        q = abs(n) // d\n        print(q if n >= 0 else -q)\n";
+    const std::string command = "python3 -c '" + script.str() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     std::vector<long long> values;
     if (pipe == nullptr) return values;
@@ -66,15 +73,14 @@ std::vector<long long> pythonLine(long long from, long long to, long long durati
 }
 
 TEST(UxTimeInt, LongMovesDoNotOverflow) {
-    struct Move {
-        int from, to, duration;
-    };
     const std::vector<long long> at = {1, 1000, 65536, 1000000, 123456789, 1999999999, 2147483000};
-    for (const Move& move : {Move{2000000000, -2000000000, 2147483647}, Move{-5, 2147483647, 2147483646},
-                             Move{100000, 0, 2000000000}}) {
+    const std::vector<Move> moves = {Move{2000000000, -2000000000, 2147483647}, Move{-5, 2147483647, 2147483646},
+                                     Move{100000, 0, 2000000000}};
+    const std::vector<long long> expected = pythonLines(moves, at);
+    ASSERT_EQ(expected.size(), moves.size() * at.size()) << "python3 gave no answer";
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+        const Move& move = moves[m];
         SCOPED_TRACE(std::to_string(move.from) + " to " + std::to_string(move.to));
-        std::vector<long long> expected = pythonLine(move.from, move.to, move.duration, at);
-        ASSERT_EQ(expected.size(), at.size()) << "python3 gave no answer";
         for (std::size_t i = 0; i < at.size(); ++i) {
             if (at[i] >= move.duration) continue;
             UxTimeInt value;
@@ -82,7 +88,7 @@ TEST(UxTimeInt, LongMovesDoNotOverflow) {
             value.moveTo(move.to, move.duration);
             value.update(1000);
             value.update(static_cast<pf::DWORD>(1000 + at[i]));
-            EXPECT_EQ(value.getValue(), expected[i]) << "after " << at[i] << " ms";
+            EXPECT_EQ(value.getValue(), expected[m * at.size() + i]) << "after " << at[i] << " ms";
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "MovieTestClips.h"
@@ -261,6 +262,68 @@ TEST_F(MovieDecoderTest, DamagedFilesFailAndNeverHang) {
         EXPECT_FALSE(movie.isOpen());
         EXPECT_FALSE(movie.play(Recorder().events()));
     }
+}
+
+TEST_F(MovieDecoderTest, FramesComeWithTheirNumberTimeAndPixels) {
+    pf::installFakeClock(0);
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::setCaptureFast(true);
+    pf::clearCapturedSound();
+    pf::MovieDecoder movie;
+    // The pictures alone: the sound is neither reported nor played.
+    ASSERT_TRUE(movie.openPictures(path("mpeg4.avi"))) << movie.error();
+    EXPECT_TRUE(movie.hasPictures());
+    EXPECT_FALSE(movie.hasSound());
+    EXPECT_TRUE(movie.canSeek());
+    EXPECT_EQ(movie.averageRate().numerator, 25u);
+    EXPECT_EQ(movie.averageRate().denominator, 1u);
+    EXPECT_EQ(movie.realRate().numerator, 25u);
+
+    struct Seen {
+        pf::DWORD number;
+        double time;
+        pf::DWORD firstPixel;
+        pf::LONG width;
+    };
+    std::mutex lock;
+    std::vector<Seen> seen;
+    std::atomic<int> ends{0};
+    pf::MovieDecoder::Events events;
+    events.frameReady = [&](const pf::MovieDecoder::Frame& frame) {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back({frame.number, frame.time, frame.pixels[0], frame.width});
+    };
+    events.ended = [&](bool) { ++ends; };
+    // From the first frame at or after 1.5 s: frame 38 at 1.52 s, shown at once.
+    ASSERT_TRUE(movie.seek(1500, pf::MovieDecoder::SeekTo::FrameAtOrAfter));
+    EXPECT_EQ(movie.position(), 1520u);
+    ASSERT_TRUE(movie.play(events));
+    pf::advanceFakeClock(1000);
+    ASSERT_TRUE(eventually([&] { return ends == 1; }));
+    movie.close();
+    const std::vector<pf::DWORD> expected = movietest::ffmpegFrame(path("mpeg4.avi"), 38, 320, 240);
+    ASSERT_EQ(seen.size(), 12u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].number, 38 + i);
+        EXPECT_NEAR(seen[i].time, (38 + i) * 0.04, 1e-9);
+        EXPECT_EQ(seen[i].width, 320);
+    }
+    EXPECT_LE(movietest::largestDifference({seen[0].firstPixel}, {expected[0]}), 6);
+    EXPECT_TRUE(pf::capturedSound(pf::SoundStream::Movie).empty());
+
+    // The frame shown at a time is the nearest one.
+    ASSERT_TRUE(movie.openPictures(path("mpeg1.mpg")));
+    ASSERT_TRUE(movie.seek(1500));
+    std::vector<pf::DWORD> pixels;
+    pf::DWORD time = 0;
+    ASSERT_TRUE(movie.readFrame(pixels, 32, 24, &time));
+    EXPECT_EQ(time, 1480u);
+
+    // A file without pictures opens for its sound only.
+    ASSERT_TRUE(movietest::ffmpeg("-f lavfi -i sine=frequency=440 -t 1 " + path("tone.wav")));
+    EXPECT_TRUE(movie.open(path("tone.wav")));
+    EXPECT_FALSE(movie.openPictures(path("tone.wav")));
+    EXPECT_FALSE(movie.error().empty());
 }
 
 TEST_F(MovieDecoderTest, NullModesOnlyKeepTime) {
