@@ -21,7 +21,8 @@
 // sought only under decoderLock_, which nothing on the decoder's thread
 // takes, so that stopping may wait for that thread while holding it (the
 // order is decoderLock_, then clipLock_). The latest frame is kept under
-// frameLock_.
+// frameLock_. A derived player closes in its own destructor: until then the
+// decoder's thread may call its onFrame.
 #pragma once
 
 #include <atomic>
