@@ -21,6 +21,7 @@
 #include "MovieClipTools.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Clock.h"
+#include "platform/movie/MovieDecoder.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/TempDrive.h"
@@ -155,6 +156,7 @@ protected:
     void TearDown() override {
         pf::removeFakeClock();
         pf::resetSoundSettings();
+        pf::setMovieMode(pf::MovieMode::Decode);
     }
 
     static std::string host(const std::string& name) { return drive_->hostPath(name); }
@@ -340,6 +342,34 @@ TEST_F(UxRenderMovieTest, FilesWithoutPicturesDoNotOpen) {
         EXPECT_FALSE(player.seek(100, false));
     }
     EXPECT_EQ(player.openGraph(nullptr), -1);
+}
+
+// The harness's null modes decode nothing: a movie is only probed and
+// lasts its duration on the clock, or ends at once.
+TEST_F(UxRenderMovieTest, TheDecodersNullModesPlayNoFrames) {
+    pf::installFakeClock(0);
+    for (pf::MovieMode mode : {pf::MovieMode::NullTimed, pf::MovieMode::NullInstant}) {
+        SCOPED_TRACE(mode == pf::MovieMode::NullTimed ? "timed" : "instant");
+        pf::setMovieMode(mode);
+        TestPlayer player;
+        ASSERT_EQ(player.openGraph(path("rules.avi").c_str()), 0);
+        EXPECT_EQ(player.getFrameWidth(), 320);
+        EXPECT_DOUBLE_EQ(player.getFps(), 25);
+        player.run(false);
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(player.graphState(), UxRenderMovie::kGraphRunning);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4)) << "no frame to wait for";
+        if (mode == pf::MovieMode::NullTimed) {
+            pf::advanceFakeClock(1900);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_TRUE(player.checkEvents());
+        }
+        ASSERT_TRUE(playToEnd(player));
+        EXPECT_EQ(player.completes(), 1);
+        EXPECT_FALSE(player.lastError());
+        EXPECT_EQ(player.frames(), 0);
+    }
+    pf::setMovieMode(pf::MovieMode::Decode);
 }
 
 TEST_F(UxRenderMovieTest, WaitsCountTenMillisecondSteps) {
