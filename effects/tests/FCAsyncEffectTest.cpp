@@ -1,0 +1,3 @@
+#include "effects/FCAsyncEffect.h"
+#include <gtest/gtest.h>
+TEST(FCAsyncEffect, Placeholder) {}
