@@ -31,7 +31,11 @@ bool isKeyHeld(int key) { return (pf::GetAsyncKeyState(key) & 0x8000) != 0; }
 
 FCAsyncEffect::FCAsyncEffect() { event_.create(true, false); }
 
-FCAsyncEffect::~FCAsyncEffect() = default;
+FCAsyncEffect::~FCAsyncEffect() {
+    // Owners unregister before they delete; one that did not would leave the
+    // scheduler a dangling entry to run.
+    if (UxAsyncSubsystem* scheduler = getScheduler()) scheduler->unregister(this);
+}
 
 void FCAsyncEffect::exit() {
     if (!isExec()) return;

@@ -4,7 +4,9 @@
 // thread, with the viewport handle and the effect clock in milliseconds. An
 // effect that has finished calls end(): it stops executing and sets its
 // event, which wakes whoever waits for it. An effect never unregisters or
-// deletes itself; its owner does both, unregistering first.
+// deletes itself; its owner does both, unregistering first (the destructor
+// still takes a listed effect out of the list, so that no dangling entry is
+// ever run).
 //
 // Threads: exec runs on the render thread under the viewport lock; wait,
 // exit and the key tests run on the scenario thread. The executing and
@@ -33,7 +35,8 @@ public:
     // Not executing, exit not requested, key 0, phase 0; the event made
     // (manual reset, not set).
     FCAsyncEffect();
-    // Closes the event. It does not unregister the effect.
+    // Closes the event. Owners unregister an effect before they delete it;
+    // one still listed is taken out of its scheduler's list first.
     virtual ~FCAsyncEffect();
 
     // A copy would share the event and close it twice; nothing copies one.

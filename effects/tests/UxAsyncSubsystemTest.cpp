@@ -104,6 +104,14 @@ TEST_F(Scheduler, ListsTheRunningEffectsButTheDelayedFadeAndTheMusicControl) {
     EXPECT_STREQ(out.getText(), "> TmAsyncFade [TmAsyncPrint] ");
     for (FCAsyncEffect* effect : std::initializer_list<FCAsyncEffect*>{&fade, &print, &delayed, &music})
         scheduler_->unregister(effect);
+
+    {
+        ProbeEffect forgotten(36, 1);
+        forgotten.enableExec();
+        scheduler_->registration(&forgotten, false, 0);
+    }
+    EXPECT_EQ(scheduler_->getEffectCount(), 0) << "an effect deleted while listed leaves no entry behind";
+    tick();
 }
 
 std::atomic<int> entryCalls{0};
