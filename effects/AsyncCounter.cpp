@@ -2,9 +2,9 @@
 
 void AsyncCounter::exec(scobjLayerViewport* /*view*/, pf::DWORD /*now*/) {
     if (count_ < 0) return;
-    if (getPhase() >= count_) {
-        end();
-        count_ = -1;
-    }
+    const bool reached = getPhase() >= count_;
+    if (reached) count_ = -1;
     setPhase(getPhase() + 1);
+    // Last: a waiter that wakes sees the count of an ended counter.
+    if (reached) end();
 }

@@ -122,6 +122,7 @@ void countingEntry(FCLayerViewport* /*viewport*/, pf::DWORD clock) {
 }
 
 TEST_F(Scheduler, ExtensionEntriesRunWhileOneIsSetHoweverOftenTheyAreSetOrCleared) {
+    entryCalls = 0;
     pf::installFakeClock(100);
     scheduler_->restart();
     tick();

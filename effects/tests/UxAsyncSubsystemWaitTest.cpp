@@ -200,6 +200,7 @@ std::atomic<int> finalStates{0};
 void markFinalState(FCAsyncEffect& /*effect*/) { ++finalStates; }
 
 TEST_F(Scheduler, AQuitDuringAKeyWaitRaisesWithinASliceAndEmptiesTheSlot) {
+    finalStates = 0;
     const int slot = UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kFade, 3);
     ASSERT_EQ(slot, 3);
     scheduler_->start(50);
