@@ -5,6 +5,10 @@
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
 // implements, whether a load of saved data is pending).
 //
+// The scheduler asks on the render thread during its tick (under the
+// viewport lock) and on the scenario thread, so the answers must be safe
+// from both.
+//
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
 // system flag is clear, automatic play is off and no load is pending.

@@ -24,13 +24,17 @@ UxAsyncSubsystem::UxAsyncSubsystem() {
 UxAsyncSubsystem::~UxAsyncSubsystem() {
     // The render thread must not call a scheduler that is gone.
     if (started_.load()) stop();
-    unhookLayers();
-    exitTm();
+    // Nothing runs the procedure any more, so the rest goes without the
+    // viewport's lock, whose window may already be gone: the listed effects
+    // are forgotten (not deleted), the hooks dropped, the slots' effects
+    // deleted.
     FCXListIterator<FCAsyncEffect> walk(&effects_);
     while (FCAsyncEffect* effect = walk.next()) effect->setScheduler(nullptr);
-    FCAsyncEffect* ignored = nullptr;
-    while (effects_.removeFirst(ignored)) {
+    FCAsyncEffect* forgotten = nullptr;
+    while (effects_.removeFirst(forgotten)) {
     }
+    hookedLayers_.clear();
+    exitTm();
 }
 
 void UxAsyncSubsystem::create(const char* viewName, UxAdvSystem* system) {

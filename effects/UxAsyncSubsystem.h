@@ -86,8 +86,9 @@ public:
 
     // No view, no lock, no system; the clock at 0; all slots empty.
     UxAsyncSubsystem();
-    // Stops the scheduler if it still runs, unhooks the layers, deletes the
-    // slots' effects and forgets the listed ones (without deleting them).
+    // Stops the scheduler if it still runs (its owner stops it before the
+    // viewport goes), forgets the listed effects (without deleting them),
+    // unhooks the layers and deletes the slots' effects.
     virtual ~UxAsyncSubsystem();
 
     UxAsyncSubsystem(const UxAsyncSubsystem&) = delete;
@@ -224,8 +225,9 @@ public:
     void initTm();
     // Kept for the system object; does nothing.
     void gcTm() {}
-    // Every slot's effect deleted, kind by kind (no unregistering: the
-    // render thread has stopped).
+    // Every slot's effect deleted, kind by kind (run by the destructor once
+    // the render thread has stopped; an effect still listed leaves the list
+    // as it is deleted).
     void exitTm();
     // Every kind's effects abandoned (tmAllExit), kind by kind.
     void exceptionTm();

@@ -298,6 +298,23 @@ TEST_F(Scheduler, KeyWaitExitsGiveTheirResultAndSlotsStayWithinTheirKind) {
     scheduler_->exitTm();
     EXPECT_EQ(scheduler_->tmSlot(57), nullptr);
     scheduler_->gcTm();
+
+    // A scheduler that goes, started, with a listed effect that outlives it
+    // and a running slot effect: stopped first, the effect forgotten.
+    ProbeEffect outliving(36, 1);
+    {
+        UxAsyncSubsystem second;
+        second.create("view.main", &system_);
+        second.start(50);
+        outliving.enableExec();
+        second.registration(&outliving, false, 0);
+        second.tmInitSlot(0, new ProbeEffect(36, 1));
+        second.tmExecSlot(0);
+    }
+    EXPECT_FALSE(viewport_->isRenderThreadRunning());
+    EXPECT_EQ(viewport_->getExtensionProc(UxAsyncSubsystem::kSlot), nullptr);
+    EXPECT_EQ(outliving.getScheduler(), nullptr);
+    EXPECT_EQ(outliving.wait(pf::INFINITE), pf::WAIT_TIMEOUT) << "nothing runs it any more";
 }
 
 }  // namespace
