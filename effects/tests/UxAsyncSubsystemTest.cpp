@@ -11,13 +11,93 @@
 #include "effects/tests/SchedulerFixture.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Clock.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerSurfaceAnimation.h"
 #include "viewport/FCOverlayLayers.h"
+#include "viewport/LayerAnimationSources.h"
+#include "viewport/ViewportServices.h"
 
 namespace {
 
 using effects::test::ProbeEffect;
 using Scheduler = effects::test::SchedulerFixture;
+
+// Frames of 6 × 4 pixels, 50 ms each, three of them.
+class ThreeFrames : public LayerFrameSource {
+public:
+    bool load(const char* /*fileName*/) override { return true; }
+    int getWidth() const override { return 6; }
+    int getHeight() const override { return 4; }
+    int getDefaultWait() const override { return 50; }
+    bool hasAlpha() const override { return false; }
+    int decodeNext(FCVSurface24& frame) override {
+        frame.fill(0x00FFFFFF);
+        return ++decoded_ <= 3 ? 1 : 0;
+    }
+
+private:
+    int decoded_ = 0;
+};
+
+std::unique_ptr<LayerFrameSource> makeThreeFrames() { return std::make_unique<ThreeFrames>(); }
+
+TEST_F(Scheduler, RunsInSlotTwoOfTheRenderThread) {
+    scheduler_->start(50);
+    EXPECT_EQ(viewport_->getExtensionProc(UxAsyncSubsystem::kSlot), &UxAsyncSubsystem::AsyncProc);
+    EXPECT_EQ(viewport_->getExtensionArg(UxAsyncSubsystem::kSlot), reinterpret_cast<std::uintptr_t>(scheduler_.get()));
+    EXPECT_TRUE(viewport_->isRenderThreadRunning());
+    EXPECT_TRUE(scheduler_->isRunning());
+    {
+        FCLock hold(viewport_->getViewportLock());
+        scheduler_->pause();
+        EXPECT_EQ(viewport_->renderPause().load(), FCLayerViewport::kRenderComposeOnly);
+    }
+    EXPECT_TRUE(scheduler_->isRunning()) << "paused, still running";
+    scheduler_->restart();
+    EXPECT_EQ(viewport_->renderPause().load(), FCLayerViewport::kRenderRun);
+    scheduler_->stop();
+    EXPECT_FALSE(viewport_->isRenderThreadRunning());
+    EXPECT_FALSE(scheduler_->isRunning());
+    EXPECT_EQ(viewport_->getExtensionProc(UxAsyncSubsystem::kSlot), nullptr);
+
+    // Without a view nothing is started.
+    UxAsyncSubsystem unbound;
+    unbound.create("missing", nullptr);
+    EXPECT_EQ(unbound.view()->getViewport(), nullptr);
+    EXPECT_EQ(unbound.lockPtr(), nullptr);
+    unbound.start(50);
+    EXPECT_FALSE(unbound.isRunning());
+    EXPECT_EQ(scheduler_->lockPtr(), &viewport_->getViewportLock());
+    EXPECT_EQ(scheduler_->system(), &system_);
+}
+
+TEST_F(Scheduler, StepsTheAnimationsOfItsHookedLayersWithTheFrameTime) {
+    const auto oldFactory = ViewportServices::installFrameSourceFactory(makeThreeFrames);
+    pf::installFakeClock(1000);
+    for (int index : {4, 5}) {
+        viewport_->createLayer(index, 8, 8, 0, 0, 8, 8, 10 * index, 2, 8, 8, 0, 0, -2, 16, -1, 0);
+        ASSERT_TRUE(viewport_->getLayer(index)->addAnimation(1, 1, 1, 16, 0x200000, "a.dlt", 0, 0, nullptr, 0, 50,
+                                                             true));
+    }
+    scheduler_->hookLayer(4);
+    const auto frame = [&] {
+        viewport_->clearDirtyRects();
+        tick();
+        return viewport_->getDirtyRects();
+    };
+    // Only the hooked layer steps: its first frame at (41, 3).
+    EXPECT_EQ(frame(), (std::vector<FCRect>{FCRect(41, 3, 47, 7)}));
+    EXPECT_FALSE(viewport_->getLayer(5)->findAnimation(1)->getDelta()->hasStarted());
+    EXPECT_TRUE(frame().empty()) << "nothing is due at the same time";
+    pf::advanceFakeClock(50);
+    EXPECT_EQ(frame(), (std::vector<FCRect>{FCRect(41, 3, 47, 7)}));
+    pf::advanceFakeClock(100);
+    EXPECT_EQ(frame(), (std::vector<FCRect>{FCRect(41, 3, 47, 7)})) << "the last frame goes";
+    EXPECT_FALSE(viewport_->getLayer(4)->hasAnimations());
+    EXPECT_TRUE(viewport_->getLayer(5)->hasAnimations());
+    ViewportServices::installFrameSourceFactory(oldFactory);
+}
 
 TEST_F(Scheduler, TheFirstTickAfterAStartOrARestartOnlyTakesTheTime) {
     const struct {
