@@ -1,48 +1,281 @@
-// UxAsyncSubsystem: the effect scheduler of the main viewport. Started, it
-// runs its per-frame work in extension slot 2 of the viewport's render
-// thread, under the viewport lock: the animations of the layers hooked to
-// it are stepped with the frame's time, and what they changed is composed.
+// UxAsyncSubsystem: the effect scheduler of the main viewport. Bound to the
+// layer viewport "view.main" and its viewport lock, it runs its per-frame
+// procedure in extension slot 2 of the viewport's render thread: it
+// advances the effect clock, watches the skip input inside skip blocks,
+// hides the cursor during automatic play, calls its extension entries,
+// steps the animations and overlay motions of the layers hooked to it, and
+// executes the registered effects from the highest sort key down. On the
+// scenario thread it registers and unregisters effects, carries redraw
+// requests into a frame (update), lists the running effects, and keeps the
+// 94 effect slots through which the scenario drives each kind of effect
+// (init, prepare, exec, exit).
+//
+// Threads and locks: the tick runs on the render thread with the viewport
+// lock held and takes it again; registration, unregistration, the entries,
+// the hooks, nowTime and the listing take it on the scenario thread, so an
+// exec never runs while one of them does. The waits (update, waitEffect,
+// waitWithKeyWait, the exits) hold no lock: they wait on the effect's event
+// and the engine manager's quit event in slices, raise
+// ExitScenarioException when the game quits, and end as cut short when
+// the scheduler does not run (never started, or stopped); a paused
+// scheduler is waited for. The effect slots belong to the scenario thread.
+// The restart flag, the clock and the last tick are atomics: start and
+// restart write them without the lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 
+#include "effects/AsyncCursorWatch.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCXList.h"
+#include "platform/kernel/Types.h"
 
+class FCAsyncEffect;
+class FCCriticalSection;
 class FCLayerViewport;
+class FCString;
+class UxAdvSystem;
+class scobjLayerViewport;
 
 class UxAsyncSubsystem {
 public:
-    // The extension slot the scheduler runs in.
+    // The viewport's extension slot the scheduler runs in.
     static constexpr int kSlot = 2;
+    static constexpr int kExtensionEntryCount = 10;
+    static constexpr int kLayerCount = 224;
+    static constexpr int kSlotCount = 94;
+    // The waits look at the quit event and the scheduler's state at least
+    // this often.
+    static constexpr pf::DWORD kWaitSlice = 50;
+    // The first part of a key wait during which only Ctrl cuts it short.
+    static constexpr pf::DWORD kKeyWaitFirst = 300;
+    // Keys of checkDirectKeySkip.
+    static constexpr pf::DWORD kSkipCtrl = 0x1;
+    static constexpr pf::DWORD kSkipSpace = 0x2;
+    static constexpr pf::DWORD kSkipReturn = 0x4;
+    static constexpr pf::DWORD kSkipLeftButton = 0x100;
+    static constexpr pf::DWORD kSkipRightButton = 0x200;
+    static constexpr pf::DWORD kSkipMiddleButton = 0x400;
+    static constexpr pf::DWORD kSkipAnywhere = 0x80000000;
 
-    explicit UxAsyncSubsystem(FCLayerViewport* viewport);
+    // An extension entry: called each tick with the viewport and the clock.
+    using ExtensionEntry = void (*)(FCLayerViewport* viewport, pf::DWORD clock);
+    using HookSet = std::set<int>;
+    // How a wait ended: the effect ended; the time ran out; the scheduler
+    // does not run, so nothing would end it.
+    enum class WaitEnd { kEnded, kTimedOut, kCutShort };
+
+    // The kinds of the slot table, each owning a fixed range of slots.
+    enum class TmKind {
+        kFade, kBlink, kMove, kDelta, kEvaporation, kAnimation, kExtAnimation, kRaster, kFireworks, kFire,
+        kDraw, kMagnify, kTransform, kHandycam, kWaitNotify, kDelayFade, kViewClip, kFirefly, kScroll,
+        kInfiniteScroll, kCopy, kColorFilter, kPrint, kAlphaTransition, kPalette, kDownloadView,
+        kPrintHistory, kMusicControl, kMovie, kCount
+    };
+    struct TmRange {
+        int first;
+        int count;
+    };
+    static TmRange tmRange(TmKind kind);
+    // What a key-wait exit draws when the wait was cut short or a finish is
+    // asked (the kind's final state), under the viewport lock.
+    using FinalState = void (*)(FCAsyncEffect& effect);
+
+    // No view, no lock, no system; the clock at 0; all slots empty.
+    UxAsyncSubsystem();
+    // Stops the scheduler if it still runs (its owner stops it before the
+    // viewport goes), forgets the listed effects (without deleting them),
+    // unhooks the layers and deletes the slots' effects.
     virtual ~UxAsyncSubsystem();
 
     UxAsyncSubsystem(const UxAsyncSubsystem&) = delete;
     UxAsyncSubsystem& operator=(const UxAsyncSubsystem&) = delete;
 
-    // Installs AsyncProc in slot 2 and starts the render thread.
-    void start(int interval);
-    // Compose only: the extension procedures and layer ticks hold.
-    void pause();
-    void restart();
-    // Stops the render thread and empties slot 2.
-    void stop();
+    // ---- Life cycle (scenario thread) ----
 
-    // The layers whose animations the scheduler steps.
-    void hookLayer(int index);
-    void unhookLayer(int index);
-    bool isHooked(int index) const { return hooked_.count(index) != 0; }
+    // The previous view goes; the system is kept; the layer viewport of the
+    // name is bound with its viewport lock (no view when there is none).
+    void create(const char* viewName, UxAdvSystem* system);
+    // AsyncProc in slot 2, the clock and last tick cleared, the restart
+    // flag set, and the render thread started. Nothing without a view.
+    void start(int interval);
+    // The render thread stopped and waited for, then slot 2 cleared.
+    void stop();
+    // Compose only: no extension procedures, no layer ticks.
+    void pause();
+    // The restart flag set and the pause ended: the paused time does not
+    // reach the clock.
+    void restart();
+    // Started, not stopped, and the render thread runs (paused or not).
+    bool isRunning() const;
+
+    scobjLayerViewport* view() const { return view_.get(); }
+    UxAdvSystem* system() const { return system_; }
+    FCCriticalSection& lockObject() const { return *lock_; }
+    FCCriticalSection* lockPtr() const { return lock_; }
+    // The clock, read under the lock.
+    pf::DWORD nowTime() const;
+
+    // ---- Registration ----
+
+    // Under the lock: a layer above 0 forces the sort key, otherwise the
+    // effect's setMaxLayer computes it; then the effect goes into the list
+    // after those of equal key. It is not enabled here.
+    void registration(FCAsyncEffect* effect, bool ownsEffect, int layer);
+    // Under the lock: the effect's node leaves the list (the effect is not
+    // deleted) and its key is cleared (clearCmpValue).
+    void unregister(FCAsyncEffect* effect);
+    int getEffectCount() const;
+
+    // ---- Extension entries (0..9; others ignored) ----
+
+    void setExtensionEntry(int index, ExtensionEntry entry);
+    void clearExtensionEntry(int index) { setExtensionEntry(index, nullptr); }
+    void clearExtensionEntry();
+    // The number of set entries; they run while it is above 0.
+    int getExtensionEntryCount() const;
+
+    // ---- Hooked layers (0..223) ----
+
+    void hookLayer(int layer);
+    // False when the set is empty or the layer is above 223; else whether
+    // it was hooked.
+    bool unhookLayer(int layer);
+    void unhookLayers();
+    void copyHookList(HookSet& out) const;
+
+    // ---- Redraw requests (block until a frame has run) ----
+
+    // An AsyncUpdate of the rectangle run as a one-tick effect.
+    void update(const FCRect& rect);
+    void update(int x, int y, int width, int height);
+    // -1: the whole viewport; 0..223: the layer's rectangle with its links,
+    // overlays and animations; anything else nothing.
+    void update(int layer);
+
+    // ---- Diagnostics ----
+
+    // Under the lock, from the list's start: every effect but kinds 42 and
+    // 55 as its kind name and " ", or "[" name "] " when not executing.
+    // Returns the number listed.
+    int getAsyncObjectList(FCString& out) const;
+
+    // ---- Cursor during automatic play ----
+
+    void apmcShow(bool show);
+    void initAutoPlaying();
+    bool isAutoPlaying() const { return cursorWatch_.isWatching(); }
+    void setAutoPlaying(bool on) { cursorWatch_.setWatching(on); }
+    bool isHideCursor() const { return cursorWatch_.isHidden(); }
+    void setHideCursor(bool on) { cursorWatch_.setHidden(on); }
+
+    // ---- Do-skip override (see UxIgnoreDoSkip) ----
+
+    void disableDoSkip() { ignoreDoSkip_.store(true); }
+    void enableDoSkip() { ignoreDoSkip_.store(false); }
+    bool isDoSkipIgnored() const { return ignoreDoSkip_.load(); }
+
+    // ---- Per-frame procedure ----
 
     // The extension procedure: argument is the scheduler. Returns 0.
     static std::uint32_t AsyncProc(FCLayerViewport* viewport, std::uintptr_t argument);
-    // One frame's work on the render thread under the viewport lock.
-    virtual void asyncProc(FCLayerViewport* viewport);
+    // One tick (render thread, viewport lock held).
+    void asyncProc(FCLayerViewport* viewport);
 
-    FCLayerViewport* getViewport() const { return viewport_; }
+    // ---- Waits (scenario thread, no lock held) ----
+
+    // Waits at most ms (INFINITE: without a limit) for the effect to end.
+    // Raises ExitScenarioException when the game quits.
+    WaitEnd waitEffect(FCAsyncEffect& effect, pf::DWORD ms);
+    // A one-tick effect (an update, a show, a hide, a filter): while the
+    // scheduler runs it is enabled, registered (layer as for
+    // registration), waited for and unregistered; otherwise it runs at once
+    // on the caller's thread under the lock.
+    void runOneTick(FCAsyncEffect& effect, int layer);
+
+    // ---- Time correction and skipping ----
+
+    // The duration, or 0 while skipping (the system skips, or Ctrl is held
+    // over the game) unless force or the do-skip override keeps it.
+    pf::DWORD correctTime(pf::DWORD duration, bool force) const;
+    int correctTime(int duration, bool force) const;
+    // The system skips, a load is pending or Ctrl is held; with
+    // withDecide also Space, Return or the left button.
+    bool isSkip(bool withDecide) const;
+    // The keys named by the kSkip bits held: buttons while the pointer is
+    // over the game's windows, keys while the game is in front (anywhere
+    // with kSkipAnywhere, or when the viewport has no root window).
+    bool checkDirectKeySkip(pf::DWORD keys) const;
+    // Waits for the effect: false when it ended by itself (or did not run),
+    // true when skipping cut the wait short (Ctrl at once; Space, Return
+    // or the left button after the first 300 ms and one interval).
+    bool waitWithKeyWait(FCAsyncEffect* effect, pf::DWORD interval);
+
+    // ---- Effect slots ----
+
+    // 0 <= id < count.
+    bool isValidId(int id, int count) const { return id >= 0 && id < count; }
+    // The slot of the kind's id, or -1 when the id is out of range.
+    static int tmSlotIndex(TmKind kind, int id);
+    FCAsyncEffect* tmSlot(int slot) const;
+    // Every slot emptied, nothing deleted.
+    void initTm();
+    // Kept for the system object; does nothing.
+    void gcTm() {}
+    // Every slot's effect deleted, kind by kind (run by the destructor once
+    // the render thread has stopped; an effect still listed leaves the list
+    // as it is deleted).
+    void exitTm();
+    // Every kind's effects abandoned (tmAllExit), kind by kind.
+    void exceptionTm();
+    // The slot's old effect unregistered if listed and deleted; the new one
+    // stored (neither executing nor registered).
+    void tmInitSlot(int slot, FCAsyncEffect* effect);
+    // Enabled and registered; false for an empty slot.
+    bool tmExecSlot(int slot);
+    // The key-wait exit: with wait, waitWithKeyWait (effect, 200): cut
+    // short, the final state drawn under the lock, 1; ended, 0. Without
+    // wait, with finish: the final state, 1; with neither: 2. The effect is
+    // unregistered and deleted and the slot emptied; -1 for an empty slot.
+    // A quit empties the slot and raises ExitScenarioException.
+    int tmExitSlotKeyWait(int slot, bool wait, bool finish, FinalState finalState);
+    // With wait, the effect waited for without a limit; then unregistered
+    // and deleted, the slot emptied. A quit empties the slot and raises.
+    void tmExitSlotUnlimited(int slot, bool wait);
+    // Every slot of the kind abandoned: unregistered, deleted, emptied.
+    void tmAllExit(TmKind kind);
 
 private:
-    FCLayerViewport* viewport_;
-    std::set<int> hooked_;
+    // The root window of the viewport's window, looked up on first use.
+    pf::HWND gameRoot() const;
+    bool isPointerOverGame(pf::HWND root) const;
+    // Step 4: the skip block's phases from the skip input.
+    void watchSkipBlock();
+    // Step 9: the hooked layers' animations and overlays.
+    void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
+    // Unregisters, deletes and empties the slot.
+    void dropSlot(int slot);
+
+    UxAdvSystem* system_ = nullptr;
+    std::unique_ptr<scobjLayerViewport> view_;
+    FCCriticalSection* lock_ = nullptr;
+    // The registered effects in ascending key order; the nodes never own
+    // the effects. Under the lock.
+    FCXSortableList<FCAsyncEffect> effects_;
+    mutable std::atomic<pf::HWND> rootWindow_{nullptr};
+    std::atomic<bool> restart_{false};
+    std::atomic<pf::DWORD> clock_{0};
+    std::atomic<pf::DWORD> lastTick_{0};
+    std::atomic<bool> ignoreDoSkip_{false};
+    // Under the lock.
+    HookSet hookedLayers_;
+    int extensionCount_ = 0;
+    ExtensionEntry extensions_[kExtensionEntryCount] = {};
+    FCAsyncEffect* tm_[kSlotCount] = {};
+    AsyncCursorWatch cursorWatch_;
+    // Set by start, cleared by stop.
+    std::atomic<bool> started_{false};
 };

@@ -355,6 +355,10 @@ public:
     // ---- Overlays ----
 
     FCOverlayLayers& getOverlays() { return overlays_; }
+    // The overlays' motions moved to now: the viewport area that the shown
+    // ones touched goes into changed. True when one changed (false without
+    // overlays).
+    bool tickOverlays(pf::DWORD now, RectOrder& changed);
     // A blank full-colour overlay of the owner's client size at the layer's
     // screen origin, into which the owner renders its layers
     // (FCLayerViewport::snapshot (picture, count, flags)).

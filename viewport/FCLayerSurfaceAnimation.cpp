@@ -166,6 +166,14 @@ bool FCLayerSurface::advanceAnimation(int id, pf::DWORD now) {
     return holder != nullptr && holder->advance(now);
 }
 
+bool FCLayerSurface::tickOverlays(pf::DWORD now, RectOrder& changed) {
+    // The overlay lock, not the emptiness test, guards the list.
+    FCRect touched;
+    const bool any = overlays_.advanceMotions(now, screen_.getLeft(), screen_.getTop(), touched);
+    if (touched.getWidth() > 0 && touched.getHeight() > 0) changed.insert(touched);
+    return any;
+}
+
 bool FCLayerSurface::stepAnimations(pf::DWORD now, RectOrder& changed) {
     if (animations_.empty()) return false;
     const int sx = screen_.getLeft();

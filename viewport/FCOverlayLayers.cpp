@@ -333,12 +333,27 @@ void FCOverlayLayers::setOverlayMotion(int id, int duration, const FCRect* sourc
     if (overlay == nullptr) return;
     overlay->getArea().setAnimation(duration, sourceFrom, sourceTo, destinationFrom, destinationTo, local != 0,
                                     curve);
+    overlay->armMotion();
 }
 
 void FCOverlayLayers::setOverlayTime(int id, std::uint32_t t) {
     FCLock hold(lock_);
     FCOverlaySurface* overlay = findLocked(id);
     if (overlay != nullptr) overlay->getArea().calc(t, -1);
+}
+
+bool FCOverlayLayers::advanceMotions(std::uint32_t now, int x, int y, FCRect& changed) {
+    FCLock hold(lock_);
+    bool any = false;
+    FCXListIterator<FCOverlaySurface> walk(&all_);
+    while (FCOverlaySurface* overlay = walk.next()) {
+        if (!overlay->isMotionRunning()) continue;
+        FCRect touched;
+        if (!overlay->advanceMotion(now, x, y, touched)) continue;
+        any = true;
+        if (overlay->isShown() && overlay->hasPicture()) changed.unite(touched);
+    }
+    return any;
 }
 
 void FCOverlayLayers::setOverlayAreaFlag(int id, bool on) {

@@ -101,6 +101,11 @@ public:
     void setOverlayMotion(int id, int duration, const FCRect* sourceFrom, const FCRect* sourceTo,
                           const FCRect* destinationFrom, const FCRect* destinationTo, int local, int curve);
     void setOverlayTime(int id, std::uint32_t t);
+    // Under the lock, every overlay's running motion moved to now (see
+    // FCOverlaySurface::advanceMotion, x and y the layer's screen origin);
+    // true when one changed, the area touched by the shown ones united
+    // into changed.
+    bool advanceMotions(std::uint32_t now, int x, int y, FCRect& changed);
     void setOverlayAreaFlag(int id, bool on);
 
     // ---- Drawing (the overlay lock inside the viewport lock) ----

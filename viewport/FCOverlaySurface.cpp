@@ -46,6 +46,25 @@ int FCOverlaySurface::pictureHeight() const {
     return picture8_ != nullptr ? std::abs(picture8_->getHeight()) : 0;
 }
 
+bool FCOverlaySurface::advanceMotion(pf::DWORD now, int x, int y, FCRect& changed) {
+    if (motion_ == Motion::kNone) return false;
+    if (motion_ == Motion::kArmed) {
+        motionStart_ = now;
+        motion_ = Motion::kRunning;
+    }
+    const FCRect source = area_.getSource();
+    const FCRect destination = area_.getDestination();
+    const pf::DWORD t = now - motionStart_;
+    area_.calc(t, -1);
+    if (area_.isDone(t)) motion_ = Motion::kNone;
+    if (area_.getSource() == source && area_.getDestination() == destination) return false;
+    FCRect touched = destination;
+    touched.unite(area_.getDestination());
+    touched.offset(x, y);
+    changed.unite(touched);
+    return true;
+}
+
 bool FCOverlaySurface::draw(FCVSurface24& dest, int x, int y, int level, const FCRect* clip, FCRectSet* dirty,
                             const FCVSurface* mask, const FCVSurface* proxy) {
     if (!hasPicture() || !isShown()) return false;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/FCRect.h"
+#include "platform/kernel/Types.h"
 #include "viewport/UxAreaData.h"
 #include "viewport/UxIntData.h"
 
@@ -65,6 +66,16 @@ public:
     const UxAreaData& getArea() const { return area_; }
     UxIntData& getLevel() { return level_; }
 
+    // The area's motion on the tick clock: a motion just set starts at the
+    // first advance that follows; the advance that reaches its duration
+    // puts it at its end rectangles and ends it.
+    void armMotion() { motion_ = Motion::kArmed; }
+    bool isMotionRunning() const { return motion_ != Motion::kNone; }
+    // Moves the area to now of its motion; true when its source or its
+    // destination changed, with the screen area it touched (the old and new
+    // destinations moved by the layer's origin x, y) united into changed.
+    bool advanceMotion(pf::DWORD now, int x, int y, FCRect& changed);
+
     // The sort order of the overlay list: by order.
     bool operator>(const FCOverlaySurface& other) const { return order_ > other.order_; }
     bool operator==(const FCOverlaySurface& other) const { return this == &other; }
@@ -79,4 +90,7 @@ private:
     UxAreaData area_;
     UxIntData level_;
     int flags_ = 0;
+    enum class Motion { kNone, kArmed, kRunning };
+    Motion motion_ = Motion::kNone;
+    pf::DWORD motionStart_ = 0;
 };

@@ -1,0 +1,61 @@
+#include "effects/EffectsServices.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};
+
+// The link when one is installed and there is a system to ask about.
+EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
+    return system != nullptr ? systemLinkHook.load() : nullptr;
+}
+
+}  // namespace
+
+EffectsServices::SystemLink* EffectsServices::installSystemLink(SystemLink* link) {
+    return systemLinkHook.exchange(link);
+}
+
+bool EffectsServices::isValidSkipBlock(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isValidSkipBlock(*system);
+}
+
+bool EffectsServices::isFirstSkipBlock(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isFirstSkipBlock(*system);
+}
+
+bool EffectsServices::isBlockSkip(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isBlockSkip(*system);
+}
+
+void EffectsServices::setSkipBlock(UxAdvSystem* system, bool fire) {
+    if (SystemLink* link = linkFor(system)) link->setSkipBlock(*system, fire);
+}
+
+void EffectsServices::setSkipBlockMode(UxAdvSystem* system, int mode) {
+    if (SystemLink* link = linkFor(system)) link->setSkipBlockMode(*system, mode);
+}
+
+bool EffectsServices::isDoSkip(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isDoSkip(*system);
+}
+
+bool EffectsServices::checkSystemFlag(UxAdvSystem* system, int index) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->checkSystemFlag(*system, index);
+}
+
+bool EffectsServices::isAutoMessage(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isAutoMessage(*system);
+}
+
+bool EffectsServices::isValidLoadIndex(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isValidLoadIndex(*system);
+}
