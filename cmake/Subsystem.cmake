@@ -14,9 +14,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # A library is compiled as a unity build: its sources in batches of eight,
 # each batch one translation unit, so that the headers are read once a
 # batch. Names local to a file (an anonymous namespace, static functions and
-# constants) must then differ between the files of a folder. The libraries
-# listed here still reuse such names and build file by file.
-set(ENGINE_SEPARATE_SOURCES platform foundation surface)
+# constants) must then differ between the files of a folder; a file that
+# must keep its own (surface/'s row kernels, one file an instruction set)
+# says so with SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 # SDL's flags bring _REENTRANT to the programs that link the layer; every
 # test program and the shared header define it alike so that they agree.
@@ -28,9 +28,7 @@ function(engine_subsystem name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
-  if(NOT name IN_LIST ENGINE_SEPARATE_SOURCES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
   if(ENGINE_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

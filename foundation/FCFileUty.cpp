@@ -20,7 +20,7 @@
 namespace {
 
 constexpr char kOverwriteCaption[] = "System Manager - inquire writting";
-constexpr char kReadCaption[] = "System Manager - inquire reading";
+constexpr char kUtyReadCaption[] = "System Manager - inquire reading";
 // "は\nすでに存在しています。上書きしてもよろしいでしょうか？"
 constexpr char kOverwriteText[] =
     "\x82\xCD\n\x82\xB7\x82\xC5\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81"
@@ -335,6 +335,6 @@ bool FCFileUty::askOverwrite(const FCPathName& path) {
 bool FCFileUty::checkReadable(const FCPathName& path) {
     if (exists(path.getPath())) return true;
     const std::string text = std::string(path.getPath()) + kMissingText;
-    pf::MessageBoxA(nullptr, text.c_str(), kReadCaption, pf::MB_OK | kPromptStyle);
+    pf::MessageBoxA(nullptr, text.c_str(), kUtyReadCaption, pf::MB_OK | kPromptStyle);
     return false;
 }

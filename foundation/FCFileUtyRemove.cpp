@@ -27,13 +27,13 @@ constexpr char kBusyText[] = " \x82\xCD\n\x91\xBC\x82\xCC\x83" "A\x83v\x83\x8A\x
 constexpr char kNotEmptyText[] = " \x82\xCD\n\x8B\xF3\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\x8F\x88\x97\x9D\x82\xF0\x92\x86\x92" "f\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
 // " の\n削除に失敗しました。削除を中断します。\n"
 constexpr char kFailedText[] = " \x82\xCC\n\x8D\xED\x8F\x9C\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\x8D\xED\x8F\x9C\x82\xF0\x92\x86\x92" "f\x82\xB5\x82\xDC\x82\xB7\x81" "B\n";
-constexpr pf::UINT kBoxStyle = pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
+constexpr pf::UINT kRemoveBoxStyle = pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
-bool isFolderPath(const std::string& path) { return FCPathName(path.c_str()).isFolder(); }
+bool isRemovedFolderPath(const std::string& path) { return FCPathName(path.c_str()).isFolder(); }
 
 // The path without its trailing backslash (a drive root keeps it).
 std::string withoutBackslash(const std::string& path) {
-    if (!isFolderPath(path) || path.size() <= 3) return path;
+    if (!isRemovedFolderPath(path) || path.size() <= 3) return path;
     return path.substr(0, path.size() - 1);
 }
 
@@ -51,7 +51,7 @@ bool isLink(const std::string& bare) {
 }
 
 int ask(const std::string& text, pf::UINT buttons) {
-    return pf::MessageBoxA(nullptr, text.c_str(), kRemoveCaption, buttons | kBoxStyle);
+    return pf::MessageBoxA(nullptr, text.c_str(), kRemoveCaption, buttons | kRemoveBoxStyle);
 }
 
 class TreeRemoval {
@@ -60,7 +60,7 @@ public:
         : force_(force), error_(error ? error : FCFileUty::defaultRemoveError), user_(user) {}
 
     int entry(const std::string& path) {
-        if (!isFolderPath(path)) return retry(path, false);
+        if (!isRemovedFolderPath(path)) return retry(path, false);
         const std::string bare = withoutBackslash(path);
         // A link to a folder goes by itself; what it points at stays.
         if (isLink(bare)) return retry(bare, true);
@@ -186,7 +186,7 @@ std::uint64_t FCFileUty::measure(const char* path, MeasureCallback callback, voi
     TreeMeasure walk(callback, user);
     if (callback) callback(kMeasureBegin, full.c_str(), 0, user);
     pf::WIN32_FIND_DATAA data;
-    if (!isFolderPath(full)) {
+    if (!isRemovedFolderPath(full)) {
         if (describe(full, data) && !(data.dwFileAttributes & pf::FILE_ATTRIBUTE_DIRECTORY)) walk.file(full, data);
     } else if (!isLink(withoutBackslash(full))) {
         walk.folder(full);

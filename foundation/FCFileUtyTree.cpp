@@ -19,24 +19,24 @@ namespace {
 constexpr std::size_t kMaxLinkName = 511;
 constexpr char kSubstitutePrefix[] = "\\??\\";
 
-std::string fullPath(const char* path) { return FCPathName(path).getPath(); }
+std::string treeFullPath(const char* path) { return FCPathName(path).getPath(); }
 
-bool isFolderPath(const std::string& path) { return FCPathName(path.c_str()).isFolder(); }
+bool isTreeFolderPath(const std::string& path) { return FCPathName(path.c_str()).isFolder(); }
 
-std::string withBackslash(const std::string& path) { return isFolderPath(path) ? path : path + "\\"; }
+std::string withBackslash(const std::string& path) { return isTreeFolderPath(path) ? path : path + "\\"; }
 
-std::string withoutBackslash(const std::string& path) {
-    if (!isFolderPath(path) || path.size() <= 3) return path;
+std::string treeWithoutBackslash(const std::string& path) {
+    if (!isTreeFolderPath(path) || path.size() <= 3) return path;
     return path.substr(0, path.size() - 1);
 }
 
-std::string lowered(const std::string& text) {
+std::string treeLowered(const std::string& text) {
     return pf::LCMapStringA(pf::CP_ACP, pf::LCMAP_LOWERCASE, text).value_or(text);
 }
 
-bool liesWithin(const std::string& folder, const std::string& outer) {
-    const std::string inner = lowered(folder);
-    const std::string container = lowered(outer);
+bool treeLiesWithin(const std::string& folder, const std::string& outer) {
+    const std::string inner = treeLowered(folder);
+    const std::string container = treeLowered(outer);
     return inner.compare(0, container.size(), container) == 0;
 }
 
@@ -91,7 +91,7 @@ void copyTreeAt(const std::string& destination, const std::string& source, pf::D
     const std::string from = withBackslash(source);
     const std::string to = withBackslash(destination);
     // A folder copied into itself would grow without end.
-    if (liesWithin(to, from)) return;
+    if (treeLiesWithin(to, from)) return;
     FCFileEnumeration entries;
     entries.setPath((from + "*").c_str());
     while (entries.findNext()) {
@@ -117,13 +117,13 @@ void copyTreeAt(const std::string& destination, const std::string& source, pf::D
 
 void FCFileUty::copyTree(const char* destination, const char* source, pf::DWORD flags) {
     if (destination == nullptr || source == nullptr) return;
-    copyTreeAt(fullPath(destination), fullPath(source), flags);
+    copyTreeAt(treeFullPath(destination), treeFullPath(source), flags);
 }
 
 void FCFileUty::copyPath(const char* destination, const char* source, pf::DWORD flags) {
     if (destination == nullptr || source == nullptr || !exists(source)) return;
-    const std::string from = fullPath(source);
-    const std::string to = fullPath(destination);
+    const std::string from = treeFullPath(source);
+    const std::string to = treeFullPath(destination);
     const bool sourceFolder = isFolder(from.c_str());
     if (!exists(to.c_str())) {
         if (sourceFolder) {
@@ -132,7 +132,7 @@ void FCFileUty::copyPath(const char* destination, const char* source, pf::DWORD 
             createFolderFor(to.c_str());
         }
     }
-    const bool destinationFolder = isFolder(to.c_str()) || (!exists(to.c_str()) && isFolderPath(to));
+    const bool destinationFolder = isFolder(to.c_str()) || (!exists(to.c_str()) && isTreeFolderPath(to));
     if (sourceFolder && !destinationFolder) return;
     if (sourceFolder) {
         copyTree(withBackslash(to).c_str(), withBackslash(from).c_str(), flags | kTreeSourceFolder | kTreeIntoFolder);
@@ -177,11 +177,11 @@ pf::LONG FCFileUty::createJunction(const char* folder, const char* target) {
     if (folder == nullptr || target == nullptr || *target == '\0') {
         return pf::HRESULT_FROM_WIN32(pf::ERROR_INVALID_PARAMETER);
     }
-    const std::string destination = fullPath(target);
+    const std::string destination = treeFullPath(target);
     if (std::string(kSubstitutePrefix).size() + destination.size() > kMaxLinkName) {
         return pf::HRESULT_FROM_WIN32(pf::ERROR_FILENAME_EXCED_RANGE);
     }
-    const std::string link = withoutBackslash(fullPath(folder));
+    const std::string link = treeWithoutBackslash(treeFullPath(folder));
     pf::WIN32_FIND_DATAA data;
     const bool existed = findData(link, data);
     if (existed && !(data.dwFileAttributes & pf::FILE_ATTRIBUTE_DIRECTORY)) {

@@ -53,7 +53,7 @@ bool endsWithChar(const char* text, char c) {
     return end != text && isChar(pf::CharPrevExA(0, text, end), c);
 }
 
-void store(FCString& output, const std::string& text) {
+void storePath(FCString& output, const std::string& text) {
     output.create(FCPathName::kCreateBlockSize, text.c_str());
 }
 
@@ -63,7 +63,7 @@ bool storePart(FCString& output, const char* begin, const char* end, int flags) 
     if (flags & FCPathName::kPartAppend) {
         output.append(part.c_str());
     } else {
-        store(output, part);
+        storePath(output, part);
     }
     return true;
 }
@@ -269,7 +269,7 @@ const char* FCPathName::getFileName() const {
 bool FCPathName::getFolder(FCString& output, bool withBackslash) const {
     const char* slash = lastOf(getPath(), '\\');
     if (!slash || slash == getPath()) return false;
-    store(output, std::string(getPath(), withBackslash ? slash + 1 : slash));
+    storePath(output, std::string(getPath(), withBackslash ? slash + 1 : slash));
     return true;
 }
 
@@ -281,7 +281,7 @@ const char* FCPathName::extensionStop() const {
 bool FCPathName::getExtension(FCString& output, bool lower) const {
     const char* stop = extensionStop();
     if (!stop) return false;
-    store(output, lower ? lowered(stop + 1) : std::string(stop + 1));
+    storePath(output, lower ? lowered(stop + 1) : std::string(stop + 1));
     return !output.isEmpty();
 }
 
@@ -318,14 +318,14 @@ const char* FCPathName::getLastName() const {
 bool FCPathName::getRoot(FCString& output) const {
     const char* path = getPath();
     if (path[0] && path[1] == ':' && !isUNC()) {
-        store(output, std::string(path, 2) + '\\');
+        storePath(output, std::string(path, 2) + '\\');
         return true;
     }
     if (!isUNC()) return false;
     const char* fourth = nthOf(path, '\\', 4);
     std::string root = fourth ? std::string(path, fourth + 1) : std::string(path);
     if (!endsWithChar(root.c_str(), '\\')) root += '\\';
-    store(output, root);
+    storePath(output, root);
     return true;
 }
 
@@ -343,7 +343,7 @@ bool FCPathName::getExistingFolder(FCString& output) const {
         if (!slash) break;
         p = slash + 1;
     }
-    store(output, best);
+    storePath(output, best);
     return true;
 }
 

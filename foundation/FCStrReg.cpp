@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kCreateCaption[] = "FCStrReg - create";
+constexpr char kRegCreateCaption[] = "FCStrReg - create";
 constexpr char kItemCaption[] = "FCStrReg - item()";
 
 using RegisterTexts::kIndexHead;
@@ -30,7 +30,7 @@ void showItemBox(const char* text) {
 
 std::unique_ptr<FCString[]> newItems(int count) {
     std::unique_ptr<FCString[]> items(new (std::nothrow) FCString[static_cast<std::size_t>(count)]);
-    if (!items) throw NotEnoughMemoryException(kCreateCaption);
+    if (!items) throw NotEnoughMemoryException(kRegCreateCaption);
     return items;
 }
 

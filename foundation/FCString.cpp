@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kCreateCaption[] = "FCString - create()";
+constexpr char kStringCreateCaption[] = "FCString - create()";
 constexpr char kAssignRepCaption[] = "FCString - operator=()";
 constexpr char kAppendCaption[] = "FCString - append";
 constexpr char kAppendArrayCaption[] = "FCString - appendChar(c[],nChar)";
@@ -142,12 +142,12 @@ FCString::FCString(int blockSize) : FCString(blockSize, nullptr) {}
 FCString::FCString(const char* text) : FCString(kDefaultBlockSize, text) {}
 
 FCString::FCString(int blockSize, const char* text) {
-    share(newRep(blockSize, text, textLength(text, kCreateCaption), nullptr, 0, kCreateCaption));
+    share(newRep(blockSize, text, textLength(text, kStringCreateCaption), nullptr, 0, kStringCreateCaption));
 }
 
 FCString::FCString(const FCString& first, const FCString& second) {
     share(newRep(kDefaultBlockSize, first.getText(), first.getLength(), second.getText(),
-                 second.getLength(), kCreateCaption));
+                 second.getLength(), kStringCreateCaption));
 }
 
 FCString::FCString(const FCString& other) : rep_(other.rep_), cursor_(other.cursor_) {
@@ -192,7 +192,7 @@ void FCString::assign(int blockSize, const char* text, int length, const char* c
 }
 
 void FCString::create(int blockSize, const char* text) {
-    assign(blockSize, text, textLength(text, kCreateCaption), kCreateCaption);
+    assign(blockSize, text, textLength(text, kStringCreateCaption), kStringCreateCaption);
 }
 
 void FCString::create(const char* format, ...) {

@@ -24,7 +24,7 @@ constexpr char kMapCaption[] = "FCString - mapString";
 constexpr char kShuffleCaption[] = "FCString - shuffle";
 constexpr char kConvertCaption[] = "FCString - convertCodePage";
 
-constexpr pf::UINT kBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
+constexpr pf::UINT kEditBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 // "でエラーが発生しました\nエラーコードは、" in code page 932.
 constexpr char kErrorOccurred[] =
@@ -38,9 +38,9 @@ constexpr char kErrorCodeEnd[] = "\x82\xC5\x82\xB7";
 constexpr char kInvalidFileNameChars[] = "\\/:*?\"<>|";
 constexpr char kStrictFileNameChars[] = "\\/:*?\"<>|+,;=[]";
 
-std::uintptr_t address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t addressOfText(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-bool isLead(const char* p) { return pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(*p)); }
+bool isEditLead(const char* p) { return pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(*p)); }
 
 }  // namespace
 
@@ -49,13 +49,13 @@ bool isLead(const char* p) { return pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE
 void FCString::substring(FCString& destination, const char* from, const char* to) const {
     if (!from) from = getText();
     if (!to) to = end();
-    if (address(to) < address(from)) std::swap(from, to);
+    if (addressOfText(to) < addressOfText(from)) std::swap(from, to);
     if (!isInside(from) || !isInside(to)) {
-        std::string text = "  start:" + std::to_string(address(from)) +
-                           "\n    end:" + std::to_string(address(to)) +
-                           "\nstrings:" + std::to_string(address(getText())) +
+        std::string text = "  start:" + std::to_string(addressOfText(from)) +
+                           "\n    end:" + std::to_string(addressOfText(to)) +
+                           "\nstrings:" + std::to_string(addressOfText(getText())) +
                            "\n length:" + std::to_string(static_cast<pf::UINT>(getLength()));
-        pf::MessageBoxA(nullptr, text.c_str(), kClassCaption, kBoxStyle);
+        pf::MessageBoxA(nullptr, text.c_str(), kClassCaption, kEditBoxStyle);
         return;
     }
     // Both ends are inclusive; the terminator itself is never copied.
@@ -100,18 +100,18 @@ void FCString::mid(FCString& destination, int first, int count, int flags) const
         if (flags & kMidWhole) {
             if (characterStart(from) != from) from += first >= 0 ? -1 : 1;
             const char* lastByte = stop - 1;
-            if (address(lastByte) >= address(from) && characterStart(lastByte) == lastByte &&
-                isLead(lastByte) && lastByte[1] != '\0') {
+            if (addressOfText(lastByte) >= addressOfText(from) && characterStart(lastByte) == lastByte &&
+                isEditLead(lastByte) && lastByte[1] != '\0') {
                 stop = lastByte;
             }
         }
     }
-    if (address(stop) <= address(from)) return;
+    if (addressOfText(stop) <= addressOfText(from)) return;
     destination.assign(kDefaultBlockSize, from, static_cast<int>(stop - from), kMidCaption);
 }
 
 void FCString::setRange(const char* from, const char* to) {
-    if (!from || !to || !isInside(from) || !isInside(to) || address(to) < address(from)) return;
+    if (!from || !to || !isInside(from) || !isInside(to) || addressOfText(to) < addressOfText(from)) return;
     const char* stop = to == end() ? to : to + 1;
     assign(getBlockSize(), from, static_cast<int>(stop - from), kSetRangeCaption);
 }
@@ -227,5 +227,5 @@ int FCString::showLastError(const char* text) {
     message += kErrorOccurred;
     message += std::to_string(code);
     message += kErrorCodeEnd;
-    return pf::MessageBoxA(nullptr, message.c_str(), kClassCaption, kBoxStyle);
+    return pf::MessageBoxA(nullptr, message.c_str(), kClassCaption, kEditBoxStyle);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kAppendCaption[] = "FCString - append";
+constexpr char kNumberAppendCaption[] = "FCString - append";
 constexpr char kSetCaption[] = "FCString - create()";
 
 // Enough for 64 binary digits and a sign.
@@ -104,18 +104,18 @@ bool fixedDigits(double value, int decimals, std::string& digits, int& point) {
 void FCString::appendDigits(const char* digits, int count, int width, char pad) {
     if (count == 0) return;
     if (width <= 0 || width == count) {
-        appendBytes(digits, count, kAppendCaption);
+        appendBytes(digits, count, kNumberAppendCaption);
     } else if (width < count) {
-        appendBytes(digits + count - width, width, kAppendCaption);
+        appendBytes(digits + count - width, width, kNumberAppendCaption);
     } else {
         std::string padded;
         try {
             padded.assign(static_cast<std::size_t>(width - count), pad);
         } catch (const std::bad_alloc&) {
-            throw NotEnoughMemoryException(kAppendCaption);
+            throw NotEnoughMemoryException(kNumberAppendCaption);
         }
         padded.append(digits, static_cast<std::size_t>(count));
-        appendBytes(padded.data(), width, kAppendCaption);
+        appendBytes(padded.data(), width, kNumberAppendCaption);
     }
 }
 
@@ -175,7 +175,7 @@ void FCString::appendDouble(double value, int decimals) {
         text.append(static_cast<std::size_t>(-point), '0');
         text.append(digits, 0, static_cast<std::size_t>(stop));
     }
-    appendBytes(text.data(), static_cast<int>(text.size()), kAppendCaption);
+    appendBytes(text.data(), static_cast<int>(text.size()), kNumberAppendCaption);
 }
 
 FCString& FCString::operator+=(double value) {

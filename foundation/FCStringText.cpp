@@ -36,7 +36,7 @@ int textLength(std::string_view text, const char* caption) {
 constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr char kPrefixes[] = "!*~";
 
-int digitValue(char c) {
+int textDigitValue(char c) {
     const char* at = std::strchr(kDigits, c);
     return c && at ? static_cast<int>(at - kDigits) : -1;
 }
@@ -70,7 +70,7 @@ std::optional<std::string> decodePrintable(std::string_view text) {
         } else {
             high = 0;
         }
-        int low = digitValue(text[i]);
+        int low = textDigitValue(text[i]);
         if (low < 0) return std::nullopt;
         int value = high * 64 + low;
         if (value == 0) return std::nullopt;

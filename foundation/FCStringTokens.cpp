@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kTokenCaption[] = "FCString";
+constexpr char kTokensCaption[] = "FCString";
 
 // The full-width space of code page 932.
 constexpr char kFullWidthSpace[] = "\x81\x40";
@@ -58,10 +58,10 @@ int readTrimmed(FCString& source, FCString& destination, const char* delimiters,
             if (rest != destination.getText()) {
                 int length =
                     destination.getLength() - static_cast<int>(rest - destination.getText());
-                destination.assignBytes(FCString::kDefaultBlockSize, rest, length, kTokenCaption);
+                destination.assignBytes(FCString::kDefaultBlockSize, rest, length, kTokensCaption);
             }
         } else {
-            destination.assignBytes(FCString::kDefaultBlockSize, nullptr, 0, kTokenCaption);
+            destination.assignBytes(FCString::kDefaultBlockSize, nullptr, 0, kTokensCaption);
         }
         if (!destination.isEmpty() || rule.keepEmpty) return result;
     }
@@ -103,7 +103,7 @@ int FCString::token(FCString& destination, const char* delimiters, bool keepEmpt
     // The cursor has moved before the destination is replaced, so a string
     // may read a token into itself.
     destination.assign(kDefaultBlockSize, span.start, static_cast<int>(span.end - span.start),
-                       kTokenCaption);
+                       kTokensCaption);
     return span.result;
 }
 
@@ -133,9 +133,9 @@ int FCString::split(FCString* fields, int count, const char* delimiters, int fla
         [&](FCString& slot) {
             const char* rest = cursor_;
             cursor_ = end();
-            slot.assign(kDefaultBlockSize, rest, static_cast<int>(end() - rest), kTokenCaption);
+            slot.assign(kDefaultBlockSize, rest, static_cast<int>(end() - rest), kTokensCaption);
         },
-        kTokenCaption);
+        kTokensCaption);
     if (flags & kSplitCursorToStart) {
         cursor_ = getText();
     } else if (flags & kSplitCursorBack) {
@@ -155,7 +155,7 @@ int FCString::splitContinue(FCString* fields, int count, const char* delimiters,
                             const char* skip, int& state, pf::UINT* delimiter) {
     if (state == kTokenBeforeEmptyEnd && (flags & kSplitKeepEmpty) && !*cursor_ && fields &&
         count > 0) {
-        fields[0].assign(kDefaultBlockSize, nullptr, 0, kTokenCaption);
+        fields[0].assign(kDefaultBlockSize, nullptr, 0, kTokensCaption);
         state = kToken;
         return 1;
     }
@@ -167,7 +167,7 @@ int FCString::splitStrings(FCString* fields, int count, const char* delimiters, 
     return splitTrimmed(*this, count, delimiters, trim, [fields](int i, const FCString& field) {
         const char* rest = field.getCursor();
         fields[i].assign(kDefaultBlockSize, rest, static_cast<int>(field.end() - rest),
-                         kTokenCaption);
+                         kTokensCaption);
     });
 }
 
@@ -214,5 +214,5 @@ void FCString::getLine(FCString& destination, int part) const {
     if (from >= to) return;
     // Both ends are inclusive; the terminator itself is never copied.
     const char* stop = *to ? to + 1 : to;
-    destination.assign(kDefaultBlockSize, from, static_cast<int>(stop - from), kTokenCaption);
+    destination.assign(kDefaultBlockSize, from, static_cast<int>(stop - from), kTokensCaption);
 }

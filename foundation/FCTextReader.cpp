@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kCaption[] = "FCTextReader";
+constexpr char kReaderCaption[] = "FCTextReader";
 constexpr int kLineEnd[] = {'\n', kCodeListEnd};
 
 // The full-width space of the code page as one character code (0x8140 in
@@ -69,7 +69,7 @@ void FCTextReader::normalize(int flags) {
             }
         }
         if (cursor >= static_cast<std::size_t>(text_.getLength())) newCursor = out.size();
-        text_.assignBytes(kTextBlockSize, out.data(), static_cast<int>(out.size()), kCaption);
+        text_.assignBytes(kTextBlockSize, out.data(), static_cast<int>(out.size()), kReaderCaption);
         text_.setPosition(text_.getText() + newCursor);
     }
     if (flags & kRewind) {
@@ -132,5 +132,5 @@ bool FCTextReader::readRawLine(bool trim) {
 }
 
 void FCTextReader::takeLine(const char* text) {
-    line_.assignBytes(kLineBlockSize, text, static_cast<int>(std::strlen(text)), kCaption);
+    line_.assignBytes(kLineBlockSize, text, static_cast<int>(std::strlen(text)), kReaderCaption);
 }

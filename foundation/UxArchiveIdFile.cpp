@@ -35,7 +35,7 @@ constexpr TypeExtension kExtensions[] = {
     {17, "gyu"}, {18, "dlg"}, {19, "mpg"}, {32, "v"}, {33, "ogg"}, {34, "wav"}, {48, "kbq"},
 };
 
-bool readWord(FCFile& file, std::uint32_t& value) {
+bool readIdWord(FCFile& file, std::uint32_t& value) {
     unsigned char bytes[4];
     if (file.read(bytes, 4) != 4) return false;
     value = loadU32(bytes);
@@ -150,15 +150,15 @@ bool UxArchiveIdFileTable::holds(int number) const {
 bool UxArchiveIdFileTable::read(FCFile& file) {
     clear();
     std::uint32_t word = 0;
-    if (!readWord(file, word)) return false;
+    if (!readIdWord(file, word)) return false;
     // Bits 24 to 30 all clear or all set: the older form, whose first word
     // is the table number (1, or -1).
     const std::uint32_t top = (word >> 24) & 0x7F;
-    if (top != 0 && top != 0x7F && !readWord(file, word)) return false;
+    if (top != 0 && top != 0x7F && !readIdWord(file, word)) return false;
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     std::uint32_t count = 0;
-    if (!readWord(file, first) || !readWord(file, last) || !readWord(file, count)) return false;
+    if (!readIdWord(file, first) || !readIdWord(file, last) || !readIdWord(file, count)) return false;
     const pf::INT64 left = bytesRemaining(file);
     if (static_cast<std::int32_t>(count) < 0 || left < 0 || pf::INT64{count} * kPairSize > left) return false;
     if (!setup(static_cast<int>(word), static_cast<int>(first), static_cast<int>(count))) return false;

@@ -34,7 +34,7 @@ constexpr char kDuplicatesText[] = "\x8C\xC2\x82\xCC\x8F" "d\x95\xA1\x82\xAA\x8C
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
-FCString folderPath(const char* folder) {
+FCString buildFolderPath(const char* folder) {
     FCPathName path(folder);
     path.addBackslash();
     return FCString(path.getPath());
@@ -117,7 +117,7 @@ void UxArchiveIdFile::collectIn(const char* folder, FileMap& map, Duplicates& du
                                 int width, bool subFolders, FoundationServices::ProgressSink* progress,
                                 const int* first, const int* last) {
     if (folder == nullptr || sizeLimit == 0) return;
-    const FCString root = folderPath(folder);
+    const FCString root = buildFolderPath(folder);
     if (progress) progress->showStep(root.getText());
     if (subFolders) {
         FCFileEnumeration folders;
@@ -239,8 +239,8 @@ int checkFolders(const FCString& source, const FCString& output, bool create) {
 
 int UxArchiveIdFile::buildTable(UxArchiveBuildParams& request) {
     if (static_cast<pf::WORD>(request.width) != width_ || static_cast<pf::DWORD>(request.type) != type_) return kMismatch;
-    const FCString source = folderPath(request.sourceFolder.getText());
-    const FCString output = folderPath(request.outputFolder.getText());
+    const FCString source = buildFolderPath(request.sourceFolder.getText());
+    const FCString output = buildFolderPath(request.outputFolder.getText());
     request.sourceFolder = source;
     request.outputFolder = output;
     if (int failed = checkFolders(source, output, (request.flags & UxArchiveBuildParams::kCreateOutput) != 0)) {
@@ -316,8 +316,8 @@ int UxArchiveIdFile::build(const char* outputFolder, int type, const char* sourc
     width_ = static_cast<pf::WORD>(width);
     type_ = static_cast<pf::DWORD>(type);
     tables_.removeAll();
-    const FCString source = folderPath(sourceFolder);
-    const FCString output = folderPath(outputFolder);
+    const FCString source = buildFolderPath(sourceFolder);
+    const FCString output = buildFolderPath(outputFolder);
     if (int failed = checkFolders(source, output, (flags & UxArchiveBuildParams::kCreateOutput) != 0)) {
         return failed;
     }

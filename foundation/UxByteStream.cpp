@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kConstructCaption[] = "UxByteStream - UxByteStream";
 constexpr char kNewChunkCaption[] = "UxByteStream - newChunk";
-constexpr char kAppendCaption[] = "UxByteStream - append";
+constexpr char kStreamAppendCaption[] = "UxByteStream - append";
 
 }  // namespace
 
@@ -50,7 +50,7 @@ int UxByteStream::getLength() const {
 
 int UxByteStream::append(const void* source, int count) {
     if (count <= 0) return getLength();
-    if (count > INT_MAX - getLength()) throw NotEnoughMemoryException(kAppendCaption);
+    if (count > INT_MAX - getLength()) throw NotEnoughMemoryException(kStreamAppendCaption);
     const auto* bytes = static_cast<const pf::BYTE*>(source);
     int room = chunkSize_ - used_;
     while (count > room) {

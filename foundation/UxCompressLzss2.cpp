@@ -18,7 +18,7 @@ constexpr int kMaxMatch = UxCompressLzss2::kMaxMatch;
 constexpr int kFirstPosition = UxCompressLzss2::kRingSize - kMaxMatch;
 constexpr int kNone = -1;
 constexpr int kMaxRun = 255;
-constexpr int kHeaderSize = 4;
+constexpr int kLzss2HeaderSize = 4;
 constexpr char kEncodeFileCaption[] = "UxCompressLzss2 - encodeFile";
 
 // Releases the file buffers however the encode ends.
@@ -81,7 +81,7 @@ int UxCompressLzss2::encodeToBuffer(const BYTE* in, int inLength, BYTE* out, int
     outputLeft_ = outCapacity;
     if (!encodeStream(static_cast<std::uint32_t>(inLength))) return 0;
     const int written = outCapacity - outputLeft_;
-    return written > kHeaderSize ? written : 0;
+    return written > kLzss2HeaderSize ? written : 0;
 }
 
 bool UxCompressLzss2::encodeFile(FCFile& source, FCFile& destination, pf::DWORD decodedLength) {
@@ -156,9 +156,9 @@ bool UxCompressLzss2::flushOutput() {
 }
 
 bool UxCompressLzss2::encodeStream(std::uint32_t decodedLength) {
-    const BYTE header[kHeaderSize] = {static_cast<BYTE>(decodedLength >> 24), static_cast<BYTE>(decodedLength >> 16),
+    const BYTE header[kLzss2HeaderSize] = {static_cast<BYTE>(decodedLength >> 24), static_cast<BYTE>(decodedLength >> 16),
                                       static_cast<BYTE>(decodedLength >> 8), static_cast<BYTE>(decodedLength)};
-    if (!write(header, kHeaderSize)) return false;
+    if (!write(header, kLzss2HeaderSize)) return false;
 
     int count = 0;
     for (int c; count < kMaxMatch && (c = nextByte()) >= 0; ++count) ring_[kFirstPosition + count] = static_cast<BYTE>(c);
@@ -341,8 +341,8 @@ bool UxCompressLzss2::flushFinal() {
 
 int UxCompressLzss2::decode(BYTE* out, int outCapacity, const BYTE* in, int inLength) {
     constexpr int kFailed = UxCompressAlgorithm::kDecodeFailed;
-    if (out == nullptr || in == nullptr || inLength <= kHeaderSize || outCapacity < 1) return kFailed;
-    const BYTE* ip = in + kHeaderSize;
+    if (out == nullptr || in == nullptr || inLength <= kLzss2HeaderSize || outCapacity < 1) return kFailed;
+    const BYTE* ip = in + kLzss2HeaderSize;
     const BYTE* const inEnd = in + inLength;
     BYTE* op = out;
     BYTE* const outEnd = out + outCapacity;

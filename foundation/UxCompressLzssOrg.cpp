@@ -17,7 +17,7 @@ using pf::BYTE;
 
 namespace {
 
-constexpr int kRingMask = UxCompressLzssOrg::kRingSize - 1;
+constexpr int kOrgRingMask = UxCompressLzssOrg::kRingSize - 1;
 // The write position of a fresh ring.
 constexpr int kStartPosition = UxCompressLzssOrg::kRingSize - UxCompressLzssOrg::kMaxMatch;
 // A flag byte and eight references.
@@ -39,8 +39,8 @@ public:
     bool reference(int position, int length) {
         if (length > end_ - at_) return false;
         const std::size_t produced = static_cast<std::size_t>(at_ - begin_);
-        const int writePosition = static_cast<int>((kStartPosition + produced) & kRingMask);
-        const std::size_t distance = static_cast<std::size_t>(((writePosition - position - 1) & kRingMask) + 1);
+        const int writePosition = static_cast<int>((kStartPosition + produced) & kOrgRingMask);
+        const std::size_t distance = static_cast<std::size_t>(((writePosition - position - 1) & kOrgRingMask) + 1);
         std::size_t n = static_cast<std::size_t>(length);
         if (distance > produced) {
             const std::size_t zeros = std::min(n, distance - produced);
@@ -76,7 +76,7 @@ public:
 
     bool reference(int position, int length) {
         if (length > end_ - at_) return false;
-        for (int i = 0; i < length; ++i) put(ring_[(position + i) & kRingMask]);
+        for (int i = 0; i < length; ++i) put(ring_[(position + i) & kOrgRingMask]);
         return true;
     }
 
@@ -85,7 +85,7 @@ public:
 private:
     void put(BYTE c) {
         ring_[r_] = c;
-        r_ = (r_ + 1) & kRingMask;
+        r_ = (r_ + 1) & kOrgRingMask;
         if (c != transparent_) *at_ = c;
         ++at_;
     }
@@ -402,14 +402,14 @@ bool UxCompressLzssOrg::encodeLzss(const BYTE* in, int inLength, Sink& sink) {
             t.ring[s] = *ip;
             if (s < kMaxMatch - 1) t.ring[s + kRingSize] = *ip;
             ++ip;
-            s = (s + 1) & kRingMask;
-            r = (r + 1) & kRingMask;
+            s = (s + 1) & kOrgRingMask;
+            r = (r + 1) & kOrgRingMask;
             t.insert(r);
         }
         for (; i < lastMatchLength; ++i) {
             t.remove(s);
-            s = (s + 1) & kRingMask;
-            r = (r + 1) & kRingMask;
+            s = (s + 1) & kOrgRingMask;
+            r = (r + 1) & kOrgRingMask;
             if (--lookahead != 0) t.insert(r);
         }
     } while (lookahead > 0);

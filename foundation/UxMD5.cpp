@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr char kCaption[] = "UxMD5";
+constexpr char kMd5Caption[] = "UxMD5";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
 UxMD5::UxMD5() : context_(EVP_MD_CTX_new()) {
-    if (context_ == nullptr) throw NotEnoughMemoryException(kCaption);
+    if (context_ == nullptr) throw NotEnoughMemoryException(kMd5Caption);
     init();
 }
 

@@ -18,7 +18,7 @@ constexpr pf::DWORD kGrowthStep = 4096;
 // Offsets of the header's time fields by kind.
 constexpr std::size_t kTimeOffsets[3] = {16, 24, 32};
 
-constexpr char kWriteCaption[] = "UxMemFile - write";
+constexpr char kMemWriteCaption[] = "UxMemFile - write";
 // "メモリが足りません。bufferSize:" in code page 932.
 constexpr char kNoMemoryText[] =
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
@@ -27,7 +27,7 @@ constexpr char kNoMemoryText[] =
 void showGrowthFailure(pf::DWORD capacity, pf::DWORD count) {
     const std::string text =
         kNoMemoryText + std::to_string(capacity) + "bytes addSize:" + std::to_string(count) + "bytes\n";
-    pf::MessageBoxA(nullptr, text.c_str(), kWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
+    pf::MessageBoxA(nullptr, text.c_str(), kMemWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ bool isOperandChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isRpnSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void UxRpn::set(const char* expression) {
 }
 
 void UxRpn::skipSpace() {
-    while (isSpace(*at_)) ++at_;
+    while (isRpnSpace(*at_)) ++at_;
 }
 
 void UxRpn::emit(char op) {

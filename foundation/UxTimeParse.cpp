@@ -13,12 +13,12 @@ namespace {
 // large (and therefore rejected) field value instead of overflowing.
 constexpr int kNumberLimit = 999999999;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isTimeDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the digits at p (none: 0) and leaves p after them.
-int readNumber(const char*& p) {
+int readTimeNumber(const char*& p) {
     int value = 0;
-    for (; isDigit(*p); ++p) {
+    for (; isTimeDigit(*p); ++p) {
         if (value <= kNumberLimit / 10) value = value * 10 + (*p - '0');
         else value = kNumberLimit;
     }
@@ -28,14 +28,14 @@ int readNumber(const char*& p) {
 // Reads at most maxDigits digits at p and leaves p after them.
 int readDigits(const char*& p, int maxDigits) {
     int value = 0;
-    for (int i = 0; i < maxDigits && isDigit(*p); ++i, ++p) value = value * 10 + (*p - '0');
+    for (int i = 0; i < maxDigits && isTimeDigit(*p); ++i, ++p) value = value * 10 + (*p - '0');
     return value;
 }
 
 // Reads the number at p, then moves p past the next stop character.
 // False, with p at the end, when there is none.
 bool readUpTo(const char*& p, char stop, int& value) {
-    value = readNumber(p);
+    value = readTimeNumber(p);
     const char* found = std::strchr(p, stop);
     if (found == nullptr) {
         p += std::strlen(p);
@@ -93,33 +93,33 @@ std::vector<std::string> httpFields(const char* text) {
 
 bool UxTimeCore::parseText(const char* text) {
     if (text == nullptr) text = "";
-    return isDigit(text[0]) ? parseNumericDate(text) : parseHttpDate(text);
+    return isTimeDigit(text[0]) ? parseNumericDate(text) : parseHttpDate(text);
 }
 
 bool UxTimeCore::parseHttpDate(const char* text) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     for (const std::string& field : httpFields(text)) {
         const char* p = field.c_str();
-        if (isDigit(field[0])) {
+        if (isTimeDigit(field[0])) {
             if (field.find('-') != std::string::npos && field.find(':') == std::string::npos) {
                 // The dashed date day-month-year.
-                day = readNumber(p);
+                day = readTimeNumber(p);
                 if (*p == '-') ++p;
                 const char* name = p;
                 while (*p != '\0' && *p != '-') ++p;
                 if (month == 0) month = monthFromName(std::string(name, p));
                 if (*p == '-') ++p;
                 const char* digits = p;
-                year = readNumber(p);
+                year = readTimeNumber(p);
                 year = fullYear(year, static_cast<int>(p - digits));
             } else if (field.size() <= 3) {
-                day = readNumber(p);
+                day = readTimeNumber(p);
             } else if (field.size() == 4) {
-                year = readNumber(p);
+                year = readTimeNumber(p);
             } else {
-                hour = readNumber(p);
-                if (*p == ':') minute = readNumber(++p);
-                if (*p == ':') second = readNumber(++p);
+                hour = readTimeNumber(p);
+                if (*p == ':') minute = readTimeNumber(++p);
+                if (*p == ':') second = readTimeNumber(++p);
             }
         } else if (field[0] == '+' || field[0] == '-') {
             // A zone offset: read over and not applied.
@@ -138,12 +138,12 @@ bool UxTimeCore::parseNumericDate(const char* text) {
     // year / month / day, space, hour : minute : second : milliseconds
     Part parts[] = {{'/', 0}, {'/', 0}, {' ', 0}, {':', 0}, {':', 0}, {':', 0}};
     const char* p = text;
-    const int year = readNumber(p);
+    const int year = readTimeNumber(p);
     for (Part& part : parts) {
         p = std::strchr(p, part.separator);
         if (p == nullptr) break;  // this number and the ones after stay 0
         while (*p == part.separator) ++p;
-        part.value = readNumber(p);
+        part.value = readTimeNumber(p);
     }
     return set(year, parts[0].value, parts[1].value, parts[2].value, parts[3].value, parts[4].value,
                parts[5].value);
@@ -156,7 +156,7 @@ int UxTimeCore::parseISO8601(const char* text) {
     const char* p = text;
     if (readUpTo(p, '-', year) && readUpTo(p, '-', month) && readUpTo(p, 'T', day) && readUpTo(p, ':', hour) &&
         readUpTo(p, ':', minute)) {
-        second = readNumber(p);
+        second = readTimeNumber(p);
         p = std::strpbrk(p, ".+-");
         if (p != nullptr && *p == '.') {
             // A decimal fraction of a second: the first three digits are

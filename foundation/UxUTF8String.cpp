@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kCreateCaption[] = "UxUTF8String - create";
+constexpr char kUtf8CreateCaption[] = "UxUTF8String - create";
 
 // The first count bytes of text, or all of it for count 0 or less; never
 // past the terminator.
@@ -30,7 +30,7 @@ void UxUTF8String::create(int blockSize, const char* text, bool convert) {
         return;
     }
     HeapChars utf8(ansiToUtf8(text, 0));
-    if (!utf8) throw NotEnoughMemoryException(kCreateCaption);
+    if (!utf8) throw NotEnoughMemoryException(kUtf8CreateCaption);
     text_.create(blockSize, utf8.get());
 }
 

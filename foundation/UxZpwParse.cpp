@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr char kCaption[] = "UxZpw";
-constexpr int kLineFlags = FCString::kLineTrimBlanks | FCString::kLineTrimFullWidth;
+constexpr char kParseCaption[] = "UxZpw";
+constexpr int kParseLineFlags = FCString::kLineTrimBlanks | FCString::kLineTrimFullWidth;
 constexpr char kBlockOpen[] = "<--";
 constexpr char kBlockClose[] = "-->";
 constexpr char kHeaderWord[] = "zpwtype";
@@ -30,7 +30,7 @@ Header readHeader(const FCString& text) {
     const char* start = text.getText();
     start += std::strspn(start, " \t");
     header.line.assignBytes(FCString::kDefaultBlockSize, start,
-                            static_cast<int>(std::strcspn(start, "\r\n")), kCaption);
+                            static_cast<int>(std::strcspn(start, "\r\n")), kParseCaption);
     FCString line(header.line);
     FCString fields[2];
     line.split(fields, 2, "=", FCString::kSplitKeepEmpty, " \t");
@@ -57,11 +57,11 @@ UxZpw::LineEntry UxZpw::splitLine(const FCString& line) {
     while (*p == '=') ++p;
     const char* keyEnd = p;
     while (*keyEnd && !isKeyEnd(*keyEnd)) ++keyEnd;
-    entry.key.assignBytes(FCString::kDefaultBlockSize, p, static_cast<int>(keyEnd - p), kCaption);
+    entry.key.assignBytes(FCString::kDefaultBlockSize, p, static_cast<int>(keyEnd - p), kParseCaption);
     const char* value = keyEnd;
     while (*value && isKeyEnd(*value)) ++value;
     entry.value.assignBytes(FCString::kDefaultBlockSize, value,
-                            static_cast<int>(std::strcspn(value, "\t")), kCaption);
+                            static_cast<int>(std::strcspn(value, "\t")), kParseCaption);
     return entry;
 }
 
@@ -79,7 +79,7 @@ bool UxZpw::parse(const FCString& text, bool keep) {
     FCString source(text);
     source.rewind();
     FCString line;
-    while (source.readLine(line, kLineFlags) != FCString::kNoToken) {
+    while (source.readLine(line, kParseLineFlags) != FCString::kNoToken) {
         if (line.getText()[0] == ';') continue;
         switch (state) {
             case State::Outside: {
@@ -173,7 +173,7 @@ bool UxZpw::parseWithMacros(const FCString& text, const FCString& macros) {
         FCString replacement;
         if (stop) {
             number.assignBytes(FCString::kDefaultBlockSize, definition.getText(),
-                               static_cast<int>(stop - definition.getText()), kCaption);
+                               static_cast<int>(stop - definition.getText()), kParseCaption);
             replacement = stop + 1;
         } else {
             number = definition;

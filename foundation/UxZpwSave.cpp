@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kBlockClose[] = "-->";
+constexpr char kSaveBlockClose[] = "-->";
 
 // Blanks that the reader removes from the start of a line. The full-width
 // space counts only where its first byte starts a double-byte character.
@@ -62,8 +62,8 @@ void appendLinesBlock(FCString& out, const FCString& key, const FCString& value)
         // end, so that it cannot end the block early.
         const char* rest = p;
         while (rest < p + length && startsWithBlank(rest)) rest = pf::CharNextExA(0, rest);
-        const bool closes = static_cast<std::size_t>(p + length - rest) == std::strlen(kBlockClose) &&
-                            std::strncmp(rest, kBlockClose, std::strlen(kBlockClose)) == 0;
+        const bool closes = static_cast<std::size_t>(p + length - rest) == std::strlen(kSaveBlockClose) &&
+                            std::strncmp(rest, kSaveBlockClose, std::strlen(kSaveBlockClose)) == 0;
         out.append(p, static_cast<int>(length));
         if (closes) out.appendChar(' ');
         out.appendChar('\n');
@@ -83,7 +83,7 @@ bool appendJoinedBlock(FCString& out, const FCString& key, const FCString& value
         const auto head = static_cast<std::size_t>(p - text);
         if (head > 0 && (!headAllowed || std::memchr(text, '\t', head) != nullptr)) return false;
         const std::size_t rest = length - head;
-        if (!isWholeLine(p, rest) || (rest == 3 && std::strncmp(p, kBlockClose, 3) == 0)) continue;
+        if (!isWholeLine(p, rest) || (rest == 3 && std::strncmp(p, kSaveBlockClose, 3) == 0)) continue;
         out += "<--=1\n";
         appendKeyLine(out, key, text, head);
         appendLine(out, p, rest);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kCreateCaption = "FCVSurface24 - create()";
+constexpr const char* kCreate24Caption = "FCVSurface24 - create()";
 constexpr int kDefaultSize = 16;
 constexpr int kPlaceholderSize = 32;
 // The placeholder of a DIB without data: pure red.
@@ -80,7 +80,7 @@ void FCVSurface24::create(int width, int height) {
     // The surfaces address their rows bottom-up, so only positive sizes make
     // a bitmap; a section that cannot be made is reported rather than
     // leaving a surface without pixels.
-    if (width <= 0 || height <= 0) throw NotEnoughMemoryException(kCreateCaption);
+    if (width <= 0 || height <= 0) throw NotEnoughMemoryException(kCreate24Caption);
     FCDeviceContext screen(nullptr, FCDeviceContext::kWindow);
     header_ = static_cast<pf::BITMAPINFOHEADER*>(
         FCHeap::malloc(sizeof(pf::BITMAPINFOHEADER), FCHeap::kThrowOnFailure | FCHeap::kZeroMemory));
@@ -98,7 +98,7 @@ void FCVSurface24::create(int width, int height) {
     if (bitmap_ == nullptr) {
         FCHeap::free(header_);
         header_ = nullptr;
-        throw NotEnoughMemoryException(kCreateCaption);
+        throw NotEnoughMemoryException(kCreate24Caption);
     }
     bits_ = static_cast<pf::BYTE*>(bits);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kCreateAlphaCaption = "FCVSurface - createAlpha()";
+constexpr const char* kAlphaCreateCaption = "FCVSurface - createAlpha()";
 
 constexpr pf::BYTE kKeyCell = 0;
 constexpr pf::BYTE kEdgeCell = 8;
@@ -65,7 +65,7 @@ void FCVSurface::createAlpha(int key, bool valuesFlag, int fill) {
     if (!hasBitmap()) return;
     const int width = getWidth();
     const int height = getHeight();
-    alpha_ = newAlphaPlane(width, height, fill, kCreateAlphaCaption).release();
+    alpha_ = newAlphaPlane(width, height, fill, kAlphaCreateCaption).release();
 
     if (key == kTopLeftKey) key = getPixel(0, 0);
     if (key >= 0 && key <= 255) {

@@ -187,7 +187,7 @@ void matchAlphaRange(const FCVSurface& source, FCVSurface& destination) {
 
 // One 8-bit plane onto another: the opaque blit for equal sizes, else the
 // GDI stretch.
-void copyPlane(FCVSurface& from, FCVSurface& to, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+void copyBlitPlane(FCVSurface& from, FCVSurface& to, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
     if (dw == sw && dh == sh) {
         from.blt(to, dx, dy, sx, sy, dw, dh);
     } else {
@@ -296,7 +296,7 @@ void FCVSurface::stretchDraw(FCVSurface& destination, int dx, int dy, int dw, in
     }
     if ((flags & kStretchAlpha) == 0 || !isAlphaEnabled()) return;
     matchAlphaRange(*this, destination);
-    if (FCVSurface* plane = destination.getAlphaSurface()) copyPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
+    if (FCVSurface* plane = destination.getAlphaSurface()) copyBlitPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
 void FCVSurface::stretchDraw(FCVSurface24& destination, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
@@ -315,7 +315,7 @@ void FCVSurface::stretchDraw(FCVSurface24& destination, int dx, int dy, int dw, 
     if (!destination.isAlphaEnabled()) destination.createAlpha(0);
     FCVSurface* plane = destination.getAlphaSurface();
     if (plane == nullptr) return;
-    copyPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
+    copyBlitPlane(*alpha_, *plane, dx, dy, dw, dh, sx, sy, sw, sh);
     if (levels) plane->levelsToValues();
 }
 

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int kStripeStep = 3;
+constexpr int kLoadStripeStep = 3;
 constexpr int kStripeIndex = 255;
 
 // The 8-bit surface takes a GYU picture with its alpha plane and a PNG
 // picture as indexes and colour table; everything else through the DIB.
-class SurfaceTarget final : public surface::PictureTarget {
+class LoadSurfaceTarget final : public surface::PictureTarget {
 public:
-    explicit SurfaceTarget(FCVSurface& surface) : surface_(surface) {}
+    explicit LoadSurfaceTarget(FCVSurface& surface) : surface_(surface) {}
 
     // The colour picture, and its alpha plane when the picture has one; a
     // picture that needs a key nobody gave becomes index 0 with every third
@@ -54,7 +54,7 @@ private:
         int height = 0;
         picture.standInSize(width, height);
         surface_.create(width, height, 0);
-        for (int y = 0; y < height; y += kStripeStep) std::memset(surface_.pixelAddress(0, y), kStripeIndex, width);
+        for (int y = 0; y < height; y += kLoadStripeStep) std::memset(surface_.pixelAddress(0, y), kStripeIndex, width);
     }
 
     FCVSurface& surface_;
@@ -75,6 +75,6 @@ void FCVSurface::loadFile(const char* fileName, void*, pf::LONG key) {
 }
 
 void FCVSurface::loadProbed(FCFile& file, const UxImageInfo& info, pf::LONG key) {
-    SurfaceTarget target(*this);
+    LoadSurfaceTarget target(*this);
     surface::loadPicture({file, info, key}, target);
 }

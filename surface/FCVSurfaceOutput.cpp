@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr const char* kStreamTag = "FCVSurface";
+constexpr const char* kOutputStreamTag = "FCVSurface";
 constexpr std::size_t kTableSize = 256 * 4;
-constexpr pf::DWORD kPixelOffset = FCBitmapFileHeader::kSize + FCVSurface::kHeaderBlockSize;
+constexpr pf::DWORD kOutputPixelOffset = FCBitmapFileHeader::kSize + FCVSurface::kHeaderBlockSize;
 
 // Codes of the row scrambler: below kShuffleCodes a rotation seeded with
 // the code; up to kCombinedCodes a shuffle; up to kLastCode a rotation
@@ -111,7 +111,7 @@ int FCVSurface::exportDib(FCDibBuffer& buffer) const {
 void FCVSurface::write(FCFile& file) {
     // Without a bitmap nothing is written: a reader then finds no tag.
     if (!file.isOpen() || !hasBitmap()) return;
-    FCSignature(kStreamTag).write(file);
+    FCSignature(kOutputStreamTag).write(file);
     std::vector<pf::BYTE> block(kHeaderBlockSize);
     writeHeaderBlock(block.data());
     file.write(block.data(), static_cast<pf::DWORD>(block.size()));
@@ -121,7 +121,7 @@ void FCVSurface::write(FCFile& file) {
 
 void FCVSurface::read(FCFile& file) {
     surface::SurfaceStreamReader stream(file);
-    if (!stream.checkTag(kStreamTag)) return;
+    if (!stream.checkTag(kOutputStreamTag)) return;
     const pf::BITMAPINFOHEADER header = stream.readHeader(
         8, [](const pf::BITMAPINFOHEADER& h) { return kHeaderBlockSize + storedPixelBytes(h); });
     const std::uint64_t pixels = storedPixelBytes(header);
@@ -140,14 +140,14 @@ void FCVSurface::read(FCFile& file) {
 // ---- BMP files ----
 
 std::vector<pf::BYTE> FCVSurface::bmpBytes() const {
-    const std::size_t fileSize = kPixelOffset + pixelBytes();
+    const std::size_t fileSize = kOutputPixelOffset + pixelBytes();
     std::vector<pf::BYTE> bytes(fileSize);
     FCBitmapFileHeader fileHeader;
-    fileHeader.create(static_cast<pf::DWORD>(fileSize), kPixelOffset);
+    fileHeader.create(static_cast<pf::DWORD>(fileSize), kOutputPixelOffset);
     std::memcpy(bytes.data(), fileHeader.getBytes(), FCBitmapFileHeader::kSize);
     writeHeaderBlock(bytes.data() + FCBitmapFileHeader::kSize);
     pf::GdiFlush();
-    std::memcpy(bytes.data() + kPixelOffset, bits_, pixelBytes());
+    std::memcpy(bytes.data() + kOutputPixelOffset, bits_, pixelBytes());
     return bytes;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr pf::DWORD kEntryBytes = 4;
+constexpr pf::DWORD kTableEntryBytes = 4;
 
 pf::BYTE step(pf::BYTE from, pf::BYTE to, int i, int n) {
     return static_cast<pf::BYTE>(from + i * (to - from) / n);
@@ -127,17 +127,17 @@ void UxColorTable::write(FCFile& file) const {
 
 bool UxColorTable::read(FCFile& file) {
     clear();
-    pf::BYTE word[kEntryBytes];
-    if (file.read(word, kEntryBytes) != kEntryBytes) return false;
+    pf::BYTE word[kTableEntryBytes];
+    if (file.read(word, kTableEntryBytes) != kTableEntryBytes) return false;
     const auto count = static_cast<std::int32_t>(loadU32(word));
     if (count < 1) return true;
-    const std::uint64_t bytes = std::uint64_t{kEntryBytes} * static_cast<std::uint64_t>(count);
+    const std::uint64_t bytes = std::uint64_t{kTableEntryBytes} * static_cast<std::uint64_t>(count);
     const pf::INT64 remaining = bytesRemaining(file);
     if (remaining < 0 || bytes > static_cast<std::uint64_t>(remaining)) return false;
     std::vector<pf::BYTE> raw(bytes);
     if (file.read(raw.data(), static_cast<pf::DWORD>(bytes)) != bytes || !allocate(count)) return false;
     for (int i = 0; i < count; ++i) {
-        const pf::BYTE* e = &raw[static_cast<std::size_t>(i) * kEntryBytes];
+        const pf::BYTE* e = &raw[static_cast<std::size_t>(i) * kTableEntryBytes];
         entries_[i] = pf::RGBQUAD{e[0], e[1], e[2], e[3]};
     }
     return true;

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kLzssMode = 0;
-constexpr int kLzss2Mode = 3;
+constexpr int kEncodeLzssMode = 0;
+constexpr int kEncodeLzss2Mode = 3;
 // Blocks shorter than this are stored unscrambled.
 constexpr pf::DWORD kSmallestScrambled = 256;
 
@@ -78,7 +78,7 @@ bool UxGyuImage::encode(const FCDib& dib, pf::LONG key, pf::DWORD payloadMode) {
         FCCompress codec;
         pf::BYTE* stream = nullptr;
         length = static_cast<std::size_t>(codec.encode(&stream, dib.getBits(), static_cast<int>(size),
-                                                       mode == kPayloadLzss2 ? kLzss2Mode : kLzssMode));
+                                                       mode == kPayloadLzss2 ? kEncodeLzss2Mode : kEncodeLzssMode));
         colorData_ = copyBlock(stream, length);
         FCCompress::freeBuffer(stream);
         // Pixels that do not shrink are kept as they are.
@@ -132,7 +132,7 @@ bool UxGyuImage::storeAlphaStream(const pf::BYTE* pixels, std::size_t size) {
     if (stream == nullptr) return false;
     FCCompress codec;
     const int length =
-        codec.encodeToBuffer(stream, static_cast<int>(capacity), pixels, static_cast<int>(size), kLzssMode);
+        codec.encodeToBuffer(stream, static_cast<int>(capacity), pixels, static_cast<int>(size), kEncodeLzssMode);
     FCHeap::free(alphaData_);
     alphaData_ = length > 0 ? copyBlock(stream, static_cast<std::size_t>(length)) : nullptr;
     FCCompress::freeBuffer(stream);

@@ -22,7 +22,7 @@ namespace {
 // A JPEG's header may claim up to 65500 × 65500 pixels in a file of a few
 // hundred bytes. Pictures larger than a surface's pixel block can be are
 // refused before anything is allocated.
-constexpr std::uint64_t kLargestPixelBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLargestJpegPixelBytes = std::uint64_t{1} << 30;
 // Huffman coding spends at least one bit on every 8 × 8 block of every
 // component, so a byte of the file covers at most 512 pixels (of a grey
 // picture; fewer of a colour one). A header that claims more pixels than
@@ -86,12 +86,12 @@ public:
     int height() const { return static_cast<int>(decompressor_.output_height); }
     int components() const { return decompressor_.output_components; }
     int linesRead() const { return static_cast<int>(decompressor_.output_scanline); }
-    // One or three components, and a picture of at most kLargestPixelBytes
+    // One or three components, and a picture of at most kLargestJpegPixelBytes
     // at bytesPerPixel and kMostPixelsPerByte of the dataBytes.
     bool isReadable(int bytesPerPixel, std::size_t dataBytes) const {
         const std::uint64_t pixels = std::uint64_t{decompressor_.output_width} * decompressor_.output_height;
         return (components() == 1 || components() == 3) &&
-               pixels * static_cast<std::uint64_t>(bytesPerPixel) <= kLargestPixelBytes &&
+               pixels * static_cast<std::uint64_t>(bytesPerPixel) <= kLargestJpegPixelBytes &&
                pixels <= std::uint64_t{dataBytes} * kMostPixelsPerByte;
     }
 

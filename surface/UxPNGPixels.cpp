@@ -24,9 +24,9 @@
 
 #include "surface/UxPNG.h"
 
-namespace {
-
-// What libpng's rows become in the colour target.
+// What libpng's rows become in the colour target. Named, not file-local:
+// UxPNG::Plan holds one.
+namespace pngrows {
 enum class Layout {
     None,       // no colour target
     Indexed,    // one byte, an index or a grey value
@@ -34,6 +34,11 @@ enum class Layout {
     FourZero,   // three colour bytes and a zero byte
     FourAlpha,  // three colour bytes and alpha
 };
+}  // namespace pngrows
+
+namespace {
+
+using pngrows::Layout;
 
 // Weights of libpng's RGB-to-grey transform in hundred-thousandths: red and
 // green (blue takes the rest), the BT.709 luma weights.
@@ -42,7 +47,7 @@ constexpr png_fixed_point kGreenWeight = 71510;
 // Error action 1: colour pixels are turned into grey without a warning.
 constexpr int kGreyQuietly = 1;
 
-Layout layoutOf(pf::DWORD format) {
+Layout pngLayoutOf(pf::DWORD format) {
     const pf::DWORD kind = format & (UxCgSurface::kRgb | UxCgSurface::kBgr | UxCgSurface::kIndexed |
                                      UxCgSurface::kFiller | UxCgSurface::kAlpha);
     const pf::DWORD order = kind & (UxCgSurface::kRgb | UxCgSurface::kBgr);
@@ -73,7 +78,7 @@ void fillOpaque(const UxCgSurface& plane) {
 }  // namespace
 
 struct UxPNG::Plan {
-    Layout layout = Layout::None;
+    pngrows::Layout layout = Layout::None;
     bool bgr = false;
     // libpng's rows go to a scratch row and are split into colour and alpha.
     bool split = false;
@@ -89,13 +94,13 @@ struct UxPNG::Plan {
 bool UxPNG::makePlan(const PngTargets& targets, Plan& plan) const {
     const bool colour = targets.color.getBits() != nullptr;
     const bool alpha = targets.alpha.getBits() != nullptr;
-    if (colour && (!fits(targets.color, width_, height_) || layoutOf(targets.color.getFormat()) == Layout::None)) {
+    if (colour && (!fits(targets.color, width_, height_) || pngLayoutOf(targets.color.getFormat()) == Layout::None)) {
         return false;
     }
-    if (alpha && (!fits(targets.alpha, width_, height_) || layoutOf(targets.alpha.getFormat()) != Layout::Indexed)) {
+    if (alpha && (!fits(targets.alpha, width_, height_) || pngLayoutOf(targets.alpha.getFormat()) != Layout::Indexed)) {
         return false;
     }
-    plan.layout = colour ? layoutOf(targets.color.getFormat()) : Layout::None;
+    plan.layout = colour ? pngLayoutOf(targets.color.getFormat()) : Layout::None;
     plan.bgr = colour && (targets.color.getFormat() & UxCgSurface::kBgr) != 0;
     plan.split = alpha && hasAlpha();
     plan.fillAlpha = alpha && !hasAlpha();

@@ -19,8 +19,8 @@ constexpr const char* kTag = "scobjPalette";
 // The first word of the older stream form, and the bytes it skips.
 constexpr pf::DWORD kOlderFormMarker = 0x200A4650;
 constexpr pf::LONG kOlderFormSkip = 140;
-constexpr pf::DWORD kEntryBytes = 4;
-constexpr pf::DWORD kTableBytes = scobjPalette::kEntries * kEntryBytes;
+constexpr pf::DWORD kPaletteEntryBytes = 4;
+constexpr pf::DWORD kTableBytes = scobjPalette::kEntries * kPaletteEntryBytes;
 
 bool readWord(FCFile& file, pf::DWORD& value) {
     pf::BYTE bytes[4];
@@ -31,7 +31,7 @@ bool readWord(FCFile& file, pf::DWORD& value) {
 
 // Entries in stream order: blue, green, red, reserved.
 void entriesToBytes(const pf::RGBQUAD* entries, int count, pf::BYTE* out) {
-    for (int i = 0; i < count; ++i, out += kEntryBytes) {
+    for (int i = 0; i < count; ++i, out += kPaletteEntryBytes) {
         out[0] = entries[i].rgbBlue;
         out[1] = entries[i].rgbGreen;
         out[2] = entries[i].rgbRed;
@@ -40,7 +40,7 @@ void entriesToBytes(const pf::RGBQUAD* entries, int count, pf::BYTE* out) {
 }
 
 void bytesToEntries(const pf::BYTE* in, int count, pf::RGBQUAD* entries) {
-    for (int i = 0; i < count; ++i, in += kEntryBytes) entries[i] = pf::RGBQUAD{in[0], in[1], in[2], in[3]};
+    for (int i = 0; i < count; ++i, in += kPaletteEntryBytes) entries[i] = pf::RGBQUAD{in[0], in[1], in[2], in[3]};
 }
 
 pf::BYTE lowByte(int value) { return static_cast<pf::BYTE>(value); }
@@ -183,7 +183,7 @@ void scobjPalette::write(FCFile& file) const {
     pf::BYTE payload[4 + kTableBytes];
     storeU32(payload, static_cast<pf::DWORD>(count_));
     entriesToBytes(entries_.data(), count_, payload + 4);
-    file.write(payload, 4 + kEntryBytes * static_cast<pf::DWORD>(count_));
+    file.write(payload, 4 + kPaletteEntryBytes * static_cast<pf::DWORD>(count_));
 }
 
 void scobjPalette::read(FCFile& file) {
@@ -205,7 +205,7 @@ void scobjPalette::read(FCFile& file) {
     if (!FCSignature(kTag).check(file)) return;
     pf::DWORD count = 0;
     if (!readWord(file, count) || count > static_cast<pf::DWORD>(kEntries)) return refuse();
-    if (file.read(table, kEntryBytes * count) != kEntryBytes * count) return refuse();
+    if (file.read(table, kPaletteEntryBytes * count) != kPaletteEntryBytes * count) return refuse();
     // A count of 0 reads no entries and leaves the palette as it was.
     if (count == 0) return;
     resize(static_cast<int>(count));

@@ -240,7 +240,7 @@ void step(Level& level, int direction) {
     }
 }
 
-char mnemonicOf(const std::string& text) {
+char trackedMnemonicOf(const std::string& text) {
     for (const char* p = text.c_str(); *p != '\0'; p = CharNextExA(CP_ACP, p)) {
         if (*p != '&') continue;
         if (p[1] == '&') {
@@ -284,7 +284,7 @@ void character(Tracking& tracking, char c) {
     Level& level = tracking.levels.back();
     const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::size_t i = 0; i < level.items.size(); ++i) {
-        if (!level.items[i].separator() && mnemonicOf(level.items[i].text) == wanted) {
+        if (!level.items[i].separator() && trackedMnemonicOf(level.items[i].text) == wanted) {
             choose(tracking, static_cast<int>(i));
             return;
         }

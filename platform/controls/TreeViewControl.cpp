@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-constexpr LONG kMarkSize = 13;
+constexpr LONG kTreeMarkSize = 13;
 
 class TreeViewControl : public detail::Control {
 public:
@@ -561,7 +561,7 @@ private:
                 if (!expanded(id)) detail::drawLine(dc, x + 4, box.top + 2, x + 4, box.bottom - 2, colours.text);
             }
             if ((style() & TVS_CHECKBOXES) != 0) {
-                RECT box{parts.check + 2, middle - kMarkSize / 2, parts.check + 2 + kMarkSize, middle - kMarkSize / 2 + kMarkSize};
+                RECT box{parts.check + 2, middle - kTreeMarkSize / 2, parts.check + 2 + kTreeMarkSize, middle - kTreeMarkSize / 2 + kTreeMarkSize};
                 detail::frameRect(dc, box, colours.text);
                 if ((node.state & TVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2)) {
                     for (int w = 0; w < 2; ++w) {

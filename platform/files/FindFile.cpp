@@ -217,7 +217,7 @@ DWORD readEntries(const HostPath& host, const std::string& folder, const std::st
     return 0;
 }
 
-std::shared_ptr<Search> lookup(HANDLE search) {
+std::shared_ptr<Search> lookupSearch(HANDLE search) {
     std::lock_guard<std::mutex> hold(kernel::mutex());
     return kernel::resolveAs<Search>(search);
 }
@@ -251,7 +251,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data) {
-    const std::shared_ptr<Search> s = lookup(search);
+    const std::shared_ptr<Search> s = lookupSearch(search);
     if (!s) return failWith(ERROR_INVALID_HANDLE, FALSE);
     if (!data) return failWith(ERROR_INVALID_PARAMETER, FALSE);
     if (s->next >= s->entries.size()) return failWith(ERROR_NO_MORE_FILES, FALSE);

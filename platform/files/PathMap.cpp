@@ -38,7 +38,7 @@ struct FullPath {
     bool trailing = false;  // the text ends with a separator
 };
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string joinHost(const std::string& folder, const std::string& name) {
@@ -88,7 +88,7 @@ DWORD makeFull(std::string text, const std::string& current, FullPath& out) {
         if (end == std::string::npos) end = text.size();
         out.prefix = text.substr(0, end);
         rest = std::string_view(text).substr(end);
-    } else if (text.size() >= 2 && isLetter(text[0]) && text[1] == ':') {
+    } else if (text.size() >= 2 && isDriveLetter(text[0]) && text[1] == ':') {
         out.prefix = text.substr(0, 2);
         out.drive = upperLetter(text[0]);
         rest = std::string_view(text).substr(2);
@@ -294,7 +294,7 @@ DWORD copyOut(const std::string& text, DWORD bufferSize, char* buffer) {
 }  // namespace
 
 bool bindDrive(char letter, const std::string& hostFolder, UINT driveType) {
-    if (!isLetter(letter) || hostFolder.empty() || hostFolder[0] != '/') return false;
+    if (!isDriveLetter(letter) || hostFolder.empty() || hostFolder[0] != '/') return false;
     std::string host = std::filesystem::path(hostFolder).lexically_normal().string();
     if (host.size() > 1 && host.back() == '/') host.pop_back();
     state().setDrive(letter, Drive{host, driveType});
@@ -302,11 +302,11 @@ bool bindDrive(char letter, const std::string& hostFolder, UINT driveType) {
 }
 
 void unbindDrive(char letter) {
-    if (isLetter(letter)) state().setDrive(letter, std::nullopt);
+    if (isDriveLetter(letter)) state().setDrive(letter, std::nullopt);
 }
 
 bool driveBinding(char letter, std::string& hostFolder, UINT& driveType) {
-    if (!isLetter(letter)) return false;
+    if (!isDriveLetter(letter)) return false;
     const std::optional<Drive> drive = state().drive(letter);
     if (!drive) return false;
     hostFolder = drive->host;
@@ -323,7 +323,7 @@ UINT GetDriveTypeA(const char* root) {
     } else {
         text = root;
     }
-    const bool isRoot = text.size() >= 2 && isLetter(text[0]) && text[1] == ':' &&
+    const bool isRoot = text.size() >= 2 && isDriveLetter(text[0]) && text[1] == ':' &&
                         (text.size() == 2 || (text.size() == 3 && (text[2] == '\\' || text[2] == '/')));
     if (!isRoot) return DRIVE_NO_ROOT_DIR;
     const std::optional<Drive> drive = state().drive(text[0]);

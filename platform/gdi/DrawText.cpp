@@ -54,7 +54,7 @@ struct ByteRange {
     int end = 0;
 };
 
-std::vector<ByteRange> splitLines(const std::string& text) {
+std::vector<ByteRange> splitTextLines(const std::string& text) {
     std::vector<ByteRange> lines;
     int begin = 0;
     const int size = static_cast<int>(text.size());
@@ -123,7 +123,7 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     const UINT codePage = resolveCodePage(CP_ACP);
     const ShownText shown = showText(text, count, format, codePage);
 
-    const std::vector<ByteRange> textLines = splitLines(shown.bytes);
+    const std::vector<ByteRange> textLines = splitTextLines(shown.bytes);
     std::vector<font::TextRun> runs;
     runs.reserve(textLines.size());
     std::vector<ShownLine> lines;

@@ -16,13 +16,13 @@ struct alignas(alignof(std::max_align_t)) LocalHeader {
     std::size_t size;
 };
 
-constexpr std::uint64_t kLiveMagic = 0x4C4F43414C4D454Dull;  // "LOCALMEM"
+constexpr std::uint64_t kLiveLocalMagic = 0x4C4F43414C4D454Dull;  // "LOCALMEM"
 constexpr std::uint64_t kFreedMagic = 0x4652454544424C4Bull;
 
 LocalHeader* headerOf(HLOCAL block) {
     if (block == nullptr) return nullptr;
     auto* header = static_cast<LocalHeader*>(block) - 1;
-    return header->magic == kLiveMagic ? header : nullptr;
+    return header->magic == kLiveLocalMagic ? header : nullptr;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     }
     auto* header = static_cast<LocalHeader*>(std::malloc(sizeof(LocalHeader) + bytes));
     if (header == nullptr) return failWith(ERROR_NOT_ENOUGH_MEMORY, static_cast<HLOCAL>(nullptr));
-    header->magic = kLiveMagic;
+    header->magic = kLiveLocalMagic;
     header->size = bytes;
     if (flags & LMEM_ZEROINIT) std::memset(header + 1, 0, bytes);
     return header + 1;

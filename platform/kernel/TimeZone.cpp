@@ -6,10 +6,10 @@ namespace platform {
 
 namespace {
 
-constexpr INT64 kStepsPerSecond = 10000000;
+constexpr INT64 kZoneStepsPerSecond = 10000000;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr INT64 kSecondsTo1970 = 11644473600LL;
-constexpr UINT64 kLargestTime = 0x7FFFFFFFFFFFFFFFULL;
+constexpr UINT64 kLargestZoneTime = 0x7FFFFFFFFFFFFFFFULL;
 
 // The zone's offset from universal time, in seconds, at a universal moment
 // given in seconds since 1601.
@@ -24,7 +24,7 @@ bool zoneOffsetAt(INT64 secondsSince1601, INT64& offset) {
 
 // value + seconds * 10^7 inside the file time range.
 bool shifted(UINT64 value, INT64 seconds, UINT64& out) {
-    const INT64 result = static_cast<INT64>(value) + seconds * kStepsPerSecond;
+    const INT64 result = static_cast<INT64>(value) + seconds * kZoneStepsPerSecond;
     if (result < 0) return false;
     out = static_cast<UINT64>(result);
     return true;
@@ -37,8 +37,8 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
     INT64 offset = 0;
     UINT64 result = 0;
     // Offsets stay within a day, so the sum cannot overflow below the limit.
-    if (value > kLargestTime - kStepsPerSecond * 86400 ||
-        !zoneOffsetAt(static_cast<INT64>(value) / kStepsPerSecond, offset) || !shifted(value, offset, result)) {
+    if (value > kLargestZoneTime - kZoneStepsPerSecond * 86400 ||
+        !zoneOffsetAt(static_cast<INT64>(value) / kZoneStepsPerSecond, offset) || !shifted(value, offset, result)) {
         return 0;
     }
     *local = fileTimeOf(result);
@@ -47,8 +47,8 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
     const UINT64 value = fileTimeValue(*local);
-    if (value > kLargestTime - kStepsPerSecond * 86400) return 0;
-    const INT64 seconds = static_cast<INT64>(value) / kStepsPerSecond;
+    if (value > kLargestZoneTime - kZoneStepsPerSecond * 86400) return 0;
+    const INT64 seconds = static_cast<INT64>(value) / kZoneStepsPerSecond;
     // Guess the offset at the local reading taken as universal time, then
     // correct it once by the offset at the moment that guess gives.
     INT64 guess = 0;

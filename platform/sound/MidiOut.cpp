@@ -43,7 +43,7 @@ struct MidiState {
     std::map<MidiOutCall, std::pair<MMRESULT, int>> failures;
 };
 
-MidiState& state() {
+MidiState& midiState() {
     static MidiState* instance = new MidiState;
     return *instance;
 }
@@ -52,18 +52,18 @@ bool usesLog() { return midiBackend() == MidiBackend::Log; }
 
 // The log backend: records the call and answers the failure set for it.
 MMRESULT logCall(MidiOutCall call, DWORD message = 0, std::vector<BYTE> bytes = {}) {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().log.push_back(MidiLogEntry{timeGetTime(), call, message, std::move(bytes)});
-    auto failure = state().failures.find(call);
-    if (failure == state().failures.end()) return MMSYSERR_NOERROR;
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    midiState().log.push_back(MidiLogEntry{timeGetTime(), call, message, std::move(bytes)});
+    auto failure = midiState().failures.find(call);
+    if (failure == midiState().failures.end()) return MMSYSERR_NOERROR;
     MMRESULT code = failure->second.first;
-    if (--failure->second.second <= 0) state().failures.erase(failure);
+    if (--failure->second.second <= 0) midiState().failures.erase(failure);
     return code;
 }
 
 std::shared_ptr<MidiOutObject> find(HMIDIOUT device) {
-    std::lock_guard<std::mutex> guard(state().lock);
-    return device != nullptr && state().open.get() == device ? state().open : nullptr;
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    return device != nullptr && midiState().open.get() == device ? midiState().open : nullptr;
 }
 
 bool available() { return usesLog() || detail::MidiSynth::shared() != nullptr; }
@@ -71,23 +71,23 @@ bool available() { return usesLog() || detail::MidiSynth::shared() != nullptr; }
 }  // namespace
 
 std::vector<MidiLogEntry> midiLog() {
-    std::lock_guard<std::mutex> guard(state().lock);
-    return state().log;
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    return midiState().log;
 }
 
 void clearMidiLog() {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().log.clear();
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    midiState().log.clear();
 }
 
 void failMidiOutCall(MidiOutCall call, MMRESULT code, int count) {
-    std::lock_guard<std::mutex> guard(state().lock);
-    if (count > 0) state().failures[call] = {code, count};
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    if (count > 0) midiState().failures[call] = {code, count};
 }
 
 void clearMidiOutFailures() {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().failures.clear();
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    midiState().failures.clear();
 }
 
 UINT midiOutGetNumDevs() { return available() ? 1 : 0; }
@@ -118,8 +118,8 @@ MMRESULT midiOutOpen(HMIDIOUT* device, UINT deviceId, DWORD_PTR callback, DWORD_
     if ((flags & ~CALLBACK_TYPEMASK) != 0) return MMSYSERR_INVALFLAG;
     if (device == nullptr || (kind == CALLBACK_FUNCTION && callback == 0)) return MMSYSERR_INVALPARAM;
     {
-        std::lock_guard<std::mutex> guard(state().lock);
-        if (state().open) return MMSYSERR_ALLOCATED;
+        std::lock_guard<std::mutex> guard(midiState().lock);
+        if (midiState().open) return MMSYSERR_ALLOCATED;
     }
     auto opened = std::make_shared<MidiOutObject>();
     if (kind == CALLBACK_FUNCTION) opened->procedure = reinterpret_cast<MIDIOUTPROC>(callback);
@@ -135,14 +135,14 @@ MMRESULT midiOutOpen(HMIDIOUT* device, UINT deviceId, DWORD_PTR callback, DWORD_
         if (!opened->output) return MIDIERR_NODEVICE;
         opened->output->start();
     }
-    std::lock_guard<std::mutex> guard(state().lock);
-    if (state().open) {  // another thread was quicker
+    std::lock_guard<std::mutex> guard(midiState().lock);
+    if (midiState().open) {  // another thread was quicker
         if (opened->output) opened->output->stop();
         return MMSYSERR_ALLOCATED;
     }
     *device = opened.get();
     opened->notify(MOM_OPEN, 0);
-    state().open = std::move(opened);
+    midiState().open = std::move(opened);
     return MMSYSERR_NOERROR;
 }
 
@@ -249,9 +249,9 @@ MMRESULT midiOutClose(HMIDIOUT device) {
     }
     std::shared_ptr<MidiOutObject> closing;
     {
-        std::lock_guard<std::mutex> guard(state().lock);
-        if (state().open != open) return MMSYSERR_INVALHANDLE;
-        closing = std::move(state().open);
+        std::lock_guard<std::mutex> guard(midiState().lock);
+        if (midiState().open != open) return MMSYSERR_INVALHANDLE;
+        closing = std::move(midiState().open);
     }
     if (closing->output) closing->output->stop();
     if (closing->synth) closing->synth->reset();

@@ -71,7 +71,7 @@ void retire(const std::shared_ptr<Timer>& timer) {
 
 // Deadlines are start + n * delay on the clock the timer began with; a
 // change between the fake and the real clock starts the count again.
-void run(std::shared_ptr<Timer> timer) {
+void runTimer(std::shared_ptr<Timer> timer) {
     bool fake = timer->fake;
     DWORD startTick = timer->startTick;
     SteadyClock::time_point startReal = timer->startReal;
@@ -161,7 +161,7 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
     timer->id = id;
     timers().live[id] = timer;
     timers().served[id] = 0;
-    timer->thread = std::thread(run, timer);
+    timer->thread = std::thread(runTimer, timer);
     return id;
 }
 

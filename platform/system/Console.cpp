@@ -27,7 +27,7 @@ struct ConsoleState {
     std::string title;
 };
 
-ConsoleState& state() {
+ConsoleState& consoleState() {
     static ConsoleState* s = new ConsoleState;  // streams may be used while the process exits
     return *s;
 }
@@ -50,7 +50,7 @@ void writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 BOOL AllocConsole() {
-    ConsoleState& s = state();
+    ConsoleState& s = consoleState();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.allocated || isOpen(STDIN_FILENO) || isOpen(STDOUT_FILENO)) return failWith(ERROR_ACCESS_DENIED, FALSE);
     const int fd = ::open(kTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -61,7 +61,7 @@ BOOL AllocConsole() {
 }
 
 BOOL FreeConsole() {
-    ConsoleState& s = state();
+    ConsoleState& s = consoleState();
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.allocated) return failWith(ERROR_INVALID_PARAMETER, FALSE);
     s.allocated = false;
@@ -84,7 +84,7 @@ std::FILE* freopen(const char* path, const char* mode, std::FILE* stream) {
 }
 
 BOOL SetConsoleTitleA(const char* title) {
-    ConsoleState& s = state();
+    ConsoleState& s = consoleState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.title = title ? title : "";
     if (!::isatty(STDOUT_FILENO)) return TRUE;
@@ -98,7 +98,7 @@ BOOL SetConsoleTitleA(const char* title) {
 }
 
 DWORD GetConsoleTitleA(char* buffer, DWORD size) {
-    ConsoleState& s = state();
+    ConsoleState& s = consoleState();
     std::lock_guard<std::mutex> guard(s.lock);
     if (buffer == nullptr || size == 0) return failWith(ERROR_INSUFFICIENT_BUFFER, DWORD{0});
     const std::size_t length = std::min<std::size_t>(s.title.size(), size - 1);

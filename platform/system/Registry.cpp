@@ -25,7 +25,9 @@
 #include "platform/system/detail/XdgFolders.h"
 
 namespace platform {
-namespace {
+// The tree of keys and values. Named, not file-local: RegistryKeyObject
+// holds a node.
+namespace registrytree {
 
 struct Value {
     std::string name;
@@ -43,7 +45,10 @@ struct KeyNode {
     std::vector<Value> values;                        // in the order first set
 };
 
-}  // namespace
+}  // namespace registrytree
+
+using registrytree::KeyNode;
+using registrytree::Value;
 
 struct RegistryKeyObject {
     std::shared_ptr<KeyNode> node;
@@ -57,14 +62,14 @@ constexpr const char* kRootNames[2] = {"HKCU", "HKLM"};
 
 // ---- Names ----
 
-std::string folded(std::string_view name) {
+std::string foldedName(std::string_view name) {
     std::string text(name);
     _mbsupr(CP_ACP, text.data());
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && folded(a) == folded(b);
+bool sameKeyName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && foldedName(a) == foldedName(b);
 }
 
 // The components of a "\"-separated path, double-byte characters kept whole.
@@ -88,14 +93,14 @@ std::vector<std::string> splitPath(const char* path) {
 
 std::shared_ptr<KeyNode> findChild(const KeyNode& node, std::string_view name) {
     for (const auto& child : node.children)
-        if (sameName(child->name, name)) return child;
+        if (sameKeyName(child->name, name)) return child;
     return nullptr;
 }
 
 void insertChild(KeyNode& parent, const std::shared_ptr<KeyNode>& child) {
-    const std::string key = folded(child->name);
+    const std::string key = foldedName(child->name);
     auto at = std::find_if(parent.children.begin(), parent.children.end(),
-                           [&](const auto& c) { return folded(c->name) > key; });
+                           [&](const auto& c) { return foldedName(c->name) > key; });
     parent.children.insert(at, child);
     child->parent = &parent;
 }
@@ -111,7 +116,7 @@ void detachChild(KeyNode& child) {
 
 std::vector<Value>::iterator findValue(KeyNode& node, std::string_view name) {
     return std::find_if(node.values.begin(), node.values.end(),
-                        [&](const Value& v) { return sameName(v.name, name); });
+                        [&](const Value& v) { return sameKeyName(v.name, name); });
 }
 
 void markDeleted(KeyNode& node) {

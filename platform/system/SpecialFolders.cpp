@@ -38,11 +38,11 @@ std::string home() {
 }
 
 // Makes a folder and the missing ones above it, each with mode 0700.
-bool makeFolders(const std::string& path) {
+bool makeSpecialFolders(const std::string& path) {
     if (isFolder(path)) return true;
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return false;
-    if (!makeFolders(path.substr(0, slash))) return false;
+    if (!makeSpecialFolders(path.substr(0, slash))) return false;
     return ::mkdir(path.c_str(), 0700) == 0 || isFolder(path);
 }
 
@@ -93,11 +93,11 @@ std::string hostFolder(int csidl) {
         case CSIDL_LOCAL_APPDATA:
         case CSIDL_COMMON_APPDATA: {
             const std::string data = xdgBaseFolder("XDG_DATA_HOME", ".local/share");
-            return makeFolders(data) ? data : std::string();
+            return makeSpecialFolders(data) ? data : std::string();
         }
         case CSIDL_INTERNET_CACHE: {
             const std::string cache = xdgBaseFolder("XDG_CACHE_HOME", ".cache");
-            return makeFolders(cache) ? cache : std::string();
+            return makeSpecialFolders(cache) ? cache : std::string();
         }
         case CSIDL_FONTS: {
             const std::string fonts = xdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/fonts";

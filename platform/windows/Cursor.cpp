@@ -37,7 +37,7 @@ struct CursorTable {
 };
 
 // Never destroyed: cursors may be set while the process winds down.
-CursorTable& table() {
+CursorTable& cursorTable() {
     static auto* instance = new CursorTable;
     return *instance;
 }
@@ -62,12 +62,12 @@ CursorObject* findCursor(HCURSOR cursor) {
 HCURSOR cursorFromBytes(const std::vector<BYTE>& bytes, bool shared) {
     std::optional<CursorShape> shape = detail::readCursorFile(bytes.data(), bytes.size());
     if (!shape) return failWith(ERROR_FILE_INVALID, HCURSOR{nullptr});
-    std::lock_guard<std::mutex> guard(table().mutex);
+    std::lock_guard<std::mutex> guard(cursorTable().mutex);
     HCURSOR handle = newCursor(std::make_shared<const CursorShape>(std::move(*shape)), shared);
     return handle != nullptr ? handle : failWith(ERROR_NOT_ENOUGH_MEMORY, HCURSOR{nullptr});
 }
 
-// Tells the platform thread that the choice changed; table lock held.
+// Tells the platform thread that the choice changed; cursorTable lock held.
 void choiceChanged(CursorTable& t) {
     ++t.generation;
     detail::requestRefresh();
@@ -78,14 +78,14 @@ void choiceChanged(CursorTable& t) {
 namespace detail {
 
 std::shared_ptr<const CursorShape> cursorShape(HCURSOR cursor) {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     const CursorObject* object = findCursor(cursor);
     return object == nullptr ? nullptr : object->shape;
 }
 
 CursorChoice currentCursor() {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     return CursorChoice{t.currentShape, t.showCount, t.generation};
 }
@@ -102,7 +102,7 @@ HCURSOR loadShared(HMODULE module, const char* type, const char* name, bool (*is
                    int systemBase) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
     if (id > 0xFFFF) return failWith(ERROR_RESOURCE_NAME_NOT_FOUND, HCURSOR{nullptr});
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     if (module == nullptr) {
         if (!isSystem(id)) return failWith(ERROR_RESOURCE_NAME_NOT_FOUND, HCURSOR{nullptr});
         std::lock_guard<std::mutex> guard(t.mutex);
@@ -168,7 +168,7 @@ HCURSOR LoadCursorFromFileA(const char* path) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     std::shared_ptr<const CursorShape> shape;
     if (cursor != nullptr) {
@@ -185,13 +185,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     return t.current;
 }
 
 int ShowCursor(BOOL show) {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     t.showCount += show ? 1 : -1;
     choiceChanged(t);
@@ -199,7 +199,7 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {
-    CursorTable& t = table();
+    CursorTable& t = cursorTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     const CursorObject* object = findCursor(cursor);
     if (object == nullptr) return failWith(ERROR_INVALID_PARAMETER, FALSE);

@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<CaptionTextPainter> captionPainter{nullptr};
 
-int complexity(const RegionShape& shape) {
+int regionComplexity(const RegionShape& shape) {
     return shape.empty() ? NULLREGION : shape.simple() ? SIMPLEREGION : COMPLEXREGION;
 }
 
@@ -108,7 +108,7 @@ int GetUpdateRgn(HWND window, HRGN region, BOOL erase) {
         if (w == nullptr) return ERROR;
         update = w->update;
     }
-    return gdi::replaceRegionShape(region, update) ? complexity(update) : ERROR;
+    return gdi::replaceRegionShape(region, update) ? regionComplexity(update) : ERROR;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
@@ -188,7 +188,7 @@ int GetWindowRgn(HWND window, HRGN region) {
         if (w == nullptr || !w->shape) return ERROR;
         shape = *w->shape;
     }
-    return gdi::replaceRegionShape(region, shape) ? complexity(shape) : ERROR;
+    return gdi::replaceRegionShape(region, shape) ? regionComplexity(shape) : ERROR;
 }
 
 void setCaptionTextPainter(CaptionTextPainter painter) { captionPainter.store(painter); }

@@ -16,7 +16,7 @@ struct PendingFailure {
     DWORD code = 0;
 };
 
-std::mutex gLock;
+std::mutex gFaultLock;
 std::array<PendingFailure, 3> gPending;
 
 PendingFailure& pending(FileCall call) { return gPending[static_cast<std::size_t>(call)]; }
@@ -36,22 +36,22 @@ std::string hostPathOf(const char* path) {
 }  // namespace
 
 void failFileCall(FileCall call, DWORD n, DWORD code) {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     pending(call) = PendingFailure{n, code};
 }
 
 void clearFileFailures() {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     gPending.fill(PendingFailure{});
 }
 
 bool fileFailurePending(FileCall call) {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     return pending(call).callsLeft != 0;
 }
 
 bool takeFileFailure(FileCall call, DWORD& code) {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     PendingFailure& p = pending(call);
     if (p.callsLeft == 0 || --p.callsLeft != 0) return false;
     code = p.code;
@@ -60,19 +60,19 @@ bool takeFileFailure(FileCall call, DWORD& code) {
 
 void countFileOpens(const char* path) {
     std::string host = hostPathOf(path);
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     gCountedPath = std::move(host);
     gCountedOpens = 0;
     gCounting = !gCountedPath.empty();
 }
 
 DWORD countedFileOpens() {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     return gCountedOpens;
 }
 
 void stopCountingFileOpens() {
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     gCounting = false;
     gCountedPath.clear();
     gCountedOpens = 0;
@@ -81,7 +81,7 @@ void stopCountingFileOpens() {
 void noteFileOpen(const char* path) {
     if (!gCounting) return;
     const std::string host = hostPathOf(path);
-    std::lock_guard<std::mutex> hold(gLock);
+    std::lock_guard<std::mutex> hold(gFaultLock);
     if (gCounting && !host.empty() && host == gCountedPath) ++gCountedOpens;
 }
 

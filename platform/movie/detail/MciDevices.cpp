@@ -14,7 +14,7 @@ struct DeviceTable {
     std::map<MCIDEVICEID, std::shared_ptr<MciDevice>> devices;
 };
 
-DeviceTable& table() {
+DeviceTable& deviceTable() {
     static DeviceTable* instance = new DeviceTable;
     return *instance;
 }
@@ -27,25 +27,25 @@ HWND callbackOf(DWORD_PTR param) {
 }  // namespace
 
 MCIDEVICEID addMciDevice(std::shared_ptr<MciDevice> device) {
-    std::lock_guard<std::mutex> guard(table().lock);
-    MCIDEVICEID id = table().nextId++;
-    table().devices.emplace(id, std::move(device));
+    std::lock_guard<std::mutex> guard(deviceTable().lock);
+    MCIDEVICEID id = deviceTable().nextId++;
+    deviceTable().devices.emplace(id, std::move(device));
     return id;
 }
 
 std::shared_ptr<MciDevice> removeMciDevice(MCIDEVICEID id) {
-    std::lock_guard<std::mutex> guard(table().lock);
-    auto found = table().devices.find(id);
-    if (found == table().devices.end()) return nullptr;
+    std::lock_guard<std::mutex> guard(deviceTable().lock);
+    auto found = deviceTable().devices.find(id);
+    if (found == deviceTable().devices.end()) return nullptr;
     std::shared_ptr<MciDevice> device = std::move(found->second);
-    table().devices.erase(found);
+    deviceTable().devices.erase(found);
     return device;
 }
 
 std::shared_ptr<MciDevice> findMciDevice(MCIDEVICEID id) {
-    std::lock_guard<std::mutex> guard(table().lock);
-    auto found = table().devices.find(id);
-    return found == table().devices.end() ? nullptr : found->second;
+    std::lock_guard<std::mutex> guard(deviceTable().lock);
+    auto found = deviceTable().devices.find(id);
+    return found == deviceTable().devices.end() ? nullptr : found->second;
 }
 
 MovieDevice::~MovieDevice() { decoder_.close(); }

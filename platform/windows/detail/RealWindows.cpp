@@ -68,9 +68,9 @@ void findIcons(Snapshot& snapshot) {
     for (TopLevelView& view : snapshot.views) view.icon = cursorShape(view.iconHandle);
 }
 
-LONG widthOf(const RECT& r) { return r.right - r.left; }
+LONG rectWidthOf(const RECT& r) { return r.right - r.left; }
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-LONG heightOf(const RECT& r) { return r.bottom - r.top; }
+LONG rectHeightOf(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
@@ -308,12 +308,12 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        const LONG width = event.data1 + widthOf(window->rect()) - widthOf(window->area());
-        const LONG height = event.data2 + heightOf(window->rect()) - heightOf(window->area());
+        const LONG width = event.data1 + rectWidthOf(window->rect()) - rectWidthOf(window->area());
+        const LONG height = event.data2 + rectHeightOf(window->rect()) - rectHeightOf(window->area());
         if (!window->resizedTo(SIZE{event.data1, event.data2})) break;
         runOnOwner(thread, [handle, width, height] {
             RECT now{};
-            if (GetWindowRect(handle, &now) && (widthOf(now) != width || heightOf(now) != height))
+            if (GetWindowRect(handle, &now) && (rectWidthOf(now) != width || rectHeightOf(now) != height))
                 SetWindowPos(handle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         });
         break;

@@ -25,14 +25,14 @@ std::vector<Display> headless() {
     return {display};
 }
 
-struct Table {
+struct DisplayTable {
     std::mutex mutex;
     std::vector<Display> list = headless();
     std::map<HDC, std::string> contexts;  // CreateDCA's contexts and their displays
 };
 
-Table& table() {
-    static auto* instance = new Table;
+DisplayTable& displayTable() {
+    static auto* instance = new DisplayTable;
     return *instance;
 }
 
@@ -43,7 +43,7 @@ RECT withSize(const RECT& r, const DisplayMode& mode) {
 }  // namespace
 
 std::vector<Display> displays() {
-    Table& t = table();
+    DisplayTable& t = displayTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     std::vector<Display> list = t.list;
     for (Display& d : list) {
@@ -54,7 +54,7 @@ std::vector<Display> displays() {
 
 void setDisplays(std::vector<Display> list) {
     if (list.empty()) list = headless();
-    Table& t = table();
+    DisplayTable& t = displayTable();
     {
         std::lock_guard<std::mutex> guard(t.mutex);
         for (Display& d : list) {
@@ -70,7 +70,7 @@ void setDisplays(std::vector<Display> list) {
 
 bool setFullScreenMode(const std::string& name, std::optional<DisplayMode> mode) {
     {
-        Table& t = table();
+        DisplayTable& t = displayTable();
         std::lock_guard<std::mutex> guard(t.mutex);
         auto it = std::find_if(t.list.begin(), t.list.end(), [&](const Display& d) { return d.name == name; });
         if (it == t.list.end()) return false;
@@ -102,13 +102,13 @@ RECT virtualScreen() {
 }
 
 void bindContextDisplay(HDC dc, const std::string& name) {
-    Table& t = table();
+    DisplayTable& t = displayTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     t.contexts[dc] = name;
 }
 
 void unbindContextDisplay(HDC dc) {
-    Table& t = table();
+    DisplayTable& t = displayTable();
     std::lock_guard<std::mutex> guard(t.mutex);
     t.contexts.erase(dc);
 }
@@ -116,7 +116,7 @@ void unbindContextDisplay(HDC dc) {
 DisplayMode contextDisplayMode(HDC dc, bool* bound) {
     std::string name;
     {
-        Table& t = table();
+        DisplayTable& t = displayTable();
         std::lock_guard<std::mutex> guard(t.mutex);
         const auto it = t.contexts.find(dc);
         if (bound != nullptr) *bound = it != t.contexts.end();
