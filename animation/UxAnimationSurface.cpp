@@ -118,6 +118,12 @@ void UxAnimationSurface::drawCell(UxLayerSurface& target, int cell, int x, int y
     }
 }
 
+void UxAnimationSurface::maskCellAlpha(FCVSurface* plane, const FCRect& cell, int x, int y, const FCVSurface* mask) {
+    FCVSurface* alpha = surface_.alphaSurface();
+    if (alpha != nullptr && plane != nullptr)
+        alpha->bltMasked(*plane, x, y, cell.getLeft(), cell.getTop(), cell.getWidth(), cell.getHeight(), mask);
+}
+
 void UxAnimationSurface::drawCellMasked(FCVSurface24& target, int cell, int x, int y, const FCVSurface* mask) {
     UxLayerVSurface8* picture = surface_.surface8();
     if (mask == nullptr || picture == nullptr) {
@@ -127,9 +133,7 @@ void UxAnimationSurface::drawCellMasked(FCVSurface24& target, int cell, int x, i
     if (surface_.bits() == nullptr || !hasCell(cell)) return;
     const FCRect& r = getCell(cell);
     picture->bltMasked24(target, x, y, r.getLeft(), r.getTop(), r.getWidth(), r.getHeight(), mask);
-    FCVSurface* alpha = surface_.alphaSurface();
-    if (alpha != nullptr && target.isAlphaEnabled())
-        alpha->bltMasked(*target.getAlphaSurface(), x, y, r.getLeft(), r.getTop(), r.getWidth(), r.getHeight(), mask);
+    maskCellAlpha(target.isAlphaEnabled() ? target.getAlphaSurface() : nullptr, r, x, y, mask);
 }
 
 void UxAnimationSurface::drawCellMasked(FCVSurface& target, int cell, int x, int y, const FCVSurface* mask,
@@ -142,9 +146,7 @@ void UxAnimationSurface::drawCellMasked(FCVSurface& target, int cell, int x, int
     if (surface_.bits() == nullptr || !hasCell(cell)) return;
     const FCRect& r = getCell(cell);
     picture->bltMasked(target, x, y, r.getLeft(), r.getTop(), r.getWidth(), r.getHeight(), mask);
-    FCVSurface* alpha = surface_.alphaSurface();
-    if (alpha != nullptr && target.isAlphaEnabled())
-        alpha->bltMasked(*target.getAlphaSurface(), x, y, r.getLeft(), r.getTop(), r.getWidth(), r.getHeight(), mask);
+    maskCellAlpha(target.isAlphaEnabled() ? target.getAlphaSurface() : nullptr, r, x, y, mask);
     if (copyPalette) target.copyPalette(surface_);
 }
 

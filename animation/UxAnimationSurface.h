@@ -117,6 +117,9 @@ private:
     // The cell's alpha block into the plane at (x, y): an 8-bit picture's
     // through copyAlphaTo into a 32-bit target, else byte for byte.
     void copyCellAlpha(FCVSurface24& target, const FCRect& cell, int x, int y);
+    // The cell's alpha block into the enabled plane (null: none) through
+    // the mask.
+    void maskCellAlpha(FCVSurface* plane, const FCRect& cell, int x, int y, const FCVSurface* mask);
     // The picture's drawing at the level of drawCellScaled when the sizes
     // are equal.
     void drawUnscaled(unsigned options, FCVSurface24& target, const FCRect& source, int level, int x, int y);
