@@ -264,11 +264,14 @@ TEST(UxAnimationArea, NoticesAndSequencesFromOtherThreadsWhileStepping) {
     for (int slot = 0; slot < 3; ++slot) fillSlot(area, slot, "abc#9(2)d", 0);
     area.pause(1, UxAnimationAreaData::kLipPaused);
     std::atomic<bool> stop{false};
+    std::atomic<int> notices{0};
+    std::atomic<int> changes{0};
     std::thread voice([&] {
         for (int i = 0; !stop; ++i) {
             area.onSound(1);
             area.onSilent(i % 3);
             if (i % 50 == 0) area.onStop(true);
+            ++notices;
         }
     });
     std::thread scenario([&] {
@@ -277,10 +280,14 @@ TEST(UxAnimationArea, NoticesAndSequencesFromOtherThreadsWhileStepping) {
             int w = 0, h = 0;
             area.getCellSize(i % 3, w, h);
             if (i % 7 == 0) area.restoreSequence(2, true, -1);
+            ++changes;
         }
     });
+    // Steps go on until both other threads have done a good share of work
+    // between them, within the bound.
     FCVSurface24 target(8, 8);
-    for (int i = 0; i < 3000; ++i) {
+    const auto end = std::chrono::steady_clock::now() + kWaitBound;
+    for (int i = 0; i < 3000 || ((notices < 500 || changes < 500) && std::chrono::steady_clock::now() < end); ++i) {
         FCRect dirty;
         area.step(target, 1 + i % 3, 0, 0, dirty);
         if (area.getLastCommand() == 9) area.clearLastCommand();
@@ -288,6 +295,8 @@ TEST(UxAnimationArea, NoticesAndSequencesFromOtherThreadsWhileStepping) {
     stop = true;
     voice.join();
     scenario.join();
+    EXPECT_GE(notices, 500);
+    EXPECT_GE(changes, 500);
 }
 
 // ---- Frame waits ----
