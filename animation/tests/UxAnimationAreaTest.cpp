@@ -16,6 +16,9 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/tests/ScenarioFixture.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
@@ -23,6 +26,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using platform::testing::messageBoxScript;
+using platform::testing::TempDrive;
 
 constexpr int kCellSize = 2;
 constexpr int kCells = 8;
@@ -143,6 +148,49 @@ TEST(UxAnimationArea, EmptyAreasAndTargets) {
     EXPECT_FALSE(area.getCellSize(9, w, h));
     EXPECT_EQ(w, 0);
     EXPECT_EQ(area.getMaskMode(9), 0);
+}
+
+TEST(UxAnimationArea, SlotsFromFilesWithMasks) {
+    TempDrive drive('T');
+    // A strip of two 3 × 2 cells (indices 1 and 2) and a mask that lets
+    // only its left column through.
+    FCVSurface strip(6, 2, 1);
+    FCRect right(3, 0, 6, 2);
+    strip.fill(2, &right);
+    strip.saveBmp("T:\\strip.bmp");
+    FCVSurface mask(3, 2, 0);
+    FCRect left(0, 0, 1, 2);
+    mask.fill(1, &left);
+    mask.saveBmp("T:\\mask.bmp");
+
+    UxAnimationArea area;
+    area.setSlot(1, "T:\\strip.bmp", 2, false, "T:\\mask.bmp", "ab", 1, 1, -2, -1);
+    area.setSlot(2, "T:\\strip.bmp", 2, true, "b", 0, 0, -2, -1);
+    int w = 0, h = 0;
+    EXPECT_TRUE(area.getCellSize(1, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(area.getMaskMode(1), 0);
+    ASSERT_NE(area.getSlot(1)->getMask(), nullptr);
+    EXPECT_EQ(area.getSlot(2)->getPicture()->getSurface().getKind(), UxLayerSurface::k32Bit);
+
+    FCVSurface target(5, 4, 0);
+    FCRect dirty;
+    area.removeSlot(2);
+    area.step(target, 1, 0, 0, dirty);
+    EXPECT_EQ(target.getPixel(1, 1), 1) << "through the mask";
+    EXPECT_EQ(target.getPixel(2, 1), 0) << "masked";
+    EXPECT_EQ(dirty, FCRect(1, 1, 4, 3)) << "the whole cell counts as drawn";
+
+    // Files that do not load leave the slot without picture or mask.
+    messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
+    messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
+    area.setSlot(1, "T:\\missing.bmp", 2, false, "T:\\missing.bmp", "ab", 0, 0, -2, -1);
+    EXPECT_FALSE(area.getCellSize(1, w, h));
+    EXPECT_EQ(area.getSlot(1)->getMask(), nullptr);
+    FCVSurface untouched(5, 4, 0);
+    area.step(untouched, 1, 0, 0, dirty);
+    EXPECT_EQ(untouched.getPixel(0, 0), 0);
 }
 
 TEST(UxAnimationArea, SlotsDrawInOrderWithOffsetsAndState) {
