@@ -8,9 +8,11 @@
 
 FCSCAnimationSequence::FCSCAnimationSequence(const char* name) : ScenarioAnimationSequence(name) {}
 
-void FCSCAnimationSequence::setSequence(const char* text, int loop) { sequence_.setSequence(text, loop); }
+void FCSCAnimationSequence::setSequence(const char* text, int stopAtEnd) {
+    sequence_.setSequence(text, stopAtEnd);
+}
 
-void FCSCAnimationSequence::restart() { sequence_.restart(); }
+void FCSCAnimationSequence::restart() { sequence_.rewind(); }
 
 void* FCSCAnimationSequence::body() { return &sequence_; }
 

@@ -12,7 +12,9 @@ class FCSCAnimationSequence : public ScenarioAnimationSequence {
 public:
     explicit FCSCAnimationSequence(const char* name);
 
-    void setSequence(const char* text, int loop) override;
+    // The flag is the sequence's stop-at-end flag.
+    void setSequence(const char* text, int stopAtEnd) override;
+    // Rewinds the sequence.
     void restart() override;
     void* body() override;
     FCAnimationSequence& sequence() { return sequence_; }

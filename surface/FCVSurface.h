@@ -457,6 +457,15 @@ public:
                    int h) const;
     void maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
                    int h) const;
+    // Block copy clipped to both pictures (indices into 8 bits, colours into
+    // 32 bits, the fourth byte kept) of the pixels whose mask byte, read
+    // from the mask's top-left at the pixel's offset in the block as given,
+    // is not 0; pixels beyond the mask are not copied. Nothing without a
+    // mask.
+    void bltMasked(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h,
+                   const FCVSurface* mask) const;
+    void bltMasked24(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                     const FCVSurface* mask) const;
     // maskedBlt through this surface's own alpha plane; nothing unless it
     // is enabled.
     void maskedBltByAlpha(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const;

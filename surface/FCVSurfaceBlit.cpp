@@ -126,6 +126,22 @@ void maskedCopy(const FCVSurface& source, Destination& destination, const FCVSur
     });
 }
 
+// bltMasked: the block clipped to both pictures and to the mask, which is
+// read at each pixel's offset in the block as given.
+template <class Destination>
+void maskedBlock(const FCVSurface& source, Destination& destination, const FCVSurface* mask, int dx, int dy, int sx,
+                 int sy, int w, int h) {
+    if (mask == nullptr || !mask->hasBitmap() || !source.hasBitmap()) return;
+    BlitBlock b{dx, dy, sx, sy, w, h};
+    if (!surface::clipBlock(b, widthOf(destination), heightOf(destination), source.getWidth(), source.getHeight()))
+        return;
+    if (!surface::clipToPicture(b, -std::int64_t{dx}, -std::int64_t{dy}, mask->getWidth(), mask->getHeight())) return;
+    const ConstByteRows m = mask->rowsAt(b.dx - dx, b.dy - dy);
+    withOutput(destination, source, b.dx, b.dy, kFourthByte, [&](const auto& out) {
+        copyChosen(out, source.rowsAt(b.sx, b.sy), b.w, b.h, [&](int i, int j) { return m[j][i] != 0; });
+    });
+}
+
 // One axis of bltScaled: the block's destination positions d + i that are
 // drawn (first <= i < end) and the source position each reads.
 struct ScaledAxis {
@@ -379,6 +395,16 @@ void FCVSurface::maskedBlt(FCVSurface24& destination, const FCVSurface& mask, in
 void FCVSurface::maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy,
                            int w, int h) const {
     maskedCopy(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::bltMasked(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h,
+                           const FCVSurface* mask) const {
+    maskedBlock(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::bltMasked24(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h,
+                             const FCVSurface* mask) const {
+    maskedBlock(*this, destination, mask, dx, dy, sx, sy, w, h);
 }
 
 void FCVSurface::maskedBltByAlpha(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h) const {

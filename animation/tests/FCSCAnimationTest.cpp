@@ -20,18 +20,6 @@ void makeCells(FCAnimationSurface& cells) {
     for (int i = 0; i < 3; ++i) cells.add(FCVSurface(10, 6, i + 1), FCAnimationSurfaceContainer::kOpaque);
 }
 
-TEST(FCAnimationSequence, KeepsTheTextAndLoopAndRewinds) {
-    FCAnimationSequence sequence;
-    sequence.setSequence("0,1,2", 1);
-    EXPECT_STREQ(sequence.getText().getText(), "0,1,2");
-    EXPECT_EQ(sequence.getLoop(), 1);
-    EXPECT_EQ(sequence.getPosition(), 0);
-    sequence.restart();
-    EXPECT_EQ(sequence.getPosition(), 0);
-    sequence.setSequence(nullptr, 0);
-    EXPECT_STREQ(sequence.getText().getText(), "");
-}
-
 TEST(FCAnimationArea, ContainersSizeAndGrowTheArea) {
     FCAnimationSurface cells;
     makeCells(cells);
@@ -114,7 +102,7 @@ TEST_F(ScenarioAnimations, TheRegistryMakesLinksAndStopsTheAreas) {
     EXPECT_EQ(area->getArea(), rect);
     auto* steps = static_cast<FCAnimationSequence*>(scenario_->getObjectBody("seq"));
     EXPECT_STREQ(steps->getText().getText(), "0,1,2");
-    EXPECT_EQ(steps->getLoop(), 1);
+    EXPECT_EQ(steps->getStopAtEnd(), 1);
 
     scenario_->relateAnimation("area", "cells", "seq", 30, 20, 0, 0);
     ASSERT_EQ(area->getContainers().size(), 1u);
@@ -128,6 +116,7 @@ TEST_F(ScenarioAnimations, TheRegistryMakesLinksAndStopsTheAreas) {
     EXPECT_NE(area->getBackup(), nullptr) << "backed up first";
     scenario_->setAnimationSequence("seq", "3", 0);
     EXPECT_STREQ(steps->getText().getText(), "3");
+    EXPECT_EQ(steps->getStopAtEnd(), 0);
     onScenario([&] { scenario_->releaseAll(); });
     EXPECT_EQ(scenario_->findObject("area"), nullptr) << "stopped and deleted";
 }

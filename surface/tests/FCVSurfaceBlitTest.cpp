@@ -288,6 +288,22 @@ TEST(FCVSurfaceBlit, MaskedCopies) {
     withAlpha.maskedBltByAlpha(untouched, 0, 0, 0, 0, 3, 2);
     EXPECT_EQ(indices(untouched), std::vector<int>(6, 0)) << "switched off";
 
+    // bltMasked clips as a blit: a block starting left of the destination
+    // moves its source and its mask reading along.
+    FCVSurface masked8(3, 2, 0);
+    source.bltMasked(masked8, -1, 0, 0, 0, 3, 2, &stencil);
+    EXPECT_EQ(indices(masked8), (std::vector<int>{0, 0, 0, 5, 0, 0}))
+        << "source column 1 reads mask column 1; column 2 lies beyond the mask";
+    FCVSurface24 masked32(3, 2);
+    paint24(masked32, [](int, int) { return 0x7F000000u; });
+    source.bltMasked24(masked32, 1, 0, 1, 0, 3, 2, &stencil);
+    EXPECT_EQ(words(masked32), (std::vector<pf::DWORD>{0x7F000000, 0x7F000000 | grey(2), 0x7F000000, 0x7F000000,
+                                                       0x7F000000 | grey(5), 0x7F000000 | grey(6)}))
+        << "cut to the destination";
+    FCVSurface none(3, 2, 0);
+    source.bltMasked(none, 0, 0, 0, 0, 3, 2, nullptr);
+    EXPECT_EQ(indices(none), std::vector<int>(6, 0)) << "no mask, nothing";
+
     FCVSurface filled = grid({{1, 2, 3}, {4, 5, 6}});
     filled.maskFill(stencil, 1, 0, 1, 0, 5, 5, 0x1EE);
     EXPECT_EQ(indices(filled), (std::vector<int>{1, 2, 3, 4, 0xEE, 6}));
