@@ -40,7 +40,7 @@ constexpr char kUpdateAdvice[] =
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
 
 // The bytes of the header readSize maps.
-constexpr pf::DWORD kSizeView = 256;
+constexpr pf::DWORD kDeltaSizeView = 256;
 
 bool readDeltaHeader(const char* path, pf::BYTE* bytes) {
     if (path == nullptr) return false;
@@ -120,7 +120,7 @@ bool UxDeltaDecoder::read(FCFile& file, pf::DWORD size, int x, int y, const char
     offsetY_ = y;
     freeData();
     resetPlayState();
-    if (size < kHeaderSize) return false;
+    if (size < kHeaderSize || size > kMaxData) return false;
     allocData(size);
     if (data_ == nullptr) return false;
     dataSize_ = file.read(data_, size);
@@ -362,7 +362,7 @@ void UxDeltaDecoder::readSize(const char* fileName, int& width, int& height) {
     height = 0;
     FCFileMapping mapping;
     if (fileName == nullptr || !mapping.openRead(fileName)) return;
-    const pf::DWORD length = mapping.getSize() < kSizeView ? mapping.getSize() : kSizeView;
+    const pf::DWORD length = mapping.getSize() < kDeltaSizeView ? mapping.getSize() : kDeltaSizeView;
     const auto* bytes = static_cast<const pf::BYTE*>(mapping.getView(0, length));
     if (bytes == nullptr || length < surface::DltHeader::kHeight + 4) return;
     width = static_cast<int>(loadU32(bytes + surface::DltHeader::kWidth));

@@ -87,9 +87,11 @@ public:
     // The seek target's bit for a seek from the start.
     static constexpr int kSeekFromStart = 0x10000000;
 
-    // The largest animation read: each side and the area in pixels.
+    // The largest animation read: each side and the area in pixels, and the
+    // bytes of the file (so that every offset into them is an int).
     static constexpr pf::DWORD kMaxSide = 16384;
     static constexpr pf::DWORD kMaxArea = 8192 * 8192;
+    static constexpr pf::DWORD kMaxData = 0x7FFFFFFF;
 
     struct Header {
         pf::DWORD version = 0x0103;
@@ -132,7 +134,8 @@ public:
     // Reads size bytes (0: the rest of the file) from the file's position
     // and sets up the play state; pages are drawn moved by (x, y). False
     // when the buffer cannot be had or the data are shorter than the header
-    // or describe an area of 0 or beyond kMaxSide / kMaxArea (the decoder
+    // or longer than kMaxData, or describe an area of 0 or beyond kMaxSide /
+    // kMaxArea (the decoder
     // then holds no data), and for a data version above kLastVersion, after
     // a warning box naming the path's file (the data stay loaded). The
     // file's read errors are FCFile's.
@@ -219,7 +222,7 @@ public:
     void setId(int id) { id_ = id; }
 
     bool isLooping() const { return (header_.flags & kHeaderLoop) != 0; }
-    // 0 no mask, else the header's mask bits.
+    // The header's mask: any, and one of 256 levels.
     bool hasMask() const { return (header_.flags & kHeaderMask) != 0; }
     bool hasMaskValues() const { return (header_.flags & kHeaderMaskBits) == kHeaderMaskBits; }
     bool isAlphaOnly() const { return (header_.flags & kHeaderAlphaOnly) != 0; }
@@ -296,6 +299,10 @@ private:
 
     int decodeInto(Target& target);
     int seekInto(Target& target);
+    // Draws pages until the page index (byPageIndex) or the processed-page
+    // count reaches wanted, within one pass; 0 when a page ended the
+    // animation.
+    int advanceTo(Target& target, int wanted, bool byPageIndex);
     // One page, and on an 8-bit target the pages after palette pages.
     int decodeStep(Target& target, bool mayLoop);
     int decodeRecord(Target& target, bool mayLoop, bool& palette8);

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kPaletteEntries = 256;
-constexpr pf::DWORD kPaletteBytes = 4 * kPaletteEntries;
+constexpr int kDeltaPaletteEntries = 256;
+constexpr pf::DWORD kDeltaPaletteBytes = 4 * kDeltaPaletteEntries;
 // The keep values of delta data.
 constexpr int kKeepZero = 0;
 constexpr int kKeepMaskByte = 254;
@@ -120,21 +120,13 @@ int UxDeltaDecoder::decodeInto(Target& target) {
 }
 
 int UxDeltaDecoder::seekInto(Target& target) {
-    // At most one pass over the records: a target the pass does not reach
-    // ends the seek where the pass ended.
-    const int limit = walkLimit();
     const int pages = static_cast<int>(header_.pages);
     if (seekTarget_ < 0) {
         const int wanted = jumpTarget_;
         jumpTarget_ = -1;
         if (wanted >= pages) return 1;
         if (wanted < pageIndex_) rewind(false);
-        for (int step = 0; pageIndex_ < wanted && step < limit; ++step) {
-            const int result = decodeStep(target, true);
-            if (result == 0) return 0;
-            if (result == 2) break;
-        }
-        return 1;
+        return advanceTo(target, wanted, true);
     }
     const bool fromStart = isSeekFromStart();
     const int wanted = seekTarget_ & ~kSeekFromStart;
@@ -145,7 +137,15 @@ int UxDeltaDecoder::seekInto(Target& target) {
         if (wanted >= pages) return 1;
         if (wanted < processed_) rewind(false);
     }
-    for (int step = 0; processed_ < wanted && step < limit; ++step) {
+    return advanceTo(target, wanted, false);
+}
+
+int UxDeltaDecoder::advanceTo(Target& target, int wanted, bool byPageIndex) {
+    // At most one pass over the records: a target the pass does not reach
+    // ends the seek where the pass ended.
+    const int limit = walkLimit();
+    const int& count = byPageIndex ? pageIndex_ : processed_;
+    for (int step = 0; count < wanted && step < limit; ++step) {
         const int result = decodeStep(target, true);
         if (result == 0) return 0;
         if (result == 2) break;
@@ -350,6 +350,15 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawLzDirect(Target& target, const PageRec
         putMask(target, mask, true, kKeepMaskByte);
         return Drawn::kPage;
     }
+    if (plane->getWidth() != w || plane->getHeight() != target.height()) {
+        // A plane of another size takes the mask through a buffer.
+        FCHeapPtr buffer;
+        bool failed = false;
+        if (decodeLz(buffer, pixels, mask, record.maskSize, failed)) {
+            putMask(target, static_cast<const pf::BYTE*>(buffer.get()), true, kKeepMaskByte);
+        }
+        return failed ? Drawn::kFailed : Drawn::kPage;
+    }
     const bool decoded = codec_.decode(plane->pixelAddress(0, y + h - 1), static_cast<int>(pixels), mask,
                                        static_cast<int>(record.maskSize),
                                        kLzKeepMaskByte) != FCCompress::kDecodeFailed;
@@ -437,15 +446,15 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawSnapshot(Target& target, const PageRec
 
 UxDeltaDecoder::Drawn UxDeltaDecoder::drawPalette(Target& target, const PageRecord& record, const pf::BYTE* colour,
                                                   bool& palette8) {
-    if (record.size < kPaletteBytes) return Drawn::kFailed;
+    if (record.size < kDeltaPaletteBytes) return Drawn::kFailed;
     palette_ = static_cast<pf::DWORD>(colour - data_);
     hasPalette_ = true;
     if (FCVSurface* indexed = target.indexed()) {
-        pf::RGBQUAD entries[kPaletteEntries];
-        for (int i = 0; i < kPaletteEntries; ++i) {
+        pf::RGBQUAD entries[kDeltaPaletteEntries];
+        for (int i = 0; i < kDeltaPaletteEntries; ++i) {
             entries[i] = pf::RGBQUAD{colour[4 * i], colour[4 * i + 1], colour[4 * i + 2], colour[4 * i + 3]};
         }
-        indexed->setPalette(entries, 0, kPaletteEntries);
+        indexed->setPalette(entries, 0, kDeltaPaletteEntries);
         palette8 = true;
     }
     return Drawn::kPage;

@@ -173,7 +173,7 @@ void UxDeltaDecoder::dumpText(const char* fileName, FCString& text, int pages) {
         appendPageText(record, index, text);
         // The data must lie inside the file for the next record to follow.
         const std::uint64_t next = std::uint64_t{file.getPosition()} + record.size + record.maskSize;
-        if (record.isBlockEnd() || next >= length) return;
+        if (record.isBlockEnd() || next >= length || next > UxDeltaDecoder::kMaxData) return;
         file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(next));
     }
 }

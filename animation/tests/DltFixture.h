@@ -9,6 +9,7 @@
 
 #include "animation/UxDeltaDecoder.h"
 #include "foundation/FCCompress.h"
+#include "foundation/FCFile.h"
 #include "foundation/LittleEndian.h"
 
 namespace dlt_test {
@@ -39,6 +40,16 @@ inline Bytes lzCode(const Bytes& data, bool* stored = nullptr) {
     FCCompress::freeBuffer(out);
     if (stored != nullptr) *stored = n == static_cast<int>(data.size());
     return coded;
+}
+
+// Reads the bytes into the decoder through a memory file, with the decode
+// offset.
+inline bool readBytes(UxDeltaDecoder& decoder, const Bytes& bytes, int x = 0, int y = 0) {
+    FCFile file;
+    file.openMemory(64, nullptr);
+    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
+    file.seek(pf::FILE_BEGIN, 0);
+    return decoder.read(file, 0, x, y, nullptr);
 }
 
 struct Rect {

@@ -30,15 +30,6 @@ using namespace dlt_test;
 
 namespace {
 
-// Reads the bytes through a memory file.
-bool readBytes(UxDeltaDecoder& decoder, const Bytes& bytes, int x = 0, int y = 0) {
-    FCFile file;
-    file.openMemory(64, nullptr);
-    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    file.seek(pf::FILE_BEGIN, 0);
-    return decoder.read(file, 0, x, y, nullptr);
-}
-
 pf::DWORD px(const FCVSurface24& s, int x, int y) { return *s.pixelAddress(x, y); }
 
 void fillPixels(FCVSurface24& s, pf::DWORD value) {
@@ -844,6 +835,11 @@ TEST_F(DeltaHooks, ALayerPlaysADeltaAnimation) {
     EXPECT_EQ(px(delta->getFrame(), 1, 0), 0x404040u);
     EXPECT_FALSE(layer.advanceAnimation(1, 1100));  // the end
     EXPECT_TRUE(layer.findAnimation(1)->hasEnded());
+
+    // Sprites come from the sprite manager, which cannot play them yet.
+    EXPECT_EQ(ViewportServices::spriteManager(), &UxSpriteManager::instance());
+    EXPECT_FALSE(layer.addAnimation(2, 0, 0, 16, 0x100000, "T:\\a.spr", 0, 0, nullptr, 0, 50, true));
+    EXPECT_EQ(layer.findAnimation(2), nullptr);
 }
 
 }  // namespace
