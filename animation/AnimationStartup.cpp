@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "animation/DeltaPictureLoader.h"
 #include "animation/FCSCAnimation.h"
 #include "animation/UxAnimationSurface.h"
 #include "animation/UxDeltaDecoder.h"
@@ -41,6 +42,7 @@ struct Registrar {
 
 void AnimationStartup::install() {
     SurfaceServices::installAnimationSurfaceFactory(makeCachedAnimation);
+    SurfaceServices::installDeltaPictureReader(&DeltaPictureLoader::instance());
     HostServices::installAnimationSequenceMaker(FCSCAnimation::makeSequence);
     HostServices::installAnimationAreaMaker(FCSCAnimation::makeArea);
     installLayerAnimationSources();

@@ -92,7 +92,9 @@ public:
     // Loads the named file by its kind: GYU with its alpha plane; PNG as
     // indexes and colour table, re-created at its size with an alpha plane
     // for a picture with alpha (a file libpng refuses leaves the surface as
-    // it was); anything else through the DIB reader.
+    // it was); a delta animation re-created at its size with its first
+    // picture (through SurfaceServices' reader; one it cannot read goes as
+    // an unreadable DIB); anything else through the DIB reader.
     virtual void loadFile(const char* fileName, void* reserved, pf::LONG key);
     // loadFile from a file the caller has opened and probed with the key
     // (UxImageInfo::probe), at the position the probe was made at.

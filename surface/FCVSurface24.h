@@ -100,8 +100,10 @@ public:
     // every third row green, at the picture's size (320 × 240 when it has no
     // credible one). PNG: re-created at the picture's size, with an alpha
     // plane for a picture with alpha; JPEG: re-created at its size; a file
-    // either reader refuses leaves the surface as it was. Movies load
-    // nothing. Anything else goes to the DIB reader; a picture it
+    // either reader refuses leaves the surface as it was. A delta
+    // animation: re-created at its size with its last frame (through
+    // SurfaceServices' reader; one it cannot read goes as an unreadable
+    // DIB). Movies load nothing. Anything else goes to the DIB reader; a picture it
     // cannot read gives the 32 × 32 red placeholder. The load information
     // tells the decoded bit depth and how key and alpha were taken.
     virtual void loadFile(FCFile& file, pf::DWORD flags, pf::LONG key);
@@ -233,6 +235,11 @@ public:
     // Translucent copy at a level 0..16 (clamped): through the alpha plane at
     // the level's opacity when it is enabled, else the level blend.
     void blend(FCVSurface24& destination, int dx, int dy, int sx, int sy, int w, int h, int level) const;
+    // The source rectangle of this surface to the destination rectangle's
+    // corner, in the size both rectangles share: level 16 (or above) blt,
+    // any other the translucent blend at that level. The delta layers draw
+    // their frames with it.
+    void drawAtLevel(FCVSurface24& destination, const FCRect& to, const FCRect& from, int level) const;
     // Blend through an 8-bit mask lying in the destination's coordinates
     // (read at the block's destination position). With a mask, each pixel
     // is drawn with the mask byte at the level's opacity (through the

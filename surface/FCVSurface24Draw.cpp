@@ -56,6 +56,16 @@ void FCVSurface24::blend(FCVSurface24& destination, int dx, int dy, int sx, int 
     }
 }
 
+void FCVSurface24::drawAtLevel(FCVSurface24& destination, const FCRect& to, const FCRect& from, int level) const {
+    const int w = std::min(to.getWidth(), from.getWidth());
+    const int h = std::min(to.getHeight(), from.getHeight());
+    if (level >= surface::kOpaqueLevel) {
+        blt(destination, to.getLeft(), to.getTop(), from.getLeft(), from.getTop(), w, h);
+    } else {
+        blend(destination, to.getLeft(), to.getTop(), from.getLeft(), from.getTop(), w, h, level);
+    }
+}
+
 void FCVSurface24::maskBlend(FCVSurface24& destination, const FCVSurface* mask, int dx, int dy, int sx, int sy,
                              int w, int h, int level) const {
     surface::BlitBlock b{dx, dy, sx, sy, w, h};

@@ -8,6 +8,7 @@
 #include "surface/LevelTable.h"
 #include "surface/PictureFormat.h"
 #include "surface/PictureTarget.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxJpeg.h"
@@ -20,7 +21,8 @@ constexpr pf::DWORD kStripeColor = 0x0000FF00;
 constexpr pf::DWORD kDepthBits = 0xFF;
 
 // The 32-bit surface takes a GYU picture with its alpha plane, PNG and JPEG
-// pictures straight into its pixels and movies as nothing; everything else
+// pictures straight into its pixels, a delta animation's last frame and
+// movies as nothing; everything else
 // through the DIB. It notes the load information as it goes.
 class SurfaceTarget final : public surface::PictureTarget {
 public:
@@ -57,6 +59,15 @@ public:
 
     // Movies are not pictures: nothing is loaded.
     void takeMovie() override { loadInfo_ = 0; }
+
+    // An animation that cannot be read goes as an unreadable DIB does.
+    void takeDelta(FCFile& file) override {
+        if (SurfaceServices::readDeltaLastFrame(file, surface_)) {
+            loadInfo_ = probedDepth();
+        } else {
+            finishDib();
+        }
+    }
 
 protected:
     void takeDib() override {

@@ -6,6 +6,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/PictureFormat.h"
 #include "surface/PictureTarget.h"
+#include "surface/SurfaceServices.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxPNG.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr int kLoadStripeStep = 3;
 constexpr int kStripeIndex = 255;
 
-// The 8-bit surface takes a GYU picture with its alpha plane and a PNG
-// picture as indexes and colour table; everything else through the DIB.
+// The 8-bit surface takes a GYU picture with its alpha plane, a PNG
+// picture as indexes and colour table and a delta animation's first
+// picture; everything else through the DIB.
 class LoadSurfaceTarget final : public surface::PictureTarget {
 public:
     explicit LoadSurfaceTarget(FCVSurface& surface) : surface_(surface) {}
@@ -43,6 +45,11 @@ public:
     // A file libpng cannot read leaves the surface as it was.
     void takePng(UxPNG& picture, bool read) override {
         if (read) picture.readInto8(surface_, UxPNG::kRecreate | UxPNG::kCreateAlpha);
+    }
+
+    // An animation that cannot be read goes as an unreadable DIB does.
+    void takeDelta(FCFile& file) override {
+        if (!SurfaceServices::readDeltaFirstPicture(file, surface_)) finishDib();
     }
 
 protected:

@@ -53,6 +53,8 @@ void decodeBmp(const PictureLoad& load, PictureTarget& target) {
 
 void decodeMovie(const PictureLoad&, PictureTarget& target) { target.takeMovie(); }
 
+void decodeDelta(const PictureLoad& load, PictureTarget& target) { target.takeDelta(load.file); }
+
 FCString alphaFilePath(const char* path, const char* alphaPath) {
     if (alphaPath != nullptr) return FCString(alphaPath);
     FCPathName second(path);
@@ -72,7 +74,7 @@ const PictureFormat PictureFormat::kTable[] = {
     {UxImageInfo::kPng, "png", &UxImageInfo::probePng, decodePng, savePngExport},
     {UxImageInfo::kJpeg, "jpg", &UxImageInfo::probeJpeg, decodeJpeg, nullptr},
     {UxImageInfo::kBmp, "bmp", &UxImageInfo::probeBmp, decodeBmp, saveBmpExport},
-    {UxImageInfo::kDelta, "dlt", &UxImageInfo::probeDelta, nullptr, nullptr},
+    {UxImageInfo::kDelta, "dlt", &UxImageInfo::probeDelta, decodeDelta, nullptr},
     {UxImageInfo::kMpeg, "mpg", &UxImageInfo::probeMpeg, decodeMovie, nullptr},
 };
 

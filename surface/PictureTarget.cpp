@@ -30,4 +30,6 @@ void PictureTarget::takeJpeg(FCFile& file) {
 
 void PictureTarget::takeMovie() { finishDib(); }
 
+void PictureTarget::takeDelta(FCFile&) { finishDib(); }
+
 }  // namespace surface

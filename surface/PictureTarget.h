@@ -2,7 +2,8 @@
 // picture to. Every form a decoder produces has a default that goes through
 // a DIB, which is all the DIB reader needs; the surfaces override the forms
 // they keep more of: a GYU picture's alpha block and missing key, PNG
-// pictures read straight into their pixels, JPEG into the 32-bit surface.
+// pictures read straight into their pixels, JPEG into the 32-bit surface,
+// delta animations drawn by their decoder.
 #pragma once
 
 #include "surface/FCDib.h"
@@ -43,6 +44,9 @@ public:
     virtual void takeJpeg(FCFile& file);
     // A movie: by default no picture, the DIB empty.
     virtual void takeMovie();
+    // A delta animation at the file's position: by default no picture, the
+    // DIB empty.
+    virtual void takeDelta(FCFile& file);
 
 protected:
     // dib holds the picture, or nothing.

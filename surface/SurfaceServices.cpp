@@ -8,6 +8,7 @@ namespace {
 std::atomic<SurfaceServices::FileChooser> fileChooser{nullptr};
 std::atomic<SurfaceServices::AnimationSurfaceFactory> animationSurfaceFactory{nullptr};
 std::atomic<SurfaceServices::FrameTimerFactory> frameTimerFactory{nullptr};
+std::atomic<SurfaceServices::DeltaPictureReader*> deltaPictureReader{nullptr};
 
 }  // namespace
 
@@ -22,6 +23,10 @@ SurfaceServices::AnimationSurfaceFactory SurfaceServices::installAnimationSurfac
 
 SurfaceServices::FrameTimerFactory SurfaceServices::installFrameTimerFactory(FrameTimerFactory factory) {
     return frameTimerFactory.exchange(factory);
+}
+
+SurfaceServices::DeltaPictureReader* SurfaceServices::installDeltaPictureReader(DeltaPictureReader* reader) {
+    return deltaPictureReader.exchange(reader);
 }
 
 bool SurfaceServices::chooseFileToOpen(FCString& path) {
@@ -39,4 +44,14 @@ SurfaceServices::AnimationSurfacePtr SurfaceServices::makeAnimationSurface(const
 std::unique_ptr<SurfaceServices::FrameTimer> SurfaceServices::makeFrameTimer() {
     const FrameTimerFactory factory = frameTimerFactory.load();
     return factory != nullptr ? factory() : nullptr;
+}
+
+bool SurfaceServices::readDeltaFirstPicture(FCFile& file, FCVSurface& surface) {
+    DeltaPictureReader* const reader = deltaPictureReader.load();
+    return reader != nullptr && reader->readFirstPicture(file, surface);
+}
+
+bool SurfaceServices::readDeltaLastFrame(FCFile& file, FCVSurface24& surface) {
+    DeltaPictureReader* const reader = deltaPictureReader.load();
+    return reader != nullptr && reader->readLastFrame(file, surface);
 }

@@ -8,13 +8,14 @@
 // object in whole) is loaded, and an install function that the tests of
 // that folder call. Where nothing is installed, as in the tests of surface/
 // itself, the hook is quiet: no file is asked for, no animation image is
-// made, transitions are not paced.
+// made, transitions are not paced, no delta animation is read.
 #pragma once
 
 #include <memory>
 
 #include "platform/kernel/Types.h"
 
+class FCFile;
 class FCRect;
 class FCString;
 class FCVSurface;
@@ -99,11 +100,28 @@ public:
     // without a picture. Null when no memory could be had.
     using AnimationSurfaceFactory = AnimationSurfacePtr (*)(const char* path, int cells, pf::LONG key);
 
+    // The reader of delta animations (animation/UxDeltaDecoder) that the
+    // surfaces' loads hand a ".dlt" file to.
+    class DeltaPictureReader {
+    public:
+        // Reads the animation at the file's position, makes the surface at
+        // its size and draws its first complete picture into it. False,
+        // the surface as it was, when no animation could be read.
+        virtual bool readFirstPicture(FCFile& file, FCVSurface& surface) = 0;
+        // The same with the animation's last frame: every page up to its
+        // end, never looping.
+        virtual bool readLastFrame(FCFile& file, FCVSurface24& surface) = 0;
+
+    protected:
+        ~DeltaPictureReader() = default;
+    };
+
     // Each install replaces the hook and returns the one it replaced (null:
     // none); null takes the hook away.
     static FileChooser installFileChooser(FileChooser chooser);
     static AnimationSurfaceFactory installAnimationSurfaceFactory(AnimationSurfaceFactory factory);
     static FrameTimerFactory installFrameTimerFactory(FrameTimerFactory factory);
+    static DeltaPictureReader* installDeltaPictureReader(DeltaPictureReader* reader);
 
     // Calls the installed hook: without a chooser nothing is chosen (false),
     // without a factory no image is made (null).
@@ -111,4 +129,7 @@ public:
     static AnimationSurfacePtr makeAnimationSurface(const char* path, int cells, pf::LONG key);
     // Without a factory no timer is made (null): steps are then not paced.
     static std::unique_ptr<FrameTimer> makeFrameTimer();
+    // The installed reader's; without one no animation is read (false).
+    static bool readDeltaFirstPicture(FCFile& file, FCVSurface& surface);
+    static bool readDeltaLastFrame(FCFile& file, FCVSurface24& surface);
 };

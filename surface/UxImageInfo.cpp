@@ -7,6 +7,7 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/FCString.h"
 #include "foundation/LittleEndian.h"
+#include "foundation/UxMemoryReader.h"
 #include "surface/DltHeader.h"
 #include "surface/PictureFormat.h"
 #include "surface/UxGyuImage.h"
@@ -229,9 +230,12 @@ bool UxImageInfo::probeBmp(const pf::BYTE* bytes, std::size_t count) {
 }
 
 bool UxImageInfo::probeDelta(const pf::BYTE* bytes, std::size_t count) {
-    width_ = static_cast<pf::LONG>(word(bytes, count, 4));
-    height_ = static_cast<pf::LONG>(word(bytes, count, 8));
-    const pf::DWORD format = word(bytes, count, 16);
+    // The eight header words; those the bytes do not hold read as 0.
+    pf::DWORD words[8] = {};
+    UxMemoryReader(bytes, static_cast<unsigned>(count)).readWords(words, 8);
+    width_ = static_cast<pf::LONG>(words[1]);
+    height_ = static_cast<pf::LONG>(words[2]);
+    const pf::DWORD format = words[4];
     depth_ = ((format >> 8) & 0xFF) == 8 ? 8 : 24;
     if ((format & 0x2) != 0) flags_ |= static_cast<pf::DWORD>((format & 0x6) == 0x6 ? kAlphaValues : kAlphaLevels);
     key_ = 0;

@@ -252,6 +252,25 @@ TEST(FCVSurface24Draw, CopyIgnoresAlphaAndBltAllMovesEverything) {
     EXPECT_EQ(words(clipped), (std::vector<pf::DWORD>{0, 0, 0, 0xAB000000 | marker(0, 0)}));
 }
 
+TEST(FCVSurface24Draw, DrawAtLevelCopiesAtSixteenAndBlendsBelow) {
+    FCVSurface24 source(3, 2);
+    paint24(source, [](int, int) { return 0x00F0F0F0; });
+    const FCRect from(1, 0, 3, 2);
+    // Level 16: a clipped copy of the source rectangle at the corner of the
+    // destination rectangle, in the size both share.
+    FCVSurface24 copied(3, 3);
+    source.drawAtLevel(copied, FCRect(2, 1, 5, 2), from, 16);
+    EXPECT_EQ(words(copied), (std::vector<pf::DWORD>{0, 0, 0, 0, 0, 0xF0F0F0, 0, 0, 0}));
+    // Level 8: half way.
+    FCVSurface24 blended(3, 3);
+    source.drawAtLevel(blended, FCRect(0, 0, 3, 3), from, 8);
+    EXPECT_EQ(*blended.pixelAddress(1, 1), 0x00787878u);
+    EXPECT_EQ(*blended.pixelAddress(2, 0), 0u);
+    FCVSurface24 none(3, 3);
+    source.drawAtLevel(none, FCRect(0, 0, 3, 3), from, 0);
+    EXPECT_EQ(*none.pixelAddress(0, 0), 0u);
+}
+
 // ---- Mask blends ----
 
 TEST(FCVSurface24Draw, MaskBlendReadsTheMaskWhereEachFormPutsIt) {

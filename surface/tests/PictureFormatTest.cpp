@@ -28,6 +28,7 @@ public:
     void takePng(UxPNG&, bool read) override { forms += read ? "png " : "png(refused) "; }
     void takeJpeg(FCFile&) override { forms += "jpeg "; }
     void takeMovie() override { forms += "movie "; }
+    void takeDelta(FCFile&) override { forms += "delta "; }
 
 protected:
     void takeDib() override { forms += dib().getBits() != nullptr ? "dib " : "empty "; }
@@ -48,6 +49,11 @@ protected:
                                                   "\x00\x00\x01\xB3\x14\x00\xF0\x13",
                                                   21));
         drive_.writeFile("notes.txt", "no picture here");
+        // A delta animation's header: version, 4 x 2, one page, 32 bits,
+        // tag; its block end.
+        drive_.writeFile("anim.dlt", std::string("\x03\x01\0\0\x04\0\0\0\x02\0\0\0\x01\0\0\0\0\x20\0\0"
+                                                 "\x32\0\0\0\0\0\0\0DLT\0\0\x80\0\0",
+                                                 36));
     }
 
     // Probes the file once and loads it into the target; the probe's kind.
@@ -71,7 +77,7 @@ TEST_F(PictureFormatTest, EachKindReachesItsForm) {
     } cases[] = {
         {"T:\\pic.bmp", UxImageInfo::kBmp, "dib "},       {"T:\\pic.png", UxImageInfo::kPng, "png "},
         {"T:\\pic.gyu", UxImageInfo::kGyu, "gyu "},       {"T:\\movie.mpg", UxImageInfo::kMpeg, "movie "},
-        {"T:\\notes.txt", UxImageInfo::kUnknown, "empty "},
+        {"T:\\notes.txt", UxImageInfo::kUnknown, "empty "}, {"T:\\anim.dlt", UxImageInfo::kDelta, "delta "},
     };
     for (const auto& c : cases) {
         RecordingTarget target;

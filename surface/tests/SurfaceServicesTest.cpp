@@ -14,6 +14,7 @@
 #include "platform/testing/TempDrive.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
 #include "surface/UxSurfaceCache.h"
 
 namespace {
@@ -86,6 +87,45 @@ TEST(SurfaceServices, FrameTimersComeFromTheInstalledFactory) {
     EXPECT_EQ(timer->waitFrame(40), 40u);
     EXPECT_NE(SurfaceServices::installFrameTimerFactory(previous), nullptr);
     EXPECT_EQ(SurfaceServices::makeFrameTimer(), nullptr);
+}
+
+// A reader that notes which picture it was asked for and draws a marker.
+class MarkingDeltaReader final : public SurfaceServices::DeltaPictureReader {
+public:
+    std::string asked;
+
+    bool readFirstPicture(FCFile&, FCVSurface& surface) override {
+        asked += "first ";
+        surface.create(3, 1, 7);
+        return true;
+    }
+    bool readLastFrame(FCFile&, FCVSurface24& surface) override {
+        asked += "last ";
+        surface.create(5, 1);
+        return true;
+    }
+};
+
+TEST(SurfaceServices, DeltaAnimationsLoadThroughTheInstalledReader) {
+    TempDrive drive('T');
+    drive.writeFile("anim.dlt", std::string("\x03\x01\0\0\x04\0\0\0\x02\0\0\0\x01\0\0\0\0\x20\0\0"
+                                            "\x32\0\0\0\0\0\0\0DLT\0\0\x80\0\0",
+                                            36));
+    // Without a reader the file is a picture nobody can read.
+    FCVSurface24 unread("T:\\anim.dlt");
+    EXPECT_EQ(unread.getWidth(), 32);
+    EXPECT_EQ(*unread.pixelAddress(0, 0), 0x00FF0000u);
+
+    MarkingDeltaReader reader;
+    SurfaceServices::DeltaPictureReader* const before = SurfaceServices::installDeltaPictureReader(&reader);
+    EXPECT_EQ(before, nullptr);
+    FCVSurface first("T:\\anim.dlt");
+    EXPECT_EQ(first.getWidth(), 3);
+    EXPECT_EQ(first.getPixel(2, 0), 7);
+    FCVSurface24 last("T:\\anim.dlt");
+    EXPECT_EQ(last.getWidth(), 5);
+    EXPECT_EQ(reader.asked, "first last ");
+    EXPECT_EQ(SurfaceServices::installDeltaPictureReader(before), &reader);
 }
 
 bool chooseNothing(FCString&) { return false; }
