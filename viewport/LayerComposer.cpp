@@ -28,8 +28,11 @@ std::uint64_t alphaGroup(const pf::BYTE* p) {
 }  // namespace
 
 void LayerComposer::alphaRuns(const pf::BYTE* alpha, int x, int n, bool opaque, std::vector<Run>& out) {
-    auto add = [&out](int x0, int x1, RunKind kind) {
-        if (!out.empty() && out.back().kind == kind && out.back().x1 == x0) {
+    // Only the runs of this call join: the runs before it belong to other
+    // rows.
+    const std::size_t first = out.size();
+    auto add = [&out, first](int x0, int x1, RunKind kind) {
+        if (out.size() > first && out.back().kind == kind && out.back().x1 == x0) {
             out.back().x1 = x1;
         } else {
             out.push_back({x0, x1, kind});

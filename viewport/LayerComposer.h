@@ -58,7 +58,8 @@ public:
     // The runs of an alpha row of n bytes whose first byte lies at target
     // column x, appended to out: eight bytes of 0 at a time are skipped,
     // eight of 255 make CopyColour runs when opaque is allowed, everything
-    // else makes Alpha runs. Adjacent runs of one kind are joined.
+    // else makes Alpha runs. Adjacent runs of one kind are joined; the runs
+    // already in out are left as they are.
     static void alphaRuns(const pf::BYTE* alpha, int x, int n, bool opaque, std::vector<Run>& out);
 
 private:
