@@ -18,6 +18,11 @@ namespace {
 constexpr int kAlphaGroup = 8;
 constexpr std::uint64_t kAllOpaque = ~std::uint64_t{0};
 constexpr pf::DWORD kColourBytes = 0x00FFFFFF;
+// A row of a layer with no more than one pixel in this many clear or opaque
+// is nearly all mixed; the next rows of the layer, this many, are blended
+// whole.
+constexpr int kMixedShare = 8;
+constexpr int kMixedRowsSkipped = 7;
 
 std::uint64_t alphaGroup(const pf::BYTE* p) {
     std::uint64_t v;
@@ -42,16 +47,28 @@ void LayerComposer::alphaRuns(const pf::BYTE* alpha, int x, int n, bool opaque, 
     while (i + kAlphaGroup <= n) {
         const std::uint64_t v = alphaGroup(alpha + i);
         int j = i + kAlphaGroup;
+        // Four groups at a time while they all continue the run, then one.
+        constexpr int kFour = 4 * kAlphaGroup;
         if (v == 0) {
+            while (j + kFour <= n && (alphaGroup(alpha + j) | alphaGroup(alpha + j + 8) | alphaGroup(alpha + j + 16) |
+                                      alphaGroup(alpha + j + 24)) == 0) {
+                j += kFour;
+            }
             while (j + kAlphaGroup <= n && alphaGroup(alpha + j) == 0) j += kAlphaGroup;
         } else if (opaque && v == kAllOpaque) {
+            while (j + kFour <= n && (alphaGroup(alpha + j) & alphaGroup(alpha + j + 8) & alphaGroup(alpha + j + 16) &
+                                      alphaGroup(alpha + j + 24)) == kAllOpaque) {
+                j += kFour;
+            }
             while (j + kAlphaGroup <= n && alphaGroup(alpha + j) == kAllOpaque) j += kAlphaGroup;
             add(x + i, x + j, RunKind::CopyColour);
         } else {
-            for (; j + kAlphaGroup <= n; j += kAlphaGroup) {
-                const std::uint64_t w = alphaGroup(alpha + j);
-                if (w == 0 || (opaque && w == kAllOpaque)) break;
+            auto ends = [opaque](std::uint64_t w) { return w == 0 || (opaque && w == kAllOpaque); };
+            while (j + kFour <= n && !(ends(alphaGroup(alpha + j)) || ends(alphaGroup(alpha + j + 8)) ||
+                                       ends(alphaGroup(alpha + j + 16)) || ends(alphaGroup(alpha + j + 24)))) {
+                j += kFour;
             }
+            while (j + kAlphaGroup <= n && !ends(alphaGroup(alpha + j))) j += kAlphaGroup;
             add(x + i, x + j, RunKind::Alpha);
         }
         i = j;
@@ -137,7 +154,7 @@ void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
     };
     // From the top layer down: what each row shows of each layer.
     for (std::size_t e = entries_.size(); e-- > 0;) {
-        const Entry& entry = entries_[e];
+        Entry& entry = entries_[e];
         if (entry.picture == nullptr) continue;
         int top = 0;
         int bottom = 0;
@@ -178,14 +195,28 @@ void LayerComposer::forEachGap(const std::vector<Span>& covered, int x0, int x1,
     if (x < x1) piece(x, x1);
 }
 
-void LayerComposer::findRuns(const Entry& entry, int y, std::vector<Span>& covered) {
+void LayerComposer::findRuns(Entry& entry, int y, std::vector<Span>& covered) {
     const int x0 = entry.block.dx;
     const int x1 = x0 + entry.block.w;
     const std::size_t first = runs_.size();
+    if (entry.alpha != nullptr && entry.mixedRows > 0) {
+        --entry.mixedRows;
+        forEachGap(covered, x0, x1, [&](int a, int b) { runs_.push_back({a, b, RunKind::Alpha}); });
+        return;
+    }
     if (entry.alpha != nullptr) {
         const pf::BYTE* row = entry.alpha->pixelAddress(entry.block.sx, entry.block.sy + (y - entry.block.dy));
         const bool opaque = entry.scale >= 256;
-        forEachGap(covered, x0, x1, [&](int a, int b) { alphaRuns(row + (a - x0), a, b - a, opaque, runs_); });
+        int shown = 0;
+        forEachGap(covered, x0, x1, [&](int a, int b) {
+            alphaRuns(row + (a - x0), a, b - a, opaque, runs_);
+            shown += b - a;
+        });
+        int mixed = 0;
+        for (std::size_t i = first; i < runs_.size(); ++i) {
+            if (runs_[i].kind == RunKind::Alpha) mixed += runs_[i].x1 - runs_[i].x0;
+        }
+        if (shown > 0 && mixed >= shown - shown / kMixedShare) entry.mixedRows = kMixedRowsSkipped;
     } else {
         const RunKind kind = entry.level >= surface::kOpaqueLevel ? RunKind::Copy : RunKind::Level;
         forEachGap(covered, x0, x1, [&](int a, int b) { runs_.push_back({a, b, kind}); });

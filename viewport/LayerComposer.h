@@ -76,6 +76,8 @@ private:
         surface::BlitBlock block{};
         int level = 0;
         pf::DWORD scale = 256;
+        // Rows left that are blended whole without looking at their alpha.
+        int mixedRows = 0;
     };
 
     // The entry of a layer over the area, false when it draws nothing.
@@ -84,7 +86,10 @@ private:
     void composeBand(FCVSurface24& target, const FCRect& band);
     // The runs of the entry's row y, left of what the layers above cover;
     // its opaque runs join the covered spans of the row.
-    void findRuns(const Entry& entry, int y, std::vector<Span>& covered);
+    // A row whose alpha is nearly all mixed is not looked at again for the
+    // next few rows of the layer: they are blended whole, which gives the
+    // same bytes.
+    void findRuns(Entry& entry, int y, std::vector<Span>& covered);
     // The row's gaps of covered within [x0, x1), each handed to piece.
     template <class Piece>
     static void forEachGap(const std::vector<Span>& covered, int x0, int x1, Piece piece);
