@@ -1,18 +1,52 @@
 #include "audio/FCWaveDecoder_VORBIS.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "audio/FCWaveBlock.h"
 
 namespace {
 
+// Samples convert as libvorbisfile's ov_read converts them: scaled by 32768,
+// rounded to the nearest integer (halves to even, the processor's rounding)
+// and clamped to -32768 .. 32767; a value that fits no 32-bit integer (and
+// NaN) becomes -32768, as the processor's conversion gives it there.
+constexpr float kSampleScale = 32768.0f;
+
 std::int16_t toSample(float value) {
-    const float scaled = value * 32767.0f;
-    if (!(scaled > -32768.0f)) return scaled != scaled ? 0 : -32768;
-    if (scaled >= 32767.0f) return 32767;
-    return static_cast<std::int16_t>(scaled);  // truncated toward zero
+    const int rounded = _mm_cvtss_si32(_mm_set_ss(value * kSampleScale));
+    return static_cast<std::int16_t>(std::clamp(rounded, -32768, 32767));
+}
+
+// n frames of one or two channels, interleaved into out; four frames at a
+// time with the same conversion, the saturating pack doing the clamp.
+void convertFrames(float* const* pcm, int channels, int n, std::int16_t* out) {
+    const __m128 scale = _mm_set1_ps(kSampleScale);
+    int i = 0;
+    if (channels == 2) {
+        const float* left = pcm[0];
+        const float* right = pcm[1];
+        for (; i + 4 <= n; i += 4) {
+            const __m128i l = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(left + i), scale));
+            const __m128i r = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(right + i), scale));
+            const __m128i packed = _mm_packs_epi32(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), packed);
+        }
+        for (; i < n; ++i) {
+            out[2 * i] = toSample(left[i]);
+            out[2 * i + 1] = toSample(right[i]);
+        }
+        return;
+    }
+    const float* mono = pcm[0];
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(mono + i), scale));
+        const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(mono + i + 4), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    }
+    for (; i < n; ++i) out[i] = toSample(mono[i]);
 }
 
 }  // namespace
@@ -75,13 +109,20 @@ int FCWaveDecoder_VORBIS::fillInput(void* destination, int n) {
 }
 
 bool FCWaveDecoder_VORBIS::readInput(bool descrambleIt) {
-    pf::DWORD words[kReadBytes / 4];
-    const int n = fillInput(words, kReadBytes);
-    if (n <= 0) return false;
-    if (descrambleIt) descramble(words, n / 4);
     char* buffer = ogg_sync_buffer(&sync_, kReadBytes);
     if (!buffer) return false;
-    std::memcpy(buffer, words, static_cast<std::size_t>(n));
+    int n;
+    if (descrambleIt) {
+        // Descrambled as words, which the stream's buffer may not align.
+        pf::DWORD words[kReadBytes / 4];
+        n = fillInput(words, kReadBytes);
+        if (n <= 0) return false;
+        descramble(words, n / 4);
+        std::memcpy(buffer, words, static_cast<std::size_t>(n));
+    } else {
+        n = fillInput(buffer, kReadBytes);
+        if (n <= 0) return false;
+    }
     ogg_sync_wrote(&sync_, n);
     lastRead_ = buffer;
     lastReadBytes_ = n;
@@ -209,9 +250,16 @@ void FCWaveDecoder_VORBIS::drainPcm() {
     std::int16_t converted[2048];
     while ((frames = vorbis_synthesis_pcmout(&dsp_, &pcm)) > 0) {
         const int n = std::min(frames, 1024);
-        for (int i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) converted[i * channels + c] = toSample(pcm[c][i]);
-        deliver(converted, n * channels);
+        const int count = n * channels;
+        if (!expand_ && count <= wanted_) {
+            // All of them are wanted as they are: straight into the output.
+            convertFrames(pcm, channels, n, output_);
+            output_ += count;
+            wanted_ -= count;
+        } else {
+            convertFrames(pcm, channels, n, converted);
+            deliver(converted, count);
+        }
         vorbis_synthesis_read(&dsp_, n);
     }
 }
@@ -268,7 +316,6 @@ int FCWaveDecoder_VORBIS::produce(std::int16_t* out, int wanted, bool expand) {
 
 bool FCWaveDecoder_VORBIS::decodeBlock(FCWaveBlock& block) {
     if (!codecReady_) return false;
-    std::memset(block.data, 0, static_cast<std::size_t>(block.size));
     // Whole frames of the block: part of one would swap left and right in
     // every block after it.
     const bool mono = channels_ == 1;
@@ -276,7 +323,12 @@ bool FCWaveDecoder_VORBIS::decodeBlock(FCWaveBlock& block) {
     const int wanted = mono ? frames : 2 * frames;
     // The last block of the stream is padded with zeros; once it was given,
     // the stream has ended.
-    if (produce(block.samples(), wanted, mono) == 0) return false;
+    const int written = produce(block.samples(), wanted, mono);
+    const std::size_t filled = static_cast<std::size_t>(mono ? 2 * written : written) * 2;
+    if (filled < static_cast<std::size_t>(block.size)) {
+        std::memset(block.data + filled, 0, static_cast<std::size_t>(block.size) - filled);
+    }
+    if (written == 0) return false;
     block.checkSilence(0);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PairedRatios.h"
 #include "platform/text/CodePage.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
@@ -154,5 +155,8 @@ void BM_FreeTypeWarm(benchmark::State& state) {
     FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeWarm)->Unit(benchmark::kMillisecond);
+BENCH_RATIO("glyph outlines of 1,000 kanji at a size not drawn before vs FreeType", BM_GlyphOutlineCold,
+            BM_FreeTypeCold);
+BENCH_RATIO("glyph outlines of 1,000 kanji drawn before vs FreeType", BM_GlyphOutlineCached, BM_FreeTypeWarm);
 
 }  // namespace

@@ -1,17 +1,20 @@
 // One 1280 x 720 frame composed by a layer viewport: the base picture and
-// N = 1, 8 or 32 full-view layers, alternately a full-colour picture with
-// an alpha plane and one without at level 12, all dirty. Paired in the same
-// run with pixman doing the same work (the base copied, then OVER of each
-// layer: premultiplied, or through a solid mask of 12/16) and with memcpy
-// of the same N + 1 frames of bytes.
+// N = 1, 8 or 32 full-view full-colour layers with an alpha plane, all
+// dirty, and a 200 x 200 dirty square over 32 layers. The alpha planes are
+// sprite-like (discs with soft edges: about 30 % opaque, 68 % clear), all
+// opaque, all clear, or running through all 256 values. Paired in the
+// same run with pixman doing the same work: SRC of the base, then OVER of
+// each layer as a premultiplied a8r8g8b8 picture.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <cstring>
-#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "PairedRatios.h"
+#include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -20,137 +23,198 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
-constexpr int kLevel = 12;
+
+enum class Alpha { Sprites, Opaque, Clear, AllValues };
+
+// The dirty square of the partial frame.
+constexpr int kSquareX = 540;
+constexpr int kSquareY = 260;
+constexpr int kSquare = 200;
 
 pf::DWORD colourOf(std::size_t i, int layer) {
     return static_cast<pf::DWORD>((i + 977u * static_cast<std::size_t>(layer)) * 2654435761u) & 0xFFFFFF;
 }
-pf::BYTE alphaOf(std::size_t i) { return static_cast<pf::BYTE>(i * 7 + i / kWidth); }
-bool hasAlpha(int layer) { return layer % 2 == 0; }
+
+// Six discs of radius 120 at places drawn from the layer's number, opaque
+// inside and fading to clear over their last 4 pixels.
+std::vector<pf::BYTE> spritePlane(int layer) {
+    std::vector<pf::BYTE> plane(kPixels, 0);
+    std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(layer + 1);
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    constexpr double kRadius = 120.0;
+    constexpr double kEdge = 4.0;
+    for (int disc = 0; disc < 6; ++disc) {
+        const int cx = next(kWidth);
+        const int cy = next(kHeight);
+        const int r = static_cast<int>(kRadius) + 1;
+        for (int y = std::max(0, cy - r); y < std::min(kHeight, cy + r); ++y) {
+            for (int x = std::max(0, cx - r); x < std::min(kWidth, cx + r); ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                const double a = std::clamp((kRadius - d) / kEdge, 0.0, 1.0);
+                pf::BYTE& out = plane[static_cast<std::size_t>(y) * kWidth + x];
+                out = std::max(out, static_cast<pf::BYTE>(std::lround(a * 255)));
+            }
+        }
+    }
+    return plane;
+}
+
+std::vector<pf::BYTE> alphaPlane(Alpha kind, int layer) {
+    switch (kind) {
+    case Alpha::Sprites:
+        return spritePlane(layer);
+    case Alpha::Opaque:
+        return std::vector<pf::BYTE>(kPixels, 255);
+    case Alpha::Clear:
+        return std::vector<pf::BYTE>(kPixels, 0);
+    case Alpha::AllValues:
+        break;
+    }
+    std::vector<pf::BYTE> plane(kPixels);
+    for (std::size_t i = 0; i < kPixels; ++i) plane[i] = static_cast<pf::BYTE>(i * 7 + i / kWidth + layer);
+    return plane;
+}
 
 struct Viewport {
-    explicit Viewport(int count) {
+    Viewport(Alpha kind, int count) {
         viewport.createLayerBase(kWidth, kHeight);
-        auto* base = reinterpret_cast<pf::DWORD*>(viewport.getBasePicture()->getBits());
-        for (std::size_t i = 0; i < kPixels; ++i) base[i] = colourOf(i, 1000);
+        FCVSurface24& base = *viewport.getBasePicture();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                *base.pixelAddress(x, y) = colourOf(static_cast<std::size_t>(y) * kWidth + x, 1000);
         for (int n = 0; n < count; ++n) {
-            viewport.createLayer(n, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2,
-                                 hasAlpha(n) ? 16 : kLevel, -1, 0x80);
+            viewport.createLayer(n, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16, -1,
+                                 0x80);
             FCLayerSurface& layer = *viewport.getLayer(n);
             FCVSurface24& picture = *layer.getSurface().surface24();
-            auto* bits = reinterpret_cast<pf::DWORD*>(picture.getBits());
-            for (std::size_t i = 0; i < kPixels; ++i) bits[i] = colourOf(i, n);
-            if (hasAlpha(n)) {
-                picture.createAlpha(0);
-                FCVSurface& plane = *picture.getAlphaSurface();
-                for (int y = 0; y < kHeight; ++y)
-                    for (int x = 0; x < kWidth; ++x)
-                        *plane.pixelAddress(x, y) = alphaOf(static_cast<std::size_t>(y) * kWidth + x);
+            picture.createAlpha(0);
+            FCVSurface& plane = *picture.getAlphaSurface();
+            const std::vector<pf::BYTE> alpha = alphaPlane(kind, n);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+                    *picture.pixelAddress(x, y) = colourOf(i, n);
+                    *plane.pixelAddress(x, y) = alpha[i];
+                }
             }
             layer.setVisible(true);
         }
     }
-    void frame() {
-        viewport.invalidateRect(0, 0, kWidth, kHeight);
+    void frame(const FCRect& dirty) {
+        viewport.invalidateRect(dirty);
         viewport.compose(false);
     }
     FCLayerViewport viewport{nullptr, FCString("bench"), 0, 0, kWidth, kHeight};
 };
 
 struct Pixman {
-    explicit Pixman(int count) : baseBits(kPixels), destinationBits(kPixels), layerBits(count) {
+    Pixman(Alpha kind, int count) : baseBits(kPixels), destinationBits(kPixels), layerBits(count) {
         for (std::size_t i = 0; i < kPixels; ++i) baseBits[i] = colourOf(i, 1000);
         base = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, baseBits.data(), kWidth * 4);
         destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, destinationBits.data(), kWidth * 4);
-        const pixman_color_t level{0, 0, 0, static_cast<uint16_t>(0xFFFF * kLevel / 16)};
-        levelMask = pixman_image_create_solid_fill(&level);
         for (int n = 0; n < count; ++n) {
+            const std::vector<pf::BYTE> alpha = alphaPlane(kind, n);
             layerBits[n].resize(kPixels);
             for (std::size_t i = 0; i < kPixels; ++i) {
                 const pf::DWORD colour = colourOf(i, n);
-                if (!hasAlpha(n)) {
-                    layerBits[n][i] = colour;
-                    continue;
-                }
-                const pf::DWORD a = alphaOf(i);
+                const pf::DWORD a = alpha[i];
                 pf::DWORD premultiplied = a << 24;
                 for (int shift = 0; shift < 24; shift += 8)
                     premultiplied |= ((((colour >> shift) & 0xFF) * a + 127) / 255) << shift;
                 layerBits[n][i] = premultiplied;
             }
-            layers.push_back(pixman_image_create_bits(hasAlpha(n) ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kWidth,
-                                                      kHeight, layerBits[n].data(), kWidth * 4));
+            layers.push_back(
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, layerBits[n].data(), kWidth * 4));
         }
     }
     ~Pixman() {
         for (pixman_image_t* image : layers) pixman_image_unref(image);
-        for (pixman_image_t* image : {base, destination, levelMask}) pixman_image_unref(image);
+        pixman_image_unref(base);
+        pixman_image_unref(destination);
     }
-    void frame() {
-        pixman_image_composite32(PIXMAN_OP_SRC, base, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        for (std::size_t n = 0; n < layers.size(); ++n) {
-            pixman_image_composite32(PIXMAN_OP_OVER, layers[n], hasAlpha(static_cast<int>(n)) ? nullptr : levelMask,
-                                     destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        }
+    void frame(int x, int y, int w, int h) {
+        pixman_image_composite32(PIXMAN_OP_SRC, base, nullptr, destination, x, y, 0, 0, x, y, w, h);
+        for (pixman_image_t* layer : layers)
+            pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, destination, x, y, 0, 0, x, y, w, h);
     }
     std::vector<uint32_t> baseBits, destinationBits;
     std::vector<std::vector<uint32_t>> layerBits;
     pixman_image_t* base;
     pixman_image_t* destination;
-    pixman_image_t* levelMask;
     std::vector<pixman_image_t*> layers;
 };
 
 template <class Frame>
-void frames(benchmark::State& state, int count, Frame frame) {
+void frames(benchmark::State& state, int count, int pixels, Frame frame) {
     for (auto _ : state) {
         frame();
         benchmark::ClobberMemory();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels) * 4 *
-                            (count + 1));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pixels * 4 * (count + 1));
 }
 
-void composeFrames(benchmark::State& state, int count) {
-    Viewport v(count);
-    frames(state, count, [&] { v.frame(); });
+void composeFrames(benchmark::State& state, Alpha kind, int count) {
+    Viewport v(kind, count);
+    frames(state, count, static_cast<int>(kPixels), [&] { v.frame(FCRect(0, 0, kWidth, kHeight)); });
 }
 
-void pixmanFrames(benchmark::State& state, int count) {
-    Pixman p(count);
-    frames(state, count, [&] { p.frame(); });
+void pixmanFrames(benchmark::State& state, Alpha kind, int count) {
+    Pixman p(kind, count);
+    frames(state, count, static_cast<int>(kPixels), [&] { p.frame(0, 0, kWidth, kHeight); });
 }
 
-void memcpyFrames(benchmark::State& state, int count) {
-    std::vector<pf::DWORD> from(kPixels * static_cast<std::size_t>(count + 1), 0x123456), to(from.size());
-    frames(state, count, [&] { std::memcpy(to.data(), from.data(), to.size() * 4); });
+void BM_ComposeSquare32(benchmark::State& state) {
+    Viewport v(Alpha::Sprites, 32);
+    const FCRect square(kSquareX, kSquareY, kSquareX + kSquare, kSquareY + kSquare);
+    frames(state, 32, kSquare * kSquare, [&] { v.frame(square); });
 }
 
-void BM_ComposeLayers1(benchmark::State& state) { composeFrames(state, 1); }
-void BM_ComposeLayers8(benchmark::State& state) { composeFrames(state, 8); }
-void BM_ComposeLayers32(benchmark::State& state) { composeFrames(state, 32); }
-void BM_PixmanLayers1(benchmark::State& state) { pixmanFrames(state, 1); }
-void BM_PixmanLayers8(benchmark::State& state) { pixmanFrames(state, 8); }
-void BM_PixmanLayers32(benchmark::State& state) { pixmanFrames(state, 32); }
-void BM_MemcpyLayers1(benchmark::State& state) { memcpyFrames(state, 1); }
-void BM_MemcpyLayers8(benchmark::State& state) { memcpyFrames(state, 8); }
-void BM_MemcpyLayers32(benchmark::State& state) { memcpyFrames(state, 32); }
+void BM_PixmanSquare32(benchmark::State& state) {
+    Pixman p(Alpha::Sprites, 32);
+    frames(state, 32, kSquare * kSquare, [&] { p.frame(kSquareX, kSquareY, kSquare, kSquare); });
+}
+
+#define LAYER_CASES(kind, n)                                                                     \
+    void BM_Compose##kind##n(benchmark::State& state) { composeFrames(state, Alpha::kind, n); } \
+    void BM_Pixman##kind##n(benchmark::State& state) { pixmanFrames(state, Alpha::kind, n); }
+
+LAYER_CASES(Sprites, 1)
+LAYER_CASES(Sprites, 8)
+LAYER_CASES(Sprites, 32)
+LAYER_CASES(Opaque, 1)
+LAYER_CASES(Opaque, 8)
+LAYER_CASES(Opaque, 32)
+LAYER_CASES(Clear, 1)
+LAYER_CASES(Clear, 8)
+LAYER_CASES(Clear, 32)
+LAYER_CASES(AllValues, 1)
+LAYER_CASES(AllValues, 8)
+LAYER_CASES(AllValues, 32)
 
 }  // namespace
 
-BENCHMARK(BM_ComposeLayers1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanLayers1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyLayers1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeLayers8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanLayers8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyLayers8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeLayers32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanLayers32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyLayers32)->Unit(benchmark::kMillisecond);
-BENCH_RATIO("compose of 1 layer vs pixman", BM_ComposeLayers1, BM_PixmanLayers1);
-BENCH_RATIO("compose of 8 layers vs pixman", BM_ComposeLayers8, BM_PixmanLayers8);
-BENCH_RATIO("compose of 32 layers vs pixman", BM_ComposeLayers32, BM_PixmanLayers32);
-BENCH_RATIO("compose of 1 layer vs memcpy", BM_ComposeLayers1, BM_MemcpyLayers1);
-BENCH_RATIO("compose of 8 layers vs memcpy", BM_ComposeLayers8, BM_MemcpyLayers8);
-BENCH_RATIO("compose of 32 layers vs memcpy", BM_ComposeLayers32, BM_MemcpyLayers32);
+#define LAYER_BENCH(kind, n, label)                                  \
+    BENCHMARK(BM_Compose##kind##n)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK(BM_Pixman##kind##n)->Unit(benchmark::kMillisecond);    \
+    BENCH_RATIO(label, BM_Compose##kind##n, BM_Pixman##kind##n)
+
+LAYER_BENCH(Sprites, 1, "compose of 1 sprite-like layer vs pixman");
+LAYER_BENCH(Sprites, 8, "compose of 8 sprite-like layers vs pixman");
+LAYER_BENCH(Sprites, 32, "compose of 32 sprite-like layers vs pixman");
+LAYER_BENCH(Opaque, 1, "compose of 1 opaque layer vs pixman");
+LAYER_BENCH(Opaque, 8, "compose of 8 opaque layers vs pixman");
+LAYER_BENCH(Opaque, 32, "compose of 32 opaque layers vs pixman");
+LAYER_BENCH(Clear, 1, "compose of 1 clear layer vs pixman");
+LAYER_BENCH(Clear, 8, "compose of 8 clear layers vs pixman");
+LAYER_BENCH(Clear, 32, "compose of 32 clear layers vs pixman");
+LAYER_BENCH(AllValues, 1, "compose of 1 layer of all 256 alpha values vs pixman");
+LAYER_BENCH(AllValues, 8, "compose of 8 layers of all 256 alpha values vs pixman");
+LAYER_BENCH(AllValues, 32, "compose of 32 layers of all 256 alpha values vs pixman");
+BENCHMARK(BM_ComposeSquare32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanSquare32)->Unit(benchmark::kMillisecond);
+BENCH_RATIO("compose of a 200 x 200 square over 32 sprite-like layers vs pixman", BM_ComposeSquare32,
+            BM_PixmanSquare32);

@@ -10,6 +10,7 @@ struct Pair {
     std::string label;
     std::string ours;
     std::string reference;
+    bool realTime;
 };
 
 std::vector<Pair>& pairs() {
@@ -20,7 +21,12 @@ std::vector<Pair>& pairs() {
 }  // namespace
 
 bool pairCases(const char* label, const char* ours, const char* reference) {
-    pairs().push_back({label, ours, reference});
+    pairs().push_back({label, ours, reference, false});
+    return true;
+}
+
+bool pairRealTimes(const char* label, const char* ours, const char* reference) {
+    pairs().push_back({label, ours, reference, true});
     return true;
 }
 
@@ -29,27 +35,32 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred) continue;
         const std::string& name = run.run_name.function_name;
         // Times in one unit whatever the benchmark's display unit.
-        const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const double seconds = run.GetAdjustedCPUTime() / unit;
+        const double wall = run.GetAdjustedRealTime() / unit;
         if (run.run_type == Run::RT_Aggregate) {
             if (run.aggregate_name != "median") continue;
             cpuTimes_[name] = seconds;
+            realTimes_[name] = wall;
             fromMedian_[name] = true;
         } else if (!fromMedian_[name]) {
             cpuTimes_[name] = seconds;
+            realTimes_[name] = wall;
         }
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
 void RatioReporter::printRatios(std::ostream& out) const {
-    out << "\nPaired cases, CPU time per iteration:\n";
+    out << "\nPaired cases, CPU time per iteration (wall time where said):\n";
     for (const Pair& pair : pairs()) {
-        const auto ours = cpuTimes_.find(pair.ours);
-        const auto reference = cpuTimes_.find(pair.reference);
-        if (ours == cpuTimes_.end() || reference == cpuTimes_.end() || reference->second <= 0) continue;
+        const std::map<std::string, double>& times = pair.realTime ? realTimes_ : cpuTimes_;
+        const auto ours = times.find(pair.ours);
+        const auto reference = times.find(pair.reference);
+        if (ours == times.end() || reference == times.end() || reference->second <= 0) continue;
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f", ours->second / reference->second);
-        out << pair.label << ": ours/reference = " << ratio << "  (" << pair.ours << " / " << pair.reference
+        out << pair.label << (pair.realTime ? " (wall time)" : "") << ": ours/reference = " << ratio << "  (" << pair.ours << " / " << pair.reference
             << ")\n";
     }
 }

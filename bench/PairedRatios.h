@@ -17,6 +17,9 @@ namespace bench {
 // Registers the pair of benchmark functions (their names as registered);
 // returns true so that it can initialise a static.
 bool pairCases(const char* label, const char* ours, const char* reference);
+// The same, the ratio taken of the wall times: for work that another
+// thread does while the benchmark's thread waits.
+bool pairRealTimes(const char* label, const char* ours, const char* reference);
 
 // The console report, keeping each benchmark's CPU time per iteration: the
 // median aggregate when there is one, else the single run's.
@@ -28,6 +31,7 @@ public:
 
 private:
     std::map<std::string, double> cpuTimes_;
+    std::map<std::string, double> realTimes_;
     std::map<std::string, bool> fromMedian_;
 };
 
@@ -36,3 +40,7 @@ private:
 // Pairs two benchmark functions of this file under a label.
 #define BENCH_RATIO(label, ours, reference) \
     [[maybe_unused]] static const bool ratio_##ours##_##reference = bench::pairCases(label, #ours, #reference)
+
+// Pairs two benchmark functions of this file by their wall times.
+#define BENCH_WALL_RATIO(label, ours, reference) \
+    [[maybe_unused]] static const bool ratio_##ours##_##reference = bench::pairRealTimes(label, #ours, #reference)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PairedRatios.h"
 #include "platform/windows/Painting.h"
 #include "platform/windows/Platform.h"
 #include "platform/windows/WindowMessages.h"
@@ -61,5 +62,6 @@ void memcpyFrame(benchmark::State& state) {
 // The work is done on the platform thread: wall time counts.
 BENCHMARK(presentFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(memcpyFrame)->Unit(benchmark::kMicrosecond);
+BENCH_WALL_RATIO("present of a 1280 x 720 frame vs memcpy", presentFrame, memcpyFrame);
 
 }  // namespace

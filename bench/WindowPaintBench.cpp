@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PairedRatios.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Painting.h"
 #include "platform/kernel/Thread.h"
@@ -104,5 +105,7 @@ void memcpyOfTheSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(memcpyOfTheSameBytes)->Unit(benchmark::kMicrosecond);
+BENCH_WALL_RATIO("cross-thread UpdateWindow of a 1280 x 720 frame vs memcpy", crossThreadUpdateWindow,
+                 memcpyOfTheSameBytes);
 
 }  // namespace

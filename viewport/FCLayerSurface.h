@@ -275,6 +275,16 @@ public:
     // into dest; true when something was drawn. A wrap-scrolling layer is
     // drawn in up to four tiles that continue the view across its edges.
     bool draw(FCVSurface24& dest, const FCRect& dirty, int drawFlags);
+    // The 32-bit picture that draw, with draw flags 0, puts down alone (no
+    // overlays, animations, mask, proxy, source copy or wrap-around), blended
+    // at the level: the blur copy's when there is one. Null when the layer
+    // is not drawn, or drawn any other way: then only draw draws it.
+    const FCVSurface24* runPicture() const;
+    // The part of the area (viewport coordinates, inside the client area)
+    // that draw covers with the picture, and the picture point (sx, sy) at
+    // its corner; false when the picture shows nothing there. Not for a
+    // wrap-scrolling layer.
+    bool picturePart(const FCRect& area, FCRect& part, int& sx, int& sy);
     // One drawing pass clipped to area: overlays below, the picture from
     // (sx, sy) to the part's origin (when hasPart), overlays above.
     bool drawPart(FCVSurface24& dest, const FCRect& area, bool hasPart, const FCRect& part, int sx, int sy,
@@ -532,6 +542,8 @@ private:
     // Moves one axis of a scroll step; true when it left its range.
     static bool stepAxis(int& position, int& step, int maximum, int size, bool bounce, bool wrap);
     bool drawWrapped(FCVSurface24& dest, FCRect part);
+    // picturePart from the area already cut to the layer's full rectangle.
+    bool pictureWithin(FCRect& part, int& sx, int& sy);
     // The picture through the mask, the proxy or plainly.
     void blendPicture(UxLayerSurface& src, FCVSurface24& dest, int dx, int dy, int sx, int sy, int w, int h,
                       int level, int colour);

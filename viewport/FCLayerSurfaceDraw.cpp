@@ -187,29 +187,45 @@ bool FCLayerSurface::draw(FCVSurface24& dest, const FCRect& dirty, int drawFlags
             if (part.intersect(full)) {
                 int sx = 0;
                 int sy = 0;
-                bool hasPart;
-                if (sourceCopy_ != nullptr) {
-                    syncSource();
-                    hasPart = part.intersect(screen_);
-                    if (hasPart) {
-                        sx = part.getLeft() - screen_.getLeft();
-                        sy = part.getTop() - screen_.getTop();
-                    }
-                } else {
-                    screenToView(part);
-                    hasPart = part.intersect(placement_);
-                    if (hasPart) {
-                        sx = part.getLeft() - placement_.getLeft();
-                        sy = part.getTop() - placement_.getTop();
-                    }
-                    viewToScreen(part);
-                }
+                const bool hasPart = pictureWithin(part, sx, sy);
                 drawn = drawPart(dest, area, hasPart, part, sx, sy, level_, transparentColour_);
             }
         }
     }
     if ((drawFlags & kClearDrawOnce) != 0) flags_ &= ~kDrawOnceHidden;
     return drawn;
+}
+
+const FCVSurface24* FCLayerSurface::runPicture() const {
+    if (!isDrawable(0) || mask_ != nullptr || !overlays_.isEmpty() || !animations_.empty()) return nullptr;
+    if (sourceCopy_ != nullptr || proxySurface() != nullptr || isWrapScrolling()) return nullptr;
+    const FCVSurface24* picture = (blurCopy_ != nullptr ? *blurCopy_ : surface_).surface24();
+    return picture != nullptr && picture->hasBitmap() ? picture : nullptr;
+}
+
+bool FCLayerSurface::picturePart(const FCRect& area, FCRect& part, int& sx, int& sy) {
+    FCRect full;
+    getRect(full, kRectFull, kAllLinks);
+    part = area;
+    return part.intersect(full) && pictureWithin(part, sx, sy);
+}
+
+bool FCLayerSurface::pictureWithin(FCRect& part, int& sx, int& sy) {
+    if (sourceCopy_ != nullptr) {
+        syncSource();
+        if (!part.intersect(screen_)) return false;
+        sx = part.getLeft() - screen_.getLeft();
+        sy = part.getTop() - screen_.getTop();
+        return true;
+    }
+    screenToView(part);
+    const bool hasPart = part.intersect(placement_);
+    if (hasPart) {
+        sx = part.getLeft() - placement_.getLeft();
+        sy = part.getTop() - placement_.getTop();
+    }
+    viewToScreen(part);
+    return hasPart;
 }
 
 bool FCLayerSurface::drawWrapped(FCVSurface24& dest, FCRect part) {

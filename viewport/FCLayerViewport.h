@@ -45,6 +45,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "foundation/FCRectSet.h"
 #include "viewport/FCViewport24.h"
+#include "viewport/LayerComposer.h"
 #include "viewport/LayerViewportClippers.h"
 #include "viewport/LayerViewportInput.h"
 #include "viewport/LayerViewportJoystick.h"
@@ -371,6 +372,10 @@ public:
     // Draws the dirty rectangles into the back surface and, with present,
     // shows them; the set is emptied. Nothing while updates are held.
     void compose(bool present);
+    // Composition with plain draws, the base and then each layer over the
+    // whole of every band, instead of the runs of LayerComposer: the same
+    // bytes, for comparison.
+    void setPlainComposition(bool plain);
     // The index of the visible opaque layer highest in priority that covers
     // the whole view, −1 for none.
     int findCoveringLayer(bool recompute);
@@ -1226,6 +1231,11 @@ private:
     bool editorExchangeMode_ = false;
     FCLayerSurface layers_[kLayerCount];
     FCXSortableList<FCLayerSurface> priorityList_;
+    // compose's layers of a dirty rectangle and their composer, kept
+    // between frames so that composing allocates nothing.
+    std::vector<FCLayerSurface*> composeList_;
+    LayerComposer composer_;
+    bool plainComposition_ = false;
     FCBit layerInUse_;
     std::unique_ptr<FCVSurface24> basePicture_;
     FCRect baseOffset_;

@@ -6,15 +6,11 @@
 
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/LayerComposer.h"
 
 namespace {
 
 constexpr int kNoLimit = 256;
-
-// A dirty rectangle is composed in bands of rows, every layer over one band
-// before the next, so that the band of the target stays in the processor's
-// cache while the layers pass over it: about this many bytes of target rows.
-constexpr int kBandBytes = 128 * 1024;
 
 // The part of rect inside (0, 0, w, h); false when nothing is left.
 bool insideSurface(FCRect& rect, int w, int h) { return rect.intersect(FCRect(0, 0, w, h)); }
@@ -92,14 +88,37 @@ void FCLayerViewport::drawLayersInto(FCVSurface24& target, const FCRect& dirty, 
     }
 }
 
+void FCLayerViewport::setPlainComposition(bool plain) {
+    FCLock hold(viewportLock_);
+    plainComposition_ = plain;
+}
+
 void FCLayerViewport::composeDirty(FCVSurface24& target, const FCRect& dirty, int covering, int belowIndex) {
-    const int width = std::max(1, static_cast<int>(dirty.getWidth()));
-    const int band = std::max(1, kBandBytes / (width * 4));
-    for (int top = dirty.getTop(); top < dirty.getBottom(); top += band) {
-        const FCRect rows(dirty.getLeft(), top, dirty.getRight(), std::min<int>(top + band, dirty.getBottom()));
-        if (covering < 0) drawBaseInto(target, rows);
-        drawLayersInto(target, rows, covering, 0, belowIndex);
+    if (plainComposition_) {
+        // Every layer over one band of rows before the next.
+        const int width = std::max(1, static_cast<int>(dirty.getWidth()));
+        const int band = std::max(1, LayerComposer::kBandBytes / (width * 4));
+        for (int top = dirty.getTop(); top < dirty.getBottom(); top += band) {
+            const FCRect rows(dirty.getLeft(), top, dirty.getRight(), std::min<int>(top + band, dirty.getBottom()));
+            if (covering < 0) drawBaseInto(target, rows);
+            drawLayersInto(target, rows, covering, 0, belowIndex);
+        }
+        return;
     }
+    // The layers drawLayersInto draws, in the same order.
+    composeList_.clear();
+    bool reached = covering < 0;
+    FCXListIterator<FCLayerSurface> walk(&priorityList_);
+    while (FCLayerSurface* layer = walk.next()) {
+        if (!reached && layer->getIndex() != covering) continue;
+        reached = true;
+        if (layer->getIndex() < belowIndex) composeList_.push_back(layer);
+    }
+    LayerComposer::Base base;
+    const bool withBase = covering < 0 && basePicture_ != nullptr && showBase_;
+    if (withBase) base = {basePicture_.get(), static_cast<int>(baseOffset_.getLeft()),
+                          static_cast<int>(baseOffset_.getTop())};
+    composer_.compose(target, dirty, getClientWidth(), getClientHeight(), withBase ? &base : nullptr, composeList_);
 }
 
 void FCLayerViewport::compose(bool present) {

@@ -30,12 +30,14 @@ protected:
         return audiotest::readHostFile(ogg);
     }
 
-    static void expectWithin2(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want,
-                              const std::string& what) {
+    // Samples as oggdec writes them (ov_read's conversion), each one the
+    // same.
+    static void expectSameSamples(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want,
+                                  const std::string& what) {
         ASSERT_EQ(got.size(), want.size()) << what;
         std::size_t off = 0;
         for (std::size_t i = 0; i < got.size(); ++i)
-            if (std::abs(got[i] - want[i]) > 2) ++off;
+            if (got[i] != want[i]) ++off;
         EXPECT_EQ(off, 0u) << what;
     }
 
@@ -56,9 +58,9 @@ TEST_F(FCWaveDecoder_VORBISTest, StereoAndMonoMatchOggdecPaddedToTheBlock) {
         ASSERT_TRUE(decoder.isReady());
         EXPECT_EQ(decoder.getChannels(), channels);
         const auto decoded = audiotest::decodeAll(decoder);
-        expectWithin2(decoded, reference, name);
+        expectSameSamples(decoded, reference, name);
         // Played through the device the same (the kind by its extension).
-        expectWithin2(audiotest::playThroughDevice("T:\\" + name + ".ogg"), reference, name + " played");
+        expectSameSamples(audiotest::playThroughDevice("T:\\" + name + ".ogg"), reference, name + " played");
     }
 }
 
@@ -134,7 +136,7 @@ TEST_F(FCWaveDecoder_VORBISTest, ASkipOfAnOddByteCountKeepsLeftAndRightInPlace) 
         SCOPED_TRACE(skip);
         const std::vector<std::int16_t> from(stream.begin() + skip / 4 * 2, stream.end());
         const std::vector<std::int16_t> played = audiotest::playThroughDevice("T:\\right.ogg", -1, skip);
-        expectWithin2(played, audiotest::expandFrames(from, 2, 1), "skipped");
+        expectSameSamples(played, audiotest::expandFrames(from, 2, 1), "skipped");
         std::size_t leftLoud = 0;
         std::size_t rightLoud = 0;
         for (std::size_t i = 0; i < played.size(); i += 2) {

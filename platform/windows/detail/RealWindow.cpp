@@ -304,9 +304,14 @@ void RealWindow::uploadSurfaces() {
 }
 
 void RealWindow::render() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    // The frame's texture, which has no alpha, covers the whole output:
+    // only without it is there anything to clear.
+    if (texture_ != nullptr) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const GpuPlacement& placement : surfaces_) {
         auto it = surfaceTextures_.find(placement.state.get());
         if (it == surfaceTextures_.end() || it->second.texture == nullptr) continue;

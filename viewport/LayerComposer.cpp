@@ -1,0 +1,281 @@
+// LayerComposer: bands, runs and the occlusion of lower layers.
+#include "viewport/LayerComposer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/gdi/Gdi.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/LevelTable.h"
+#include "surface/PixelMix.h"
+#include "surface/RowKernels.h"
+#include "viewport/FCLayerSurface.h"
+
+namespace {
+
+constexpr int kAlphaGroup = 8;
+constexpr std::uint64_t kAllOpaque = ~std::uint64_t{0};
+constexpr pf::DWORD kColourBytes = 0x00FFFFFF;
+// A row of a layer with no more than one pixel in this many clear or opaque
+// is nearly all mixed; the next rows of the layer, this many, are blended
+// whole.
+constexpr int kMixedShare = 8;
+constexpr int kMixedRowsSkipped = 7;
+
+std::uint64_t alphaGroup(const pf::BYTE* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+void LayerComposer::alphaRuns(const pf::BYTE* alpha, int x, int n, bool opaque, std::vector<Run>& out) {
+    // Only the runs of this call join: the runs before it belong to other
+    // rows.
+    const std::size_t first = out.size();
+    auto add = [&out, first](int x0, int x1, RunKind kind) {
+        if (out.size() > first && out.back().kind == kind && out.back().x1 == x0) {
+            out.back().x1 = x1;
+        } else {
+            out.push_back({x0, x1, kind});
+        }
+    };
+    int i = 0;
+    while (i + kAlphaGroup <= n) {
+        const std::uint64_t v = alphaGroup(alpha + i);
+        int j = i + kAlphaGroup;
+        // Four groups at a time while they all continue the run, then one.
+        constexpr int kFour = 4 * kAlphaGroup;
+        if (v == 0) {
+            while (j + kFour <= n && (alphaGroup(alpha + j) | alphaGroup(alpha + j + 8) | alphaGroup(alpha + j + 16) |
+                                      alphaGroup(alpha + j + 24)) == 0) {
+                j += kFour;
+            }
+            while (j + kAlphaGroup <= n && alphaGroup(alpha + j) == 0) j += kAlphaGroup;
+        } else if (opaque && v == kAllOpaque) {
+            while (j + kFour <= n && (alphaGroup(alpha + j) & alphaGroup(alpha + j + 8) & alphaGroup(alpha + j + 16) &
+                                      alphaGroup(alpha + j + 24)) == kAllOpaque) {
+                j += kFour;
+            }
+            while (j + kAlphaGroup <= n && alphaGroup(alpha + j) == kAllOpaque) j += kAlphaGroup;
+            add(x + i, x + j, RunKind::CopyColour);
+        } else {
+            auto ends = [opaque](std::uint64_t w) { return w == 0 || (opaque && w == kAllOpaque); };
+            while (j + kFour <= n && !(ends(alphaGroup(alpha + j)) || ends(alphaGroup(alpha + j + 8)) ||
+                                       ends(alphaGroup(alpha + j + 16)) || ends(alphaGroup(alpha + j + 24)))) {
+                j += kFour;
+            }
+            while (j + kAlphaGroup <= n && !ends(alphaGroup(alpha + j))) j += kAlphaGroup;
+            add(x + i, x + j, RunKind::Alpha);
+        }
+        i = j;
+    }
+    if (i == n) return;
+    bool clear = true;
+    bool full = true;
+    for (int k = i; k < n; ++k) {
+        clear = clear && alpha[k] == 0;
+        full = full && alpha[k] == 255;
+    }
+    if (clear) return;
+    add(x + i, x + n, opaque && full ? RunKind::CopyColour : RunKind::Alpha);
+}
+
+void LayerComposer::compose(FCVSurface24& target, const FCRect& dirty, int clientWidth, int clientHeight,
+                            const Base* base, const std::vector<FCLayerSurface*>& layers) {
+    FCRect area(0, 0, clientWidth, clientHeight);
+    if (!target.hasBitmap() || !area.intersect(dirty)) return;
+    // GDI may still be writing into the sections.
+    pf::GdiFlush();
+    entries_.clear();
+    if (base != nullptr && base->picture != nullptr && base->picture->hasBitmap()) {
+        Entry entry;
+        entry.picture = base->picture;
+        entry.level = surface::kOpaqueLevel;
+        entry.block = {static_cast<int>(area.getLeft()), static_cast<int>(area.getTop()),
+                       static_cast<int>(area.getLeft()) + base->offsetX, static_cast<int>(area.getTop()) + base->offsetY,
+                       static_cast<int>(area.getWidth()), static_cast<int>(area.getHeight())};
+        if (surface::clipBlock(entry.block, target.getWidth(), target.getHeight(), base->picture->getWidth(),
+                               base->picture->getHeight())) {
+            entries_.push_back(entry);
+        }
+    }
+    for (FCLayerSurface* layer : layers) {
+        Entry entry;
+        entry.layer = layer;
+        const FCVSurface24* picture = layer->runPicture();
+        if (picture == nullptr || runEntry(*layer, *picture, target, area, entry)) entries_.push_back(entry);
+    }
+    if (entries_.empty()) return;
+    // Pictures are stored bottom-up: the bands and their rows are walked
+    // from the bottom so that every picture streams upwards in memory.
+    const int band = std::max(1, kBandBytes / (static_cast<int>(area.getWidth()) * 4));
+    for (int bottom = area.getBottom(); bottom > area.getTop(); bottom -= band) {
+        composeBand(target, FCRect(area.getLeft(), std::max<int>(bottom - band, area.getTop()), area.getRight(),
+                                   bottom));
+    }
+}
+
+bool LayerComposer::runEntry(FCLayerSurface& layer, const FCVSurface24& picture, const FCVSurface24& target,
+                             const FCRect& area, Entry& entry) {
+    FCRect part;
+    int sx = 0;
+    int sy = 0;
+    if (!layer.picturePart(area, part, sx, sy)) return false;
+    layer.recordLastRects();
+    entry.picture = &picture;
+    entry.block = {static_cast<int>(part.getLeft()), static_cast<int>(part.getTop()), sx, sy,
+                   static_cast<int>(part.getWidth()), static_cast<int>(part.getHeight())};
+    if (!surface::clipBlock(entry.block, target.getWidth(), target.getHeight(), picture.getWidth(),
+                            picture.getHeight())) {
+        return false;
+    }
+    entry.level = surface::clampLevel(layer.getLevel());
+    if (picture.isAlphaEnabled()) {
+        entry.alpha = picture.getAlphaSurface();
+        entry.scale = surface::opacityScale(surface::levelOpacity(entry.level));
+    }
+    return true;
+}
+
+void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
+    bandTop_ = band.getTop();
+    bandRows_ = band.getHeight();
+    if (static_cast<int>(covered_.size()) < bandRows_) covered_.resize(bandRows_);
+    for (int r = 0; r < bandRows_; ++r) covered_[r].clear();
+    runs_.clear();
+    rowRuns_.assign(entries_.size() * static_cast<std::size_t>(bandRows_), {0, 0});
+    auto rowsOf = [&](const Entry& entry, int& top, int& bottom) {
+        top = std::max(entry.block.dy, bandTop_);
+        bottom = std::min(entry.block.dy + entry.block.h, bandTop_ + bandRows_);
+    };
+    // From the top layer down: what each row shows of each layer.
+    for (std::size_t e = entries_.size(); e-- > 0;) {
+        Entry& entry = entries_[e];
+        if (entry.picture == nullptr) continue;
+        int top = 0;
+        int bottom = 0;
+        rowsOf(entry, top, bottom);
+        for (int y = bottom - 1; y >= top; --y) {
+            const int begin = static_cast<int>(runs_.size());
+            findRuns(entry, y, covered_[y - bandTop_]);
+            rowRuns_[e * bandRows_ + (y - bandTop_)] = {begin, static_cast<int>(runs_.size())};
+        }
+    }
+    // From the bottom up: the drawing.
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
+        if (entry.picture == nullptr) {
+            entry.layer->draw(target, band, 0);
+            continue;
+        }
+        int top = 0;
+        int bottom = 0;
+        rowsOf(entry, top, bottom);
+        for (int y = bottom - 1; y >= top; --y) {
+            const auto [from, to] = rowRuns_[e * bandRows_ + (y - bandTop_)];
+            if (from < to) drawRuns(target, entry, y, from, to);
+        }
+    }
+}
+
+template <class Piece>
+void LayerComposer::forEachGap(const std::vector<Span>& covered, int x0, int x1, Piece piece) {
+    int x = x0;
+    for (const Span& span : covered) {
+        if (span.x1 <= x) continue;
+        if (span.x0 >= x1) break;
+        if (span.x0 > x) piece(x, span.x0);
+        x = span.x1;
+        if (x >= x1) return;
+    }
+    if (x < x1) piece(x, x1);
+}
+
+void LayerComposer::findRuns(Entry& entry, int y, std::vector<Span>& covered) {
+    const int x0 = entry.block.dx;
+    const int x1 = x0 + entry.block.w;
+    const std::size_t first = runs_.size();
+    if (entry.alpha != nullptr && entry.mixedRows > 0) {
+        --entry.mixedRows;
+        forEachGap(covered, x0, x1, [&](int a, int b) { runs_.push_back({a, b, RunKind::Alpha}); });
+        return;
+    }
+    if (entry.alpha != nullptr) {
+        const pf::BYTE* row = entry.alpha->pixelAddress(entry.block.sx, entry.block.sy + (y - entry.block.dy));
+        const bool opaque = entry.scale >= 256;
+        int shown = 0;
+        forEachGap(covered, x0, x1, [&](int a, int b) {
+            alphaRuns(row + (a - x0), a, b - a, opaque, runs_);
+            shown += b - a;
+        });
+        int mixed = 0;
+        for (std::size_t i = first; i < runs_.size(); ++i) {
+            if (runs_[i].kind == RunKind::Alpha) mixed += runs_[i].x1 - runs_[i].x0;
+        }
+        if (shown > 0 && mixed >= shown - shown / kMixedShare) entry.mixedRows = kMixedRowsSkipped;
+    } else {
+        const RunKind kind = entry.level >= surface::kOpaqueLevel ? RunKind::Copy : RunKind::Level;
+        forEachGap(covered, x0, x1, [&](int a, int b) { runs_.push_back({a, b, kind}); });
+    }
+    // The opaque runs join the covered spans; both lists are sorted and
+    // never overlap, since runs lie only in the gaps.
+    opaque_.clear();
+    for (std::size_t i = first; i < runs_.size(); ++i) {
+        if (runs_[i].kind == RunKind::Copy || runs_[i].kind == RunKind::CopyColour) opaque_.push_back(runs_[i]);
+    }
+    if (opaque_.empty()) return;
+    merged_.clear();
+    auto join = [this](int a, int b) {
+        if (!merged_.empty() && merged_.back().x1 >= a) {
+            merged_.back().x1 = std::max(merged_.back().x1, b);
+        } else {
+            merged_.push_back({a, b});
+        }
+    };
+    std::size_t c = 0;
+    std::size_t o = 0;
+    while (c < covered.size() || o < opaque_.size()) {
+        if (o == opaque_.size() || (c < covered.size() && covered[c].x0 < opaque_[o].x0)) {
+            join(covered[c].x0, covered[c].x1);
+            ++c;
+        } else {
+            join(opaque_[o].x0, opaque_[o].x1);
+            ++o;
+        }
+    }
+    covered.swap(merged_);
+}
+
+void LayerComposer::drawRuns(FCVSurface24& target, const Entry& entry, int y, int from, int to) {
+    const int sy = entry.block.sy + (y - entry.block.dy);
+    // Each row pointer at the block's first column.
+    const int x0 = entry.block.dx;
+    pf::DWORD* dst = target.pixelAddress(x0, y);
+    const pf::DWORD* src = entry.picture->pixelAddress(entry.block.sx, sy);
+    const pf::BYTE* alpha = entry.alpha != nullptr ? entry.alpha->pixelAddress(entry.block.sx, sy) : nullptr;
+    const surface::RowKernels& kernels = surface::rowKernels();
+    for (int r = from; r < to; ++r) {
+        const Run& run = runs_[r];
+        const int n = run.x1 - run.x0;
+        pf::DWORD* d = dst + (run.x0 - x0);
+        const pf::DWORD* s = src + (run.x0 - x0);
+        switch (run.kind) {
+        case RunKind::Copy:
+            std::memmove(d, s, static_cast<std::size_t>(n) * sizeof(pf::DWORD));
+            break;
+        case RunKind::CopyColour:
+            for (int i = 0; i < n; ++i) d[i] = s[i] & kColourBytes;
+            break;
+        case RunKind::Level:
+            kernels.levelBlend(d, s, n, entry.level);
+            break;
+        case RunKind::Alpha:
+            kernels.alphaBlend(d, s, alpha + (run.x0 - x0), n, entry.scale);
+            break;
+        }
+    }
+}
