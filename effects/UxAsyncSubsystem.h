@@ -273,6 +273,9 @@ public:
     void exitMovieEx(int id, pf::DWORD flags);
     void exitMovie(int id, bool wait) { exitMovieEx(id, wait ? 1 : 0); }
     void allExitMovie();
+    // exceptionTm's row of the movies: allExitMovie, then whatever else the
+    // kind's slots hold dropped.
+    void abandonMovies();
     bool isMovie(int id) const;
     void setMovieBaseFrame(int id, pf::DWORD n);
     // Queues a copy of the clip; with kMovieShift the id's shifter keeps the

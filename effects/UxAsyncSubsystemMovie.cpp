@@ -32,8 +32,8 @@ std::string movieShifterField(const std::string& text, std::size_t& from) {
 }  // namespace
 
 AsyncMovie* UxAsyncSubsystem::movieAt(int id) const {
-    FCAsyncEffect* effect = tmSlot(tmSlotIndex(TmKind::kMovie, id));
-    return effect != nullptr && effect->who() == AsyncMovie::kKind ? static_cast<AsyncMovie*>(effect) : nullptr;
+    // The slots of the kind only ever hold movies; anything else is none.
+    return dynamic_cast<AsyncMovie*>(tmSlot(tmSlotIndex(TmKind::kMovie, id)));
 }
 
 void UxAsyncSubsystem::initMovie(int id, int layer, const char* name, int x, int y, int width, int height, bool loop,
@@ -83,6 +83,11 @@ void UxAsyncSubsystem::exitMovieEx(int id, pf::DWORD flags) {
 
 void UxAsyncSubsystem::allExitMovie() {
     for (int id = 0; id < kMovieCount; ++id) exitMovieEx(id, 0);
+}
+
+void UxAsyncSubsystem::abandonMovies() {
+    allExitMovie();
+    tmAllExit(TmKind::kMovie);
 }
 
 bool UxAsyncSubsystem::isMovie(int id) const { return movieAt(id) != nullptr; }
