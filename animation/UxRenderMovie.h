@@ -37,6 +37,7 @@
 #include "animation/UxRenderControlParam.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCEvent.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
@@ -162,6 +163,16 @@ public:
     // less: the frame's). Nothing before a frame format is known.
     void draw(pf::HDC dc, int x, int y, int width, int height);
     void drawAll(pf::HDC dc);
+    // Hands the latest frame (its pixels as getFormat() describes them, and
+    // that header) to the reader under the frame lock; false, the reader not
+    // called, before a frame format is known.
+    template <typename Reader>
+    bool readFrame(Reader&& reader) {
+        FCLock frame(frameLock_);
+        if (bits_.empty()) return false;
+        reader(static_cast<const pf::BYTE*>(bits_.data()), static_cast<const pf::BITMAPINFOHEADER&>(format_.header));
+        return true;
+    }
     // Draws the frame at ms milliseconds onto the context and stops there.
     void grabFrame(pf::HDC dc, std::int64_t ms);
     // Goes to the time (media units), lets the first frame through and stops.

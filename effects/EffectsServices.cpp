@@ -59,3 +59,17 @@ bool EffectsServices::isValidLoadIndex(UxAdvSystem* system) {
     SystemLink* link = linkFor(system);
     return link != nullptr && link->isValidLoadIndex(*system);
 }
+
+int EffectsServices::sreg(UxAdvSystem* system, int index) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->sreg(*system, index) : 0;
+}
+
+FCVSurface24* EffectsServices::createCompositeSurface(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->createCompositeSurface(*system) : nullptr;
+}
+
+void EffectsServices::updateCompositeSurface(UxAdvSystem* system, bool changed) {
+    if (SystemLink* link = linkFor(system)) link->updateCompositeSurface(*system, changed);
+}

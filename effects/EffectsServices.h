@@ -11,9 +11,13 @@
 //
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
-// system flag is clear, automatic play is off and no load is pending.
+// system flag is clear, automatic play is off and no load is pending; the
+// system registers read 0 and there is no composite surface (the movie
+// effects answer for the system registers and the composite surface, which
+// the link gives with quiet defaults of its own).
 #pragma once
 
+class FCVSurface24;
 class UxAdvSystem;
 
 class EffectsServices {
@@ -35,6 +39,13 @@ public:
         virtual bool checkSystemFlag(UxAdvSystem& system, int index) = 0;
         virtual bool isAutoMessage(UxAdvSystem& system) = 0;
         virtual bool isValidLoadIndex(UxAdvSystem& system) = 0;
+        // System register `index` (the movie effects read the frame divisor
+        // from register 24); 0 unless the system answers.
+        virtual int sreg(UxAdvSystem& /*system*/, int /*index*/) { return 0; }
+        // The composite surface that movies draw into (made on first use),
+        // and the notice that it changed; none unless the system answers.
+        virtual FCVSurface24* createCompositeSurface(UxAdvSystem& /*system*/) { return nullptr; }
+        virtual void updateCompositeSurface(UxAdvSystem& /*system*/, bool /*changed*/) {}
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -51,4 +62,7 @@ public:
     static bool checkSystemFlag(UxAdvSystem* system, int index);
     static bool isAutoMessage(UxAdvSystem* system);
     static bool isValidLoadIndex(UxAdvSystem* system);
+    static int sreg(UxAdvSystem* system, int index);
+    static FCVSurface24* createCompositeSurface(UxAdvSystem* system);
+    static void updateCompositeSurface(UxAdvSystem* system, bool changed);
 };

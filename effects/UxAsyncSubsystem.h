@@ -29,15 +29,18 @@
 #include <set>
 
 #include "effects/AsyncCursorWatch.h"
+#include "effects/AsyncMovieShifter.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCXList.h"
 #include "platform/kernel/Types.h"
 
+class AsyncMovie;
 class FCAsyncEffect;
 class FCCriticalSection;
 class FCLayerViewport;
 class FCString;
 class UxAdvSystem;
+class UxRenderControlParam;
 class scobjLayerViewport;
 
 class UxAsyncSubsystem {
@@ -248,6 +251,47 @@ public:
     // Every slot of the kind abandoned: unregistered, deleted, emptied.
     void tmAllExit(TmKind kind);
 
+    // ---- Movies (ids 0..7; every operation does nothing for another id;
+    // UxAsyncSubsystemMovie.cpp) ----
+
+    static constexpr int kMovieCount = 8;
+    // The shifter flag of controlMovie; its low byte above 0 moves the clip.
+    static constexpr pf::DWORD kMovieShift = 0x100;
+
+    // The slot's effect replaced by a new AsyncMovie (a width or height of
+    // 0 is the viewport's client size); its frame divisor from bits 12..15
+    // of system register 24, plus one.
+    void initMovie(int id, int layer, const char* name, int x, int y, int width, int height, bool loop,
+                   pf::DWORD flags);
+    // Enabled and registered; without async, exitMovieEx (id, 1).
+    void execMovie(int id, bool async);
+    // The movie waited for with the key wait; when the player skips, it is
+    // aborted and waited for to its end.
+    void waitMovie(int id);
+    // Flags 2: stops at the next connection point or its end; 1: waitMovie;
+    // 0: aborted at once; then unregistered, deleted, the slot emptied.
+    void exitMovieEx(int id, pf::DWORD flags);
+    void exitMovie(int id, bool wait) { exitMovieEx(id, wait ? 1 : 0); }
+    void allExitMovie();
+    // exceptionTm's row of the movies: allExitMovie, then whatever else the
+    // kind's slots hold dropped.
+    void abandonMovies();
+    bool isMovie(int id) const;
+    void setMovieBaseFrame(int id, pf::DWORD n);
+    // Queues a copy of the clip; with kMovieShift the id's shifter keeps the
+    // clip and immediate, and the copy moves by its offset when the low byte
+    // is above 0.
+    void controlMovie(int id, const UxRenderControlParam& clip, bool immediate, pf::DWORD flags);
+    // "register, offset, frame rate": the id's shifter set; without text, or
+    // with an empty name or an offset of 0, cleared.
+    void createMovieShifter(int id, const char* text);
+    // -1 clears all eight.
+    void destroyMovieShifter(int id);
+    // Every field copied; false for a bad id, else whether it is set.
+    bool getMovieShifter(int id, AsyncMovieShifter& out) const;
+    // The slot's movie effect, or null.
+    AsyncMovie* movieAt(int id) const;
+
 private:
     // The root window of the viewport's window, looked up on first use.
     pf::HWND gameRoot() const;
@@ -275,6 +319,8 @@ private:
     int extensionCount_ = 0;
     ExtensionEntry extensions_[kExtensionEntryCount] = {};
     FCAsyncEffect* tm_[kSlotCount] = {};
+    // Shifter i belongs to movie id i.
+    AsyncMovieShifter movieShifters_[kMovieCount];
     AsyncCursorWatch cursorWatch_;
     // Set by start, cleared by stop.
     std::atomic<bool> started_{false};

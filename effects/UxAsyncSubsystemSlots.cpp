@@ -4,6 +4,7 @@
 
 #include "effects/FCAsyncEffect.h"
 #include "foundation/FCLock.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ constexpr TmTeardown kExitOrder[] = {
 // exceptionTm's order (the movie shifters are destroyed after it once they
 // exist).
 constexpr TmTeardown kExceptionOrder[] = {
-    {Kind::kMusicControl, nullptr}, {Kind::kMovie, nullptr},          {Kind::kPrintHistory, nullptr},
+    {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
     {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, nullptr},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
     {Kind::kDelta, nullptr},        {Kind::kMove, nullptr},           {Kind::kFade, nullptr},
@@ -128,6 +129,7 @@ void UxAsyncSubsystem::exceptionTm() {
             tmAllExit(row.kind);
         }
     }
+    destroyMovieShifter(-1);
 }
 
 void UxAsyncSubsystem::dropSlot(int slot) {
