@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include "effects/tests/SeqModel.h"
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using effects::test::modelOf;
 
 // A case: the caller's start, the building ops and the times asked (see
 // data/async_seq_model.py for the notation).
@@ -131,28 +132,6 @@ std::vector<std::string> play(const std::string& line) {
     }
     out.push_back("--");
     return out;
-}
-
-std::vector<std::string> modelOf(const std::vector<std::string>& cases) {
-    const auto path = std::filesystem::temp_directory_path() / ("async_seq_cases_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    {
-        std::ofstream file(path);
-        for (const std::string& c : cases) file << c << "\n";
-    }
-    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string command = python + " '" TEST_DATA_DIR "/async_seq_model.py' '" + path.string() + "'";
-    std::vector<std::string> lines;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            std::string line(buffer);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            lines.push_back(line);
-        }
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(path);
-    return lines;
 }
 
 TEST(AsyncSeq, PlaysEveryCaseAsThePythonModelDoes) {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "effects/AsyncSeq.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "effects/tests/SchedulerFixture.h"
+#include "effects/tests/SeqModel.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/kernel/Clock.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
@@ -161,6 +166,55 @@ TEST_F(Moves, LayersOutsideTheRangeAddNoRecordAndAMoveWithoutRecordsEndsAtOnce) 
     move.prepare(scheduler_->view(), 4, seq);
     move.setMaxLayer();
     EXPECT_EQ(move.getCmpValue(), 9);
+}
+
+TEST_F(Moves, APictureIsDrawnIntoTheBaseAtThePositionOfItsSequence) {
+    platform::testing::TempDrive drive('M');
+    const std::string make = "convert -size 64x48 gradient:red-blue -alpha off PNG24:'" + drive.hostPath("back.png") +
+                             "' && convert -size 10x8 gradient:yellow-navy -alpha off PNG24:'" +
+                             drive.hostPath("pic.png") + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    viewport_->createLayerBase((drive.root() + "back.png").c_str());
+    ASSERT_NE(viewport_->getBasePicture(), nullptr);
+
+    // Where python3 puts it at 250 ms of 500 on the logarithmic curve.
+    const std::vector<std::string> model = effects::test::modelOf({"-3 2 | seg 500 -3 2 40 30 3; close | 0; 250"});
+    ASSERT_GE(model.size(), 2u);
+    std::istringstream answer(model[1]);
+    int status = -1;
+    int x = 0;
+    int y = 0;
+    answer >> status >> x >> y;
+    ASSERT_EQ(status, 0);
+    const std::string want = drive.hostPath("want.png");
+    const std::string composite = "composite -geometry " + std::string(x < 0 ? "" : "+") + std::to_string(x) +
+                                  (y < 0 ? "" : "+") + std::to_string(y) + " '" + drive.hostPath("pic.png") + "' '" +
+                                  drive.hostPath("back.png") + "' PNG24:'" + want + "'";
+    ASSERT_EQ(std::system(composite.c_str()), 0);
+
+    startWithoutRenderThread();
+    scheduler_->tmInitMove(1, 500, (drive.root() + "pic.png").c_str(), -3, 2, 40, 30, 3);
+    scheduler_->tmExecMove(1, true);
+    tick();
+    pf::advanceFakeClock(20);
+    tick();
+    pf::advanceFakeClock(250);
+    viewport_->clearDirtyRects();
+    tick();
+    EXPECT_EQ(viewport_->getDirtyRects(), (std::vector<FCRect>{FCRect(x, y, x + 10, y + 8)}));
+
+    FCVSurface24 expected((drive.root() + "want.png").c_str());
+    const FCVSurface24& base = *viewport_->getBasePicture();
+    ASSERT_EQ(expected.getWidth(), base.getWidth());
+    ASSERT_EQ(expected.getHeight(), base.getHeight());
+    int differing = 0;
+    for (int row = 0; row < base.getHeight(); ++row) {
+        for (int column = 0; column < base.getWidth(); ++column) {
+            differing += (expected.getPixel(column, row) & 0xFFFFFF) != (base.getPixel(column, row) & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(scheduler_->tmExitMove(1, false, false), 2);
 }
 
 }  // namespace
