@@ -15,7 +15,10 @@
 #include "effects/tests/SchedulerFixture.h"
 #include "effects/tests/SeqModel.h"
 #include "platform/testing/TempDrive.h"
+#include "audio/FCWaveChannel.h"
+#include "host/FCScenario.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -215,6 +218,65 @@ TEST_F(Moves, APictureIsDrawnIntoTheBaseAtThePositionOfItsSequence) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(scheduler_->tmExitMove(1, false, false), 2);
+}
+
+// Sound is captured as fast as the mixer makes it, from the scenario's wave
+// device on: the backend is chosen before the fixture makes the device.
+struct CaptureFirst {
+    CaptureFirst() {
+        pf::setSoundBackend(pf::SoundBackend::Capture);
+        pf::setCaptureFast(true);
+    }
+};
+
+class MoveCues : private CaptureFirst, public Moves {
+protected:
+    ~MoveCues() override {
+        onScenario([&] { scenario_->stopSound(-1); });
+        pf::resetSoundSettings();
+    }
+};
+
+TEST_F(MoveCues, ACueStartsItsChannelOnceAnd255OrAChannelBeyondTheDeviceNothing) {
+    constexpr int kFrames = 4410;
+    platform::testing::TempDrive drive('N');
+    drive.writeFile("cue.wav", host::test::waveFile(kFrames, 1000));
+    onScenario([&] { scenario_->loadSoundEx(3, (drive.root() + "cue.wav").c_str(), 0, 0, nullptr, 0, 20, nullptr); });
+    FCWaveChannel& channel = *scenario_->getWaveDevice().getChannel(3);
+    ASSERT_FALSE(channel.isPlaying());
+    // The viewport plays its cues through its scenario object.
+    scheduler_->view()->bindScenario();
+    ASSERT_EQ(viewport_->getScenario(), scenario_.get());
+    pf::clearCapturedSound();
+
+    makeLayer(2, 0, 0);
+    AsyncSeq seq;
+    seq.append(100, 0, 0, 10, 0, 0, nullptr, -1);
+    seq.append_cmd(AsyncSeq::kSoundCue, 3, 0, 0, 0, 0, nullptr, -1);
+    seq.append(100, 10, 0, 20, 0, 0, nullptr, -1);
+    seq.append_cmd(AsyncSeq::kSoundCue, 255, 0, 0, 0, 0, nullptr, -1);
+    seq.append(100, 20, 0, 30, 0, 0, nullptr, -1);
+    seq.append_cmd(AsyncSeq::kSoundCue, 70, 0, 0, 0, 0, nullptr, -1);
+    seq.append(100, 30, 0, 40, 0, 0, nullptr, -1);
+    seq.closeSequence();
+    startWithoutRenderThread();
+    scheduler_->tmInitMove(4, 2, seq);
+    scheduler_->tmExecMove(4, true);
+    tick();
+    for (int i = 0; i < 6; ++i) {
+        pf::advanceFakeClock(20);
+        tick();
+    }
+    EXPECT_GT(tickUntilEnded(4), 0);
+    EXPECT_EQ(at(2), (Pos{40, 0}));
+    EXPECT_EQ(scheduler_->tmExitMove(4, true, false), 0);
+
+    ASSERT_TRUE(host::test::serveUntil([&] { return !channel.isPlaying(); }));
+    pf::settleSoundOutputs();
+    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+    std::size_t sounding = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) sounding += (bytes[i] | bytes[i + 1]) != 0 ? 1 : 0;
+    EXPECT_EQ(sounding, static_cast<std::size_t>(kFrames) * 2) << "channel 3 once, nothing else";
 }
 
 }  // namespace
