@@ -12,7 +12,8 @@
 namespace effects::test {
 
 inline std::vector<std::string> modelOf(const std::vector<std::string>& cases) {
-    const auto path = std::filesystem::temp_directory_path() / ("async_seq_cases_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto path = std::filesystem::temp_directory_path() / ("async_seq_cases_" + std::to_string(stamp));
     {
         std::ofstream file(path);
         for (const std::string& c : cases) file << c << "\n";
