@@ -169,6 +169,19 @@ TEST_F(Moves, LayersOutsideTheRangeAddNoRecordAndAMoveWithoutRecordsEndsAtOnce) 
     move.prepare(scheduler_->view(), 4, seq);
     move.setMaxLayer();
     EXPECT_EQ(move.getCmpValue(), 9);
+
+    // A segment to a point starts where its layer stands when it is reached.
+    makeLayer(5, 20, 10);
+    AsyncSeq toPoint;
+    toPoint.append(100, 0, 0, 0, 0, 0, nullptr, -1);
+    toPoint.append_absPos(100, 50, 60, 0, scheduler_->view(), 5);
+    toPoint.closeSequence();
+    TmAsyncMove walk(scheduler_->view(), 5, toPoint);
+    walk.exec(scheduler_->view(), 0);
+    EXPECT_EQ(at(5), (Pos{0, 0}));
+    viewport_->moveLayer(5, 30, 20, nullptr);
+    walk.exec(scheduler_->view(), 150);
+    EXPECT_EQ(at(5), (Pos{40, 40})) << "halfway from (30, 20), where the layer stood when the item was reached";
 }
 
 TEST_F(Moves, APictureIsDrawnIntoTheBaseAtThePositionOfItsSequence) {
