@@ -35,6 +35,7 @@
 #include "platform/kernel/Types.h"
 
 class AsyncMovie;
+class AsyncSeq;
 class FCAsyncEffect;
 class FCCriticalSection;
 class FCLayerViewport;
@@ -291,6 +292,47 @@ public:
     bool getMovieShifter(int id, AsyncMovieShifter& out) const;
     // The slot's movie effect, or null.
     AsyncMovie* movieAt(int id) const;
+    // ---- Timed moves (the move kind's slots 0..7; UxAsyncSubsystemMove.cpp) ----
+
+    // One straight move of tmMoveEngine: a layer (negative ends the sets)
+    // and its target, -12345 keeping the coordinate and -22000 .. -18000
+    // an offset of -2000 .. +2000 from where the layer stands.
+    struct MoveSet {
+        int layer;
+        int x;
+        int y;
+        int curve;
+    };
+    static constexpr int kMoveSetCount = 4;
+    static constexpr int kKeepCoordinate = -12345;
+    static constexpr int kOffsetLow = -22000;
+    static constexpr int kOffsetHigh = -18000;
+    static constexpr int kOffsetZero = -20000;
+
+    // The slot's move replaced by a new one for the layer or the picture.
+    void tmInitMove(int index, int layer, const AsyncSeq& seq);
+    void tmInitMove(int index, const char* file, int x, int y, const AsyncSeq& seq);
+    void tmInitMove(int index, int layer, pf::DWORD duration, int x, int y, int curve);
+    void tmInitMove(int index, pf::DWORD duration, const char* file, int x0, int y0, int x1, int y1, int curve);
+    // A record added to the slot's move, or tmInitMove on an empty slot.
+    void tmPrepareMove(int index, int layer, const AsyncSeq& seq);
+    void tmPrepareMove(int index, const char* file, int x, int y, const AsyncSeq& seq);
+    // One segment from the layer's place to (x, y) over the corrected
+    // duration.
+    void tmPrepareMove(int index, int layer, pf::DWORD duration, int x, int y, int curve);
+    // One segment of the picture from (x0, y0) to (x1, y1).
+    void tmPrepareMove(int index, pf::DWORD duration, const char* file, int x0, int y0, int x1, int y1, int curve);
+    // Registered and running; without async waited for (tmExitMove (index,
+    // true, false)).
+    void tmExecMove(int index, bool async);
+    // The key-wait exit; drawLast jumps every record to its end. -1 for a
+    // bad index or an empty slot.
+    int tmExitMove(int index, bool wait, bool drawLast);
+    void tmAllExitMove();
+    // Up to four straight moves in one effect of the slot.
+    void tmMoveEngine(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount], bool async);
+    void tmMove(pf::DWORD duration, int layer, int x, int y, int curve);
+    void tmAsyncMove(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount]);
 
 private:
     // The root window of the viewport's window, looked up on first use.
@@ -302,6 +344,8 @@ private:
     void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
     // Unregisters, deletes and empties the slot.
     void dropSlot(int slot);
+    // The left and top of the layer's screen rectangle; (0, 0) without one.
+    void layerPosition(int layer, int& x, int& y) const;
 
     UxAdvSystem* system_ = nullptr;
     std::unique_ptr<scobjLayerViewport> view_;

@@ -75,7 +75,7 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
     {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, nullptr},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
-    {Kind::kDelta, nullptr},        {Kind::kMove, nullptr},           {Kind::kFade, nullptr},
+    {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, nullptr},
     {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
     {Kind::kMagnify, nullptr},      {Kind::kTransform, nullptr},      {Kind::kHandycam, nullptr},
