@@ -4,6 +4,7 @@
 
 #include "effects/FCAsyncEffect.h"
 #include "foundation/FCLock.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -74,13 +75,14 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, nullptr},          {Kind::kPrintHistory, nullptr},
     {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, nullptr},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
-    {Kind::kDelta, nullptr},        {Kind::kMove, nullptr},           {Kind::kFade, nullptr},
+    {Kind::kDelta, nullptr},        {Kind::kMove, nullptr},           {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
     {Kind::kMagnify, nullptr},      {Kind::kTransform, nullptr},      {Kind::kHandycam, nullptr},
-    {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, nullptr},      {Kind::kFirefly, nullptr},
+    {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
+    {Kind::kFirefly, nullptr},
     {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, nullptr},
-    {Kind::kPrint, nullptr},        {Kind::kExtAnimation, nullptr},
+    {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
 
 // The wait of the key-wait exits between two looks at the skip input.
