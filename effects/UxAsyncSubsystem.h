@@ -319,6 +319,9 @@ private:
     void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
     // Unregisters, deletes and empties the slot.
     void dropSlot(int slot);
+    // Waits for the slot's effect without a limit; a quit empties the slot
+    // and raises.
+    void waitSlotUnlimited(int slot);
 
     UxAdvSystem* system_ = nullptr;
     std::unique_ptr<scobjLayerViewport> view_;

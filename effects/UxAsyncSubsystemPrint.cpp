@@ -3,7 +3,6 @@
 #include "effects/TmAsyncPrint.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
-#include "platform/kernel/Kernel.h"
 #include "viewport/UxPrintData.h"
 
 namespace {
@@ -61,14 +60,7 @@ bool UxAsyncSubsystem::tmExitPrint(int index, bool wait) {
     const int slot = tmSlotIndex(TmKind::kPrint, index);
     auto* print = static_cast<TmAsyncPrint*>(tmSlot(slot));
     if (print == nullptr) return false;
-    if (wait) {
-        try {
-            waitEffect(*print, pf::INFINITE);
-        } catch (...) {
-            dropSlot(slot);
-            throw;
-        }
-    }
+    if (wait) waitSlotUnlimited(slot);
     // Unregistered first: the render thread no longer touches the flag.
     unregister(print);
     const bool skipped = print->isKeySkip();

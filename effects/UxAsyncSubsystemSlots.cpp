@@ -188,16 +188,19 @@ int UxAsyncSubsystem::tmExitSlotKeyWait(int slot, bool wait, bool finish, FinalS
     return result;
 }
 
-void UxAsyncSubsystem::tmExitSlotUnlimited(int slot, bool wait) {
+void UxAsyncSubsystem::waitSlotUnlimited(int slot) {
     FCAsyncEffect* effect = tmSlot(slot);
     if (effect == nullptr) return;
-    if (wait) {
-        try {
-            waitEffect(*effect, pf::INFINITE);
-        } catch (...) {
-            dropSlot(slot);
-            throw;
-        }
+    try {
+        waitEffect(*effect, pf::INFINITE);
+    } catch (...) {
+        dropSlot(slot);
+        throw;
     }
+}
+
+void UxAsyncSubsystem::tmExitSlotUnlimited(int slot, bool wait) {
+    if (tmSlot(slot) == nullptr) return;
+    if (wait) waitSlotUnlimited(slot);
     dropSlot(slot);
 }

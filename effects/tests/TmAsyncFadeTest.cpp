@@ -231,6 +231,21 @@ TEST_F(Fading, ACrossFadeMovesBothLayersTogetherAndSortsByTheHigher) {
     EXPECT_EQ(scheduler_->tmExitFade(0, true, false), 0);
 }
 
+TEST_F(Fading, ABlockingCrossFadeOnTheRenderThreadReturnsWithBothLayersAtTheirTargets) {
+    viewport_->setLayerAlpha(3, 0);
+    viewport_->setLayerAlpha(2, 16);
+    scheduler_->start(50);
+    scheduler_->tmCrossFade(500, 3, 2, 16);
+    EXPECT_EQ(fade(0), nullptr);
+    EXPECT_EQ(level(3), 16);
+    EXPECT_EQ(level(2), 0);
+    // A delay fade run synchronously returns once it is over.
+    scheduler_->tmInitDelayFade(0, 5, 100, 16, 100, 6, 100);
+    scheduler_->tmExecDelayFade(0, false);
+    EXPECT_EQ(level(5), 6);
+    scheduler_->stop();
+}
+
 class NoLayers : public TmAsyncEffect {
 public:
     void exec(scobjLayerViewport* /*view*/, pf::DWORD /*now*/) override {}

@@ -298,6 +298,18 @@ TEST_F(Printing, ALoopPrintAtWaitZeroHoldsInTheSystemPauseUntilANewWait) {
     EXPECT_FALSE(scheduler_->tmExitPrint(1, false));
 }
 
+TEST_F(Printing, ABlockingPrintOnTheRenderThreadReturnsOnceTheJobIsOut) {
+    const std::string text = "ABCDEFGHIJKL";
+    UxPrintData job(&area_);
+    job.setText(text.c_str());
+    scheduler_->start(50);
+    scheduler_->tmInitPrint(0, &job, 30, 200);
+    EXPECT_FALSE(scheduler_->tmExecPrint(0, false));
+    EXPECT_EQ(print(0), nullptr) << "exited";
+    scheduler_->stop();
+    EXPECT_TRUE(shows(text, -1));
+}
+
 TEST_F(Printing, BadIndexesAndEmptySlotsDoNothingAndPrepareMakesAnIdlePrint) {
     UxPrintData job(&area_);
     job.setText("AB");
