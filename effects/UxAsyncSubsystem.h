@@ -38,9 +38,13 @@ class AsyncMovie;
 class AsyncSeq;
 class FCAsyncEffect;
 class FCCriticalSection;
+class FCPrintArea;
 class FCLayerViewport;
 class FCString;
+class TmAsyncEffect;
+class TmAsyncFadeData;
 class UxAdvSystem;
+class UxPrintData;
 class UxRenderControlParam;
 class scobjLayerViewport;
 
@@ -333,6 +337,62 @@ public:
     void tmMoveEngine(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount], bool async);
     void tmMove(pf::DWORD duration, int layer, int x, int y, int curve);
     void tmAsyncMove(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount]);
+    // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
+
+    // A print of the job (not owned) with the key-skip delay and no loop;
+    // its wait is 0 while isSkip (false) reports skipping.
+    void tmInitPrint(int index, UxPrintData* job, pf::DWORD charWait, pf::DWORD keySkipDelay);
+    // An endless, unskippable print of the text (which must outlive it) in
+    // the area, at the wait as given, through a job the effect owns.
+    void tmInitLoopPrint(int index, FCPrintArea* area, const char* text, pf::DWORD charWait);
+    // An empty slot: tmInitPrint (index, job, 0, 200) for a job; else the
+    // effect takes the job (under the lock). Nothing is started.
+    void tmPreparePrint(int index, UxPrintData* job);
+    // The effect's setCharWait under the lock.
+    void tmSetCharWait(int index, pf::DWORD wait);
+    // Enabled and registered; without async it returns tmExitPrint (index,
+    // true). False for an empty slot or a bad index.
+    bool tmExecPrint(int index, bool async);
+    // With wait, the print waited for without a limit; then unregistered
+    // and deleted. Whether a key skipped it; false for an empty slot.
+    bool tmExitPrint(int index, bool wait);
+    void tmAllExitPrint();
+
+    // ---- Fades (fade slots 0..10, delay-fade slots 0..2) ----
+
+    // A new fade in the slot (the old one dropped) with its first entry,
+    // the duration corrected for skipping; the entry, or null for an index
+    // above 10.
+    TmAsyncFadeData* tmInitFade(int index, pf::DWORD duration, int layer, int level, pf::DWORD delay);
+    // An entry added to the slot's fade (tmInitFade on an empty slot).
+    TmAsyncFadeData* tmPrepareFade(int index, pf::DWORD duration, int layer, int level, pf::DWORD delay);
+    void tmPrepareFadeDelayTime(int index, pf::DWORD delay);
+    // Enabled and registered; without async then tmExitFade (index, true,
+    // false).
+    void tmExecFade(int index, bool async);
+    // The key-wait exit: −1 bad index or empty slot, 0 ended by itself, 1
+    // skipped or rendered (every layer at its target in one composed
+    // frame), 2 abandoned.
+    int tmExitFade(int index, bool wait, bool render);
+    void tmAllExitFade();
+    // A fade of up to four (layer, level) pairs in the slot, waited for
+    // with skip; pairs after the first with a negative layer are left out.
+    void tmFadeEngine(int index, pf::DWORD duration, int layer1, int level1, int layer2, int level2, int layer3,
+                      int level3, int layer4, int level4);
+    void tmFade(pf::DWORD duration, int layer1, int level1, int layer2 = -1, int level2 = 0, int layer3 = -1,
+                int level3 = 0, int layer4 = -1, int level4 = 0);
+    // layerIn to level while layerOut goes to 0.
+    void tmCrossFade(pf::DWORD duration, int layerIn, int layerOut, int level);
+    // Every layer the effect reports faded to 0 in fade slot 3, waited for.
+    void tmFadeOut(TmAsyncEffect* effect, pf::DWORD duration);
+    // The times are not corrected for skipping.
+    void tmInitDelayFade(int index, int lid, pf::DWORD hold, int level, pf::DWORD fadeIn, int efade,
+                         pf::DWORD fadeOut);
+    void tmExecDelayFade(int index, bool async);
+    // With wait, until the fade is over; then unregistered, the layer at
+    // the final level and shown (display effect 1), deleted.
+    void tmExitDelayFade(int index, bool wait);
+    void tmAllExitDelayFade();
 
 private:
     // The root window of the viewport's window, looked up on first use.
@@ -346,6 +406,9 @@ private:
     void dropSlot(int slot);
     // The left and top of the layer's screen rectangle; (0, 0) without one.
     void layerPosition(int layer, int& x, int& y) const;
+    // Waits for the slot's effect without a limit; a quit empties the slot
+    // and raises.
+    void waitSlotUnlimited(int slot);
 
     UxAdvSystem* system_ = nullptr;
     std::unique_ptr<scobjLayerViewport> view_;

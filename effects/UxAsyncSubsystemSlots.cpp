@@ -75,13 +75,14 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
     {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, nullptr},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
-    {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, nullptr},
+    {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
     {Kind::kMagnify, nullptr},      {Kind::kTransform, nullptr},      {Kind::kHandycam, nullptr},
-    {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, nullptr},      {Kind::kFirefly, nullptr},
+    {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
+    {Kind::kFirefly, nullptr},
     {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, nullptr},
-    {Kind::kPrint, nullptr},        {Kind::kExtAnimation, nullptr},
+    {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
 
 // The wait of the key-wait exits between two looks at the skip input.
@@ -188,16 +189,19 @@ int UxAsyncSubsystem::tmExitSlotKeyWait(int slot, bool wait, bool finish, FinalS
     return result;
 }
 
-void UxAsyncSubsystem::tmExitSlotUnlimited(int slot, bool wait) {
+void UxAsyncSubsystem::waitSlotUnlimited(int slot) {
     FCAsyncEffect* effect = tmSlot(slot);
     if (effect == nullptr) return;
-    if (wait) {
-        try {
-            waitEffect(*effect, pf::INFINITE);
-        } catch (...) {
-            dropSlot(slot);
-            throw;
-        }
+    try {
+        waitEffect(*effect, pf::INFINITE);
+    } catch (...) {
+        dropSlot(slot);
+        throw;
     }
+}
+
+void UxAsyncSubsystem::tmExitSlotUnlimited(int slot, bool wait) {
+    if (tmSlot(slot) == nullptr) return;
+    if (wait) waitSlotUnlimited(slot);
     dropSlot(slot);
 }

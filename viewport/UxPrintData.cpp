@@ -1,6 +1,7 @@
 #include "viewport/UxPrintData.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/text/CodePage.h"
@@ -16,9 +17,15 @@ UxPrintData::~UxPrintData() { reset(); }
 void UxPrintData::setText(const char* text) {
     text_.setText(text);
     counter_ = 0;
+    prepared_ = -1;
+    lines_ = 0;
 }
 
-int UxPrintData::prepare() { return area_ != nullptr ? area_->prepareGlyphs(*this) : 0; }
+int UxPrintData::prepare() {
+    prepared_ = area_ != nullptr ? area_->prepareGlyphs(*this) : 0;
+    ++lines_;
+    return prepared_;
+}
 
 int UxPrintData::newLine() {
     return area_ != nullptr ? area_->CR(nullptr, FCPrintArea::kReportPageFull) : 0;
@@ -43,9 +50,43 @@ bool UxPrintData::printNext(FCRect& dirty, int n) {
     return true;
 }
 
+int UxPrintData::undrawnCount() const {
+    if (line_.isEmpty()) return 0;
+    int count = 0;
+    auto* node = line_.getFirstNode();
+    for (int i = 0; i < line_.getCount(); ++i, node = node->getNext()) {
+        if (i >= printed_ && !node->getElement()->isLineFeed()) ++count;
+    }
+    return count;
+}
+
+bool UxPrintData::printChars(FCRect& dirty, int n) {
+    if (n < 0) n = std::numeric_limits<int>::max();
+    for (;;) {
+        if (prepared_ < 0) prepare();
+        const int before = undrawnCount();
+        const bool lineOut = printNext(dirty, n);
+        n -= before - undrawnCount();
+        if (!lineOut) return false;
+        if (prepared_ != 2) return true;
+        // More text: the next line starts once a character is left for it.
+        if (n == 0) return false;
+        newLine();
+        prepare();
+    }
+}
+
 void UxPrintData::restart() {
     counter_ = 0;
-    if (printed_ >= 0) printed_ = 0;
+    if (lines_ > 1) {
+        recycle();
+        text_.setText(text_.getStart());
+        if (area_ != nullptr) area_->setHeldBackCount(0);
+        prepared_ = -1;
+        lines_ = 0;
+    } else if (printed_ >= 0) {
+        printed_ = 0;
+    }
     if (area_ != nullptr) area_->home();
 }
 

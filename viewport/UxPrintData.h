@@ -40,8 +40,17 @@ public:
     // been drawn to its end (or there is nothing to draw), false when n ran
     // out first.
     bool printNext(FCRect& dirty, int n);
-    // Counter 0, drawing from the line's first character again, the area
-    // homed.
+    // The job-level step of timed printing: draws up to n characters of the
+    // job (n = −1: all that are left) across its lines, starting a new line
+    // of the area and preparing the next line of text whenever one is drawn
+    // out; true once the whole job is out (also without area, target or
+    // characters), false when n ran out first. Line breaks do not count.
+    bool printChars(FCRect& dirty, int n);
+    // Characters of the prepared line not drawn yet.
+    int undrawnCount() const;
+    // Back to the job's first character: counter 0, the area homed; a job
+    // still on its first line draws that line again, one that has moved on
+    // gives its line back and lays the text out again from its start.
     void restart();
     void homeIfAuto();
     void clearArea(bool refresh);
@@ -99,4 +108,8 @@ private:
     FCStrPtr text_;
     int counter_ = 0;
     pf::DWORD flags_ = 0;
+    // What the last prepare gave (−1: nothing prepared since the text was
+    // set or the job restarted), and how many lines were prepared since.
+    int prepared_ = -1;
+    int lines_ = 0;
 };

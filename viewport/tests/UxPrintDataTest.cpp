@@ -293,3 +293,32 @@ TEST(UxPrintData, AWholeLineMovesOnlyWhenItAlreadyHoldsText) {
 }
 
 }  // namespace
+
+TEST(UxPrintData, PrintCharsCountsAcrossLinesAndRestartLaysTheTextOutAgain) {
+    FCCodePageGuard codePage;
+    codePage.set(932);
+    const std::string text = A + I + U + E + O + COMMA + KA + KI + "\n" + A;
+    TimedFixture f(extentOf(A + I + U + E + O) + 1, COMMA, OPEN);
+    UxPrintData job(&f.area);
+    job.setText(text.c_str());
+    // Lines: A I U E | O , KA KI | A; two characters at a time.
+    FCRect dirty;
+    const bool steps[] = {false, false, false, false};
+    for (bool expected : steps) EXPECT_EQ(job.printChars(dirty, 2), expected);
+    EXPECT_TRUE(job.printChars(dirty, 1)) << "the ninth character ends the job";
+    const auto picture = [&] {
+        std::vector<pf::BYTE> out;
+        const FCVSurface& s = *f.area.getTarget();
+        for (int y = 0; y < 160; ++y) out.insert(out.end(), s.pixelAddress(0, y), s.pixelAddress(0, y) + 240);
+        return out;
+    };
+    const std::vector<pf::BYTE> whole = picture();
+    // Again from the first character, with the area cleared: the same
+    // picture, all at once.
+    job.restart();
+    f.area.getTarget()->fill(250);
+    EXPECT_EQ(job.getLine().getCount(), 0) << "the last line went back to the pool";
+    EXPECT_TRUE(job.printChars(dirty, -1));
+    EXPECT_EQ(picture(), whole);
+    EXPECT_TRUE(job.printChars(dirty, 3)) << "nothing left";
+}
