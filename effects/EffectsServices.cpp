@@ -59,3 +59,12 @@ bool EffectsServices::isValidLoadIndex(UxAdvSystem* system) {
     SystemLink* link = linkFor(system);
     return link != nullptr && link->isValidLoadIndex(*system);
 }
+
+void EffectsServices::layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect) {
+    if (SystemLink* link = linkFor(system); link != nullptr && params != nullptr) link->layerFilter(*system, params, rect);
+}
+
+int EffectsServices::filterLayer(const UxFilterParams& params) {
+    SystemLink* link = systemLinkHook.load();
+    return link != nullptr ? link->filterLayer(params) : -1;
+}

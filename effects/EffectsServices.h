@@ -3,7 +3,8 @@
 // answers for the UxAdvSystem the scheduler was created with (its skip
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
-// implements, whether a load of saved data is pending).
+// implements, whether a load of saved data is pending), and the system's
+// layer filters, which the layer-filter effect applies.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -11,10 +12,13 @@
 //
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
-// system flag is clear, automatic play is off and no load is pending.
+// system flag is clear, automatic play is off, no load is pending and a
+// filter changes nothing.
 #pragma once
 
+class FCRect;
 class UxAdvSystem;
+class UxFilterParams;
 
 class EffectsServices {
 public:
@@ -35,6 +39,14 @@ public:
         virtual bool checkSystemFlag(UxAdvSystem& system, int index) = 0;
         virtual bool isAutoMessage(UxAdvSystem& system) = 0;
         virtual bool isValidLoadIndex(UxAdvSystem& system) = 0;
+        // The system's layerFilter: the filter the record describes applied
+        // to its layer's pixels, and the area to redraw written into rect
+        // when one is given (left empty when the layer has no pixels). A
+        // link that has no filters keeps these quiet defaults.
+        virtual void layerFilter(UxAdvSystem& /*system*/, UxFilterParams* /*params*/, FCRect* /*rect*/) {}
+        // The record's layer index (its first field; -1 the background
+        // surface).
+        virtual int filterLayer(const UxFilterParams& /*params*/) { return -1; }
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -51,4 +63,6 @@ public:
     static bool checkSystemFlag(UxAdvSystem* system, int index);
     static bool isAutoMessage(UxAdvSystem* system);
     static bool isValidLoadIndex(UxAdvSystem* system);
+    static void layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect);
+    static int filterLayer(const UxFilterParams& params);
 };
