@@ -12,7 +12,7 @@ constexpr int kBrakeDistances[] = {2, 4, 8};
 
 // The braked coordinate: b short of the target on the side it comes from,
 // or the target when the whole way is not longer than b.
-int braked(int from, int to, int b) {
+int brakedCoordinate(int from, int to, int b) {
     const std::int64_t way = std::int64_t{to} - from;
     if (way > b) return to - b;
     if (way < -b) return to + b;
@@ -20,7 +20,7 @@ int braked(int from, int to, int b) {
 }
 
 // The linear point of step s of n, in 64 bits, truncating towards zero.
-int linear(int from, int to, int s, int n) {
+int linearCoordinate(int from, int to, int s, int n) {
     return static_cast<int>((std::int64_t{from} * n + (std::int64_t{to} - from) * s) / n);
 }
 
@@ -50,11 +50,11 @@ void AsyncMove::positionAt(const AsyncMoveData& record, int s, int n, int& x, in
     const int left = n - s;
     if (record.brake && left >= 1 && left <= 3) {
         const int b = kBrakeDistances[left - 1];
-        x = braked(record.fromX, record.toX, b);
-        y = braked(record.fromY, record.toY, b);
+        x = brakedCoordinate(record.fromX, record.toX, b);
+        y = brakedCoordinate(record.fromY, record.toY, b);
     } else if (s < n) {
-        x = linear(record.fromX, record.toX, s, n);
-        y = linear(record.fromY, record.toY, s, n);
+        x = linearCoordinate(record.fromX, record.toX, s, n);
+        y = linearCoordinate(record.fromY, record.toY, s, n);
     }
 }
 

@@ -40,10 +40,10 @@ public:
     void exec(scobjLayerViewport* view, pf::DWORD now) override;
     int who() const override { return kKind; }
 
+private:
     // The position of a record at step s of n (1 <= s <= n).
     static void positionAt(const AsyncMoveData& record, int s, int n, int& x, int& y);
 
-private:
     int steps_;
     // 0 before the first step, 1..steps_ while running, -1 once finished.
     int step_ = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // A random coordinate: from + min + 0..(max - min), then held inside
 // [low, high). In 64 bits, so that no extreme range overflows.
-int jitter(UxStaticRandom& random, int from, const FCRange<int>& range, int low, int high) {
+int jitterCoordinate(UxStaticRandom& random, int from, const FCRange<int>& range, int low, int high) {
     const std::int64_t span = std::int64_t{range.getMax()} - range.getMin() + 1;
     const int draws = static_cast<int>(std::min<std::int64_t>(span, std::numeric_limits<int>::max()));
     std::int64_t value = std::int64_t{from} + range.getMin() + random.getRandom(draws);
@@ -47,8 +47,8 @@ void AsyncMove2::target(int& x, int& y) {
         y = 0;
         return;
     }
-    x = jitter(random_, x, rangeX_, bounds_.getLeft(), bounds_.getRight());
-    y = jitter(random_, y, rangeY_, bounds_.getTop(), bounds_.getBottom());
+    x = jitterCoordinate(random_, x, rangeX_, bounds_.getLeft(), bounds_.getRight());
+    y = jitterCoordinate(random_, y, rangeY_, bounds_.getTop(), bounds_.getBottom());
 }
 
 void AsyncMove2::exec(scobjLayerViewport* view, pf::DWORD /*now*/) {
