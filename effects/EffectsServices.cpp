@@ -73,3 +73,12 @@ FCVSurface24* EffectsServices::createCompositeSurface(UxAdvSystem* system) {
 void EffectsServices::updateCompositeSurface(UxAdvSystem* system, bool changed) {
     if (SystemLink* link = linkFor(system)) link->updateCompositeSurface(*system, changed);
 }
+
+void EffectsServices::layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect) {
+    if (SystemLink* link = linkFor(system); link != nullptr && params != nullptr) link->layerFilter(*system, params, rect);
+}
+
+int EffectsServices::filterLayer(const UxFilterParams& params) {
+    SystemLink* link = systemLinkHook.load();
+    return link != nullptr ? link->filterLayer(params) : -1;
+}

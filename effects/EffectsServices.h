@@ -3,7 +3,8 @@
 // answers for the UxAdvSystem the scheduler was created with (its skip
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
-// implements, whether a load of saved data is pending).
+// implements, whether a load of saved data is pending), and the system's
+// layer filters, which the layer-filter effect applies.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -11,14 +12,17 @@
 //
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
-// system flag is clear, automatic play is off and no load is pending; the
-// system registers read 0 and there is no composite surface (the movie
-// effects answer for the system registers and the composite surface, which
-// the link gives with quiet defaults of its own).
+// system flag is clear, automatic play is off, no load is pending and a
+// filter changes nothing; the system registers read 0 and there is no
+// composite surface (the movie effects answer for the system registers and
+// the composite surface, which the link gives with quiet defaults of its
+// own).
 #pragma once
 
+class FCRect;
 class FCVSurface24;
 class UxAdvSystem;
+class UxFilterParams;
 
 class EffectsServices {
 public:
@@ -46,6 +50,14 @@ public:
         // and the notice that it changed; none unless the system answers.
         virtual FCVSurface24* createCompositeSurface(UxAdvSystem& /*system*/) { return nullptr; }
         virtual void updateCompositeSurface(UxAdvSystem& /*system*/, bool /*changed*/) {}
+        // The system's layerFilter: the filter the record describes applied
+        // to its layer's pixels, and the area to redraw written into rect
+        // when one is given (left empty when the layer has no pixels). A
+        // link that has no filters keeps these quiet defaults.
+        virtual void layerFilter(UxAdvSystem& /*system*/, UxFilterParams* /*params*/, FCRect* /*rect*/) {}
+        // The record's layer index (its first field; -1 the background
+        // surface).
+        virtual int filterLayer(const UxFilterParams& /*params*/) { return -1; }
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -65,4 +77,6 @@ public:
     static int sreg(UxAdvSystem* system, int index);
     static FCVSurface24* createCompositeSurface(UxAdvSystem* system);
     static void updateCompositeSurface(UxAdvSystem* system, bool changed);
+    static void layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect);
+    static int filterLayer(const UxFilterParams& params);
 };

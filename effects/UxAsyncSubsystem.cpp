@@ -35,6 +35,7 @@ UxAsyncSubsystem::~UxAsyncSubsystem() {
     }
     hookedLayers_.clear();
     exitTm();
+    dropShowHide();
 }
 
 void UxAsyncSubsystem::create(const char* viewName, UxAdvSystem* system) {

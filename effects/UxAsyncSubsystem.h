@@ -6,9 +6,9 @@
 // steps the animations and overlay motions of the layers hooked to it, and
 // executes the registered effects from the highest sort key down. On the
 // scenario thread it registers and unregisters effects, carries redraw
-// requests into a frame (update), lists the running effects, and keeps the
-// 94 effect slots through which the scenario drives each kind of effect
-// (init, prepare, exec, exit).
+// requests into a frame (update) and so shows, hides and filters layers,
+// lists the running effects, and keeps the 94 effect slots through which
+// the scenario drives each kind of effect (init, prepare, exec, exit).
 //
 // Threads and locks: the tick runs on the render thread with the viewport
 // lock held and takes it again; registration, unregistration, the entries,
@@ -36,6 +36,7 @@
 
 class AsyncMovie;
 class AsyncSeq;
+class AsyncShowHide;
 class FCAsyncEffect;
 class FCCriticalSection;
 class FCPrintArea;
@@ -44,6 +45,7 @@ class FCString;
 class TmAsyncEffect;
 class TmAsyncFadeData;
 class UxAdvSystem;
+class UxFilterParams;
 class UxPrintData;
 class UxRenderControlParam;
 class scobjLayerViewport;
@@ -163,6 +165,23 @@ public:
     // -1: the whole viewport; 0..223: the layer's rectangle with its links,
     // overlays and animations; anything else nothing.
     void update(int layer);
+
+    // ---- Showing, hiding and filtering layers (block until a frame has run) ----
+
+    // The layers that are not negative shown (hidden) together, as a
+    // one-tick effect.
+    void showLayer(int l0, int l1, int l2, int l3, int l4, int l5);
+    void hideLayer(int l0, int l1, int l2, int l3, int l4, int l5);
+    // A new batch of shows and hides, the one being collected dropped.
+    void initShowHide();
+    // Into the batch being collected; nothing without one.
+    void addShow(int layer, int level);
+    void addHide(int layer);
+    // The batch run as a one-tick effect and deleted; nothing without one.
+    // The next batch needs a new initShowHide.
+    void execShowHide();
+    // The system's filters of the list applied as a one-tick effect.
+    void layerFilter(UxAdvSystem* system, FCXList<UxFilterParams>* filters);
 
     // ---- Diagnostics ----
 
@@ -409,6 +428,8 @@ private:
     // Waits for the slot's effect without a limit; a quit empties the slot
     // and raises.
     void waitSlotUnlimited(int slot);
+    // Deletes the batch being collected.
+    void dropShowHide();
 
     UxAdvSystem* system_ = nullptr;
     std::unique_ptr<scobjLayerViewport> view_;
@@ -431,4 +452,7 @@ private:
     AsyncCursorWatch cursorWatch_;
     // Set by start, cleared by stop.
     std::atomic<bool> started_{false};
+    // The batch of shows and hides being collected, owned; null when none.
+    // The scenario thread's.
+    AsyncShowHide* showHide_ = nullptr;
 };
