@@ -175,13 +175,13 @@ TEST(DeltaFrameList, DataLineSelectsOneAnimation) {
                              "data 12, 4, 8, 2, 0xFFFF, 1, 0, 1, 1, 40, list\n"
                              "data 2, 5, 6, 1, 0xFF, 0, 0, 0, 0\n"
                              "#012 not this one\n"
-                             "#12x\n"
+                             "#123\n"
                              "wrong.png\n"
                              "#END\n"
                              "#12 frames of twelve\n"
                              "twelve.png\n"
                              "#End\n"
-                             "#1 frames of one\n"
+                             "#01 frames of one\n"
                              "one.png\n"
                              "#END\n";
     DeltaFrameList twelve;
@@ -197,7 +197,8 @@ TEST(DeltaFrameList, DataLineSelectsOneAnimation) {
     EXPECT_TRUE(s.palette);
     EXPECT_EQ(s.errorMode, 1);
     EXPECT_EQ(s.wait, 40);
-    // The block of "#12", not the "1" of the folder, the data line or "#12x".
+    // The block of "#12", not the "1" of the folder, the data line or "#123";
+    // the number is written in the "dest" digits.
     EXPECT_EQ(sources(twelve), std::vector<std::string>{"T:\\1\\twelve.png"});
 
     DeltaFrameList one;
