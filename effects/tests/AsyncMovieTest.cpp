@@ -568,8 +568,10 @@ TEST_F(MovieExits, TwoStopsAtAConnectionPointOneAtTheEndZeroAtOnce) {
         pf::DWORD flags;
         int first, last;  // the last frame drawn lies between these
     };
-    // The connection point at 0.5 s is passed with frame 13.
-    for (const Case c : {Case{2, 13, 24}, Case{1, 49, 49}, Case{0, -1, 12}}) {
+    // The connection point at 0.5 s is passed with frame 13. The player
+    // keeps every second frame (its divisor starts at 2), so a stop made as
+    // frame 13 passes the point leaves frame 12 as the last one drawn.
+    for (const Case c : {Case{2, 12, 24}, Case{1, 49, 49}, Case{0, -1, 12}}) {
         SCOPED_TRACE(c.flags);
         viewport_->createLayerBase(320, 240);
         scheduler_->initMovie(0, -1, "N:\\two.avi", 0, 0, 0, 0, false, 0);

@@ -30,10 +30,10 @@ using MoveSet = UxAsyncSubsystem::MoveSet;
 constexpr MoveSet kNoSet{-1, 0, 0, 0};
 using Pos = std::pair<int, int>;
 
-class Moves : public Scheduler {
+class TimedMoves : public Scheduler {
 protected:
-    Moves() { pf::installFakeClock(1000); }
-    ~Moves() override { pf::removeFakeClock(); }
+    TimedMoves() { pf::installFakeClock(1000); }
+    ~TimedMoves() override { pf::removeFakeClock(); }
 
     void makeLayer(int index, int x, int y) {
         viewport_->createLayer(index, 8, 8, 0, 0, 8, 8, x, y, 8, 8, 0, 0, -2, 16, -1, 0);
@@ -58,7 +58,7 @@ protected:
     static int slotOf(int index) { return UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kMove, index); }
 };
 
-TEST_F(Moves, TmMoveTakesTheLayerToItsTargetAndReturnsWhenDone) {
+TEST_F(TimedMoves, TmMoveTakesTheLayerToItsTargetAndReturnsWhenDone) {
     makeLayer(3, 10, 5);
     scheduler_->start(20);
     scheduler_->tmMove(500, 3, 100, UxAsyncSubsystem::kKeepCoordinate, 0);
@@ -68,7 +68,7 @@ TEST_F(Moves, TmMoveTakesTheLayerToItsTargetAndReturnsWhenDone) {
     scheduler_->stop();
 }
 
-TEST_F(Moves, TheEngineResolvesKeptOffsetAndAbsoluteTargetsAndStopsAtANegativeLayer) {
+TEST_F(TimedMoves, TheEngineResolvesKeptOffsetAndAbsoluteTargetsAndStopsAtANegativeLayer) {
     for (int layer : {1, 2, 4, 5}) makeLayer(layer, 10 * layer, layer);
     startWithoutRenderThread();
     const MoveSet sets[] = {{1, -19950, UxAsyncSubsystem::kKeepCoordinate, 0},
@@ -107,7 +107,7 @@ TEST_F(Moves, TheEngineResolvesKeptOffsetAndAbsoluteTargetsAndStopsAtANegativeLa
     EXPECT_EQ(scheduler_->getEffectCount(), 0) << "index 8 does nothing";
 }
 
-TEST_F(Moves, SpaceHeldCutsTheWaitWithEveryLayerAtItsEndAndAbandoningLeavesThem) {
+TEST_F(TimedMoves, SpaceHeldCutsTheWaitWithEveryLayerAtItsEndAndAbandoningLeavesThem) {
     // The key wait by the real clock, the move held by a paused scheduler.
     pf::removeFakeClock();
     bringGameToFront();
@@ -151,7 +151,7 @@ TEST_F(Moves, SpaceHeldCutsTheWaitWithEveryLayerAtItsEndAndAbandoningLeavesThem)
     scheduler_->stop();
 }
 
-TEST_F(Moves, LayersOutsideTheRangeAddNoRecordAndAMoveWithoutRecordsEndsAtOnce) {
+TEST_F(TimedMoves, LayersOutsideTheRangeAddNoRecordAndAMoveWithoutRecordsEndsAtOnce) {
     AsyncSeq seq;
     seq.append(100, 0, 0, 5, 5, 0, nullptr, -1);
     seq.closeSequence();
@@ -184,7 +184,7 @@ TEST_F(Moves, LayersOutsideTheRangeAddNoRecordAndAMoveWithoutRecordsEndsAtOnce) 
     EXPECT_EQ(at(5), (Pos{40, 40})) << "halfway from (30, 20), where the layer stood when the item was reached";
 }
 
-TEST_F(Moves, APictureIsDrawnIntoTheBaseAtThePositionOfItsSequence) {
+TEST_F(TimedMoves, APictureIsDrawnIntoTheBaseAtThePositionOfItsSequence) {
     platform::testing::TempDrive drive('M');
     const std::string make = "convert -size 64x48 gradient:red-blue -alpha off PNG24:'" + drive.hostPath("back.png") +
                              "' && convert -size 10x8 gradient:yellow-navy -alpha off PNG24:'" +
@@ -242,7 +242,7 @@ struct CaptureFirst {
     }
 };
 
-class MoveCues : private CaptureFirst, public Moves {
+class MoveCues : private CaptureFirst, public TimedMoves {
 protected:
     ~MoveCues() override {
         onScenario([&] { scenario_->stopSound(-1); });
