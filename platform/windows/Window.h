@@ -319,6 +319,8 @@ HWND WindowFromPoint(POINT point);
 
 // Screen sizes are those of the displays (platform/windows/Monitor.h).
 int GetSystemMetrics(int index);
+// The most milliseconds between the two clicks of a double click.
+UINT GetDoubleClickTime();
 COLORREF GetSysColor(int index);
 
 // ---- Input state ----

@@ -85,10 +85,17 @@ Window* hitWindow(POINT point) {
     return nullptr;
 }
 
+bool hasMenuButton(const Window& window) {
+    return !window.isChild() && (window.style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU);
+}
+
 LRESULT hitPart(const Window& window, POINT point) {
     const RECT outer = windowRectOnScreen(window);
     if (!contains(outer, point)) return HTNOWHERE;
     const RECT client = clientRectOnScreen(window);
+    if (hasMenuButton(window) && point.x >= client.left && point.x < client.left + kMenuButtonSize &&
+        point.y >= client.top && point.y < client.top + kMenuButtonSize)
+        return HTSYSMENU;
     if (contains(client, point)) return HTCLIENT;
     if ((window.style & WS_CAPTION) == WS_CAPTION && point.y < client.top &&
         point.y >= client.top - kCaptionHeight && point.x >= client.left && point.x < client.right)
@@ -421,6 +428,10 @@ int GetSystemMetrics(int index) {
     default:
         return 0;
     }
+}
+
+UINT GetDoubleClickTime() {
+    return detail::kDoubleClickTime;
 }
 
 COLORREF GetSysColor(int index) {

@@ -14,5 +14,11 @@ constexpr LONG kDefaultWidth = 640;
 constexpr LONG kDefaultHeight = 480;
 constexpr LONG kDragDistance = 4;
 constexpr LONG kDoubleClickSize = 4;
+// The most time between the two clicks of a double click (SDL's default).
+constexpr UINT kDoubleClickTime = 500;
+// The menu button of a window with a system menu: a square at the top-left
+// corner of its client area (the desktop's decoration stands for the frame
+// around it, and has no system-menu box of the window's own).
+constexpr LONG kMenuButtonSize = 16;
 
 }  // namespace platform::detail

@@ -34,6 +34,9 @@ void drawFrame(HWND window);
 Window* hitWindow(POINT point);
 // The part of the window under a screen point (an HT code); tree lock held.
 LRESULT hitPart(const Window& window, POINT point);
+// A top-level window with a caption and a system menu has the menu button
+// at its client area's top-left corner (HTSYSMENU).
+bool hasMenuButton(const Window& window);
 
 // The pointer position the router last saw, in screen coordinates.
 POINT cursorPosition();
