@@ -103,7 +103,9 @@ void UxTolmaqWindow::selectLanguage(const char* language, const char* module) {
     language_ = language != nullptr ? language : "";
     language_.toUpper();
     moduleName_ = module != nullptr && module[0] != '\0' ? module : languageModuleName(language_.getText());
-    languageModule_.load(moduleName_.getText(), 0);
+    // A language module is a resource bundle: it is loaded for its
+    // resources only.
+    languageModule_.loadData(moduleName_.getText());
     FCResource::setModule(languageModule_.getModule());
     FCDialog::setResourceModule(languageModule_.getModule());
 }

@@ -44,7 +44,9 @@ void UxTolmaqWindow::extendSystemMenu() {
     pf::HMENU menu = pf::GetSystemMenu(hwnd_, 0);
     if (menu == nullptr) return;
     pf::AppendMenuA(menu, pf::MF_SEPARATOR, 0, nullptr);
-    const bool configs = (flags_ & kFlagWindowConfigs) != 0;
+    // The flag word starts with bit 0 set, so the menu asks the launch flag
+    // ([setting] WINCNF) whether window configurations are on.
+    const bool configs = LaunchFlags::windowConfigsEnabled();
     if (configs) {
         sizeMenu_ = pf::CreatePopupMenu();
         for (pf::UINT i = 0; i < 4; ++i)
@@ -107,7 +109,8 @@ void UxTolmaqWindow::showSystemMenu(bool byMouse) {
     pf::EnableMenuItem(menu, pf::SC_MINIMIZE, state(windowState_ != kStateMinimised));
     pf::EnableMenuItem(menu, pf::SC_MAXIMIZE, state(windowState_ != kStateMaximised));
     pf::EnableMenuItem(menu, pf::SC_CLOSE, state(true));
-    pf::POINT corner{0, 0};
+    // Below the menu button, which lies in the client area's corner here.
+    pf::POINT corner{0, pf::GetSystemMetrics(pf::SM_CYSIZE)};
     pf::ClientToScreen(hwnd_, &corner);
     menuOpenedAt_ = pf::timeGetTime();
     const pf::UINT chosen =

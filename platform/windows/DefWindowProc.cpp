@@ -67,7 +67,8 @@ void moveLoop(HWND window, LPARAM pressPoint) {
 }
 
 // The system menu in the window's present state, at its client area's
-// top-left corner; the choice comes back as WM_SYSCOMMAND.
+// top-left corner below the menu button; the choice comes back as
+// WM_SYSCOMMAND.
 void showSystemMenu(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     if (menu == nullptr) return;
@@ -76,7 +77,7 @@ void showSystemMenu(HWND window) {
     EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (iconic || zoomed ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | (iconic ? MF_GRAYED : MF_ENABLED));
     EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | (zoomed ? MF_GRAYED : MF_ENABLED));
-    POINT corner{0, 0};
+    POINT corner{0, GetSystemMetrics(SM_CYSIZE)};
     ClientToScreen(window, &corner);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, corner.x, corner.y, 0, window, nullptr));
     if (chosen != 0 && IsWindow(window)) SendMessageA(window, WM_SYSCOMMAND, chosen, 0);

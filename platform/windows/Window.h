@@ -188,6 +188,10 @@ constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_CXSIZEFRAME = 32;
 constexpr int SM_CYSIZEFRAME = 33;
+// The caption buttons; here the size of the menu button that a window with
+// a system menu has at its client area's top-left corner (HTSYSMENU).
+constexpr int SM_CXSIZE = 30;
+constexpr int SM_CYSIZE = 31;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXDRAG = 68;

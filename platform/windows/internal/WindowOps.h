@@ -37,6 +37,8 @@ LRESULT hitPart(const Window& window, POINT point);
 // A top-level window with a caption and a system menu has the menu button
 // at its client area's top-left corner (HTSYSMENU).
 bool hasMenuButton(const Window& window);
+// Whether the screen point lies on the window's menu button.
+bool inMenuButton(const Window& window, POINT point);
 
 // The pointer position the router last saw, in screen coordinates.
 POINT cursorPosition();
