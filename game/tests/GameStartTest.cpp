@@ -2,7 +2,12 @@
 // text and the language choice.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/FCIniFile.h"
@@ -10,6 +15,11 @@
 #include "game/LanguageChoice.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
+#include "game/ProgramStart.h"
+#include "game/WinMain.h"
+#include "platform/bridge/InstanceLock.h"
+#include "platform/files/PathMap.h"
+#include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -155,6 +165,84 @@ TEST_F(LaunchKeysTest, CopyrightLinesBreakAtBackslashN) {
     EXPECT_STREQ(s.aboutTitle.getText(), "Demo");
     EXPECT_STREQ(s.aboutCopyright.getText(), "(c) One\nAll rights");
     EXPECT_STREQ(s.version.getText(), "ver.1.05 rev.3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramStart, WordsWithBlanksStayWhole) {
+    const char* argv[] = {"game", "/E", "2", "two words", "", "tab\there"};
+    const std::string line = commandLineOf(6, argv);
+    EXPECT_EQ(line, "/E 2 \"two words\" \"\" \"tab\there\"");
+    EXPECT_EQ(wordsOf(line.c_str()), (std::vector<Word>{{"E", 0}, {"2", 1}, {"two words", 1}, {"", 1}, {"tab\there", 1}}));
+    const char* bare[] = {"game"};
+    EXPECT_EQ(commandLineOf(1, bare), "");
+}
+
+// A private runtime folder for the single-instance locks of a test.
+class InstanceTest : public ::testing::Test {
+protected:
+    InstanceTest() : runtime_("XDG_RUNTIME_DIR", drive_.host().c_str()) {}
+
+    platform::testing::TempDrive drive_;
+    platform::testing::ScopedEnvironment runtime_;
+};
+
+TEST_F(InstanceTest, OnlyALockHeldByARunningCopyMakesASecondCopy) {
+    using Outcome = pf::InstanceLock::Outcome;
+    Outcome outcome;
+    std::string why;
+    auto first = pf::InstanceLock::acquire("Game/../x", outcome, why);
+    ASSERT_EQ(outcome, Outcome::kFirst) << why;
+    EXPECT_EQ(first->lockPath(), drive_.host() + "/vantrel/Game%2F%2E%2E%2Fx.lock") << "the name stays in the folder";
+    EXPECT_EQ(pf::InstanceLock::acquire("Game/../x", outcome, why), nullptr);
+    EXPECT_EQ(outcome, Outcome::kSecond);
+    EXPECT_FALSE(pf::InstanceLock::askForward("Game/../x", false)) << "nobody listens yet";
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> requests;
+    ASSERT_TRUE(first->listen([&](bool partner) {
+        std::lock_guard<std::mutex> hold(mutex);
+        requests.push_back(partner);
+        changed.notify_all();
+    }));
+    EXPECT_TRUE(pf::InstanceLock::askForward("Game/../x", false));
+    EXPECT_TRUE(pf::InstanceLock::askForward("Game/../x", true));
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return requests.size() == 2; }));
+        EXPECT_EQ(requests, (std::vector<bool>{false, true}));
+    }
+    first.reset();
+    auto again = pf::InstanceLock::acquire("Game/../x", outcome, why);
+    EXPECT_EQ(outcome, Outcome::kFirst) << "the ended copy's lock is gone";
+}
+
+TEST_F(InstanceTest, WithoutARuntimeFolderNothingGuardsTheRun) {
+    platform::testing::ScopedEnvironment none("XDG_RUNTIME_DIR", nullptr);
+    pf::InstanceLock::Outcome outcome;
+    std::string why;
+    EXPECT_EQ(pf::InstanceLock::acquire("Game", outcome, why), nullptr);
+    EXPECT_EQ(outcome, pf::InstanceLock::Outcome::kUnguarded);
+    EXPECT_FALSE(why.empty());
+}
+
+TEST_F(InstanceTest, ASecondGameOfTheClassAsksTheFirstForwardAndEnds) {
+    drive_.writeFile("Vantrel.ini", "[setting]\r\nCLASS=SecondTest\r\n");
+    ASSERT_TRUE(pf::SetCurrentDirectoryA(drive_.root().c_str()));
+    pf::InstanceLock::Outcome outcome;
+    std::string why;
+    auto first = pf::InstanceLock::acquire("SecondTest", outcome, why);
+    ASSERT_EQ(outcome, pf::InstanceLock::Outcome::kFirst) << why;
+    std::atomic<int> asked{0};
+    ASSERT_TRUE(first->listen([&](bool partner) { asked = partner ? 2 : 1; }));
+    EXPECT_EQ(WinMain(nullptr, nullptr, "/P 1", pf::SW_SHOWNORMAL), 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (asked == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(asked, 2) << "asked forward, with the partner's scene";
 }
 
 }  // namespace
