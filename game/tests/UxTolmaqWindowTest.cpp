@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "platform/text/CodePage.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ScopedProgramPath.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowPicture.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/WindowMessages.h"
@@ -207,9 +210,16 @@ TEST_F(ManagerTest, MessageAndQuestionDialogs) {
     make(manager);
     std::string caption;
     auto noteCaption = [&caption](pf::HWND dialog) { caption = windowText(dialog); };
-    DialogScript::instance().expect(202).call(noteCaption).press(pf::IDOK);
+    platform::testing::TempDrive drive;
+    const std::string picture = drive.host() + "/202.png";
+    DialogScript::instance()
+        .expect(202)
+        .call(noteCaption)
+        .call([&picture](pf::HWND dialog) { platform::testing::writeWindowPng(dialog, picture); })
+        .press(pf::IDOK);
     manager.messageDialog(nullptr, "text", nullptr);
     EXPECT_EQ(caption, "Vantrel") << "the template's caption stays";
+    EXPECT_EQ(std::system(("pngcheck -q '" + picture + "' >/dev/null").c_str()), 0);
 
     DialogScript::instance().expect(202).call(noteCaption).press(pf::IDOK);
     manager.messageDialog(nullptr, "text", "Own title");
