@@ -122,6 +122,7 @@ TEST_F(ManagerTest, TheClientAreaIsTheViewAndShiftPlacesItAtTheCorner) {
     EXPECT_EQ(static_cast<pf::DWORD>(pf::GetWindowLongPtrA(manager.getHwnd(), pf::GWL_STYLE)) & 0xFFFF0000u,
               0x82CF0000u | pf::WS_VISIBLE);
     EXPECT_EQ(manager.codePage(), 932);
+    EXPECT_NE(manager.classIcon(), nullptr) << "icon 150 of the program";
 }
 
 TEST_F(ManagerTest, TheMenuFollowsPartnerTitleAndWindowConfigurations) {
