@@ -33,13 +33,22 @@ constexpr const char* kOurLibraries =
 struct TextRecord {
     const char* title;
     const char* message;
+    FCDialog* dialog;
 };
+
+// Every dialog of the manager window stands centred on its parent, inside
+// the monitor's work area.
+void centre(FCDialog* dialog, pf::HWND window) {
+    dialog->attach(window, 0);
+    dialog->centerOnParent(-1, -1, true);
+}
 
 pf::INT_PTR textDialogProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     if (message == pf::WM_INITDIALOG) {
         const auto& record = *reinterpret_cast<const TextRecord*>(lParam);
         if (record.title != nullptr && record.title[0] != '\0') pf::SetWindowTextA(dialog, record.title);
         setDialogItemText(dialog, kMessageItem, record.message, true);
+        centre(record.dialog, dialog);
         return 1;
     }
     if (message != pf::WM_COMMAND) return 0;
@@ -53,6 +62,7 @@ pf::INT_PTR textDialogProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
 
 struct ExpressionRecord {
     FCString* name;
+    FCDialog* dialog;
 };
 
 pf::INT_PTR expressionProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
@@ -63,6 +73,7 @@ pf::INT_PTR expressionProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
         setDialogItemText(dialog, kMessageItem, FCMessageTable::get(kMessageExpression, 0).getText(), true);
         pf::SetDlgItemTextA(dialog, kEditItem, "");
         pf::SendDlgItemMessageA(dialog, kEditItem, pf::EM_LIMITTEXT, kExpressionNameBytes, 0);
+        centre(record.dialog, dialog);
         return 1;
     }
     if (message != pf::WM_COMMAND) return 0;
@@ -83,8 +94,8 @@ pf::INT_PTR expressionProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
 }
 
 pf::INT_PTR runTextDialog(int templateId, pf::HWND parent, const char* message, const char* title) {
-    TextRecord record{title, message != nullptr ? message : ""};
     FCDialog dialog(templateId, static_cast<int>(FCString::getCodePage()));
+    TextRecord record{title, message != nullptr ? message : "", &dialog};
     return dialog.doModal(parent, &textDialogProc, &record);
 }
 
@@ -121,8 +132,8 @@ void UxTolmaqWindow::showAbout() {
 
 int UxTolmaqWindow::editExpressionName(FCString* name) {
     if (name == nullptr) return 0;
-    ExpressionRecord record{name};
     FCDialog dialog(kExpressionTemplate, static_cast<int>(FCString::getCodePage()));
+    ExpressionRecord record{name, &dialog};
     const pf::INT_PTR result = dialog.doModal(hwnd_, &expressionProc, &record);
     return result == 1 || result == 2 ? static_cast<int>(result) : 0;
 }

@@ -10,10 +10,13 @@
 
 #include "foundation/FCLanguage.h"
 #include "foundation/FCMessageTable.h"
+#include "foundation/FCResource.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
 #include "platform/controls/Menu.h"
 #include "platform/kernel/MessageQueue.h"
+#include "platform/system/Resources.h"
+#include "platform/system/SpecialFolders.h"
 #include "platform/text/CodePage.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ScopedProgramPath.h"
@@ -122,7 +125,35 @@ TEST_F(ManagerTest, TheClientAreaIsTheViewAndShiftPlacesItAtTheCorner) {
     EXPECT_EQ(static_cast<pf::DWORD>(pf::GetWindowLongPtrA(manager.getHwnd(), pf::GWL_STYLE)) & 0xFFFF0000u,
               0x82CF0000u | pf::WS_VISIBLE);
     EXPECT_EQ(manager.codePage(), 932);
+    // The program's own bundle is that of the running program's name; the
+    // game's is read in here.
+    ASSERT_TRUE(pf::loadResourceBundle(getProcessModule(), std::string(BUNDLE_DIR) + "/game.json"));
     EXPECT_NE(manager.classIcon(), nullptr) << "icon 150 of the program";
+    pf::removeResources(getProcessModule());
+}
+
+TEST_F(ManagerTest, TheUserFolderLiesInTheUsersDataFolder) {
+    std::string data;
+    ASSERT_TRUE(pf::SHGetSpecialFolderPathA(pf::CSIDL_APPDATA, data));
+    struct Case {
+        const char* commandLine;
+        const char* folder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "userdata\\", data + "\\vantrel\\ManagerTest\\userdata\\"},
+        {"", "%AppData%save\\", data + "\\save\\"},
+        {"", "%LocalData%save\\", data + "\\save\\"},
+        {"", "C:\\games\\save\\", "C:\\games\\save\\"},
+        {"", "", ""},
+        {"/U other\\ Partner", "userdata\\", data + "\\vantrel\\ManagerTest\\other\\"},
+    };
+    for (const Case& c : cases) {
+        UxTolmaqWindow manager(nullptr, c.commandLine, pf::SW_SHOWNORMAL, c.folder);
+        EXPECT_EQ(std::string(manager.getUserFolder().getText()), c.expected) << c.folder;
+    }
+    UxTolmaqWindow titled(nullptr, "/U x Partner /c \"Other title\"", pf::SW_SHOWNORMAL, "");
+    EXPECT_STREQ(titled.getPartnerTitle().getText(), "Other title");
 }
 
 TEST_F(ManagerTest, TheMenuFollowsPartnerTitleAndWindowConfigurations) {
@@ -225,6 +256,13 @@ TEST_F(ManagerTest, MessageAndQuestionDialogs) {
     DialogScript::instance().expect(202).call(noteCaption).press(pf::IDOK);
     manager.messageDialog(nullptr, "text", "Own title");
     EXPECT_EQ(caption, "Own title");
+
+    pf::RECT placed{};
+    DialogScript::instance().expect(202).call([&placed](pf::HWND dialog) { pf::GetWindowRect(dialog, &placed); }).press(pf::IDOK);
+    manager.messageDialog(nullptr, "text", nullptr);
+    pf::RECT outer{};
+    pf::GetWindowRect(manager.getHwnd(), &outer);
+    EXPECT_NEAR((placed.left + placed.right) / 2, (outer.left + outer.right) / 2, 8) << "centred on the manager";
 
     DialogScript::instance().expect(208).press(pf::IDYES);
     EXPECT_TRUE(manager.questionDialog(nullptr, "Go on?", nullptr));
