@@ -14,6 +14,7 @@
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
 #include "platform/controls/Menu.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Resources.h"
 #include "platform/system/SpecialFolders.h"
@@ -85,6 +86,14 @@ protected:
         ASSERT_EQ(manager.create(), 1);
         EXPECT_NE(manager.getFlags() & UxTolmaqWindow::kFlagNoD3dxWarning, 0u);
         EXPECT_EQ(manager.getFlags() & UxTolmaqWindow::kFlagHaveD3dx, 0u);
+    }
+
+    // The pointer comes to the point and rests there: the menu button
+    // appears under it.
+    static void restAt(pf::POINT point) {
+        pf::installFakeClock(1000);
+        pf::SetCursorPos(point.x, point.y);
+        pf::advanceFakeClock(400);
     }
 
     std::vector<std::string> menuTexts(pf::HWND window) {
@@ -202,6 +211,7 @@ TEST_F(ManagerTest, AltSpaceAndTheButtonOpenTheMenuAndAChoiceComesAsASystemComma
     manager.commands.clear();
     pf::POINT corner{4, 4};
     pf::ClientToScreen(manager.getHwnd(), &corner);
+    restAt(corner);
     DialogScript::instance().expectMenu().choose(UxTolmaqWindow::kCmdKeepAspect);
     DialogScript::instance().expect(202).press(pf::IDOK);
     pf::routeMouse(pf::WM_LBUTTONDOWN, corner);
@@ -221,6 +231,7 @@ TEST_F(ManagerTest, ADoubleClickOnTheMenuButtonCloses) {
     const pf::HWND window = manager.getHwnd();
     pf::POINT corner{4, 4};
     pf::ClientToScreen(window, &corner);
+    restAt(corner);
     // The second click of the double click ends the menu, with nothing chosen.
     DialogScript::instance().expectMenu().call([corner](pf::HWND) {
         pf::routeMouse(pf::WM_LBUTTONUP, corner);

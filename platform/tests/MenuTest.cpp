@@ -11,6 +11,7 @@
 
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Resources.h"
@@ -261,7 +262,15 @@ TEST_F(SystemMenuTest, AltSpaceAndTheMenuButtonOpenTheMenu) {
     EXPECT_TRUE(pf::IsZoomed(window_.handle()));
     pf::ShowWindow(window_.handle(), pf::SW_RESTORE);
 
-    // The button lies over the child at the client area's corner.
+    // The button lies over the child at the client area's corner once the
+    // pointer rests there; a pointer that just came gives the click to the
+    // window.
+    pf::installFakeClock(1000);
+    pf::SetCursorPos(screen(2, 2).x, screen(2, 2).y);
+    const pf::LPARAM fresh = pf::MAKELPARAM(static_cast<pf::WORD>(screen(2, 2).x), static_cast<pf::WORD>(screen(2, 2).y));
+    EXPECT_EQ(pf::SendMessageA(window_.handle(), pf::WM_NCHITTEST, 0, fresh), pf::HTCLIENT);
+    pf::SetCursorPos(screen(3, 3).x, screen(3, 3).y);
+    pf::advanceFakeClock(400);
     const pf::LPARAM corner = pf::MAKELPARAM(static_cast<pf::WORD>(screen(3, 3).x), static_cast<pf::WORD>(screen(3, 3).y));
     EXPECT_EQ(pf::SendMessageA(window_.handle(), pf::WM_NCHITTEST, 0, corner), pf::HTSYSMENU);
     const pf::LPARAM inside = pf::MAKELPARAM(static_cast<pf::WORD>(screen(20, 20).x), static_cast<pf::WORD>(screen(20, 20).y));

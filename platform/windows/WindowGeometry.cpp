@@ -95,7 +95,7 @@ bool inMenuButton(const Window& window, POINT point) {
     if (!hasMenuButton(window)) return false;
     const RECT client = clientRectOnScreen(window);
     return point.x >= client.left && point.x < client.left + kMenuButtonSize && point.y >= client.top &&
-           point.y < client.top + kMenuButtonSize;
+           point.y < client.top + kMenuButtonSize && pointerRestsAt(point);
 }
 
 LRESULT hitPart(const Window& window, POINT point) {

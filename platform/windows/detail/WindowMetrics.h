@@ -20,5 +20,8 @@ constexpr UINT kDoubleClickTime = 500;
 // corner of its client area (the desktop's decoration stands for the frame
 // around it, and has no system-menu box of the window's own).
 constexpr LONG kMenuButtonSize = 16;
+// How long the pointer rests on the corner before the button is there, so
+// that a click that comes with the pointer still reaches the window.
+constexpr DWORD kMenuButtonRest = 400;
 
 }  // namespace platform::detail
