@@ -33,6 +33,7 @@
 #include "viewport/FCVWin.h"
 
 class FCScenario;
+class UxSystemSE;
 
 // What the game's host window and the engine module's start share; each
 // value means what its writer and reader agree on.
@@ -114,6 +115,11 @@ public:
     void requestQuit();
     // The text of the close question (255 bytes kept); empty asks nothing.
     void setCloseQuestion(const char* text);
+    // The system sound-effect table of the run's system object (not owned;
+    // null until it has one), which the game's sound-effect dialog edits.
+    // Set on the scenario thread, read on the main thread.
+    void setSystemSE(UxSystemSE* table) { systemSE_.store(table); }
+    UxSystemSE* getSystemSE() const { return systemSE_.load(); }
     const char* getCloseQuestion() const { return closeQuestion_; }
 
     // ---- The scenario (FCUlvexScenario.cpp) ----
@@ -324,6 +330,7 @@ private:
     FCString initArgument_;
     UlvexHostBlock hostBlock_;
     char closeQuestion_[256] = {};
+    std::atomic<UxSystemSE*> systemSE_{nullptr};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};
     std::atomic<pf::HWND> monitorWindow_{nullptr};
     MonitorRequests monitorRequests_;

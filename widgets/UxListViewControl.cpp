@@ -129,3 +129,52 @@ pf::LPARAM UxListViewControl::getItemData(int row) const {
     if (!attached_ || row < 0 || row >= getItemCount()) return 0;
     return rows_[static_cast<std::size_t>(row)].data;
 }
+
+bool UxListViewControl::changeCellText(int row, int column, const char* text) {
+    if (!inside(row, column)) return false;
+    const Cell cell = rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+    if (column == 0) {
+        rows_[static_cast<std::size_t>(row)].cells[0].text = FCString(text ? text : "");
+        if (window_) {
+            pf::LVITEMA record{};
+            record.mask = pf::LVIF_TEXT;
+            record.iItem = row;
+            record.pszText = const_cast<char*>(rows_[static_cast<std::size_t>(row)].cells[0].text.getText());
+            pf::SendMessageA(window_, pf::LVM_SETITEMTEXTA, static_cast<pf::WPARAM>(row),
+                             reinterpret_cast<pf::LPARAM>(&record));
+        }
+        return true;
+    }
+    return setCellText(row, column, text, cell.textColour, cell.backColour, cell.image, 0) == row;
+}
+
+pf::ULONG UxListViewControl::getCellUInt(int row, int column) const {
+    FCString text;
+    return getCellText(row, column, text) ? text.toULong() : 0;
+}
+
+void UxListViewControl::setGridLines(bool on) {
+    if (window_)
+        pf::SendMessageA(window_, pf::LVM_SETEXTENDEDLISTVIEWSTYLE, pf::LVS_EX_GRIDLINES, on ? pf::LVS_EX_GRIDLINES : 0);
+}
+
+void UxListViewControl::setCheckBoxes(bool on) {
+    if (window_)
+        pf::SendMessageA(window_, pf::LVM_SETEXTENDEDLISTVIEWSTYLE, pf::LVS_EX_CHECKBOXES,
+                         on ? pf::LVS_EX_CHECKBOXES : 0);
+}
+
+void UxListViewControl::setCheck(int row, bool checked) {
+    if (!window_ || row < 0 || row >= getItemCount()) return;
+    pf::LVITEMA record{};
+    record.stateMask = pf::LVIS_STATEIMAGEMASK;
+    record.state = pf::INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    pf::SendMessageA(window_, pf::LVM_SETITEMSTATE, static_cast<pf::WPARAM>(row), reinterpret_cast<pf::LPARAM>(&record));
+}
+
+bool UxListViewControl::getCheck(int row) const {
+    if (!window_ || row < 0 || row >= getItemCount()) return false;
+    const auto state = static_cast<pf::UINT>(
+        pf::SendMessageA(window_, pf::LVM_GETITEMSTATE, static_cast<pf::WPARAM>(row), pf::LVIS_STATEIMAGEMASK));
+    return (state >> 12) == 2;
+}

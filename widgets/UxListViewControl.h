@@ -55,6 +55,20 @@ public:
                     pf::LPARAM itemData);
     // The row's item value; 0 outside the list.
     pf::LPARAM getItemData(int row) const;
+    // A cell's text replaced, its colours and image kept; false outside the
+    // list.
+    bool changeCellText(int row, int column, const char* text);
+    // A cell's text read as an unsigned number (FCString::toULong); 0
+    // outside the list.
+    pf::ULONG getCellUInt(int row, int column) const;
+
+    // Grid lines between the cells, and a check box in front of each row.
+    void setGridLines(bool on);
+    void setCheckBoxes(bool on);
+    // The check box of a row (with check boxes on); false without a window
+    // or outside the list.
+    void setCheck(int row, bool checked);
+    bool getCheck(int row) const;
 
 private:
     struct Cell {

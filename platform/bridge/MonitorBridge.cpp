@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/bridge/detail/RuntimeFolder.h"
 #include "platform/system/Debug.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
@@ -24,7 +25,6 @@
 namespace platform {
 namespace {
 
-constexpr char kFolderName[] = "vantrel";
 constexpr char kWindowClass[] = "VantrelMonitorBridge";
 // The requests a monitor may make, and the messages the game sends it.
 constexpr UINT kFirstMonitorMessage = 1861;
@@ -53,22 +53,9 @@ void report(const std::string& text) { OutputDebugStringA(("monitor bridge: " + 
 // The user's own 0700 folder under the runtime folder; empty when there is
 // none that is safe.
 std::string privateFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/') {
-        report("XDG_RUNTIME_DIR is not set");
-        return {};
-    }
-    const std::string folder = std::string(runtime) + "/" + kFolderName;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        report("cannot make " + folder + ": " + std::strerror(errno));
-        return {};
-    }
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0) {
-        report(folder + " is not a private folder of this user");
-        return {};
-    }
+    std::string why;
+    std::string folder = detail::runtimeFolder(why);
+    if (folder.empty()) report(why);
     return folder;
 }
 

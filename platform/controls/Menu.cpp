@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/LastError.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/system/Resources.h"
 #include "platform/kernel/internal/HandleTable.h"
 #include "platform/controls/detail/MenuData.h"
@@ -316,6 +317,48 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
         state = (state & 0xFF) | (std::min(count, 0xFFu) << 8);
     }
     return state;
+}
+
+namespace {
+
+// The system menus made so far, by window. Window handles are never used
+// again, so an entry whose window is gone is only waiting to be freed.
+std::mutex systemMenuMutex;
+std::vector<std::pair<HWND, HMENU>> systemMenus;
+
+HMENU makeSystemMenu() {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    return menu;
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+    std::vector<HMENU> gone;
+    HMENU found = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(systemMenuMutex);
+        for (auto it = systemMenus.begin(); it != systemMenus.end();) {
+            if (IsWindow(it->first) && !(revert && it->first == window)) {
+                if (it->first == window) found = it->second;
+                ++it;
+                continue;
+            }
+            gone.push_back(it->second);
+            it = systemMenus.erase(it);
+        }
+    }
+    for (HMENU menu : gone) DestroyMenu(menu);
+    if (revert || found != nullptr || !IsWindow(window)) return revert ? nullptr : found;
+    HMENU made = makeSystemMenu();
+    std::lock_guard<std::mutex> guard(systemMenuMutex);
+    systemMenus.emplace_back(window, made);
+    return made;
 }
 
 }  // namespace platform

@@ -123,6 +123,13 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
+// The window's system menu: Restore, Minimize, Maximize, a separator and
+// Close, with the SC_ commands as their ids. The same menu every time for a
+// window, made on the first call; the caller may change it. With revert the
+// window's menu is dropped (the next call makes a fresh one) and the answer
+// is null. Null for a handle that is not a window.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+
 // Shows the pop-up menu at the screen point for the owner (a window of the
 // calling thread) and runs its modal loop: arrows move, Right and Left open
 // and close pop-ups, Return or a click chooses, a mnemonic chooses its item,

@@ -315,7 +315,9 @@ void pointer(Tracking& tracking, const MSG& msg) {
     const auto [levelIndex, row] = hit(tracking, screen);
     const bool release = msg.message == WM_LBUTTONUP ||
                          (msg.message == WM_RBUTTONUP && (tracking.flags & TPM_RIGHTBUTTON) != 0);
-    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
+    // The second press of a double click is a press as well.
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                       msg.message == WM_LBUTTONDBLCLK || msg.message == WM_RBUTTONDBLCLK;
     if (levelIndex < 0) {
         if (press) tracking.done = true;  // a click elsewhere dismisses the menu
         return;
@@ -400,10 +402,13 @@ void runLoop(Tracking& tracking) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
             if (levelOf(msg.hwnd) != nullptr) pointer(tracking, msg);
-            else if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) tracking.done = true;
+            else if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP && msg.message != WM_RBUTTONUP)
+                tracking.done = true;
             break;
         case detail::kMenuChooseCommand:
             chooseCommand(tracking, static_cast<UINT>(msg.wParam));

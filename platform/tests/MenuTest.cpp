@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Resources.h"
@@ -202,6 +207,91 @@ TEST_F(TrackTest, WithoutADriverOrOwnerNothingIsChosen) {
     EXPECT_TRUE(pf::PeekMessageA(&msg, nullptr, 1200, 1200, pf::PM_REMOVE)) << "thread messages stay queued";
     EXPECT_EQ(pf::TrackPopupMenu(menu_, pf::TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr), 0);
     EXPECT_EQ(pf::TrackPopupMenu(nullptr, pf::TPM_RETURNCMD, 0, 0, 0, owner_.handle(), nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A captioned window with a system menu that notes its system commands.
+class SystemMenuTest : public ::testing::Test {
+protected:
+    SystemMenuTest()
+        : window_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{100, 100, 500, 400}, nullptr,
+                  [this](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                      if (message == pf::WM_SYSCOMMAND) commands_.push_back({wParam, lParam});
+                      return std::nullopt;
+                  }),
+          child_(pf::WS_CHILD | pf::WS_VISIBLE, pf::RECT{0, 0, 200, 200}, window_.handle()) {
+        pf::SetFocus(window_.handle());
+    }
+
+    // A client point of the window on the screen.
+    pf::POINT screen(int x, int y) const {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(window_.handle(), &point);
+        return point;
+    }
+
+    std::vector<std::pair<pf::WPARAM, pf::LPARAM>> commands_;
+    TestWindow window_;
+    TestWindow child_;
+};
+
+TEST_F(SystemMenuTest, OneMenuAWindowWithTheStandardCommands) {
+    pf::HMENU menu = pf::GetSystemMenu(window_.handle(), 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(pf::GetSystemMenu(window_.handle(), 0), menu);
+    ASSERT_EQ(pf::GetMenuItemCount(menu), 5);
+    const pf::UINT ids[] = {pf::SC_RESTORE, pf::SC_MINIMIZE, pf::SC_MAXIMIZE, 0, pf::SC_CLOSE};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pf::GetMenuItemID(menu, i), ids[i]) << i;
+    pf::AppendMenuA(menu, pf::MF_STRING, 40002, "About");
+    EXPECT_EQ(pf::GetSystemMenu(window_.handle(), 1), nullptr);
+    EXPECT_FALSE(pf::IsMenu(menu)) << "reverting drops the changed menu";
+    EXPECT_EQ(pf::GetMenuItemCount(pf::GetSystemMenu(window_.handle(), 0)), 5);
+    EXPECT_EQ(pf::GetSystemMenu(nullptr, 0), nullptr);
+    EXPECT_EQ(pf::GetDoubleClickTime(), 500u);
+}
+
+TEST_F(SystemMenuTest, AltSpaceAndTheMenuButtonOpenTheMenu) {
+    dialogScript().expectMenu().choose(pf::SC_MAXIMIZE);
+    pf::SendMessageA(child_.handle(), pf::WM_SYSKEYDOWN, pf::VK_SPACE, 0);
+    ASSERT_EQ(commands_.size(), 2u);
+    EXPECT_EQ(commands_[0], (std::pair<pf::WPARAM, pf::LPARAM>{pf::SC_KEYMENU, ' '})) << "to the top-level window";
+    EXPECT_EQ(commands_[1].first, pf::SC_MAXIMIZE);
+    EXPECT_TRUE(pf::IsZoomed(window_.handle()));
+    pf::ShowWindow(window_.handle(), pf::SW_RESTORE);
+
+    // The button lies over the child at the client area's corner once the
+    // pointer rests there; a pointer that just came gives the click to the
+    // window.
+    pf::installFakeClock(1000);
+    pf::SetCursorPos(screen(2, 2).x, screen(2, 2).y);
+    const pf::LPARAM fresh = pf::MAKELPARAM(static_cast<pf::WORD>(screen(2, 2).x), static_cast<pf::WORD>(screen(2, 2).y));
+    EXPECT_EQ(pf::SendMessageA(window_.handle(), pf::WM_NCHITTEST, 0, fresh), pf::HTCLIENT);
+    pf::SetCursorPos(screen(3, 3).x, screen(3, 3).y);
+    pf::advanceFakeClock(400);
+    const pf::LPARAM corner = pf::MAKELPARAM(static_cast<pf::WORD>(screen(3, 3).x), static_cast<pf::WORD>(screen(3, 3).y));
+    EXPECT_EQ(pf::SendMessageA(window_.handle(), pf::WM_NCHITTEST, 0, corner), pf::HTSYSMENU);
+    const pf::LPARAM inside = pf::MAKELPARAM(static_cast<pf::WORD>(screen(20, 20).x), static_cast<pf::WORD>(screen(20, 20).y));
+    EXPECT_EQ(pf::SendMessageA(window_.handle(), pf::WM_NCHITTEST, 0, inside), pf::HTCLIENT);
+    commands_.clear();
+    dialogScript().expectMenu().key(pf::VK_ESCAPE);
+    pf::routeMouse(pf::WM_LBUTTONDOWN, screen(3, 3));
+    pf::routeMouse(pf::WM_LBUTTONUP, screen(3, 3));
+    platform::testing::pumpMessages();
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].first & 0xFFF0, pf::SC_MOUSEMENU);
+
+    commands_.clear();
+    pf::routeMouse(pf::WM_LBUTTONDBLCLK, screen(3, 3));
+    platform::testing::pumpMessages();
+    EXPECT_FALSE(pf::IsWindow(window_.handle())) << "a double click on the button closes the window";
+}
+
+TEST_F(TrackTest, ADoubleClickOutsideTheMenuDismissesIt) {
+    dialogScript().expectMenu().call([](pf::HWND) { pf::routeMouse(pf::WM_LBUTTONDBLCLK, pf::POINT{5, 5}); });
+    EXPECT_EQ(track(), 0);
 }
 
 }  // namespace

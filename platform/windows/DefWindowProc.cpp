@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/Menu.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Painting.h"
@@ -65,8 +66,29 @@ void moveLoop(HWND window, LPARAM pressPoint) {
     SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
 }
 
+// The system menu in the window's present state, at its client area's
+// top-left corner below the menu button; the choice comes back as
+// WM_SYSCOMMAND.
+void showSystemMenu(HWND window) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (menu == nullptr) return;
+    const bool iconic = IsIconic(window) != 0;
+    const bool zoomed = IsZoomed(window) != 0;
+    EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (iconic || zoomed ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | (iconic ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | (zoomed ? MF_GRAYED : MF_ENABLED));
+    POINT corner{0, GetSystemMetrics(SM_CYSIZE)};
+    ClientToScreen(window, &corner);
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, corner.x, corner.y, 0, window, nullptr));
+    if (chosen != 0 && IsWindow(window)) SendMessageA(window, WM_SYSCOMMAND, chosen, 0);
+}
+
 LRESULT systemCommand(HWND window, WPARAM command, LPARAM point) {
     switch (command & 0xFFF0) {
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+        showSystemMenu(window);
+        break;
     case SC_CLOSE:
         SendMessageA(window, WM_CLOSE, 0, 0);
         break;
@@ -197,6 +219,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCLBUTTONDOWN:
         if (static_cast<LRESULT>(wParam) == HTCAPTION)
             SendMessageA(window, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
+        else if (static_cast<LRESULT>(wParam) == HTSYSMENU)
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(HTSYSMENU), lParam);
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (static_cast<LRESULT>(wParam) == HTSYSMENU) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_NCHITTEST: {
         std::lock_guard<std::mutex> guard(treeMutex());
@@ -238,7 +265,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETTEXTLENGTH:
         return textMessage(window, message, wParam, lParam);
     case WM_SYSKEYDOWN:
+        // Alt+F4 closes; Alt+Space opens the top-level window's system menu.
         if (wParam == 0x73 /* VK_F4 */) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == static_cast<WPARAM>(VK_SPACE))
+            SendMessageA(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return 0;
     case WM_IME_CHAR:
         // A double-byte character as two WM_CHAR, lead byte first.

@@ -188,6 +188,10 @@ constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_CXSIZEFRAME = 32;
 constexpr int SM_CYSIZEFRAME = 33;
+// The caption buttons; here the size of the menu button that a window with
+// a system menu has at its client area's top-left corner (HTSYSMENU).
+constexpr int SM_CXSIZE = 30;
+constexpr int SM_CYSIZE = 31;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXDRAG = 68;
@@ -319,6 +323,8 @@ HWND WindowFromPoint(POINT point);
 
 // Screen sizes are those of the displays (platform/windows/Monitor.h).
 int GetSystemMetrics(int index);
+// The most milliseconds between the two clicks of a double click.
+UINT GetDoubleClickTime();
 COLORREF GetSysColor(int index);
 
 // ---- Input state ----

@@ -65,6 +65,8 @@ Window* hitWindow(POINT point) {
         if (w == nullptr || (w->style & WS_VISIBLE) == 0 || w->iconic || !contains(w->rect, point)) continue;
         if (w->shape && !w->shape->contains(point.x - w->rect.left, point.y - w->rect.top)) continue;
         if ((w->style & WS_DISABLED) != 0) return nullptr;
+        // The menu button lies over the children of the client area.
+        if (inMenuButton(*w, point)) return w;
         Window* current = w;
         for (;;) {
             if (!contains(clientRectOnScreen(*current), point)) return current;
@@ -85,10 +87,22 @@ Window* hitWindow(POINT point) {
     return nullptr;
 }
 
+bool hasMenuButton(const Window& window) {
+    return !window.isChild() && (window.style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU);
+}
+
+bool inMenuButton(const Window& window, POINT point) {
+    if (!hasMenuButton(window)) return false;
+    const RECT client = clientRectOnScreen(window);
+    return point.x >= client.left && point.x < client.left + kMenuButtonSize && point.y >= client.top &&
+           point.y < client.top + kMenuButtonSize && pointerRestsAt(point);
+}
+
 LRESULT hitPart(const Window& window, POINT point) {
     const RECT outer = windowRectOnScreen(window);
     if (!contains(outer, point)) return HTNOWHERE;
     const RECT client = clientRectOnScreen(window);
+    if (inMenuButton(window, point)) return HTSYSMENU;
     if (contains(client, point)) return HTCLIENT;
     if ((window.style & WS_CAPTION) == WS_CAPTION && point.y < client.top &&
         point.y >= client.top - kCaptionHeight && point.x >= client.left && point.x < client.right)
@@ -412,6 +426,9 @@ int GetSystemMetrics(int index) {
     case SM_CXSIZEFRAME:
     case SM_CYSIZEFRAME:
         return detail::kSizeFrame;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return detail::kMenuButtonSize;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return detail::kDoubleClickSize;
@@ -421,6 +438,10 @@ int GetSystemMetrics(int index) {
     default:
         return 0;
     }
+}
+
+UINT GetDoubleClickTime() {
+    return detail::kDoubleClickTime;
 }
 
 COLORREF GetSysColor(int index) {

@@ -12,6 +12,7 @@
 #include "platform/kernel/internal/ThreadRegistry.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/PlatformThread.h"
+#include "platform/windows/detail/WindowMetrics.h"
 #include "platform/windows/internal/WindowOps.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ namespace {
 
 struct PointerState {
     POINT position{0, 0};
+    // When the pointer came to rest where it is (timeGetTime).
+    DWORD restingSince = 0;
     WPARAM buttons = 0;
     // The window and part that were last told to set the cursor.
     HWND cursorWindow = nullptr;
@@ -116,6 +119,12 @@ POINT cursorPosition() {
     return pointer().position;
 }
 
+bool pointerRestsAt(POINT point) {
+    const PointerState& state = pointer();
+    return state.position.x == point.x && state.position.y == point.y &&
+           timeGetTime() - state.restingSince >= kMenuButtonRest;
+}
+
 WPARAM buttonsDown() {
     std::lock_guard<std::mutex> guard(treeMutex());
     return pointer().buttons;
@@ -167,6 +176,7 @@ void routeMouse(UINT message, POINT screen, int wheelDelta) {
     if (bit != 0) setKeyState(buttonKey(bit), isButtonDown(message));
     std::lock_guard<std::mutex> guard(treeMutex());
     PointerState& state = pointer();
+    if (screen.x != state.position.x || screen.y != state.position.y) state.restingSince = timeGetTime();
     state.position = screen;
     if (bit != 0) {
         if (isButtonDown(message))

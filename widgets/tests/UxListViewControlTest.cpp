@@ -39,3 +39,23 @@ TEST(UxListViewControlTest, RowsAndCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UxListViewControlTest, ChangingACellKeepsItsColours) {
+    UxListViewControl list;
+    FCModelessDialog dialog(100);
+    list.attach(&dialog, 1100);
+    list.insertColumn(0, "slot", 32);
+    list.insertColumn(1, "sound", 32);
+    list.setCellText(0, 0, "7", -1, -1, -1, 70);
+    list.setCellText(0, 1, "12", 0xC00000, 0x80F0F0, 2, 0);
+    EXPECT_TRUE(list.changeCellText(0, 1, "0x20"));
+    EXPECT_EQ(list.getCellUInt(0, 1), 0x20u);
+    EXPECT_EQ(list.getCellUInt(0, 0), 7u);
+    EXPECT_EQ(list.getItemData(0), 70) << "the row keeps its value";
+    EXPECT_FALSE(list.changeCellText(1, 1, "x"));
+    EXPECT_EQ(list.getCellUInt(1, 1), 0u);
+}
+
+}  // namespace

@@ -14,5 +14,14 @@ constexpr LONG kDefaultWidth = 640;
 constexpr LONG kDefaultHeight = 480;
 constexpr LONG kDragDistance = 4;
 constexpr LONG kDoubleClickSize = 4;
+// The most time between the two clicks of a double click (SDL's default).
+constexpr UINT kDoubleClickTime = 500;
+// The menu button of a window with a system menu: a square at the top-left
+// corner of its client area (the desktop's decoration stands for the frame
+// around it, and has no system-menu box of the window's own).
+constexpr LONG kMenuButtonSize = 16;
+// How long the pointer rests on the corner before the button is there, so
+// that a click that comes with the pointer still reaches the window.
+constexpr DWORD kMenuButtonRest = 400;
 
 }  // namespace platform::detail

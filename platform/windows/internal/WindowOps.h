@@ -34,9 +34,18 @@ void drawFrame(HWND window);
 Window* hitWindow(POINT point);
 // The part of the window under a screen point (an HT code); tree lock held.
 LRESULT hitPart(const Window& window, POINT point);
+// A top-level window with a caption and a system menu has the menu button
+// at its client area's top-left corner (HTSYSMENU).
+bool hasMenuButton(const Window& window);
+// Whether the screen point lies on the window's menu button, which is
+// there only under a pointer that rests on it.
+bool inMenuButton(const Window& window, POINT point);
 
 // The pointer position the router last saw, in screen coordinates.
 POINT cursorPosition();
+// Whether the pointer has rested at the point for kMenuButtonRest ms; tree
+// lock held.
+bool pointerRestsAt(POINT point);
 // Mouse buttons the router reports down (MK_ bits).
 WPARAM buttonsDown();
 

@@ -1,0 +1,246 @@
+// UxTolmaqWindow: the program's manager window, the top-level window around
+// the engine. It owns the host window that runs the engine, the system menu
+// with its window-size, screen-configuration, developer and about entries,
+// the window states, the placement and the engine's requests, and its
+// message loop is the program's main loop.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "foundation/FCCriticalSection.h"
+#include "foundation/FCDll.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "foundation/FCSystemInformation.h"
+#include "foundation/UxOsVersion.h"
+#include "game/FCAppWindow.h"
+#include "host/UxScreenMode.h"
+#include "platform/windows/Monitor.h"
+#include "widgets/UxInfoDialog.h"
+
+class UxGameHostWindow;
+class UxCgView;
+
+class UxTolmaqWindow : public FCAppWindow {
+public:
+    // System commands of the menu entries.
+    static constexpr pf::WPARAM kCmdReportPosition = 40001;
+    static constexpr pf::WPARAM kCmdAbout = 40002;
+    static constexpr pf::WPARAM kCmdKeepAspect = 40003;
+    static constexpr pf::WPARAM kCmdRegisterWatch = 40005;
+    static constexpr pf::WPARAM kCmdConfigDialog = 40007;
+    static constexpr pf::WPARAM kCmdSizeFirst = 40008;  // 40008-40021: size presets
+    static constexpr pf::WPARAM kCmdSize100 = 40009;
+    static constexpr pf::WPARAM kCmdSize200 = 40010;
+    static constexpr pf::WPARAM kCmdSize50 = 40011;
+    static constexpr pf::WPARAM kCmdSize25 = 40012;
+    static constexpr pf::WPARAM kCmdSizeLast = 40021;
+
+    // Bits of the flag word.
+    static constexpr pf::DWORD kFlagWindowConfigs = 1u << 0;
+    static constexpr pf::DWORD kFlagExtendedDialog = 1u << 2;
+    static constexpr pf::DWORD kFlagHaveD3dx = 1u << 3;
+    static constexpr pf::DWORD kFlagNoD3dxWarning = 1u << 4;
+    static constexpr pf::DWORD kFlagDialogRequest = 1u << 25;
+    static constexpr pf::DWORD kFlagRequestOption = 1u << 26;
+    static constexpr pf::DWORD kFlagDefaultConfig = 1u << 31;
+
+    // Window states.
+    static constexpr int kStateNormal = 0;
+    static constexpr int kStateMinimised = 1;
+    static constexpr int kStateMaximised = 2;
+
+    // Application messages of the manager window.
+    static constexpr pf::UINT kCopyScreen = 0x8001;
+    static constexpr pf::UINT kRestoreSize = 0x8002;
+    static constexpr pf::UINT kScreenModeRequest = 0x8003;
+    static constexpr pf::UINT kTolmaq = 0x8005;
+    static constexpr pf::UINT kEditorLink = 0x8006;
+    static constexpr pf::UINT kPaletteText = 0x8017;
+    static constexpr pf::UINT kZOrder = 0x8021;
+    // The scene-name request of UM_EDITOR_LINK.
+    static constexpr pf::WPARAM kLinkSceneName = 256;
+
+    // Dialog templates of the language module.
+    static constexpr int kSoundListTemplate = 181;
+    static constexpr int kSoundChooserTemplate = 182;
+    static constexpr int kAboutTemplate = 188;
+    static constexpr int kMessageTemplate = 202;
+    static constexpr int kExpressionTemplate = 207;
+    static constexpr int kQuestionTemplate = 208;
+    static constexpr int kD3dxWarningTemplate = 911;
+
+    UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, int showCommand, const char* userFolder);
+    // Closes the CG viewer, deletes the host window, frees the language
+    // module.
+    ~UxTolmaqWindow() override;
+
+    // ---- Start-up ----
+
+    // Keeps the upper-cased language and the module (the language's own
+    // when empty), loads the module and makes it the module that dialogs
+    // and resources come from (none when it does not load).
+    void selectLanguage(const char* language, const char* module);
+    // 1252 for "EN", 936 for "CNS", else 932.
+    int codePage() const;
+    void setDefaultScreenMode(int mode) { defaultScreenMode_ = mode; }
+    void setDebug(bool debug) { debug_ = debug; }
+    void setSnapDistance(int pixels) { snapDistance_ = pixels; }
+    void setExtendedConfigDialog(bool on);
+    // Stores the view size (and back into the launch settings).
+    void setViewSize(int width, int height);
+    // Makes a missing user folder; true when the game may start.
+    bool checkUserFolder(pf::DWORD waitMs, const char* systemDataFile, const char* title);
+    // 0: go on.
+    int prepareEnvironment(const char* title);
+    void restoreEnvironment();
+    // The main message loop; the exit code of WM_QUIT.
+    virtual int run();
+
+    // ---- Dialogs ----
+
+    // The message dialog (202) and the question dialog (208; true for Yes)
+    // over the parent (null: this window), captioned by a non-empty title.
+    void messageDialog(pf::HWND parent, const char* message, const char* title);
+    bool questionDialog(pf::HWND parent, const char* message, const char* title);
+    // The about box (188).
+    void showAbout();
+    // 1 entered (the name changed), 2 reset, 0 cancelled or no name.
+    int editExpressionName(FCString* name);
+
+    // ---- Window states and menu ----
+
+    // Enables or greys 40007 (bit 0), the window-size sub-menu (bit 1) and
+    // 40002 (bit 2) where the mask says; the previous states.
+    pf::DWORD setMenuStates(pf::DWORD states, pf::DWORD mask);
+    // The partner editor's window; null when there is none.
+    pf::HWND findPartnerEditor() const;
+
+    // ---- Reading ----
+
+    const FCString& getLanguage() const { return language_; }
+    const FCString& getModuleName() const { return moduleName_; }
+    const FCString& getUserFolder() const { return userFolder_; }
+    const FCString& getPartnerTitle() const { return partnerTitle_; }
+    pf::DWORD getFlags() const { return flags_; }
+    int getWindowState() const { return windowState_; }
+    int getViewWidth() const { return viewWidth_; }
+    int getViewHeight() const { return viewHeight_; }
+    bool isCreated() const { return created_; }
+    UxGameHostWindow* getHostWindow() const { return host_; }
+    pf::HMENU getSizeMenu() const { return sizeMenu_; }
+
+    // ---- Window class and window ----
+
+    pf::UINT classStyle() override;         // 0x1003
+    int windowExtraBytes() override;        // 4
+    pf::HICON classIcon() override;         // icon 150 of the program
+    pf::HBRUSH classBackground() override;  // black
+    const char* className() override;       // the launch setting
+    const char* windowTitle() override;     // the title
+    pf::DWORD style() override;             // 0x82CF0000, in editor mode 0x82CA0000
+    int windowX() override;
+    int windowY() override;
+    int windowWidth() override;
+    int windowHeight() override;
+
+    // ---- Messages ----
+
+    void afterCreate() override;
+    int onClose() override;
+    pf::LRESULT onAppMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onDestroy(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onTimer(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onKeyDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onSysKeyDown(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onSize(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onGetMinMaxInfo(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onWindowPosChanging(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    pf::LRESULT onNcHitTest(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // Forwards to the default handling.
+    virtual pf::LRESULT forward(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
+private:
+    // The desktop snapshot of start-up (filled by prepareEnvironment).
+    struct Environment {
+        std::array<bool, 3> savedPowerFlags{};  // screensaver, low power, power off
+        int monitorCount = 0;
+        int primaryMonitor = 0;
+        int enumerationCounter = 0;
+        std::array<pf::MONITORINFOEXA, 10> monitors{};
+        std::array<pf::DEVMODEA, 10> modes{};
+    };
+    // Placement read from the configuration file or "Vantrel.ini".
+    struct Placement {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        int screenDepth = 0;
+        std::array<int, 10> fullScreenRates{};
+        std::array<int, 10> desktopRates{};
+        int gameMonitor = -1;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        bool keepMonitorAspect = false;
+    };
+    // The display mode changed for full screen, to go back to.
+    struct DisplayChange {
+        int monitor = -1;
+        int width = 0, height = 0, bitsPerPixel = 0, refreshRate = 0;
+        bool changed = false;
+        pf::DEVMODEA mode{};
+    };
+    // The desktop icons and other programs' windows saved around a change.
+    struct SavedDesktop {
+        bool restoreWindow = true;
+        bool restoreIcon = true;
+    };
+
+    // The system menu shown in the window's state at the client corner;
+    // byMouse applies the double-click rule.
+    void showSystemMenu(bool byMouse);
+    // Appends the entries of the manager window to the system menu.
+    void extendSystemMenu();
+    void toggleKeepAspect();
+    // The window size whose client area is the view size.
+    pf::SIZE windowSizeForView() const;
+
+    UxGameHostWindow* host_ = nullptr;
+    FCSystemInformation systemInformation_;
+    UxOsVersion osVersion_;
+    Environment environment_;
+    Placement placement_;
+    DisplayChange displayChange_;
+    SavedDesktop savedDesktop_;
+    int windowState_ = kStateNormal;
+    int previousWindowState_ = kStateNormal;
+    bool created_ = false;
+    FCRect rememberedRect_;
+    FCRect contentRect_;
+    bool debug_ = false;
+    int viewWidth_ = 640;
+    int viewHeight_ = 480;
+    FCString partnerTitle_;
+    FCString scenarioPath_;
+    FCString userFolder_;
+    UxInfoDialog infoDialog_;
+    UxScreenMode screenConfig_;
+    int defaultScreenMode_ = 0;
+    std::array<UxScreenMode, 10> storedConfigs_;
+    pf::DWORD flags_ = 1;
+    int snapDistance_ = 0;
+    int sizeMenuPosition_ = -1;
+    pf::HMENU sizeMenu_ = nullptr;
+    FCCriticalSection watchLock_;
+    FCString watchPath_;
+    FCRect areaRect_;
+    FCString layoutText_;
+    FCString partnerTexts_[2];
+    int scriptPosition_ = 0;
+    UxCgView* cgView_ = nullptr;
+    FCString language_;
+    FCString moduleName_;
+    FCDll languageModule_;
+    pf::DWORD menuOpenedAt_ = 0;
+};

@@ -1,0 +1,13 @@
+// WinMain: the start of the program the player starts. It reads the command
+// line and "Vantrel.ini", fixes the launch settings, chooses the language,
+// keeps to one running copy per class name, checks the user folder, makes
+// the manager window and runs the main loop; afterwards it undoes what it
+// changed, in reverse order.
+#pragma once
+
+#include "platform/kernel/Types.h"
+#include "platform/windows/Window.h"
+
+// The exit code: that of the WM_QUIT that ended the main loop, 0 when the
+// loop never ran, 1 when the manager window could not be made.
+int WinMain(pf::HINSTANCE instance, pf::HINSTANCE previous, const char* commandLine, int showCommand);

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Adds the game program's own dialog templates (181, 182, 188, 202, 207,
+208, 911) to the three language bundles, in the style the bundles are
+written in. Templates that a bundle holds already are left as they are."""
+import json
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundles")
+
+# Per language: the font and the texts.
+LANGS = {
+    "jp": {"font": {"face": "ＭＳ Ｐゴシック", "size": 9}, "ok": "OK", "cancel": "キャンセル", "yes": "はい(&Y)", "no": "いいえ(&N)",
+           "message": "Vantrel", "question": "Vantrel", "warning": "警告", "noagain": "今後、このメッセージを表示しない(&D)",
+           "about": "バージョン情報", "link": "Web サイト(&W)", "expression": "表情名の変更", "current": "現在の名前:",
+           "enter": "変更(&E)", "reset": "元に戻す(&R)", "selist": "システム効果音", "muteall": "すべて消音(&M)",
+           "unmuteall": "すべて鳴らす(&U)", "choose": "選択(&S)...", "chooser": "効果音の選択", "close": "閉じる"},
+    "en": {"font": {"face": "Tahoma", "size": 8}, "ok": "OK", "cancel": "Cancel", "yes": "&Yes", "no": "&No",
+           "message": "Vantrel", "question": "Vantrel", "warning": "Warning", "noagain": "&Do not show this message again",
+           "about": "About", "link": "&Web site", "expression": "Expression name", "current": "Current name:",
+           "enter": "&Change", "reset": "&Reset", "selist": "System sound effects", "muteall": "&Mute all",
+           "unmuteall": "&Unmute all", "choose": "&Choose...", "chooser": "Choose a sound effect", "close": "Close"},
+    "cns": {"font": {"face": "SimSun", "size": 9}, "ok": "确定", "cancel": "取消", "yes": "是(&Y)", "no": "否(&N)",
+            "message": "Vantrel", "question": "Vantrel", "warning": "警告", "noagain": "以后不再显示此消息(&D)",
+            "about": "版本信息", "link": "网站(&W)", "expression": "更改表情名", "current": "当前名称:",
+            "enter": "更改(&E)", "reset": "还原(&R)", "selist": "系统音效", "muteall": "全部静音(&M)",
+            "unmuteall": "全部发声(&U)", "choose": "选择(&S)...", "chooser": "选择音效", "close": "关闭"},
+}
+
+FRAME = "DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU"
+RICH = "ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP"
+PUSH = "BS_PUSHBUTTON | WS_TABSTOP"
+DEFPUSH = "BS_DEFPUSHBUTTON | WS_TABSTOP"
+
+
+def item(id_, cls, rect, style=None, text=None):
+    d = {"id": id_, "class": cls}
+    if style:
+        d["style"] = style
+    if text is not None:
+        d["text"] = text
+    d["rect"] = rect
+    return d
+
+
+def templates(t):
+    about_pages = [item(1021, "BUTTON", [7, 7, 60, 12], "BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP", "")]
+    for i in range(1, 8):
+        about_pages.append(item(1021 + i, "BUTTON", [7, 7 + 14 * i, 60, 12], "BS_AUTORADIOBUTTON | NOT WS_VISIBLE", ""))
+    return {
+        "181": {"caption": t["selist"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 360, 200], "items": [
+            item(1100, "SysListView32", [7, 7, 280, 186], "LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1118, "BUTTON", [293, 7, 60, 14], PUSH, t["muteall"]),
+            item(1119, "BUTTON", [293, 25, 60, 14], PUSH, t["unmuteall"]),
+            item(1120, "BUTTON", [293, 43, 60, 14], PUSH, t["choose"]),
+            item(2, "BUTTON", [293, 179, 60, 14], DEFPUSH, t["close"])]},
+        "182": {"caption": t["chooser"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 240, 160], "items": [
+            item(1100, "SysListView32", [7, 7, 226, 126], "LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1, "BUTTON", [126, 139, 50, 14], DEFPUSH, t["ok"]),
+            item(2, "BUTTON", [183, 139, 50, 14], PUSH, t["cancel"])]},
+        "188": {"caption": t["about"], "style": FRAME, "rect": [0, 0, 320, 170], "items": about_pages + [
+            item(1002, "STATIC", [74, 7, 239, 10], "SS_NOPREFIX"),
+            item(1001, "RICHEDIT50W", [74, 21, 239, 120], RICH),
+            item(1124, "BUTTON", [7, 149, 60, 14], PUSH, t["link"]),
+            item(1, "BUTTON", [263, 149, 50, 14], DEFPUSH, t["ok"])]},
+        "202": {"caption": t["message"], "style": FRAME, "rect": [0, 0, 260, 100], "items": [
+            item(1001, "RICHEDIT50W", [7, 7, 246, 66], RICH),
+            item(1, "BUTTON", [105, 79, 50, 14], DEFPUSH, t["ok"])]},
+        "207": {"caption": t["expression"], "style": FRAME, "rect": [0, 0, 240, 96], "items": [
+            item(-1, "STATIC", [7, 9, 60, 10], None, t["current"]),
+            item(1135, "STATIC", [70, 9, 163, 10], "SS_NOPREFIX"),
+            item(1001, "RICHEDIT50W", [7, 23, 226, 30], RICH),
+            item(1137, "EDIT", [7, 57, 226, 14], "ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP"),
+            item(1136, "BUTTON", [69, 77, 50, 14], DEFPUSH, t["enter"]),
+            item(1138, "BUTTON", [126, 77, 50, 14], PUSH, t["reset"]),
+            item(2, "BUTTON", [183, 77, 50, 14], PUSH, t["cancel"])]},
+        "208": {"caption": t["question"], "style": FRAME, "rect": [0, 0, 260, 100], "items": [
+            item(1001, "RICHEDIT50W", [7, 7, 246, 66], RICH),
+            item(6, "BUTTON", [76, 79, 50, 14], DEFPUSH, t["yes"]),
+            item(7, "BUTTON", [133, 79, 50, 14], PUSH, t["no"])]},
+        "911": {"caption": t["warning"], "style": FRAME, "rect": [0, 0, 260, 114], "items": [
+            item(1001, "RICHEDIT50W", [7, 7, 246, 66], RICH),
+            item(1113, "BUTTON", [7, 77, 246, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["noagain"]),
+            item(1, "BUTTON", [105, 93, 50, 14], DEFPUSH, t["ok"])]},
+    }
+
+
+def render(number, template, font):
+    lines = ['    "%s": {' % number,
+             '      "caption": %s,' % json.dumps(template["caption"], ensure_ascii=False),
+             '      "style": "%s",' % template["style"],
+             '      "font": %s,' % json.dumps(font, ensure_ascii=False),
+             '      "rect": %s,' % json.dumps(template["rect"]),
+             '      "items": [']
+    rows = ['        ' + json.dumps(i, ensure_ascii=False) for i in template["items"]]
+    lines.append(",\n".join(rows))
+    lines.append('      ]')
+    lines.append('    }')
+    return "\n".join(lines)
+
+
+def main():
+    for lang, texts in LANGS.items():
+        path = os.path.join(ROOT, "lang_%s.json" % lang)
+        text = open(path, encoding="utf-8").read()
+        have = json.loads(text)["dialogs"]
+        added = [render(n, t, texts["font"]) for n, t in templates(texts).items() if n not in have]
+        if not added:
+            continue
+        text = re.sub(r'("dialogs": \{\n)', lambda m: m.group(1) + ",\n".join(added) + ",\n", text, count=1)
+        json.loads(text)
+        open(path, "w", encoding="utf-8").write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Checks that every language bundle holds the dialog templates of the game
+program with the items the program addresses, and that every message table
+holds the messages the program shows.
+Usage: tools/check-game-resources.py <bundles folder>"""
+import json
+import os
+import sys
+
+# Template: the item ids the program relies on.
+TEMPLATES = {
+    "181": {1100, 1118, 1119, 1120, 2},
+    "182": {1100, 1, 2},
+    "188": {1001, 1002, 1124, 1} | set(range(1021, 1029)),
+    "202": {1001, 1},
+    "207": {1001, 1135, 1136, 1137, 1138, 2},
+    "208": {1001, 6, 7},
+    "911": {1001, 1113, 1},
+}
+MESSAGES = set(range(30, 42)) | {45, 47, 59, 62, 63, 77, 98, 99, 101, 102}
+TABLES = (("JP", "cp932"), ("EN", "cp1252"), ("CNS", "gbk"))
+
+
+def main():
+    folder = sys.argv[1]
+    failures = []
+    for lang in ("jp", "en", "cns"):
+        dialogs = json.load(open(os.path.join(folder, "lang_%s.json" % lang), encoding="utf-8"))["dialogs"]
+        for number, items in TEMPLATES.items():
+            if number not in dialogs:
+                failures.append("lang_%s: no template %s" % (lang, number))
+                continue
+            have = {item["id"] for item in dialogs[number]["items"]}
+            for missing in sorted(items - have):
+                failures.append("lang_%s: template %s has no item %d" % (lang, number, missing))
+    for name, codec in TABLES:
+        text = open(os.path.join(folder, "Vantrel." + name), "rb").read().decode(codec)
+        slots = set()
+        for line in text.splitlines():
+            head = line.lstrip(" \t").split("\t", 1)[0]
+            if head.isdigit():
+                slots.add(int(head))
+        for missing in sorted(MESSAGES - slots):
+            failures.append("Vantrel.%s: no message %d" % (name, missing))
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,111 @@
+// The engine's message boxes on the shipped templates: the query box, the
+// message box with a check box, the credits of the about box, and the
+// don't-show-again dialogs.
+#include "widgets/UxMessageDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/text/CodePage.h"
+#include "widgets/FCDialog.h"
+#include "widgets/UxInfoDialog.h"
+
+namespace {
+
+using platform::testing::DialogScript;
+
+class MessageDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_en.json"));
+        ASSERT_TRUE(pf::setActiveCodePage(1252));
+        previous_ = FCDialog::setResourceModule(module_);
+    }
+
+    void TearDown() override {
+        FCDialog::setResourceModule(previous_);
+        pf::removeResources(module_);
+    }
+
+    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7208});
+    pf::HMODULE previous_ = nullptr;
+    platform::testing::TestWindow owner_{pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 800, 600}};
+};
+
+TEST_F(MessageDialogTest, TheQueryBoxAnswersWithItsButton) {
+    std::string caption, yes;
+    DialogScript::instance()
+        .expect(208)
+        .call([&](pf::HWND dialog) {
+            char text[128] = {};
+            pf::GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+            pf::GetDlgItemTextA(dialog, pf::IDYES, text, sizeof text);
+            yes = text;
+        })
+        .press(pf::IDNO);
+    EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 208, "Go?", "Question", true, "Go", nullptr), pf::IDNO);
+    EXPECT_EQ(caption, "Question");
+    EXPECT_EQ(yes, "Go");
+    EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 4321, "Go?", nullptr, false, nullptr, nullptr), pf::IDYES)
+        << "a missing template answers 6";
+}
+
+TEST_F(MessageDialogTest, TheCheckBoxComesBackOnlyWithOk) {
+    UxMessageDialog::ExRecord record;
+    record.templateId = 911;
+    record.parent = owner_.handle();
+    record.message = "No GPU";
+    record.flags = UxMessageDialog::kExCheckBox;
+    record.checkResult = 5;
+    DialogScript::instance().expect(911).check(1113).press(pf::IDCANCEL);
+    UxMessageDialog::messageBoxEx(record);
+    EXPECT_EQ(record.checkResult, 5);
+    DialogScript::instance().expect(911).check(1113).press(pf::IDOK);
+    UxMessageDialog::messageBoxEx(record);
+    EXPECT_EQ(record.checkResult, 1);
+    DialogScript::instance().expect(911).press(pf::IDOK);
+    UxMessageDialog::messageBoxEx(record);
+    EXPECT_EQ(record.checkResult, 0);
+}
+
+TEST(UxMessageDialogCredits, NamedLibrariesGetTheirNotices) {
+    UxMessageDialog::DIS_INFO_ record;
+    record.setLibraryCredit(5, "OpenSSL", nullptr);
+    EXPECT_STREQ(record.credits[5].getSecond().getText(), "OpenSSL");
+    EXPECT_NE(std::string(record.credits[5].getText()).find("OpenSSL Project"), std::string::npos);
+    EXPECT_EQ(record.credits[5].getText()[0], '\n');
+    record.setLibraryCredit(6, "libfoo", nullptr);
+    EXPECT_STREQ(record.credits[6].getText(), "libfoo's license is unknown. Please check and describe license.");
+    record.setLibraryCredit(0, "exe", "Our game");
+    EXPECT_STREQ(record.credits[0].getText(), "Our game");
+    record.setLibraryCredit(8, "zlib", nullptr);
+    record.setLibraryCredit(1, nullptr, "x");
+    EXPECT_TRUE(record.credits[1].isEmpty());
+}
+
+TEST_F(MessageDialogTest, ATickedBoxSuppressesTheDialogButCancelDoesNot) {
+    UxInfoDialog info;
+    info.create(32, 1001, 1113);
+    DialogScript::instance().expect(911).check(1113).press(pf::IDCANCEL);
+    EXPECT_EQ(info.show(owner_.handle(), 911, 0, "Note", "Information", true), pf::IDCANCEL);
+    EXPECT_FALSE(info.isSuppressed(0));
+    DialogScript::instance().expect(911).check(1113).press(pf::IDOK);
+    EXPECT_EQ(info.show(owner_.handle(), 911, 0, "Note", "Information", true), pf::IDOK);
+    EXPECT_TRUE(info.isSuppressed(0));
+    EXPECT_EQ(info.show(owner_.handle(), 911, 0, "Note", "Information", true), 0) << "not shown again";
+    FCString bits;
+    info.saveBits(bits);
+    UxInfoDialog reloaded;
+    reloaded.create(32, 1001, 1113);
+    reloaded.loadBits(bits);
+    EXPECT_TRUE(reloaded.isSuppressed(0));
+    EXPECT_FALSE(reloaded.isSuppressed(31));
+}
+
+}  // namespace
