@@ -86,14 +86,14 @@ protected:
 TEST_F(ViewportPictureLock, PrintingIntoTheViewportWhileItIsPainted) {
     ASSERT_NE(viewport_, nullptr);
     FCVSurface& picture = viewport_->getPicture();
+    const int background = picture.getPixel(kWidth - 1, kHeight - 1);
     FCPrintArea area;
     area.setWindow(viewport_);
     area.setArea(FCRect(0, 0, kWidth, kHeight));
-    area.setBackgroundIndex(0);
     area.setTextColor(0, pf::RGB(255, 255, 255));
     const int paints = paintWhile([&] {
         for (int i = 0; i < 60; ++i) {
-            area.clearArea(false, false);
+            area.home();
             area.printText(i % 2 == 0 ? "WM" : "MW");
         }
     });
@@ -105,13 +105,13 @@ TEST_F(ViewportPictureLock, PrintingIntoTheViewportWhileItIsPainted) {
     const auto findInk = [&] {
         for (y = 0; y < kHeight; ++y)
             for (x = 0; x < kWidth; ++x)
-                if (picture.getPixel(x, y) != 0) return true;
+                if (picture.getPixel(x, y) != background) return true;
         return false;
     };
     ASSERT_TRUE(findInk()) << "the print drew nothing";
     onScenario([&] { viewport_->redraw(nullptr, false); });
     EXPECT_TRUE(showsAt(x, y, shownIndex(picture, picture.getPixel(x, y))));
-    EXPECT_TRUE(showsAt(kWidth - 1, kHeight - 1, shownIndex(picture, 0)));
+    EXPECT_TRUE(showsAt(kWidth - 1, kHeight - 1, shownIndex(picture, background)));
 }
 
 TEST_F(ViewportPictureLock, SettingColourTablesWhileTheViewportIsPainted) {
