@@ -34,6 +34,14 @@ std::unique_ptr<FCVSurface> loadTransitionPicture(const char* file) {
     return std::make_unique<FCVSurface>(file);
 }
 
+// The picture lock of the window that shows the surface as its picture;
+// null for a surface of no window.
+FCCriticalSection* pictureLockShowing(const FCVSurface* surface) {
+    FCUlvex* manager = currentScenario != nullptr ? currentScenario->getOwner() : nullptr;
+    FCVWin* window = manager != nullptr ? manager->findWindowShowing(surface) : nullptr;
+    return window != nullptr ? &window->pictureLock() : nullptr;
+}
+
 // A copy of a handle's picture, taken under its picture lock: a transition
 // reads its pictures over many steps while other threads may draw into a
 // viewport. Null for a handle without a picture.
@@ -250,7 +258,7 @@ int scobjViewport::composeV(int effect, va_list sets) {
 
 void scobjViewport::blit(FCVSurface* source, int dx, int dy, int sx, int sy, int w, int h, int key,
                          bool redrawAfter) {
-    blitFrom(source, nullptr, dx, dy, sx, sy, w, h, key, redrawAfter);
+    blitFrom(source, pictureLockShowing(source), dx, dy, sx, sy, w, h, key, redrawAfter);
 }
 
 void scobjViewport::blitFrom(FCVSurface* source, FCCriticalSection* sourceLock, int dx, int dy, int sx, int sy,
@@ -294,13 +302,13 @@ void scobjViewport::blit(const scobjWindow& source, int dx, int dy, int sx, int 
 
 void scobjViewport::blitTo(FCVSurface* destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
     if (!isValid() || destination == nullptr) return;
-    FCLock hold(viewport_->pictureLock());
+    FCLockPair hold(&viewport_->pictureLock(), pictureLockShowing(destination));
     viewport_->getPicture().blt(*destination, dx, dy, sx, sy, w, h, key);
 }
 
 void scobjViewport::copyTo(FCVSurface* destination, int x, int y, int w, int h) {
     if (!isValid() || destination == nullptr) return;
-    FCLock hold(viewport_->pictureLock());
+    FCLockPair hold(&viewport_->pictureLock(), pictureLockShowing(destination));
     const FCVSurface& picture = viewport_->getPicture();
     destination->copyPalette(picture);
     if (w == 0) w = destination->getWidth();
