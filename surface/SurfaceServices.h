@@ -82,7 +82,10 @@ public:
         // while others may draw) holds it around that drawing only. It is
         // never held across redraw, update, redrawArea or anything else
         // that sends to the UI thread and waits: the paint there waits for
-        // this lock. It is recursive, and the innermost lock of its holders.
+        // this lock. It is recursive and taken last: while it is held no
+        // other lock is taken but the surfaces' own short ones and a second
+        // window's picture lock taken with it through FCLockPair (which
+        // orders the two).
         FCCriticalSection& pictureLock() { return pictureLock_; }
 
     protected:
