@@ -109,6 +109,7 @@ void FCAnimationArea::backup() {
         backup_.reset();
         throw NotEnoughMemoryException(kCaption);
     }
+    FCLockPtr hold(window_ != nullptr ? &window_->pictureLock() : nullptr);
     picture->bltOpaque(*backup_, 0, 0, under.getLeft(), under.getTop(), under.getWidth(), under.getHeight());
 }
 

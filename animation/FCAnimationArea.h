@@ -63,6 +63,8 @@ public:
     void setTarget(UxLayerSurface* target) override;
     UxLayerSurface* getTarget() const { return target_; }
     // The window's 8-bit picture becomes the target (null: no target).
+    // Whatever reads or draws that picture from the area (the backup, a
+    // step) holds the window's picture lock around it.
     void setViewport(SurfaceServices::ViewWindow* window);
     SurfaceServices::ViewWindow* getViewport() const { return window_; }
     // The 8-bit picture the area draws into; null without a target.

@@ -226,6 +226,7 @@ void FCClickMap::attach(FCViewport* viewport, int x, int y, bool save) {
     viewport_ = viewport;
     saveUnder_ = save ? 1 : 0;
     if (save && viewport != nullptr && hasBitmap()) {
+        FCLock hold(viewport->pictureLock());
         FCVSurface& picture = viewport->getPicture();
         if (!viewportSave_.hasBitmap() || viewportSave_.getWidth() != getWidth() ||
             viewportSave_.getHeight() != getHeight())
@@ -239,8 +240,11 @@ void FCClickMap::attach(FCViewport* viewport, int x, int y, bool save) {
 
 void FCClickMap::detach() {
     if (saveUnder_ != 0 && viewport_ != nullptr && viewportSave_.hasBitmap()) {
-        viewportSave_.blt(viewport_->getPicture(), position_.x, position_.y, 0, 0, viewportSave_.getWidth(),
-                          viewportSave_.getHeight(), kNoKey);
+        {
+            FCLock hold(viewport_->pictureLock());
+            viewportSave_.blt(viewport_->getPicture(), position_.x, position_.y, 0, 0, viewportSave_.getWidth(),
+                              viewportSave_.getHeight(), kNoKey);
+        }
         viewport_->redrawArea(position_.x, position_.y, viewportSave_.getWidth(), viewportSave_.getHeight(), false);
     }
     event_.set();

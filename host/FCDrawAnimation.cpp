@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "platform/kernel/Kernel.h"
 
@@ -73,7 +74,10 @@ void FCDrawAnimation::showFrame(ViewWindow& viewport, FCVSurface& scratch, int n
     FCVSurface* picture = viewport.pictureSurface();
     if (picture == nullptr) return;
     scratch.load(frameName(n).getText(), nullptr, nullptr, 0);
-    scratch.blt(*picture, 0, 0, 0, 0, scratch.getWidth(), scratch.getHeight());
+    {
+        FCLock hold(viewport.pictureLock());
+        scratch.blt(*picture, 0, 0, 0, 0, scratch.getWidth(), scratch.getHeight());
+    }
     const FCRect rect(0, 0, width(), height());
     viewport.invalidate(&rect, false);
     viewport.update();
@@ -84,8 +88,10 @@ pf::DWORD FCDrawAnimation::playingProcedure(void* self) {
     auto& animation = *static_cast<FCDrawAnimation*>(self);
     FCVSurface scratch;
     ViewWindow* viewport = animation.target_;
-    if (viewport != nullptr && viewport->pictureSurface() != nullptr)
+    if (viewport != nullptr && viewport->pictureSurface() != nullptr) {
+        FCLock hold(viewport->pictureLock());
         viewport->pictureSurface()->copyPalette(animation.frameSurface_);
+    }
     for (animation.currentFrame_ = 0; viewport != nullptr && animation.currentFrame_ < animation.frameCount_;) {
         animation.showFrame(*viewport, scratch, animation.currentFrame_);
         if (animation.callback_ != nullptr) animation.callback_(&animation, animation.userValue_);

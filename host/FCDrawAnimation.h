@@ -2,7 +2,8 @@
 // at least four digits, an extension: "walk0000.bmp", "walk0001.bmp", ...)
 // played on a thread of its own straight into the 8-bit picture surface of
 // a viewport window, one frame after another without pause, with a
-// callback after every frame.
+// callback after every frame. Each frame goes into the picture under the
+// window's picture lock, which is let go before the window is repainted.
 //
 // start, stop and the destructor run on the caller's thread and reach the
 // playing thread only through the thread's running state and the stop

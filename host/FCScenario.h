@@ -258,6 +258,11 @@ public:
     // The body of a surface object (102), else the picture of a viewport (a
     // popup viewport's client viewport); null otherwise.
     FCVSurface* getSurfaceOf(const char* name);
+    // The picture lock of the viewport whose picture getSurfaceOf gives for
+    // the name (SurfaceServices::ViewWindow); null for a surface object or
+    // nothing. Whoever draws into that picture, or copies it, holds it
+    // around that alone.
+    FCCriticalSection* getPictureLockOf(const char* name);
     // A viewport's or popup viewport's client width or height; a surface
     // object's width or absolute height; a print area's area's; else 0.
     int getObjectWidth(const char* name);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCClickMap.h"
 #include "host/FCSCObjects.h"
@@ -43,6 +44,12 @@ FCVSurface* FCScenario::getSurfaceOf(const char* name) {
     if (auto* body = static_cast<FCVSurface*>(getObjectBody(name, FCSCType::kSurface))) return body;
     FCVWin* viewport = findViewport(name);
     return viewport != nullptr ? viewport->pictureSurface() : nullptr;
+}
+
+FCCriticalSection* FCScenario::getPictureLockOf(const char* name) {
+    if (getObjectBody(name, FCSCType::kSurface) != nullptr) return nullptr;
+    FCVWin* viewport = findViewport(name);
+    return viewport != nullptr ? &viewport->pictureLock() : nullptr;
 }
 
 namespace {
@@ -133,7 +140,10 @@ void FCScenario::fillObject(const char* name, int colour) {
     }
     FCVWin* viewport = findViewport(name);
     if (viewport == nullptr || viewport->pictureSurface() == nullptr) return;
-    viewport->pictureSurface()->fill(colour);
+    {
+        FCLock hold(viewport->pictureLock());
+        viewport->pictureSurface()->fill(colour);
+    }
     redraw(*viewport);
 }
 
@@ -147,19 +157,27 @@ void FCScenario::tileObject(const char* destinationName, const char* sourceName)
     }
     FCVWin* viewport = findViewport(destinationName);
     if (viewport == nullptr || viewport->pictureSurface() == nullptr) return;
-    source->tile(*viewport->pictureSurface(), nullptr, true);
+    {
+        FCLock hold(viewport->pictureLock());
+        source->tile(*viewport->pictureSurface(), nullptr, true);
+    }
     redraw(*viewport);
 }
 
 void FCScenario::copyPalette(const char* destinationName, const char* sourceName) {
     FCVSurface* destination = getSurfaceOf(destinationName);
     if (destination == nullptr) return;
+    FCCriticalSection* destinationLock = getPictureLockOf(destinationName);
     if (FCVSurface* source = getSurfaceOf(sourceName)) {
+        FCLockPair hold(destinationLock, getPictureLockOf(sourceName));
         destination->copyPalette(*source);
         return;
     }
     std::unique_ptr<FCVSurface> loaded;
-    if (FCVSurface* file = surfaceOrFile(*this, sourceName, loaded)) destination->copyPalette(*file);
+    if (FCVSurface* file = surfaceOrFile(*this, sourceName, loaded)) {
+        FCLockPtr hold(destinationLock);
+        destination->copyPalette(*file);
+    }
 }
 
 void FCScenario::fillClickMapRect(const char* name, int x, int y, int w, int h, int index) {
@@ -171,6 +189,7 @@ void FCScenario::setWindowShape(const char* windowName, const char* maskName, in
     if (window == nullptr || maskName == nullptr) return;
     std::unique_ptr<FCVSurface> mask;
     if (const FCVSurface* named = getSurfaceOf(maskName)) {
+        FCLockPtr hold(getPictureLockOf(maskName));
         mask = std::make_unique<FCVSurface>(*named);
     } else {
         if (!FCFileUty::exists(maskName)) return;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
@@ -69,6 +70,7 @@ int drawIntoSurface(FCScenario& scenario, FCVSurface* destination, std::intptr_t
             FCScenario::bltFileToSurface(destination, sourceName, x, y, sx, sy, w, h);
         return 0;
     }
+    FCLockPtr hold(scenario.getPictureLockOf(sourceName));
     if (key != FCVSurface::kNoKey)
         FCScenario::bltToSurfaceKey(destination, picture, x, y, sx, sy, w, h, key);
     else
@@ -130,7 +132,10 @@ int FCScenario::fillWindow(const char* viewportName, int colour, int x, int y, i
     if (viewport == nullptr || viewport->pictureSurface() == nullptr) return 0;
     FCVSurface filled(getObjectWidth(viewport->getName().getText()), getObjectHeight(viewport->getName().getText()),
                       colour == -1 ? 255 : colour);
-    filled.copyPalette(*viewport->pictureSurface());
+    {
+        FCLock hold(viewport->pictureLock());
+        filled.copyPalette(*viewport->pictureSurface());
+    }
     return drawToWindow(viewport->getName().getText(), &filled, x, y, sx, sy, w, h, effect, FCVSurface::kNoKey);
 }
 
@@ -220,18 +225,25 @@ int FCScenario::zoomSurface(const char* windowName, const char* surfaceName, int
     FCVSurface* backgroundPicture = nullptr;
     if (hasBackground && !backgroundIsIndex) backgroundPicture = objectOrFile(*this, nameOf(background), loaded);
 
-    target.copyPalette(*source);
+    FCCriticalSection& lock = viewport->pictureLock();
+    {
+        FCLock hold(lock);
+        target.copyPalette(*source);
+    }
     for (int k = 1; k <= steps; ++k) {
         const int left = fromX + (toX - fromX) * k / steps;
         const int top = fromY + (toY - fromY) * k / steps;
         const int width = fromW + (toW - fromW) * k / steps;
         const int height = fromH + (toH - fromH) * k / steps;
-        if (backgroundIsIndex)
-            target.fill(static_cast<int>(background));
-        else if (backgroundPicture != nullptr)
-            backgroundPicture->blt(target, 0, 0, 0, 0, backgroundPicture->getWidth(),
-                                   absoluteHeight(*backgroundPicture), FCVSurface::kNoKey);
-        source->stretch(target, left, top, width, height, 0, 0, sourceWidth, sourceHeight);
+        {
+            FCLock hold(lock);
+            if (backgroundIsIndex)
+                target.fill(static_cast<int>(background));
+            else if (backgroundPicture != nullptr)
+                backgroundPicture->blt(target, 0, 0, 0, 0, backgroundPicture->getWidth(),
+                                       absoluteHeight(*backgroundPicture), FCVSurface::kNoKey);
+            source->stretch(target, left, top, width, height, 0, 0, sourceWidth, sourceHeight);
+        }
         if (hasBackground) {
             viewport->redraw(nullptr, false);
         } else {
@@ -261,8 +273,11 @@ int FCScenario::magnifyWindow(const char* targetName, const char* sourceName, in
     auto* target = dynamic_cast<FCViewport*>(findViewport(targetName));
     if (target == nullptr) return 0;
     if (auto* source = static_cast<FCVSurface*>(getObjectBody(sourceName, FCSCType::kSurface))) {
-        source->bltScaled(target->getPicture(), 0, 0, a, b, source->getWidth() - a, absoluteHeight(*source) - b, c,
-                          d);
+        {
+            FCLock hold(target->pictureLock());
+            source->bltScaled(target->getPicture(), 0, 0, a, b, source->getWidth() - a, absoluteHeight(*source) - b,
+                              c, d);
+        }
         target->redraw(nullptr, false);
         return 0;
     }
@@ -279,11 +294,16 @@ int FCScenario::fadeViewportPalette(const char* viewportName, int steps, int lev
     for (pf::RGBQUAD& entry : target) entry = pf::RGBQUAD{grey, grey, grey, 0};
     FCTickTimer timer;
     const int last = keep != 0 ? steps : steps + 1;
+    FCCriticalSection& lock = viewport->pictureLock();
     for (int j = 0; j <= last; ++j) {
-        surface.applyPalette(target, j, steps, false);
+        {
+            FCLock hold(lock);
+            surface.applyPalette(target, j, steps, false);
+        }
         viewport->redraw(nullptr, false);
         timer.waitFrame(kFadeFrameMs);
     }
+    FCLock hold(lock);
     surface.fill(level);
     if (keep != 0) surface.applyColorTable(true);
     return 0;
@@ -321,5 +341,11 @@ void FCScenario::createViewportOver(const char* name, const char* parent, const 
     createViewport(name, parent, x, y, getObjectWidth(sourceName), getObjectHeight(sourceName), nullptr);
     if (effect == 255 || findViewport(name) == nullptr) return;
     copyPalette(name, sourceName);
-    drawToWindow(name, source->pictureSurface(), 0, 0, 0, 0, 0, 0, effect, FCVSurface::kNoKey);
+    // The transition reads its picture over many steps: a copy, taken while
+    // no other thread draws into the source.
+    FCVSurface picture = [&] {
+        FCLock hold(source->pictureLock());
+        return FCVSurface(*source->pictureSurface());
+    }();
+    drawToWindow(name, &picture, 0, 0, 0, 0, 0, 0, effect, FCVSurface::kNoKey);
 }

@@ -181,6 +181,15 @@ FCVWin* FCUlvex::findWindowByHandle(pf::HWND hwnd) {
     return nullptr;
 }
 
+FCVWin* FCUlvex::findWindowShowing(const FCVSurface* picture) {
+    if (picture == nullptr) return nullptr;
+    FCLock hold(windowLock_);
+    FCXListIterator<FCVWin> walk(&windows_);
+    while (FCVWin* window = walk.next())
+        if (window->pictureSurface() == picture) return window;
+    return nullptr;
+}
+
 FCVWin* FCUlvex::findDragWindow(pf::HWND hwnd) {
     FCLock hold(windowLock_);
     for (pf::HWND current = hwnd; current != nullptr; current = pf::GetParent(current)) {

@@ -202,6 +202,9 @@ public:
     FCVWin* findWindow(const FCString& name);
     FCVWin* findWindowByKind(int kind);
     FCVWin* findWindowByHandle(pf::HWND hwnd);
+    // The window that shows the surface as its 8-bit picture; null for a
+    // surface of no window.
+    FCVWin* findWindowShowing(const FCVSurface* picture);
     // From the window up through its parents: the first listed window
     // flagged draggable. None when a handle is not listed or when the walk
     // meets a popup viewport that is not draggable.

@@ -80,6 +80,7 @@ FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
         auto* viewport = new FCViewport(parent, record.name, record.rect);
         windows_.add(viewport, pf::TRUE);
         try {
+            FCLock picture(viewport->pictureLock());
             fillSurface(viewport->getPicture(), record);
         } catch (...) {
             windows_.remove(viewport, pf::TRUE);
@@ -165,6 +166,7 @@ FCVWin* FCUlvex::createPopup(const FCWinCreateRecord& request, pf::HWND parent) 
     popup->createShown(request.visible);
     if (FCViewport* inner = popup->getInnerViewport()) {
         try {
+            FCLock picture(inner->pictureLock());
             fillSurface(inner->getPicture(), request);
         } catch (...) {
             windows_.remove(popup, pf::TRUE);

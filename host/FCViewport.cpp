@@ -79,6 +79,7 @@ void FCViewport::paint(pf::PAINTSTRUCT& ps) {
     FCDeviceContext target(ps.hdc, FCDeviceContext::kBorrowed);
     const auto copyPicture = [&] {
         if (paintLock > 0 || area.getWidth() <= 0 || area.getHeight() <= 0) return;
+        FCLock picture(pictureLock());
         picture_.draw(target, area.getLeft(), area.getTop(), area.getWidth(), area.getHeight(), area.getLeft(),
                       area.getTop());
     };
@@ -306,7 +307,10 @@ void FCViewport::textChanged(int extraWidth) {
 
 void FCViewport::clear(int index, const FCRect* rect) {
     if (rect != nullptr && rect->isEmpty()) return;
-    picture_.fill(index, rect);
+    {
+        FCLock hold(pictureLock());
+        picture_.fill(index, rect);
+    }
     redraw(rect, false);
 }
 
@@ -346,13 +350,13 @@ void FCViewport::magnify(FCViewport* target, int x, int y, int scaleX, int scale
         container.sourceY = y;
         container.sourceWidth = width;
         container.sourceHeight = height;
-        container.redraw(picture_);
+        container.redraw(*this);
         return;
     }
     const FCViewportMagnifyContainer container(target, x, y, width, height, magnifyFactor(scaleX),
                                                magnifyFactor(scaleY));
-    container.copyPalette(picture_);
-    container.redraw(picture_);
+    container.copyPalette(*this);
+    container.redraw(*this);
     try {
         magnify_.prepend(container);
     } catch (const std::bad_alloc&) {
@@ -368,7 +372,7 @@ void FCViewport::updateMagnify(const FCRect& rect) {
         FCRect source;
         source.set(container.sourceX, container.sourceY, container.sourceX + container.sourceWidth,
                    container.sourceY + container.sourceHeight);
-        if (source.intersects(rect)) container.redraw(picture_);
+        if (source.intersects(rect)) container.redraw(*this);
     }
 }
 

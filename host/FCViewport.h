@@ -42,8 +42,8 @@ public:
     const char* windowTitle() override;
     int showCommand() override;            // the one createShown stored
     // Copies the painted part of the picture to the same place of the
-    // window while the paint lock is not held; during an input the text
-    // goes over it.
+    // window (under the picture lock) while the paint lock is not held;
+    // during an input the text goes over it.
     void paint(pf::PAINTSTRUCT& ps) override;
     // Mouse moves and left and right presses go to the click maps first.
     pf::LRESULT dispatch(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
@@ -121,7 +121,8 @@ public:
     void removeClickMap(FCClickMap* map);
     int getClickMapCount();
 
-    // The picture, for the transitions and the frame player.
+    // The picture, for the transitions and the frame player. Whoever draws
+    // into it holds pictureLock() around the drawing.
     FCVSurface* pictureSurface() override { return &picture_; }
 
     FCVSurface& getPicture() { return picture_; }

@@ -3,7 +3,6 @@
 #pragma once
 
 class FCViewport;
-class FCVSurface;
 
 class FCViewportMagnifyContainer {
 public:
@@ -12,12 +11,13 @@ public:
         : target(target), sourceX(x), sourceY(y), sourceWidth(width), sourceHeight(height), scaleX(scaleX),
           scaleY(scaleY) {}
 
-    // With a target: the source area of the picture, scaled by the factors
-    // (FCVSurface::bltScaled), to (0, 0) of the target's picture; then the
-    // whole target window is repainted.
-    void redraw(const FCVSurface& source) const;
-    // The target's picture takes the source's palette.
-    void copyPalette(const FCVSurface& source) const;
+    // With a target: the source area of the source viewport's picture,
+    // scaled by the factors (FCVSurface::bltScaled), to (0, 0) of the
+    // target's picture (both picture locks held); then the whole target
+    // window is repainted.
+    void redraw(FCViewport& source) const;
+    // The target's picture takes the source picture's palette.
+    void copyPalette(FCViewport& source) const;
 
     // One container per target.
     bool operator==(const FCViewportMagnifyContainer& other) const { return target == other.target; }

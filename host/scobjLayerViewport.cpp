@@ -39,17 +39,20 @@ const FCVSurface* objectPicture(FCSCSurface* object) {
     return picture != nullptr && picture->hasBitmap() ? picture : nullptr;
 }
 
-// The picture of a viewport handle's viewport, or of a popup handle's inner
-// viewport; null for none.
-FCVSurface* viewportPicture(FCViewport* viewport) { return viewport != nullptr ? &viewport->getPicture() : nullptr; }
+// The viewport of a viewport handle, or a popup handle's inner viewport;
+// null for none.
+FCViewport* handleViewport(scobjViewport* object) { return object != nullptr ? object->getViewport() : nullptr; }
 
-FCVSurface* handlePicture(scobjViewport* object) {
-    return object != nullptr ? viewportPicture(object->getViewport()) : nullptr;
+FCViewport* handleViewport(scobjWindow* object) {
+    if (object == nullptr || object->getWindow() == nullptr) return nullptr;
+    return object->getWindow()->getInnerViewport();
 }
 
-FCVSurface* handlePicture(scobjWindow* object) {
-    if (object == nullptr || object->getWindow() == nullptr) return nullptr;
-    return viewportPicture(object->getWindow()->getInnerViewport());
+// A viewport's picture and its picture lock; null for no viewport.
+FCVSurface* viewportPicture(FCViewport* viewport) { return viewport != nullptr ? &viewport->getPicture() : nullptr; }
+
+FCCriticalSection* viewportLock(FCViewport* viewport) {
+    return viewport != nullptr ? &viewport->pictureLock() : nullptr;
 }
 
 // An 8-bit picture loaded from a file; null for no file name.
@@ -375,50 +378,57 @@ bool scobjLayerViewport::getLayerRect(FCRect& rect, int index) {
     return true;
 }
 
-void scobjLayerViewport::bltPictureToLayer(int index, const FCVSurface* picture, int dx, int dy, int sx, int sy,
-                                           int width, int height, int key) {
+void scobjLayerViewport::bltPictureToLayer(int index, const FCVSurface* picture, FCCriticalSection* pictureLock,
+                                           int dx, int dy, int sx, int sy, int width, int height, int key) {
     FCLayerSurface* layer = getLayer(index);
     if (layer == nullptr || picture == nullptr) return;
     FCLock hold(viewport_->getViewportLock());
+    FCLockPtr holdPicture(pictureLock);
     picture->blt(layer->getSurface(), dx, dy, sx, sy, width, height, key);
 }
 
-void scobjLayerViewport::bltLayerToPicture(int index, FCVSurface* picture, int dx, int dy, int sx, int sy,
-                                           int width, int height, int key) {
+void scobjLayerViewport::bltLayerToPicture(int index, FCVSurface* picture, FCCriticalSection* pictureLock, int dx,
+                                           int dy, int sx, int sy, int width, int height, int key) {
     FCLayerSurface* layer = getLayer(index);
     if (layer == nullptr || picture == nullptr) return;
     FCLock hold(viewport_->getViewportLock());
+    FCLockPtr holdPicture(pictureLock);
     layer->getSurface().blt(*picture, dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltToLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width,
                                     int height, int key) {
-    bltPictureToLayer(index, objectPicture(object), dx, dy, sx, sy, width, height, key);
+    bltPictureToLayer(index, objectPicture(object), nullptr, dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, FCSCSurface* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    bltLayerToPicture(index, object != nullptr ? object->body() : nullptr, dx, dy, sx, sy, width, height, key);
+    bltLayerToPicture(index, object != nullptr ? object->body() : nullptr, nullptr, dx, dy, sx, sy, width, height,
+                      key);
 }
 
 void scobjLayerViewport::bltToLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
                                     int height, int key) {
-    bltPictureToLayer(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
+    FCViewport* from = handleViewport(object);
+    bltPictureToLayer(index, viewportPicture(from), viewportLock(from), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltToLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
                                     int height, int key) {
-    bltPictureToLayer(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
+    FCViewport* from = handleViewport(object);
+    bltPictureToLayer(index, viewportPicture(from), viewportLock(from), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, scobjViewport* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    bltLayerToPicture(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
+    FCViewport* to = handleViewport(object);
+    bltLayerToPicture(index, viewportPicture(to), viewportLock(to), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::bltFromLayer(int index, scobjWindow* object, int dx, int dy, int sx, int sy, int width,
                                       int height, int key) {
-    bltLayerToPicture(index, handlePicture(object), dx, dy, sx, sy, width, height, key);
+    FCViewport* to = handleViewport(object);
+    bltLayerToPicture(index, viewportPicture(to), viewportLock(to), dx, dy, sx, sy, width, height, key);
 }
 
 void scobjLayerViewport::copyLayerArea(int destination, int x, int y, int source, int sx, int sy, int width,

@@ -19,6 +19,7 @@
 #include "platform/kernel/Types.h"
 #include "viewport/scobjBase.h"
 
+class FCCriticalSection;
 class FCLayerSurface;
 class FCLayerViewport;
 class FCSCAnimationSurface;
@@ -252,12 +253,13 @@ public:
     static const pf::BYTE* builtInPattern(int number);
 
 private:
-    // The block copies of the picture forms: under the viewport lock,
-    // nothing for a layer out of range or no picture.
-    void bltPictureToLayer(int index, const FCVSurface* picture, int dx, int dy, int sx, int sy, int width,
-                           int height, int key);
-    void bltLayerToPicture(int index, FCVSurface* picture, int dx, int dy, int sx, int sy, int width, int height,
-                           int key);
+    // The block copies of the picture forms: under the viewport lock and,
+    // for a viewport's picture, its picture lock (null for a surface
+    // object); nothing for a layer out of range or no picture.
+    void bltPictureToLayer(int index, const FCVSurface* picture, FCCriticalSection* pictureLock, int dx, int dy,
+                           int sx, int sy, int width, int height, int key);
+    void bltLayerToPicture(int index, FCVSurface* picture, FCCriticalSection* pictureLock, int dx, int dy, int sx,
+                           int sy, int width, int height, int key);
     // A layer in use, or null.
     FCLayerSurface* layerInUse(int index);
     // The engine manager's quit event is set.

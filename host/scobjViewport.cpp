@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
 #include "host/FCClickMap.h"
 #include "host/FCPopupViewport.h"
 #include "host/FCPositionSequence.h"
@@ -31,6 +32,24 @@ pf::RECT handleClientRect(const FCVWin& window) {
 std::unique_ptr<FCVSurface> loadTransitionPicture(const char* file) {
     if (file == nullptr) return nullptr;
     return std::make_unique<FCVSurface>(file);
+}
+
+// The picture lock of the window that shows the surface as its picture;
+// null for a surface of no window.
+FCCriticalSection* pictureLockShowing(const FCVSurface* surface) {
+    FCUlvex* manager = currentScenario != nullptr ? currentScenario->getOwner() : nullptr;
+    FCVWin* window = manager != nullptr ? manager->findWindowShowing(surface) : nullptr;
+    return window != nullptr ? &window->pictureLock() : nullptr;
+}
+
+// A copy of a handle's picture, taken under its picture lock: a transition
+// reads its pictures over many steps while other threads may draw into a
+// viewport. Null for a handle without a picture.
+std::unique_ptr<FCVSurface> handlePictureCopy(const scobjViewport* handle) {
+    const FCVSurface* picture = handle != nullptr ? handle->getSurface() : nullptr;
+    if (picture == nullptr) return nullptr;
+    FCLockPtr hold(handle->getPictureLock());
+    return std::make_unique<FCVSurface>(*picture);
 }
 
 }  // namespace
@@ -67,6 +86,10 @@ void scobjViewport::bind(const char* name) {
 bool scobjViewport::isValid() const { return currentScenario != nullptr && viewport_ != nullptr; }
 
 FCVSurface* scobjViewport::getSurface() const { return isValid() ? &viewport_->getPicture() : nullptr; }
+
+FCCriticalSection* scobjViewport::getPictureLock() const {
+    return isValid() ? &viewport_->pictureLock() : nullptr;
+}
 
 void scobjViewport::release() {
     if (currentScenario != nullptr && viewport_ != nullptr) currentScenario->destroyObject(name_.getText());
@@ -168,7 +191,10 @@ void scobjViewport::removeClickMap(FCClickMap* map) {
 
 void scobjViewport::fill(int colour, const FCRect* rect) {
     if (!isValid()) return;
-    viewport_->getPicture().fill(colour, rect);
+    {
+        FCLock hold(viewport_->pictureLock());
+        viewport_->getPicture().fill(colour, rect);
+    }
     redraw();
 }
 
@@ -182,7 +208,10 @@ void scobjViewport::fillArea(int colour, int x, int y, int width, int height) {
 void scobjViewport::drawPicture(const char* file, bool redrawAfter) {
     if (!isValid() || file == nullptr) return;
     const FCVSurface picture(file);
-    picture.tile(viewport_->getPicture(), nullptr, true);
+    {
+        FCLock hold(viewport_->pictureLock());
+        picture.tile(viewport_->getPicture(), nullptr, true);
+    }
     if (redrawAfter) redraw();
 }
 
@@ -229,8 +258,16 @@ int scobjViewport::composeV(int effect, va_list sets) {
 
 void scobjViewport::blit(FCVSurface* source, int dx, int dy, int sx, int sy, int w, int h, int key,
                          bool redrawAfter) {
+    blitFrom(source, pictureLockShowing(source), dx, dy, sx, sy, w, h, key, redrawAfter);
+}
+
+void scobjViewport::blitFrom(FCVSurface* source, FCCriticalSection* sourceLock, int dx, int dy, int sx, int sy,
+                             int w, int h, int key, bool redrawAfter) {
     if (!isValid() || source == nullptr) return;
-    source->blt(viewport_->getPicture(), dx, dy, sx, sy, w, h, key);
+    {
+        FCLockPair hold(sourceLock, &viewport_->pictureLock());
+        source->blt(viewport_->getPicture(), dx, dy, sx, sy, w, h, key);
+    }
     if (!redrawAfter) return;
     // The block as it lands: a negative corner moves the source origin and
     // shrinks the block, and the block ends with the source.
@@ -255,7 +292,7 @@ void scobjViewport::blit(FCVSurface* source, int dx, int dy, int sx, int sy, int
 
 void scobjViewport::blit(const scobjViewport& source, int dx, int dy, int sx, int sy, int w, int h, int key,
                          bool redrawAfter) {
-    blit(source.getSurface(), dx, dy, sx, sy, w, h, key, redrawAfter);
+    blitFrom(source.getSurface(), source.getPictureLock(), dx, dy, sx, sy, w, h, key, redrawAfter);
 }
 
 void scobjViewport::blit(const scobjWindow& source, int dx, int dy, int sx, int sy, int w, int h, int key,
@@ -264,11 +301,14 @@ void scobjViewport::blit(const scobjWindow& source, int dx, int dy, int sx, int 
 }
 
 void scobjViewport::blitTo(FCVSurface* destination, int dx, int dy, int sx, int sy, int w, int h, int key) {
-    if (isValid() && destination != nullptr) viewport_->getPicture().blt(*destination, dx, dy, sx, sy, w, h, key);
+    if (!isValid() || destination == nullptr) return;
+    FCLockPair hold(&viewport_->pictureLock(), pictureLockShowing(destination));
+    viewport_->getPicture().blt(*destination, dx, dy, sx, sy, w, h, key);
 }
 
 void scobjViewport::copyTo(FCVSurface* destination, int x, int y, int w, int h) {
     if (!isValid() || destination == nullptr) return;
+    FCLockPair hold(&viewport_->pictureLock(), pictureLockShowing(destination));
     const FCVSurface& picture = viewport_->getPicture();
     destination->copyPalette(picture);
     if (w == 0) w = destination->getWidth();
@@ -281,13 +321,19 @@ void scobjViewport::flip(int flags, int x, int y, int w, int h) {
     FCVSurface& picture = viewport_->getPicture();
     if (w == 0) w = picture.getWidth();
     if (h == 0) h = handleSurfaceHeight(picture);
-    picture.flip(flags, x, y, w, h);
+    {
+        FCLock hold(viewport_->pictureLock());
+        picture.flip(flags, x, y, w, h);
+    }
     viewport_->redrawArea(x, y, w, h, false);
 }
 
 void scobjViewport::tint(int red, int green, int blue, int start, int count) {
     if (!isValid()) return;
-    viewport_->getPicture().tint(red, green, blue, start, count);
+    {
+        FCLock hold(viewport_->pictureLock());
+        viewport_->getPicture().tint(red, green, blue, start, count);
+    }
     redraw();
 }
 
@@ -313,15 +359,20 @@ void scobjViewport::drawTransition(int effect, const scobjViewport* picture, con
                                    const scobjViewport* third, int dx, int dy, int sx, int sy, int w, int h,
                                    int key, int step, int count) {
     if (picture == nullptr) return;
-    drawTransition(effect, picture->getSurface(), second != nullptr ? second->getSurface() : nullptr,
-                   third != nullptr ? third->getSurface() : nullptr, dx, dy, sx, sy, w, h, key, step, count);
+    const std::unique_ptr<FCVSurface> first = handlePictureCopy(picture);
+    const std::unique_ptr<FCVSurface> other = handlePictureCopy(second);
+    const std::unique_ptr<FCVSurface> last = handlePictureCopy(third);
+    drawTransition(effect, first.get(), other.get(), last.get(), dx, dy, sx, sy, w, h, key, step, count);
 }
 
 // ---- scobjViewport: palettes and fades ----
 
 void scobjViewport::setPalette(const pf::RGBQUAD* entries, int start, int count, bool redrawAfter) {
     if (!isValid() || entries == nullptr) return;
-    viewport_->getPicture().setPalette(entries, start, count);
+    {
+        FCLock hold(viewport_->pictureLock());
+        viewport_->getPicture().setPalette(entries, start, count);
+    }
     if (redrawAfter) redraw();
 }
 
@@ -330,8 +381,14 @@ void scobjViewport::setPalette(const scobjPalette& palette, int start, int count
 }
 
 void scobjViewport::setPalette(const scobjViewport& source, int start, int count, bool redrawAfter) {
-    if (const FCVSurface* surface = source.getSurface())
-        setPalette(surface->getColorTable(), start, count, redrawAfter);
+    const FCVSurface* surface = source.getSurface();
+    if (surface == nullptr) return;
+    scobjPalette colours;
+    {
+        FCLockPtr hold(source.getPictureLock());
+        colours.setFromSurface(*surface);
+    }
+    setPalette(colours, start, count, redrawAfter);
 }
 
 void scobjViewport::setPalette(const scobjWindow& source, int start, int count, bool redrawAfter) {
@@ -349,15 +406,26 @@ int scobjViewport::paletteFade(const scobjPalette& target, int steps, int stepMs
     if (!isValid()) return 0;
     FCVSurface& picture = viewport_->getPicture();
     scobjPalette from;
-    from.setFromSurface(picture);
+    {
+        FCLock hold(viewport_->pictureLock());
+        from.setFromSurface(picture);
+    }
     FCTickTimer timer;
     const pf::DWORD frame = stepMs > 0 ? static_cast<pf::DWORD>(stepMs) : 0;
     for (int i = 0; i <= steps + 1; ++i) {
-        picture.fadePalette(from.getEntries(), target.getEntries(), i, steps);
+        {
+            FCLock hold(viewport_->pictureLock());
+            picture.fadePalette(from.getEntries(), target.getEntries(), i, steps);
+        }
         redraw();
         timer.waitFrame(frame);
     }
     return steps + 1;
+}
+
+void scobjViewport::saveColours() {
+    FCLock hold(viewport_->pictureLock());
+    savedPalette_.setFromSurface(viewport_->getPicture());
 }
 
 scobjPalette scobjViewport::brightnessTarget(int percent, int start, int count) const {
@@ -369,7 +437,7 @@ scobjPalette scobjViewport::brightnessTarget(int percent, int start, int count) 
 int scobjViewport::fadeToBrightness(int percent, int start, int count, int steps, int stepMs) {
     if (!isValid()) return 0;
     fadeWindowName_.clear();
-    savedPalette_.setFromSurface(viewport_->getPicture());
+    saveColours();
     return paletteFade(brightnessTarget(percent, start, count), steps, stepMs);
 }
 
@@ -393,10 +461,10 @@ int scobjViewport::regionFade(const char* name, int x, int y, int width, int hei
     fadeWindowName_ = name;
     // Flags 0: a visible viewport without the extra value.
     scobjViewport region(name, viewport_->getName().getText(), x, y, width, height, 0, nullptr);
-    savedPalette_.setFromSurface(viewport_->getPicture());
+    saveColours();
     const scobjPalette target = brightnessTarget(percent, start, count);
     region.copyPaletteFrom(viewport_->getName().getText());
-    region.blit(&viewport_->getPicture(), 0, 0, x, y, width, height, FCVSurface::kNoKey, false);
+    region.blit(*this, 0, 0, x, y, width, height, FCVSurface::kNoKey, false);
     region.show();
     return region.paletteFade(target, steps, stepMs);
 }
@@ -405,8 +473,12 @@ int scobjViewport::regionFade(const char* name, int x, int y, int width, int hei
 
 void scobjViewport::shakeContents(int stepMs, int repeats, const char* offsets, int fillColour) {
     if (!isValid()) return;
+    FCCriticalSection& lock = viewport_->pictureLock();
     FCVSurface& picture = viewport_->getPicture();
-    const FCVSurface contents(picture);
+    const FCVSurface contents = [&] {
+        FCLock hold(lock);
+        return FCVSurface(picture);
+    }();
     const int w = contents.getWidth();
     const int h = handleSurfaceHeight(contents);
     FCPositionSequence sequence(offsets != nullptr ? offsets : FCPositionSequence::kDefaultText);
@@ -415,13 +487,19 @@ void scobjViewport::shakeContents(int stepMs, int repeats, const char* offsets, 
     FCPoint offset;
     for (int pass = 0; pass < repeats; ++pass) {
         while (sequence.next(offset) != 0) {
-            if (fillColour != kNoFill) picture.fill(fillColour);
-            contents.blt(picture, offset.x, offset.y, 0, 0, w, h, FCVSurface::kNoKey);
+            {
+                FCLock hold(lock);
+                if (fillColour != kNoFill) picture.fill(fillColour);
+                contents.blt(picture, offset.x, offset.y, 0, 0, w, h, FCVSurface::kNoKey);
+            }
             redraw();
             timer.waitFrame(frame);
         }
     }
-    contents.blt(picture, 0, 0, 0, 0, w, h, FCVSurface::kNoKey);
+    {
+        FCLock hold(lock);
+        contents.blt(picture, 0, 0, 0, 0, w, h, FCVSurface::kNoKey);
+    }
     redraw();
 }
 

@@ -25,6 +25,7 @@
 #include "viewport/scobjBase.h"
 
 class FCClickMap;
+class FCCriticalSection;
 class FCPopupViewport;
 class FCVSurface;
 class FCViewport;
@@ -60,6 +61,9 @@ public:
     FCViewport* getViewport() const { return viewport_; }
     // The viewport's 8-bit picture; null when not bound.
     FCVSurface* getSurface() const;
+    // The viewport's picture lock (SurfaceServices::ViewWindow); null when
+    // not bound.
+    FCCriticalSection* getPictureLock() const;
     const scobjPalette& getSavedPalette() const { return savedPalette_; }
     const FCString& getFadeWindowName() const { return fadeWindowName_; }
 
@@ -218,6 +222,12 @@ public:
 private:
     void bind(const char* name);
     void redraw();
+    // blit with the source's picture lock (null: none) held with this
+    // picture's around the copy.
+    void blitFrom(FCVSurface* source, FCCriticalSection* sourceLock, int dx, int dy, int sx, int sy, int w, int h,
+                  int key, bool redrawAfter);
+    // The colour table becomes the saved palette.
+    void saveColours();
     // The saved palette with the brightness change.
     scobjPalette brightnessTarget(int percent, int start, int count) const;
 

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/FCLock.h"
 #include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -171,6 +172,7 @@ int FCDrawEngine::sineOf(int degrees) {
 }
 
 void FCDrawEngine::fullDraw(int key) {
+    FCLock hold(pictureLock());
     if (target24_ != nullptr)
         picture_->blt(*target24_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
                       rect_.getHeight(), key);
@@ -198,7 +200,10 @@ void FCDrawEngine::notice(const char* name) {
 void FCDrawEngine::draw(int type, int key, int step, int count) {
     if (!isValid()) return;
     const bool keepsPalette = type == 9 || (type >= 60 && type <= 63) || (type >= 65 && type <= 80);
-    if (target8_ != nullptr && key == FCVSurface::kNoKey && !keepsPalette) target8_->copyPalette(*picture_);
+    if (target8_ != nullptr && key == FCVSurface::kNoKey && !keepsPalette) {
+        FCLock hold(pictureLock());
+        target8_->copyPalette(*picture_);
+    }
     Pacer pacer;
     const bool wide = target24_ != nullptr;
     if (type >= 2 && type <= 4) {
@@ -232,12 +237,15 @@ void FCDrawEngine::buildUp(int type, int key, Pacer& pacer) {
     const int index = type - 2;
     for (int s = 0; s < kBuildUpSteps[index]; ++s) {
         pacer.mark();
-        if (target24_ != nullptr)
-            picture_->blend(*target24_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
-                            rect_.getHeight(), kBuildUp24[index][s], key);
-        else
-            picture_->blend(*target8_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
-                            rect_.getHeight(), kBuildUp8[index][s], key);
+        {
+            FCLock hold(pictureLock());
+            if (target24_ != nullptr)
+                picture_->blend(*target24_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
+                                rect_.getHeight(), kBuildUp24[index][s], key);
+            else
+                picture_->blend(*target8_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
+                                rect_.getHeight(), kBuildUp8[index][s], key);
+        }
         pacer.wait(50);
         repaintAll();
     }
@@ -246,8 +254,11 @@ void FCDrawEngine::buildUp(int type, int key, Pacer& pacer) {
 void FCDrawEngine::blendPattern(int key, Pacer& pacer) {
     for (int level = -15; level <= 0; ++level) {
         pacer.mark();
-        picture_->blend(*target8_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
-                        rect_.getHeight(), level, key);
+        {
+            FCLock hold(pictureLock());
+            picture_->blend(*target8_, rect_.getLeft(), rect_.getTop(), sourceX_, sourceY_, rect_.getWidth(),
+                            rect_.getHeight(), level, key);
+        }
         pacer.wait(50);
         repaintAll();
     }
@@ -257,10 +268,16 @@ void FCDrawEngine::paletteFade(int count, Pacer& pacer) {
     int sx = sourceX_;
     int sy = sourceY_;
     if (sx < 0 || sy < 0 || sx >= picture_->getWidth() || sy >= picture_->getHeight()) sx = sy = 0;
-    picture_->blt(*target8_, 0, 0, sx, sy, picture_->getWidth() - sx, picture_->getHeight() - sy);
+    {
+        FCLock hold(pictureLock());
+        picture_->blt(*target8_, 0, 0, sx, sy, picture_->getWidth() - sx, picture_->getHeight() - sy);
+    }
     for (int i = 0; i <= count + 1; ++i) {
         pacer.mark();
-        target8_->applyPalette(picture_->getColorTable(), i, count, false);
+        {
+            FCLock hold(pictureLock());
+            target8_->applyPalette(picture_->getColorTable(), i, count, false);
+        }
         repaint(nullptr);
         pacer.wait(40);
     }

@@ -5,7 +5,9 @@
 // the picture surface the window keeps (8-bit for kind 5, 24-bit for kind
 // 13) and shows every step at once through the window's redraw. The whole
 // transition runs on the calling thread; steps that take time are paced by
-// a frame timer (SurfaceServices::makeFrameTimer).
+// a frame timer (SurfaceServices::makeFrameTimer). Every step draws under
+// the window's picture lock and lets it go before it repaints or waits; a
+// caller holds no picture lock while it draws.
 //
 // A caller makes an engine on the stack, sets it up, optionally gives it a
 // third picture, and draws once. The engine owns nothing.
@@ -80,6 +82,8 @@ private:
     };
 
     void clear();
+    // The window's picture lock, held around every drawing into the target.
+    FCCriticalSection& pictureLock() const { return window_->pictureLock(); }
     // The picture's block to the rectangle with the key, into either target.
     void fullDraw(int key);
     void repaint(const FCRect* rect);

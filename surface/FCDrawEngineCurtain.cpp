@@ -5,6 +5,7 @@
 // picture.
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "surface/FCDrawEngine.h"
 #include "surface/FCVSurface.h"
 
@@ -36,6 +37,7 @@ void FCDrawEngine::drawSheet(const FCVSurface& sheet, int side, int p, int key, 
     case 2: y = t + offset; behind.set(l, t, l + w, t + offset); break;
     default: y = t - offset; behind.set(l, t + h - offset, l + w, t + h); break;
     }
+    FCLock hold(pictureLock());
     if (fill >= 0 && offset > 0) {
         behind.intersect(rect_);
         if (behind.getWidth() > 0 && behind.getHeight() > 0) target8_->fill(fill, &behind);
@@ -51,27 +53,40 @@ void FCDrawEngine::cover(int side, int key, int steps, pf::DWORD wait, const FCV
     const int extent = side < 2 ? rect_.getWidth() : rect_.getHeight();
     const int unit = extent / steps;
     const auto pictureBase = [&] {
+        FCLock hold(pictureLock());
         if (key != FCVSurface::kNoKey) old.blt(*target8_, rect_.getLeft(), rect_.getTop(), 0, 0, rect_.getWidth(),
                                                rect_.getHeight());
         fullDraw(key);
     };
-    target8_->copyPalette(*picture_);
+    {
+        FCLock hold(pictureLock());
+        target8_->copyPalette(*picture_);
+    }
     for (int k = 1; k < steps; ++k) {
         pacer.mark();
-        target8_->fill(fill, &rect_);
-        drawSheet(covering, side, k * unit, 0, -1);
+        {
+            FCLock hold(pictureLock());
+            target8_->fill(fill, &rect_);
+            drawSheet(covering, side, k * unit, 0, -1);
+        }
         repaintAll();
         pacer.wait(wait);
     }
     pacer.mark();
-    pictureBase();
-    drawSheet(covering, side, extent, 0, -1);
+    {
+        FCLock hold(pictureLock());
+        pictureBase();
+        drawSheet(covering, side, extent, 0, -1);
+    }
     repaintAll();
     pacer.wait(wait);
     for (int k = 1; k < steps; ++k) {
         pacer.mark();
-        pictureBase();
-        drawSheet(covering, side, extent + k * unit, 0, -1);
+        {
+            FCLock hold(pictureLock());
+            pictureBase();
+            drawSheet(covering, side, extent + k * unit, 0, -1);
+        }
         repaintAll();
         pacer.wait(wait);
     }
@@ -89,37 +104,45 @@ void FCDrawEngine::curtain(int type, int key, int steps, int wait, Pacer& pacer)
     const int fill = firstNonZero(*second_);
 
     FCVSurface old(w, h, -1);
-    old.copyPalette(*target8_);
-    target8_->blt(old, 0, 0, l, t, w, h);
+    {
+        FCLock hold(pictureLock());
+        old.copyPalette(*target8_);
+        target8_->blt(old, 0, 0, l, t, w, h);
+    }
     FCVSurface sheet(w, h, 0);
     second_->tile(sheet, nullptr, false);
-    const auto restore = [&] { old.blt(*target8_, l, t, 0, 0, w, h); };
+    // The old content back, then the sheet's step: one frame.
+    const auto frame = [&](int p, int band) {
+        FCLock hold(pictureLock());
+        old.blt(*target8_, l, t, 0, 0, w, h);
+        drawSheet(sheet, side, p, 0, band);
+    };
 
     const int extent = side < 2 ? w : h;
     const int unit = extent / steps;
     // In: the curtain's leading part grows, then the whole curtain.
     for (int k = 1; k < steps; ++k) {
         pacer.mark();
-        restore();
-        drawSheet(sheet, side, k * unit, 0, -1);
+        frame(k * unit, -1);
         repaintAll();
         pacer.wait(pause);
     }
     pacer.mark();
-    restore();
-    drawSheet(sheet, side, extent, 0, -1);
+    frame(extent, -1);
     repaintAll();
     pacer.wait(pause);
     // On: the curtain moves over, a band of the fill colour behind it.
     for (int k = 1; k < steps; ++k) {
         pacer.mark();
-        restore();
-        drawSheet(sheet, side, extent + k * unit, 0, fill);
+        frame(extent + k * unit, fill);
         repaintAll();
         pacer.wait(pause);
     }
     pacer.mark();
-    target8_->fill(fill);
+    {
+        FCLock hold(pictureLock());
+        target8_->fill(fill);
+    }
     repaint(nullptr);
     pacer.wait(pause);
     if (third_ == nullptr || !third_->hasBitmap()) return;

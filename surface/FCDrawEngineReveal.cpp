@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/FCLock.h"
 #include "foundation/FCRandom.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/FCDrawEngine.h"
@@ -18,9 +19,11 @@ bool rightButtonPolled() { return (pf::GetAsyncKeyState(pf::VK_RBUTTON) & 0x8001
 
 class FCDrawEngine::SavedArea {
 public:
-    // A copy of the rectangle of whichever target is set.
-    SavedArea(FCVSurface* target8, FCVSurface24* target24, const FCRect& rect)
-        : target8_(target8), target24_(target24), rect_(rect) {
+    // A copy of the rectangle of whichever target is set; the lock is the
+    // target's picture lock.
+    SavedArea(FCCriticalSection& lock, FCVSurface* target8, FCVSurface24* target24, const FCRect& rect)
+        : lock_(lock), target8_(target8), target24_(target24), rect_(rect) {
+        FCLock hold(lock_);
         const int w = rect.getWidth(), h = rect.getHeight();
         if (target8 != nullptr) {
             saved8_ = std::make_unique<FCVSurface>(w, h, -1);
@@ -35,12 +38,14 @@ public:
     void restore() { restoreBlock(0, 0, rect_.getWidth(), rect_.getHeight(), rect_.getLeft(), rect_.getTop()); }
     // The copy's block (x, y, w, h) to (dx, dy) of the target, opaquely.
     void restoreBlock(int x, int y, int w, int h, int dx, int dy) {
+        FCLock hold(lock_);
         if (saved8_) saved8_->blt(*target8_, dx, dy, x, y, w, h);
         if (saved24_) saved24_->blt(*target24_, dx, dy, x, y, w, h);
     }
     FCVSurface* picture8() const { return saved8_.get(); }
 
 private:
+    FCCriticalSection& lock_;
     FCVSurface* target8_;
     FCVSurface24* target24_;
     FCRect rect_;
@@ -50,6 +55,7 @@ private:
 
 void FCDrawEngine::drawBlock(int dx, int dy, int sx, int sy, int w, int h, int key) {
     if (w <= 0 || h <= 0) return;
+    FCLock hold(pictureLock());
     if (target24_ != nullptr)
         picture_->blt(*target24_, dx, dy, sx, sy, w, h, key);
     else
@@ -61,22 +67,25 @@ void FCDrawEngine::splitOpen(int type, int key, Pacer& pacer) {
     const int w = rect_.getWidth(), h = rect_.getHeight();
     const int u = w / 16, v = h / 16;
     if (u != 0 || v != 0) {
-        SavedArea saved(target8_, target24_, rect_);
+        SavedArea saved(pictureLock(), target8_, target24_, rect_);
         const int cx = l + w / 2, cy = t + h / 2;
         for (int k = 0; k < 7; ++k) {
             pacer.mark();
-            saved.restore();
             FCRect area;
-            if (type == 27) {
-                const int a = k * u;
-                drawBlock(cx - a, t, sourceX_, sourceY_, a, h, key);
-                drawBlock(cx, t, sourceX_ + w - a, sourceY_, a, h, key);
-                area.set(cx - a, t, cx + a, b);
-            } else {
-                const int a = k * v;
-                drawBlock(l, cy - a, sourceX_, sourceY_, w, a, key);
-                drawBlock(l, cy, sourceX_, sourceY_ + h - a, w, a, key);
-                area.set(l, cy - a, r, cy + a);
+            {
+                FCLock hold(pictureLock());
+                saved.restore();
+                if (type == 27) {
+                    const int a = k * u;
+                    drawBlock(cx - a, t, sourceX_, sourceY_, a, h, key);
+                    drawBlock(cx, t, sourceX_ + w - a, sourceY_, a, h, key);
+                    area.set(cx - a, t, cx + a, b);
+                } else {
+                    const int a = k * v;
+                    drawBlock(l, cy - a, sourceX_, sourceY_, w, a, key);
+                    drawBlock(l, cy, sourceX_, sourceY_ + h - a, w, a, key);
+                    area.set(l, cy - a, r, cy + a);
+                }
             }
             repaint(&area);
             pacer.wait(20);
@@ -90,23 +99,26 @@ void FCDrawEngine::splitClose(int type, int key, Pacer& pacer) {
     const int l = rect_.getLeft(), t = rect_.getTop();
     const int w = rect_.getWidth(), h = rect_.getHeight();
     const int u = w / 16, v = h / 16;
-    SavedArea saved(target8_, target24_, rect_);
+    SavedArea saved(pictureLock(), target8_, target24_, rect_);
     const int cx = l + w / 2, cy = t + h / 2;
     for (int k = 7; k >= 1; --k) {
         pacer.mark();
-        saved.restore();
-        fullDraw(key);
-        if (type == 29) {
-            const int a = k * u;
-            if (a > 0) {
-                saved.restoreBlock(0, 0, a, h, cx - a, t);
-                saved.restoreBlock(w - a, 0, a, h, cx, t);
-            }
-        } else {
-            const int a = k * v;
-            if (a > 0) {
-                saved.restoreBlock(0, 0, w, a, l, cy - a);
-                saved.restoreBlock(0, h - a, w, a, l, cy);
+        {
+            FCLock hold(pictureLock());
+            saved.restore();
+            fullDraw(key);
+            if (type == 29) {
+                const int a = k * u;
+                if (a > 0) {
+                    saved.restoreBlock(0, 0, a, h, cx - a, t);
+                    saved.restoreBlock(w - a, 0, a, h, cx, t);
+                }
+            } else {
+                const int a = k * v;
+                if (a > 0) {
+                    saved.restoreBlock(0, 0, w, a, l, cy - a);
+                    saved.restoreBlock(0, h - a, w, a, l, cy);
+                }
             }
         }
         repaintAll();
@@ -121,13 +133,16 @@ void FCDrawEngine::slide(int type, int key, Pacer& pacer) {
     const int w = rect_.getWidth(), h = rect_.getHeight();
     const int uw = std::max(w / 16, 1), uh = std::max(h / 16, 1);
     std::unique_ptr<SavedArea> saved;
-    if (key != FCVSurface::kNoKey) saved = std::make_unique<SavedArea>(target8_, target24_, rect_);
+    if (key != FCVSurface::kNoKey) saved = std::make_unique<SavedArea>(pictureLock(), target8_, target24_, rect_);
     const int sx = sourceX_, sy = sourceY_;
     for (int i = 1; i <= 16; ++i) {
         pacer.mark();
-        if (saved) saved->restore();
         if (i == 16) {
-            fullDraw(key);
+            {
+                FCLock hold(pictureLock());
+                if (saved) saved->restore();
+                fullDraw(key);
+            }
             pacer.wait(10);
             repaintAll();
             break;
@@ -145,7 +160,11 @@ void FCDrawEngine::slide(int type, int key, Pacer& pacer) {
         case 36: part.set(r - wi, t, r, t + hi); py = sy + h - hi; break;
         default: part.set(l, t, r, t + hi); py = sy + h - hi; break;
         }
-        drawBlock(part.getLeft(), part.getTop(), px, py, part.getWidth(), part.getHeight(), key);
+        {
+            FCLock hold(pictureLock());
+            if (saved) saved->restore();
+            drawBlock(part.getLeft(), part.getTop(), px, py, part.getWidth(), part.getHeight(), key);
+        }
         pacer.wait(10);
         repaint(&part);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/FCLock.h"
 #include "surface/FCDrawEngine.h"
 #include "surface/FCVSurface.h"
 
@@ -58,7 +59,10 @@ void FCDrawEngine::turn(const FCVSurface& picture, int ox, int oy, int a, int b,
     for (int angle = a; a < b ? angle < b : angle > b; angle += direction) {
         putBackdrop(frame, ox, oy, backdrop, backdropIsThird);
         squeeze(picture, frame, angle, key, rows);
-        frame.blt(*target8_, rect_.getLeft(), rect_.getTop(), ox, oy, rect_.getWidth(), rect_.getHeight());
+        {
+            FCLock hold(pictureLock());
+            frame.blt(*target8_, rect_.getLeft(), rect_.getTop(), ox, oy, rect_.getWidth(), rect_.getHeight());
+        }
         repaintAll();
     }
 }
@@ -71,8 +75,11 @@ void FCDrawEngine::rotate(int type, int key, int step, int count) {
     // The rectangle as it is now: the old content, and the backdrop when
     // there is no third picture.
     FCVSurface old(w, h, -1);
-    old.copyPalette(*target8_);
-    target8_->blt(old, 0, 0, rect_.getLeft(), rect_.getTop(), w, h);
+    {
+        FCLock hold(pictureLock());
+        old.copyPalette(*target8_);
+        target8_->blt(old, 0, 0, rect_.getLeft(), rect_.getTop(), w, h);
+    }
     const FCVSurface* backdrop = third_ != nullptr ? third_ : &old;
     const bool isThird = third_ != nullptr;
     const int sx = sourceX_, sy = sourceY_;
@@ -82,7 +89,10 @@ void FCDrawEngine::rotate(int type, int key, int step, int count) {
             turn(old, 0, 0, 450, 180, step, key, rows, backdrop, isThird);
         else
             turn(old, 0, 0, 90, 0, step, key, rows, backdrop, isThird);
-        target8_->copyPalette(*picture_);
+        {
+            FCLock hold(pictureLock());
+            target8_->copyPalette(*picture_);
+        }
         turn(*picture_, sx, sy, 0, 90, step, key, rows, backdrop, isThird);
         fullDraw(key);
         repaintAll();
@@ -115,6 +125,9 @@ void FCDrawEngine::rotate(int type, int key, int step, int count) {
     frame.copyPalette(*shown);
     putBackdrop(frame, sx, sy, backdrop, isThird);
     shown->blt(frame, sx, sy, sx, sy, w, h, key);
-    frame.blt(*target8_, rect_.getLeft(), rect_.getTop(), sx, sy, w, h);
+    {
+        FCLock hold(pictureLock());
+        frame.blt(*target8_, rect_.getLeft(), rect_.getTop(), sx, sy, w, h);
+    }
     repaintAll();
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "foundation/FCCriticalSection.h"
 #include "platform/kernel/Types.h"
 
 class FCFile;
@@ -42,6 +43,11 @@ public:
     // the window in.
     class ViewWindow {
     public:
+        ViewWindow() = default;
+        // A copy is another window: it gets a picture lock of its own.
+        ViewWindow(const ViewWindow& /*other*/) {}
+        ViewWindow& operator=(const ViewWindow& /*other*/) { return *this; }
+
         // Kinds that the transitions look at.
         static constexpr int kViewport = 5;       // an 8-bit picture surface
         static constexpr int kPopupViewport = 6;  // holds an inner window
@@ -70,8 +76,24 @@ public:
         // (kind 5), under the viewport's lock.
         virtual void updateMagnify(const FCRect& rect) = 0;
 
+        // The picture lock guards the pixels and the colour table of the
+        // picture the window shows (pictureSurface, pictureSurface24). The
+        // window's paint copies the picture to the screen under it, on the
+        // UI thread; every thread that draws into the picture (or reads it
+        // while others may draw) holds it around that drawing only. It is
+        // never held across redraw, update, redrawArea or anything else
+        // that sends to the UI thread and waits: the paint there waits for
+        // this lock. It is recursive and taken last: while it is held no
+        // other lock is taken but the surfaces' own short ones and a second
+        // window's picture lock taken with it through FCLockPair (which
+        // orders the two).
+        FCCriticalSection& pictureLock() { return pictureLock_; }
+
     protected:
         ~ViewWindow() = default;
+
+    private:
+        FCCriticalSection pictureLock_;
     };
 
     // Frame pacing (host/FCTickTimer): two millisecond marks.

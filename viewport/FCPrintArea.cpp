@@ -86,6 +86,10 @@ void FCPrintArea::setHitret(const FCHitret& hitret) {
     hitret_.setWindow(window_);
 }
 
+FCCriticalSection* FCPrintArea::pictureLock() const {
+    return window_ != nullptr && target_ != nullptr ? &window_->pictureLock() : nullptr;
+}
+
 bool FCPrintArea::isLayerSurface8() const {
     return layer_ != nullptr && layer_->getSurface().getKind() == UxLayerSurface::k8Bit;
 }
@@ -128,6 +132,7 @@ int FCPrintArea::backupBackground() {
     const int width = area_.getWidth();
     const int height = area_.getHeight();
     backgroundCopy_.create(width, height, 0);
+    FCLockPtr picture(pictureLock());
     backgroundCopy_.copyPalette(*target_);
     FCRect part = area_;
     if (part.intersect(FCRect(0, 0, target_->getWidth(), std::abs(target_->getHeight())))) {

@@ -14,7 +14,10 @@
 //
 // The operations that bind, clear, refresh, draw or hold the drawing
 // context take the area's (recursive) lock for their whole run; the
-// position operations run inside their callers' lock.
+// position operations run inside their callers' lock. Bound to a window,
+// the area also holds the window's picture lock around each drawing into
+// the window's picture (inside its own lock, never across a wait or an
+// invalidation).
 #pragma once
 
 #include <cstdint>
@@ -447,6 +450,9 @@ public:
 
 private:
     void setBindFlag(pf::DWORD mask, bool on) { bindFlags_ = on ? (bindFlags_ | mask) : (bindFlags_ & ~mask); }
+    // The bound window's picture lock; null when the target is no window's
+    // picture.
+    FCCriticalSection* pictureLock() const;
     // The direction's corner of the area.
     void cornerOf(int direction, int* x, int* y) const;
     // The image operations' common part.

@@ -15,10 +15,13 @@ void FCPrintArea::clear(pf::DWORD flags) {
     FCLock lock(lock_);
     if (target_ == nullptr || clearing_) return;
     clearing_ = true;
-    if (backgroundSurface_ != nullptr) {
-        backgroundSurface_->tile(*target_, &area_, false);
-    } else if (backgroundIndex_ >= 0 && backgroundIndex_ < 256) {
-        target_->fill(backgroundIndex_, &area_);
+    {
+        FCLockPtr picture(pictureLock());
+        if (backgroundSurface_ != nullptr) {
+            backgroundSurface_->tile(*target_, &area_, false);
+        } else if (backgroundIndex_ >= 0 && backgroundIndex_ < 256) {
+            target_->fill(backgroundIndex_, &area_);
+        }
     }
     if ((flags & kClearRefresh) != 0) refresh();
     if ((flags & kClearLinked) != 0 && linkedArea_ != nullptr) {
@@ -182,7 +185,10 @@ void FCPrintArea::drawImage(const FCVSurface& src, const FCRect& srcRect, int ke
     }
     // An image that clipping leaves without width or height draws nothing.
     if (w <= 0 || h <= 0) return;
-    src.blt(*target_, x, y, sx, sy, w, h, key);
+    {
+        FCLockPtr picture(pictureLock());
+        src.blt(*target_, x, y, sx, sy, w, h, key);
+    }
     invalidateWindow(FCRect(x, y, x + w, y + h));
     advance(w, h, wrap);
     if (waitClear) waitAndClear();

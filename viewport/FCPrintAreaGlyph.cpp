@@ -91,6 +91,7 @@ int FCPrintArea::setColorIndex(int slot) {
 void FCPrintArea::updatePalette() {
     FCLock lock(lock_);
     if (!glyphMode_ || target_ == nullptr) return;
+    FCLockPtr picture(pictureLock());
     pf::RGBQUAD palette[256];
     std::memset(palette, 0, sizeof palette);
     target_->getPalette(palette);
@@ -147,6 +148,7 @@ void FCPrintArea::textOut(int x, int y, const char* text, int length) {
     }
     DrawScope scope(*this);
     if (scope.dc() == nullptr) return;
+    FCLockPtr picture(pictureLock());
     if (outputClip_.isEmpty()) {
         pf::TextOutA(scope.dc(), x, y, text, length);
         return;
@@ -193,6 +195,7 @@ void FCPrintArea::drawGlyphText(int x, int y, const char* text, int length) {
     const int targetWidth = target.getWidth();
     const int targetHeight = std::abs(target.getHeight());
     const bool clipped = !outputClip_.isEmpty();
+    FCLockPtr picture(pictureLock());
     auto put = [&](int px, int py, int index) {
         if (index < 0 || px < 0 || py < 0 || px >= targetWidth || py >= targetHeight) return;
         if (clipped && !outputClip_.containsPoint(px, py)) return;

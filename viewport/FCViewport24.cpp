@@ -1,5 +1,7 @@
 #include "viewport/FCViewport24.h"
 
+#include "foundation/FCLock.h"
+
 FCViewport24::FCViewport24(pf::HWND parent, const char* name, int x, int y, int width, int height)
     : FCChildWindow(parent, name, x, y, width, height), surface_(false) {
     makeSurface();
@@ -50,6 +52,7 @@ void FCViewport24::paint(pf::PAINTSTRUCT& ps) {
     area.set(ps.rcPaint);
     if (area.getWidth() <= 0 || area.getHeight() <= 0) return;
     FCDeviceContext target(ps.hdc, FCDeviceContext::kBorrowed);
+    FCLock hold(pictureLock());
     surface_.draw(target, area.getLeft(), area.getTop(), area.getWidth(), area.getHeight(), area.getLeft(),
                   area.getTop());
 }
@@ -67,6 +70,9 @@ int FCViewport24::unlockUpdate(bool redraw) {
 }
 
 void FCViewport24::fillColour(pf::COLORREF colour, const FCRect* rect) {
-    surface_.fill(colour, rect);
+    {
+        FCLock hold(pictureLock());
+        surface_.fill(colour, rect);
+    }
     redraw(rect, false);
 }

@@ -21,7 +21,7 @@ public:
     const char* windowTitle() override;
     int showCommand() override;            // the one createShown stored
     // Copies the painted rectangle of the picture to the same place of the
-    // window, unless the update lock is held.
+    // window (under the picture lock), unless the update lock is held.
     void paint(pf::PAINTSTRUCT& ps) override;
 
     // Appended: stores the show command and creates the window.
@@ -35,6 +35,8 @@ public:
     // area.
     void fillColour(pf::COLORREF colour, const FCRect* rect = nullptr);
 
+    // The picture; whoever draws into it holds pictureLock() around the
+    // drawing.
     FCVSurface24& getSurface() { return surface_; }
     // The surface, for the transitions.
     FCVSurface24* pictureSurface24() override { return &surface_; }

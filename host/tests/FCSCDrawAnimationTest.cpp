@@ -17,6 +17,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ struct Shown {
 Shown* shown = nullptr;
 
 void readBack(FCDrawAnimation* animation, int value) {
+    // The window's thread may have begun the frame's paint itself before the
+    // player's update, which then returns at once; a message sent to the
+    // window is served only after that paint.
+    pf::SendMessageA(shown->top, pf::WM_GETTEXTLENGTH, 0, 0);
     WindowFrame frame(shown->top);
     frame.read();
     std::vector<pf::DWORD> block;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCSCObjects.h"
 #include "host/FCViewport.h"
@@ -93,11 +94,16 @@ protected:
         refill(kInitial);
     }
 
-    // The viewport's picture filled and shown.
+    // The viewport's picture filled (under its picture lock: the window's
+    // thread may still be painting it) and shown.
     void refill(int index) {
         if (view_ == nullptr) return;
-        view_->fill(index);
-        scenario_->findWindow("vp")->redraw(nullptr, false);
+        FCVWin* window = scenario_->findWindow("vp");
+        {
+            FCLock hold(window->pictureLock());
+            view_->fill(index);
+        }
+        window->redraw(nullptr, false);
     }
 
     // The viewport's picture against what the window's frame shows, once

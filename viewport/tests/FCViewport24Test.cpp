@@ -1,11 +1,17 @@
 // The 24-bit viewport: its picture painted into the window's framebuffer
-// pixel for pixel, and the update lock that holds painting back.
+// pixel for pixel, the update lock that holds painting back, and the
+// picture lock that the paint shares with drawing on other threads.
 #include "viewport/FCViewport24.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
+#include "surface/FCDrawEngine.h"
+#include "surface/FCVSurface.h"
 
 namespace {
 
@@ -89,6 +95,46 @@ TEST_F(Viewport24, NothingIsPaintedWhileTheUpdateLockIsHeld) {
     EXPECT_EQ(view_.unlockUpdate(false), 0);
     frame_.read();
     EXPECT_EQ(frame_.at(kLeft + 1, kTop + 1), 0x00FF00u);
+}
+
+// Transitions and fills run on a thread of their own while the window's
+// thread paints the viewport again and again; without the picture lock
+// around both, ThreadSanitizer reports the overlap.
+TEST_F(Viewport24, TransitionsAndFillsOnAnotherThreadShareThePictureWithThePaint) {
+    ASSERT_EQ(view_.createShown(pf::SW_SHOWNORMAL), 1);
+    FCVSurface pictures[2] = {FCVSurface(kWidth, kHeight, 3), FCVSurface(kWidth, kHeight, 4)};
+    pictures[0].setPaletteEntry(3, 200, 0, 0);
+    pictures[1].setPaletteEntry(4, 0, 0, 200);
+    // A build-up, a wipe, a slide, random rows and a plain draw.
+    constexpr int kTypes[] = {2, 10, 30, 48, 0};
+    std::atomic<bool> drawn{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 6; ++round) {
+            for (const int type : kTypes) {
+                FCDrawEngine engine;
+                engine.setup(&view_, &pictures[round % 2], 0, 0, 0, 0, 0, 0);
+                engine.draw(type, FCVSurface::kNoKey, 0, 0);
+            }
+            const FCRect part(round, round, round + 20, round + 10);
+            view_.fillColour(pf::RGB(0, 255, 0), &part);
+        }
+        FCDrawEngine last;
+        last.setup(&view_, &pictures[0], 0, 0, 0, 0, 0, 0);
+        last.draw(0, FCVSurface::kNoKey, 0, 0);
+        drawn = true;
+    });
+    int paints = 0;
+    while (!drawn.load()) {
+        pf::InvalidateRect(view_.getHwnd(), nullptr, pf::FALSE);
+        pf::UpdateWindow(view_.getHwnd());
+        pf::testing::pumpMessages();
+        ++paints;
+    }
+    writer.join();
+    EXPECT_GT(paints, 0);
+    view_.redraw(nullptr, false);
+    EXPECT_EQ(mismatches(frame_, view_), 0);
+    EXPECT_EQ(frame_.at(kLeft + 5, kTop + 5), 0xC80000u);
 }
 
 TEST_F(Viewport24, AHiddenViewportIsMadeWithItsShowCommand) {
