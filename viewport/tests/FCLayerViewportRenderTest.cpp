@@ -224,6 +224,9 @@ TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPre
     ASSERT_EQ(viewport->createShown(pf::SW_SHOWNORMAL), 1);
     viewport->createLayer(0, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1, 0x80);
     viewport->getLayer(0)->setVisible(true);
+    // The paint of the window's first showing is served before the count
+    // starts: on a loaded machine it could otherwise arrive among the ticks'.
+    pf::UpdateWindow(viewport->getHwnd());
     pf::testing::pumpMessages();
     Destruction::original = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
         viewport->getHwnd(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&Destruction::countPaints)));
