@@ -423,8 +423,6 @@ private:
     void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
     // Unregisters, deletes and empties the slot.
     void dropSlot(int slot);
-    // The left and top of the layer's screen rectangle; (0, 0) without one.
-    void layerPosition(int layer, int& x, int& y) const;
     // Waits for the slot's effect without a limit; a quit empties the slot
     // and raises.
     void waitSlotUnlimited(int slot);

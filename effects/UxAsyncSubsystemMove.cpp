@@ -3,6 +3,7 @@
 #include "effects/UxAsyncSubsystem.h"
 
 #include "effects/AsyncSeq.h"
+#include "effects/FrameCountedLayer.h"
 #include "effects/TmAsyncMove.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -31,20 +32,6 @@ int resolveTarget(int target, int current) {
 }
 
 }  // namespace
-
-void UxAsyncSubsystem::layerPosition(int layer, int& x, int& y) const {
-    x = 0;
-    y = 0;
-    FCLayerViewport* viewport = view_ != nullptr ? view_->getViewport() : nullptr;
-    if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer)) return;
-    FCRect screen;
-    {
-        FCLockPtr hold(lock_);
-        viewport->getLayer(layer)->getRects(nullptr, &screen);
-    }
-    x = screen.getLeft();
-    y = screen.getTop();
-}
 
 void UxAsyncSubsystem::tmInitMove(int index, int layer, const AsyncSeq& seq) {
     const int slot = moveSlot(index);
@@ -95,7 +82,7 @@ void UxAsyncSubsystem::tmPrepareMove(int index, const char* file, int x, int y, 
 void UxAsyncSubsystem::tmPrepareMove(int index, int layer, pf::DWORD duration, int x, int y, int curve) {
     int left = 0;
     int top = 0;
-    layerPosition(layer, left, top);
+    FrameCountedLayer::positionOf(view_.get(), layer, left, top);
     AsyncSeq seq;
     seq.append(correctTime(duration, false), left, top, x, y, curve, nullptr, -1);
     seq.closeSequence();
@@ -132,7 +119,7 @@ void UxAsyncSubsystem::tmMoveEngine(int index, pf::DWORD duration, const MoveSet
         if (set.layer < 0) break;
         int left = 0;
         int top = 0;
-        layerPosition(set.layer, left, top);
+        FrameCountedLayer::positionOf(view_.get(), set.layer, left, top);
         AsyncSeq seq;
         seq.append(corrected, left, top, resolveTarget(set.x, left), resolveTarget(set.y, top), set.curve, nullptr,
                    -1);
