@@ -253,6 +253,11 @@ int FCAnimationSequence::getLastFrame() const {
     return lastFrame_;
 }
 
+int FCAnimationSequence::getPending() const {
+    FCLock hold(lock_);
+    return pending_;
+}
+
 int FCAnimationSequence::getX() const {
     FCLock hold(lock_);
     return x_;

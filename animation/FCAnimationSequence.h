@@ -68,6 +68,8 @@ public:
     FCString getText() const;
     int getStopAtEnd() const;
     int getLastFrame() const;
+    // The step scanned ahead, which the next step takes.
+    int getPending() const;
     int getX() const;
     int getY() const;
     int getDx() const;

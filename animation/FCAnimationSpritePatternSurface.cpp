@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
+#include "foundation/Diagnostic.h"
 #include "surface/FCVSurface24.h"
 
 void FCAnimationSpritePatternSurface::createPatternArray(int count) {
-    frames_.assign(static_cast<std::size_t>(std::max(count, 0)), FCAnimationSpritePatternInformation());
+    try {
+        frames_.assign(static_cast<std::size_t>(std::max(count, 0)), FCAnimationSpritePatternInformation());
+    } catch (const std::bad_alloc&) {
+        frames_.clear();
+        throw NotEnoughMemoryException("FCAnimationSpritePatternSurface - createPatternArray()");
+    }
 }
 
 void FCAnimationSpritePatternSurface::setColorKey(int key) {
@@ -55,6 +62,30 @@ void FCAnimationSpritePatternSurface::cutGrid(int columns, int rows) {
             setInfo(r * columns + c, c * w, r * h, w, h, FCAnimationSpritePatternInformation::kOpaque);
         }
     }
+}
+
+void FCAnimationSpritePatternSurface::loadGrid(const char* fileName, int columns, int rows, int key) {
+    picture_.load(fileName, nullptr, nullptr, 0);
+    setColorKey(key);
+    cutGrid(columns, rows);
+}
+
+void FCAnimationSpritePatternSurface::loadGrid(const FCVSurface& picture, int columns, int rows, int key) {
+    picture_.assign(picture);
+    setColorKey(key);
+    cutGrid(columns, rows);
+}
+
+void FCAnimationSpritePatternSurface::loadList(const char* fileName, int count, int key) {
+    picture_.load(fileName, nullptr, nullptr, 0);
+    setColorKey(key);
+    createPatternArray(count);
+}
+
+void FCAnimationSpritePatternSurface::loadList(const FCVSurface& picture, int count, int key) {
+    picture_.assign(picture);
+    setColorKey(key);
+    createPatternArray(count);
 }
 
 void FCAnimationSpritePatternSurface::bltFrame(FCVSurface& target, int x, int y, int frame) const {

@@ -36,7 +36,8 @@ public:
     FCAnimationSpritePatternSurface(const FCAnimationSpritePatternSurface&) = delete;
     FCAnimationSpritePatternSurface& operator=(const FCAnimationSpritePatternSurface&) = delete;
 
-    // Replaces the frames with count empty, opaque ones.
+    // Replaces the frames with count empty, opaque ones;
+    // NotEnoughMemoryException when they cannot be had.
     void createPatternArray(int count);
     // The transparent palette index; −1 takes the picture's top-left index.
     void setColorKey(int key);
@@ -50,6 +51,13 @@ public:
     // Columns × rows frames of equal size, rows top to bottom, columns left
     // to right, every one opaque.
     void cutGrid(int columns, int rows);
+    // The picture from the file (or a copy of the given one), the colour
+    // key, and columns × rows grid frames.
+    void loadGrid(const char* fileName, int columns, int rows, int key);
+    void loadGrid(const FCVSurface& picture, int columns, int rows, int key);
+    // The picture, the colour key and count empty frames for setInfo.
+    void loadList(const char* fileName, int count, int key);
+    void loadList(const FCVSurface& picture, int count, int key);
 
     // Draws the frame at (x, y) skipping the colour key; nothing for an
     // invalid frame.

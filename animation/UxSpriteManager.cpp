@@ -1,5 +1,9 @@
 #include "animation/UxSpriteManager.h"
 
+#include <new>
+
+#include "animation/UxSprite.h"
+
 UxSpriteManager::UxSpriteManager() { setup(0); }
 
 UxSpriteManager::~UxSpriteManager() { clearIds(); }
@@ -49,11 +53,25 @@ int UxSpriteManager::getPoolSize() const {
     return poolSize_;
 }
 
-UxAnimationSurface* UxSpriteManager::loadSurface(int surfaceId, const char* fileName, int cells,
-                                                 pf::LONG key) {
+UxSprite* UxSpriteManager::newSprite() {
+    const int id = allocId();
+    if (id < 0) return nullptr;
+    UxSprite* sprite = new (std::nothrow) UxSprite(*this, id);
+    if (sprite == nullptr) releaseId(id);
+    return sprite;
+}
+
+UxAnimationSurface* UxSpriteManager::loadSurface(int surfaceId, const char* fileName, int cells, pf::LONG key,
+                                                 bool* made) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (made != nullptr) *made = cache_.entry(surfaceId) == nullptr;
     UxAnimationSurface* surface = nullptr;
-    return cache_.getAnimationSurface(surface, surfaceId, fileName, cells, key) ? surface : nullptr;
+    if (cache_.getAnimationSurface(surface, surfaceId, fileName, cells, key)) return surface;
+    // An entry that could not be made is not kept, so that the id can be
+    // tried again.
+    const UxSurfaceCacheEntry* entry = cache_.entry(surfaceId);
+    if (entry != nullptr && !entry->isLoaded()) cache_.release(surfaceId);
+    return nullptr;
 }
 
 bool UxSpriteManager::isSurfaceLoaded(int surfaceId) {
@@ -65,6 +83,10 @@ bool UxSpriteManager::isSurfaceLoaded(int surfaceId) {
 void UxSpriteManager::releaseSurface(int surfaceId) {
     std::lock_guard<std::mutex> lock(mutex_);
     cache_.release(surfaceId);
+    // The cache keeps an entry whose uses fell to 0 until one release
+    // more; no sprite uses it any longer, so it goes now.
+    const UxSurfaceCacheEntry* entry = cache_.entry(surfaceId);
+    if (entry != nullptr && entry->getReferences() == 0) cache_.release(surfaceId);
 }
 
 int UxSpriteManager::getSurfaceUses(int surfaceId) {
@@ -73,7 +95,7 @@ int UxSpriteManager::getSurfaceUses(int surfaceId) {
     return entry != nullptr ? entry->getReferences() : -1;
 }
 
-LayerSprite* UxSpriteManager::acquire() { return nullptr; }
+LayerSprite* UxSpriteManager::acquire() { return newSprite(); }
 
 void UxSpriteManager::release(LayerSprite* sprite) { delete sprite; }
 
