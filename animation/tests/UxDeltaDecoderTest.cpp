@@ -836,7 +836,7 @@ TEST_F(DeltaHooks, ALayerPlaysADeltaAnimation) {
     EXPECT_FALSE(layer.advanceAnimation(1, 1100));  // the end
     EXPECT_TRUE(layer.findAnimation(1)->hasEnded());
 
-    // Sprites come from the sprite manager, which cannot play them yet.
+    // Sprites come from the sprite manager; a picture of no cells cannot be played.
     EXPECT_EQ(ViewportServices::spriteManager(), &UxSpriteManager::instance());
     EXPECT_FALSE(layer.addAnimation(2, 0, 0, 16, 0x100000, "T:\\a.spr", 0, 0, nullptr, 0, 50, true));
     EXPECT_EQ(layer.findAnimation(2), nullptr);
