@@ -161,22 +161,30 @@ void FCAnimationSprite::moveCheck(FCSpriteControl* control, int dx, int dy, bool
     }
 }
 
+namespace {
+
+// The next rectangle moved to (x, y), the old base into dirty, the drawing
+// step, the new base into dirty; nothing while hidden.
+template <class Step>
+void moveAndStep(FCAnimationSprite& sprite, int x, int y, FCRectSet& dirty, Step step) {
+    if (!sprite.isShown()) return;
+    FCLock hold(FCAnimationSprite::patternLock());
+    FCRect next = sprite.getNext();
+    next.moveTo(x, y);
+    sprite.setNext(next);
+    dirty.add(sprite.getBase());
+    step();
+    dirty.add(sprite.getBase());
+}
+
+}  // namespace
+
 void FCAnimationSprite::moveAndDraw(FCVSurface& target, int x, int y, FCRectSet& dirty, bool redraw) {
-    if (!isShown()) return;
-    FCLock hold(patternLock());
-    next_.moveTo(x, y);
-    dirty.add(base_);
-    draw(target, redraw);
-    dirty.add(base_);
+    moveAndStep(*this, x, y, dirty, [&] { draw(target, redraw); });
 }
 
 void FCAnimationSprite::moveAndDrawBlend(FCVSurface24& target, int x, int y, FCRectSet& dirty, bool redraw) {
-    if (!isShown()) return;
-    FCLock hold(patternLock());
-    next_.moveTo(x, y);
-    dirty.add(base_);
-    drawBlend(target, redraw);
-    dirty.add(base_);
+    moveAndStep(*this, x, y, dirty, [&] { drawBlend(target, redraw); });
 }
 
 void FCAnimationSprite::placeAndDraw(FCVSurface& target, int x, int y, bool redraw) {
