@@ -14,7 +14,10 @@
 #include "foundation/FCRectSet.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "platform/testing/TempDrive.h"
 #include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -73,6 +76,14 @@ TEST(FCAnimationSpritePatterns, ModesFillTheTableAndTheLastUserEmptiesIt) {
         EXPECT_EQ(list->getFrame(1)->getRect(), FCRect(10, 20, 15, 26));
         EXPECT_EQ(list->getFrame(1)->getLevel(), 7);
 
+        // The file form loads the picture by its name.
+        platform::testing::TempDrive drive{'T'};
+        picture.saveBmp("T:\\pattern.bmp");
+        FCAnimationSprite::createSurface(6, "T:\\pattern.bmp", FCAnimationSprite::kGridMode, 4, 2, 0, 16);
+        ASSERT_EQ(FCAnimationSprite::getPatternSurface(6)->getFrameCount(), 8);
+        EXPECT_EQ(FCAnimationSprite::getPatternSurface(6)->getFrame(5)->getRect(), FCRect(64, 48, 128, 96));
+        EXPECT_EQ(FCAnimationSprite::getPatternSurface(6)->getPicture().getWidth(), 256);
+
         FCAnimationSprite::createSurface(5, picture, 2, 4, 2, 0, 16);
         ASSERT_NE(FCAnimationSprite::getPatternSurface(5), nullptr);
         EXPECT_EQ(FCAnimationSprite::getPatternSurface(5)->getFrameCount(), 0) << "other modes only make it";
@@ -92,7 +103,7 @@ TEST(FCAnimationSpritePatterns, ModesFillTheTableAndTheLastUserEmptiesIt) {
         EXPECT_NE(FCAnimationSprite::getPatternSurface(3), nullptr) << "one user is left";
     }
     EXPECT_EQ(FCAnimationSprite::getPatternUsers(), 0);
-    for (int index : {3, 4, 5}) EXPECT_EQ(FCAnimationSprite::getPatternSurface(index), nullptr);
+    for (int index : {3, 4, 5, 6}) EXPECT_EQ(FCAnimationSprite::getPatternSurface(index), nullptr);
 }
 
 TEST(FCAnimationSprite, HideCountNests) {
@@ -285,6 +296,30 @@ TEST_F(SpriteFixture, AControlDrawsShownSpritesInOrder) {
     control.drawToSurface(eight, false, true);
     EXPECT_EQ(eight.getPixel(0, 0), 1u);
     EXPECT_EQ(eight.getPixel(2, 2), 2u);
+}
+
+TEST_F(SpriteFixture, AControlDrawsIntoALayerAndComposesIt) {
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    viewport.createLayerBase(32, 32);
+    viewport.getBasePicture()->fill(0x00102030);
+    viewport.createLayer(1, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0x80);
+    viewport.getLayer(1)->setVisible(true);
+    viewport.getLayer(1)->getSurface().surface24()->fill(0x00FFFFFF);
+    viewport.invalidate(FCRect(0, 0, 32, 32), false);
+    viewport.compose(false);
+
+    FCSpriteControl control;
+    control.create(1, true);
+    auto* sprite = new FCAnimationSprite;
+    setUpSprite(*sprite, "ab", 2, 3);
+    control.setSprite(0, sprite);
+    control.rebuildOrder();
+    control.drawToLayer(&viewport, 1, false, false);
+    EXPECT_EQ(viewport.getLayer(1)->getSurface().getPixel(2, 3) & 0xFF, 0x3Fu);
+    EXPECT_EQ(viewport.getSurface().getPixel(2, 3) & 0xFF, 0x3Fu) << "composed";
+    EXPECT_EQ(viewport.getSurface().getPixel(1, 3), 0x00FFFFFFu);
+    EXPECT_EQ(control.getDirty().getCount(), 0);
+    control.drawToLayer(&viewport, 7, false, false);  // no such layer: nothing
 }
 
 }  // namespace

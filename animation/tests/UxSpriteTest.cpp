@@ -24,6 +24,7 @@
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
 
 namespace {
 
@@ -178,6 +179,17 @@ TEST_F(SpriteTest, DrawingIsClippedAndFollowsTheLevel) {
     EXPECT_EQ(drawnIndex(surface, 20, 20), -1);
     sprite->draw(FCRect(0, 0, 160, 96), surface, 10, 0, 16);
     EXPECT_EQ(drawnIndex(surface, 20, 20), kCell + 6) << "a given level counts over the sprite's";
+
+    // The layer-picture twin draws only into a full-colour picture.
+    UxLayerSurface full;
+    full.create(UxLayerSurface::k32Bit, 64, 64, nullptr);
+    sprite->drawToLayer(FCRect(0, 0, 64, 64), full, 10, 0, 16);
+    EXPECT_EQ(full.getPixel(20, 20) & 0xFF, static_cast<pf::DWORD>(kCell + 6));
+    UxLayerSurface eight;
+    eight.create(UxLayerSurface::k8Bit, 64, 64, nullptr);
+    const pf::DWORD blank = eight.getPixel(20, 20);
+    sprite->drawToLayer(FCRect(0, 0, 64, 64), eight, 10, 0, 16);
+    EXPECT_EQ(eight.getPixel(20, 20), blank);
 }
 
 TEST_F(SpriteTest, NumbersScalesAndReveals) {
