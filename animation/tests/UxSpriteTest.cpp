@@ -192,6 +192,30 @@ TEST_F(SpriteTest, DrawingIsClippedAndFollowsTheLevel) {
     EXPECT_EQ(eight.getPixel(20, 20), blank);
 }
 
+TEST_F(SpriteTest, AFlipTurnsASharedSurfaceOnce) {
+    // The layer's flip applies only to a surface that the sprite's own
+    // load brought in.
+    std::unique_ptr<UxSprite> first(manager_.newSprite());
+    std::unique_ptr<UxSprite> second(manager_.newSprite());
+    ASSERT_EQ(first->load(3, "T:\\strip.bmp", kCells, 0), 0);
+    first->setFlip(LayerSprite::kFlipLeftRight);
+    EXPECT_TRUE(first->isSurfaceLoaded(3));
+    ASSERT_EQ(second->load(3, "T:\\strip.bmp", kCells, 0), 0);
+    second->setFlip(LayerSprite::kFlipLeftRight);
+    for (UxSprite* sprite : {first.get(), second.get()}) {
+        sprite->setSequence(0, "b", true);
+        sprite->selectSequence(0);
+        sprite->setShown(true);
+        sprite->tick(1000);
+    }
+    FCVSurface24 surface = target();
+    second->draw(FCRect(0, 0, 160, 96), surface, 0, 0, -1);
+    EXPECT_EQ(drawnIndex(surface, 0, 0), kCell + 31) << "mirrored once";
+    EXPECT_EQ(drawnIndex(surface, 31, 0), kCell);
+    std::unique_ptr<UxSprite> third(manager_.newSprite());
+    EXPECT_NE(third->load(4, "T:\\strip.bmp", 0, 0), 0) << "a surface without cells cannot be played";
+}
+
 TEST_F(SpriteTest, NumbersScalesAndReveals) {
     std::unique_ptr<UxSprite> sprite = make("a", true);
     sprite->setNumber(-45, 10, 4, 11);
