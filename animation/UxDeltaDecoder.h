@@ -93,6 +93,18 @@ public:
     static constexpr pf::DWORD kMaxArea = 8192 * 8192;
     static constexpr pf::DWORD kMaxData = 0x7FFFFFFF;
 
+    // How a player built on the decoder plays differently (the loader of
+    // UxDeltaAnimation sets them once).
+    struct Options {
+        // Seeks, the stop page and pausing apply.
+        bool playControls = true;
+        // getMaskMode reads the header alone: -1 for a version 0x0100 file.
+        bool maskModeFromHeader = false;
+        // The version warning begins with the name given to load and a
+        // space, in place of the file-name part of the path.
+        bool warningNamesFile = false;
+    };
+
     struct Header {
         pf::DWORD version = 0x0103;
         pf::DWORD width = 0;
@@ -201,6 +213,18 @@ public:
     // passed.
     int rate() const;
 
+    void setOptions(const Options& options) { options_ = options; }
+    const Options& options() const { return options_; }
+    // The stop-at-end request of the owner: the next block end of a looping
+    // animation clears it and ends the animation (0) in place of looping.
+    void requestStopAtEnd(bool on) { stopAtEnd_ = on; }
+    bool isStopAtEndRequested() const { return stopAtEnd_; }
+    // Pages are drawn moved by (x, y) from now on.
+    void setOffset(int x, int y) {
+        offsetX_ = x;
+        offsetY_ = y;
+    }
+
     void setPaused(bool on) { setState(kPaused, on); }
     bool isPaused() const { return (state_ & kPaused) != 0; }
     bool isStopped() const { return (state_ & kStopped) != 0; }
@@ -259,6 +283,12 @@ public:
     int getDefaultWait() const override { return static_cast<int>(header_.wait); }
     bool hasAlpha() const override { return hasMask(); }
     int decodeNext(FCVSurface24& frame) override { return decodePage(frame); }
+
+protected:
+    // The long description of a header, and of one page record (no index
+    // for a negative one).
+    static void appendHeaderText(const Header& header, FCString& text);
+    static void appendPageText(const PageRecord& record, int index, FCString& text);
 
 private:
     class Target;
@@ -335,9 +365,6 @@ private:
     pf::DWORD bytesPerPixel() const { return isIndexed() ? 1 : 4; }
     const pf::BYTE* paletteEntries() const;
 
-    static void appendHeaderText(const Header& header, FCString& text);
-    static void appendPageText(const PageRecord& record, int index, FCString& text);
-
     Header header_;
     PageRecord page_;
     pf::BYTE* data_ = nullptr;
@@ -365,4 +392,6 @@ private:
     pf::DWORD state_ = 0;
     int id_ = -1;
     int passRecords_ = 0;
+    Options options_;
+    bool stopAtEnd_ = false;
 };
