@@ -185,7 +185,7 @@ public:
 
     // A page of 0 .. page count − 1 becomes the seek target (counted in
     // processed pages; from the start: after a rewind); any other clears
-    // the seek.
+    // the seek, and so does every page without the play controls option.
     void seekPage(int page, bool fromStart);
     // The page the frame number stands at becomes the jump target; a
     // negative number clears it.
@@ -195,7 +195,8 @@ public:
     bool isSeekPending() const { return seekTarget_ >= 0; }
     bool isSeekFromStart() const { return seekTarget_ > 0 && (seekTarget_ & kSeekFromStart) != 0; }
     // Decoding returns 0 from the page on which the processed-page count
-    // reaches n until the play state is reset.
+    // reaches n until the play state is reset (with the play controls
+    // option; pausing likewise).
     void setStopPage(int n) { stopPage_ = n; }
     bool isLastPage(int index) const { return static_cast<pf::DWORD>(index) + 1 >= header_.pages; }
     // The frame the next page shows: the next page index less the leading

@@ -233,4 +233,26 @@ inline std::vector<Bytes> fuzzSeeds() {
     return seeds;
 }
 
+// A list file's text damaged in a few small ways: characters of list
+// syntax put in, replaced or runs removed.
+inline std::string damageList(std::string text, std::mt19937& gen) {
+    static const std::string alphabet = "#;/*{}\t\n ,-0123456789xb";
+    const unsigned edits = 1 + gen() % 6;
+    for (unsigned e = 0; e < edits && !text.empty(); ++e) {
+        const std::size_t at = gen() % text.size();
+        switch (gen() % 3) {
+        case 0:
+            text[at] = alphabet[gen() % alphabet.size()];
+            break;
+        case 1:
+            text.erase(at, 1 + gen() % 8);
+            break;
+        default:
+            text.insert(at, 1, alphabet[gen() % alphabet.size()]);
+            break;
+        }
+    }
+    return text;
+}
+
 }  // namespace dlt_test

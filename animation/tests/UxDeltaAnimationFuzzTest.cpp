@@ -109,25 +109,9 @@ TEST(UxDeltaAnimationFuzz, DamagedListsBuildOrRefuse) {
                              "dest T:\\out*.dlt, 1\ndata 2, 0, 1, 1, 0xFFFF, 1, 1, 1, 1, 40, list\n"
                              "#2\nA.png\t{\t2\nB.png\t}\n#END\n";
     std::mt19937 gen(1975);
-    const std::string alphabet = "#;/*{}\t\n ,-0123456789x";
     int built = 0;
     for (int round = 0; round < 120; ++round) {
-        std::string text = base;
-        const unsigned edits = 1 + gen() % 5;
-        for (unsigned e = 0; e < edits && !text.empty(); ++e) {
-            const std::size_t at = gen() % text.size();
-            switch (gen() % 3) {
-            case 0:
-                text[at] = alphabet[gen() % alphabet.size()];
-                break;
-            case 1:
-                text.erase(at, 1 + gen() % 6);
-                break;
-            default:
-                text.insert(at, 1, alphabet[gen() % alphabet.size()]);
-                break;
-            }
-        }
+        const std::string text = damageList(base, gen);
         drive.writeFile("a.lst", text);
         UxDeltaAnimation animation;
         animation.parseList("T:\\a.lst", [](const char*, int) {}, static_cast<int>(gen() % 3));
