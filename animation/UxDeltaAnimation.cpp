@@ -103,10 +103,7 @@ int UxDeltaAnimation::build(const char* path) {
         progress(current.compare, current.source);
         if (writeDeltaPage(state, previous, current)) previous = current;
     }
-    if (s.loop) {
-        progress(first.compare, first.source);
-        writeDeltaPage(state, previous, first);
-    }
+    if (s.loop) writeDeltaPage(state, previous, first);
     PageRecord end;
     end.flags = kPageBlockEnd;
     writeRecord(state, end, {}, {});
