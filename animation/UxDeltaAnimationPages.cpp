@@ -14,7 +14,7 @@
 
 namespace {
 
-using Bytes = DeltaBuild::Bytes;
+using PageBytes = DeltaBuild::Bytes;
 
 // The keep value of delta data that hold alpha values, masks included,
 // and the value a changed 254 is written as.
@@ -52,10 +52,11 @@ void forEachPagePixel(const FCRect& rect, Visit visit) {
 
 // ---- Records ----
 
-void UxDeltaAnimation::writeRecord(DeltaBuild& state, PageRecord record, const Bytes& colour, const Bytes& mask) {
+void UxDeltaAnimation::writeRecord(DeltaBuild& state, PageRecord record, const PageBytes& colour,
+                                   const PageBytes& mask) {
     record.size = static_cast<pf::DWORD>(colour.size());
     record.maskSize = static_cast<pf::DWORD>(mask.size());
-    Bytes words;
+    PageBytes words;
     appendU32(words, record.flags);
     if (!record.isBlockEnd()) {
         appendU32(words, record.size);
@@ -87,8 +88,8 @@ void UxDeltaAnimation::setPageRect(const DeltaBuild& state, PageRecord& record, 
 void UxDeltaAnimation::takeLoopMarkers(PageRecord& record) {
     const int passes = frames_.loopPasses();
     if (passes > 0) {
-        record.flags |= static_cast<pf::DWORD>(passes < DeltaFrameList::kMostPasses ? passes : DeltaFrameList::kMostPasses)
-                        << kLoopCountShift;
+        const int count = passes < DeltaFrameList::kMostPasses ? passes : DeltaFrameList::kMostPasses;
+        record.flags |= static_cast<pf::DWORD>(count) << kLoopCountShift;
     }
     if (frames_.loopEnd()) record.flags |= kPageLoopEnd;
     frames_.clearLoopMarkers();
@@ -148,7 +149,7 @@ bool UxDeltaAnimation::makeMaskFile(const std::string& maskName, const std::stri
 void UxDeltaAnimation::writePalettePage(DeltaBuild& state, const Names& first) {
     FCVSurface picture{FCVSurface::NoBitmap{}};
     picture.loadFile(first.source.c_str(), nullptr, 0);
-    Bytes entries(kPaletteBytes, 0);
+    PageBytes entries(kPaletteBytes, 0);
     if (const pf::RGBQUAD* table = picture.getColorTable()) {
         for (int i = 0; i < kPaletteColours; ++i) {
             entries[4 * i] = table[i].rgbBlue;
@@ -163,7 +164,7 @@ void UxDeltaAnimation::writePalettePage(DeltaBuild& state, const Names& first) {
 
 void UxDeltaAnimation::writeSnapshotPage(DeltaBuild& state, const Names& frame, bool rawOnly, pf::DWORD markers) {
     const bool fullColour = frames_.settings().fullColour;
-    Bytes colour;
+    PageBytes colour;
     if (fullColour) {
         const auto picture = state.picture24(frame.source);
         const auto* bits = reinterpret_cast<const std::uint8_t*>(picture->getBits());
@@ -171,7 +172,7 @@ void UxDeltaAnimation::writeSnapshotPage(DeltaBuild& state, const Names& frame, 
     } else {
         colour = DeltaBuild::bottomUpBytes(*state.picture8(frame.source));
     }
-    Bytes mask;
+    PageBytes mask;
     bool raw = rawOnly;
     if (hasMasks()) {
         if (FCFileUty::isFile(frame.mask.c_str())) {
@@ -187,8 +188,8 @@ void UxDeltaAnimation::writeSnapshotPage(DeltaBuild& state, const Names& frame, 
     if (!raw) {
         bool stored = false;
         bool maskStored = false;
-        const Bytes codedColour = state.lz(colour, stored);
-        const Bytes codedMask = hasMasks() ? state.lz(mask, maskStored) : Bytes{};
+        const PageBytes codedColour = state.lz(colour, stored);
+        const PageBytes codedMask = hasMasks() ? state.lz(mask, maskStored) : PageBytes{};
         if (!stored && !maskStored) {
             record.flags |= static_cast<pf::DWORD>(kSnapshotLz) << kCodingShift;
             writeRecord(state, record, codedColour, codedMask);
@@ -230,7 +231,7 @@ bool UxDeltaAnimation::writeDeltaPage(DeltaBuild& state, const Names& previous, 
         return true;
     }
 
-    Bytes colour;
+    PageBytes colour;
     bool setsIndexZero = false;
     if (s.fullColour) {
         const auto source = state.picture24(current.source);
@@ -260,7 +261,7 @@ bool UxDeltaAnimation::writeDeltaPage(DeltaBuild& state, const Names& previous, 
             colour.push_back(index);
         });
     }
-    Bytes mask;
+    PageBytes mask;
     if (masks) {
         forEachPagePixel(rect, [&](int x, int y) {
             const pf::DWORD value = pixelAt(*maskAfter, x, y);
@@ -285,8 +286,8 @@ bool UxDeltaAnimation::writeDeltaPage(DeltaBuild& state, const Names& previous, 
     }
     bool stored = false;
     bool maskStored = false;
-    const Bytes codedColour = state.lz(colour, stored);
-    const Bytes codedMask = masks ? state.lz(mask, maskStored) : Bytes{};
+    const PageBytes codedColour = state.lz(colour, stored);
+    const PageBytes codedMask = masks ? state.lz(mask, maskStored) : PageBytes{};
     record.flags |= static_cast<pf::DWORD>(kLz) << kCodingShift;
     if (stored) record.flags |= kPageStored;
     if (maskStored) record.flags |= kPageMaskStored;

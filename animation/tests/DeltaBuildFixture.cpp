@@ -61,6 +61,8 @@ while o + 4 <= len(d):
     coding = fl >> 8 & 15
     if coding == 13 or (coding == 2 and not fl & 0x1000):
         line += ' =%d' % len(lzss(d[o:o + sz]))
+    if 0 < sz + ms <= 5:
+        line += ' :' + d[o:o + sz + ms].hex()
     print(line)
     o += sz + ms
 print('left %d' % (len(d) - o))

@@ -34,7 +34,8 @@ protected:
     // width height pages flags wait" first, then for each record its flags
     // in hexadecimal, the size, the rectangle "x,y,w,h" when it has one and
     // "m" with the mask size when it has one, and for LZ-coded colour data
-    // "=" with the length python3 decodes them to; a block end is its flags
+    // "=" with the length python3 decodes them to, and ":" with the data in
+    // hexadecimal when they are 5 bytes at most; a block end is its flags
     // alone; last "left n", the bytes after the block end.
     std::vector<std::string> records(const std::string& name) const;
     // compare -metric AE of a source picture and an exported one (without

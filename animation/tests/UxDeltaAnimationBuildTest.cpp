@@ -55,157 +55,142 @@ protected:
     }
     // Five numbered full-colour frames f1 .. f5, each with its own pixel.
     void numberedFrames() const {
-        for (int n = 1; n <= 5; ++n) frame("f" + std::to_string(n) + ".png", with(basePixels(), {{n - 1, 0}}, 0x777777));
-    }
-    static std::string encoding(int n) {
-        return "encoding...f" + std::to_string(n) + ".png / f" + std::to_string(n) + ".png\n";
+        for (int n = 1; n <= 5; ++n) {
+            frame("f" + std::to_string(n) + ".png", with(basePixels(), {{n - 1, 0}}, 0x777777));
+        }
     }
 };
 
 const char kNumbered[] = "src T:\\src\ncmpsrc T:\\src\nfname f*.png\nfullcolor 1\nmode 0\ndest T:\\t.dlt\n";
 
-// The page from frame 1 to frame 2 for changes of the second frame.
-TEST_F(UxDeltaAnimationBuild, RectangleOfChange) {
-    struct Case {
-        const char* what;
-        Pixels second;
-        const char* list;
-        const char* page;
+// An expected record line: exact, or with "..." standing for any text.
+bool recordMatches(const std::string& line, const std::string& want) {
+    const std::size_t gap = want.find("...");
+    if (gap == std::string::npos) return line == want;
+    const std::string tail = want.substr(gap + 3);
+    return line.size() >= gap + tail.size() && line.compare(0, gap, want, 0, gap) == 0 &&
+           line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The writer's cases, each a list built into its own file: its record
+// count, the lines python3 reads at some record indices (0 the header),
+// and the frames reported, when given.
+TEST_F(UxDeltaAnimationBuild, PagesAndFramesOfEachCase) {
+    // Full colour: r1 and its changes r2 .. r8; numbered f1 .. f5 and g1 ..
+    // g5 without g3; listed A .. D; m1, m2 with alpha, m3 without.
+    const std::vector<Pixels> changed{
+        basePixels(),
+        with(basePixels(), {{1, 0}, {3, 0}}, 0xFF),
+        with(basePixels(), {{0, 1}, {0, 3}}, 0xFF),
+        with(basePixels(), {{2, 1}}, 0xFF),
+        with(basePixels(), {{0, 0}, {4, 3}}, 0xFF),
+        with(basePixels(), {{2, 2}}, kBase ^ 0x000F00),
+        with(basePixels(), {{1, 1}, {3, 2}}, 0xFF),
     };
-    const Case cases[] = {
-        {"equal frames: 2 words, still a page", basePixels(), "", "10004 0"},
-        {"first row", with(basePixels(), {{1, 0}, {3, 0}}, 0xFF), "", "10000 12 1,0,3,1"},
-        {"first column", with(basePixels(), {{0, 1}, {0, 3}}, 0xFF), "", "10000 12 0,1,1,3"},
-        {"whole rows", with(basePixels(), {{2, 1}}, 0xFF), "keepwidth 1\n", "10000 20 0,1,5,1"},
-        {"the whole area", with(basePixels(), {{0, 0}, {4, 3}}, 0xFF), "", "10002 80"},
-        // "rmask" stands for bits 8-15.
-        {"outside the colour mask", with(basePixels(), {{2, 2}}, kBase ^ 0x000F00), "rmask 0\n", "10004 0"},
-        {"LZ", with(basePixels(), {{1, 1}, {3, 2}}, 0xFF), "mode 2\n", "10200 8 1,1,3,2 =24"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        frame("f1.png", basePixels());
-        frame("f2.png", c.second);
-        ASSERT_EQ(build(std::string(kNumbered) + "start 1\nend 2\n" + c.list), 2);
-        const std::vector<std::string> recs = records("t.dlt");
-        ASSERT_EQ(recs.size(), 4u);
-        EXPECT_EQ(recs[0], "H 103 5 4 2 2000 50");
-        EXPECT_EQ(recs[1], c.page);
-        EXPECT_EQ(recs[2], "8000");
-        EXPECT_EQ(recs[3], "left 0");
+    frame("r1.png", basePixels());
+    for (std::size_t i = 0; i < changed.size(); ++i) frame("r" + std::to_string(i + 2) + ".png", changed[i]);
+    for (int n = 1; n <= 5; ++n) {
+        const Pixels pixels = with(basePixels(), {{n - 1, 0}}, 0x777777);
+        frame("f" + std::to_string(n) + ".png", pixels);
+        if (n != 3) frame("g" + std::to_string(n) + ".png", pixels);
     }
-}
-
-TEST_F(UxDeltaAnimationBuild, NumberedFramesFollowStepEndAndErrorMode) {
-    numberedFrames();
-    struct Case {
-        const char* list;
-        std::vector<int> encoded;
-        int records;
-    };
-    const Case cases[] = {
-        {"start 1\nend 5\nstep 2\n", {3, 5}, 3},
-        {"start 5\nend 1\nstep -2\n", {3, 1}, 3},
-        {"start 1\n", {2, 3, 4, 5}, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.list);
-        reports.clear();
-        EXPECT_EQ(build(std::string(kNumbered) + c.list), c.records);
-        std::vector<std::string> want;
-        for (int n : c.encoded) want.push_back(encoding(n));
-        EXPECT_EQ(reports, want);
+    int column = 0;
+    for (const char* name : {"A.png", "B.png", "C.png", "D.png"}) {
+        frame(name, with(basePixels(), {{column++, 1}}, 0xAA));
     }
-    // Step 0 with an end writes nothing.
-    sh("rm @t.dlt");
-    EXPECT_EQ(build(std::string(kNumbered) + "start 1\nend 5\nstep 0\n"), 0);
-    EXPECT_FALSE(drive.exists("t.dlt"));
-
-    // Frame 3 missing: error mode 0 skips it, 1 repeats frame 2 in its
-    // place (a no-update page), and without an end the frames stop there.
-    sh("rm @src/f3.png");
-    reports.clear();
-    EXPECT_EQ(build(std::string(kNumbered) + "start 1\nend 5\nerrmode 0\n"), 4);
-    EXPECT_EQ(reports, (std::vector<std::string>{encoding(2), encoding(4), encoding(5)}));
-    reports.clear();
-    EXPECT_EQ(build(std::string(kNumbered) + "start 1\nend 5\nerrmode 1\n"), 5);
-    EXPECT_EQ(reports, (std::vector<std::string>{encoding(2), encoding(2), encoding(4), encoding(5)}));
-    EXPECT_EQ(records("t.dlt")[2], "10004 0");
-    EXPECT_EQ(build(std::string(kNumbered) + "start 1\n"), 2);
-}
-
-// A list of A, B, C, D with "{ 3" after B and "}" after D: the pass count
-// on the page that leads to B, the loop end on the one that leads to D;
-// "}{" ends and starts on one page.
-TEST_F(UxDeltaAnimationBuild, ListMarkersGoOnThePagesLeadingToTheirEntries) {
-    int n = 0;
-    for (const char* name : {"A.png", "B.png", "C.png", "D.png"}) frame(name, with(basePixels(), {{n++, 1}}, 0xAA));
-    ASSERT_EQ(build("src T:\\src\ncmpsrc T:\\src\nfullcolor 1\nmode 0\ndest T:\\t*.dlt\n"
-                    "data 4, 0, 0, 1, 0xFFFFFF, 0, 0, 0, 0, 50, list\n"
-                    "#4\nA.png\nB.png\t{\t3\nC.png\t}{\t20\nD.png\t}\n#END\n",
-                    4),
-              4);
-    const std::vector<std::string> recs = records("t4.dlt");
-    ASSERT_EQ(recs.size(), 6u);
-    EXPECT_EQ(recs[1], "10030 8 0,1,2,1");
-    EXPECT_EQ(recs[2], "100f8 8 1,1,2,1");
-    EXPECT_EQ(recs[3], "10008 8 2,1,2,1");
-}
-
-// Masks named with "_" before the extension, made from the pictures'
-// alpha, 256 levels in the header; a frame whose mask cannot be made has no
-// page and is reported.
-TEST_F(UxDeltaAnimationBuild, MaskFilesAndTheirPages) {
     std::vector<std::uint8_t> alpha(kW * kH, 200);
-    frame("f1.png", basePixels(), alpha);
+    frame("m1.png", basePixels(), alpha);
     alpha[7] = 254;
-    frame("f2.png", basePixels(), alpha);
-    frame("f3.png", with(basePixels(), {{4, 3}}, 0xAB));
-    const std::string list = std::string(kNumbered) + "masksrc T:\\mask\nmask 256, 1\nstart 1\nend 3\n";
-    ASSERT_EQ(build(list), 2);
-    EXPECT_TRUE(drive.exists("mask/f1_.png") && drive.exists("mask/f2_.png"));
-    EXPECT_FALSE(drive.exists("mask/f3_.png"));
-    std::vector<std::string> recs = records("t.dlt");
-    ASSERT_EQ(recs.size(), 4u);
-    EXPECT_EQ(recs[0], "H 103 5 4 2 2006 50");
-    // Colour kept (0), the changed mask value 254 written as 255.
-    EXPECT_EQ(recs[1], "14000 4 2,1,1,1 m1");
-    EXPECT_EQ(sh("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); print(d[-9:].hex())\" @t.dlt"),
-              "00000000ff00800000\n");
-    EXPECT_EQ(reports.back(), "no mask: T:\\mask\\f3_.png\n");
-
-    // A snapshot of a frame without a mask picture has a transparent mask.
-    ASSERT_EQ(build(list + "start 3\nsnap 1\n"), 2);
-    recs = records("t.dlt");
-    EXPECT_EQ(recs[1], "4f02 80 m20");
-}
-
-// The snapshot of a 256-colour animation of odd width holds w × h bytes in
-// either coding, and mode 1 writes raw pages that the header counts.
-TEST_F(UxDeltaAnimationBuild, SnapshotsOfOddWidthAndRawPagesOfMode1) {
-    for (const bool noise : {true, false}) {
-        SCOPED_TRACE(noise ? "raw" : "LZ");
+    frame("m2.png", basePixels(), alpha);
+    frame("m3.png", with(basePixels(), {{4, 3}}, 0xAB));
+    // 256 colours of width 7: o1, o2 of bytes that do not shrink, u1, u2
+    // of one index.
+    for (const char* series : {"o", "u"}) {
         FCVSurface picture(7, 3, 5);
-        for (int y = 0; y < 3 && noise; ++y) {
+        for (int y = 0; y < 3 && series[0] == 'o'; ++y) {
             for (int x = 0; x < 7; ++x) *picture.pixelAddress(x, y) = static_cast<pf::BYTE>(37 * (x + 7 * y) % 251);
         }
-        ASSERT_TRUE(picture.saveImage(UxImageInfo::kPng8, "T:\\src\\o1.png", nullptr, 0));
+        const std::string name = "T:\\src\\" + std::string(series);
+        ASSERT_TRUE(picture.saveImage(UxImageInfo::kPng8, (name + "1.png").c_str(), nullptr, 0));
         *picture.pixelAddress(6, 2) = 9;
-        ASSERT_TRUE(picture.saveImage(UxImageInfo::kPng8, "T:\\src\\o2.png", nullptr, 0));
-        ASSERT_EQ(build("src T:\\src\ncmpsrc T:\\src\nfname o*.png\nstart 1\nend 2\nsnap 1\nmode 1\n"
-                        "dest T:\\t.dlt\n"),
-                  3);
-        const std::vector<std::string> recs = records("t.dlt");
-        ASSERT_EQ(recs.size(), 5u);
-        EXPECT_EQ(recs[0], "H 103 7 3 3 800 50");
-        if (noise) {
-            EXPECT_EQ(recs[1], "f02 21");
-        } else {
-            EXPECT_EQ(recs[1].substr(0, 4), "d02 ");
-            EXPECT_EQ(recs[1].substr(recs[1].size() - 3), "=21");
+        ASSERT_TRUE(picture.saveImage(UxImageInfo::kPng8, (name + "2.png").c_str(), nullptr, 0));
+    }
+
+    const std::string from = "src T:\\src\ncmpsrc T:\\src\nfullcolor 1\nmode 0\n";
+    // Frame r1 and frame rN of the r series.
+    const auto pair = [&](int n) {
+        return from + "fname r*.png\nstart 1\nend " + std::to_string(n) + "\nstep " + std::to_string(n - 1) + "\n";
+    };
+    const std::string numbered = from + "fname f*.png\n";
+    const std::string gapped = from + "fname g*.png\n";
+    const std::string masked = from + "fname m*.png\nmasksrc T:\\mask\nmask 256, 1\n";
+    const std::string odd = "src T:\\src\ncmpsrc T:\\src\nmode 1\nsnap 1\nstart 1\nend 2\n";
+    struct Case {
+        const char* what;
+        std::string list;
+        int records;
+        std::vector<std::pair<std::size_t, std::string>> lines;
+        std::vector<int> reported;
+        std::string lastReport = {};
+    };
+    const Case cases[] = {
+        {"equal frames: a page of 2 words", pair(2), 2, {{0, "H 103 5 4 2 2000 50"}, {1, "10004 0"}, {2, "8000"}}, {}},
+        {"a change in the first row", pair(3), 2, {{1, "10000 12 1,0,3,1"}}, {}},
+        {"a change in the first column", pair(4), 2, {{1, "10000 12 0,1,1,3"}}, {}},
+        {"keepwidth: whole rows", pair(5) + "keepwidth 1\n", 2, {{1, "10000 20 0,1,5,1"}}, {}},
+        {"the whole area", pair(6), 2, {{1, "10002 80"}}, {}},
+        {"a change outside the colour mask (rmask: bits 8-15)", pair(7) + "rmask 0\n", 2, {{1, "10004 0"}}, {}},
+        {"LZ", pair(8) + "mode 2\n", 2, {{1, "10200 8 1,1,3,2 =24"}}, {}},
+        {"start 1, end 5, step 2", numbered + "start 1\nend 5\nstep 2\n", 3, {}, {3, 5}},
+        {"start 5, end 1, step -2", numbered + "start 5\nend 1\nstep -2\n", 3, {}, {3, 1}},
+        {"step 0 with an end writes nothing", numbered + "start 1\nend 5\nstep 0\n", 0, {}, {}},
+        {"no end: up to the first missing file", gapped + "start 1\n", 2, {}, {2}},
+        {"error mode 0 skips a missing number", gapped + "start 1\nend 5\nerrmode 0\n", 4, {}, {2, 4, 5}},
+        {"error mode 1 repeats the frame before", gapped + "start 1\nend 5\nerrmode 1\n", 5, {{2, "10004 0"}},
+         {2, 2, 4, 5}},
+        {"loop markers on the pages leading to B and D; }{ ends and starts",
+         from + "data 4, 0, 0, 1, 0xFFFFFF, 0, 0, 0, 0, 50, list\n"
+                "#4\nA.png\nB.png\t{\t3\nC.png\t}{\t20\nD.png\t}\n#END\n",
+         4, {{1, "10030 8 0,1,2,1"}, {2, "100f8 8 1,1,2,1"}, {3, "10008 8 2,1,2,1"}}, {}},
+        // The colour kept, the changed mask value 254 written as 255; m3
+        // has no alpha for a mask: no page.
+        {"mask 256, 1", masked + "start 1\nend 3\n", 2,
+         {{0, "H 103 5 4 2 2006 50"}, {1, "14000 4 2,1,1,1 m1 :00000000ff"}},
+         {},
+         "no mask: T:\\mask\\m3_.png\n"},
+        {"a snapshot without its mask picture: transparent", masked + "start 3\nend 3\nsnap 1\n", 2,
+         {{1, "4f02 80 m20"}}, {}},
+        {"odd width, raw snapshot; mode 1 writes raw pages", odd + "fname o*.png\n", 3,
+         {{0, "H 103 7 3 3 800 50"}, {1, "f02 21"}, {2, "10000 1 6,2,1,1 :09"}, {3, "8000"}, {4, "left 0"}}, {}},
+        {"odd width, LZ snapshot", odd + "fname u*.png\n", 3, {{1, "d02 ... =21"}}, {}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "t" + std::to_string(index++) + ".dlt";
+        reports.clear();
+        // The "data" case selects its block by number 4.
+        ASSERT_EQ(build(c.list + "dest T:\\" + file + "\n", 4), c.records);
+        if (c.records == 0) {
+            EXPECT_FALSE(drive.exists(file));
+            continue;
         }
-        EXPECT_EQ(recs[2], "10000 1 6,2,1,1");
-        EXPECT_EQ(recs[4], "left 0");
+        const std::vector<std::string> recs = records(file);
+        ASSERT_EQ(recs.size(), static_cast<std::size_t>(c.records) + 2);
+        EXPECT_EQ(recs.back(), "left 0");
+        for (const auto& [at, want] : c.lines) EXPECT_PRED2(recordMatches, recs[at], want) << "record " << at;
+        if (!c.reported.empty()) {
+            std::vector<std::string> want;
+            for (const int n : c.reported) {
+                const std::string name = (c.list.find("fname g") != std::string::npos ? "g" : "f") + std::to_string(n);
+                want.push_back("encoding..." + name + ".png / " + name + ".png\n");
+            }
+            EXPECT_EQ(reports, want);
+        }
+        if (!c.lastReport.empty()) {
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back(), c.lastReport);
+        }
     }
 }
 

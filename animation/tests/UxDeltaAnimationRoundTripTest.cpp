@@ -138,7 +138,7 @@ TEST_F(UxDeltaAnimationRoundTrip, IndexedFrameThatSetsIndexZero) {
     EXPECT_EQ(recs[2].substr(0, 4), "d02 ");
     EXPECT_EQ(recs[3], "f02 60");
     // Three bytes do not shrink: stored.
-    EXPECT_EQ(recs[4].substr(0, 16), "11200 3 1,5,3,1");
+    EXPECT_EQ(recs[4].substr(0, 15), "11200 3 1,5,3,1");
     EXPECT_TRUE(reports.size() == 2 && reports[0] == "encoding...p2.png / p2.png\n") << reports.size();
     exportFrames("c.dlt");
     expectFrames({"src/p1.png", "src/p2.png", "src/p3.png"});
