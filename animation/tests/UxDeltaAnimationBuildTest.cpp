@@ -115,6 +115,11 @@ TEST_F(UxDeltaAnimationBuild, PagesAndFramesOfEachCase) {
         *picture.pixelAddress(6, 2) = 9;
         ASSERT_TRUE(picture.saveImage(UxImageInfo::kPng8, (name + "2.png").c_str(), nullptr, 0));
     }
+    // Masks of the u series: one value changes at (5, 2).
+    FCVSurface maskPicture(7, 3, 16);
+    ASSERT_TRUE(maskPicture.saveImage(UxImageInfo::kPng8, "T:\\mask\\u1.png", nullptr, 0));
+    *maskPicture.pixelAddress(5, 2) = 3;
+    ASSERT_TRUE(maskPicture.saveImage(UxImageInfo::kPng8, "T:\\mask\\u2.png", nullptr, 0));
 
     const std::string from = "src T:\\src\ncmpsrc T:\\src\nfullcolor 1\nmode 0\n";
     // Frame r1 and frame rN of the r series.
@@ -163,6 +168,12 @@ TEST_F(UxDeltaAnimationBuild, PagesAndFramesOfEachCase) {
         {"odd width, raw snapshot; mode 1 writes raw pages", odd + "fname o*.png\n", 3,
          {{0, "H 103 7 3 3 800 50"}, {1, "f02 21"}, {2, "10000 1 6,2,1,1 :09"}, {3, "8000"}, {4, "left 0"}}, {}},
         {"odd width, LZ snapshot", odd + "fname u*.png\n", 3, {{1, "d02 ... =21"}}, {}},
+        // Alpha values keep 254 with a mask as well.
+        {"alpha values with a mask",
+         "src T:\\src\ncmpsrc T:\\src\nmasksrc T:\\mask\nmask 256\nforalpha 1\nmode 0\nfname u*.png\n"
+         "start 1\nend 2\n",
+         2,
+         {{0, "H 103 7 3 2 816 50"}, {1, "14000 2 5,2,2,1 m2 :fe0903fe"}}, {}},
     };
     int index = 0;
     for (const Case& c : cases) {
