@@ -7,8 +7,8 @@
 // and writes a delta page of the rectangle that changed: the source pixels
 // where the comparison pixels differ, the keep value elsewhere. Full-colour
 // data keep 0 (a changed black pixel is written as 1), 256-colour data keep
-// 0, or 254 for alpha values (a changed 254 is written as 255), mask data
-// keep 254 (written as 255). A 256-colour frame that sets index 0 cannot be
+// 0, or 254 for alpha values, mask data keep 254 (in both a changed 254 is
+// written as 255). A 256-colour frame that sets index 0 cannot be
 // a delta page: it is written as a raw snapshot page of the whole frame
 // when the animation starts with a snapshot, else reported through the
 // progress callback.
