@@ -42,7 +42,7 @@ public:
         std::string compareFolder;
         std::string maskFolder;
         std::string sourceFolder;
-        std::string dest;
+        std::string dest = "targetObject.dlt";
         int destDigits = 0;
         pf::DWORD colourMask = 0xFFFFFFFF;
         std::string fname;

@@ -148,7 +148,14 @@ bool UxDeltaDecoder::load(const char* fileName, int x, int y) {
 }
 
 void UxDeltaDecoder::warnVersion(const char* path) const {
-    std::string text = path != nullptr ? FCPathName(path).getFileName() : kGivenDlt;
+    std::string text;
+    if (path == nullptr) {
+        text = kGivenDlt;
+    } else if (options_.warningNamesFile) {
+        text = std::string(path) + " ";
+    } else {
+        text = FCPathName(path).getFileName();
+    }
     text += kVersionIs + fourHexDigits(header_.version) + kVersionEnd;
     text += kSupportedIs + fourHexDigits(kLastVersion) + kSupportedEnd;
     text += kUpdateAdvice;
@@ -223,7 +230,7 @@ void UxDeltaDecoder::rewind(bool skip) {
 
 void UxDeltaDecoder::countPage() {
     ++processed_;
-    if (stopPage_ >= 0 && processed_ == stopPage_) {
+    if (options_.playControls && stopPage_ >= 0 && processed_ == stopPage_) {
         state_ |= kStopped;
         stopPage_ = -1;
     }
@@ -249,7 +256,7 @@ bool UxDeltaDecoder::loopBack() {
 }
 
 void UxDeltaDecoder::seekPage(int page, bool fromStart) {
-    if (page < 0 || static_cast<pf::DWORD>(page) >= header_.pages) {
+    if (page < 0 || static_cast<pf::DWORD>(page) >= header_.pages || !options_.playControls) {
         seekTarget_ = -1;
         return;
     }
@@ -312,7 +319,8 @@ void UxDeltaDecoder::getUpdateRect(FCRect& rect, bool withOffset) const {
 // ---- Record walks ----
 
 int UxDeltaDecoder::getMaskMode() const {
-    if (header_.version > kFirstVersion) {
+    if (header_.version > kFirstVersion || options_.maskModeFromHeader) {
+        if (header_.version <= kFirstVersion) return -1;
         if ((header_.flags & kHeaderMaskBits) == kHeaderMaskBits) return 2;
         return (header_.flags & kHeaderMask) != 0 ? 1 : 0;
     }

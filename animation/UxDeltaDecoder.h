@@ -93,6 +93,18 @@ public:
     static constexpr pf::DWORD kMaxArea = 8192 * 8192;
     static constexpr pf::DWORD kMaxData = 0x7FFFFFFF;
 
+    // How a player built on the decoder plays differently (the loader of
+    // UxDeltaAnimation sets them once).
+    struct Options {
+        // Seeks, the stop page and pausing apply.
+        bool playControls = true;
+        // getMaskMode reads the header alone: -1 for a version 0x0100 file.
+        bool maskModeFromHeader = false;
+        // The version warning begins with the name given to load and a
+        // space, in place of the file-name part of the path.
+        bool warningNamesFile = false;
+    };
+
     struct Header {
         pf::DWORD version = 0x0103;
         pf::DWORD width = 0;
@@ -173,7 +185,7 @@ public:
 
     // A page of 0 .. page count − 1 becomes the seek target (counted in
     // processed pages; from the start: after a rewind); any other clears
-    // the seek.
+    // the seek, and so does every page without the play controls option.
     void seekPage(int page, bool fromStart);
     // The page the frame number stands at becomes the jump target; a
     // negative number clears it.
@@ -183,7 +195,8 @@ public:
     bool isSeekPending() const { return seekTarget_ >= 0; }
     bool isSeekFromStart() const { return seekTarget_ > 0 && (seekTarget_ & kSeekFromStart) != 0; }
     // Decoding returns 0 from the page on which the processed-page count
-    // reaches n until the play state is reset.
+    // reaches n until the play state is reset (with the play controls
+    // option; pausing likewise).
     void setStopPage(int n) { stopPage_ = n; }
     bool isLastPage(int index) const { return static_cast<pf::DWORD>(index) + 1 >= header_.pages; }
     // The frame the next page shows: the next page index less the leading
@@ -200,6 +213,18 @@ public:
     // Drawn pages × 10000 per millisecond since startRate; 0 when no time
     // passed.
     int rate() const;
+
+    void setOptions(const Options& options) { options_ = options; }
+    const Options& options() const { return options_; }
+    // The stop-at-end request of the owner: the next block end of a looping
+    // animation clears it and ends the animation (0) in place of looping.
+    void requestStopAtEnd(bool on) { stopAtEnd_ = on; }
+    bool isStopAtEndRequested() const { return stopAtEnd_; }
+    // Pages are drawn moved by (x, y) from now on.
+    void setOffset(int x, int y) {
+        offsetX_ = x;
+        offsetY_ = y;
+    }
 
     void setPaused(bool on) { setState(kPaused, on); }
     bool isPaused() const { return (state_ & kPaused) != 0; }
@@ -259,6 +284,12 @@ public:
     int getDefaultWait() const override { return static_cast<int>(header_.wait); }
     bool hasAlpha() const override { return hasMask(); }
     int decodeNext(FCVSurface24& frame) override { return decodePage(frame); }
+
+protected:
+    // The long description of a header, and of one page record (no index
+    // for a negative one).
+    static void appendHeaderText(const Header& header, FCString& text);
+    static void appendPageText(const PageRecord& record, int index, FCString& text);
 
 private:
     class Target;
@@ -335,9 +366,6 @@ private:
     pf::DWORD bytesPerPixel() const { return isIndexed() ? 1 : 4; }
     const pf::BYTE* paletteEntries() const;
 
-    static void appendHeaderText(const Header& header, FCString& text);
-    static void appendPageText(const PageRecord& record, int index, FCString& text);
-
     Header header_;
     PageRecord page_;
     pf::BYTE* data_ = nullptr;
@@ -365,4 +393,6 @@ private:
     pf::DWORD state_ = 0;
     int id_ = -1;
     int passRecords_ = 0;
+    Options options_;
+    bool stopAtEnd_ = false;
 };

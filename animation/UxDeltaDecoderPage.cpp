@@ -111,7 +111,7 @@ void UxDeltaDecoder::decodeToEnd(FCVSurface24& target) {
 
 int UxDeltaDecoder::decodeInto(Target& target) {
     if (data_ == nullptr) return 0;
-    if (!isFirstFrameMode()) {
+    if (!isFirstFrameMode() && options_.playControls) {
         if (isStopped()) return 0;
         if (isPaused()) return 1;
     }
@@ -210,6 +210,12 @@ int UxDeltaDecoder::passBlockEnd(Target& target, bool mayLoop) {
     countPage();
     if (isFirstFrameMode()) {
         setState(kFirstFrameMode, false);
+        return 0;
+    }
+    if (isLooping() && mayLoop && stopAtEnd_) {
+        // The owner asked for this end in place of the loop.
+        stopAtEnd_ = false;
+        ended_ = true;
         return 0;
     }
     if (!isLooping() || !mayLoop || (state_ & kRunToEnd) != 0) {

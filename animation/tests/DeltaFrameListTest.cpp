@@ -8,6 +8,7 @@
 
 #include "animation/DeltaFrameList.h"
 #include "animation/UxDeltaAnimation.h"
+#include "animation/tests/DltFixture.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -266,24 +267,8 @@ TEST(DeltaFrameList, MutatedListsStayBounded) {
                              "dest out*.dlt, 2\ndata 3, 1, 9, 2, 0xFF, 1, 1, 1, 1, 50, list\n"
                              "#3\nA.png\t{\t2\n/\nB\n*\nC.png\t}\n#END\n";
     std::mt19937 gen(75);
-    const std::string alphabet = "#;/*{}\t\n ,-0123456789xb";
     for (int round = 0; round < 3000; ++round) {
-        std::string text = base;
-        const unsigned edits = 1 + gen() % 6;
-        for (unsigned e = 0; e < edits && !text.empty(); ++e) {
-            const std::size_t at = gen() % text.size();
-            switch (gen() % 3) {
-            case 0:
-                text[at] = alphabet[gen() % alphabet.size()];
-                break;
-            case 1:
-                text.erase(at, 1 + gen() % 8);
-                break;
-            default:
-                text.insert(at, 1, alphabet[gen() % alphabet.size()]);
-                break;
-            }
-        }
+        const std::string text = dlt_test::damageList(base, gen);
         DeltaFrameList list;
         list.parseText(text, static_cast<int>(gen() % 4));
         Names names;

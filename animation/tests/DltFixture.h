@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,5 +144,115 @@ private:
     pf::DWORD pages_ = 0;
     Bytes bytes_;
 };
+
+// ---- Mutation fuzzing ----
+
+// The bytes damaged in a few small ways: bits flipped, bytes and words
+// replaced, cut short, runs removed or repeated elsewhere.
+inline Bytes damage(Bytes bytes, std::mt19937& gen) {
+    const unsigned edits = 1 + gen() % 4;
+    for (unsigned e = 0; e < edits; ++e) {
+        // The header stays readable most of the time, so that the records
+        // are reached.
+        const std::size_t first = gen() % 8 == 0 ? 0 : std::min<std::size_t>(32, bytes.size());
+        if (bytes.size() <= first) {
+            bytes.push_back(static_cast<std::uint8_t>(gen()));
+            continue;
+        }
+        const std::size_t at = first + gen() % (bytes.size() - first);
+        switch (gen() % 6) {
+        case 0:
+            bytes[at] ^= static_cast<std::uint8_t>(1u << (gen() % 8));
+            break;
+        case 1:
+            bytes[at] = static_cast<std::uint8_t>(gen());
+            break;
+        case 2:
+            bytes.resize(at);
+            break;
+        case 3: {
+            // A word set to a small, a large or an extreme value.
+            static const pf::DWORD values[] = {0, 1, 3, 4, 255, 0x8000, 0x10000, 0x7FFFFFFF, 0xFFFFFFFF};
+            const std::size_t word = at & ~std::size_t{3};
+            if (word + 4 <= bytes.size()) storeU32(bytes.data() + word, values[gen() % std::size(values)]);
+            break;
+        }
+        case 4: {
+            const std::size_t n = std::min<std::size_t>(1 + gen() % 16, bytes.size() - at);
+            bytes.erase(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+            break;
+        }
+        default: {
+            const std::size_t n = std::min<std::size_t>(1 + gen() % 16, bytes.size() - at);
+            const Bytes slice(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+            bytes.insert(bytes.begin() + static_cast<long>(gen() % (bytes.size() + 1)), slice.begin(), slice.end());
+            break;
+        }
+        }
+    }
+    // The version stays known: a newer one only adds its warning box.
+    if (bytes.size() >= 4) storeU32(bytes.data(), 0x0103);
+    return bytes;
+}
+
+// Valid files of each kind: 256 colours with palette, snapshot, LZ and raw
+// deltas, masks and loop points; full colour with an LZ snapshot, pages
+// for both LZ paths and the loop option.
+inline std::vector<Bytes> fuzzSeeds() {
+    std::vector<Bytes> seeds;
+    {
+        DltFile f(8, 4, kIndexed | D::kHeaderMaskBits | D::kHeaderLoop);
+        Bytes picture(32);
+        for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i % 5);
+        const Bytes mask(32, 200);
+        f.palette().snapshotRaw(picture, &mask);
+        f.lz({0, 0, 8, 4}, Bytes(32, 3), &mask, loopStart(2));
+        f.raw({2, 1, 3, 2}, Bytes(6, 7), nullptr, D::kPageLoopEnd).noUpdate();
+        f.lz({1, 1, 4, 2}, Bytes(8, 9)).blockEnd();
+        seeds.push_back(f.bytes());
+    }
+    {
+        DltFile f(8, 4, kFull | D::kHeaderMaskBits | D::kHeaderLoop);
+        std::vector<pf::DWORD> pixels(32);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<pf::DWORD>(i * 0x030201);
+        Bytes mask(32);
+        for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<std::uint8_t>(i * 8);
+        f.snapshotLz(pixelBytes(pixels), &mask);
+        f.lz({0, 1, 8, 2}, pixelBytes(std::vector<pf::DWORD>(16, 0x00AA0000)), &mask);
+        f.lz({2, 0, 4, 4}, pixelBytes(std::vector<pf::DWORD>(16, 0x44)), nullptr, loopStart(3));
+        f.raw({0, 0, 2, 2}, pixelBytes({1, 2, 3, 4}), nullptr, D::kPageLoopEnd | loopStart(2), true);
+        f.raw({7, 3, 1, 1}, pixelBytes({5}), nullptr, D::kPageLoopEnd);
+        f.blockEnd();
+        seeds.push_back(f.bytes());
+    }
+    {
+        DltFile f(4, 2, kIndexed | D::kHeaderAlphaOnly);
+        f.snapshotLz(Bytes(8, 100)).lz({0, 0, 4, 2}, Bytes{254, 254, 3, 3, 254, 254, 3, 3}).blockEnd();
+        seeds.push_back(f.bytes());
+    }
+    return seeds;
+}
+
+// A list file's text damaged in a few small ways: characters of list
+// syntax put in, replaced or runs removed.
+inline std::string damageList(std::string text, std::mt19937& gen) {
+    static const std::string alphabet = "#;/*{}\t\n ,-0123456789xb";
+    const unsigned edits = 1 + gen() % 6;
+    for (unsigned e = 0; e < edits && !text.empty(); ++e) {
+        const std::size_t at = gen() % text.size();
+        switch (gen() % 3) {
+        case 0:
+            text[at] = alphabet[gen() % alphabet.size()];
+            break;
+        case 1:
+            text.erase(at, 1 + gen() % 8);
+            break;
+        default:
+            text.insert(at, 1, alphabet[gen() % alphabet.size()]);
+            break;
+        }
+    }
+    return text;
+}
 
 }  // namespace dlt_test
