@@ -240,7 +240,9 @@ TEST(FCLayerViewportRender, AViewportDestroyedOnItsThreadWhileItsRenderThreadPre
         pf::Sleep(5);
     }
     ASSERT_TRUE(Destruction::held.load());
-    EXPECT_EQ(Destruction::paints[Destruction::kRunning].load(), 4) << "each of the first four ticks presented";
+    // On a loaded machine the window system may add a paint of its own
+    // (a late expose of the first showing), so at least the ticks' four.
+    EXPECT_GE(Destruction::paints[Destruction::kRunning].load(), 4) << "each of the first four ticks presented";
 
     Destruction::phase.store(Destruction::kDestroying);
     delete viewport;
