@@ -85,9 +85,9 @@ void BM_MovieFrameDecoderToTarget(benchmark::State& state) {
         state.SkipWithError("the clip does not open");
         return;
     }
-    // The effect opens and starts its player at its first tick; held there,
-    // the player's thread hands out no more frames, and each tick polls it
-    // as it polls a playing movie.
+    // The effect opens and starts its player at its first tick; held once
+    // it runs, the player's thread hands out no more frames, and each tick
+    // polls it as it polls a playing movie.
     AsyncMovie movie(scene.view.get(), windowsPath.c_str(), false, 0, 0, 0, 0, -1, nullptr, nullptr, 0);
     movie.setBaseFrame(1);
     movie.enableExec();
@@ -95,6 +95,7 @@ void BM_MovieFrameDecoderToTarget(benchmark::State& state) {
         FCLock hold(scene.viewport->getViewportLock());
         movie.exec(scene.view.get(), 0);
     }
+    movie.getMovie()->graphState();
     movie.getMovie()->pause();
     UxRenderMovie::UxRenderMovieCB player(movie.getMovie());
     std::vector<pf::DWORD> pixels;
