@@ -5,91 +5,32 @@
 // 1280 x 720 background, next to memcpy of the frame. All in one run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "BenchScenarioView.h"
 #include "PairedRatios.h"
 #include "effects/AsyncFade.h"
 #include "effects/AsyncQuake.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
-#include "host/FCScenario.h"
-#include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/files/PathMap.h"
-#include "platform/kernel/MessageQueue.h"
-#include "platform/windows/Window.h"
-#include "platform/windows/WindowMessages.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
 
-constexpr int kViewWidth = 1280;
-constexpr int kViewHeight = 720;
-constexpr int kLayerCount = 224;
-constexpr int kTileColumns = 16;
-constexpr int kTileW = kViewWidth / kTileColumns;
-constexpr int kTileH = kViewHeight / (kLayerCount / kTileColumns);
+using Scene = bench::BenchScenarioView;
+constexpr int kViewWidth = Scene::kWidth;
+constexpr int kViewHeight = Scene::kHeight;
+constexpr int kLayerCount = Scene::kLayerCount;
 // A fade of this many steps changes every layer's level on each tick.
 constexpr int kFadeSteps = 16;
 
-void serveMessages() {
-    pf::MSG message;
-    while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
-}
-
-// The engine manager over a host window of this thread, its scenario
-// object, and "view.main" made through it (the UI thread builds the window
-// while this thread serves its messages), tiled with 224 layers.
-struct ScenarioView {
-    ScenarioView() {
-        pf::WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &pf::DefWindowProcA;
-        windowClass.lpszClassName = "VantrelBenchHost";
-        pf::RegisterClassA(&windowClass);
-        host = pf::CreateWindowExA(0, "VantrelBenchHost", "bench", pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, 0, 0,
-                                   kViewWidth, kViewHeight, nullptr, nullptr, nullptr, nullptr);
-        manager = std::make_unique<FCUlvex>(host);
-        scenario = std::make_unique<FCScenario>(manager.get());
-        setCurrentScenario(scenario.get());
-        std::atomic<bool> made{false};
-        std::thread maker([&] {
-            scobjLayerViewport create("view.main", 0, 0, kViewWidth, kViewHeight, 0, nullptr);
-            made = true;
-        });
-        while (!made.load()) {
-            serveMessages();
-            std::this_thread::yield();
-        }
-        maker.join();
-        view = std::make_unique<scobjLayerViewport>("view.main");
-        viewport = view->getViewport();
-        if (viewport == nullptr) return;
-        for (int n = 0; n < kLayerCount; ++n) {
-            viewport->createLayer(n, kTileW, kTileH, 0, 0, kTileW, kTileH, (n % kTileColumns) * kTileW,
-                                  (n / kTileColumns) * kTileH, kTileW, kTileH, 0, 0, -2, 0, -1, 0x80);
-            viewport->showLayer(n, 255, -1);
-        }
-        viewport->createLayerBase(kViewWidth, kViewHeight);
-    }
-
-    pf::HWND host = nullptr;
-    std::unique_ptr<FCUlvex> manager;
-    std::unique_ptr<FCScenario> scenario;
-    std::unique_ptr<scobjLayerViewport> view;
-    FCLayerViewport* viewport = nullptr;
-};
-
-ScenarioView& scenarioView() {
-    static ScenarioView* made = new ScenarioView();
-    return *made;
-}
+Scene& scenarioView() { return bench::benchScenarioView(); }
 
 // A fade of every layer from its level now (0 or 16) to the other end.
 std::unique_ptr<AsyncFade> fadeAllLayers(scobjLayerViewport* view, int to) {
@@ -100,7 +41,7 @@ std::unique_ptr<AsyncFade> fadeAllLayers(scobjLayerViewport* view, int to) {
 }
 
 void BM_AsyncFadeTick224(benchmark::State& state) {
-    ScenarioView& scene = scenarioView();
+    Scene& scene = scenarioView();
     if (scene.viewport == nullptr) {
         state.SkipWithError("no view.main");
         return;
@@ -126,7 +67,7 @@ void BM_AsyncFadeTick224(benchmark::State& state) {
 BENCHMARK(BM_AsyncFadeTick224);
 
 void BM_PlainLevelLoop224(benchmark::State& state) {
-    ScenarioView& scene = scenarioView();
+    Scene& scene = scenarioView();
     if (scene.viewport == nullptr) {
         state.SkipWithError("no view.main");
         return;
@@ -162,7 +103,7 @@ std::string quakePicture() {
 }
 
 void BM_PictureQuakeStep1280x720(benchmark::State& state) {
-    ScenarioView& scene = scenarioView();
+    Scene& scene = scenarioView();
     if (scene.viewport == nullptr) {
         state.SkipWithError("no view.main");
         return;

@@ -238,7 +238,9 @@ public:
 
     // With a target: the background fills the area (a picture is tiled);
     // 0x2 then refresh; 0x100 clears the linked area with the same flags
-    // (homing it when its layout bit 0x1 is set); finally home.
+    // (homing it when its layout bit 0x1 is set); finally home. With a
+    // target or without, the characters held back by a print job are
+    // dropped (the held-back count becomes 0).
     void clear(pf::DWORD flags);
     void clearArea(bool linked, bool refresh);
     // Brings the shadow up to date and invalidates the area.

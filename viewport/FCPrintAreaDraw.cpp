@@ -13,6 +13,9 @@
 
 void FCPrintArea::clear(pf::DWORD flags) {
     FCLock lock(lock_);
+    // A cleared area starts afresh: characters that a print job held back
+    // for its next line are not carried onto it.
+    heldBackCount_ = 0;
     if (target_ == nullptr || clearing_) return;
     clearing_ = true;
     {

@@ -78,7 +78,7 @@ bool UxPrintData::printChars(FCRect& dirty, int n) {
 
 void UxPrintData::restart() {
     counter_ = 0;
-    if (lines_ > 1) {
+    if (lines_ > 1 || prepared_ == 2) {
         recycle();
         text_.setText(text_.getStart());
         if (area_ != nullptr) area_->setHeldBackCount(0);

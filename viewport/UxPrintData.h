@@ -49,8 +49,10 @@ public:
     // Characters of the prepared line not drawn yet.
     int undrawnCount() const;
     // Back to the job's first character: counter 0, the area homed; a job
-    // still on its first line draws that line again, one that has moved on
-    // gives its line back and lays the text out again from its start.
+    // whose first line is all its text draws that line again, any other
+    // gives its line back and lays the text out again from its start (the
+    // characters it held back for its next line go with it, so a clear of
+    // the area after the restart loses nothing).
     void restart();
     void homeIfAuto();
     void clearArea(bool refresh);

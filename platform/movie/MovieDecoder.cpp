@@ -50,6 +50,10 @@ struct MovieDecoder::State {
     std::optional<DWORD> resumeAt;
 
     std::optional<detail::MovieFrame> latest;
+    // Pixel buffers of frames shown and gone, which the decode thread fills
+    // again: a frame of 1280 x 720 is 3.6 MB, too much to allocate, clear
+    // and give back for every frame. Used by the decode thread alone.
+    std::vector<std::vector<DWORD>> spareBuffers;
     detail::MovieSound sound;
     std::unique_ptr<detail::SoundOutput> output;
 
@@ -122,6 +126,10 @@ void MovieDecoder::State::runDecoding(Events& events) {
                 height = frameHeight;
             }
             detail::MovieFrame frame;
+            if (!spareBuffers.empty()) {
+                frame.pixels = std::move(spareBuffers.back());
+                spareBuffers.pop_back();
+            }
             std::vector<BYTE> samples;
             switch (file->next(frame, width, height, samples)) {
             case detail::MovieFile::Read::Frame:
@@ -147,6 +155,7 @@ void MovieDecoder::State::runDecoding(Events& events) {
             {
                 std::lock_guard<std::mutex> guard(lock);
                 position = due;
+                if (latest) spareBuffers.push_back(std::move(latest->pixels));
                 latest = std::move(frames.front());
             }
             frames.pop_front();
@@ -292,7 +301,9 @@ bool MovieDecoder::readFrame(std::vector<DWORD>& pixels, LONG width, LONG height
         if (!s.file->seek(*s.resumeAt)) return false;
         s.resumeAt.reset();
     }
+    // The caller's buffer is filled again when it has the frame's size.
     detail::MovieFrame frame;
+    frame.pixels.swap(pixels);
     std::vector<BYTE> sound;
     for (;;) {
         sound.clear();
@@ -300,12 +311,13 @@ bool MovieDecoder::readFrame(std::vector<DWORD>& pixels, LONG width, LONG height
         case detail::MovieFile::Read::Frame:
             s.position = frame.timeMs;
             if (timeMs != nullptr) *timeMs = frame.timeMs;
-            pixels = std::move(frame.pixels);
+            pixels.swap(frame.pixels);
             return true;
         case detail::MovieFile::Read::Sound:
             continue;
         case detail::MovieFile::Read::End:
         case detail::MovieFile::Read::Error:
+            pixels.swap(frame.pixels);
             return false;
         }
     }

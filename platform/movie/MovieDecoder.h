@@ -108,9 +108,10 @@ public:
 
     // Reading on the calling thread while nothing plays. seek() goes to the
     // frame shown at that time (see SeekTo); readFrame() gives the next
-    // frame, scaled to width x height (a vector of width * height pixels),
-    // and its time. False at the end, on an error, while playing or in a
-    // null mode.
+    // frame, scaled to width x height (a vector of width * height pixels,
+    // written into the vector's own buffer when it has that size), and its
+    // time. False at the end, on an error, while playing or in a null mode;
+    // the vector's contents are then left undefined.
     bool seek(DWORD ms, SeekTo to = SeekTo::FrameShown);
     bool readFrame(std::vector<DWORD>& pixels, LONG width, LONG height, DWORD* timeMs = nullptr);
 

@@ -107,9 +107,12 @@ TEST_F(MovieDecoderTest, FramesMatchFfmpegsOwnDecode) {
             ASSERT_FALSE(expected.empty());
             pf::MovieDecoder movie;
             ASSERT_TRUE(movie.open(path(clip.name)));
-            std::vector<pf::DWORD> pixels;
+            // A buffer of another size with other pixels in it: the frames
+            // take its place, and nothing of it stays.
+            std::vector<pf::DWORD> pixels(640 * 480, 0xFFFFFFFF);
             pf::DWORD time = 0;
             for (int i = 0; i <= c.n; ++i) ASSERT_TRUE(movie.readFrame(pixels, c.width, c.height, &time));
+            EXPECT_EQ(pixels.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
             EXPECT_EQ(time, static_cast<pf::DWORD>(c.n * 40));
             EXPECT_LE(movietest::largestDifference(pixels, expected), 6);
         }

@@ -174,6 +174,52 @@ TEST(UxPrintData, HeldBackCharactersKeepTheirImages) {
     EXPECT_EQ(y, kPitch);
 }
 
+TEST(UxPrintData, AClearedAreaDropsTheCharactersOfAnAbandonedJob) {
+    TimedFixture f(extentOf(A + I + U + E + O) + 1, COMMA, OPEN);
+    const std::string abandoned = A + I + U + E + O + COMMA + KA;
+    UxPrintData first(&f.area);
+    first.setText(abandoned.c_str());
+    EXPECT_EQ(first.prepare(), 2);
+    EXPECT_EQ(f.area.getHeldBackCount(), 2);
+    f.area.clear(0);
+    EXPECT_EQ(f.area.getHeldBackCount(), 0);
+    // The next job starts with its own text.
+    UxPrintData next(&f.area);
+    const std::string text = KI + KA;
+    next.setText(text.c_str());
+    EXPECT_EQ(next.prepare(), 1);
+    EXPECT_EQ(codesOf(next), KI + KA);
+}
+
+// A restart while the first line holds characters back for the next, then
+// the clear that follows it in timed printing: the job still prints every
+// character, exactly as when printed straight through.
+TEST(UxPrintData, ARestartOnTheFirstLineThenAClearLosesNothing) {
+    const int width = extentOf(A + I + U + E + O) + 1;
+    const std::string text = A + I + U + E + O + COMMA + KA;
+    TimedFixture restarted(width, COMMA, OPEN);
+    UxPrintData job(&restarted.area);
+    job.setText(text.c_str());
+    FCRect dirty;
+    EXPECT_FALSE(job.printChars(dirty, 2));
+    EXPECT_EQ(restarted.area.getHeldBackCount(), 2);
+    job.restart();
+    job.clearArea(true);
+    EXPECT_TRUE(job.printChars(dirty, -1));
+    TimedFixture straight(width, COMMA, OPEN);
+    straight.area.clear(0);
+    UxPrintData once(&straight.area);
+    once.setText(text.c_str());
+    EXPECT_TRUE(once.printChars(dirty, -1));
+    int differing = 0;
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            differing += restarted.area.getTarget()->getPixel(x, y) != straight.area.getTarget()->getPixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(UxPrintData, ACharacterThatCannotBeBuiltIsSkipped) {
     TimedFixture f(200, COMMA, OPEN);
     UxPrintData job(&f.area);

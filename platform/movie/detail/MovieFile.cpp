@@ -348,7 +348,9 @@ bool MovieFile::convert(MovieFrame& out, LONG width, LONG height) {
     if (c.scaler == nullptr) return false;
     out.width = width;
     out.height = height;
-    out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // A buffer of the right size is written over as it is: every pixel
+    // gets its colour below.
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(width * 4), 0, 0, 0};
     int rows = sws_scale(c.scaler, c.frame->data, c.frame->linesize, 0, c.frame->height, planes, strides);

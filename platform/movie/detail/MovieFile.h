@@ -56,10 +56,10 @@ public:
     bool hasPictures() const;
     bool hasSound() const;
 
-    // Reads until the next picture (into `frame`, scaled to width x height)
-    // or some sound (appended to `sound`). End when everything is read;
-    // Error for a read or decoding error, or for a file that ends before the
-    // frames it declares.
+    // Reads until the next picture (into `frame`, scaled to width x height;
+    // the frame's pixel buffer is reused) or some sound (appended to
+    // `sound`). End when everything is read; Error for a read or decoding
+    // error, or for a file that ends before the frames it declares.
     Read next(MovieFrame& frame, LONG width, LONG height, std::vector<BYTE>& sound);
 
     // Goes to the frame shown at `ms` (with `atOrAfter`, to the first frame

@@ -1,0 +1,65 @@
+#include "BenchScenarioView.h"
+
+#include <atomic>
+#include <thread>
+
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace bench {
+
+namespace {
+
+void serveMessages() {
+    pf::MSG message;
+    while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+}
+
+}  // namespace
+
+// The UI thread builds the view's window while this thread serves its
+// messages.
+BenchScenarioView::BenchScenarioView() {
+    pf::WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &pf::DefWindowProcA;
+    windowClass.lpszClassName = "VantrelBenchHost";
+    pf::RegisterClassA(&windowClass);
+    host = pf::CreateWindowExA(0, "VantrelBenchHost", "bench", pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, 0, 0, kWidth,
+                               kHeight, nullptr, nullptr, nullptr, nullptr);
+    manager = std::make_unique<FCUlvex>(host);
+    scenario = std::make_unique<FCScenario>(manager.get());
+    setCurrentScenario(scenario.get());
+    std::atomic<bool> made{false};
+    std::thread maker([&] {
+        scobjLayerViewport create("view.main", 0, 0, kWidth, kHeight, 0, nullptr);
+        made = true;
+    });
+    while (!made.load()) {
+        serveMessages();
+        std::this_thread::yield();
+    }
+    maker.join();
+    view = std::make_unique<scobjLayerViewport>("view.main");
+    viewport = view->getViewport();
+    if (viewport == nullptr) return;
+    for (int n = 0; n < kLayerCount; ++n) {
+        viewport->createLayer(n, kTileWidth, kTileHeight, 0, 0, kTileWidth, kTileHeight, tileX(n), tileY(n),
+                              kTileWidth, kTileHeight, 0, 0, -2, 0, -1, 0x80);
+        viewport->showLayer(n, 255, -1);
+    }
+    viewport->createLayerBase(kWidth, kHeight);
+}
+
+BenchScenarioView::~BenchScenarioView() = default;
+
+BenchScenarioView& benchScenarioView() {
+    static BenchScenarioView* made = new BenchScenarioView();
+    return *made;
+}
+
+}  // namespace bench

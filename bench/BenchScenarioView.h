@@ -1,0 +1,45 @@
+// The scenario object the effect benchmarks share: the engine manager over
+// a host window of the benchmark's thread, its scenario, and "view.main"
+// (1280 x 720) made through it, tiled with 224 layers of 80 x 51 pixels
+// (16 a row) over a base picture of the view's size. One for the whole
+// program: "view.main" exists once.
+#pragma once
+
+#include <memory>
+
+#include "platform/kernel/Types.h"
+
+class FCLayerViewport;
+class FCScenario;
+class FCUlvex;
+class scobjLayerViewport;
+
+namespace bench {
+
+struct BenchScenarioView {
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+    static constexpr int kLayerCount = 224;
+    static constexpr int kTileColumns = 16;
+    static constexpr int kTileWidth = kWidth / kTileColumns;
+    static constexpr int kTileHeight = kHeight / (kLayerCount / kTileColumns);
+
+    BenchScenarioView();
+    ~BenchScenarioView();
+
+    // Where layer n's tile lies in the view.
+    static int tileX(int n) { return (n % kTileColumns) * kTileWidth; }
+    static int tileY(int n) { return (n / kTileColumns) * kTileHeight; }
+
+    pf::HWND host = nullptr;
+    std::unique_ptr<FCUlvex> manager;
+    std::unique_ptr<FCScenario> scenario;
+    std::unique_ptr<scobjLayerViewport> view;
+    // Null when "view.main" could not be made.
+    FCLayerViewport* viewport = nullptr;
+};
+
+// Made on first use, kept to the end of the program.
+BenchScenarioView& benchScenarioView();
+
+}  // namespace bench
