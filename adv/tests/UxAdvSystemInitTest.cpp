@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
+#include "foundation/UxArchiveBuildParams.h"
+#include "foundation/UxArchiveIdFile.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/files/PathMap.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -155,6 +158,22 @@ TEST_F(AdvSystemStart, TheMainViewportCarriesTheSystemAndTheValidRectangle) {
     onScenario([&] { system_->initScenario(0, 0, 0); });
     ASSERT_NE(system_->view(), nullptr);
     EXPECT_EQ(system_->view()->getViewport(), viewport);
+}
+
+TEST_F(AdvSystemStart, AnOpenedVoiceArchiveWithoutAPatchFolderLeavesThePatchBitClear) {
+    drive_.writeFile("voice/1.v", "voice one");
+    UxArchiveIdFile built;
+    ASSERT_EQ(built.build("U:\\res", UxAdvSystem::kVoiceArchiveType, "U:\\voice",
+                          UxArchiveBuildParams::kCreateOutput, -1, 1000, 0, 0),
+              1);
+    // The game's folder is the current one (the drive puts the old one back).
+    ASSERT_TRUE(pf::SetCurrentDirectoryA("U:\\"));
+    UxArchiveIdFile probe;
+    ASSERT_TRUE(probe.load("res\\", UxAdvSystem::kVoiceArchiveType));
+    // No resource folder is known yet: the empty folder text, which names
+    // the current folder, is not taken for a patch folder.
+    makeSystem(320, 240, true);
+    EXPECT_EQ(system_->getPatchVoiceBits(), 0u);
 }
 
 }  // namespace
