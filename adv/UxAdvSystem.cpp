@@ -2,6 +2,8 @@
 // behaviours, the exception and exit entries and the scene chaining.
 #include "adv/UxAdvSystem.h"
 
+#include <atomic>
+
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"

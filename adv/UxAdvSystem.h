@@ -18,7 +18,6 @@
 // (the system flags and system registers, read with single loads).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -165,7 +164,6 @@ public:
     int viewCenterH() const { return height_ / 2; }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
     void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
-    LocalHolder* getLocalHolderPtr() const { return localHolder_; }
     FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
     UxMaskBlur& maskBlur() { return maskBlur_; }
     const FCString& getClientId() const { return clientId_; }
