@@ -233,9 +233,9 @@ public:
     // write leaves the old data whole (FCFile's box; Cancel raises
     // CannotWriteException).
     void flushSysreg();
-    // Stores the value in the system register (a bad index lands in
-    // register 0 after FCReg's box), then flushes when asked; the
-    // register's address.
+    // Stores the value in the system register, then flushes when asked;
+    // the register's address. A bad index changes no register: after
+    // FCReg's box the value goes to its spare register.
     std::int32_t* setSysreg(int index, std::int32_t value, bool flush);
     // At the file's position: the integer and string registers, the
     // current module and scene, the MIDI player's state; then the system

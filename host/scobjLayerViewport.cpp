@@ -97,6 +97,10 @@ void scobjLayerViewport::bindScenario() {
     if (viewport_ != nullptr) viewport_->setScenario(currentScenario);
 }
 
+void scobjLayerViewport::setSystem(UxAdvSystem* system) {
+    if (viewport_ != nullptr) viewport_->setSystem(system);
+}
+
 void scobjLayerViewport::release() {
     if (currentScenario != nullptr && viewport_ != nullptr) currentScenario->destroyObject(name_.getText());
     forget();

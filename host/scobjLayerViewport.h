@@ -26,6 +26,7 @@ class FCSCAnimationSurface;
 class FCSCSurface;
 class FCVSurface;
 class ScenarioAnimationArea;
+class UxAdvSystem;
 class UxLayerSurface;
 class scobjPalette;
 class scobjPrintArea;
@@ -69,6 +70,12 @@ public:
                 const char* picture);
     // The running scenario object becomes the viewport's.
     void bindScenario();
+    // The adventure system becomes the viewport's, which hands it to its
+    // callbacks; nothing without a viewport.
+    void setSystem(UxAdvSystem* system);
+    // The part of the view that pictures may cover (empty until set).
+    void setValidRect(const FCRect& rect) { validRect_ = rect; }
+    const FCRect& getValidRect() const { return validRect_; }
     // With a running scenario object and a viewport: the window of this
     // name is destroyed; then the viewport is forgotten.
     void release();
@@ -266,4 +273,5 @@ private:
     bool isQuitRequested();
 
     FCLayerViewport* viewport_ = nullptr;
+    FCRect validRect_;
 };

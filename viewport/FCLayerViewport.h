@@ -60,6 +60,7 @@ class FCScenario;
 class FCTickTimer;
 class FCWindow;
 class LayerAnimationArea;
+class UxAdvSystem;
 struct ViewportScreenMode;
 
 // One record of an item link table: the items reached from item id by the
@@ -1114,6 +1115,14 @@ public:
     FCXSortableList<FCLayerSurface>& getPriorityList() { return priorityList_; }
     FCScenario* getScenario() const { return scenario_; }
     void setScenario(FCScenario* scenario) { scenario_ = scenario; }
+    // The adventure system the scenario-side handle gave the viewport (null
+    // until then); the viewport only hands it on to its callbacks.
+    UxAdvSystem* getSystem() const { return system_.load(); }
+    void setSystem(UxAdvSystem* system) { system_.store(system); }
+    // Whether the screen goes on updating while the system skips; on at
+    // creation.
+    bool isSkipUpdate() const { return skipUpdate_.load(); }
+    void setSkipUpdate(bool on) { skipUpdate_.store(on); }
     FCThread& getJoystickThread() { return joystick_.getThread(); }
 
     std::atomic<std::int32_t>& pendingResult() { return input_.pendingResult(); }
@@ -1253,6 +1262,8 @@ private:
     // The transition pattern and its place (the transitions part).
     LayerViewportTransitions transitions_;
     FCScenario* scenario_ = nullptr;
+    std::atomic<UxAdvSystem*> system_{nullptr};
+    std::atomic<bool> skipUpdate_{true};
     // The input queue, its event and the input wait's state.
     LayerViewportInput input_;
     FCNList<std::int32_t> selectItemIds_;

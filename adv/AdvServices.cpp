@@ -1,0 +1,28 @@
+#include "adv/AdvServices.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
+std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullptr};
+
+}  // namespace
+
+AdvServices::PrintManagerMaker AdvServices::installPrintManagerMaker(PrintManagerMaker maker) {
+    return printManagerMakerHook.exchange(maker);
+}
+
+AdvServices::CharacterManagerMaker AdvServices::installCharacterManagerMaker(CharacterManagerMaker maker) {
+    return characterManagerMakerHook.exchange(maker);
+}
+
+std::unique_ptr<AdvServices::PrintManager> AdvServices::makePrintManager(UxAdvSystem& system) {
+    const PrintManagerMaker maker = printManagerMakerHook.load();
+    return maker != nullptr ? maker(system) : nullptr;
+}
+
+std::unique_ptr<AdvServices::CharacterManager> AdvServices::makeCharacterManager(UxAdvSystem& system) {
+    const CharacterManagerMaker maker = characterManagerMakerHook.load();
+    return maker != nullptr ? maker(system) : nullptr;
+}

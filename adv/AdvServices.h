@@ -1,0 +1,52 @@
+// AdvServices: the managers of the adventure system that live above adv/.
+// The system object owns a print manager and a character manager, which
+// message/ builds; adv/ declares here what it calls of them, and message/
+// implements these interfaces and installs a maker for each at start-up.
+//
+// The makers follow the shape of the other services hooks: a plain function
+// pointer in an atomic, installX returns the maker it replaced (null: none;
+// null takes it away), and make answers null when none is installed, so a
+// system object without message/ (adv/'s own tests) owns no manager and its
+// forwarders call nothing.
+#pragma once
+
+#include <memory>
+
+#include "platform/kernel/Types.h"
+
+class UxAdvSystem;
+
+class AdvServices {
+public:
+    // What the system object calls of its print manager.
+    class PrintManager {
+    public:
+        virtual ~PrintManager() = default;
+        // The message window's clear with the system's two words.
+        virtual void clear2(pf::ULONG a, pf::ULONG b) = 0;
+        // The line feed of the message window.
+        virtual void ret(bool flag) = 0;
+        // Kinsoku from the text's two lists on; off.
+        virtual void enableKinsoku(const char* text, bool flag) = 0;
+        virtual void disableKinsoku(bool flag) = 0;
+    };
+
+    // What the system object calls of its character manager.
+    class CharacterManager {
+    public:
+        virtual ~CharacterManager() = default;
+        // The characters' part of the system's exit entry.
+        virtual void exitEntry(int value) = 0;
+    };
+
+    using PrintManagerMaker = std::unique_ptr<PrintManager> (*)(UxAdvSystem& system);
+    using CharacterManagerMaker = std::unique_ptr<CharacterManager> (*)(UxAdvSystem& system);
+
+    static PrintManagerMaker installPrintManagerMaker(PrintManagerMaker maker);
+    static CharacterManagerMaker installCharacterManagerMaker(CharacterManagerMaker maker);
+
+    // A new manager for the system from the installed maker; null without
+    // one.
+    static std::unique_ptr<PrintManager> makePrintManager(UxAdvSystem& system);
+    static std::unique_ptr<CharacterManager> makeCharacterManager(UxAdvSystem& system);
+};

@@ -1,0 +1,28 @@
+#include "adv/AdvSystemLink.h"
+
+#include "adv/UxAdvSystem.h"
+
+AdvSystemLink& AdvSystemLink::instance() {
+    static AdvSystemLink link;
+    return link;
+}
+
+bool AdvSystemLink::isValidSkipBlock(UxAdvSystem& system) { return system.isValidSkipBlock(); }
+
+bool AdvSystemLink::isFirstSkipBlock(UxAdvSystem& system) { return system.isFirstSkipBlock(); }
+
+bool AdvSystemLink::isBlockSkip(UxAdvSystem& system) { return system.isBlockSkip(); }
+
+void AdvSystemLink::setSkipBlock(UxAdvSystem& system, bool fire) { system.setSkipBlock(fire); }
+
+void AdvSystemLink::setSkipBlockMode(UxAdvSystem& system, int mode) { system.setSkipBlockMode(mode); }
+
+bool AdvSystemLink::isDoSkip(UxAdvSystem& system) { return system.isDoSkip(); }
+
+bool AdvSystemLink::checkSystemFlag(UxAdvSystem& system, int index) { return system.checkSystemFlag(index); }
+
+bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.isAutoMessage(); }
+
+bool AdvSystemLink::isValidLoadIndex(UxAdvSystem& system) { return system.isValidLoadIndex(); }
+
+int AdvSystemLink::sreg(UxAdvSystem& system, int index) { return system.sreg(index); }

@@ -1,0 +1,22 @@
+// AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
+// effect scheduler was made with. The effects' layer filters and movie
+// surfaces keep the link's quiet defaults until the system has them.
+#pragma once
+
+#include "effects/EffectsServices.h"
+
+class AdvSystemLink : public EffectsServices::SystemLink {
+public:
+    static AdvSystemLink& instance();
+
+    bool isValidSkipBlock(UxAdvSystem& system) override;
+    bool isFirstSkipBlock(UxAdvSystem& system) override;
+    bool isBlockSkip(UxAdvSystem& system) override;
+    void setSkipBlock(UxAdvSystem& system, bool fire) override;
+    void setSkipBlockMode(UxAdvSystem& system, int mode) override;
+    bool isDoSkip(UxAdvSystem& system) override;
+    bool checkSystemFlag(UxAdvSystem& system, int index) override;
+    bool isAutoMessage(UxAdvSystem& system) override;
+    bool isValidLoadIndex(UxAdvSystem& system) override;
+    int sreg(UxAdvSystem& system, int index) override;
+};

@@ -1,0 +1,136 @@
+// UxAdvSystem: construction and destruction, the virtual operations' base
+// behaviours, the exception and exit entries and the scene chaining.
+#include "adv/UxAdvSystem.h"
+
+#include <atomic>
+
+#include "foundation/FCLock.h"
+#include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
+
+namespace {
+
+std::atomic<UxAdvSystem*> currentAdvSystem{nullptr};
+
+}  // namespace
+
+UxAdvSystem* UxAdvSystem::current() { return currentAdvSystem.load(); }
+
+void UxAdvSystem::setCurrent(UxAdvSystem* system) { currentAdvSystem.store(system); }
+
+UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
+    : characterManager_(AdvServices::makeCharacterManager(*this)),
+      scenario_(scenario),
+      width_(width),
+      height_(height),
+      validRect_(0, 0, width, height),
+      printManager_(AdvServices::makePrintManager(*this)) {
+    validRect_.normalize();
+    destroyStillWork();
+    clearWeather();
+    resetCameras();
+    initJumpHistory();
+}
+
+UxAdvSystem::~UxAdvSystem() {
+    destroyStillWork();
+    destroyEventClipper(-1);
+    view_.reset();
+}
+
+// ---- Virtual operations ----
+
+bool UxAdvSystem::setAutoMessage(int, bool) { return false; }
+
+void UxAdvSystem::startVoiceNotify(int, int) {}
+
+int UxAdvSystem::correctSkipInt(int a, int b) const { return isDoSkip() ? b : a; }
+
+pf::ULONG UxAdvSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { return isDoSkip() ? b : a; }
+
+int UxAdvSystem::setMessageSkip(int) { return 0; }
+
+void UxAdvSystem::checkMessageSkip(int) {}
+
+void UxAdvSystem::exceptionEntry(int type) {
+    waitResload(-1, false, type);
+    scheduler_.exceptionTm();
+    clearWeather();
+    stop_sound();
+    {
+        FCLock hold(scenario_.getObjectLock());
+        scenario_.clearSoundFileCache();
+    }
+    maskBlur_.release();
+}
+
+void UxAdvSystem::exitEntry(int a, int) {
+    if (characterManager_) characterManager_->exitEntry(a);
+    loadExceptionThrown_ = false;
+}
+
+bool UxAdvSystem::reaction(int&) { return false; }
+
+int UxAdvSystem::dialog(int, int, int, pf::ULONG) { return 1; }
+
+void UxAdvSystem::setSaveItem(int, int) {}
+
+void UxAdvSystem::postLoadEngine() {}
+
+void UxAdvSystem::clear(pf::ULONG a, pf::ULONG b) {
+    if (printManager_) printManager_->clear2(a, b);
+}
+
+void UxAdvSystem::clearEx(pf::ULONG a, pf::ULONG b) {
+    if (printManager_) printManager_->clear2(a, b);
+}
+
+void UxAdvSystem::exitScenario() {}
+
+void UxAdvSystem::sceneFadeOutEntry(pf::ULONG) {}
+
+void UxAdvSystem::sceneFadeOutEntry(const UxSettleEffectsFlag&) {}
+
+bool UxAdvSystem::playEnvLocal(int, int, int, int, int) { return false; }
+
+bool UxAdvSystem::stopEnvLocal(int, int, int) { return false; }
+
+void UxAdvSystem::videoCallback(int, pf::ULONG, int) {}
+
+void UxAdvSystem::calcClipBg(int, int&, int, int&) const {}
+
+pf::ULONG UxAdvSystem::dk(int, int) { return 0; }
+
+void UxAdvSystem::dkMusic(int, pf::ULONG& a, pf::ULONG& b, pf::ULONG& c) {
+    a = 0;
+    b = 0;
+    c = 0;
+}
+
+// ---- Scenes ----
+
+void UxAdvSystem::entry(const char* name, int state) const {
+    processState_ = state;
+    scenario_.nextScene() = FCString(name != nullptr ? name : "");
+}
+
+void UxAdvSystem::restart() {
+    int kind = 0;
+    int index = -1;
+    if (!getLatest(0, kind, index)) return;
+    if (loadEngine(kind, index)) setSaveItem(kind, index);
+}
+
+// ---- Print manager ----
+
+void UxAdvSystem::ret(bool flag) {
+    if (printManager_) printManager_->ret(flag);
+}
+
+void UxAdvSystem::enableKinsoku(const char* text) {
+    if (printManager_) printManager_->enableKinsoku(text, false);
+}
+
+void UxAdvSystem::disableKinsoku() {
+    if (printManager_) printManager_->disableKinsoku(false);
+}

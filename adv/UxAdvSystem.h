@@ -1,0 +1,388 @@
+// UxAdvSystem: the adventure system, the one object through which a
+// scenario drives a game. Scene functions call its members directly; the
+// script interpreter reaches it as the base of the system object, the only
+// class derived from it, which supplies the pure virtual operations and
+// creates the effect scheduler and the managers after the base's
+// initScenario.
+//
+// Its members stand in the order of the system's member table, each added
+// with the work it belongs to; what a later piece of that work will do is
+// already a member here that does nothing yet, and says so.
+//
+// The registers and flags live in the scenario host's three register files;
+// the object reads and writes them through the files' item access, so a bad
+// index shows the file's range box, reads 0 and writes nothing.
+//
+// Threads: everything runs on the scenario thread, except what the effect
+// scheduler asks through the effects' system link on the render thread
+// (the system flags and system registers, read with single loads).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "adv/AdvServices.h"
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCCriticalSection.h"
+#include "foundation/FCRandom.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "foundation/UxArchiveIdFile.h"
+#include "platform/kernel/Types.h"
+#include "viewport/UxMaskBlur.h"
+
+class FCScenario;
+class LocalHolder;
+class UxSettleEffectsFlag;
+class scobjLayerViewport;
+struct PE_PARAMS;
+
+class UxAdvSystem {
+public:
+    // Message codes of the file and folder errors.
+    static constexpr int GMES_NotFoundFolder = 99;
+    static constexpr int GMES_AccessDenied = 98;
+    static constexpr int GMES_Unknown = 97;
+    static constexpr int GMES_NotEnoughDiskSpace = 96;
+    static constexpr int GMES_CouldNotBeCreatedFile = 95;
+    static constexpr int GMES_CouldNotBeCreatedFolder = 94;
+
+    // Process states that entry hands to the derived class.
+    static constexpr int kProcessInit = 0;
+    static constexpr int kProcessEnd = 1;
+    static constexpr int kProcessException = 2;
+
+    // System registers of fixed meaning.
+    static constexpr int kRegReserved = 0;
+    static constexpr int kRegStartCount = 1;
+    static constexpr int kRegWinFade = 4;
+    static constexpr int kRegViewPosition = 8;
+    static constexpr int kRegSkipMode = 10;
+    static constexpr int kRegAutoMode = 11;
+    static constexpr int kRegCharWait = 12;
+    static constexpr int kRegMinWait = 13;
+    static constexpr int kRegMessageStyle = 14;
+    static constexpr int kRegLocalBase = 15;
+    static constexpr int kRegReadMarkBase = 16;
+    static constexpr int kRegSystemFlags = 23;
+    static constexpr int kRegMovie = 24;
+    static constexpr int kRegSoundMode = 30;
+    static constexpr int kRegDisplay = 42;
+    // Local system registers: the local flags.
+    static constexpr int kLocalFlags = 4;
+    // A script's system register index from which local registers count.
+    static constexpr int kLocalRegisterOffset = 1000000;
+    // The start count stops here.
+    static constexpr int kMaxStartCount = 10000000;
+    // Bit 16 of register 42: the client is registered with the server.
+    static constexpr std::int32_t kClientRegistered = 0x10000;
+    // Condition bits of the object.
+    static constexpr pf::ULONG kConditionEditFrame = 0x100;
+    static constexpr pf::ULONG kConditionConsole = 0x200;
+    // The patch-voice bit: the voices' patch folder exists.
+    static constexpr pf::ULONG kPatchVoiceFolder = 0x1;
+    // The resource folder kind of the voices' patch folder.
+    static constexpr int kPatchVoiceFolderKind = 11;
+    // The id-file set of the voice archive.
+    static constexpr int kVoiceArchiveType = 32;
+
+    // The process-wide system object, which the engine module's start sets;
+    // null before it.
+    static UxAdvSystem* current();
+    static void setCurrent(UxAdvSystem* system);
+
+    // Deletes what it owns through pointers (the main viewport among them),
+    // then its members in reverse order.
+    virtual ~UxAdvSystem();
+
+    UxAdvSystem(const UxAdvSystem&) = delete;
+    UxAdvSystem& operator=(const UxAdvSystem&) = delete;
+
+    // ---- Virtual operations, in slot order ----
+
+    // Auto-message mode; the base does nothing yet (skip and auto mode).
+    virtual bool setAutoMessage(int mode, bool on);
+    virtual void startVoiceNotify(int channel, int reasons);
+    // b while the system skips, else a.
+    virtual int correctSkipInt(int a, int b) const;
+    virtual pf::ULONG correctSkipDword(pf::ULONG a, pf::ULONG b) const;
+    // Message skip; nothing yet (skip and auto mode).
+    virtual int setMessageSkip(int mode);
+    virtual void checkMessageSkip(int mode);
+    virtual void initEntry(int value) = 0;
+    // After an exception left a scene or reached the interpreter: the
+    // downloads settled, the timed effects stopped, the weather cleared,
+    // every sound stopped, the host's cache of engine sounds emptied (under
+    // its object lock) and the mask blur reset.
+    virtual void exceptionEntry(int type);
+    // The character manager's exit entry, then no load exception is
+    // pending.
+    virtual void exitEntry(int a, int b);
+    virtual bool reaction(int& value);
+    virtual int save(int a, int b, int c) = 0;
+    virtual int load(int a, int b, int c) = 0;
+    virtual bool isValidLoadIndex() const = 0;
+    virtual int dialog(int a, int b, int c, pf::ULONG d);
+    virtual void setSaveItem(int kind, int index);
+    virtual void postLoadEngine();
+    virtual void printEngine(PE_PARAMS& params) = 0;
+    // The print manager's clear2; nothing without one.
+    virtual void clear(pf::ULONG a, pf::ULONG b);
+    virtual void clearEx(pf::ULONG a, pf::ULONG b);
+    // The start-up steps: the main viewport, the client id, the first run's
+    // register defaults, the start of every run, the voice archive, the
+    // start count, and the system data written.
+    virtual void initScenario(pf::ULONG flags, int a, int b);
+    virtual void exitScenario();
+    virtual void sceneFadeOutEntry(pf::ULONG flags);
+    virtual void sceneFadeOutEntry(const UxSettleEffectsFlag& flags);
+    virtual bool playEnvLocal(int type, int a, int b, int c, int d);
+    virtual bool stopEnvLocal(int type, int a, int b);
+    // Nothing yet (drawing pictures).
+    virtual void videoCallback(int a, pf::ULONG b, int c);
+    // Nothing yet (clips and zoom).
+    virtual void calcClipBg(int a, int& b, int c, int& d) const;
+    virtual pf::ULONG dk(int id, int sub);
+    virtual void dkMusic(int id, pf::ULONG& a, pf::ULONG& b, pf::ULONG& c);
+
+    // ---- Scenes ----
+
+    // The process state becomes state; name becomes the host's next scene,
+    // its next module unchanged.
+    void entry(const char* name, int state) const;
+    // Loads the latest save of any kind; nothing while the save slots are
+    // not built.
+    void restart();
+
+    // ---- Accessors ----
+
+    FCScenario* scenarioPtr() { return &scenario_; }
+    scobjLayerViewport* view() const { return view_.get(); }
+    int viewWidth() const { return width_; }
+    int viewHeight() const { return height_; }
+    int viewCenterW() const { return width_ / 2; }
+    int viewCenterH() const { return height_ / 2; }
+    UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
+    void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
+    FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
+    UxMaskBlur& maskBlur() { return maskBlur_; }
+    const FCString& getClientId() const { return clientId_; }
+    pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
+    bool isAlwaysHQClip() const { return alwaysHQ_; }
+    int getProcessState() const { return processState_; }
+    bool isLoadExceptionThrown() const { return loadExceptionThrown_; }
+    // The print manager's forwarders; nothing without one.
+    void ret(bool flag);
+    void enableKinsoku(const char* text);
+    void disableKinsoku();
+
+    // ---- Registers (UxAdvSystemRegisters.cpp) ----
+
+    int reg(int i) const;
+    void reg(int i, int v);
+    bool flag(int i) const { return reg(i) != 0; }
+    void setFlag(int i) { reg(i, 1); }
+    void clearFlag(int i) { reg(i, 0); }
+    void initReg();
+    // A null text empties the register.
+    void treg(int i, const char* text);
+    void initTreg();
+    int sreg(int i) const;
+    // Memory only: the system data is not written.
+    void sreg(int i, int v);
+    void sregOr(int i, int bits);
+    // Register 0 cleared and the system data written.
+    void flushSysreg();
+    int loc_sreg(int n) const;
+    void loc_sreg(int n, int v);
+    // A script's index from 1,000,000 on names a local register.
+    int correctSregExpression(int i) const;
+    // Bit k of register 23; k outside 0 to 31 reads false and writes nothing.
+    bool checkSystemFlag(int k) const;
+    void setSystemFlag(int k, bool on);
+    // Bit k of local register 4, the same bounds; apply mirrors flags 3 and
+    // 5 at once.
+    bool checkLocalFlag(int k) const;
+    void setLocalFlag(int k, bool on, bool apply);
+    void addCondition(pf::ULONG bits) { condition_ |= bits; }
+    void deleteCondition(pf::ULONG bits) { condition_ &= ~bits; }
+    bool checkCondition(pf::ULONG bits) const { return (condition_ & bits) != 0; }
+    bool isValidEditFrame() const { return checkCondition(kConditionEditFrame); }
+    void setValidEditFrame(bool on);
+    bool isEnableConsole() const { return checkCondition(kConditionConsole); }
+    void setEnableConsole(bool on);
+    int getReadMessageColor() const;
+    int getVSDMessageColor() const;
+    bool isDisableDBMClear() const;
+    void setDisableDBMClear();
+    // 0 to n − 1; 0 for n of 0.
+    int random(unsigned n);
+    // low to high inclusive; low when high is below low.
+    int random(int low, int high);
+    // Appends the value the text's code names (from the cursor on: L local,
+    // R integer, S system register, M read mark, T text register + number);
+    // false, nothing appended, for another code.
+    bool str2DirectRegValue(FCString& out, FCString& text, int radix, int width, char fill);
+
+    // ---- System flags (UxAdvSystemFlags.cpp) ----
+
+    void releaseSoundDeviceOnMovie(bool on) { setSystemFlag(0, on); }
+    bool isReleaseSoundDeviceOnMovie() const { return checkSystemFlag(0); }
+    void disableWideVoice(bool on) { setSystemFlag(1, on); }
+    bool isDisableWideVoice() const { return checkSystemFlag(1); }
+    void enableAutoMoveCursor(bool on) { setSystemFlag(2, on); }
+    bool isEnableAutoMoveCursor() const { return checkSystemFlag(2); }
+    void setLocalCursor(bool on) { setSystemFlag(3, on); }
+    bool isLocalCursor() const { return checkSystemFlag(3); }
+    void disableRubi(bool on) { setSystemFlag(4, on); }
+    bool isDisableRubi() const { return checkSystemFlag(4); }
+    void setSaveLayer(bool on) { setSystemFlag(5, on); }
+    bool isSaveLayer() const { return checkSystemFlag(5); }
+    void setFlick(bool on) { setSystemFlag(6, on); }
+    bool isFlick() const { return checkSystemFlag(6); }
+    void setLongPush(bool on) { setSystemFlag(7, on); }
+    bool isLongPush() const { return checkSystemFlag(7); }
+    void setInvisibleAutoCursor(bool on) { setSystemFlag(15, on); }
+    bool isInvisibleAutoCursor() const { return checkSystemFlag(15); }
+    void setConnectToServerPermit(bool on) { setSystemFlag(16, on); }
+    bool isEnabledConnectToServer() const { return checkSystemFlag(16); }
+    // Not allowed to connect, or no client id to connect with.
+    bool isDisableNetwork() const { return !isEnabledConnectToServer() || clientId_.isEmpty(); }
+    void enableTalkServer(bool on) { setSystemFlag(17, on); }
+    bool isEnabledTalkServer() const { return checkSystemFlag(17); }
+    void enableUpdateServer(bool on) { setSystemFlag(18, on); }
+    bool isEnabledUpdateServer() const { return checkSystemFlag(18); }
+    void disableNetworkInfoMessage(bool on) { setSystemFlag(19, on); }
+    bool isDisableNetworkInfoMessage() const { return checkSystemFlag(19); }
+    void notStopSoundDeviceOnMovie(bool on) { setSystemFlag(24, on); }
+    bool isNotStopSoundDeviceOnMovie() const { return checkSystemFlag(24); }
+    // Flags 16, 17 and 18 together.
+    void setNetworkFeature(bool on);
+
+    // ---- Local flags ----
+
+    bool isEnableAALog() const { return checkLocalFlag(0); }
+    void enableAALog() { setLocalFlag(0, true, true); }
+    void disableAALog() { setLocalFlag(0, false, true); }
+    bool isEnableTitleLogoAnimation() const { return checkLocalFlag(1); }
+    bool isEnableQuickLog() const { return checkLocalFlag(2); }
+    bool isAlwaysHQ() const { return checkLocalFlag(3); }
+    void enableAlwaysHQ() { setLocalFlag(3, true, true); }
+    void disableAlwaysHQ() { setLocalFlag(3, false, true); }
+    bool isChangeLRonControl() const { return checkLocalFlag(4); }
+    // Flag 5 set means no screen updates while skipping.
+    bool isSkipUpdate() const { return !checkLocalFlag(5); }
+    void enableSkipUpdate() { setLocalFlag(5, false, true); }
+    void disableSkipUpdate() { setLocalFlag(5, true, true); }
+    bool isThroughVoice() const { return checkLocalFlag(6); }
+    void enableLoadIndex() { setLocalFlag(7, true, true); }
+    void disableLoadIndex() { setLocalFlag(7, false, true); }
+    bool autoCancelOnSelect() const { return checkLocalFlag(24); }
+    bool skipCancelOnSelect() const { return checkLocalFlag(25); }
+    bool invisibleWindow() const { return checkLocalFlag(26); }
+
+    // ---- Display settings (UxAdvSystemDisplay.cpp) ----
+
+    // Register 4: the low 8 bits once bit 0x8000 marks them set, else 255.
+    int getWinFade() const;
+    void setWinFade(int v);
+    // Register 42: the low 4 bits once bit 0x10 marks them set, else 12.
+    int getRubiLineFade() const;
+    void setRubiLineFade(unsigned char v);
+    // Register 14, bits 16 to 23.
+    int getMessageStyleBackup() const;
+    void setMessageStyleBackup(int v);
+
+    // ---- Skipping, as the effects ask it ----
+
+    // Nothing skips and no skip block is armed until skip and auto mode
+    // come; the effects' system link already asks these.
+    bool isDoSkip() const { return false; }
+    bool isAutoMessage() const { return false; }
+    bool isValidSkipBlock() const { return false; }
+    bool isFirstSkipBlock() const { return false; }
+    bool isBlockSkip() const { return false; }
+    void setSkipBlock(bool) {}
+    void setSkipBlockMode(int) {}
+
+    // ---- Work of later parts, idle until they come ----
+
+    // Voices (the voice archive's start).
+    void enableVoice() {}
+    // User settings: the scrambled settings file and its values.
+    void createUserSettings() {}
+    bool loadUserSettings(FCString& /*value*/, const char* /*key*/, const char* /*fallback*/, bool /*flag*/,
+                          pf::ULONG /*scramble*/) {
+        return false;
+    }
+    void saveUserSettings(const char* /*key*/, const char* /*value*/, pf::ULONG /*scramble*/) {}
+    // Sound volumes and mutes.
+    void set_effect_volume(int /*effect*/, int /*system*/, int /*kind*/) {}
+    void muteEffect(bool /*mute*/, int /*kind*/) {}
+    // Stops every sound; the sound record is not built yet.
+    void stop_sound() {}
+    // Resource folders: no folder is known yet, so the path stays empty.
+    bool getFolder(int /*kind*/, FCString& /*path*/, int /*a*/, int /*b*/) { return false; }
+    // Downloads.
+    void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
+    // Weather, stills, jump history, cameras, event clippers.
+    void clearWeather() {}
+    void destroyStillWork() {}
+    void initJumpHistory() {}
+    void resetCameras() {}
+    void destroyEventClipper(int /*id*/) {}
+    // Save slots and loading: no save is found yet.
+    bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
+    bool loadEngine(int /*kind*/, int /*index*/) { return false; }
+
+    // The key that scrambles the client id in the user settings: the
+    // program's own, the same in every build, so that a later start reads
+    // what an earlier one wrote.
+    static constexpr pf::ULONG kUserSettingsKey = 0x564E5452;
+    // The user settings' key of the client id.
+    static constexpr char kClientIdKey[] = "cluu";
+
+protected:
+    // The members as the table orders them; stores the host and the size.
+    UxAdvSystem(FCScenario& scenario, int width, int height);
+
+    void disableInitProcess() { processState_ = kProcessInit; }
+    void enableEndProcess() { processState_ = kProcessEnd; }
+    void enableExceptionProcess() { processState_ = kProcessException; }
+    bool isEnableEndProcess() const { return processState_ == kProcessEnd; }
+    bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
+
+private:
+    // Makes the main viewport of the name anew at the screen size, with the
+    // process-wide system and the valid rectangle.
+    void createViewport(const char* name);
+    // initScenario's steps.
+    void makeClientId(bool firstRun);
+    void writeFirstRunDefaults();
+    void openVoiceArchive();
+    // The register cell of a file through its item access.
+    std::int32_t* sysregCell(int i) const;
+    std::int32_t* regCell(int i) const;
+
+    UxAsyncSubsystem scheduler_;
+    std::unique_ptr<AdvServices::CharacterManager> characterManager_;
+    FCScenario& scenario_;
+    int width_;
+    int height_;
+    FCRect validRect_;
+    std::unique_ptr<scobjLayerViewport> view_;
+    std::unique_ptr<AdvServices::PrintManager> printManager_;
+    pf::ULONG condition_ = 0;
+    bool alwaysHQ_ = false;
+    bool loadRequested_ = false;
+    bool loadExceptionThrown_ = false;
+    bool loaded_ = false;
+    mutable int processState_ = kProcessEnd;
+    LocalHolder* localHolder_ = nullptr;
+    FCCriticalSection localHolderLock_;
+    FCRandom random_;
+    UxMaskBlur maskBlur_;
+    UxArchiveIdFile voiceArchive_;
+    pf::ULONG patchVoiceBits_ = 0;
+    FCString clientId_;
+};

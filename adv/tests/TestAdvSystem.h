@@ -1,0 +1,113 @@
+// The system object of adv/'s tests: the least that the engine module's
+// system object does around UxAdvSystem (the local and read-mark register
+// bases before the base's start-up, the pure operations answered plainly),
+// and a fixture with the game's windows, a scenario host over small
+// register files in a temporary drive, and the process-wide pointers set as
+// the engine module's start sets them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/AdvServices.h"
+#include "adv/UxAdvSystem.h"
+#include "host/FCScenario.h"
+#include "host/HostStartup.h"
+#include "host/tests/ScenarioFixture.h"
+#include "platform/testing/TempDrive.h"
+
+namespace adv::test {
+
+class TestAdvSystem : public UxAdvSystem {
+public:
+    static constexpr int kCharacters = 2;
+    static constexpr int kLocalRegisters = 20;
+
+    TestAdvSystem(FCScenario& scenario, int width, int height) : UxAdvSystem(scenario, width, height) {}
+
+    void initEntry(int) override {}
+    int save(int, int, int) override { return 0; }
+    int load(int, int, int) override { return 0; }
+    bool isValidLoadIndex() const override { return loadIndex >= 0; }
+    void printEngine(PE_PARAMS&) override {}
+    // The bases of the local registers and the read marks, then the base.
+    void initScenario(pf::ULONG flags, int a, int b) override {
+        sreg(kRegLocalBase, 43 + 2 * kCharacters);
+        sreg(kRegReadMarkBase, sreg(kRegLocalBase) + kLocalRegisters);
+        UxAdvSystem::initScenario(flags, a, b);
+    }
+
+    using UxAdvSystem::isEnableExceptionProcess;
+
+    int loadIndex = -1;
+};
+
+// What a system object's manager was asked, one line a call.
+struct ManagerCalls {
+    std::vector<std::string> lines;
+};
+
+class RecordingPrintManager : public AdvServices::PrintManager {
+public:
+    explicit RecordingPrintManager(ManagerCalls& calls) : calls_(calls) {}
+    void clear2(pf::ULONG a, pf::ULONG b) override {
+        calls_.lines.push_back("clear2 " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void ret(bool flag) override { calls_.lines.push_back(std::string("ret ") + (flag ? "1" : "0")); }
+    void enableKinsoku(const char* text, bool flag) override {
+        calls_.lines.push_back(std::string("enableKinsoku ") + text + (flag ? " 1" : " 0"));
+    }
+    void disableKinsoku(bool flag) override {
+        calls_.lines.push_back(std::string("disableKinsoku") + (flag ? " 1" : " 0"));
+    }
+
+private:
+    ManagerCalls& calls_;
+};
+
+class RecordingCharacterManager : public AdvServices::CharacterManager {
+public:
+    explicit RecordingCharacterManager(ManagerCalls& calls) : calls_(calls) {}
+    void exitEntry(int value) override { calls_.lines.push_back("exitEntry " + std::to_string(value)); }
+
+private:
+    ManagerCalls& calls_;
+};
+
+class AdvSystemFixture : public host::test::ScenarioFixture {
+protected:
+    static constexpr int kRegisters = 40;
+    static constexpr int kTextRegisters = 8;
+    static constexpr int kSystemRegisters = 100;
+    static constexpr char kClassName[] = "Game";
+
+    AdvSystemFixture() {
+        HostStartup::install();
+        scenario_->init(kClassName, kRegisters, kTextRegisters, kSystemRegisters, 0, "U:\\");
+        setCurrentScenario(scenario_.get());
+    }
+    ~AdvSystemFixture() override {
+        onScenario([&] { system_.reset(); });
+        UxAdvSystem::setCurrent(nullptr);
+        setCurrentScenario(nullptr);
+    }
+
+    // A system object of that screen size over the fixture's host, set as
+    // the process-wide one, started when asked (on the scenario thread).
+    void makeSystem(int width, int height, bool start) {
+        onScenario([&] {
+            system_.reset();
+            system_ = std::make_unique<TestAdvSystem>(*scenario_, width, height);
+            UxAdvSystem::setCurrent(system_.get());
+            if (start) system_->initScenario(0, 0, 0);
+        });
+    }
+
+    platform::testing::TempDrive drive_{'U'};
+    std::unique_ptr<TestAdvSystem> system_;
+};
+
+}  // namespace adv::test
