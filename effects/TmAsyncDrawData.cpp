@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "animation/UxDeltaAnimation.h"
+#include "foundation/FCFileUty.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -12,6 +13,8 @@
 TmAsyncDrawData::TmAsyncDrawData() = default;
 
 TmAsyncDrawData::~TmAsyncDrawData() = default;
+
+TmAsyncDrawData::TmAsyncDrawData(TmAsyncDrawData&& other) noexcept = default;
 
 TmAsyncDrawData& TmAsyncDrawData::operator=(const TmAsyncDrawData& other) {
     if (this == &other) return *this;
@@ -179,6 +182,9 @@ void TmAsyncDrawData::openMaskAnimation() {
     if (fileName.isEmpty()) return;
     maskAnimation.reset();
     maskFrame.reset();
+    // A missing file is no error here: the draw then ends at its first
+    // frame step (the loader would ask the player to retry).
+    if (!FCFileUty::exists(fileName.getText())) return;
     auto animation = std::make_unique<UxDeltaAnimation>();
     if (!animation->load(fileName.getText(), 0, 0) || animation->getWidth() <= 0 || animation->getHeight() <= 0) {
         return;

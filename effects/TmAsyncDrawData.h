@@ -45,9 +45,10 @@ public:
     // Every member but the owned objects, which stay with the source; the
     // target's own go first.
     TmAsyncDrawData& operator=(const TmAsyncDrawData& other);
-    // A copy would share the owned objects and delete them twice: nothing
-    // copies a job, which travels by reference and is assigned.
+    // A copy would share the owned objects and delete them twice: a job
+    // travels by reference and is assigned, or is moved with its objects.
     TmAsyncDrawData(const TmAsyncDrawData&) = delete;
+    TmAsyncDrawData(TmAsyncDrawData&& other) noexcept;
 
     // ---- Filling the job ----
 
