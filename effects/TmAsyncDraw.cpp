@@ -11,50 +11,66 @@ namespace {
 
 bool isCardTurn(int code) { return code == 60 || code == 61; }
 
+// The whole picture at (x, y) of the layer, as the short constructors take it.
+template <class Picture>
+TmAsyncDrawData wholePictureJob(scobjLayerViewport* view, int layer, Picture* picture, int code, pf::DWORD duration,
+                                pf::DWORD param, int x, int y) {
+    TmAsyncDrawData job;
+    job.duration = duration;
+    job.setSource(code, param, nullptr, 0, 0, 0);
+    job.setPicture(picture, 0, 0, -1, -1);
+    job.setDestination(view, layer, x, y, -1, -1);
+    return job;
+}
+
+// A corner and a size (negative sizes stand for the whole).
+struct Place {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// A part of the picture into a box of the layer, as the long constructors
+// take it.
+template <class Picture>
+TmAsyncDrawData areaJob(scobjLayerViewport* view, int code, pf::DWORD duration, pf::DWORD param, int layer,
+                        const Place& box, Picture* picture, const Place& source, FCVSurface* mask, int maskX,
+                        int maskY, pf::DWORD flags) {
+    TmAsyncDrawData job;
+    job.duration = duration;
+    job.setSource(code, param, mask, maskX, maskY, flags);
+    job.setPicture(picture, source.x, source.y, source.width, source.height);
+    job.setDestination(view, layer, box.x, box.y, box.width, box.height);
+    return job;
+}
+
 }  // namespace
 
 TmAsyncDraw::TmAsyncDraw(scobjLayerViewport* view, int layer, FCVSurface* picture, int code, pf::DWORD duration,
                          pf::DWORD param, int x, int y) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(code, param, nullptr, 0, 0, 0);
-    job.setPicture(picture, 0, 0, -1, -1);
-    job.setDestination(view, layer, x, y, -1, -1);
-    create(view, job);
+    create(view, wholePictureJob(view, layer, picture, code, duration, param, x, y));
 }
 
 TmAsyncDraw::TmAsyncDraw(scobjLayerViewport* view, int layer, FCVSurface24* picture, int code, pf::DWORD duration,
                          pf::DWORD param, int x, int y) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(code, param, nullptr, 0, 0, 0);
-    job.setPicture(picture, 0, 0, -1, -1);
-    job.setDestination(view, layer, x, y, -1, -1);
-    create(view, job);
+    create(view, wholePictureJob(view, layer, picture, code, duration, param, x, y));
 }
 
 TmAsyncDraw::TmAsyncDraw(scobjLayerViewport* view, int code, pf::DWORD duration, pf::DWORD param, int layer, int x,
                          int y, int width, int height, FCVSurface* picture, int sourceX, int sourceY,
                          int sourceWidth, int sourceHeight, FCVSurface* mask, int maskX, int maskY,
                          pf::DWORD flags) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(code, param, mask, maskX, maskY, flags);
-    job.setPicture(picture, sourceX, sourceY, sourceWidth, sourceHeight);
-    job.setDestination(view, layer, x, y, width, height);
-    create(view, job);
+    create(view, areaJob(view, code, duration, param, layer, Place{x, y, width, height}, picture,
+                         Place{sourceX, sourceY, sourceWidth, sourceHeight}, mask, maskX, maskY, flags));
 }
 
 TmAsyncDraw::TmAsyncDraw(scobjLayerViewport* view, int code, pf::DWORD duration, pf::DWORD param, int layer, int x,
                          int y, int width, int height, UxLayerSurface* picture, int sourceX, int sourceY,
                          int sourceWidth, int sourceHeight, FCVSurface* mask, int maskX, int maskY,
                          pf::DWORD flags) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(code, param, mask, maskX, maskY, flags);
-    job.setPicture(picture, sourceX, sourceY, sourceWidth, sourceHeight);
-    job.setDestination(view, layer, x, y, width, height);
-    create(view, job);
+    create(view, areaJob(view, code, duration, param, layer, Place{x, y, width, height}, picture,
+                         Place{sourceX, sourceY, sourceWidth, sourceHeight}, mask, maskX, maskY, flags));
 }
 
 TmAsyncDraw::TmAsyncDraw(scobjLayerViewport* view, const TmAsyncDrawData& job) { create(view, job); }

@@ -110,6 +110,16 @@ private:
         FCVSurface* alpha() const;
     };
 
+    // The clipped area's size with the job's position and origin.
+    struct Box {
+        int w;
+        int h;
+        int dx;
+        int dy;
+        int sx;
+        int sy;
+    };
+    Box box() const { return {area_.getWidth(), area_.getHeight(), job_.x, job_.y, job_.sourceX, job_.sourceY}; }
     // end, phase -1.
     void finish();
 

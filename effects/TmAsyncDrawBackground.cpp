@@ -62,10 +62,9 @@ void TmAsyncDraw::execBackground(FCLayerViewport* viewport, int g, pf::DWORD ela
         const auto level = static_cast<std::uint64_t>(job_.param) * elapsed / job_.duration;
         if (level < TmAsyncDrawData::kOpaqueLevel) {
             if (!changed(static_cast<int>(level))) return;
-            const int w = area_.getWidth();
-            const int h = area_.getHeight();
-            drawOld(*base, job_.x, job_.y, job_.x, job_.y, w, h);
-            job_.picture24->blend(*base, job_.x, job_.y, job_.sourceX, job_.sourceY, w, h, static_cast<int>(level));
+            const auto [w, h, dx, dy, sx, sy] = box();
+            drawOld(*base, dx, dy, dx, dy, w, h);
+            job_.picture24->blend(*base, dx, dy, sx, sy, w, h, static_cast<int>(level));
             viewport->invalidateRect(area_);
             return;
         }
@@ -115,12 +114,7 @@ bool TmAsyncDraw::stepBackground(FCVSurface24& base, int g, pf::DWORD elapsed) {
 }
 
 bool TmAsyncDraw::stepSlide(FCVSurface24& base, int g, pf::DWORD elapsed) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
-    const int dx = job_.x;
-    const int dy = job_.y;
-    const int sx = job_.sourceX;
-    const int sy = job_.sourceY;
+    const auto [w, h, dx, dy, sx, sy] = box();
     const bool push = g >= 31;
     switch (g) {
     case 11: case 31: {  // in from the left, the old picture pushed to the right
@@ -155,16 +149,13 @@ bool TmAsyncDraw::stepSlide(FCVSurface24& base, int g, pf::DWORD elapsed) {
 }
 
 bool TmAsyncDraw::stepOpen(FCVSurface24& base, int g, pf::DWORD elapsed) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
-    const int dx = job_.x;
-    const int dy = job_.y;
+    const auto [w, h, dx, dy, sx, sy] = box();
     if (g == 18) {  // from the horizontal centre line, the old halves pushed up and down
         const int m = stepOf(h / 2, elapsed);
         const int b = 2 * m;
         if (!changed(b)) return false;
         const int o = static_cast<int>(static_cast<unsigned>(h - b) >> 1);
-        drawNew(base, dx, dy + o, job_.sourceX, job_.sourceY + o, w, b);
+        drawNew(base, dx, dy + o, sx, sy + o, w, b);
         drawOld(base, dx, dy, dx, dy + m, w, o);
         drawOld(base, dx, dy + o + b, dx, dy + h / 2, w, h - o - b);
         return true;
@@ -174,17 +165,14 @@ bool TmAsyncDraw::stepOpen(FCVSurface24& base, int g, pf::DWORD elapsed) {
     const int b = 2 * m;
     if (!changed(b)) return false;
     const int o = static_cast<int>(static_cast<unsigned>(w - b) >> 1);
-    drawNew(base, dx + o, dy, job_.sourceX + o, job_.sourceY, b, h);
+    drawNew(base, dx + o, dy, sx + o, sy, b, h);
     drawOld(base, dx, dy, dx + m, dy, o, h);
     drawOld(base, dx + o + b, dy, dx + w / 2, dy, w - o - b, h);
     return true;
 }
 
 bool TmAsyncDraw::stepSqueeze(FCVSurface24& base, int g, pf::DWORD elapsed) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
-    const int dx = job_.x;
-    const int dy = job_.y;
+    const auto [w, h, dx, dy, sx, sy] = box();
     const bool across = g == 81 || g == 82;
     const int l = stepOf(across ? w : h, elapsed);
     if (!changed(l)) return false;
@@ -209,12 +197,7 @@ bool TmAsyncDraw::stepSqueeze(FCVSurface24& base, int g, pf::DWORD elapsed) {
 }
 
 bool TmAsyncDraw::stepSlideOut(FCVSurface24& base, int g, pf::DWORD elapsed) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
-    const int dx = job_.x;
-    const int dy = job_.y;
-    const int sx = job_.sourceX;
-    const int sy = job_.sourceY;
+    const auto [w, h, dx, dy, sx, sy] = box();
     const int l = stepOf(g == 85 || g == 87 ? w : h, elapsed);
     if (!changed(l)) return false;
     switch (g) {
@@ -268,12 +251,11 @@ void TmAsyncDraw::finalMaskAnimation(FCLayerViewport* viewport, FCVSurface24& ba
 // ---- The final draw ----
 
 void TmAsyncDraw::finalBackground(FCLayerViewport* viewport, FCVSurface24& base, int g) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
+    const auto [w, h, dx, dy, sx, sy] = box();
     // A translucent picture goes over the old picture, not over a
     // half-finished transition.
-    if (job_.picture24->isAlphaEnabled()) drawOld(base, job_.x, job_.y, job_.x, job_.y, w, h);
-    drawNew(base, job_.x, job_.y, job_.sourceX, job_.sourceY, w, h);
+    if (job_.picture24->isAlphaEnabled()) drawOld(base, dx, dy, dx, dy, w, h);
+    drawNew(base, dx, dy, sx, sy, w, h);
     if (g != kSilentCode) viewport->invalidateRect(area_);
     finish();
 }

@@ -72,26 +72,25 @@ void TmAsyncDrawData::setPicture(FCVSurface* picture, int newSourceX, int newSou
                                  int newSourceHeight) {
     picture8 = picture;
     picture24 = nullptr;
-    sourceX = newSourceX;
-    sourceY = newSourceY;
-    sourceWidth = newSourceWidth;
-    sourceHeight = newSourceHeight;
-    if (picture == nullptr) return;
-    if (sourceWidth < 0) sourceWidth = picture->getWidth();
-    if (sourceHeight < 0) sourceHeight = std::abs(picture->getHeight());
+    setSourceArea(picture != nullptr ? picture->getWidth() : 0, picture != nullptr ? std::abs(picture->getHeight()) : 0,
+                  newSourceX, newSourceY, newSourceWidth, newSourceHeight);
 }
 
 void TmAsyncDrawData::setPicture(FCVSurface24* picture, int newSourceX, int newSourceY, int newSourceWidth,
                                  int newSourceHeight) {
     picture24 = picture;
     picture8 = nullptr;
+    setSourceArea(picture != nullptr ? picture->getWidth() : 0, picture != nullptr ? picture->getHeight() : 0,
+                  newSourceX, newSourceY, newSourceWidth, newSourceHeight);
+}
+
+void TmAsyncDrawData::setSourceArea(int pictureWidth, int pictureHeight, int newSourceX, int newSourceY,
+                                    int newSourceWidth, int newSourceHeight) {
     sourceX = newSourceX;
     sourceY = newSourceY;
-    sourceWidth = newSourceWidth;
-    sourceHeight = newSourceHeight;
-    if (picture == nullptr) return;
-    if (sourceWidth < 0) sourceWidth = picture->getWidth();
-    if (sourceHeight < 0) sourceHeight = picture->getHeight();
+    const bool hasPicture = picture8 != nullptr || picture24 != nullptr;
+    sourceWidth = hasPicture && newSourceWidth < 0 ? pictureWidth : newSourceWidth;
+    sourceHeight = hasPicture && newSourceHeight < 0 ? pictureHeight : newSourceHeight;
 }
 
 void TmAsyncDrawData::setPicture(UxLayerSurface* surface, int newSourceX, int newSourceY, int newSourceWidth,

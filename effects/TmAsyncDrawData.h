@@ -134,4 +134,9 @@ public:
     // Owned: the animated mask and the surface its frames go into.
     std::unique_ptr<UxDeltaAnimation> maskAnimation;
     std::unique_ptr<FCVSurface> maskFrame;
+
+private:
+    // The origin and size of setPicture, negative sizes the picture's.
+    void setSourceArea(int pictureWidth, int pictureHeight, int newSourceX, int newSourceY, int newSourceWidth,
+                       int newSourceHeight);
 };

@@ -161,12 +161,7 @@ void TmAsyncDraw::stepRule(scobjLayerViewport* view, const LayerTarget& target, 
 }
 
 void TmAsyncDraw::finalLayer(scobjLayerViewport* view, const LayerTarget& target, int g) {
-    const int w = area_.getWidth();
-    const int h = area_.getHeight();
-    const int dx = job_.x;
-    const int dy = job_.y;
-    const int sx = job_.sourceX;
-    const int sy = job_.sourceY;
+    const auto [w, h, dx, dy, sx, sy] = box();
     if (job_.picture8 != nullptr) {
         if (target.plane != nullptr) {
             job_.picture8->blt(*target.plane, dx, dy, sx, sy, w, h, kOpaqueKey);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kAnimatedMask = 531;
+constexpr int kRuleMask = 518;
 // The cross-fade, whose parameter 0 stands for opaque in the background draw.
 constexpr int kCrossFade = 9;
 // The final mask of an animated mask reveals every pixel when the CG has
@@ -31,6 +32,18 @@ void backgroundJob(TmAsyncDrawData& job, scobjLayerViewport* view, FCVSurface24*
     job.setSource(code, param, nullptr, 0, 0, 0);
     job.setPicture(picture, 0, 0, -1, -1);
     job.setDestination(view, TmAsyncDrawData::kBackground, x, y, -1, -1);
+}
+
+// The rule-mask transition of the whole picture at (x, y) of the layer.
+template <class Picture>
+TmAsyncDrawData ruleJob(scobjLayerViewport* view, int layer, pf::DWORD duration, Picture* picture, int x, int y,
+                        FCVSurface* mask, int maskX, int maskY, pf::DWORD param) {
+    TmAsyncDrawData job;
+    job.duration = duration;
+    job.setSource(kRuleMask, param, mask, maskX, maskY, 0);
+    job.setPicture(picture, 0, 0, -1, -1);
+    job.setDestination(view, layer, x, y, -1, -1);
+    return job;
 }
 
 }  // namespace
@@ -117,21 +130,14 @@ void UxAsyncSubsystem::drawLayer(int code, pf::DWORD duration, pf::DWORD param, 
 
 void UxAsyncSubsystem::maskDraw(pf::DWORD duration, FCVSurface24* picture, int x, int y, FCVSurface* mask, int maskX,
                                 int maskY, pf::DWORD param) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(518, param, mask, maskX, maskY, 0);
-    job.setPicture(picture, 0, 0, -1, -1);
-    job.setDestination(view_.get(), TmAsyncDrawData::kBackground, x, y, -1, -1);
+    TmAsyncDrawData job = ruleJob(view_.get(), TmAsyncDrawData::kBackground, duration, picture, x, y, mask, maskX,
+                                  maskY, param);
     draw(job);
 }
 
 void UxAsyncSubsystem::maskDraw(int layer, pf::DWORD duration, FCVSurface* picture, int x, int y, FCVSurface* mask,
                                 int maskX, int maskY, pf::DWORD param) {
-    TmAsyncDrawData job;
-    job.duration = duration;
-    job.setSource(518, param, mask, maskX, maskY, 0);
-    job.setPicture(picture, 0, 0, -1, -1);
-    job.setDestination(view_.get(), layer, x, y, -1, -1);
+    TmAsyncDrawData job = ruleJob(view_.get(), layer, duration, picture, x, y, mask, maskX, maskY, param);
     draw(job);
 }
 

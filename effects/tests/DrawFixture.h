@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,18 +22,10 @@
 
 namespace effects::test {
 
-// The standard output of a shell command.
-inline std::string drawCommandOutput(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    return out;
-}
-
 // The Debian python3, which has numpy.
-inline std::string drawPython() { return std::getenv("VANTREL_PYTHON") ? std::getenv("VANTREL_PYTHON") : "/usr/bin/python3"; }
+inline std::string drawPython() {
+    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
 
 class DrawFixture : public SchedulerFixture {
 protected:
@@ -83,7 +75,7 @@ protected:
         const std::string got = host(name + ".png");
         base().saveAs(4, path(name + ".png").c_str(), nullptr, 0, 0, nullptr);
         const std::string out =
-            drawCommandOutput("compare -metric AE '" + got + "' '" + reference + "' null: 2>&1");
+            commandOutput("compare -metric AE '" + got + "' '" + reference + "' null: 2>&1");
         char* end = nullptr;
         const long count = std::strtol(out.c_str(), &end, 10);
         return end == out.c_str() ? -1 : count;
