@@ -224,6 +224,12 @@ bool TmAsyncDraw::stepSlideOut(FCVSurface24& base, int g, pf::DWORD elapsed) {
 // ---- The animated mask (531) ----
 
 void TmAsyncDraw::stepMaskAnimation(FCLayerViewport* viewport, FCVSurface24& base, pf::DWORD now) {
+    // Without an animation no frame would ever be due when the interval was
+    // left to it (kDefaultParam): the final mask at once.
+    if (job_.maskAnimation == nullptr) {
+        finalMaskAnimation(viewport, base);
+        return;
+    }
     const pf::DWORD interval = job_.duration;
     if (now - nextFrameTime_ < interval) return;
     do {

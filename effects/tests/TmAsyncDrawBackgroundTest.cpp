@@ -254,15 +254,25 @@ TEST_F(AnimatedMask, AClockThatJumpsTwoFrameTimesSkipsAFrameAndStillEndsOnTheFin
     EXPECT_FALSE(effect.isExec());
 }
 
-TEST_F(AnimatedMask, AMissingAnimationEndsAtTheFirstFrameStepWithTheFinalMask) {
-    TmAsyncDrawData job = maskJob(100);
-    job.setSourceFile(531, path("missing.dlt").c_str(), mask_.get(), 0, 0);
-    TmAsyncDraw effect(scheduler_->view(), job);
-    effect.enableExec();
-    execAt(effect, kStart);
-    execAt(effect, kStart + 1);
-    EXPECT_EQ(againstReference("final"), 0);
-    EXPECT_FALSE(effect.isExec());
+TEST_F(AnimatedMask, AMissingAnimationEndsAtTheFirstDrawingTickWithTheFinalMask) {
+    // Also when the frame interval was to come from the animation.
+    for (pf::DWORD interval : {pf::DWORD{100}, TmAsyncDrawData::kDefaultParam}) {
+        restoreOldBase();
+        TmAsyncDrawData job = maskJob(interval);
+        job.setSourceFile(531, path("missing.dlt").c_str(), mask_.get(), 0, 0);
+        TmAsyncDraw effect(scheduler_->view(), job);
+        effect.enableExec();
+        execAt(effect, kStart);
+        execAt(effect, kStart + 1);
+        EXPECT_EQ(againstReference("final"), 0);
+        EXPECT_FALSE(effect.isExec());
+    }
+}
+
+TEST_F(AnimatedMask, TheDefaultIntervalIsTheAnimationsOwnWait) {
+    TmAsyncDraw effect(scheduler_->view(), maskJob(TmAsyncDrawData::kDefaultParam));
+    EXPECT_EQ(effect.getJob().duration, 50u);
+    ASSERT_NE(effect.getSnapshot(), nullptr);
 }
 
 TEST_F(AnimatedMask, AnIntervalOf0RunsThroughTheFramesAtOnce) {
