@@ -167,6 +167,33 @@ TEST_F(LayerDraw, OtherCodesAndARuleWithoutMaskDrawAtTheSecondCall) {
     }
 }
 
+TEST_F(LayerDraw, Flag0x2CopiesThePaletteAndFlag0x4TheAlphaPlaneOfTheSameKind) {
+    picture_.setPaletteEntry(200, 10, 20, 30);
+    picture_.createAlpha(FCVSurface::kNoKey, true, 77);
+    layer().createAlpha(FCVSurface::kNoKey, true, 0);
+    struct Case {
+        pf::DWORD flags;
+        bool palette;
+        bool alpha;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{0x2, true, false}, Case{0x4, false, true}, Case{0x6, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        layer().surface8()->setPaletteEntry(200, 0, 0, 0);
+        layer().fillAlpha(0, nullptr);
+        TmAsyncDraw effect(scheduler_->view(), layerJob(1, 0, 0, c.flags));
+        execAt(effect, kStart);
+        execAt(effect, kStart + 1);
+        EXPECT_EQ(layer().surface8()->getPaletteColor(200) == picture_.getPaletteColor(200), c.palette);
+        EXPECT_EQ(layer().alphaSurface()->getPixel(4, 4), c.alpha ? 77 : 0);
+    }
+    // Alpha planes of different kinds (values against levels) stay apart.
+    layer().createAlpha(FCVSurface::kNoKey, false, 0);
+    TmAsyncDraw levels(scheduler_->view(), layerJob(1, 0, 0, 0x4));
+    execAt(levels, kStart);
+    execAt(levels, kStart + 1);
+    EXPECT_EQ(layer().alphaSurface()->getPixel(4, 4), 0);
+}
+
 TEST_F(LayerDraw, AFullColourPictureIntoTheAlphaPlaneDrawsNothingAndEnds) {
     layer().createAlpha(FCVSurface::kNoKey, true, 0);
     FCVSurface24 full(kWidth, kHeight);
