@@ -82,3 +82,17 @@ int EffectsServices::filterLayer(const UxFilterParams& params) {
     SystemLink* link = systemLinkHook.load();
     return link != nullptr ? link->filterLayer(params) : -1;
 }
+
+FCString EffectsServices::SystemLink::createDltFilename(UxAdvSystem& /*system*/, int /*id*/) { return FCString(); }
+
+FCString EffectsServices::SystemLink::createCgResFilename(UxAdvSystem& /*system*/, int /*id*/) { return FCString(); }
+
+FCString EffectsServices::createDltFilename(UxAdvSystem* system, int id) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->createDltFilename(*system, id) : FCString();
+}
+
+FCString EffectsServices::createCgResFilename(UxAdvSystem* system, int id) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->createCgResFilename(*system, id) : FCString();
+}

@@ -16,8 +16,10 @@
 // filter changes nothing; the system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
-// own).
+// own), and a CG picture has no animated mask (empty names).
 #pragma once
+
+#include "foundation/FCString.h"
 
 class FCRect;
 class FCVSurface24;
@@ -58,6 +60,11 @@ public:
         // The record's layer index (its first field; -1 the background
         // surface).
         virtual int filterLayer(const UxFilterParams& /*params*/) { return -1; }
+        // The names of a CG picture's animated mask: the delta animation
+        // (the CG resource's base name with ".dlt") and the CG resource's
+        // base name without extension; empty unless the system answers.
+        virtual FCString createDltFilename(UxAdvSystem& /*system*/, int /*id*/);
+        virtual FCString createCgResFilename(UxAdvSystem& /*system*/, int /*id*/);
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -79,4 +86,6 @@ public:
     static void updateCompositeSurface(UxAdvSystem* system, bool changed);
     static void layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect);
     static int filterLayer(const UxFilterParams& params);
+    static FCString createDltFilename(UxAdvSystem* system, int id);
+    static FCString createCgResFilename(UxAdvSystem* system, int id);
 };

@@ -42,9 +42,14 @@ class FCCriticalSection;
 class FCPrintArea;
 class FCLayerViewport;
 class FCString;
+class FCVSurface;
+class FCVSurface24;
+class TmAsyncDraw;
+class TmAsyncDrawData;
 class TmAsyncEffect;
 class TmAsyncFadeData;
 class UxAdvSystem;
+class UxLayerSurface;
 class UxFilterParams;
 class UxPrintData;
 class UxRenderControlParam;
@@ -413,6 +418,49 @@ public:
     void tmExitDelayFade(int index, bool wait);
     void tmAllExitDelayFade();
 
+    // ---- Picture drawing (draw slot 0; UxAsyncSubsystemDraw.cpp) ----
+    // The blocking forms make the draw, register it and wait for it
+    // without a limit; a draw is never skipped, it always completes.
+
+    // The job drawn; its duration corrected for skipping except for code
+    // 531.
+    void draw(TmAsyncDrawData& job);
+    // The whole picture into the base picture at (x, y): code 9 with param
+    // 0 takes 16; code 531 animates the CG picture id param's mask (drawn
+    // at once when its delta animation does not exist).
+    void draw(FCVSurface24* picture, int code, pf::DWORD param, pf::DWORD duration, int x, int y);
+    void draw(const char* file, int code, pf::DWORD param, pf::DWORD duration, int x, int y);
+    // Into a layer; the duration is not corrected.
+    void drawLayer(int layer, FCVSurface* picture, int code, pf::DWORD param, pf::DWORD duration, int x, int y);
+    void drawLayer(int layer, const char* file, int code, pf::DWORD param, pf::DWORD duration, int x, int y);
+    void drawLayer(int code, pf::DWORD duration, pf::DWORD param, int layer, int x, int y, int width, int height,
+                   FCVSurface* picture, int sourceX, int sourceY, int sourceWidth, int sourceHeight, FCVSurface* mask,
+                   int maskX, int maskY, pf::DWORD flags);
+    void drawLayer(int code, pf::DWORD duration, pf::DWORD param, int layer, int x, int y, int width, int height,
+                   UxLayerSurface* picture, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                   FCVSurface* mask, int maskX, int maskY, pf::DWORD flags);
+    // The rule-mask transition (518) into the base picture or a layer.
+    void maskDraw(pf::DWORD duration, FCVSurface24* picture, int x, int y, FCVSurface* mask, int maskX, int maskY,
+                  pf::DWORD param);
+    void maskDraw(int layer, pf::DWORD duration, FCVSurface* picture, int x, int y, FCVSurface* mask, int maskX,
+                  int maskY, pf::DWORD param);
+    void maskDraw(pf::DWORD duration, const char* picture, int x, int y, const char* mask, int maskX, int maskY,
+                  pf::DWORD param);
+    void maskDraw(int layer, pf::DWORD duration, const char* picture, int x, int y, const char* mask, int maskX,
+                  int maskY, pf::DWORD param);
+    // Only index 0: the slot's draw replaced by a new one of the job
+    // (duration corrected except for 531), not yet registered.
+    void tmInitDraw(int index, TmAsyncDrawData& job);
+    // The background form of draw without its 531 handling, the duration
+    // corrected for every code.
+    void tmInitDraw(int index, FCVSurface24* picture, int code, pf::DWORD param, pf::DWORD duration, int x, int y);
+    // Enabled and registered; without async then tmExitDraw (index, true).
+    void tmExecDraw(int index, bool async);
+    // With wait, the draw waited for without a limit; then unregistered and
+    // deleted.
+    void tmExitDraw(int index, bool wait);
+    void tmAllExitDraw();
+
 private:
     // The root window of the viewport's window, looked up on first use.
     pf::HWND gameRoot() const;
@@ -428,6 +476,9 @@ private:
     void waitSlotUnlimited(int slot);
     // Deletes the batch being collected.
     void dropShowHide();
+    // The draw enabled, registered, waited for without a limit and
+    // unregistered.
+    void drawBlocking(TmAsyncDraw& effect);
 
     UxAdvSystem* system_ = nullptr;
     std::unique_ptr<scobjLayerViewport> view_;

@@ -459,6 +459,18 @@ public:
                    int h) const;
     void maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy, int w,
                    int h) const;
+    // Where low ≤ mask byte < high (both cut to 0..256, so that 256 takes
+    // every byte) the pixel is copied: the source rectangle (null: the whole
+    // picture) cut to this surface and the destination rectangle (null:
+    // the whole destination) cut to the destination, walked over the
+    // smaller of the two sizes and the mask's, the mask read from its own
+    // (0, 0). Nothing without a mask.
+    void maskRangeBlt(FCVSurface& destination, const FCVSurface* mask, int high, int low, const FCRect* sourceRect,
+                      const FCRect* destinationRect) const;
+    void maskRangeBlt(FCVSurface24& destination, const FCVSurface* mask, int high, int low,
+                      const FCRect* sourceRect, const FCRect* destinationRect) const;
+    void maskRangeBlt(UxLayerSurface& destination, const FCVSurface* mask, int high, int low,
+                      const FCRect* sourceRect, const FCRect* destinationRect) const;
     // Block copy clipped to both pictures (indices into 8 bits, colours into
     // 32 bits, the fourth byte kept) of the pixels whose mask byte, read
     // from the mask's top-left at the pixel's offset in the block as given,

@@ -109,21 +109,45 @@ void copyWhole(const FCVSurface& source, Destination& destination, const FCVSurf
                [&](const auto& out) { copyChosen(out, source.rowsAt(0, 0), w, h, chosen); });
 }
 
-// maskedBlt: the two blocks cut each to its own picture, the mask read from
-// its (0, 0).
-template <class Destination>
-void maskedCopy(const FCVSurface& source, Destination& destination, const FCVSurface& mask, int dx, int dy, int sx,
-                int sy, int w, int h) {
+// maskedBlt and maskRangeBlt: the destination block (dx, dy, dw, dh) and
+// the source block (sx, sy, sw, sh) cut each to its own picture, walked over
+// the smallest of the two sizes and the mask's; the pixels whose mask byte,
+// read from the mask's (0, 0), the test chooses are copied.
+template <class Destination, class Choose>
+void maskedCopy(const FCVSurface& source, Destination& destination, const FCVSurface& mask, int dx, int dy, int dw,
+                int dh, int sx, int sy, int sw, int sh, Choose choose) {
     if (!source.hasBitmap() || !mask.hasBitmap()) return;
-    int dw = w, dh = h, sw = w, sh = h;
     if (!cutToPicture(dx, dy, dw, dh, widthOf(destination), heightOf(destination))) return;
     if (!cutToPicture(sx, sy, sw, sh, source.getWidth(), source.getHeight())) return;
     const int cw = std::min({dw, sw, mask.getWidth()});
     const int ch = std::min({dh, sh, mask.getHeight()});
     const ConstByteRows m = mask.rowsAt(0, 0);
     withOutput(destination, source, dx, dy, kFourthByte, [&](const auto& out) {
-        copyChosen(out, source.rowsAt(sx, sy), cw, ch, [&](int i, int j) { return m[j][i] != 0; });
+        copyChosen(out, source.rowsAt(sx, sy), cw, ch, [&](int i, int j) { return choose(m[j][i]); });
     });
+}
+
+template <class Destination>
+void maskedCopy(const FCVSurface& source, Destination& destination, const FCVSurface& mask, int dx, int dy, int sx,
+                int sy, int w, int h) {
+    maskedCopy(source, destination, mask, dx, dy, w, h, sx, sy, w, h, [](pf::BYTE v) { return v != 0; });
+}
+
+// maskRangeBlt: the rectangles (null: the whole picture) as the two blocks,
+// the pixels whose mask byte lies in low .. high - 1 (both cut to 0..256,
+// so that a high of 256 takes every byte).
+template <class Destination>
+void maskedRange(const FCVSurface& source, Destination& destination, const FCVSurface* mask, int high, int low,
+                 const FCRect* sourceRect, const FCRect* destinationRect) {
+    if (mask == nullptr) return;
+    const FCRect from = sourceRect != nullptr ? *sourceRect : FCRect(0, 0, source.getWidth(), source.getHeight());
+    const FCRect to =
+        destinationRect != nullptr ? *destinationRect : FCRect(0, 0, widthOf(destination), heightOf(destination));
+    const int upper = std::clamp(high, 0, 256);
+    const int lower = std::clamp(low, 0, 256);
+    maskedCopy(source, destination, *mask, to.getLeft(), to.getTop(), to.getWidth(), to.getHeight(), from.getLeft(),
+               from.getTop(), from.getWidth(), from.getHeight(),
+               [upper, lower](pf::BYTE v) { return lower <= v && v < upper; });
 }
 
 // bltMasked: the block clipped to both pictures and to the mask, which is
@@ -395,6 +419,21 @@ void FCVSurface::maskedBlt(FCVSurface24& destination, const FCVSurface& mask, in
 void FCVSurface::maskedBlt(UxLayerSurface& destination, const FCVSurface& mask, int dx, int dy, int sx, int sy,
                            int w, int h) const {
     maskedCopy(*this, destination, mask, dx, dy, sx, sy, w, h);
+}
+
+void FCVSurface::maskRangeBlt(FCVSurface& destination, const FCVSurface* mask, int high, int low,
+                              const FCRect* sourceRect, const FCRect* destinationRect) const {
+    maskedRange(*this, destination, mask, high, low, sourceRect, destinationRect);
+}
+
+void FCVSurface::maskRangeBlt(FCVSurface24& destination, const FCVSurface* mask, int high, int low,
+                              const FCRect* sourceRect, const FCRect* destinationRect) const {
+    maskedRange(*this, destination, mask, high, low, sourceRect, destinationRect);
+}
+
+void FCVSurface::maskRangeBlt(UxLayerSurface& destination, const FCVSurface* mask, int high, int low,
+                              const FCRect* sourceRect, const FCRect* destinationRect) const {
+    maskedRange(*this, destination, mask, high, low, sourceRect, destinationRect);
 }
 
 void FCVSurface::bltMasked(FCVSurface& destination, int dx, int dy, int sx, int sy, int w, int h,

@@ -28,7 +28,12 @@ public:
     // called for every line drawn, in source order.
     template <typename CopyLine>
     static void forEachFlipLine(int count, int angle, CopyLine copyLine) {
-        const int sine = flipSine(angle);
+        forEachFlipLineAtSine(count, flipSine(angle), copyLine);
+    }
+    // The same with the sine S given (16.16 fixed point), for callers that
+    // keep a table of their own.
+    template <typename CopyLine>
+    static void forEachFlipLineAtSine(int count, int sine, CopyLine copyLine) {
         const int middle = count / 2;
         int previous = -1;
         for (int i = 0; i < count; ++i) {

@@ -25,15 +25,6 @@ namespace {
 
 constexpr pf::DWORD kFrame = 20;
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    return out;
-}
-
 class Fading : public SchedulerFixture {
 protected:
     Fading() {

@@ -328,6 +328,41 @@ TEST(FCVSurfaceBlit, RangeMaskCopy) {
         << "cut to the rectangle and to the source and mask";
 }
 
+TEST(FCVSurfaceBlit, MaskRangeBlt) {
+    const FCVSurface source = grid({{1, 2, 3}, {4, 5, 6}});
+    const FCVSurface mask = grid({{10, 19, 20}, {9, 255, 30}});
+
+    // The blocks are cut each to its own picture and the mask read from its
+    // own (0, 0): source (1, 0, 2 × 2) into destination (2, 1, 2 × 1).
+    FCVSurface into8(4, 3, 0);
+    const FCRect from(1, 0, 3, 2);
+    const FCRect to(2, 1, 4, 2);
+    source.maskRangeBlt(into8, &mask, 20, 10, &from, &to);
+    EXPECT_EQ(indices(into8), (std::vector<int>{0, 0, 0, 0, 0, 0, 2, 3, 0, 0, 0, 0}))
+        << "mask 10 and 19 chosen, 20 not";
+
+    // A high of 256 takes every byte, 255 included; null rectangles are the
+    // whole pictures.
+    UxLayerSurface eight;
+    eight.create(UxLayerSurface::k8Bit, 3, 2, nullptr);
+    source.maskRangeBlt(eight, &mask, 256, 20, nullptr, nullptr);
+    EXPECT_EQ(indices(*eight.surface8()), (std::vector<int>{0, 0, 3, 0, 5, 6}));
+
+    // A rectangle past the destination's edge is cut to it; colours go into
+    // 32 bits with the fourth byte kept.
+    FCVSurface24 full(2, 2);
+    paint24(full, [](int, int) { return 0x7F000000u; });
+    const FCRect beyond(-1, -1, 5, 5);
+    source.maskRangeBlt(full, &mask, 16, 0, nullptr, &beyond);
+    EXPECT_EQ(words(full), (std::vector<pf::DWORD>{0x7F000000 | grey(1), 0x7F000000, 0x7F000000 | grey(4),
+                                                   0x7F000000}))
+        << "the block starts at the destination's (0, 0) and reads mask (0, 0): 10 and 9 chosen";
+
+    FCVSurface none(3, 2, 0);
+    source.maskRangeBlt(none, nullptr, 256, 0, nullptr, nullptr);
+    EXPECT_EQ(indices(none), std::vector<int>(6, 0)) << "no mask, nothing";
+}
+
 TEST(FCVSurfaceConvert, GreyCopyOfAThirtyTwoBitSurface) {
     FCVSurface24 full(6, 1);
     const std::vector<pf::DWORD> pixels{grey(15), grey(16), grey(236), grey(237), 0x00FF0000, 0x000000FF};
