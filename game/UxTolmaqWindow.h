@@ -206,6 +206,9 @@ public:
     const UxWindowConfig& getStoredConfig(int index) const { return storedConfigs_[static_cast<std::size_t>(index)]; }
     const UxInfoDialog& getInfoDialog() const { return infoDialog_; }
     const MonitorTable& getMonitors() const { return environment_.monitors.table(); }
+    const RendererCaps& getCapabilities(int monitor) const {
+        return environment_.capabilities[static_cast<std::size_t>(monitor)];
+    }
     bool restoresWindows() const { return savedDesktop_.restoreWindow; }
     bool restoresIcons() const { return savedDesktop_.restoreIcon; }
 

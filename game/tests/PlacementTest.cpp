@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +21,9 @@
 #include "game/LaunchSettings.h"
 #include "game/UxKeyValueFile.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/LaunchFixture.h"
+#include "host/GpuPresenter.h"
+#include "host/HostServices.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/LastError.h"
 #include "platform/testing/DialogScript.h"
@@ -104,18 +109,12 @@ TEST(UxKeyValueFile, AFailedSaveLeavesTheOldFileByteForByte) {
 
 // A manager window over a user folder of a temporary drive, in a current
 // folder of its own, with the shipped bundles and message tables.
-class PlacementTest : public ::testing::Test {
+class PlacementTest : public LaunchFixture {
 protected:
+    PlacementTest() : LaunchFixture("PlacementTest", "Placement test") {}
+
     void SetUp() override {
-        LaunchFlags::reset();
-        LaunchSettings& settings = LaunchSettings::current();
-        settings = LaunchSettings();
-        settings.className = "PlacementTest";
-        settings.windowClass = "PlacementTest.wndclass";
-        settings.title = "Placement test";
-        setLanguage("JP");
-        FCMessageTable::clear();
-        FCMessageTable::load(932, "Vantrel");
+        LaunchFixture::SetUp();
         char current[512] = {};
         pf::GetCurrentDirectoryA(sizeof current, current);
         previousFolder_ = current;
@@ -124,9 +123,7 @@ protected:
 
     void TearDown() override {
         pf::SetCurrentDirectoryA(previousFolder_.c_str());
-        FCMessageTable::clear();
-        LaunchSettings::current() = LaunchSettings();
-        LaunchFlags::reset();
+        LaunchFixture::TearDown();
     }
 
     std::string userFolder() const { return drive_.root() + "user\\"; }
@@ -383,6 +380,25 @@ TEST_F(UserFolderTest, TheHelperGetsTheFolderAndTheCheckPassesOnceItEnds) {
     EXPECT_EQ(probes.opens(), 1u) << "no second write test";
 }
 
+// A GPU whose largest texture grows with the monitor's number.
+class CapsPresenter final : public GpuPresenter {
+public:
+    bool createDevice(int, int, pf::HWND, pf::DWORD, const RendererPresentParameters&) override { return false; }
+    void releaseDevice() override {}
+    bool createTexture(pf::LONG, pf::LONG) override { return false; }
+    void releaseTexture() override {}
+    bool upload(const pf::RECT&, const void*, std::ptrdiff_t) override { return false; }
+    bool draw(const pf::RECT&, int, int) override { return false; }
+    bool queryCaps(int monitor, RendererCaps& caps) const override {
+        caps.MaxTextureWidth = caps.MaxTextureHeight = 4096u * static_cast<pf::DWORD>(monitor);
+        return true;
+    }
+};
+
+std::unique_ptr<GpuPresenter> makeCapsPresenter() {
+    return std::make_unique<CapsPresenter>();
+}
+
 TEST(PlacementDesktop, TwoDisplaysFillRecordsOneAndTwoAndTheScreensaverWaitsForTheEnd) {
     platform::testing::TestDisplay left;
     left.name = "\\\\.\\DISPLAY2";
@@ -403,8 +419,14 @@ TEST(PlacementDesktop, TwoDisplaysFillRecordsOneAndTwoAndTheScreensaverWaitsForT
         return active != 0;
     };
     UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
+    const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(&makeCapsPresenter);
     ASSERT_EQ(manager.prepareEnvironment("Placement"), 0);
+    HostServices::installGpuPresenterFactory(previous);
     EXPECT_FALSE(screensaver());
+    EXPECT_EQ(manager.getCapabilities(0).MaxTextureWidth, 0u);
+    EXPECT_EQ(manager.getCapabilities(1).MaxTextureWidth, 4096u);
+    EXPECT_EQ(manager.getCapabilities(2).MaxTextureWidth, 8192u);
+    EXPECT_EQ(manager.getCapabilities(3).MaxTextureWidth, 0u);
     const MonitorTable& monitors = manager.getMonitors();
     EXPECT_EQ(monitors.count, 2);
     EXPECT_EQ(monitors.entries[0].szDevice[0], '\0') << "record 0 stays empty";
