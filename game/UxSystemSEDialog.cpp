@@ -13,13 +13,20 @@ constexpr int kShownSlotColumn = 2;
 constexpr int kSoundColumn = 3;
 constexpr int kChoiceColumn = 5;
 
+// The buttons beside the list stay at the right edge; the closing buttons
+// in the bottom-right corner.
+constexpr int kRightEdge = FCDialog::kKeepRight | FCDialog::kStretchHeight;
+constexpr int kCorner = FCDialog::kKeepRight | FCDialog::kKeepBottom;
+
 struct ListState {
+    FCDialog* dialog;
     UxSystemSE* table;
     UxListViewControl list;
     bool filled = false;
 };
 
 struct ChooserState {
+    FCDialog* dialog;
     UxSystemSE* table;
     int slot;
     UxListViewControl list;
@@ -32,6 +39,13 @@ State* stateIn(pf::HWND dialog) {
 
 void answer(pf::HWND dialog, pf::LRESULT result) {
     pf::SetWindowLongPtrA(dialog, pf::DWLP_MSGRESULT, result);
+}
+
+// The list fills the dialog and the anchored buttons follow its edges.
+template <class State>
+void layOut(State& state) {
+    state.list.layout(UxViewControl::kStretchWidth | UxViewControl::kStretchHeight);
+    state.dialog->layoutAnchors();
 }
 
 // A row's check box changed: the slot in column 2 follows it.
@@ -71,13 +85,22 @@ pf::INT_PTR listProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::L
     if (message == pf::WM_INITDIALOG) {
         pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, lParam);
         auto& state = *reinterpret_cast<ListState*>(lParam);
+        state.dialog->attach(dialog, lParam);
         state.list.attach(dialog, UxSystemSEDialog::kListItem);
         state.table->listSlots(state.list);
         state.filled = true;
+        for (int button : {UxSystemSEDialog::kMuteAllButton, UxSystemSEDialog::kUnmuteAllButton,
+                           UxSystemSEDialog::kChooseButton})
+            state.dialog->addAnchor(button, kRightEdge);
+        state.dialog->addAnchor(pf::IDCANCEL, kCorner);
         return 1;
     }
     ListState* state = stateIn<ListState>(dialog);
     if (state == nullptr) return 0;
+    if (message == pf::WM_SIZE) {
+        layOut(*state);
+        return 0;
+    }
     if (message == pf::WM_NOTIFY) {
         const auto& header = *reinterpret_cast<const pf::NMHDR*>(lParam);
         if (header.idFrom != UxSystemSEDialog::kListItem) return 0;
@@ -125,12 +148,19 @@ pf::INT_PTR chooserProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf
     if (message == pf::WM_INITDIALOG) {
         pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, lParam);
         auto& state = *reinterpret_cast<ChooserState*>(lParam);
+        state.dialog->attach(dialog, lParam);
         state.list.attach(dialog, UxSystemSEDialog::kListItem);
         state.table->listAlternatives(state.slot, state.list);
+        state.dialog->addAnchor(pf::IDOK, kCorner);
+        state.dialog->addAnchor(pf::IDCANCEL, kCorner);
         return 1;
     }
     ChooserState* state = stateIn<ChooserState>(dialog);
     if (state == nullptr) return 0;
+    if (message == pf::WM_SIZE) {
+        layOut(*state);
+        return 0;
+    }
     if (message == pf::WM_NOTIFY) {
         const auto& header = *reinterpret_cast<const pf::NMHDR*>(lParam);
         if (header.idFrom != UxSystemSEDialog::kListItem) return 0;
@@ -157,13 +187,13 @@ pf::INT_PTR chooserProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf
 }  // namespace
 
 pf::INT_PTR UxSystemSEDialog::runList(pf::HWND parent, UxSystemSE& table) {
-    ListState state{&table, {}};
     FCDialog dialog(kListTemplate, static_cast<int>(FCString::getCodePage()));
+    ListState state{&dialog, &table, {}};
     return dialog.doModal(parent, &listProc, &state);
 }
 
 pf::INT_PTR UxSystemSEDialog::runChooser(pf::HWND parent, UxSystemSE& table, int slot) {
-    ChooserState state{&table, slot, {}};
     FCDialog dialog(kChooserTemplate, static_cast<int>(FCString::getCodePage()));
+    ChooserState state{&dialog, &table, slot, {}};
     return dialog.doModal(parent, &chooserProc, &state);
 }

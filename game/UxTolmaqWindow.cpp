@@ -201,27 +201,35 @@ void UxTolmaqWindow::afterCreate() {
         if (record.checkResult == 1) flags_ |= kFlagNoD3dxWarning;
         defaultScreenMode_ = 1;
     }
-    for (int monitor = 1; monitor <= environment_.monitorCount && monitor < 10; ++monitor) {
-        if (environment_.modes[monitor].dmBitsPerPel != 0 && environment_.modes[monitor].dmBitsPerPel <= 8) {
+    const MonitorTable& monitors = environment_.monitors.table();
+    for (int monitor = 1; monitor <= monitors.count && monitor <= MonitorTable::kMaxMonitors; ++monitor) {
+        if (monitors.modes[monitor].dmBitsPerPel != 0 && monitors.modes[monitor].dmBitsPerPel <= 8) {
             messageDialog(nullptr, FCMessageTable::get(kMessageLowColour, 0).getText(), "Vantrel Manager");
             break;
         }
     }
     host_ = new UxGameHostWindow(hwnd_, 0, 0, viewWidth_, viewHeight_);
     if (host_->create() != 0) {
+        if (LaunchFlags::editorMode() == 1) readPartnerTexts();
         pf::PostMessageA(hwnd_, pf::WM_SIZE, pf::SIZE_RESTORED,
                          pf::MAKELPARAM(static_cast<pf::WORD>(viewWidth_), static_cast<pf::WORD>(viewHeight_)));
     }
-    if (!LaunchFlags::isEditorMode()) extendSystemMenu();
+    if (!LaunchFlags::isEditorMode()) {
+        readPlacement(false);
+        extendSystemMenu();
+    }
     getWindowRect(rememberedRect_);
     const pf::SIZE size = windowSizeForView();
     rememberedRect_.setXYWH(rememberedRect_.getLeft(), rememberedRect_.getTop(), size.cx, size.cy);
+    // Without a stored configuration (flag bit 31) the one readPlacement
+    // built from the default screen mode stays current.
     created_ = true;
 }
 
 // ---- Messages ----
 
 int UxTolmaqWindow::onClose() {
+    savePlacement();
     delete host_;
     host_ = nullptr;
     return 1;
@@ -235,6 +243,9 @@ pf::LRESULT UxTolmaqWindow::onDestroy(pf::WPARAM, pf::LPARAM) {
 pf::LRESULT UxTolmaqWindow::onTimer(pf::WPARAM wParam, pf::LPARAM lParam) {
     if (wParam == 1) {
         pf::KillTimer(hwnd_, 1);
+        // A shader scaler sets itself up again for the new size.
+        if (screenConfig_.isGpuScaling() && screenConfig_.shaderScaler() > 1)
+            pf::PostMessageA(hwnd_, kScreenModeRequest, 0x1000000, 0);
         return 0;
     }
     return forward(pf::WM_TIMER, wParam, lParam);

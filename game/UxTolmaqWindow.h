@@ -15,11 +15,14 @@
 #include "foundation/FCSystemInformation.h"
 #include "foundation/UxOsVersion.h"
 #include "game/FCAppWindow.h"
+#include "host/UxMonitorManager.h"
 #include "host/UxScreenMode.h"
 #include "platform/windows/Monitor.h"
+#include "viewport/LayerViewportRenderer.h"
 #include "widgets/UxInfoDialog.h"
 
 class UxGameHostWindow;
+class UxKeyValueFile;
 class UxCgView;
 
 class UxTolmaqWindow : public FCAppWindow {
@@ -71,6 +74,28 @@ public:
     static constexpr int kQuestionTemplate = 208;
     static constexpr int kD3dxWarningTemplate = 911;
 
+    // The placement read from the configuration file or "Vantrel.ini".
+    struct Placement {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        int screenDepth = 0;
+        // Per monitor 1-9 (0 unused): the full-screen and the desktop's
+        // refresh rate.
+        std::array<int, 10> fullScreenRates{};
+        std::array<int, 10> desktopRates{};
+        int gameMonitor = -1;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        bool keepMonitorAspect = false;
+    };
+
+    // Template of the aspect dialog.
+    static constexpr int kAspectTemplate = 206;
+    // Codes of setAspect.
+    static constexpr int kAspectAsk = -1;
+    static constexpr int kAspectNone = 0;
+    static constexpr int kAspect4To3 = '+';
+    static constexpr int kAspect5To4 = '6';
+
     UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, int showCommand, const char* userFolder);
     // Closes the CG viewer, deletes the host window, frees the language
     // module.
@@ -88,13 +113,58 @@ public:
     void setDebug(bool debug) { debug_ = debug; }
     void setSnapDistance(int pixels) { snapDistance_ = pixels; }
     void setExtendedConfigDialog(bool on);
-    // Stores the view size (and back into the launch settings).
+    // The view from W_VIEW and H_VIEW and the configuration file's screen
+    // aspect (SAR), stored back into the launch settings; then the
+    // placement with the restore switches.
     void setViewSize(int width, int height);
-    // Makes a missing user folder; true when the game may start.
+    // Makes sure the user folder exists and can be written (asking the
+    // player, or the outside program "qivd", where needed); true when the
+    // game may start.
     bool checkUserFolder(pf::DWORD waitMs, const char* systemDataFile, const char* title);
-    // 0: go on.
+    // Switches the screensaver off and takes the monitors and their
+    // capabilities; 0: go on.
     int prepareEnvironment(const char* title);
+    // The display mode, the screensaver back as they were.
     void restoreEnvironment();
+    // After leaving full screen: the desktop icons and other windows back.
+    void restoreAfterDisplayChange();
+
+    // ---- Desktop ----
+
+    // Sets the display mode changed for full screen back; false when none
+    // was changed.
+    bool restoreDisplayMode();
+    // The monitor (1..count) nearest to this window or to the rectangle; 1
+    // when the inventory has no such monitor.
+    int monitorOfWindow();
+    int monitorOfRect(const FCRect& rect);
+    // Re-reads the monitors' rectangles; whether that worked.
+    bool refreshMonitors();
+    // Other programs' desktop icons and windows are out of this program's
+    // reach: saving gives false, restoring does nothing.
+    bool saveDesktopIcons();
+    void restoreDesktopIcons();
+    bool saveWindowPositions();
+    void restoreWindowPositions();
+
+    // ---- Placement ----
+
+    // The configuration file of the mode ("config.zpw", in the position
+    // editor "config.posit.zpw", in the layouter "config.layouter.zpw") in
+    // the user folder; false without a user folder.
+    bool configPath(FCString& path) const;
+    // The placement keys from the configuration file, or from [system] of
+    // "Vantrel.ini" without a user folder; the restore switches add the
+    // stored screen configurations, the restore switches themselves and
+    // the information dialog's bits.
+    void readPlacement(bool withRestoreSwitches);
+    // Writes the placement back (on WM_CLOSE).
+    void savePlacement();
+    // Writes keepMonitorAspectRatio.
+    void saveAspectSwitch();
+    // The screen aspect for the next start: kAspectAsk shows the aspect
+    // dialog (206), the other codes set it.
+    void setAspect(int code);
     // The main message loop; the exit code of WM_QUIT.
     virtual int run();
 
@@ -130,6 +200,17 @@ public:
     bool isCreated() const { return created_; }
     UxGameHostWindow* getHostWindow() const { return host_; }
     pf::HMENU getSizeMenu() const { return sizeMenu_; }
+    const Placement& getPlacement() const { return placement_; }
+    const FCRect& getContentRect() const { return contentRect_; }
+    const UxWindowConfig& getScreenConfig() const { return screenConfig_; }
+    const UxWindowConfig& getStoredConfig(int index) const { return storedConfigs_[static_cast<std::size_t>(index)]; }
+    const UxInfoDialog& getInfoDialog() const { return infoDialog_; }
+    const MonitorTable& getMonitors() const { return environment_.monitors.table(); }
+    const RendererCaps& getCapabilities(int monitor) const {
+        return environment_.capabilities[static_cast<std::size_t>(monitor)];
+    }
+    bool restoresWindows() const { return savedDesktop_.restoreWindow; }
+    bool restoresIcons() const { return savedDesktop_.restoreIcon; }
 
     // ---- Window class and window ----
 
@@ -167,22 +248,13 @@ private:
     // The desktop snapshot of start-up (filled by prepareEnvironment).
     struct Environment {
         std::array<bool, 3> savedPowerFlags{};  // screensaver, low power, power off
-        int monitorCount = 0;
-        int primaryMonitor = 0;
-        int enumerationCounter = 0;
-        std::array<pf::MONITORINFOEXA, 10> monitors{};
-        std::array<pf::DEVMODEA, 10> modes{};
-    };
-    // Placement read from the configuration file or "Vantrel.ini".
-    struct Placement {
-        int screenWidth = 0;
-        int screenHeight = 0;
-        int screenDepth = 0;
-        std::array<int, 10> fullScreenRates{};
-        std::array<int, 10> desktopRates{};
-        int gameMonitor = -1;
-        int sx = 0, sy = 0, sw = 0, sh = 0;
-        bool keepMonitorAspect = false;
+        // The monitor count, the primary monitor, the enumeration counter,
+        // the records 1..count and their display modes.
+        UxMonitorManager monitors;
+        // The GPU's capabilities per monitor (1..count).
+        std::array<RendererCaps, 10> capabilities{};
+        // The monitors' rectangles as refreshMonitors read them last.
+        std::array<pf::MONITORINFOEXA, 10> refreshed{};
     };
     // The display mode changed for full screen, to go back to.
     struct DisplayChange {
@@ -205,6 +277,16 @@ private:
     void toggleKeepAspect();
     // The window size whose client area is the view size.
     pf::SIZE windowSizeForView() const;
+    // The stored configurations of the configuration file (wincnf1-9 and
+    // defwin) and the current one; flag bit 31 when none was stored.
+    void readStoredConfigs(const UxKeyValueFile* file);
+    // The configuration the default screen mode gives for monitor 1.
+    UxWindowConfig defaultConfig() const;
+    // The aspect dialog (206) over the SAR text; the chosen code, or
+    // kAspectAsk when nothing is to change.
+    int askAspect(const FCString& sar);
+    // Steps of after-creation: the partner texts of editor mode 1.
+    void readPartnerTexts();
 
     UxGameHostWindow* host_ = nullptr;
     FCSystemInformation systemInformation_;
@@ -225,9 +307,9 @@ private:
     FCString scenarioPath_;
     FCString userFolder_;
     UxInfoDialog infoDialog_;
-    UxScreenMode screenConfig_;
+    UxWindowConfig screenConfig_;
     int defaultScreenMode_ = 0;
-    std::array<UxScreenMode, 10> storedConfigs_;
+    std::array<UxWindowConfig, 10> storedConfigs_;
     pf::DWORD flags_ = 1;
     int snapDistance_ = 0;
     int sizeMenuPosition_ = -1;

@@ -138,6 +138,7 @@ void UxTolmaqWindow::toggleKeepAspect() {
     if (placement_.keepMonitorAspect)
         infoDialog_.show(hwnd_, kMessageTemplate, 1, message(kMessageAspectNotice).getText(), "Vantrel Information",
                          true);
+    saveAspectSwitch();
 }
 
 pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {

@@ -46,6 +46,10 @@ public:
     // the device's window, with the minifying or magnifying filter.
     virtual bool draw(const pf::RECT& source, int minFilter, int magFilter) = 0;
 
+    // The capabilities of the GPU that shows the monitor (1, 2, ...); false,
+    // the record untouched, when the presenter cannot tell.
+    virtual bool queryCaps(int monitor, RendererCaps& caps) const;
+
     // A presenter from the installed factory, else the program's own; null
     // when none can be made.
     static std::unique_ptr<GpuPresenter> make();

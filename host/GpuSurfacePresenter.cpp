@@ -60,3 +60,14 @@ bool GpuSurfacePresenter::draw(const pf::RECT& source, int minFilter, int magFil
                            client.bottom - client.top >= source.bottom - source.top;
     return pf::presentGpuSurface(texture_, source, client, gpuFilterOf(magnifies ? magFilter : minFilter)) != 0;
 }
+
+bool GpuSurfacePresenter::queryCaps(int monitor, RendererCaps& caps) const {
+    if (monitor < 1) return false;
+    caps = RendererCaps{};
+    caps.TextureCaps = 0;  // any size, not only squares or powers of two
+    caps.TextureFilterCaps = RendererCaps::kFilterMinPoint | RendererCaps::kFilterMinLinear |
+                             RendererCaps::kFilterMagPoint | RendererCaps::kFilterMagLinear;
+    caps.MaxTextureWidth = static_cast<pf::DWORD>(pf::kMaxGpuSurfaceSide);
+    caps.MaxTextureHeight = static_cast<pf::DWORD>(pf::kMaxGpuSurfaceSide);
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     void releaseTexture() override;
     bool upload(const pf::RECT& area, const void* rows, std::ptrdiff_t pitch) override;
     bool draw(const pf::RECT& source, int minFilter, int magFilter) override;
+    // Textures of any size up to the GPU surfaces' largest side, point and
+    // linear filters, no shaders.
+    bool queryCaps(int monitor, RendererCaps& caps) const override;
 
 private:
     GpuSurfacePresenter() = default;

@@ -103,3 +103,7 @@ private:
     void describeJapanese(FCString& text, pf::LONG viewWidth, pf::LONG monitorWidth, pf::LONG monitorHeight,
                           pf::DWORD options) const;
 };
+
+// The manager window's name for a screen configuration (a "wincnf" entry of
+// the placement file): the same record and text form.
+using UxWindowConfig = UxScreenMode;

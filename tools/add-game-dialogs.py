@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Adds the game program's own dialog templates (181, 182, 188, 202, 207,
-208, 911) to the three language bundles, in the style the bundles are
+"""Adds the game program's own dialog templates (181, 182, 188, 202, 206,
+207, 208, 911) to the three language bundles, in the style the bundles are
 written in. Templates that a bundle holds already are left as they are."""
 import json
 import os
@@ -14,17 +14,20 @@ LANGS = {
            "message": "Vantrel", "question": "Vantrel", "warning": "警告", "noagain": "今後、このメッセージを表示しない(&D)",
            "about": "バージョン情報", "link": "Web サイト(&W)", "expression": "表情名の変更", "current": "現在の名前:",
            "enter": "変更(&E)", "reset": "元に戻す(&R)", "selist": "システム効果音", "muteall": "すべて消音(&M)",
-           "unmuteall": "すべて鳴らす(&U)", "choose": "選択(&S)...", "chooser": "効果音の選択", "close": "閉じる"},
+           "unmuteall": "すべて鳴らす(&U)", "choose": "選択(&S)...", "chooser": "効果音の選択", "close": "閉じる",
+           "aspect": "画面の縦横比", "aspectnone": "指定しない", "aspect43": "4:3", "aspect54": "5:4", "aspectother": "その他"},
     "en": {"font": {"face": "Tahoma", "size": 8}, "ok": "OK", "cancel": "Cancel", "yes": "&Yes", "no": "&No",
            "message": "Vantrel", "question": "Vantrel", "warning": "Warning", "noagain": "&Do not show this message again",
            "about": "About", "link": "&Web site", "expression": "Expression name", "current": "Current name:",
            "enter": "&Change", "reset": "&Reset", "selist": "System sound effects", "muteall": "&Mute all",
-           "unmuteall": "&Unmute all", "choose": "&Choose...", "chooser": "Choose a sound effect", "close": "Close"},
+           "unmuteall": "&Unmute all", "choose": "&Choose...", "chooser": "Choose a sound effect", "close": "Close",
+           "aspect": "Screen aspect", "aspectnone": "None", "aspect43": "4:3", "aspect54": "5:4", "aspectother": "Other"},
     "cns": {"font": {"face": "SimSun", "size": 9}, "ok": "确定", "cancel": "取消", "yes": "是(&Y)", "no": "否(&N)",
             "message": "Vantrel", "question": "Vantrel", "warning": "警告", "noagain": "以后不再显示此消息(&D)",
             "about": "版本信息", "link": "网站(&W)", "expression": "更改表情名", "current": "当前名称:",
             "enter": "更改(&E)", "reset": "还原(&R)", "selist": "系统音效", "muteall": "全部静音(&M)",
-            "unmuteall": "全部发声(&U)", "choose": "选择(&S)...", "chooser": "选择音效", "close": "关闭"},
+            "unmuteall": "全部发声(&U)", "choose": "选择(&S)...", "chooser": "选择音效", "close": "关闭",
+            "aspect": "画面纵横比", "aspectnone": "不指定", "aspect43": "4:3", "aspect54": "5:4", "aspectother": "其他"},
 }
 
 FRAME = "DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU"
@@ -66,6 +69,14 @@ def templates(t):
         "202": {"caption": t["message"], "style": FRAME, "rect": [0, 0, 260, 100], "items": [
             item(1001, "RICHEDIT50W", [7, 7, 246, 66], RICH),
             item(1, "BUTTON", [105, 79, 50, 14], DEFPUSH, t["ok"])]},
+        "206": {"caption": t["aspect"], "style": FRAME, "rect": [0, 0, 240, 120], "items": [
+            item(1001, "RICHEDIT50W", [7, 7, 226, 30], RICH),
+            item(1021, "BUTTON", [14, 43, 212, 10], "BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP", t["aspectnone"]),
+            item(1022, "BUTTON", [14, 56, 212, 10], "BS_AUTORADIOBUTTON", t["aspect43"]),
+            item(1023, "BUTTON", [14, 69, 212, 10], "BS_AUTORADIOBUTTON", t["aspect54"]),
+            item(1024, "BUTTON", [14, 82, 212, 10], "BS_AUTORADIOBUTTON", t["aspectother"]),
+            item(1, "BUTTON", [126, 99, 50, 14], DEFPUSH, t["ok"]),
+            item(2, "BUTTON", [183, 99, 50, 14], PUSH, t["cancel"])]},
         "207": {"caption": t["expression"], "style": FRAME, "rect": [0, 0, 240, 96], "items": [
             item(-1, "STATIC", [7, 9, 60, 10], None, t["current"]),
             item(1135, "STATIC", [70, 9, 163, 10], "SS_NOPREFIX"),

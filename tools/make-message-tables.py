@@ -5,6 +5,41 @@ import os
 import sys
 
 MESSAGES = {
+    26: ("確認 - ", "Confirm - ", "确认 - "),
+    27: ("起動を中止しました。", "The game was not started.", "已中止启动。"),
+    28: ("共有メモリを作れません。", "The shared memory cannot be made.", "无法创建共享内存。"),
+    29: ("共有メモリはすでに使われています。", "The shared memory is in use already.", "共享内存已被使用。"),
+    42: ("\nこのフォルダはありません。作成しますか？", "\nThis folder does not exist. Make it?",
+         "\n此文件夹不存在。要创建吗？"),
+    43: ("フォルダ %1 を作れません。%2 を管理者として実行するか、フォルダの権限を確認してください。",
+         "The folder %1 cannot be made. Run %2 as administrator or check the folder's permissions.",
+         "无法创建文件夹 %1。请以管理员身份运行 %2，或检查文件夹的权限。"),
+    44: ("フォルダ %1 を作れません。%2 を終了します。", "The folder %1 cannot be made. %2 ends.",
+         "无法创建文件夹 %1。%2 将结束。"),
+    46: ("共有メモリを割り当てられません。エラー:", "The shared memory cannot be mapped. Error:", "无法映射共享内存。错误:"),
+    48: ("%1 を動かすには空きリソースが %2% 必要ですが、%3% しかありません。続けますか？",
+         "%1 needs %2% free resources, but only %3% are free. Continue?",
+         "运行 %1 需要 %2% 的可用资源，但只有 %3%。要继续吗？"),
+    49: ("空きリソースが少なくなっています (%3%)。%1 には %2% 必要です。続けますか？",
+         "Free resources are low (%3%); %1 needs %2%. Continue?",
+         "可用资源不足 (%3%)；%1 需要 %2%。要继续吗？"),
+    50: ("空きリソースがやや少なめです (%3%)。%1 には %2% あると安心です。続けますか？",
+         "Free resources are somewhat low (%3%); %1 runs best with %2%. Continue?",
+         "可用资源略少 (%3%)；%1 最好有 %2%。要继续吗？"),
+    60: ("画面の縦横比を選んでください。次の起動から使われます。",
+         "Choose the screen's aspect ratio. It takes effect at the next start.",
+         "请选择画面的纵横比。下次启动时生效。"),
+    61: ("設定ファイルの値 (", "The configuration file's value (", "配置文件中的值 ("),
+    72: ("ユーザーフォルダに書き込めません (%1)。フォルダを使えるようにするプログラムを起動します。",
+         "The user folder cannot be written (%1). The program that makes it usable starts now.",
+         "无法写入用户文件夹 (%1)。现在启动使其可用的程序。"),
+    73: ("フォルダを使えるようにするプログラムが起動できません。%1 と同じフォルダにあるか確認してください。",
+         "The program that makes the folder usable cannot be started. Check that it lies beside %1.",
+         "无法启动使文件夹可用的程序。请确认它与 %1 位于同一文件夹。"),
+    74: ("もう一度試しますか？ (いいえで %1 を終了します)", "Try again? (No ends %1.)", "要再试一次吗？(选择否将结束 %1)"),
+    75: ("", "", ""),
+    76: ("%1 はこのシステムでは動作しないことがあります。続けますか？",
+         "%1 may not run on this system. Continue?", "%1 可能无法在此系统上运行。要继续吗？"),
     30: ("ウィンドウサイズ", "Window size", "窗口大小"),
     31: ("100%", "100%", "100%"),
     32: ("200%", "200%", "200%"),
@@ -46,7 +81,10 @@ def main():
     for column, (name, codec) in enumerate(LANGUAGES):
         lines = ["; The messages of the game program (" + name + "); made by tools/make-message-tables.py", ".M"]
         for slot, texts in sorted(MESSAGES.items()):
-            lines.append("%d\t%s" % (slot, texts[column]))
+            # A line break goes on as a "+" line.
+            first, *more = texts[column].split("\n")
+            lines.append("%d\t%s" % (slot, first))
+            lines.extend("+\t%s" % line for line in more)
         with open(os.path.join(out, "Vantrel." + name), "wb") as f:
             f.write(("\r\n".join(lines) + "\r\n").encode(codec))
 

@@ -37,10 +37,21 @@ struct RendererPresentParameters {
     pf::UINT PresentationInterval = 0;
 };
 
-// The shader versions a display offers, in the capability record's form:
-// 0xFFFE0000 | major << 8 | minor for vertex shaders, 0xFFFF0000 | ... for
-// pixel shaders.
+// What a display's GPU offers, in the capability record's form: the
+// texture rules, the texture filters, the largest texture and the shader
+// versions (0xFFFE0000 | major << 8 | minor for vertex shaders, 0xFFFF0000
+// | ... for pixel shaders).
 struct RendererCaps {
+    // TextureCaps.
+    static constexpr pf::DWORD kTexturePow2 = 0x2;
+    static constexpr pf::DWORD kTextureSquareOnly = 0x20;
+    static constexpr pf::DWORD kTextureNonPow2Conditional = 0x100;
+    // TextureFilterCaps.
+    static constexpr pf::DWORD kFilterMinPoint = 0x100;
+    static constexpr pf::DWORD kFilterMinLinear = 0x200;
+    static constexpr pf::DWORD kFilterMagPoint = 0x1000000;
+    static constexpr pf::DWORD kFilterMagLinear = 0x2000000;
+
     static constexpr pf::DWORD vertexShader(int major, int minor) {
         return 0xFFFE0000u | static_cast<pf::DWORD>(major) << 8 | static_cast<pf::DWORD>(minor);
     }
@@ -48,6 +59,10 @@ struct RendererCaps {
         return 0xFFFF0000u | static_cast<pf::DWORD>(major) << 8 | static_cast<pf::DWORD>(minor);
     }
 
+    pf::DWORD TextureCaps = 0;
+    pf::DWORD TextureFilterCaps = 0;
+    pf::DWORD MaxTextureWidth = 0;
+    pf::DWORD MaxTextureHeight = 0;
     pf::DWORD VertexShaderVersion = 0;
     pf::DWORD PixelShaderVersion = 0;
 };

@@ -45,6 +45,8 @@ TEST(GameProgram, WithoutWordsInAnEmptyFolderTheDemoOpensItsWindow) {
     ASSERT_TRUE(pf::CreateDirectoryA((drive.root() + "empty").c_str()));
     platform::testing::ScopedProgramPath program(drive.host() + "/prog/game");
     platform::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", drive.host().c_str());
+    // The demo's user folder is made quietly, in the drive's data folder.
+    platform::testing::ScopedEnvironment data("XDG_DATA_HOME", (drive.host() + "/data").c_str());
     ASSERT_TRUE(pf::SetCurrentDirectoryA((drive.root() + "empty").c_str()));
     ASSERT_TRUE(enterDemoFolder());
     char current[512] = {};
@@ -79,6 +81,7 @@ TEST(GameProgram, WithoutWordsInAnEmptyFolderTheDemoOpensItsWindow) {
     EXPECT_EQ(client.bottom, 600);
     ASSERT_TRUE(written);
     EXPECT_EQ(std::system(("pngcheck -q '" + picture + "' >/dev/null").c_str()), 0);
+    EXPECT_TRUE(drive.exists("data/vantrel/VantrelDemo/userdata")) << "the user folder was made quietly";
 }
 
 }  // namespace

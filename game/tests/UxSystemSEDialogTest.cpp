@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/controls/ListView.h"
 #include "platform/system/Resources.h"
@@ -89,6 +91,59 @@ TEST_F(SoundDialogTest, TheChooserSetsTheSlotsSound) {
     DialogScript::instance().expect(UxSystemSEDialog::kChooserTemplate).selectRow(UxSystemSEDialog::kListItem, 0).press(pf::IDCANCEL);
     UxSystemSEDialog::runList(owner_.handle(), table_);
     EXPECT_EQ(table_.getSoundId(3), 22) << "a cancelled choice keeps the sound";
+}
+
+pf::RECT placeOf(pf::HWND dialog, int item) {
+    pf::RECT place{};
+    pf::GetWindowRect(pf::GetDlgItem(dialog, item), &place);
+    return place;
+}
+
+// Grows the dialog by dx, dy and gives, per item, how far its left, top,
+// right and bottom edges moved.
+std::vector<std::array<pf::LONG, 4>> growAndMeasure(pf::HWND dialog, const std::vector<int>& items, int dx,
+                                                    int dy) {
+    std::vector<pf::RECT> before;
+    for (int item : items) before.push_back(placeOf(dialog, item));
+    pf::RECT frame{};
+    pf::GetWindowRect(dialog, &frame);
+    pf::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left + dx, frame.bottom - frame.top + dy,
+                     pf::SWP_NOMOVE | pf::SWP_NOZORDER);
+    std::vector<std::array<pf::LONG, 4>> moved;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const pf::RECT after = placeOf(dialog, items[i]);
+        moved.push_back({after.left - before[i].left, after.top - before[i].top, after.right - before[i].right,
+                         after.bottom - before[i].bottom});
+    }
+    return moved;
+}
+
+TEST_F(SoundDialogTest, TheListGrowsWithTheDialogAndTheButtonsKeepTheirEdges) {
+    using Moves = std::vector<std::array<pf::LONG, 4>>;
+    Moves listMoves;
+    DialogScript::instance()
+        .expect(UxSystemSEDialog::kListTemplate)
+        .call([&listMoves](pf::HWND dialog) {
+            listMoves = growAndMeasure(dialog,
+                                       {UxSystemSEDialog::kListItem, UxSystemSEDialog::kMuteAllButton,
+                                        UxSystemSEDialog::kChooseButton, pf::IDCANCEL},
+                                       40, 30);
+        })
+        .press(pf::IDCANCEL);
+    UxSystemSEDialog::runList(owner_.handle(), table_);
+    const Moves expectedList = {{0, 0, 40, 30}, {40, 0, 40, 0}, {40, 0, 40, 0}, {40, 30, 40, 30}};
+    EXPECT_EQ(listMoves, expectedList) << "list, 1118, 1120, IDCANCEL";
+
+    Moves chooserMoves;
+    DialogScript::instance()
+        .expect(UxSystemSEDialog::kChooserTemplate)
+        .call([&chooserMoves](pf::HWND dialog) {
+            chooserMoves = growAndMeasure(dialog, {UxSystemSEDialog::kListItem, pf::IDOK, pf::IDCANCEL}, 24, 16);
+        })
+        .press(pf::IDCANCEL);
+    UxSystemSEDialog::runChooser(owner_.handle(), table_, 3);
+    const Moves expectedChooser = {{0, 0, 24, 16}, {24, 16, 24, 16}, {24, 16, 24, 16}};
+    EXPECT_EQ(chooserMoves, expectedChooser) << "list, IDOK, IDCANCEL";
 }
 
 }  // namespace

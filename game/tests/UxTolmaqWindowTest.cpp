@@ -13,6 +13,7 @@
 #include "foundation/FCResource.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
+#include "game/tests/LaunchFixture.h"
 #include "platform/controls/Menu.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
@@ -57,24 +58,9 @@ public:
     std::vector<pf::WPARAM> commands;
 };
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public LaunchFixture {
 protected:
-    void SetUp() override {
-        LaunchFlags::reset();
-        LaunchSettings& settings = LaunchSettings::current();
-        settings = LaunchSettings();
-        settings.className = "ManagerTest";
-        settings.windowClass = "ManagerTest.wndclass";
-        settings.title = "Manager test";
-        setLanguage("JP");
-        FCMessageTable::clear();
-        FCMessageTable::load(932, "Vantrel");
-    }
-
-    void TearDown() override {
-        FCMessageTable::clear();
-        LaunchSettings::current() = LaunchSettings();
-    }
+    ManagerTest() : LaunchFixture("ManagerTest", "Manager test") {}
 
     // Makes the window of a manager for the language with an 800 x 600 view.
     // Without a GPU the shader scalers are missing: the warning (911) comes

@@ -36,6 +36,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/testing/PlatformSession.h"
+#include "platform/windows/GpuSurface.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
@@ -457,6 +458,25 @@ TEST(FCLayerViewportRenderer, PaintPresentsThroughTheRenderer) {
 }
 
 // ---- With the layer's GPU surfaces (SDL's display-less video driver) ----
+
+TEST(UxD3DPresenter, TheProgramsPresenterTellsItsTextureRulesAndFilters) {
+    RendererCaps unknown;
+    EXPECT_FALSE(RecordingPresenter().queryCaps(1, unknown)) << "a presenter may not know";
+    PlatformSession session("dummy");
+    if (!session.started()) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    const std::unique_ptr<GpuPresenter> presenter = GpuPresenter::make();
+    ASSERT_NE(presenter, nullptr);
+    RendererCaps caps;
+    EXPECT_FALSE(presenter->queryCaps(0, caps));
+    ASSERT_TRUE(presenter->queryCaps(1, caps));
+    EXPECT_EQ(caps.TextureCaps & (RendererCaps::kTextureSquareOnly | RendererCaps::kTexturePow2), 0u);
+    EXPECT_EQ(caps.TextureFilterCaps, RendererCaps::kFilterMinPoint | RendererCaps::kFilterMinLinear |
+                                          RendererCaps::kFilterMagPoint | RendererCaps::kFilterMagLinear);
+    EXPECT_EQ(caps.MaxTextureWidth, static_cast<pf::DWORD>(pf::kMaxGpuSurfaceSide));
+    EXPECT_EQ(caps.MaxTextureHeight, static_cast<pf::DWORD>(pf::kMaxGpuSurfaceSide));
+    EXPECT_EQ(caps.VertexShaderVersion, 0u);
+    EXPECT_EQ(caps.PixelShaderVersion, 0u);
+}
 
 TEST(UxD3DPresenter, ScalesLikeImageMagick) {
     PlatformSession session("dummy");

@@ -252,6 +252,36 @@ TEST(WindowGeometry, ShowStatesAndSystemMetrics) {
     EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CMONITORS), 1);
 }
 
+TEST(WindowGeometry, ThePlacementKeepsTheNormalRectangleThroughMaximiseMinimiseAndFullScreen) {
+    TestWindow window(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {30, 40, 330, 290});
+    auto placement = [&window] {
+        pf::WINDOWPLACEMENT place{};
+        EXPECT_NE(pf::GetWindowPlacement(window.handle(), &place), 0);
+        const pf::RECT& r = place.rcNormalPosition;
+        return std::vector<long>{static_cast<long>(place.showCmd), r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 30, 40, 330, 290}));
+    pf::MoveWindow(window.handle(), 50, 60, 400, 300, 1);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 50, 60, 450, 360}));
+    pf::ShowWindow(window.handle(), pf::SW_MAXIMIZE);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWMAXIMIZED, 50, 60, 450, 360}));
+    pf::ShowWindow(window.handle(), pf::SW_MINIMIZE);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWMINIMIZED, 50, 60, 450, 360}));
+    pf::ShowWindow(window.handle(), pf::SW_RESTORE);
+    // Full screen: the frame goes and the window covers the display.
+    pf::SetWindowLongPtrA(window.handle(), pf::GWL_STYLE, pf::WS_POPUP | pf::WS_VISIBLE);
+    pf::SetWindowPos(window.handle(), nullptr, 0, 0, 1920, 1080, pf::SWP_NOZORDER | pf::SWP_FRAMECHANGED);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 50, 60, 450, 360}));
+    // A window without a frame that only covers part of the display moves
+    // its normal rectangle.
+    pf::SetWindowPos(window.handle(), nullptr, 10, 10, 640, 480, pf::SWP_NOZORDER);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 10, 10, 650, 490}));
+    pf::SetLastError(0);
+    pf::WINDOWPLACEMENT none{};
+    EXPECT_EQ(pf::GetWindowPlacement(nullptr, &none), 0);
+    EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_WINDOW_HANDLE);
+}
+
 TEST(WindowInput, FocusActivationAndCaptureAreOneStateForTheProcess) {
     TestWindow first(kPopup, {0, 0, 100, 100});
     TestWindow child(kChild, {0, 0, 10, 10}, first.handle());

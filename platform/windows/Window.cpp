@@ -142,6 +142,7 @@ Window* makeWindow(DWORD exStyle, const char* className, const char* windowName,
     width = std::max(0, orDefault(width, detail::kDefaultWidth));
     height = std::max(0, orDefault(height, detail::kDefaultHeight));
     w->rect = RECT{x, y, x + width, y + height};
+    w->normalRect = w->rect;
     w->handle = detail::handleOf<HWND>(detail::addHandle(detail::HandleKind::Window, w));
     if (w->handle == nullptr) {
         delete w;

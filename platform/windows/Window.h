@@ -305,6 +305,22 @@ BOOL BringWindowToTop(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // whether it was disabled before
 
 BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates
+
+// Where a window stands in its normal state. showCmd is SW_SHOWMINIMIZED,
+// SW_SHOWMAXIMIZED or SW_SHOWNORMAL; rcNormalPosition is the rectangle of
+// the normal state in screen coordinates (a child's: its rectangle in the
+// parent), kept while a top-level window is minimised, maximised or
+// covers a display without a caption (full screen); no minimised or
+// maximised positions are kept (-1, -1).
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL GetClientRect(HWND window, RECT* rect);  // 0, 0, width, height
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);

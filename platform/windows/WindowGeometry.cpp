@@ -20,6 +20,18 @@ namespace {
 
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// A top-level window without a caption over the whole of a display: full
+// screen.
+bool coversADisplay(const Window& window) {
+    if ((window.style & WS_CAPTION) == WS_CAPTION) return false;
+    for (const detail::Display& display : detail::displays()) {
+        if (window.rect.left == display.bounds.left && window.rect.top == display.bounds.top &&
+            window.rect.right == display.bounds.right && window.rect.bottom == display.bounds.bottom)
+            return true;
+    }
+    return false;
+}
+
 bool isTopmost(HWND handle) {
     const Window* w = findWindow(handle);
     return w != nullptr && (w->exStyle & WS_EX_TOPMOST) != 0;
@@ -144,6 +156,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         const bool zChanged = (flags & SWP_NOZORDER) == 0;
         if (zChanged) placeInZOrder(*w, insertAfter);
         w->rect = after;
+        if (!w->isChild() && !w->iconic && !w->zoomed && !coversADisplay(*w)) w->normalRect = after;
         const bool shown = detail::shownOnScreen(*w);
 
         change.topLevel = !w->isChild();
@@ -195,6 +208,20 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(window, nullptr, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    if (placement == nullptr) return failWith(ERROR_INVALID_PARAMETER, 0);
+    std::lock_guard<std::mutex> guard(treeMutex());
+    const Window* w = findWindow(window);
+    if (w == nullptr) return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = 0;
+    placement->showCmd = w->iconic ? SW_SHOWMINIMIZED : w->zoomed ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->isChild() ? w->rect : w->normalRect;
+    return 1;
 }
 
 BOOL BringWindowToTop(HWND window) {

@@ -53,6 +53,10 @@ struct Window {
     // set it: a window can look active without being the active one.
     bool captionActive = false;
     RECT restoreRect{0, 0, 0, 0};     // the rectangle before minimising or maximising
+    // The rectangle of the normal state (GetWindowPlacement): it stays
+    // while the window is minimised, maximised or covers a display without
+    // a caption (full screen).
+    RECT normalRect{0, 0, 0, 0};
     std::optional<RegionShape> shape; // SetWindowRgn, window coordinates
     HICON icon = nullptr;             // WM_SETICON ICON_BIG
     HICON smallIcon = nullptr;        // WM_SETICON ICON_SMALL

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The game program on a real X display: started without words in an empty
+# folder under Xvfb, it shows one window "Vantrel Demo" whose picture
+# ImageMagick can grab, 800 x 600 (no window manager draws a frame there).
+# Exits 77 (skipped) where Xvfb, xdotool, ImageMagick or pngcheck are
+# missing.
+# Usage: window-under-xvfb.sh <game program>
+set -uo pipefail
+
+game=$1
+if [ ! -x "$game" ]; then
+  echo "no program at $game"
+  exit 1
+fi
+for tool in Xvfb xdotool import identify pngcheck timeout; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+finish() {
+  # Only the processes started here end, by their ids.
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# Xvfb picks a free display and writes its number once it takes clients.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+exec 3>&-
+display=$(tr -d '\n' <"$work/display")
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:"; cat "$work/xvfb.log"
+  exit 1
+fi
+export DISPLAY=":$display"
+
+mkdir -p "$work/empty" "$work/runtime" "$work/data"
+chmod 700 "$work/runtime"
+(
+  cd "$work/empty" &&
+    exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+      XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work" "$game"
+) >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrel Demo$' | head -n 1)
+if [ -z "$window" ]; then
+  echo "no window named Vantrel Demo within 60 s; the program said:"; cat "$work/game.log"
+  exit 1
+fi
+count=$(xdotool search --onlyvisible --name '^Vantrel Demo$' | wc -l)
+if [ "$count" != 1 ]; then
+  echo "expected one window named Vantrel Demo, found $count"
+  exit 1
+fi
+
+picture="$work/window.png"
+if ! timeout 60 import -window "$window" "$picture"; then
+  echo "import could not grab window $window"
+  exit 1
+fi
+if ! pngcheck -q "$picture"; then
+  echo "the grabbed picture is no sound PNG"
+  exit 1
+fi
+size=$(identify -format '%wx%h' "$picture")
+if [ "$size" != 800x600 ]; then
+  echo "the window shows $size, expected 800x600"
+  exit 1
+fi
+echo "1 passed, 0 failed"

@@ -1,0 +1,129 @@
+#include "platform/system/ShellExecute.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/internal/HostPath.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/internal/KernelObject.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// A started program; signalled once it has ended.
+class ProcessState : public Waitable {
+public:
+    bool isSignalled(std::uint64_t) const override { return ended_; }
+    // Kernel lock held.
+    void end() { ended_ = true; }
+
+private:
+    bool ended_ = false;
+};
+
+// The words of a command line: blanks and tabs separate, double quotes
+// hold blanks inside a word and are dropped.
+std::vector<std::string> splitWords(const char* line) {
+    std::vector<std::string> words;
+    if (line == nullptr) return words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char* at = line; *at != '\0'; ++at) {
+        if (*at == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((*at == ' ' || *at == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += *at;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+bool isDrivePath(const std::string& word) {
+    return word.size() >= 3 && word[1] == ':' && (word[2] == '\\' || word[2] == '/') &&
+           ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+}
+
+// A word for the host program: drive paths as host paths.
+std::string hostWord(const std::string& word) {
+    HostPath mapped;
+    if (isDrivePath(word) && mapToHost(word.c_str(), mapped) == 0) return mapped.path;
+    return word;
+}
+
+// Reaps the program and signals its state.
+void watch(pid_t pid, std::shared_ptr<ProcessState> state) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::lock_guard<std::mutex> guard(kernel::mutex());
+    state->end();
+    kernel::notifyAll();
+}
+
+}  // namespace
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+    if (info == nullptr || info->lpFile == nullptr) return failWith(ERROR_INVALID_PARAMETER, 0);
+    info->hProcess = nullptr;
+    info->hInstApp = nullptr;
+    if (info->lpVerb != nullptr && std::strcmp(info->lpVerb, "open") != 0)
+        return failWith(ERROR_NO_ASSOCIATION, 0);
+    HostPath program;
+    if (const DWORD error = mapToHost(info->lpFile, program); error != 0) return failWith(error, 0);
+    if (!program.exists) return failWith(missingPathError(program), 0);
+    struct stat status {};
+    if (program.isFolder || stat(program.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        access(program.path.c_str(), X_OK) != 0)
+        return failWith(ERROR_ACCESS_DENIED, 0);
+    std::string folder;
+    if (info->lpDirectory != nullptr && info->lpDirectory[0] != '\0') {
+        HostPath directory;
+        if (const DWORD error = mapToHost(info->lpDirectory, directory); error != 0) return failWith(error, 0);
+        if (!directory.isFolder) return failWith(ERROR_DIRECTORY, 0);
+        folder = directory.path;
+    }
+
+    std::vector<std::string> words{program.path};
+    for (const std::string& word : splitWords(info->lpParameters)) words.push_back(hostWord(word));
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return failWith(errorFromErrno(failed), 0);
+
+    auto state = std::make_shared<ProcessState>();
+    std::thread(watch, pid, state).detach();
+    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
+        std::lock_guard<std::mutex> guard(kernel::mutex());
+        info->hProcess = kernel::openHandle(state);
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(std::uintptr_t{33});
+    return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// Starting another program. Only programs are started: a file is opened
+// when it is a program file the host may run, and it runs directly, never
+// through a shell or a file association.
+#pragma once
+
+#include "platform/kernel/Types.h"
+#include "platform/windows/Window.h"
+
+namespace platform {
+
+// SHELLEXECUTEINFOA.fMask: keep a handle of the started process.
+constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+
+constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
+
+struct SHELLEXECUTEINFOA {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    const char* lpVerb;        // null or "open"
+    const char* lpFile;        // the program, a Windows path
+    const char* lpParameters;  // its words, split as a command line
+    const char* lpDirectory;   // its working folder (null: the current one)
+    int nShow;
+    HINSTANCE hInstApp;        // above 32 on success, else the error
+    HANDLE hProcess;           // with SEE_MASK_NOCLOSEPROCESS
+};
+
+// Starts the program lpFile with the words of lpParameters (blanks and
+// tabs separate words, double quotes hold a word with blanks; a word that
+// is an absolute path of a bound drive reaches the program as its host
+// path). With SEE_MASK_NOCLOSEPROCESS hProcess is a handle that
+// WaitForSingleObject waits on until the program ends (closed with
+// CloseHandle). FALSE with the last error: ERROR_INVALID_PARAMETER (no
+// record or file), ERROR_NO_ASSOCIATION (a verb other than "open"),
+// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND (no such file),
+// ERROR_ACCESS_DENIED (not a file the host may run), or the error of
+// starting it.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+
+}  // namespace platform
