@@ -56,14 +56,19 @@ public:
         const std::int64_t endRow = std::min<std::int64_t>(g.height, area_.bottom - y);
         const std::int64_t firstColumn = std::max<std::int64_t>(0, area_.left - x);
         const std::int64_t endColumn = std::min<std::int64_t>(g.width, area_.right - x);
+        if (smooth_) {
+            for (std::int64_t r = firstRow; r < endRow; ++r) {
+                const BYTE* coverage = g.coverage.data() + r * g.width;
+                BYTE* row = image_.top + (y + r) * image_.pitch + 4 * x;
+                for (std::int64_t c = firstColumn; c < endColumn; ++c) {
+                    if (coverage[c] != 0) blend(row + 4 * c, coverage[c]);
+                }
+            }
+            return;
+        }
         for (std::int64_t r = firstRow; r < endRow; ++r) {
             for (std::int64_t c = firstColumn; c < endColumn; ++c) {
-                const BYTE coverage = g.at(static_cast<int>(c), static_cast<int>(r));
-                if (smooth_) {
-                    if (coverage != 0) put(x + c, y + r, coverage);
-                } else if (isInked(coverage)) {
-                    put(x + c, y + r, 255);
-                }
+                if (isInked(g.at(static_cast<int>(c), static_cast<int>(r)))) put(x + c, y + r, 255);
             }
         }
     }
@@ -75,7 +80,11 @@ private:
             row[x] = static_cast<BYTE>(value_);
             return;
         }
-        BYTE* p = row + 4 * x;
+        blend(row + 4 * x, coverage);
+    }
+
+    // The colour over a 32-bit pixel by coverage 1..255, fourth byte 0.
+    void blend(BYTE* p, BYTE coverage) const {
         if (coverage == 255) {
             gdi::store32(p, value_ & 0x00FFFFFF);
             return;
