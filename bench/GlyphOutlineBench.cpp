@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <cstring>
 #include <string>
@@ -103,7 +104,8 @@ void BM_GlyphOutlineCached(benchmark::State& state) {
 BENCHMARK(BM_GlyphOutlineCached)->Unit(benchmark::kMillisecond);
 
 // FreeType alone: the same glyphs loaded and rendered with the same flags,
-// on a face opened at a new size for every run (cold) or on one face (warm).
+// at a new size of the open face for every run (cold: the engine keeps a
+// font file's face open across its sizes too) or at one size (warm).
 std::vector<FT_ULong> kanjiCharacters() {
     std::vector<FT_ULong> out;
     for (UINT code : kanjiCodes()) {
@@ -127,16 +129,23 @@ std::size_t renderAll(FT_Face face, const std::vector<FT_ULong>& characters) {
 void BM_FreeTypeCold(benchmark::State& state) {
     const std::vector<FT_ULong> characters = kanjiCharacters();
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return state.SkipWithError("no FreeType");
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kIpaGothic, 0, &face) != 0) {
+        return state.SkipWithError("IPAGothic cannot be opened");
+    }
     int pixels = kPixels;
     for (auto _ : state) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, kIpaGothic, 0, &face) != 0) return state.SkipWithError("no IPAGothic");
+        FT_Size size = nullptr;
+        FT_New_Size(face, &size);
+        FT_Activate_Size(size);
         FT_Set_Char_Size(face, 0, (++pixels) * 64, 72, 72);
         benchmark::DoNotOptimize(renderAll(face, characters));
-        FT_Done_Face(face);
+        state.PauseTiming();
+        FT_Done_Size(size);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(characters.size()));
+    FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeCold)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);

@@ -90,11 +90,26 @@ KERNEL_AVX2 inline __m256i mix8(__m256i s, __m256i d, __m256i doubled) {
         lerpLanes(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi8(d, zero), high));
 }
 
+// Eight pixels mixed with weights w (low 16 bits of each 32-bit lane),
+// doubled, and 0 where the pixel is left alone (`none`). Blue and red, then
+// green and the fourth byte, are taken as 16-bit lanes where they stand in
+// the pixel, so that no unpack, pack or weight shuffle is needed; the
+// fourth byte is mixed from 0 at full weight, which gives 0.
+KERNEL_AVX2 inline __m256i mixInPlace8(__m256i s, __m256i d, __m256i doubled, __m256i none) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i evenWeights = _mm256_or_si256(doubled, _mm256_slli_epi32(doubled, 16));
+    const __m256i oddWeights = _mm256_or_si256(doubled, _mm256_andnot_si256(none, _mm256_set1_epi32(512 << 16)));
+    const __m256i colour = _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i even =
+        lerpLanes(_mm256_and_si256(colour, lowBytes), _mm256_and_si256(d, lowBytes), evenWeights);
+    const __m256i odd = lerpLanes(_mm256_srli_epi16(colour, 8), _mm256_srli_epi16(d, 8), oddWeights);
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
 KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, int w,
                                 pf::DWORD scale) {
     const __m256i zero = _mm256_setzero_si256();
-    // 2 below the fourth channel's 512 (see doubledWeights).
-    const __m256i two = _mm256_set1_epi32(512 << 16 | 2);
+    const __m256i two = _mm256_set1_epi32(2);
     const __m256i scaleLanes = _mm256_set1_epi32(static_cast<int>(scale));
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const bool full = scale >= 256;
@@ -106,12 +121,15 @@ KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::
             store8(dst + x, _mm256_and_si256(load8(src + x), colour));
             continue;
         }
+        // The source a little ahead is asked for now: mixed rows stream
+        // from memory faster than the hardware's own prefetch brings them.
+        _mm_prefetch(reinterpret_cast<const char*>(src + x) + kPrefetchAhead * 4, _MM_HINT_T0);
         __m256i e = byteLanes(alpha + x);
         if (!full) e = _mm256_srli_epi32(_mm256_mullo_epi16(e, scaleLanes), 8);
         // Weight e + 1, doubled; none where e is 0.
-        const __m256i doubled =
-            _mm256_andnot_si256(_mm256_cmpeq_epi32(e, zero), _mm256_add_epi32(_mm256_slli_epi32(e, 1), two));
-        store8(dst + x, mix8(load8(src + x), load8(dst + x), doubled));
+        const __m256i none = _mm256_cmpeq_epi32(e, zero);
+        const __m256i doubled = _mm256_andnot_si256(none, _mm256_add_epi32(_mm256_slli_epi32(e, 1), two));
+        store8(dst + x, mixInPlace8(load8(src + x), load8(dst + x), doubled, none));
     }
     for (; x < w; ++x) {
         const pf::DWORD e = (scale * alpha[x]) >> 8;

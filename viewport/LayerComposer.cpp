@@ -110,6 +110,14 @@ void LayerComposer::compose(FCVSurface24& target, const FCRect& dirty, int clien
         if (picture == nullptr || runEntry(*layer, *picture, target, area, entry)) entries_.push_back(entry);
     }
     if (entries_.empty()) return;
+    // Row addresses are worked out here once: the pictures' headers are no
+    // longer in the cache once the blends have streamed the rows through it.
+    targetRows_ = target.rowsAt(0, 0);
+    for (Entry& entry : entries_) {
+        if (entry.picture == nullptr) continue;
+        entry.pictureRows = entry.picture->rowsAt(entry.block.sx, entry.block.sy);
+        if (entry.alpha != nullptr) entry.alphaRows = entry.alpha->rowsAt(entry.block.sx, entry.block.sy);
+    }
     // Pictures are stored bottom-up: the bands and their rows are walked
     // from the bottom so that every picture streams upwards in memory.
     const int band = std::max(1, kBandBytes / (static_cast<int>(area.getWidth()) * 4));
@@ -177,7 +185,7 @@ void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
         rowsOf(entry, top, bottom);
         for (int y = bottom - 1; y >= top; --y) {
             const auto [from, to] = rowRuns_[e * bandRows_ + (y - bandTop_)];
-            if (from < to) drawRuns(target, entry, y, from, to);
+            if (from < to) drawRuns(entry, y, from, to);
         }
     }
 }
@@ -205,7 +213,7 @@ void LayerComposer::findRuns(Entry& entry, int y, std::vector<Span>& covered) {
         return;
     }
     if (entry.alpha != nullptr) {
-        const pf::BYTE* row = entry.alpha->pixelAddress(entry.block.sx, entry.block.sy + (y - entry.block.dy));
+        const pf::BYTE* row = entry.alphaRows[y - entry.block.dy];
         const bool opaque = entry.scale >= 256;
         int shown = 0;
         forEachGap(covered, x0, x1, [&](int a, int b) {
@@ -250,13 +258,12 @@ void LayerComposer::findRuns(Entry& entry, int y, std::vector<Span>& covered) {
     covered.swap(merged_);
 }
 
-void LayerComposer::drawRuns(FCVSurface24& target, const Entry& entry, int y, int from, int to) {
-    const int sy = entry.block.sy + (y - entry.block.dy);
+void LayerComposer::drawRuns(const Entry& entry, int y, int from, int to) {
     // Each row pointer at the block's first column.
     const int x0 = entry.block.dx;
-    pf::DWORD* dst = target.pixelAddress(x0, y);
-    const pf::DWORD* src = entry.picture->pixelAddress(entry.block.sx, sy);
-    const pf::BYTE* alpha = entry.alpha != nullptr ? entry.alpha->pixelAddress(entry.block.sx, sy) : nullptr;
+    pf::DWORD* dst = targetRows_[y] + x0;
+    const pf::DWORD* src = entry.pictureRows[y - entry.block.dy];
+    const pf::BYTE* alpha = entry.alpha != nullptr ? entry.alphaRows[y - entry.block.dy] : nullptr;
     const surface::RowKernels& kernels = surface::rowKernels();
     for (int r = from; r < to; ++r) {
         const Run& run = runs_[r];

@@ -23,6 +23,7 @@
 #include "foundation/FCRect.h"
 #include "platform/kernel/Types.h"
 #include "surface/BlitClip.h"
+#include "surface/PixelRows.h"
 
 class FCLayerSurface;
 class FCVSurface;
@@ -78,6 +79,10 @@ private:
         pf::DWORD scale = 256;
         // Rows left that are blended whole without looking at their alpha.
         int mixedRows = 0;
+        // The block's rows in the picture and its alpha plane, row 0 at the
+        // block's top (target row block.dy), found once per composition.
+        surface::Rows<const pf::DWORD> pictureRows{};
+        surface::Rows<const pf::BYTE> alphaRows{};
     };
 
     // The entry of a layer over the area, false when it draws nothing.
@@ -93,7 +98,7 @@ private:
     // The row's gaps of covered within [x0, x1), each handed to piece.
     template <class Piece>
     static void forEachGap(const std::vector<Span>& covered, int x0, int x1, Piece piece);
-    void drawRuns(FCVSurface24& target, const Entry& entry, int y, int from, int to);
+    void drawRuns(const Entry& entry, int y, int from, int to);
 
     std::vector<Entry> entries_;
     // Per band: the covered spans of each row, and each entry's runs of
@@ -105,4 +110,6 @@ private:
     std::vector<std::pair<int, int>> rowRuns_;
     int bandTop_ = 0;
     int bandRows_ = 0;
+    // The target's rows from its top-left pixel.
+    surface::Rows<pf::DWORD> targetRows_{};
 };

@@ -266,6 +266,16 @@ TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
     ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
     EXPECT_EQ(shown[0], 0x0000FFu);
     EXPECT_EQ(shown[static_cast<std::size_t>(width) * 7 + 7], 0x0000FFu);
+    // Only the corner was sent again: the rest still shows the picture.
+    pf::testing::WindowFrame after(window.handle());
+    ASSERT_TRUE(after.read());
+    int differing = 0;
+    for (pf::LONG y = 0; y < height; ++y) {
+        for (pf::LONG x = 0; x < width; ++x) {
+            if (shown[static_cast<std::size_t>(y) * width + x] != after.at(x, y)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_P(PlatformThread, TextBecomesCodePageCharacters) {

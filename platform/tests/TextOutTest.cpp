@@ -10,6 +10,7 @@
 
 #include "platform/text/CodePage.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/detail/CoverageBlend.h"
 #include "platform/tests/FontTestSupport.h"
 #include "platform/tests/GdiTestSurface.h"
 
@@ -104,6 +105,46 @@ TEST(TextOut, ThirtyTwoBitTargetsBlendTheEdges) {
     values.clear();
     for (DWORD v : s.pixels()) values.insert(v);
     EXPECT_EQ(values, (std::set<DWORD>{0, 0x00FFFFFF}));
+}
+
+// Every background byte under every coverage, for colours with low, high
+// and mixed bytes, against the formula pixel by pixel; the row lengths leave
+// pixels over after the groups of four.
+TEST(TextOut, CoverageBlendFollowsItsFormulaForEveryByteAndCoverage) {
+    for (DWORD colour : {0x00000000u, 0x00FFFFFFu, 0x0080FF01u, 0x00123456u}) {
+        for (int length : {256, 255}) {
+            std::vector<DWORD> row(static_cast<std::size_t>(length));
+            std::vector<BYTE> coverage(static_cast<std::size_t>(length));
+            for (int d = 0; d < 256; ++d) {
+                for (int i = 0; i < length; ++i) {
+                    // Each channel a different background byte; the fourth 0xA5.
+                    row[static_cast<std::size_t>(i)] = 0xA5000000u | static_cast<DWORD>(d) << 16 |
+                                                       static_cast<DWORD>((d + i) & 0xFF) << 8 |
+                                                       static_cast<DWORD>((255 - d + 3 * i) & 0xFF);
+                    coverage[static_cast<std::size_t>(i)] = static_cast<BYTE>((i * 97 + d) & 0xFF);
+                }
+                const std::vector<DWORD> before = row;
+                font::blendCoverageRow(reinterpret_cast<BYTE*>(row.data()), coverage.data(), length, colour);
+                for (int i = 0; i < length; ++i) {
+                    const DWORD under = before[static_cast<std::size_t>(i)];
+                    const int c = coverage[static_cast<std::size_t>(i)];
+                    DWORD expected = under;
+                    if (c == 255) {
+                        expected = colour;
+                    } else if (c != 0) {
+                        expected = 0;
+                        for (int shift = 0; shift < 24; shift += 8) {
+                            const int b = static_cast<int>((under >> shift) & 0xFF);
+                            const int t = static_cast<int>((colour >> shift) & 0xFF);
+                            expected |= static_cast<DWORD>(b + ((t - b) * c + 127) / 255) << shift;
+                        }
+                    }
+                    ASSERT_EQ(row[static_cast<std::size_t>(i)], expected)
+                        << std::hex << "colour " << colour << " under " << under << " coverage " << std::dec << c;
+                }
+            }
+        }
+    }
 }
 
 TEST(TextOut, OpaqueModeFillsTheCellWithTheBackgroundColour) {

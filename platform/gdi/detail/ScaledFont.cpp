@@ -1,6 +1,7 @@
 #include "platform/gdi/detail/ScaledFont.h"
 
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "platform/text/CodePage.h"
 #include "platform/gdi/detail/EudcFont.h"
+#include "platform/gdi/detail/OpenFace.h"
 
 namespace platform::font {
 
@@ -26,44 +29,6 @@ constexpr double kMaxEm = 1024;
 constexpr std::size_t kCacheLimit = 16u << 20;
 // Instances kept while no font object uses them.
 constexpr std::size_t kIdleInstances = 16;
-
-// The process's FreeType library. Opening and closing faces go through its
-// lock; a face is then used under its font's own lock.
-struct Library {
-    std::mutex mutex;
-    FT_Library library = nullptr;
-};
-
-Library& library() {
-    static Library* instance = [] {
-        auto* l = new Library;
-        if (FT_Init_FreeType(&l->library) != 0) l->library = nullptr;
-        return l;
-    }();
-    return *instance;
-}
-
-FT_Face openFace(const std::string& path, int index) {
-    Library& l = library();
-    std::lock_guard lock(l.mutex);
-    FT_Face face = nullptr;
-    if (l.library == nullptr || path.empty() ||
-        FT_New_Face(l.library, path.c_str(), index, &face) != 0) {
-        return nullptr;
-    }
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-        FT_Done_Face(face);
-        return nullptr;
-    }
-    return face;
-}
-
-void closeFace(FT_Face face) {
-    if (face == nullptr) return;
-    Library& l = library();
-    std::lock_guard lock(l.mutex);
-    FT_Done_Face(face);
-}
 
 // Face file, index, height, width, bold, italic.
 using InstanceKey = std::tuple<std::string, int, LONG, LONG, bool, bool>;
@@ -104,9 +69,15 @@ std::shared_ptr<ScaledFont> ScaledFont::get(const FaceFile& face, const LOGFONTA
     std::lock_guard lock(all.mutex);
     const auto known = all.byKey.find(key);
     if (known != all.byKey.end()) return known->second;
-    FT_Face ftFace = openFace(face.path, face.index);
-    if (ftFace == nullptr) return nullptr;
-    std::shared_ptr<ScaledFont> instance(new ScaledFont(ftFace, face, font));
+    std::shared_ptr<OpenFace> shared = OpenFace::get(face.path, face.index);
+    if (shared == nullptr) return nullptr;
+    std::shared_ptr<ScaledFont> instance;
+    {
+        std::lock_guard faceLock(shared->mutex());
+        FT_Size size = shared->newSize();
+        if (size == nullptr) return nullptr;
+        instance.reset(new ScaledFont(shared, size, face, font));
+    }
     if (all.byKey.size() >= kIdleInstances) {
         // Forget the instances no font object holds any more.
         std::erase_if(all.byKey, [](const auto& entry) { return entry.second.use_count() == 1; });
@@ -115,19 +86,20 @@ std::shared_ptr<ScaledFont> ScaledFont::get(const FaceFile& face, const LOGFONTA
     return instance;
 }
 
-ScaledFont::ScaledFont(FT_Face face, const FaceFile& file, const LOGFONTA& font)
-    : face_(face), file_(file) {
+ScaledFont::ScaledFont(std::shared_ptr<OpenFace> face, FT_Size size, const FaceFile& file, const LOGFONTA& font)
+    : face_(std::move(face)), ftSize_(size), file_(file) {
     measure(font);
     fillOutlineMetrics(font);
 }
 
 ScaledFont::~ScaledFont() {
-    closeFace(eudcFace_);
-    closeFace(face_);
+    OpenFace::closeUnshared(eudcFace_);
+    std::lock_guard faceLock(face_->mutex());
+    face_->doneSize(ftSize_);
 }
 
 void ScaledFont::measure(const LOGFONTA& font) {
-    const FT_Face f = face_;
+    const FT_Face f = face_->face();
     const double upem = f->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
     const bool hasWin = os2 != nullptr && os2->version != 0xFFFF &&
@@ -199,7 +171,7 @@ void ScaledFont::measure(const LOGFONTA& font) {
 }
 
 void ScaledFont::fillOutlineMetrics(const LOGFONTA& font) {
-    const FT_Face f = face_;
+    const FT_Face f = face_->face();
     const double scale = size_.em / f->units_per_EM;
     const double xScale = size_.xEm / f->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
@@ -259,8 +231,8 @@ void ScaledFont::fillOutlineMetrics(const LOGFONTA& font) {
 
 FT_Face ScaledFont::eudcFace(unsigned generation, const std::string& path) {
     if (generation != eudcGeneration_) {
-        closeFace(eudcFace_);
-        eudcFace_ = openFace(path, 0);
+        OpenFace::closeUnshared(eudcFace_);
+        eudcFace_ = OpenFace::openUnshared(path, 0);
         eudcGeneration_ = generation;
         if (eudcFace_ != nullptr) {
             FT_Set_Char_Size(eudcFace_, std::lround(size_.xEm * 64), std::lround(size_.em * 64), 72, 72);
@@ -282,14 +254,18 @@ std::shared_ptr<const Glyph> ScaledFont::glyph(UINT codePage, UINT code) {
     if (cached != cache_.end()) return cached->second;
 
     const char32_t unicode = code > 0xFFFF ? 0xFFFF : unicodeOf(codePage, code);
-    FT_Face face = face_;
-    FT_UInt index = 0;
+    std::shared_ptr<const Glyph> made;
     if (fromEudc) {
         FT_Face eudcFace = this->eudcFace(eudc.generation, eudc.path);
-        if (eudcFace != nullptr && (index = FT_Get_Char_Index(eudcFace, unicode)) != 0) face = eudcFace;
+        const FT_UInt index = eudcFace != nullptr ? FT_Get_Char_Index(eudcFace, unicode) : 0;
+        if (index != 0) made = std::make_shared<const Glyph>(render(eudcFace, index));
     }
-    if (face == face_) index = FT_Get_Char_Index(face_, unicode);
-    auto made = std::make_shared<const Glyph>(render(face, index));
+    if (made == nullptr) {
+        // The shared face draws at this font's size.
+        std::lock_guard faceLock(face_->mutex());
+        FT_Activate_Size(ftSize_);
+        made = std::make_shared<const Glyph>(render(face_->face(), FT_Get_Char_Index(face_->face(), unicode)));
+    }
     cacheBytes_ += made->coverage.size() + sizeof(Glyph);
     if (cacheBytes_ > kCacheLimit) {
         cache_.clear();

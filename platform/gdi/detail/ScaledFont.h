@@ -1,6 +1,7 @@
 // One face at one size and style, with its metrics and its glyph cache.
 // Fonts created from equal descriptions share one instance, so the glyphs a
-// print area rendered are still there when it creates its font again.
+// print area rendered are still there when it creates its font again; the
+// instances of one font file share its opened face (OpenFace).
 #pragma once
 
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 
 #include "platform/gdi/Font.h"
 #include "platform/gdi/detail/FaceResolver.h"
+#include "platform/gdi/detail/OpenFace.h"
 
 namespace platform::font {
 
@@ -75,7 +77,7 @@ private:
         int descent = 0;
     };
 
-    ScaledFont(FT_Face face, const FaceFile& file, const LOGFONTA& font);
+    ScaledFont(std::shared_ptr<OpenFace> face, FT_Size size, const FaceFile& file, const LOGFONTA& font);
 
     void measure(const LOGFONTA& font);
     void fillOutlineMetrics(const LOGFONTA& font);
@@ -83,7 +85,8 @@ private:
     Glyph render(FT_Face face, FT_UInt index);
     void clipToCell(const FT_Bitmap& bitmap, int left, int top, Glyph& out) const;
 
-    FT_Face face_;
+    std::shared_ptr<OpenFace> face_;  // the file's face, shared with its other sizes
+    FT_Size ftSize_;                  // this font's size of it
     FaceFile file_;
     Size size_;
     int boldStrength_ = 0;  // pixels added to every advance by emboldening
@@ -94,7 +97,7 @@ private:
     TextLine underline_;
     TextLine strikeOut_;
 
-    std::mutex mutex_;  // guards the faces and the cache
+    std::mutex mutex_;  // guards the end-user-character face and the cache
     FT_Face eudcFace_ = nullptr;
     unsigned eudcGeneration_ = 0;
     std::unordered_map<std::uint64_t, std::shared_ptr<const Glyph>> cache_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gdi/detail/CoverageBlend.h"
 #include "platform/gdi/detail/GdiColor.h"
 
 namespace platform::font {
@@ -46,7 +47,7 @@ public:
         right = std::min(right, area_.right);
         bottom = std::min(bottom, area_.bottom);
         for (std::int64_t y = top; y < bottom; ++y) {
-            for (std::int64_t x = left; x < right; ++x) put(x, y, 255);
+            for (std::int64_t x = left; x < right; ++x) put(x, y);
         }
     }
 
@@ -56,39 +57,31 @@ public:
         const std::int64_t endRow = std::min<std::int64_t>(g.height, area_.bottom - y);
         const std::int64_t firstColumn = std::max<std::int64_t>(0, area_.left - x);
         const std::int64_t endColumn = std::min<std::int64_t>(g.width, area_.right - x);
+        if (smooth_) {
+            if (endColumn <= firstColumn) return;
+            for (std::int64_t r = firstRow; r < endRow; ++r) {
+                const BYTE* coverage = g.coverage.data() + r * g.width + firstColumn;
+                BYTE* row = image_.top + (y + r) * image_.pitch + 4 * (x + firstColumn);
+                blendCoverageRow(row, coverage, static_cast<int>(endColumn - firstColumn), value_);
+            }
+            return;
+        }
         for (std::int64_t r = firstRow; r < endRow; ++r) {
             for (std::int64_t c = firstColumn; c < endColumn; ++c) {
-                const BYTE coverage = g.at(static_cast<int>(c), static_cast<int>(r));
-                if (smooth_) {
-                    if (coverage != 0) put(x + c, y + r, coverage);
-                } else if (isInked(coverage)) {
-                    put(x + c, y + r, 255);
-                }
+                if (isInked(g.at(static_cast<int>(c), static_cast<int>(r)))) put(x + c, y + r);
             }
         }
     }
 
 private:
-    void put(std::int64_t x, std::int64_t y, BYTE coverage) const {
+    // One pixel at full strength.
+    void put(std::int64_t x, std::int64_t y) const {
         BYTE* row = image_.top + y * image_.pitch;
         if (image_.bitCount != 32) {
             row[x] = static_cast<BYTE>(value_);
             return;
         }
-        BYTE* p = row + 4 * x;
-        if (coverage == 255) {
-            gdi::store32(p, value_ & 0x00FFFFFF);
-            return;
-        }
-        const DWORD under = gdi::load32(p);
-        DWORD out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = static_cast<int>((under >> shift) & 0xFF);
-            const int s = static_cast<int>((value_ >> shift) & 0xFF);
-            const int v = d + ((s - d) * coverage + 127) / 255;
-            out |= static_cast<DWORD>(v) << shift;
-        }
-        gdi::store32(p, out);
+        gdi::store32(row + 4 * x, value_ & 0x00FFFFFF);
     }
 
     const PixelImage& image_;

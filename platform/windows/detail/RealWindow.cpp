@@ -1,6 +1,7 @@
 #include "platform/windows/detail/RealWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -70,9 +71,35 @@ RealWindow::~RealWindow() {
 }
 
 void RealWindow::createRenderer() {
-    // The accelerated renderer where there is one, else SDL's software one.
+    // The accelerated renderer where there is one. Where SDL would render in
+    // software, the window's surface is drawn into directly, and only when
+    // the window has none through SDL's software renderer of the window.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return;
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    direct_ = true;
+    if (attachSurface()) return;
+    direct_ = false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+}
+
+bool RealWindow::attachSurface() {
+    SDL_Surface* current = SDL_GetWindowSurface(window_);
+    if (current == nullptr) return false;
+    if (current == surface_ && current->pixels == surfacePixels_ && renderer_ != nullptr) return true;
+    // A new surface (the window was resized): what was drawn with the old
+    // one goes, and everything is copied again.
+    dropSurfaceTextures();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    surface_ = current;
+    surfacePixels_ = current->pixels;
+    renderer_ = SDL_CreateSoftwareRenderer(current);
+    fullUpload_ = true;
+    return renderer_ != nullptr;
 }
 
 void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::vector<Display>& displays) {
@@ -181,6 +208,14 @@ void RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Dis
 }
 
 void RealWindow::ensureTexture() {
+    if (direct_) {
+        const LONG width = attachSurface() ? surface_->w : 0;
+        const LONG height = renderer_ != nullptr ? surface_->h : 0;
+        if (width != textureWidth_ || height != textureHeight_) fullUpload_ = true;
+        textureWidth_ = width;
+        textureHeight_ = height;
+        return;
+    }
     const LONG width = widthOf(area_);
     const LONG height = heightOf(area_);
     if (texture_ != nullptr && width == textureWidth_ && height == textureHeight_) return;
@@ -198,25 +233,72 @@ void RealWindow::upload() {
     ensureTexture();
     if (!frame_) return;
     std::lock_guard<std::mutex> guard(frame_->lock);
+    // Drawn into directly, the surface still holds what was drawn over the
+    // picture last time: then all of it is copied again.
+    const bool drawnOver = direct_ && (!surfaces_.empty() || !overlay_.pixels.empty() || surfacesChanged_ ||
+                                       overlayChanged_);
     std::vector<RECT> areas;
-    if (fullUpload_) {
+    if (fullUpload_ || drawnOver) {
         areas.push_back(RECT{0, 0, frame_->width, frame_->height});
         frame_->dirty.clear();
     } else {
         areas = std::exchange(frame_->dirty, {});
     }
-    if (texture_ == nullptr) return;
+    if (direct_ ? renderer_ == nullptr : texture_ == nullptr) return;
     fullUpload_ = false;
     // The part of the framebuffer the texture shows.
     const RECT shown = intersectRects(
         RECT{inset_.x, inset_.y, inset_.x + textureWidth_, inset_.y + textureHeight_},
         RECT{0, 0, frame_->width, frame_->height});
+    std::vector<RECT> cuts;
     for (const RECT& dirty : areas) {
         const RECT cut = intersectRects(dirty, shown);
-        if (isEmptyRect(cut)) continue;
+        if (!isEmptyRect(cut)) cuts.push_back(cut);
+    }
+    if (direct_) {
+        copyToSurface(cuts);
+        return;
+    }
+    for (const RECT& cut : cuts) {
         const SDL_Rect target{cut.left - inset_.x, cut.top - inset_.y, widthOf(cut), heightOf(cut)};
         const DWORD* first = frame_->pixels.data() + static_cast<std::size_t>(cut.top) * frame_->width + cut.left;
         SDL_UpdateTexture(texture_, &target, first, static_cast<int>(frame_->width) * 4);
+    }
+}
+
+void RealWindow::copyToSurface(const std::vector<RECT>& areas) {
+    if (areas.empty()) return;
+    // The framebuffer's words are the surface's own pixels in SDL's RGB888;
+    // any other surface format is converted by SDL's blit, once.
+    const bool sameFormat = surface_->format->format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* from = nullptr;
+    if (!sameFormat) {
+        from = SDL_CreateRGBSurfaceWithFormatFrom(frame_->pixels.data(), frame_->width, frame_->height, 32,
+                                                  static_cast<int>(frame_->width) * 4, SDL_PIXELFORMAT_RGB888);
+        if (from == nullptr) return;
+    } else if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        return;
+    }
+    for (const RECT& cut : areas) {
+        SDL_Rect target{cut.left - inset_.x, cut.top - inset_.y, widthOf(cut), heightOf(cut)};
+        shownChanges_.push_back(target);
+        if (from != nullptr) {
+            SDL_Rect source{cut.left, cut.top, widthOf(cut), heightOf(cut)};
+            SDL_BlitSurface(from, &source, surface_, &target);
+            continue;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(widthOf(cut)) * 4;
+        for (LONG y = cut.top; y < cut.bottom; ++y) {
+            const DWORD* row = frame_->pixels.data() + static_cast<std::size_t>(y) * frame_->width + cut.left;
+            auto* out = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y - inset_.y) * surface_->pitch +
+                        static_cast<std::ptrdiff_t>(cut.left - inset_.x) * 4;
+            std::memcpy(out, row, bytes);
+        }
+    }
+    if (from != nullptr) {
+        SDL_FreeSurface(from);
+    } else if (SDL_MUSTLOCK(surface_)) {
+        SDL_UnlockSurface(surface_);
     }
 }
 
@@ -305,8 +387,11 @@ void RealWindow::uploadSurfaces() {
 
 void RealWindow::render() {
     // The frame's texture, which has no alpha, covers the whole output:
-    // only without it is there anything to clear.
-    if (texture_ != nullptr) {
+    // only without it is there anything to clear. Drawn directly, the
+    // picture is in the surface already.
+    if (direct_ && frame_) {
+        if (!surfaces_.empty() || !overlay_.pixels.empty()) wholeChanged_ = true;
+    } else if (texture_ != nullptr) {
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -375,10 +460,21 @@ void RealWindow::present(bool force) {
     uploadSurfaces();
     render();
     SDL_RenderPresent(renderer_);
+    if (direct_) showSurface(exposed_ || force || surfacesChanged_ || overlayChanged_);
     exposed_ = false;
     surfacesChanged_ = false;
     overlayChanged_ = false;
     ++presents_;
+}
+
+void RealWindow::showSurface(bool whole) {
+    if (whole || wholeChanged_) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!shownChanges_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, shownChanges_.data(), static_cast<int>(shownChanges_.size()));
+    }
+    shownChanges_.clear();
+    wholeChanged_ = false;
 }
 
 bool RealWindow::readBack(std::vector<DWORD>& pixels, LONG& width, LONG& height) {
@@ -393,6 +489,7 @@ bool RealWindow::readBack(std::vector<DWORD>& pixels, LONG& width, LONG& height)
     const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
                                            outputWidth * 4) == 0;
     SDL_RenderPresent(renderer_);
+    if (direct_) showSurface(true);
     exposed_ = false;
     ++presents_;
     if (!read) return false;

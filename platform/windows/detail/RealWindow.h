@@ -2,6 +2,12 @@
 // logical window, with its renderer and the streaming texture its
 // framebuffer is uploaded to. Used on the platform thread only.
 //
+// Where SDL renders in software, there is no streaming texture: the dirty
+// areas of the framebuffer are copied once, straight into the window's own
+// surface (converted there only when its format differs), a software
+// renderer over that surface draws the GPU surfaces and the composition on
+// top, and only the changed areas are shown.
+//
 // A window with a caption gets the desktop's real decoration and shows its
 // client area (the logical frame around it is what the decoration stands
 // for); any other window is shown whole, without decoration.
@@ -109,7 +115,16 @@ public:
 private:
     void applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays);
     void createRenderer();
+    // Direct drawing: a software renderer over the window's current
+    // surface, made again when SDL replaced the surface; false when the
+    // window has none.
+    bool attachSurface();
     void ensureTexture();
+    // Direct drawing: the areas of the framebuffer copied into the window
+    // surface, in shown-area coordinates.
+    void copyToSurface(const std::vector<RECT>& areas);
+    // Direct drawing: shows what changed in the surface, or all of it.
+    void showSurface(bool whole);
     void upload();
     void uploadSurfaces();
     void render();
@@ -123,6 +138,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool direct_ = false;                  // drawing into the window surface
+    SDL_Surface* surface_ = nullptr;       // the surface the renderer draws into
+    void* surfacePixels_ = nullptr;        // and its pixels, which SDL may replace
+    std::vector<SDL_Rect> shownChanges_;   // direct drawing: areas changed since the last show
+    bool wholeChanged_ = false;            // direct drawing: show all of it
     Uint32 id_ = 0;
     LONG textureWidth_ = 0;
     LONG textureHeight_ = 0;
