@@ -15,11 +15,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # sources in batches of eight, each batch one translation unit, so that the
 # headers are read once a batch. Names local to a file (an anonymous
 # namespace, static functions and constants, a test's fixture class) must
-# then differ between the files of a folder (a test file's own start with
-# its file's name, e.g. FCDibTest.cpp's fixture FCDibTest, helper
-# dibTestPicture); a file that must keep its own (surface/'s row kernels,
-# one file an instruction set) says so with SKIP_UNITY_BUILD_INCLUSION in
-# its folder's CMakeLists.txt.
+# then differ between the files of a folder (a test file names its own
+# after its subject, as FCScenarioDrawTest.cpp's kDrawWidth, and takes what
+# several share from a header of its tests/ folder); a file that must keep
+# its own (surface/'s row kernels, one file an instruction set) says so with
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 # SDL's flags bring _REENTRANT to the programs that link the layer; every
 # test program and the shared header define it alike so that they agree.
