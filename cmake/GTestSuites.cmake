@@ -1,37 +1,26 @@
 # engine_add_test_suites(<target> LABEL <label> TIMEOUT <seconds>)
-# Registers one ctest test a GoogleTest suite of <target>, named
-# "<target>:<Suite>", which runs the program once with --gtest_filter for
-# that suite. The suites are listed when ctest starts (the program must be
-# built by then), so a new TEST needs no new configure.
+# Registers the GoogleTest suites of <target> with ctest, a few suites to a
+# process: consecutive suites (in the program's own order) are put together
+# until the next one would take the group past ENGINE_TEST_SHARD_TESTS tests;
+# a suite as large or larger runs alone. Each group is a ctest test named
+# "<target>:<Suite>[,<Suite>...]" that runs the program once with a
+# --gtest_filter of its suites, so `ctest -R <Suite>` reruns the group that
+# holds a suite and `ctest -N` lists every suite. The suites are listed when
+# ctest starts (the program must be built by then), so a new TEST needs no
+# new configure. <seconds> bounds one group's process.
 #
-# One process a suite rather than one a test: most of the time of a test
-# of its own is the start of a large sanitized program, not the test.
+# Groups rather than one process a test or a suite: most of the time of a
+# small suite of its own is the start and the leak check at the end of a
+# large sanitized program (it loads some 170 shared libraries), not the test.
+set(ENGINE_TEST_SHARD_TESTS 40 CACHE STRING "Most tests of one ctest process of a GoogleTest program")
+
 function(engine_add_test_suites target)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
-"set(program \"$<TARGET_FILE:${target}>\")
-if(EXISTS \"\${program}\")
-  execute_process(COMMAND \"\${program}\" --gtest_list_tests
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE listed TIMEOUT 120)
-  if(NOT listed EQUAL 0)
-    add_test(\"${target}:list\" \"\${program}\" --gtest_list_tests)
-    set_tests_properties(\"${target}:list\" PROPERTIES LABELS \"${ARG_LABEL}\")
-  else()
-    string(REPLACE \"\\n\" \";\" lines \"\${listing}\")
-    foreach(line IN LISTS lines)
-      if(line MATCHES \"^([^ #][^ ]*)\\\\.\")
-        set(suite \"\${CMAKE_MATCH_1}\")
-        add_test(\"${target}:\${suite}\" \"\${program}\" \"--gtest_filter=\${suite}.*\")
-        set_tests_properties(\"${target}:\${suite}\" PROPERTIES
-          LABELS \"${ARG_LABEL}\" TIMEOUT ${ARG_TIMEOUT}
-          WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
-      endif()
-    endforeach()
-  endif()
-else()
-  add_test(\"${target}:not-built\" \"\${program}\")
-endif()
+"include(\"${PROJECT_SOURCE_DIR}/cmake/GTestShards.cmake\")
+engine_gtest_shards(\"${target}\" \"$<TARGET_FILE:${target}>\" \"${ARG_LABEL}\" ${ARG_TIMEOUT}
+                    \"${CMAKE_CURRENT_BINARY_DIR}\" ${ENGINE_TEST_SHARD_TESTS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

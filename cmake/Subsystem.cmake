@@ -11,12 +11,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # they share one precompiled header of GoogleTest and the common standard
 # headers.
 #
-# A library is compiled as a unity build: its sources in batches of eight,
-# each batch one translation unit, so that the headers are read once a
-# batch. Names local to a file (an anonymous namespace, static functions and
-# constants) must then differ between the files of a folder; a file that
-# must keep its own (surface/'s row kernels, one file an instruction set)
-# says so with SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+# A library and its test program are compiled as unity builds: their
+# sources in batches of eight, each batch one translation unit, so that the
+# headers are read once a batch. Names local to a file (an anonymous
+# namespace, static functions and constants, a test's fixture class) must
+# then differ between the files of a folder (a test file names its own
+# after its subject, as FCScenarioDrawTest.cpp's kDrawWidth, and takes what
+# several share from a header of its tests/ folder); a file that must keep
+# its own (surface/'s row kernels, one file an instruction set) says so with
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 # SDL's flags bring _REENTRANT to the programs that link the layer; every
 # test program and the shared header define it alike so that they agree.
@@ -36,13 +39,24 @@ function(engine_subsystem name)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LIBS} GTest::gtest GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE
-        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-        ${ENGINE_TEST_DEFINITIONS})
-      target_compile_options(${name}_tests PRIVATE ${ENGINE_TEST_OPTIONS})
-      engine_test_precompiled_headers(${name}_tests)
+        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      engine_test_program(${name}_tests)
       engine_add_test_suites(${name}_tests LABEL ${name} TIMEOUT 900)
     endif()
   endif()
+endfunction()
+
+# engine_test_program(<target>)
+# Compiles a test program's own sources as the comment above says: -Og, the
+# shared precompiled header, a unity build. In a unity build the test files
+# are included into one translation unit, so GCC takes their fixtures for
+# classes of a header and warns of a test class that derives from a fixture
+# in an anonymous namespace; in a source file that is the usual form.
+function(engine_test_program target)
+  target_compile_definitions(${target} PRIVATE ${ENGINE_TEST_DEFINITIONS})
+  target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIONS} -Wno-subobject-linkage)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  engine_test_precompiled_headers(${target})
 endfunction()
 
 # The test programs' precompiled header is made once, by a program of their

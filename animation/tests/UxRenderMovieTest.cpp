@@ -30,7 +30,7 @@ namespace {
 
 using platform::testing::TempDrive;
 
-constexpr std::int64_t kSecond = 10000000;
+constexpr std::int64_t kMovieSecond = 10000000;
 
 // A player that keeps what it is handed, and tests the playing clip after
 // every frame as the movie effect does.
@@ -191,7 +191,7 @@ TEST_F(UxRenderMovieTest, OpensWithTheRateAndFrameFormatOfTheFile) {
         const UxRenderControlParam whole = player.getRequested();
         EXPECT_EQ(whole.getStart(), 0);
         const double duration = std::atof(movieclips::probe(host(clip.name), "format=duration", false).c_str());
-        EXPECT_NEAR(static_cast<double>(whole.getEnd()), duration * kSecond, 10000.0);
+        EXPECT_NEAR(static_cast<double>(whole.getEnd()), duration * kMovieSecond, 10000.0);
         EXPECT_EQ(whole.getLoopEnd(), whole.getEnd());
     }
 }
@@ -401,7 +401,7 @@ TEST_F(UxRenderMovieTest, WaitsCountTenMillisecondSteps) {
 
 // ---- The clip rules, on the fake clock ----
 
-std::int64_t at(double seconds) { return std::llround(seconds * kSecond); }
+std::int64_t at(double seconds) { return std::llround(seconds * kMovieSecond); }
 
 UxRenderControlParam makeClip(double start, double end, double loopStart, double loopEnd, int loops,
                               pf::DWORD flags, std::vector<const char*> points = {}) {

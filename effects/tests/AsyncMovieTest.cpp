@@ -10,8 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,6 +94,7 @@ protected:
         ASSERT_EQ(status, 0);
     }
     static void TearDownTestSuite() {
+        decoded_.clear();
         delete drive_;
         drive_ = nullptr;
     }
@@ -111,23 +114,29 @@ protected:
     static std::string host(const std::string& name) { return drive_->hostPath(name); }
     static std::string path(const std::string& name) { return "M:\\" + name; }
     // ffmpeg's frame n as a PNG file, and as the player keeps it (rows
-    // bottom-up).
+    // bottom-up). The suite's clips never change, so ffmpeg decodes a frame
+    // once a suite: a PNG already made is taken again, and so are the bytes.
     static std::string framePng(const std::string& clip, int n) {
         const std::string png = host(clip + "." + std::to_string(n) + ".png");
+        if (std::FILE* made = std::fopen(png.c_str(), "rb")) {
+            std::fclose(made);
+            return png;
+        }
         movieclips::capture("ffmpeg -nostdin -v error -y -i '" + host(clip) + "' -vf 'select=eq(n\\," +
                             std::to_string(n) + ")' -frames:v 1 '" + png + "'");
         return png;
     }
     static std::vector<unsigned char> keptForm(const std::string& clip, int n, int width, int height) {
-        return movieclips::flipRows(movieclips::frameBgr(host(clip), n), width, height);
+        const std::string key = clip + "." + std::to_string(n);
+        auto found = decoded_.find(key);
+        if (found == decoded_.end()) found = decoded_.emplace(key, movieclips::frameBgr(host(clip), n)).first;
+        return movieclips::flipRows(found->second, width, height);
     }
     // ImageMagick's composition of frame n at (x, y) on a black picture.
     static std::vector<unsigned char> composed(const std::string& clip, int n, int width, int height, int x, int y) {
-        const std::string background = host("black.png");
-        movieclips::capture("convert -size " + std::to_string(width) + "x" + std::to_string(height) +
-                            " xc:black 'PNG24:" + background + "'");
-        const std::string bytes = movieclips::capture("composite -geometry " + geometry(x, y) + " '" +
-                                                      framePng(clip, n) + "' '" + background + "' -type TrueColor -depth 8 bgr:-");
+        const std::string bytes = movieclips::capture(
+            "convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:black '" +
+            framePng(clip, n) + "' -geometry " + geometry(x, y) + " -composite -type TrueColor -depth 8 bgr:-");
         return std::vector<unsigned char>(bytes.begin(), bytes.end());
     }
 
@@ -164,11 +173,14 @@ protected:
     }
 
     static TempDrive* drive_;
+    // ffmpeg's frames by "<clip>.<n>", decoded once a suite.
+    static std::map<std::string, std::vector<unsigned char>> decoded_;
     MovieSystemLink movieLink_;
     pf::DWORD startClock_ = 0;
 };
 
 TempDrive* MovieEffects::drive_ = nullptr;
+std::map<std::string, std::vector<unsigned char>> MovieEffects::decoded_;
 
 TEST_F(MovieEffects, FramesReachTheTargetsAtTheirPlace) {
     struct Case {

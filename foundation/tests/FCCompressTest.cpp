@@ -14,12 +14,12 @@ using namespace compress_test;
 
 namespace {
 
-int size(const Bytes& b) { return static_cast<int>(b.size()); }
+int sizeOf(const Bytes& b) { return static_cast<int>(b.size()); }
 
 // Runs encode and returns the buffer's bytes, freeing it.
 Bytes encodeAllocated(FCCompress& codec, const Bytes& input, int mode, int* result) {
     pf::BYTE* buffer = nullptr;
-    *result = codec.encode(&buffer, input.data(), size(input), mode);
+    *result = codec.encode(&buffer, input.data(), sizeOf(input), mode);
     EXPECT_NE(buffer, nullptr);
     Bytes out(buffer, buffer + std::max(*result, 0));
     FCCompress::freeBuffer(buffer);
@@ -49,7 +49,7 @@ TEST(FCCompress, WorkedStreamsEncodeAndDecodeByteForByte) {
         EXPECT_EQ(encodeStream(codec, c.input, c.mode), c.stream);
         int result = 0;
         EXPECT_EQ(decodeInto(codec, c.stream, c.input.size(), c.mode, &result), c.input);
-        EXPECT_EQ(result, size(c.input));
+        EXPECT_EQ(result, sizeOf(c.input));
     }
 }
 
@@ -104,7 +104,7 @@ TEST(FCCompress, EncodeKeepsAStreamOnlyWhenStrictlyShorter) {
         SCOPED_TRACE(c.name);
         int result = 0;
         EXPECT_EQ(encodeAllocated(codec, c.input, c.mode, &result), c.expected);
-        EXPECT_EQ(result, size(c.expected));
+        EXPECT_EQ(result, sizeOf(c.expected));
     }
 }
 
@@ -136,13 +136,13 @@ TEST(FCCompress, EncodeToBufferHonoursTheCapacity) {
         {3, textLikeBytes(3000, 4), 0},
     };
     for (const auto& c : cases) {
-        const int full = c.streamLength ? c.streamLength : size(encodeStream(codec, c.input, c.mode));
+        const int full = c.streamLength ? c.streamLength : sizeOf(encodeStream(codec, c.input, c.mode));
         ASSERT_GT(full, 0);
         const int fits = c.mode == 3 ? full : full + 1;
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " stream " << full);
         for (int capacity : {fits, fits - 1, 3, 0}) {
             Bytes out(static_cast<std::size_t>(capacity));
-            const int result = codec.encodeToBuffer(out.data(), capacity, c.input.data(), size(c.input), c.mode);
+            const int result = codec.encodeToBuffer(out.data(), capacity, c.input.data(), sizeOf(c.input), c.mode);
             EXPECT_EQ(result, capacity == fits ? full : 0) << "capacity " << capacity;
         }
     }
@@ -157,7 +157,7 @@ TEST(FCCompress, EncodeRaisesWhenItsBufferCannotBeAllocated) {
     pf::BYTE* buffer = nullptr;
     pf::testing::ScopedAllocationFailure failNext;
     try {
-        codec.encode(&buffer, input.data(), size(input), 0);
+        codec.encode(&buffer, input.data(), sizeOf(input), 0);
         FAIL() << "no exception";
     } catch (const NotEnoughMemoryException& e) {
         EXPECT_STREQ(e.getTitle(), "FCHeap - malloc");
@@ -205,7 +205,7 @@ TEST(FCCompress, LzssDecoderEdgesInEveryLzssMode) {
         for (int mode : {0, 1, 2}) {
             int result = -5;
             const Bytes out = decodeInto(codec, c.stream, c.expected.size(), mode, &result, kFill);
-            EXPECT_EQ(result, size(c.expected)) << "mode " << mode;
+            EXPECT_EQ(result, sizeOf(c.expected)) << "mode " << mode;
             const Bytes expected = mode == 0   ? c.expected
                                    : mode == 1 ? overlaid(c.expected, 0x00, kFill)
                                                : overlaid(c.expected, 0xFE, kFill);
@@ -221,9 +221,9 @@ TEST(FCCompress, TransparentModesKeepTheOutputUnderSkippedBytes) {
     constexpr pf::BYTE kFill = 0x5A;
     int result = 0;
     EXPECT_EQ(decodeInto(codec, stream, input.size(), 1, &result, kFill), overlaid(input, 0x00, kFill));
-    EXPECT_EQ(result, size(input));
+    EXPECT_EQ(result, sizeOf(input));
     EXPECT_EQ(decodeInto(codec, stream, input.size(), 2, &result, kFill), overlaid(input, 0xFE, kFill));
-    EXPECT_EQ(result, size(input));
+    EXPECT_EQ(result, sizeOf(input));
 }
 
 // Mode 0 reads its window from the output, modes 1 and 2 from the ring; over
@@ -272,7 +272,7 @@ TEST(FCCompress, DecodingStopsAtTheOutputCapacity) {
         decodeInto(codec, stream, 0, mode, &result);
         EXPECT_EQ(result, FCCompress::kDecodeFailed);
         decodeInto(codec, stream, input.size() + 100, mode, &result);
-        EXPECT_EQ(result, size(input));
+        EXPECT_EQ(result, sizeOf(input));
     }
 }
 
@@ -307,10 +307,10 @@ TEST(FCCompress, RoundTripsOfManySizesAndKinds) {
                 ASSERT_FALSE(stream.empty());
                 int result = 0;
                 ASSERT_EQ(decodeInto(codec, stream, n, mode, &result), input);
-                ASSERT_EQ(result, size(input));
+                ASSERT_EQ(result, sizeOf(input));
 
                 const Bytes kept = encodeAllocated(codec, input, mode, &result);
-                if (result == size(input)) {
+                if (result == sizeOf(input)) {
                     EXPECT_EQ(kept, input);
                 } else {
                     EXPECT_EQ(kept, stream);

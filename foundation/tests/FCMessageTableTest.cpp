@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "foundation/tests/IconvText.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 class FCMessageTableTest : public ::testing::Test {
 protected:

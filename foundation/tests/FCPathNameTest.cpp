@@ -27,7 +27,7 @@ protected:
     TempDrive drive_{'T'};
 };
 
-std::string text(const FCString& s) { return s.getText(); }
+std::string pathText(const FCString& s) { return s.getText(); }
 
 // Creation ------------------------------------------------------------------
 
@@ -121,24 +121,24 @@ TEST_F(FCPathNameTest, FileAndFolderQueries) {
 
     FCString out("old");
     EXPECT_TRUE(file.getFolder(out, true));
-    EXPECT_EQ(text(out), "C:\\a\\");
+    EXPECT_EQ(pathText(out), "C:\\a\\");
     EXPECT_TRUE(file.getFolder(out, false));
-    EXPECT_EQ(text(out), "C:\\a");
+    EXPECT_EQ(pathText(out), "C:\\a");
     out = "old";
     EXPECT_FALSE(FCPathName("D:x").getFolder(out, true));
-    EXPECT_EQ(text(out), "old");
+    EXPECT_EQ(pathText(out), "old");
 }
 
 TEST_F(FCPathNameTest, ExtensionsFollowTheLastBackslash) {
     FCString out("old");
     EXPECT_TRUE(FCPathName("C:\\a\\B.GYU").getExtension(out, true));
-    EXPECT_EQ(text(out), "gyu");
+    EXPECT_EQ(pathText(out), "gyu");
     EXPECT_TRUE(FCPathName("C:\\a\\B.GYU").getExtension(out, false));
-    EXPECT_EQ(text(out), "GYU");
+    EXPECT_EQ(pathText(out), "GYU");
     out = "old";
     EXPECT_FALSE(FCPathName("C:\\a.b\\c").getExtension(out, true));
     EXPECT_FALSE(FCPathName("C:\\a.b\\").getExtension(out, true));
-    EXPECT_EQ(text(out), "old");
+    EXPECT_EQ(pathText(out), "old");
 
     EXPECT_TRUE(FCPathName("C:\\a\\b.gyu").isExtension("GYU"));
     EXPECT_TRUE(FCPathName("C:\\a\\b.LnK").isExtension("lnk"));
@@ -171,7 +171,7 @@ TEST_F(FCPathNameTest, DoubleByteTrailBackslashIsNoSeparator) {
     EXPECT_STREQ(file.getLastName(), "a" HYO);
     FCString out;
     EXPECT_TRUE(file.getFolder(out, true));
-    EXPECT_EQ(text(out), "C:\\" HYO "\\");
+    EXPECT_EQ(pathText(out), "C:\\" HYO "\\");
 
     FCPathName folder("C:\\" HYO "\\");
     EXPECT_TRUE(folder.isFolder());
@@ -202,7 +202,7 @@ TEST_F(FCPathNameTest, LastNameAndRoot) {
         EXPECT_STREQ(path.getLastName(), c.lastName);
         FCString root("none");
         EXPECT_EQ(path.getRoot(root), c.root != nullptr);
-        EXPECT_EQ(text(root), c.root ? c.root : "none");
+        EXPECT_EQ(pathText(root), c.root ? c.root : "none");
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(FCPathNameTest, ExistenceAndExistingFolder) {
         SCOPED_TRACE(c.path);
         FCString out("unchanged");
         EXPECT_EQ(FCPathName(c.path).getExistingFolder(out), c.expected != nullptr);
-        EXPECT_EQ(text(out), c.expected ? c.expected : "unchanged");
+        EXPECT_EQ(pathText(out), c.expected ? c.expected : "unchanged");
     }
 }
 
@@ -283,13 +283,13 @@ TEST_F(FCPathNameTest, PartExtractors) {
             case Root: found = path.getRootPart(out, c.flags); break;
         }
         EXPECT_EQ(found, c.expected != nullptr);
-        EXPECT_EQ(text(out), c.expected ? c.expected : "<");
+        EXPECT_EQ(pathText(out), c.expected ? c.expected : "<");
     }
     FCString server;
     EXPECT_TRUE(FCPathName("\\\\srv\\share\\f").getServer(server));
-    EXPECT_EQ(text(server), "\\\\srv\\");
+    EXPECT_EQ(pathText(server), "\\\\srv\\");
     EXPECT_TRUE(FCPathName("C:\\f").getServer(server));
-    EXPECT_EQ(text(server), "C");
+    EXPECT_EQ(pathText(server), "C");
 }
 
 // Utilities -----------------------------------------------------------------
@@ -317,9 +317,9 @@ TEST_F(FCPathNameTest, StaticUtilities) {
 
     FCString out("x\\");
     FCPathName::appendWithSuffix(out, "a.txt");
-    EXPECT_EQ(text(out), "x\\a_.txt");
+    EXPECT_EQ(pathText(out), "x\\a_.txt");
     FCPathName::appendWithSuffix(out, "b");
-    EXPECT_EQ(text(out), "x\\a_.txtb_");
+    EXPECT_EQ(pathText(out), "x\\a_.txtb_");
 }
 
 }  // namespace

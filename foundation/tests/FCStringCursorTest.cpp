@@ -6,14 +6,15 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "platform/text/CodePage.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 int at(const FCString& s, const char* p) { return p ? static_cast<int>(p - s.getText()) : -1; }
 
-int cursorAt(const FCString& s) { return at(s, s.getCursor()); }
+using fcstringtest::cursorAt;
 
 TEST(FCStringCursor, SeekStaysInsideTheText) {
     struct Case {

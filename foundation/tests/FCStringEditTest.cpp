@@ -8,14 +8,15 @@
 #include "platform/text/CodePage.h"
 #include "platform/kernel/LastError.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
 using pf::testing::messageBoxScript;
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
-int cursorAt(const FCString& s) { return static_cast<int>(s.getCursor() - s.getText()); }
+using fcstringtest::cursorAt;
 
 std::string number(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
 

@@ -13,6 +13,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using platform::testing::messageBoxScript;
 using platform::testing::ScopedFileFailure;
 using platform::testing::TempDrive;
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 class FCStringFileTest : public ::testing::Test {
 protected:

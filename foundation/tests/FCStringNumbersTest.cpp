@@ -7,10 +7,11 @@
 #include <string>
 
 #include "foundation/FCString.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 TEST(FCStringNumbers, ToIntReadsPrefixesAndSigns) {
     struct Case {

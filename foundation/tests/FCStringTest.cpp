@@ -11,6 +11,7 @@
 #include "foundation/Diagnostic.h"
 #include "platform/text/CodePage.h"
 #include "platform/testing/ScopedAllocationFailure.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ using pf::testing::ScopedAllocationFailure;
 
 std::string sjis(const char* utf8) { return *pf::fromUtf8(932, utf8); }
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
-int cursorAt(const FCString& s) { return static_cast<int>(s.getCursor() - s.getText()); }
+using fcstringtest::cursorAt;
 
 TEST(FCString, CapacityFollowsBlockSize) {
     struct Case {

@@ -10,10 +10,11 @@
 #include "foundation/ByteRotation.h"
 #include "foundation/HeapText.h"
 #include "foundation/FCString.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 // "表示テスト" and "ｱｲｳ①" in code page 932, UTF-8 and UTF-16.
 constexpr char kHyojiTest932[] = "\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67";

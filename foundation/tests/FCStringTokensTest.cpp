@@ -7,6 +7,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "platform/testing/ScopedAllocationFailure.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using pf::testing::ScopedAllocationFailure;
 // "表" in code page 932: its trail byte is the backslash 0x5C.
 const std::string kHyo = "\x95\x5C";
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 struct Read {
     std::string token;

@@ -18,23 +18,23 @@ namespace {
 using platform::testing::TempDrive;
 
 constexpr int kVoice = 32;
-constexpr int kPicture = 17;
+constexpr int kIdPicture = 17;
 
 // Id files built field by field, independently of the reader.
-std::string u32(std::uint32_t v) {
+std::string idU32(std::uint32_t v) {
     std::string s;
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
     return s;
 }
 
-using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using IdPairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-std::string record(std::int32_t table, std::int32_t first, const Pairs& pairs, bool older = false) {
-    std::string s = older ? "" : u32(0x01000000);
-    s += u32(static_cast<std::uint32_t>(table)) + u32(static_cast<std::uint32_t>(first));
-    s += u32(static_cast<std::uint32_t>(first) + static_cast<std::uint32_t>(pairs.size()) - 1);
-    s += u32(static_cast<std::uint32_t>(pairs.size()));
-    for (const auto& [offset, size] : pairs) s += u32(offset) + u32(size);
+std::string record(std::int32_t table, std::int32_t first, const IdPairs& pairs, bool older = false) {
+    std::string s = older ? "" : idU32(0x01000000);
+    s += idU32(static_cast<std::uint32_t>(table)) + idU32(static_cast<std::uint32_t>(first));
+    s += idU32(static_cast<std::uint32_t>(first) + static_cast<std::uint32_t>(pairs.size()) - 1);
+    s += idU32(static_cast<std::uint32_t>(pairs.size()));
+    for (const auto& [offset, size] : pairs) s += idU32(offset) + idU32(size);
     return s;
 }
 
@@ -42,14 +42,14 @@ std::string idFile(std::uint16_t width, std::uint32_t type, const std::vector<st
     std::string s = "AiFS";
     s += std::string{static_cast<char>(0), static_cast<char>(0), static_cast<char>(width & 0xFF),
                      static_cast<char>(width >> 8)};
-    s += u32(type) + u32(static_cast<std::uint32_t>(records.size()));
+    s += idU32(type) + idU32(static_cast<std::uint32_t>(records.size()));
     for (const std::string& r : records) s += r;
     return s;
 }
 
 // Numbers first, first + 1 ...: pair i holds bytes [10 * i, 10 * i + size).
-Pairs pairsOf(const std::vector<std::uint32_t>& sizes) {
-    Pairs pairs;
+IdPairs idPairsOf(const std::vector<std::uint32_t>& sizes) {
+    IdPairs pairs;
     for (std::size_t i = 0; i < sizes.size(); ++i) pairs.emplace_back(static_cast<std::uint32_t>(10 * i), sizes[i]);
     return pairs;
 }
@@ -81,7 +81,7 @@ protected:
         for (std::size_t i = 0; i < sizes1.size(); ++i) sizes1[i] = i % 2 ? 0 : 5;
         for (std::size_t i = 0; i < sizes2.size(); ++i) sizes2[i] = i % 2 ? 0 : 7;
         drive_.writeFile("voice/res2000.grp",
-                         idFile(0, kVoice, {record(1, 1, pairsOf(sizes1)), record(2, 101, pairsOf(sizes2))}));
+                         idFile(0, kVoice, {record(1, 1, idPairsOf(sizes1)), record(2, 101, idPairsOf(sizes2))}));
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(UxArchiveIdFileTest, ArchiveAndItemNames) {
         int number, width, type;
         const char* name;
     };
-    const Item items[] = {{42, 4, kPicture, "0042.gyu"}, {42, 0, kVoice, "42.v"}, {12345, 4, kPicture, "12345.gyu"},
+    const Item items[] = {{42, 4, kIdPicture, "0042.gyu"}, {42, 0, kVoice, "42.v"}, {12345, 4, kIdPicture, "12345.gyu"},
                           {7, 2, 48, "07.kbq"},          {7, 0, 99, "7"}};
     for (const Item& item : items) {
         FCString out("x\\");
@@ -145,14 +145,14 @@ TEST_F(UxArchiveIdFileTest, ReadsBothRecordForms) {
         int table;
     };
     const Case cases[] = {
-        {record(1, 10, pairsOf({3}), true), 1},
-        {record(-1, 10, pairsOf({3}), true), -1},
-        {record(5, 10, pairsOf({3})), 5},
+        {record(1, 10, idPairsOf({3}), true), 1},
+        {record(-1, 10, idPairsOf({3}), true), -1},
+        {record(5, 10, idPairsOf({3})), 5},
         // A flags word other than the one written is still a flags word.
-        {u32(0x02000000) + record(7, 10, pairsOf({3}), true), 7},
+        {idU32(0x02000000) + record(7, 10, idPairsOf({3}), true), 7},
     };
     for (const Case& c : cases) {
-        drive_.writeFile("ids/res1100.grp", idFile(4, kPicture, {c.record, record(9, 20, pairsOf({4}))}));
+        drive_.writeFile("ids/res1100.grp", idFile(4, kIdPicture, {c.record, record(9, 20, idPairsOf({4}))}));
         UxArchiveIdFile ids;
         ASSERT_TRUE(ids.loadFile("T:\\ids\\res1100.grp"));
         ASSERT_NE(ids.findTable(10), nullptr);
@@ -160,7 +160,7 @@ TEST_F(UxArchiveIdFileTest, ReadsBothRecordForms) {
         EXPECT_EQ(ids.findTable(10)->getFlags(), UxArchiveIdFileTable::kWrittenFlags);
         EXPECT_EQ(ids.findTable(20)->getTableNumber(), 9) << "the record after it starts where it ends";
         EXPECT_EQ(ids.getWidth(), 4);
-        EXPECT_EQ(ids.getType(), kPicture);
+        EXPECT_EQ(ids.getType(), kIdPicture);
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(UxArchiveIdFileTest, RefusedFilesLeaveTheLoadedTablesAlone) {
     UxArchiveIdFile ids;
     ASSERT_TRUE(ids.load("T:\\voice", kVoice));
 
-    const std::string good = record(3, 1, pairsOf({1, 2}));
+    const std::string good = record(3, 1, idPairsOf({1, 2}));
     struct Case {
         const char* what;
         std::string bytes;
@@ -181,10 +181,10 @@ TEST_F(UxArchiveIdFileTest, RefusedFilesLeaveTheLoadedTablesAlone) {
     const Case cases[] = {
         {"signature", badSignature},
         {"pairs cut short", cutPairs},
-        {"count past the file", idFile(0, kVoice, {u32(0x01000000) + u32(3) + u32(1) + u32(0) + u32(0x10000000)})},
-        {"negative count", idFile(0, kVoice, {u32(0x01000000) + u32(3) + u32(1) + u32(0) + u32(0xFFFFFFFF)})},
-        {"range past the numbers", idFile(0, kVoice, {record(3, 0x7FFFFFFF, pairsOf({1, 2}))})},
-        {"table count past the file", "AiFS" + std::string(4, '\0') + u32(kVoice) + u32(0xFFFFFFFF)},
+        {"count past the file", idFile(0, kVoice, {idU32(0x01000000) + idU32(3) + idU32(1) + idU32(0) + idU32(0x10000000)})},
+        {"negative count", idFile(0, kVoice, {idU32(0x01000000) + idU32(3) + idU32(1) + idU32(0) + idU32(0xFFFFFFFF)})},
+        {"range past the numbers", idFile(0, kVoice, {record(3, 0x7FFFFFFF, idPairsOf({1, 2}))})},
+        {"table count past the file", "AiFS" + std::string(4, '\0') + idU32(kVoice) + idU32(0xFFFFFFFF)},
         {"header cut short", "AiFS" + std::string(3, '\0')},
     };
     for (const Case& c : cases) {
@@ -200,13 +200,13 @@ TEST_F(UxArchiveIdFileTest, RefusedFilesLeaveTheLoadedTablesAlone) {
 
 TEST_F(UxArchiveIdFileTest, WritesTheCurrentFormOverALongerFile) {
     drive_.writeFile("src/res2000.grp",
-                     idFile(3, kVoice, {record(1, 5, pairsOf({4, 0, 6}), true), record(2, 9, pairsOf({8}))}));
+                     idFile(3, kVoice, {record(1, 5, idPairsOf({4, 0, 6}), true), record(2, 9, idPairsOf({8}))}));
     UxArchiveIdFile ids;
     ASSERT_TRUE(ids.load("T:\\src", kVoice));
     drive_.writeFile("out/res2000.grp", std::string(500, 'z'));
     ASSERT_TRUE(ids.writeIdFile("T:\\out"));
     EXPECT_EQ(drive_.readFile("out/res2000.grp"),
-              idFile(3, kVoice, {record(1, 5, pairsOf({4, 0, 6})), record(2, 9, pairsOf({8}))}));
+              idFile(3, kVoice, {record(1, 5, idPairsOf({4, 0, 6})), record(2, 9, idPairsOf({8}))}));
     EXPECT_EQ(entries("out"), std::set<std::string>{"res2000.grp"});
 }
 
@@ -227,12 +227,12 @@ protected:
     // Pictures 1 to 4 in table 1 (3 absent), 10 and 11 in table 2; 11 lies
     // past the end of its data file.
     void SetUp() override {
-        drive_.writeFile("g/res1100.grp", idFile(4, kPicture,
+        drive_.writeFile("g/res1100.grp", idFile(4, kIdPicture,
                                                   {record(1, 1, {{0, 3}, {3, 4}, {0, 0}, {7, 10}}),
                                                    record(2, 10, {{0, 6}, {4, 10}})}));
         drive_.writeFile("g/res1101.grp", dataBytes(17));
         drive_.writeFile("g/res1102.grp", dataBytes(8));
-        ASSERT_TRUE(ids_.load("T:\\g", kPicture));
+        ASSERT_TRUE(ids_.load("T:\\g", kIdPicture));
     }
 
     UxArchiveIdFile ids_;
@@ -348,7 +348,7 @@ TEST_F(UxArchiveIdFileExtractTest, MappedEntriesHoldTheBytesThatExtractionWrites
         const auto* bytes = static_cast<const char*>(entry.map(mapping));
         ASSERT_NE(bytes, nullptr) << number;
         FCString item;
-        UxArchiveIdFile::makeItemName(item, number, ids_.getWidth(), kPicture);
+        UxArchiveIdFile::makeItemName(item, number, ids_.getWidth(), kIdPicture);
         EXPECT_EQ(std::string(bytes, entry.getSize()), drive_.readFile(std::string("x/") + item.getText())) << number;
     }
 }
@@ -400,10 +400,10 @@ TEST_F(UxArchiveIdFileTest, DeleteArchivesRemovesOneTableOrTheWholeSet) {
     for (const char* name : {"res1100.grp", "res1101.grp", "res1102.grp", "res11ff.grp", "res1201.grp", "other.txt"}) {
         drive_.writeFile(std::string("d/") + name, "x");
     }
-    UxArchiveIdFile::deleteArchives("T:\\d", kPicture, 1);
+    UxArchiveIdFile::deleteArchives("T:\\d", kIdPicture, 1);
     EXPECT_EQ(entries("d"),
               (std::set<std::string>{"res1100.grp", "res1102.grp", "res11ff.grp", "res1201.grp", "other.txt"}));
-    UxArchiveIdFile::deleteArchives("T:\\d", kPicture, -1);
+    UxArchiveIdFile::deleteArchives("T:\\d", kIdPicture, -1);
     EXPECT_EQ(entries("d"), (std::set<std::string>{"res1201.grp", "other.txt"}));
 }
 

@@ -33,7 +33,7 @@ constexpr RfcCase kRfcSuite[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-std::string hexOf(UxMD5& md5) {
+std::string md5HexOf(UxMD5& md5) {
     FCString text;
     return md5.getHexText(text) ? text.getText() : "";
 }
@@ -61,7 +61,7 @@ TEST(UxMD5, RfcSuiteInOneCallAndInPieces) {
         UxMD5 whole;
         ASSERT_TRUE(whole.update(c.message, static_cast<pf::DWORD>(length)));
         ASSERT_TRUE(whole.final());
-        EXPECT_EQ(hexOf(whole), c.digest) << '"' << c.message << '"';
+        EXPECT_EQ(md5HexOf(whole), c.digest) << '"' << c.message << '"';
 
         for (std::size_t piece : {1, 3, 7, 64}) {
             UxMD5 pieces;
@@ -69,7 +69,7 @@ TEST(UxMD5, RfcSuiteInOneCallAndInPieces) {
                 pieces.update(c.message + at, static_cast<pf::DWORD>(std::min(piece, length - at)));
             }
             pieces.final();
-            EXPECT_EQ(hexOf(pieces), c.digest) << '"' << c.message << "\" in pieces of " << piece;
+            EXPECT_EQ(md5HexOf(pieces), c.digest) << '"' << c.message << "\" in pieces of " << piece;
         }
     }
 }
@@ -87,7 +87,7 @@ TEST(UxMD5, FinalDigestRefusesMoreInputUntilInit) {
     ASSERT_TRUE(md5.final());
     EXPECT_FALSE(md5.final());
     EXPECT_FALSE(md5.update("x", 1));
-    EXPECT_EQ(hexOf(md5), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(md5HexOf(md5), "900150983cd24fb0d6963f7d28e17f72");
     ASSERT_TRUE(md5.getDigest(digest));
     EXPECT_EQ(digest[0], 0x90);
     EXPECT_EQ(digest[15], 0x72);
@@ -100,9 +100,9 @@ TEST(UxMD5, FinalDigestRefusesMoreInputUntilInit) {
 TEST(UxMD5, DigestStringUsesTheTextBytesAndRefusesAnEmptyOne) {
     UxMD5 md5;
     ASSERT_TRUE(md5.digestString(FCString("message digest")));
-    EXPECT_EQ(hexOf(md5), "f96b697d7cb7938d525a2f31aaf161d0");
+    EXPECT_EQ(md5HexOf(md5), "f96b697d7cb7938d525a2f31aaf161d0");
     EXPECT_FALSE(md5.digestString(FCString()));
-    EXPECT_EQ(hexOf(md5), "f96b697d7cb7938d525a2f31aaf161d0");
+    EXPECT_EQ(md5HexOf(md5), "f96b697d7cb7938d525a2f31aaf161d0");
 }
 
 TEST(UxMD5, FilesMatchMd5sumAndTheDigestOfTheSameBytes) {
@@ -115,11 +115,11 @@ TEST(UxMD5, FilesMatchMd5sumAndTheDigestOfTheSameBytes) {
         memory.final();
         const std::string oracle = md5sum(drive.hostPath("f.bin"));
         ASSERT_EQ(oracle.size(), 32u) << "md5sum could not be run";
-        EXPECT_EQ(hexOf(memory), oracle);
+        EXPECT_EQ(md5HexOf(memory), oracle);
         for (pf::DWORD block : {0u, 16384u, 65536u}) {
             UxMD5 file;
             ASSERT_TRUE(file.digestFile("T:\\f.bin", block));
-            EXPECT_EQ(hexOf(file), oracle) << size << " bytes, block " << block;
+            EXPECT_EQ(md5HexOf(file), oracle) << size << " bytes, block " << block;
         }
     }
 }

@@ -11,12 +11,13 @@
 #include "foundation/UxZpw.h"
 #include "foundation/tests/IconvText.h"
 #include "platform/testing/TempDrive.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
 using platform::testing::TempDrive;
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 std::string valueOf(const UxZpw& zpw, const char* key) {
     FCString out("<missing>");

@@ -10,12 +10,13 @@
 
 #include "foundation/FCPosString.h"
 #include "foundation/FCRect.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }
+using fcstringtest::text;
 
 // The table's entries in its order, as the plain lines of toText show them
 // for values without line breaks.

@@ -34,7 +34,7 @@ namespace {
 using platform::testing::TempDrive;
 using platform::testing::TestWindow;
 
-bool serveUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+bool wmvServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -106,7 +106,7 @@ protected:
     // parent heard of it.
     bool playToEnd() {
         pf::advanceFakeClock(10000);
-        return serveUntil([&] { return !reports().empty(); });
+        return wmvServeUntil([&] { return !reports().empty(); });
     }
     // The sound of a whole play at the volume.
     std::vector<pf::BYTE> soundAt(const char* file, int volume) {
@@ -206,7 +206,7 @@ TEST_F(MovieWindow, AClickAfterTheGuardAndTheEndAreReportedOnce) {
     pf::advanceFakeClock(2100);
     pf::SendMessageA(window_.getHwnd(), pf::WM_LBUTTONDOWN, 0, 0);
     pf::SendMessageA(window_.getHwnd(), pf::WM_LBUTTONDOWN, 0, 0);
-    ASSERT_TRUE(serveUntil([&] { return !reports().empty(); }));
+    ASSERT_TRUE(wmvServeUntil([&] { return !reports().empty(); }));
     pf::advanceFakeClock(10000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     platform::testing::pumpMessages();

@@ -28,14 +28,14 @@ namespace {
 using host::test::commandOutput;
 using host::test::run;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kDrawWidth = 64;
+constexpr int kDrawHeight = 48;
 constexpr pf::BYTE kInitial = 200;
 
 std::intptr_t source(const char* name) { return reinterpret_cast<std::intptr_t>(name); }
 
 // The frame's pixel (0x00RRGGBB) that a palette colour (COLORREF) shows as.
-pf::DWORD shown(pf::COLORREF colour) {
+pf::DWORD drawShown(pf::COLORREF colour) {
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
@@ -85,7 +85,7 @@ class ScenarioDraw : public host::test::ScenarioFixture {
 protected:
     ScenarioDraw() {
         onScenario([&] {
-            scenario_->createViewportWindow("vp", nullptr, FCRect(4, 6, 4 + kWidth, 6 + kHeight), nullptr, 0, 0);
+            scenario_->createViewportWindow("vp", nullptr, FCRect(4, 6, 4 + kDrawWidth, 6 + kDrawHeight), nullptr, 0, 0);
             scenario_->createPopupWindow("pv", nullptr, FCRect(300, 200, 340, 230), nullptr, 0, 0, 8);
             scenario_->createScreenWindow("screen", nullptr);
         });
@@ -123,9 +123,9 @@ protected:
         const int left = origin.x - (whole ? outer.left : client.x);
         const int top = origin.y - (whole ? outer.top : client.y);
         int wrong = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (frame.at(left + x, top + y) != shown(view_->getPaletteColor(view_->getPixel(x, y)))) ++wrong;
+        for (int y = 0; y < kDrawHeight; ++y)
+            for (int x = 0; x < kDrawWidth; ++x)
+                if (frame.at(left + x, top + y) != drawShown(view_->getPaletteColor(view_->getPixel(x, y)))) ++wrong;
         return wrong;
     }
 
@@ -156,13 +156,13 @@ TEST_F(ScenarioDraw, AComposedWindowEqualsTheBlitsDoneSurfaceBySurface) {
                                        25, nullptr),
               -1);
 
-    FCVSurface expected(kWidth, kHeight, 0);
+    FCVSurface expected(kDrawWidth, kDrawHeight, 0);
     FCScenario::bltFileToSurface(&expected, "D:\\a.bmp", 3, 2, 0, 0, 0, 0);
     FCScenario::bltFileToSurfaceKey(&expected, "D:\\b.bmp", 20, 10, 0, 0, 0, 0, -1);
     FCScenario::bltFileToSurfaceKey(&expected, "D:\\c.bmp", 40, 25, 0, 0, 0, 0, 7);
     int wrong = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kDrawHeight; ++y)
+        for (int x = 0; x < kDrawWidth; ++x)
             if (view_->getPixel(x, y) != expected.getPixel(x, y)) ++wrong;
     EXPECT_EQ(wrong, 0);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(view_->getPaletteColor(i), expected.getPaletteColor(i)) << i;
@@ -302,9 +302,9 @@ TEST_F(ScenarioDraw, TheDispatcherDrawsByWhatTheNamesDenote) {
 
     // A window: filled, drawn from a surface object or from a file.
     EXPECT_EQ(scenario_->draw("vp", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -1);
-    EXPECT_EQ(view_->getPixel(kWidth - 1, kHeight - 1), 255);
+    EXPECT_EQ(view_->getPixel(kDrawWidth - 1, kDrawHeight - 1), 255);
     EXPECT_EQ(scenario_->draw("vp", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -1);
-    EXPECT_EQ(view_->getPixel(kWidth - 1, kHeight - 1), 0);
+    EXPECT_EQ(view_->getPixel(kDrawWidth - 1, kDrawHeight - 1), 0);
     EXPECT_EQ(scenario_->draw("vp", source("tile"), 10, 20, 1, 0, 0, 0, 0, -2, 0, 0), -1);
     EXPECT_EQ(view_->getPixel(10, 20), 2);
     EXPECT_EQ(view_->getPixel(11, 21), 6);
@@ -409,8 +409,8 @@ TEST_F(ScenarioDraw, MagnifyAndGreyFades) {
 }
 
 TEST_F(ScenarioDraw, AViewportOverAnotherTakesItsPicture) {
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) *view_->pixelAddress(x, y) = static_cast<pf::BYTE>(x + y);
+    for (int y = 0; y < kDrawHeight; ++y)
+        for (int x = 0; x < kDrawWidth; ++x) *view_->pixelAddress(x, y) = static_cast<pf::BYTE>(x + y);
     view_->setPaletteEntry(20, 5, 6, 7);
     view_->applyColorTable(true);
     onScenario([&] {
@@ -421,8 +421,8 @@ TEST_F(ScenarioDraw, AViewportOverAnotherTakesItsPicture) {
     });
     FCVSurface* over = scenario_->getSurfaceOf("over");
     ASSERT_NE(over, nullptr);
-    EXPECT_EQ(scenario_->getObjectWidth("over"), kWidth);
-    EXPECT_EQ(scenario_->getObjectHeight("over"), kHeight);
+    EXPECT_EQ(scenario_->getObjectWidth("over"), kDrawWidth);
+    EXPECT_EQ(scenario_->getObjectHeight("over"), kDrawHeight);
     EXPECT_EQ(over->getPixel(13, 7), 20);
     EXPECT_EQ(over->getPaletteColor(20), pf::RGB(5, 6, 7));
     ASSERT_NE(scenario_->getSurfaceOf("blank"), nullptr);
@@ -464,7 +464,7 @@ TEST_F(ScenarioDraw, NamesThatAreNeitherObjectNorWindowDrawNothing) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(view_->getPixel(0, 0), kInitial);
-        EXPECT_EQ(view_->getPixel(kWidth - 1, kHeight - 1), kInitial);
+        EXPECT_EQ(view_->getPixel(kDrawWidth - 1, kDrawHeight - 1), kInitial);
         EXPECT_EQ(pic->getPixel(0, 0), 3);
     }
 }

@@ -48,7 +48,7 @@ using platform::testing::TestWindow;
 using namespace std::chrono_literals;
 
 // Serves this thread's windows until the condition holds; false after 10 s.
-bool serveUntil(const std::function<bool()>& done) {
+bool ulvexServeUntil(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + 10s;
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
@@ -100,7 +100,7 @@ protected:
             work();
             done = true;
         });
-        EXPECT_TRUE(serveUntil([&] { return done.load(); })) << "the scenario thread did not come back";
+        EXPECT_TRUE(ulvexServeUntil([&] { return done.load(); })) << "the scenario thread did not come back";
         scenario.join();
     }
 
@@ -129,9 +129,9 @@ protected:
             result = manager_->wait(100, mode, false);
             done = true;
         });
-        EXPECT_TRUE(serveUntil([&] { return manager_->isInputArmed(); }));
+        EXPECT_TRUE(ulvexServeUntil([&] { return manager_->isInputArmed(); }));
         inject();
-        EXPECT_TRUE(serveUntil([&] { return done.load(); }));
+        EXPECT_TRUE(ulvexServeUntil([&] { return done.load(); }));
         scenario.join();
         return result;
     }
@@ -282,7 +282,7 @@ TEST_F(ManagerTest, PopupsOpenAtThePointerOrOverTheScreenWithTheirInnerViewport)
     // popup's look.
     EXPECT_EQ(popup->getActiveLook(), 1);
     pf::SendMessageA(top_.handle(), pf::WM_ACTIVATEAPP, 0, 4242);
-    EXPECT_TRUE(serveUntil([&] { return popup->getActiveLook() == 0 && cover->getActiveLook() == 0; }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return popup->getActiveLook() == 0 && cover->getActiveLook() == 0; }));
     EXPECT_FALSE(manager_->isAppActive());
 
     // Destroying the popup takes its inner viewport's entry with it.
@@ -368,7 +368,7 @@ TEST_F(ManagerTest, APressOnADraggableWindowClicksOrMovesIt) {
               1);
     EXPECT_EQ(manager_->getLastInputParam(), pf::MAKELPARAM(3, 32));
     // The press held back reaches the window before the release.
-    EXPECT_TRUE(serveUntil([&] {
+    EXPECT_TRUE(ulvexServeUntil([&] {
         std::lock_guard<std::mutex> hold(ButtonSpy::lock);
         return ButtonSpy::seen.size() >= 2;
     }));
@@ -385,13 +385,13 @@ TEST_F(ManagerTest, APressOnADraggableWindowClicksOrMovesIt) {
     // Held for 400 ms: the move loop follows the pointer.
     const pf::POINT at = screenPoint(drag, 30, 30);
     pf::routeMouse(pf::WM_LBUTTONDOWN, at);
-    EXPECT_TRUE(serveUntil([&] {
+    EXPECT_TRUE(ulvexServeUntil([&] {
         if (!manager_->isDragging()) pf::advanceFakeClock(100);
         return manager_->isDragging();
     }));
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{at.x + 40, at.y + 25});
     pf::routeMouse(pf::WM_LBUTTONUP, pf::POINT{at.x + 40, at.y + 25});
-    EXPECT_TRUE(serveUntil([&] { return !manager_->isDragging(); }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return !manager_->isDragging(); }));
     ASSERT_TRUE(dynamic_cast<FCWindow*>(drag)->getWindowRect(now));
     EXPECT_EQ(now.getLeft(), start.getLeft() + 40);
     EXPECT_EQ(now.getTop(), start.getTop() + 25);
@@ -400,10 +400,10 @@ TEST_F(ManagerTest, APressOnADraggableWindowClicksOrMovesIt) {
     const pf::POINT again = screenPoint(drag, 30, 30);
     pf::routeMouse(pf::WM_LBUTTONDOWN, again);
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{again.x + 3, again.y});
-    EXPECT_TRUE(serveUntil([&] { return manager_->isDragging(); }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return manager_->isDragging(); }));
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{again.x + 13, again.y});
     pf::routeMouse(pf::WM_LBUTTONUP, pf::POINT{again.x + 13, again.y});
-    EXPECT_TRUE(serveUntil([&] { return !manager_->isDragging(); }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return !manager_->isDragging(); }));
     FCRect moved;
     ASSERT_TRUE(dynamic_cast<FCWindow*>(drag)->getWindowRect(moved));
     EXPECT_EQ(moved.getLeft(), now.getLeft() + 10);
@@ -469,7 +469,7 @@ TEST_F(ManagerTest, ARequestWhileTheGameIsMinimisedEndsOnQuit) {
     std::this_thread::sleep_for(120ms);
     EXPECT_FALSE(done.load()) << "waits while minimised";
     manager_->requestQuit();
-    EXPECT_TRUE(serveUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return done.load(); }));
     scenario.join();
     EXPECT_TRUE(threw.load());
     EXPECT_EQ(manager_->getRequestDone().wait(0), pf::WAIT_OBJECT_0) << "the next request is not blocked";
@@ -619,7 +619,7 @@ TEST_F(ManagerTest, EndingTheManagerReleasesAScenarioThreadInAnInputWait) {
                   },
                   &shared),
               nullptr);
-    ASSERT_TRUE(serveUntil([&] { return manager_->isInputArmed(); }));
+    ASSERT_TRUE(ulvexServeUntil([&] { return manager_->isInputArmed(); }));
     const pf::LONG_PTR subclassed = pf::GetWindowLongPtrA(top_.handle(), pf::GWLP_WNDPROC);
     manager_.reset();
     EXPECT_TRUE(shared.ended.load());

@@ -34,7 +34,7 @@ pf::DWORD shown(const pf::RGBQUAD& entry) {
     return (pf::DWORD{entry.rgbRed} << 16) | (pf::DWORD{entry.rgbGreen} << 8) | entry.rgbBlue;
 }
 
-pf::DWORD shownIndex(const FCVSurface& picture, int index) { return shown(picture.getColorTable()[index]); }
+pf::DWORD viewportShownIndex(const FCVSurface& picture, int index) { return shown(picture.getColorTable()[index]); }
 
 // What the top-level frame shows of a window, read once: the colour at its
 // client points.
@@ -56,7 +56,7 @@ private:
     pf::RECT outer_{};
 };
 
-pf::DWORD shownAt(pf::HWND window, int x, int y) { return ShownFrame(window).at(x, y); }
+pf::DWORD viewportShownAt(pf::HWND window, int x, int y) { return ShownFrame(window).at(x, y); }
 
 // Watches one window's messages of one kind from its own thread: the
 // observer runs after the window has handled the message.
@@ -170,7 +170,7 @@ TEST_F(ScenarioWindows, HandlesBindByNameAndAPopupsNameBindsItsClient) {
     client.applyColorTable(true);
     onScenario([&] { throughPopup.fill(7, nullptr); });
     EXPECT_EQ(client.getPixel(79, 59), 7);
-    EXPECT_EQ(shownAt(throughPopup.getViewport()->getHwnd(), 5, 5), 0xC86432u);
+    EXPECT_EQ(viewportShownAt(throughPopup.getViewport()->getHwnd(), 5, 5), 0xC86432u);
     onScenario([&] { popup.fillArea(9, 0, 0, 4, 4); });
     EXPECT_EQ(client.getPixel(3, 3), 9);
     EXPECT_EQ(client.getPixel(4, 4), 7);
@@ -388,8 +388,8 @@ TEST_F(ScenarioWindows, BlitRedrawsOnlyTheBlockAsClipped) {
     rampPalette(picture);
     onScenario([&] { view.fill(1, nullptr); });
     const pf::HWND hwnd = view.getViewport()->getHwnd();
-    const pf::DWORD old = shownIndex(picture, 1);
-    ASSERT_EQ(shownAt(hwnd, 30, 30), old);
+    const pf::DWORD old = viewportShownIndex(picture, 1);
+    ASSERT_EQ(viewportShownAt(hwnd, 30, 30), old);
 
     // The picture changes behind the window's back; only the redrawn block
     // shows it.
@@ -399,25 +399,25 @@ TEST_F(ScenarioWindows, BlitRedrawsOnlyTheBlockAsClipped) {
     EXPECT_EQ(picture.getPixel(0, 3), 3);
     EXPECT_EQ(picture.getPixel(14, 12), 3);
     EXPECT_EQ(picture.getPixel(15, 3), 2);
-    EXPECT_EQ(shownAt(hwnd, 0, 3), shownIndex(picture, 3));
-    EXPECT_EQ(shownAt(hwnd, 14, 12), shownIndex(picture, 3));
-    EXPECT_EQ(shownAt(hwnd, 15, 3), old) << "redrawn right of the clipped block";
-    EXPECT_EQ(shownAt(hwnd, 0, 2), old);
-    EXPECT_EQ(shownAt(hwnd, 0, 13), old);
-    EXPECT_EQ(shownAt(hwnd, 30, 30), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 0, 3), viewportShownIndex(picture, 3));
+    EXPECT_EQ(viewportShownAt(hwnd, 14, 12), viewportShownIndex(picture, 3));
+    EXPECT_EQ(viewportShownAt(hwnd, 15, 3), old) << "redrawn right of the clipped block";
+    EXPECT_EQ(viewportShownAt(hwnd, 0, 2), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 0, 13), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 30, 30), old);
 
     // Cut at the source's right edge: (30, 30) takes 5 columns.
     onScenario([&] { view.blit(&source, 30, 30, 15, 0, 20, 10, FCVSurface::kNoKey, true); });
-    EXPECT_EQ(shownAt(hwnd, 34, 30), shownIndex(picture, 3));
-    EXPECT_EQ(shownAt(hwnd, 36, 31), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 34, 30), viewportShownIndex(picture, 3));
+    EXPECT_EQ(viewportShownAt(hwnd, 36, 31), old);
     // Outside the client area nothing is redrawn; without redraw neither.
     onScenario([&] {
         view.blit(&source, 70, 0, 0, 0, 20, 10, FCVSurface::kNoKey, true);
         view.blit(&source, 40, 0, 0, 0, 20, 10, FCVSurface::kNoKey, false);
     });
     EXPECT_EQ(picture.getPixel(45, 5), 3);
-    EXPECT_EQ(shownAt(hwnd, 45, 5), old);
-    EXPECT_EQ(shownAt(hwnd, 2, 40), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 45, 5), old);
+    EXPECT_EQ(viewportShownAt(hwnd, 2, 40), old);
 }
 
 TEST_F(ScenarioWindows, PicturesFillsFlipsTintsAndCopies) {
@@ -438,7 +438,7 @@ TEST_F(ScenarioWindows, PicturesFillsFlipsTintsAndCopies) {
     EXPECT_EQ(picture.getPixel(3, 0), 5);
     EXPECT_EQ(picture.getPixel(2, 1), 6);
     EXPECT_EQ(picture.getPaletteColor(5), pf::RGB(10, 20, 30));
-    EXPECT_EQ(shownAt(view.getViewport()->getHwnd(), 3, 0), 0x0A141Eu);
+    EXPECT_EQ(viewportShownAt(view.getViewport()->getHwnd(), 3, 0), 0x0A141Eu);
 
     // Mirrored left to right in the block (0, 0, 4, 1).
     onScenario([&] { view.flip(FCVSurface::kFlipLeftRight, 0, 0, 4, 1); });
@@ -478,7 +478,7 @@ TEST_F(ScenarioWindows, PicturesFillsFlipsTintsAndCopies) {
     });
     EXPECT_EQ(picture.getPaletteColor(5), pf::RGB(5, 5, 5));
     EXPECT_EQ(picture.getPaletteColor(6), popup.client()->getSurface()->getPaletteColor(6));
-    EXPECT_EQ(shownAt(view.getViewport()->getHwnd(), 0, 0), 0x050505u);
+    EXPECT_EQ(viewportShownAt(view.getViewport()->getHwnd(), 0, 0), 0x050505u);
     onScenario([&] { popup.copyPaletteFrom("vp"); });
     EXPECT_EQ(popup.client()->getSurface()->getPaletteColor(5), pf::RGB(5, 5, 5));
 
@@ -577,7 +577,7 @@ TEST_F(ScenarioWindows, PaletteFadeWritesStepsPlusTwoPalettesOneStepTimeApart) {
     const pf::HWND hwnd = view.getViewport()->getHwnd();
     MessageWatch watch(hwnd, pf::WM_PAINT, [&](pf::WPARAM, pf::LPARAM) {
         std::lock_guard<std::mutex> hold(lock);
-        steps.push_back({pf::timeGetTime(), shownAt(hwnd, 3, 3)});
+        steps.push_back({pf::timeGetTime(), viewportShownAt(hwnd, 3, 3)});
     });
     pf::installFakeClock(1000);
     EXPECT_EQ(view.paletteFade(target, 10, 30), 11);
@@ -615,15 +615,15 @@ TEST_F(ScenarioWindows, RegionFadeOpensAChildThatFadeBackRemoves) {
     EXPECT_EQ(covered.getPixel(15, 11), 8 + 15 + 4 + 11);
     EXPECT_EQ(covered.getPaletteColor(40), pf::RGB(20, 40, 60)) << "half as bright";
     EXPECT_EQ(picture.getPaletteColor(40), pf::RGB(40, 80, 120)) << "the viewport's own colours stay";
-    EXPECT_EQ(shownAt(view.getViewport()->getHwnd(), 8 + 1, 4 + 2), 0x070F16u) << "index 15 at half";
-    EXPECT_EQ(shownAt(view.getViewport()->getHwnd(), 30, 30), 0x3C78B4u);
+    EXPECT_EQ(viewportShownAt(view.getViewport()->getHwnd(), 8 + 1, 4 + 2), 0x070F16u) << "index 15 at half";
+    EXPECT_EQ(viewportShownAt(view.getViewport()->getHwnd(), 30, 30), 0x3C78B4u);
 
     onScenario([&] { faded = view.fadeBack(2, 10); });
     EXPECT_EQ(faded, 3);
     EXPECT_EQ(scenario_->findWindow("region"), nullptr);
     EXPECT_TRUE(view.getFadeWindowName().isEmpty());
     // The area the region covered is painted again by the manager's thread.
-    EXPECT_TRUE(host::test::serveUntil([&] { return shownAt(view.getViewport()->getHwnd(), 9, 6) == 0x0F1E2Du; }));
+    EXPECT_TRUE(host::test::serveUntil([&] { return viewportShownAt(view.getViewport()->getHwnd(), 9, 6) == 0x0F1E2Du; }));
 
     // Without a region the viewport fades itself and back.
     onScenario([&] { view.fadeToBrightness(200, 40, 1, 2, 10); });
@@ -641,8 +641,8 @@ TEST_F(ScenarioWindows, ShakeContentsMovesThePictureByEachOffsetAndEndsAtTheOrig
     picture.fill(1);
     for (int y = 0; y < 20; ++y) *picture.pixelAddress(10, y) = 2;
     const pf::HWND hwnd = view.getViewport()->getHwnd();
-    const pf::DWORD marker = shownIndex(picture, 2);
-    const pf::DWORD filled = shownIndex(picture, 3);
+    const pf::DWORD marker = viewportShownIndex(picture, 2);
+    const pf::DWORD filled = viewportShownIndex(picture, 3);
 
     struct Shown {
         pf::DWORD time;
@@ -670,7 +670,7 @@ TEST_F(ScenarioWindows, ShakeContentsMovesThePictureByEachOffsetAndEndsAtTheOrig
             EXPECT_EQ(frames[i].time, 20 * i) << i;
         }
         EXPECT_EQ(frames[0].left, filled) << "the uncovered columns take the fill colour";
-        EXPECT_EQ(frames[4].left, shownIndex(picture, 1));
+        EXPECT_EQ(frames[4].left, viewportShownIndex(picture, 1));
         frames.clear();
     }
     EXPECT_EQ(picture.getPixel(10, 0), 2);
@@ -682,7 +682,7 @@ TEST_F(ScenarioWindows, ShakeContentsMovesThePictureByEachOffsetAndEndsAtTheOrig
     std::lock_guard<std::mutex> hold(lock);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[2].marker, 13);
-    EXPECT_EQ(frames[2].left, shownIndex(picture, 1));
+    EXPECT_EQ(frames[2].left, viewportShownIndex(picture, 1));
 }
 
 TEST_F(ScenarioWindows, ShakeWindowMovesItAroundItsPlaceAndRestoresIt) {

@@ -36,7 +36,7 @@ namespace {
 using pf::testing::PlatformSession;
 using pf::testing::TestWindow;
 
-constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
+constexpr pf::DWORD kThreadPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 
 // Every message of the calling thread that is there now, dispatched; the
 // input ones (and WM_SYSCOMMAND, WM_DROPFILES) are returned.
@@ -210,7 +210,7 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
 }
 
 TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
-    TestWindow window(kPopup, {10, 20, 170, 140});
+    TestWindow window(kThreadPopup, {10, 20, 170, 140});
     TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {30, 40, 90, 100}, window.handle());
     settle();
     // A picture with every row and column different.
@@ -280,7 +280,7 @@ TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
 
 TEST_P(PlatformThread, TextBecomesCodePageCharacters) {
     std::vector<pf::UINT> chars;
-    TestWindow window(kPopup, {0, 0, 100, 100}, nullptr,
+    TestWindow window(kThreadPopup, {0, 0, 100, 100}, nullptr,
                       [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
                           if (message == pf::WM_CHAR) chars.push_back(static_cast<pf::UINT>(wParam));
                           return std::nullopt;
@@ -309,7 +309,7 @@ TEST_P(PlatformThread, TextBecomesCodePageCharacters) {
 }
 
 TEST_P(PlatformThread, TheCompositionShowsAtTheCaret) {
-    TestWindow window(kPopup, {0, 0, 200, 100});
+    TestWindow window(kThreadPopup, {0, 0, 200, 100});
     settle();
     const Uint32 id = pf::detail::realWindowId(window.handle());
     push(windowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -344,7 +344,7 @@ TEST_P(PlatformThread, TheCompositionShowsAtTheCaret) {
 }
 
 TEST_P(PlatformThread, KeysBecomeVirtualKeys) {
-    TestWindow window(kPopup, {0, 0, 100, 100});
+    TestWindow window(kThreadPopup, {0, 0, 100, 100});
     pf::SetFocus(window.handle());
     settle();
     const Uint32 id = pf::detail::realWindowId(window.handle());
@@ -395,8 +395,8 @@ TEST_P(PlatformThread, KeysBecomeVirtualKeys) {
 }
 
 TEST_P(PlatformThread, PointerEventsComeAtScreenPointsAndFollowTheCapture) {
-    TestWindow left(kPopup, {100, 100, 300, 300});
-    TestWindow right(kPopup, {400, 100, 600, 300});
+    TestWindow left(kThreadPopup, {100, 100, 300, 300});
+    TestWindow right(kThreadPopup, {400, 100, 600, 300});
     settle();
     const Uint32 leftId = pf::detail::realWindowId(left.handle());
     const Uint32 rightId = pf::detail::realWindowId(right.handle());
@@ -445,7 +445,7 @@ TEST_P(PlatformThread, PointerEventsComeAtScreenPointsAndFollowTheCapture) {
 }
 
 TEST_P(PlatformThread, DroppedFilesReachAWindowThatAcceptsThem) {
-    TestWindow window(kPopup, {100, 100, 300, 300});
+    TestWindow window(kThreadPopup, {100, 100, 300, 300});
     TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {10, 10, 60, 60}, window.handle());
     pf::DragAcceptFiles(window.handle(), pf::TRUE);
     settle();
@@ -485,7 +485,7 @@ TEST_P(PlatformThread, DroppedFilesReachAWindowThatAcceptsThem) {
 TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
     std::vector<pf::UINT> order;
     std::vector<pf::LPARAM> activateAppParams;
-    TestWindow window(kPopup, {0, 0, 100, 100}, nullptr,
+    TestWindow window(kThreadPopup, {0, 0, 100, 100}, nullptr,
                       [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
                           if (message == pf::WM_ACTIVATEAPP) activateAppParams.push_back(lParam);
                           if (message == pf::WM_ACTIVATEAPP || message == pf::WM_ACTIVATE ||
@@ -529,7 +529,7 @@ TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
 }
 
 TEST_P(PlatformThread, GpuSurfacesAreScaledUnderWhatLiesAbove) {
-    TestWindow window(kPopup, {50, 50, 250, 250});
+    TestWindow window(kThreadPopup, {50, 50, 250, 250});
     TestWindow view(pf::WS_CHILD | pf::WS_VISIBLE, {10, 10, 90, 90}, window.handle());
     // A sibling above the view's right half.
     TestWindow cover(pf::WS_CHILD | pf::WS_VISIBLE, {60, 10, 120, 60}, window.handle());
@@ -644,7 +644,7 @@ TEST_P(PlatformThread, ABorderlessWindowOverADisplayIsFullScreen) {
     EXPECT_EQ(info.rcMonitor.right - info.rcMonitor.left, sdlWidth);
     EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CXSCREEN), sdlWidth);
 
-    TestWindow window(kPopup, {10, 10, 110, 110});
+    TestWindow window(kThreadPopup, {10, 10, 110, 110});
     settle();
     SDL_Window* real = SDL_GetWindowFromID(pf::detail::realWindowId(window.handle()));
     ASSERT_NE(real, nullptr);

@@ -17,18 +17,18 @@ namespace {
 
 using pf::testing::TestWindow;
 
-constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
+constexpr pf::DWORD kMessagesPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 // Every wait below is bounded: a broken send shows as a failure, not a hang.
 constexpr pf::DWORD kBound = 10000;
 
 using Body = std::function<pf::DWORD()>;
-pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
+pf::DWORD runMessageBody(void* body) { return (*static_cast<Body*>(body))(); }
 
 // A thread that runs a body; the handle is waited for (bounded) and closed.
 class Worker {
 public:
     explicit Worker(Body body) : body_(std::make_unique<Body>(std::move(body))) {
-        handle_ = pf::CreateThread(nullptr, 0, runBody, body_.get(), 0, &id_);
+        handle_ = pf::CreateThread(nullptr, 0, runMessageBody, body_.get(), 0, &id_);
     }
     ~Worker() {
         finish();
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(WindowMessages, SameThreadSendIsACall) {
     int calls = 0;
-    TestWindow window(kPopup, {0, 0, 10, 10}, nullptr,
+    TestWindow window(kMessagesPopup, {0, 0, 10, 10}, nullptr,
                       [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
                           if (message != pf::WM_USER) return std::nullopt;
                           ++calls;
@@ -75,7 +75,7 @@ TEST_F(WindowMessages, ThreadsSendToEachOthersWindows) {
     // The test thread owns one window, the worker the other; each handler
     // sends to the other thread's window while its own sender waits.
     std::atomic<pf::HWND> workerWindow{nullptr};
-    TestWindow mine(kPopup, {0, 0, 10, 10}, nullptr,
+    TestWindow mine(kMessagesPopup, {0, 0, 10, 10}, nullptr,
                     [](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
                         if (message == pf::WM_USER + 2) return 2;
                         return std::nullopt;
@@ -84,7 +84,7 @@ TEST_F(WindowMessages, ThreadsSendToEachOthersWindows) {
     pf::HANDLE ready = pf::CreateEventA(1, 0);
     pf::HANDLE done = pf::CreateEventA(1, 0);
     Worker worker([&]() -> pf::DWORD {
-        TestWindow theirs(kPopup, {0, 0, 10, 10}, nullptr,
+        TestWindow theirs(kMessagesPopup, {0, 0, 10, 10}, nullptr,
                           [&](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
                               if (message == pf::WM_USER + 1) return 10 + pf::SendMessageA(myWindow, pf::WM_USER + 2, 0, 0);
                               return std::nullopt;
@@ -112,7 +112,7 @@ TEST_F(WindowMessages, SendToAThreadThatEndsBeforeServingAnswersZero) {
     pf::HANDLE ready = pf::CreateEventA(1, 0);
     std::atomic<bool> release{false};
     Worker worker([&]() -> pf::DWORD {
-        TestWindow w(kPopup, {0, 0, 10, 10}, nullptr,
+        TestWindow w(kMessagesPopup, {0, 0, 10, 10}, nullptr,
                      [](pf::HWND, pf::UINT, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> { return 5; });
         window = w.handle();
         pf::SetEvent(ready);
@@ -132,7 +132,7 @@ TEST_F(WindowMessages, SendToAThreadThatEndsBeforeServingAnswersZero) {
 
 TEST_F(WindowMessages, UpdateWindowFromAnotherThreadPaintsWhileTheOwnerWaitsOnAnEvent) {
     int paints = 0;
-    TestWindow window(kPopup, {0, 0, 40, 40}, nullptr,
+    TestWindow window(kMessagesPopup, {0, 0, 40, 40}, nullptr,
                       [&](pf::HWND w, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
                           if (message != pf::WM_PAINT) return std::nullopt;
                           ++paints;
@@ -159,7 +159,7 @@ TEST_F(WindowMessages, UpdateWindowFromAnotherThreadPaintsWhileTheOwnerWaitsOnAn
 }
 
 TEST_F(WindowMessages, QueueOrderIsPostedThenQuitThenPaintThenTimer) {
-    TestWindow window(kPopup, {0, 0, 10, 10});
+    TestWindow window(kMessagesPopup, {0, 0, 10, 10});
     drain();
     pf::installFakeClock(1000);
     pf::SetTimer(window.handle(), 1, 100);
@@ -181,7 +181,7 @@ TEST_F(WindowMessages, QueueOrderIsPostedThenQuitThenPaintThenTimer) {
 }
 
 TEST_F(WindowMessages, AThreadMessageSurvivesAModalLoop) {
-    TestWindow window(kPopup, {0, 0, 10, 10});
+    TestWindow window(kMessagesPopup, {0, 0, 10, 10});
     drain();
     pf::PostThreadMessageA(pf::GetCurrentThreadId(), pf::WM_APP + 1, 0, 0);
     pf::PostMessageA(window.handle(), pf::WM_USER + 3, 0, 0);
@@ -201,7 +201,7 @@ TEST_F(WindowMessages, AThreadMessageSurvivesAModalLoop) {
 }
 
 TEST_F(WindowMessages, MsgWaitEndsForObjectsAndForMessages) {
-    TestWindow window(kPopup, {0, 0, 10, 10});
+    TestWindow window(kMessagesPopup, {0, 0, 10, 10});
     drain();
     pf::HANDLE event = pf::CreateEventA(1, 0);
     EXPECT_EQ(pf::MsgWaitForMultipleObjects(1, &event, 0, 20, pf::QS_ALLINPUT), pf::WAIT_TIMEOUT);

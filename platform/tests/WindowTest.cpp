@@ -14,7 +14,7 @@ namespace {
 
 using pf::testing::TestWindow;
 
-constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
+constexpr pf::DWORD kWindowPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 constexpr pf::DWORD kChild = pf::WS_CHILD | pf::WS_VISIBLE;
 
 struct CreateRecord {
@@ -82,7 +82,7 @@ TEST(WindowProcedures, SubclassingChainsThroughCallWindowProc) {
     static pf::WNDPROC previous = nullptr;
     static std::vector<pf::UINT> subclassSaw;
     subclassSaw.clear();
-    TestWindow window(kPopup, {0, 0, 50, 50}, nullptr, [](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM)
+    TestWindow window(kWindowPopup, {0, 0, 50, 50}, nullptr, [](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM)
                                                            -> std::optional<pf::LRESULT> {
         if (message == pf::WM_USER) return 7;
         return std::nullopt;
@@ -131,7 +131,7 @@ TEST(WindowLifetime, CloseDestroysChildrenFirstToldAndHandlesStayDead) {
             return std::nullopt;
         };
     };
-    auto* parent = new TestWindow(kPopup, {0, 0, 100, 100}, nullptr, log("parent"));
+    auto* parent = new TestWindow(kWindowPopup, {0, 0, 100, 100}, nullptr, log("parent"));
     TestWindow child(kChild, {10, 10, 50, 50}, parent->handle(), log("child"));
     const pf::HWND parentHandle = parent->handle();
     const pf::HWND childHandle = child.handle();
@@ -164,7 +164,7 @@ TEST(WindowLifetime, CloseDestroysChildrenFirstToldAndHandlesStayDead) {
 }
 
 TEST(WindowLifetime, WmCloseRefusedKeepsTheWindow) {
-    TestWindow window(kPopup, {0, 0, 10, 10}, nullptr,
+    TestWindow window(kWindowPopup, {0, 0, 10, 10}, nullptr,
                       [](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
                           if (message == pf::WM_CLOSE) return 0;
                           return std::nullopt;
@@ -206,8 +206,8 @@ TEST(WindowGeometry, ClientAreasFramesAndCoordinates) {
 }
 
 TEST(WindowGeometry, WindowFromPointFindsTheDeepestVisibleEnabledWindow) {
-    TestWindow back(kPopup, {0, 0, 200, 200});
-    TestWindow front(kPopup, {100, 100, 300, 300});
+    TestWindow back(kWindowPopup, {0, 0, 200, 200});
+    TestWindow front(kWindowPopup, {100, 100, 300, 300});
     TestWindow child(kChild, {10, 10, 60, 60}, front.handle());
     TestWindow grandChild(kChild, {5, 5, 20, 20}, child.handle());
     TestWindow hidden(pf::WS_CHILD, {0, 0, 200, 200}, front.handle());
@@ -283,9 +283,9 @@ TEST(WindowGeometry, ThePlacementKeepsTheNormalRectangleThroughMaximiseMinimiseA
 }
 
 TEST(WindowInput, FocusActivationAndCaptureAreOneStateForTheProcess) {
-    TestWindow first(kPopup, {0, 0, 100, 100});
+    TestWindow first(kWindowPopup, {0, 0, 100, 100});
     TestWindow child(kChild, {0, 0, 10, 10}, first.handle());
-    TestWindow second(kPopup, {200, 0, 300, 100});
+    TestWindow second(kWindowPopup, {200, 0, 300, 100});
     pf::SetActiveWindow(first.handle());
     first.clearSeen();
     second.clearSeen();
@@ -310,7 +310,7 @@ TEST(WindowInput, FocusActivationAndCaptureAreOneStateForTheProcess) {
 }
 
 TEST(WindowInput, CaretStartsHiddenAndCountsShowsAndHides) {
-    TestWindow window(kPopup, {0, 0, 50, 50});
+    TestWindow window(kWindowPopup, {0, 0, 50, 50});
     ASSERT_NE(pf::CreateCaret(window.handle(), nullptr, 2, 10), 0);
     EXPECT_EQ(pf::HideCaret(window.handle()), 1);
     EXPECT_EQ(pf::ShowCaret(window.handle()), 1);

@@ -19,12 +19,12 @@ namespace {
 using namespace surface::test;
 using platform::testing::messageBoxScript;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kEngineWidth = 64;
+constexpr int kEngineHeight = 48;
 
 // A picture of the window's size: 4 × 4 cells of indices 1..200 with a
 // colour table of its own.
-FCVSurface makePicture(int width = kWidth, int height = kHeight) {
+FCVSurface makePicture(int width = kEngineWidth, int height = kEngineHeight) {
     FCVSurface picture(width, height, 0);
     paint(picture, [](int x, int y) { return 1 + (x / 4 * 7 + y / 4 * 3) % 200; });
     for (int i = 0; i < 256; ++i) picture.setPaletteEntry(i, i, 255 - i, (i * 7) & 0xFF);
@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<StandInViewport> run(int kind, int type, int key, int step, int count, int dx = 0, int dy = 0,
                                          int w = 0, int h = 0, FCVSurface* second = nullptr,
                                          FCVSurface* third = nullptr) {
-        auto viewport = std::make_unique<StandInViewport>(kind, kWidth, kHeight);
+        auto viewport = std::make_unique<StandInViewport>(kind, kEngineWidth, kEngineHeight);
         FCDrawEngine engine;
         engine.setup(viewport.get(), &picture_, second, dx, dy, 0, 0, w, h);
         EXPECT_TRUE(engine.isValid());
@@ -60,8 +60,8 @@ TEST_F(DrawEngine, LastFrameEqualsAPlainDraw) {
     for (int t = 10; t <= 23; ++t) types.push_back(t);
     for (int t = 30; t <= 52; ++t) types.push_back(t);
     const std::vector<pf::DWORD> expected = plain(StandInViewport::kViewport);
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kWidth * kHeight));
-    ASSERT_NE(StandInViewport(StandInViewport::kViewport, kWidth, kHeight).frame(), expected);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kEngineWidth * kEngineHeight));
+    ASSERT_NE(StandInViewport(StandInViewport::kViewport, kEngineWidth, kEngineHeight).frame(), expected);
     for (int type : types) {
         const auto viewport = run(StandInViewport::kViewport, type, -2, 10, 0);
         EXPECT_EQ(viewport->frame(), expected) << "type " << type;
@@ -180,7 +180,7 @@ TEST_F(DrawEngine, SplitsPaceSevenStepsUnlessTheRectangleIsSmall) {
 
 TEST_F(DrawEngine, PaletteFadeWithCountZeroRunsTwoSteps) {
     const auto viewport = run(StandInViewport::kViewport, 9, 0, 0, 0);
-    EXPECT_EQ(viewport->painted(), (std::vector<FCRect>{{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}}));
+    EXPECT_EQ(viewport->painted(), (std::vector<FCRect>{{0, 0, kEngineWidth, kEngineHeight}, {0, 0, kEngineWidth, kEngineHeight}}));
     EXPECT_EQ(timers_.log().waits, (std::vector<pf::DWORD>{40, 40}));
     EXPECT_EQ(elapsed_, 80u);
     EXPECT_EQ(indices(*viewport->pictureSurface()), indices(picture_));
@@ -284,7 +284,7 @@ TEST_F(DrawEngine, CurtainsEndInTheFillColourOrOnThePicture) {
     // the fill; the target ends all of the fill index, the first non-zero
     // pixel (44 at (1, 0)).
     const auto plainCurtain = run(StandInViewport::kViewport, 65, -2, 3, 25, 0, 0, 0, 0, &curtain);
-    EXPECT_EQ(indices(*plainCurtain->pictureSurface()), std::vector<int>(kWidth * kHeight, 44));
+    EXPECT_EQ(indices(*plainCurtain->pictureSurface()), std::vector<int>(kEngineWidth * kEngineHeight, 44));
     EXPECT_EQ(timers_.log().waits.size(), 2u + 1u + 2u + 1u);
     EXPECT_EQ(elapsed_, 6u * 25u);
 
@@ -321,7 +321,7 @@ TEST_F(DrawEngine, SetupFindsTheTargetAndTheBlock) {
         {2, 0, 0, 0, 0, 0, 0, 30, 20, false, {}},
     };
     for (const Case& c : cases) {
-        StandInViewport viewport(c.kind, kWidth, kHeight);
+        StandInViewport viewport(c.kind, kEngineWidth, kEngineHeight);
         FCVSurface picture = makePicture(c.pictureWidth, c.pictureHeight);
         FCDrawEngine engine;
         engine.setup(&viewport, &picture, nullptr, c.dx, c.dy, c.sx, c.sy, c.w, c.h);

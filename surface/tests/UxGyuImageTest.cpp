@@ -259,7 +259,7 @@ TEST(UxGyuImage, AlphaIsAlwaysAnLzssStreamAndLeavesTheColourTable) {
 
 // ---- Text blocks ----
 
-UxGyuImage& picture(UxGyuImage& image) {
+UxGyuImage& gyuPicture(UxGyuImage& image) {
     FCDib color;
     makeDib(color, 8, 8, 8, smooth);
     EXPECT_TRUE(image.encode(color, -1, UxGyuHeader::kPayloadLzss));
@@ -268,7 +268,7 @@ UxGyuImage& picture(UxGyuImage& image) {
 
 TEST(UxGyuImageText, BlocksTakeTheirTypesSize) {
     UxGyuImage image;
-    const std::size_t bare = picture(image).bytes().size();
+    const std::size_t bare = gyuPicture(image).bytes().size();
 
     EXPECT_FALSE(image.setText("abc", 4, 0, UxGyuHeader::kTextNoBlock));
     EXPECT_EQ(image.bytes().size(), bare) << "type 3 reserves nothing";
@@ -293,7 +293,7 @@ TEST(UxGyuImageText, BlocksTakeTheirTypesSize) {
 
 TEST(UxGyuImageText, RecordsKeepTheLastFourDigits) {
     UxGyuImage image;
-    picture(image);
+    gyuPicture(image);
     ASSERT_TRUE(image.setTextRecord(0x1234, 255, "abc"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.getTextPointer(0))), "123400ff00000000abc");
     EXPECT_EQ(image.getTextPointer(19)[0], 0);
@@ -333,7 +333,7 @@ TEST(UxGyuImageText, RecordsKeepTheLastFourDigits) {
 
 TEST(UxGyuImageText, ReadGyuTextCopiesFromTheOffset) {
     UxGyuImage image;
-    picture(image);
+    gyuPicture(image);
     ASSERT_TRUE(image.setText("0123456789", 10, 0, UxGyuHeader::kTextPlain));
     TempDrive drive('T');
     image.writeFile("T:\\text.gyu");
@@ -349,7 +349,7 @@ TEST(UxGyuImageText, ReadGyuTextCopiesFromTheOffset) {
 
 TEST(UxGyuImageFile, WriteFileReplacesAndReadsAtTheFilePosition) {
     UxGyuImage image;
-    picture(image);
+    gyuPicture(image);
     TempDrive drive('T');
     drive.writeFile("pic.gyu", std::string(5000, 'x'));
     image.writeFile("T:\\pic.gyu");

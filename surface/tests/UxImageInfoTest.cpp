@@ -23,7 +23,7 @@ using Bytes = std::vector<pf::BYTE>;
 
 constexpr pf::LONG kArgument = 0x5151;
 
-Bytes words(std::initializer_list<pf::DWORD> values) {
+Bytes wordBytes(std::initializer_list<pf::DWORD> values) {
     Bytes bytes;
     for (pf::DWORD v : values) appendU32(bytes, v);
     return bytes;
@@ -110,10 +110,10 @@ TEST(UxImageInfo, HeadersOfEveryKind) {
     const pf::DWORD gyuMagic = UxGyuHeader::kMagic;
     const pf::DWORD tag = 0x00544C44;
     const HeaderCase cases[] = {
-        {"GYU with values alpha and a text block", words({gyuMagic, 0x43, 0x1234, 24, 640, 480, 0, 0, 0}),
+        {"GYU with values alpha and a text block", wordBytes({gyuMagic, 0x43, 0x1234, 24, 640, 480, 0, 0, 0}),
          3 | UxImageInfo::kReadTextBlock, 3, 3, 640, 480, 24, 2, 0x1234},
-        {"GYU with levels alpha", words({gyuMagic, 0x1, 0, 8, 16, 8, 0, 0, 0}), 3, 3, 3, 16, 8, 8, 1, 0},
-        {"MCG", withWordsAt(words({0x2047434D}), 28, {100, 50, 8}), 1, 1, 1, 100, 50, 8, 0, 0},
+        {"GYU with levels alpha", wordBytes({gyuMagic, 0x1, 0, 8, 16, 8, 0, 0, 0}), 3, 3, 3, 16, 8, 8, 1, 0},
+        {"MCG", withWordsAt(wordBytes({0x2047434D}), 28, {100, 50, 8}), 1, 1, 1, 100, 50, 8, 0, 0},
         {"PNG palette", pngHeader(3), 4, 4, 68, 320, 240, 8, 0, kArgument},
         {"PNG grey", pngHeader(0), 4, 4, 68, 320, 240, 8, 0, kArgument},
         {"PNG RGB", pngHeader(2), 4, 4, 4, 320, 240, 24, 0, kArgument},
@@ -125,9 +125,9 @@ TEST(UxImageInfo, HeadersOfEveryKind) {
         {"JPEG with Exif", withSegment(jpeg, 0xE1, 20), 5, 5, 5, 40, 24, 24, 0, 0},
         {"BMP", bmpHeader(false), 6, 6, 6, 33, 20, 8, 0, 0},
         {"BMP core header", bmpHeader(true), 6, 6, 6, 300, 200, 24, 0, 0},
-        {"DLT, 256 colours, values mask", words({0x0103, 64, 48, 3, 0x0806, 50, 0, tag}), 241, 241, 241, 64, 48, 8,
+        {"DLT, 256 colours, values mask", wordBytes({0x0103, 64, 48, 3, 0x0806, 50, 0, tag}), 241, 241, 241, 64, 48, 8,
          2, 0},
-        {"DLT untagged, full colour, levels mask", words({0x0102, 64, 48, 3, 0x0003, 50, 0, 0}), 241, 241, 241, 64,
+        {"DLT untagged, full colour, levels mask", wordBytes({0x0102, 64, 48, 3, 0x0003, 50, 0, 0}), 241, 241, 241, 64,
          48, 24, 1, 0},
         {"MPEG-1, sequence header near the start", mpeg(100, 0x21), 242, 242, 242, 320, 240, 24, 0, kArgument},
         {"MPEG-1, sequence header far in", mpeg(3000, 0x21), 242, 242, 242, 320, 240, 24, 0, kArgument},

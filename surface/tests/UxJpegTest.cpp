@@ -32,7 +32,7 @@ pf::DWORD quadrant(int x, int y, int side = 8) {
     return kColours[((x / side) & 1) + 2 * ((y / side) & 1)];
 }
 
-std::vector<pf::DWORD> picture(int width, int height) {
+std::vector<pf::DWORD> jpegPicture(int width, int height) {
     std::vector<pf::DWORD> pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) pixels.push_back(quadrant(x, y));
@@ -61,7 +61,7 @@ protected:
 
     // cjpeg's JPEG of the quadrant picture.
     std::string makeJpeg(const std::string& name, int width, int height, const std::string& options) {
-        writeNetpbm(host("source.ppm"), width, height, picture(width, height), false);
+        writeNetpbm(host("source.ppm"), width, height, jpegPicture(width, height), false);
         const std::string command = "cjpeg -quality 100 -sample 1x1 " + options + " -outfile '" + host(name) + "' '" +
                                     host("source.ppm") + "'";
         EXPECT_EQ(runCommand(command), 0) << command;
@@ -70,7 +70,7 @@ protected:
 
     // ImageMagick's JPEG of the quadrant picture.
     std::string convertJpeg(const std::string& name, int width, int height, const std::string& options) {
-        writeNetpbm(host("source.ppm"), width, height, picture(width, height), false);
+        writeNetpbm(host("source.ppm"), width, height, jpegPicture(width, height), false);
         const std::string arguments = "'" + host("source.ppm") + "' -quality 100 -sampling-factor 1x1 " + options +
                                       " 'JPEG:" + host(name) + "'";
         EXPECT_TRUE(runConvert(arguments)) << arguments;

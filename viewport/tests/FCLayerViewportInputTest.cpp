@@ -18,13 +18,13 @@ namespace {
 
 using pf::testing::TestWindow;
 
-struct FakeClock {
-    explicit FakeClock(pf::DWORD start) { pf::installFakeClock(start); }
-    ~FakeClock() { pf::removeFakeClock(); }
+struct InputFakeClock {
+    explicit InputFakeClock(pf::DWORD start) { pf::installFakeClock(start); }
+    ~InputFakeClock() { pf::removeFakeClock(); }
     void advance(pf::DWORD ms) { pf::advanceFakeClock(ms); }
 };
 
-constexpr pf::DWORD kPopup = pf::WS_POPUP | pf::WS_VISIBLE;
+constexpr pf::DWORD kInputPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 
 pf::LPARAM at(int x, int y) {
     return pf::MAKELPARAM(static_cast<pf::WORD>(static_cast<short>(x)), static_cast<pf::WORD>(static_cast<short>(y)));
@@ -66,7 +66,7 @@ protected:
         }
     }
 
-    TestWindow top_{kPopup, {100, 100, 400, 300}};
+    TestWindow top_{kInputPopup, {100, 100, 400, 300}};
     FCLayerViewport viewport_{top_.handle(), FCString("view"), 10, 20, 64, 48};
 };
 
@@ -189,7 +189,7 @@ TEST_F(ViewportInput, APopupDragEndsWithItsCodeAndTheRelease) {
 
 TEST_F(ViewportInput, TheWindowUnderADraggedPopupIsAskedOnce) {
     std::vector<std::pair<pf::WPARAM, pf::LPARAM>> asked;
-    TestWindow target(kPopup, {500, 500, 600, 600}, nullptr,
+    TestWindow target(kInputPopup, {500, 500, 600, 600}, nullptr,
                       [&](pf::HWND, pf::UINT message, pf::WPARAM wParam,
                           pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
                           if (message != 0x8021) return std::nullopt;
@@ -225,7 +225,7 @@ TEST_F(ViewportInput, DroppedFilesBecomeTheDroppedNames) {
 }
 
 TEST_F(ViewportInput, ThePressTimerMeasuresTheLongPress) {
-    FakeClock clock(1000);
+    InputFakeClock clock(1000);
     viewport_.acceptingInput().store(true);
     send(pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at(1, 1));
     EXPECT_TRUE(viewport_.isLeftHeld());

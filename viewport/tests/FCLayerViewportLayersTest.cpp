@@ -143,10 +143,10 @@ TEST_F(LayerFrames, EachOperationShowsWhatImageMagickDraws) {
 
 // A viewport of 64 × 48 over a red base picture, in a window, with solid
 // full-colour layers.
-struct Solid {
+struct LayersSolid {
     TestWindow top{kTopStyle, {0, 0, 100, 80}};
     FCLayerViewport viewport{top.handle(), FCString("view"), kLeft, kTop, 64, 48};
-    Solid() {
+    LayersSolid() {
         EXPECT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
         viewport.createLayerBase(64, 48);
         paintBase(pf::RGB(255, 0, 0));
@@ -179,13 +179,13 @@ constexpr pf::DWORD kWhite = 0xFFFFFF;
 
 struct LayerCase {
     const char* name;
-    std::function<void(Solid&)> run;
+    std::function<void(LayersSolid&)> run;
 };
 
 TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
     const std::vector<LayerCase> cases = {
         {"the level is clamped to 0..16",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.add(4, -1, FCRect(0, 0, 8, 8), kBlue, true);
              s.viewport.setLayerAlpha(4, 20);
              EXPECT_EQ(s.viewport.getLayer(4)->getLevel(), 16);
@@ -194,7 +194,7 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
              EXPECT_EQ(s.viewport.getDirtySet().getCount(), 0) << "nothing is redrawn";
          }},
         {"index -1 only switches the base picture",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.paintBase(pf::RGB(0, 255, 0));
              s.viewport.hideLayer(-1, 0);
              EXPECT_FALSE(s.viewport.isBaseShown());
@@ -204,7 +204,7 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
              EXPECT_EQ(s.viewport.getDirtySet().getCount(), 0);
          }},
         {"showing a visible layer keeps its level and redraws",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.add(4, -1, FCRect(10, 10, 30, 30), kBlue, true);
              s.viewport.setLayerAlpha(4, 16);
              s.paintBase(pf::RGB(0, 255, 0));
@@ -224,7 +224,7 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
              EXPECT_EQ(s.shown(15, 15), kWhite) << "not presented";
          }},
         {"nested lockUpdate: only the last unlock shows the bounds of what changed",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.viewport.lockUpdate();
              s.viewport.lockUpdate();
              s.paintBase(pf::RGB(0, 255, 0));
@@ -244,7 +244,7 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
              EXPECT_EQ(s.shown(31, 31), kRed);
          }},
         {"releasing a hidden layer composes nothing, a visible one its area",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.add(3, -1, FCRect(0, 0, 10, 10), kBlue, false);
              s.add(5, -1, FCRect(30, 30, 40, 40), kBlue, true);
              s.paintBase(pf::RGB(0, 255, 0));
@@ -260,7 +260,7 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
              EXPECT_EQ(s.back(5, 5), kRed) << "only its area";
          }},
         {"swapping layers apart runs no transition; overlapping ones redraw the overlap only",
-         [](Solid& s) {
+         [](LayersSolid& s) {
              s.add(1, 1, FCRect(0, 0, 10, 10), kBlue, true);
              s.add(2, 2, FCRect(40, 30, 50, 40), kWhite, true);
              s.paintBase(pf::RGB(0, 255, 0));
@@ -280,13 +280,13 @@ TEST(LayerOperations, CasesOfShowingLevelsHeldUpdatesReleaseAndSwaps) {
     };
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Solid solid;
+        LayersSolid solid;
         c.run(solid);
     }
 }
 
 TEST(LayerOperations, PriorityMovesBehindEqualsAndFreeSlotsAnswerDefaults) {
-    Solid s;
+    LayersSolid s;
     s.add(1, 5, FCRect(0, 0, 10, 10), kBlue, true);
     s.add(2, 5, FCRect(0, 0, 10, 10), kWhite, true);
     s.add(3, 7, FCRect(0, 0, 10, 10), kRed, true);
@@ -315,7 +315,7 @@ TEST(LayerOperations, PriorityMovesBehindEqualsAndFreeSlotsAnswerDefaults) {
 }
 
 TEST(LayerOperations, MovesKeepTheDirtyAreaOrPresentIt) {
-    Solid s;
+    LayersSolid s;
     s.add(1, -1, FCRect(0, 0, 10, 10), kBlue, true);
     s.add(2, -1, FCRect(30, 0, 34, 4), kWhite, true);
     ASSERT_TRUE(s.viewport.linkLayer(1, 2, FCLayerSurface::kLinkMove));
@@ -341,7 +341,7 @@ TEST(LayerOperations, MovesKeepTheDirtyAreaOrPresentIt) {
 }
 
 TEST(LayerOperations, CopiesHoldTheSourcesPictureAndPlace) {
-    Solid s;
+    LayersSolid s;
     s.add(1, -1, FCRect(4, 6, 20, 16), kBlue, true);
     const FCRect dot(3, 2, 4, 3);
     s.viewport.getLayer(1)->getSurface().surface24()->fill(pf::RGB(9, 8, 7), &dot);
@@ -368,7 +368,7 @@ TEST(LayerOperations, CopiesHoldTheSourcesPictureAndPlace) {
 
 TEST(LayerOperations, SavedPicturesLoadBackAndInputCountsFollowTheRanges) {
     TempDrive drive('C');
-    Solid s;
+    LayersSolid s;
     s.add(1, -1, FCRect(0, 0, 12, 9), kBlue, true);
     const FCRect dot(5, 4, 6, 5);
     s.viewport.getLayer(1)->getSurface().surface24()->fill(pf::RGB(1, 2, 3), &dot);
@@ -398,7 +398,7 @@ TEST(LayerOperations, SavedPicturesLoadBackAndInputCountsFollowTheRanges) {
 }
 
 TEST(LayerOperations, RepaintShowsTheBackSurfaceAsItIsUnlessUpdatesAreHeld) {
-    Solid s;
+    LayersSolid s;
     s.add(1, -1, FCRect(0, 0, 10, 10), kBlue, true);
     s.viewport.getLayer(1)->getSurface().surface24()->fill(pf::RGB(255, 255, 255), nullptr);
     s.viewport.clearDirtyRects();

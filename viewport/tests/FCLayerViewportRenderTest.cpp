@@ -20,9 +20,9 @@
 namespace {
 
 // The fake clock for one test.
-struct FakeClock {
-    FakeClock() { pf::installFakeClock(1000); }
-    ~FakeClock() { pf::removeFakeClock(); }
+struct RenderFakeClock {
+    RenderFakeClock() { pf::installFakeClock(1000); }
+    ~RenderFakeClock() { pf::removeFakeClock(); }
 };
 
 // Slot 0 of a viewport's render thread: records when each work tick
@@ -79,7 +79,7 @@ TEST(FCLayerViewportRender, TheIntervalFollowsTheMeasuredWork) {
         {"work beyond the interval", {70}, joined(repeated(15, 75), repeated(4, 80))},
     };
     for (const Case& c : cases) {
-        FakeClock clock;
+        RenderFakeClock clock;
         FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
         Pacing pacing;
         pacing.work = c.work;
@@ -101,7 +101,7 @@ struct Fade {
 };
 
 TEST(FCLayerViewportRender, TheAsynchronousFadeStepsEverySecondTickAndEnds) {
-    FakeClock clock;
+    RenderFakeClock clock;
     FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
     viewport.createLayer(5, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 0, -1, 0x80);
     viewport.getLayer(5)->setVisible(true);

@@ -29,8 +29,8 @@ const std::string COMMA = "\x81\x41", STOP = "\x81\x42", OPEN = "\x81\x75", CLOS
 const std::string kNoLineStart = COMMA + STOP + CLOSE;
 const std::string kNoLineEnd = OPEN;
 
-constexpr int kLeft = 10;
-constexpr int kTop = 10;
+constexpr int kTextLeft = 10;
+constexpr int kTextTop = 10;
 constexpr int kPitch = 20;
 
 // A 240 × 160 picture filled with 250 and an area at (10, 10) of the given
@@ -42,7 +42,7 @@ struct PrintFixture {
     explicit PrintFixture(int width, int height = 140) {
         for (int i = 0; i < 256; ++i) target.setPaletteEntry(i, i, i, i);
         area.setSurface(&target);
-        area.setArea(FCRect(kLeft, kTop, kLeft + width, kTop + height));
+        area.setArea(FCRect(kTextLeft, kTextTop, kTextLeft + width, kTextTop + height));
         area.setLinePitch(kPitch);
         area.setBackgroundIndex(250);
         area.setColor(0, 0xFFFFFF, 0);
@@ -63,7 +63,7 @@ int extentOf(const std::string& text) {
 // The lines drawn one by one, each at the start of its line.
 void drawLines(PrintFixture& f, const std::vector<std::string>& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        f.area.textOut(kLeft, kTop + static_cast<int>(k) * kPitch, lines[k].c_str(),
+        f.area.textOut(kTextLeft, kTextTop + static_cast<int>(k) * kPitch, lines[k].c_str(),
                        static_cast<int>(lines[k].size()));
     }
 }
@@ -111,7 +111,7 @@ TEST(FCPrintAreaPrint, LineBreaksFollowTheFontsExtentsAndTheRules) {
         PrintFixture expected(width);
         drawLines(expected, c.lines);
         EXPECT_EQ(differingPixels(printed.target, expected.target), 0);
-        EXPECT_EQ(printed.area.getPosition().y, kTop + static_cast<int>(c.lines.size() - 1) * kPitch);
+        EXPECT_EQ(printed.area.getPosition().y, kTextTop + static_cast<int>(c.lines.size() - 1) * kPitch);
     }
 }
 
@@ -140,10 +140,10 @@ TEST(FCPrintAreaPrint, CentringCuttingAndTheOutlineMargin) {
         PrintFixture printed(200);
         printed.area.setLayoutFlags(0x200);
         printed.area.print((A + I).c_str(), nullptr, nullptr, nullptr, 0);
-        const int x = kLeft + (200 - extentOf(A + I)) / 2;
+        const int x = kTextLeft + (200 - extentOf(A + I)) / 2;
         EXPECT_EQ(printed.area.getPosition().x, x + extentOf(A + I));
         PrintFixture expected(200);
-        expected.area.textOut(x, kTop, (A + I).c_str(), 4);
+        expected.area.textOut(x, kTextTop, (A + I).c_str(), 4);
         EXPECT_EQ(differingPixels(printed.target, expected.target), 0);
     }
     {
@@ -161,12 +161,12 @@ TEST(FCPrintAreaPrint, CentringCuttingAndTheOutlineMargin) {
         const int width = extentOf(A + I + U + E) + 3;
         PrintFixture plain(width);
         plain.area.print((A + I + U + E).c_str(), nullptr, nullptr, nullptr, 0);
-        EXPECT_EQ(plain.area.getPosition().y, kTop);
+        EXPECT_EQ(plain.area.getPosition().y, kTextTop);
         PrintFixture outlined(width);
         outlined.area.setLayoutFlags(0x400);
         outlined.area.print((A + I + U + E).c_str(), nullptr, nullptr, nullptr, 0);
-        EXPECT_EQ(outlined.area.getPosition().y, kTop + kPitch);
-        EXPECT_EQ(outlined.area.getPosition().x, kLeft + extentOf(E));
+        EXPECT_EQ(outlined.area.getPosition().y, kTextTop + kPitch);
+        EXPECT_EQ(outlined.area.getPosition().x, kTextLeft + extentOf(E));
     }
 }
 
@@ -327,7 +327,7 @@ TEST(FCPrintAreaPrint, AnAreaNarrowerThanOneCharacterStillMovesOn) {
     int inside = 0;
     for (int y = 0; y < 160; ++y) {
         for (int x = 0; x < 240; ++x) {
-            const bool inArea = x >= kLeft && x < kLeft + 6 && y >= kTop && y < kTop + 50;
+            const bool inArea = x >= kTextLeft && x < kTextLeft + 6 && y >= kTextTop && y < kTextTop + 50;
             if (inArea) {
                 inside += f.target.getPixel(x, y) != 250;
             } else {
@@ -343,7 +343,7 @@ TEST(FCPrintAreaPrint, AnAreaNarrowerThanOneCharacterStillMovesOn) {
     g.area.setLayoutFlags(0x1000);
     EXPECT_EQ(g.area.print((A + I + U + E).c_str(), nullptr, nullptr, nullptr, 0), 2);
     for (int y = 0; y < 160; ++y) {
-        for (int x = kLeft + 6; x < 240; ++x) ASSERT_EQ(g.target.getPixel(x, y), 250) << x << "," << y;
+        for (int x = kTextLeft + 6; x < 240; ++x) ASSERT_EQ(g.target.getPixel(x, y), 250) << x << "," << y;
     }
 }
 
@@ -424,7 +424,7 @@ TEST(FCPrintAreaPrint, PrintAtStartsAtThePointOrTheCorner) {
     PrintFixture outside(200);
     outside.area.printAt(A.c_str(), 5, 500, false);
     PrintFixture corner(200);
-    corner.area.textOut(kLeft, kTop, A.c_str(), 2);
+    corner.area.textOut(kTextLeft, kTextTop, A.c_str(), 2);
     EXPECT_EQ(differingPixels(outside.target, corner.target), 0);
 }
 

@@ -20,9 +20,9 @@
 
 namespace {
 
-class Popup : public FCWindow {
+class ShapedPopup : public FCWindow {
 public:
-    Popup() : FCWindow(nullptr, "shaped") {}
+    ShapedPopup() : FCWindow(nullptr, "shaped") {}
     const char* className() override { return "ShapedPopup"; }
     pf::DWORD style() override { return pf::WS_POPUP | pf::WS_VISIBLE; }
     int windowX() override { return 100; }
@@ -81,7 +81,7 @@ TEST(FCWindowShape, MasksGiveOneRectanglePerRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Popup popup;
+        ShapedPopup popup;
         ASSERT_EQ(popup.create(), 1);
         auto picture = maskPicture(c.rows);
         EXPECT_NE(popup.setRegionFromMask(*picture, c.key), nullptr);
@@ -102,7 +102,7 @@ TEST(FCWindowShape, MasksGiveOneRectanglePerRun) {
 }
 
 TEST(FCWindowShape, RunsAreLabelledAtTheirEnds) {
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     auto picture = maskPicture({"kAkAAAAk"});
     popup.setRegionFromMask(*picture, 7);
@@ -111,7 +111,7 @@ TEST(FCWindowShape, RunsAreLabelledAtTheirEnds) {
 }
 
 TEST(FCWindowShape, TooManyRunsLeaveTheWindowUnshaped) {
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     // 5,000 single pixels: more than the block holds.
     FCVSurface checkerboard(100, 100, 0);
@@ -122,7 +122,7 @@ TEST(FCWindowShape, TooManyRunsLeaveTheWindowUnshaped) {
     // The block holds 4,094 runs; one more and no region is made.
     for (int runs : {FCWindow::kMaskRegionMaxRectangles, FCWindow::kMaskRegionMaxRectangles + 1}) {
         SCOPED_TRACE(runs);
-        Popup shaped;
+        ShapedPopup shaped;
         ASSERT_EQ(shaped.create(), 1);
         FCVSurface board(100, 100, 0);
         for (int placed = 0; placed < runs; ++placed) {
@@ -134,7 +134,7 @@ TEST(FCWindowShape, TooManyRunsLeaveTheWindowUnshaped) {
         EXPECT_EQ(shapeRects(shaped.getHwnd()).empty(), !fits);
     }
     // A picture of the key colour only makes no region.
-    Popup plain;
+    ShapedPopup plain;
     ASSERT_EQ(plain.create(), 1);
     FCVSurface blank(10, 10, 4);
     EXPECT_EQ(plain.setRegionFromMask(blank, -1), nullptr);
@@ -145,7 +145,7 @@ TEST(FCWindowShape, PicturesComeFromFiles) {
     platform::testing::TempDrive drive;
     auto picture = maskPicture({"kAAk", "kkkk"});
     picture->saveBmp("T:\\shape.bmp");
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     EXPECT_NE(popup.setRegionFromFile("T:\\shape.bmp", -1), nullptr);
     EXPECT_EQ(shapeRects(popup.getHwnd()), std::vector<FCRect>{FCRect(1, 0, 3, 1)});
@@ -165,7 +165,7 @@ TEST(FCWindowShape, PolygonsFollowTheEvenOddRule) {
     // A self-crossing star: its centre lies inside twice, so it is outside
     // under the even-odd rule.
     const std::vector<pf::POINT> star{{60, 5}, {95, 95}, {5, 35}, {115, 35}, {25, 95}};
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     popup.setPolygonRegion(star.data(), static_cast<int>(star.size()), pf::ALTERNATE);
     pf::HRGN shape = pf::CreateRectRgn(0, 0, 0, 0);
@@ -215,7 +215,7 @@ TEST(FCWindowShape, PolygonsFollowTheEvenOddRule) {
 }
 
 TEST(FCWindowShape, AShapedPopupTakesNoClickOutsideItsShape) {
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     auto picture = maskPicture({"kkkkAAAAAA", "kkkkAAAAAA"});
     ASSERT_NE(popup.setRegionFromMask(*picture, -1), nullptr);
@@ -231,7 +231,7 @@ TEST(FCWindowShape, AShapedPopupTakesNoClickOutsideItsShape) {
 }
 
 TEST(FCWindowShape, EnablingAndWithoutAWindow) {
-    Popup popup;
+    ShapedPopup popup;
     ASSERT_EQ(popup.create(), 1);
     popup.disable();
     EXPECT_EQ(pf::IsWindowEnabled(popup.getHwnd()), 0);
@@ -240,7 +240,7 @@ TEST(FCWindowShape, EnablingAndWithoutAWindow) {
     popup.enable();
     EXPECT_NE(pf::IsWindowEnabled(popup.getHwnd()), 0);
 
-    Popup never;
+    ShapedPopup never;
     auto picture = maskPicture({"kAAk"});
     EXPECT_EQ(never.setRegionFromMask(*picture, 7), nullptr);
     EXPECT_EQ(picture->getPixel(1, 0), 3);  // untouched

@@ -64,8 +64,8 @@ TEST(LayerComposer, AlphaRowsBecomeRunsOfEightPixelGroups) {
     }
 }
 
-constexpr int kWidth = 77;
-constexpr int kHeight = 53;
+constexpr int kComposerWidth = 77;
+constexpr int kComposerHeight = 53;
 
 // A stack of layers made from a seed, the same on every viewport; every
 // draw of the generator happens in the same order for each.
@@ -87,7 +87,7 @@ public:
         if (chance(20)) {
             // One opaque layer over the whole view: the covering layer.
             const int n = count_++;
-            viewport_.createLayer(n, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16,
+            viewport_.createLayer(n, kComposerWidth, kComposerHeight, 0, 0, kComposerWidth, kComposerHeight, 0, 0, kComposerWidth, kComposerHeight, 0, 0, -2, 16,
                                   pick(0, 4), 0x80);
             fillRandom(*viewport_.getLayer(n)->getSurface().surface24());
             viewport_.getLayer(n)->setVisible(true);
@@ -132,8 +132,8 @@ public:
     // One to three rectangles marked dirty, some reaching past the view.
     void invalidateSome() {
         for (int n = pick(1, 3); n > 0; --n) {
-            const int x = pick(-10, kWidth);
-            const int y = pick(-10, kHeight);
+            const int x = pick(-10, kComposerWidth);
+            const int y = pick(-10, kComposerHeight);
             viewport_.invalidateRect(FCRect(x, y, x + pick(1, 60), y + pick(1, 40)));
         }
     }
@@ -219,8 +219,8 @@ TEST(LayerComposer, RandomStacksComposeAsThePlainDrawsDo) {
     constexpr int kFrames = 6;
     int differing = 0;
     for (unsigned seed = 1; seed <= kStacks; ++seed) {
-        FCLayerViewport runs(nullptr, FCString("runs"), 0, 0, kWidth, kHeight);
-        FCLayerViewport plain(nullptr, FCString("plain"), 0, 0, kWidth, kHeight);
+        FCLayerViewport runs(nullptr, FCString("runs"), 0, 0, kComposerWidth, kComposerHeight);
+        FCLayerViewport plain(nullptr, FCString("plain"), 0, 0, kComposerWidth, kComposerHeight);
         plain.setPlainComposition(true);
         RandomStack a(runs, seed);
         RandomStack b(plain, seed);
@@ -228,8 +228,8 @@ TEST(LayerComposer, RandomStacksComposeAsThePlainDrawsDo) {
         b.build();
         for (int frame = 0; frame < kFrames; ++frame) {
             if (frame == 0) {
-                runs.invalidateRect(FCRect(0, 0, kWidth, kHeight));
-                plain.invalidateRect(FCRect(0, 0, kWidth, kHeight));
+                runs.invalidateRect(FCRect(0, 0, kComposerWidth, kComposerHeight));
+                plain.invalidateRect(FCRect(0, 0, kComposerWidth, kComposerHeight));
             } else {
                 a.change();
                 b.change();

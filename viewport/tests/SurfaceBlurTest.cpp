@@ -19,8 +19,8 @@ namespace {
 
 using platform::testing::TempDrive;
 
-constexpr int kWidth = 23;
-constexpr int kHeight = 17;
+constexpr int kBlurWidth = 23;
+constexpr int kBlurHeight = 17;
 
 // A picture of random bytes, the fourth byte included.
 void paintRandom(FCVSurface24& s, unsigned seed) {
@@ -65,7 +65,7 @@ std::string magickBox(const TempDrive& drive, const std::string& format, const s
     const int k = size / 2;
     const std::string box = "Rectangle:" + std::to_string(size) + "x" + std::to_string(size) + "+" +
                             std::to_string(k) + "+" + std::to_string(k);
-    const std::string command = "/usr/bin/convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+    const std::string command = "/usr/bin/convert -size " + std::to_string(kBlurWidth) + "x" + std::to_string(kBlurHeight) +
                                 " -depth 8 " + format + ":'" + in + "' -virtual-pixel edge -define convolve:scale=!" +
                                 " -morphology Correlate " + box + " -depth 8 " + format + ":'" + out + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -129,11 +129,11 @@ TEST(SurfaceBlur, BoxBlursAgreeWithImageMagick) {
     TempDrive drive;
     for (int size : {2, 3, 8, 9, 10, 31}) {
         SCOPED_TRACE("size " + std::to_string(size));
-        FCVSurface24 picture(kWidth, kHeight);
+        FCVSurface24 picture(kBlurWidth, kBlurHeight);
         paintRandom(picture, 7);
         std::string rgb;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kBlurHeight; ++y) {
+            for (int x = 0; x < kBlurWidth; ++x) {
                 const pf::DWORD p = *picture.pixelAddress(x, y);
                 rgb += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
             }
@@ -143,8 +143,8 @@ TEST(SurfaceBlur, BoxBlursAgreeWithImageMagick) {
         boxBlur24(picture, work, size, false);
         const std::string expected = magickBox(drive, "rgb", rgb, size);
         ASSERT_EQ(expected.size(), rgb.size());
-        for (int i = 0; i < kWidth * kHeight; ++i) {
-            const pf::DWORD p = *picture.pixelAddress(i % kWidth, i / kWidth);
+        for (int i = 0; i < kBlurWidth * kBlurHeight; ++i) {
+            const pf::DWORD p = *picture.pixelAddress(i % kBlurWidth, i / kBlurWidth);
             const int ours[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                                  static_cast<int>(p & 0xFF)};
             for (int c = 0; c < 3; ++c) {
@@ -155,19 +155,19 @@ TEST(SurfaceBlur, BoxBlursAgreeWithImageMagick) {
             ASSERT_EQ(p >> 24, before[static_cast<std::size_t>(i)] >> 24) << "fourth byte of pixel " << i;
         }
 
-        FCVSurface plane(kWidth, kHeight, 0);
+        FCVSurface plane(kBlurWidth, kBlurHeight, 0);
         paintRandom(plane, 11);
         std::string grey;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) grey += static_cast<char>(plane.getPixel(x, y));
+        for (int y = 0; y < kBlurHeight; ++y) {
+            for (int x = 0; x < kBlurWidth; ++x) grey += static_cast<char>(plane.getPixel(x, y));
         }
         FCVSurface work8(FCVSurface::NoBitmap{});
         boxBlur8(plane, work8, size, false);
         const std::string expectedGrey = magickBox(drive, "gray", grey, size);
         ASSERT_EQ(expectedGrey.size(), grey.size());
-        for (int i = 0; i < kWidth * kHeight; ++i) {
+        for (int i = 0; i < kBlurWidth * kBlurHeight; ++i) {
             const int theirs = static_cast<unsigned char>(expectedGrey[static_cast<std::size_t>(i)]);
-            const int ours = plane.getPixel(i % kWidth, i / kWidth);
+            const int ours = plane.getPixel(i % kBlurWidth, i / kBlurWidth);
             ASSERT_LE(theirs - ours, 1) << "pixel " << i;
             ASSERT_GE(theirs - ours, 0) << "pixel " << i;
         }
@@ -196,7 +196,7 @@ TEST(SurfaceBlur, SingleWhitePixelSpreadsOverTheBox) {
 }
 
 TEST(SurfaceBlur, TheCachedBaseIsBlurredAgainAndRestored) {
-    FCVSurface24 original(kWidth, kHeight);
+    FCVSurface24 original(kBlurWidth, kBlurHeight);
     paintRandom(original, 3);
     const std::vector<pf::DWORD> start = pixels(original);
 
@@ -234,19 +234,19 @@ TEST(SurfaceBlur, TheCachedBaseIsBlurredAgainAndRestored) {
     const std::vector<pf::DWORD> blurred = pixels(wide);
     boxBlur24(wide, wideWork, 1, false);
     EXPECT_EQ(pixels(wide), blurred);
-    EXPECT_EQ(wideWork.getWidth(), kWidth + 8);
+    EXPECT_EQ(wideWork.getWidth(), kBlurWidth + 8);
 
     // The 8-bit blur restores the same way.
-    FCVSurface plane(kWidth, kHeight, 0);
+    FCVSurface plane(kBlurWidth, kBlurHeight, 0);
     paintRandom(plane, 5);
     FCVSurface planeWork(FCVSurface::NoBitmap{});
     boxBlur8(plane, planeWork, 9, false);
     FCVSurface blurredPlane(plane);
     boxBlur8(plane, planeWork, 1, true);  // a refresh captures the blurred picture
-    plane.create(kWidth, kHeight, 0);
+    plane.create(kBlurWidth, kBlurHeight, 0);
     boxBlur8(plane, planeWork, 1, false);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(plane.getPixel(x, y), blurredPlane.getPixel(x, y));
+    for (int y = 0; y < kBlurHeight; ++y) {
+        for (int x = 0; x < kBlurWidth; ++x) ASSERT_EQ(plane.getPixel(x, y), blurredPlane.getPixel(x, y));
     }
     blurSurface(0, &original, &plane);
     EXPECT_EQ(pixels(original), start);
