@@ -22,7 +22,7 @@ constexpr int kSurface8 = UxSurfaceCacheEntry::kSurface8;
 constexpr int kSurface24 = UxSurfaceCacheEntry::kSurface24;
 constexpr int kLayer = UxSurfaceCacheEntry::kLayer;
 constexpr int kAnimation = UxSurfaceCacheEntry::kAnimation;
-constexpr const char* kCells = "T:\\cells.bmp";      // 8 × 2, 8 bits
+constexpr const char* kCellsFile = "T:\\cells.bmp";      // 8 × 2, 8 bits
 constexpr const char* kDeep = "T:\\deep.bmp";        // 4 × 3, 24 bits
 constexpr const char* kMissing = "T:\\missing.bmp";
 
@@ -30,7 +30,7 @@ class UxSurfaceCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AnimationStartup::install();
-        FCVSurface(8, 2, 3).saveBmp(kCells);
+        FCVSurface(8, 2, 3).saveBmp(kCellsFile);
         FCVSurface24(4, 3).saveBmp(kDeep);
     }
 
@@ -44,10 +44,10 @@ protected:
 };
 
 TEST_F(UxSurfaceCacheTest, OnePictureSharedAndCountedPerId) {
-    auto* first = static_cast<UxAnimationSurface*>(cache_.get(kAnimation, 7, kCells, 4, 0));
+    auto* first = static_cast<UxAnimationSurface*>(cache_.get(kAnimation, 7, kCellsFile, 4, 0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(references(7), 1);
-    EXPECT_EQ(cache_.get(kAnimation, 7, kCells, 4, 0), first);
+    EXPECT_EQ(cache_.get(kAnimation, 7, kCellsFile, 4, 0), first);
     EXPECT_EQ(references(7), 2);
 
     // The picture was loaded and cut into four cells of its full height.
@@ -73,7 +73,7 @@ TEST_F(UxSurfaceCacheTest, OnePictureSharedAndCountedPerId) {
 }
 
 TEST_F(UxSurfaceCacheTest, AnIdStaysBoundToItsKind) {
-    ASSERT_NE(cache_.get(kAnimation, 7, kCells, 4, 0), nullptr);
+    ASSERT_NE(cache_.get(kAnimation, 7, kCellsFile, 4, 0), nullptr);
     // Another kind for the id: null, nothing loaded (a missing file would
     // have raised a box).
     EXPECT_EQ(cache_.get(kSurface8, 7, kMissing, 0, 0), nullptr);
@@ -90,7 +90,7 @@ TEST_F(UxSurfaceCacheTest, AnIdStaysBoundToItsKind) {
 
 TEST_F(UxSurfaceCacheTest, EachKindLoadsItsPicture) {
     FCVSurface* surface8 = nullptr;
-    ASSERT_TRUE(cache_.getSurface8(surface8, 1, kCells, 0));
+    ASSERT_TRUE(cache_.getSurface8(surface8, 1, kCellsFile, 0));
     EXPECT_EQ(surface8->getWidth(), 8);
     EXPECT_EQ(surface8->getPixel(5, 1), 3);
 
@@ -102,15 +102,15 @@ TEST_F(UxSurfaceCacheTest, EachKindLoadsItsPicture) {
     UxLayerSurface* layer = nullptr;
     ASSERT_TRUE(cache_.getLayerSurface(layer, 3, kDeep, 0));
     EXPECT_EQ(layer->getKind(), UxLayerSurface::k32Bit);
-    ASSERT_TRUE(cache_.getLayerSurface(layer, 4, kCells, 0));
+    ASSERT_TRUE(cache_.getLayerSurface(layer, 4, kCellsFile, 0));
     EXPECT_EQ(layer->getKind(), UxLayerSurface::k8Bit);
 
     UxAnimationSurface* cells = nullptr;
-    ASSERT_TRUE(cache_.getAnimationSurface(cells, 5, kCells, 2, 0));
+    ASSERT_TRUE(cache_.getAnimationSurface(cells, 5, kCellsFile, 2, 0));
     EXPECT_EQ(cells->getCell(1).getLeft(), 4);
 
     // The wrong kind: false and null.
-    EXPECT_FALSE(cache_.getSurface24(surface24, 1, kCells, 0));
+    EXPECT_FALSE(cache_.getSurface24(surface24, 1, kCellsFile, 0));
     EXPECT_EQ(surface24, nullptr);
     EXPECT_EQ(cache_.size(), 5u);
 }
@@ -131,28 +131,28 @@ TEST_F(UxSurfaceCacheTest, UnreadablePictureIsCachedEmpty) {
 }
 
 TEST_F(UxSurfaceCacheTest, KindWithoutObjectKeepsItsEntryUntilReleased) {
-    EXPECT_EQ(cache_.get(5, 11, kCells, 0, 0), nullptr);
+    EXPECT_EQ(cache_.get(5, 11, kCellsFile, 0, 0), nullptr);
     ASSERT_NE(cache_.entry(11), nullptr);
     EXPECT_FALSE(cache_.entry(11)->isLoaded());
     EXPECT_EQ(cache_.entry(11)->getType(), 5);
-    EXPECT_EQ(cache_.get(5, 11, kCells, 0, 0), nullptr);
+    EXPECT_EQ(cache_.get(5, 11, kCellsFile, 0, 0), nullptr);
     EXPECT_EQ(cache_.find(11, UxSurfaceCache::kAnyType), nullptr);
     cache_.release(11);
     EXPECT_EQ(cache_.entry(11), nullptr);
 }
 
 TEST_F(UxSurfaceCacheTest, ClearAllDeletesWhateverTheReferences) {
-    ASSERT_NE(cache_.get(kAnimation, 1, kCells, 4, 0), nullptr);
-    ASSERT_NE(cache_.get(kAnimation, 1, kCells, 4, 0), nullptr);
+    ASSERT_NE(cache_.get(kAnimation, 1, kCellsFile, 4, 0), nullptr);
+    ASSERT_NE(cache_.get(kAnimation, 1, kCellsFile, 4, 0), nullptr);
     ASSERT_NE(cache_.get(kSurface24, 2, kDeep, 0, 0), nullptr);
-    ASSERT_NE(cache_.get(kLayer, 3, kCells, 0, 0), nullptr);
+    ASSERT_NE(cache_.get(kLayer, 3, kCellsFile, 0, 0), nullptr);
     cache_.clearAll();  // the leak checker sees every object go
     EXPECT_EQ(cache_.size(), 0u);
     EXPECT_EQ(cache_.find(1, UxSurfaceCache::kAnyType), nullptr);
 
     // A cache destroyed with pictures in it frees them too.
     UxSurfaceCache other;
-    ASSERT_NE(other.get(kSurface8, 1, kCells, 0, 0), nullptr);
+    ASSERT_NE(other.get(kSurface8, 1, kCellsFile, 0, 0), nullptr);
 }
 
 TEST_F(UxSurfaceCacheTest, EntryReloadsOnlyWhenUnreferenced) {
@@ -162,7 +162,7 @@ TEST_F(UxSurfaceCacheTest, EntryReloadsOnlyWhenUnreferenced) {
     entry.unref();
     EXPECT_EQ(entry.getReferences(), 0) << "no object, nothing counted";
 
-    ASSERT_TRUE(entry.load(kSurface8, 4, kCells, 0, 0));
+    ASSERT_TRUE(entry.load(kSurface8, 4, kCellsFile, 0, 0));
     void* first = entry.acquire();
     EXPECT_TRUE(entry.load(kSurface24, 5, kDeep, 0, 0));
     EXPECT_EQ(entry.getObject(), first) << "referenced: nothing changes";

@@ -20,7 +20,7 @@
 namespace effects::test {
 namespace {
 
-constexpr pf::DWORD kFrame = 20;
+constexpr pf::DWORD kPrintFrame = 20;
 // Three lines of the area.
 const std::string kLines = "ABCDEFGHIJKLMNOPQRSTUVWX";
 
@@ -54,7 +54,7 @@ protected:
 
     // One frame 20 ms after the last.
     void frame() {
-        pf::advanceFakeClock(kFrame);
+        pf::advanceFakeClock(kPrintFrame);
         tick();
     }
     TmAsyncPrint* print(int index) const {
@@ -121,7 +121,7 @@ TEST_F(Printing, EachFrameShowsTheCharactersTheWaitMakesDueAcrossLines) {
         pf::setKeyState(pf::VK_SPACE, c.decide);
         EXPECT_FALSE(scheduler_->tmExecPrint(0, true));
         pf::DWORD elapsed = 0;
-        for (tick(); print(0)->isExec(); frame(), elapsed += kFrame) {
+        for (tick(); print(0)->isExec(); frame(), elapsed += kPrintFrame) {
             ASSERT_TRUE(shows(kLines, dueAt(elapsed, c.wait, kLines))) << "at " << elapsed << " ms";
             ASSERT_LT(elapsed, 2000u);
         }
@@ -155,7 +155,7 @@ TEST_F(Printing, CtrlSkipsAtOnceAndADecideKeyOnlyAfterTheKeySkipDelay) {
         scheduler_->tmExecPrint(0, true);
         pf::DWORD elapsed = 0;
         tick();
-        for (; elapsed < c.skippedAt; frame(), elapsed += kFrame) {
+        for (; elapsed < c.skippedAt; frame(), elapsed += kPrintFrame) {
             if (elapsed == 40) pf::setKeyState(c.key, true);
             ASSERT_TRUE(print(0)->isExec()) << elapsed;
             ASSERT_TRUE(shows(kLines, dueAt(elapsed, c.wait, kLines))) << "at " << elapsed << " ms";
@@ -207,11 +207,11 @@ TEST_F(Printing, APauseMovesEveryLaterCharacterByItsLength) {
     scheduler_->tmExecPrint(0, true);
     tick();
     pf::DWORD elapsed = 0;
-    for (; elapsed < 100; elapsed += kFrame) frame();
+    for (; elapsed < 100; elapsed += kPrintFrame) frame();
     ASSERT_TRUE(shows(kLines, 2));
     // 200 ms of pause (the caller's, then the system's): nothing moves.
     print(0)->setPause(true);
-    for (int i = 0; i < 5; ++i, elapsed += kFrame) {
+    for (int i = 0; i < 5; ++i, elapsed += kPrintFrame) {
         frame();
         if (i == 2) print(0)->setSystemPause(true);
         if (i == 2) print(0)->setPause(false);
@@ -221,7 +221,7 @@ TEST_F(Printing, APauseMovesEveryLaterCharacterByItsLength) {
     print(0)->setSystemPause(false);
     for (int i = 0; i < 20; ++i) {
         frame();
-        elapsed += kFrame;
+        elapsed += kPrintFrame;
         ASSERT_TRUE(shows(kLines, dueAt(elapsed - 100, 40, kLines))) << "at " << elapsed << " ms";
     }
 }
@@ -239,13 +239,13 @@ TEST_F(Printing, ANewWaitRestartsARunningPrintFromItsFirstCharacterAfterClearing
     tick();
     pf::DWORD elapsed = 0;
     // Past the first line: the restart lays the text out again.
-    for (; elapsed < 480; elapsed += kFrame) frame();
+    for (; elapsed < 480; elapsed += kPrintFrame) frame();
     ASSERT_TRUE(shows(kLines, 16));
     scheduler_->tmSetCharWait(0, 20);
     frame();
     EXPECT_TRUE(shows(kLines, 0)) << "cleared";
     EXPECT_EQ(print(0)->getPrinted(), 0u);
-    for (pf::DWORD restarted = 0; restarted < 200; restarted += kFrame) {
+    for (pf::DWORD restarted = 0; restarted < 200; restarted += kPrintFrame) {
         ASSERT_TRUE(shows(kLines, dueAt(restarted, 20, kLines))) << restarted;
         frame();
     }
@@ -288,7 +288,7 @@ TEST_F(Printing, ALoopPrintAtWaitZeroHoldsInTheSystemPauseUntilANewWait) {
     EXPECT_TRUE(shows(text, -1));
     scheduler_->tmSetCharWait(1, 40);
     EXPECT_FALSE(print(1)->isSystemPause());
-    for (pf::DWORD elapsed = 0; elapsed <= 200; elapsed += kFrame) {
+    for (pf::DWORD elapsed = 0; elapsed <= 200; elapsed += kPrintFrame) {
         frame();
         ASSERT_TRUE(shows(text, dueAt(elapsed, 40, text))) << elapsed;
     }

@@ -41,7 +41,7 @@ namespace {
 using platform::testing::DialogScript;
 using platform::testing::MessageBoxScript;
 
-std::string readHostFile(const std::string& path) {
+std::string readPlacementHostFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -89,7 +89,7 @@ TEST(UxKeyValueFile, ReadsTheSettingsGrammarAndWritesOnlyWithAPath) {
     EXPECT_TRUE(fresh.setInt("sy", -20));
     EXPECT_TRUE(fresh.setText("b", "x"));
     ASSERT_TRUE(fresh.save());
-    EXPECT_EQ(readHostFile(drive.hostPath("new.zpw")), "b=x\nsy=-20\n");
+    EXPECT_EQ(readPlacementHostFile(drive.hostPath("new.zpw")), "b=x\nsy=-20\n");
 }
 
 TEST(UxKeyValueFile, AFailedSaveLeavesTheOldFileByteForByte) {
@@ -104,7 +104,7 @@ TEST(UxKeyValueFile, AFailedSaveLeavesTheOldFileByteForByte) {
         MessageBoxScript::instance().expect(pf::IDCANCEL);
         EXPECT_FALSE(file.save());
     }
-    EXPECT_EQ(readHostFile(drive.hostPath("config.zpw")), old);
+    EXPECT_EQ(readPlacementHostFile(drive.hostPath("config.zpw")), old);
 }
 
 // A manager window over a user folder of a temporary drive, in a current
@@ -127,7 +127,7 @@ protected:
     }
 
     std::string userFolder() const { return drive_.root() + "user\\"; }
-    std::string configText() const { return readHostFile(drive_.hostPath("user/config.zpw")); }
+    std::string configText() const { return readPlacementHostFile(drive_.hostPath("user/config.zpw")); }
 
     // Creates the window (the GPU warning is ticked away) and closes it as
     // the player would, which saves the placement.
@@ -294,7 +294,7 @@ TEST_F(PlacementTest, WithoutAUserFolderClosingWritesOnlyTheWindowsPlaceIntoTheI
     const std::string command = "python3 '" + drive_.hostPath("check.py") + "' '" + drive_.hostPath("Vantrel.ini") +
                                 "' > '" + drive_.hostPath("out.txt") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readHostFile(drive_.hostPath("out.txt")),
+    EXPECT_EQ(readPlacementHostFile(drive_.hostPath("out.txt")),
               "['setting', 'system'] {'sx': '40', 'sy': '30'} {'TITLE': 'Placement'}\n");
     EXPECT_FALSE(drive_.exists("user"));
 }
@@ -360,19 +360,19 @@ TEST_F(UserFolderTest, AFolderThatCannotBeWrittenFailsWithoutTheHelper) {
         EXPECT_FALSE(check(error)) << error;
         EXPECT_EQ(DialogScript::instance().pending(), 0u);
     }
-    EXPECT_EQ(readHostFile(drive_.hostPath("user/PlacementTest.system.dat")), "data");
+    EXPECT_EQ(readPlacementHostFile(drive_.hostPath("user/PlacementTest.system.dat")), "data");
     EXPECT_TRUE(check()) << "a writable folder passes";
 }
 
 TEST_F(UserFolderTest, TheHelperGetsTheFolderAndTheCheckPassesOnceItEnds) {
     installHelper();
-    drive_.writeFile("prog/lang_jp.json", readHostFile(std::string(BUNDLE_DIR) + "/lang_jp.json"));
+    drive_.writeFile("prog/lang_jp.json", readPlacementHostFile(std::string(BUNDLE_DIR) + "/lang_jp.json"));
     platform::testing::ScopedProgramPath program(drive_.host() + "/prog/game");
     ASSERT_NE(pf::CreateDirectoryA(userFolder().c_str()), 0);
     platform::testing::ScopedFileOpenCount probes((userFolder() + "__dummy.write.check__").c_str());
     DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);
     EXPECT_TRUE(check(pf::ERROR_ACCESS_DENIED));
-    std::string words = readHostFile(drive_.hostPath("prog/qivd.words"));
+    std::string words = readPlacementHostFile(drive_.hostPath("prog/qivd.words"));
     std::string folder = drive_.hostPath("user");
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     if (words.size() > 1 && words[words.size() - 2] == '/') words.erase(words.size() - 2, 1);

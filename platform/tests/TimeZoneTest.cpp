@@ -8,9 +8,9 @@ namespace {
 
 using platform::testing::ScopedTimeZone;
 
-pf::UINT64 valueOf(const pf::FILETIME& t) { return (pf::UINT64{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+pf::UINT64 zoneTicksOf(const pf::FILETIME& t) { return (pf::UINT64{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
 
-pf::FILETIME fileTimeOf(pf::UINT64 v) {
+pf::FILETIME zoneFileTimeOf(pf::UINT64 v) {
     return pf::FILETIME{static_cast<pf::DWORD>(v), static_cast<pf::DWORD>(v >> 32)};
 }
 
@@ -36,27 +36,27 @@ TEST(TimeZone, ConvertsBothWaysInTheZoneThatTzNames) {
         SCOPED_TRACE(testing::Message() << c.zone << " " << c.utc);
         if (!ScopedTimeZone::isInstalled(c.zone)) GTEST_SKIP() << "zone database lacks " << c.zone;
         ScopedTimeZone zone(c.zone);
-        const pf::FILETIME utc = fileTimeOf(c.utc);
+        const pf::FILETIME utc = zoneFileTimeOf(c.utc);
         pf::FILETIME local{};
         ASSERT_TRUE(pf::FileTimeToLocalFileTime(&utc, &local));
-        EXPECT_EQ(valueOf(local), c.local);
+        EXPECT_EQ(zoneTicksOf(local), c.local);
         pf::FILETIME back{};
         ASSERT_TRUE(pf::LocalFileTimeToFileTime(&local, &back));
-        EXPECT_EQ(valueOf(back), c.utc);
+        EXPECT_EQ(zoneTicksOf(back), c.utc);
     }
 }
 
 TEST(TimeZone, RefusesResultsOutsideTheRange) {
     ScopedTimeZone zone("JST-9");
     pf::FILETIME out{1, 2};
-    const pf::FILETIME early = fileTimeOf(0);
+    const pf::FILETIME early = zoneFileTimeOf(0);
     EXPECT_FALSE(pf::LocalFileTimeToFileTime(&early, &out));  // before 1601 in UTC
-    const pf::FILETIME huge = fileTimeOf(0x7FFFFFFFFFFFFFFFULL);
+    const pf::FILETIME huge = zoneFileTimeOf(0x7FFFFFFFFFFFFFFFULL);
     EXPECT_FALSE(pf::FileTimeToLocalFileTime(&huge, &out));
     EXPECT_EQ(out.dwLowDateTime, 1u);
     EXPECT_EQ(out.dwHighDateTime, 2u);
     ASSERT_TRUE(pf::FileTimeToLocalFileTime(&early, &out));
-    EXPECT_EQ(valueOf(out), 9ULL * 3600 * 10000000);
+    EXPECT_EQ(zoneTicksOf(out), 9ULL * 3600 * 10000000);
 }
 
 TEST(TimeZone, LocalTimeNowIsUniversalTimePlusTheOffset) {
