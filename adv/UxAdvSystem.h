@@ -15,7 +15,8 @@
 //
 // Threads: everything runs on the scenario thread, except what the effect
 // scheduler asks through the effects' system link on the render thread
-// (the system flags and system registers, read with single loads).
+// (the system flags and system registers, read with single loads; the skip
+// state and skip blocks, kept in atomics).
 #pragma once
 
 #include <atomic>
