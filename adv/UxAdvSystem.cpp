@@ -40,17 +40,11 @@ UxAdvSystem::~UxAdvSystem() {
 
 // ---- Virtual operations ----
 
-bool UxAdvSystem::setAutoMessage(int, bool) { return false; }
-
 void UxAdvSystem::startVoiceNotify(int, int) {}
 
 int UxAdvSystem::correctSkipInt(int a, int b) const { return isDoSkip() ? b : a; }
 
 pf::ULONG UxAdvSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { return isDoSkip() ? b : a; }
-
-int UxAdvSystem::setMessageSkip(int) { return 0; }
-
-void UxAdvSystem::checkMessageSkip(int) {}
 
 void UxAdvSystem::exceptionEntry(int type) {
     waitResload(-1, false, type);

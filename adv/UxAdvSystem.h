@@ -15,13 +15,16 @@
 //
 // Threads: everything runs on the scenario thread, except what the effect
 // scheduler asks through the effects' system link on the render thread
-// (the system flags and system registers, read with single loads).
+// (the system flags and system registers, read with single loads; the skip
+// state and skip blocks, kept in atomics).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "adv/AdvServices.h"
+#include "adv/PelorinResManager.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRandom.h"
@@ -100,15 +103,20 @@ public:
 
     // ---- Virtual operations, in slot order ----
 
-    // Auto-message mode; the base does nothing yet (skip and auto mode).
+    // The player's auto mode (mode < 0 toggles), mirrored in register 11;
+    // nothing changes while the system auto mode is on. Gives the mode.
     virtual bool setAutoMessage(int mode, bool on);
     virtual void startVoiceNotify(int channel, int reasons);
     // b while the system skips, else a.
     virtual int correctSkipInt(int a, int b) const;
     virtual pf::ULONG correctSkipDword(pf::ULONG a, pf::ULONG b) const;
-    // Message skip; nothing yet (skip and auto mode).
+    // The skip mode (−1 the default one); 0 for a value outside 0 to 2.
+    // Gives the new mode.
     virtual int setMessageSkip(int mode);
-    virtual void checkMessageSkip(int mode);
+    // Before a message (its id; −2 at a choice): skips it, or ends skipping
+    // and lets a held Ctrl end the next input wait, by the Ctrl-key modes
+    // and the read marks.
+    virtual void checkMessageSkip(int messageId);
     virtual void initEntry(int value) = 0;
     // After an exception left a scene or reached the interpreter: the
     // downloads settled, the timed effects stopped, the weather cleared,
@@ -293,17 +301,84 @@ public:
     int getMessageStyleBackup() const;
     void setMessageStyleBackup(int v);
 
-    // ---- Skipping, as the effects ask it ----
+    // ---- Read marks, skip, auto mode and player settings
+    //      (UxAdvSystemSkip.cpp) ----
 
-    // Nothing skips and no skip block is armed until skip and auto mode
-    // come; the effects' system link already asks these.
-    bool isDoSkip() const { return false; }
-    bool isAutoMessage() const { return false; }
-    bool isValidSkipBlock() const { return false; }
-    bool isFirstSkipBlock() const { return false; }
-    bool isBlockSkip() const { return false; }
-    void setSkipBlock(bool) {}
-    void setSkipBlockMode(int) {}
+    PelorinResManager& resourceManager() { return readMarks_; }
+    const PelorinResManager& resourceManager() const { return readMarks_; }
+    void readScene(int n);
+    bool isReadScene(int n) const;
+
+    // Register 10: bits 0 to 3 the skip mode (0 off, 1 read messages, 2
+    // all), 4 to 7 the default mode (not 0: 2, else 1), 8 to 11 the Ctrl-key
+    // mode while no skip mode is on, 12 to 15 the Ctrl-key mode while mode 1
+    // is on (2 turns Ctrl into mode 2).
+    int skipMode() const;
+    int skipFlag() const;
+    bool isSkip() const { return skipMode() != 0; }
+    int defaultSkipMode() const;
+    void setDefaultSkipMode(int mode);
+    int ctrlSkipOnMode() const;
+    int ctrlSkipOffMode() const;
+    // 0 to 2; other values are ignored.
+    void ctrlSkipOnMode(int m);
+    void ctrlSkipOffMode(int m);
+    // The skip mode while the key is held (mode < 0: the current one).
+    int keySkipMode(int virtualKey, int mode) const;
+    // The skip state word or the block skip; read by the render thread.
+    bool isDoSkip() const { return skipState_.load() != 0 || blockSkip_.load(); }
+    bool isUISkip() const { return (skipState_.load() & kSkipNow) != 0; }
+    void setUISkip(bool on);
+    // The skip block: mode above 0 valid, 1 the first; the mode is set
+    // under the main viewport's lock (the render thread's effects read it).
+    void setSkipBlockMode(int mode);
+    bool isValidSkipBlock() const { return skipBlockMode_.load() > 0; }
+    bool isFirstSkipBlock() const { return skipBlockMode_.load() == 1; }
+    void setSkipBlock(bool on) { blockSkip_.store(on && isValidSkipBlock()); }
+    bool isBlockSkip() const { return blockSkip_.load(); }
+    // A key code (low 8 bits) from the main viewport's input wait, key
+    // events only; −2 for a time-out, or at once with skip while skipping.
+    int keywait(pf::ULONG time, bool skip) const;
+
+    bool isAutoMessage() const { return autoMessage_; }
+    // Negative values leave the register; flush writes the system data.
+    void setAutoMessageWait(int minWait, int charWait, bool flush);
+    int autoMessageCharWait() const { return sreg(kRegCharWait); }
+    int autoMessageMinWait() const { return sreg(kRegMinWait); }
+    // The character wait times the text's bytes, at least the minimum; −1
+    // when the character wait is negative.
+    int autoMessageWait(const char* text) const;
+    bool isSystemAutoMessage() const { return systemAuto_; }
+    void setSystemAutoMessage(bool on, pf::ULONG charWait, pf::ULONG minWait);
+    void initSystemAutoMessage();
+
+    // Register 14, bits 0 to 7, clamped to max.
+    int getMessageStyle(int max) const;
+    void setMessageStyle(int style, int max);
+    // A null name empties it.
+    void setLocalCursorName(const char* name);
+    const FCString& getLocalCursorName() const { return localCursorName_; }
+    // Bit 7 of register 42.
+    void setTempDisableQuickLog(bool on);
+    bool isTempDisableQuickLog() const;
+    // Registers 19 to 22, milliseconds.
+    void set_time_enterMenu(int ms) { sreg(kRegTimeEnterMenu, ms); }
+    void set_time_leaveMenu(int ms) { sreg(kRegTimeLeaveMenu, ms); }
+    void set_time_enterDialog(int ms) { sreg(kRegTimeEnterDialog, ms); }
+    void set_time_leaveDialog(int ms) { sreg(kRegTimeLeaveDialog, ms); }
+    int getGameClearCount() const { return sreg(kRegGameClearCount); }
+    void setBlockComment(const char* text) { treg(kTregBlockComment, text); }
+
+    // Registers of the player settings.
+    static constexpr int kRegTimeEnterMenu = 19;
+    static constexpr int kRegTimeLeaveMenu = 20;
+    static constexpr int kRegTimeEnterDialog = 21;
+    static constexpr int kRegTimeLeaveDialog = 22;
+    static constexpr int kRegGameClearCount = 25;
+    static constexpr int kTregBlockComment = 1;
+    // Skip state bits: skipping now, skipping the voice direction.
+    static constexpr std::uint32_t kSkipNow = 0x1;
+    static constexpr std::uint32_t kSkipVoice = 0x2;
 
     // ---- Work of later parts, idle until they come ----
 
@@ -351,6 +426,10 @@ protected:
     void enableExceptionProcess() { processState_ = kProcessException; }
     bool isEnableEndProcess() const { return processState_ == kProcessEnd; }
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
+    void enterSkip();
+    bool isAllSkip() const { return skipState_.load() != 0; }
+    // Ends skipping: the whole main viewport redrawn under its lock.
+    void leaveSkip();
 
 private:
     // Makes the main viewport of the name anew at the screen size, with the
@@ -385,4 +464,16 @@ private:
     UxArchiveIdFile voiceArchive_;
     pf::ULONG patchVoiceBits_ = 0;
     FCString clientId_;
+
+    // Read marks, skip and auto mode.
+    PelorinResManager readMarks_;
+    FCString localCursorName_;
+    std::atomic<std::uint32_t> skipState_{0};
+    std::atomic<int> skipBlockMode_{0};
+    std::atomic<bool> blockSkip_{false};
+    bool autoMessage_ = false;
+    bool systemAuto_ = false;
+    bool systemAutoSaved_ = false;
+    pf::ULONG savedCharWait_ = 0;
+    pf::ULONG savedMinWait_ = 0;
 };

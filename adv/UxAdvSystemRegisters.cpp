@@ -164,13 +164,29 @@ bool UxAdvSystem::str2DirectRegValue(FCString& out, FCString& text, int radix, i
         break;
     case 'M':
     case 'm': {
-        // Pictures, sounds, scenes and messages: nothing is marked seen or
-        // read until the read marks come.
         const int kind = text.currentChar();
-        if (kind != 'G' && kind != 'g' && kind != 'M' && kind != 'm' && kind != 'S' && kind != 's' &&
-            kind != 'V' && kind != 'v')
+        text.next();
+        const int n = numberAtCursor(text);
+        switch (kind) {
+        case 'G':
+        case 'g':
+            value = readMarks_.isExperienceCg(n) ? 1 : 0;
+            break;
+        case 'M':
+        case 'm':
+            value = readMarks_.isExperienceSound(n) ? 1 : 0;
+            break;
+        case 'S':
+        case 's':
+            value = readMarks_.isExperienceScene(n) ? 1 : 0;
+            break;
+        case 'V':
+        case 'v':
+            value = readMarks_.isExperienceMessage(n) ? 1 : 0;
+            break;
+        default:
             return false;
-        value = 0;
+        }
         break;
     }
     case 'T':

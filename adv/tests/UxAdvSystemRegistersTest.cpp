@@ -229,16 +229,24 @@ TEST_F(AdvSystemRegisters, TheEffectsAskTheSystemThroughTheLink) {
         EXPECT_FALSE(EffectsServices::isValidLoadIndex(system));
         system_->loadIndex = 0;
         EXPECT_TRUE(EffectsServices::isValidLoadIndex(system));
-        // Nothing skips, no skip block, no automatic play yet.
-        EffectsServices::setSkipBlockMode(system, 1);
-        EffectsServices::setSkipBlock(system, true);
+        // Nothing skips until the scheduler arms a skip block and fires it.
         EXPECT_FALSE(EffectsServices::isDoSkip(system));
-        EXPECT_FALSE(EffectsServices::isValidSkipBlock(system));
-        EXPECT_FALSE(EffectsServices::isFirstSkipBlock(system));
-        EXPECT_FALSE(EffectsServices::isBlockSkip(system));
-        EXPECT_FALSE(EffectsServices::isAutoMessage(system));
         EXPECT_EQ(system_->correctSkipInt(40, 0), 40);
-        EXPECT_EQ(system_->correctSkipDword(40, 0), 40u);
+        EXPECT_FALSE(EffectsServices::isAutoMessage(system));
+        EffectsServices::setSkipBlock(system, true);
+        EXPECT_FALSE(EffectsServices::isBlockSkip(system)) << "no block armed";
+        EffectsServices::setSkipBlockMode(system, 1);
+        EXPECT_TRUE(EffectsServices::isValidSkipBlock(system));
+        EXPECT_TRUE(EffectsServices::isFirstSkipBlock(system));
+        EffectsServices::setSkipBlock(system, true);
+        EXPECT_TRUE(EffectsServices::isBlockSkip(system));
+        EXPECT_TRUE(EffectsServices::isDoSkip(system));
+        EXPECT_EQ(system_->correctSkipInt(40, 0), 0);
+        EXPECT_EQ(system_->correctSkipDword(40, 0), 0u);
+        EffectsServices::setSkipBlockMode(system, 2);
+        EXPECT_FALSE(EffectsServices::isFirstSkipBlock(system));
+        system_->setAutoMessage(1, false);
+        EXPECT_TRUE(EffectsServices::isAutoMessage(system));
     });
 }
 

@@ -70,7 +70,6 @@ TEST_F(AdvSystemObject, BaseOperationsAnswerPlainly) {
     EXPECT_EQ(a + b + c, 0u);
     EXPECT_FALSE(system.playEnvLocal(1, 2, 3, 4, 5));
     EXPECT_FALSE(system.stopEnvLocal(1, 2, 3));
-    EXPECT_FALSE(system.setAutoMessage(1, true));
     EXPECT_EQ(system.view(), nullptr) << "no viewport before the start";
     EXPECT_EQ(system.scenarioPtr(), scenario_.get());
     EXPECT_EQ(system.viewWidth(), 800);
