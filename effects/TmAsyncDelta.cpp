@@ -1,5 +1,7 @@
 #include "effects/TmAsyncDelta.h"
 
+#include <algorithm>
+
 #include "effects/EffectsServices.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/UxPairInt.h"
@@ -86,11 +88,18 @@ TmAsyncDelta::Step TmAsyncDelta::TmAsyncDeltaData::play(const Place& place, pf::
                                                         int pausePage) {
     advanceSpeed(tick);
     if (wait_ == 0) return Step::kEnded;
+    Step result = drawDue(place, elapsed, pausePage);
+    // The automatic stop counts every step's time, drawn or not.
+    if (result != Step::kEnded && stopDue(place, tick)) result = Step::kEnded;
+    return result;
+}
+
+TmAsyncDelta::Step TmAsyncDelta::TmAsyncDeltaData::drawDue(const Place& place, pf::DWORD elapsed, int pausePage) {
     int due = static_cast<int>(std::min<pf::DWORD>(elapsed / wait_, 0x7FFFFFFF));
     if (seekMode() != 0) due = 1;
     if (due == 0) return Step::kNothingDue;
     FCRect dirty;
-    Step result = decodeFrames(place, due, pausePage, dirty);
+    const Step result = decodeFrames(place, due, pausePage, dirty);
     if (result == Step::kNothingDue) return result;
     if (!isClipper() && place.layer >= 0) {
         FCRect layerRect;
@@ -98,7 +107,6 @@ TmAsyncDelta::Step TmAsyncDelta::TmAsyncDeltaData::play(const Place& place, pf::
     }
     FCLayerViewport* viewport = deltaViewport(place.view);
     if (viewport != nullptr && !dirty.isEmpty()) viewport->invalidateRect(dirty);
-    if (result != Step::kEnded && stopDue(place, tick)) result = Step::kEnded;
     return result;
 }
 

@@ -85,6 +85,8 @@ public:
 
     private:
         void advanceSpeed(pf::DWORD tick);
+        // The frames due after elapsed ms, drawn and marked dirty.
+        Step drawDue(const Place& place, pf::DWORD elapsed, int pausePage);
         // Decodes count frames into the place's target, gathering the dirty
         // rectangle; kNothingDue when there is no target.
         Step decodeFrames(const Place& place, int count, int pausePage, FCRect& dirty);
