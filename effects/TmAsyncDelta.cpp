@@ -257,8 +257,9 @@ int TmAsyncDelta::startNotify(int id) {
     if (startEvent_.wait(0) != pf::WAIT_OBJECT_0) return 0;
     if (current_ == nullptr) return 0;
     if (current_->id() == id) return 1;
-    awaitedId_.store(id);
+    // Reset before the id is named: the step that finds the id sets it.
     startEvent_.reset();
+    awaitedId_.store(id);
     while (!UxAsyncSubsystem::waitOrQuit(startEvent_.getHandle(), kNotifyStep)) {
     }
     awaitedId_.store(-1);

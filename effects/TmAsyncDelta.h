@@ -173,6 +173,8 @@ public:
     const TmAsyncDeltaData* current() const { return current_.get(); }
     int queueSize() const { return static_cast<int>(queue_.size()); }
     int proxyMode() const { return proxyMode_; }
+    // A startNotify caller waits.
+    bool isAwaiting() const { return awaitedId_.load() >= 0; }
 
 private:
     bool isCovered(scobjLayerViewport* view) const;

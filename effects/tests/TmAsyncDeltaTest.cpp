@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "animation/tests/DltFixture.h"
 #include "effects/TmAsyncDelta.h"
 #include "effects/tests/SchedulerFixture.h"
+#include "foundation/Diagnostic.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/UxPairInt.h"
 #include "platform/kernel/Clock.h"
@@ -175,6 +177,80 @@ TEST_F(TmAsyncDeltaTest, TheSlotsIgnoreBadIndexesAndAnswerForTheirEffect) {
     EXPECT_EQ(scheduler_->tmGetMaskModeDelta(2), 0);
     EXPECT_EQ(scheduler_->tmExitDelta(2, false), 2);
     EXPECT_FALSE(scheduler_->tmIsExecDelta(2));
+}
+
+TEST_F(TmAsyncDeltaTest, ACoveredAnimationHoldsAndResumesOnItsFrame) {
+    constexpr int kCover = 10;
+    viewport_->createLayer(kCover, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16, -1,
+                           FCLayerViewport::kLayerFullColour);
+    viewport_->showLayer(kCover, 0, 16);
+    ASSERT_EQ(viewport_->findCoveringLayer(true), kCover);
+    auto delta = make("once.dlt");
+    run(*delta, 0, 1000, 100);
+    EXPECT_EQ(pixel(0), 0u) << "nothing drawn while covered";
+    viewport_->hideLayer(kCover, 0);
+    viewport_->findCoveringLayer(true);
+    run(*delta, 1100, 1100, 1);
+    EXPECT_EQ(pixel(0), value(0)) << "resumes at the first frame";
+    EXPECT_EQ(pixel(1), 0u);
+    run(*delta, 1200, 1200, 1);
+    EXPECT_EQ(delta->currentFrame(), 1);
+}
+
+TEST_F(TmAsyncDeltaTest, StartNotifyReturnsWhenTheAwaitedAnimationBecomesCurrent) {
+    scheduler_->tmInitDelta(0, kLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmPrepareDelta(0, path("other.dlt").c_str(), 2, 100, 0);
+    auto* delta = scheduler_->deltaAt(0);
+    EXPECT_EQ(scheduler_->tmStartNotifyDelta(0, 1), 1) << "current already";
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        scheduler_->tmStartNotifyDelta(0, 2);
+        returned = true;
+    });
+    // The waiter has reset the event once the awaited id is set.
+    while (!delta->isAwaiting()) std::this_thread::yield();
+    run(*delta, 0, 1000, 100);
+    EXPECT_FALSE(returned.load()) << "the first animation still plays";
+    run(*delta, 1100, 1700, 100);
+    waiter.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(delta->currentId(), 2);
+}
+
+TEST_F(TmAsyncDeltaTest, CtrlCutsTheBlockingExecAndTheFillStandsIn) {
+    bringGameToFront();
+    pointAt(insideGame());
+    scheduler_->start(20);
+    scheduler_->pause();
+    scheduler_->tmInitDelta(1, kLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr,
+                            2u << TmAsyncDelta::kProxyModeShift);
+    pf::setKeyState(pf::VK_CONTROL, true);
+    scheduler_->tmExecDelta(1, false, -1);
+    pf::setKeyState(pf::VK_CONTROL, false);
+    EXPECT_FALSE(scheduler_->tmIsExecDelta(1));
+    EXPECT_EQ(pixel(0), 0xFFFFFFu);
+    EXPECT_EQ(pixel(63), 0xFFFFFFu);
+    scheduler_->stop();
+}
+
+TEST_F(TmAsyncDeltaTest, AQuitDuringAPauseWaitRaises) {
+    scheduler_->start(20);
+    scheduler_->pause();
+    scheduler_->tmInitDelta(1, kLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmExecDelta(1, true, -1);
+    std::atomic<bool> raised{false};
+    std::thread waiter([&] {
+        try {
+            scheduler_->tmPauseDelta(1, 5);
+        } catch (const ExitScenarioException&) {
+            raised = true;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    manager_->requestQuit();
+    waiter.join();
+    EXPECT_TRUE(raised.load()) << "the paused scheduler never reaches page 5";
+    scheduler_->stop();
 }
 
 }  // namespace
