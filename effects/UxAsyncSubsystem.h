@@ -31,6 +31,7 @@
 #include "effects/AsyncCursorWatch.h"
 #include "effects/AsyncMovieShifter.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCNList.h"
 #include "foundation/FCXList.h"
 #include "platform/kernel/Types.h"
 
@@ -47,10 +48,12 @@ class FCVSurface24;
 class TmAsyncDraw;
 class TmAsyncDrawData;
 class TmAsyncEffect;
+class TmAsyncDelta;
 class TmAsyncFadeData;
 class UxAdvSystem;
 class UxLayerSurface;
 class UxFilterParams;
+class UxPairInt;
 class UxPrintData;
 class UxRenderControlParam;
 class scobjLayerViewport;
@@ -245,6 +248,9 @@ public:
     // true when skipping cut the wait short (Ctrl at once; Space, Return
     // or the left button after the first 300 ms and one interval).
     bool waitWithKeyWait(FCAsyncEffect* effect, pf::DWORD interval);
+    // Waits at most ms for the event (none: just the time): true once it
+    // is set. Raises ExitScenarioException when the game quits.
+    static bool waitOrQuit(pf::HANDLE event, pf::DWORD ms);
 
     // ---- Effect slots ----
 
@@ -460,6 +466,38 @@ public:
     // deleted.
     void tmExitDraw(int index, bool wait);
     void tmAllExitDraw();
+
+    // ---- Delta animations (delta slots 0..9; UxAsyncSubsystemDelta.cpp) ----
+
+    void tmInitDelta(int index, int layer, const char* file, int id, pf::DWORD wait, int x, int y,
+                     pf::DWORD stopTime, const char* proxy, pf::DWORD flags);
+    void tmPrepareDelta(int index, const char* file, int id, pf::DWORD wait, pf::DWORD flags);
+    void tmPrepareLinkDelta(int index, int layer, const char* file, int id, pf::DWORD wait, int x, int y,
+                            pf::DWORD stopTime, const char* name, pf::DWORD flags);
+    // With frame >= 0 the effect shows that frame and holds; registered;
+    // without async then tmExitDelta (index, true).
+    void tmExecDelta(int index, bool async, int frame);
+    // The key-wait exit; a skipped wait draws the proxy. -1 for a bad
+    // index or an empty slot.
+    int tmExitDelta(int index, bool wait);
+    void tmAllExitDelta();
+    // Every slot whose effect has ended exited.
+    void tmGCDelta();
+    void tmSpeedDelta(int index, pf::DWORD wait, pf::DWORD duration);
+    void tmRenderDelta(int index, int frame);
+    // With a page, returns once the effect paused there, its animations
+    // ended or the effect went; raises ExitScenarioException on a quit.
+    void tmPauseDelta(int index, int page);
+    void tmRestartDelta(int index);
+    void tmNextDelta(int index);
+    int tmStartNotifyDelta(int index, int id);
+    bool tmIsTargetLayer(int index) const;
+    int tmGetLayerDelta(int index) const;
+    int tmGetMaskModeDelta(int index) const;
+    void tmGetDeltaOutputList(int index, FCNList<UxPairInt>* list) const;
+    bool tmIsExecDelta(int index) const;
+    // The slot's delta effect, or null.
+    TmAsyncDelta* deltaAt(int index) const;
 
 private:
     // The root window of the viewport's window, looked up on first use.

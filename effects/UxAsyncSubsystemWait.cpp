@@ -11,6 +11,7 @@
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
@@ -62,6 +63,24 @@ UxAsyncSubsystem::WaitEnd UxAsyncSubsystem::waitEffect(FCAsyncEffect& effect, pf
         left -= slice;
         if (left == 0) return WaitEnd::kTimedOut;
     }
+}
+
+bool UxAsyncSubsystem::waitOrQuit(pf::HANDLE event, pf::DWORD ms) {
+    const pf::HANDLE quit = quitHandle();
+    if (isSignalled(quit)) throw ExitScenarioException();
+    pf::HANDLE handles[2];
+    pf::DWORD count = 0;
+    if (event != nullptr) handles[count++] = event;
+    if (quit != nullptr) handles[count++] = quit;
+    if (count == 0) {
+        pf::Sleep(ms);
+        return false;
+    }
+    const pf::DWORD woken = pf::WaitForMultipleObjects(count, handles, 0, ms);
+    if (woken >= pf::WAIT_OBJECT_0 && woken < pf::WAIT_OBJECT_0 + count && handles[woken - pf::WAIT_OBJECT_0] == quit) {
+        throw ExitScenarioException();
+    }
+    return event != nullptr && woken == pf::WAIT_OBJECT_0;
 }
 
 void UxAsyncSubsystem::runOneTick(FCAsyncEffect& effect, int layer) {
