@@ -18,7 +18,7 @@ constexpr int kPages = 12;
 
 // kPages one-pixel full-colour pages of the value base + page, then the
 // block end.
-std::string countingFile(pf::DWORD base) {
+std::string playerCountingFile(pf::DWORD base) {
     DltFile f(4, 2, kFull);
     for (int i = 0; i < kPages; ++i) f.raw({0, 0, 1, 1}, pixelBytes({base + static_cast<pf::DWORD>(i)}));
     f.blockEnd();
@@ -28,8 +28,8 @@ std::string countingFile(pf::DWORD base) {
 class UxDeltaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        drive_.writeFile("a.dlt", countingFile(0x10));
-        drive_.writeFile("b.dlt", countingFile(0x80));
+        drive_.writeFile("a.dlt", playerCountingFile(0x10));
+        drive_.writeFile("b.dlt", playerCountingFile(0x80));
         ASSERT_EQ(player_.prepare(kA, path("a.dlt").c_str(), 0, 0), 0);
         ASSERT_EQ(player_.prepare(kB, path("b.dlt").c_str(), 0, 0), 0);
         target_.create(UxLayerSurface::k32Bit, 4, 2, nullptr);
@@ -102,7 +102,7 @@ TEST_F(UxDeltaPlayerTest, SelectLateWaitsForTheLastPage) {
 }
 
 TEST_F(UxDeltaPlayerTest, ASecondSelectReplacesTheWaitingOne) {
-    drive_.writeFile("c.dlt", countingFile(0x40));
+    drive_.writeFile("c.dlt", playerCountingFile(0x40));
     ASSERT_EQ(player_.prepare(3, path("c.dlt").c_str(), 0, 0), 0);
     player_.select(kA, 0);
     renderTimes(6);

@@ -21,7 +21,7 @@ using namespace dlt_test;
 
 namespace {
 
-constexpr int kLayer = 3;
+constexpr int kDeltaLayer = 3;
 constexpr int kFrames = 16;
 
 // kFrames full-colour pages, page k setting pixel (k % 8, k / 8) to the
@@ -41,12 +41,12 @@ protected:
         drive_.writeFile("once.dlt", countingFile(false));
         drive_.writeFile("loop.dlt", countingFile(true));
         drive_.writeFile("other.dlt", countingFile(false, 0x100));
-        viewport_->createLayer(kLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1, FCLayerViewport::kLayerFullColour);
-        viewport_->showLayer(kLayer, 0, 16);
+        viewport_->createLayer(kDeltaLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1, FCLayerViewport::kLayerFullColour);
+        viewport_->showLayer(kDeltaLayer, 0, 16);
     }
     std::string path(const char* name) const { return drive_.root() + name; }
     std::unique_ptr<TmAsyncDelta> make(const char* name, pf::DWORD stopTime = 0, pf::DWORD wait = 100) {
-        return std::make_unique<TmAsyncDelta>(scheduler_->view(), kLayer, path(name).c_str(), 1, wait, 0, 0,
+        return std::make_unique<TmAsyncDelta>(scheduler_->view(), kDeltaLayer, path(name).c_str(), 1, wait, 0, 0,
                                               stopTime, 0);
     }
     // Every step at the clock values.
@@ -54,7 +54,7 @@ protected:
         FCLock hold(viewport_->getViewportLock());
         for (pf::DWORD t = from; t <= to; t += step) delta.exec(scheduler_->view(), t);
     }
-    pf::DWORD pixel(int k) { return scheduler_->view()->getLayerSurface(kLayer)->getPixel(k % 8, k / 8) & 0xFFFFFF; }
+    pf::DWORD pixel(int k) { return scheduler_->view()->getLayerSurface(kDeltaLayer)->getPixel(k % 8, k / 8) & 0xFFFFFF; }
     // The value page k writes, as the layer reads it back (red low).
     static pf::DWORD value(int k) { return static_cast<pf::DWORD>(k + 1) << 16; }
 
@@ -113,11 +113,11 @@ TEST_F(TmAsyncDeltaTest, TheStopTimeEndsTheAnimationAfterItsTimeAndHidesTheLayer
     auto delta = make("loop.dlt", 3000);
     run(*delta, 0, 2900, 50);
     EXPECT_NE(delta->current(), nullptr);
-    EXPECT_TRUE(viewport_->getLayer(kLayer)->isVisible());
+    EXPECT_TRUE(viewport_->getLayer(kDeltaLayer)->isVisible());
     run(*delta, 2950, 3100, 50);
     EXPECT_EQ(delta->current(), nullptr) << "ended after 3 s, not 2";
     EXPECT_FALSE(delta->isExec());
-    EXPECT_FALSE(viewport_->getLayer(kLayer)->isVisible());
+    EXPECT_FALSE(viewport_->getLayer(kDeltaLayer)->isVisible());
 }
 
 TEST_F(TmAsyncDeltaTest, QueuedAnimationsPlayOneAfterAnother) {
@@ -143,7 +143,7 @@ TEST_F(TmAsyncDeltaTest, SkippingTheQueueKeepsTheLastOfTheId) {
 TEST_F(TmAsyncDeltaTest, TheOutputListNamesEachLayerOnce) {
     auto delta = make("once.dlt");
     delta->prepareLink(4, path("once.dlt").c_str(), 5, 100, 0, 0, 0, 0, nullptr);
-    delta->prepareLink(kLayer, path("once.dlt").c_str(), 6, 100, 0, 0, 0, 0, nullptr);
+    delta->prepareLink(kDeltaLayer, path("once.dlt").c_str(), 6, 100, 0, 0, 0, 0, nullptr);
     FCNList<UxPairInt> list;
     delta->getOutputList(&list);
     EXPECT_EQ(list.getCount(), 2);
@@ -166,14 +166,14 @@ TEST_F(TmAsyncDeltaTest, TheFillProxyReplacesTheAnimation) {
 }
 
 TEST_F(TmAsyncDeltaTest, TheSlotsIgnoreBadIndexesAndAnswerForTheirEffect) {
-    scheduler_->tmInitDelta(10, kLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmInitDelta(10, kDeltaLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
     EXPECT_FALSE(scheduler_->tmIsExecDelta(10));
     EXPECT_EQ(scheduler_->tmGetLayerDelta(-1), -1);
     EXPECT_EQ(scheduler_->tmExitDelta(10, false), -1);
-    scheduler_->tmInitDelta(2, kLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmInitDelta(2, kDeltaLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
     EXPECT_TRUE(scheduler_->tmIsExecDelta(2));
     EXPECT_TRUE(scheduler_->tmIsTargetLayer(2));
-    EXPECT_EQ(scheduler_->tmGetLayerDelta(2), kLayer);
+    EXPECT_EQ(scheduler_->tmGetLayerDelta(2), kDeltaLayer);
     EXPECT_EQ(scheduler_->tmGetMaskModeDelta(2), 0);
     EXPECT_EQ(scheduler_->tmExitDelta(2, false), 2);
     EXPECT_FALSE(scheduler_->tmIsExecDelta(2));
@@ -198,7 +198,7 @@ TEST_F(TmAsyncDeltaTest, ACoveredAnimationHoldsAndResumesOnItsFrame) {
 }
 
 TEST_F(TmAsyncDeltaTest, StartNotifyReturnsWhenTheAwaitedAnimationBecomesCurrent) {
-    scheduler_->tmInitDelta(0, kLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmInitDelta(0, kDeltaLayer, path("once.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
     scheduler_->tmPrepareDelta(0, path("other.dlt").c_str(), 2, 100, 0);
     auto* delta = scheduler_->deltaAt(0);
     EXPECT_EQ(scheduler_->tmStartNotifyDelta(0, 1), 1) << "current already";
@@ -222,7 +222,7 @@ TEST_F(TmAsyncDeltaTest, CtrlCutsTheBlockingExecAndTheFillStandsIn) {
     pointAt(insideGame());
     scheduler_->start(20);
     scheduler_->pause();
-    scheduler_->tmInitDelta(1, kLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr,
+    scheduler_->tmInitDelta(1, kDeltaLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr,
                             2u << TmAsyncDelta::kProxyModeShift);
     pf::setKeyState(pf::VK_CONTROL, true);
     scheduler_->tmExecDelta(1, false, -1);
@@ -236,7 +236,7 @@ TEST_F(TmAsyncDeltaTest, CtrlCutsTheBlockingExecAndTheFillStandsIn) {
 TEST_F(TmAsyncDeltaTest, AQuitDuringAPauseWaitRaises) {
     scheduler_->start(20);
     scheduler_->pause();
-    scheduler_->tmInitDelta(1, kLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
+    scheduler_->tmInitDelta(1, kDeltaLayer, path("loop.dlt").c_str(), 1, 100, 0, 0, 0, nullptr, 0);
     scheduler_->tmExecDelta(1, true, -1);
     std::atomic<bool> raised{false};
     std::thread waiter([&] {
