@@ -26,3 +26,9 @@ bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.isAutoMes
 bool AdvSystemLink::isValidLoadIndex(UxAdvSystem& system) { return system.isValidLoadIndex(); }
 
 int AdvSystemLink::sreg(UxAdvSystem& system, int index) { return system.sreg(index); }
+
+void AdvSystemLink::createCgResFilename(UxAdvSystem& system, FCString& name, int n) {
+    system.createCgResFilename(name, n);
+}
+
+void AdvSystemLink::createDltFilename(UxAdvSystem& system, FCString& name, int n) { system.createDltFilename(name, n); }

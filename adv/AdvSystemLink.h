@@ -19,4 +19,6 @@ public:
     bool isAutoMessage(UxAdvSystem& system) override;
     bool isValidLoadIndex(UxAdvSystem& system) override;
     int sreg(UxAdvSystem& system, int index) override;
+    void createCgResFilename(UxAdvSystem& system, FCString& name, int n) override;
+    void createDltFilename(UxAdvSystem& system, FCString& name, int n) override;
 };

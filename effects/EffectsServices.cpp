@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/FCString.h"
+
 namespace {
 
 std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};
@@ -81,4 +83,16 @@ void EffectsServices::layerFilter(UxAdvSystem* system, UxFilterParams* params, F
 int EffectsServices::filterLayer(const UxFilterParams& params) {
     SystemLink* link = systemLinkHook.load();
     return link != nullptr ? link->filterLayer(params) : -1;
+}
+
+void EffectsServices::createCgResFilename(UxAdvSystem* system, FCString& name, int n) {
+    name.clear();
+    SystemLink* link = linkFor(system);
+    if (link != nullptr) link->createCgResFilename(*system, name, n);
+}
+
+void EffectsServices::createDltFilename(UxAdvSystem* system, FCString& name, int n) {
+    name.clear();
+    SystemLink* link = linkFor(system);
+    if (link != nullptr) link->createDltFilename(*system, name, n);
 }

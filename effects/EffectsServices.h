@@ -13,13 +13,14 @@
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
 // system flag is clear, automatic play is off, no load is pending and a
-// filter changes nothing; the system registers read 0 and there is no
-// composite surface (the movie effects answer for the system registers and
-// the composite surface, which the link gives with quiet defaults of its
-// own).
+// filter changes nothing, picture names are empty; the system registers
+// read 0 and there is no composite surface (the movie effects answer for
+// the system registers and the composite surface, which the link gives
+// with quiet defaults of its own).
 #pragma once
 
 class FCRect;
+class FCString;
 class FCVSurface24;
 class UxAdvSystem;
 class UxFilterParams;
@@ -58,6 +59,10 @@ public:
         // The record's layer index (its first field; -1 the background
         // surface).
         virtual int filterLayer(const UxFilterParams& /*params*/) { return -1; }
+        // The system's file name of picture n without extension, and of
+        // its delta animation; name stays empty unless the system answers.
+        virtual void createCgResFilename(UxAdvSystem& /*system*/, FCString& /*name*/, int /*n*/) {}
+        virtual void createDltFilename(UxAdvSystem& /*system*/, FCString& /*name*/, int /*n*/) {}
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -79,4 +84,7 @@ public:
     static void updateCompositeSurface(UxAdvSystem* system, bool changed);
     static void layerFilter(UxAdvSystem* system, UxFilterParams* params, FCRect* rect);
     static int filterLayer(const UxFilterParams& params);
+    // name is emptied first.
+    static void createCgResFilename(UxAdvSystem* system, FCString& name, int n);
+    static void createDltFilename(UxAdvSystem* system, FCString& name, int n);
 };
