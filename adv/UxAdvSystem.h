@@ -388,8 +388,8 @@ protected:
     UxAdvSystem(FCScenario& scenario, int width, int height);
 
     // A font file becomes the user-defined character font (an earlier one
-    // undone first); null puts the previous font back when this object
-    // installed one.
+    // undone first; a missing file changes nothing); null puts the previous
+    // font back when this object installed one.
     void prepareGaiji(const char* fontFile);
 
     void disableInitProcess() { processState_ = kProcessInit; }
