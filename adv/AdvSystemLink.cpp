@@ -26,3 +26,15 @@ bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.isAutoMes
 bool AdvSystemLink::isValidLoadIndex(UxAdvSystem& system) { return system.isValidLoadIndex(); }
 
 int AdvSystemLink::sreg(UxAdvSystem& system, int index) { return system.sreg(index); }
+
+FCString AdvSystemLink::createCgResFilename(UxAdvSystem& system, int n) {
+    FCString name;
+    system.createCgResFilename(name, n);
+    return name;
+}
+
+FCString AdvSystemLink::createDltFilename(UxAdvSystem& system, int n) {
+    FCString name;
+    system.createDltFilename(name, n);
+    return name;
+}

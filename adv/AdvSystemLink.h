@@ -19,4 +19,6 @@ public:
     bool isAutoMessage(UxAdvSystem& system) override;
     bool isValidLoadIndex(UxAdvSystem& system) override;
     int sreg(UxAdvSystem& system, int index) override;
+    FCString createCgResFilename(UxAdvSystem& system, int n) override;
+    FCString createDltFilename(UxAdvSystem& system, int n) override;
 };

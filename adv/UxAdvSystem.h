@@ -31,6 +31,7 @@
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/UxArchiveIdFile.h"
+#include "foundation/UxZpw.h"
 #include "platform/kernel/Types.h"
 #include "viewport/UxMaskBlur.h"
 
@@ -384,20 +385,11 @@ public:
 
     // Voices (the voice archive's start).
     void enableVoice() {}
-    // User settings: the scrambled settings file and its values.
-    void createUserSettings() {}
-    bool loadUserSettings(FCString& /*value*/, const char* /*key*/, const char* /*fallback*/, bool /*flag*/,
-                          pf::ULONG /*scramble*/) {
-        return false;
-    }
-    void saveUserSettings(const char* /*key*/, const char* /*value*/, pf::ULONG /*scramble*/) {}
     // Sound volumes and mutes.
     void set_effect_volume(int /*effect*/, int /*system*/, int /*kind*/) {}
     void muteEffect(bool /*mute*/, int /*kind*/) {}
     // Stops every sound; the sound record is not built yet.
     void stop_sound() {}
-    // Resource folders: no folder is known yet, so the path stays empty.
-    bool getFolder(int /*kind*/, FCString& /*path*/, int /*a*/, int /*b*/) { return false; }
     // Downloads.
     void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
     // Weather, stills, jump history, cameras, event clippers.
@@ -410,16 +402,70 @@ public:
     bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
     bool loadEngine(int /*kind*/, int /*index*/) { return false; }
 
+    // ---- User settings (UxAdvSystemSettings.cpp) ----
+
     // The key that scrambles the client id in the user settings: the
     // program's own, the same in every build, so that a later start reads
-    // what an earlier one wrote.
+    // what an earlier one wrote. It keeps the value from being mixed up
+    // with a plain one; it protects nothing.
     static constexpr pf::ULONG kUserSettingsKey = 0x564E5452;
     // The user settings' key of the client id.
     static constexpr char kClientIdKey[] = "cluu";
+    // The user settings' file in the user-data folder.
+    static constexpr char kUserSettingsFile[] = "settings.dat";
+
+    // The table takes "settings.dat" of the user-data folder (a missing
+    // file: an empty table). A file that is there but cannot be read gives
+    // an empty table that is never written, so that this run does not
+    // write over it.
+    void createUserSettings();
+    // Writes the table to its file now (an empty table too).
+    void flushUserSettings();
+    void saveUserSettings(const char* key, int value);
+    void saveUserSettings(const char* key, pf::ULONG value);
+    // scrambleKey 0 stores the text as it is; another key stores its
+    // scrambled printable form.
+    void saveUserSettings(const char* key, const char* text, pf::ULONG scrambleKey);
+    // A missing key gives the default, entered into the table with store.
+    // True when the key was there.
+    bool loadUserSettings(int& out, const char* key, int defaultValue, bool store);
+    bool loadUserSettings(pf::ULONG& out, const char* key, pf::ULONG defaultValue, bool store);
+    // Only a value that was there is unscrambled (scrambleKey not 0).
+    bool loadUserSettings(FCString& out, const char* key, const char* defaultValue, bool store,
+                          pf::ULONG scrambleKey);
+    void removeUserSettings(const char* key);
+
+    // ---- Resource folders and picture names (UxAdvSystemFolders.cpp) ----
+
+    // Folder kinds of getFolder.
+    static constexpr int kFolderEvent = 3;
+    static constexpr int kFolderCharacter = 5;
+    static constexpr int kFolderMask = 6;
+    static constexpr int kFolderUserData = 10;
+    // Condition bit 0: the game's user-defined character font is installed.
+    static constexpr pf::ULONG kConditionGaiji = 0x1;
+
+    // Appends the folder of the kind (relative to the game's folder, with a
+    // backslash at its end) to out; a and b are the picture number of kind
+    // 3 and the character and body of kind 5. An unknown kind appends
+    // nothing.
+    void getFolder(int kind, FCString& out, int a, int b) const;
+    // The builders replace what out held.
+    void createCgFilename(FCString& out, int n) const;
+    void createDltFilename(FCString& out, int n) const;
+    // The still picture that stands in for the delta animation n.
+    void createDltProxyFilename(FCString& out, int n) const;
+    void createMaskFilename(FCString& out, int n) const;
+    bool isExistCgFile(int n) const;
 
 protected:
     // The members as the table orders them; stores the host and the size.
     UxAdvSystem(FCScenario& scenario, int width, int height);
+
+    // A font file becomes the user-defined character font (an earlier one
+    // undone first; a missing file changes nothing); null puts the previous
+    // font back when this object installed one.
+    void prepareGaiji(const char* fontFile);
 
     void disableInitProcess() { processState_ = kProcessInit; }
     void enableEndProcess() { processState_ = kProcessEnd; }
@@ -432,6 +478,11 @@ protected:
     void leaveSkip();
 
 private:
+    // The effects' link asks the picture names.
+    friend class AdvSystemLink;
+    // The picture n's name without extension.
+    void createCgResFilename(FCString& out, int n) const;
+
     // Makes the main viewport of the name anew at the screen size, with the
     // process-wide system and the valid rectangle.
     void createViewport(const char* name);
@@ -476,4 +527,6 @@ private:
     bool systemAutoSaved_ = false;
     pf::ULONG savedCharWait_ = 0;
     pf::ULONG savedMinWait_ = 0;
+
+    UxZpw userSettings_;
 };

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/FCString.h"
+
 namespace {
 
 std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};

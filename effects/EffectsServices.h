@@ -22,6 +22,7 @@
 #include "foundation/FCString.h"
 
 class FCRect;
+class FCString;
 class FCVSurface24;
 class UxAdvSystem;
 class UxFilterParams;

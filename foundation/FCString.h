@@ -440,7 +440,8 @@ public:
     // the target, so a failed save leaves the old file whole. The forms with
     // a file write at its position and cut it there.
     void saveText(const char* path) const;
-    void saveText(const char* path, int key, int plainLines) const;
+    // ownerOnly: a file that only its owner may read replaces the target.
+    void saveText(const char* path, int key, int plainLines, bool ownerOnly = false) const;
     void saveText(FCFile& file, int key, int plainLines) const;
     void saveText(FCTextFileParam& param) const;
     // The whole text in place (private copy first when shared).

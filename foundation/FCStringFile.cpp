@@ -94,7 +94,7 @@ void FCString::loadText(FCTextFileParam& param) {
 
 void FCString::saveText(const char* path) const { saveText(path, 0, 0); }
 
-void FCString::saveText(const char* path, int key, int plainLines) const {
+void FCString::saveText(const char* path, int key, int plainLines, bool ownerOnly) const {
     // Opening the target as the save always did shows the file box for a
     // missing folder, a read-only or a locked file; the text then goes to a
     // new file that replaces it.
@@ -104,7 +104,7 @@ void FCString::saveText(const char* path, int key, int plainLines) const {
         probe.open(target, pf::OPEN_ALWAYS, kReadWrite, pf::FILE_SHARE_READ,
                    pf::FILE_ATTRIBUTE_NORMAL);
     }
-    FileReplacement replacement(target.getPath());
+    FileReplacement replacement(target.getPath(), ownerOnly);
     FCTextFileParam param(&replacement.file(), 0, key, plainLines);
     saveText(param);
     replacement.commit();

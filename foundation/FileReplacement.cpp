@@ -4,12 +4,13 @@
 #include "platform/files/FileOps.h"
 #include "platform/kernel/LastError.h"
 
-FileReplacement::FileReplacement(const char* target) : target_(target != nullptr ? target : "") {
+FileReplacement::FileReplacement(const char* target, bool ownerOnly) : target_(target != nullptr ? target : "") {
     constexpr int kAttempts = 100;
+    const pf::DWORD attributes = ownerOnly ? pf::FILE_ATTRIBUTE_ENCRYPTED : pf::FILE_ATTRIBUTE_NORMAL;
     for (int n = 0; n < kAttempts; ++n) {
         std::string name = target_ + ".~" + std::to_string(n);
         const pf::DWORD code = file_.open(name.c_str(), pf::CREATE_NEW, pf::GENERIC_READ | pf::GENERIC_WRITE, 0,
-                                          pf::FILE_ATTRIBUTE_NORMAL, true);
+                                          attributes, true);
         if (code == 0) {
             name_ = name;
             return;

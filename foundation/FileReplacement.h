@@ -11,9 +11,10 @@
 
 class FileReplacement {
 public:
-    // Creates the new file beside the target ("<target>.~n").
-    // CannotWriteException with the target when none can be created.
-    explicit FileReplacement(const char* target);
+    // Creates the new file beside the target ("<target>.~n"); with ownerOnly
+    // only its owner may read it (the file that replaces the target keeps
+    // that). CannotWriteException with the target when none can be created.
+    explicit FileReplacement(const char* target, bool ownerOnly = false);
     ~FileReplacement();
 
     FileReplacement(const FileReplacement&) = delete;

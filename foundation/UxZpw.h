@@ -50,6 +50,8 @@ class UxZpw {
 public:
     // Bit 0 of flags: the destructor saves the table to its file.
     static constexpr pf::DWORD kSaveFlag = 0x1;
+    // Bit 1 of flags: a written file is one that only its owner may read.
+    static constexpr pf::DWORD kOwnerOnlyFlag = 0x2;
     // Block flags.
     static constexpr pf::DWORD kBlockJoinLines = 0x1;
     static constexpr pf::DWORD kBlockCutAtTab = 0x2;
@@ -160,7 +162,8 @@ public:
     // none) through a temporary file renamed over the old one. An empty
     // table with deleteWhenEmpty removes an existing file instead. A table
     // loaded from a scrambled file is written with that file's header line
-    // and scrambled with its key. The full path becomes the file name.
+    // and scrambled with its key. With kOwnerOnlyFlag the new file is one
+    // only its owner may read. The full path becomes the file name.
     bool save(const char* path, bool deleteWhenEmpty);
     // With saveFirst, save(nullptr, false) first; then the full path of the
     // path (null: none) becomes the file name.

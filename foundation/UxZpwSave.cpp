@@ -130,11 +130,11 @@ bool UxZpw::save(const char* path, bool deleteWhenEmpty) {
         text.appendChar('\n');
         const FCString headerKey = splitLine(header_).key;
         appendEntries(text, &headerKey);
-        text.saveText(target.getText(), headerKey_, 1);
+        text.saveText(target.getText(), headerKey_, 1, (flags & kOwnerOnlyFlag) != 0);
     } else {
         FCString text;
         toText(text);
-        text.saveText(target.getText());
+        text.saveText(target.getText(), 0, 0, (flags & kOwnerOnlyFlag) != 0);
     }
     fileName_ = target;
     fileCurrent_ = true;

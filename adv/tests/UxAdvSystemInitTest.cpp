@@ -15,6 +15,7 @@
 #include "foundation/UxArchiveIdFile.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/PathMap.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -131,11 +132,20 @@ TEST_F(AdvSystemStart, TheStartCountStopsAtTenMillion) {
     EXPECT_EQ(storedRegister(stored(), 1), 10000000);
 }
 
-TEST_F(AdvSystemStart, EveryStartWithoutAStoredIdMakesANewClientIdAndMarksItUnregistered) {
+TEST_F(AdvSystemStart, TheFirstRunsClientIdIsKeptAndAStartWithoutOneMakesANewIdMarkedUnregistered) {
     const std::string first = startGame(800, 600);
-    const std::string second =
-        startGame(800, 600, [](FCScenario& host) { host.setSysreg(42, 0x10013, false); });
-    EXPECT_NE(first, second) << "no user settings keep the id yet";
+    ASSERT_EQ(first.size(), 32u);
+    const std::string kept = startGame(800, 600, [](FCScenario& host) { host.setSysreg(42, 0x10013, false); });
+    EXPECT_EQ(kept, first) << "the user settings keep the id";
+    EXPECT_EQ(storedRegister(stored(), 42), 0x10013) << "a kept id stays registered";
+    const std::string settings = drive_.readFile("settings.dat");
+    EXPECT_NE(settings.find("cluu="), std::string::npos);
+    EXPECT_EQ(settings.find(first), std::string::npos) << "the id is stored scrambled";
+
+    ASSERT_TRUE(pf::DeleteFileA("U:\\settings.dat"));
+    const std::string made = startGame(800, 600);
+    EXPECT_EQ(made.size(), 32u);
+    EXPECT_NE(made, first);
     EXPECT_EQ(storedRegister(stored(), 42), 0x13) << "only bit 16 cleared";
 }
 
@@ -170,7 +180,7 @@ TEST_F(AdvSystemStart, AnOpenedVoiceArchiveWithoutAPatchFolderLeavesThePatchBitC
     ASSERT_TRUE(pf::SetCurrentDirectoryA("U:\\"));
     UxArchiveIdFile probe;
     ASSERT_TRUE(probe.load("res\\", UxAdvSystem::kVoiceArchiveType));
-    // No resource folder is known yet: the empty folder text, which names
+    // Kind 11 names no resource folder: the empty folder text, which names
     // the current folder, is not taken for a patch folder.
     makeSystem(320, 240, true);
     EXPECT_EQ(system_->getPatchVoiceBits(), 0u);

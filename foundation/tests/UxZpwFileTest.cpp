@@ -2,6 +2,7 @@
 // destructor), values that need blocks to read back, and ".configuration"
 // files. Japanese fixtures are converted by iconv.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -294,6 +295,20 @@ TEST_F(UxZpwFileTest, ConfigurationLoadedUnchangedIsNotRewritten) {
     drive_.writeFile("app.configuration", original);
     { UxZpw zpw; zpw.loadConfiguration("T:\\app.configuration"); }
     EXPECT_EQ(drive_.readFile("app.configuration"), original);
+}
+
+// An owner-only table replaces a file that others could read by one that
+// only its owner may read.
+TEST_F(UxZpwFileTest, AnOwnerOnlyTableWritesAFileOnlyItsOwnerMayRead) {
+    drive_.writeFile("settings.dat", "a=1\n");
+    UxZpw zpw("T:\\settings.dat");
+    zpw.flags |= UxZpw::kOwnerOnlyFlag;
+    zpw.set("b", "2");
+    ASSERT_TRUE(zpw.save(nullptr, false));
+    struct stat written {};
+    ASSERT_EQ(::stat(drive_.hostPath("settings.dat").c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0600u);
+    EXPECT_EQ(drive_.readFile("settings.dat"), "a=1\nb=2\n");
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD
     } else {
         flags |= O_RDONLY;
     }
-    const mode_t createMode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    mode_t createMode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    if (flagsAndAttributes & FILE_ATTRIBUTE_ENCRYPTED) createMode &= 0600;
 
     std::shared_ptr<OpenFile> file;
     bool existed = false;

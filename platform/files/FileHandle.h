@@ -49,6 +49,9 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+// A new file that only its owner may read (Windows keeps such a file
+// encrypted for the user's account): created with the mode 0600 here.
+constexpr DWORD FILE_ATTRIBUTE_ENCRYPTED = 0x4000;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // Flags. They are hints to the cache here and are accepted and ignored;
@@ -68,7 +71,8 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
 // CreateFile (no security attributes, no template). The low bits of
 // flagsAndAttributes are the attributes of a new file; of them only
-// FILE_ATTRIBUTE_READONLY has an effect. On success the last error is
+// FILE_ATTRIBUTE_READONLY (no write bits) and FILE_ATTRIBUTE_ENCRYPTED (no
+// bits for the group and others) have an effect. On success the last error is
 // ERROR_ALREADY_EXISTS when CREATE_ALWAYS or OPEN_ALWAYS found the file,
 // else 0. Failures return INVALID_HANDLE_VALUE: ERROR_FILE_NOT_FOUND,
 // ERROR_PATH_NOT_FOUND, ERROR_FILE_EXISTS (CREATE_NEW), ERROR_ACCESS_DENIED

@@ -229,6 +229,16 @@ TEST_F(FileHandle, ShareModesAmongOpens) {
     EXPECT_TRUE(again.isOpen());
 }
 
+TEST_F(FileHandle, AnEncryptedFileIsItsOwnersAlone) {
+    {
+        File made(path("private"), kReadWrite, 0, pf::CREATE_NEW, pf::FILE_ATTRIBUTE_ENCRYPTED);
+        ASSERT_TRUE(made.isOpen());
+    }
+    struct stat made {};
+    ASSERT_EQ(::stat(drive.hostPath("private").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
+}
+
 TEST_F(FileHandle, ReadOnlyFilesRefuseWriting) {
     {
         File made(path("ro"), kReadWrite, 0, pf::CREATE_NEW, pf::FILE_ATTRIBUTE_READONLY);
