@@ -22,7 +22,6 @@
 #include "foundation/FCString.h"
 
 class FCRect;
-class FCString;
 class FCVSurface24;
 class UxAdvSystem;
 class UxFilterParams;

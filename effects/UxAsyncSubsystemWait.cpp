@@ -55,10 +55,7 @@ UxAsyncSubsystem::WaitEnd UxAsyncSubsystem::waitEffect(FCAsyncEffect& effect, pf
         if (isSignalled(quit)) throw ExitScenarioException();
         if (!isRunning()) return isSignalled(ended) || !effect.isExec() ? WaitEnd::kEnded : WaitEnd::kCutShort;
         const pf::DWORD slice = ms == pf::INFINITE ? kWaitSlice : std::min(left, kWaitSlice);
-        const pf::HANDLE handles[] = {ended, quit};
-        const pf::DWORD woken = pf::WaitForMultipleObjects(quit != nullptr ? 2 : 1, handles, 0, slice);
-        if (woken == pf::WAIT_OBJECT_0) return WaitEnd::kEnded;
-        if (woken == pf::WAIT_OBJECT_0 + 1) throw ExitScenarioException();
+        if (waitOrQuit(ended, slice)) return WaitEnd::kEnded;
         if (ms == pf::INFINITE) continue;
         left -= slice;
         if (left == 0) return WaitEnd::kTimedOut;
