@@ -7,38 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/FileTreeFixture.h"
 #include "platform/files/PathMap.h"
-#include "platform/testing/TempDrive.h"
 
 namespace {
 
-using platform::testing::TempDrive;
-
-// "表" in code page 932 (its trail byte is 0x5C) and in UTF-8.
-#define HYO_932 "\x95\x5C"
-#define HYO_UTF8 "\xE8\xA1\xA8"
-
-std::vector<std::string> texts(const FCNList<FCString>& list) {
-    std::vector<std::string> out;
-    FCNListConstIterator<FCString> walk(&list);
-    while (const FCString* text = walk.next()) out.push_back(text->getText());
-    return out;
-}
-
-class FCFileEnumerationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        drive_.writeFile("root/.config", "");
-        drive_.writeFile("root/a.txt", "");
-        drive_.writeFile("root/B.GYU", "");
-        drive_.writeFile("root/sub/c.txt", "");
-        drive_.writeFile("root/sub/" HYO_UTF8 ".txt", "");
-        drive_.writeFile("root/sub/root/d.txt", "");  // the prefix's text again, deeper in
-        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
-    }
-
-    TempDrive drive_{'T'};
-};
+using FCFileEnumerationTest = FileTreeFixture;
 
 TEST_F(FCFileEnumerationTest, WalksOneFolderSkippingDottedNames) {
     FCFileEnumeration walk;
@@ -103,7 +77,7 @@ TEST_F(FCFileEnumerationTest, CollectsByTheFlags) {
         request.folder = "T:\\root";
         request.flags = c.flags;
         EXPECT_EQ(FCFileEnumeration::collectFiles(request), static_cast<int>(c.expected.size()));
-        EXPECT_EQ(texts(list), c.expected);
+        EXPECT_EQ(fileTreeTexts(list), c.expected);
     }
 
     // Only a prefix that leads the path is taken off; the same text further
@@ -114,12 +88,12 @@ TEST_F(FCFileEnumerationTest, CollectsByTheFlags) {
     request.prefix = "sub\\";
     request.folder = "T:\\root\\sub";
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 2);
-    EXPECT_EQ(texts(list), (V{"T:\\root\\sub\\c.txt", "T:\\root\\sub\\" HYO_932 ".txt"}));
+    EXPECT_EQ(fileTreeTexts(list), (V{"T:\\root\\sub\\c.txt", "T:\\root\\sub\\" HYO_932 ".txt"}));
     request.prefix = "root\\";
     request.folder = "T:\\root\\sub\\root";
     list.removeAll();
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 1);
-    EXPECT_EQ(texts(list), V{"T:\\root\\sub\\root\\d.txt"});
+    EXPECT_EQ(fileTreeTexts(list), V{"T:\\root\\sub\\root\\d.txt"});
 }
 
 // A progress sink that logs what it is shown and asks to stop after a
@@ -147,7 +121,7 @@ TEST_F(FCFileEnumerationTest, ASinkThatStopsEndsTheWholeWalk) {
     StoppingSink patient(100);
     request.progress = &patient;
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 5);
-    EXPECT_EQ(patient.shown, texts(list));
+    EXPECT_EQ(patient.shown, fileTreeTexts(list));
 
     // A stop asked for while the file two folders down is shown ends the
     // walk there: that file is not added, and the folders it was found in
@@ -159,7 +133,7 @@ TEST_F(FCFileEnumerationTest, ASinkThatStopsEndsTheWholeWalk) {
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 3);
     ASSERT_EQ(hasty.shown.size(), 4u);
     EXPECT_EQ(hasty.shown.back(), "T:\\root\\sub\\root\\d.txt");
-    EXPECT_EQ(texts(cut), (std::vector<std::string>(hasty.shown.begin(), hasty.shown.begin() + 3)));
+    EXPECT_EQ(fileTreeTexts(cut), (std::vector<std::string>(hasty.shown.begin(), hasty.shown.begin() + 3)));
 }
 
 TEST_F(FCFileEnumerationTest, LinkedFoldersAreListedButNotEntered) {
@@ -171,7 +145,7 @@ TEST_F(FCFileEnumerationTest, LinkedFoldersAreListedButNotEntered) {
     request.folder = "T:\\root\\";
     request.flags = FCFileEnumeration::kCollectRecurse | FCFileEnumeration::kCollectFolders;
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 8);
-    const std::vector<std::string> got = texts(list);
+    const std::vector<std::string> got = fileTreeTexts(list);
     EXPECT_NE(std::find(got.begin(), got.end(), "sub\\loop\\"), got.end());
     for (const std::string& path : got) EXPECT_EQ(path.find("loop\\a"), std::string::npos) << path;
 }

@@ -10,40 +10,14 @@
 
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/UxArchiveIdFile.h"
+#include "foundation/tests/FileTreeFixture.h"
 #include "platform/files/PathMap.h"
-#include "platform/testing/TempDrive.h"
 
 namespace {
 
-using platform::testing::TempDrive;
+using UxProgressDialogWalkTest = FileTreeFixture;
 
-// "表" in code page 932 (its trail byte is 0x5C) and in UTF-8.
-#define HYO_932 "\x95\x5C"
-#define HYO_UTF8 "\xE8\xA1\xA8"
-
-std::vector<std::string> texts(const FCNList<FCString>& list) {
-    std::vector<std::string> out;
-    FCNListConstIterator<FCString> walk(&list);
-    while (const FCString* text = walk.next()) out.push_back(text->getText());
-    return out;
-}
-
-class FCFileEnumerationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        drive_.writeFile("root/.config", "");
-        drive_.writeFile("root/a.txt", "");
-        drive_.writeFile("root/B.GYU", "");
-        drive_.writeFile("root/sub/c.txt", "");
-        drive_.writeFile("root/sub/" HYO_UTF8 ".txt", "");
-        drive_.writeFile("root/sub/root/d.txt", "");  // the prefix's text again, deeper in
-        ASSERT_TRUE(pf::SetCurrentDirectoryA("T:\\"));
-    }
-
-    TempDrive drive_{'T'};
-};
-
-TEST_F(FCFileEnumerationTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
+TEST_F(UxProgressDialogWalkTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
     UxProgressDialog dialog(100);
     dialog.setMessage(1001, "");
     ASSERT_TRUE(dialog.create(nullptr, false));
@@ -63,10 +37,10 @@ TEST_F(FCFileEnumerationTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
     dialog.postCommand(pf::IDCANCEL);
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 0);
     EXPECT_TRUE(dialog.isCancelled());
-    EXPECT_TRUE(texts(cancelled).empty());
+    EXPECT_TRUE(fileTreeTexts(cancelled).empty());
 }
 
-TEST_F(FCFileEnumerationTest, ArchiveExtractionTakesTheOwnersSettingsAndStopsOnCancel) {
+TEST_F(UxProgressDialogWalkTest, ArchiveExtractionTakesTheOwnersSettingsAndStopsOnCancel) {
     // Pictures 1 and 2 in one table of one data file.
     UxArchiveIdFile ids;
     ids.setType(17);
