@@ -73,7 +73,9 @@ void TmAsyncColorFilter::prepare(int layer) {
 
 void TmAsyncColorFilter::renderLast(scobjLayerViewport* view) {
     if (view == nullptr) return;
-    for (const TmAsyncColorFilterData& entry : entries_) {
+    for (TmAsyncColorFilterData& entry : entries_) {
+        // A filter ended before its first frame still leaves its colours.
+        if (entry.state < TmAsyncColorFilterData::kStarted) entry.first(*view);
         if (entry.state < TmAsyncColorFilterData::kStarted) continue;
         UxLayerSurface* picture = view->getLayerSurface(entry.layer);
         if (picture == nullptr) continue;

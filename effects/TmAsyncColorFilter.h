@@ -57,8 +57,8 @@ public:
 
     // An unstarted entry for the layer with the effect's values.
     void prepare(int layer);
-    // Every started entry whose layer has a picture at its filtered table,
-    // the layer updated.
+    // Every entry whose layer has a picture at its filtered table (an entry
+    // not started yet fills its tables first), the layer updated.
     void renderLast(scobjLayerViewport* view);
 
     void setMaxLayer() override;
