@@ -221,18 +221,21 @@ TEST_F(PaletteEffects, AFilterLeavesAFullColourLayerAsItIsAndAnEmptyColourMakesN
 }
 
 TEST_F(PaletteEffects, ExitsLeaveTheFinalColoursWhileTheRenderThreadRuns) {
+    // The palette on a layer of its own, the filter on the other.
+    constexpr int kPaletteLayer = 7;
+    viewport_->createLayer(kPaletteLayer, 8, 8, 0, 0, 8, 8, 16, 0, 8, 8, 0, 0, -2, 16, -1, 0);
     pf::removeFakeClock();
     scheduler_->start(10);
     // A synchronous palette returns with its colour in place.
-    scheduler_->tmInitPalette(0, kEightBit, 60, 7, 0x102030);
+    scheduler_->tmInitPalette(0, kPaletteLayer, 60, 7, 0x102030);
     scheduler_->tmExecPalette(0, false);
-    EXPECT_EQ(picture(kEightBit).surface8()->getPaletteColor(7), 0x302010u);
+    EXPECT_EQ(picture(kPaletteLayer).surface8()->getPaletteColor(7), 0x302010u);
     // Exits in the middle of a long fade, again and again: no frame of the
     // effect comes after the final colours.
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const auto level = static_cast<pf::DWORD>(round * 6);
-        scheduler_->tmInitPalette(0, kEightBit, 5000, 9, level << 16);
+        scheduler_->tmInitPalette(0, kPaletteLayer, 5000, 9, level << 16);
         scheduler_->tmInitColorFilter(0, kEightBit, level, 256, 5000);
         scheduler_->tmExecPalette(0, true);
         scheduler_->tmExecColorFilter(0, true);
@@ -246,10 +249,10 @@ TEST_F(PaletteEffects, ExitsLeaveTheFinalColoursWhileTheRenderThreadRuns) {
         pf::Sleep(25);
         const ColourTable now = table();
         // The filter at level 256 makes every entry the colour (blue =
-        // level); the palette's index 9 came first and was filtered over
-        // when the filter had started, so only the other entries are sure.
+        // level); the palette's entry 9 is red at the level.
         EXPECT_EQ(now[200].rgbBlue, level);
         EXPECT_EQ(now[200].rgbRed, 0);
+        EXPECT_EQ(picture(kPaletteLayer).surface8()->getPaletteColor(9), level);
         EXPECT_EQ(scheduler_->getEffectCount(), 0);
     }
 }

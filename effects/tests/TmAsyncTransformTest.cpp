@@ -257,6 +257,37 @@ TEST_F(Transforming, HighQualityModeIsLeftOnlyOnALayerTheTransformSwitched) {
     EXPECT_EQ(layer().getFlags() & FCLayerSurface::kHighQualityScaling, 0u);
 }
 
+TEST_F(Transforming, AnArrivedLayerIsReRenderedFromItsSourceUnlessAskedNotToOrInHighQuality) {
+    constexpr int kScaled = 4;
+    const struct {
+        const char* name;
+        pf::DWORD flags;
+        bool highQuality;
+        bool reRendered;
+    } cases[] = {
+        {"plain", 0, false, true},
+        {"no final update", TmAsyncTransform::kNoFinalUpdate, false, false},
+        // The compositor scales a layer in high-quality mode itself.
+        {"in high quality", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewport_->createLayer(kScaled, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
+        FCLayerSurface& scaled = *viewport_->getLayer(kScaled);
+        ASSERT_NE(scaled.createSourceCopy(), nullptr);
+        if (c.highQuality) scaled.setFlags(scaled.getFlags() | FCLayerSurface::kHighQualityScaling);
+        scheduler_->tmInitTransform(0, kScaled, 100, 0, 0, TmAsyncTransform::kAnimateScreen | c.flags, FCRect(),
+                                    FCRect(), FCRect(0, 0, 16, 16), FCRect(0, 0, 40, 30));
+        scheduler_->tmExecTransform(0, true, false);
+        tick();
+        // Arrives at 100 ms, ends on the frame after.
+        for (int i = 0; i < 6; ++i) frame();
+        EXPECT_EQ(text(FCRect(0, 0, scaled.getSurface().width(), scaled.getSurface().height())),
+                  text(c.reRendered ? FCRect(0, 0, 40, 30) : FCRect(0, 0, 16, 16)));
+        EXPECT_EQ(scheduler_->tmExitTransform(0, true, 0), 0);
+    }
+}
+
 TEST_F(Transforming, AnExitWithATimeReplaysTheRestFromWhereTheLayerStands) {
     pf::removeFakeClock();
     scheduler_->start(10);
