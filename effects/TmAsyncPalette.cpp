@@ -85,7 +85,8 @@ void TmAsyncPalette::exec(scobjLayerViewport* view, pf::DWORD now) {
             return;
         }
     }
-    if (surface == nullptr) return;
+    // The end comes at its time even while the layer has no picture, so
+    // that a wait for the effect always ends.
     const pf::DWORD t = now - start_;
     if (t >= duration_) {
         renderLast(view, false);
@@ -93,6 +94,7 @@ void TmAsyncPalette::exec(scobjLayerViewport* view, pf::DWORD now) {
         setPhase(-1);
         return;
     }
+    if (surface == nullptr) return;
     bool changed = false;
     for (auto& [index, entry] : entries_) {
         if (entry.step(*surface, t, duration_)) changed = true;

@@ -112,7 +112,7 @@ TEST_F(PaletteEffects, AnEntryMovesToItsColourAndFramesWithoutAChangeLeaveTheLay
     EXPECT_FALSE(palette->isExec());
 }
 
-TEST_F(PaletteEffects, APaletteForALayerThatIsNotEightBitChangesNothing) {
+TEST_F(PaletteEffects, APaletteForALayerThatIsNotEightBitChangesNothingAndOneWhoseLayerGoesStillEnds) {
     for (int layer : {kFullColour, 9, -1}) {
         SCOPED_TRACE(layer);
         scheduler_->tmInitPalette(0, layer, 1000, 5, 0xFF0000);
@@ -126,6 +126,16 @@ TEST_F(PaletteEffects, APaletteForALayerThatIsNotEightBitChangesNothing) {
         scheduler_->tmExitPalette(0, true);
         EXPECT_EQ(slot(UxAsyncSubsystem::TmKind::kPalette, 0), nullptr);
     }
+    // A layer released while the effect runs: it still ends at its time.
+    viewport_->createLayer(8, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1, 0);
+    scheduler_->tmInitPalette(0, 8, 100, 5, 0xFF0000);
+    scheduler_->tmExecPalette(0, true);
+    firstFrame();
+    viewport_->releaseLayer(8, false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FALSE(slot(UxAsyncSubsystem::TmKind::kPalette, 0)->isExec());
+    scheduler_->tmExitPalette(0, false);
+
     // Only index 0 and colour indexes below 256.
     scheduler_->tmInitPalette(1, kEightBit, 1000, 5, 0xFF0000);
     scheduler_->tmPreparePalette(1, kEightBit, 1000, 5, 0xFF0000);
