@@ -5,6 +5,7 @@
 #include "effects/EffectsServices.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/UxPairInt.h"
+#include "platform/kernel/Kernel.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"

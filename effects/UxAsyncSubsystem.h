@@ -424,6 +424,105 @@ public:
     void tmExitDelayFade(int index, bool wait);
     void tmAllExitDelayFade();
 
+    // ---- Layer transforms (transform slots 0..2;
+    // UxAsyncSubsystemTransform.cpp) ----
+
+    // The times of tmExitTransform: abandon where it stands (layers only
+    // re-rendered and updated), or jump to the end.
+    static constexpr pf::DWORD kTransformAbandon = 0xFFFFFFFF;
+    static constexpr pf::DWORD kTransformJump = 0;
+    // The time in which tmExitTransform replays the rest of a transform.
+    static constexpr pf::DWORD kTransformReplay = 300;
+
+    // The slot's transform replaced by a new one with one entry; the times
+    // are not corrected for skipping.
+    void tmInitTransform(int index, int layer, pf::DWORD duration, pf::DWORD delay, int curve, pf::DWORD flags,
+                         const FCRect& sourceFrom, const FCRect& sourceTo, const FCRect& screenFrom,
+                         const FCRect& screenTo);
+    // An entry added to the slot's transform (tmInitTransform on an empty
+    // slot).
+    void tmPrepareTransform(int index, int layer, pf::DWORD duration, pf::DWORD delay, int curve, pf::DWORD flags,
+                            const FCRect& sourceFrom, const FCRect& sourceTo, const FCRect& screenFrom,
+                            const FCRect& screenTo);
+    // With hq the entries that ask for it switch their layers to high
+    // quality; enabled and registered; without async then tmExitTransform
+    // (index, true, kTransformAbandon).
+    void tmExecTransform(int index, bool async, bool hq);
+    // −1 for a bad index or an empty slot. With wait, the key wait: cut
+    // short, every layer at its end rectangles and the viewport redrawn, 1;
+    // ended, 0. Without wait by time: kTransformAbandon 2 (and the layers
+    // leave high quality), kTransformJump 1 (end rectangles), any other
+    // time the rest replayed in kTransformReplay ms and waited for, 1. The
+    // effect is then deleted and the slot emptied.
+    int tmExitTransform(int index, bool wait, pf::DWORD time);
+    void tmAllExitTransform();
+    bool tmIsExecTransform(int index) const;
+
+    // ---- Layer copies, palettes and colour filters (copy slots 0..1,
+    // palette slot 0, filter slots 0..1; UxAsyncSubsystemColor.cpp) ----
+
+    // The slot's copy replaced by a new one of source (rect; null or empty:
+    // the whole picture) over the whole target.
+    void tmInitCopy(int index, pf::DWORD flags, int target, int source, FCRect* rect);
+    // A copy added to the slot's effect (tmInitCopy on an empty slot).
+    void tmPrepareCopy(int index, pf::DWORD flags, int target, int source, FCRect* rect);
+    // The targets of the slot's copies appended; nothing for an empty slot.
+    void tmGetCopyTargetLids(int index, FCNList<int>& list) const;
+    void tmExecCopy(int index);
+    // Unregistered, deleted, the slot emptied: the targets keep the last
+    // copy.
+    void tmExitCopy(int index);
+    void tmAllExitCopy();
+    // Index 0 only: the slot's palette effect replaced by a new one moving
+    // the colour index of the layer to colour (0x00RRGGBB).
+    void tmInitPalette(int index, int layer, pf::DWORD duration, int colourIndex, pf::DWORD colour);
+    // Another colour index for the slot's effect; nothing for an empty
+    // slot. An index the effect holds keeps its first colour.
+    void tmPreparePalette(int index, int colourIndex, pf::DWORD colour);
+    // The same; an empty slot gets tmInitPalette.
+    void tmPreparePalette(int index, int layer, pf::DWORD duration, int colourIndex, pf::DWORD colour);
+    // Enabled and registered; without async then tmExitPalette (0, true).
+    void tmExecPalette(int index, bool async);
+    // With wait the key wait; then, whatever ended it, unregistered and the
+    // final colours set under the lock (no frame can overwrite them),
+    // deleted, the slot emptied.
+    void tmExitPalette(int index, bool wait);
+    void tmAllExitPalette();
+    // The slot's filter replaced by a new one for the layer, level 256ths
+    // of the way towards colour (0x00RRGGBB).
+    void tmInitColorFilter(int index, int layer, pf::DWORD colour, int level, pf::DWORD duration);
+    // The layer added to the slot's filter (its other arguments unused);
+    // an empty slot gets tmInitColorFilter unless colour is kNoFilterColour.
+    void tmPrepareColorFilter(int index, int layer, pf::DWORD colour, int level, pf::DWORD duration);
+    static constexpr pf::DWORD kNoFilterColour = 0xFFFFFFFF;
+    // Enabled and registered; without async then tmExitColorFilter (index,
+    // true, true).
+    void tmExecColorFilter(int index, bool async);
+    // With wait, waited for without a limit; unregistered and, with finish,
+    // the filtered tables set under the lock; deleted, the slot emptied.
+    void tmExitColorFilter(int index, bool wait, bool finish);
+    void tmAllExitColorFilter();
+
+    // ---- Timed blinks (blink slots 0..1; UxAsyncSubsystemBlink.cpp) ----
+
+    // The slot's blink replaced by a new empty one.
+    void tmInitBlink(int index);
+    // A blinking layer added to the slot's blink (made when the slot is
+    // empty): up ms at the high half (rising for at most riseLimit), down
+    // ms at the low half (falling for at most fallLimit), after delay.
+    void tmPrepareBlink(int index, int layer, int high, int low, pf::DWORD up, pf::DWORD down, pf::DWORD riseLimit,
+                        pf::DWORD fallLimit, pf::DWORD delay);
+    // Level 16 for shown ms and 0 for hidden ms, no ramps, no delay.
+    void tmPrepareBlink(int index, int layer, pf::DWORD shown, pf::DWORD hidden);
+    // The picture loaded as the layer at (x, y) with the transparent colour
+    // and level, priority the layer's own.
+    void tmCreateBlinkLayer(int index, int layer, const char* file, int x, int y, int colour, int level);
+    void tmExecBlink(int index);
+    // Unregistered; with releaseLayers the blinking layers released;
+    // deleted, the slot emptied. The layers keep their levels.
+    void tmExitBlink(int index, bool releaseLayers);
+    void tmAllExitBlink();
+
     // ---- Picture drawing (draw slot 0; UxAsyncSubsystemDraw.cpp) ----
     // The blocking forms make the draw, register it and wait for it
     // without a limit; a draw is never skipped, it always completes.

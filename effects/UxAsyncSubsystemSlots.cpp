@@ -73,15 +73,15 @@ constexpr TmTeardown kExitOrder[] = {
 // exist).
 constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
-    {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
+    {Kind::kDownloadView, nullptr}, {Kind::kCopy, &UxAsyncSubsystem::tmAllExitCopy}, {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
-    {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
+    {Kind::kPalette, &UxAsyncSubsystem::tmAllExitPalette}, {Kind::kBlink, &UxAsyncSubsystem::tmAllExitBlink},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
-    {Kind::kMagnify, nullptr},      {Kind::kTransform, nullptr},      {Kind::kHandycam, nullptr},
+    {Kind::kMagnify, nullptr},      {Kind::kTransform, &UxAsyncSubsystem::tmAllExitTransform},      {Kind::kHandycam, nullptr},
     {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
     {Kind::kFirefly, nullptr},
-    {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, nullptr},
+    {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, &UxAsyncSubsystem::tmAllExitColorFilter},
     {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
 

@@ -59,7 +59,8 @@ def level(curve, frm, to, t):
     return max(min(frm, to), min(max(frm, to), eased(curve, frm, to, t, STEP)))
 
 
-for curve in range(6):
-    for frm, to in ((16, 0), (3, 16)):
-        for t in range(0, STEP + 1, 20):
-            print(curve, frm, to, t, level(curve, frm, to, t))
+if __name__ == "__main__":
+    for curve in range(6):
+        for frm, to in ((16, 0), (3, 16)):
+            for t in range(0, STEP + 1, 20):
+                print(curve, frm, to, t, level(curve, frm, to, t))
