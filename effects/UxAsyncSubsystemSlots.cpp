@@ -78,10 +78,12 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
-    {Kind::kMagnify, nullptr},      {Kind::kTransform, nullptr},      {Kind::kHandycam, nullptr},
+    {Kind::kMagnify, &UxAsyncSubsystem::tmAllExitMagnify}, {Kind::kTransform, nullptr},
+    {Kind::kHandycam, &UxAsyncSubsystem::tmAllExitHandycam},
     {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
     {Kind::kFirefly, nullptr},
-    {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, nullptr},
+    {Kind::kAlphaTransition, &UxAsyncSubsystem::tmAllExitAlphaTransition},
+    {Kind::kViewClip, &UxAsyncSubsystem::tmAllExitViewClip}, {Kind::kColorFilter, nullptr},
     {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
 
