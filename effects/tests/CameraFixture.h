@@ -17,6 +17,7 @@
 #include "effects/tests/DrawFixture.h"
 #include "effects/tests/SchedulerFixture.h"
 #include "foundation/FCLock.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
