@@ -38,44 +38,6 @@ TmAsyncHandycam::TmAsyncHandycam(scobjLayerViewport* view, FCVSurface24* source)
 
 TmAsyncHandycam::~TmAsyncHandycam() { destroyDrawWork(); }
 
-void TmAsyncHandycam::setRangeMain(int min, int max) {
-    params_.mainMin = min;
-    params_.mainMax = max;
-}
-
-void TmAsyncHandycam::setRangeSub(int min, int max) {
-    params_.subMin = min;
-    params_.subMax = max;
-}
-
-void TmAsyncHandycam::setRangeTime(pf::DWORD min, pf::DWORD max) {
-    params_.timeMin = min;
-    params_.timeMax = max;
-}
-
-void TmAsyncHandycam::setParameterFlags(pf::DWORD flags) {
-    params_.flags = (params_.flags & ~kParameterFlags) | (flags & kParameterFlags);
-}
-
-void TmAsyncHandycam::c_setRangeMain(int min, int max) {
-    change_.mainMin = min;
-    change_.mainMax = max;
-}
-
-void TmAsyncHandycam::c_setRangeSub(int min, int max) {
-    change_.subMin = min;
-    change_.subMax = max;
-}
-
-void TmAsyncHandycam::c_setRangeTime(pf::DWORD min, pf::DWORD max) {
-    change_.timeMin = min;
-    change_.timeMax = max;
-}
-
-void TmAsyncHandycam::c_setParameterFlags(pf::DWORD flags) {
-    change_.flags = (change_.flags & ~kParameterFlags) | (flags & kParameterFlags);
-}
-
 void TmAsyncHandycam::c_init() {
     change_ = params_;
     change_.blur = blur_.level();

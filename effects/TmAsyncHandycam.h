@@ -58,6 +58,21 @@ public:
         int blur = 0;
         int mode = 0;
         bool hqResize = false;
+
+        void setRangeMain(int min, int max) {
+            mainMin = min;
+            mainMax = max;
+        }
+        void setRangeSub(int min, int max) {
+            subMin = min;
+            subMax = max;
+        }
+        void setRangeTime(pf::DWORD min, pf::DWORD max) {
+            timeMin = min;
+            timeMax = max;
+        }
+        // The parameter bits of the word taken; the state bits stay.
+        void setParameterFlags(pf::DWORD word) { flags = (flags & ~kParameterFlags) | (word & kParameterFlags); }
     };
 
     // The generator of every random value of the cameras.
@@ -76,9 +91,9 @@ public:
     // (x, y, x + w, y + h), normalised.
     void setRcInit(int x, int y, int w, int h) { params_.initRect.setXYWH(x, y, w, h); }
     void setRcValid(int x, int y, int w, int h) { params_.validRect.setXYWH(x, y, w, h); }
-    void setRangeMain(int min, int max);
-    void setRangeSub(int min, int max);
-    void setRangeTime(pf::DWORD min, pf::DWORD max);
+    void setRangeMain(int min, int max) { params_.setRangeMain(min, max); }
+    void setRangeSub(int min, int max) { params_.setRangeSub(min, max); }
+    void setRangeTime(pf::DWORD min, pf::DWORD max) { params_.setRangeTime(min, max); }
     void setMode(int curve) { params_.mode = curve; }
     void setHQResize(bool on) { params_.hqResize = on; }
     void setMainY() { params_.flags |= kMainY; }
@@ -91,7 +106,7 @@ public:
     void clearReflect() { params_.flags &= ~kReflect; }
     bool isReflect() const { return (params_.flags & kReflect) != 0; }
     // The parameter bits of flags taken; the state bits stay.
-    void setParameterFlags(pf::DWORD flags);
+    void setParameterFlags(pf::DWORD flags) { params_.setParameterFlags(flags); }
     // See MotionBlur::set, with the picture as the source.
     void setBlur(int level) { blur_.set(level, source_.get()); }
     void clearBlur() { setBlur(0); }
@@ -111,9 +126,9 @@ public:
     void c_init();
     void c_setRcInit(int x, int y, int w, int h) { change_.initRect.setXYWH(x, y, w, h); }
     void c_setRcValid(int x, int y, int w, int h) { change_.validRect.setXYWH(x, y, w, h); }
-    void c_setRangeMain(int min, int max);
-    void c_setRangeSub(int min, int max);
-    void c_setRangeTime(pf::DWORD min, pf::DWORD max);
+    void c_setRangeMain(int min, int max) { change_.setRangeMain(min, max); }
+    void c_setRangeSub(int min, int max) { change_.setRangeSub(min, max); }
+    void c_setRangeTime(pf::DWORD min, pf::DWORD max) { change_.setRangeTime(min, max); }
     void c_setBlur(int level) { change_.blur = level; }
     void c_setMode(int curve) { change_.mode = curve; }
     void c_setHQResize(bool on) { change_.hqResize = on; }
@@ -123,7 +138,7 @@ public:
     void c_clearInitPos() { change_.flags &= ~kInitPos; }
     void c_setReflect() { change_.flags |= kReflect; }
     void c_clearReflect() { change_.flags &= ~kReflect; }
-    void c_setParameterFlags(pf::DWORD flags);
+    void c_setParameterFlags(pf::DWORD flags) { change_.setParameterFlags(flags); }
     // The change set applied at the end of the leg in progress; the move
     // to a new initial rectangle takes time ms on the curve.
     void updataParamRequest(pf::DWORD time, int curve);

@@ -26,30 +26,13 @@ zoom and the camera come as binary PPM files.
       (dst * (16 - level) + src * level) >> 4 for each byte.
 """
 import math
+import os
 import sys
 
 import numpy as np
 
-
-def read_ppm(path):
-    with open(path, 'rb') as f:
-        data = f.read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b'#':
-            while data[pos:pos + 1] != b'\n':
-                pos += 1
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    pos += 1
-    w, h = int(fields[1]), int(fields[2])
-    return np.frombuffer(data[pos:pos + w * h * 3], dtype=np.uint8).reshape(h, w, 3).astype(np.int64)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_reference import read_ppm, round_half_away  # noqa: E402
 
 
 def read_raw(path, w, h, depth):
@@ -59,10 +42,6 @@ def read_raw(path, w, h, depth):
 
 def write_raw(path, image):
     image.astype(np.uint8).tofile(path)
-
-
-def round_half_away(x):
-    return math.floor(x + 0.5) if x > 0 else -math.floor(abs(x) + 0.5)
 
 
 def alpha(args):
