@@ -72,10 +72,14 @@ void UxAsyncSubsystem::tmInitMagnify(int index, int sx, int sy, int sw, int sh, 
 void UxAsyncSubsystem::tmExecMagnify(int index, bool async, int mode, bool hqResize) {
     auto* zoom = static_cast<TmAsyncMagnify*>(tmSlot(tmSlotIndex(CameraKind::kMagnify, index)));
     if (zoom == nullptr) return;
-    zoom->setMode(mode);
-    zoom->setHQResize(hqResize);
+    {
+        // A zoom executed again is already registered.
+        FCLockPtr hold(lock_);
+        zoom->setMode(mode);
+        zoom->setHQResize(hqResize);
+        if (EffectsServices::isEventClipper(system_, kCameraAnyClipper)) zoom->setEventClipper();
+    }
     zoom->enableExec();
-    if (EffectsServices::isEventClipper(system_, kCameraAnyClipper)) zoom->setEventClipper();
     registration(zoom, false, 0);
     if (!async) tmExitMagnify(0, true, false, nullptr);
 }
@@ -148,7 +152,10 @@ void UxAsyncSubsystem::tmInitViewClip(int index, int sx, int sy, int sw, int sh,
 void UxAsyncSubsystem::tmExecViewClip(int index, bool async, int mode) {
     auto* clip = static_cast<TmAsyncViewClip*>(tmSlot(tmSlotIndex(CameraKind::kViewClip, index)));
     if (clip == nullptr) return;
-    clip->setMode(mode);
+    {
+        FCLockPtr hold(lock_);
+        clip->setMode(mode);
+    }
     tmExecSlot(tmSlotIndex(CameraKind::kViewClip, index));
     if (!async) tmExitViewClip(0, true, nullptr, nullptr);
 }
@@ -213,8 +220,11 @@ void UxAsyncSubsystem::tmExecHandycam(int index, int mode, bool hqResize) {
     const int slot = tmSlotIndex(CameraKind::kHandycam, index);
     auto* camera = static_cast<TmAsyncHandycam*>(tmSlot(slot));
     if (camera == nullptr) return;
-    camera->setMode(mode);
-    camera->setHQResize(hqResize);
+    {
+        FCLockPtr hold(lock_);
+        camera->setMode(mode);
+        camera->setHQResize(hqResize);
+    }
     tmExecSlot(slot);
 }
 
