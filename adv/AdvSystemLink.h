@@ -1,6 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
-// effect scheduler was made with. The effects' layer filters and movie
-// surfaces keep the link's quiet defaults until the system has them.
+// effect scheduler was made with. The effects' layer filters, movie
+// surfaces and event clippers keep the link's quiet defaults until the
+// system has them.
 #pragma once
 
 #include "effects/EffectsServices.h"

@@ -98,3 +98,12 @@ FCString EffectsServices::createCgResFilename(UxAdvSystem* system, int id) {
     SystemLink* link = linkFor(system);
     return link != nullptr ? link->createCgResFilename(*system, id) : FCString();
 }
+
+bool EffectsServices::isEventClipper(UxAdvSystem* system, int index) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isEventClipper(*system, index);
+}
+
+void EffectsServices::resizeClipper(UxAdvSystem* system, const FCRect& rect) {
+    if (SystemLink* link = linkFor(system)) link->resizeClipper(*system, rect);
+}

@@ -4,7 +4,8 @@
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
 // implements, whether a load of saved data is pending), and the system's
-// layer filters, which the layer-filter effect applies.
+// layer filters, which the layer-filter effect applies, and its event
+// clippers, which the background zoom moves along.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -16,7 +17,8 @@
 // filter changes nothing; the system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
-// own), and a CG picture has no animated mask (empty names).
+// own), a CG picture has no animated mask (empty names), and there are no
+// event clippers.
 #pragma once
 
 #include "foundation/FCString.h"
@@ -65,6 +67,12 @@ public:
         // base name without extension; empty unless the system answers.
         virtual FCString createDltFilename(UxAdvSystem& /*system*/, int /*id*/);
         virtual FCString createCgResFilename(UxAdvSystem& /*system*/, int /*id*/);
+        // Whether event clipper index (0..7) is set, or with −1 any of the
+        // eight; and the clippers made to follow a rectangle of the zoomed
+        // background (the zoom moves them along). No clippers unless the
+        // system answers.
+        virtual bool isEventClipper(UxAdvSystem& /*system*/, int /*index*/) { return false; }
+        virtual void resizeClipper(UxAdvSystem& /*system*/, const FCRect& /*rect*/) {}
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -88,4 +96,6 @@ public:
     static int filterLayer(const UxFilterParams& params);
     static FCString createDltFilename(UxAdvSystem* system, int id);
     static FCString createCgResFilename(UxAdvSystem* system, int id);
+    static bool isEventClipper(UxAdvSystem* system, int index);
+    static void resizeClipper(UxAdvSystem* system, const FCRect& rect);
 };

@@ -1,6 +1,7 @@
 #include "effects/FCAsyncEffect.h"
 
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Keyboard.h"
@@ -114,4 +115,14 @@ int FCAsyncEffect::calcInt(int curve, int from, int to, pf::DWORD start, pf::DWO
     const int range = static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
     return static_cast<int>(static_cast<unsigned>(from) +
                             static_cast<unsigned>(calcInt(curve, range, now - start, end - start)));
+}
+
+FCRect FCAsyncEffect::calcRect(int curve, const FCRect& from, const FCRect& to, pf::DWORD elapsed,
+                               pf::DWORD duration) {
+    FCRect r(from.getLeft() + calcInt(curve, to.getLeft() - from.getLeft(), elapsed, duration),
+             from.getTop() + calcInt(curve, to.getTop() - from.getTop(), elapsed, duration),
+             from.getRight() + calcInt(curve, to.getRight() - from.getRight(), elapsed, duration),
+             from.getBottom() + calcInt(curve, to.getBottom() - from.getBottom(), elapsed, duration));
+    r.normalize();
+    return r;
 }

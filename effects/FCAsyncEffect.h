@@ -22,6 +22,7 @@
 #include "foundation/FCXList.h"
 #include "platform/kernel/Types.h"
 
+class FCRect;
 class FCString;
 class UxAsyncSubsystem;
 class scobjLayerViewport;
@@ -118,6 +119,9 @@ public:
     // from + calcInt (curve, to - from, now - start, end - start), the
     // differences taken unsigned.
     static int calcInt(int curve, int from, int to, pf::DWORD start, pf::DWORD end, pf::DWORD now);
+    // Each edge of from moved toward the same edge of to by calcInt at
+    // elapsed of duration, the result normalised.
+    static FCRect calcRect(int curve, const FCRect& from, const FCRect& to, pf::DWORD elapsed, pf::DWORD duration);
 
 protected:
     int getPhase() const { return phase_; }

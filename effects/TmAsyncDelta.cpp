@@ -7,6 +7,7 @@
 #include "foundation/UxPairInt.h"
 #include "platform/kernel/Kernel.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"

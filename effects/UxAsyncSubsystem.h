@@ -70,6 +70,9 @@ public:
     static constexpr pf::DWORD kWaitSlice = 50;
     // The first part of a key wait during which only Ctrl cuts it short.
     static constexpr pf::DWORD kKeyWaitFirst = 300;
+    // How often the slots' waiting exits look at the skip input between two
+    // looks at their effect.
+    static constexpr pf::DWORD kExitKeyInterval = 200;
     // Keys of checkDirectKeySkip.
     static constexpr pf::DWORD kSkipCtrl = 0x1;
     static constexpr pf::DWORD kSkipSpace = 0x2;
@@ -598,6 +601,85 @@ public:
     // The slot's delta effect, or null.
     TmAsyncDelta* deltaAt(int index) const;
 
+    // ---- Background and camera effects (UxAsyncSubsystemCamera.cpp) ----
+
+    // Alpha-mask transitions (slots 0 and 1): the duration is not corrected
+    // for skipping.
+    void tmInitAlphaTransition(int index, int lid, pf::DWORD duration, const char* maskFile, pf::DWORD flags);
+    // Enabled and registered; without async then tmExitAlphaTransition
+    // (index, true).
+    void tmExecAlphaTransition(int index, bool async);
+    // The key-wait exit: a skipped wait, or no wait, puts the layer's end
+    // state; the effect is then removed.
+    void tmExitAlphaTransition(int index, bool wait);
+    void tmAllExitAlphaTransition();
+
+    // The background zoom (slot 0): the duration corrected for skipping;
+    // without a source the zoom copies the background.
+    void tmInitMagnify(int index, int sx, int sy, int sw, int sh, int ex, int ey, int ew, int eh,
+                       pf::DWORD duration, FCVSurface24* source, pf::DWORD flags);
+    // Curve and hqResize set, the clippers followed when the system has
+    // any, registered; without async then tmExitMagnify (0, true, false,
+    // null).
+    void tmExecMagnify(int index, bool async, int mode, bool hqResize);
+    // −1 for an empty slot; 1 a skip cut the wait short (the end rectangle
+    // drawn); 2 stopped while running (with render the rectangle shown is
+    // drawn again); 0 ended by itself. nowOut receives the rectangle shown;
+    // the zoom is removed.
+    int tmExitMagnify(int index, bool wait, bool render, FCRect* nowOut);
+    void tmAllExitMagnify();
+    bool tmIsEndMagnify(int index) const;
+    bool tmIsExecMagnify(int index) const;
+    void tmSetBlurMagnify(int index, int level);
+    void tmSetAlwaysHQ(int index, bool on);
+    void tmSetAlwaysHQ(bool on) { tmSetAlwaysHQ(0, on); }
+
+    // The animated view clip (slot 0): the duration corrected for skipping.
+    void tmInitViewClip(int index, int sx, int sy, int sw, int sh, int ex, int ey, int ew, int eh,
+                        pf::DWORD duration);
+    // Curve set, registered; without async then tmExitViewClip (0, true,
+    // null, null).
+    void tmExecViewClip(int index, bool async, int mode);
+    // With wait, the effect waited for without a limit. True when it was
+    // still running; the clip stays where it stands; nowOut and endOut
+    // receive the rectangle shown and the end rectangle. The effect is
+    // removed and the use-camera flag cleared. False for an empty slot.
+    bool tmExitViewClip(int index, bool wait, FCRect* nowOut, FCRect* endOut);
+    void tmAllExitViewClip();
+    bool tmIsExecViewClip(int index) const;
+    // While the slot holds an effect: the viewport's view-clip bound (the
+    // clip layer limit).
+    void tmSetBound(int index, int value);
+    void setUseCameraOnViewClip() { useCameraOnViewClip_.store(true); }
+    void clearUseCameraOnViewClip() { useCameraOnViewClip_.store(false); }
+    bool isUseCameraOnViewClip() const { return useCameraOnViewClip_.load(); }
+
+    // The hand-held camera (slot 0): made with the parameters (the flags'
+    // bits 0x1, 0x2 and 0x4 taken) and its first leg prepared.
+    void tmInitHandycam(int index, int ix, int iy, int iw, int ih, int vx, int vy, int vw, int vh, int mainMin,
+                        int mainMax, int subMin, int subMax, pf::DWORD timeMin, pf::DWORD timeMax, int blur,
+                        pf::DWORD flags, FCVSurface24* source);
+    // Curve and hqResize set, registered; it always runs asynchronously.
+    void tmExecHandycam(int index, int mode, bool hqResize);
+    // The stop requested and waited for without a limit; nowOut receives
+    // the rectangle shown; the background redrawn at the initial rectangle
+    // (return flag 0x2) or where the camera stopped; the camera removed.
+    void tmExitHandycam(int index, FCRect* nowOut);
+    void tmAllExitHandycam() { tmExitHandycam(0, nullptr); }
+    // The change set (under the lock): c_init, then the values; the source
+    // is not used.
+    void tmInitHandycamCtrl(int index, int ix, int iy, int iw, int ih, int vx, int vy, int vw, int vh, int mainMin,
+                            int mainMax, int subMin, int subMax, pf::DWORD timeMin, pf::DWORD timeMax, int blur,
+                            pf::DWORD flags, FCVSurface24* source, int mode);
+    // The change set applied at the end of the leg in progress.
+    void tmExecHandycamCtrl(int index, pf::DWORD time, int curve);
+    // The picture file's area (a width or height of 0 or less: the
+    // picture's) drawn into the camera's picture over the corrected time;
+    // nothing when the file does not exist.
+    void tmDrawHandycam(int index, const char* file, int x, int y, int w, int h, pf::DWORD time);
+    void tmSetBlurHandycam(int index, int level);
+    bool tmIsExecHandycam(int index) const;
+
 private:
     // The root window of the viewport's window, looked up on first use.
     pf::HWND gameRoot() const;
@@ -641,4 +723,7 @@ private:
     // The batch of shows and hides being collected, owned; null when none.
     // The scenario thread's.
     AsyncShowHide* showHide_ = nullptr;
+    // The use-camera-on-view-clip flag, which scenario modules set and
+    // read; cleared whenever the view clip effect is exited.
+    std::atomic<bool> useCameraOnViewClip_{false};
 };

@@ -12,9 +12,6 @@ int copySlot(int index) { return UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem:
 int paletteSlot(int index) { return UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kPalette, index); }
 int filterSlot(int index) { return UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kColorFilter, index); }
 
-// The wait of the palette's key wait between two looks at the skip input.
-constexpr pf::DWORD kPaletteKeyInterval = 200;
-
 }  // namespace
 
 // ---- Layer copies ----
@@ -92,7 +89,7 @@ void UxAsyncSubsystem::tmExitPalette(int index, bool wait) {
     if (palette == nullptr) return;
     if (wait) {
         try {
-            waitWithKeyWait(palette, kPaletteKeyInterval);
+            waitWithKeyWait(palette, kExitKeyInterval);
         } catch (...) {
             dropSlot(slot);
             throw;

@@ -16,8 +16,6 @@ namespace {
 // The system register whose bits 12..15, plus one, are the movies' frame
 // divisor.
 constexpr int kMovieDivisorRegister = 24;
-// The key wait's interval of waitMovie.
-constexpr pf::DWORD kMovieKeyInterval = 200;
 
 // A field of a shifter text with blanks and tabs trimmed around it.
 std::string movieShifterField(const std::string& text, std::size_t& from) {
@@ -55,7 +53,7 @@ void UxAsyncSubsystem::execMovie(int id, bool async) {
 
 void UxAsyncSubsystem::waitMovie(int id) {
     AsyncMovie* movie = movieAt(id);
-    if (movie == nullptr || !waitWithKeyWait(movie, kMovieKeyInterval)) return;
+    if (movie == nullptr || !waitWithKeyWait(movie, kExitKeyInterval)) return;
     movie->setAbort(true);
     waitEffect(*movie, pf::INFINITE);
 }

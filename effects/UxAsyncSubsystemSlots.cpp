@@ -78,15 +78,18 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, &UxAsyncSubsystem::tmAllExitPalette}, {Kind::kBlink, &UxAsyncSubsystem::tmAllExitBlink},          {Kind::kRaster, nullptr},
     {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
-    {Kind::kMagnify, nullptr},      {Kind::kTransform, &UxAsyncSubsystem::tmAllExitTransform},      {Kind::kHandycam, nullptr},
-    {Kind::kWaitNotify, nullptr},   {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
+    {Kind::kMagnify, &UxAsyncSubsystem::tmAllExitMagnify},
+    {Kind::kTransform, &UxAsyncSubsystem::tmAllExitTransform},
+    {Kind::kHandycam, &UxAsyncSubsystem::tmAllExitHandycam},
+    {Kind::kWaitNotify, nullptr},
+    {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
     {Kind::kFirefly, nullptr},
-    {Kind::kAlphaTransition, nullptr}, {Kind::kViewClip, nullptr},    {Kind::kColorFilter, &UxAsyncSubsystem::tmAllExitColorFilter},
+    {Kind::kAlphaTransition, &UxAsyncSubsystem::tmAllExitAlphaTransition},
+    {Kind::kViewClip, &UxAsyncSubsystem::tmAllExitViewClip},
+    {Kind::kColorFilter, &UxAsyncSubsystem::tmAllExitColorFilter},
     {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
 
-// The wait of the key-wait exits between two looks at the skip input.
-constexpr pf::DWORD kExitKeyInterval = 200;
 
 }  // namespace
 

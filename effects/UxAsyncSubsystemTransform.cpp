@@ -11,8 +11,6 @@ namespace {
 // The slot of a transform index, or -1.
 int transformSlot(int index) { return UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kTransform, index); }
 
-// The wait of the key-wait exit between two looks at the skip input.
-constexpr pf::DWORD kTransformKeyInterval = 200;
 
 }  // namespace
 
@@ -60,7 +58,7 @@ int UxAsyncSubsystem::tmExitTransform(int index, bool wait, pf::DWORD time) {
     if (wait) {
         bool cutShort = false;
         try {
-            cutShort = waitWithKeyWait(transform, kTransformKeyInterval);
+            cutShort = waitWithKeyWait(transform, kExitKeyInterval);
         } catch (...) {
             dropSlot(slot);
             throw;

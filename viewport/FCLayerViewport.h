@@ -382,10 +382,15 @@ public:
     int findCoveringLayer(bool recompute);
     // Shows (x, y, width, height) of the view scaled to the whole of it; a
     // negative size is the client's, a size of 0 or the client rectangle
-    // switches the clip off.
+    // switches the clip off (and sets the clip layer limit back to
+    // kNoClipLayerLimit).
     void setViewClip(int x, int y, int width, int height, int redrawNow);
     bool getViewClip(FCRect* rect);
+    // The view clip's bound: layers below it are drawn clipped and scaled,
+    // the others over the scaled picture; kNoClipLayerLimit clips all.
+    static constexpr int kNoClipLayerLimit = 256;
     void setClipLayerLimit(int limit) { clipLayerLimit_ = limit; }
+    int getClipLayerLimit() const { return clipLayerLimit_; }
     void setClipScaling(int scaling) { clipScaling_ = scaling; }
     // The back surface to the window: plainly, scaled onto the attached
     // display window, or through the host's renderer.
@@ -1277,7 +1282,7 @@ private:
     FCRect viewClip_;
     std::unique_ptr<FCVSurface24> clipScaled_;
     std::unique_ptr<FCVSurface24> clipWork_;
-    std::int32_t clipLayerLimit_ = 256;
+    std::int32_t clipLayerLimit_ = kNoClipLayerLimit;
     std::int32_t clipScaling_ = 1;
     LayerViewportClippers clippers_{*this};
     std::int32_t coveringLayer_ = -1;

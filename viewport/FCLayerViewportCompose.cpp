@@ -258,6 +258,7 @@ void FCLayerViewport::setViewClip(int x, int y, int width, int height, int redra
             }
         } else {
             viewClip_ = FCRect(0, 0, w, h);
+            clipLayerLimit_ = kNoClipLayerLimit;
             if (clipScaled_ != nullptr) {
                 clipScaled_.reset();
                 clipWork_.reset();
