@@ -66,6 +66,10 @@ struct Window {
     bool destroying = false;
 
     std::shared_ptr<Framebuffer> frame;  // top-level windows only
+    // A sizing frame's rules as its procedure last answered them (see
+    // SetWindowPos): whether its edges size it, and its smallest size.
+    bool edgesSize = true;
+    SIZE minTrack{0, 0};
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
