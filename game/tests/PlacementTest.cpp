@@ -259,6 +259,9 @@ TEST_F(PlacementTest, ClosingKeepsTheEnginesKeysOfEveryForm) {
     }
     LaunchFlags::setBits(LaunchFlags::kWindowConfigs, true);
     LaunchFlags::setBits(LaunchFlags::kRememberMaximised, true);
+    // Monitor 2 is not there: without a valid configuration only free
+    // resizing lets the player size the window.
+    LaunchFlags::setBits(LaunchFlags::kFreeResize, true);
     UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, userFolder().c_str());
     createAndClose(manager);
     EXPECT_EQ(manager.getFlags() & UxTolmaqWindow::kFlagDefaultConfig, 0u) << "a configuration was stored";

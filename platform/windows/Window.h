@@ -312,6 +312,7 @@ int GetClassNameA(HWND window, char* buffer, int size);
 
 // Returns whether the window was visible before. Showing a top-level window
 // (other than SW_SHOWNA, SW_SHOWNOACTIVATE and the minimised ones) activates it.
+// SW_RESTORE of a window minimised from maximised maximises it again.
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // A top-level window that is to move or change its size first gets

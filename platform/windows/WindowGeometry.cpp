@@ -312,6 +312,9 @@ BOOL ShowWindow(HWND window, int command) {
         topLevel = !w->isChild();
         restore = w->restoreRect;
         const bool minimise = command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
+        if (minimise && !w->iconic) w->restoreMaximised = w->zoomed;
+        // A window minimised from maximised is restored maximised.
+        if (command == SW_RESTORE && w->iconic && w->restoreMaximised) command = SW_MAXIMIZE;
         if (minimise || command == SW_MAXIMIZE) {
             if (!w->iconic && !w->zoomed) w->restoreRect = w->rect;
             w->iconic = minimise;
@@ -344,6 +347,12 @@ BOOL ShowWindow(HWND window, int command) {
         if (!topLevel) GetClientRect(GetParent(window), &area);
         SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_SHOWWINDOW | activate);
+        if (wasIconic) {
+            // Back in sight.
+            std::lock_guard<std::mutex> guard(treeMutex());
+            if (Window* w = findWindow(window); w != nullptr && !w->isChild())
+                detail::invalidateTree(*w, RegionShape(detail::clientBounds(*w)), true);
+        }
         RECT client{};
         GetClientRect(window, &client);
         SendMessageA(window, WM_SIZE, SIZE_MAXIMIZED,

@@ -53,6 +53,7 @@ struct Window {
     // set it: a window can look active without being the active one.
     bool captionActive = false;
     RECT restoreRect{0, 0, 0, 0};     // the rectangle before minimising or maximising
+    bool restoreMaximised = false;    // minimised from maximised: SW_RESTORE maximises
     // The rectangle of the normal state (GetWindowPlacement): it stays
     // while the window is minimised, maximised or covers a display without
     // a caption (full screen).
