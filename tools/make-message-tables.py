@@ -74,10 +74,6 @@ MESSAGES = {
     75: ("ビューが収まる画面解像度がありません。フルスクリーンでも解像度は変わりません。",
          "No display mode holds the view; full screen keeps the desktop's resolution.",
          "没有能容纳画面的分辨率；全屏时不改变分辨率。"),
-    80: ("ウィンドウの枠でサイズを変えられるようにします。", "Lets the window be sized by its borders.",
-         "允许拖动窗口边框改变大小。"),
-    81: ("拡大縮小しても画面の縦横比を保ちます。", "Keeps the picture's aspect ratio when it is scaled.",
-         "缩放时保持画面的纵横比。"),
     82: ("GPUのシェーダ（PS3.0 lanczos3）で、もっともきれいに拡大縮小します。",
          "Scales with the GPU's shader PS3.0 lanczos3, for the best picture.", "使用GPU着色器 PS3.0 lanczos3 缩放，画质最佳。"),
     83: ("GPUのフィルタで拡大縮小します（使えればバイリニア）。", "Scales with the GPU's filter (bilinear where it has one).",
@@ -86,11 +82,6 @@ MESSAGES = {
          "使用GPU着色器 PS3.0 bi-cubic 缩放。"),
     85: ("GPUのシェーダ（PS2.0 bi-linear）で拡大縮小します。", "Scales with the GPU's shader PS2.0 bi-linear.",
          "使用GPU着色器 PS2.0 bi-linear 缩放。"),
-    86: ("ソフトウェアで、きれいさを重視して拡大縮小します。", "Scales in software, for the best picture.",
-         "使用软件缩放，画质优先。"),
-    87: ("ソフトウェアで、速さときれいさの釣り合いをとって拡大縮小します。", "Scales in software, balancing speed and picture.",
-         "使用软件缩放，兼顾速度与画质。"),
-    88: ("ソフトウェアで、速さを重視して拡大縮小します。", "Scales in software, for speed.", "使用软件缩放，速度优先。"),
     76: ("%1 はこのシステムでは動作しないことがあります。続けますか？",
          "%1 may not run on this system. Continue?", "%1 可能无法在此系统上运行。要继续吗？"),
     30: ("ウィンドウサイズ", "Window size", "窗口大小"),
@@ -125,6 +116,11 @@ MESSAGES = {
           "无法写入用户文件夹 %1。请检查文件夹的权限。"),
     102: ("ユーザーフォルダ %1 を作れません。", "The user folder %1 cannot be made.", "无法创建用户文件夹 %1。"),
 }
+
+# The extended screen dialog's help repeats the plain one's where the
+# choices are the same.
+for extended, plain in ((80, 14), (81, 15), (86, 18), (87, 19), (88, 20)):
+    MESSAGES[extended] = MESSAGES[plain]
 
 LANGUAGES = (("JP", "cp932"), ("EN", "cp1252"), ("CNS", "gbk"))
 

@@ -21,6 +21,7 @@
 #include "game/LaunchSettings.h"
 #include "game/UxKeyValueFile.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/CapsOnlyPresenter.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -384,14 +385,8 @@ TEST_F(UserFolderTest, TheHelperGetsTheFolderAndTheCheckPassesOnceItEnds) {
 }
 
 // A GPU whose largest texture grows with the monitor's number.
-class CapsPresenter final : public GpuPresenter {
+class CapsPresenter final : public CapsOnlyPresenter {
 public:
-    bool createDevice(int, int, pf::HWND, pf::DWORD, const RendererPresentParameters&) override { return false; }
-    void releaseDevice() override {}
-    bool createTexture(pf::LONG, pf::LONG) override { return false; }
-    void releaseTexture() override {}
-    bool upload(const pf::RECT&, const void*, std::ptrdiff_t) override { return false; }
-    bool draw(const pf::RECT&, int, int) override { return false; }
     bool queryCaps(int monitor, RendererCaps& caps) const override {
         caps.MaxTextureWidth = caps.MaxTextureHeight = 4096u * static_cast<pf::DWORD>(monitor);
         return true;

@@ -14,6 +14,7 @@
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/CapsOnlyPresenter.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -52,14 +53,8 @@ const std::string kFreeConfig = "1," + std::to_string(UxWindowConfig::kValid | U
 
 // A GPU with a capability record of the test's choice, for every monitor.
 RendererCaps statesCaps;
-class StatesCapsPresenter final : public GpuPresenter {
+class StatesCapsPresenter final : public CapsOnlyPresenter {
 public:
-    bool createDevice(int, int, pf::HWND, pf::DWORD, const RendererPresentParameters&) override { return false; }
-    void releaseDevice() override {}
-    bool createTexture(pf::LONG, pf::LONG) override { return false; }
-    void releaseTexture() override {}
-    bool upload(const pf::RECT&, const void*, std::ptrdiff_t) override { return false; }
-    bool draw(const pf::RECT&, int, int) override { return false; }
     bool queryCaps(int, RendererCaps& caps) const override {
         caps = statesCaps;
         return true;

@@ -127,6 +127,23 @@ std::string firstLine(const std::string& command) {
     return out.substr(0, out.find('\n'));
 }
 
+// The real window of a framed window shows its client area, where that is.
+void expectShowsClientArea(pf::HWND window, SDL_Window* real) {
+    pf::RECT client{};
+    pf::GetClientRect(window, &client);
+    pf::POINT corner{0, 0};
+    pf::ClientToScreen(window, &corner);
+    int x = 0, y = 0, w = 0, h = 0;
+    pf::detail::callOnPlatformThread([&] {
+        SDL_GetWindowPosition(real, &x, &y);
+        SDL_GetWindowSize(real, &w, &h);
+    });
+    EXPECT_EQ(x, corner.x);
+    EXPECT_EQ(y, corner.y);
+    EXPECT_EQ(w, client.right);
+    EXPECT_EQ(h, client.bottom);
+}
+
 class PlatformThread : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -157,19 +174,7 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     // A framed window shows its client area with the real decoration.
     SDL_Window* real = SDL_GetWindowFromID(frameId);
     ASSERT_NE(real, nullptr);
-    pf::RECT client{};
-    pf::GetClientRect(frame.handle(), &client);
-    pf::POINT corner{0, 0};
-    pf::ClientToScreen(frame.handle(), &corner);
-    int x = 0, y = 0, w = 0, h = 0;
-    pf::detail::callOnPlatformThread([&] {
-        SDL_GetWindowPosition(real, &x, &y);
-        SDL_GetWindowSize(real, &w, &h);
-    });
-    EXPECT_EQ(x, corner.x);
-    EXPECT_EQ(y, corner.y);
-    EXPECT_EQ(w, client.right);
-    EXPECT_EQ(h, client.bottom);
+    expectShowsClientArea(frame.handle(), real);
 
     // The title is the window text in UTF-8.
     pf::setActiveCodePage(932);
@@ -182,16 +187,9 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     // SetWindowPos on the frame moves and sizes the real window.
     pf::SetWindowPos(frame.handle(), nullptr, 100, 90, 300, 200, pf::SWP_NOZORDER);
     settle();
-    pf::GetClientRect(frame.handle(), &client);
-    corner = pf::POINT{0, 0};
+    expectShowsClientArea(frame.handle(), real);
+    pf::POINT corner{0, 0};
     pf::ClientToScreen(frame.handle(), &corner);
-    pf::detail::callOnPlatformThread([&] {
-        SDL_GetWindowPosition(real, &x, &y);
-        SDL_GetWindowSize(real, &w, &h);
-    });
-    EXPECT_EQ(x, corner.x);
-    EXPECT_EQ(w, client.right);
-    EXPECT_EQ(h, client.bottom);
 
     // The desktop moving the real window moves the logical one.
     push(windowEvent(frameId, SDL_WINDOWEVENT_MOVED, corner.x + 25, corner.y + 5));
@@ -687,19 +685,7 @@ TEST_P(PlatformThread, AFrameWhoseClientAreaCoversADisplayIsFullScreenUntilItMov
     pf::MoveWindow(frame.handle(), 60, 50, 300, 200, pf::TRUE);
     settle();
     EXPECT_FALSE(fullScreen());
-    pf::POINT corner{0, 0};
-    pf::ClientToScreen(frame.handle(), &corner);
-    pf::RECT client{};
-    pf::GetClientRect(frame.handle(), &client);
-    int x = 0, y = 0, w = 0, h = 0;
-    pf::detail::callOnPlatformThread([&] {
-        SDL_GetWindowPosition(real, &x, &y);
-        SDL_GetWindowSize(real, &w, &h);
-    });
-    EXPECT_EQ(x, corner.x);
-    EXPECT_EQ(y, corner.y);
-    EXPECT_EQ(w, client.right);
-    EXPECT_EQ(h, client.bottom);
+    expectShowsClientArea(frame.handle(), real);
 }
 
 TEST_P(PlatformThread, ThePlayersSizingGoesThroughTheWindowProcedure) {
