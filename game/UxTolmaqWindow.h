@@ -113,8 +113,8 @@ public:
     static constexpr int kAspect5To4 = '6';
 
     UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, int showCommand, const char* userFolder);
-    // Closes the CG viewer, deletes the host window, frees the language
-    // module.
+    // Gives the desktop its display mode back, closes the CG viewer,
+    // deletes the host window, frees the language module.
     ~UxTolmaqWindow() override;
 
     // ---- Start-up ----

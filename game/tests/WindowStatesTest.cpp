@@ -22,9 +22,11 @@
 #include "platform/controls/Dialog.h"
 #include "platform/files/FileOps.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/PlatformSession.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowPicture.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Monitor.h"
@@ -675,3 +677,54 @@ TEST_F(WindowStatesTest, ThePlainDialogDrawsAsAPicture) {
 }
 
 }  // namespace
+
+// The same window on SDL's display-less driver: what its real window does.
+class WindowStatesShown : public LaunchFixture {
+protected:
+    WindowStatesShown() : LaunchFixture("WindowStatesShown", "Shown states test") {}
+
+    static void settle() {
+        platform::testing::PlatformSession::sync();
+        platform::testing::pumpMessages();
+        platform::testing::PlatformSession::sync();
+    }
+
+    platform::testing::TempDrive drive_;
+    platform::testing::ScopedProgramPath program_{std::string(BUNDLE_DIR) + "/game"};
+};
+
+TEST_F(WindowStatesShown, AFixedConfigurationGoesFullScreenAndComesBackAtItsSizeNeverSizable) {
+    platform::testing::PlatformSession session("dummy");
+    if (!session.started()) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    drive_.writeFile("user/config.zpw", "wincnf1=" + kFixedConfig + "\n");
+    LaunchFlags::setBits(LaunchFlags::kWindowConfigs, true);
+    {
+        StatesManager manager((drive_.root() + "user\\").c_str());
+        manager.selectLanguage("JP", "");
+        manager.setViewSize(800, 600);
+        ASSERT_EQ(manager.prepareEnvironment("Shown"), 0);
+        ASSERT_EQ(manager.create(), 1);
+        settle();
+        platform::testing::ShownWindowState shown;
+        ASSERT_TRUE(platform::testing::readShownWindowState(manager.getHwnd(), shown));
+        EXPECT_FALSE(shown.fullScreen);
+        EXPECT_FALSE(shown.resizable) << "a fixed size";
+        EXPECT_EQ(shown.width, 800);
+        EXPECT_EQ(shown.height, 600);
+
+        pf::SendMessageA(manager.getHwnd(), pf::WM_SYSCOMMAND, pf::SC_MAXIMIZE, 0);
+        settle();
+        ASSERT_TRUE(platform::testing::readShownWindowState(manager.getHwnd(), shown));
+        EXPECT_TRUE(shown.fullScreen);
+
+        pf::SendMessageA(manager.getHwnd(), pf::WM_SYSCOMMAND, pf::SC_RESTORE, 0);
+        settle();
+        ASSERT_TRUE(platform::testing::readShownWindowState(manager.getHwnd(), shown));
+        EXPECT_FALSE(shown.fullScreen);
+        EXPECT_EQ(shown.width, 800);
+        EXPECT_EQ(shown.height, 600);
+        // Closed as the player would; the loop takes the quit message.
+        pf::SendMessageA(manager.getHwnd(), pf::WM_CLOSE, 0, 0);
+        EXPECT_EQ(manager.run(), 0);
+    }
+}

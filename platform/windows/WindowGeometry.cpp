@@ -63,14 +63,16 @@ bool askPositionChanging(HWND window, HWND insertAfter, int& x, int& y, int& wid
 }
 
 // On the owner thread: a sizing frame's procedure tells whether its edges
-// size it and how small it may get, for the real window.
+// size it and how small it may get, for the real window. Asked before a
+// change too, so that a window being shown has its rules when its real
+// window is made.
 void askFrameRules(HWND window) {
     RECT rect{};
     {
         std::lock_guard<std::mutex> guard(treeMutex());
         const Window* w = findWindow(window);
         if (w == nullptr || w->isChild() || w->thread != GetCurrentThreadId() || (w->style & WS_THICKFRAME) == 0 ||
-            (w->style & WS_CAPTION) != WS_CAPTION)
+            (w->style & WS_CAPTION) != WS_CAPTION || w->rect.right <= w->rect.left || w->rect.bottom <= w->rect.top)
             return;
         rect = w->rect;
     }
@@ -200,6 +202,7 @@ void setZoomed(HWND window, bool zoomed) {
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     if (!askPositionChanging(window, insertAfter, x, y, width, height, flags))
         return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+    askFrameRules(window);
     PositionChange change;
     {
         std::lock_guard<std::mutex> guard(treeMutex());
