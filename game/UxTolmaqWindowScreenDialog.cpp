@@ -19,7 +19,7 @@
 namespace {
 
 // Items of both dialogs.
-constexpr int kHelpItem = 1001;
+constexpr int kScreenHelpItem = 1001;
 constexpr int kDescriptionItem = 1002;
 constexpr int kFilterCombo = 1108;
 constexpr int kModeCombo = 1109;
@@ -27,7 +27,7 @@ constexpr int kMonitorCombo = 1110;
 constexpr int kFreeResizeCheck = 1113;
 constexpr int kKeepAspectCheck = 1114;
 constexpr int kRectMappingCheck = 1115;
-constexpr int kResetButton = 1118;
+constexpr int kScreenResetButton = 1118;
 constexpr int kViewSizeItem = 1120;
 // The radio buttons of the scaling method and the full-screen resolution.
 // In 180: scaling 1021 GPU (filter of 1108), 1022 software quality, 1023
@@ -60,7 +60,7 @@ constexpr HelpRow kHelpRows[] = {
     {kMonitorCombo, 13, 0},  {kFreeResizeCheck, 14, 80}, {kKeepAspectCheck, 15, 81}, {kRectMappingCheck, 16, 0},
     {1021, 17, 82},          {kFilterCombo, 17, 0},      {1022, 18, 83},             {1023, 19, 86},
     {1024, 20, 87},          {1025, 21, 88},             {1026, 22, 0},              {1027, 23, 84},
-    {kModeCombo, 23, 0},     {1028, 24, 85},             {kResetButton, 25, 0},
+    {kModeCombo, 23, 0},     {1028, 24, 85},             {kScreenResetButton, 25, 0},
 };
 
 FCString screenMessage(int slot) {
@@ -77,15 +77,15 @@ struct ScreenDialogState {
     std::vector<UxDisplayMode> modes;  // as combo box 1109 lists them
 };
 
-bool isChecked(pf::HWND window, int item) {
+bool isScreenItemChecked(pf::HWND window, int item) {
     return pf::IsDlgButtonChecked(window, item) == pf::BST_CHECKED;
 }
 
-void enableItem(pf::HWND window, int item, bool on) {
+void enableScreenItem(pf::HWND window, int item, bool on) {
     if (pf::HWND control = pf::GetDlgItem(window, item)) pf::EnableWindow(control, on ? 1 : 0);
 }
 
-pf::LRESULT comboSelection(pf::HWND window, int item) {
+pf::LRESULT screenComboRow(pf::HWND window, int item) {
     return pf::SendDlgItemMessageA(window, item, pf::CB_GETCURSEL, 0, 0);
 }
 
@@ -118,14 +118,14 @@ void enableScaling(pf::HWND window, const ScreenDialogState& state) {
     const bool scalers = (manager.getFlags() & UxTolmaqWindow::kFlagHaveD3dx) != 0;
     const int level = manager.shaderLevel(state.monitor);
     if (!state.extended) {
-        enableItem(window, 1021, scalers && level > 0);
-        enableItem(window, kFilterCombo, scalers && level > 0);
+        enableScreenItem(window, 1021, scalers && level > 0);
+        enableScreenItem(window, kFilterCombo, scalers && level > 0);
         return;
     }
-    enableItem(window, 1021, scalers && level >= 3);
-    enableItem(window, 1027, scalers && level >= 3);
-    enableItem(window, 1028, scalers && level >= 2);
-    enableItem(window, 1022, scalers && level >= 1);
+    enableScreenItem(window, 1021, scalers && level >= 3);
+    enableScreenItem(window, 1027, scalers && level >= 3);
+    enableScreenItem(window, 1028, scalers && level >= 2);
+    enableScreenItem(window, 1022, scalers && level >= 1);
 }
 
 void showDescription(pf::HWND window, const ScreenDialogState& state, const UxWindowConfig& config) {
@@ -168,7 +168,7 @@ void loadControls(pf::HWND window, ScreenDialogState& state) {
         if (mode.width == config.width && mode.height == config.height)
             pf::SendDlgItemMessageA(window, kModeCombo, pf::CB_SETCURSEL, static_cast<pf::WPARAM>(row), 0);
     }
-    if (comboSelection(window, kModeCombo) < 0 && !state.modes.empty())
+    if (screenComboRow(window, kModeCombo) < 0 && !state.modes.empty())
         pf::SendDlgItemMessageA(window, kModeCombo, pf::CB_SETCURSEL, 0, 0);
 
     int scaling = scalingButton(state, config);
@@ -185,8 +185,8 @@ void loadControls(pf::HWND window, ScreenDialogState& state) {
     enableScaling(window, state);
 
     const bool noModeFits = !config.isWindowBased() && state.modes.empty();
-    for (int item = firstResolution; item <= lastResolution; ++item) enableItem(window, item, !noModeFits);
-    enableItem(window, kModeCombo, !noModeFits);
+    for (int item = firstResolution; item <= lastResolution; ++item) enableScreenItem(window, item, !noModeFits);
+    enableScreenItem(window, kModeCombo, !noModeFits);
     showDescription(window, state, config);
     if (noModeFits)
         manager.messageDialog(window, screenMessage(kMessageNoModeFits).getText(),
@@ -197,16 +197,16 @@ void loadControls(pf::HWND window, ScreenDialogState& state) {
 void storeResolution(pf::HWND window, const ScreenDialogState& state, UxWindowConfig& config) {
     const int first = state.extended ? kFirstExtendedResolution : kFirstResolution;
     int kind = 0;
-    if (isChecked(window, first)) kind = 1;
-    if (isChecked(window, first + 1)) kind = 2;
-    if (isChecked(window, first + 2)) kind = 3;
+    if (isScreenItemChecked(window, first)) kind = 1;
+    if (isScreenItemChecked(window, first + 1)) kind = 2;
+    if (isScreenItemChecked(window, first + 2)) kind = 3;
     const int viewWidth = state.manager->getViewWidth();
     const int viewHeight = state.manager->getViewHeight();
     int width = viewWidth;
     int height = viewHeight;
     bool found = false;
     if (kind == 3) {
-        const auto row = comboSelection(window, kModeCombo);
+        const auto row = screenComboRow(window, kModeCombo);
         if (row >= 0 && static_cast<std::size_t>(row) < state.modes.size()) {
             width = static_cast<int>(state.modes[static_cast<std::size_t>(row)].width);
             height = static_cast<int>(state.modes[static_cast<std::size_t>(row)].height);
@@ -235,22 +235,22 @@ void storeResolution(pf::HWND window, const ScreenDialogState& state, UxWindowCo
 void storeScaling(pf::HWND window, const ScreenDialogState& state, UxWindowConfig& config) {
     // setScaling's kinds: 0 speed, 1 balanced, 2 quality, 3 the GPU.
     if (!state.extended) {
-        if (isChecked(window, 1021)) {
-            const auto row = comboSelection(window, kFilterCombo);
+        if (isScreenItemChecked(window, 1021)) {
+            const auto row = screenComboRow(window, kFilterCombo);
             const pf::LRESULT filter = row >= 0 ? pf::SendDlgItemMessageA(window, kFilterCombo, pf::CB_GETITEMDATA,
                                                                           static_cast<pf::WPARAM>(row), 0)
                                                 : 0;
             config.setScaling(3, static_cast<pf::DWORD>(filter) & 0xF);
         } else {
-            config.setScaling(isChecked(window, 1022) ? 2 : isChecked(window, 1023) ? 1 : 0, 0);
+            config.setScaling(isScreenItemChecked(window, 1022) ? 2 : isScreenItemChecked(window, 1023) ? 1 : 0, 0);
         }
         return;
     }
-    if (isChecked(window, 1021)) config.setScaling(3, 0x200);
-    else if (isChecked(window, 1027)) config.setScaling(3, 0x300);
-    else if (isChecked(window, 1028)) config.setScaling(3, 0x400);
-    else if (isChecked(window, 1022)) config.setScaling(3, state.manager->offersFilter(state.monitor, 1) ? 1 : 0);
-    else config.setScaling(isChecked(window, 1023) ? 2 : isChecked(window, 1024) ? 1 : 0, 0);
+    if (isScreenItemChecked(window, 1021)) config.setScaling(3, 0x200);
+    else if (isScreenItemChecked(window, 1027)) config.setScaling(3, 0x300);
+    else if (isScreenItemChecked(window, 1028)) config.setScaling(3, 0x400);
+    else if (isScreenItemChecked(window, 1022)) config.setScaling(3, state.manager->offersFilter(state.monitor, 1) ? 1 : 0);
+    else config.setScaling(isScreenItemChecked(window, 1023) ? 2 : isScreenItemChecked(window, 1024) ? 1 : 0, 0);
 }
 
 // The controls into the monitor's configuration.
@@ -258,9 +258,9 @@ void storeControls(pf::HWND window, ScreenDialogState& state) {
     UxTolmaqWindow& manager = *state.manager;
     UxWindowConfig& config = state.configs[static_cast<std::size_t>(state.monitor)];
     const auto setBit = [&config](pf::DWORD bit, bool on) { config.flags = on ? config.flags | bit : config.flags & ~bit; };
-    setBit(UxWindowConfig::kWindowBased, isChecked(window, kFreeResizeCheck));
-    setBit(UxWindowConfig::kKeepAspect, isChecked(window, kKeepAspectCheck));
-    setBit(UxWindowConfig::kRectMapping, isChecked(window, kRectMappingCheck));
+    setBit(UxWindowConfig::kWindowBased, isScreenItemChecked(window, kFreeResizeCheck));
+    setBit(UxWindowConfig::kKeepAspect, isScreenItemChecked(window, kKeepAspectCheck));
+    setBit(UxWindowConfig::kRectMapping, isScreenItemChecked(window, kRectMappingCheck));
     storeScaling(window, state, config);
     storeResolution(window, state, config);
     config.setMonitor(state.monitor);
@@ -283,10 +283,10 @@ void initScreenDialog(pf::HWND window, ScreenDialogState& state) {
     pf::SetDlgItemTextA(window, kViewSizeItem, FCMessageTable::get(kMessageViewSize, 2, width.c_str(), height.c_str()).getText());
     if (state.forced) {
         // No way out but OK.
-        enableItem(window, pf::IDCANCEL, false);
+        enableScreenItem(window, pf::IDCANCEL, false);
         if (pf::HMENU menu = pf::GetSystemMenu(window, 0))
             pf::EnableMenuItem(menu, pf::SC_CLOSE, pf::MF_BYCOMMAND | pf::MF_GRAYED);
-        setDialogItemText(window, kHelpItem, screenMessage(kMessageForced).getText(), true);
+        setDialogItemText(window, kScreenHelpItem, screenMessage(kMessageForced).getText(), true);
     }
     loadControls(window, state);
     state.dialog->centerOnParent(-1, -1, true);
@@ -296,7 +296,7 @@ void showHelp(pf::HWND window, const ScreenDialogState& state, int item) {
     for (const HelpRow& row : kHelpRows) {
         const int slot = state.extended ? row.extended : row.plain;
         if (row.item == item && slot != 0) {
-            setDialogItemText(window, kHelpItem, screenMessage(slot).getText(), true);
+            setDialogItemText(window, kScreenHelpItem, screenMessage(slot).getText(), true);
             return;
         }
     }
@@ -316,14 +316,14 @@ void onScreenCommand(pf::HWND window, ScreenDialogState& state, int id, int code
         return;
     case kMonitorCombo:
         if (code == pf::CBN_SELCHANGE) {
-            const auto row = comboSelection(window, kMonitorCombo);
+            const auto row = screenComboRow(window, kMonitorCombo);
             if (row < 0) return;
             storeControls(window, state);
             state.monitor = static_cast<int>(row) + 1;
             loadControls(window, state);
         }
         return;
-    case kResetButton:
+    case kScreenResetButton:
         state.manager->buildDefaultConfig(state.configs[static_cast<std::size_t>(state.monitor)], state.monitor);
         loadControls(window, state);
         return;
