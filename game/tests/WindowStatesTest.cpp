@@ -42,14 +42,14 @@ using platform::testing::TestDisplayMode;
 // Configuration lines (the "wincnf" text form) of monitor 1: fixed size at
 // the smallest mode that holds the view, software balanced; and the same
 // naming no monitor.
-const std::string kFixedConfig = "1," + std::to_string(UxWindowConfig::kValid | UxWindowConfig::kResolution1 |
+const std::string kStatesFixedConfig = "1," + std::to_string(UxWindowConfig::kValid | UxWindowConfig::kResolution1 |
                                                        UxWindowConfig::kSoftwareBalanced) +
                                  ",1,800,600,0,0,0,0";
-const std::string kNoMonitorConfig = "1," + std::to_string(UxWindowConfig::kResolution1 |
+const std::string kStatesNoMonitorConfig = "1," + std::to_string(UxWindowConfig::kResolution1 |
                                                            UxWindowConfig::kSoftwareBalanced) +
                                      ",0,800,600,0,0,0,0";
 // Freely resizable, keeping the aspect.
-const std::string kFreeConfig = "1," + std::to_string(UxWindowConfig::kValid | UxWindowConfig::kWindowBased |
+const std::string kStatesFreeConfig = "1," + std::to_string(UxWindowConfig::kValid | UxWindowConfig::kWindowBased |
                                                       UxWindowConfig::kKeepAspect | UxWindowConfig::kSoftwareBalanced) +
                                 ",1,0,0,0,0,0,0";
 
@@ -196,7 +196,7 @@ protected:
 
 TEST_F(WindowStatesTest, PresetsSetTheClientAreaAndTheSmallestSizeHoldsSixteenByTwelve) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFreeConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFreeConfig + "\n");
     ASSERT_TRUE(manager.isResizingAllowed());
     struct Case {
         pf::WPARAM command;
@@ -221,7 +221,7 @@ TEST_F(WindowStatesTest, PresetsSetTheClientAreaAndTheSmallestSizeHoldsSixteenBy
 
 TEST_F(WindowStatesTest, ANearSizeSnapsToTheViewAndTheHostKeepsTheAspect) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFreeConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFreeConfig + "\n");
     const pf::HWND window = manager.getHwnd();
     pf::RECT outer{};
     pf::GetWindowRect(window, &outer);
@@ -261,10 +261,10 @@ TEST_F(WindowStatesTest, TheEdgesSizeTheWindowOnlyWhereResizingIsAllowed) {
         pf::LRESULT corner;
     };
     const Case cases[] = {
-        {"wincnf1=" + kFreeConfig + "\n", false, pf::HTBOTTOMRIGHT},
-        {"wincnf1=" + kFixedConfig + "\n", true, pf::HTBORDER},
-        {"wincnf1=" + kNoMonitorConfig + "\n", false, pf::HTBORDER},
-        {"wincnf1=" + kNoMonitorConfig + "\n", true, pf::HTBOTTOMRIGHT},
+        {"wincnf1=" + kStatesFreeConfig + "\n", false, pf::HTBOTTOMRIGHT},
+        {"wincnf1=" + kStatesFixedConfig + "\n", true, pf::HTBORDER},
+        {"wincnf1=" + kStatesNoMonitorConfig + "\n", false, pf::HTBORDER},
+        {"wincnf1=" + kStatesNoMonitorConfig + "\n", true, pf::HTBOTTOMRIGHT},
     };
     for (const Case& c : cases) {
         LaunchFlags::setBits(LaunchFlags::kFreeResize, c.freeResize);
@@ -345,14 +345,14 @@ TEST_F(WindowStatesTest, EnteringTheDisplayModeAnswersWhatItDid) {
     const std::string secondMonitor = "1," + std::to_string(UxWindowConfig::kValid | UxWindowConfig::kResolution3) +
                                       ",2,1024,768,0,0,0,0";
     const Case cases[] = {
-        {"wincnf1=" + kFixedConfig + "\n", 800, 600, UxTolmaqWindow::kModeChanged, "800x600", "\\\\.\\DISPLAY1"},
+        {"wincnf1=" + kStatesFixedConfig + "\n", 800, 600, UxTolmaqWindow::kModeChanged, "800x600", "\\\\.\\DISPLAY1"},
         {"wincnf2=" + secondMonitor + "\ndefwin=2\n", 800, 600, UxTolmaqWindow::kModeChanged, "1024x768",
          "\\\\.\\DISPLAY2"},
         {"wincnf1=" + kindZero + "\n", 800, 600, UxTolmaqWindow::kModeNoChange, "1920x1080", "\\\\.\\DISPLAY1"},
         // No valid configuration: the best mode for the view.
-        {"wincnf1=" + kNoMonitorConfig + "\n", 1000, 700, UxTolmaqWindow::kModeChanged, "1024x750",
+        {"wincnf1=" + kStatesNoMonitorConfig + "\n", 1000, 700, UxTolmaqWindow::kModeChanged, "1024x750",
          "\\\\.\\DISPLAY1"},
-        {"wincnf1=" + kNoMonitorConfig + "\n", 4000, 3000, UxTolmaqWindow::kModeNoneFits, "1920x1080",
+        {"wincnf1=" + kStatesNoMonitorConfig + "\n", 4000, 3000, UxTolmaqWindow::kModeNoneFits, "1920x1080",
          "\\\\.\\DISPLAY1"},
     };
     for (const Case& c : cases) {
@@ -372,7 +372,7 @@ TEST_F(WindowStatesTest, EnteringTheDisplayModeAnswersWhatItDid) {
 
 TEST_F(WindowStatesTest, FullScreenOfAFixedConfigurationChangesTheModeAndMinimisingGivesItBack) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFixedConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFixedConfig + "\n");
     const pf::HWND window = manager.getHwnd();
     pf::MoveWindow(window, 100, 80, 1, 1, 1);  // a fixed size only moves
     pf::RECT normal{};
@@ -426,7 +426,7 @@ TEST_F(WindowStatesTest, FullScreenOfAFixedConfigurationChangesTheModeAndMinimis
 
 TEST_F(WindowStatesTest, WithoutConfigurationOrResizingMaximisingGoesFullScreenOnTheWindowsMonitor) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kNoMonitorConfig + "\n");
+    make(manager, "wincnf1=" + kStatesNoMonitorConfig + "\n");
     ASSERT_FALSE(manager.isConfigValid(manager.getScreenConfig()));
     const pf::HWND window = manager.getHwnd();
     pf::MoveWindow(window, 2000, 100, 1, 1, 1);
@@ -536,7 +536,7 @@ TEST_F(WindowStatesTest, TheFirstRunBuildsTheDefaultConfigurationForTheWindowsMo
 
 TEST_F(WindowStatesTest, SwitchingMonitorsKeepsEachMonitorsEditsAndOkAppliesTheChosenOne) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFixedConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFixedConfig + "\n");
     FCLayerViewport& viewport = manager.attachViewport();
     std::vector<int> firstChecks;
     DialogScript::instance()
@@ -580,7 +580,7 @@ TEST_F(WindowStatesTest, SwitchingMonitorsKeepsEachMonitorsEditsAndOkAppliesTheC
 
 TEST_F(WindowStatesTest, AForcedDialogEndsAsOkAndHelpFollowsF1) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFixedConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFixedConfig + "\n");
     bool cancelEnabled = true;
     std::string forcedText, help;
     DialogScript::instance()
@@ -607,7 +607,7 @@ TEST_F(WindowStatesTest, AForcedDialogEndsAsOkAndHelpFollowsF1) {
 
 TEST_F(WindowStatesTest, NoFittingModeSaysSoAndGreysTheResolutions) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFixedConfig + "\n", 4000, 3000);
+    make(manager, "wincnf1=" + kStatesFixedConfig + "\n", 4000, 3000);
     std::string message;
     DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).call([&](pf::HWND dialog) {
         message = statesItemText(dialog, 1001);
@@ -647,7 +647,7 @@ TEST_F(WindowStatesTest, TheExtendedDialogOffersTheShadersOfTheMonitorsLevel) {
         caps.PixelShaderVersion = c.pixel;
         StatesManager manager(userFolder().c_str());
         manager.setExtendedConfigDialog(true);
-        make(manager, "wincnf1=" + kFixedConfig + "\n", 800, 600, &caps);
+        make(manager, "wincnf1=" + kStatesFixedConfig + "\n", 800, 600, &caps);
         std::vector<int> greyed;
         const std::string picture = drive_.host() + "/212-" + std::to_string(shown++) + ".png";
         DialogScript::instance()
@@ -666,7 +666,7 @@ TEST_F(WindowStatesTest, TheExtendedDialogOffersTheShadersOfTheMonitorsLevel) {
 
 TEST_F(WindowStatesTest, ThePlainDialogDrawsAsAPicture) {
     StatesManager manager(userFolder().c_str());
-    make(manager, "wincnf1=" + kFixedConfig + "\n");
+    make(manager, "wincnf1=" + kStatesFixedConfig + "\n");
     const std::string picture = drive_.host() + "/180.png";
     DialogScript::instance()
         .expect(UxTolmaqWindow::kConfigTemplate)
@@ -696,7 +696,7 @@ protected:
 TEST_F(WindowStatesShown, AFixedConfigurationGoesFullScreenAndComesBackAtItsSizeNeverSizable) {
     platform::testing::PlatformSession session("dummy");
     if (!session.started()) GTEST_SKIP() << "SDL's dummy video driver is not available";
-    drive_.writeFile("user/config.zpw", "wincnf1=" + kFixedConfig + "\n");
+    drive_.writeFile("user/config.zpw", "wincnf1=" + kStatesFixedConfig + "\n");
     LaunchFlags::setBits(LaunchFlags::kWindowConfigs, true);
     {
         StatesManager manager((drive_.root() + "user\\").c_str());
