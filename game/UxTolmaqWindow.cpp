@@ -85,6 +85,8 @@ UxTolmaqWindow::UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, 
 }
 
 UxTolmaqWindow::~UxTolmaqWindow() {
+    // Whichever way the run ends, the desktop gets its display mode back.
+    restoreDisplayMode();
     if (cgView_ != nullptr) {
         if (cgView_->isLive()) pf::SendMessageA(cgView_->getHwnd(), pf::WM_CLOSE, 0, 0);
         delete cgView_;
@@ -221,9 +223,10 @@ void UxTolmaqWindow::afterCreate() {
     getWindowRect(rememberedRect_);
     const pf::SIZE size = windowSizeForView();
     rememberedRect_.setXYWH(rememberedRect_.getLeft(), rememberedRect_.getTop(), size.cx, size.cy);
-    // Without a stored configuration (flag bit 31) the one readPlacement
-    // built from the default screen mode stays current.
     created_ = true;
+    // Without a stored configuration a proper one is built from the
+    // default screen mode.
+    if ((flags_ & kFlagDefaultConfig) != 0 && !LaunchFlags::isEditorMode()) chooseDefaultConfig();
 }
 
 // ---- Messages ----
@@ -265,28 +268,6 @@ pf::LRESULT UxTolmaqWindow::onSysKeyDown(pf::WPARAM wParam, pf::LPARAM lParam) {
         return 0;
     }
     return forward(pf::WM_SYSKEYDOWN, wParam, lParam);
-}
-
-pf::LRESULT UxTolmaqWindow::onSize(pf::WPARAM wParam, pf::LPARAM lParam) {
-    if ((wParam == pf::SIZE_RESTORED || wParam == pf::SIZE_MAXIMIZED) && host_ != nullptr && host_->isLive()) {
-        const int width = pf::LOWORD(static_cast<std::uintptr_t>(lParam));
-        const int height = pf::HIWORD(static_cast<std::uintptr_t>(lParam));
-        pf::MoveWindow(host_->getHwnd(), (width - viewWidth_) / 2, (height - viewHeight_) / 2, viewWidth_,
-                       viewHeight_, 1);
-    }
-    return forward(pf::WM_SIZE, wParam, lParam);
-}
-
-pf::LRESULT UxTolmaqWindow::onGetMinMaxInfo(pf::WPARAM wParam, pf::LPARAM lParam) {
-    return forward(pf::WM_GETMINMAXINFO, wParam, lParam);
-}
-
-pf::LRESULT UxTolmaqWindow::onWindowPosChanging(pf::WPARAM wParam, pf::LPARAM lParam) {
-    return forward(pf::WM_WINDOWPOSCHANGING, wParam, lParam);
-}
-
-pf::LRESULT UxTolmaqWindow::onNcHitTest(pf::WPARAM wParam, pf::LPARAM lParam) {
-    return forward(pf::WM_NCHITTEST, wParam, lParam);
 }
 
 pf::LRESULT UxTolmaqWindow::forward(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCDll.h"
@@ -24,6 +25,7 @@
 class UxGameHostWindow;
 class UxKeyValueFile;
 class UxCgView;
+class FCLayerViewport;
 
 class UxTolmaqWindow : public FCAppWindow {
 public:
@@ -48,6 +50,20 @@ public:
     static constexpr pf::DWORD kFlagDialogRequest = 1u << 25;
     static constexpr pf::DWORD kFlagRequestOption = 1u << 26;
     static constexpr pf::DWORD kFlagDefaultConfig = 1u << 31;
+
+    // Filters of enumerateModes.
+    static constexpr int kModesAll = 0;
+    static constexpr int kModesMonitorAspect = 1;
+    static constexpr int kModesHoldingView = 2;
+    static constexpr int kModesBoth = 3;
+    // Answers of enterDisplayMode.
+    static constexpr int kModeAlreadyChanged = 0;
+    static constexpr int kModeChanged = 1;
+    static constexpr int kModeNoChange = 2;
+    static constexpr int kModeNoneFits = -1;
+    // The screen-configuration dialogs.
+    static constexpr int kConfigTemplate = 180;
+    static constexpr int kExtendedConfigTemplate = 212;
 
     // Window states.
     static constexpr int kStateNormal = 0;
@@ -97,8 +113,8 @@ public:
     static constexpr int kAspect5To4 = '6';
 
     UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, int showCommand, const char* userFolder);
-    // Closes the CG viewer, deletes the host window, frees the language
-    // module.
+    // Gives the desktop its display mode back, closes the CG viewer,
+    // deletes the host window, frees the language module.
     ~UxTolmaqWindow() override;
 
     // ---- Start-up ----
@@ -179,7 +195,56 @@ public:
     // 1 entered (the name changed), 2 reset, 0 cancelled or no name.
     int editExpressionName(FCString* name);
 
-    // ---- Window states and menu ----
+    // ---- Window states, sizing and screen modes ----
+
+    // The display modes of the monitor (outside 1..count: the primary)
+    // that pass the filter, each once; their count.
+    int enumerateModes(std::vector<UxDisplayMode>& list, int monitor, int filter);
+    // Of the modes at least width x height, the one of the smallest area
+    // (the first on a tie) into width and height; false when none is.
+    static bool bestMode(const std::vector<UxDisplayMode>& list, int& width, int& height);
+    // Changes the display mode for full screen (kModeAlreadyChanged,
+    // kModeChanged when a change was made or tried, kModeNoChange,
+    // kModeNoneFits).
+    int enterDisplayMode(bool rereadPlacement);
+    // Hands the current configuration to the engine's main viewport, for
+    // full screen or a window; settle first sets the window to 100% and
+    // waits for the desktop.
+    void applyScreenConfig(bool fullScreen, bool settleFirst);
+    // The monitor to use: the current configuration's when preferred and
+    // valid, else in state 1 the one under the remembered rectangle, else
+    // the window's.
+    int monitorForConfig(bool preferConfig);
+    // The window-size presets 40008-40021; 0 keeps the size and makes the
+    // window lay itself out again.
+    void sizePreset(pf::WPARAM command);
+    // Whether the configuration names a monitor of this machine (and
+    // window configurations are on).
+    bool isConfigValid(const UxWindowConfig& config) const;
+    // Whether the player may size the window by its borders.
+    bool isResizingAllowed() const;
+    // Whether the monitor's GPU can show the view; its shader level 0-3;
+    // whether it offers the texture filter (0 point .. 4 gaussian) both
+    // ways.
+    bool canShowViewOnGpu(int monitor) const;
+    int shaderLevel(int monitor) const;
+    bool offersFilter(int monitor, int filter) const;
+    // The configuration the screen-mode code gives for the monitor, with
+    // its full-screen resolution from the mode lists; false when a
+    // fixed-size one finds no fitting mode.
+    bool buildConfig(UxWindowConfig& config, int code, int monitor);
+    // The code tried after one that found no fitting mode (the same code
+    // ends the chain).
+    static int nextDefaultCode(int failedCode);
+    // The configuration the default screen mode gives for the monitor,
+    // going on to the next codes while a code finds no fitting mode.
+    void buildDefaultConfig(UxWindowConfig& config, int monitor);
+    // The default configuration for the monitor that holds the window:
+    // current, stored and applied.
+    void chooseDefaultConfig();
+    // The screen-configuration dialog (180, or 212 when extended); forced
+    // it cannot be cancelled. True when it ended with OK.
+    bool runConfigDialog(bool forced);
 
     // Enables or greys 40007 (bit 0), the window-size sub-menu (bit 1) and
     // 40002 (bit 2) where the mask says; the previous states.
@@ -244,6 +309,11 @@ public:
     // Forwards to the default handling.
     virtual pf::LRESULT forward(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
+protected:
+    // The engine's main layer viewport ("view.main"); null until the
+    // scenario made it.
+    virtual FCLayerViewport* mainViewport() const;
+
 private:
     // The desktop snapshot of start-up (filled by prepareEnvironment).
     struct Environment {
@@ -288,6 +358,25 @@ private:
     // Steps of after-creation: the partner texts of editor mode 1.
     void readPartnerTexts();
 
+    // The window's frame around its client area (window size less view).
+    pf::SIZE frameOverhead() const;
+    // The host window inside a client area of cx x cy (WM_SIZE).
+    void layoutHost(int cx, int cy, bool maximised);
+    // The window placed so that its client area covers the monitor; false
+    // when the monitors cannot be read.
+    bool placeOverMonitor(pf::WINDOWPOS& pos, int monitor);
+    // Asks for the mode on the monitor (test first, then set).
+    void requestDisplayMode(int monitor, int width, int height, int bitsPerPixel);
+    // Notes the monitor's current mode as the one to go back to.
+    void rememberDisplayMode(int monitor);
+    void setTopmost(bool on);
+    void rememberWindowRect();
+    // The state changes of SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE, before
+    // the default handling shows the window so.
+    void minimise();
+    void maximise();
+    void restore();
+
     UxGameHostWindow* host_ = nullptr;
     FCSystemInformation systemInformation_;
     UxOsVersion osVersion_;
@@ -297,6 +386,8 @@ private:
     SavedDesktop savedDesktop_;
     int windowState_ = kStateNormal;
     int previousWindowState_ = kStateNormal;
+    // The state the window was last placed in (WM_WINDOWPOSCHANGING).
+    int placedState_ = kStateNormal;
     bool created_ = false;
     FCRect rememberedRect_;
     FCRect contentRect_;

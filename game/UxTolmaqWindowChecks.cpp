@@ -176,7 +176,7 @@ bool UxTolmaqWindow::refreshMonitors() {
     table.enumerate(false);
     for (int monitor = 0; monitor <= MonitorTable::kMaxMonitors; ++monitor)
         environment_.refreshed[static_cast<std::size_t>(monitor)] = table.entries[monitor];
-    return table.running > 1;
+    return table.running >= 1;
 }
 
 bool UxTolmaqWindow::saveDesktopIcons() {

@@ -154,6 +154,8 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
         toggleKeepAspect();
         return 0;
     case kCmdConfigDialog:
+        runConfigDialog((flags_ & kFlagRequestOption) != 0);
+        setMenuStates(1 | 4 | (isResizingAllowed() ? 2 : 0), 7);
         flags_ &= ~(kFlagDialogRequest | kFlagRequestOption);
         return 0;
     case pf::SC_MOUSEMENU:
@@ -166,25 +168,22 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
         }
         break;
     case pf::SC_MINIMIZE:
-        previousWindowState_ = windowState_;
-        windowState_ = kStateMinimised;
+        minimise();
         break;
     case pf::SC_MAXIMIZE:
-        previousWindowState_ = windowState_;
-        windowState_ = kStateMaximised;
+        maximise();
         break;
-    case pf::SC_RESTORE: {
-        const int before = windowState_;
-        windowState_ = before == kStateMinimised && previousWindowState_ == kStateMaximised ? kStateMaximised
-                                                                                           : kStateNormal;
-        previousWindowState_ = before;
+    case pf::SC_RESTORE:
+        restore();
         break;
-    }
     case 0xF140:  // SC_SCREENSAVE
     case 0xF170:  // SC_MONITORPOWER
         return 0;
     default:
-        if (command >= kCmdSizeFirst && command <= kCmdSizeLast) return 0;
+        if (command >= kCmdSizeFirst && command <= kCmdSizeLast) {
+            sizePreset(command);
+            return 0;
+        }
         break;
     }
     return forward(pf::WM_SYSCOMMAND, wParam, lParam);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Adds the game program's own dialog templates (181, 182, 188, 202, 206,
-207, 208, 911) to the three language bundles, in the style the bundles are
+"""Adds the game program's own dialog templates (180, 181, 182, 188, 202,
+206, 207, 208, 212, 911) to the three language bundles, in the style the bundles are
 written in. Templates that a bundle holds already are left as they are."""
 import json
 import os
@@ -96,6 +96,87 @@ def templates(t):
     }
 
 
+# Per language: the texts of the screen-configuration dialogs (180, 212).
+SCREEN_TEXTS = {
+    "jp": {"caption": "画面設定", "monitor": "モニター:", "window": "ウィンドウ", "resize": "ウィンドウのサイズを変更できる(&R)",
+           "aspect": "縦横比を保つ(&A)", "mapping": "画素の位置を丸めて拡大する(&M)", "scaling": "拡大縮小の方法",
+           "gpu": "GPU", "quality": "ソフトウェア（品質重視）", "balance": "ソフトウェア（バランス）", "speed": "ソフトウェア（速度重視）",
+           "lanczos": "GPU（PS3.0 lanczos3）", "filter": "GPU（フィルタ）", "bicubic": "GPU（PS3.0 bi-cubic）",
+           "bilinear": "GPU（PS2.0 bi-linear）", "fullscreen": "フルスクリーンの解像度", "smallest": "ビューが収まる最小の解像度",
+           "viewwidth": "ビューと同じ幅と縦横比", "chosen": "指定:", "nochange": "変更しない", "reset": "標準に戻す(&D)",
+           "ok": "OK", "cancel": "キャンセル"},
+    "en": {"caption": "Screen settings", "monitor": "Monitor:", "window": "Window", "resize": "The window can be &resized",
+           "aspect": "Keep the &aspect ratio", "mapping": "Round the &mapping of pixels", "scaling": "Scaling",
+           "gpu": "GPU", "quality": "Software (quality)", "balance": "Software (balanced)", "speed": "Software (speed)",
+           "lanczos": "GPU (PS3.0 lanczos3)", "filter": "GPU (filter)", "bicubic": "GPU (PS3.0 bi-cubic)",
+           "bilinear": "GPU (PS2.0 bi-linear)", "fullscreen": "Full-screen resolution", "smallest": "Smallest that holds the view",
+           "viewwidth": "The view's width and aspect", "chosen": "Chosen:", "nochange": "No change", "reset": "&Default",
+           "ok": "OK", "cancel": "Cancel"},
+    "cns": {"caption": "画面设置", "monitor": "显示器:", "window": "窗口", "resize": "可以改变窗口大小(&R)",
+            "aspect": "保持纵横比(&A)", "mapping": "取整像素位置后缩放(&M)", "scaling": "缩放方法",
+            "gpu": "GPU", "quality": "软件（画质优先）", "balance": "软件（平衡）", "speed": "软件（速度优先）",
+            "lanczos": "GPU（PS3.0 lanczos3）", "filter": "GPU（过滤）", "bicubic": "GPU（PS3.0 bi-cubic）",
+            "bilinear": "GPU（PS2.0 bi-linear）", "fullscreen": "全屏分辨率", "smallest": "能容纳画面的最小分辨率",
+            "viewwidth": "与画面宽度和纵横比相同", "chosen": "指定:", "nochange": "不改变", "reset": "恢复默认(&D)",
+            "ok": "确定", "cancel": "取消"},
+}
+
+
+def screen_templates(t):
+    radio = "BS_AUTORADIOBUTTON"
+    first = radio + " | WS_GROUP | WS_TABSTOP"
+    check = "BS_AUTOCHECKBOX | WS_TABSTOP"
+    combo = "CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP"
+    head = [
+        item(-1, "STATIC", [7, 9, 40, 10], None, t["monitor"]),
+        item(1110, "COMBOBOX", [50, 7, 150, 100], combo),
+        item(1120, "STATIC", [207, 9, 116, 10], "SS_NOPREFIX"),
+        item(-1, "BUTTON", [7, 24, 152, 48], "BS_GROUPBOX", t["window"]),
+        item(1113, "BUTTON", [13, 35, 142, 10], check, t["resize"]),
+        item(1114, "BUTTON", [13, 47, 142, 10], check, t["aspect"]),
+        item(1115, "BUTTON", [13, 59, 142, 10], check, t["mapping"]),
+    ]
+    tail = [
+        item(1118, "BUTTON", [253, 118, 70, 14], PUSH, t["reset"]),
+        item(1001, "RICHEDIT50W", [7, 138, 316, 36], RICH),
+        item(1002, "EDIT", [7, 178, 316, 70], "ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER"),
+        item(1, "BUTTON", [216, 254, 50, 14], DEFPUSH, t["ok"]),
+        item(2, "BUTTON", [273, 254, 50, 14], PUSH, t["cancel"]),
+    ]
+
+    def resolution(ids):
+        return [
+            item(-1, "BUTTON", [165, 24, 158, 70], "BS_GROUPBOX", t["fullscreen"]),
+            item(ids[0], "BUTTON", [171, 35, 146, 10], first, t["smallest"]),
+            item(ids[1], "BUTTON", [171, 48, 146, 10], radio, t["viewwidth"]),
+            item(ids[2], "BUTTON", [171, 61, 50, 10], radio, t["chosen"]),
+            item(1109, "COMBOBOX", [223, 59, 94, 100], combo),
+            item(ids[3], "BUTTON", [171, 76, 146, 10], radio, t["nochange"]),
+        ]
+    plain = head + [
+        item(-1, "BUTTON", [7, 76, 152, 58], "BS_GROUPBOX", t["scaling"]),
+        item(1021, "BUTTON", [13, 88, 40, 10], first, t["gpu"]),
+        item(1108, "COMBOBOX", [55, 86, 98, 80], combo),
+        item(1022, "BUTTON", [13, 100, 142, 10], radio, t["quality"]),
+        item(1023, "BUTTON", [13, 111, 142, 10], radio, t["balance"]),
+        item(1024, "BUTTON", [13, 122, 142, 10], radio, t["speed"]),
+    ] + resolution([1025, 1026, 1027, 1028]) + tail
+    extended = head + [
+        item(-1, "BUTTON", [7, 76, 240, 58], "BS_GROUPBOX", t["scaling"]),
+        item(1021, "BUTTON", [13, 87, 112, 10], first, t["lanczos"]),
+        item(1027, "BUTTON", [13, 98, 112, 10], radio, t["bicubic"]),
+        item(1028, "BUTTON", [13, 109, 112, 10], radio, t["bilinear"]),
+        item(1022, "BUTTON", [13, 120, 112, 10], radio, t["filter"]),
+        item(1023, "BUTTON", [129, 87, 112, 10], radio, t["quality"]),
+        item(1024, "BUTTON", [129, 98, 112, 10], radio, t["balance"]),
+        item(1025, "BUTTON", [129, 109, 112, 10], radio, t["speed"]),
+    ] + resolution([1031, 1032, 1033, 1034]) + tail
+    return {
+        "180": {"caption": t["caption"], "style": FRAME, "rect": [0, 0, 330, 274], "items": plain},
+        "212": {"caption": t["caption"], "style": FRAME, "rect": [0, 0, 330, 274], "items": extended},
+    }
+
+
 def render(number, template, font):
     lines = ['    "%s": {' % number,
              '      "caption": %s,' % json.dumps(template["caption"], ensure_ascii=False),
@@ -115,7 +196,8 @@ def main():
         path = os.path.join(ROOT, "lang_%s.json" % lang)
         text = open(path, encoding="utf-8").read()
         have = json.loads(text)["dialogs"]
-        added = [render(n, t, texts["font"]) for n, t in templates(texts).items() if n not in have]
+        every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang])}
+        added = [render(n, t, texts["font"]) for n, t in every.items() if n not in have]
         if not added:
             continue
         text = re.sub(r'("dialogs": \{\n)', lambda m: m.group(1) + ",\n".join(added) + ",\n", text, count=1)

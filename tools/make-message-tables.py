@@ -5,6 +5,40 @@ import os
 import sys
 
 MESSAGES = {
+    # The screen-configuration dialogs: texture filters, captions, help.
+    0: ("ポイントサンプル", "Point sampling", "点采样"),
+    1: ("バイリニア補間", "Bilinear", "双线性"),
+    2: ("異方性", "Anisotropic", "各向异性"),
+    3: ("ピラミッド", "Pyramidal quad", "金字塔"),
+    4: ("ガウス", "Gaussian quad", "高斯"),
+    5: ("画面設定", "Screen settings", "画面设置"),
+    10: ("ビューの大きさ: %1 x %2", "View size: %1 x %2", "画面大小: %1 x %2"),
+    12: ("はじめに画面の設定を選んでください。あとからシステムメニューの「画面設定...」で変えられます。",
+         "Choose the screen settings first. The system menu's \"Screen settings...\" changes them later.",
+         "请先选择画面设置。之后可以通过系统菜单的「画面设置...」更改。"),
+    13: ("設定するモニターです。モニターごとに設定を持ちます。", "The monitor to set up; each monitor keeps its own settings.",
+         "要设置的显示器；每个显示器有各自的设置。"),
+    14: ("ウィンドウの枠でサイズを変えられるようにします。", "Lets the window be sized by its borders.",
+         "允许拖动窗口边框改变大小。"),
+    15: ("拡大縮小しても画面の縦横比を保ちます。", "Keeps the picture's aspect ratio when it is scaled.",
+         "缩放时保持画面的纵横比。"),
+    16: ("ソフトウェアで拡大するとき、画素の位置を丸めて合わせます。", "Rounds the pixels' places when the software scales.",
+         "软件缩放时对像素位置取整。"),
+    17: ("GPUで拡大縮小します。フィルタを選べます。", "Scales on the GPU, with the filter chosen beside it.",
+         "使用GPU缩放，可以选择过滤方式。"),
+    18: ("ソフトウェアで、きれいさを重視して拡大縮小します。", "Scales in software, for the best picture.",
+         "使用软件缩放，画质优先。"),
+    19: ("ソフトウェアで、速さときれいさの釣り合いをとって拡大縮小します。", "Scales in software, balancing speed and picture.",
+         "使用软件缩放，兼顾速度与画质。"),
+    20: ("ソフトウェアで、速さを重視して拡大縮小します。", "Scales in software, for speed.", "使用软件缩放，速度优先。"),
+    21: ("フルスクリーンでは、ビューが収まる最小の解像度に変えます。", "Full screen takes the smallest resolution that holds the view.",
+         "全屏时切换到能容纳画面的最小分辨率。"),
+    22: ("フルスクリーンでは、ビューと同じ幅と縦横比の解像度に変えます。", "Full screen takes a resolution of the view's width and aspect.",
+         "全屏时切换到与画面宽度和纵横比相同的分辨率。"),
+    23: ("フルスクリーンでは、右で選んだ解像度に変えます。", "Full screen takes the resolution chosen beside it.",
+         "全屏时切换到右侧选择的分辨率。"),
+    24: ("フルスクリーンでも画面の解像度を変えません。", "Full screen keeps the desktop's resolution.", "全屏时不改变分辨率。"),
+    25: ("このモニターの設定を標準に戻します。", "Puts this monitor's settings back to the default.", "将此显示器的设置恢复为默认。"),
     26: ("確認 - ", "Confirm - ", "确认 - "),
     27: ("起動を中止しました。", "The game was not started.", "已中止启动。"),
     28: ("共有メモリを作れません。", "The shared memory cannot be made.", "无法创建共享内存。"),
@@ -37,7 +71,17 @@ MESSAGES = {
          "The program that makes the folder usable cannot be started. Check that it lies beside %1.",
          "无法启动使文件夹可用的程序。请确认它与 %1 位于同一文件夹。"),
     74: ("もう一度試しますか？ (いいえで %1 を終了します)", "Try again? (No ends %1.)", "要再试一次吗？(选择否将结束 %1)"),
-    75: ("", "", ""),
+    75: ("ビューが収まる画面解像度がありません。フルスクリーンでも解像度は変わりません。",
+         "No display mode holds the view; full screen keeps the desktop's resolution.",
+         "没有能容纳画面的分辨率；全屏时不改变分辨率。"),
+    82: ("GPUのシェーダ（PS3.0 lanczos3）で、もっともきれいに拡大縮小します。",
+         "Scales with the GPU's shader PS3.0 lanczos3, for the best picture.", "使用GPU着色器 PS3.0 lanczos3 缩放，画质最佳。"),
+    83: ("GPUのフィルタで拡大縮小します（使えればバイリニア）。", "Scales with the GPU's filter (bilinear where it has one).",
+         "使用GPU过滤缩放（可用时为双线性）。"),
+    84: ("GPUのシェーダ（PS3.0 bi-cubic）で拡大縮小します。", "Scales with the GPU's shader PS3.0 bi-cubic.",
+         "使用GPU着色器 PS3.0 bi-cubic 缩放。"),
+    85: ("GPUのシェーダ（PS2.0 bi-linear）で拡大縮小します。", "Scales with the GPU's shader PS2.0 bi-linear.",
+         "使用GPU着色器 PS2.0 bi-linear 缩放。"),
     76: ("%1 はこのシステムでは動作しないことがあります。続けますか？",
          "%1 may not run on this system. Continue?", "%1 可能无法在此系统上运行。要继续吗？"),
     30: ("ウィンドウサイズ", "Window size", "窗口大小"),
@@ -72,6 +116,11 @@ MESSAGES = {
           "无法写入用户文件夹 %1。请检查文件夹的权限。"),
     102: ("ユーザーフォルダ %1 を作れません。", "The user folder %1 cannot be made.", "无法创建用户文件夹 %1。"),
 }
+
+# The extended screen dialog's help repeats the plain one's where the
+# choices are the same.
+for extended, plain in ((80, 14), (81, 15), (86, 18), (87, 19), (88, 20)):
+    MESSAGES[extended] = MESSAGES[plain]
 
 LANGUAGES = (("JP", "cp932"), ("EN", "cp1252"), ("CNS", "gbk"))
 

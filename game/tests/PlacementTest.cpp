@@ -21,6 +21,7 @@
 #include "game/LaunchSettings.h"
 #include "game/UxKeyValueFile.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/CapsOnlyPresenter.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -259,6 +260,9 @@ TEST_F(PlacementTest, ClosingKeepsTheEnginesKeysOfEveryForm) {
     }
     LaunchFlags::setBits(LaunchFlags::kWindowConfigs, true);
     LaunchFlags::setBits(LaunchFlags::kRememberMaximised, true);
+    // Monitor 2 is not there: without a valid configuration only free
+    // resizing lets the player size the window.
+    LaunchFlags::setBits(LaunchFlags::kFreeResize, true);
     UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, userFolder().c_str());
     createAndClose(manager);
     EXPECT_EQ(manager.getFlags() & UxTolmaqWindow::kFlagDefaultConfig, 0u) << "a configuration was stored";
@@ -381,14 +385,8 @@ TEST_F(UserFolderTest, TheHelperGetsTheFolderAndTheCheckPassesOnceItEnds) {
 }
 
 // A GPU whose largest texture grows with the monitor's number.
-class CapsPresenter final : public GpuPresenter {
+class CapsPresenter final : public CapsOnlyPresenter {
 public:
-    bool createDevice(int, int, pf::HWND, pf::DWORD, const RendererPresentParameters&) override { return false; }
-    void releaseDevice() override {}
-    bool createTexture(pf::LONG, pf::LONG) override { return false; }
-    void releaseTexture() override {}
-    bool upload(const pf::RECT&, const void*, std::ptrdiff_t) override { return false; }
-    bool draw(const pf::RECT&, int, int) override { return false; }
     bool queryCaps(int monitor, RendererCaps& caps) const override {
         caps.MaxTextureWidth = caps.MaxTextureHeight = 4096u * static_cast<pf::DWORD>(monitor);
         return true;

@@ -1,6 +1,9 @@
 #include "platform/testing/PlatformSession.h"
 
+#include <SDL.h>
 #include <png.h>
+
+#include <cstdint>
 
 #include "platform/windows/Platform.h"
 #include "platform/windows/detail/PlatformThread.h"
@@ -18,6 +21,22 @@ void PlatformSession::sync() { detail::syncPlatformThread(); }
 
 bool readShownFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height) {
     return detail::readPresentedFrame(topLevel, pixels, width, height);
+}
+
+bool readShownWindowState(HWND topLevel, ShownWindowState& state) {
+    const std::uint32_t id = detail::realWindowId(topLevel);
+    if (id == 0) return false;
+    bool found = false;
+    detail::callOnPlatformThread([&] {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window == nullptr) return;
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        state.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        state.resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
+        SDL_GetWindowSize(window, &state.width, &state.height);
+        found = true;
+    });
+    return found;
 }
 
 bool writeShownFramePng(HWND topLevel, const std::string& path) {

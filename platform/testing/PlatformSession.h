@@ -38,6 +38,17 @@ private:
 // readPresentedFrame in the layer): 0x00RRGGBB, top row first.
 bool readShownFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height);
 
+// How the real window of a top-level window stands: in full screen (on the
+// desktop's resolution or a mode of its own), sizable by the player, and
+// the size it shows. False when the window has no real window.
+struct ShownWindowState {
+    bool fullScreen = false;
+    bool resizable = false;
+    int width = 0;
+    int height = 0;
+};
+bool readShownWindowState(HWND topLevel, ShownWindowState& state);
+
 // Writes what the real window shows as an 8-bit RGB PNG; false when it has
 // no real window or the file cannot be written.
 bool writeShownFramePng(HWND topLevel, const std::string& path);

@@ -104,6 +104,22 @@ std::vector<pf::testing::TestDisplay> twoDisplays() {
     return {primary, second};
 }
 
+TEST(Monitor, TheDesktopsOwnModeLeavesNoFullScreenMode) {
+    pf::testing::ScopedDisplays displays(twoDisplays());
+    auto workBottom = [] {
+        pf::MONITORINFO info{};
+        info.cbSize = sizeof info;
+        EXPECT_TRUE(pf::GetMonitorInfoA(pf::MonitorFromPoint({0, 0}, pf::MONITOR_DEFAULTTOPRIMARY), &info));
+        return info.rcWork.bottom;
+    };
+    EXPECT_EQ(workBottom(), 1040);
+    // Full screen has no taskbar; the desktop's own mode is no change at all.
+    pf::DEVMODEA desktop = modeOf(1920, 1080, 32);
+    EXPECT_EQ(pf::ChangeDisplaySettingsExA("\\\\.\\DISPLAY1", &desktop, nullptr, pf::CDS_FULLSCREEN, nullptr),
+              pf::DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(workBottom(), 1040);
+}
+
 TEST(Monitor, DisplayTableRectanglesContextsAndParameters) {
     pf::testing::ScopedDisplays displays(twoDisplays());
     EXPECT_EQ(pf::GetSystemMetrics(pf::SM_CMONITORS), 2);

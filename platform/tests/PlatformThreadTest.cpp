@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,23 @@ std::string firstLine(const std::string& command) {
     return out.substr(0, out.find('\n'));
 }
 
+// The real window of a framed window shows its client area, where that is.
+void expectShowsClientArea(pf::HWND window, SDL_Window* real) {
+    pf::RECT client{};
+    pf::GetClientRect(window, &client);
+    pf::POINT corner{0, 0};
+    pf::ClientToScreen(window, &corner);
+    int x = 0, y = 0, w = 0, h = 0;
+    pf::detail::callOnPlatformThread([&] {
+        SDL_GetWindowPosition(real, &x, &y);
+        SDL_GetWindowSize(real, &w, &h);
+    });
+    EXPECT_EQ(x, corner.x);
+    EXPECT_EQ(y, corner.y);
+    EXPECT_EQ(w, client.right);
+    EXPECT_EQ(h, client.bottom);
+}
+
 class PlatformThread : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -156,19 +174,7 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     // A framed window shows its client area with the real decoration.
     SDL_Window* real = SDL_GetWindowFromID(frameId);
     ASSERT_NE(real, nullptr);
-    pf::RECT client{};
-    pf::GetClientRect(frame.handle(), &client);
-    pf::POINT corner{0, 0};
-    pf::ClientToScreen(frame.handle(), &corner);
-    int x = 0, y = 0, w = 0, h = 0;
-    pf::detail::callOnPlatformThread([&] {
-        SDL_GetWindowPosition(real, &x, &y);
-        SDL_GetWindowSize(real, &w, &h);
-    });
-    EXPECT_EQ(x, corner.x);
-    EXPECT_EQ(y, corner.y);
-    EXPECT_EQ(w, client.right);
-    EXPECT_EQ(h, client.bottom);
+    expectShowsClientArea(frame.handle(), real);
 
     // The title is the window text in UTF-8.
     pf::setActiveCodePage(932);
@@ -181,16 +187,9 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     // SetWindowPos on the frame moves and sizes the real window.
     pf::SetWindowPos(frame.handle(), nullptr, 100, 90, 300, 200, pf::SWP_NOZORDER);
     settle();
-    pf::GetClientRect(frame.handle(), &client);
-    corner = pf::POINT{0, 0};
+    expectShowsClientArea(frame.handle(), real);
+    pf::POINT corner{0, 0};
     pf::ClientToScreen(frame.handle(), &corner);
-    pf::detail::callOnPlatformThread([&] {
-        SDL_GetWindowPosition(real, &x, &y);
-        SDL_GetWindowSize(real, &w, &h);
-    });
-    EXPECT_EQ(x, corner.x);
-    EXPECT_EQ(w, client.right);
-    EXPECT_EQ(h, client.bottom);
 
     // The desktop moving the real window moves the logical one.
     push(windowEvent(frameId, SDL_WINDOWEVENT_MOVED, corner.x + 25, corner.y + 5));
@@ -661,6 +660,100 @@ TEST_P(PlatformThread, ABorderlessWindowOverADisplayIsFullScreen) {
     pf::MoveWindow(window.handle(), 10, 10, 100, 100, pf::TRUE);
     settle();
     EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST_P(PlatformThread, AFrameWhoseClientAreaCoversADisplayIsFullScreenUntilItMoves) {
+    pf::MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(pf::GetMonitorInfoA(pf::MonitorFromPoint({0, 0}, pf::MONITOR_DEFAULTTOPRIMARY), &info));
+    TestWindow frame(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {40, 30, 440, 330});
+    settle();
+    SDL_Window* real = SDL_GetWindowFromID(pf::detail::realWindowId(frame.handle()));
+    ASSERT_NE(real, nullptr);
+    auto fullScreen = [&] {
+        Uint32 value = 0;
+        pf::detail::callOnPlatformThread([&] { value = SDL_GetWindowFlags(real); });
+        return (value & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    pf::RECT covering = info.rcMonitor;
+    pf::AdjustWindowRectEx(&covering, pf::WS_OVERLAPPEDWINDOW, 0, 0);
+    pf::MoveWindow(frame.handle(), covering.left, covering.top, covering.right - covering.left,
+                   covering.bottom - covering.top, pf::TRUE);
+    settle();
+    EXPECT_TRUE(fullScreen()) << "the frame and caption lie outside the display";
+    // Moved away, it shows its client area where it is now.
+    pf::MoveWindow(frame.handle(), 60, 50, 300, 200, pf::TRUE);
+    settle();
+    EXPECT_FALSE(fullScreen());
+    expectShowsClientArea(frame.handle(), real);
+}
+
+TEST_P(PlatformThread, ThePlayersSizingGoesThroughTheWindowProcedure) {
+    TestWindow frame(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {40, 30, 440, 330}, nullptr,
+                     [](pf::HWND window, pf::UINT message, pf::WPARAM wParam,
+                                  pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                         switch (message) {
+                         case pf::WM_GETMINMAXINFO:
+                             reinterpret_cast<pf::MINMAXINFO*>(lParam)->ptMinTrackSize = pf::POINT{208, 177};
+                             return 0;
+                         case pf::WM_WINDOWPOSCHANGING:
+                             // Widths in steps of 100.
+                             reinterpret_cast<pf::WINDOWPOS*>(lParam)->cx -= reinterpret_cast<pf::WINDOWPOS*>(lParam)->cx % 100;
+                             return pf::DefWindowProcA(window, message, wParam, lParam);
+                         default:
+                             return std::nullopt;
+                         }
+                     });
+    settle();
+    const Uint32 id = pf::detail::realWindowId(frame.handle());
+    SDL_Window* real = SDL_GetWindowFromID(id);
+    ASSERT_NE(real, nullptr);
+    pf::RECT outer{};
+    pf::GetWindowRect(frame.handle(), &outer);
+    pf::RECT client{};
+    pf::GetClientRect(frame.handle(), &client);
+    const int frameX = static_cast<int>(outer.right - outer.left - client.right);
+    const int frameY = static_cast<int>(outer.bottom - outer.top - client.bottom);
+    auto state = [&](int& w, int& h, int& minW, int& minH) {
+        Uint32 flags = 0;
+        pf::detail::callOnPlatformThread([&] {
+            flags = SDL_GetWindowFlags(real);
+            SDL_GetWindowSize(real, &w, &h);
+            SDL_GetWindowMinimumSize(real, &minW, &minH);
+        });
+        return (flags & SDL_WINDOW_RESIZABLE) != 0;
+    };
+    int w = 0, h = 0, minW = 0, minH = 0;
+    EXPECT_TRUE(state(w, h, minW, minH));
+    EXPECT_EQ(minW, 208 - frameX) << "the smallest size, up front";
+    EXPECT_EQ(minH, 177 - frameY);
+
+    // The player sizes the real window; the procedure's correction comes
+    // back to it.
+    push(windowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 357 - frameX, 250));
+    settle();
+    pf::GetWindowRect(frame.handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 300);
+    EXPECT_EQ(outer.bottom - outer.top, 250 + frameY);
+    state(w, h, minW, minH);
+    EXPECT_EQ(w, 300 - frameX);
+    EXPECT_EQ(h, 250);
+
+    // A frame whose edges answer HTBORDER cannot be sized by the player.
+    TestWindow fixedFrame(pf::WS_OVERLAPPEDWINDOW, {40, 30, 440, 330}, nullptr,
+                          [](pf::HWND window, pf::UINT message, pf::WPARAM wParam,
+                             pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                              if (message != pf::WM_NCHITTEST) return std::nullopt;
+                              const pf::LRESULT part = pf::DefWindowProcA(window, message, wParam, lParam);
+                              return part >= pf::HTLEFT && part <= pf::HTBOTTOMRIGHT ? pf::HTBORDER : part;
+                          });
+    pf::ShowWindow(fixedFrame.handle(), pf::SW_SHOWNA);
+    settle();
+    SDL_Window* fixedReal = SDL_GetWindowFromID(pf::detail::realWindowId(fixedFrame.handle()));
+    ASSERT_NE(fixedReal, nullptr);
+    Uint32 flags = 0;
+    pf::detail::callOnPlatformThread([&] { flags = SDL_GetWindowFlags(fixedReal); });
+    EXPECT_EQ(flags & SDL_WINDOW_RESIZABLE, 0u);
 }
 
 TEST_P(PlatformThread, JoysticksArePolledEachRefresh) {

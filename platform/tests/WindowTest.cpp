@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,11 +269,22 @@ TEST(WindowGeometry, ThePlacementKeepsTheNormalRectangleThroughMaximiseMinimiseA
     EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWMAXIMIZED, 50, 60, 450, 360}));
     pf::ShowWindow(window.handle(), pf::SW_MINIMIZE);
     EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWMINIMIZED, 50, 60, 450, 360}));
+    // Minimised from maximised, it comes back maximised first.
+    pf::ShowWindow(window.handle(), pf::SW_RESTORE);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWMAXIMIZED, 50, 60, 450, 360}));
     pf::ShowWindow(window.handle(), pf::SW_RESTORE);
     // Full screen: the frame goes and the window covers the display.
     pf::SetWindowLongPtrA(window.handle(), pf::GWL_STYLE, pf::WS_POPUP | pf::WS_VISIBLE);
     pf::SetWindowPos(window.handle(), nullptr, 0, 0, 1920, 1080, pf::SWP_NOZORDER | pf::SWP_FRAMECHANGED);
     EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 50, 60, 450, 360}));
+    // So does a frame whose client area covers the display.
+    pf::SetWindowLongPtrA(window.handle(), pf::GWL_STYLE, pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE);
+    pf::RECT covering{0, 0, 1920, 1080};
+    pf::AdjustWindowRectEx(&covering, pf::WS_OVERLAPPEDWINDOW, 0, 0);
+    pf::SetWindowPos(window.handle(), nullptr, covering.left, covering.top, covering.right - covering.left,
+                     covering.bottom - covering.top, pf::SWP_NOZORDER | pf::SWP_FRAMECHANGED);
+    EXPECT_EQ(placement(), (std::vector<long>{pf::SW_SHOWNORMAL, 50, 60, 450, 360}));
+    pf::SetWindowLongPtrA(window.handle(), pf::GWL_STYLE, pf::WS_POPUP | pf::WS_VISIBLE);
     // A window without a frame that only covers part of the display moves
     // its normal rectangle.
     pf::SetWindowPos(window.handle(), nullptr, 10, 10, 640, 480, pf::SWP_NOZORDER);
@@ -280,6 +293,99 @@ TEST(WindowGeometry, ThePlacementKeepsTheNormalRectangleThroughMaximiseMinimiseA
     pf::WINDOWPLACEMENT none{};
     EXPECT_EQ(pf::GetWindowPlacement(nullptr, &none), 0);
     EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST(WindowGeometry, ATopLevelWindowHearsOfAMoveOrSizeFirstAndMayCorrectIt) {
+    int changing = 0;
+    TestWindow window(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {30, 40, 330, 290}, nullptr,
+                      [&changing](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                          if (message != pf::WM_WINDOWPOSCHANGING) return std::nullopt;
+                          ++changing;
+                          // Kept to the right of x 100 and 200 wide at least.
+                          auto* pos = reinterpret_cast<pf::WINDOWPOS*>(lParam);
+                          if (pos->x < 100) {
+                              pos->x = 100;
+                              pos->flags &= ~pf::SWP_NOMOVE;
+                          }
+                          pos->cx = std::max(pos->cx, 200);
+                          return 0;
+                      });
+    TestWindow child(kChild, {0, 0, 20, 20}, window.handle());
+    auto rect = [&window] {
+        pf::RECT r{};
+        pf::GetWindowRect(window.handle(), &r);
+        return std::vector<long>{r.left, r.top, r.right, r.bottom};
+    };
+    changing = 0;
+    pf::SetWindowPos(window.handle(), nullptr, 10, 50, 150, 120, pf::SWP_NOZORDER);
+    EXPECT_EQ(rect(), (std::vector<long>{100, 50, 300, 170}));
+    pf::SetWindowPos(window.handle(), nullptr, 0, 0, 120, 120, pf::SWP_NOZORDER | pf::SWP_NOMOVE);
+    EXPECT_EQ(rect(), (std::vector<long>{100, 50, 300, 170})) << "the size alone, corrected";
+    EXPECT_EQ(changing, 2);
+    pf::SetWindowPos(window.handle(), nullptr, 5, 5, 50, 50, pf::SWP_NOZORDER | pf::SWP_NOSENDCHANGING);
+    EXPECT_EQ(rect(), (std::vector<long>{5, 5, 55, 55})) << "not asked";
+    pf::SetWindowPos(window.handle(), pf::HWND_TOP, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE);
+    pf::MoveWindow(child.handle(), 1, 1, 5, 5, 1);
+    EXPECT_EQ(changing, 2) << "no move, no size; a child";
+}
+
+TEST(WindowGeometry, ASizingFramesEdgesAndItsSmallestSize) {
+    TestWindow sizing(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {100, 100, 400, 300}, nullptr,
+                      [](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                          if (message != pf::WM_GETMINMAXINFO) return std::nullopt;
+                          reinterpret_cast<pf::MINMAXINFO*>(lParam)->ptMinTrackSize = pf::POINT{150, 120};
+                          return 0;
+                      });
+    TestWindow fixed(pf::WS_CAPTION | pf::WS_SYSMENU | pf::WS_VISIBLE, {500, 100, 800, 300});
+    struct Case {
+        pf::HWND window;
+        int x;
+        int y;
+        pf::LRESULT part;
+    };
+    const Case cases[] = {
+        {sizing.handle(), 100, 100, pf::HTTOPLEFT},     {sizing.handle(), 250, 101, pf::HTTOP},
+        {sizing.handle(), 399, 100, pf::HTTOPRIGHT},    {sizing.handle(), 100, 200, pf::HTLEFT},
+        {sizing.handle(), 399, 200, pf::HTRIGHT},       {sizing.handle(), 101, 299, pf::HTBOTTOMLEFT},
+        {sizing.handle(), 250, 298, pf::HTBOTTOM},      {sizing.handle(), 399, 299, pf::HTBOTTOMRIGHT},
+        {sizing.handle(), 250, 115, pf::HTCAPTION},     {sizing.handle(), 250, 200, pf::HTCLIENT},
+        {fixed.handle(), 799, 299, pf::HTBORDER},       {fixed.handle(), 500, 200, pf::HTBORDER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pf::SendMessageA(c.window, pf::WM_NCHITTEST, 0,
+                                   pf::MAKELPARAM(static_cast<pf::WORD>(c.x), static_cast<pf::WORD>(c.y))),
+                  c.part)
+            << c.x << "," << c.y;
+    }
+    // The default processing keeps a sizing frame to what it answers, and
+    // leaves a fixed frame alone.
+    pf::MoveWindow(sizing.handle(), 100, 100, 20, 20, 1);
+    pf::MoveWindow(fixed.handle(), 500, 100, 20, 20, 1);
+    pf::RECT r{};
+    pf::GetWindowRect(sizing.handle(), &r);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 120);
+    pf::GetWindowRect(fixed.handle(), &r);
+    EXPECT_EQ(r.right - r.left, 20);
+}
+
+TEST(WindowGeometry, AWindowMinimisedFromMaximisedIsRestoredMaximised) {
+    TestWindow window(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {30, 40, 330, 290});
+    pf::ShowWindow(window.handle(), pf::SW_MAXIMIZE);
+    pf::ShowWindow(window.handle(), pf::SW_MINIMIZE);
+    pf::ShowWindow(window.handle(), pf::SW_RESTORE);
+    EXPECT_TRUE(pf::IsZoomed(window.handle()));
+    EXPECT_FALSE(pf::IsIconic(window.handle()));
+    pf::ShowWindow(window.handle(), pf::SW_RESTORE);
+    EXPECT_FALSE(pf::IsZoomed(window.handle()));
+    pf::RECT r{};
+    pf::GetWindowRect(window.handle(), &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.right, 330);
+    // Minimised from a normal state, it comes back normal.
+    pf::ShowWindow(window.handle(), pf::SW_MINIMIZE);
+    pf::ShowWindow(window.handle(), pf::SW_RESTORE);
+    EXPECT_FALSE(pf::IsZoomed(window.handle()));
 }
 
 TEST(WindowInput, FocusActivationAndCaptureAreOneStateForTheProcess) {

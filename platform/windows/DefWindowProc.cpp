@@ -205,6 +205,19 @@ LRESULT mouseActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     return MA_ACTIVATE;
 }
 
+// A sizing frame's new size stays within what its procedure answers to
+// WM_GETMINMAXINFO.
+void keepWithinLimits(HWND window, WINDOWPOS* pos) {
+    if (pos == nullptr || (pos->flags & SWP_NOSIZE) != 0) return;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    if ((style & WS_CHILD) != 0 || (style & WS_THICKFRAME) == 0) return;
+    MINMAXINFO limits{};
+    limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    pos->cx = std::clamp<int>(pos->cx, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    pos->cy = std::clamp<int>(pos->cy, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -238,6 +251,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (BeginPaint(window, &paint) != nullptr) EndPaint(window, &paint);
         return 0;
     }
+    case WM_WINDOWPOSCHANGING:
+        keepWithinLimits(window, reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (pos == nullptr) return 0;

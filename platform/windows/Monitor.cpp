@@ -218,7 +218,10 @@ LONG ChangeDisplaySettingsExA(const char* deviceName, DEVMODEA* mode, HWND, DWOR
                (anyFrequency || m.frequency == wanted.frequency);
     });
     if (match == display->modes.end()) return DISP_CHANGE_BADMODE;
-    if ((flags & CDS_TEST) == 0) detail::setFullScreenMode(display->name, *match);
+    // The desktop's own mode is no change: full screen keeps the desktop.
+    if ((flags & CDS_TEST) == 0)
+        detail::setFullScreenMode(display->name,
+                                  *match == display->desktop ? std::nullopt : std::optional<DisplayMode>(*match));
     return DISP_CHANGE_SUCCESSFUL;
 }
 

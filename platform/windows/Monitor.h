@@ -135,7 +135,8 @@ constexpr LONG DISP_CHANGE_BADPARAM = -5;
 
 // Sets the mode a full-screen window uses on that display (see above);
 // the fields the mode names must match one of the display's modes
-// (DISP_CHANGE_BADMODE otherwise). A null mode puts the desktop's mode back.
+// (DISP_CHANGE_BADMODE otherwise). A null mode, or the desktop's own, puts
+// the desktop's mode back.
 // CDS_TEST only checks. The mode is never kept beyond the process:
 // CDS_UPDATEREGISTRY changes nothing.
 LONG ChangeDisplaySettingsExA(const char* deviceName, DEVMODEA* mode, HWND window, DWORD flags, void* param);

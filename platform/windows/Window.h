@@ -81,7 +81,7 @@ struct CREATESTRUCTA {
     DWORD dwExStyle;
 };
 
-// What lParam of WM_WINDOWPOSCHANGED points at.
+// What lParam of WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED points at.
 struct WINDOWPOS {
     HWND hwnd;
     HWND hwndInsertAfter;
@@ -90,6 +90,16 @@ struct WINDOWPOS {
     int cx;
     int cy;
     UINT flags;
+};
+
+// What lParam of WM_GETMINMAXINFO points at: the window's smallest and
+// largest size while it is sized (ptMinTrackSize, ptMaxTrackSize).
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
 };
 
 // Class styles.
@@ -168,6 +178,7 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 
 // GetAncestor.
 constexpr UINT GA_PARENT = 1;
@@ -273,7 +284,10 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // SC_CLOSE sends WM_CLOSE, SC_MOVE runs the modal move loop, SC_MINIMIZE,
 // SC_MAXIMIZE and SC_RESTORE show accordingly; WM_NCLBUTTONDOWN on the
 // caption starts a move; WM_ERASEBKGND fills with the class background;
-// WM_PAINT validates; WM_NCHITTEST answers the part under the point;
+// WM_PAINT validates; WM_NCHITTEST answers the part under the point (the
+// edges and corners of a sizing frame as HTLEFT to HTBOTTOMRIGHT);
+// WM_WINDOWPOSCHANGING keeps a sizing frame's new size within what
+// WM_GETMINMAXINFO answers (no limit by default);
 // WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE; WM_ACTIVATE gives the
 // window the focus; WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH work on the
 // window's text; WM_NCCREATE answers TRUE; everything else answers 0.
@@ -298,8 +312,16 @@ int GetClassNameA(HWND window, char* buffer, int size);
 
 // Returns whether the window was visible before. Showing a top-level window
 // (other than SW_SHOWNA, SW_SHOWNOACTIVATE and the minimised ones) activates it.
+// SW_RESTORE of a window minimised from maximised maximises it again.
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// A top-level window that is to move or change its size first gets
+// WM_WINDOWPOSCHANGING (unless SWP_NOSENDCHANGING), whose procedure may
+// correct the rectangle (and clear SWP_NOMOVE or SWP_NOSIZE for what it
+// sets). The owner thread then asks a sizing frame's procedure its rules
+// for the real window: WM_NCHITTEST at the bottom-right corner (an edge
+// answer, HTLEFT to HTBOTTOMRIGHT, lets the player size it) and
+// WM_GETMINMAXINFO (the smallest size the desktop lets it take).
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL BringWindowToTop(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // whether it was disabled before

@@ -20,16 +20,73 @@ namespace {
 
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// A top-level window without a caption over the whole of a display: full
-// screen.
+// A top-level window without a caption over the whole of a display, or a
+// frame whose client area covers one: full screen.
 bool coversADisplay(const Window& window) {
-    if ((window.style & WS_CAPTION) == WS_CAPTION) return false;
+    const RECT shown =
+        (window.style & WS_CAPTION) == WS_CAPTION ? detail::clientRectOnScreen(window) : window.rect;
     for (const detail::Display& display : detail::displays()) {
-        if (window.rect.left == display.bounds.left && window.rect.top == display.bounds.top &&
-            window.rect.right == display.bounds.right && window.rect.bottom == display.bounds.bottom)
+        if (shown.left == display.bounds.left && shown.top == display.bounds.top &&
+            shown.right == display.bounds.right && shown.bottom == display.bounds.bottom)
             return true;
     }
     return false;
+}
+
+// A top-level window that is to move or change its size hears of it first;
+// false when the window is gone.
+bool askPositionChanging(HWND window, HWND insertAfter, int& x, int& y, int& width, int& height, UINT& flags) {
+    RECT now{};
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(window);
+        if (w == nullptr) return false;
+        if (w->isChild() || (flags & SWP_NOSENDCHANGING) != 0 || (flags & (SWP_NOMOVE | SWP_NOSIZE)) ==
+                                                                   (SWP_NOMOVE | SWP_NOSIZE))
+            return true;
+        now = w->rect;
+    }
+    WINDOWPOS pos{window,
+                  insertAfter,
+                  (flags & SWP_NOMOVE) != 0 ? static_cast<int>(now.left) : x,
+                  (flags & SWP_NOMOVE) != 0 ? static_cast<int>(now.top) : y,
+                  (flags & SWP_NOSIZE) != 0 ? static_cast<int>(now.right - now.left) : width,
+                  (flags & SWP_NOSIZE) != 0 ? static_cast<int>(now.bottom - now.top) : height,
+                  flags};
+    SendMessageA(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    x = pos.x;
+    y = pos.y;
+    width = pos.cx;
+    height = pos.cy;
+    flags = pos.flags;
+    return IsWindow(window) != 0;
+}
+
+// On the owner thread: a sizing frame's procedure tells whether its edges
+// size it and how small it may get, for the real window. Asked before a
+// change too, so that a window being shown has its rules when its real
+// window is made.
+void askFrameRules(HWND window) {
+    RECT rect{};
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(window);
+        if (w == nullptr || w->isChild() || w->thread != GetCurrentThreadId() || (w->style & WS_THICKFRAME) == 0 ||
+            (w->style & WS_CAPTION) != WS_CAPTION || w->rect.right <= w->rect.left || w->rect.bottom <= w->rect.top)
+            return;
+        rect = w->rect;
+    }
+    const POINT corner{rect.right - 1, rect.bottom - 1};
+    const LRESULT part = SendMessageA(window, WM_NCHITTEST, 0,
+                                      MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y)));
+    MINMAXINFO limits{};
+    limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    std::lock_guard<std::mutex> guard(treeMutex());
+    if (Window* w = findWindow(window)) {
+        w->edgesSize = part >= HTLEFT && part <= HTBOTTOMRIGHT;
+        w->minTrack = SIZE{std::max<LONG>(0, limits.ptMinTrackSize.x), std::max<LONG>(0, limits.ptMinTrackSize.y)};
+    }
 }
 
 bool isTopmost(HWND handle) {
@@ -119,6 +176,16 @@ LRESULT hitPart(const Window& window, POINT point) {
     if ((window.style & WS_CAPTION) == WS_CAPTION && point.y < client.top &&
         point.y >= client.top - kCaptionHeight && point.x >= client.left && point.x < client.right)
         return HTCAPTION;
+    if ((window.style & WS_THICKFRAME) == 0) return HTBORDER;
+    // The sizing frame: its edges and corners.
+    const bool left = point.x < outer.left + kSizeFrame;
+    const bool right = point.x >= outer.right - kSizeFrame;
+    const bool top = point.y < outer.top + kSizeFrame;
+    const bool bottom = point.y >= outer.bottom - kSizeFrame;
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
     return HTBORDER;
 }
 
@@ -133,6 +200,9 @@ void setZoomed(HWND window, bool zoomed) {
 }  // namespace detail
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    if (!askPositionChanging(window, insertAfter, x, y, width, height, flags))
+        return failWith(ERROR_INVALID_WINDOW_HANDLE, 0);
+    askFrameRules(window);
     PositionChange change;
     {
         std::lock_guard<std::mutex> guard(treeMutex());
@@ -197,6 +267,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (change.topLevel && (change.sized || change.shown || (flags & SWP_FRAMECHANGED) != 0)) detail::drawFrame(window);
     if (change.moved || change.sized)
         SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&change.pos));
+    if (change.topLevel) askFrameRules(window);
     if (change.topLevel && change.shown && (flags & SWP_NOACTIVATE) == 0) SetActiveWindow(window);
     if (change.topLevel && change.hidden && GetActiveWindow() == window) {
         const HWND owner = GetParent(window);
@@ -244,6 +315,9 @@ BOOL ShowWindow(HWND window, int command) {
         topLevel = !w->isChild();
         restore = w->restoreRect;
         const bool minimise = command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
+        if (minimise && !w->iconic) w->restoreMaximised = w->zoomed;
+        // A window minimised from maximised is restored maximised.
+        if (command == SW_RESTORE && w->iconic && w->restoreMaximised) command = SW_MAXIMIZE;
         if (minimise || command == SW_MAXIMIZE) {
             if (!w->iconic && !w->zoomed) w->restoreRect = w->rect;
             w->iconic = minimise;
@@ -276,6 +350,12 @@ BOOL ShowWindow(HWND window, int command) {
         if (!topLevel) GetClientRect(GetParent(window), &area);
         SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_SHOWWINDOW | activate);
+        if (wasIconic) {
+            // Back in sight.
+            std::lock_guard<std::mutex> guard(treeMutex());
+            if (Window* w = findWindow(window); w != nullptr && !w->isChild())
+                detail::invalidateTree(*w, RegionShape(detail::clientBounds(*w)), true);
+        }
         RECT client{};
         GetClientRect(window, &client);
         SendMessageA(window, WM_SIZE, SIZE_MAXIMIZED,

@@ -40,9 +40,16 @@ bool TopLevelView::decorated() const { return (style & WS_CAPTION) == WS_CAPTION
 
 RECT TopLevelView::shownArea() const { return decorated() ? client : rect; }
 
+SIZE TopLevelView::minShown() const {
+    const RECT area = shownArea();
+    const LONG frameX = widthOf(rect) - widthOf(area);
+    const LONG frameY = heightOf(rect) - heightOf(area);
+    return SIZE{std::max<LONG>(1, minTrack.cx - frameX), std::max<LONG>(1, minTrack.cy - frameY)};
+}
+
 RealWindow::RealWindow(const TopLevelView& view) : handle_(view.handle), thread_(view.thread) {
     decorated_ = view.decorated();
-    resizable_ = decorated_ && (view.style & WS_THICKFRAME) != 0;
+    resizable_ = decorated_ && view.sizable;
     const RECT area = view.shownArea();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!decorated_) flags |= SDL_WINDOW_BORDERLESS;
@@ -56,6 +63,8 @@ RealWindow::RealWindow(const TopLevelView& view) : handle_(view.handle), thread_
                                std::max<LONG>(1, heightOf(area)), flags);
     if (window_ == nullptr) return;
     id_ = SDL_GetWindowID(window_);
+    minShown_ = view.minShown();
+    SDL_SetWindowMinimumSize(window_, minShown_.cx, minShown_.cy);
     topmost_ = (view.exStyle & WS_EX_TOPMOST) != 0;
     area_ = area;
     remember(askedPositions_, POINT{area.left, area.top});
@@ -107,7 +116,7 @@ void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::v
     frame_ = view.frame;
     rect_ = view.rect;
     const bool decorated = view.decorated();
-    const bool resizable = decorated && (view.style & WS_THICKFRAME) != 0;
+    const bool resizable = decorated && view.sizable;
     if (decorated != decorated_) {
         decorated_ = decorated;
         SDL_SetWindowBordered(window_, decorated ? SDL_TRUE : SDL_FALSE);
@@ -117,19 +126,16 @@ void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::v
         resizable_ = resizable;
         SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
     }
+    const SIZE minShown = view.minShown();
+    if (minShown.cx != minShown_.cx || minShown.cy != minShown_.cy) {
+        minShown_ = minShown;
+        SDL_SetWindowMinimumSize(window_, minShown.cx, minShown.cy);
+    }
     const RECT area = view.shownArea();
     inset_ = POINT{area.left - view.rect.left, area.top - view.rect.top};
-    if (!view.iconic && fullScreen_ == FullScreen::None && !sameRect(area, area_)) {
-        if (area.left != area_.left || area.top != area_.top) {
-            SDL_SetWindowPosition(window_, area.left, area.top);
-            remember(askedPositions_, POINT{area.left, area.top});
-        }
-        if (widthOf(area) != widthOf(area_) || heightOf(area) != heightOf(area_)) {
-            SDL_SetWindowSize(window_, std::max<LONG>(1, widthOf(area)), std::max<LONG>(1, heightOf(area)));
-            remember(askedSizes_, SIZE{widthOf(area), heightOf(area)});
-        }
-        area_ = area;
-    }
+    // Out of full screen the window goes back to its place at once.
+    const bool leftFullScreen = applyFullScreen(view, displays);
+    applyGeometry(view, leftFullScreen);
     const std::string title = titleOf(view.text);
     if (title != title_) {
         title_ = title;
@@ -176,22 +182,44 @@ void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::v
         else
             SDL_RestoreWindow(window_);
     }
-    applyFullScreen(view, displays);
 }
 
-void RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays) {
+void RealWindow::applyGeometry(const TopLevelView& view, bool force) {
+    const RECT area = view.shownArea();
+    if (view.iconic || fullScreen_ != FullScreen::None || (!force && sameRect(area, area_))) return;
+    if (force || area.left != area_.left || area.top != area_.top) {
+        SDL_SetWindowPosition(window_, area.left, area.top);
+        remember(askedPositions_, POINT{area.left, area.top});
+    }
+    if (force || widthOf(area) != widthOf(area_) || heightOf(area) != heightOf(area_)) {
+        SDL_SetWindowSize(window_, std::max<LONG>(1, widthOf(area)), std::max<LONG>(1, heightOf(area)));
+        remember(askedSizes_, SIZE{widthOf(area), heightOf(area)});
+    }
+    area_ = area;
+}
+
+bool RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays) {
     FullScreen wanted = FullScreen::None;
     const Display* on = nullptr;
-    if (!view.decorated() && !view.iconic) {
+    if (!view.iconic) {
+        const RECT shown = view.shownArea();
         for (const Display& display : displays) {
-            if (display.sdlIndex >= 0 && sameRect(view.rect, display.bounds)) {
+            if (display.sdlIndex >= 0 && sameRect(shown, display.bounds)) {
                 on = &display;
                 wanted = display.fullScreen ? FullScreen::Mode : FullScreen::Desktop;
                 break;
             }
         }
     }
-    if (wanted == fullScreen_ && (wanted != FullScreen::Mode || *on->fullScreen == fullScreenMode_)) return;
+    if (wanted == fullScreen_ && (wanted != FullScreen::Mode || *on->fullScreen == fullScreenMode_)) return false;
+    const bool leaving = wanted == FullScreen::None;
+    if (!leaving) {
+        // The display's area is what the window shows now; the desktop's
+        // reports of it are echoes.
+        area_ = on->bounds;
+        remember(askedPositions_, POINT{area_.left, area_.top});
+        remember(askedSizes_, SIZE{widthOf(area_), heightOf(area_)});
+    }
     if (wanted == FullScreen::Mode) {
         fullScreenMode_ = *on->fullScreen;
         SDL_DisplayMode asked{SDL_PIXELFORMAT_UNKNOWN, fullScreenMode_.width, fullScreenMode_.height,
@@ -205,6 +233,7 @@ void RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Dis
     }
     fullScreen_ = wanted;
     fullUpload_ = true;
+    return leaving;
 }
 
 void RealWindow::ensureTexture() {

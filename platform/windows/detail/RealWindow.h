@@ -46,6 +46,10 @@ struct TopLevelView {
     bool visible = false;     // WS_VISIBLE
     bool iconic = false;
     bool zoomed = false;
+    // Whether the player may size it (a sizing frame whose edges size it),
+    // and its smallest window size.
+    bool sizable = false;
+    SIZE minTrack{0, 0};
     HWND owner = nullptr;
     std::shared_ptr<Framebuffer> frame;
     HICON iconHandle = nullptr;
@@ -54,6 +58,8 @@ struct TopLevelView {
     bool decorated() const;
     // The part of the window the real window shows, screen coordinates.
     RECT shownArea() const;
+    // The smallest shown area the desktop lets the player size it to.
+    SIZE minShown() const;
 };
 
 // A GPU surface as one real window draws it.
@@ -84,8 +90,9 @@ public:
 
     // Brings the real window in line with the logical one. `owner` is the
     // real window of the logical owner, if it has one. A borderless window
-    // that covers a display goes full screen there, in the mode set for
-    // that display when there is one.
+    // that covers a display, or a frame whose client area covers one, goes
+    // full screen there, in the mode set for that display when there is
+    // one, and comes back to its place when it leaves it.
     void apply(const TopLevelView& view, SDL_Window* owner, const std::vector<Display>& displays);
 
     // The GPU surfaces drawn over the picture from now on.
@@ -113,7 +120,9 @@ public:
     bool maximisedNow(bool maximised);
 
 private:
-    void applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays);
+    // Goes into or out of full screen; true when it left it.
+    bool applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays);
+    void applyGeometry(const TopLevelView& view, bool force);
     void createRenderer();
     // Direct drawing: a software renderer over the window's current
     // surface, made again when SDL replaced the surface; false when the
@@ -153,6 +162,7 @@ private:
     POINT inset_{0, 0};  // the shown area's corner in the framebuffer
     bool decorated_ = false;
     bool resizable_ = false;
+    SIZE minShown_{0, 0};
     bool shown_ = false;
     bool iconic_ = false;
     bool zoomed_ = false;

@@ -51,6 +51,8 @@ Snapshot takeSnapshot() {
         view.visible = (w->style & WS_VISIBLE) != 0 && !w->destroying;
         view.iconic = w->iconic;
         view.zoomed = w->zoomed;
+        view.sizable = (w->style & WS_THICKFRAME) != 0 && w->edgesSize;
+        view.minTrack = w->minTrack;
         view.owner = w->owner;
         view.frame = w->frame;
         view.iconHandle = w->icon != nullptr        ? w->icon

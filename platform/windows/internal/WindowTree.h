@@ -53,6 +53,7 @@ struct Window {
     // set it: a window can look active without being the active one.
     bool captionActive = false;
     RECT restoreRect{0, 0, 0, 0};     // the rectangle before minimising or maximising
+    bool restoreMaximised = false;    // minimised from maximised: SW_RESTORE maximises
     // The rectangle of the normal state (GetWindowPlacement): it stays
     // while the window is minimised, maximised or covers a display without
     // a caption (full screen).
@@ -66,6 +67,10 @@ struct Window {
     bool destroying = false;
 
     std::shared_ptr<Framebuffer> frame;  // top-level windows only
+    // A sizing frame's rules as its procedure last answered them (see
+    // SetWindowPos): whether its edges size it, and its smallest size.
+    bool edgesSize = true;
+    SIZE minTrack{0, 0};
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
