@@ -16,7 +16,8 @@
 // filter changes nothing; the system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
-// own), and a CG picture has no animated mask (empty names).
+// own), a CG picture has no animated mask (empty names) and no sound is
+// muted.
 #pragma once
 
 #include "foundation/FCString.h"
@@ -65,6 +66,10 @@ public:
         // base name without extension; empty unless the system answers.
         virtual FCString createDltFilename(UxAdvSystem& /*system*/, int /*id*/);
         virtual FCString createCgResFilename(UxAdvSystem& /*system*/, int /*id*/);
+        // The system's mute of a kind of sound (16: sound effects), which
+        // the fireworks' burst sounds obey; not muted unless the system
+        // answers.
+        virtual bool isMuteEffect(UxAdvSystem& /*system*/, int /*kind*/) { return false; }
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -88,4 +93,5 @@ public:
     static int filterLayer(const UxFilterParams& params);
     static FCString createDltFilename(UxAdvSystem* system, int id);
     static FCString createCgResFilename(UxAdvSystem* system, int id);
+    static bool isMuteEffect(UxAdvSystem* system, int kind);
 };
