@@ -78,13 +78,17 @@ protected:
         pf::advanceFakeClock(TmAsyncFireworks::kPassInterval);
         tick();
     }
-    // The capture played on until no channel sounds (at most 8 s).
+    // The capture played on until no channel sounds (at most 8 s), then
+    // for as long again as the device queues ahead.
     void drain() {
         for (int step = 0; step < 400 && anyChannelPlaying(); ++step) {
             pf::advanceFakeClock(20);
             pf::settleSoundOutputs();
         }
-        pf::settleSoundOutputs();
+        for (int step = 0; step < 25; ++step) {
+            pf::advanceFakeClock(20);
+            pf::settleSoundOutputs();
+        }
     }
     bool anyChannelPlaying() {
         for (int channel = 0; channel < 64; ++channel) {
@@ -244,8 +248,6 @@ TEST_F(Fireworks, ABurstFindingEveryChannelBusyOrSoundsMutedStaysSilent) {
     EXPECT_EQ(heard(), (std::set<int>{77})) << "the long sound alone";
     onScenario([&] { scenario_->stopSound(kFireworksChannel); });
     drain();
-    pf::advanceFakeClock(1000);
-    pf::settleSoundOutputs();
 
     MutingLink muting;
     EffectsServices::installSystemLink(&muting);
