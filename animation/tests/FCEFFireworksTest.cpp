@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "MovieClipTools.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 
@@ -42,10 +42,9 @@ int fireworksBurnOut(FCEFFireworks& fireworks, UxLayerSurface* surface, int boun
 
 std::vector<double> fireworksPython(const std::string& script) {
     std::vector<double> values;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("python3 -c '" + script + "'").c_str(), "r"), pclose);
-    if (pipe == nullptr) return values;
+    std::istringstream lines(movieclips::capture("python3 -c '" + script + "'"));
     double value = 0;
-    while (std::fscanf(pipe.get(), "%lf", &value) == 1) values.push_back(value);
+    while (lines >> value) values.push_back(value);
     return values;
 }
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "MovieClipTools.h"
 #include "foundation/UxStaticRandom.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
@@ -30,15 +30,6 @@ std::string firePixels(const FCVSurface& picture) {
     for (int y = 0; y < picture.getHeight(); ++y) {
         for (int x = 0; x < picture.getWidth(); ++x) out.push_back(static_cast<char>(picture.getPixel(x, y)));
     }
-    return out;
-}
-
-std::string fireCommandOutput(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
     return out;
 }
 
@@ -134,7 +125,7 @@ std::string firePythonFrames(const FireRun& run, const std::vector<std::vector<i
               "            by=y//ch; bx=x//cw\n"
               "            out.append(buf[bh-1-by][1+bx] if bx<L and by<bh-2 else fill)\n"
               "    print(bytes(out).hex())\n";
-    return fireCommandOutput("python3 -c '" + script.str() + "'");
+    return movieclips::capture("python3 -c '" + script.str() + "'");
 }
 
 TEST(FCMDFire, TwentyStepsOfEveryModeMatchPythonsModelByteForByte) {
