@@ -224,6 +224,32 @@ TEST_F(Fireworks, EachBurstStartsItsSoundAndASecondWithin100MsOrIndexMinusOneSta
     EXPECT_EQ(sounding, static_cast<std::size_t>(bursts) * kFireworksFrames * 2);
 }
 
+TEST_F(Fireworks, ABurstSoundWithin100MsOfThePreviousIsDropped) {
+    const struct {
+        pf::DWORD gap;
+        std::set<int> heard;
+    } cases[] = {{80, {fireworksLevel(3)}}, {120, {fireworksLevel(3), fireworksLevel(5)}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        init(2, 2);
+        burst(0, 4, 3);
+        pf::clearCapturedSound();
+        scheduler_->tmExecFireworks(0, true);
+        tick();
+        pass();
+        // The second generator's burst starts at the next pass, gap ms on.
+        burst(1, 4, 5);
+        pf::advanceFakeClock(c.gap);
+        tick();
+        ASSERT_GT(generator(1).getTime(), 0.0f);
+        drain();
+        EXPECT_EQ(heard(), c.heard);
+        scheduler_->tmExitFireworks(0, false, false);
+        onScenario([&] { scenario_->stopSound(-1); });
+        drain();
+    }
+}
+
 TEST_F(Fireworks, ABurstFindingEveryChannelBusyOrSoundsMutedStaysSilent) {
     drive_.writeFile("long.wav", host::test::waveFile(44100 * 4, 77));
     onScenario([&] {
