@@ -225,12 +225,10 @@ TEST_F(Fireworks, EachBurstStartsItsSoundAndASecondWithin100MsOrIndexMinusOneSta
 }
 
 TEST_F(Fireworks, ABurstSoundWithin100MsOfThePreviousIsDropped) {
-    const struct {
-        pf::DWORD gap;
-        std::set<int> heard;
-    } cases[] = {{80, {fireworksLevel(3)}}, {120, {fireworksLevel(3), fireworksLevel(5)}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.gap);
+    const int three = fireworksLevel(3);
+    const int five = fireworksLevel(5);
+    for (pf::DWORD gap : {80u, 120u}) {
+        SCOPED_TRACE(gap);
         init(2, 2);
         burst(0, 4, 3);
         pf::clearCapturedSound();
@@ -239,11 +237,14 @@ TEST_F(Fireworks, ABurstSoundWithin100MsOfThePreviousIsDropped) {
         pass();
         // The second generator's burst starts at the next pass, gap ms on.
         burst(1, 4, 5);
-        pf::advanceFakeClock(c.gap);
+        pf::advanceFakeClock(gap);
         tick();
         ASSERT_GT(generator(1).getTime(), 0.0f);
         drain();
-        EXPECT_EQ(heard(), c.heard);
+        // The two may sound together in one block (their sum).
+        const std::set<int> values = heard();
+        EXPECT_TRUE(values.count(three) + values.count(three + five) > 0) << "sound 3";
+        EXPECT_EQ(values.count(five) + values.count(three + five) > 0, gap >= 100) << "sound 5";
         scheduler_->tmExitFireworks(0, false, false);
         onScenario([&] { scenario_->stopSound(-1); });
         drain();
