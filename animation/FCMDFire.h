@@ -17,6 +17,7 @@
 // only the render thread draws from (under the viewport lock).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gdi/Gdi.h"
