@@ -62,6 +62,11 @@ bool EffectsServices::isValidLoadIndex(UxAdvSystem* system) {
     return link != nullptr && link->isValidLoadIndex(*system);
 }
 
+bool EffectsServices::isMuteEffect(UxAdvSystem* system, int kind) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isMuteEffect(*system, kind);
+}
+
 int EffectsServices::sreg(UxAdvSystem* system, int index) {
     SystemLink* link = linkFor(system);
     return link != nullptr ? link->sreg(*system, index) : 0;

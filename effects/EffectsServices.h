@@ -17,8 +17,8 @@
 // filter changes nothing; the system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
-// own), a CG picture has no animated mask (empty names), and there are no
-// event clippers.
+// own), a CG picture has no animated mask (empty names), there are no
+// event clippers and no sound is muted.
 #pragma once
 
 #include "foundation/FCString.h"
@@ -73,6 +73,10 @@ public:
         // system answers.
         virtual bool isEventClipper(UxAdvSystem& /*system*/, int /*index*/) { return false; }
         virtual void resizeClipper(UxAdvSystem& /*system*/, const FCRect& /*rect*/) {}
+        // The system's mute of a kind of sound (16: sound effects), which
+        // the fireworks' burst sounds obey; not muted unless the system
+        // answers.
+        virtual bool isMuteEffect(UxAdvSystem& /*system*/, int /*kind*/) { return false; }
     };
 
     // Replaces the link and returns the one it replaced (null: none); null
@@ -98,4 +102,5 @@ public:
     static FCString createCgResFilename(UxAdvSystem* system, int id);
     static bool isEventClipper(UxAdvSystem* system, int index);
     static void resizeClipper(UxAdvSystem* system, const FCRect& rect);
+    static bool isMuteEffect(UxAdvSystem* system, int kind);
 };

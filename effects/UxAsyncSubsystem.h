@@ -49,6 +49,8 @@ class TmAsyncDraw;
 class TmAsyncDrawData;
 class TmAsyncEffect;
 class TmAsyncDelta;
+class TmAsyncFire;
+class TmAsyncFireworks;
 class TmAsyncFadeData;
 class UxAdvSystem;
 class UxLayerSurface;
@@ -57,6 +59,9 @@ class UxPairInt;
 class UxPrintData;
 class UxRenderControlParam;
 class scobjLayerViewport;
+namespace platform {
+struct RGBQUAD;
+}
 
 class UxAsyncSubsystem {
 public:
@@ -568,6 +573,75 @@ public:
     // deleted.
     void tmExitDraw(int index, bool wait);
     void tmAllExitDraw();
+
+    // ---- Fire (fire slots 0..1; UxAsyncSubsystemFire.cpp; every operation
+    // does nothing for another id) ----
+
+    // The slot's effect replaced by a new fire of the layer (flags 0x100:
+    // into its alpha plane of levels; bits 0 and 1 the generator's).
+    void tmInitFire(int id, int layer, pf::DWORD unitTime, int seeds, int cellWidth, int cellHeight,
+                    pf::DWORD flags);
+    // A fire added to the slot's effect, or tmInitFire on an empty slot.
+    void tmPrepareFire(int id, int layer, pf::DWORD unitTime, int seeds, int cellWidth, int cellHeight,
+                       pf::DWORD flags);
+    // The layer's fire's own palette, which the layer takes at the next
+    // palette request: a gradient (0x00BBGGRR), a picture's or raw file's,
+    // the built-in scheme. Built without the lock (a file may be slow),
+    // stored under it.
+    void tmPreparePaletteFire(int id, int layer, pf::DWORD from, pf::DWORD to, int start, int end);
+    void tmPreparePaletteFire(int id, int layer, const char* file, bool raw);
+    void tmPreparePaletteFire(int id, int layer, int scheme);
+    // Enabled and registered; it never waits (fire does not end).
+    void tmExecFire(int id);
+    // Unregistered and deleted without waiting; the layers keep the last
+    // flames.
+    void tmExitFire(int id);
+    void tmAllExitFire();
+    // Under the lock, the settings of the layer's fire.
+    void tmGetLayerFire(int id, FCNList<int>& out);
+    void tmSetNumberOfFire(int id, int layer, int seeds);
+    void tmSetUnitTimeFire(int id, int layer, pf::DWORD ms);
+    void tmSetModeFire(int id, int layer, int mode);
+    void tmSetMatrixFire(int id, int layer, const int weights[9]);
+    void tmSetPaletteRequestFire(int id, int layer);
+    // With an effect in the slot, the 256 entries straight into the 8-bit
+    // layer's colour table (the fire's own palette unchanged).
+    void tmSetPaletteFire(int id, int layer, const pf::RGBQUAD palette[256]);
+    // The slot's fire effect, or null.
+    TmAsyncFire* fireAt(int id) const;
+
+    // ---- Fireworks (fireworks slot 0; UxAsyncSubsystemFireworks.cpp;
+    // every operation does nothing for another id, the getters answer
+    // false or 0) ----
+
+    // The slot's effect replaced by count generators from layer lid on,
+    // launching in (x, y, width, height); with a sound 0, the sounds on the
+    // channels firstChannel .. firstChannel + channelCount - 1, muted with
+    // the scheduler's system.
+    void tmInitFireworks(int id, int lid, int count, int x, int y, int width, int height, int firstChannel,
+                         int channelCount, const char* sound0, const char* sound1 = nullptr,
+                         const char* sound2 = nullptr, const char* sound3 = nullptr, const char* sound4 = nullptr,
+                         const char* sound5 = nullptr, const char* sound6 = nullptr, const char* sound7 = nullptr);
+    void tmPrepareFireworks(int id, int index, int count, int x, int y, int angle, int sound);
+    void tmPrepareFireworksChips(int id, int index, int first, int count, int colour, int life, int lifeRandom,
+                                 int points, int x0, int y0, float speed, float speedRandom, float angle,
+                                 float spread, pf::DWORD flags, int sequence);
+    void tmPrepareFireworksChipsEnd(int id, int index);
+    void tmPrepareFireworksSeq(int id, int sequence, const char* text, bool flush);
+    void tmFlushFireworksSeq(int id);
+    void tmRemoveFireworks(int id, int index);
+    void tmStopFireworks(int id);
+    bool tmGetAreaFireworks(int id, FCRect& out) const;
+    int tmGetLidFireworks(int id) const;
+    // Enabled and registered; without async then tmExitFireworks (id,
+    // true, false), which returns only for a stopped effect.
+    void tmExecFireworks(int id, bool async);
+    // With wait, the effect waited for without a limit; unregistered; with
+    // releaseLayers its layers released; deleted.
+    void tmExitFireworks(int id, bool wait, bool releaseLayers);
+    void tmAllExitFireworks();
+    // The slot's fireworks effect, or null.
+    TmAsyncFireworks* fireworksAt(int id) const;
 
     // ---- Delta animations (delta slots 0..9; UxAsyncSubsystemDelta.cpp) ----
 

@@ -314,6 +314,12 @@ void FCScenario::stopSound(int channel) {
     for (int i = 0; i < FCWaveDevice::kChannels; ++i) wave_.unload(i);
 }
 
+bool FCScenario::isChannelPlaying(int channel) {
+    if (!wave_.isOpen() || !wave_.isPlaying()) return false;
+    const FCWaveChannel* sound = wave_.getChannel(channel);
+    return sound != nullptr && sound->isPlaying();
+}
+
 void FCScenario::stopAllSounds() { wave_.stopAll(); }
 
 void FCScenario::haltSound(int channel) { wave_.stop(channel); }

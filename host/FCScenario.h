@@ -180,6 +180,9 @@ public:
     void waitSound(int channel);
     // Stops the channel (negative: all) and releases its decoder.
     void stopSound(int channel);
+    // The wave device is open and playing, and channel 0..63 plays (false
+    // for any other number).
+    bool isChannelPlaying(int channel);
     void stopAllSounds();
     // Stops the channel and keeps its decoder.
     void haltSound(int channel);
