@@ -42,6 +42,9 @@ void UxAdvSystem::initScenario(pf::ULONG, int, int) {
 void UxAdvSystem::createViewport(const char* name) {
     view_.reset();
     view_ = std::make_unique<scobjLayerViewport>(name, 0, 0, width_, height_, 0, nullptr);
+    // The run's scenario object: the view's input waits then take the
+    // engine manager's input and quit.
+    view_->bindScenario();
     view_->setSystem(current());
     view_->setValidRect(validRect_);
 }
