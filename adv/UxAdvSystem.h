@@ -404,11 +404,9 @@ public:
 
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
-    // The key that scrambles the client id in the user settings: the
-    // program's own, the same in every build, so that a later start reads
-    // what an earlier one wrote. It keeps the value from being mixed up
-    // with a plain one; it protects nothing.
-    static constexpr pf::ULONG kUserSettingsKey = 0x564E5452;
+    // The key that scrambles the client id in the user settings, taken
+    // from the game's settings at start-up (AdvServices::userSettingsKey).
+    pf::ULONG getUserSettingsKey() const { return userSettingsKey_; }
     // The user settings' key of the client id.
     static constexpr char kClientIdKey[] = "cluu";
     // The user settings' file in the user-data folder.
@@ -515,6 +513,7 @@ private:
     UxArchiveIdFile voiceArchive_;
     pf::ULONG patchVoiceBits_ = 0;
     FCString clientId_;
+    pf::ULONG userSettingsKey_ = AdvServices::kDefaultUserSettingsKey;
 
     // Read marks, skip and auto mode.
     PelorinResManager readMarks_;
