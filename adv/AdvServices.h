@@ -33,6 +33,15 @@ public:
         virtual void disableKinsoku(bool flag) = 0;
     };
 
+    // What the system object calls of a character (the characters of the
+    // character manager).
+    class Character {
+    public:
+        virtual ~Character() = default;
+        // Leaves the screen with the transition kind, not waited for.
+        virtual void leave(int kind, int wait, int x, int y, int flags) = 0;
+    };
+
     // What the system object calls of its character manager.
     class CharacterManager {
     public:

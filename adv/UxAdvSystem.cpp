@@ -89,7 +89,6 @@ bool UxAdvSystem::playEnvLocal(int, int, int, int, int) { return false; }
 
 bool UxAdvSystem::stopEnvLocal(int, int, int) { return false; }
 
-void UxAdvSystem::videoCallback(int, pf::ULONG, int) {}
 
 void UxAdvSystem::calcClipBg(int, int&, int, int&) const {}
 
