@@ -314,11 +314,11 @@ void UxAdvSystem::videoCallback(int phase, pf::ULONG picture, int layer) {
         return;
     }
     FCLayerViewport* viewport = mainViewport();
-    if (viewport == nullptr || layer < 0 || layer > 223 || !viewport->isLayerInUse(layer)) return;
+    if (viewport == nullptr || layer < 0 || layer >= FCLayerViewport::kLayerCount || !viewport->isLayerInUse(layer)) return;
     FCLayerSurface* target = viewport->getLayer(layer);
-    FCLock hold(viewport->getViewportLock());
-    UxLayerSurface& surface = target->getSurface();
     if (colour) {
+        FCLock hold(viewport->getViewportLock());
+        UxLayerSurface& surface = target->getSurface();
         const std::uint32_t rgb = picture & 0xFFFFFF;
         if (FCVSurface* indexed = surface.surface8()) {
             indexed->setPaletteEntry(1, static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
@@ -332,7 +332,11 @@ void UxAdvSystem::videoCallback(int phase, pf::ULONG picture, int layer) {
         FCString path;
         createCgFilename(path, id);
         UxLayerSurface loaded;
-        if (uty_createSurface(loaded, path.getText(), dk(id, 0), 0)) loaded.copyTo(surface, kDrawNoKey);
+        if (uty_createSurface(loaded, path.getText(), dk(id, 0), 0)) {
+            FCLock hold(viewport->getViewportLock());
+            loaded.copyTo(target->getSurface(), kDrawNoKey);
+        }
     }
+    // The redraw waits for a frame: outside the lock the frame takes.
     scheduler_.update(layer);
 }
