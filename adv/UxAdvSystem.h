@@ -568,6 +568,10 @@ private:
     void dropWorkAlpha();
     void recordCg(int id, const FCRect& region, int x, int y, int width, int height, pf::ULONG key, int flags);
     bool loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited);
+    // The file's base chain into s and the file over it; plain (nothing
+    // loaded) when the file names no base.
+    bool loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey, pf::ULONG loadFlags,
+                    std::vector<int>& visited, bool& plain);
     // The screen into the work surface; the work surface back to its
     // placeholder; both with the clip over the whole client area.
     void enterBackup();

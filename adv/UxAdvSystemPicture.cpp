@@ -45,6 +45,20 @@ bool differenceBase(const char* path, pf::ULONG key, int& base, int& x, int& y) 
 
 // ---- Loading with the difference chain ----
 
+bool UxAdvSystem::loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey,
+                             pf::ULONG loadFlags, std::vector<int>& visited, bool& plain) {
+    int base = -1;
+    int x = 0;
+    int y = 0;
+    plain = !differenceBase(file, key, base, x, y);
+    if (plain) return true;
+    if (!loadChain(s, base, dk(base, 0), loadFlags, visited)) return false;
+    FCVSurface24 difference;
+    difference.load(file, 0, static_cast<pf::LONG>(differenceKey));
+    difference.blt(s, x, y, 0, 0, difference.getWidth(), difference.getHeight());
+    return true;
+}
+
 bool UxAdvSystem::loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited) {
     if (id < kFirstPicture) return false;
     if (std::find(visited.begin(), visited.end(), id) != visited.end()) return false;
@@ -52,17 +66,9 @@ bool UxAdvSystem::loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG lo
     FCString path;
     createCgFilename(path, id);
     const pf::ULONG ownKey = dk(id, 0);
-    int base = -1;
-    int x = 0;
-    int y = 0;
-    if (!differenceBase(path.getText(), ownKey, base, x, y)) {
-        s.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : ownKey));
-        return true;
-    }
-    if (!loadChain(s, base, dk(base, 0), loadFlags, visited)) return false;
-    FCVSurface24 difference;
-    difference.load(path.getText(), 0, static_cast<pf::LONG>(ownKey));
-    difference.blt(s, x, y, 0, 0, difference.getWidth(), difference.getHeight());
+    bool plain = false;
+    if (!loadOnBase(s, path.getText(), ownKey, ownKey, loadFlags, visited, plain)) return false;
+    if (plain) s.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : ownKey));
     return true;
 }
 
@@ -73,35 +79,20 @@ bool UxAdvSystem::uty_createSurface(FCVSurface24& s, int id, pf::ULONG key, pf::
 
 bool UxAdvSystem::uty_createSurface(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
     if (file == nullptr) return false;
-    int base = -1;
-    int x = 0;
-    int y = 0;
-    if (!differenceBase(file, key, base, x, y)) {
-        s.load(file, loadFlags, static_cast<pf::LONG>(key));
-        return true;
-    }
     std::vector<int> visited;
-    if (!loadChain(s, base, dk(base, 0), loadFlags, visited)) return false;
-    FCVSurface24 difference;
-    difference.load(file, 0, static_cast<pf::LONG>(key));
-    difference.blt(s, x, y, 0, 0, difference.getWidth(), difference.getHeight());
+    bool plain = false;
+    if (!loadOnBase(s, file, key, key, loadFlags, visited, plain)) return false;
+    if (plain) s.load(file, loadFlags, static_cast<pf::LONG>(key));
     return true;
 }
 
 bool UxAdvSystem::uty_createSurface(UxLayerSurface& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
     if (file == nullptr) return false;
-    int base = -1;
-    int x = 0;
-    int y = 0;
-    if (!differenceBase(file, key, base, x, y)) {
-        return s.load(0, file, static_cast<int>(loadFlags), static_cast<pf::LONG>(key), s.getOwner());
-    }
     FCVSurface24 chain;
     std::vector<int> visited;
-    if (!loadChain(chain, base, dk(base, 0), loadFlags, visited)) return false;
-    FCVSurface24 difference;
-    difference.load(file, 0, static_cast<pf::LONG>(key));
-    difference.blt(chain, x, y, 0, 0, difference.getWidth(), difference.getHeight());
+    bool plain = false;
+    if (!loadOnBase(chain, file, key, key, loadFlags, visited, plain)) return false;
+    if (plain) return s.load(0, file, static_cast<int>(loadFlags), static_cast<pf::LONG>(key), s.getOwner());
     s.setSurface24(chain);
     return true;
 }

@@ -389,6 +389,19 @@ TEST_F(AdvSystemDraw, VideoCallback) {
     onScenario([&] { system_->videoCallback(0, 0x80123456, 5); });
     EXPECT_EQ(entry1(), 0x123456);
     EXPECT_EQ(layer->getPixel(3, 3), 1);
+    // A picture with its chain into a full-colour layer at (0, 0).
+    writePicture(300, "small.png", "256,10,20");
+    magick("composite -geometry +10+20 small.png pic.png PNG24:chain2.png");
+    magick("convert 'chain2.png[120x90+0+0]' +repage PNG24:want.png");
+    view.createLayer(6, 120, 90, 0, 0, 120, 90, 0, 0, 120, 90, 0, 0, -2, 16, -1, 0x80);
+    onScenario([&] { system_->videoCallback(0, 300, 6); });
+    {
+        FCLock hold(view.getViewportLock());
+        ASSERT_NE(view.getLayer(6)->getSurface().surface24(), nullptr);
+        view.getLayer(6)->getSurface().surface24()->saveAs(4, "U:\\layer.png", nullptr, 0, 0, nullptr);
+    }
+    EXPECT_EQ(differing("layer.png", "want.png"), 0) << "a picture into a layer";
+
     onScenario([&] { system_->videoCallback(-1, 0x8000FF00, -1); });
     saveBase("got.png");
     magick("convert -size 800x600 xc:'#00FF00' want.png");
