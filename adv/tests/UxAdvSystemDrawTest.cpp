@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCLock.h"
@@ -365,6 +367,46 @@ TEST_F(AdvSystemDraw, AlphaPlanes) {
         if (c.flags != 0) {
             EXPECT_EQ(differing("part.png", "small.png"), 0) << "opaque";
         }
+    }
+}
+
+// A character that notes its leaves.
+class LeavingCharacter : public AdvServices::Character {
+public:
+    void leave(int kind, int wait, int, int, int) override { leaves.push_back(kind * 10 + wait); }
+    std::vector<int> leaves;
+};
+
+// The colour fade-outs: the screen becomes the colour, the characters given
+// leave first with kind 521 and no wait.
+TEST_F(AdvSystemDraw, ColourFadeOutsAndTheirCharacters) {
+    LeavingCharacter first;
+    LeavingCharacter second;
+    struct Case {
+        const char* what;
+        std::function<void(TestAdvSystem&)> act;
+        const char* colour;
+        int firstLeaves;
+        int secondLeaves;
+    };
+    const Case cases[] = {
+        {"fadeOutCg", [](TestAdvSystem& s) { s.fadeOutCg(0, 0x000000FF, 0, 400); }, "#0000FF", 0, 0},
+        {"fadeOutCg with a character", [&](TestAdvSystem& s) { s.fadeOutCg(0, 0x00FFFF00, first); }, "#FFFF00", 1,
+         0},
+        {"cutOutCg", [](TestAdvSystem& s) { s.cutOutCg(0x0000FF00, true); }, "#00FF00", 0, 0},
+        {"cutOutCg with two characters", [&](TestAdvSystem& s) { s.cutOutCg(0x123, 0x00FF00FF, first, second); },
+         "#FF00FF", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.leaves.clear();
+        second.leaves.clear();
+        onScenario([&] { c.act(*system_); });
+        saveBase("got.png");
+        magick(std::string("convert -size 800x600 xc:'") + c.colour + "' want.png");
+        EXPECT_EQ(differing("got.png", "want.png"), 0);
+        EXPECT_EQ(first.leaves, std::vector<int>(c.firstLeaves, 5210));
+        EXPECT_EQ(second.leaves, std::vector<int>(c.secondLeaves, 5210));
     }
 }
 
