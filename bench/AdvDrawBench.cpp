@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,7 +17,7 @@
 #include "PairedRatios.h"
 #include "adv/UxAdvSystem.h"
 #include "host/FCScenario.h"
-#include "platform/files/FileOps.h"
+#include "platform/files/PathMap.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 

@@ -53,10 +53,9 @@ protected:
         magick("convert -size 60x40 -seed 3 plasma: -alpha off PNG24:tiny.png");
         writePicture(256, "pic.png");
     }
-    ~AdvSystemDraw() override {
-        onScenario([&] { system_->asyncSubsystem().stop(); });
-        pf::SetCurrentDirectoryA(previousFolder_.c_str());
-    }
+    // The system, destroyed with its scheduler running, ends the render
+    // thread itself.
+    ~AdvSystemDraw() override { pf::SetCurrentDirectoryA(previousFolder_.c_str()); }
 
     // ImageMagick (or python3) in the drive's folder.
     void magick(const std::string& command) const {
