@@ -29,6 +29,8 @@ constexpr int kAdvDrawHeight = 720;
 constexpr int kAdvDrawBase = 256;
 constexpr int kAdvDrawFirst = 300;
 constexpr int kAdvDrawSecond = 301;
+// The system registers the scheduler's questions read (flags in 23).
+constexpr int kAdvDrawSystemRegisters = 100;
 
 class DrawBenchSystem : public UxAdvSystem {
 public:
@@ -88,6 +90,8 @@ AdvDrawFiles& advDrawFiles() {
 void BM_AdvDrawChainRegion(benchmark::State& state) {
     bench::BenchScenarioView& view = bench::benchScenarioView();
     advDrawFiles();
+    if (view.scenario->getSysReg().getCount() < kAdvDrawSystemRegisters)
+        view.scenario->getSysReg().create(kAdvDrawSystemRegisters);
     DrawBenchSystem system(*view.scenario);
     system.asyncSubsystem().create("view.main", &system);
     system.asyncSubsystem().start(1);
