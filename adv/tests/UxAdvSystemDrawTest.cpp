@@ -369,6 +369,22 @@ TEST_F(AdvSystemDraw, AlphaPlanes) {
     }
 }
 
+// A picture file by name takes the finished-picture flags, and is neither
+// counted nor recorded.
+TEST_F(AdvSystemDraw, APictureFileByName) {
+    drawOnScenario(256, nullptr, -1, -1, 0);
+    const int seen = system_->resourceManager().getCountCg(256);
+    onScenario([&] {
+        system_->paint(0, kDrawTestCut, 0, 0, 0);
+        system_->draw("res\\g\\ev\\02\\0256.gyu", kDrawTestCut, 0, 0, 0, 0x2);
+    });
+    saveBase("got.png");
+    magick("convert pic.png -flop want.png");
+    EXPECT_EQ(differing("got.png", "want.png"), 0);
+    EXPECT_EQ(system_->getNowCg(), static_cast<int>(0x80000000u)) << "the paint's record stays";
+    EXPECT_EQ(system_->resourceManager().getCountCg(256), seen);
+}
+
 // A character that notes its leaves.
 class LeavingCharacter : public AdvServices::Character {
 public:
