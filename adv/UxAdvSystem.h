@@ -34,8 +34,8 @@
 #include "foundation/FCString.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "foundation/UxZpw.h"
-#include "surface/FCVSurface24.h"
 #include "platform/kernel/Types.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/UxMaskBlur.h"
 
 class FCLayerViewport;
