@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
 std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullptr};
+std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
 
 }  // namespace
 
@@ -25,4 +26,13 @@ std::unique_ptr<AdvServices::PrintManager> AdvServices::makePrintManager(UxAdvSy
 std::unique_ptr<AdvServices::CharacterManager> AdvServices::makeCharacterManager(UxAdvSystem& system) {
     const CharacterManagerMaker maker = characterManagerMakerHook.load();
     return maker != nullptr ? maker(system) : nullptr;
+}
+
+AdvServices::UserSettingsKeyReader AdvServices::installUserSettingsKeyReader(UserSettingsKeyReader reader) {
+    return userSettingsKeyHook.exchange(reader);
+}
+
+pf::ULONG AdvServices::userSettingsKey() {
+    const UserSettingsKeyReader reader = userSettingsKeyHook.load();
+    return reader != nullptr ? reader() : kDefaultUserSettingsKey;
 }

@@ -2,6 +2,8 @@
 // The system object owns a print manager and a character manager, which
 // message/ builds; adv/ declares here what it calls of them, and message/
 // implements these interfaces and installs a maker for each at start-up.
+// The key of the scrambled user settings is a launch setting of the game
+// (game/ installs its reader); without the reader it is the default.
 //
 // The makers follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the maker it replaced (null: none;
@@ -31,6 +33,15 @@ public:
         virtual void disableKinsoku(bool flag) = 0;
     };
 
+    // What the system object calls of a character (the characters of the
+    // character manager).
+    class Character {
+    public:
+        virtual ~Character() = default;
+        // Leaves the screen with the transition kind, not waited for.
+        virtual void leave(int kind, int wait, int x, int y, int flags) = 0;
+    };
+
     // What the system object calls of its character manager.
     class CharacterManager {
     public:
@@ -39,14 +50,25 @@ public:
         virtual void exitEntry(int value) = 0;
     };
 
+    // The key that scrambles the client id in "settings.dat" unless the
+    // game's settings name another: the same value in every build, so that
+    // a start reads what an earlier one wrote. It only keeps the value from
+    // being taken for a plain one; it protects nothing.
+    static constexpr pf::ULONG kDefaultUserSettingsKey = 0x564E5452;
+
     using PrintManagerMaker = std::unique_ptr<PrintManager> (*)(UxAdvSystem& system);
     using CharacterManagerMaker = std::unique_ptr<CharacterManager> (*)(UxAdvSystem& system);
 
     static PrintManagerMaker installPrintManagerMaker(PrintManagerMaker maker);
     static CharacterManagerMaker installCharacterManagerMaker(CharacterManagerMaker maker);
+    // The game's reader of its user-settings key.
+    using UserSettingsKeyReader = pf::ULONG (*)();
+    static UserSettingsKeyReader installUserSettingsKeyReader(UserSettingsKeyReader reader);
 
     // A new manager for the system from the installed maker; null without
     // one.
     static std::unique_ptr<PrintManager> makePrintManager(UxAdvSystem& system);
     static std::unique_ptr<CharacterManager> makeCharacterManager(UxAdvSystem& system);
+    // The game's user-settings key; the default without a reader.
+    static pf::ULONG userSettingsKey();
 };

@@ -35,6 +35,9 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 UxAdvSystem::~UxAdvSystem() {
     destroyStillWork();
     destroyEventClipper(-1);
+    // The scheduler, a member, outlives the main viewport: its render
+    // thread ends while the window is still there.
+    scheduler_.stop();
     view_.reset();
 }
 
@@ -89,7 +92,6 @@ bool UxAdvSystem::playEnvLocal(int, int, int, int, int) { return false; }
 
 bool UxAdvSystem::stopEnvLocal(int, int, int) { return false; }
 
-void UxAdvSystem::videoCallback(int, pf::ULONG, int) {}
 
 void UxAdvSystem::calcClipBg(int, int&, int, int&) const {}
 

@@ -22,8 +22,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "adv/AdvServices.h"
+#include "adv/CgState.h"
 #include "adv/PelorinResManager.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
@@ -33,10 +35,13 @@
 #include "foundation/UxArchiveIdFile.h"
 #include "foundation/UxZpw.h"
 #include "platform/kernel/Types.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/UxMaskBlur.h"
 
+class FCLayerViewport;
 class FCScenario;
 class LocalHolder;
+class UxLayerSurface;
 class UxSettleEffectsFlag;
 class scobjLayerViewport;
 struct PE_PARAMS;
@@ -147,8 +152,10 @@ public:
     virtual void sceneFadeOutEntry(const UxSettleEffectsFlag& flags);
     virtual bool playEnvLocal(int type, int a, int b, int c, int d);
     virtual bool stopEnvLocal(int type, int a, int b);
-    // Nothing yet (drawing pictures).
-    virtual void videoCallback(int a, pf::ULONG b, int c);
+    // The picture that follows a movie (phases -1 and 0 only): into the
+    // layer when one is given (0 to 223, in use), else drawn as the base
+    // picture; a colour has bit 31 set.
+    virtual void videoCallback(int phase, pf::ULONG picture, int layer);
     // Nothing yet (clips and zoom).
     virtual void calcClipBg(int a, int& b, int c, int& d) const;
     virtual pf::ULONG dk(int id, int sub);
@@ -404,11 +411,9 @@ public:
 
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
-    // The key that scrambles the client id in the user settings: the
-    // program's own, the same in every build, so that a later start reads
-    // what an earlier one wrote. It keeps the value from being mixed up
-    // with a plain one; it protects nothing.
-    static constexpr pf::ULONG kUserSettingsKey = 0x564E5452;
+    // The key that scrambles the client id in the user settings, taken
+    // from the game's settings at start-up (AdvServices::userSettingsKey).
+    pf::ULONG getUserSettingsKey() const { return userSettingsKey_; }
     // The user settings' key of the client id.
     static constexpr char kClientIdKey[] = "cluu";
     // The user settings' file in the user-data folder.
@@ -458,6 +463,80 @@ public:
     void createMaskFilename(FCString& out, int n) const;
     bool isExistCgFile(int n) const;
 
+    // ---- Drawing pictures (UxAdvSystemDraw.cpp, UxAdvSystemPicture.cpp) ----
+
+    // Draw flags of the loaded picture and of the finished one.
+    static constexpr int kDrawLoadedFlags = 0xCFC;
+    static constexpr int kDrawFinishedFlags = 0x303;
+    static constexpr int kDrawKeepClip = 0x10000;
+    static constexpr int kDrawClearCharacters = 0x20000;
+    static constexpr int kDrawClipRegion = 0x40000;
+    static constexpr int kDrawFitToScreen = 0x400000;
+    // Scene flags of draw.
+    static constexpr pf::ULONG kSceneClearCharacters = 0x2000;
+    static constexpr pf::ULONG kSceneClearMessage = 0x4000;
+    // Picture numbers from this one on name files; -1 is the screen,
+    // other negative numbers colours.
+    static constexpr int kFirstPicture = 256;
+    static constexpr int kCurrentScreen = -1;
+    static constexpr pf::ULONG kColourPicture = 0x80000000;
+
+    // Shows picture id (or the colour, or the screen) as the base picture
+    // with the transition kind and param; a region draws a part of it at
+    // width × height (-1: the view's), scaled to the screen with
+    // kDrawFitToScreen. Counts and records it.
+    void draw(int id, int kind, int param, pf::ULONG time, pf::ULONG key, int x, int y, const FCRect* region,
+              int width, int height, int flags, pf::ULONG soundFlags, int blur);
+    // A picture file by name, neither counted nor recorded.
+    void draw(const char* file, int kind, int param, pf::ULONG time, pf::ULONG key, pf::ULONG flags);
+    void paint(pf::ULONG colour, int kind, int param, pf::ULONG time, int flags);
+    // A cross-fade; x -12345 draws the whole picture.
+    void drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int h);
+    void fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG soundFlags, pf::ULONG soundTime);
+    void fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c);
+    void fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c1, AdvServices::Character& c2);
+    void cutOutCg(pf::ULONG colour, bool music);
+    void cutOutCg(pf::ULONG ignored, pf::ULONG colour, AdvServices::Character& c);
+    void cutOutCg(pf::ULONG ignored, pf::ULONG colour, AdvServices::Character& c1, AdvServices::Character& c2);
+    // Picture id with its chain of difference pictures; false (the surface
+    // as it was) for a number below 256 or a cycle.
+    bool uty_createSurface(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags);
+    bool uty_createSurface(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG loadFlags);
+    // The layer-surface form loads with the depth the picture has.
+    bool uty_createSurface(UxLayerSurface& s, const char* file, pf::ULONG key, pf::ULONG loadFlags);
+    // The region mirrored with flags 0x400 and 0x800 in a picture of that
+    // size.
+    static void correctDrawSrcRect(FCRect& region, int flags, int width, int height);
+    // Mirrors, tint and blur of the flags over the area (0: the full size).
+    void surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w, int h, int blur);
+    int getNowCg() const { return cgState_.getNowCg(); }
+    const CgState& cgState() const { return cgState_; }
+    // The picture block, the characters and the sound state into
+    // registers; -1 takes the scene-store register, another negative
+    // number skips the part.
+    void storeScene(int cgReg, int charReg, int soundReg);
+    // The scene-store registers, which the system object sets.
+    void setSceneStoreRegisters(int cgReg, int charReg, int soundReg);
+    bool isScaledDraw() const { return scaled_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    // ---- Work surface and clip ----
+
+    FCVSurface24& workSurface() { return workSurface_; }
+    // Prepared: anything but the 16 × 16 placeholder.
+    bool isPrepareWork24() const;
+    // Re-created at w × h unless it has that size already.
+    void createWork24(int w, int h);
+    // The file with its difference chain, without its alpha plane.
+    void createWork24(const char* file, pf::ULONG loadFlags, pf::ULONG key, bool unused);
+    void destroyWork24();
+    const FCRect& getClipRect() const { return clipRect_; }
+    void setClipRect(const FCRect& rect) { clipRect_ = rect; }
+    // The work surface back to its placeholder (the magnify end comes with
+    // the clips).
+    void releaseClip();
+
 protected:
     // The members as the table orders them; stores the host and the size.
     UxAdvSystem(FCScenario& scenario, int width, int height);
@@ -472,12 +551,44 @@ protected:
     void enableExceptionProcess() { processState_ = kProcessException; }
     bool isEnableEndProcess() const { return processState_ == kProcessEnd; }
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
+    // Clears the scaled-draw state.
+    void initScrDraw();
     void enterSkip();
     bool isAllSkip() const { return skipState_.load() != 0; }
     // Ends skipping: the whole main viewport redrawn under its lock.
     void leaveSkip();
 
 private:
+    // draw's steps.
+    void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
+                           int flags, int blur, pf::ULONG loadFlags);
+    void drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur, pf::ULONG loadFlags);
+    bool fitToScreen(int id, pf::ULONG key, FCRect& region, int flags, int blur, pf::ULONG loadFlags);
+    void copyWorkRegion(FCVSurface24& picture, const FCRect& region, int width, int height);
+    void dropWorkAlpha();
+    void recordCg(int id, const FCRect& region, int x, int y, int width, int height, pf::ULONG key, int flags);
+    bool loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited);
+    // The file's base chain into s and the file over it; plain (nothing
+    // loaded) when the file names no base.
+    bool loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey, pf::ULONG loadFlags,
+                    std::vector<int>& visited, bool& plain);
+    // The screen into the work surface; the work surface back to its
+    // placeholder; both with the clip over the whole client area.
+    void enterBackup();
+    void leaveBackup();
+    FCLayerViewport* mainViewport() const;
+
+    // Work of later issues, idle until they come: the scene sounds' fades
+    // and waits, the message window's clear, the characters' removal, the
+    // screen blur.
+    void fadeSceneSounds(pf::ULONG /*soundFlags*/, pf::ULONG /*time*/) {}
+    void settleSceneSounds(pf::ULONG /*soundFlags*/) {}
+    void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
+    void leaveClear(int /*a*/, bool /*b*/) {}
+    void clearAll(int /*kind*/, pf::ULONG /*time*/, bool /*drawn*/) {}
+    void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
+    void releaseBlur() {}
+
     // The effects' link asks the picture names.
     friend class AdvSystemLink;
     // The picture n's name without extension.
@@ -515,6 +626,7 @@ private:
     UxArchiveIdFile voiceArchive_;
     pf::ULONG patchVoiceBits_ = 0;
     FCString clientId_;
+    pf::ULONG userSettingsKey_ = AdvServices::kDefaultUserSettingsKey;
 
     // Read marks, skip and auto mode.
     PelorinResManager readMarks_;
@@ -529,4 +641,15 @@ private:
     pf::ULONG savedMinWait_ = 0;
 
     UxZpw userSettings_;
+
+    // Drawing pictures.
+    CgState cgState_;
+    bool scaled_ = false;
+    float scaleX_ = 0.0F;
+    float scaleY_ = 0.0F;
+    FCVSurface24 workSurface_;
+    FCRect clipRect_;
+    int sceneCgReg_ = -2;
+    int sceneCharReg_ = -2;
+    int sceneSoundReg_ = -2;
 };

@@ -26,6 +26,7 @@ std::int32_t firstRunViewPosition(int width, int height) {
 void UxAdvSystem::initScenario(pf::ULONG, int, int) {
     createViewport(kMainViewName);
     enableVoice();
+    userSettingsKey_ = AdvServices::userSettingsKey();
     createUserSettings();
     const int startCount = sreg(kRegStartCount);
     const bool firstRun = startCount == 0;
@@ -42,17 +43,20 @@ void UxAdvSystem::initScenario(pf::ULONG, int, int) {
 void UxAdvSystem::createViewport(const char* name) {
     view_.reset();
     view_ = std::make_unique<scobjLayerViewport>(name, 0, 0, width_, height_, 0, nullptr);
+    // The run's scenario object: the view's input waits then take the
+    // engine manager's input and quit.
+    view_->bindScenario();
     view_->setSystem(current());
     view_->setValidRect(validRect_);
 }
 
 void UxAdvSystem::makeClientId(bool firstRun) {
-    if (!firstRun) loadUserSettings(clientId_, kClientIdKey, "", false, kUserSettingsKey);
+    if (!firstRun) loadUserSettings(clientId_, kClientIdKey, "", false, userSettingsKey_);
     if (!firstRun && !clientId_.isEmpty()) return;
     UxGuid guid;
     if (!guid.createNew()) return;
     guid.toString(clientId_, 2);
-    saveUserSettings(kClientIdKey, clientId_.getText(), kUserSettingsKey);
+    saveUserSettings(kClientIdKey, clientId_.getText(), userSettingsKey_);
     sreg(kRegDisplay, sreg(kRegDisplay) & ~kClientRegistered);
 }
 

@@ -79,6 +79,8 @@ void LaunchSettings::read(FCIniFile& ini) {
     viewHeight = ini.readInt("H_VIEW", 600, "setting");
     userFolder = ini.read("USER_FOLDER", "userdata\\", "setting").getText();
     defaultScreenMode = ini.readInt("DPMODE", 0, "setting");
+    const FCString key = ini.read("SETTINGS_KEY", "", "setting");
+    if (!key.isEmpty()) userSettingsKey = key.toULong();
     LaunchFlags::setBits(LaunchFlags::kQuiet, ini.readInt("QUIET", 0, "setting") == 1);
     debug = ini.readInt("debug", 0, "release") != 0;
     LaunchFlags::setImeControl(ini.readInt("IMECtrl", 2, "option"));

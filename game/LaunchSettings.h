@@ -4,7 +4,9 @@
 // start-up only; read by everyone afterwards.
 #pragma once
 
+#include "adv/AdvServices.h"
 #include "foundation/FCString.h"
+#include "platform/kernel/Types.h"
 
 class FCIniFile;
 
@@ -33,6 +35,9 @@ public:
     FCString aboutUrl;
     FCString aboutCopyright;  // backslash-n turned into line breaks
     FCString version;         // the version text
+    // [setting] SETTINGS_KEY: the key of the scrambled user settings
+    // ("0x" hexadecimal or decimal); the engine's default when absent.
+    pf::ULONG userSettingsKey = AdvServices::kDefaultUserSettingsKey;
 
     // ---- Handed to the manager window ----
     FCString userFolder;  // [setting] USER_FOLDER, "userdata\" by default

@@ -12,6 +12,7 @@
 #include "game/FCCmdParam.h"
 #include "game/LanguageChoice.h"
 #include "game/LaunchFlags.h"
+#include "game/GameStartup.h"
 #include "game/LaunchSettings.h"
 #include "game/UxTolmaqWindow.h"
 #include "platform/bridge/InstanceLock.h"
@@ -137,6 +138,7 @@ int WinMain(pf::HINSTANCE instance, pf::HINSTANCE, const char* commandLine, int 
         FCMessageTable::load(FCString::getCodePage(), "Vantrel");
         LaunchSettings::current().read(ini);
     }
+    GameStartup::install();
     std::unique_ptr<pf::InstanceLock> lock;
     if (!takeInstance(lock)) return 0;
     const pf::UINT previousCodePage = FCString::getCodePage();

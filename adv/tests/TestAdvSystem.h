@@ -1,6 +1,7 @@
 // The system object of adv/'s tests: the least that the engine module's
-// system object does around UxAdvSystem (the local and read-mark register
-// bases before the base's start-up, the pure operations answered plainly),
+// system object does around UxAdvSystem (the scene-store registers, the
+// local and read-mark register bases before the base's start-up, the
+// effect scheduler after it, the pure operations answered plainly),
 // and a fixture with the game's windows, a scenario host over small
 // register files in a temporary drive, and the process-wide pointers set as
 // the engine module's start sets them.
@@ -34,11 +35,16 @@ public:
     bool isValidLoadIndex() const override { return loadIndex >= 0; }
     void printEngine(PE_PARAMS&) override {}
     // The bases of the local registers and the read marks, then the base.
+    // The scene-store registers, the bases of the local registers and the
+    // read marks, then the base, then the effect scheduler over its view.
     void initScenario(pf::ULONG flags, int a, int b) override {
+        setSceneStoreRegisters(kSceneCgRegister, 100, 61);
         sreg(kRegLocalBase, 43 + 2 * kCharacters);
         sreg(kRegReadMarkBase, sreg(kRegLocalBase) + kLocalRegisters);
         UxAdvSystem::initScenario(flags, a, b);
+        asyncSubsystem().create("view.main", this);
     }
+    static constexpr int kSceneCgRegister = 10;
 
     using UxAdvSystem::isEnableExceptionProcess;
 

@@ -84,18 +84,54 @@ TEST_F(UserSettings, AScrambledTextReadsBackWithItsKeyOnly) {
     FCString raw;
     FCString missing;
     onScenario([&] {
-        system_->saveUserSettings(UxAdvSystem::kClientIdKey, kClientId, UxAdvSystem::kUserSettingsKey);
+        system_->saveUserSettings(UxAdvSystem::kClientIdKey, kClientId, system_->getUserSettingsKey());
         EXPECT_TRUE(system_->loadUserSettings(plain, UxAdvSystem::kClientIdKey, "", false,
-                                              UxAdvSystem::kUserSettingsKey));
+                                              system_->getUserSettingsKey()));
         EXPECT_TRUE(system_->loadUserSettings(raw, UxAdvSystem::kClientIdKey, "", false, 0));
         // A missing key gives its default as it is, never unscrambled.
-        EXPECT_FALSE(system_->loadUserSettings(missing, "other", "plain", false, UxAdvSystem::kUserSettingsKey));
+        EXPECT_FALSE(system_->loadUserSettings(missing, "other", "plain", false, system_->getUserSettingsKey()));
         system_->flushUserSettings();
     });
     EXPECT_STREQ(plain.getText(), kClientId);
     EXPECT_STRNE(raw.getText(), kClientId);
     EXPECT_STREQ(missing.getText(), "plain");
     EXPECT_EQ(storedValue("cluu"), raw.getText()) << "the file holds the scrambled form";
+}
+
+// The scramble key is the game's setting, read at every start: another key
+// scrambles the client id otherwise and the next start under it reads it
+// back; without the game's reader the default reads a file that an earlier
+// build wrote with the key it had built in.
+TEST_F(UserSettings, TheGamesKeyScramblesTheClientIdAndTheDefaultReadsOlderFiles) {
+    constexpr pf::ULONG kGameKey = 0x13572468;
+    constexpr pf::ULONG kEarlierBuiltInKey = 0x564E5452;
+    const auto scrambled = [](const char* text, pf::ULONG key) {
+        FCString out(text);
+        out.encodeText(static_cast<int>(key));
+        return std::string(out.getText());
+    };
+    const AdvServices::UserSettingsKeyReader previous =
+        AdvServices::installUserSettingsKeyReader([]() -> pf::ULONG { return kGameKey; });
+    makeSystem(800, 600, true);
+    std::string clientId;
+    onScenario([&] {
+        EXPECT_EQ(system_->getUserSettingsKey(), kGameKey);
+        clientId = system_->getClientId().getText();
+        system_.reset();
+    });
+    ASSERT_EQ(clientId.size(), 32u);
+    EXPECT_EQ(storedValue("cluu"), scrambled(clientId.c_str(), kGameKey));
+    EXPECT_NE(storedValue("cluu"), scrambled(clientId.c_str(), kEarlierBuiltInKey));
+    makeSystem(800, 600, true);
+    onScenario([&] { EXPECT_STREQ(system_->getClientId().getText(), clientId.c_str()) << "the next start"; });
+    AdvServices::installUserSettingsKeyReader(previous);
+
+    drive_.writeFile("settings.dat", "cluu=" + scrambled(kClientId, kEarlierBuiltInKey) + "\n");
+    makeSystem(800, 600, true);
+    onScenario([&] {
+        EXPECT_EQ(system_->getUserSettingsKey(), AdvServices::kDefaultUserSettingsKey);
+        EXPECT_STREQ(system_->getClientId().getText(), kClientId);
+    });
 }
 
 TEST_F(UserSettings, AFileThatCannotBeReadIsNeverWrittenOverWhileAMissingOneIsMade) {

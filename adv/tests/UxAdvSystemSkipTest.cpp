@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
+#include "foundation/Diagnostic.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -135,6 +141,50 @@ TEST_F(AdvSystemSkip, KeywaitEndsAtOnceWhileSkippingAndOnATimeOut) {
         system_->setUISkip(false);
         EXPECT_EQ(system_->keywait(50, true), -2) << "a time-out";
     });
+}
+
+// The player clicks the view and then presses a key, both through the input
+// router while keywait waits on the scenario thread: the click does not end
+// the wait, the key does, with its code. The engine manager takes input only
+// while a wait has armed it, and the wait disarms it for a moment whenever
+// it takes a pointer record (the pointer resting on the view sends one every
+// slice), so the key is pressed again until the wait ends.
+TEST_F(AdvSystemSkip, KeywaitEndsOnAKeyAfterAClick) {
+    std::atomic<bool> done{false};
+    std::atomic<int> result{0};
+    std::thread scenarioThread([&] {
+        try {
+            result = system_->keywait(static_cast<pf::ULONG>(-1), true);
+        } catch (const ExitScenarioException&) {
+            result = -99;
+        }
+        done = true;
+    });
+    FCLayerViewport& view = viewport();
+    const auto armed = [&] { return view.acceptingInput().load() && manager_->isInputArmed(); };
+    const bool waiting = host::test::serveUntil(armed);
+    EXPECT_TRUE(waiting) << "the wait never armed the engine manager's input";
+    if (waiting) {
+        pf::POINT point{40, 30};
+        pf::ClientToScreen(view.getHwnd(), &point);
+        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+        EXPECT_TRUE(host::test::serveUntil([&] { return view.isLeftHeld(); }));
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        EXPECT_TRUE(host::test::serveUntil([&] { return !view.isLeftHeld() && view.isMouseInputEmpty() && armed(); }));
+        EXPECT_FALSE(done.load()) << "a click ended keywait";
+        for (int press = 0; press < 20 && !done.load(); ++press) {
+            host::test::serveUntil(armed);
+            pf::routeKey(pf::WM_KEYDOWN, 'A');
+            pf::routeKey(pf::WM_KEYUP, 'A');
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            host::test::serveUntil([&] { return done.load() || std::chrono::steady_clock::now() > until; });
+        }
+        EXPECT_TRUE(done.load()) << "no key ended the wait";
+    }
+    if (!done.load()) manager_->requestQuit();
+    EXPECT_TRUE(host::test::serveUntil([&] { return done.load(); }));
+    scenarioThread.join();
+    EXPECT_EQ(result.load(), 'A');
 }
 
 TEST_F(AdvSystemSkip, AutoModeAndMessageStyle) {

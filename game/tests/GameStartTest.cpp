@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "adv/AdvServices.h"
 #include "foundation/FCIniFile.h"
 #include "game/FCCmdParam.h"
+#include "game/GameStartup.h"
 #include "game/LanguageChoice.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
@@ -157,6 +159,20 @@ TEST_F(LaunchKeysTest, OptionsFillTheFlagWord) {
     EXPECT_TRUE(LaunchFlags::windowConfigsEnabled());
     read("[setting]\r\nQUIET=2\r\n");
     EXPECT_FALSE(LaunchFlags::isQuiet());
+}
+
+// The user-settings key reaches the adventure system through the game's
+// hook: the engine's default without the key, the key's value with it.
+TEST_F(LaunchKeysTest, TheUserSettingsKeyReachesTheEngine) {
+    EXPECT_EQ(read("").userSettingsKey, AdvServices::kDefaultUserSettingsKey);
+    EXPECT_EQ(read("[setting]\r\nSETTINGS_KEY=305419896\r\n").userSettingsKey, 0x12345678u);
+    LaunchSettings::current() = read("[setting]\r\nSETTINGS_KEY=0x13572468\r\n");
+    const AdvServices::UserSettingsKeyReader previous = AdvServices::installUserSettingsKeyReader(nullptr);
+    EXPECT_EQ(AdvServices::userSettingsKey(), AdvServices::kDefaultUserSettingsKey);
+    GameStartup::install();
+    EXPECT_EQ(AdvServices::userSettingsKey(), 0x13572468u);
+    AdvServices::installUserSettingsKeyReader(previous);
+    LaunchSettings::current() = LaunchSettings();
 }
 
 TEST_F(LaunchKeysTest, CopyrightLinesBreakAtBackslashN) {
