@@ -2,6 +2,7 @@
 
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCString.h"
+#include "foundation/UxStaticRandom.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Keyboard.h"
 #include "viewport/Easing.h"
@@ -114,4 +115,9 @@ int FCAsyncEffect::calcInt(int curve, int from, int to, pf::DWORD start, pf::DWO
     const int range = static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
     return static_cast<int>(static_cast<unsigned>(from) +
                             static_cast<unsigned>(calcInt(curve, range, now - start, end - start)));
+}
+
+UxStaticRandom& FCAsyncEffect::sharedRandom() {
+    static UxStaticRandom random;
+    return random;
 }
