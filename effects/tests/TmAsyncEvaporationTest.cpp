@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PaletteBmp.h"
 #include "SchedulerFixture.h"
 #include "effects/TmAsyncEvaporation.h"
 #include "foundation/UxStaticRandom.h"
@@ -28,52 +29,13 @@ constexpr int kEvaporationFrames = 4;
 constexpr int kEvaporationCell = 8;
 constexpr pf::DWORD kEvaporationClock = 1000;
 
-// An 8-bit BMP of the four 8 × 8 frames side by side: frame k is a
-// diagonal stripe pattern of colours 1 + 2k and 2 + 2k, each colour its own
-// clear shade.
+// The four 8 × 8 frames side by side: frame k is a diagonal stripe pattern
+// of colours 1 + 2k and 2 + 2k.
 std::string evaporationPatternBmp() {
-    const int width = kEvaporationFrames * kEvaporationCell;
-    const int height = kEvaporationCell;
-    const int stride = (width + 3) & ~3;
-    std::string bytes;
-    const auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    const auto put16 = [&](std::uint32_t v) {
-        bytes += static_cast<char>(v & 0xFF);
-        bytes += static_cast<char>((v >> 8) & 0xFF);
-    };
-    const std::uint32_t offset = 14 + 40 + 256 * 4;
-    bytes += "BM";
-    put32(offset + static_cast<std::uint32_t>(stride * height));
-    put32(0);
-    put32(offset);
-    put32(40);
-    put32(static_cast<std::uint32_t>(width));
-    put32(static_cast<std::uint32_t>(height));
-    put16(1);
-    put16(8);
-    put32(0);
-    put32(static_cast<std::uint32_t>(stride * height));
-    put32(2835);
-    put32(2835);
-    put32(256);
-    put32(0);
-    for (int i = 0; i < 256; ++i) {
-        // Blue, green, red, 0.
-        bytes += static_cast<char>((i * 40) & 0xFF);
-        bytes += static_cast<char>((i * 90 + 30) & 0xFF);
-        bytes += static_cast<char>((255 - i * 25) & 0xFF);
-        bytes += '\0';
-    }
-    for (int row = height - 1; row >= 0; --row) {
-        for (int x = 0; x < stride; ++x) {
-            const int k = x / kEvaporationCell;
-            const int c = x % kEvaporationCell;
-            bytes += static_cast<char>(x < width ? 1 + 2 * k + ((c + row) / 2 % 2) : 0);
-        }
-    }
-    return bytes;
+    return paletteBmp(kEvaporationFrames * kEvaporationCell, kEvaporationCell, [](int x, int y) {
+        const int k = x / kEvaporationCell;
+        return 1 + 2 * k + ((x % kEvaporationCell + y) / 2 % 2);
+    });
 }
 
 class Evaporation : public SchedulerFixture {
