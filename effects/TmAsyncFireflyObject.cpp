@@ -102,6 +102,10 @@ void TmAsyncFireflyObject::action(scobjLayerViewport* view, const FCRect& area, 
         return;
     }
     if (elapsed - passTime_ < stepTime_) return;
+    stepOnce(view, area, elapsed);
+}
+
+void TmAsyncFireflyObject::stepOnce(scobjLayerViewport* view, const FCRect& area, pf::DWORD elapsed) {
     const int cell = sequence_.step(false);
     if (cell >= 0) {
         if (UxLayerSurface* picture = view->getLayerSurface(layer_)) cells_.drawFrame(*picture, 0, 0, cell);
@@ -162,6 +166,7 @@ void TmAsyncFireflyObject::destroy(scobjLayerViewport* view) {
     layer_ = -1;
     state_ = kDisabled;
     level_ = 16;
+    phaseStart_ = 0;
     fadeIn_ = 0;
     fadeOut_ = 0;
 }

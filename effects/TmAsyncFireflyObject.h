@@ -107,6 +107,13 @@ protected:
     void setLevel(scobjLayerViewport* view, int level) const;
     void setStartX(int x) { startX_ = x; }
     FCAnimationSequence& sequenceToStep() { return sequence_; }
+    void setStart(int x, int y) {
+        startX_ = x;
+        startY_ = y;
+    }
+    // Steps 3 to 6 of action: the next cell, the move and the state at
+    // now (the frame-counted objects step on every call).
+    void stepOnce(scobjLayerViewport* view, const FCRect& area, pf::DWORD now);
 
 private:
     // The new state's notification, then the state.
