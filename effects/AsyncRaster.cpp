@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/FrameCountedLayer.h"
 #include "effects/TmAsyncRaster.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
@@ -35,7 +36,7 @@ AsyncRaster::~AsyncRaster() = default;
 void AsyncRaster::initRaster(int bandHeight, int amplitude, int interval, pf::DWORD duration) {
     band_ = std::max(bandHeight, 1);
     amplitude_ = amplitude;
-    interval_ = std::max(interval, 1);
+    interval_ = FrameCountedLayer::atLeastOne(interval);
     duration_ = duration;
     tableSize_ = (copy_ != nullptr ? copy_->getHeight() : 0) / band_ + 1;
     table_ = TmAsyncRaster::buildTable(tableSize_, amplitude_);
@@ -61,17 +62,20 @@ void AsyncRaster::exec(scobjLayerViewport* view, pf::DWORD /*now*/) {
         end();
         return;
     }
-    const int frame = getPhase();
-    setPhase(frame + 1);
-    if (view == nullptr || frame % interval_ != 0) return;
-    if (frame == 0) view->setLayerAlpha(target_, level_, FCLayerViewport::kNoTransition);
+    const int counter = getPhase();
+    setPhase(FrameCountedLayer::nextCount(counter, interval_));
+    if (view == nullptr || !FrameCountedLayer::isDue(counter, interval_)) return;
+    if (!levelSet_) {
+        view->setLayerAlpha(target_, level_, FCLayerViewport::kNoTransition);
+        levelSet_ = true;
+    }
     // The copy reads tableSize_ entries from the cursor: it stays in the
     // first half of the doubled table.
     if (cursor_ < tableSize_) {
         UxLayerSurface* target = view->getLayerSurface(target_);
         if (copy_ != nullptr && target != nullptr && target->surface8() != nullptr) {
             copy_->raster(*target->surface8(), table_.data() + cursor_, tableSize_, band_, false);
-            if (FCLayerViewport* viewport = view->getViewport()) viewport->updateLayer(target_, 255);
+            FrameCountedLayer::updateLayer(view, target_);
         }
         cursor_ += 2;
     } else {

@@ -59,4 +59,6 @@ private:
     std::vector<int> table_;
     int cursor_ = 0;
     pf::DWORD startTick_ = 0;
+    // The target took its level on the first frame.
+    bool levelSet_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "effects/FrameCountedLayer.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/UxLayerVSurface8.h"
@@ -30,7 +31,7 @@ int AsyncTunnel::maskOf(int size) {
 }
 
 AsyncTunnel::AsyncTunnel(scobjLayerViewport* view, int texture, int target, int interval)
-    : texture_(texture), target_(target), interval_(std::max(interval, 1)) {
+    : texture_(texture), target_(target), interval_(FrameCountedLayer::atLeastOne(interval)) {
     if (view == nullptr) return;
     const UxLayerSurface* picture = view->getLayerSurface(texture);
     const UxLayerSurface* drawn = view->getLayerSurface(target);
@@ -68,8 +69,8 @@ void AsyncTunnel::omega(int omega, int offset) {
 
 void AsyncTunnel::step(int x, int y) {
     // A step of 0 would never leave its row.
-    stepX_ = std::max(x, 1);
-    stepY_ = std::max(y, 1);
+    stepX_ = FrameCountedLayer::atLeastOne(x);
+    stepY_ = FrameCountedLayer::atLeastOne(y);
 }
 
 void AsyncTunnel::exec(scobjLayerViewport* view, pf::DWORD /*now*/) {
@@ -77,11 +78,11 @@ void AsyncTunnel::exec(scobjLayerViewport* view, pf::DWORD /*now*/) {
         end();
         return;
     }
-    const int frame = getPhase();
-    setPhase(frame + 1);
-    if (view == nullptr || frame % interval_ != 0) return;
+    const int counter = getPhase();
+    setPhase(FrameCountedLayer::nextCount(counter, interval_));
+    if (view == nullptr || !FrameCountedLayer::isDue(counter, interval_)) return;
     draw(view);
-    if (FCLayerViewport* viewport = view->getViewport()) viewport->updateLayer(target_, 255);
+    FrameCountedLayer::updateLayer(view, target_);
 }
 
 void AsyncTunnel::draw(scobjLayerViewport* view) {

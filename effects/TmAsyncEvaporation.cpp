@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "animation/FCAnimationSequence.h"
+#include "effects/FrameCountedLayer.h"
 #include "foundation/UxStaticRandom.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
@@ -19,9 +20,6 @@ int evaporationFadeLevel(int level, pf::DWORD part, pf::DWORD total) {
     return static_cast<int>(std::uint64_t{part} * static_cast<std::uint32_t>(level) / total);
 }
 
-void evaporationUpdate(scobjLayerViewport* view, int layer) {
-    if (FCLayerViewport* viewport = view->getViewport()) viewport->updateLayer(layer, 255);
-}
 
 }  // namespace
 
@@ -44,7 +42,7 @@ bool TmAsyncEvaporation::Particle::step(scobjLayerViewport* view, pf::DWORD elap
         if (steps > 0) {
             if (stepSequence(steps) && phase > kWaiting) {
                 draw(view, frame, false);
-                evaporationUpdate(view, layer);
+                FrameCountedLayer::updateLayer(view, layer);
             }
             lastStep = elapsed;
         }
@@ -97,7 +95,7 @@ void TmAsyncEvaporation::Particle::appear(scobjLayerViewport* view, pf::DWORD el
         view->setLayerAlpha(layer, 0, FCLayerViewport::kNoTransition);
         phase = kFadingIn;
         next = elapsed + fadeIn;
-        evaporationUpdate(view, layer);
+        FrameCountedLayer::updateLayer(view, layer);
     } else {
         becomeVisible(view, elapsed, random);
     }
@@ -109,16 +107,14 @@ void TmAsyncEvaporation::Particle::place(scobjLayerViewport* view, UxStaticRando
     const FCRect& r = placement == kInArea ? rects[0] : rects[random.getRandom(kRingCount)];
     const int x = r.getLeft() + static_cast<int>(random.getRandom(r.getRight() - r.getLeft()));
     const int y = r.getTop() + static_cast<int>(random.getRandom(r.getBottom() - r.getTop()));
-    FCRect dirty;
-    view->moveLayer(layer, x, y, &dirty);
-    if (FCLayerViewport* viewport = view->getViewport()) viewport->invalidateRect(dirty);
-    evaporationUpdate(view, layer);
+    FrameCountedLayer::moveTo(view, layer, x, y);
+    FrameCountedLayer::updateLayer(view, layer);
 }
 
 void TmAsyncEvaporation::Particle::becomeVisible(scobjLayerViewport* view, pf::DWORD elapsed,
                                                  UxStaticRandom& random) {
     view->setLayerAlpha(layer, level, FCLayerViewport::kNoTransition);
-    evaporationUpdate(view, layer);
+    FrameCountedLayer::updateLayer(view, layer);
     phase = kVisible;
     next = elapsed + visible + (visibleRange != 0 ? random.getRandom(static_cast<int>(visibleRange + 1)) : 0);
 }
@@ -126,7 +122,7 @@ void TmAsyncEvaporation::Particle::becomeVisible(scobjLayerViewport* view, pf::D
 void TmAsyncEvaporation::Particle::disappear(scobjLayerViewport* view, pf::DWORD elapsed) {
     view->hideLayer(layer, FCLayerViewport::kNoTransition);
     view->setLayerAlpha(layer, 0, FCLayerViewport::kNoTransition);
-    evaporationUpdate(view, layer);
+    FrameCountedLayer::updateLayer(view, layer);
     phase = kWaiting;
     next = elapsed + pause;
 }
@@ -160,7 +156,7 @@ void TmAsyncEvaporation::Particle::setLevel(scobjLayerViewport* view, int value)
     const FCLayerSurface* surface = view->getLayer(layer);
     if (surface != nullptr && surface->getLevel() == value) return;
     view->setLayerAlpha(layer, value, FCLayerViewport::kNoTransition);
-    evaporationUpdate(view, layer);
+    FrameCountedLayer::updateLayer(view, layer);
 }
 
 // ---- The effect ----

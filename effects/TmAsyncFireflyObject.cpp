@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "effects/FrameCountedLayer.h"
 #include "foundation/UxStaticRandom.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxLayerSurface.h"
-#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -110,14 +110,11 @@ void TmAsyncFireflyObject::stepOnce(scobjLayerViewport* view, const FCRect& area
     if (cell >= 0) {
         if (UxLayerSurface* picture = view->getLayerSurface(layer_)) cells_.drawFrame(*picture, 0, 0, cell);
     }
-    const FCLayerSurface* layer = view->getLayer(layer_);
-    if (layer == nullptr) return;
-    FCRect screen;
-    layer->getRects(nullptr, &screen);
-    int x = screen.getLeft();
-    int y = screen.getTop();
+    int x = 0;
+    int y = 0;
+    if (!FrameCountedLayer::positionOf(view, layer_, x, y)) return;
     position(x, y, area, elapsed);
-    const int current = layer->getLevel();
+    const int current = FrameCountedLayer::levelOf(view, layer_);
     switch (state_) {
     case kAppearing:
         phaseStart_ = elapsed;
@@ -204,10 +201,7 @@ bool TmAsyncFireflyObject::checkEnd(const FCRect& area, int x, int y, pf::DWORD 
 }
 
 void TmAsyncFireflyObject::moveTo(scobjLayerViewport* view, int x, int y) const {
-    if (layer_ < 0 || view == nullptr) return;
-    FCRect dirty;
-    view->moveLayer(layer_, x, y, &dirty);
-    if (FCLayerViewport* viewport = view->getViewport()) viewport->invalidateRect(dirty);
+    if (layer_ >= 0) FrameCountedLayer::moveTo(view, layer_, x, y);
 }
 
 void TmAsyncFireflyObject::setLevel(scobjLayerViewport* view, int level) const {

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "PaletteBmp.h"
-#include "SchedulerFixture.h"
+#include "ParticleFixture.h"
 #include "effects/AsyncFirefly.h"
 #include "effects/AsyncFireflyObject.h"
 #include "platform/testing/TempDrive.h"
@@ -22,24 +21,16 @@ namespace {
 
 constexpr int kAfoCell = 6;
 
-class FrameCountedFireflies : public SchedulerFixture {
+class FrameCountedFireflies : public ParticleFixture {
 protected:
-    FrameCountedFireflies() {
+    FrameCountedFireflies() : ParticleFixture('G') {
         drive_.writeFile("afo.bmp", paletteBmp(4 * kAfoCell, kAfoCell, [](int x, int) { return 60 + x / kAfoCell; }));
     }
     std::string cells() const { return drive_.root() + "afo.bmp"; }
-    std::pair<int, int> place(int layer) const {
-        FCRect screen;
-        viewport_->getLayer(layer)->getRects(nullptr, &screen);
-        return {screen.getLeft(), screen.getTop()};
-    }
-    int level(int layer) const { return viewport_->getLayer(layer)->getLevel(); }
     void frames(AsyncFirefly& effect, int count) {
         FCLock hold(viewport_->getViewportLock());
         for (int i = 0; i < count; ++i) effect.exec(scheduler_->view(), 0);
     }
-
-    pf::testing::TempDrive drive_{'G'};
 };
 
 TEST_F(FrameCountedFireflies, ObjectsStepOnEveryIntervalthFrameAndFadeInFrames) {

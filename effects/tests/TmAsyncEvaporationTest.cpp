@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PaletteBmp.h"
-#include "SchedulerFixture.h"
+#include "ParticleFixture.h"
 #include "effects/TmAsyncEvaporation.h"
 #include "foundation/UxStaticRandom.h"
 #include "platform/kernel/Clock.h"
@@ -38,9 +37,9 @@ std::string evaporationPatternBmp() {
     });
 }
 
-class Evaporation : public SchedulerFixture {
+class Evaporation : public ParticleFixture {
 protected:
-    Evaporation() {
+    Evaporation() : ParticleFixture('P') {
         pf::installFakeClock(kEvaporationClock);
         drive_.writeFile("pattern.bmp", evaporationPatternBmp());
         startWithoutRenderThread();
@@ -65,24 +64,6 @@ protected:
         scheduler_->tmPrepareEvaporation(0, n, delay, fadeIn, visible, fadeOut, pause, range);
     }
     bool shown(int layer) const { return viewport_->getLayer(layer)->isVisible(); }
-    int level(int layer) const { return viewport_->getLayer(layer)->getLevel(); }
-    std::pair<int, int> place(int layer) const {
-        FCRect screen;
-        viewport_->getLayer(layer)->getRects(nullptr, &screen);
-        return {screen.getLeft(), screen.getTop()};
-    }
-    // One frame every step ms from the effect's first (t = 0) to until;
-    // each calls see with the time after its frame.
-    template <class See>
-    void run(pf::DWORD until, pf::DWORD step, See see) {
-        for (pf::DWORD t = 0; t <= until; t += step) {
-            if (t > 0) pf::advanceFakeClock(step);
-            tick();
-            see(t);
-        }
-    }
-
-    pf::testing::TempDrive drive_{'P'};
 };
 
 TEST_F(Evaporation, OneParticleWaitsFadesInStaysFadesOutAndComesBackElsewhere) {

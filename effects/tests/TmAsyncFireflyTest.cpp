@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PaletteBmp.h"
-#include "SchedulerFixture.h"
+#include "ParticleFixture.h"
 #include "effects/TmAsyncFirefly.h"
 #include "effects/TmAsyncFireflyObject.h"
 #include "platform/kernel/Clock.h"
@@ -26,9 +25,9 @@ constexpr int kFireflyCell = 6;
 // Cell k is filled with index kFireflyFirstIndex + k.
 constexpr int kFireflyFirstIndex = 40;
 
-class Fireflies : public SchedulerFixture {
+class Fireflies : public ParticleFixture {
 protected:
-    Fireflies() {
+    Fireflies() : ParticleFixture('F') {
         pf::installFakeClock(2000);
         drive_.writeFile("cells.bmp", paletteBmp(kFireflyCells * kFireflyCell, kFireflyCell, [](int x, int) {
                              return kFireflyFirstIndex + x / kFireflyCell;
@@ -52,26 +51,10 @@ protected:
         scheduler_->tmPrepareFireflyObject(0, 0, layer, 0, cells().c_str(), kFireflyCells, nullptr, stepTime, 2, x, y,
                                            16, fadeIn, fadeOut);
     }
-    std::pair<int, int> place(int layer) const {
-        FCRect screen;
-        viewport_->getLayer(layer)->getRects(nullptr, &screen);
-        return {screen.getLeft(), screen.getTop()};
-    }
-    int level(int layer) const { return viewport_->getLayer(layer)->getLevel(); }
     // The cell the layer shows (its top-left pixel).
     int cell(int layer) const {
         return static_cast<int>(viewport_->getLayer(layer)->getSurface().getPixel(0, 0) & 0xFF) - kFireflyFirstIndex;
     }
-    template <class See>
-    void run(pf::DWORD until, pf::DWORD step, See see) {
-        for (pf::DWORD t = 0; t <= until; t += step) {
-            if (t > 0) pf::advanceFakeClock(step);
-            tick();
-            see(t);
-        }
-    }
-
-    pf::testing::TempDrive drive_{'F'};
 };
 
 TEST_F(Fireflies, StepsComeEvery120MsAtMostAndPlayTheCellsInOrder) {

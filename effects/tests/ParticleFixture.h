@@ -1,13 +1,23 @@
-// An 8-bit BMP file in memory for the particle tests: a width × height
-// picture whose pixel (x, y) is index(x, y), over a colour table in which
-// every entry is a clear shade of its own.
+// What the particle tests share: 8-bit BMP files made in memory, a drive
+// to put them on, the place and level of a layer, and frames run on the
+// fake clock.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "SchedulerFixture.h"
+#include "foundation/FCRect.h"
+#include "platform/kernel/Clock.h"
+#include "platform/testing/TempDrive.h"
+#include "viewport/FCLayerSurface.h"
 
 namespace effects::test {
+
+// A width × height picture whose pixel (x, y) is index(x, y), over a
+// colour table in which every entry is a clear shade of its own.
 
 inline std::string paletteBmp(int width, int height, const std::function<int(int, int)>& index) {
     const int stride = (width + 3) & ~3;
@@ -45,5 +55,29 @@ inline std::string paletteBmp(int width, int height, const std::function<int(int
     }
     return bytes;
 }
+
+class ParticleFixture : public SchedulerFixture {
+protected:
+    explicit ParticleFixture(char drive) : drive_(drive) {}
+
+    std::pair<int, int> place(int layer) const {
+        FCRect screen;
+        viewport_->getLayer(layer)->getRects(nullptr, &screen);
+        return {screen.getLeft(), screen.getTop()};
+    }
+    int level(int layer) const { return viewport_->getLayer(layer)->getLevel(); }
+    // One frame every step ms of the fake clock from the effects' first
+    // (t = 0) to until; each calls see with the time after its frame.
+    template <class See>
+    void run(pf::DWORD until, pf::DWORD step, See see) {
+        for (pf::DWORD t = 0; t <= until; t += step) {
+            if (t > 0) pf::advanceFakeClock(step);
+            tick();
+            see(t);
+        }
+    }
+
+    pf::testing::TempDrive drive_;
+};
 
 }  // namespace effects::test
