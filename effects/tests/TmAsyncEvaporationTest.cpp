@@ -19,6 +19,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 
 namespace effects::test {
@@ -303,6 +304,23 @@ TEST_F(Evaporation, ExitsFadeTheLayersOutAndReleaseThemWhenAsked) {
     // Out of range: nothing.
     scheduler_->tmInitEvaporation(2, 1, pattern().c_str(), kEvaporationFrames, false);
     EXPECT_EQ(scheduler_->getEffectCount(), 0);
+}
+
+TEST_F(Evaporation, ParticleLayersTakeAFramesSizeTheOptionAsLevelAndFlag1DrawsAdditively) {
+    scheduler_->tmInitEvaporation(0, 2, pattern().c_str(), kEvaporationFrames, false);
+    scheduler_->tmCreateEvaporationLayer(0, 30, 12, 7, -2, 5, 0);
+    scheduler_->tmCreateEvaporationLayer(0, 31, 0, 0, 3, 16, 0x1);
+    EXPECT_EQ(place(30), std::make_pair(12, 7));
+    EXPECT_EQ(level(30), 5);
+    const UxLayerSurface& plain = viewport_->getLayer(30)->getSurface();
+    EXPECT_EQ(plain.getKind(), UxLayerSurface::k8Bit);
+    EXPECT_EQ(plain.width(), kEvaporationCell);
+    EXPECT_EQ(plain.height(), kEvaporationCell);
+    EXPECT_FALSE(plain.isAdditive());
+    EXPECT_TRUE(viewport_->getLayer(31)->getSurface().isAdditive());
+    // Without an effect in the slot no layer is made.
+    scheduler_->tmCreateEvaporationLayer(1, 32, 0, 0, -2, 16, 0);
+    EXPECT_FALSE(viewport_->isLayerInUse(32));
 }
 
 }  // namespace
