@@ -47,12 +47,17 @@ BenchScenarioView::BenchScenarioView() {
     view = std::make_unique<scobjLayerViewport>("view.main");
     viewport = view->getViewport();
     if (viewport == nullptr) return;
-    for (int n = 0; n < kLayerCount; ++n) {
+    makeTiles(0, kLayerCount);
+    viewport->createLayerBase(kWidth, kHeight);
+}
+
+void BenchScenarioView::makeTiles(int first, int count) {
+    if (viewport == nullptr) return;
+    for (int n = first; n < first + count && n < kLayerCount; ++n) {
         viewport->createLayer(n, kTileWidth, kTileHeight, 0, 0, kTileWidth, kTileHeight, tileX(n), tileY(n),
                               kTileWidth, kTileHeight, 0, 0, -2, 0, -1, 0x80);
         viewport->showLayer(n, 255, -1);
     }
-    viewport->createLayerBase(kWidth, kHeight);
 }
 
 BenchScenarioView::~BenchScenarioView() = default;

@@ -27,6 +27,10 @@ struct BenchScenarioView {
     BenchScenarioView();
     ~BenchScenarioView();
 
+    // Layers first .. first + count − 1 made (again) as full-colour tiles
+    // of level 0, shown; for benchmarks that borrow layers to put back.
+    void makeTiles(int first, int count);
+
     // Where layer n's tile lies in the view.
     static int tileX(int n) { return (n % kTileColumns) * kTileWidth; }
     static int tileY(int n) { return (n / kTileColumns) * kTileHeight; }

@@ -3,6 +3,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/UxStaticRandom.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Keyboard.h"
 #include "viewport/Easing.h"
@@ -125,4 +126,9 @@ FCRect FCAsyncEffect::calcRect(int curve, const FCRect& from, const FCRect& to, 
              from.getBottom() + calcInt(curve, to.getBottom() - from.getBottom(), elapsed, duration));
     r.normalize();
     return r;
+}
+
+UxStaticRandom& FCAsyncEffect::sharedRandom() {
+    static UxStaticRandom random;
+    return random;
 }

@@ -25,6 +25,7 @@
 class FCRect;
 class FCString;
 class UxAsyncSubsystem;
+class UxStaticRandom;
 class scobjLayerViewport;
 
 class FCAsyncEffect {
@@ -101,6 +102,10 @@ public:
     // Appends the name of the kind; a kind outside 0..55 appends nothing.
     static void getName(FCString& out, int kind);
     void getName(FCString& out) const { getName(out, who()); }
+
+    // The generator the effects share for their particles' places and
+    // times (default seed); drawn from under the viewport lock.
+    static UxStaticRandom& sharedRandom();
 
     // ---- Key tests (the asynchronous key state) ----
 

@@ -754,6 +754,54 @@ public:
     void tmSetBlurHandycam(int index, int level);
     bool tmIsExecHandycam(int index) const;
 
+    // ---- Particles: evaporation (slots 0..1), raster waves (slots 0..1)
+    // and fireflies (slots 0..1; UxAsyncSubsystemParticle.cpp) ----
+
+    // The slot's evaporation replaced by a new one of count particles over
+    // the pattern's frames; with shuffle the shared generator is advanced
+    // by the clock.
+    void tmInitEvaporation(int index, int count, const char* picture, int frames, bool shuffle);
+    // A particle layer of one frame's size at (x, y), the option as its
+    // level; with flags bit 0x1 an 8-bit picture drawn additively.
+    void tmCreateEvaporationLayer(int index, int layer, int x, int y, int colourKey, int option, pf::DWORD flags);
+    void tmPrepareEvaporation(int index, int particle, int layer, int level);
+    void tmPrepareEvaporation(int index, int particle, int mode, int frame, const char* sequence,
+                              pf::DWORD interval);
+    void tmPrepareEvaporation(int index, int particle, pf::DWORD delay, pf::DWORD fadeIn, pf::DWORD visible,
+                              pf::DWORD fadeOut, pf::DWORD pause, pf::DWORD visibleRange);
+    void tmPrepareEvaporation(int index, int particle, const FCRect* area, const FCRect* hole);
+    // Enabled and registered; without async then tmExitEvaporation (index,
+    // true, false, 0).
+    void tmExecEvaporation(int index, bool async);
+    // With wait, waited for without a limit; unregistered; its layers faded
+    // to 0 in fadeTime ms and waited for; with release the layers released;
+    // deleted, the slot emptied.
+    void tmExitEvaporation(int index, bool wait, bool release, pf::DWORD fadeTime);
+    void tmAllExitEvaporation(bool release);
+    // exceptionTm's row of the evaporation: tmAllExitEvaporation (true).
+    void abandonEvaporation() { tmAllExitEvaporation(true); }
+    // The slot's wave replaced by a new one over the layer.
+    void tmInitRaster(int index, int layer, pf::DWORD period, int bandHeight, int amplitude, bool withAlpha);
+    void tmChangeRasterParam(int index, pf::DWORD period, int amplitude);
+    void tmExecRaster(int index);
+    // Unregistered; with release the layer released (else it keeps the
+    // last wave); deleted, the slot emptied.
+    void tmExitRaster(int index, bool release);
+    void tmAllExitRaster();
+    // The slot's fireflies replaced by a new empty effect.
+    void tmInitFirefly(int index);
+    // A firefly of kind 0 made and added (the effect made when the slot is
+    // empty; other kinds add nothing); a null sequence plays the first
+    // cellCount cells in order.
+    void tmPrepareFireflyObject(int index, int kind, int layer, pf::DWORD flags, const char* cells, int cellCount,
+                                const char* sequence, pf::DWORD stepTime, int speed, int x, int y, int level,
+                                pf::DWORD fadeIn, pf::DWORD fadeOut);
+    void tmSetFireflyArea(int index, int x, int y, int w, int h);
+    void tmExecFirefly(int index);
+    // Ended and waited for, every layer released, unregistered, deleted.
+    void tmExitFirefly(int index);
+    void tmAllExitFirefly();
+
 private:
     // The root window of the viewport's window, looked up on first use.
     pf::HWND gameRoot() const;

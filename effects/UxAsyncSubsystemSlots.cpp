@@ -76,20 +76,23 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kDownloadView, nullptr}, {Kind::kCopy, &UxAsyncSubsystem::tmAllExitCopy}, {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
-    {Kind::kPalette, &UxAsyncSubsystem::tmAllExitPalette}, {Kind::kBlink, &UxAsyncSubsystem::tmAllExitBlink},          {Kind::kRaster, nullptr},
-    {Kind::kFireworks, nullptr},    {Kind::kEvaporation, nullptr},    {Kind::kAnimation, nullptr},
+    {Kind::kPalette, &UxAsyncSubsystem::tmAllExitPalette},
+    {Kind::kBlink, &UxAsyncSubsystem::tmAllExitBlink},
+    {Kind::kRaster, &UxAsyncSubsystem::tmAllExitRaster},
+    {Kind::kFireworks, nullptr},
+    {Kind::kEvaporation, &UxAsyncSubsystem::abandonEvaporation},
+    {Kind::kAnimation, nullptr},
     {Kind::kMagnify, &UxAsyncSubsystem::tmAllExitMagnify},
     {Kind::kTransform, &UxAsyncSubsystem::tmAllExitTransform},
     {Kind::kHandycam, &UxAsyncSubsystem::tmAllExitHandycam},
     {Kind::kWaitNotify, nullptr},
     {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
-    {Kind::kFirefly, nullptr},
+    {Kind::kFirefly, &UxAsyncSubsystem::tmAllExitFirefly},
     {Kind::kAlphaTransition, &UxAsyncSubsystem::tmAllExitAlphaTransition},
     {Kind::kViewClip, &UxAsyncSubsystem::tmAllExitViewClip},
     {Kind::kColorFilter, &UxAsyncSubsystem::tmAllExitColorFilter},
     {Kind::kPrint, &UxAsyncSubsystem::tmAllExitPrint}, {Kind::kExtAnimation, nullptr},
 };
-
 
 }  // namespace
 

@@ -316,10 +316,12 @@ public:
     // Per-band horizontal shifts into a destination of this height: bands
     // of `band` rows counted from the bottom row up, band i shifted by
     // shifts[i]. Right shifts repeat the row's first pixel at the left;
-    // left shifts leave the destination's last pixels as they were. Rows
-    // whose band has no entry, and everything for a band below 1, are left
-    // alone.
-    void rasterShift(FCVSurface24& destination, const int* shifts, int shiftCount, int band) const;
+    // left shifts leave the destination's last pixels as they were. With
+    // alpha, and enabled alpha planes on both sides, the alpha rows move
+    // alongside, 0 where the first pixel was repeated. Rows whose band has
+    // no entry, and everything for a band below 1, are left alone.
+    void rasterShift(FCVSurface24& destination, const int* shifts, int shiftCount, int band,
+                     bool withAlpha = false) const;
     // Each pixel's blue byte into the 8-bit surface at the same position,
     // over the area both surfaces have.
     void blueTo8(FCVSurface& destination) const;

@@ -126,12 +126,39 @@ void FCVSurface24::scroll(int rows, int flags, pf::DWORD color) {
     }
 }
 
-void FCVSurface24::rasterShift(FCVSurface24& destination, const int* shifts, int shiftCount, int band) const {
+namespace {
+
+// One row of rasterShift: a right shift repeats edge `lead` times before the
+// row; a left shift drops the row's first pixels and leaves the
+// destination's last ones.
+template <class Pixel>
+void rasterShiftRow(Pixel* to, std::int64_t toWidth, const Pixel* from, std::int64_t fromWidth, std::int64_t shift,
+                    Pixel edge) {
+    if (shift >= 0) {
+        const std::int64_t lead = std::min(shift, toWidth);
+        const std::int64_t moved = std::min(toWidth - lead, fromWidth);
+        // memmove: the destination may be the source.
+        std::memmove(to + lead, from, static_cast<std::size_t>(moved) * sizeof(Pixel));
+        std::fill_n(to, lead, edge);
+    } else {
+        const std::int64_t skipped = std::min(-shift, fromWidth);
+        const std::int64_t moved = std::min(toWidth, fromWidth - skipped);
+        std::memmove(to, from + skipped, static_cast<std::size_t>(moved) * sizeof(Pixel));
+    }
+}
+
+}  // namespace
+
+void FCVSurface24::rasterShift(FCVSurface24& destination, const int* shifts, int shiftCount, int band,
+                               bool withAlpha) const {
     if (!hasBitmap() || !destination.hasBitmap() || shifts == nullptr || band < 1) return;
     const int height = getHeight();
     if (destination.getHeight() != height) return;
     const std::int64_t sourceWidth = getWidth();
     const std::int64_t destinationWidth = destination.getWidth();
+    const bool alpha = withAlpha && isAlphaEnabled() && destination.isAlphaEnabled() &&
+                       alpha_->getWidth() >= sourceWidth && destination.alpha_->getWidth() >= destinationWidth &&
+                       alpha_->getHeight() >= height && destination.alpha_->getHeight() >= height;
     pf::GdiFlush();
     // r counts rows from the bottom; band i covers rows i × band onwards.
     for (int r = 0; r < height; ++r) {
@@ -139,19 +166,12 @@ void FCVSurface24::rasterShift(FCVSurface24& destination, const int* shifts, int
         if (index >= shiftCount) break;
         const std::int64_t shift = shifts[index];
         const int y = height - 1 - r;
+        // Read before the move: the destination may be this surface.
         const pf::DWORD* from = pixelAddress(0, y);
-        pf::DWORD* to = destination.pixelAddress(0, y);
-        if (shift >= 0) {
-            // Read before the move: the destination may be this surface.
-            const pf::DWORD first = from[0];
-            const std::int64_t lead = std::min(shift, destinationWidth);
-            const std::int64_t moved = std::min(destinationWidth - lead, sourceWidth);
-            std::memmove(to + lead, from, static_cast<std::size_t>(moved) * sizeof(pf::DWORD));
-            std::fill_n(to, lead, first);
-        } else {
-            const std::int64_t skipped = std::min(-shift, sourceWidth);
-            const std::int64_t moved = std::min(destinationWidth, sourceWidth - skipped);
-            std::memmove(to, from + skipped, static_cast<std::size_t>(moved) * sizeof(pf::DWORD));
+        rasterShiftRow(destination.pixelAddress(0, y), destinationWidth, from, sourceWidth, shift, from[0]);
+        if (alpha) {
+            rasterShiftRow(destination.alpha_->pixelAddress(0, y), destinationWidth, alpha_->pixelAddress(0, y),
+                           sourceWidth, shift, pf::BYTE{0});
         }
     }
 }

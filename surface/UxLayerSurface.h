@@ -201,8 +201,8 @@ public:
     void flip(int flags, int x, int y, int w, int h);
     void scroll(int rows, int flags, int value);
     void applyEffect(int type, int a, int b, int c, int d, int e);
-    // Between handles of one kind only: 8 bits raster, 32 bits rasterShift
-    // (the alpha flag unused).
+    // Between handles of one kind only: 8 bits raster, 32 bits rasterShift,
+    // each moving the alpha planes too with the alpha flag.
     void rasterShift(UxLayerSurface& destination, const int* shifts, int shiftCount, int band, bool withAlpha);
     // 8 bits: stretchDraw; 32 bits: resampleTo8.
     void stretchTo8(FCVSurface& destination, const FCRect& to, const FCRect& from, int flags);

@@ -67,7 +67,7 @@ void UxLayerSurface::rasterShift(UxLayerSurface& destination, const int* shifts,
     if (surface8_ && destination.surface8_) {
         surface8_->raster(*destination.surface8_, shifts, shiftCount, band, withAlpha);
     } else if (surface24_ && destination.surface24_) {
-        surface24_->rasterShift(*destination.surface24_, shifts, shiftCount, band);
+        surface24_->rasterShift(*destination.surface24_, shifts, shiftCount, band, withAlpha);
     }
 }
 

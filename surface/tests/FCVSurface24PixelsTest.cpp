@@ -169,6 +169,30 @@ TEST(FCVSurface24Pixels, RasterShiftMovesBandsCountedFromTheBottom) {
     source.rasterShift(destination, shifts, 3, 0);
 }
 
+TEST(FCVSurface24Pixels, RasterShiftWithAlphaMovesThePlaneAlongWithZeroAtTheRepeatedEdge) {
+    FCVSurface24 source(4, 2);
+    paint24(source, [](int x, int y) { return marker(x, y); });
+    source.createAlpha(0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) *source.getAlphaSurface()->pixelAddress(x, y) = static_cast<pf::BYTE>(50 + 10 * y + x);
+    }
+    FCVSurface24 destination(4, 2);
+    destination.createAlpha(99);
+    // The bottom row shifts right by 1, the top row left by 2.
+    const int shifts[] = {1, -2};
+    source.rasterShift(destination, shifts, 2, 1, true);
+    const std::vector<int> shifted = alphaBytes(destination);
+    EXPECT_EQ(shifted, (std::vector<int>{52, 53, 99, 99, 0, 60, 61, 62}));
+    EXPECT_EQ(*destination.pixelAddress(0, 1), marker(0, 1));
+    // Without the flag, or without a plane on either side, the plane stays.
+    destination.getAlphaSurface()->fill(7);
+    source.rasterShift(destination, shifts, 2, 1, false);
+    EXPECT_EQ(alphaBytes(destination), std::vector<int>(8, 7));
+    FCVSurface24 plain(4, 2);
+    plain.rasterShift(destination, shifts, 2, 1, true);
+    EXPECT_EQ(alphaBytes(destination), std::vector<int>(8, 7));
+}
+
 TEST(FCVSurface24Pixels, BlueTo8TakesTheBlueByte) {
     FCVSurface24 surface(3, 2);
     paint24(surface, [](int x, int y) { return 0xFFFF00 | (10 * y + x); });
