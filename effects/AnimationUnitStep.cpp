@@ -24,11 +24,14 @@ AnimationUnitStep::AnimationUnitStep(int layer, int unitTime, UxAdvSystem* syste
 
 void AnimationUnitStep::setUnitTime(int ms) { unitTime_ = ms < 1 ? 1 : ms; }
 
-pf::DWORD AnimationUnitStep::due(pf::DWORD now) const {
-    return (now - start_) / static_cast<pf::DWORD>(unitTime_);
+AnimationUnitStep::Target AnimationUnitStep::due(scobjLayerViewport* view, bool first, pf::DWORD now) {
+    if (first) start_ = now;
+    const pf::DWORD steps = (now - start_) / static_cast<pf::DWORD>(unitTime_);
+    if (steps == 0) return Target{};
+    Target found = target(view);
+    found.steps = steps;
+    return found;
 }
-
-void AnimationUnitStep::carry(pf::DWORD now) { start_ = now - (now - start_) % static_cast<pf::DWORD>(unitTime_); }
 
 AnimationUnitStep::Target AnimationUnitStep::target(scobjLayerViewport* view) const {
     Target found;
@@ -44,8 +47,8 @@ AnimationUnitStep::Target AnimationUnitStep::target(scobjLayerViewport* view) co
     return found;
 }
 
-bool AnimationUnitStep::stepArea(UxAnimationArea& area, const Target& target, pf::DWORD steps, FCRect& dirty) {
-    const int units = static_cast<int>(std::min<pf::DWORD>(steps, 0x7FFFFFFF));
+bool AnimationUnitStep::stepArea(UxAnimationArea& area, const Target& target, FCRect& dirty) {
+    const int units = static_cast<int>(std::min<pf::DWORD>(target.steps, 0x7FFFFFFF));
     const int result = target.layer != nullptr ? area.step(*target.layer, units, 0, 0, dirty)
                                                : area.step(*target.background, units, 0, 0, dirty);
     return (result & 1) != 0;
@@ -54,7 +57,8 @@ bool AnimationUnitStep::stepArea(UxAnimationArea& area, const Target& target, pf
 bool AnimationUnitStep::settle(scobjLayerViewport* view, UxAnimationArea& area, const FCRect& dirty, bool ended,
                                pf::DWORD now) {
     playSoundCommand(area);
-    if (!ended) carry(now);
+    // The start moves to the last whole unit: the fraction carries over.
+    if (!ended) start_ = now - (now - start_) % static_cast<pf::DWORD>(unitTime_);
     invalidate(view, dirty);
     return ended;
 }

@@ -27,24 +27,21 @@ public:
     int unitTime() const { return unitTime_; }
     int layer() const { return layer_; }
 
-    // The first tick: the units count from now.
-    void begin(pf::DWORD now) { start_ = now; }
-    // The whole units passed since the last step.
-    pf::DWORD due(pf::DWORD now) const;
-    // The start moves to the last whole unit, so the fraction carries over.
-    void carry(pf::DWORD now);
-    pf::DWORD start() const { return start_; }
-
     // The target of a step: one of the two, both null while the layer is
     // not in use (or the viewport has no background picture).
     struct Target {
         UxLayerSurface* layer = nullptr;
         FCVSurface24* background = nullptr;
+        // The whole units passed since the last step.
+        pf::DWORD steps = 0;
         bool exists() const { return layer != nullptr || background != nullptr; }
     };
-    Target target(scobjLayerViewport* view) const;
+    // Where and how far this tick steps: nothing (no target) while no whole
+    // unit has passed or the target is missing, so the effect keeps waiting
+    // for whole units. On the first tick the units count from now.
+    Target due(scobjLayerViewport* view, bool first, pf::DWORD now);
     // The area stepped by steps units into the target: true when it is over.
-    static bool stepArea(UxAnimationArea& area, const Target& target, pf::DWORD steps, FCRect& dirty);
+    static bool stepArea(UxAnimationArea& area, const Target& target, FCRect& dirty);
     // After a step: the sound effect of a sequence command 9 that the
     // area's step met played (once, without waiting, at full volume) and
     // cleared; unless ended, the fraction of a unit carried; the rectangle,
@@ -53,6 +50,7 @@ public:
     bool settle(scobjLayerViewport* view, UxAnimationArea& area, const FCRect& dirty, bool ended, pf::DWORD now);
 
 private:
+    Target target(scobjLayerViewport* view) const;
     void playSoundCommand(UxAnimationArea& area) const;
     void invalidate(scobjLayerViewport* view, const FCRect& dirty) const;
 

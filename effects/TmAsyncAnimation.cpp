@@ -151,18 +151,12 @@ bool TmAsyncAnimation::drawDlt(const AnimationUnitStep::Target& target, FCRect& 
 
 void TmAsyncAnimation::exec(scobjLayerViewport* view, pf::DWORD now) {
     if (getPhase() == -1) return;
-    if (getPhase() == 0) {
-        units_.begin(now);
-        setPhase(1);
-    }
-    const pf::DWORD steps = units_.due(now);
-    if (steps == 0) return;
-    const AnimationUnitStep::Target target = units_.target(view);
-    // A layer not in use: the effect keeps waiting for whole units.
+    const AnimationUnitStep::Target target = units_.due(view, getPhase() == 0, now);
+    setPhase(1);
     if (!target.exists()) return;
     FCRect dirty;
     // One page a tick however many units passed.
-    const bool ended = player_ != nullptr ? drawDlt(target, dirty) : AnimationUnitStep::stepArea(area_, target, steps, dirty);
+    const bool ended = player_ != nullptr ? drawDlt(target, dirty) : AnimationUnitStep::stepArea(area_, target, dirty);
     if (units_.settle(view, area_, dirty, ended, now)) {
         end();
         setPhase(-1);

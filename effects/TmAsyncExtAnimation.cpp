@@ -15,17 +15,11 @@ void TmAsyncExtAnimation::setMaxLayer() {
 
 void TmAsyncExtAnimation::exec(scobjLayerViewport* view, pf::DWORD now) {
     if (area_ == nullptr || getPhase() == -1) return;
-    if (getPhase() == 0) {
-        units_.begin(now);
-        setPhase(1);
-    }
-    const pf::DWORD steps = units_.due(now);
-    if (steps == 0) return;
-    const AnimationUnitStep::Target target = units_.target(view);
+    const AnimationUnitStep::Target target = units_.due(view, getPhase() == 0, now);
+    setPhase(1);
     if (!target.exists()) return;
     FCRect dirty;
-    const bool ended = AnimationUnitStep::stepArea(*area_, target, steps, dirty);
-    if (units_.settle(view, *area_, dirty, ended, now)) {
+    if (units_.settle(view, *area_, dirty, AnimationUnitStep::stepArea(*area_, target, dirty), now)) {
         end();
         setPhase(-1);
     }

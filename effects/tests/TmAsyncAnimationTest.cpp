@@ -11,17 +11,14 @@
 #include <vector>
 
 #include "animation/UxDeltaPlayer.h"
-#include "animation/tests/DltFixture.h"
 #include "effects/TmAsyncAnimation.h"
 #include "effects/TmAsyncDelta.h"
 #include "effects/TmAsyncExtAnimation.h"
+#include "effects/tests/DeltaCountingFile.h"
 #include "effects/tests/SchedulerFixture.h"
 #include "foundation/Diagnostic.h"
-#include "foundation/LittleEndian.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/UxLayerSurface.h"
-
-using namespace dlt_test;
 
 namespace {
 
@@ -60,17 +57,6 @@ std::string animationStripCommand(const std::string& hostPath) {
         command += std::string(" -size 2x2 xc:'") + colour + "'";
     }
     return command + " +append PNG24:" + hostPath;
-}
-
-// A full-colour 8 × 8 delta animation of pages setting pixel (0, 0) to
-// base + 1, base + 2, ... (blue low), ending after its pages; wait 100.
-std::string animationDltFile(pf::DWORD base, int pages) {
-    DltFile f(8, 8, kFull);
-    for (int k = 0; k < pages; ++k) f.raw({0, 0, 1, 1}, pixelBytes({base + static_cast<pf::DWORD>(k) + 1}));
-    f.blockEnd();
-    Bytes bytes = f.bytes();
-    storeU32(bytes.data() + 20, 100);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 class TmAsyncAnimationTest : public effects::test::SchedulerFixture {
@@ -205,8 +191,8 @@ TEST_F(TmAsyncAnimationTest, TheDltModeSwitchesExpressionsByShow) {
     constexpr int kFamily = 5;
     constexpr int kFirst = 1 << 24 | kFamily;
     constexpr int kSecond = 2 << 24 | kFamily;
-    drive_.writeFile("one.dlt", animationDltFile(0x10, 8));
-    drive_.writeFile("two.dlt", animationDltFile(0x20, 8));
+    drive_.writeFile("one.dlt", effects::test::countingDlt({8, false, false, 0x10}));
+    drive_.writeFile("two.dlt", effects::test::countingDlt({8, false, false, 0x20}));
     scheduler_->tmInitAnimation(3, kAnimLayer, 100);
     const std::string one = path("one.dlt");
     const std::string two = path("two.dlt");
@@ -347,13 +333,8 @@ TEST_F(TmAsyncAnimationTest, AQuitDuringAWaitForACellNeverShownRaises) {
 
 TEST_F(TmAsyncAnimationTest, TheEndOfADeltaLoopWaitsOnlyWhenTheAnimationCanBeSeen) {
     constexpr int kCover = 20;
-    drive_.writeFile("loop.dlt", [] {
-        DltFile f(8, 8, kFull | D::kHeaderLoop);
-        for (pf::DWORD k = 0; k < 4; ++k) f.raw({k, 0, 1, 1}, pixelBytes({k + 1}));
-        f.blockEnd();
-        return f.text();
-    }());
-    drive_.writeFile("next.dlt", animationDltFile(0x40, 4));
+    drive_.writeFile("loop.dlt", effects::test::countingDlt({4, false, true}));
+    drive_.writeFile("next.dlt", effects::test::countingDlt({4, false, false, 0x40}));
     viewport_->createLayer(kCover, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16, -1,
                            FCLayerViewport::kLayerFullColour);
     struct Case {

@@ -7,37 +7,19 @@
 
 #include <string>
 
-#include "animation/tests/DltFixture.h"
 #include "effects/TmAsyncDelta.h"
+#include "effects/tests/DeltaCountingFile.h"
 #include "effects/tests/SchedulerFixture.h"
-#include "foundation/LittleEndian.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 
-using namespace dlt_test;
-
 namespace {
 
 constexpr int kTargetsLayer = 3;
 constexpr int kTargetsFrames = 16;
-
-// kTargetsFrames pages, page k setting pixel (k % 8, k / 8) to k + 1
-// (8-bit) or to the colour k + 1 (blue low), then the block end; the
-// header's wait is 100 ms.
-std::string targetsCountingFile(bool indexed) {
-    DltFile f(8, 8, indexed ? kIndexed : kFull);
-    for (pf::DWORD k = 0; k < kTargetsFrames; ++k) {
-        const Bytes pixel = indexed ? Bytes{static_cast<std::uint8_t>(k + 1)} : pixelBytes({k + 1});
-        f.raw({k % 8, k / 8, 1, 1}, pixel);
-    }
-    f.blockEnd();
-    Bytes bytes = f.bytes();
-    storeU32(bytes.data() + 20, 100);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // A system link that has a composite surface and counts its refreshes.
 class CompositeLink : public effects::test::TestSystemLink {
@@ -53,8 +35,8 @@ public:
 class TmAsyncDeltaTargetsTest : public effects::test::SchedulerFixture {
 protected:
     TmAsyncDeltaTargetsTest() {
-        drive_.writeFile("full.dlt", targetsCountingFile(false));
-        drive_.writeFile("indexed.dlt", targetsCountingFile(true));
+        drive_.writeFile("full.dlt", effects::test::countingDlt({kTargetsFrames}));
+        drive_.writeFile("indexed.dlt", effects::test::countingDlt({kTargetsFrames, true}));
         // Two colours, so that the picture's 8-bit values differ.
         effects::test::commandOutput("convert -size 3x2 xc:'#3366CC' xc:'#FFFFFF' +append -define png:bit-depth=8 -define png:color-type=3 png8:" +
                                      drive_.hostPath("proxy.png"));
