@@ -240,6 +240,17 @@ TEST_F(TmAsyncAnimationTest, TheDltModeSwitchesExpressionsByShow) {
     EXPECT_FALSE(animation->isExec());
     scheduler_->tmExitAnimation(3, false);
     EXPECT_FALSE(scheduler_->tmIsExecAnimation(3));
+
+    // Layer -1 plays into the background picture.
+    viewport_->createLayerBase(kWidth, kHeight);
+    TmAsyncAnimation background(-1, 100, &system_);
+    p.flags = TmAsyncAnimation_PrepareParams::kDltMode | TmAsyncAnimation_PrepareParams::kDltSelect;
+    p.slot = kFirst;
+    background.prepare(p);
+    background.enableExec();
+    run(background, 0);
+    run(background, 100);
+    EXPECT_EQ(viewport_->getBasePicture()->getPixel(0, 0) & 0xFFFFFF, 0x11u << 16);
 }
 
 TEST_F(TmAsyncAnimationTest, EmptySlotsAndBadIndexesAnswerQuietly) {

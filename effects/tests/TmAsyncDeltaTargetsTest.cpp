@@ -174,6 +174,39 @@ TEST_F(TmAsyncDeltaTargetsTest, TheProxyPictureStandsInForEachTarget) {
     EXPECT_EQ(proxy.getPixel(40, 40), 255);
 }
 
+TEST_F(TmAsyncDeltaTargetsTest, EachFillStandsInForEachTarget) {
+    viewport_->createLayer(kTargetsLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1,
+                           FCLayerViewport::kLayerFullColour);
+    viewport_->createLayerBase(kWidth, kHeight);
+    FCVSurface& proxy = makeClipper(0, 5);
+    UxLayerSurface* surface = scheduler_->view()->getLayerSurface(kTargetsLayer);
+    struct Case {
+        int mode;
+        pf::DWORD colour;
+        int alpha;
+    };
+    for (const Case c : {Case{1, 0x000000, 0}, Case{2, 0xFFFFFF, 255}, Case{3, 0xFFFFFF, 255}}) {
+        SCOPED_TRACE(c.mode);
+        surface->fill(0x808080, nullptr, nullptr);
+        viewport_->getBasePicture()->fill(0x808080);
+        proxy.fill(128);
+        TmAsyncDelta layer(scheduler_->view(), kTargetsLayer, path("full.dlt").c_str(), 1, 100, 0, 0, 0, 0);
+        TmAsyncDelta back(scheduler_->view(), -1, path("full.dlt").c_str(), 1, 100, 0, 0, 0, 0);
+        TmAsyncDelta clipper(scheduler_->view(), 0, path("indexed.dlt").c_str(), 1, 100, 0, 0, 0,
+                             TmAsyncDelta::kClipperTarget);
+        {
+            FCLock hold(viewport_->getViewportLock());
+            for (TmAsyncDelta* delta : {&layer, &back, &clipper}) {
+                delta->prepareProxyImage("ignored", c.mode);
+                delta->drawProxy();
+            }
+        }
+        EXPECT_EQ(surface->getPixel(7, 7) & 0xFFFFFF, c.colour);
+        EXPECT_EQ(viewport_->getBasePicture()->getPixel(kWidth - 1, 0) & 0xFFFFFF, c.colour);
+        EXPECT_EQ(proxy.getPixel(30, 30), c.alpha);
+    }
+}
+
 TEST_F(TmAsyncDeltaTargetsTest, AnExecAtAFrameHoldsItThroughTheSchedulersTicks) {
     viewport_->createLayer(kTargetsLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1,
                            FCLayerViewport::kLayerFullColour);
