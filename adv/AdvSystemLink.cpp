@@ -19,6 +19,8 @@ void AdvSystemLink::setSkipBlockMode(UxAdvSystem& system, int mode) { system.set
 
 bool AdvSystemLink::isDoSkip(UxAdvSystem& system) { return system.isDoSkip(); }
 
+bool AdvSystemLink::isAllSkip(UxAdvSystem& system) { return system.isAllSkip(); }
+
 bool AdvSystemLink::checkSystemFlag(UxAdvSystem& system, int index) { return system.checkSystemFlag(index); }
 
 bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.isAutoMessage(); }

@@ -19,6 +19,7 @@ public:
     bool checkSystemFlag(UxAdvSystem& system, int index) override;
     bool isAutoMessage(UxAdvSystem& system) override;
     bool isValidLoadIndex(UxAdvSystem& system) override;
+    bool isAllSkip(UxAdvSystem& system) override;
     int sreg(UxAdvSystem& system, int index) override;
     FCString createCgResFilename(UxAdvSystem& system, int n) override;
     FCString createDltFilename(UxAdvSystem& system, int n) override;

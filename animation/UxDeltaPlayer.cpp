@@ -163,6 +163,13 @@ int UxDeltaPlayer::render(UxLayerSurface& target) {
     return current_->decodePage(target);
 }
 
+int UxDeltaPlayer::render(FCVSurface24& target) {
+    FCLock hold(setLock_);
+    if (current_ == nullptr) return 0;
+    completeSwitch();
+    return current_->decodePage(target);
+}
+
 void UxDeltaPlayer::getUpdateRect(FCRect& rect, bool withOffset) {
     FCLock hold(setLock_);
     if (current_ != nullptr) current_->getUpdateRect(rect, withOffset);
@@ -185,4 +192,10 @@ int UxDeltaPlayer::pendingId() {
     FCLock hold(setLock_);
     FCLock holdSwitch(switchLock_);
     return pending_ != nullptr ? pending_->getId() : -1;
+}
+
+int UxDeltaPlayer::count() {
+    FCLock hold(setLock_);
+    FCLock holdSwitch(switchLock_);
+    return (current_ != nullptr ? 1 : 0) + (pending_ != nullptr ? 1 : 0) + static_cast<int>(set_.size());
 }

@@ -18,6 +18,7 @@
 #include "foundation/FCCriticalSection.h"
 
 class FCRect;
+class FCVSurface24;
 class UxDeltaDecoder;
 class UxLayerSurface;
 
@@ -67,6 +68,8 @@ public:
     // 0 none current, ended or stopped (and for an empty target), 1 a page
     // was processed, 2 it looped.
     int render(UxLayerSurface& target);
+    // The same into a full-colour picture (the viewport's background).
+    int render(FCVSurface24& target);
     // The current page's rectangle; left as it was when none is current.
     void getUpdateRect(FCRect& rect, bool withOffset);
     void pause();
@@ -76,6 +79,8 @@ public:
 
     // The id of the pending animation, -1 when no switch waits.
     int pendingId();
+    // The animations held: the current one, a waiting one and the set's.
+    int count();
 
 private:
     // Under the set lock.

@@ -67,6 +67,15 @@ bool EffectsServices::isMuteEffect(UxAdvSystem* system, int kind) {
     return link != nullptr && link->isMuteEffect(*system, kind);
 }
 
+bool EffectsServices::isAllSkip(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isAllSkip(*system);
+}
+
+void EffectsServices::playEffectDirect(UxAdvSystem* system, int id, bool async, int left, int right) {
+    if (SystemLink* link = linkFor(system)) link->playEffectDirect(*system, id, async, left, right);
+}
+
 int EffectsServices::sreg(UxAdvSystem* system, int index) {
     SystemLink* link = linkFor(system);
     return link != nullptr ? link->sreg(*system, index) : 0;

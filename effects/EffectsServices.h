@@ -12,9 +12,9 @@
 // from both.
 //
 // Without the link, or for a null system, the quiet answers hold: nothing
-// is skipping, no skip block is armed (its changes do nothing), every
-// system flag is clear, automatic play is off, no load is pending and a
-// filter changes nothing; the system registers read 0 and there is no
+// is skipping, no skip block is armed (its changes do nothing), no sound
+// effect plays, every system flag is clear, automatic play is off, no load
+// is pending and a filter changes nothing; the system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
 // own), a CG picture has no animated mask (empty names), there are no
@@ -47,6 +47,15 @@ public:
         virtual bool checkSystemFlag(UxAdvSystem& system, int index) = 0;
         virtual bool isAutoMessage(UxAdvSystem& system) = 0;
         virtual bool isValidLoadIndex(UxAdvSystem& system) = 0;
+        // A skip mode bit is set (the player's skip or the voice
+        // direction's), the skip block aside; false unless the system
+        // answers.
+        virtual bool isAllSkip(UxAdvSystem& /*system*/) { return false; }
+        // Plays the sound that effect channel id holds at the volumes (256
+        // full), waiting for its end unless async; nothing unless the
+        // system answers.
+        virtual void playEffectDirect(UxAdvSystem& /*system*/, int /*id*/, bool /*async*/, int /*left*/,
+                                      int /*right*/) {}
         // System register `index` (the movie effects read the frame divisor
         // from register 24); 0 unless the system answers.
         virtual int sreg(UxAdvSystem& /*system*/, int /*index*/) { return 0; }
@@ -93,6 +102,8 @@ public:
     static bool checkSystemFlag(UxAdvSystem* system, int index);
     static bool isAutoMessage(UxAdvSystem* system);
     static bool isValidLoadIndex(UxAdvSystem* system);
+    static bool isAllSkip(UxAdvSystem* system);
+    static void playEffectDirect(UxAdvSystem* system, int id, bool async, int left, int right);
     static int sreg(UxAdvSystem* system, int index);
     static FCVSurface24* createCompositeSurface(UxAdvSystem* system);
     static void updateCompositeSurface(UxAdvSystem* system, bool changed);

@@ -25,6 +25,14 @@ constexpr pf::DWORD kDeltaWhite = 0xFFFFFF;
 
 FCLayerViewport* deltaViewport(scobjLayerViewport* view) { return view != nullptr ? view->getViewport() : nullptr; }
 
+// Layer -1 draws into the background picture below every layer (the
+// composed back surface would lose the drawing at the next compose); null
+// before the viewport has one.
+FCVSurface24* deltaBackground(FCLayerViewport& viewport) {
+    FCVSurface24* base = viewport.getBasePicture();
+    return base != nullptr && base->hasBitmap() ? base : nullptr;
+}
+
 void addDirty(FCRect& dirty, const FCRect& rect) {
     if (rect.isEmpty()) return;
     if (dirty.isEmpty()) {
@@ -130,7 +138,7 @@ TmAsyncDelta::Step TmAsyncDelta::TmAsyncDeltaData::decodeOne(const Place& place,
     if (place.layer == -1) {
         FCVSurface24* target = (flags_ & kCompositeTarget) != 0
                                    ? EffectsServices::createCompositeSurface(place.system)
-                                   : &viewport->getSurface();
+                                   : deltaBackground(*viewport);
         if (target == nullptr) return Step::kNothingDue;
         result = decodePage(*target);
         if ((flags_ & kCompositeTarget) != 0) EffectsServices::updateCompositeSurface(place.system, true);
@@ -397,7 +405,7 @@ void TmAsyncDelta::drawProxyFill() {
     const pf::DWORD colour = proxyMode_ == 1 ? kDeltaBlack : kDeltaWhite;
     const int alpha = proxyMode_ == 1 ? 0 : 255;
     if (layer_ == -1) {
-        viewport->getSurface().fill(colour);
+        if (FCVSurface24* base = deltaBackground(*viewport)) base->fill(colour);
         return;
     }
     if (isTargetClipper()) {
@@ -415,9 +423,11 @@ void TmAsyncDelta::drawProxyImage() {
     FCLayerViewport* viewport = deltaViewport(view_);
     if (viewport == nullptr) return;
     if (layer_ == -1) {
+        FCVSurface24* base = deltaBackground(*viewport);
+        if (base == nullptr) return;
         FCVSurface24 picture;
         picture.loadFile(proxyName_.c_str(), 0, FCVSurface::kNoKey);
-        picture.blt(viewport->getSurface(), x_, y_, 0, 0, picture.getWidth(), picture.getHeight());
+        picture.blt(*base, x_, y_, 0, 0, picture.getWidth(), picture.getHeight());
         return;
     }
     FCVSurface picture;

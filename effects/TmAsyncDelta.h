@@ -10,8 +10,8 @@
 //
 // Targets (the flag bits): the layer's picture; its alpha plane (kMaskTarget);
 // the viewport's proxy surface of slot `layer` (kClipperTarget); for layer
-// -1 the viewport's back surface, or the adventure system's composite
-// surface (kCompositeTarget).
+// -1 the viewport's background picture below every layer, or the adventure
+// system's composite surface (kCompositeTarget).
 //
 // Threads: exec runs on the render thread under the viewport lock, and the
 // scheduler changes a registered effect under the same lock. The start

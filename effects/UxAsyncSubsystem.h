@@ -51,6 +51,10 @@ class TmAsyncEffect;
 class TmAsyncDelta;
 class TmAsyncFire;
 class TmAsyncFireworks;
+class TmAsyncAnimation;
+struct TmAsyncAnimation_PrepareParams;
+struct TmAsyncAnimation_SeqParams;
+class UxAnimationArea;
 class TmAsyncFadeData;
 class UxAdvSystem;
 class UxLayerSurface;
@@ -801,6 +805,67 @@ public:
     // Ended and waited for, every layer released, unregistered, deleted.
     void tmExitFirefly(int index);
     void tmAllExitFirefly();
+
+    // ---- Animations (animation slots 0..17, the external animation's
+    // slot 0; UxAsyncSubsystemAnimation.cpp) ----
+
+    // The slot's animation ended and removed as tmExitAnimation (index,
+    // false) does, then a new one there, not yet running.
+    void tmInitAnimation(int index, int layer, int unitTime);
+    // Under the lock.
+    void tmPrepareAnimation(int index, const TmAsyncAnimation_PrepareParams& params);
+    void tmSetUnitTimeAnimation(int index, int ms);
+    // With a wait frame, waits for it first (without the lock).
+    void tmSetSeqAnimation(int index, const TmAsyncAnimation_SeqParams& params);
+    // Blocks until the slot shows the frame, the slot goes, or the game
+    // quits (ExitScenarioException).
+    void tmWaitAnimation(int index, int slot, int frame);
+    void tmShowAnimation(int index, int slot, bool show);
+    void tmHideAnimation(int index, int slot) { tmShowAnimation(index, slot, false); }
+    void tmPauseAnimation(int index, int slot);
+    void tmRestartAnimation(int index, int slot);
+    void tmPauseLipAnimation(int index, int slot);
+    void tmRestartLipAnimation(int index, int slot);
+    void tmDestroyAnimation(int index, int slot, bool detachVoice);
+    // The given cells of every slot drawn into the target.
+    void tmDrawAnimation(int index, FCVSurface& target, int x, int y, FCRect& dirty, bool copyPalette, int c0, int c1,
+                         int c2, int c3, int c4, int c5, int c6, int c7);
+    void tmDrawAnimation(int index, FCVSurface24& target, int x, int y, FCRect& dirty, int c0, int c1, int c2, int c3,
+                         int c4, int c5, int c6, int c7);
+    // By the layer picture's kind; nothing for an empty one.
+    void tmDrawAnimation(int index, UxLayerSurface& target, int x, int y, FCRect& dirty, bool copyPalette, int c0,
+                         int c1, int c2, int c3, int c4, int c5, int c6, int c7);
+    // Width and height left untouched for an empty slot.
+    void tmGetSizeAnimationSurface(int index, int slot, int& width, int& height);
+    int tmGetMaskModeAnimation(int index, int slot);
+    // The area to attach a voice to (lip sync); null for an empty slot.
+    UxAnimationArea* tmGetAnimationForLS(int index);
+    // Registered; without async then tmExitAnimation (index, true).
+    void tmExecAnimation(int index, bool async);
+    bool tmIsExecAnimation(int index) const;
+    // With a slot and an exit frame, the slot's exit frame set and the
+    // effect waited for; else with wait, waited for. Then unregistered,
+    // detached from its voice, deleted, the slot emptied. The waits end
+    // when the scheduler does not run; a quit empties the slot and raises.
+    void tmExitAnimation(int index, int slot, int exitFrame, bool wait);
+    void tmExitAnimation(int index, bool wait) { tmExitAnimation(index, -1, -1, wait); }
+    void tmAllExitAnimation();
+    // Every slot whose effect has ended (or does not run) exited.
+    void tmGCAnimation();
+    // Index 0 only; the area is not owned.
+    void tmInitExtAnimation(int index, int layer, UxAnimationArea* area, int unitTime);
+    void tmExecExtAnimation(int index, bool async);
+    bool tmIsExecExtAnimation(int index) const;
+    void tmExitExtAnimation(int index, bool wait);
+    void tmAllExitExtAnimation() { tmExitExtAnimation(0, false); }
+    // Ends the loop of the delta animation in delta slot index: while
+    // nothing skips and no load is pending, an animation under the
+    // covering layer just drops its queue up to the id frame; otherwise
+    // the effect waits for notifyFrame (frame - 1 for -1) to start, asks
+    // the current one to end at its block end and waits for frame.
+    void tmExitLoopAnimation(int index, int frame, int notifyFrame);
+    // The slot's animation effect, or null.
+    TmAsyncAnimation* animationAt(int index) const;
 
 private:
     // The root window of the viewport's window, looked up on first use.

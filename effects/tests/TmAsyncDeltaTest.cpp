@@ -6,41 +6,28 @@
 #include <string>
 #include <thread>
 
-#include "animation/tests/DltFixture.h"
 #include "effects/TmAsyncDelta.h"
+#include "effects/tests/DeltaCountingFile.h"
 #include "effects/tests/SchedulerFixture.h"
 #include "foundation/Diagnostic.h"
-#include "foundation/LittleEndian.h"
 #include "foundation/UxPairInt.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 
-using namespace dlt_test;
-
 namespace {
 
 constexpr int kDeltaLayer = 3;
 constexpr int kFrames = 16;
 
-// kFrames full-colour pages, page k setting pixel (k % 8, k / 8) to the
-// value k + 1, then the block end; the header's wait is 100 ms.
-std::string countingFile(bool loop, pf::DWORD base = 0) {
-    DltFile f(8, 8, kFull | (loop ? D::kHeaderLoop : 0));
-    for (pf::DWORD k = 0; k < kFrames; ++k) f.raw({k % 8, k / 8, 1, 1}, pixelBytes({base + k + 1}));
-    f.blockEnd();
-    Bytes bytes = f.bytes();
-    storeU32(bytes.data() + 20, 100);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class TmAsyncDeltaTest : public effects::test::SchedulerFixture {
 protected:
     TmAsyncDeltaTest() {
-        drive_.writeFile("once.dlt", countingFile(false));
-        drive_.writeFile("loop.dlt", countingFile(true));
-        drive_.writeFile("other.dlt", countingFile(false, 0x100));
+        // kFrames full-colour pages at 100 ms.
+        drive_.writeFile("once.dlt", effects::test::countingDlt({kFrames}));
+        drive_.writeFile("loop.dlt", effects::test::countingDlt({kFrames, false, true}));
+        drive_.writeFile("other.dlt", effects::test::countingDlt({kFrames, false, false, 0x100}));
         viewport_->createLayer(kDeltaLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1, FCLayerViewport::kLayerFullColour);
         viewport_->showLayer(kDeltaLayer, 0, 16);
     }
