@@ -367,6 +367,32 @@ public:
     void tmMoveEngine(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount], bool async);
     void tmMove(pf::DWORD duration, int layer, int x, int y, int curve);
     void tmAsyncMove(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount]);
+    // ---- Scrolls (scroll slot 0, endless-scroll slots 0 and 1;
+    // UxAsyncSubsystemScroll.cpp). Any other index does nothing. ----
+
+    // The slot's scroll replaced by a new one (the old one unregistered and
+    // deleted), not yet registered.
+    void tmInitScroll(int index, int layer, int dx, int dy, pf::DWORD unit);
+    // A layer added to the slot's scroll (under the lock), or tmInitScroll
+    // on an empty slot.
+    void tmPrepareScroll(int index, int layer, int dx, int dy, pf::DWORD unit);
+    // Enabled and registered; it runs until it is exited, nothing waits.
+    void tmExecScroll(int index);
+    // Unregistered and deleted, the slot emptied.
+    void tmExitScroll(int index);
+    void tmAllExitScroll() { tmExitScroll(0); }
+    void tmInitInfiniteScroll(int index, int layer, int dx, int dy, pf::DWORD unit, const char* file, int x, int y,
+                              pf::DWORD reserved);
+    void tmPrepareInfiniteScroll(int index, int layer, int dx, int dy, pf::DWORD unit, const char* file, int x,
+                                 int y, pf::DWORD reserved);
+    void tmExecInfiniteScroll(int index);
+    void tmExitInfiniteScroll(int index);
+    void tmAllExitInfiniteScroll();
+    // The slot holds an effect that is executing.
+    bool tmIsExecInfiniteScroll(int index) const;
+    // Under the lock, the slot's speed moved to percent within ms.
+    void tmInfiniteScrollSpeed(int index, int percent, pf::DWORD ms);
+
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
     // A print of the job (not owned) with the key-skip delay and no loop;
