@@ -17,7 +17,12 @@ int pushedPart(int c, int side, int n) { return static_cast<int>(std::int64_t{c}
 
 AsyncDraw24::AsyncDraw24(FCVSurface24* picture, FCVSurface24* oldPicture, int x, int y, int mode, int amount,
                          int interval)
-    : picture_(picture), mode_(mode), x_(x), y_(y), amount_(amount), interval_(FrameCountedLayer::atLeastOne(interval)) {
+    : picture_(picture),
+      mode_(mode),
+      x_(x),
+      y_(y),
+      amount_(amount),
+      interval_(FrameCountedLayer::atLeastOne(interval)) {
     if (picture_ != nullptr && !picture_->hasBitmap()) picture_ = nullptr;
     if (picture_ != nullptr) {
         area_.setXYWH(x, y, picture_->getWidth(), picture_->getHeight());

@@ -64,7 +64,6 @@ int TmAsyncInfiniteScroll::Data::pictureHeight() const {
 
 TmAsyncInfiniteScroll::TmAsyncInfiniteScroll(scobjLayerViewport* view, int layer, int dx, int dy, unsigned long unit,
                                              const char* file, int x, int y, unsigned long reserved) {
-    speed_.set(kFullSpeed);
     prepare(view, layer, dx, dy, unit, file, x, y, reserved);
 }
 
@@ -184,12 +183,10 @@ bool TmAsyncInfiniteScroll::step(scobjLayerViewport* view, Data& record, pf::DWO
 }
 
 void TmAsyncInfiniteScroll::exec(scobjLayerViewport* view, pf::DWORD now) {
-    if (getPhase() < 0) return;
-    if (speed_.isMoving()) speed_.update(now);
-    if (static_cast<std::int32_t>(now - lastUpdate_) < static_cast<std::int32_t>(minInterval_)) return;
-    const int percent = speed_.getValue();
+    int percent = 0;
+    if (getPhase() < 0 || !pace_.due(now, percent)) return;
     bool moved = false;
     FCXListIterator<Data> walk(&layers_);
     while (Data* record = walk.next()) moved = step(view, *record, now, percent) || moved;
-    if (moved) lastUpdate_ = now;
+    if (moved) pace_.moved(now);
 }

@@ -18,8 +18,8 @@
 
 #include <memory>
 
-#include "animation/UxTimeInt.h"
 #include "effects/FCAsyncEffect.h"
+#include "effects/ScrollPace.h"
 #include "foundation/FCXList.h"
 
 class FCVSurface;
@@ -30,8 +30,6 @@ public:
     static constexpr int kKind = 35;
     // The layer of the background surface.
     static constexpr int kBackground = -1;
-    static constexpr pf::DWORD kMinInterval = 80;
-    static constexpr int kFullSpeed = 100;
 
     // One tiled target: the step, the target's size, the picture (one of
     // the two, by its depth), where in the picture the target's top-left
@@ -74,12 +72,12 @@ public:
     // -1..223 add nothing.
     void prepare(scobjLayerViewport* view, int layer, int dx, int dy, unsigned long unit, const char* file, int x,
                  int y, unsigned long reserved);
-    void prepareMinBlockTime(unsigned long ms) { minInterval_ = static_cast<pf::DWORD>(ms); }
+    void prepareMinBlockTime(unsigned long ms) { pace_.setMinInterval(static_cast<pf::DWORD>(ms)); }
     // The speed moves linearly to percent within ms.
-    void speed(int percent, unsigned long ms) { speed_.moveTo(percent, static_cast<int>(ms)); }
+    void speed(int percent, unsigned long ms) { pace_.moveSpeed(percent, static_cast<pf::DWORD>(ms)); }
     void pause(unsigned long ms) { speed(0, ms); }
-    void restart(unsigned long ms) { speed(kFullSpeed, ms); }
-    int speedPercent() const { return speed_.getValue(); }
+    void restart(unsigned long ms) { speed(ScrollPace::kFullSpeed, ms); }
+    int speedPercent() const { return pace_.speedPercent(); }
     int numberOfLayers() const { return layers_.getCount(); }
 
     void setMaxLayer() override;
@@ -93,7 +91,5 @@ private:
     static void drawTiles(scobjLayerViewport* view, Data& record, int x, int y);
 
     FCXList<Data> layers_;
-    pf::DWORD minInterval_ = kMinInterval;
-    pf::DWORD lastUpdate_ = 0;
-    UxTimeInt speed_;
+    ScrollPace pace_;
 };

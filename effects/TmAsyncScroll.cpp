@@ -6,7 +6,6 @@
 #include "effects/ScrollLayer.h"
 
 TmAsyncScroll::TmAsyncScroll(scobjLayerViewport* view, int layer, int dx, int dy, unsigned long unit) {
-    speed_.set(kFullSpeed);
     prepare(view, layer, dx, dy, unit);
 }
 
@@ -51,12 +50,10 @@ bool TmAsyncScroll::step(scobjLayerViewport* view, Data& record, pf::DWORD now, 
 }
 
 void TmAsyncScroll::exec(scobjLayerViewport* view, pf::DWORD now) {
-    if (getPhase() < 0) return;
-    if (speed_.isMoving()) speed_.update(now);
-    if (static_cast<std::int32_t>(now - lastUpdate_) < static_cast<std::int32_t>(minInterval_)) return;
-    const int percent = speed_.getValue();
+    int percent = 0;
+    if (getPhase() < 0 || !pace_.due(now, percent)) return;
     bool moved = false;
     FCXListIterator<Data> walk(&layers_);
     while (Data* record = walk.next()) moved = step(view, *record, now, percent) || moved;
-    if (moved) lastUpdate_ = now;
+    if (moved) pace_.moved(now);
 }

@@ -12,17 +12,13 @@
 // exec runs on the render thread under the viewport lock.
 #pragma once
 
-#include "animation/UxTimeInt.h"
 #include "effects/FCAsyncEffect.h"
+#include "effects/ScrollPace.h"
 #include "foundation/FCXList.h"
 
 class TmAsyncScroll : public FCAsyncEffect {
 public:
     static constexpr int kKind = 34;
-    // The minimum interval between updates at construction, in ms.
-    static constexpr pf::DWORD kMinInterval = 80;
-    // The speed at construction, in percent.
-    static constexpr int kFullSpeed = 100;
 
     // One scrolled layer: ms per step (below 1 counts as 1), pixels per
     // step at full speed, and when it last moved (its first step takes
@@ -42,10 +38,10 @@ public:
 
     // Appends a record; an index outside 0..223 is not added.
     void prepare(scobjLayerViewport* view, int layer, int dx, int dy, unsigned long unit);
-    void prepareMinBlockTime(unsigned long ms) { minInterval_ = static_cast<pf::DWORD>(ms); }
+    void prepareMinBlockTime(unsigned long ms) { pace_.setMinInterval(static_cast<pf::DWORD>(ms)); }
     // The speed moves linearly to percent within ms.
-    void speed(int percent, unsigned long ms) { speed_.moveTo(percent, static_cast<int>(ms)); }
-    int speedPercent() const { return speed_.getValue(); }
+    void speed(int percent, unsigned long ms) { pace_.moveSpeed(percent, static_cast<pf::DWORD>(ms)); }
+    int speedPercent() const { return pace_.speedPercent(); }
     int numberOfLayers() const { return layers_.getCount(); }
 
     void setMaxLayer() override;
@@ -57,7 +53,5 @@ private:
     static bool step(scobjLayerViewport* view, Data& record, pf::DWORD now, int percent);
 
     FCXList<Data> layers_;
-    pf::DWORD minInterval_ = kMinInterval;
-    pf::DWORD lastUpdate_ = 0;
-    UxTimeInt speed_;
+    ScrollPace pace_;
 };

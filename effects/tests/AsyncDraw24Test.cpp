@@ -18,6 +18,8 @@
 
 namespace {
 
+using effects::test::magickRgb;
+using effects::test::surfaceRgb;
 // Two random pictures of 400 × 48 made by ImageMagick; the background
 // surface of their size holds the old one.
 class BackgroundDraws : public effects::test::ScrollFixture {
@@ -80,10 +82,10 @@ TEST_F(BackgroundDraws, ACrossFadeBlendsItsGrowingLevelOverEachStepsResult) {
                 EXPECT_TRUE(dirty.empty()) << c.name << ", tick " << tick;
             }
             last = c.levels[tick - 1];
-            EXPECT_TRUE(scrollRgb(background()) == scrollRgb(expected)) << c.name << ", tick " << tick;
+            EXPECT_TRUE(surfaceRgb(background()) == surfaceRgb(expected)) << c.name << ", tick " << tick;
             EXPECT_EQ(fade.isExec(), tick < c.levels.size()) << c.name << ", tick " << tick;
         }
-        EXPECT_TRUE(scrollRgb(background()) == scrollRgb(*newPicture_)) << c.name;
+        EXPECT_TRUE(surfaceRgb(background()) == surfaceRgb(*newPicture_)) << c.name;
         scheduler_->unregister(&fade);
     }
 }
@@ -130,12 +132,12 @@ TEST_F(BackgroundDraws, APushSlidesThePictureInAndTheOldOneOutAsImageMagickCrops
             frame();
             const std::string expected = magickRgb(c.frame(*this, step * c.side / 4));
             ASSERT_EQ(expected.size(), size_t{400} * 48 * 3) << "mode " << c.mode;
-            EXPECT_TRUE(scrollRgb(background()) == expected) << "mode " << c.mode << ", step " << step;
+            EXPECT_TRUE(surfaceRgb(background()) == expected) << "mode " << c.mode << ", step " << step;
         }
         EXPECT_TRUE(push.isExec());
         frame();
         EXPECT_FALSE(push.isExec()) << "mode " << c.mode;
-        EXPECT_TRUE(scrollRgb(background()) == scrollRgb(*newPicture_)) << "mode " << c.mode;
+        EXPECT_TRUE(surfaceRgb(background()) == surfaceRgb(*newPicture_)) << "mode " << c.mode;
         scheduler_->unregister(&push);
     }
 }
@@ -160,7 +162,7 @@ TEST_F(BackgroundDraws, TheOtherFormsDrawAtOnce) {
         const std::vector<FCRect> dirty = frame();
         EXPECT_EQ(dirty.empty(), !c.redraw) << c.name;
         EXPECT_FALSE(draw.isExec()) << c.name;
-        EXPECT_TRUE(scrollRgb(background()) == scrollRgb(*newPicture_)) << c.name;
+        EXPECT_TRUE(surfaceRgb(background()) == surfaceRgb(*newPicture_)) << c.name;
         scheduler_->unregister(&draw);
     }
     AsyncDraw24 none(nullptr, nullptr, 0, 0, AsyncDraw24::kCrossFade, 4, 1);
@@ -200,7 +202,7 @@ TEST_F(BackgroundDraws, TheMagnifiersLastFrameIsTheEndRectangleAndItsTrailCanBeS
         std::vector<std::string> frames;
         while (zoom.isExec()) {
             frame();
-            frames.push_back(scrollRgb(background()));
+            frames.push_back(surfaceRgb(background()));
         }
         scheduler_->unregister(&zoom);
         return frames;
@@ -219,7 +221,7 @@ TEST_F(BackgroundDraws, TheMagnifiersLastFrameIsTheEndRectangleAndItsTrailCanBeS
     std::vector<std::string> trailFrames;
     while (trail.isExec()) {
         frame();
-        trailFrames.push_back(scrollRgb(background()));
+        trailFrames.push_back(surfaceRgb(background()));
     }
     ASSERT_EQ(trailFrames.size(), 4u);
     EXPECT_TRUE(trailFrames[0] == plainFrames[0]) << "the first frame has nothing before it";
@@ -239,7 +241,7 @@ TEST_F(BackgroundDraws, TheMagnifiersLastFrameIsTheEndRectangleAndItsTrailCanBeS
         off.clearBlur();
     }
     frame();
-    EXPECT_TRUE(scrollRgb(background()) == plainFrames[1]);
+    EXPECT_TRUE(surfaceRgb(background()) == plainFrames[1]);
     frame();
     EXPECT_FALSE(off.isExec()) << "without a trail it ends on its last step";
     scheduler_->unregister(&off);
@@ -255,13 +257,13 @@ TEST_F(BackgroundDraws, TheMagnifierZoomsACopyOfTheBackgroundAndResamplesItsLast
     frame();
     EXPECT_FALSE(zoom.isExec());
     EXPECT_EQ(zoom.nowRect(), FCRect(100, 0, 300, 24));
-    EXPECT_FALSE(scrollRgb(background()) == scrollRgb(blank)) << "the old background, enlarged";
+    EXPECT_FALSE(surfaceRgb(background()) == surfaceRgb(blank)) << "the old background, enlarged";
     FCVSurface24 smooth(kPictureWidth, kPictureHeight);
     oldPicture_->stretchFast(smooth, FCRect(100, 0, 300, 24));
     blank.copyTo(background(), 0, 0, 0, 0, kPictureWidth, kPictureHeight);
     viewport_->clearDirtyRects();
     zoom.resampling(*scheduler_->view(), true);
-    EXPECT_TRUE(scrollRgb(background()) == scrollRgb(smooth));
+    EXPECT_TRUE(surfaceRgb(background()) == surfaceRgb(smooth));
     EXPECT_EQ(viewport_->getDirtyRects(), std::vector<FCRect>{FCRect(0, 0, kWidth, kHeight)});
     scheduler_->unregister(&zoom);
 }

@@ -21,6 +21,8 @@
 
 namespace {
 
+using effects::test::magickRgb;
+using effects::test::surfaceRgb;
 // The layer's pixels start as index 0; the pictures hold no 0, so a pixel
 // that is not 0 has been drawn.
 class LayerDraws : public effects::test::ScrollFixture {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using effects::test::magickRgb;
+using effects::test::surfaceRgb;
 using Tiles = effects::test::ScrollFixture;
 
 // A random 300 × 250 picture, so that an 800 × 600 view takes three
@@ -90,10 +92,10 @@ TEST_F(InfiniteTiles, TheViewIsTiledFromTheOffsetAsImageMagickTilesIt) {
         const int firstY = (c.y % kPictureHeight + kPictureHeight) % kPictureHeight;
         std::string expected = tiled(firstX, firstY, width, height);
         ASSERT_EQ(expected.size(), size_t{800} * 600 * 3) << c.name;
-        EXPECT_TRUE(scrollRgb(target) == expected) << c.name << ": the first tick draws the tile where it stands";
+        EXPECT_TRUE(surfaceRgb(target) == expected) << c.name << ": the first tick draws the tile where it stands";
         execAt(scroll, c.later);
         expected = tiled(c.laterX, c.laterY, width, height);
-        EXPECT_TRUE(scrollRgb(target) == expected) << c.name << " at " << c.later;
+        EXPECT_TRUE(surfaceRgb(target) == expected) << c.name << " at " << c.later;
         viewport_->releaseLayer(c.layer, false);
     }
 }
@@ -104,7 +106,7 @@ TEST_F(InfiniteTiles, ALayerTargetTakesThePictureAtPrepareAndIsRedrawnOnlyAsItMo
     // The picture from (20, 30) on lies at the layer's top-left corner; the
     // rest of the layer is untouched until the first tick.
     const FCVSurface24& pixels = layerPicture(5);
-    EXPECT_TRUE(scrollRgb(pixels).substr(0, 3) == tiled(20, 30, 1, 1));
+    EXPECT_TRUE(surfaceRgb(pixels).substr(0, 3) == tiled(20, 30, 1, 1));
     EXPECT_EQ(pixels.getPixel(kPictureWidth - 20, 0), 0u);
     execAt(scroll, 1000);
     viewport_->clearDirtyRects();
@@ -114,7 +116,7 @@ TEST_F(InfiniteTiles, ALayerTargetTakesThePictureAtPrepareAndIsRedrawnOnlyAsItMo
     EXPECT_TRUE(viewport_->getDirtyRects().empty()) << "0.9 pixels: no move yet";
     execAt(scroll, 1100);
     EXPECT_FALSE(viewport_->getDirtyRects().empty());
-    EXPECT_TRUE(scrollRgb(pixels) == tiled(21, 30, 800, 600));
+    EXPECT_TRUE(surfaceRgb(pixels) == tiled(21, 30, 800, 600));
 }
 
 TEST_F(InfiniteTiles, PausedOrHiddenTimeIsNotMadeUp) {
@@ -125,10 +127,10 @@ TEST_F(InfiniteTiles, PausedOrHiddenTimeIsNotMadeUp) {
     scroll.pause(0);
     execAt(scroll, 1500);
     execAt(scroll, 9000);
-    EXPECT_TRUE(scrollRgb(*viewport_->getBasePicture()) == tiled(0, 0, 800, 600)) << "the picture stays";
+    EXPECT_TRUE(surfaceRgb(*viewport_->getBasePicture()) == tiled(0, 0, 800, 600)) << "the picture stays";
     scroll.restart(0);
     execAt(scroll, 9100);
-    EXPECT_TRUE(scrollRgb(*viewport_->getBasePicture()) == tiled(10, 0, 800, 600)) << "100 ms after the pause";
+    EXPECT_TRUE(surfaceRgb(*viewport_->getBasePicture()) == tiled(10, 0, 800, 600)) << "100 ms after the pause";
 
     // A ramp: the speed reaches 40 over 1000 ms from its first tick.
     scroll.speed(40, 1000);
@@ -136,7 +138,7 @@ TEST_F(InfiniteTiles, PausedOrHiddenTimeIsNotMadeUp) {
     EXPECT_EQ(scroll.speedPercent(), 100);
     execAt(scroll, 10200);
     EXPECT_EQ(scroll.speedPercent(), 40);
-    EXPECT_TRUE(scrollRgb(*viewport_->getBasePicture()) == tiled(20 + 40, 0, 800, 600));
+    EXPECT_TRUE(surfaceRgb(*viewport_->getBasePicture()) == tiled(20 + 40, 0, 800, 600));
 
     // A layer at level 0 does not move, and does not catch up.
     makeScrollLayer(5, 800, 600, 0, 0, kWidth, kHeight, 0, 0);
@@ -146,7 +148,7 @@ TEST_F(InfiniteTiles, PausedOrHiddenTimeIsNotMadeUp) {
     execAt(layer, 5000);
     viewport_->setLayerAlpha(5, 16);
     execAt(layer, 5100);
-    EXPECT_TRUE(scrollRgb(layerPicture(5)) == tiled(10, 0, 800, 600));
+    EXPECT_TRUE(surfaceRgb(layerPicture(5)) == tiled(10, 0, 800, 600));
 }
 
 TEST_F(InfiniteTiles, AnEightBitPictureGivesItsIndicesColoursAndAlphaToTheLayer) {

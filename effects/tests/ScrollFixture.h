@@ -20,6 +20,26 @@
 
 namespace effects::test {
 
+// The pixels as RGB bytes, top row first.
+inline std::string surfaceRgb(const FCVSurface24& surface) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(surface.getWidth()) * surface.getHeight() * 3);
+    for (int y = 0; y < surface.getHeight(); ++y) {
+        for (int x = 0; x < surface.getWidth(); ++x) {
+            const pf::COLORREF colour = surface.getPixel(x, y);
+            bytes += static_cast<char>(colour & 0xFF);
+            bytes += static_cast<char>((colour >> 8) & 0xFF);
+            bytes += static_cast<char>((colour >> 16) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+// ImageMagick's raw 8-bit RGB output of "convert <arguments> rgb:-".
+inline std::string magickRgb(const std::string& arguments) {
+    return commandOutput("convert " + arguments + " -depth 8 rgb:- 2>/dev/null");
+}
+
 class ScrollFixture : public FrameCountedFixture {
 protected:
     // Flags of makeScrollLayer.
@@ -47,24 +67,6 @@ protected:
         FCRect rect;
         viewport_->getLayer(index)->getRects(nullptr, &rect);
         return rect;
-    }
-    // The pixels as RGB bytes, top row first.
-    static std::string scrollRgb(const FCVSurface24& surface) {
-        std::string bytes;
-        bytes.reserve(static_cast<size_t>(surface.getWidth()) * surface.getHeight() * 3);
-        for (int y = 0; y < surface.getHeight(); ++y) {
-            for (int x = 0; x < surface.getWidth(); ++x) {
-                const pf::COLORREF colour = surface.getPixel(x, y);
-                bytes += static_cast<char>(colour & 0xFF);
-                bytes += static_cast<char>((colour >> 8) & 0xFF);
-                bytes += static_cast<char>((colour >> 16) & 0xFF);
-            }
-        }
-        return bytes;
-    }
-    // ImageMagick's raw 8-bit RGB output of "convert <arguments> rgb:-".
-    static std::string magickRgb(const std::string& arguments) {
-        return commandOutput("convert " + arguments + " -depth 8 rgb:- 2>/dev/null");
     }
 };
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using effects::test::magickRgb;
+using effects::test::surfaceRgb;
 using Scrolls = effects::test::ScrollFixture;
 using Point = std::pair<int, int>;
 
@@ -88,7 +90,7 @@ TEST_F(Scrolls, APictureScrollShowsItsAreaOverTheWholeBackground) {
                                                std::to_string(kHeight) + "+" + std::to_string(w.first) + "+" +
                                                std::to_string(w.second) + " +repage");
         ASSERT_EQ(expected.size(), size_t{kWidth} * kHeight * 3);
-        EXPECT_TRUE(scrollRgb(*viewport_->getBasePicture()) == expected) << w.first << ", " << w.second;
+        EXPECT_TRUE(surfaceRgb(*viewport_->getBasePicture()) == expected) << w.first << ", " << w.second;
     }
     EXPECT_FALSE(scroll.isExec());
     scheduler_->unregister(&scroll);
