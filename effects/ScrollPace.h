@@ -9,6 +9,7 @@
 #pragma once
 
 #include "animation/UxTimeInt.h"
+#include "foundation/FCXList.h"
 #include "platform/kernel/Types.h"
 
 class ScrollPace {
@@ -30,6 +31,17 @@ public:
     bool due(pf::DWORD now, int& percent);
     // An update at now moved something.
     void moved(pf::DWORD now) { lastUpdate_ = now; }
+    // When due at now, every record stepped with the speed (step (record,
+    // percent) tells whether it moved), and the update noted when one did.
+    template <class Record, class Step>
+    void update(pf::DWORD now, FCXList<Record>& records, Step step) {
+        int percent = 0;
+        if (!due(now, percent)) return;
+        bool any = false;
+        FCXListIterator<Record> walk(&records);
+        while (Record* record = walk.next()) any = step(*record, percent) || any;
+        if (any) moved(now);
+    }
 
 private:
     pf::DWORD minInterval_ = kMinInterval;

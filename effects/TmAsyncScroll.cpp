@@ -50,10 +50,6 @@ bool TmAsyncScroll::step(scobjLayerViewport* view, Data& record, pf::DWORD now, 
 }
 
 void TmAsyncScroll::exec(scobjLayerViewport* view, pf::DWORD now) {
-    int percent = 0;
-    if (getPhase() < 0 || !pace_.due(now, percent)) return;
-    bool moved = false;
-    FCXListIterator<Data> walk(&layers_);
-    while (Data* record = walk.next()) moved = step(view, *record, now, percent) || moved;
-    if (moved) pace_.moved(now);
+    if (getPhase() < 0) return;
+    pace_.update(now, layers_, [&](Data& record, int percent) { return step(view, record, now, percent); });
 }
