@@ -5,6 +5,7 @@
 
 #include "effects/FrameCountedLayer.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -80,39 +81,55 @@ void TmAsyncInfiniteScroll::prepare(scobjLayerViewport* view, int layer, int dx,
     record->reserved = reserved;
     record->offsetX = x;
     record->offsetY = y;
+    loadPicture(*record, file);
+    // The layer and the record list are shared with the render thread;
+    // the file was read without holding it up.
+    FCLayerViewport* viewport = view != nullptr ? view->getViewport() : nullptr;
+    if (viewport == nullptr) {
+        layers_.append(record.release(), 1);
+        return;
+    }
+    FCLock hold(viewport->getViewportLock());
+    placeFirst(view, *record);
+    layers_.append(record.release(), 1);
+}
 
+void TmAsyncInfiniteScroll::loadPicture(Data& record, const char* file) {
     // The depth from the header alone; the picture read from the same open
     // file.
     UxImageInfo info;
     FCFile source;
     info.probe(file, 0, source);
-    record->fullColour = info.getDepth() > 8;
-    UxLayerSurface* pixels = infiniteScrollPixels(view, layer);
-    if (record->fullColour) {
-        record->picture24 = std::make_unique<FCVSurface24>(false);
-        if (source.isOpen()) record->picture24->loadProbed(source, info, 0, 0);
-        if (pixels != nullptr) {
-            record->picture24->bltToLayer(*pixels, 0, 0, x, y, record->pictureWidth(), record->pictureHeight());
-        }
+    record.fullColour = info.getDepth() > 8;
+    if (record.fullColour) {
+        record.picture24 = std::make_unique<FCVSurface24>(false);
+        if (source.isOpen()) record.picture24->loadProbed(source, info, 0, 0);
     } else {
-        record->picture8 = std::make_unique<FCVSurface>(FCVSurface::NoBitmap{});
-        if (source.isOpen()) record->picture8->loadProbed(source, info, 0);
-        if (pixels != nullptr && record->picture8->hasBitmap()) {
-            pixels->setPaletteFromSurface(*record->picture8, 0, 256);
-            record->picture8->blt(*pixels, 0, 0, x, y, record->pictureWidth(), record->pictureHeight(),
-                                  FCVSurface::kNoKey);
-        }
+        record.picture8 = std::make_unique<FCVSurface>(FCVSurface::NoBitmap{});
+        if (source.isOpen()) record.picture8->loadProbed(source, info, 0);
     }
-    if (layer == kBackground) {
+}
+
+void TmAsyncInfiniteScroll::placeFirst(scobjLayerViewport* view, Data& record) {
+    if (record.layer == kBackground) {
         if (const FCVSurface24* background = infiniteScrollBackground(view)) {
-            record->viewWidth = background->getWidth();
-            record->viewHeight = background->getHeight();
+            record.viewWidth = background->getWidth();
+            record.viewHeight = background->getHeight();
         }
-    } else if (pixels != nullptr) {
-        record->viewWidth = pixels->width();
-        record->viewHeight = pixels->height();
+        return;
     }
-    layers_.append(record.release(), 1);
+    UxLayerSurface* pixels = infiniteScrollPixels(view, record.layer);
+    if (pixels == nullptr) return;
+    record.viewWidth = pixels->width();
+    record.viewHeight = pixels->height();
+    const int w = record.pictureWidth();
+    const int h = record.pictureHeight();
+    if (record.fullColour) {
+        record.picture24->bltToLayer(*pixels, 0, 0, record.offsetX, record.offsetY, w, h);
+    } else if (record.picture8->hasBitmap()) {
+        pixels->setPaletteFromSurface(*record.picture8, 0, 256);
+        record.picture8->blt(*pixels, 0, 0, record.offsetX, record.offsetY, w, h, FCVSurface::kNoKey);
+    }
 }
 
 void TmAsyncInfiniteScroll::setMaxLayer() {

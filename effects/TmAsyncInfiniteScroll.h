@@ -69,7 +69,9 @@ public:
     // Appends a record of the picture in the file (the file's errors pass
     // on) with the tile's origin at (x, y); a layer target gets the part of
     // the picture from (x, y) on at its top-left corner now. Layers outside
-    // -1..223 add nothing.
+    // -1..223 add nothing. The file is read without the viewport lock, the
+    // layer drawn and the record added under it, so a running scroll may
+    // take a record.
     void prepare(scobjLayerViewport* view, int layer, int dx, int dy, unsigned long unit, const char* file, int x,
                  int y, unsigned long reserved);
     void prepareMinBlockTime(unsigned long ms) { pace_.setMinInterval(static_cast<pf::DWORD>(ms)); }
@@ -85,6 +87,10 @@ public:
     int who() const override { return kKind; }
 
 private:
+    // The picture of the file, by the depth its header gives.
+    static void loadPicture(Data& record, const char* file);
+    // The target's size, and a layer's first picture (its colours too).
+    static void placeFirst(scobjLayerViewport* view, Data& record);
     // One record at the percent; true when it moved.
     static bool step(scobjLayerViewport* view, Data& record, pf::DWORD now, int percent);
     // The target filled from the picture with its tile at (x, y).

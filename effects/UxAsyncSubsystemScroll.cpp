@@ -62,7 +62,7 @@ void UxAsyncSubsystem::tmPrepareInfiniteScroll(int index, int layer, int dx, int
         tmInitInfiniteScroll(index, layer, dx, dy, unit, file, x, y, reserved);
         return;
     }
-    FCLockPtr hold(lock_);
+    // The scroll takes the viewport lock itself once the file is read.
     scroll->prepare(view_.get(), layer, dx, dy, unit, file, x, y, reserved);
 }
 
