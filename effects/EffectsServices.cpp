@@ -98,3 +98,12 @@ FCString EffectsServices::createCgResFilename(UxAdvSystem* system, int id) {
     SystemLink* link = linkFor(system);
     return link != nullptr ? link->createCgResFilename(*system, id) : FCString();
 }
+
+void EffectsServices::volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags) {
+    if (SystemLink* link = linkFor(system)) link->volumeMusicEx(*system, left, right, time, flags);
+}
+
+bool EffectsServices::getMusicVolume(UxAdvSystem* system, int& left, int& right) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->getMusicVolume(*system, left, right);
+}

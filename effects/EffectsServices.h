@@ -3,8 +3,9 @@
 // answers for the UxAdvSystem the scheduler was created with (its skip
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
-// implements, whether a load of saved data is pending), and the system's
-// layer filters, which the layer-filter effect applies.
+// implements, whether a load of saved data is pending), the system's
+// layer filters, which the layer-filter effect applies, and the music's
+// volume, which the music control reads and changes.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -13,13 +14,15 @@
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
 // system flag is clear, automatic play is off, no load is pending and a
-// filter changes nothing; the system registers read 0 and there is no
+// filter changes nothing; the music's volume is neither read nor set; the
+// system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
 // own), and a CG picture has no animated mask (empty names).
 #pragma once
 
 #include "foundation/FCString.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCVSurface24;
@@ -65,7 +68,17 @@ public:
         // base name without extension; empty unless the system answers.
         virtual FCString createDltFilename(UxAdvSystem& /*system*/, int /*id*/);
         virtual FCString createCgResFilename(UxAdvSystem& /*system*/, int /*id*/);
+        // The system's volumeMusicEx: the playing music at (left, right) over
+        // time ms, remembered unless flags has kMusicNoRecord; and
+        // getMusicVolume: the remembered volume written, true while music
+        // plays. Quiet defaults: nothing set, nothing written, false.
+        virtual void volumeMusicEx(UxAdvSystem& /*system*/, int /*left*/, int /*right*/, int /*time*/,
+                                   pf::DWORD /*flags*/) {}
+        virtual bool getMusicVolume(UxAdvSystem& /*system*/, int& /*left*/, int& /*right*/) { return false; }
     };
+
+    // The flag of volumeMusicEx that leaves the music's remembered volume.
+    static constexpr pf::DWORD kMusicNoRecord = 0x80;
 
     // Replaces the link and returns the one it replaced (null: none); null
     // takes it away.
@@ -88,4 +101,6 @@ public:
     static int filterLayer(const UxFilterParams& params);
     static FCString createDltFilename(UxAdvSystem* system, int id);
     static FCString createCgResFilename(UxAdvSystem* system, int id);
+    static void volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags);
+    static bool getMusicVolume(UxAdvSystem* system, int& left, int& right);
 };

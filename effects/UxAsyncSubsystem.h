@@ -393,6 +393,31 @@ public:
     // Under the lock, the slot's speed moved to percent within ms.
     void tmInfiniteScrollSpeed(int index, int percent, pf::DWORD ms);
 
+    // ---- Music control (slot 0; UxAsyncSubsystemMusicControl.cpp). Any
+    // other index does nothing. ----
+
+    // On an empty slot: a control of the scheduler's system, registered;
+    // one already there is kept.
+    void tmInitMusicControl(int index);
+    // Enabled and registered (its key -1).
+    void tmExecMusicControl(int index);
+    // The control made when needed, then the music to (left, right) over
+    // the duration, not recorded.
+    void tmSetMusicControl(int index, pf::DWORD duration, int left, int right);
+    // The control made when needed, then the ducking to percent of (left,
+    // right).
+    void tmEnterMusicControl(int index, pf::DWORD duration, int left, int right, int percent);
+    // The following act only on a control that exists.
+    void tmLeaveMusicControl(int index, pf::DWORD duration, pf::DWORD delay);
+    // Its waitVolume (timeout, 1).
+    void tmWaitMusicControl(int index, pf::DWORD timeout);
+    void tmAbortMusicControl(int index);
+    void tmStopMusicControl(int index);
+    // With wait, the control waited for without a limit (it ends only once
+    // an exit request has been served); then unregistered and deleted.
+    void tmExitMusicControl(int index, bool wait);
+    void tmAllExitMusicControl() { tmExitMusicControl(0, false); }
+
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
     // A print of the job (not owned) with the key-skip delay and no loop;
