@@ -48,6 +48,7 @@ class FCVSurface24;
 class TmAsyncDraw;
 class TmAsyncDrawData;
 class TmAsyncEffect;
+class TmAsyncPrintHistory;
 class TmAsyncDelta;
 class TmAsyncFadeData;
 class UxAdvSystem;
@@ -417,6 +418,22 @@ public:
     // an exit request has been served); then unregistered and deleted.
     void tmExitMusicControl(int index, bool wait);
     void tmAllExitMusicControl() { tmExitMusicControl(0, false); }
+
+    // ---- Backlog scroll (slot 0; UxAsyncSubsystemPrintHistory.cpp). Any
+    // other index does nothing and yields 0. ----
+
+    // The slot's effect replaced by a new one with the frame procedure and
+    // the screen's context, not yet registered.
+    void tmInitPrintHistory(int index, void (*procedure)(TmAsyncPrintHistory*, scobjLayerViewport*, pf::DWORD,
+                                                         std::intptr_t),
+                            std::intptr_t data);
+    // Enabled and registered (its key -1).
+    void tmExecPrintHistory(int index);
+    // The effect's command under the viewport lock; 0 for an empty slot.
+    int tmCommandPrintHistory(int index, int code, int value, void* data);
+    // Unregistered and deleted, never waited for.
+    void tmExitPrintHistory(int index, bool wait);
+    void tmAllExitPrintHistory() { tmExitPrintHistory(0, false); }
 
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
