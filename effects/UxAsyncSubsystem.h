@@ -435,6 +435,21 @@ public:
     void tmExitPrintHistory(int index, bool wait);
     void tmAllExitPrintHistory() { tmExitPrintHistory(0, false); }
 
+    // ---- Wait indicator (slots 0 and 1; UxAsyncSubsystemWaitNotify.cpp).
+    // Any other index does nothing. ----
+
+    // The slot's indicator replaced by a new one, not yet registered.
+    void tmInitWaitNotify(int index, int layer, pf::DWORD delay, const FCRect* strip, pf::DWORD period, int level,
+                          bool reverse);
+    // Enabled and registered; without async then tmExitWaitNotify (index,
+    // true) (the indicator never ends by itself: callers pass async).
+    void tmExecWaitNotify(int index, bool async);
+    // With wait, the indicator waited for without a limit; then
+    // unregistered, its layer hidden, the indicator deleted and its layer
+    // released.
+    void tmExitWaitNotify(int index, bool wait);
+    void tmAllExitWaitNotify();
+
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
     // A print of the job (not owned) with the key-skip delay and no loop;
