@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};
+std::atomic<EffectsServices::DownloadReader*> downloadReaderHook{nullptr};
 
 // The link when one is installed and there is a system to ask about.
 EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
@@ -17,6 +18,10 @@ EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
 
 EffectsServices::SystemLink* EffectsServices::installSystemLink(SystemLink* link) {
     return systemLinkHook.exchange(link);
+}
+
+EffectsServices::DownloadReader* EffectsServices::installDownloadReader(DownloadReader* reader) {
+    return downloadReaderHook.exchange(reader);
 }
 
 bool EffectsServices::isValidSkipBlock(UxAdvSystem* system) {
@@ -106,4 +111,22 @@ void EffectsServices::volumeMusicEx(UxAdvSystem* system, int left, int right, in
 bool EffectsServices::getMusicVolume(UxAdvSystem* system, int& left, int& right) {
     SystemLink* link = linkFor(system);
     return link != nullptr && link->getMusicVolume(*system, left, right);
+}
+
+UxDownloadManager* EffectsServices::downloadManager(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->downloadManager(*system) : nullptr;
+}
+
+int EffectsServices::downloadState(UxDownloadManager* manager, int item) {
+    DownloadReader* reader = downloadReaderHook.load();
+    return reader != nullptr && manager != nullptr ? reader->getState(*manager, item) : 0;
+}
+
+void EffectsServices::downloadProgress(UxDownloadManager* manager, int item, unsigned& received, unsigned& length) {
+    received = 0;
+    length = 0;
+    if (DownloadReader* reader = downloadReaderHook.load(); reader != nullptr && manager != nullptr) {
+        reader->getProgress(*manager, item, received, length);
+    }
 }

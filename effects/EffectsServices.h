@@ -4,8 +4,10 @@
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
 // implements, whether a load of saved data is pending), the system's
-// layer filters, which the layer-filter effect applies, and the music's
-// volume, which the music control reads and changes.
+// layer filters, which the layer-filter effect applies, the music's
+// volume, which the music control reads and changes, and its download
+// manager; and through a second hook, which web/ installs, the download
+// items that the download view shows.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -14,7 +16,8 @@
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), every
 // system flag is clear, automatic play is off, no load is pending and a
-// filter changes nothing; the music's volume is neither read nor set; the
+// filter changes nothing; the music's volume is neither read nor set; there
+// is no download manager and every download item is idle; the
 // system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
@@ -27,6 +30,7 @@
 class FCRect;
 class FCVSurface24;
 class UxAdvSystem;
+class UxDownloadManager;
 class UxFilterParams;
 
 class EffectsServices {
@@ -75,6 +79,20 @@ public:
         virtual void volumeMusicEx(UxAdvSystem& /*system*/, int /*left*/, int /*right*/, int /*time*/,
                                    pf::DWORD /*flags*/) {}
         virtual bool getMusicVolume(UxAdvSystem& /*system*/, int& /*left*/, int& /*right*/) { return false; }
+        // The system's own download manager; none unless the system answers.
+        virtual UxDownloadManager* downloadManager(UxAdvSystem& /*system*/) { return nullptr; }
+    };
+
+    // The download items of a download manager (web/'s), which the
+    // download view shows: web/ installs the reader. Each call reads one
+    // item (0..7) under the item's own lock.
+    class DownloadReader {
+    public:
+        virtual ~DownloadReader() = default;
+        // 0 idle, 1 downloading, 2 failed.
+        virtual int getState(UxDownloadManager& manager, int item) = 0;
+        // Bytes received so far and the content length (0 while unknown).
+        virtual void getProgress(UxDownloadManager& manager, int item, unsigned& received, unsigned& length) = 0;
     };
 
     // The flag of volumeMusicEx that leaves the music's remembered volume.
@@ -83,6 +101,8 @@ public:
     // Replaces the link and returns the one it replaced (null: none); null
     // takes it away.
     static SystemLink* installSystemLink(SystemLink* link);
+    // The same for the download reader.
+    static DownloadReader* installDownloadReader(DownloadReader* reader);
 
     // The link's answers for the system, or the quiet ones.
     static bool isValidSkipBlock(UxAdvSystem* system);
@@ -103,4 +123,9 @@ public:
     static FCString createCgResFilename(UxAdvSystem* system, int id);
     static void volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags);
     static bool getMusicVolume(UxAdvSystem* system, int& left, int& right);
+    static UxDownloadManager* downloadManager(UxAdvSystem* system);
+    // The reader's answers; without a reader or a manager an idle item
+    // (state 0; nothing received of an unknown length).
+    static int downloadState(UxDownloadManager* manager, int item);
+    static void downloadProgress(UxDownloadManager* manager, int item, unsigned& received, unsigned& length);
 };

@@ -52,6 +52,7 @@ class TmAsyncPrintHistory;
 class TmAsyncDelta;
 class TmAsyncFadeData;
 class UxAdvSystem;
+class UxDownloadManager;
 class UxLayerSurface;
 class UxFilterParams;
 class UxPairInt;
@@ -449,6 +450,19 @@ public:
     // released.
     void tmExitWaitNotify(int index, bool wait);
     void tmAllExitWaitNotify();
+
+    // ---- Download view (slot 0; UxAsyncSubsystemDownloadView.cpp). Any
+    // other index does nothing. ----
+
+    // The slot's view replaced by a new one for the layer and the manager
+    // (null: the system's own), not yet registered.
+    void tmInitDownloadView(int index, int layer, UxDownloadManager* manager);
+    // Enabled and registered (its key -1).
+    void tmExecDownloadView(int index);
+    // Unregistered, its layer released and redrawn, deleted.
+    void tmExitDownloadView(int index);
+    void tmAllExitDownloadView() { tmExitDownloadView(0); }
+    bool isValidTmDownloadView(int index) const;
 
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 

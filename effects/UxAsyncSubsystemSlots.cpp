@@ -73,7 +73,7 @@ constexpr TmTeardown kExitOrder[] = {
 // exist).
 constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
-    {Kind::kDownloadView, nullptr}, {Kind::kCopy, nullptr},           {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
+    {Kind::kDownloadView, &UxAsyncSubsystem::tmAllExitDownloadView}, {Kind::kCopy, nullptr},           {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, nullptr},      {Kind::kBlink, nullptr},          {Kind::kRaster, nullptr},
