@@ -130,3 +130,27 @@ void EffectsServices::downloadProgress(UxDownloadManager* manager, int item, uns
         reader->getProgress(*manager, item, received, length);
     }
 }
+
+FCVSurface24* EffectsServices::workPicture(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->workPicture(*system) : nullptr;
+}
+
+bool EffectsServices::isPrepareWork24(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isPrepareWork24(*system);
+}
+
+bool EffectsServices::getClipRect(UxAdvSystem* system, FCRect& rect) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->getClipRect(*system, rect);
+}
+
+void EffectsServices::setClipRect(UxAdvSystem* system, const FCRect& rect) {
+    if (SystemLink* link = linkFor(system)) link->setClipRect(*system, rect);
+}
+
+void EffectsServices::clip(UxAdvSystem* system, int x, int y, int w, int h, pf::DWORD time, int a, int b, bool c,
+                           int d) {
+    if (SystemLink* link = linkFor(system)) link->clip(*system, x, y, w, h, time, a, b, c, d);
+}

@@ -5,8 +5,9 @@
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
 // implements, whether a load of saved data is pending), the system's
 // layer filters, which the layer-filter effect applies, the music's
-// volume, which the music control reads and changes, and its download
-// manager; and through a second hook, which web/ installs, the download
+// volume, which the music control reads and changes, its download
+// manager, and its work picture and view rectangle, which the cursor-move
+// layer drags; and through a second hook, which web/ installs, the download
 // items that the download view shows.
 //
 // The scheduler asks on the render thread during its tick (under the
@@ -17,7 +18,8 @@
 // is skipping, no skip block is armed (its changes do nothing), every
 // system flag is clear, automatic play is off, no load is pending and a
 // filter changes nothing; the music's volume is neither read nor set; there
-// is no download manager and every download item is idle; the
+// is no download manager and every download item is idle; there is no
+// work picture to drag; the
 // system registers read 0 and there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
@@ -81,6 +83,18 @@ public:
         virtual bool getMusicVolume(UxAdvSystem& /*system*/, int& /*left*/, int& /*right*/) { return false; }
         // The system's own download manager; none unless the system answers.
         virtual UxDownloadManager* downloadManager(UxAdvSystem& /*system*/) { return nullptr; }
+        // The system's 24-bit work picture (none unless the system answers)
+        // and whether it is prepared (not the 16 × 16 placeholder); its
+        // view rectangle, the part of the work picture the view shows
+        // (false, nothing written, without one); setClipRect sets the view
+        // rectangle without drawing; clip shows a rectangle of the work
+        // picture over time ms.
+        virtual FCVSurface24* workPicture(UxAdvSystem& /*system*/) { return nullptr; }
+        virtual bool isPrepareWork24(UxAdvSystem& /*system*/) { return false; }
+        virtual bool getClipRect(UxAdvSystem& /*system*/, FCRect& /*rect*/) { return false; }
+        virtual void setClipRect(UxAdvSystem& /*system*/, const FCRect& /*rect*/) {}
+        virtual void clip(UxAdvSystem& /*system*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::DWORD /*time*/,
+                          int /*a*/, int /*b*/, bool /*c*/, int /*d*/) {}
     };
 
     // The download items of a download manager (web/'s), which the
@@ -124,6 +138,11 @@ public:
     static void volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags);
     static bool getMusicVolume(UxAdvSystem* system, int& left, int& right);
     static UxDownloadManager* downloadManager(UxAdvSystem* system);
+    static FCVSurface24* workPicture(UxAdvSystem* system);
+    static bool isPrepareWork24(UxAdvSystem* system);
+    static bool getClipRect(UxAdvSystem* system, FCRect& rect);
+    static void setClipRect(UxAdvSystem* system, const FCRect& rect);
+    static void clip(UxAdvSystem* system, int x, int y, int w, int h, pf::DWORD time, int a, int b, bool c, int d);
     // The reader's answers; without a reader or a manager an idle item
     // (state 0; nothing received of an unknown length).
     static int downloadState(UxDownloadManager* manager, int item);

@@ -6,6 +6,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/UxPairInt.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Kernel.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"

@@ -29,10 +29,12 @@
 #include <set>
 
 #include "effects/AsyncCursorWatch.h"
+#include "effects/AsyncMoveCursorLayer.h"
 #include "effects/AsyncMovieShifter.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCXList.h"
+#include "foundation/UxPairInt.h"
 #include "platform/kernel/Types.h"
 
 class AsyncMovie;
@@ -464,6 +466,22 @@ public:
     void tmAllExitDownloadView() { tmExitDownloadView(0); }
     bool isValidTmDownloadView(int index) const;
 
+    // ---- The cursor-move layer (UxAsyncSubsystemCursorMove.cpp; run in
+    // the frame after the effects) ----
+
+    // A drag of the view (-1, when the system's work picture is prepared)
+    // or of a layer in use that the cursor lies on, with the links (layer,
+    // x ratio, y ratio in 1/1024) and the anchors (a.x, b.x) and (a.y,
+    // b.y). A dragged layer shows at max(4, level / 2) (max(4, level) with
+    // flag 0x40). Any other target, or the cursor off the layer: nothing.
+    void setCursorMoveLayer(int target, pf::DWORD flags, const pf::POINT& a, const pf::POINT& b,
+                            FCNList<PosInt3>* links);
+    // Without anchoring (flag 0x80 removed, anchors 0).
+    void setCursorMoveLayer(int target, pf::DWORD flags, FCNList<PosInt3>* links);
+    void clearCursorMoveLayer();
+    void setMoveLayerSize(int width, int height, bool relative);
+    const FCRect& getMoveLayerOrgRect() const { return cursorMove_.getOrgRect(); }
+
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
     // A print of the job (not owned) with the key-skip delay and no loop;
@@ -634,6 +652,8 @@ private:
     // Shifter i belongs to movie id i.
     AsyncMovieShifter movieShifters_[kMovieCount];
     AsyncCursorWatch cursorWatch_;
+    // Under the lock.
+    AsyncMoveCursorLayer cursorMove_;
     // Set by start, cleared by stop.
     std::atomic<bool> started_{false};
     // The batch of shows and hides being collected, owned; null when none.
