@@ -3,10 +3,11 @@
 // procedure in extension slot 2 of the viewport's render thread: it
 // advances the effect clock, watches the skip input inside skip blocks,
 // hides the cursor during automatic play, calls its extension entries,
-// steps the animations and overlay motions of the layers hooked to it, and
-// executes the registered effects from the highest sort key down. On the
-// scenario thread it registers and unregisters effects, carries redraw
-// requests into a frame (update) and so shows, hides and filters layers,
+// steps the animations and overlay motions of the layers hooked to it,
+// executes the registered effects from the highest sort key down, and
+// drags its cursor-move layer. On the scenario thread it registers and
+// unregisters effects, carries redraw requests into a frame (update) and
+// so shows, hides and filters layers,
 // lists the running effects, and keeps the 94 effect slots through which
 // the scenario drives each kind of effect (init, prepare, exec, exit).
 //
