@@ -19,11 +19,6 @@ int brakedCoordinate(int from, int to, int b) {
     return to;
 }
 
-// The linear point of step s of n, in 64 bits, truncating towards zero.
-int linearCoordinate(int from, int to, int s, int n) {
-    return static_cast<int>((std::int64_t{from} * n + (std::int64_t{to} - from) * s) / n);
-}
-
 }  // namespace
 
 AsyncMove::AsyncMove(scobjLayerViewport* view, int layer, int x, int y, int steps, int interval, bool brake)
@@ -53,8 +48,8 @@ void AsyncMove::positionAt(const AsyncMoveData& record, int s, int n, int& x, in
         x = brakedCoordinate(record.fromX, record.toX, b);
         y = brakedCoordinate(record.fromY, record.toY, b);
     } else if (s < n) {
-        x = linearCoordinate(record.fromX, record.toX, s, n);
-        y = linearCoordinate(record.fromY, record.toY, s, n);
+        x = FrameCountedLayer::stepPoint(record.fromX, record.toX, s, n);
+        y = FrameCountedLayer::stepPoint(record.fromY, record.toY, s, n);
     }
 }
 

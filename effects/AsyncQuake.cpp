@@ -1,7 +1,6 @@
 #include "effects/AsyncQuake.h"
 
 #include "effects/FrameCountedLayer.h"
-#include "foundation/FCFile.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
@@ -40,12 +39,7 @@ AsyncQuake::AsyncQuake(scobjLayerViewport* view, int layer, int dx, int dy, int 
 AsyncQuake::AsyncQuake(scobjLayerViewport* /*view*/, const char* file, unsigned long offset, const FCRect& rect,
                        int dx, int dy, int count, int interval)
     : steps_(quakeSteps(count)), interval_(quakeInterval(interval)) {
-    auto picture = std::make_unique<FCVSurface24>(false);
-    FCFile source;
-    source.openRead(file);
-    if (offset != 0) source.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(offset));
-    picture->loadFile(source, 0, 0);
-    layers_.append(new AsyncQuakeData(std::move(picture), rect, dx, dy), 1);
+    layers_.append(new AsyncQuakeData(FrameCountedLayer::loadPicture(file, offset), rect, dx, dy), 1);
 }
 
 AsyncQuake::~AsyncQuake() = default;

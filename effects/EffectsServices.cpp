@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};
+std::atomic<EffectsServices::DownloadReader*> downloadReaderHook{nullptr};
 
 // The link when one is installed and there is a system to ask about.
 EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
@@ -17,6 +18,10 @@ EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
 
 EffectsServices::SystemLink* EffectsServices::installSystemLink(SystemLink* link) {
     return systemLinkHook.exchange(link);
+}
+
+EffectsServices::DownloadReader* EffectsServices::installDownloadReader(DownloadReader* reader) {
+    return downloadReaderHook.exchange(reader);
 }
 
 bool EffectsServices::isValidSkipBlock(UxAdvSystem* system) {
@@ -120,4 +125,55 @@ bool EffectsServices::isEventClipper(UxAdvSystem* system, int index) {
 
 void EffectsServices::resizeClipper(UxAdvSystem* system, const FCRect& rect) {
     if (SystemLink* link = linkFor(system)) link->resizeClipper(*system, rect);
+}
+
+void EffectsServices::volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags) {
+    if (SystemLink* link = linkFor(system)) link->volumeMusicEx(*system, left, right, time, flags);
+}
+
+bool EffectsServices::getMusicVolume(UxAdvSystem* system, int& left, int& right) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->getMusicVolume(*system, left, right);
+}
+
+UxDownloadManager* EffectsServices::downloadManager(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->downloadManager(*system) : nullptr;
+}
+
+int EffectsServices::downloadState(UxDownloadManager* manager, int item) {
+    DownloadReader* reader = downloadReaderHook.load();
+    return reader != nullptr && manager != nullptr ? reader->getState(*manager, item) : 0;
+}
+
+void EffectsServices::downloadProgress(UxDownloadManager* manager, int item, unsigned& received, unsigned& length) {
+    received = 0;
+    length = 0;
+    if (DownloadReader* reader = downloadReaderHook.load(); reader != nullptr && manager != nullptr) {
+        reader->getProgress(*manager, item, received, length);
+    }
+}
+
+FCVSurface24* EffectsServices::workPicture(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr ? link->workPicture(*system) : nullptr;
+}
+
+bool EffectsServices::isPrepareWork24(UxAdvSystem* system) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->isPrepareWork24(*system);
+}
+
+bool EffectsServices::getClipRect(UxAdvSystem* system, FCRect& rect) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->getClipRect(*system, rect);
+}
+
+void EffectsServices::setClipRect(UxAdvSystem* system, const FCRect& rect) {
+    if (SystemLink* link = linkFor(system)) link->setClipRect(*system, rect);
+}
+
+void EffectsServices::clip(UxAdvSystem* system, int x, int y, int w, int h, pf::DWORD time, int a, int b, bool c,
+                           int d) {
+    if (SystemLink* link = linkFor(system)) link->clip(*system, x, y, w, h, time, a, b, c, d);
 }

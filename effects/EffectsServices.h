@@ -3,9 +3,13 @@
 // answers for the UxAdvSystem the scheduler was created with (its skip
 // block, whether it skips, its system flags, automatic message play, and
 // through its virtual isValidLoadIndex, which system/'s PelorinSystem
-// implements, whether a load of saved data is pending), and the system's
-// layer filters, which the layer-filter effect applies, and its event
-// clippers, which the background zoom moves along.
+// implements, whether a load of saved data is pending), the system's
+// layer filters, which the layer-filter effect applies, its event
+// clippers, which the background zoom moves along, the music's volume,
+// which the music control reads and changes, its download manager, and its
+// work picture and view rectangle, which the cursor-move layer drags; and
+// through a second hook, which web/ installs, the download items that the
+// download view shows.
 //
 // The scheduler asks on the render thread during its tick (under the
 // viewport lock) and on the scenario thread, so the answers must be safe
@@ -14,7 +18,10 @@
 // Without the link, or for a null system, the quiet answers hold: nothing
 // is skipping, no skip block is armed (its changes do nothing), no sound
 // effect plays, every system flag is clear, automatic play is off, no load
-// is pending and a filter changes nothing; the system registers read 0 and there is no
+// is pending and a filter changes nothing; the music's volume is neither
+// read nor set; there is no download manager and every download item is
+// idle; there is no work picture to drag; the system registers read 0 and
+// there is no
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
 // own), a CG picture has no animated mask (empty names), there are no
@@ -22,10 +29,12 @@
 #pragma once
 
 #include "foundation/FCString.h"
+#include "platform/kernel/Types.h"
 
 class FCRect;
 class FCVSurface24;
 class UxAdvSystem;
+class UxDownloadManager;
 class UxFilterParams;
 
 class EffectsServices {
@@ -86,11 +95,49 @@ public:
         // the fireworks' burst sounds obey; not muted unless the system
         // answers.
         virtual bool isMuteEffect(UxAdvSystem& /*system*/, int /*kind*/) { return false; }
+        // The system's volumeMusicEx: the playing music at (left, right) over
+        // time ms, remembered unless flags has kMusicNoRecord; and
+        // getMusicVolume: the remembered volume written, true while music
+        // plays. Quiet defaults: nothing set, nothing written, false.
+        virtual void volumeMusicEx(UxAdvSystem& /*system*/, int /*left*/, int /*right*/, int /*time*/,
+                                   pf::DWORD /*flags*/) {}
+        virtual bool getMusicVolume(UxAdvSystem& /*system*/, int& /*left*/, int& /*right*/) { return false; }
+        // The system's own download manager; none unless the system answers.
+        virtual UxDownloadManager* downloadManager(UxAdvSystem& /*system*/) { return nullptr; }
+        // The system's 24-bit work picture (none unless the system answers)
+        // and whether it is prepared (not the 16 × 16 placeholder); its
+        // view rectangle, the part of the work picture the view shows
+        // (false, nothing written, without one); setClipRect sets the view
+        // rectangle without drawing; clip shows a rectangle of the work
+        // picture over time ms.
+        virtual FCVSurface24* workPicture(UxAdvSystem& /*system*/) { return nullptr; }
+        virtual bool isPrepareWork24(UxAdvSystem& /*system*/) { return false; }
+        virtual bool getClipRect(UxAdvSystem& /*system*/, FCRect& /*rect*/) { return false; }
+        virtual void setClipRect(UxAdvSystem& /*system*/, const FCRect& /*rect*/) {}
+        virtual void clip(UxAdvSystem& /*system*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::DWORD /*time*/,
+                          int /*a*/, int /*b*/, bool /*c*/, int /*d*/) {}
     };
+
+    // The download items of a download manager (web/'s), which the
+    // download view shows: web/ installs the reader. Each call reads one
+    // item (0..7) under the item's own lock.
+    class DownloadReader {
+    public:
+        virtual ~DownloadReader() = default;
+        // 0 idle, 1 downloading, 2 failed.
+        virtual int getState(UxDownloadManager& manager, int item) = 0;
+        // Bytes received so far and the content length (0 while unknown).
+        virtual void getProgress(UxDownloadManager& manager, int item, unsigned& received, unsigned& length) = 0;
+    };
+
+    // The flag of volumeMusicEx that leaves the music's remembered volume.
+    static constexpr pf::DWORD kMusicNoRecord = 0x80;
 
     // Replaces the link and returns the one it replaced (null: none); null
     // takes it away.
     static SystemLink* installSystemLink(SystemLink* link);
+    // The same for the download reader.
+    static DownloadReader* installDownloadReader(DownloadReader* reader);
 
     // The link's answers for the system, or the quiet ones.
     static bool isValidSkipBlock(UxAdvSystem* system);
@@ -114,4 +161,16 @@ public:
     static bool isEventClipper(UxAdvSystem* system, int index);
     static void resizeClipper(UxAdvSystem* system, const FCRect& rect);
     static bool isMuteEffect(UxAdvSystem* system, int kind);
+    static void volumeMusicEx(UxAdvSystem* system, int left, int right, int time, pf::DWORD flags);
+    static bool getMusicVolume(UxAdvSystem* system, int& left, int& right);
+    static UxDownloadManager* downloadManager(UxAdvSystem* system);
+    static FCVSurface24* workPicture(UxAdvSystem* system);
+    static bool isPrepareWork24(UxAdvSystem* system);
+    static bool getClipRect(UxAdvSystem* system, FCRect& rect);
+    static void setClipRect(UxAdvSystem* system, const FCRect& rect);
+    static void clip(UxAdvSystem* system, int x, int y, int w, int h, pf::DWORD time, int a, int b, bool c, int d);
+    // The reader's answers; without a reader or a manager an idle item
+    // (state 0; nothing received of an unknown length).
+    static int downloadState(UxDownloadManager* manager, int item);
+    static void downloadProgress(UxDownloadManager* manager, int item, unsigned& received, unsigned& length);
 };

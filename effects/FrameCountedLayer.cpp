@@ -1,8 +1,12 @@
 #include "effects/FrameCountedLayer.h"
 
+#include <cstdint>
+
+#include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/scobjLayerViewport.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -48,4 +52,17 @@ void FrameCountedLayer::moveTo(scobjLayerViewport* view, int layer, int x, int y
     FCRect dirty;
     view->moveLayer(layer, x, y, &dirty);
     viewport->invalidateRect(dirty);
+}
+
+int FrameCountedLayer::stepPoint(int from, int to, int s, int n) {
+    return static_cast<int>((std::int64_t{from} * n + (std::int64_t{to} - from) * s) / n);
+}
+
+std::unique_ptr<FCVSurface24> FrameCountedLayer::loadPicture(const char* file, unsigned long offset) {
+    auto picture = std::make_unique<FCVSurface24>(false);
+    FCFile source;
+    source.openRead(file);
+    if (offset != 0) source.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(offset));
+    picture->loadFile(source, 0, 0);
+    return picture;
 }

@@ -8,6 +8,9 @@
 // thread the recursive lock is simply taken again.
 #pragma once
 
+#include <memory>
+
+class FCVSurface24;
 class scobjLayerViewport;
 
 class FrameCountedLayer {
@@ -29,6 +32,13 @@ public:
     // count and never overflows in an endless effect.
     static bool isDue(int counter, int interval) { return counter % interval == 0; }
     static int nextCount(int counter, int interval) { return (counter + 1) % interval; }
+    // The point of step s of n (1 <= s <= n) on the way from `from` to `to`:
+    // (from × n + (to − from) × s) / n, truncating towards zero, in 64 bits.
+    static int stepPoint(int from, int to, int s, int n);
+
+    // A full-colour picture loaded from the file at the byte offset (the
+    // file's errors pass on).
+    static std::unique_ptr<FCVSurface24> loadPicture(const char* file, unsigned long offset);
 
     // The level of the layer's slot (0..16), or -1 without a slot (no
     // viewport, or an index outside 0..223).

@@ -3,10 +3,11 @@
 // procedure in extension slot 2 of the viewport's render thread: it
 // advances the effect clock, watches the skip input inside skip blocks,
 // hides the cursor during automatic play, calls its extension entries,
-// steps the animations and overlay motions of the layers hooked to it, and
-// executes the registered effects from the highest sort key down. On the
-// scenario thread it registers and unregisters effects, carries redraw
-// requests into a frame (update) and so shows, hides and filters layers,
+// steps the animations and overlay motions of the layers hooked to it,
+// executes the registered effects from the highest sort key down, and
+// drags its cursor-move layer. On the scenario thread it registers and
+// unregisters effects, carries redraw requests into a frame (update) and
+// so shows, hides and filters layers,
 // lists the running effects, and keeps the 94 effect slots through which
 // the scenario drives each kind of effect (init, prepare, exec, exit).
 //
@@ -29,10 +30,12 @@
 #include <set>
 
 #include "effects/AsyncCursorWatch.h"
+#include "effects/AsyncMoveCursorLayer.h"
 #include "effects/AsyncMovieShifter.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCXList.h"
+#include "foundation/UxPairInt.h"
 #include "platform/kernel/Types.h"
 
 class AsyncMovie;
@@ -48,6 +51,7 @@ class FCVSurface24;
 class TmAsyncDraw;
 class TmAsyncDrawData;
 class TmAsyncEffect;
+class TmAsyncPrintHistory;
 class TmAsyncDelta;
 class TmAsyncFire;
 class TmAsyncFireworks;
@@ -57,6 +61,7 @@ struct TmAsyncAnimation_SeqParams;
 class UxAnimationArea;
 class TmAsyncFadeData;
 class UxAdvSystem;
+class UxDownloadManager;
 class UxLayerSurface;
 class UxFilterParams;
 class UxPairInt;
@@ -379,6 +384,117 @@ public:
     void tmMoveEngine(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount], bool async);
     void tmMove(pf::DWORD duration, int layer, int x, int y, int curve);
     void tmAsyncMove(int index, pf::DWORD duration, const MoveSet (&sets)[kMoveSetCount]);
+    // ---- Scrolls (scroll slot 0, endless-scroll slots 0 and 1;
+    // UxAsyncSubsystemScroll.cpp). Any other index does nothing. ----
+
+    // The slot's scroll replaced by a new one (the old one unregistered and
+    // deleted), not yet registered.
+    void tmInitScroll(int index, int layer, int dx, int dy, pf::DWORD unit);
+    // A layer added to the slot's scroll (under the lock), or tmInitScroll
+    // on an empty slot.
+    void tmPrepareScroll(int index, int layer, int dx, int dy, pf::DWORD unit);
+    // Enabled and registered; it runs until it is exited, nothing waits.
+    void tmExecScroll(int index);
+    // Unregistered and deleted, the slot emptied.
+    void tmExitScroll(int index);
+    void tmAllExitScroll() { tmExitScroll(0); }
+    void tmInitInfiniteScroll(int index, int layer, int dx, int dy, pf::DWORD unit, const char* file, int x, int y,
+                              pf::DWORD reserved);
+    void tmPrepareInfiniteScroll(int index, int layer, int dx, int dy, pf::DWORD unit, const char* file, int x,
+                                 int y, pf::DWORD reserved);
+    void tmExecInfiniteScroll(int index);
+    void tmExitInfiniteScroll(int index);
+    void tmAllExitInfiniteScroll();
+    // The slot holds an effect that is executing.
+    bool tmIsExecInfiniteScroll(int index) const;
+    // Under the lock, the slot's speed moved to percent within ms.
+    void tmInfiniteScrollSpeed(int index, int percent, pf::DWORD ms);
+
+    // ---- Music control (slot 0; UxAsyncSubsystemMusicControl.cpp). Any
+    // other index does nothing. ----
+
+    // On an empty slot: a control of the scheduler's system, registered;
+    // one already there is kept.
+    void tmInitMusicControl(int index);
+    // Enabled and registered (its key -1).
+    void tmExecMusicControl(int index);
+    // The control made when needed, then the music to (left, right) over
+    // the duration, not recorded.
+    void tmSetMusicControl(int index, pf::DWORD duration, int left, int right);
+    // The control made when needed, then the ducking to percent of (left,
+    // right).
+    void tmEnterMusicControl(int index, pf::DWORD duration, int left, int right, int percent);
+    // The following act only on a control that exists.
+    void tmLeaveMusicControl(int index, pf::DWORD duration, pf::DWORD delay);
+    // Its waitVolume (timeout, 1).
+    void tmWaitMusicControl(int index, pf::DWORD timeout);
+    void tmAbortMusicControl(int index);
+    void tmStopMusicControl(int index);
+    // With wait, the control waited for without a limit (it ends only once
+    // an exit request has been served); then unregistered and deleted.
+    void tmExitMusicControl(int index, bool wait);
+    void tmAllExitMusicControl() { tmExitMusicControl(0, false); }
+
+    // ---- Backlog scroll (slot 0; UxAsyncSubsystemPrintHistory.cpp). Any
+    // other index does nothing and yields 0. ----
+
+    // The slot's effect replaced by a new one with the frame procedure and
+    // the screen's context, not yet registered.
+    void tmInitPrintHistory(int index, void (*procedure)(TmAsyncPrintHistory*, scobjLayerViewport*, pf::DWORD,
+                                                         std::intptr_t),
+                            std::intptr_t data);
+    // Enabled and registered (its key -1).
+    void tmExecPrintHistory(int index);
+    // The effect's command under the viewport lock; 0 for an empty slot.
+    int tmCommandPrintHistory(int index, int code, int value, void* data);
+    // Unregistered and deleted, never waited for.
+    void tmExitPrintHistory(int index, bool wait);
+    void tmAllExitPrintHistory() { tmExitPrintHistory(0, false); }
+
+    // ---- Wait indicator (slots 0 and 1; UxAsyncSubsystemWaitNotify.cpp).
+    // Any other index does nothing. ----
+
+    // The slot's indicator replaced by a new one, not yet registered.
+    void tmInitWaitNotify(int index, int layer, pf::DWORD delay, const FCRect* strip, pf::DWORD period, int level,
+                          bool reverse);
+    // Enabled and registered; without async then tmExitWaitNotify (index,
+    // true) (the indicator never ends by itself: callers pass async).
+    void tmExecWaitNotify(int index, bool async);
+    // With wait, the indicator waited for without a limit; then
+    // unregistered, its layer hidden, the indicator deleted and its layer
+    // released.
+    void tmExitWaitNotify(int index, bool wait);
+    void tmAllExitWaitNotify();
+
+    // ---- Download view (slot 0; UxAsyncSubsystemDownloadView.cpp). Any
+    // other index does nothing. ----
+
+    // The slot's view replaced by a new one for the layer and the manager
+    // (null: the system's own), not yet registered.
+    void tmInitDownloadView(int index, int layer, UxDownloadManager* manager);
+    // Enabled and registered (its key -1).
+    void tmExecDownloadView(int index);
+    // Unregistered, its layer released and redrawn, deleted.
+    void tmExitDownloadView(int index);
+    void tmAllExitDownloadView() { tmExitDownloadView(0); }
+    bool isValidTmDownloadView(int index) const;
+
+    // ---- The cursor-move layer (UxAsyncSubsystemCursorMove.cpp; run in
+    // the frame after the effects) ----
+
+    // A drag of the view (-1, when the system's work picture is prepared)
+    // or of a layer in use that the cursor lies on, with the links (layer,
+    // x ratio, y ratio in 1/1024) and the anchors (a.x, b.x) and (a.y,
+    // b.y). A dragged layer shows at max(4, level / 2) (max(4, level) with
+    // flag 0x40). Any other target, or the cursor off the layer: nothing.
+    void setCursorMoveLayer(int target, pf::DWORD flags, const pf::POINT& a, const pf::POINT& b,
+                            FCNList<PosInt3>* links);
+    // Without anchoring (flag 0x80 removed, anchors 0).
+    void setCursorMoveLayer(int target, pf::DWORD flags, FCNList<PosInt3>* links);
+    void clearCursorMoveLayer();
+    void setMoveLayerSize(int width, int height, bool relative);
+    const FCRect& getMoveLayerOrgRect() const { return cursorMove_.getOrgRect(); }
+
     // ---- Text printing (print slots 0 and 1; see TmAsyncPrint) ----
 
     // A print of the job (not owned) with the key-skip delay and no loop;
@@ -905,6 +1021,8 @@ private:
     // Shifter i belongs to movie id i.
     AsyncMovieShifter movieShifters_[kMovieCount];
     AsyncCursorWatch cursorWatch_;
+    // Under the lock.
+    AsyncMoveCursorLayer cursorMove_;
     // Set by start, cleared by stop.
     std::atomic<bool> started_{false};
     // The batch of shows and hides being collected, owned; null when none.

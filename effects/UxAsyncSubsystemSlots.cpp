@@ -73,7 +73,8 @@ constexpr TmTeardown kExitOrder[] = {
 // exist).
 constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMusicControl, nullptr}, {Kind::kMovie, &UxAsyncSubsystem::abandonMovies}, {Kind::kPrintHistory, nullptr},
-    {Kind::kDownloadView, nullptr}, {Kind::kCopy, &UxAsyncSubsystem::tmAllExitCopy}, {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
+    {Kind::kDownloadView, &UxAsyncSubsystem::tmAllExitDownloadView},
+    {Kind::kCopy, &UxAsyncSubsystem::tmAllExitCopy}, {Kind::kDraw, &UxAsyncSubsystem::tmAllExitDraw},
     {Kind::kFire, nullptr},         {Kind::kScroll, nullptr},         {Kind::kInfiniteScroll, nullptr},
     {Kind::kDelta, nullptr},        {Kind::kMove, &UxAsyncSubsystem::tmAllExitMove}, {Kind::kFade, &UxAsyncSubsystem::tmAllExitFade},
     {Kind::kPalette, &UxAsyncSubsystem::tmAllExitPalette},
@@ -85,7 +86,7 @@ constexpr TmTeardown kExceptionOrder[] = {
     {Kind::kMagnify, &UxAsyncSubsystem::tmAllExitMagnify},
     {Kind::kTransform, &UxAsyncSubsystem::tmAllExitTransform},
     {Kind::kHandycam, &UxAsyncSubsystem::tmAllExitHandycam},
-    {Kind::kWaitNotify, nullptr},
+    {Kind::kWaitNotify, &UxAsyncSubsystem::tmAllExitWaitNotify},
     {Kind::kDelayFade, &UxAsyncSubsystem::tmAllExitDelayFade},
     {Kind::kFirefly, &UxAsyncSubsystem::tmAllExitFirefly},
     {Kind::kAlphaTransition, &UxAsyncSubsystem::tmAllExitAlphaTransition},

@@ -102,7 +102,8 @@ void UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     while (FCAsyncEffect* effect = walk.prev()) {
         if (effect->isExec()) effect->exec(view_.get(), clock);
     }
-    // 11 and 12 (the helper effects of the screens and the system, the
-    // screen recorder's capture) are not built.
+    // 11. The cursor-move layer (12, the screen recorder's capture, is not
+    // built).
+    cursorMove_.exec(viewport);
     lastTick_.store(now);
 }

@@ -35,6 +35,7 @@ struct PosInt3 {
     pf::LONG first = 0;
     pf::LONG second = 0;
     pf::LONG third = 0;
+    bool operator==(const PosInt3&) const = default;
 };
 
 class UxPosInt4 {

@@ -442,13 +442,15 @@ public:
     // The whole surface stretched by GDI onto (x, y, w, h), colour only.
     virtual void stretchTo(UxLayerSurface& destination, int x, int y, int w, int h);
     virtual void stretchTo(FCVSurface& destination, int x, int y, int w, int h);
-    // Over the area the three pictures share, from (0, 0): where the mask
-    // byte equals the key's low byte the destination pixel becomes this
-    // surface's (its colour's blue, green and red on 32 bits).
-    void maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key) const;
+    // This surface and the mask, read at the same coordinates from (0, 0),
+    // over the destination from (dx, dy), over the area the three pictures
+    // share there: where the mask byte equals the key's low byte the
+    // destination pixel becomes this surface's (its colour's blue, green and
+    // red on 32 bits).
+    void maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key, int dx = 0, int dy = 0) const;
     // The same where the mask byte is at most the limit, and the mask byte
     // becomes 0.
-    void maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit) const;
+    void maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit, int dx = 0, int dy = 0) const;
     // The destination block (dx, dy, w, h) and the source block (sx, sy, w,
     // h) are each cut to their picture, the size to the smaller of the two
     // and the mask's; where the mask, read from its (0, 0), is not 0 the

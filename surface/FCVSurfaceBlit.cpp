@@ -97,16 +97,22 @@ void copyChosen(const Out& out, ConstByteRows source, int w, int h, Choose chose
     }
 }
 
-// The copies of this surface's whole pixels (from (0, 0)) over the area the
-// destination, this surface and the mask share, where chosen (i, j) holds.
+// The copies of this surface's whole pixels (from (0, 0)) to (dx, dy) of
+// the destination, over the area the destination, this surface and the
+// mask (read at this surface's coordinates) share, where chosen (i, j)
+// holds for the pixel (i, j) of this surface.
 template <class Destination, class Choose>
-void copyWhole(const FCVSurface& source, Destination& destination, const FCVSurface& mask, Choose chosen) {
+void copyWhole(const FCVSurface& source, Destination& destination, const FCVSurface& mask, int dx, int dy,
+               Choose chosen) {
     if (!source.hasBitmap() || !mask.hasBitmap()) return;
-    const int w = std::min({widthOf(destination), source.getWidth(), mask.getWidth()});
-    const int h = std::min({heightOf(destination), source.getHeight(), mask.getHeight()});
+    const int sx = std::max(-dx, 0);
+    const int sy = std::max(-dy, 0);
+    const int w = std::min({widthOf(destination) - (dx + sx), source.getWidth() - sx, mask.getWidth() - sx});
+    const int h = std::min({heightOf(destination) - (dy + sy), source.getHeight() - sy, mask.getHeight() - sy});
     if (w <= 0 || h <= 0) return;
-    withOutput(destination, source, 0, 0, kFourthByte,
-               [&](const auto& out) { copyChosen(out, source.rowsAt(0, 0), w, h, chosen); });
+    withOutput(destination, source, dx + sx, dy + sy, kFourthByte, [&](const auto& out) {
+        copyChosen(out, source.rowsAt(sx, sy), w, h, [&](int i, int j) { return chosen(sx + i, sy + j); });
+    });
 }
 
 // maskedBlt and maskRangeBlt: the destination block (dx, dy, dw, dh) and
@@ -390,16 +396,16 @@ void FCVSurface::stretchTo(FCVSurface& destination, int x, int y, int w, int h) 
 
 // ---- Masked copies ----
 
-void FCVSurface::maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key) const {
+void FCVSurface::maskCopy(UxLayerSurface& destination, const FCVSurface& mask, int key, int dx, int dy) const {
     const auto match = static_cast<pf::BYTE>(key);
     const ConstByteRows m = mask.hasBitmap() ? mask.rowsAt(0, 0) : ConstByteRows{};
-    copyWhole(*this, destination, mask, [&](int i, int j) { return m[j][i] == match; });
+    copyWhole(*this, destination, mask, dx, dy, [&](int i, int j) { return m[j][i] == match; });
 }
 
-void FCVSurface::maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit) const {
+void FCVSurface::maskCopyBelow(UxLayerSurface& destination, FCVSurface& mask, int limit, int dx, int dy) const {
     const auto highest = static_cast<pf::BYTE>(limit);
     const ByteRows m = mask.hasBitmap() ? mask.rowsAt(0, 0) : ByteRows{};
-    copyWhole(*this, destination, mask, [&](int i, int j) {
+    copyWhole(*this, destination, mask, dx, dy, [&](int i, int j) {
         if (m[j][i] > highest) return false;
         m[j][i] = 0;
         return true;

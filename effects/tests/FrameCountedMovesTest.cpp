@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +18,7 @@
 #include "effects/AsyncQuake.h"
 #include "effects/RsMove.h"
 #include "effects/tests/FrameCountedFixture.h"
+#include "effects/tests/ScrollFixture.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface24.h"
 
@@ -178,35 +179,6 @@ TEST_F(Moves, AnEndlessQuakeShakesUntilExitReturnsWithTheLayerHome) {
     scheduler_->stop();
 }
 
-// The raw RGB bytes of ImageMagick's crop of the picture.
-std::string cropOf(const std::string& picture, int x, int y, int width, int height) {
-    const std::string command = "convert '" + picture + "' -crop " + std::to_string(width) + "x" +
-                                std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                                " +repage -depth 8 rgb:- 2>/dev/null";
-    std::string bytes;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return bytes;
-}
-
-// The surface's pixels as RGB bytes, top row first.
-std::string rgbOf(const FCVSurface24& surface) {
-    std::string bytes;
-    for (int y = 0; y < surface.getHeight(); ++y) {
-        for (int x = 0; x < surface.getWidth(); ++x) {
-            const pf::COLORREF colour = surface.getPixel(x, y);
-            bytes += static_cast<char>(colour & 0xFF);
-            bytes += static_cast<char>((colour >> 8) & 0xFF);
-            bytes += static_cast<char>((colour >> 16) & 0xFF);
-        }
-    }
-    return bytes;
-}
-
 TEST_F(Moves, APictureQuakeShowsItsWindowOverTheBackgroundPixelForPixel) {
     pf::testing::TempDrive drive('Q');
     const std::string picture = drive.hostPath("pic.png");
@@ -232,9 +204,11 @@ TEST_F(Moves, APictureQuakeShowsItsWindowOverTheBackgroundPixelForPixel) {
         }
         // The whole background, as far as the viewport's dirty set reaches.
         EXPECT_EQ(dirty, (std::vector<FCRect>{FCRect(0, 0, kWidth, kHeight)})) << "tick " << w.tick;
-        const std::string expected = cropOf(picture, w.x, w.y, 640, 480);
+        const std::string expected = effects::test::magickRgb("'" + picture + "' -crop 640x480+" +
+                                                              std::to_string(w.x) + "+" + std::to_string(w.y) +
+                                                              " +repage");
         ASSERT_EQ(expected.size(), 640u * 480u * 3u);
-        EXPECT_TRUE(rgbOf(*viewport_->getBasePicture()) == expected) << "tick " << w.tick;
+        EXPECT_TRUE(effects::test::surfaceRgb(*viewport_->getBasePicture()) == expected) << "tick " << w.tick;
     }
     EXPECT_FALSE(quake.isExec());
     scheduler_->unregister(&quake);

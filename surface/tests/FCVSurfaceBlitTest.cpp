@@ -266,6 +266,34 @@ TEST(FCVSurfaceBlit, MaskedCopies) {
         << "blue, green and red written, the fourth byte kept";
     EXPECT_EQ(indices(mask), (std::vector<int>{0, 0, 0, 0, 0, 200}));
 
+    // To an offset: the picture and the mask stay together, cut to the
+    // destination on every side.
+    const FCVSurface rule = grid({{5, 1, 9}, {1, 5, 1}});
+    const struct {
+        int dx;
+        int dy;
+        std::vector<int> expected;
+    } offsets[] = {
+        {1, 1, {9, 9, 9, 9, 9, 2, 9, 4, 9}},
+        {-1, 0, {2, 9, 9, 9, 6, 9, 9, 9, 9}},
+        {2, -1, {9, 9, 4, 9, 9, 9, 9, 9, 9}},
+        {3, 0, {9, 9, 9, 9, 9, 9, 9, 9, 9}},
+    };
+    for (const auto& o : offsets) {
+        UxLayerSurface three;
+        three.create(UxLayerSurface::k8Bit, 3, 3, nullptr);
+        three.fill(9, nullptr, nullptr);
+        source.maskCopy(three, rule, 1, o.dx, o.dy);
+        EXPECT_EQ(indices(*three.surface8()), o.expected) << o.dx << ", " << o.dy;
+    }
+    FCVSurface below = grid({{5, 1, 9}, {1, 5, 1}});
+    UxLayerSurface three;
+    three.create(UxLayerSurface::k8Bit, 3, 3, nullptr);
+    three.fill(9, nullptr, nullptr);
+    source.maskCopyBelow(three, below, 4, 1, 1);
+    EXPECT_EQ(indices(*three.surface8()), (std::vector<int>{9, 9, 9, 9, 9, 2, 9, 4, 9}));
+    EXPECT_EQ(indices(below), (std::vector<int>{5, 0, 9, 0, 5, 1})) << "only the copied part is cleared";
+
     // maskedBlt cuts each block to its own picture and reads the mask from
     // (0, 0).
     FCVSurface stencil = grid({{1, 0}, {1, 1}});
