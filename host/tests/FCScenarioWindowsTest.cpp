@@ -247,6 +247,9 @@ TEST_F(WindowsByName, OriginsCursorsAndThePaintLock) {
     FCVSurface* picture = scenario_->getSurfaceOf("pv");
     ramp(*picture, [](int i) { return static_cast<pf::DWORD>(i << 8); });
     scenario_->fillObject("pv", 50);
+    // A paint the manager thread had already begun is done before the hold
+    // (held, it would draw nothing).
+    settle("pv");
     EXPECT_EQ(scenario_->holdViewport("pvClient"), 0);
     EXPECT_EQ(scenario_->holdViewport("pvClient"), 0);
     auto* client = dynamic_cast<FCViewport*>(scenario_->findWindow("pvClient"));
