@@ -7,6 +7,7 @@
 #include "foundation/FCMessageTable.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
+#include "game/UxNameEntryWindow.h"
 #include "game/UxSystemSEDialog.h"
 #include "game/UxTextInputWindow.h"
 #include "game/UxTolmaqWindow.h"
@@ -37,6 +38,11 @@ constexpr pf::DWORD kSizeCommands = 0x2;
 constexpr pf::WPARAM kSaveSoundEffects = 256;
 constexpr pf::UINT_PTR kScreenModeTimer = 1;
 constexpr pf::UINT kScreenModeDelay = 200;
+// The name entry's pictures: the background and the two buttons, each
+// normal and highlighted.
+constexpr char kNameBackground[] = "res\\name\\na000.mcg";
+constexpr const char* kNameButtons[4] = {"res\\name\\na001.mcg", "res\\name\\na002.mcg", "res\\name\\na003.mcg",
+                                         "res\\name\\na004.mcg"};
 // The viewport's request that resizes its proxy window.
 constexpr pf::UINT kResizeProxy = 0x8002;
 
@@ -278,7 +284,19 @@ pf::LRESULT UxGameHostWindow::textInput(TextInputRecord* record) {
 }
 
 pf::LRESULT UxGameHostWindow::nameEntry(FCString* names) {
-    (void)names;
+    if (names == nullptr) return 0;
+    FCRect client;
+    getClientRect(client);
+    UxNameEntryWindow entry(hwnd_, 0, 0, client.getWidth(), client.getHeight());
+    entry.loadBackground(kNameBackground, 0, 0);
+    entry.loadButtons(kNameButtons[0], kNameButtons[1], kNameButtons[2], kNameButtons[3]);
+    entry.setNames(names);
+    entry.setUpAreas();
+    if (entry.create() != 0) {
+        entry.start();
+        entry.run();
+    }
+    entry.getNames(names);
     return 0;
 }
 
