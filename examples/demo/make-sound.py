@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the demo's "chime.wav": 0.6 s of two bell-like tones, 22050 Hz,
-16-bit mono. Usage: make-sound.py <folder>"""
+"""Makes the demo's "chime.wav": 0.6 s of two bell-like tones, 16-bit stereo
+at 44100 Hz, the wave device's own format. Usage: make-sound.py <folder>"""
 import math
 import os
 import struct
 import sys
 import wave
 
-RATE = 22050
+RATE = 44100
 SECONDS = 0.6
 
 
@@ -24,10 +24,10 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     with wave.open(os.path.join(folder, "chime.wav"), "wb") as f:
-        f.setnchannels(1)
+        f.setnchannels(2)
         f.setsampwidth(2)
         f.setframerate(RATE)
-        f.writeframes(b"".join(struct.pack("<h", s) for s in samples()))
+        f.writeframes(b"".join(struct.pack("<hh", s, s) for s in samples()))
 
 
 if __name__ == "__main__":

@@ -42,11 +42,6 @@ constexpr char kDemoLine[] =
     "\x82\xCC\x83" "f" "\x83\x82\x82\xD6\x81" "B"
     "\x83N\x83\x8A\x83" "b" "\x83N\x82\xB7\x82\xE9\x82\xC6\x8F" "I" "\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81" "B";
 
-bool isClick(int waitResult) {
-    return (waitResult >= 0 && waitResult < FCLayerViewport::kResultHover) ||
-           waitResult == FCLayerViewport::kResultRightClick;
-}
-
 // The main viewport named in the host block while the scene runs, and the
 // scheduler stopped, however the scene ends.
 class DemoStage {
@@ -83,6 +78,8 @@ DEMO_SCENE void opening(FCScenario* scenario) {
     scobjLayerViewport view("view.main", 0, 0, block.viewWidth, block.viewHeight, 0, nullptr);
     FCLayerViewport* viewport = view.getViewport();
     if (viewport == nullptr) return;
+    // Its waits go through the engine manager: its input and its quit.
+    view.bindScenario();
     DemoStage stage(block, *viewport);
 
     view.loadLayer(kBackgroundLayer, "background.png", 0, 0, -1, 16, -1, FCLayerViewport::kLayerFullColour, 0, 0);
@@ -110,10 +107,8 @@ DEMO_SCENE void opening(FCScenario* scenario) {
     // frame.
     viewport->redrawLayerArea(-1, kShowAtOnce);
     scenario->playSoundFile("chime.wav", 1, 0, nullptr);
-    // A click (a left press anywhere, or a right click) ends the scene;
-    // moves and other notices wait on.
-    int result = 0;
-    do {
-        result = viewport->waitClick(-1, false, true);
-    } while (!isClick(result));
+    // A click ends the scene: the engine manager's decide-or-cancel wait
+    // (the viewport's own click wait ends only on its select items, which
+    // this scene has none of).
+    scenario->waitHit(nullptr, -1);
 }
