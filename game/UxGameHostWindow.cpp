@@ -1,6 +1,7 @@
 #include "game/UxGameHostWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "foundation/Diagnostic.h"
@@ -43,6 +44,8 @@ constexpr pf::UINT kScreenModeDelay = 200;
 constexpr char kNameBackground[] = "res\\name\\na000.mcg";
 constexpr const char* kNameButtons[4] = {"res\\name\\na001.mcg", "res\\name\\na002.mcg", "res\\name\\na003.mcg",
                                          "res\\name\\na004.mcg"};
+// Set by holdEngine.
+std::atomic<bool> engineHeld{false};
 // The viewport's request that resizes its proxy window.
 constexpr pf::UINT kResizeProxy = 0x8002;
 
@@ -100,8 +103,12 @@ FCLayerViewport* UxGameHostWindow::mainViewport() const {
 
 // ---- Start ----
 
+void UxGameHostWindow::holdEngine(bool hold) {
+    engineHeld.store(hold);
+}
+
 void UxGameHostWindow::afterCreate() {
-    startEngine();
+    if (!engineHeld.load()) startEngine();
 }
 
 void UxGameHostWindow::describeFrame(FCUlvex& manager) {

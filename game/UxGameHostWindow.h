@@ -43,8 +43,11 @@ public:
     const char* className() override;  // "UxGameHostWindow"
     const char* windowTitle() override;
 
-    // Starts the engine (startEngine).
+    // Starts the engine (startEngine) unless it is held back.
     void afterCreate() override;
+    // For the tests of the windows around the engine: while held, a new
+    // host window starts no engine by itself.
+    static void holdEngine(bool hold);
     // Reads [release] scenario, makes the manager, loads the module, hands
     // the manager the frame's values and starts the scenario thread at the
     // entry. A module that does not load (after its box) closes the game.

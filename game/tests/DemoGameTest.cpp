@@ -19,11 +19,13 @@
 
 #include "foundation/FCLock.h"
 #include "game/ProgramStart.h"
+#include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
 #include "host/FCUlvex.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
 #include "platform/files/FileOps.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ScopedEnvironment.h"
@@ -148,7 +150,12 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
+    UxGameHostWindow::holdEngine(false);
     const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
+    UxGameHostWindow::holdEngine(true);
+    // The run leaves no quit behind for the loops of later tests.
+    for (pf::MSG quit{}; pf::PeekMessageA(&quit, nullptr, pf::WM_QUIT, pf::WM_QUIT, pf::PM_REMOVE);) {
+    }
     stop = true;
     player.join();
     HostServices::installGpuPresenterFactory(previous);

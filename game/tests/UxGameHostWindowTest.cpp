@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/text/CodePage.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "widgets/FCDialog.h"
@@ -40,6 +42,14 @@ bool serveHostUntil(const std::function<bool()>& done) {
     }
     return true;
 }
+
+// The windows around the engine are tested without one: a host window of
+// these tests starts its engine only where a test lets it (the demo's).
+class HostEngineHeld : public ::testing::Environment {
+public:
+    void SetUp() override { UxGameHostWindow::holdEngine(true); }
+};
+::testing::Environment* const kHostEngineHeld = ::testing::AddGlobalTestEnvironment(new HostEngineHeld);
 
 // A host window that does not start the engine by itself.
 class PassiveHostWindow : public UxGameHostWindow {
@@ -109,6 +119,10 @@ TEST_F(GameHostTest, TheCloseBoxAsksTheQuestionBoxAndOnlyYesCloses) {
     DialogScript::instance().expect(UxGameHostWindow::kCloseTemplate).press(pf::IDYES);
     pf::SendMessageA(frame_.handle(), pf::WM_SYSCOMMAND, pf::SC_CLOSE, 0);
     EXPECT_EQ(manager->getQuitEvent().wait(0), pf::WAIT_OBJECT_0);
+    pf::MSG endModal{};
+    EXPECT_TRUE(pf::PeekMessageA(&endModal, host_.getHwnd(), FCUlvex::kHostEndModal, FCUlvex::kHostEndModal,
+                                 pf::PM_REMOVE))
+        << "closing ends the host's modal loops";
     // Only the manager's own tag is a close question.
     EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), FCUlvex::kHostCloseQuestion, 0x12345679, 0), 0);
 }
@@ -136,6 +150,28 @@ TEST_F(GameHostTest, RequestsWithNothingToActOnChangeNothing) {
     EXPECT_FALSE(pf::PeekMessageA(&posted, frame_.handle(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN, pf::PM_NOREMOVE))
         << "no click went to the frame";
     EXPECT_EQ(host_.getManager(), nullptr) << "no request made a manager";
+}
+
+TEST_F(GameHostTest, TheNameEntryEditsTheSendersNamesWithoutItsPictures) {
+    // No "res\name" pictures here: the entry works over an empty picture.
+    FCString names[4] = {FCString("a"), FCString("b"), FCString("c"), FCString("d")};
+    int step = 0;
+    TestWindow ticker(pf::WS_POPUP, pf::RECT{0, 0, 1, 1}, nullptr,
+                      [&](pf::HWND window, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message != pf::WM_TIMER) return std::nullopt;
+                          if (step == 0) pf::routeChar('Q');
+                          if (step == 1) {
+                              pf::KillTimer(window, 1);
+                              pf::PostMessageA(nullptr, FCUlvex::kHostEndModal, 0, 0);
+                          }
+                          ++step;
+                          return 0;
+                      });
+    pf::SetTimer(ticker.handle(), 1, 10);
+    EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), HostRequests::kNameEntry, reinterpret_cast<pf::WPARAM>(names), 0), 0);
+    EXPECT_STREQ(names[0].getText(), "Q") << "the engine's end took the field's typing";
+    EXPECT_STREQ(names[1].getText(), "b");
+    EXPECT_STREQ(names[3].getText(), "d");
 }
 
 TEST_F(GameHostTest, AScenarioModuleThatDoesNotLoadEndsTheStart) {

@@ -110,11 +110,15 @@ if ! [[ "$inside" =~ ^[0-9]+$ ]] || [ "$inside" -lt 200 ]; then
   exit 1
 fi
 
-# One click ends the game, with 0.
-xdotool mousemove --window "$window" 400 300 click 1
-for _ in $(seq 600); do
+# A click ends the game, with 0: a click while the line is still printing
+# only hurries it, so the player clicks until the game has gone.
+for _ in $(seq 60); do
   kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
+  xdotool mousemove --window "$window" 400 300 click 1 2>/dev/null
+  for _ in $(seq 10); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
 done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not end within 60 s of the click"
