@@ -32,22 +32,31 @@
 #include "platform/windows/Window.h"
 #include "viewport/FCVWin.h"
 
+class FCLayerViewport;
 class FCScenario;
 class UxSystemSE;
 
-// What the game's host window and the engine module's start share; each
-// value means what its writer and reader agree on.
-struct UlvexHostBlock {
+// What the game's host window and the engine module's start share: the
+// game writes the frame, the editor mode, the resize mode, the flags, the
+// view size and the content rectangle before the scenario thread starts;
+// the engine module writes the main viewport (its window and object) and
+// its system object, which the game then reads on the main thread.
+struct FCUlvexHostBlock {
+    // hostFlags bits.
+    static constexpr int kStartMaximised = 1;
+    static constexpr int kFreeResize = 2;
+    static constexpr int kPartnerTitle = 4;
+
     int editorMode = 0;  // 0 none, 1 position editor, 2 layouter
     pf::HWND frameWindow = nullptr;
-    pf::HWND mainViewportWindow = nullptr;
-    void* mainViewport = nullptr;
-    void* systemObject = nullptr;
-    int options = 0;    // 4 bits
-    int hostFlags = 0;  // bits 1, 2 and 4
-    int systemValueA = 0;
-    int systemValueB = 0;
-    FCRect startRect;
+    std::atomic<pf::HWND> mainViewportWindow{nullptr};
+    std::atomic<FCLayerViewport*> mainViewport{nullptr};
+    std::atomic<void*> systemObject{nullptr};
+    int resizeMode = 0;  // 4 bits
+    int hostFlags = 0;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    FCRect contentRect;
     FCString textA;
     FCString textB;
     int value = 0;
@@ -149,6 +158,10 @@ public:
     // A module that does not load shows a box and raises
     // CannotLoadException.
     void load(const char* moduleName);
+    // load for a module of the program's folder: a name that would leave
+    // it (a drive or root, or a ".." part) gets load's failure box and
+    // CannotLoadException without being looked for.
+    void loadInProgramFolder(const char* moduleName);
     // The scene function of that name in the scenario module; a module
     // name other than the loaded one's is loaded first. Null for a null
     // name or a missing function.
@@ -255,11 +268,14 @@ public:
     // The socket through which a monitor reaches the game when the bridge
     // is switched on; null otherwise.
     const pf::MonitorBridge* getMonitorBridge() const { return monitorBridge_.get(); }
-    UlvexHostBlock& getHostBlock() { return hostBlock_; }
+    FCUlvexHostBlock& getHostBlock() { return hostBlock_; }
     int getScenarioStackSize() const { return scenarioStackSize_; }
     void setScenarioStackSize(int bytes) { scenarioStackSize_ = bytes; }
     // The system's record of the processors, taken at construction.
     const pf::SYSTEM_INFO& getSystemInfo() const { return systemInfo_; }
+    // The user folder the game gives the engine (empty: none).
+    const FCString& getUserFolder() const { return userFolder_; }
+    void setUserFolder(const FCString& folder) { userFolder_ = folder; }
     const FCString& getInitArgument() const { return initArgument_; }
     void setInitArgument(const FCString& text) { initArgument_ = text; }
     int getWindowCount();
@@ -305,6 +321,8 @@ private:
     // A WM_COPYDATA record to the monitor from the top-level window.
     void sendMonitorRecord(pf::ULONG_PTR kind, const void* data, pf::DWORD size);
     void askToClose();
+    // load's failure: the box, then CannotLoadException.
+    [[noreturn]] static void cannotLoad(const char* moduleName);
     void closeGame();
 
     pf::HWND topWindow_ = nullptr;
@@ -331,7 +349,8 @@ private:
     std::atomic<int> appActive_{0};
     std::atomic<int> dragging_{0};
     FCString initArgument_;
-    UlvexHostBlock hostBlock_;
+    FCString userFolder_;
+    FCUlvexHostBlock hostBlock_;
     char closeQuestion_[256] = {};
     std::atomic<UxSystemSE*> systemSE_{nullptr};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
@@ -33,6 +34,25 @@ using DllFunction = int (*)(int);
 
 void FCUlvex::load(const char* moduleName) {
     if (scenarioModule_.load(moduleName, 0)) return;
+    cannotLoad(moduleName);
+}
+
+void FCUlvex::loadInProgramFolder(const char* moduleName) {
+    const std::string name = moduleName != nullptr ? moduleName : "";
+    bool leaves = name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos;
+    std::size_t start = 0;
+    while (!leaves && start <= name.size()) {
+        const std::size_t end = name.find_first_of("\\/", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        leaves = part == "..";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (leaves) cannotLoad(moduleName);
+    load(moduleName);
+}
+
+void FCUlvex::cannotLoad(const char* moduleName) {
     const FCString text(FCString(moduleName != nullptr ? moduleName : ""), FCString(kCannotLoadTail));
     pf::MessageBoxA(nullptr, text.getText(), kLoadBoxCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
     throw CannotLoadException(moduleName != nullptr ? moduleName : "");

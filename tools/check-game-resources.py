@@ -7,6 +7,10 @@ import json
 import os
 import sys
 
+# The host window's close question and the text input's messages.
+HOST_WINDOW_TEMPLATES = {"9": {1001, 6, 7}}
+HOST_WINDOW_MESSAGES = {51, 52, 53, 54, 66, 67, 68, 100}
+
 # Template: the item ids the program relies on.
 TEMPLATES = {
     "181": {1100, 1118, 1119, 1120, 2},
@@ -32,7 +36,7 @@ def main():
     failures = []
     for lang in ("jp", "en", "cns"):
         dialogs = json.load(open(os.path.join(folder, "lang_%s.json" % lang), encoding="utf-8"))["dialogs"]
-        for number, items in TEMPLATES.items():
+        for number, items in {**TEMPLATES, **HOST_WINDOW_TEMPLATES}.items():
             if number not in dialogs:
                 failures.append("lang_%s: no template %s" % (lang, number))
                 continue
@@ -46,7 +50,7 @@ def main():
             head = line.lstrip(" \t").split("\t", 1)[0]
             if head.isdigit():
                 slots.add(int(head))
-        for missing in sorted(MESSAGES - slots):
+        for missing in sorted((MESSAGES | HOST_WINDOW_MESSAGES) - slots):
             failures.append("Vantrel.%s: no message %d" % (name, missing))
     for failure in failures:
         print(failure)

@@ -4,6 +4,20 @@ each in its language's code page (932, 1252, 936), from the texts below."""
 import os
 import sys
 
+# The host window's and the text input's messages: the edit control's four
+# faces, the close question in editor mode and in the game with its caption,
+# and the name of the table's script.
+HOST_WINDOW_MESSAGES = {
+    51: ("ＭＳ 明朝", "Courier New", "新宋体"),
+    52: ("ＭＳ ゴシック", "Lucida Console", "黑体"),
+    53: ("ＭＳ Ｐ明朝", "Times New Roman", "宋体"),
+    54: ("ＭＳ Ｐゴシック", "Arial", "微软雅黑"),
+    66: ("エディタを終了しますか？", "Close the editor?", "要关闭编辑器吗？"),
+    67: ("ゲームを終了しますか？", "End the game?", "要结束游戏吗？"),
+    68: ("終了の確認", "End", "结束确认"),
+    100: ("JPN", "ENG", "CHS"),
+}
+
 MESSAGES = {
     # The screen-configuration dialogs: texture filters, captions, help.
     0: ("ポイントサンプル", "Point sampling", "点采样"),
@@ -39,6 +53,7 @@ MESSAGES = {
          "全屏时切换到右侧选择的分辨率。"),
     24: ("フルスクリーンでも画面の解像度を変えません。", "Full screen keeps the desktop's resolution.", "全屏时不改变分辨率。"),
     25: ("このモニターの設定を標準に戻します。", "Puts this monitor's settings back to the default.", "将此显示器的设置恢复为默认。"),
+    **HOST_WINDOW_MESSAGES,
     26: ("確認 - ", "Confirm - ", "确认 - "),
     27: ("起動を中止しました。", "The game was not started.", "已中止启动。"),
     28: ("共有メモリを作れません。", "The shared memory cannot be made.", "无法创建共享内存。"),

@@ -921,6 +921,12 @@ public:
     bool screenToClient(FCPoint* point);
     bool clientToScreen(FCPoint* point);
     pf::HWND getDisplayHwnd() const;
+    // A rectangle in view coordinates into the proxy window's client
+    // coordinates: each coordinate scaled by client size over view size,
+    // rounded to the nearest pixel with halves up, normalised and, with
+    // clip, cut to the client area. Without a live proxy window (or
+    // without a view size) the rectangle stays as it is.
+    void viewToProxyRect(FCRect& rect, bool clip) const;
     // Moves the proxy window to (0, 0) at w × h.
     void resizeProxy(int width, int height, bool repaint);
     // Forgets the proxy and the screen mode: the scaled surface and proxy

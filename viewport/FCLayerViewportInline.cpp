@@ -1,6 +1,7 @@
 // The small operations of the layer viewport that the rest of the engine
 // calls directly: the input state words, the decide and cancel polls, the
 // window, cursor and proxy operations, and two drawing helpers.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -123,6 +124,41 @@ bool FCLayerViewport::clientToScreen(FCPoint* point) {
 }
 
 pf::HWND FCLayerViewport::getDisplayHwnd() const { return proxy_ != nullptr ? proxy_->getHwnd() : getHwnd(); }
+
+namespace {
+
+// value × to / from rounded to the nearest integer, halves up (towards
+// plus infinity, negative values too).
+pf::LONG scaleHalfUp(pf::LONG value, pf::LONG to, pf::LONG from) {
+    const long long numerator = 2LL * value * to + from;
+    const long long denominator = 2LL * from;
+    long long quotient = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0) --quotient;
+    return static_cast<pf::LONG>(quotient);
+}
+
+}  // namespace
+
+void FCLayerViewport::viewToProxyRect(FCRect& rect, bool clip) const {
+    if (proxy_ == nullptr || proxy_->getHwnd() == nullptr) return;
+    const pf::SIZE client = proxyClientSize();
+    const pf::LONG viewWidth = getClientWidth();
+    const pf::LONG viewHeight = getClientHeight();
+    if (viewWidth <= 0 || viewHeight <= 0) return;
+    pf::LONG left = scaleHalfUp(rect.getLeft(), client.cx, viewWidth);
+    pf::LONG right = scaleHalfUp(rect.getRight(), client.cx, viewWidth);
+    pf::LONG top = scaleHalfUp(rect.getTop(), client.cy, viewHeight);
+    pf::LONG bottom = scaleHalfUp(rect.getBottom(), client.cy, viewHeight);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (clip) {
+        left = std::clamp<pf::LONG>(left, 0, client.cx);
+        right = std::clamp<pf::LONG>(right, 0, client.cx);
+        top = std::clamp<pf::LONG>(top, 0, client.cy);
+        bottom = std::clamp<pf::LONG>(bottom, 0, client.cy);
+    }
+    rect.set(left, top, right, bottom);
+}
 
 void FCLayerViewport::resizeProxy(int width, int height, bool repaint) {
     if (proxy_ != nullptr) proxy_->moveTo(0, 0, width, height, repaint, false);

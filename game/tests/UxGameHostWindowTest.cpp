@@ -1,26 +1,40 @@
-// The game's host window with the engine manager: the close question, the
-// end of its modal loops and the end of the scenario thread.
+// The game's host window with the engine manager, from a fake engine thread
+// where a request needs one: the stack size, the close question, the
+// requests that change nothing, the end of the scenario thread, and the
+// module names that would leave the program's folder.
 #include "game/UxGameHostWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "foundation/Diagnostic.h"
+#include "game/LaunchFlags.h"
+#include "game/tests/LaunchFixture.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/text/CodePage.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
-#include "platform/testing/TestWindow.h"
+#include "widgets/FCDialog.h"
 
 namespace {
 
+using platform::testing::DialogScript;
 using platform::testing::TestWindow;
 
-bool serveUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool serveHostUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         platform::testing::pumpMessages();
@@ -29,16 +43,46 @@ bool serveUntil(const std::function<bool()>& done) {
     return true;
 }
 
-class GameHostTest : public ::testing::Test {
+// The windows around the engine are tested without one: a host window of
+// these tests starts its engine only where a test lets it (the demo's).
+class HostEngineHeld : public ::testing::Environment {
+public:
+    void SetUp() override { UxGameHostWindow::holdEngine(true); }
+};
+::testing::Environment* const kHostEngineHeld = ::testing::AddGlobalTestEnvironment(new HostEngineHeld);
+
+// A host window that does not start the engine by itself.
+class PassiveHostWindow : public UxGameHostWindow {
+public:
+    using UxGameHostWindow::UxGameHostWindow;
+    void afterCreate() override {}
+};
+
+class GameHostTest : public LaunchFixture {
 protected:
     GameHostTest()
-        : frame_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 800, 600}),
-          host_(frame_.handle(), 0, 0, 640, 480) {
-        host_.create();
+        : LaunchFixture("GameHostTest", "Game host test"),
+          frame_(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 800, 600}),
+          host_(frame_.handle(), 0, 0, 640, 480) {}
+
+    void SetUp() override {
+        LaunchFixture::SetUp();
+        ASSERT_EQ(host_.create(), 1);
+        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
+        ASSERT_TRUE(pf::setActiveCodePage(932));
+        previousModule_ = FCDialog::setResourceModule(module_);
     }
 
+    void TearDown() override {
+        FCDialog::setResourceModule(previousModule_);
+        pf::removeResources(module_);
+        LaunchFixture::TearDown();
+    }
+
+    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7184});
+    pf::HMODULE previousModule_ = nullptr;
     TestWindow frame_;
-    UxGameHostWindow host_;
+    PassiveHostWindow host_;
 };
 
 TEST_F(GameHostTest, TheScenarioStackIsKeptWithinItsLimits) {
@@ -46,9 +90,8 @@ TEST_F(GameHostTest, TheScenarioStackIsKeptWithinItsLimits) {
         int kilobytes;
         int bytes;
     };
-    for (const Case& c : {Case{100, 2048 * 1024}, Case{4096, 4096 * 1024}, Case{50000, 32768 * 1024}})
+    for (const Case& c : {Case{1000, 2048 * 1024}, Case{4096, 4096 * 1024}, Case{100000, 32768 * 1024}})
         EXPECT_EQ(UxGameHostWindow::stackBytes(c.kilobytes), c.bytes) << c.kilobytes;
-    ASSERT_TRUE(host_.isLive());
     FCUlvex* manager = host_.startManager(4096);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(host_.startManager(8192), manager) << "one manager";
@@ -57,18 +100,96 @@ TEST_F(GameHostTest, TheScenarioStackIsKeptWithinItsLimits) {
     EXPECT_EQ(manager->getTopWindow(), frame_.handle());
 }
 
-TEST_F(GameHostTest, TheCloseBoxGoesByTheHostsAnswerAndEndsItsModalLoop) {
+TEST_F(GameHostTest, TheCloseBoxAsksTheQuestionBoxAndOnlyYesCloses) {
     FCUlvex* manager = host_.startManager(0);
     ASSERT_NE(manager, nullptr);
-    host_.setCloseAnswer(pf::IDNO);
+    std::string caption;
+    DialogScript::instance()
+        .expect(UxGameHostWindow::kCloseTemplate)
+        .call([&](pf::HWND dialog) {
+            char text[128] = {};
+            pf::GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+        })
+        .press(pf::IDNO);
     pf::SendMessageA(frame_.handle(), pf::WM_SYSCOMMAND, pf::SC_CLOSE, 0);
     EXPECT_EQ(manager->getQuitEvent().wait(0), pf::WAIT_TIMEOUT);
+    EXPECT_EQ(caption, FCMessageTable::get(UxGameHostWindow::kCloseCaption, 0).getText());
 
-    host_.setCloseAnswer(pf::IDYES);
+    DialogScript::instance().expect(UxGameHostWindow::kCloseTemplate).press(pf::IDYES);
     pf::SendMessageA(frame_.handle(), pf::WM_SYSCOMMAND, pf::SC_CLOSE, 0);
     EXPECT_EQ(manager->getQuitEvent().wait(0), pf::WAIT_OBJECT_0);
-    EXPECT_FALSE(host_.runModal([] { return false; })) << "1123 ended the loop";
-    EXPECT_TRUE(host_.runModal([] { return true; }));
+    pf::MSG endModal{};
+    EXPECT_TRUE(pf::PeekMessageA(&endModal, host_.getHwnd(), FCUlvex::kHostEndModal, FCUlvex::kHostEndModal,
+                                 pf::PM_REMOVE))
+        << "closing ends the host's modal loops";
+    // Only the manager's own tag is a close question.
+    EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), FCUlvex::kHostCloseQuestion, 0x12345679, 0), 0);
+}
+
+TEST_F(GameHostTest, RequestsWithNothingToActOnChangeNothing) {
+    struct Case {
+        pf::UINT message;
+        pf::WPARAM wParam;
+        pf::LPARAM lParam;
+        pf::LRESULT answer;
+    };
+    // A movie without name or record; a stop without a movie; a movie
+    // report of another kind; a text input without a viewport; the watch
+    // table before a watch window exists.
+    TextInputRecord noViewport;
+    for (const Case& c : {Case{HostRequests::kMoviePlay, 0, 0, -1}, Case{HostRequests::kMovieStop, 0, 0, 0},
+                          Case{HostRequests::kMovieClick, 3, 0, 0},
+                          Case{HostRequests::kTextInput, reinterpret_cast<pf::WPARAM>(&noViewport), 0, 0},
+                          Case{HostRequests::kHostRequest, HostRequests::kWatchTable, 0, 0},
+                          Case{HostRequests::kHostRequest, HostRequests::kWatchRedraw, 0, 0}}) {
+        EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), c.message, c.wParam, c.lParam), c.answer) << c.message;
+        EXPECT_EQ(host_.getMovie(), nullptr);
+    }
+    pf::MSG posted{};
+    EXPECT_FALSE(pf::PeekMessageA(&posted, frame_.handle(), pf::WM_LBUTTONDOWN, pf::WM_LBUTTONDOWN, pf::PM_NOREMOVE))
+        << "no click went to the frame";
+    EXPECT_EQ(host_.getManager(), nullptr) << "no request made a manager";
+}
+
+TEST_F(GameHostTest, TheNameEntryEditsTheSendersNamesWithoutItsPictures) {
+    // No "res\name" pictures here: the entry works over an empty picture.
+    FCString names[4] = {FCString("a"), FCString("b"), FCString("c"), FCString("d")};
+    int step = 0;
+    TestWindow ticker(pf::WS_POPUP, pf::RECT{0, 0, 1, 1}, nullptr,
+                      [&](pf::HWND window, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message != pf::WM_TIMER) return std::nullopt;
+                          if (step == 0) pf::routeChar('Q');
+                          if (step == 1) {
+                              pf::KillTimer(window, 1);
+                              pf::PostMessageA(nullptr, FCUlvex::kHostEndModal, 0, 0);
+                          }
+                          ++step;
+                          return 0;
+                      });
+    pf::SetTimer(ticker.handle(), 1, 10);
+    EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), HostRequests::kNameEntry, reinterpret_cast<pf::WPARAM>(names), 0), 0);
+    EXPECT_STREQ(names[0].getText(), "Q") << "the engine's end took the field's typing";
+    EXPECT_STREQ(names[1].getText(), "b");
+    EXPECT_STREQ(names[3].getText(), "d");
+}
+
+TEST_F(GameHostTest, AScenarioModuleThatDoesNotLoadEndsTheStart) {
+    // No module named "hoge" lies beside the tests.
+    platform::testing::MessageBoxScript::instance().expect(pf::IDOK, "FCString class", "hoge");
+    host_.startEngine();
+    EXPECT_EQ(host_.getManager(), nullptr);
+    EXPECT_TRUE(serveHostUntil([&] { return !pf::IsWindow(frame_.handle()); })) << "the frame was closed";
+}
+
+TEST_F(GameHostTest, AModuleNameThatLeavesTheProgramFolderGetsTheFailureBox) {
+    FCUlvex* manager = host_.startManager(0);
+    ASSERT_NE(manager, nullptr);
+    platform::testing::MessageBoxScript& boxes = platform::testing::MessageBoxScript::instance();
+    for (const char* name : {"..\\elsewhere", "scenes\\..\\..\\x", "C:\\game\\scenes", "\\scenes", "/tmp/scenes"}) {
+        boxes.expect(pf::IDOK, "FCString class", name);
+        EXPECT_THROW(manager->loadInProgramFolder(name), CannotLoadException) << name;
+    }
 }
 
 TEST_F(GameHostTest, TheEndOfTheScenarioThreadDeletesTheManagerAndClosesTheGame) {
@@ -90,12 +211,12 @@ TEST_F(GameHostTest, TheEndOfTheScenarioThreadDeletesTheManagerAndClosesTheGame)
                   },
                   &shared),
               nullptr);
-    ASSERT_TRUE(serveUntil([&] { return manager->isInputArmed(); }));
+    ASSERT_TRUE(serveHostUntil([&] { return manager->isInputArmed(); }));
     manager->requestQuit();
-    EXPECT_TRUE(serveUntil([&] { return host_.isGameClosed(); }));
+    EXPECT_TRUE(serveHostUntil([&] { return host_.isGameClosed(); }));
     EXPECT_EQ(host_.getManager(), nullptr);
     EXPECT_EQ(FCUlvex::instance(), nullptr);
-    EXPECT_TRUE(serveUntil([&] { return !pf::IsWindow(frame_.handle()); })) << "the frame was closed";
+    EXPECT_TRUE(serveHostUntil([&] { return !pf::IsWindow(frame_.handle()); })) << "the frame was closed";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 # The game program on a real X display: started without words in an empty
 # folder under Xvfb, it shows one window "Vantrel Demo" whose picture
 # ImageMagick can grab, 800 x 600 (no window manager draws a frame there).
-# Exits 77 (skipped) where Xvfb, xdotool, ImageMagick or pngcheck are
-# missing.
+# The demo's scene comes up in it: outside the print area the grab is
+# ImageMagick's composite of the demo's pictures, inside it there is ink;
+# one click over the window ends the game with 0. Exits 77 (skipped) where
+# Xvfb, xdotool, ImageMagick or pngcheck are missing.
 # Usage: window-under-xvfb.sh <game program>
 set -uo pipefail
 
@@ -12,7 +14,7 @@ if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
 fi
-for tool in Xvfb xdotool import identify pngcheck timeout; do
+for tool in Xvfb xdotool import identify pngcheck timeout convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -51,6 +53,7 @@ chmod 700 "$work/runtime"
 (
   cd "$work/empty" &&
     exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+      LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan-outside.supp:print_suppressions=0" \
       XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work" "$game"
 ) >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -78,6 +81,54 @@ fi
 size=$(identify -format '%wx%h' "$picture")
 if [ "$size" != 800x600 ]; then
   echo "the window shows $size, expected 800x600"
+  exit 1
+fi
+
+# The scene: the grab against the pictures composed, the print area masked
+# (figure at 520,150; print area 40,500 to 759,559), until they agree.
+demo=$(dirname "$game")/demo
+convert "$demo/background.png" "$demo/figure.png" -geometry +520+150 -composite "$work/expected.png"
+convert "$work/expected.png" -fill black -draw 'rectangle 40,500 759,559' "$work/expected-outside.png"
+convert "$work/expected.png" -crop 720x60+40+500 +repage "$work/expected-inside.png"
+outside=
+for _ in $(seq 120); do
+  if timeout 30 import -window "$window" "$work/scene.png" 2>/dev/null; then
+    convert "$work/scene.png" -fill black -draw 'rectangle 40,500 759,559' "$work/scene-outside.png"
+    outside=$(compare -metric AE -fuzz 1% "$work/scene-outside.png" "$work/expected-outside.png" null: 2>&1)
+    [ "$outside" = 0 ] && break
+  fi
+  sleep 0.5
+done
+if [ "$outside" != 0 ]; then
+  echo "the scene never showed the demo's pictures ($outside pixels differ outside the print area)"
+  exit 1
+fi
+convert "$work/scene.png" -crop 720x60+40+500 +repage "$work/scene-inside.png"
+inside=$(compare -metric AE -fuzz 1% "$work/scene-inside.png" "$work/expected-inside.png" null: 2>&1)
+if ! [[ "$inside" =~ ^[0-9]+$ ]] || [ "$inside" -lt 200 ]; then
+  echo "no ink in the print area ($inside pixels differ there)"
+  exit 1
+fi
+
+# A click ends the game, with 0: a click while the line is still printing
+# only hurries it, so the player clicks until the game has gone.
+for _ in $(seq 60); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  xdotool mousemove --window "$window" 400 300 click 1 2>/dev/null
+  for _ in $(seq 10); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "the game did not end within 60 s of the click"
+  exit 1
+fi
+wait "$game_pid"
+status=$?
+game_pid=
+if [ "$status" != 0 ]; then
+  echo "the game ended with $status; it said:"; cat "$work/game.log"
   exit 1
 fi
 echo "1 passed, 0 failed"

@@ -3,6 +3,8 @@
 // window or a proxy, the flip frame and the progress curve.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -229,6 +231,42 @@ TEST(FCLayerViewportInline, TheCursorRoundTripsWithAndWithoutAProxy) {
     viewport.showWindows();
     EXPECT_TRUE(pf::IsWindowVisible(viewport.getHwnd()));
     EXPECT_TRUE(pf::IsWindowVisible(proxy->getHwnd()));
+}
+
+TEST(FCLayerViewportInline, AViewRectangleScalesIntoTheProxyWithHalvesUp) {
+    TestWindow top(kPopup, {0, 0, 1400, 800});
+    FCLayerViewport viewport(top.handle(), FCString("view"), 0, 0, 1280, 720);
+    ASSERT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+    FCRect unchanged(1, 3, 101, 203);
+    viewport.viewToProxyRect(unchanged, true);
+    const auto corners = [](const FCRect& r) {
+        return std::array<pf::LONG, 4>{r.getLeft(), r.getTop(), r.getRight(), r.getBottom()};
+    };
+    EXPECT_EQ(corners(unchanged), (std::array<pf::LONG, 4>{1, 3, 101, 203})) << "no proxy, no change";
+
+    auto* proxy = new FCProxyLayerViewport(top.handle(), 0, 0, 640, 360);
+    proxy->setTarget(viewport.getHwnd());
+    ASSERT_EQ(proxy->create(), 1);
+    viewport.setProxy(proxy);
+    struct Case {
+        pf::RECT view;
+        bool clip;
+        pf::RECT proxy;
+    };
+    const Case cases[] = {
+        {{1, 3, 101, 203}, false, {1, 2, 51, 102}},          // 0.5, 1.5, 50.5, 101.5 go up
+        {{101, 203, 1, 3}, false, {1, 2, 51, 102}},          // normalised
+        {{-3, -1, 10, 10}, false, {-1, 0, 5, 5}},            // -1.5 and -0.5 go up too
+        {{-3, -1, 10, 10}, true, {0, 0, 5, 5}},              // clipped to the client area
+        {{1200, 700, 1400, 800}, true, {600, 350, 640, 360}},
+        {{1200, 700, 1400, 800}, false, {600, 350, 700, 400}},
+    };
+    for (const Case& c : cases) {
+        FCRect rect(c.view.left, c.view.top, c.view.right, c.view.bottom);
+        viewport.viewToProxyRect(rect, c.clip);
+        EXPECT_EQ(corners(rect), (std::array<pf::LONG, 4>{c.proxy.left, c.proxy.top, c.proxy.right, c.proxy.bottom}))
+            << c.view.left << "," << c.view.top << " clip " << c.clip;
+    }
 }
 
 TEST(FCLayerViewportInline, TheFlipFrameMatchesTheReference) {
