@@ -385,9 +385,10 @@ TEST_F(ManagerTest, APressOnADraggableWindowClicksOrMovesIt) {
     // Held for 400 ms: the move loop follows the pointer.
     const pf::POINT at = screenPoint(drag, 30, 30);
     pf::routeMouse(pf::WM_LBUTTONDOWN, at);
+    // The move loop has taken its starting point once it holds the capture.
     EXPECT_TRUE(ulvexServeUntil([&] {
         if (!manager_->isDragging()) pf::advanceFakeClock(100);
-        return manager_->isDragging();
+        return manager_->isDragging() && pf::GetCapture() == drag->getHwnd();
     }));
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{at.x + 40, at.y + 25});
     pf::routeMouse(pf::WM_LBUTTONUP, pf::POINT{at.x + 40, at.y + 25});
@@ -400,7 +401,7 @@ TEST_F(ManagerTest, APressOnADraggableWindowClicksOrMovesIt) {
     const pf::POINT again = screenPoint(drag, 30, 30);
     pf::routeMouse(pf::WM_LBUTTONDOWN, again);
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{again.x + 3, again.y});
-    EXPECT_TRUE(ulvexServeUntil([&] { return manager_->isDragging(); }));
+    EXPECT_TRUE(ulvexServeUntil([&] { return manager_->isDragging() && pf::GetCapture() == drag->getHwnd(); }));
     pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{again.x + 13, again.y});
     pf::routeMouse(pf::WM_LBUTTONUP, pf::POINT{again.x + 13, again.y});
     EXPECT_TRUE(ulvexServeUntil([&] { return !manager_->isDragging(); }));
