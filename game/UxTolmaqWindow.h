@@ -95,6 +95,7 @@ public:
     static constexpr pf::WPARAM kPartnerText = 1026;
     static constexpr pf::WPARAM kAreaRect = 1280;
     static constexpr pf::WPARAM kLayoutText = 1281;
+    static constexpr pf::WPARAM kPopupMenu = 1536;
     static constexpr pf::WPARAM kInitEntryDone = 2048;
     // Sub-codes of UM_EDITOR_LINK.
     static constexpr pf::WPARAM kLinkPutArea = 16;
@@ -431,6 +432,9 @@ private:
     pf::LRESULT editorLink(pf::WPARAM code, pf::LPARAM argument);
     void gameStarted();
     pf::LRESULT zOrder(pf::WPARAM question, pf::LPARAM window);
+    // The sub-menu of menu 110 of the language module at the cursor; the
+    // chosen command, 0 when none.
+    pf::LRESULT popupMenu(int index);
     // The font overrides under "fontOverride" of the configuration file.
     void saveFontOverride(const FontOverrideMap& map);
     void loadFontOverride(FontOverrideMap& map);

@@ -11,8 +11,11 @@
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/Font.h"
 #include "platform/system/Debug.h"
+#include "platform/system/Resources.h"
+#include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/UxSystemSE.h"
@@ -26,6 +29,9 @@ constexpr const char* kSceneNameFormat = "PelorinSceneName";
 constexpr const char* kPositionFormat = "PelorinKbqPos";
 constexpr const char* kAreaFormat = "PelorinArea";
 constexpr const char* kLayoutFormat = "SketchLayoutText";
+
+// The menu of the engine's pop-up requests in the language module.
+constexpr int kRequestMenu = 110;
 
 // Keys of the configuration file.
 constexpr const char* kSystemSEKey = "systemSE";
@@ -149,6 +155,8 @@ pf::LRESULT UxTolmaqWindow::tolmaqRequest(pf::WPARAM code, pf::LPARAM argument) 
         layoutText_ = text != nullptr ? text : "";
         return 0;
     }
+    case kPopupMenu:
+        return popupMenu(static_cast<int>(argument));
     case kInitEntryDone:
         if (LaunchFlags::partnerKind() == 1)
             if (const pf::HWND editor = findPartnerEditor()) pf::PostMessageA(editor, kEditorNotify, 0, 0);
@@ -221,6 +229,19 @@ pf::LRESULT UxTolmaqWindow::zOrder(pf::WPARAM question, pf::LPARAM window) {
     else
         pf::SetForegroundWindow(hwnd_);
     return static_cast<pf::LRESULT>(kZOrderQuery);
+}
+
+pf::LRESULT UxTolmaqWindow::popupMenu(int index) {
+    const pf::HMENU menu = pf::LoadMenuA(FCResource::getModule(), pf::MAKEINTRESOURCEA(kRequestMenu));
+    if (menu == nullptr) return 0;
+    pf::LRESULT command = 0;
+    if (const pf::HMENU popup = pf::GetSubMenu(menu, index)) {
+        pf::POINT cursor{};
+        pf::GetCursorPos(&cursor);
+        command = pf::TrackPopupMenu(popup, pf::TPM_RETURNCMD | pf::TPM_NONOTIFY, cursor.x, cursor.y, 0, hwnd_, nullptr);
+    }
+    pf::DestroyMenu(menu);
+    return command;
 }
 
 pf::LRESULT UxTolmaqWindow::editorLink(pf::WPARAM code, pf::LPARAM argument) {

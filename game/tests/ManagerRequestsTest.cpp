@@ -31,6 +31,7 @@
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/windows/Clipboard.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/UxSystemSE.h"
 
@@ -337,6 +338,38 @@ TEST_F(ManagerRequestsTest, TheStandInEditorHearsOfTheStartAndThePosition) {
     EXPECT_EQ(managerClipboard("PelorinKbqPos"), "12,C:\\game.v1\\scene.jmx");
     EXPECT_EQ(managerClipboard("PelorinArea"), "<none>") << "emptied first";
     EXPECT_EQ(editor.received(), (std::vector<pf::UINT>{UxTolmaqWindow::kEditorNotify, UxTolmaqWindow::kKbqPos}));
+}
+
+TEST_F(ManagerRequestsTest, ThePopupMenuOfTheLanguageGivesTheChosenCommand) {
+    struct Case {
+        const char* language;
+        int index;
+        pf::WPARAM chosen;  // 0: Esc
+        pf::LRESULT result;
+    };
+    const Case cases[] = {
+        {"JP", 0, UxTolmaqWindow::kCmdRegisterWatch, 40005},
+        {"EN", 1, UxTolmaqWindow::kCmdReportPosition, 40001},
+        {"CNS", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
+        manager.selectLanguage(c.language, "");
+        manager.setViewSize(800, 600);
+        DialogScript::instance().expect(911).check(1113).press(pf::IDOK);
+        ASSERT_EQ(manager.create(), 1);
+        if (c.chosen != 0)
+            DialogScript::instance().expectMenu().choose(c.chosen);
+        else
+            DialogScript::instance().expectMenu().key(pf::VK_ESCAPE);
+        EXPECT_EQ(sendFromWorker(manager.getHwnd(), UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kPopupMenu, c.index),
+                  c.result)
+            << c.language;
+    }
+    UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
+    make(manager);
+    EXPECT_EQ(pf::SendMessageA(manager.getHwnd(), UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kPopupMenu, 5), 0)
+        << "no such sub-menu";
 }
 
 TEST_F(ManagerRequestsTest, TheWatchTableAddsOnceRefusesHugeRangesAndRoundTripsItsText) {
