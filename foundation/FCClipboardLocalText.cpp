@@ -7,6 +7,7 @@
 #include "platform/kernel/GlobalMemory.h"
 
 FCClipboardLocalText::FCClipboardLocalText(pf::HWND owner, const char* formatName) {
+    owner_ = owner;
     format_ = pf::RegisterClipboardFormatA(formatName);
     if (format_ == 0 || pf::OpenClipboard(owner) == 0) return;
     if (pf::HGLOBAL block = pf::GetClipboardData(format_)) {
@@ -22,4 +23,30 @@ FCClipboardLocalText::FCClipboardLocalText(pf::HWND owner, const char* formatNam
         }
     }
     pf::CloseClipboard();
+}
+
+bool FCClipboardLocalText::setText(const char* text, bool emptyFirst) {
+    if (format_ == 0 || pf::OpenClipboard(owner_) == 0) return false;
+    if (emptyFirst) pf::EmptyClipboard();
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    pf::HGLOBAL block = pf::GlobalAlloc(pf::GHND, length + 1);
+    bool put = false;
+    if (block != nullptr) {
+        if (auto* bytes = static_cast<char*>(pf::GlobalLock(block))) {
+            if (length > 0) std::memcpy(bytes, text, length);
+            pf::GlobalUnlock(block);
+            put = pf::SetClipboardData(format_, block) != nullptr;
+        }
+        // The clipboard owns a block it took.
+        if (!put) pf::GlobalFree(block);
+    }
+    pf::CloseClipboard();
+    return put;
+}
+
+bool FCClipboardLocalText::clear() {
+    if (pf::OpenClipboard(owner_) == 0) return false;
+    pf::EmptyClipboard();
+    pf::CloseClipboard();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCMessageTable.h"
@@ -253,12 +254,21 @@ pf::LRESULT UxGameHostWindow::confirmExit() {
                                      nullptr);
 }
 
-pf::LRESULT UxGameHostWindow::hostRequest(pf::WPARAM code, pf::LPARAM) {
-    // The scenario path and the script position are reported to the
-    // partner editor by the manager window, and the register watch is its
-    // window too; until they are there these requests change nothing and
-    // the watch table is none.
-    (void)code;
+pf::LRESULT UxGameHostWindow::hostRequest(pf::WPARAM code, pf::LPARAM argument) {
+    // The scenario path and the script position are the manager window's,
+    // which reports them to the partner editor. The register watch is not
+    // there yet: its table is none.
+    if (frame_ == nullptr) return 0;
+    if (code == HostRequests::kScenarioPath) {
+        // The file just loaded, reported under its ".jmx" name.
+        std::string path = argument != 0 ? reinterpret_cast<const char*>(argument) : "";
+        const std::size_t dot = path.find_last_of(".\\/");
+        if (dot != std::string::npos && path[dot] == '.') path.erase(dot);
+        if (!path.empty()) path += ".jmx";
+        frame_->setScenarioPath(path.c_str());
+    } else if (code == HostRequests::kScriptPosition) {
+        frame_->setScriptPosition(static_cast<int>(argument));
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/FCSystemInformation.h"
 #include "foundation/UxOsVersion.h"
 #include "game/FCAppWindow.h"
+#include "host/HostRequests.h"
 #include "host/UxMonitorManager.h"
 #include "host/UxScreenMode.h"
 #include "platform/windows/Monitor.h"
@@ -78,8 +79,39 @@ public:
     static constexpr pf::UINT kEditorLink = 0x8006;
     static constexpr pf::UINT kPaletteText = 0x8017;
     static constexpr pf::UINT kZOrder = 0x8021;
-    // The scene-name request of UM_EDITOR_LINK.
+    // Sub-codes of UM_TOLMAQ.
+    static constexpr pf::WPARAM kSaveSystemSE = 256;
+    static constexpr pf::WPARAM kLoadSystemSE = 257;
+    static constexpr pf::WPARAM kFindPartner = 512;
+    static constexpr pf::WPARAM kRequestConfigDialog = 513;
+    static constexpr pf::WPARAM kPollConfigDialog = 514;
+    static constexpr pf::WPARAM kLanguageModule = 516;
+    static constexpr pf::WPARAM kLanguageCodePage = 517;
+    static constexpr pf::WPARAM kSaveFontOverride = 768;
+    static constexpr pf::WPARAM kLoadFontOverride = 769;
+    static constexpr pf::WPARAM kAddFont = 770;
+    static constexpr pf::WPARAM kScreenAspect = 1024;
+    static constexpr pf::WPARAM kExpressionName = 1025;
+    static constexpr pf::WPARAM kPartnerText = 1026;
+    static constexpr pf::WPARAM kAreaRect = 1280;
+    static constexpr pf::WPARAM kLayoutText = 1281;
+    static constexpr pf::WPARAM kPopupMenu = 1536;
+    static constexpr pf::WPARAM kInitEntryDone = 2048;
+    // Sub-codes of UM_EDITOR_LINK.
+    static constexpr pf::WPARAM kLinkPutArea = 16;
+    static constexpr pf::WPARAM kLinkTakeLayout = 17;
+    static constexpr pf::WPARAM kLinkPutLayout = 18;
+    static constexpr pf::WPARAM kLinkEditorInput = 65;
+    static constexpr pf::WPARAM kLinkForeground = 128;
     static constexpr pf::WPARAM kLinkSceneName = 256;
+    // The game-started tag of UM_RESTORE_SIZE and the questions of UM_ZORDER.
+    static constexpr pf::WPARAM kGameStartedTag = 1234321;
+    static constexpr pf::WPARAM kZOrderQuery = 4096;
+    static constexpr pf::WPARAM kZOrderPlace = 4097;
+    // Messages to the partner editor and to the main viewport's window.
+    static constexpr pf::UINT kKbqPos = 0x801E;
+    static constexpr pf::UINT kEditorNotify = 0x8023;
+    static constexpr pf::UINT kSendResident = 0x8018;
 
     // Dialog templates of the language module.
     static constexpr int kSoundListTemplate = 181;
@@ -277,6 +309,43 @@ public:
     bool restoresWindows() const { return savedDesktop_.restoreWindow; }
     bool restoresIcons() const { return savedDesktop_.restoreIcon; }
 
+    // ---- The engine's and the partner editor's requests ----
+
+    // The loaded scenario (".jmx") and the script position, reported by
+    // the host window and passed on to the partner editor (40001).
+    void setScenarioPath(const char* path) { scenarioPath_ = path; }
+    void setScriptPosition(int position) { scriptPosition_ = position; }
+    // 40001: the script position and the scenario on "PelorinKbqPos", and
+    // UM_KBQ_POS posted to the partner editor; false when there is no
+    // editor or no scenario.
+    bool reportPosition();
+    const FCRect& getAreaRect() const { return areaRect_; }
+    const FCString& getLayoutText() const { return layoutText_; }
+    const FCString& getPartnerText(int index) const { return partnerTexts_[index & 1]; }
+    // ---- The register watch ----
+
+    // The most registers one add takes: a wider range is refused with a
+    // box, since the whole range is inserted on the main thread.
+    static constexpr int kMaxWatchRange = 4096;
+    // Adds every register from first to last (both included) that is not
+    // watched yet: with a memo its value starts at 0, without one at -1.
+    // False (after the box) for a range that is empty or too wide.
+    bool addWatch(int first, int last, const char* memo);
+    void removeWatch(int number);
+    void clearWatch();
+    // The table as the watch file holds it: per register in order its
+    // number, "," and the memo, and a line feed.
+    FCString watchText();
+    // Adds the registers of such a text: blank lines and lines that begin
+    // with ";" are passed over; a line without a memo adds one without.
+    void addWatchText(const FCString& text);
+    WatchTable& getWatchTable() { return watch_; }
+
+    // The last scene the partner editor asked to jump to (UM_EDITOR_LINK
+    // 256): its name and number.
+    const FCString& getSceneJumpName() const { return sceneJumpName_; }
+    int getSceneJumpNumber() const { return sceneJumpNumber_; }
+
     // ---- Window class and window ----
 
     pf::UINT classStyle() override;         // 0x1003
@@ -357,6 +426,20 @@ private:
     int askAspect(const FCString& sar);
     // Steps of after-creation: the partner texts of editor mode 1.
     void readPartnerTexts();
+    // The requests of UM_TOLMAQ and UM_EDITOR_LINK, UM_RESTORE_SIZE and
+    // UM_ZORDER.
+    pf::LRESULT tolmaqRequest(pf::WPARAM code, pf::LPARAM argument);
+    pf::LRESULT editorLink(pf::WPARAM code, pf::LPARAM argument);
+    void gameStarted();
+    pf::LRESULT zOrder(pf::WPARAM question, pf::LPARAM window);
+    // The sub-menu of menu 110 of the language module at the cursor; the
+    // chosen command, 0 when none.
+    pf::LRESULT popupMenu(int index);
+    // The font overrides under "fontOverride" of the configuration file.
+    void saveFontOverride(const FontOverrideMap& map);
+    void loadFontOverride(FontOverrideMap& map);
+    // The window of the engine's main viewport; null when there is none.
+    pf::HWND mainViewportWindow() const;
 
     // The window's frame around its client area (window size less view).
     pf::SIZE frameOverhead() const;
@@ -405,12 +488,14 @@ private:
     int snapDistance_ = 0;
     int sizeMenuPosition_ = -1;
     pf::HMENU sizeMenu_ = nullptr;
-    FCCriticalSection watchLock_;
+    WatchTable watch_;
     FCString watchPath_;
     FCRect areaRect_;
     FCString layoutText_;
     FCString partnerTexts_[2];
     int scriptPosition_ = 0;
+    FCString sceneJumpName_;
+    int sceneJumpNumber_ = 0;
     UxCgView* cgView_ = nullptr;
     FCString language_;
     FCString moduleName_;

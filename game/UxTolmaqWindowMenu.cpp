@@ -145,6 +145,8 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
     const pf::WPARAM command = wParam >= 0xF000 ? (wParam & 0xFFF0) : wParam;
     switch (command) {
     case kCmdReportPosition:
+        reportPosition();
+        return 0;
     case kCmdRegisterWatch:
         return 0;
     case kCmdAbout:
@@ -190,7 +192,9 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
 }
 
 pf::HWND UxTolmaqWindow::findPartnerEditor() const {
-    // The partner editors are programs of their own; no window of another
-    // process can be found here.
-    return nullptr;
+    // The partner editors are programs of their own: only a window of this
+    // process (a test's stand-in) can be found.
+    const int kind = LaunchFlags::partnerKind();
+    if (kind != 1 && kind != 2 && partnerTitle_.isEmpty()) return nullptr;
+    return pf::FindWindowA(kind == 2 ? "sumbraxEd" : "pelorinEditor", partnerTitle_.getText());
 }

@@ -4,6 +4,10 @@
 // has answered.
 #pragma once
 
+#include <map>
+
+#include "foundation/FCCriticalSection.h"
+#include "foundation/FCIdString.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
@@ -52,4 +56,17 @@ struct MovieRecord {
     int volume = 256;             // 256: full volume
     unsigned int clickGuard = 0;  // milliseconds
     FCRect area;                  // empty: the whole host window
+};
+
+// The system object's font overrides (font name to the font used in its
+// place), kept in the game's configuration by the manager window.
+using FontOverrideMap = std::map<FCString, FCString>;
+
+// The register watch: register number to its memo (the text) and its value
+// as the engine last wrote it (the id). kWatchTable answers its address;
+// whoever reads or writes the entries holds the lock, since the manager
+// window adds and removes entries on its own thread.
+struct WatchTable {
+    FCCriticalSection lock;
+    std::map<int, FCIdString> entries;
 };

@@ -51,3 +51,33 @@ TEST(FCClipboardLocalText, ReadsTheTextOfItsOwnFormatOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FCClipboardLocalText, PutsTextsInItsFormatAndEmptiesTheClipboard) {
+    put("OtherLocalText", "kept", 5);
+    FCClipboardLocalText text(nullptr, "LocalExchangeText");
+    ASSERT_TRUE(text.setText("12,C:\\scenario\\a.jmx", false));
+    EXPECT_STREQ(FCClipboardLocalText(nullptr, "LocalExchangeText").getText().getText(), "12,C:\\scenario\\a.jmx");
+    EXPECT_TRUE(FCClipboardLocalText(nullptr, "OtherLocalText").isPresent()) << "not emptied first";
+
+    ASSERT_TRUE(text.setText("", true));
+    const FCClipboardLocalText empty(nullptr, "LocalExchangeText");
+    EXPECT_TRUE(empty.isPresent());
+    EXPECT_STREQ(empty.getText().getText(), "");
+    EXPECT_FALSE(FCClipboardLocalText(nullptr, "OtherLocalText").isPresent()) << "emptied first";
+
+    ASSERT_TRUE(text.clear());
+    EXPECT_FALSE(FCClipboardLocalText(nullptr, "LocalExchangeText").isPresent());
+    EXPECT_FALSE(FCClipboardLocalText(nullptr, "").setText("x", true)) << "no format";
+
+    // While another thread holds the clipboard nothing is put.
+    ASSERT_NE(pf::OpenClipboard(nullptr), 0);
+    bool put = true;
+    std::thread([&] { put = text.setText("late", true); }).join();
+    pf::CloseClipboard();
+    EXPECT_FALSE(put);
+    EXPECT_FALSE(FCClipboardLocalText(nullptr, "LocalExchangeText").isPresent());
+}
+
+}  // namespace

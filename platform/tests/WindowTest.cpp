@@ -430,4 +430,22 @@ TEST(WindowInput, CaretStartsHiddenAndCountsShowsAndHides) {
     EXPECT_EQ(pf::GetCaretPos(&p), 0);
 }
 
+TEST(WindowSearch, FindWindowMatchesClassAndCaptionWithoutCaseAmongTopLevelWindows) {
+    TestWindow first(kWindowPopup, {0, 0, 50, 50});
+    TestWindow second(kWindowPopup, {0, 0, 50, 50});
+    TestWindow child(kChild, {0, 0, 10, 10}, first.handle());
+    pf::SetWindowTextA(first.handle(), "Partner Editor");
+    pf::SetWindowTextA(second.handle(), "Other");
+    pf::SetWindowTextA(child.handle(), "Inner");
+    const char* testClass = TestWindow::className();
+    EXPECT_EQ(pf::FindWindowA(testClass, "partner editor"), first.handle());
+    EXPECT_EQ(pf::FindWindowA(nullptr, "OTHER"), second.handle());
+    EXPECT_EQ(pf::FindWindowA(testClass, "Inner"), nullptr) << "child windows are not searched";
+    EXPECT_EQ(pf::FindWindowA("NoSuchClass", nullptr), nullptr);
+    EXPECT_NE(pf::FindWindowA(testClass, nullptr), nullptr);
+    pf::DestroyWindow(second.handle());
+    EXPECT_EQ(pf::FindWindowA(nullptr, "Other"), nullptr);
+    EXPECT_NE(pf::AllowSetForegroundWindow(pf::ASFW_ANY), 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Creation, destruction, procedures and attributes of windows.
 #include "platform/windows/Window.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -442,5 +443,19 @@ int GetClassNameA(HWND window, char* buffer, int size) {
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
+
+HWND FindWindowA(const char* className, const char* windowName) {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    for (HWND handle : detail::topLevelWindows()) {
+        const Window* w = findWindow(handle);
+        if (w == nullptr || w->destroying) continue;
+        if (className != nullptr && strcasecmp(w->windowClass->name.c_str(), className) != 0) continue;
+        if (windowName != nullptr && strcasecmp(w->text.c_str(), windowName) != 0) continue;
+        return handle;
+    }
+    return nullptr;
+}
+
+BOOL AllowSetForegroundWindow(DWORD) { return 1; }
 
 }  // namespace platform

@@ -307,6 +307,10 @@ BOOL SetWindowTextA(HWND window, const char* text);
 int GetWindowTextA(HWND window, char* buffer, int size);
 int GetWindowTextLengthA(HWND window);
 int GetClassNameA(HWND window, char* buffer, int size);
+// The front-most top-level window of this process whose class name and
+// caption match (both without regard to case; null matches any); null when
+// there is none. Other programs' windows are out of reach.
+HWND FindWindowA(const char* className, const char* windowName);
 
 // ---- Showing, moving, z-order ----
 
@@ -378,6 +382,10 @@ HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
+// Foreground switching is this process's own: allowing it to others
+// changes nothing and succeeds.
+constexpr DWORD ASFW_ANY = 0xFFFFFFFF;
+BOOL AllowSetForegroundWindow(DWORD processId);
 // Every pointer message goes to the capture window while it is set.
 // WM_CAPTURECHANGED goes to the window that loses it.
 HWND SetCapture(HWND window);
