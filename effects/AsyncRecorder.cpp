@@ -94,7 +94,7 @@ void AsyncRecorder::setFilename(const char* video, const char* sound, const char
     }
     if ((flags & kRemoveOldFiles) == 0) return;
     for (const FCString* name : {&videoFile_, &soundFile_, &resultFile_}) {
-        if (!name->isEmpty() && FCFileUty::existsFile(name->getText())) FCFileUty::remove(name->getText(), true);
+        if (!name->isEmpty() && FCFileUty::isFile(name->getText())) FCFileUty::remove(name->getText(), true);
     }
 }
 
@@ -143,14 +143,13 @@ bool AsyncRecorder::halt(FCCriticalSection* layerLock) {
 }
 
 void AsyncRecorder::finish() {
-    if (thread_.isRunning()) {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stopRequest_ = true;
-        }
-        wake_.notify_all();
-        thread_.wait(pf::INFINITE);
+    if (!thread_.isRunning()) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopRequest_ = true;
     }
+    wake_.notify_all();
+    thread_.wait(pf::INFINITE);
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopRequest_ = false;

@@ -122,7 +122,8 @@ public:
     // device's recording off. False when not recording.
     bool halt(FCCriticalSection* layerLock);
     // Ends the thread (which writes what is queued and closes its files)
-    // and releases the device's record blocks.
+    // and releases the device's record blocks; nothing when no thread
+    // runs.
     void finish();
     // Empties the queues, deletes the buffers and sets both modes to 0.
     // Must not run while recording.
