@@ -1,6 +1,7 @@
 #include "effects/AsyncRecorder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -236,7 +237,15 @@ void AsyncRecorder::recordLoop() {
             frame = done_.pop();
             if (frame == nullptr) {
                 if (stopRequest_) break;
-                wake_.wait(hold, [this] { return done_.head != nullptr || stopRequest_; });
+                const auto woken = [this] { return done_.head != nullptr || stopRequest_; };
+                if (wav_.isOpen()) {
+                    // Recording sound alone queues no frames: the blocks are
+                    // written on time all the same, before the device runs
+                    // out of records.
+                    wake_.wait_for(hold, std::chrono::milliseconds(kSoundPollMs), woken);
+                } else {
+                    wake_.wait(hold, woken);
+                }
                 continue;
             }
         }

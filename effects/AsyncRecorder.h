@@ -49,6 +49,9 @@ public:
     static constexpr int kSoundRecords = 512;
     // Record blocks written per pass of the recorder thread.
     static constexpr int kSoundBlocksPerPass = 10;
+    // How long the thread waits for a frame at most while it writes sound
+    // (the device's records last about 24 s at 44100 Hz stereo).
+    static constexpr int kSoundPollMs = 100;
     // Flags of setFilename.
     static constexpr pf::DWORD kDeleteBaseFiles = 0x1;
     static constexpr pf::DWORD kOpenFolderAtEnd = 0x2;
