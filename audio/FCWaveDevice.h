@@ -107,6 +107,8 @@ public:
     // prepared beforehand; a buffer finding no free record is dropped.
     void prepareRecording(int records);
     void clearRecording();
+    // Records have been prepared (and not cleared since).
+    bool hasRecording() const;
     void startRecording() { recording_.store(true); }
     void stopRecording() { recording_.store(false); }
     bool isRecording() const { return recording_.load(); }
@@ -184,7 +186,7 @@ private:
     FCXList<FCWaveRecData> recordPool_;
     FCXList<FCWaveRecData> recordFree_;
     FCXList<FCWaveRecData> recordFilled_;
-    FCCriticalSection recordLock_;
+    mutable FCCriticalSection recordLock_;
     std::atomic<bool> recording_{false};
     alignas(8) std::uint8_t conversion_[4096];
 };

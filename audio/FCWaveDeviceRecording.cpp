@@ -26,6 +26,11 @@ void FCWaveDevice::clearRecording() {
     recordPool_.removeAll();
 }
 
+bool FCWaveDevice::hasRecording() const {
+    FCLock guard(recordLock_);
+    return !recordPool_.isEmpty();
+}
+
 void FCWaveDevice::recordBuffer(const pf::WAVEHDR* header) {
     FCLock guard(recordLock_);
     FCWaveRecData* record = nullptr;

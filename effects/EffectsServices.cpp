@@ -177,3 +177,12 @@ void EffectsServices::clip(UxAdvSystem* system, int x, int y, int w, int h, pf::
                            int d) {
     if (SystemLink* link = linkFor(system)) link->clip(*system, x, y, w, h, time, a, b, c, d);
 }
+
+bool EffectsServices::billboard(UxAdvSystem* system, int layer, const char* path, pf::DWORD time) {
+    SystemLink* link = linkFor(system);
+    return link != nullptr && link->billboard(*system, layer, path, time);
+}
+
+void EffectsServices::removeBillboardEx(UxAdvSystem* system, int layer, pf::DWORD time) {
+    if (SystemLink* link = linkFor(system)) link->removeBillboardEx(*system, layer, time);
+}

@@ -25,7 +25,7 @@
 // composite surface (the movie effects answer for the system registers and
 // the composite surface, which the link gives with quiet defaults of its
 // own), a CG picture has no animated mask (empty names), there are no
-// event clippers and no sound is muted.
+// event clippers and no sound is muted; no billboard is shown.
 #pragma once
 
 #include "foundation/FCString.h"
@@ -116,6 +116,13 @@ public:
         virtual void setClipRect(UxAdvSystem& /*system*/, const FCRect& /*rect*/) {}
         virtual void clip(UxAdvSystem& /*system*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::DWORD /*time*/,
                           int /*a*/, int /*b*/, bool /*c*/, int /*d*/) {}
+        // The screen recorder's end picture: the picture file shown centred as
+        // a billboard on the layer, faded in over time ms; false when it was
+        // not shown. removeBillboardEx fades it out again.
+        virtual bool billboard(UxAdvSystem& /*system*/, int /*layer*/, const char* /*path*/, pf::DWORD /*time*/) {
+            return false;
+        }
+        virtual void removeBillboardEx(UxAdvSystem& /*system*/, int /*layer*/, pf::DWORD /*time*/) {}
     };
 
     // The download items of a download manager (web/'s), which the
@@ -169,6 +176,8 @@ public:
     static bool getClipRect(UxAdvSystem* system, FCRect& rect);
     static void setClipRect(UxAdvSystem* system, const FCRect& rect);
     static void clip(UxAdvSystem* system, int x, int y, int w, int h, pf::DWORD time, int a, int b, bool c, int d);
+    static bool billboard(UxAdvSystem* system, int layer, const char* path, pf::DWORD time);
+    static void removeBillboardEx(UxAdvSystem* system, int layer, pf::DWORD time);
     // The reader's answers; without a reader or a manager an idle item
     // (state 0; nothing received of an unknown length).
     static int downloadState(UxDownloadManager* manager, int item);

@@ -30,6 +30,7 @@
 #include <set>
 
 #include "effects/AsyncCursorWatch.h"
+#include "effects/AsyncRecorder.h"
 #include "effects/AsyncMoveCursorLayer.h"
 #include "effects/AsyncMovieShifter.h"
 #include "foundation/FCRect.h"
@@ -983,6 +984,46 @@ public:
     // The slot's animation effect, or null.
     TmAsyncAnimation* animationAt(int index) const;
 
+    // ---- Screen recorder (AsyncRecorder holds its state) ----
+    // The system object's layer of the recorder's end picture.
+    static constexpr int kRecEndPictureLayer = 205;
+    // The end picture shown while the recording is finished.
+    static constexpr const char* kRecEndPicture = "tools\\rec\\tag001.gyu";
+    // Stops a running recording, then (with video) makes bufferCount
+    // buffers of the viewport's client size and (with sound) the wave-out
+    // device's record blocks; see AsyncRecorder::prepare.
+    void recPrepare(int videoMode, int soundMode, pf::DWORD fps, pf::DWORD second, int bufferCount);
+    void recSetFilename(const char* video, const char* sound, const char* result, pf::DWORD flags) {
+        recorder_.setFilename(video, sound, result, flags);
+    }
+    bool isPrepareVideo() const { return recorder_.isPrepareVideo(); }
+    bool isPrepareSound() const { return recorder_.isPrepareSound(); }
+    bool isPrepareRec() const { return recorder_.isPrepareRec(); }
+    bool isNeedBufferFormat() const { return recorder_.isNeedBufferFormat(); }
+    bool isCompressRecAvi() const { return recorder_.isCompressRecAvi(); }
+    void setRecodeMode() { recorder_.setRecodeMode(); }
+    void clearRecodeMode() { recorder_.clearRecodeMode(); }
+    bool isRecodeMode() const { return recorder_.isRecodeMode(); }
+    bool isRec() const { return recorder_.isRec(); }
+    bool isRecVideo() const { return recorder_.isRecVideo(); }
+    bool isRecSound() const { return recorder_.isRecSound(); }
+    // Starts a prepared recording (see AsyncRecorder::start) under the
+    // viewport lock. Scenario thread, without the viewport lock.
+    void recStart();
+    // Stops a recording: capture and sound stop at once, the end picture
+    // shows while the thread writes what is queued and closes its files,
+    // the result's folder opens when asked, and the dropped captures are
+    // reported to the debug output. Nothing when not recording. Scenario
+    // thread, without the viewport lock.
+    void recStop();
+    // recStop, then the buffers deleted and both modes 0.
+    void recDestroy();
+    // The tick's capture of the back surface for the time now.
+    void recExec(pf::DWORD now);
+    // The video name with every "*" replaced by the written count.
+    void getRecSeqFilename(FCString& out) const;
+    const AsyncRecorder& recorder() const { return recorder_; }
+
 private:
     // The root window of the viewport's window, looked up on first use.
     pf::HWND gameRoot() const;
@@ -1025,6 +1066,8 @@ private:
     AsyncMoveCursorLayer cursorMove_;
     // Set by start, cleared by stop.
     std::atomic<bool> started_{false};
+    // The screen recorder.
+    AsyncRecorder recorder_;
     // The batch of shows and hides being collected, owned; null when none.
     // The scenario thread's.
     AsyncShowHide* showHide_ = nullptr;

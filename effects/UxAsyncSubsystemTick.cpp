@@ -80,8 +80,10 @@ void UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     if (viewport == nullptr) return;
     FCLockPtr hold(lock_);
     const pf::DWORD now = pf::timeGetTime();
-    // 4. Skip blocks (5: the screen recorder's time base, not built).
+    // 4. Skip blocks.
     watchSkipBlock();
+    // 5. The recording's time base: its first capture's tick.
+    if (recorder_.isRec()) recorder_.takeTimeBase(now);
     // 6. The clock, by measured time.
     clock_.store(clock_.load() + (now - lastTick_.load()));
     const pf::DWORD clock = clock_.load();
@@ -102,8 +104,9 @@ void UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     while (FCAsyncEffect* effect = walk.prev()) {
         if (effect->isExec()) effect->exec(view_.get(), clock);
     }
-    // 11. The cursor-move layer (12, the screen recorder's capture, is not
-    // built).
+    // 11. The cursor-move layer.
     cursorMove_.exec(viewport);
+    // 12. The screen recorder's capture.
+    if (recorder_.isRecVideo()) recExec(now);
     lastTick_.store(now);
 }

@@ -213,6 +213,8 @@ pf::DWORD FCFile::openLoop(const char* pathText, pf::DWORD creation, pf::DWORD a
     }
 }
 
+FCString FCFile::openFailureCause(pf::DWORD code) { return FCString(openCause(code).c_str()); }
+
 pf::DWORD FCFile::openRead(const char* path, bool quiet) {
     return open(path, pf::OPEN_EXISTING, pf::GENERIC_READ, pf::FILE_SHARE_READ,
                 pf::FILE_ATTRIBUTE_NORMAL, quiet);

@@ -44,6 +44,9 @@ public:
 
     // Installs the shortcut step of open and returns the previous one.
     static ShortcutResolver setShortcutResolver(ShortcutResolver resolver);
+    // The cause that a failed open's box appends to the path, for the
+    // system error code (code page 932).
+    static FCString openFailureCause(pf::DWORD code);
 
     // Opening. Closes what is open, follows a shortcut (a path whose
     // extension is "lnk", when opening for reading), then runs the open loop
