@@ -1,5 +1,6 @@
 #include "animation/FCAnimationArea.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/Diagnostic.h"
@@ -13,88 +14,109 @@ FCAnimationArea::FCAnimationArea() = default;
 
 FCAnimationArea::~FCAnimationArea() { stop(); }
 
-void FCAnimationArea::setArea(const FCRect& rect) {
-    area_ = rect;
-    area_.normalize();
-}
-
 void FCAnimationArea::setTarget(UxLayerSurface* target) {
     if (target == nullptr || target->getKind() != UxLayerSurface::k8Bit) return;
     target_ = target;
+    picture_ = nullptr;
+    window_ = nullptr;
+}
+
+void FCAnimationArea::setTarget(FCVSurface* target) {
+    if (target == nullptr) return;
+    picture_ = target;
+    target_ = nullptr;
     window_ = nullptr;
 }
 
 void FCAnimationArea::setViewport(SurfaceServices::ViewWindow* window) {
     window_ = window;
     target_ = nullptr;
+    picture_ = nullptr;
 }
 
 FCVSurface* FCAnimationArea::targetPicture() const {
     if (target_ != nullptr) return target_->surface8();
+    if (picture_ != nullptr) return picture_;
     return window_ != nullptr ? window_->pictureSurface() : nullptr;
 }
 
 FCRect FCAnimationArea::cellRect(FCAnimationSurface* surface, int x, int y) {
     FCAnimationSurfaceContainer* cell = surface != nullptr ? surface->frame(0) : nullptr;
-    if (cell == nullptr) return FCRect(x, y, x, y);
-    return FCRect(x, y, x + cell->surface().width(), y + cell->surface().height());
+    FCRect rect(x, y, x, y);
+    if (cell != nullptr) rect.set(x, y, x + cell->surface().width(), y + cell->surface().height());
+    rect.normalize();
+    return rect;
+}
+
+FCAnimationContainer& FCAnimationArea::add(std::unique_ptr<FCAnimationContainer> container) {
+    FCAnimationContainer* added = container.get();
+    const auto at = std::upper_bound(order_.begin(), order_.end(), added->order,
+                                     [](int order, const FCAnimationContainer* c) { return order < c->order; });
+    order_.insert(at, added);
+    try {
+        containers_.push_back(std::move(container));
+    } catch (...) {
+        order_.erase(std::find(order_.begin(), order_.end(), added));
+        throw;
+    }
+    return *added;
 }
 
 FCAnimationContainer& FCAnimationArea::defaultContainer() {
-    for (FCAnimationContainer& container : containers_) {
-        if (container.name == kDefaultContainer) return container;
+    for (const auto& container : containers_) {
+        if (container->isName(kDefaultContainer)) return *container;
     }
     try {
-        containers_.emplace_back();
-        containers_.back().name = FCString(kDefaultContainer);
+        auto made = std::make_unique<FCAnimationContainer>();
+        made->name = FCString(kDefaultContainer);
+        made->order = 1;
+        return add(std::move(made));
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException("FCAnimationArea - relate");
     }
-    return containers_.back();
 }
 
 void FCAnimationArea::relate(FCAnimationSurface* surface) {
-    FCAnimationContainer& container = defaultContainer();
-    container.surface = surface;
-    container.rect = cellRect(surface, area_.getLeft(), area_.getTop());
-    if (area_.isEmpty()) area_ = container.rect;
+    if (surface == nullptr) return;
+    defaultContainer().surface = surface;
+    if (rect_.isEmpty()) rect_ = cellRect(surface, rect_.getLeft(), rect_.getTop());
 }
 
-void FCAnimationArea::relate(FCAnimationSequence* sequence) { defaultContainer().sequence = sequence; }
+void FCAnimationArea::relate(FCAnimationSequence* sequence) { defaultContainer().setSequence(sequence); }
 
 void FCAnimationArea::relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence,
-                                      int a, int b, int c, int d) {
+                                      int order, int x, int y, int enabled) {
+    if (surface == nullptr || sequence == nullptr) return;
     try {
-        FCAnimationContainer container;
-        container.name = FCString(name != nullptr ? name : "");
-        container.surface = surface;
-        container.sequence = sequence;
-        container.rect = cellRect(surface, a, b);
-        container.values[0] = a;
-        container.values[1] = b;
-        container.values[2] = c;
-        container.values[3] = d;
-        containers_.push_back(container);
+        auto made = std::make_unique<FCAnimationContainer>();
+        made->name = FCString(name != nullptr ? name : "");
+        made->surface = surface;
+        made->sequence = sequence;
+        made->order = order;
+        made->x = x;
+        made->y = y;
+        made->enabled = enabled != 0;
+        add(std::move(made));
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException("FCAnimationArea - relateContainer");
     }
-    const FCRect& grown = containers_.back().rect;
-    if (area_.isEmpty()) {
-        area_ = grown;
-    } else if (!grown.isEmpty()) {
-        area_.unite(grown);
+    const FCRect cell = cellRect(surface, rect_.getLeft() + x, rect_.getTop() + y);
+    if (rect_.isEmpty()) {
+        rect_ = cell;
+    } else if (!cell.isEmpty()) {
+        rect_.unite(cell);
     }
 }
 
-void FCAnimationArea::addLinkedArea(FCAnimationArea* area) {
-    if (area != nullptr && area != this) linked_.push_back(area);
+void FCAnimationArea::addChild(FCAnimationArea* child) {
+    if (child != nullptr && child != this) children_.push_back(child);
 }
 
 void FCAnimationArea::backup() {
     constexpr const char* kCaption = "FCAnimationArea - backup";
     FCVSurface* picture = targetPicture();
     if (picture == nullptr || !picture->hasBitmap()) return;
-    FCRect under = area_;
+    FCRect under = rect_;
     if (!under.intersect(FCRect(0, 0, picture->getWidth(), picture->getHeight()))) return;
     try {
         backup_ = std::make_unique<FCVSurface>(under.getWidth(), under.getHeight(), 0);
@@ -115,7 +137,7 @@ void FCAnimationArea::backup() {
 
 int FCAnimationArea::pollUpdate(FCRect& changed) {
     changed.setEmpty();
-    if (hasEnded() || targetPicture() == nullptr || area_.isEmpty()) return 0;
+    if (hasEnded() || targetPicture() == nullptr || rect_.isEmpty()) return 0;
     FCLock hold(changeLock_);
     changed = changed_;
     changed_.setEmpty();

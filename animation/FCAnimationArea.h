@@ -8,11 +8,13 @@
 // ends the animation. The area, not the procedure, owns the thread.
 //
 // What it animates are its containers: each a named cell surface with the
-// sequence that drives it and its place in the target. Relating a surface or
-// a sequence alone fills the default container "def$$FCAnimation". Its
-// target is a layer's 8-bit picture or a viewport window's picture. Other
-// areas can be linked to it. The surfaces, sequences, linked areas and the
-// window stay their owners'.
+// sequence that drives it, its offset from the area's top-left corner, an
+// order value and an enabled flag; they are kept in ascending order value
+// (a new one after those with an equal value). Relating a surface or a
+// sequence alone fills the default container "def$$FCAnimation" (order 1).
+// Its target is an 8-bit picture of its own, a layer's 8-bit picture or a
+// viewport window's picture. Child areas are advanced inside its frame. The
+// surfaces, sequences, children and the window stay their owners'.
 #pragma once
 
 #include <atomic>
@@ -32,14 +34,28 @@ class FCAnimationSequence;
 class FCAnimationSurface;
 
 // One animation of an area: a cell surface driven by a sequence, its cells
-// placed at the rectangle's corner, with the four values it was related
-// with.
+// placed at (x, y) from the area's top-left corner. A disabled container
+// steps but draws nothing.
 struct FCAnimationContainer {
     FCString name;
+    int x = 0;
+    int y = 0;
+    int order = 0;
+    bool enabled = true;
     FCAnimationSurface* surface = nullptr;
     FCAnimationSequence* sequence = nullptr;
-    FCRect rect;
-    int values[4] = {};
+
+    bool isName(const char* other) const { return name == other; }
+    bool isEnabled() const { return enabled; }
+    void enable() { enabled = true; }
+    void disable() { enabled = false; }
+    // Null is ignored.
+    void setSurface(FCAnimationSurface* cells) {
+        if (cells != nullptr) surface = cells;
+    }
+    void setSequence(FCAnimationSequence* steps) {
+        if (steps != nullptr) sequence = steps;
+    }
 };
 
 class FCAnimationArea : public FCWaveNotify, public LayerAnimationArea {
@@ -53,14 +69,19 @@ public:
     FCAnimationArea(const FCAnimationArea&) = delete;
     FCAnimationArea& operator=(const FCAnimationArea&) = delete;
 
-    // The rectangle of the target the area animates (picture coordinates).
-    void setArea(const FCRect& rect);
-    const FCRect& getArea() const { return area_; }
+    // The rectangle of the target the area animates (picture coordinates),
+    // taken as it is.
+    void setRect(const FCRect& rect) { rect_ = rect; }
+    // The empty rectangle at (x, y): the first related surface sizes it.
+    void setPosition(int x, int y) { rect_.set(x, y, x, y); }
+    const FCRect& getRect() const { return rect_; }
 
     static constexpr char kDefaultContainer[] = "def$$FCAnimation";
 
     // Takes an 8-bit target; any other is ignored.
     void setTarget(UxLayerSurface* target) override;
+    // A plain 8-bit picture becomes the target; null changes nothing.
+    void setTarget(FCVSurface* target);
     UxLayerSurface* getTarget() const { return target_; }
     // The window's 8-bit picture becomes the target (null: no target).
     // Whatever reads or draws that picture from the area (the backup, a
@@ -71,20 +92,28 @@ public:
     FCVSurface* targetPicture() const;
 
     // The default container takes the cell surface (an empty area becomes
-    // one cell) or the sequence. NotEnoughMemoryException
-    // "FCAnimationArea - relate" when the container cannot be made.
+    // the size of its first cell) or the sequence; null does nothing.
+    // NotEnoughMemoryException "FCAnimationArea - relate" when the container
+    // cannot be made.
     void relate(FCAnimationSurface* surface);
     void relate(FCAnimationSequence* sequence);
-    // A container of that name: its cells at (a, b), c and d kept with it;
-    // the area grows by its rectangle. NotEnoughMemoryException
-    // "FCAnimationArea - relateContainer" when it cannot be made.
-    void relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence, int a,
-                         int b, int c, int d);
-    const std::vector<FCAnimationContainer>& getContainers() const { return containers_; }
-    void addLinkedArea(FCAnimationArea* area);
-    const std::vector<FCAnimationArea*>& getLinkedAreas() const { return linked_; }
+    // A new container (names are not looked up: a name may come twice)
+    // with its cells at (x, y) from the area's corner; the area grows by
+    // its first cell there. Nothing unless both surface and sequence are
+    // given. NotEnoughMemoryException "FCAnimationArea - relateContainer"
+    // when it cannot be made.
+    void relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence, int order,
+                         int x, int y, int enabled);
+    // In the order they were added.
+    const std::vector<std::unique_ptr<FCAnimationContainer>>& getContainers() const { return containers_; }
+    // In ascending order value.
+    const std::vector<FCAnimationContainer*>& getOrder() const { return order_; }
+    // A child advanced inside this area's frame; null and the area itself
+    // are ignored.
+    void addChild(FCAnimationArea* child);
+    const std::vector<FCAnimationArea*>& getChildren() const { return children_; }
     // A target and at least one container.
-    bool isReady() const { return targetPicture() != nullptr && !containers_.empty(); }
+    bool isReady() const { return targetPicture() != nullptr && !order_.empty(); }
     // Saves the target's pixels under the area (NotEnoughMemoryException
     // "FCAnimationArea - backup" when it cannot).
     void backup() override;
@@ -111,14 +140,19 @@ private:
 
     // The default container, made when missing.
     FCAnimationContainer& defaultContainer();
-    // The size of a surface's first cell (empty without one).
+    // Owns the container and files it by its order value.
+    FCAnimationContainer& add(std::unique_ptr<FCAnimationContainer> container);
+    // The surface's first cell placed at (x, y), normalised (empty without
+    // a cell).
     static FCRect cellRect(FCAnimationSurface* surface, int x, int y);
 
-    FCRect area_;
+    FCRect rect_;
     UxLayerSurface* target_ = nullptr;
+    FCVSurface* picture_ = nullptr;
     SurfaceServices::ViewWindow* window_ = nullptr;
-    std::vector<FCAnimationContainer> containers_;
-    std::vector<FCAnimationArea*> linked_;
+    std::vector<std::unique_ptr<FCAnimationContainer>> containers_;
+    std::vector<FCAnimationContainer*> order_;
+    std::vector<FCAnimationArea*> children_;
     std::unique_ptr<FCVSurface> backup_;
     FCCriticalSection changeLock_;
     FCRect changed_;
