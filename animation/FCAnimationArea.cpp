@@ -6,6 +6,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "platform/kernel/Kernel.h"
+#include "animation/FCAnimationSequence.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"
@@ -131,6 +132,7 @@ void FCAnimationArea::backup() {
         backup_.reset();
         throw NotEnoughMemoryException(kCaption);
     }
+    backupAt_ = FCPoint(under.getLeft(), under.getTop());
     FCLockPtr hold(window_ != nullptr ? &window_->pictureLock() : nullptr);
     picture->bltOpaque(*backup_, 0, 0, under.getLeft(), under.getTop(), under.getWidth(), under.getHeight());
 }
@@ -178,4 +180,90 @@ void FCAnimationArea::run() {
         timer.waitFrame(kStepMs);
     }
     state_.store(kEnded);
+}
+
+namespace {
+
+// A container with both halves; a default container may still lack one.
+bool isComplete(const FCAnimationContainer& container) {
+    return container.surface != nullptr && container.sequence != nullptr;
+}
+
+}  // namespace
+
+int FCAnimationArea::step(FCRect& dirty) {
+    dirty.setEmpty();
+    FCVSurface* picture = targetPicture();
+    if (stopRequest_.load() || picture == nullptr || order_.empty()) return 0;
+    return advance(dirty, false);
+}
+
+bool FCAnimationArea::restore(FCVSurface& picture, FCRect& dirty, bool& ended) {
+    for (FCAnimationContainer* container : order_) {
+        if (!isComplete(*container)) continue;
+        const int pending = container->sequence->getPending();
+        if (pending == FCAnimationSequence::kEnded) ended = true;
+        if (!container->isEnabled() || pending == FCAnimationSequence::kEmpty) continue;
+        if (backup_ != nullptr) {
+            backup_->blt(picture, backupAt_.x, backupAt_.y, 0, 0, backup_->getWidth(), backup_->getHeight(),
+                         FCVSurface::kNoKey);
+            dirty.unite(FCRect(backupAt_.x, backupAt_.y, backupAt_.x + backup_->getWidth(),
+                               backupAt_.y + backup_->getHeight()));
+        }
+        return true;
+    }
+    return false;
+}
+
+int FCAnimationArea::advance(FCRect& dirty, bool showFirst) {
+    FCVSurface* picture = targetPicture();
+    if (picture == nullptr) return 0;
+    int result = 1;
+    {
+        FCLockPtr hold(window_ != nullptr ? &window_->pictureLock() : nullptr);
+        bool ended = false;
+        const bool restored = restore(*picture, dirty, ended);
+        if (ended) result = 0;
+        for (FCAnimationContainer* container : order_) {
+            if (!isComplete(*container)) continue;
+            if (advanceContainer(*container, *picture, dirty, showFirst, restored) == FCAnimationSequence::kEnded)
+                result = 0;
+        }
+    }
+    for (FCAnimationArea* child : children_) {
+        if (child->advance(dirty, showFirst) == 0) result = 0;
+    }
+    if (!dirty.isEmpty()) markChanged(dirty);
+    return result;
+}
+
+int FCAnimationArea::advanceContainer(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty,
+                                      bool showFirst, bool holdLast) {
+    const int code = showFirst ? 0 : container.sequence->step(holdLast);
+    if (code == FCAnimationSequence::kEmpty) return code;
+    if (code == FCAnimationSequence::kEnded) {
+        const int last = container.sequence->step(true);
+        if (last >= 0) drawCell(container, picture, dirty, last);
+        return code;
+    }
+    drawCell(container, picture, dirty, code);
+    return code;
+}
+
+void FCAnimationArea::drawCell(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, int frame) {
+    if (!container.isEnabled() || frame < 0 || frame >= container.surface->getCount()) return;
+    FCAnimationSurfaceContainer* cell = container.surface->frame(frame);
+    if (cell == nullptr) return;
+    const int w = cell->surface().width();
+    const int h = cell->surface().height();
+    const int x = rect_.getLeft() + container.x + container.sequence->getStepX();
+    const int y = rect_.getTop() + container.y + container.sequence->getStepY();
+    FCRect shown(x, y, x + w, y + h);
+    shown.normalize();
+    if (!shown.intersect(rect_)) return;
+    const int sx = x < rect_.getLeft() ? w - shown.getWidth() : 0;
+    const int sy = y < rect_.getTop() ? h - shown.getHeight() : 0;
+    container.surface->drawFramePart(picture, shown.getLeft(), shown.getTop(), sx, sy, shown.getWidth(),
+                                     shown.getHeight(), frame);
+    dirty.unite(shown);
 }

@@ -132,6 +132,18 @@ public:
     // A step reports the part of the target it changed.
     void markChanged(const FCRect& rect);
 
+    // One frame drawn from outside (a layer's work tick): dirty becomes what
+    // it changed, which the caller shows. 0 while a stop is under way,
+    // without a target or without containers; else the frame's result.
+    int step(FCRect& dirty);
+    // One frame: the backup restored under the first enabled container that
+    // has something to show, every container stepped and drawn (frame 0 at
+    // the sequence's position with showFirst, the sequence not stepped),
+    // then every child. 0 when a sequence or a child has ended, else 1.
+    // Dirty is united with what was restored and drawn. Containers without
+    // a surface or a sequence are skipped.
+    int advance(FCRect& dirty, bool showFirst);
+
 private:
     enum State { kIdle, kRunning, kEnded };
 
@@ -145,6 +157,14 @@ private:
     // The surface's first cell placed at (x, y), normalised (empty without
     // a cell).
     static FCRect cellRect(FCAnimationSurface* surface, int x, int y);
+    // The restore pass: true when a frame was restored; ended is set when
+    // a container's sequence has ended.
+    bool restore(FCVSurface& picture, FCRect& dirty, bool& ended);
+    // One container's code for the frame (see FCAnimationSequence::step),
+    // its frame drawn when it shows one and the container is enabled.
+    int advanceContainer(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, bool showFirst,
+                         bool holdLast);
+    void drawCell(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, int frame);
 
     FCRect rect_;
     UxLayerSurface* target_ = nullptr;
@@ -154,6 +174,8 @@ private:
     std::vector<FCAnimationContainer*> order_;
     std::vector<FCAnimationArea*> children_;
     std::unique_ptr<FCVSurface> backup_;
+    // Where the backup lies in the target (the rectangle cut to it).
+    FCPoint backupAt_;
     FCCriticalSection changeLock_;
     FCRect changed_;
     FCThread thread_;
