@@ -13,7 +13,7 @@
 
 FCAnimationArea::FCAnimationArea() = default;
 
-FCAnimationArea::~FCAnimationArea() { stop(); }
+FCAnimationArea::~FCAnimationArea() { stop(false); }
 
 void FCAnimationArea::setTarget(UxLayerSurface* target) {
     if (target == nullptr || target->getKind() != UxLayerSurface::k8Bit) return;
@@ -163,9 +163,22 @@ void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argume
     if (thread_.start(threadMain, this) == nullptr) state_.store(kEnded);
 }
 
-void FCAnimationArea::stop() {
+void FCAnimationArea::stop(bool showFirst) {
+    const bool wasRunning = isRunning();
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
+    stopRequest_.store(false);
+    if (!wasRunning || !showFirst) return;
+    FCRect dirty;
+    advance(dirty, true);
+    redraw(dirty);
+}
+
+void FCAnimationArea::redraw(const FCRect& dirty) {
+    if (dirty.isEmpty()) return;
+    markChanged(dirty);
+    if (window_ != nullptr) return;
+    if (FCVSurface* picture = targetPicture()) picture->invalidate(&dirty);
 }
 
 pf::DWORD FCAnimationArea::threadMain(void* argument) {

@@ -120,12 +120,13 @@ public:
     const FCVSurface* getBackup() const { return backup_.get(); }
     // Nothing (0, rectangle empty) once stopped, without a target or with
     // an empty area; otherwise 1 and the changed part since the last poll.
-    int pollUpdate(FCRect& changed) override;
+    int pollUpdate(FCRect& changed);
     // With a target and not running: backs up first when asked, then runs
     // the steps on the area's thread.
     void start(bool backupFirst, ThreadProc procedure, void* argument) override;
-    // Asks the thread to end and waits for it.
-    void stop() override;
+    // Asks the thread to end and waits for it; when it was running and
+    // showFirst is set, the first frames are then drawn and shown.
+    void stop(bool showFirst) override;
     bool isRunning() const { return state_.load() == kRunning; }
     bool hasEnded() const { return state_.load() == kEnded; }
 
@@ -135,7 +136,7 @@ public:
     // One frame drawn from outside (a layer's work tick): dirty becomes what
     // it changed, which the caller shows. 0 while a stop is under way,
     // without a target or without containers; else the frame's result.
-    int step(FCRect& dirty);
+    int step(FCRect& dirty) override;
     // One frame: the backup restored under the first enabled container that
     // has something to show, every container stepped and drawn (frame 0 at
     // the sequence's position with showFirst, the sequence not stepped),
@@ -143,6 +144,10 @@ public:
     // Dirty is united with what was restored and drawn. Containers without
     // a surface or a sequence are skipped.
     int advance(FCRect& dirty, bool showFirst);
+    // Shows the part of the target a frame changed: to the pollers, and to
+    // the target picture (a layer's forwards it to its layer) unless a
+    // window's picture is the target.
+    void redraw(const FCRect& dirty);
 
 private:
     enum State { kIdle, kRunning, kEnded };

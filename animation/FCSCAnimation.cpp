@@ -56,7 +56,7 @@ void FCSCAnimationArea::setViewport(FCViewport* viewport) { area_.setViewport(vi
 
 void FCSCAnimationArea::start(bool backupFirst) { area_.start(backupFirst, &standardStep, this); }
 
-void FCSCAnimationArea::stop() { area_.stop(); }
+void FCSCAnimationArea::stop() { area_.stop(false); }
 
 void FCSCAnimationArea::backup() { area_.backup(); }
 

@@ -26,6 +26,15 @@ protected:
     FCAnimationAreaStep() : target_(24, 16, 9) { makeStepCells(cells_, 3); }
 
     int pixel(int x, int y) const { return target_.getPixel(x, y); }
+    // The cells and the sequence of the text in the default container at
+    // (x, y) of the target.
+    void placeDefault(FCAnimationArea& area, FCAnimationSequence& steps, const char* text, int x, int y) {
+        steps.setSequence(text, 1);
+        area.setPosition(x, y);
+        area.relate(&cells_);
+        area.relate(&steps);
+        area.setTarget(&target_);
+    }
 
     FCVSurface target_;
     FCAnimationSurface cells_;
@@ -33,12 +42,8 @@ protected:
 
 TEST_F(FCAnimationAreaStep, FramesRestoreDrawAndEnd) {
     FCAnimationSequence steps;
-    steps.setSequence("a.b", 1);
     FCAnimationArea area;
-    area.setPosition(4, 4);
-    area.relate(&cells_);
-    area.relate(&steps);
-    area.setTarget(&target_);
+    placeDefault(area, steps, "a.b", 4, 4);
     area.backup();
 
     struct Frame {
@@ -64,12 +69,8 @@ TEST_F(FCAnimationAreaStep, FramesRestoreDrawAndEnd) {
 
     // The first frames without stepping the sequence.
     FCAnimationSequence held;
-    held.setSequence("cb", 1);
     FCAnimationArea still;
-    still.setPosition(10, 4);
-    still.relate(&cells_);
-    still.relate(&held);
-    still.setTarget(&target_);
+    placeDefault(still, held, "cb", 10, 4);
     FCRect dirty;
     EXPECT_EQ(still.advance(dirty, true), 1);
     EXPECT_EQ(pixel(10, 4), 1) << "frame 0 although c is pending";
@@ -136,6 +137,26 @@ TEST_F(FCAnimationAreaStep, NothingToStepAndEndedChildren) {
     parent.addChild(&child);
     EXPECT_EQ(parent.step(dirty), 1);
     EXPECT_EQ(parent.step(dirty), 0);
+}
+
+TEST_F(FCAnimationAreaStep, StopShowingFirstFramesOnlyAfterARun) {
+    FCAnimationSequence steps;
+    FCAnimationArea area;
+    placeDefault(area, steps, "bc", 4, 4);
+
+    area.stop(true);
+    EXPECT_EQ(pixel(4, 4), 9) << "not running: nothing drawn";
+    area.start(false, [](LayerAnimationArea*, void*) -> unsigned { return 0; }, nullptr);
+    ASSERT_TRUE(area.isRunning());
+    area.stop(true);
+    EXPECT_FALSE(area.isRunning());
+    EXPECT_EQ(pixel(4, 4), 1) << "frame 0 shown";
+    EXPECT_EQ(steps.getPending(), 1) << "the sequence was not stepped";
+    FCRect changed;
+    area.pollUpdate(changed);
+    FCRect dirty;
+    EXPECT_EQ(area.step(dirty), 1) << "stepping works again after the stop";
+    EXPECT_EQ(pixel(4, 4), 2);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(FCAnimationArea, StepsUntilItEndsOrIsStopped) {
     ASSERT_EQ(running.pollUpdate(changed), 1);
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.getTop(), 0);
-    running.stop();
+    running.stop(false);
     EXPECT_TRUE(running.hasEnded());
     EXPECT_FALSE(running.isRunning());
 }

@@ -110,7 +110,7 @@ TEST(FCAnimationArea, AViewportsPictureIsATarget) {
     FCRect changed(1, 1, 2, 2);
     EXPECT_EQ(area.pollUpdate(changed), 1);
     EXPECT_TRUE(changed.isEmpty()) << "the standard step draws nothing";
-    area.stop();
+    area.stop(false);
     EXPECT_TRUE(area.hasEnded());
     EXPECT_EQ(area.pollUpdate(changed), 0);
 }
