@@ -154,6 +154,7 @@ void FCAnimationArea::markChanged(const FCRect& rect) {
 }
 
 void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argument) {
+    FCLock hold(lock_);
     if (targetPicture() == nullptr || isRunning()) return;
     if (backupFirst) backup();
     procedure_ = procedure;
@@ -164,6 +165,7 @@ void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argume
 }
 
 void FCAnimationArea::stop(bool showFirst) {
+    FCLock hold(lock_);
     const bool wasRunning = isRunning();
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
@@ -172,6 +174,19 @@ void FCAnimationArea::stop(bool showFirst) {
     FCRect dirty;
     advance(dirty, true);
     redraw(dirty);
+}
+
+void FCAnimationArea::pause(bool showFirst) {
+    FCLock hold(lock_);
+    if (paused_.exchange(true) || !showFirst) return;
+    FCRect dirty;
+    advance(dirty, true);
+    redraw(dirty);
+}
+
+void FCAnimationArea::resume() {
+    FCLock hold(lock_);
+    paused_.store(false);
 }
 
 void FCAnimationArea::redraw(const FCRect& dirty) {
@@ -189,7 +204,7 @@ pf::DWORD FCAnimationArea::threadMain(void* argument) {
 void FCAnimationArea::run() {
     FCTickTimer timer;
     while (!stopRequest_.load()) {
-        if (procedure_ != nullptr && procedure_(this, argument_) != 0) break;
+        if (!paused_.load() && procedure_ != nullptr && procedure_(this, argument_) != 0) break;
         timer.waitFrame(kStepMs);
     }
     state_.store(kEnded);
@@ -208,6 +223,7 @@ int FCAnimationArea::step(FCRect& dirty) {
     dirty.setEmpty();
     FCVSurface* picture = targetPicture();
     if (stopRequest_.load() || picture == nullptr || order_.empty()) return 0;
+    if (paused_.load()) return 1;
     return advance(dirty, false);
 }
 

@@ -128,6 +128,13 @@ public:
     // showFirst is set, the first frames are then drawn and shown.
     void stop(bool showFirst) override;
     bool isRunning() const { return state_.load() == kRunning; }
+    // While paused the thread keeps running but does not step, and step
+    // draws nothing. Pausing an area already paused does nothing; with
+    // showFirst the first frames are drawn and shown. The flag outlives a
+    // stop and a restart.
+    void pause(bool showFirst);
+    void resume();
+    bool isPaused() const { return paused_.load(); }
     bool hasEnded() const { return state_.load() == kEnded; }
 
     // A step reports the part of the target it changed.
@@ -186,6 +193,9 @@ private:
     FCThread thread_;
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stopRequest_{false};
+    std::atomic<bool> paused_{false};
+    // Serialises start, stop, pause and resume.
+    FCCriticalSection lock_;
     ThreadProc procedure_ = nullptr;
     void* argument_ = nullptr;
 };

@@ -159,4 +159,23 @@ TEST_F(FCAnimationAreaStep, StopShowingFirstFramesOnlyAfterARun) {
     EXPECT_EQ(pixel(4, 4), 2);
 }
 
+TEST_F(FCAnimationAreaStep, PausingShowsFirstFramesOnce) {
+    FCAnimationSequence steps;
+    FCAnimationArea area;
+    placeDefault(area, steps, "bc", 4, 4);
+    area.pause(true);
+    EXPECT_TRUE(area.isPaused());
+    EXPECT_EQ(pixel(4, 4), 1) << "frame 0 shown";
+    target_.fill(9);
+    area.pause(true);
+    EXPECT_EQ(pixel(4, 4), 9) << "pausing twice draws once";
+    FCRect dirty(0, 0, 1, 1);
+    EXPECT_EQ(area.step(dirty), 1);
+    EXPECT_TRUE(dirty.isEmpty());
+    EXPECT_EQ(pixel(4, 4), 9) << "a paused area does not step";
+    area.resume();
+    EXPECT_EQ(area.step(dirty), 1);
+    EXPECT_EQ(pixel(4, 4), 2) << "b, the sequence where it was";
+}
+
 }  // namespace
