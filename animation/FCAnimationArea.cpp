@@ -166,6 +166,15 @@ void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argume
 
 void FCAnimationArea::stop(bool showFirst) {
     FCLock hold(lock_);
+    if (asyncStopPending_.load()) {
+        stopper_.wait(pf::INFINITE);
+        asyncStopPending_.store(false);
+        return;
+    }
+    stopThread(showFirst);
+}
+
+void FCAnimationArea::stopThread(bool showFirst) {
     const bool wasRunning = isRunning();
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
@@ -174,6 +183,42 @@ void FCAnimationArea::stop(bool showFirst) {
     FCRect dirty;
     advance(dirty, true);
     redraw(dirty);
+}
+
+pf::DWORD FCAnimationArea::asyncStopMain(void* argument) {
+    auto* self = static_cast<FCAnimationArea*>(argument);
+    self->stopThread(true);
+    self->asyncStopPending_.store(false);
+    return 0;
+}
+
+void FCAnimationArea::onSilent(int /*value*/) {
+    if (isRunning()) pause(true);
+}
+
+void FCAnimationArea::onSound(int value) {
+    if (isRunning()) {
+        resume();
+    } else {
+        start(value != 0, nullptr, nullptr);
+    }
+}
+
+void FCAnimationArea::onStop(bool requested) {
+    FCLock hold(lock_);
+    if (!isRunning() || asyncStopPending_.load()) return;
+    if (!requested) {
+        stopThread(true);
+        return;
+    }
+    asyncStopPending_.store(true);
+    // The priority is a hint the platform may ignore.
+    if (stopper_.start(asyncStopMain, this) != nullptr) {
+        stopper_.setPriority(pf::THREAD_PRIORITY_ABOVE_NORMAL);
+    } else {
+        asyncStopPending_.store(false);
+        stopThread(true);
+    }
 }
 
 void FCAnimationArea::pause(bool showFirst) {
@@ -201,10 +246,21 @@ pf::DWORD FCAnimationArea::threadMain(void* argument) {
     return 0;
 }
 
+unsigned FCAnimationArea::ownStep() {
+    FCRect dirty;
+    const int result = step(dirty);
+    redraw(dirty);
+    return result == 0 ? 1 : 0;
+}
+
 void FCAnimationArea::run() {
     FCTickTimer timer;
     while (!stopRequest_.load()) {
-        if (!paused_.load() && procedure_ != nullptr && procedure_(this, argument_) != 0) break;
+        if (paused_.load()) {
+            timer.waitFrame(kStepMs);
+            continue;
+        }
+        if ((procedure_ != nullptr ? procedure_(this, argument_) : ownStep()) != 0) break;
         timer.waitFrame(kStepMs);
     }
     state_.store(kEnded);

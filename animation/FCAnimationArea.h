@@ -128,6 +128,16 @@ public:
     // showFirst is set, the first frames are then drawn and shown.
     void stop(bool showFirst) override;
     bool isRunning() const { return state_.load() == kRunning; }
+    // Sound notices of the channel the area is attached to. Silence pauses
+    // a running area on its first frames; sound resumes it, or starts a
+    // stopped one (with a backup when value is not 0) stepping on its own;
+    // a stop stops a running one showing its first frames, at once or, when
+    // asked from the sound device's thread (requested), on a stopper thread
+    // that a later stop waits for.
+    void onSilent(int value) override;
+    void onSound(int value) override;
+    void onStop(bool requested) override;
+
     // While paused the thread keeps running but does not step, and step
     // draws nothing. Pausing an area already paused does nothing; with
     // showFirst the first frames are drawn and shown. The flag outlives a
@@ -161,6 +171,11 @@ private:
 
     static pf::DWORD threadMain(void* argument);
     void run();
+    // The thread's frame without a procedure: a step, its changes shown.
+    unsigned ownStep();
+    // Stops the thread without the lock (see stop).
+    void stopThread(bool showFirst);
+    static pf::DWORD asyncStopMain(void* argument);
 
     // The default container, made when missing.
     FCAnimationContainer& defaultContainer();
@@ -194,8 +209,12 @@ private:
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> paused_{false};
-    // Serialises start, stop, pause and resume.
+    // Serialises start, stop, pause, resume and the sound notices.
     FCCriticalSection lock_;
+    // Set from an asynchronous stop notice until its stopper thread has
+    // stopped the area; a stop waits for that thread.
+    std::atomic<bool> asyncStopPending_{false};
+    FCThread stopper_;
     ThreadProc procedure_ = nullptr;
     void* argument_ = nullptr;
 };

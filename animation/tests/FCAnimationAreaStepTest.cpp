@@ -178,4 +178,37 @@ TEST_F(FCAnimationAreaStep, PausingShowsFirstFramesOnce) {
     EXPECT_EQ(pixel(4, 4), 2) << "b, the sequence where it was";
 }
 
+TEST_F(FCAnimationAreaStep, SoundNoticesStartPauseAndStopTheThread) {
+    FCAnimationSequence steps;
+    FCAnimationArea area;
+    placeDefault(area, steps, "b", 4, 4);
+    steps.setSequence("bc", 0);  // loops: the area runs until stopped
+
+    area.onSilent(0);
+    EXPECT_FALSE(area.isPaused()) << "a stopped area is not paused by silence";
+    area.onSound(1);
+    ASSERT_TRUE(area.isRunning());
+    ASSERT_NE(area.getBackup(), nullptr) << "started with a backup";
+    area.onSilent(0);
+    EXPECT_TRUE(area.isPaused());
+    area.onSound(1);
+    EXPECT_FALSE(area.isPaused());
+    EXPECT_TRUE(area.isRunning());
+
+    // An asynchronous stop, then a stop that waits for it and does not stop
+    // again (which would step nothing, but with showFirst would redraw).
+    area.onStop(true);
+    area.stop(false);
+    EXPECT_FALSE(area.isRunning());
+    EXPECT_EQ(pixel(4, 4), 1) << "the stopper thread left the first frames";
+    area.onStop(false);
+    EXPECT_FALSE(area.isRunning());
+
+    area.onSound(0);
+    ASSERT_TRUE(area.isRunning());
+    area.onStop(false);
+    EXPECT_FALSE(area.isRunning());
+    EXPECT_EQ(pixel(4, 4), 1);
+}
+
 }  // namespace
