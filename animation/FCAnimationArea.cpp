@@ -11,7 +11,7 @@
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"
 
-FCAnimationArea::FCAnimationArea() = default;
+FCAnimationArea::FCAnimationArea() { started_.create(true, false); }
 
 FCAnimationArea::~FCAnimationArea() { stop(false); }
 
@@ -160,8 +160,13 @@ void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argume
     procedure_ = procedure;
     argument_ = argument;
     stopRequest_.store(false);
+    started_.reset();
     state_.store(kRunning);
-    if (thread_.start(threadMain, this) == nullptr) state_.store(kEnded);
+    if (thread_.start(threadMain, this) == nullptr) {
+        state_.store(kEnded);
+        return;
+    }
+    started_.wait(pf::INFINITE);
 }
 
 void FCAnimationArea::stop(bool showFirst) {
@@ -254,6 +259,7 @@ unsigned FCAnimationArea::ownStep() {
 }
 
 void FCAnimationArea::run() {
+    started_.set();
     FCTickTimer timer;
     while (!stopRequest_.load()) {
         if (paused_.load()) {

@@ -23,6 +23,7 @@
 
 #include "audio/FCWaveNotify.h"
 #include "foundation/FCCriticalSection.h"
+#include "foundation/FCEvent.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
@@ -122,7 +123,9 @@ public:
     // an empty area; otherwise 1 and the changed part since the last poll.
     int pollUpdate(FCRect& changed);
     // With a target and not running: backs up first when asked, then runs
-    // the steps on the area's thread.
+    // the steps on the area's thread (the procedure, or without one the
+    // area's own frames with their changes shown) and returns once the
+    // thread has begun.
     void start(bool backupFirst, ThreadProc procedure, void* argument) override;
     // Asks the thread to end and waits for it; when it was running and
     // showFirst is set, the first frames are then drawn and shown.
@@ -206,6 +209,8 @@ private:
     FCCriticalSection changeLock_;
     FCRect changed_;
     FCThread thread_;
+    // Manual reset; the thread signals it first thing.
+    FCEvent started_;
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> paused_{false};
