@@ -1,100 +1,123 @@
 #include "animation/FCAnimationArea.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "platform/kernel/Kernel.h"
+#include "animation/FCAnimationSequence.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"
 
-FCAnimationArea::FCAnimationArea() = default;
+FCAnimationArea::FCAnimationArea() { started_.create(true, false); }
 
-FCAnimationArea::~FCAnimationArea() { stop(); }
-
-void FCAnimationArea::setArea(const FCRect& rect) {
-    area_ = rect;
-    area_.normalize();
-}
+FCAnimationArea::~FCAnimationArea() { stop(false); }
 
 void FCAnimationArea::setTarget(UxLayerSurface* target) {
     if (target == nullptr || target->getKind() != UxLayerSurface::k8Bit) return;
     target_ = target;
+    picture_ = nullptr;
+    window_ = nullptr;
+}
+
+void FCAnimationArea::setTarget(FCVSurface* target) {
+    if (target == nullptr) return;
+    picture_ = target;
+    target_ = nullptr;
     window_ = nullptr;
 }
 
 void FCAnimationArea::setViewport(SurfaceServices::ViewWindow* window) {
     window_ = window;
     target_ = nullptr;
+    picture_ = nullptr;
 }
 
 FCVSurface* FCAnimationArea::targetPicture() const {
     if (target_ != nullptr) return target_->surface8();
+    if (picture_ != nullptr) return picture_;
     return window_ != nullptr ? window_->pictureSurface() : nullptr;
 }
 
 FCRect FCAnimationArea::cellRect(FCAnimationSurface* surface, int x, int y) {
     FCAnimationSurfaceContainer* cell = surface != nullptr ? surface->frame(0) : nullptr;
-    if (cell == nullptr) return FCRect(x, y, x, y);
-    return FCRect(x, y, x + cell->surface().width(), y + cell->surface().height());
+    FCRect rect(x, y, x, y);
+    if (cell != nullptr) rect.set(x, y, x + cell->surface().width(), y + cell->surface().height());
+    rect.normalize();
+    return rect;
+}
+
+FCAnimationContainer& FCAnimationArea::add(std::unique_ptr<FCAnimationContainer> container) {
+    FCAnimationContainer* added = container.get();
+    const auto at = std::upper_bound(order_.begin(), order_.end(), added->order,
+                                     [](int order, const FCAnimationContainer* c) { return order < c->order; });
+    order_.insert(at, added);
+    try {
+        containers_.push_back(std::move(container));
+    } catch (...) {
+        order_.erase(std::find(order_.begin(), order_.end(), added));
+        throw;
+    }
+    return *added;
 }
 
 FCAnimationContainer& FCAnimationArea::defaultContainer() {
-    for (FCAnimationContainer& container : containers_) {
-        if (container.name == kDefaultContainer) return container;
+    for (const auto& container : containers_) {
+        if (container->isName(kDefaultContainer)) return *container;
     }
     try {
-        containers_.emplace_back();
-        containers_.back().name = FCString(kDefaultContainer);
+        auto made = std::make_unique<FCAnimationContainer>();
+        made->name = FCString(kDefaultContainer);
+        made->order = 1;
+        return add(std::move(made));
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException("FCAnimationArea - relate");
     }
-    return containers_.back();
 }
 
 void FCAnimationArea::relate(FCAnimationSurface* surface) {
-    FCAnimationContainer& container = defaultContainer();
-    container.surface = surface;
-    container.rect = cellRect(surface, area_.getLeft(), area_.getTop());
-    if (area_.isEmpty()) area_ = container.rect;
+    if (surface == nullptr) return;
+    defaultContainer().surface = surface;
+    if (rect_.isEmpty()) rect_ = cellRect(surface, rect_.getLeft(), rect_.getTop());
 }
 
-void FCAnimationArea::relate(FCAnimationSequence* sequence) { defaultContainer().sequence = sequence; }
+void FCAnimationArea::relate(FCAnimationSequence* sequence) { defaultContainer().setSequence(sequence); }
 
 void FCAnimationArea::relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence,
-                                      int a, int b, int c, int d) {
+                                      int order, int x, int y, int enabled) {
+    if (surface == nullptr || sequence == nullptr) return;
     try {
-        FCAnimationContainer container;
-        container.name = FCString(name != nullptr ? name : "");
-        container.surface = surface;
-        container.sequence = sequence;
-        container.rect = cellRect(surface, a, b);
-        container.values[0] = a;
-        container.values[1] = b;
-        container.values[2] = c;
-        container.values[3] = d;
-        containers_.push_back(container);
+        auto made = std::make_unique<FCAnimationContainer>();
+        made->name = FCString(name != nullptr ? name : "");
+        made->surface = surface;
+        made->sequence = sequence;
+        made->order = order;
+        made->x = x;
+        made->y = y;
+        made->enabled = enabled != 0;
+        add(std::move(made));
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException("FCAnimationArea - relateContainer");
     }
-    const FCRect& grown = containers_.back().rect;
-    if (area_.isEmpty()) {
-        area_ = grown;
-    } else if (!grown.isEmpty()) {
-        area_.unite(grown);
+    const FCRect cell = cellRect(surface, rect_.getLeft() + x, rect_.getTop() + y);
+    if (rect_.isEmpty()) {
+        rect_ = cell;
+    } else if (!cell.isEmpty()) {
+        rect_.unite(cell);
     }
 }
 
-void FCAnimationArea::addLinkedArea(FCAnimationArea* area) {
-    if (area != nullptr && area != this) linked_.push_back(area);
+void FCAnimationArea::addChild(FCAnimationArea* child) {
+    if (child != nullptr && child != this) children_.push_back(child);
 }
 
 void FCAnimationArea::backup() {
     constexpr const char* kCaption = "FCAnimationArea - backup";
     FCVSurface* picture = targetPicture();
     if (picture == nullptr || !picture->hasBitmap()) return;
-    FCRect under = area_;
+    FCRect under = rect_;
     if (!under.intersect(FCRect(0, 0, picture->getWidth(), picture->getHeight()))) return;
     try {
         backup_ = std::make_unique<FCVSurface>(under.getWidth(), under.getHeight(), 0);
@@ -109,13 +132,14 @@ void FCAnimationArea::backup() {
         backup_.reset();
         throw NotEnoughMemoryException(kCaption);
     }
+    backupAt_ = FCPoint(under.getLeft(), under.getTop());
     FCLockPtr hold(window_ != nullptr ? &window_->pictureLock() : nullptr);
     picture->bltOpaque(*backup_, 0, 0, under.getLeft(), under.getTop(), under.getWidth(), under.getHeight());
 }
 
 int FCAnimationArea::pollUpdate(FCRect& changed) {
     changed.setEmpty();
-    if (hasEnded() || targetPicture() == nullptr || area_.isEmpty()) return 0;
+    if (hasEnded() || targetPicture() == nullptr || rect_.isEmpty()) return 0;
     FCLock hold(changeLock_);
     changed = changed_;
     changed_.setEmpty();
@@ -130,18 +154,96 @@ void FCAnimationArea::markChanged(const FCRect& rect) {
 }
 
 void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argument) {
+    FCLock hold(lock_);
     if (targetPicture() == nullptr || isRunning()) return;
     if (backupFirst) backup();
     procedure_ = procedure;
     argument_ = argument;
     stopRequest_.store(false);
+    started_.reset();
     state_.store(kRunning);
-    if (thread_.start(threadMain, this) == nullptr) state_.store(kEnded);
+    if (thread_.start(threadMain, this) == nullptr) {
+        state_.store(kEnded);
+        return;
+    }
+    started_.wait(pf::INFINITE);
 }
 
-void FCAnimationArea::stop() {
+void FCAnimationArea::stop(bool showFirst) {
+    FCLock hold(lock_);
+    if (asyncStopPending_.load()) {
+        stopper_.wait(pf::INFINITE);
+        asyncStopPending_.store(false);
+        return;
+    }
+    stopThread(showFirst);
+}
+
+void FCAnimationArea::stopThread(bool showFirst) {
+    const bool wasRunning = isRunning();
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
+    stopRequest_.store(false);
+    if (!wasRunning || !showFirst) return;
+    FCRect dirty;
+    advance(dirty, true);
+    redraw(dirty);
+}
+
+pf::DWORD FCAnimationArea::asyncStopMain(void* argument) {
+    auto* self = static_cast<FCAnimationArea*>(argument);
+    self->stopThread(true);
+    self->asyncStopPending_.store(false);
+    return 0;
+}
+
+void FCAnimationArea::onSilent(int /*value*/) {
+    if (isRunning()) pause(true);
+}
+
+void FCAnimationArea::onSound(int value) {
+    if (isRunning()) {
+        resume();
+    } else {
+        start(value != 0, nullptr, nullptr);
+    }
+}
+
+void FCAnimationArea::onStop(bool requested) {
+    FCLock hold(lock_);
+    if (!isRunning() || asyncStopPending_.load()) return;
+    if (!requested) {
+        stopThread(true);
+        return;
+    }
+    asyncStopPending_.store(true);
+    // The priority is a hint the platform may ignore.
+    if (stopper_.start(asyncStopMain, this) != nullptr) {
+        stopper_.setPriority(pf::THREAD_PRIORITY_ABOVE_NORMAL);
+    } else {
+        asyncStopPending_.store(false);
+        stopThread(true);
+    }
+}
+
+void FCAnimationArea::pause(bool showFirst) {
+    FCLock hold(lock_);
+    if (paused_.exchange(true) || !showFirst) return;
+    FCRect dirty;
+    advance(dirty, true);
+    redraw(dirty);
+}
+
+void FCAnimationArea::resume() {
+    FCLock hold(lock_);
+    paused_.store(false);
+}
+
+void FCAnimationArea::redraw(const FCRect& dirty) {
+    if (dirty.isEmpty()) return;
+    markChanged(dirty);
+    if (window_ != nullptr) return;
+    if (FCVSurface* picture = targetPicture()) picture->invalidate(&dirty);
 }
 
 pf::DWORD FCAnimationArea::threadMain(void* argument) {
@@ -149,11 +251,110 @@ pf::DWORD FCAnimationArea::threadMain(void* argument) {
     return 0;
 }
 
+unsigned FCAnimationArea::ownStep() {
+    FCRect dirty;
+    const int result = step(dirty);
+    redraw(dirty);
+    return result == 0 ? 1 : 0;
+}
+
 void FCAnimationArea::run() {
+    started_.set();
     FCTickTimer timer;
     while (!stopRequest_.load()) {
-        if (procedure_ != nullptr && procedure_(this, argument_) != 0) break;
+        if (paused_.load()) {
+            timer.waitFrame(kStepMs);
+            continue;
+        }
+        if ((procedure_ != nullptr ? procedure_(this, argument_) : ownStep()) != 0) break;
         timer.waitFrame(kStepMs);
     }
     state_.store(kEnded);
+}
+
+namespace {
+
+// A container with both halves; a default container may still lack one.
+bool isComplete(const FCAnimationContainer& container) {
+    return container.surface != nullptr && container.sequence != nullptr;
+}
+
+}  // namespace
+
+int FCAnimationArea::step(FCRect& dirty) {
+    dirty.setEmpty();
+    FCVSurface* picture = targetPicture();
+    if (stopRequest_.load() || picture == nullptr || order_.empty()) return 0;
+    if (paused_.load()) return 1;
+    return advance(dirty, false);
+}
+
+bool FCAnimationArea::restore(FCVSurface& picture, FCRect& dirty, bool& ended) {
+    for (FCAnimationContainer* container : order_) {
+        if (!isComplete(*container)) continue;
+        const int pending = container->sequence->getPending();
+        if (pending == FCAnimationSequence::kEnded) ended = true;
+        if (!container->isEnabled() || pending == FCAnimationSequence::kEmpty) continue;
+        if (backup_ != nullptr) {
+            backup_->blt(picture, backupAt_.x, backupAt_.y, 0, 0, backup_->getWidth(), backup_->getHeight(),
+                         FCVSurface::kNoKey);
+            dirty.unite(FCRect(backupAt_.x, backupAt_.y, backupAt_.x + backup_->getWidth(),
+                               backupAt_.y + backup_->getHeight()));
+        }
+        return true;
+    }
+    return false;
+}
+
+int FCAnimationArea::advance(FCRect& dirty, bool showFirst) {
+    FCVSurface* picture = targetPicture();
+    if (picture == nullptr) return 0;
+    int result = 1;
+    {
+        FCLockPtr hold(window_ != nullptr ? &window_->pictureLock() : nullptr);
+        bool ended = false;
+        const bool restored = restore(*picture, dirty, ended);
+        if (ended) result = 0;
+        for (FCAnimationContainer* container : order_) {
+            if (!isComplete(*container)) continue;
+            if (advanceContainer(*container, *picture, dirty, showFirst, restored) == FCAnimationSequence::kEnded)
+                result = 0;
+        }
+    }
+    for (FCAnimationArea* child : children_) {
+        if (child->advance(dirty, showFirst) == 0) result = 0;
+    }
+    if (!dirty.isEmpty()) markChanged(dirty);
+    return result;
+}
+
+int FCAnimationArea::advanceContainer(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty,
+                                      bool showFirst, bool holdLast) {
+    const int code = showFirst ? 0 : container.sequence->step(holdLast);
+    if (code == FCAnimationSequence::kEmpty) return code;
+    if (code == FCAnimationSequence::kEnded) {
+        const int last = container.sequence->step(true);
+        if (last >= 0) drawCell(container, picture, dirty, last);
+        return code;
+    }
+    drawCell(container, picture, dirty, code);
+    return code;
+}
+
+void FCAnimationArea::drawCell(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, int frame) {
+    if (!container.isEnabled() || frame < 0 || frame >= container.surface->getCount()) return;
+    FCAnimationSurfaceContainer* cell = container.surface->frame(frame);
+    if (cell == nullptr) return;
+    const int w = cell->surface().width();
+    const int h = cell->surface().height();
+    const int x = rect_.getLeft() + container.x + container.sequence->getStepX();
+    const int y = rect_.getTop() + container.y + container.sequence->getStepY();
+    FCRect shown(x, y, x + w, y + h);
+    shown.normalize();
+    if (!shown.intersect(rect_)) return;
+    const int sx = x < rect_.getLeft() ? w - shown.getWidth() : 0;
+    const int sy = y < rect_.getTop() ? h - shown.getHeight() : 0;
+    container.surface->drawFramePart(picture, shown.getLeft(), shown.getTop(), sx, sy, shown.getWidth(),
+                                     shown.getHeight(), frame);
+    dirty.unite(shown);
 }

@@ -8,11 +8,13 @@
 // ends the animation. The area, not the procedure, owns the thread.
 //
 // What it animates are its containers: each a named cell surface with the
-// sequence that drives it and its place in the target. Relating a surface or
-// a sequence alone fills the default container "def$$FCAnimation". Its
-// target is a layer's 8-bit picture or a viewport window's picture. Other
-// areas can be linked to it. The surfaces, sequences, linked areas and the
-// window stay their owners'.
+// sequence that drives it, its offset from the area's top-left corner, an
+// order value and an enabled flag; they are kept in ascending order value
+// (a new one after those with an equal value). Relating a surface or a
+// sequence alone fills the default container "def$$FCAnimation" (order 1).
+// Its target is an 8-bit picture of its own, a layer's 8-bit picture or a
+// viewport window's picture. Child areas are advanced inside its frame. The
+// surfaces, sequences, children and the window stay their owners'.
 #pragma once
 
 #include <atomic>
@@ -21,6 +23,7 @@
 
 #include "audio/FCWaveNotify.h"
 #include "foundation/FCCriticalSection.h"
+#include "foundation/FCEvent.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
@@ -32,14 +35,28 @@ class FCAnimationSequence;
 class FCAnimationSurface;
 
 // One animation of an area: a cell surface driven by a sequence, its cells
-// placed at the rectangle's corner, with the four values it was related
-// with.
+// placed at (x, y) from the area's top-left corner. A disabled container
+// steps but draws nothing.
 struct FCAnimationContainer {
     FCString name;
+    int x = 0;
+    int y = 0;
+    int order = 0;
+    bool enabled = true;
     FCAnimationSurface* surface = nullptr;
     FCAnimationSequence* sequence = nullptr;
-    FCRect rect;
-    int values[4] = {};
+
+    bool isName(const char* other) const { return name == other; }
+    bool isEnabled() const { return enabled; }
+    void enable() { enabled = true; }
+    void disable() { enabled = false; }
+    // Null is ignored.
+    void setSurface(FCAnimationSurface* cells) {
+        if (cells != nullptr) surface = cells;
+    }
+    void setSequence(FCAnimationSequence* steps) {
+        if (steps != nullptr) sequence = steps;
+    }
 };
 
 class FCAnimationArea : public FCWaveNotify, public LayerAnimationArea {
@@ -53,14 +70,19 @@ public:
     FCAnimationArea(const FCAnimationArea&) = delete;
     FCAnimationArea& operator=(const FCAnimationArea&) = delete;
 
-    // The rectangle of the target the area animates (picture coordinates).
-    void setArea(const FCRect& rect);
-    const FCRect& getArea() const { return area_; }
+    // The rectangle of the target the area animates (picture coordinates),
+    // taken as it is.
+    void setRect(const FCRect& rect) { rect_ = rect; }
+    // The empty rectangle at (x, y): the first related surface sizes it.
+    void setPosition(int x, int y) { rect_.set(x, y, x, y); }
+    const FCRect& getRect() const { return rect_; }
 
     static constexpr char kDefaultContainer[] = "def$$FCAnimation";
 
     // Takes an 8-bit target; any other is ignored.
     void setTarget(UxLayerSurface* target) override;
+    // A plain 8-bit picture becomes the target; null changes nothing.
+    void setTarget(FCVSurface* target);
     UxLayerSurface* getTarget() const { return target_; }
     // The window's 8-bit picture becomes the target (null: no target).
     // Whatever reads or draws that picture from the area (the backup, a
@@ -71,60 +93,133 @@ public:
     FCVSurface* targetPicture() const;
 
     // The default container takes the cell surface (an empty area becomes
-    // one cell) or the sequence. NotEnoughMemoryException
-    // "FCAnimationArea - relate" when the container cannot be made.
+    // the size of its first cell) or the sequence; null does nothing.
+    // NotEnoughMemoryException "FCAnimationArea - relate" when the container
+    // cannot be made.
     void relate(FCAnimationSurface* surface);
     void relate(FCAnimationSequence* sequence);
-    // A container of that name: its cells at (a, b), c and d kept with it;
-    // the area grows by its rectangle. NotEnoughMemoryException
-    // "FCAnimationArea - relateContainer" when it cannot be made.
-    void relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence, int a,
-                         int b, int c, int d);
-    const std::vector<FCAnimationContainer>& getContainers() const { return containers_; }
-    void addLinkedArea(FCAnimationArea* area);
-    const std::vector<FCAnimationArea*>& getLinkedAreas() const { return linked_; }
+    // A new container (names are not looked up: a name may come twice)
+    // with its cells at (x, y) from the area's corner; the area grows by
+    // its first cell there. Nothing unless both surface and sequence are
+    // given. NotEnoughMemoryException "FCAnimationArea - relateContainer"
+    // when it cannot be made.
+    void relateContainer(const char* name, FCAnimationSurface* surface, FCAnimationSequence* sequence, int order,
+                         int x, int y, int enabled);
+    // In the order they were added.
+    const std::vector<std::unique_ptr<FCAnimationContainer>>& getContainers() const { return containers_; }
+    // In ascending order value.
+    const std::vector<FCAnimationContainer*>& getOrder() const { return order_; }
+    // A child advanced inside this area's frame; null and the area itself
+    // are ignored.
+    void addChild(FCAnimationArea* child);
+    const std::vector<FCAnimationArea*>& getChildren() const { return children_; }
     // A target and at least one container.
-    bool isReady() const { return targetPicture() != nullptr && !containers_.empty(); }
+    bool isReady() const { return targetPicture() != nullptr && !order_.empty(); }
     // Saves the target's pixels under the area (NotEnoughMemoryException
     // "FCAnimationArea - backup" when it cannot).
     void backup() override;
     const FCVSurface* getBackup() const { return backup_.get(); }
     // Nothing (0, rectangle empty) once stopped, without a target or with
     // an empty area; otherwise 1 and the changed part since the last poll.
-    int pollUpdate(FCRect& changed) override;
+    int pollUpdate(FCRect& changed);
     // With a target and not running: backs up first when asked, then runs
-    // the steps on the area's thread.
+    // the steps on the area's thread (the procedure, or without one the
+    // area's own frames with their changes shown) and returns once the
+    // thread has begun.
     void start(bool backupFirst, ThreadProc procedure, void* argument) override;
-    // Asks the thread to end and waits for it.
-    void stop() override;
+    // Asks the thread to end and waits for it; when it was running and
+    // showFirst is set, the first frames are then drawn and shown.
+    void stop(bool showFirst) override;
     bool isRunning() const { return state_.load() == kRunning; }
+    // Sound notices of the channel the area is attached to. Silence pauses
+    // a running area on its first frames; sound resumes it, or starts a
+    // stopped one (with a backup when value is not 0) stepping on its own;
+    // a stop stops a running one showing its first frames, at once or, when
+    // asked from the sound device's thread (requested), on a stopper thread
+    // that a later stop waits for.
+    void onSilent(int value) override;
+    void onSound(int value) override;
+    void onStop(bool requested) override;
+
+    // While paused the thread keeps running but does not step, and step
+    // draws nothing. Pausing an area already paused does nothing; with
+    // showFirst the first frames are drawn and shown. The flag outlives a
+    // stop and a restart.
+    void pause(bool showFirst);
+    void resume();
+    bool isPaused() const { return paused_.load(); }
     bool hasEnded() const { return state_.load() == kEnded; }
 
     // A step reports the part of the target it changed.
     void markChanged(const FCRect& rect);
+
+    // One frame drawn from outside (a layer's work tick): dirty becomes what
+    // it changed, which the caller shows. 0 while a stop is under way,
+    // without a target or without containers; else the frame's result.
+    int step(FCRect& dirty) override;
+    // One frame: the backup restored under the first enabled container that
+    // has something to show, every container stepped and drawn (frame 0 at
+    // the sequence's position with showFirst, the sequence not stepped),
+    // then every child. 0 when a sequence or a child has ended, else 1.
+    // Dirty is united with what was restored and drawn. Containers without
+    // a surface or a sequence are skipped.
+    int advance(FCRect& dirty, bool showFirst);
+    // Shows the part of the target a frame changed: to the pollers, and to
+    // the target picture (a layer's forwards it to its layer) unless a
+    // window's picture is the target.
+    void redraw(const FCRect& dirty);
 
 private:
     enum State { kIdle, kRunning, kEnded };
 
     static pf::DWORD threadMain(void* argument);
     void run();
+    // The thread's frame without a procedure: a step, its changes shown.
+    unsigned ownStep();
+    // Stops the thread without the lock (see stop).
+    void stopThread(bool showFirst);
+    static pf::DWORD asyncStopMain(void* argument);
 
     // The default container, made when missing.
     FCAnimationContainer& defaultContainer();
-    // The size of a surface's first cell (empty without one).
+    // Owns the container and files it by its order value.
+    FCAnimationContainer& add(std::unique_ptr<FCAnimationContainer> container);
+    // The surface's first cell placed at (x, y), normalised (empty without
+    // a cell).
     static FCRect cellRect(FCAnimationSurface* surface, int x, int y);
+    // The restore pass: true when a frame was restored; ended is set when
+    // a container's sequence has ended.
+    bool restore(FCVSurface& picture, FCRect& dirty, bool& ended);
+    // One container's code for the frame (see FCAnimationSequence::step),
+    // its frame drawn when it shows one and the container is enabled.
+    int advanceContainer(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, bool showFirst,
+                         bool holdLast);
+    void drawCell(FCAnimationContainer& container, FCVSurface& picture, FCRect& dirty, int frame);
 
-    FCRect area_;
+    FCRect rect_;
     UxLayerSurface* target_ = nullptr;
+    FCVSurface* picture_ = nullptr;
     SurfaceServices::ViewWindow* window_ = nullptr;
-    std::vector<FCAnimationContainer> containers_;
-    std::vector<FCAnimationArea*> linked_;
+    std::vector<std::unique_ptr<FCAnimationContainer>> containers_;
+    std::vector<FCAnimationContainer*> order_;
+    std::vector<FCAnimationArea*> children_;
     std::unique_ptr<FCVSurface> backup_;
+    // Where the backup lies in the target (the rectangle cut to it).
+    FCPoint backupAt_;
     FCCriticalSection changeLock_;
     FCRect changed_;
     FCThread thread_;
+    // Manual reset; the thread signals it first thing.
+    FCEvent started_;
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stopRequest_{false};
+    std::atomic<bool> paused_{false};
+    // Serialises start, stop, pause, resume and the sound notices.
+    FCCriticalSection lock_;
+    // Set from an asynchronous stop notice until its stopper thread has
+    // stopped the area; a stop waits for that thread.
+    std::atomic<bool> asyncStopPending_{false};
+    FCThread stopper_;
     ThreadProc procedure_ = nullptr;
     void* argument_ = nullptr;
 };

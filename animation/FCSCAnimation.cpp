@@ -29,13 +29,13 @@ FCWaveNotify* FCSCAnimationArea::waveNotify() { return &area_; }
 void FCSCAnimationArea::setArea(int x, int y, int width, int height) {
     FCRect rect;
     rect.setXYWH(x, y, width, height);
-    area_.setArea(rect);
+    area_.setRect(rect);
 }
 
-void FCSCAnimationArea::setArea(const FCRect& rect) { area_.setArea(rect); }
+void FCSCAnimationArea::setArea(const FCRect& rect) { area_.setRect(rect); }
 
 void FCSCAnimationArea::addLinkedArea(ScenarioAnimationArea& other) {
-    area_.addLinkedArea(static_cast<FCAnimationArea*>(other.body()));
+    area_.addChild(static_cast<FCAnimationArea*>(other.body()));
 }
 
 void FCSCAnimationArea::relateSequence(ScenarioAnimationSequence& sequence) {
@@ -56,7 +56,7 @@ void FCSCAnimationArea::setViewport(FCViewport* viewport) { area_.setViewport(vi
 
 void FCSCAnimationArea::start(bool backupFirst) { area_.start(backupFirst, &standardStep, this); }
 
-void FCSCAnimationArea::stop() { area_.stop(); }
+void FCSCAnimationArea::stop() { area_.stop(false); }
 
 void FCSCAnimationArea::backup() { area_.backup(); }
 

@@ -127,7 +127,7 @@ void FCLayerSurface::update(FCLayerViewport& viewport) {
     FCXListIterator<LayerAnimationArea> walk(&animationAreas_);
     while (LayerAnimationArea* area = walk.next()) {
         FCRect changed;
-        if (area->pollUpdate(changed) == 0) {
+        if (area->step(changed) == 0) {
             if (viewport.getHwnd() != nullptr) {
                 pf::PostMessageA(viewport.getHwnd(), pf::WM_LBUTTONDOWN, static_cast<pf::WPARAM>(-2),
                                  static_cast<pf::LPARAM>(index_));

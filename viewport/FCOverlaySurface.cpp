@@ -73,8 +73,8 @@ bool FCOverlaySurface::draw(FCVSurface24& dest, int x, int y, int level, const F
     // does not share; the proxy mask lies at the destination.
     (void)mask;
     const bool drawn = picture24_ != nullptr
-                           ? area_.draw24(*picture24_, dest, clip, used, x, y, cache_, proxy)
-                           : area_.draw8(*picture8_, dest, clip, used, x, y, cache_, proxy);
+                           ? area_.draw24(*picture24_, dest, clip, used, x, y, cache_, proxy, nullptr)
+                           : area_.draw8(*picture8_, dest, clip, used, x, y, cache_, proxy, nullptr);
     if (dirty != nullptr) {
         if (drawn) area_.addDirty(*dirty, x, y);
         area_.clearTrail();

@@ -16,12 +16,13 @@ namespace {
 
 constexpr pf::UINT kJapaneseCodePage = 932;
 
-// Stops what a print call started: the voice, else the animation.
+// Stops what a print call started: the voice, else the animation, which
+// is left showing its first frames.
 void stopPrintSound(FCWaveDevice* device, const char* voice, LayerAnimationArea* animation) {
     if (device != nullptr && device->isFound() && voice != nullptr) {
         device->stop(0);
     } else if (animation != nullptr) {
-        animation->stop();
+        animation->stop(true);
     }
 }
 

@@ -18,6 +18,17 @@ FCRect interpolateRect(int type, const FCRect& start, const FCRect& end, std::ui
     return out;
 }
 
+// A full-colour copy of the picture whose alpha plane is the alpha source:
+// its bytes where it reaches, 0 elsewhere.
+FCVSurface24 withAlphaSource(const FCVSurface24& picture, const FCVSurface& alphaSource) {
+    FCVSurface24 copy(picture.getWidth(), picture.getHeight());
+    picture.copyTo(copy, 0, 0, 0, 0, picture.getWidth(), picture.getHeight());
+    copy.createAlpha(0);
+    alphaSource.blt(*copy.getAlphaSurface(), 0, 0, 0, 0, alphaSource.getWidth(), alphaSource.getHeight(),
+                    FCVSurface::kNoKey);
+    return copy;
+}
+
 }  // namespace
 
 void UxAreaData::setRects(int originX, int originY, int srcX, int srcY, int w, int h, int dstX, int dstY, int dstW,
@@ -41,9 +52,9 @@ void UxAreaData::setRects(int originX, int originY, int srcX, int srcY, int w, i
 
 void UxAreaData::setAnimation(int duration, const FCRect* srcStart, const FCRect* srcEnd, const FCRect* dstStart,
                               const FCRect* dstEnd, bool local, int type) {
-    auto toLocal = [&](const FCRect& rect) {
-        FCRect out = rect;
-        if (!local) out.offset(-origin_.x, -origin_.y);
+    auto localOf = [&](const FCRect& rect) {
+        FCRect out;
+        toLocal(rect, out, local);
         return out;
     };
     if (srcStart != nullptr || srcEnd != nullptr) {
@@ -54,14 +65,23 @@ void UxAreaData::setAnimation(int duration, const FCRect* srcStart, const FCRect
         srcEnd_.setEmpty();
     }
     if (dstStart != nullptr || dstEnd != nullptr) {
-        dstStart_ = dstStart != nullptr ? toLocal(*dstStart) : destination_;
-        dstEnd_ = dstEnd != nullptr ? toLocal(*dstEnd) : destination_;
+        dstStart_ = dstStart != nullptr ? localOf(*dstStart) : destination_;
+        dstEnd_ = dstEnd != nullptr ? localOf(*dstEnd) : destination_;
     } else {
         dstStart_.setEmpty();
         dstEnd_.setEmpty();
     }
     duration_ = duration;
     setType(type);
+}
+
+void UxAreaData::setDestination(int x, int y, int w, int h, bool local) {
+    if (w == -1) w = source_.getWidth();
+    if (h == -1) h = source_.getHeight();
+    FCRect rect;
+    rect.setXYWH(x, y, w, h);
+    rect.normalize();
+    toLocal(rect, destination_, local);
 }
 
 void UxAreaData::moveTo(int x, int y) {
@@ -135,7 +155,14 @@ void UxAreaData::prepareScaled(const FCVSurface24& picture, std::unique_ptr<FCVS
 }
 
 bool UxAreaData::draw24(const FCVSurface24& picture, FCVSurface24& target, const FCRect* clip, int level, int x,
-                        int y, std::unique_ptr<FCVSurface24>& work, const FCVSurface* mask) {
+                        int y, std::unique_ptr<FCVSurface24>& work, const FCVSurface* mask,
+                        const FCVSurface* alphaSource) {
+    if (alphaSource == nullptr) return drawPicture(picture, target, clip, level, x, y, work, mask);
+    return drawPicture(withAlphaSource(picture, *alphaSource), target, clip, level, x, y, work, mask);
+}
+
+bool UxAreaData::drawPicture(const FCVSurface24& picture, FCVSurface24& target, const FCRect* clip, int level,
+                             int x, int y, std::unique_ptr<FCVSurface24>& work, const FCVSurface* mask) {
     if (!hasArea(destination_) || !hasArea(source_)) return false;
     FCRect part;
     const bool sameSize = source_.isSameSize(destination_);
@@ -168,18 +195,22 @@ bool UxAreaData::draw24(const FCVSurface24& picture, FCVSurface24& target, const
 }
 
 bool UxAreaData::draw8(const FCVSurface& picture, FCVSurface24& target, const FCRect* clip, int level, int x, int y,
-                       std::unique_ptr<FCVSurface24>& work, const FCVSurface* mask) {
+                       std::unique_ptr<FCVSurface24>& work, const FCVSurface* mask, const FCVSurface* alphaSource) {
     if (!hasArea(destination_) || !hasArea(source_)) return false;
+    if (alphaSource != nullptr) {
+        return drawPicture(withAlphaSource(FCVSurface24(picture), *alphaSource), target, clip, level, x, y, work,
+                           mask);
+    }
     if (!source_.isSameSize(destination_)) {
         // Scaled through a full-colour copy of the picture.
         FCRect part;
         if (!localClip(clip, x, y, part)) return false;
         if (work == nullptr || hasChanged()) {
             const FCVSurface24 colour(picture);
-            return draw24(colour, target, clip, level, x, y, work, mask);
+            return drawPicture(colour, target, clip, level, x, y, work, mask);
         }
         FCVSurface24 unused(false);
-        return draw24(unused, target, clip, level, x, y, work, mask);
+        return drawPicture(unused, target, clip, level, x, y, work, mask);
     }
     FCRect part;
     if (!localClip(clip, x, y, part)) {
@@ -223,4 +254,52 @@ void UxAreaData::uniteDirty(FCRect& rect, int x, int y) const {
 void UxAreaData::clearTrail() {
     previousDestination_.setEmpty();
     movedFrom_.setEmpty();
+}
+
+bool UxAreaData::toLocal(const FCRect& in, FCRect& out, bool local) const {
+    out = in;
+    if (!local) out.offset(-origin_.x, -origin_.y);
+    return true;
+}
+
+bool UxAreaData::toScreen(FCRect& rect, bool clip) const {
+    if (clip && !rect.intersect(destination_)) return false;
+    rect.offset(origin_.x, origin_.y);
+    return true;
+}
+
+bool UxAreaData::fromScreen(FCRect& rect, bool clip) const {
+    rect.offset(-origin_.x, -origin_.y);
+    return !clip || rect.intersect(destination_);
+}
+
+bool UxAreaData::mapBetween(FCRect& rect, bool clip, const FCRect& from, const FCRect& to) {
+    if (clip) rect.intersect(from);
+    if (rect.isEmpty()) return false;
+    if (from.isSameSize(to)) {
+        rect.offset(to.getLeft() - from.getLeft(), to.getTop() - from.getTop());
+    } else {
+        rect = to;
+    }
+    return true;
+}
+
+bool UxAreaData::srcToDst(FCRect& rect, bool clip) const { return mapBetween(rect, clip, source_, destination_); }
+
+bool UxAreaData::dstToSrc(FCRect& rect, bool clip) const { return mapBetween(rect, clip, destination_, source_); }
+
+bool UxAreaData::srcToScreen(FCRect& rect, bool clip) const { return srcToDst(rect, clip) && toScreen(rect, clip); }
+
+bool UxAreaData::screenToSrc(FCRect& rect, bool clip) const { return fromScreen(rect, clip) && dstToSrc(rect, clip); }
+
+bool UxAreaData::copyBlock(FCVSurface24& target, const FCVSurface24& picture, const FCRect& rect, int x, int y) {
+    if (rect.isEmpty()) return false;
+    const int dx = x + rect.getLeft();
+    const int dy = y + rect.getTop();
+    picture.copyTo(target, dx, dy, rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight());
+    if (picture.isAlphaEnabled() && target.isAlphaEnabled()) {
+        picture.getAlphaSurface()->blt(*target.getAlphaSurface(), dx, dy, rect.getLeft(), rect.getTop(),
+                                       rect.getWidth(), rect.getHeight(), FCVSurface::kNoKey);
+    }
+    return true;
 }

@@ -10,9 +10,11 @@ int UxCalcData::curve(int type, int delta, std::uint32_t t, std::uint32_t durati
     std::int64_t d;
     switch (type) {
     case 1: {
-        const std::uint32_t tt = t * t;
-        const std::uint32_t dd = duration * duration;
-        d = dd == 0 ? m : static_cast<std::int64_t>(tt) * m / static_cast<std::int64_t>(dd);
+        // The squares in 64 bits keep durations of 65 536 ms and more right
+        // (t < duration here, so duration is at least 1).
+        const auto tt = static_cast<std::uint64_t>(t) * t;
+        const auto dd = static_cast<std::uint64_t>(duration) * duration;
+        d = static_cast<std::int64_t>(static_cast<unsigned __int128>(tt) * static_cast<std::uint64_t>(m) / dd);
         break;
     }
     case 2:
@@ -37,4 +39,12 @@ int UxCalcData::curve(int type, int delta, std::uint32_t t, std::uint32_t durati
 
 int UxCalcData::curveValue(int type, int from, int to, std::uint32_t start, std::uint32_t end, std::uint32_t now) {
     return from + curve(type, to - from, now - start, end - start);
+}
+
+int UxCalcData::calcDelta(int delta, std::uint32_t t, int type) const {
+    return curve(typeFor(type), delta, t, static_cast<std::uint32_t>(duration_));
+}
+
+int UxCalcData::interpolate(int from, int to, std::uint32_t t, int type) const {
+    return curveValue(typeFor(type), from, to, 0, static_cast<std::uint32_t>(duration_), t);
 }

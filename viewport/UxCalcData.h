@@ -33,6 +33,13 @@ public:
     // from + curve (type, to − from, now − start, end − start).
     static int curveValue(int type, int from, int to, std::uint32_t start, std::uint32_t end, std::uint32_t now);
 
+    // The part of delta reached at t of the track's duration; type −1 takes
+    // the track's own curve.
+    int calcDelta(int delta, std::uint32_t t, int type) const;
+    // The value between from and to at t of the track's duration; type −1
+    // takes the track's own curve.
+    int interpolate(int from, int to, std::uint32_t t, int type) const;
+
 protected:
     // The argument when not negative, else the track's curve.
     int typeFor(int type) const { return type >= 0 ? type : type_; }

@@ -50,7 +50,7 @@ TEST(FCAnimationArea, BacksUpThePixelsUnderIt) {
     eight.fill(7, nullptr, nullptr);
     FCAnimationArea area;
     area.setTarget(&eight);
-    area.setArea(FCRect(12, 12, 20, 20));
+    area.setRect(FCRect(12, 12, 20, 20));
     area.backup();
     ASSERT_NE(area.getBackup(), nullptr);
     EXPECT_EQ(area.getBackup()->getWidth(), 4) << "cut to the picture";
@@ -73,7 +73,7 @@ TEST(FCAnimationArea, StepsUntilItEndsOrIsStopped) {
     eight.create(UxLayerSurface::k8Bit, 16, 16, nullptr);
     FCAnimationArea area;
     area.setTarget(&eight);
-    area.setArea(FCRect(0, 0, 16, 16));
+    area.setRect(FCRect(0, 0, 16, 16));
     Steps steps;
     steps.endAfter = 3;
     area.start(true, Steps::step, &steps);
@@ -86,14 +86,14 @@ TEST(FCAnimationArea, StepsUntilItEndsOrIsStopped) {
 
     FCAnimationArea running;
     running.setTarget(&eight);
-    running.setArea(FCRect(0, 0, 16, 16));
+    running.setRect(FCRect(0, 0, 16, 16));
     Steps forever;
     running.start(false, Steps::step, &forever);
     while (forever.count.load() < 2) pf::Sleep(5);
     ASSERT_EQ(running.pollUpdate(changed), 1);
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.getTop(), 0);
-    running.stop();
+    running.stop(false);
     EXPECT_TRUE(running.hasEnded());
     EXPECT_FALSE(running.isRunning());
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "animation/AnimationStartup.h"
 #include "host/FCSCObjects.h"
 #include "host/FCViewport.h"
@@ -20,32 +23,70 @@ void makeCells(FCAnimationSurface& cells) {
     for (int i = 0; i < 3; ++i) cells.add(FCVSurface(10, 6, i + 1), FCAnimationSurfaceContainer::kOpaque);
 }
 
-TEST(FCAnimationArea, ContainersSizeAndGrowTheArea) {
+TEST(FCAnimationArea, RelatingSizesTheAreaAndOrdersContainers) {
     FCAnimationSurface cells;
     makeCells(cells);
+    FCAnimationSurface tall;
+    tall.add(FCVSurface(32, 48, 1), FCAnimationSurfaceContainer::kOpaque);
     FCAnimationSequence steps;
+
+    struct Case {
+        const char* what;
+        FCRect before;
+        FCAnimationSurface* surface;
+        FCRect after;
+    };
+    const Case cases[] = {
+        {"an empty rectangle takes the first cell's size", FCRect(100, 50, 100, 50), &tall, FCRect(100, 50, 132, 98)},
+        {"a rectangle with a size stays", FCRect(1, 2, 5, 6), &tall, FCRect(1, 2, 5, 6)},
+        {"a null surface does nothing", FCRect(7, 7, 7, 7), nullptr, FCRect(7, 7, 7, 7)},
+    };
+    for (const Case& c : cases) {
+        FCAnimationArea area;
+        area.setRect(c.before);
+        area.relate(c.surface);
+        EXPECT_EQ(area.getRect(), c.after) << c.what;
+        EXPECT_EQ(area.getContainers().size(), c.surface != nullptr ? 1u : 0u) << c.what;
+    }
+
     FCAnimationArea area;
-    area.relate(&cells);
-    ASSERT_EQ(area.getContainers().size(), 1u);
-    EXPECT_EQ(area.getArea(), FCRect(0, 0, 10, 6)) << "an empty area becomes one cell";
+    area.setPosition(100, 50);
+    area.relate(&tall);
     area.relate(&steps);
+    area.relate(static_cast<FCAnimationSequence*>(nullptr));
     ASSERT_EQ(area.getContainers().size(), 1u) << "the default container again";
-    EXPECT_STREQ(area.getContainers()[0].name.getText(), FCAnimationArea::kDefaultContainer);
-    EXPECT_EQ(area.getContainers()[0].surface, &cells);
-    EXPECT_EQ(area.getContainers()[0].sequence, &steps);
+    const FCAnimationContainer& first = *area.getContainers()[0];
+    EXPECT_TRUE(first.isName(FCAnimationArea::kDefaultContainer));
+    EXPECT_EQ(first.order, 1);
+    EXPECT_EQ(first.surface, &tall);
+    EXPECT_EQ(first.sequence, &steps) << "a null sequence is ignored";
 
-    area.relateContainer("eyes", &cells, &steps, 20, 4, 7, 8);
-    ASSERT_EQ(area.getContainers().size(), 2u);
-    EXPECT_EQ(area.getContainers()[1].rect, FCRect(20, 4, 30, 10));
-    EXPECT_EQ(area.getContainers()[1].values[3], 8);
-    EXPECT_EQ(area.getArea(), FCRect(0, 0, 30, 10)) << "grown by the container";
+    // (name, order, x, y, enabled); equal orders keep the order of adding.
+    area.relateContainer("eyes", &cells, &steps, 1, 40, 0, 1);
+    area.relateContainer("eyes", &cells, &steps, 0, -10, 45, 0);
+    area.relateContainer("mouth", &cells, &steps, 1, 0, 0, 1);
+    area.relateContainer("none", &cells, nullptr, 0, 0, 0, 1);
+    area.relateContainer("none", nullptr, &steps, 0, 0, 0, 1);
+    ASSERT_EQ(area.getContainers().size(), 4u) << "two of one name; none without surface or sequence";
+    std::vector<std::string> order;
+    for (const FCAnimationContainer* c : area.getOrder()) order.push_back(c->name.getText());
+    EXPECT_EQ(order, (std::vector<std::string>{"eyes", FCAnimationArea::kDefaultContainer, "eyes", "mouth"}));
+    EXPECT_FALSE(area.getOrder()[0]->isEnabled());
+    EXPECT_EQ(area.getOrder()[0]->x, -10);
+    EXPECT_EQ(area.getRect(), FCRect(90, 50, 150, 101)) << "grown by both eyes' cells";
 
-    FCAnimationArea other;
-    area.addLinkedArea(&other);
-    area.addLinkedArea(&area);
-    ASSERT_EQ(area.getLinkedAreas().size(), 1u) << "not itself";
-    EXPECT_EQ(area.getLinkedAreas()[0], &other);
+    FCAnimationArea child;
+    area.addChild(&child);
+    area.addChild(&area);
+    area.addChild(nullptr);
+    ASSERT_EQ(area.getChildren().size(), 1u) << "not itself, not null";
+    EXPECT_EQ(area.getChildren()[0], &child);
     EXPECT_FALSE(area.isReady()) << "no target yet";
+    FCVSurface picture(200, 200, 0);
+    area.setTarget(&picture);
+    area.setTarget(static_cast<FCVSurface*>(nullptr));
+    EXPECT_EQ(area.targetPicture(), &picture);
+    EXPECT_TRUE(area.isReady());
 }
 
 TEST(FCAnimationArea, AViewportsPictureIsATarget) {
@@ -54,7 +95,8 @@ TEST(FCAnimationArea, AViewportsPictureIsATarget) {
     FCAnimationSurface cells;
     makeCells(cells);
     FCAnimationArea area;
-    area.relateContainer("c", &cells, nullptr, 4, 4, 0, 0);
+    FCAnimationSequence steps;
+    area.relateContainer("c", &cells, &steps, 0, 4, 4, 1);
     area.setViewport(&view);
     EXPECT_EQ(area.targetPicture(), &view.getPicture());
     EXPECT_TRUE(area.isReady());
@@ -68,7 +110,7 @@ TEST(FCAnimationArea, AViewportsPictureIsATarget) {
     FCRect changed(1, 1, 2, 2);
     EXPECT_EQ(area.pollUpdate(changed), 1);
     EXPECT_TRUE(changed.isEmpty()) << "the standard step draws nothing";
-    area.stop();
+    area.stop(false);
     EXPECT_TRUE(area.hasEnded());
     EXPECT_EQ(area.pollUpdate(changed), 0);
 }
@@ -99,15 +141,15 @@ TEST_F(ScenarioAnimations, TheRegistryMakesLinksAndStopsTheAreas) {
 
     auto* area = static_cast<FCAnimationArea*>(scenario_->getObjectBody("area", 110));
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->getArea(), rect);
+    EXPECT_EQ(area->getRect(), rect);
     auto* steps = static_cast<FCAnimationSequence*>(scenario_->getObjectBody("seq"));
     EXPECT_STREQ(steps->getText().getText(), "0,1,2");
     EXPECT_EQ(steps->getStopAtEnd(), 1);
 
-    scenario_->relateAnimation("area", "cells", "seq", 30, 20, 0, 0);
+    scenario_->relateAnimation("area", "cells", "seq", 0, 30, 20, 1);
     ASSERT_EQ(area->getContainers().size(), 1u);
-    EXPECT_STREQ(area->getContainers()[0].name.getText(), "cells") << "named after the surface";
-    EXPECT_EQ(area->getArea(), FCRect(2, 2, 40, 26));
+    EXPECT_STREQ(area->getContainers()[0]->name.getText(), "cells") << "named after the surface";
+    EXPECT_EQ(area->getRect(), FCRect(2, 2, 42, 28)) << "the cell at (30, 20) from the corner";
     scenario_->linkObjects("area", "view", 0, 0, 0);
     EXPECT_EQ(area->getViewport(), scenario_->findWindow("view"));
 

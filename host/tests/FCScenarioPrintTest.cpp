@@ -295,12 +295,12 @@ class PrintCountingArea : public LayerAnimationArea {
 public:
     void setTarget(UxLayerSurface*) override {}
     void backup() override {}
-    int pollUpdate(FCRect& changed) override {
-        changed.setEmpty();
+    int step(FCRect& dirty) override {
+        dirty.setEmpty();
         return 0;
     }
     void start(bool, ThreadProc, void*) override { ++starts; }
-    void stop() override {}
+    void stop(bool) override {}
     int starts = 0;
 };
 

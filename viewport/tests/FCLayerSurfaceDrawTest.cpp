@@ -254,14 +254,14 @@ TEST(FCLayerSurfaceDraw, GetRectGivesTheSourceOrTheScreenRectangle) {
     EXPECT_EQ(rect, FCRect(1, 2, 3, 4)) << "without kRectScreen the caller's rectangle is extended";
 }
 
-// An area whose polls answer from a script.
+// An area whose steps answer from a script.
 struct ScriptedArea : LayerAnimationArea {
     std::vector<std::pair<int, FCRect>> polls;  // answer, changed rectangle
     UxLayerSurface* target = nullptr;
     int backups = 0;
     void setTarget(UxLayerSurface* surface) override { target = surface; }
     void backup() override { ++backups; }
-    int pollUpdate(FCRect& changed) override {
+    int step(FCRect& changed) override {
         if (polls.empty()) {
             changed.setEmpty();
             return 0;
@@ -272,7 +272,7 @@ struct ScriptedArea : LayerAnimationArea {
         return answer;
     }
     void start(bool, ThreadProc, void*) override {}
-    void stop() override {}
+    void stop(bool) override {}
 };
 
 TEST(FCLayerSurfaceAreas, ChangesBecomeDirtyAndAnEndedAreaClicksAndLeaves) {

@@ -206,11 +206,15 @@ int countingWait(FCHitretDataContainer&) {
 struct RecordingAnimation : LayerAnimationArea {
     int starts = 0;
     int stops = 0;
+    int stopsShowingFirst = 0;
     void setTarget(UxLayerSurface*) override {}
     void backup() override {}
-    int pollUpdate(FCRect&) override { return 0; }
+    int step(FCRect&) override { return 0; }
     void start(bool, ThreadProc, void*) override { ++starts; }
-    void stop() override { ++stops; }
+    void stop(bool showFirst) override {
+        ++stops;
+        if (showFirst) ++stopsShowingFirst;
+    }
 };
 
 struct PictureWindow : FCVWin {
@@ -260,6 +264,7 @@ TEST(FCPrintAreaPrint, TheFinalWaitStopsTheAnimationAndClearsThePage) {
     EXPECT_EQ(area.print((A + I).c_str(), nullptr, nullptr, &animation, FCPrintArea::kPrintWait), 0);
     EXPECT_EQ(animation.starts, 1);
     EXPECT_EQ(animation.stops, 1);
+    EXPECT_EQ(animation.stopsShowingFirst, 1) << "resting on the first frames";
     EXPECT_EQ(waitCalls, 1);
     EXPECT_TRUE(area.isAtStart());
     for (int y = 0; y < 160; ++y) {
@@ -269,6 +274,7 @@ TEST(FCPrintAreaPrint, TheFinalWaitStopsTheAnimationAndClearsThePage) {
     area.print(A.c_str(), nullptr, nullptr, &animation, 0);
     EXPECT_EQ(animation.starts, 2);
     EXPECT_EQ(animation.stops, 1);
+    EXPECT_EQ(animation.stopsShowingFirst, 1);
 }
 
 TEST(FCPrintAreaPrint, TheVoicePlaysOnChannelZeroUntilTheFinalWait) {
