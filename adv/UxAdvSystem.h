@@ -27,6 +27,8 @@
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/PelorinResManager.h"
+#include "adv/SoundChannels.h"
+#include "adv/SoundInfo.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRandom.h"
@@ -392,11 +394,6 @@ public:
 
     // Voices (the voice archive's start).
     void enableVoice() {}
-    // Sound volumes and mutes.
-    void set_effect_volume(int /*effect*/, int /*system*/, int /*kind*/) {}
-    void muteEffect(bool /*mute*/, int /*kind*/) {}
-    // Stops every sound; the sound record is not built yet.
-    void stop_sound() {}
     // Downloads.
     void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
     // Weather, stills, jump history, cameras, event clippers.
@@ -408,6 +405,128 @@ public:
     // Save slots and loading: no save is found yet.
     bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
     bool loadEngine(int /*kind*/, int /*index*/) { return false; }
+
+    // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
+
+    using SoundEntry = ::SoundEntry;
+    using SoundInfo = ::SoundInfo;
+    using SoundInfoLock = ::SoundInfoLock;
+
+    // Sound registers; a volume register holds (left << 16) | right, each
+    // 0 to 256.
+    static constexpr int kRegVoiceMaster = 9;
+    static constexpr int kRegNoMovie = 26;
+    static constexpr int kRegMusicVolume = 31;
+    static constexpr int kRegEnvVolume = 32;
+    static constexpr int kRegEffectVolume = 33;
+    static constexpr int kRegVoiceVolume = 34;
+    static constexpr int kRegEnvVoiceVolume = 35;
+    static constexpr int kRegEnvVoiceMinVolume = 36;
+    static constexpr int kRegSystemEffectVolume = 37;
+    static constexpr int kRegMusicOnVoice = 38;
+    // Character c's voice mute and volume: 43 + 2c and 44 + 2c.
+    static constexpr int kRegCharacterVoice = 43;
+    // Register 30: individual voice volumes on, and the mute bits.
+    static constexpr int kSoundIndividualVoice = 0x1;
+    static constexpr int kMuteMusicBit = 16;
+    static constexpr int kMuteEffectBit = 17;
+    static constexpr int kMuteEnvBit = 18;
+    static constexpr int kMuteVoiceBit = 19;
+    static constexpr int kMuteEnvVoiceBit = 20;
+    static constexpr int kMuteSystemEffectBit = 21;
+    // The effect kind of system effects; the play operations pass 16 for
+    // ordinary ones.
+    static constexpr int kSystemEffectKind = 80;
+    static constexpr int kPlainEffectKind = 16;
+    static constexpr int kMaxVolume = 256;
+
+    void set_music_volume(int left, int right) { set_volume(kRegMusicVolume, left, right); }
+    void set_env_volume(int left, int right) { set_volume(kRegEnvVolume, left, right); }
+    void set_envVoice_volume(int left, int right) { set_volume(kRegEnvVoiceVolume, left, right); }
+    void set_envVoiceMin_volume(int left, int right) { set_volume(kRegEnvVoiceMinVolume, left, right); }
+    // right < 0: both left, or 256 when left < 0 too; else a negative left
+    // takes right. Kind 80 also sets the host's system-effect volume.
+    void set_effect_volume(int left, int right, int kind);
+    // Individual volumes off: register 34 for every character; on: the
+    // character's register, nothing for a character out of range.
+    void set_voice_volume(int character, int volume);
+    void set_voice_master_volume(int volume);
+    int get_music_volume() const { return leftVolume(kRegMusicVolume); }
+    int get_env_volume() const { return leftVolume(kRegEnvVolume); }
+    int get_envVoice_volume() const { return leftVolume(kRegEnvVoiceVolume); }
+    int get_envVoiceMin_volume() const { return leftVolume(kRegEnvVoiceMinVolume); }
+    int get_effect_volume(int kind) const { return leftVolume(effectVolumeRegister(kind)); }
+    // 256 for a character out of range with individual volumes on.
+    int get_voice_volume(int character) const;
+    // Individual volumes off: 256. On: register 9 marked valid, else it
+    // becomes 0x8100 and 256 is given.
+    int get_voice_master_volume();
+    void enableIndividualVoice();
+    void disableIndividualVoice();
+    bool isIndividualVoice() const;
+    // The character count of the character manager; 0 without one.
+    int characterCount() const;
+
+    // The volume a channel gets from a requested one.
+    void correctMusicVolume(int& left, int& right) const { correctVolume(kRegMusicVolume, left, right); }
+    void correctEnvVolume(int& left, int& right) const { correctVolume(kRegEnvVolume, left, right); }
+    void correctEffectVolume(int& left, int& right, int kind) const {
+        correctVolume(effectVolumeRegister(kind), left, right);
+    }
+    void correctEnvVoiceVolume(bool ducked, int& left, int& right) const {
+        correctVolume(ducked ? kRegEnvVoiceMinVolume : kRegEnvVoiceVolume, left, right);
+    }
+    void correctVoiceVolume(int character, int& left, int& right);
+
+    // A mute bit stops nothing itself: the play operations test it.
+    void muteMusic(bool on) { setSoundModeBit(kMuteMusicBit, on); }
+    bool isMuteMusic() const { return soundModeBit(kMuteMusicBit); }
+    void muteEnv(bool on) { setSoundModeBit(kMuteEnvBit, on); }
+    bool isMuteEnv() const { return soundModeBit(kMuteEnvBit); }
+    void muteEnvVoice(bool on) { setSoundModeBit(kMuteEnvVoiceBit, on); }
+    bool isMuteEnvVoice() const { return soundModeBit(kMuteEnvVoiceBit); }
+    // Kind 80: system effects (and the host's system-effect mute); other
+    // kinds: effects and loop effects.
+    void muteEffect(bool on, int kind);
+    bool isMuteEffect(int kind) const;
+    // Individual volumes off: bit 19 of register 30; on: the character's
+    // register (nothing, and not muted, out of range).
+    void muteVoice(int character, bool on);
+    bool isMuteVoice(int character) const;
+    // The wave device mixes silence.
+    bool isSystemMute();
+
+    // Music on voice, register 38: bits 0 to 6 percent, 8 to 15 enter time
+    // / 10 ms, 16 to 23 leave time / 10 ms, 24 to 30 delay / 100 ms.
+    static constexpr pf::ULONG kKeepMusicOnVoiceTime = 0xFFFFFFFF;
+    void setValueMusicOnVoice(int value) { sreg(kRegMusicOnVoice, value); }
+    int getValueMusicOnVoice() const { return sreg(kRegMusicOnVoice); }
+    void setPercentMusicOnVoice(int percent);
+    // kKeepMusicOnVoiceTime keeps that field.
+    void setTimeMusicOnVoice(pf::ULONG enter, pf::ULONG leave, pf::ULONG delay);
+    static int getEnterTimeMusicOnVoice(int value) { return ((value >> 8) & 0xFF) * 10; }
+    static int getLeaveTimeMusicOnVoice(int value) { return ((value >> 16) & 0xFF) * 10; }
+    static int getDelayTimeMusicOnVoice(int value) { return ((value >> 24) & 0x7F) * 100; }
+    static int getPercentVolumeMusicOnVoice(int value) { return value & 0x7F; }
+
+    // Register 24: bits 12 to 15 the movie quality, 0 to 11 its volume.
+    void qualityMovie(int quality);
+    int qualityMovie() const { return (sreg(kRegMovie) >> 12) & 0xF; }
+    int volumeMovie() const { return sreg(kRegMovie) & 0xFFF; }
+
+    // A copy of the live record, taken under the sound lock.
+    void copySoundInfo(SoundInfo& out) const;
+    // Every channel of the device stopped (they stay open) and no slot
+    // current; the record is kept.
+    void stop_sound();
+    // out takes the record, every channel stops and the record is cleared.
+    void stop_sound(SoundInfo& out);
+    // The channel table; the system object fills it in its start-up.
+    // Callers that run beside the render thread hold soundLock().
+    SoundChannels& soundChannels() { return soundChannels_; }
+    // Guards the live record and the channel table, for their reads and
+    // writes only: never held across a device call or a wait.
+    FCCriticalSection& soundLock() const { return soundLock_; }
 
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
@@ -559,6 +678,19 @@ protected:
     void leaveSkip();
 
 private:
+    // Sound registers: a negative right takes the left, both clamped to
+    // 0..256; each side scaled by the register's half / 256.
+    void set_volume(int reg, int left, int right);
+    void correctVolume(int reg, int& left, int& right) const;
+    int leftVolume(int reg) const { return (sreg(reg) >> 16) & 0xFFFF; }
+    static int effectVolumeRegister(int kind) {
+        return kind == kSystemEffectKind ? kRegSystemEffectVolume : kRegEffectVolume;
+    }
+    bool isVoiceCharacter(int character) const { return character >= 0 && character < characterCount(); }
+    void setSoundModeBit(int bit, bool on);
+    bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
+    void init_sound() {}
+
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
                            int flags, int blur, pf::ULONG loadFlags);
@@ -652,4 +784,9 @@ private:
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;
+
+    // Sound state, under soundLock_.
+    mutable FCCriticalSection soundLock_;
+    SoundChannels soundChannels_;
+    SoundInfo soundInfo_;
 };
