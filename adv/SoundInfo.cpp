@@ -199,6 +199,11 @@ void SoundInfo::recordEnvVoice(int n, int id, int left, int right, int kind, con
     entry(index).record(id, left, right, kEnvVoiceFlags | kindBits, keyText);
 }
 
+void SoundInfo::recordNone(int index) {
+    if (isSuspended() || index < 0 || index >= kEntries) return;
+    entry(index).clear();
+}
+
 void SoundInfo::recordVolume(int index, int left, int right) {
     if (isSuspended() || index < 0 || index >= kEntries) return;
     entry(index).setVolume(left, right);

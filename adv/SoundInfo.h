@@ -96,6 +96,8 @@ public:
     // id -1 clears the entry; otherwise only a looping effect is recorded.
     void recordSystemEffect(int id, int left, int right, bool loop);
     void recordEnvVoice(int n, int id, int left, int right, int kind, const char* keyText);
+    // The entry cleared ({-1, 0, 0, 0}): nothing of that kind plays.
+    void recordNone(int entry);
     // The volumes of one entry (a negative right takes the left).
     void recordVolume(int entry, int left, int right);
 

@@ -27,6 +27,7 @@
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/PelorinResManager.h"
+#include "adv/PlayMusicParams.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -528,6 +529,46 @@ public:
     // writes only: never held across a device call or a wait.
     FCCriticalSection& soundLock() const { return soundLock_; }
 
+    // ---- Music (UxAdvSystemMusic.cpp) ----
+
+    // Results of playMusic.
+    static constexpr int kMusicPlayed = 0;
+    static constexpr int kMusicAlreadyPlays = 1;
+    static constexpr int kMusicMuted = 2;
+    static constexpr int kMusicFailed = -1;
+    // Flags of volumeMusicEx: do not wait for the fade; a passing change
+    // that is not recorded.
+    static constexpr pf::DWORD kMusicVolumeNoWait = 0x1;
+    static constexpr pf::DWORD kMusicVolumeNoRecord = 0x80;
+
+    // "res\s\m\m" + n (zero-padded to digits when 1 to 5 digits hold it)
+    // + ext.
+    static void createMusicFilename(FCString& out, int n, int digits, const char* ext);
+    bool isExistMusicFile(int n) const;
+    // -1 bad number or missing file, 1 the piece already plays, 2 music
+    // muted (only recorded), 0 played; a piece that plays cross-fades into
+    // the new one, and the call returns once the old one has faded out.
+    int playMusic(const PlayMusicParams& params);
+    int playMusic(int id, int fade, int left, int right, bool loop, bool notify, int startOffset, int position1,
+                  int position2);
+    int playJingle(int id, int fade, int left, int right, bool notify) {
+        return playMusic(id, fade, left, right, false, notify, 0, 0, 0);
+    }
+    // channel -1: the current one. Fades out over fade ms (0 while
+    // skipping) and waits, stops and closes; records no music.
+    void stopMusic(int fade, int channel);
+    void waitMusicFade();
+    void volumeMusic(int left, int right, int time, bool noWait) {
+        volumeMusicEx(left, right, time, noWait ? kMusicVolumeNoWait : 0);
+    }
+    // Also from the render thread's music control (with kMusicVolumeNoRecord).
+    void volumeMusicEx(int left, int right, int time, pf::DWORD flags);
+    bool isPlayMusic() const;
+    // The recorded piece while it plays, else -1.
+    int playingMusic() const;
+    // The recorded (uncorrected) volumes; whether music plays.
+    bool getMusicVolume(int& left, int& right) const;
+
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
     // The key that scrambles the client id in the user settings, taken
@@ -690,6 +731,11 @@ private:
     void setSoundModeBit(int bit, bool on);
     bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
     void init_sound() {}
+    // A corrected volume onto a channel: faded over time (0 while
+    // skipping), waited for unless noWait, or set at once.
+    void volume(int channel, int left, int right, int time, bool noWait);
+    // The current music channel and recorded id while music plays, else -1.
+    int currentMusicChannel() const;
 
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,

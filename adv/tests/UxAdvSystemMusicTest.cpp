@@ -1,0 +1,123 @@
+// The adventure system's music: the file names, what playMusic answers and
+// records (a missing file, a muted kind, the piece that already plays, a
+// forced restart on the other slot), stopping, and the volume the music
+// control changes without recording it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "adv/tests/TestAdvSystem.h"
+#include "host/FCScenario.h"
+#include "host/tests/ShellCommands.h"
+
+namespace {
+
+using adv::test::AdvSystemFixture;
+
+std::string musicEntryText(UxAdvSystem& system) {
+    SoundInfo info;
+    system.copySoundInfo(info);
+    FCString text;
+    info.entry(SoundInfo::kMusic).appendText(text);
+    return text.getText();
+}
+
+class AdvSystemMusic : public AdvSystemFixture {
+protected:
+    AdvSystemMusic() {
+        char folder[260] = {};
+        pf::GetCurrentDirectoryA(sizeof folder, folder);
+        previousFolder_ = folder;
+        // m01.ogg and m07.ogg: three seconds of 440 and 660 Hz.
+        std::filesystem::create_directories(drive_.hostPath("res/s/m"));
+        const std::string wav = drive_.hostPath("sine.wav");
+        for (const auto& [name, pitch] : {std::pair{"m01.ogg", 440}, std::pair{"m07.ogg", 660}}) {
+            EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine " +
+                                        std::to_string(pitch)));
+            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/m/") + name) +
+                                        "' '" + wav + "'"));
+        }
+        makeSystem(800, 600, true);
+        pf::SetCurrentDirectoryA("U:\\");
+        onScenario([&] { system_->resourceManager().create(10, 10, 10, 10); });
+    }
+    ~AdvSystemMusic() override {
+        onScenario([&] { system_.reset(); });
+        pf::SetCurrentDirectoryA(previousFolder_.c_str());
+    }
+
+    std::string previousFolder_;
+};
+
+TEST(AdvSystemMusicNames, PadOnlyWhenTheNumberFits) {
+    struct Case {
+        int n;
+        int digits;
+        const char* name;
+    };
+    const Case cases[] = {{5, 2, "res\\s\\m\\m05.ogg"},
+                          {123, 2, "res\\s\\m\\m123.ogg"},
+                          {12345, 2, "res\\s\\m\\m12345.ogg"},
+                          {7, 6, "res\\s\\m\\m7.ogg"},
+                          {7, 0, "res\\s\\m\\m7.ogg"}};
+    for (const Case& c : cases) {
+        FCString out("old");
+        UxAdvSystem::createMusicFilename(out, c.n, c.digits, ".ogg");
+        EXPECT_STREQ(out.getText(), c.name) << c.n << " " << c.digits;
+    }
+}
+
+TEST_F(AdvSystemMusic, PlayAnswersAndRecords) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        const std::string unset = musicEntryText(s);
+        EXPECT_EQ(s.playMusic(-1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicFailed);
+        EXPECT_EQ(s.playMusic(2, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicFailed);
+        EXPECT_EQ(musicEntryText(s), unset);
+
+        // Muted: recorded, not played.
+        s.muteMusic(true);
+        EXPECT_EQ(s.playMusic(7, 0, 200, -1, true, false, 500, 3, 4), UxAdvSystem::kMusicMuted);
+        EXPECT_EQ(musicEntryText(s), "1,7,2.200.-1,65,0,4.500.3.4.0");
+        EXPECT_EQ(s.playingMusic(), -1);
+        EXPECT_EQ(s.soundChannels().musicIndex(), -1);
+        s.muteMusic(false);
+
+        EXPECT_EQ(s.playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+        EXPECT_EQ(s.playingMusic(), 1);
+        EXPECT_EQ(s.soundChannels().musicChannel(), 0);
+        // The same piece: nothing changes, nothing is recorded.
+        EXPECT_EQ(s.playMusic(1, 0, 10, 10, false, false, 0, 0, 0), UxAdvSystem::kMusicAlreadyPlays);
+        EXPECT_EQ(musicEntryText(s), "1,1,2.256.256,65,0,4.0.0.0.0");
+        EXPECT_EQ(s.soundChannels().musicChannel(), 0);
+
+        // Forced: played again on the other slot, the old channel stopped.
+        PlayMusicParams again;
+        again.id = 1;
+        again.left = again.right = 100;
+        again.flags = PlayMusicParams::kLoop | PlayMusicParams::kForce;
+        EXPECT_EQ(s.playMusic(again), UxAdvSystem::kMusicPlayed);
+        EXPECT_EQ(s.soundChannels().musicChannel(), 1);
+        EXPECT_EQ(musicEntryText(s), "1,1,2.100.100,65,0,4.0.0.0.0");
+        EXPECT_TRUE(s.resourceManager().isExperienceSound(1));
+
+        // The music control's passing change is not recorded; a plain one is.
+        s.volumeMusicEx(50, 50, 0, UxAdvSystem::kMusicVolumeNoRecord);
+        int left = 0;
+        int right = 0;
+        EXPECT_TRUE(s.getMusicVolume(left, right));
+        EXPECT_EQ(left, 100);
+        s.volumeMusic(60, -1, 0, true);
+        EXPECT_TRUE(s.getMusicVolume(left, right));
+        EXPECT_EQ(right, 60);
+
+        s.stopMusic(0, -1);
+        EXPECT_EQ(s.playingMusic(), -1);
+        EXPECT_FALSE(s.getMusicVolume(left, right));
+        // The slot stays, so the next piece fades from it.
+        EXPECT_EQ(s.soundChannels().musicIndex(), 1);
+    });
+}
+
+}  // namespace
