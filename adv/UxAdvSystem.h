@@ -569,6 +569,29 @@ public:
     // The recorded (uncorrected) volumes; whether music plays.
     bool getMusicVolume(int& left, int& right) const;
 
+    // ---- Loop effects (UxAdvSystemLoopEffect.cpp) ----
+
+    // Loop-effect file kinds: ".wav", ".ogg"; other kinds are taken as
+    // ".wav".
+    static constexpr int kLoopWav = 0;
+    static constexpr int kLoopOgg = 1;
+    // While skipping, loop effects fade for at most this long.
+    static constexpr int kSkipLoopFade = 500;
+
+    // "res\s\e\" + n (3 digits when they hold it) + ext.
+    void createSoundFilename(FCString& out, int n, const char* ext) const;
+    // Recorded before it plays; a missing file is reported by the channel
+    // and stays recorded. A loop effect that starts without one before it
+    // returns once faded in.
+    void playLoopEffect(int id, int fade, int left, int right, int kind);
+    void enterLoopEffect(int id, int fade, int left, int right) { playLoopEffect(id, fade, left, right, kLoopWav); }
+    // channel -1: the current one; records no loop effect.
+    void stopLoopEffect(int fade, int channel);
+    void leaveLoopEffect(int fade, int channel) { stopLoopEffect(fade, channel); }
+    bool isPlayLoop() const { return currentLoopChannel() >= 0; }
+    int playingLoop() const;
+    void waitLoopEffectFade();
+
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
     // The key that scrambles the client id in the user settings, taken
@@ -736,6 +759,7 @@ private:
     void volume(int channel, int left, int right, int time, bool noWait);
     // The current music channel and recorded id while music plays, else -1.
     int currentMusicChannel() const;
+    int currentLoopChannel() const;
 
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,

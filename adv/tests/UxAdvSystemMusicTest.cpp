@@ -1,7 +1,8 @@
-// The adventure system's music: the file names, what playMusic answers and
-// records (a missing file, a muted kind, the piece that already plays, a
-// forced restart on the other slot), stopping, and the volume the music
-// control changes without recording it.
+// The adventure system's music and loop effects: the file names, what
+// playMusic answers and records (a missing file, a muted kind, the piece
+// that already plays, a forced restart on the other slot), stopping, the
+// volume the music control changes without recording it, and loop effects
+// recorded with their kind, also when their file is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "adv/tests/TestAdvSystem.h"
 #include "host/FCScenario.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/testing/MessageBoxScript.h"
 
 namespace {
 
@@ -29,13 +31,15 @@ protected:
         char folder[260] = {};
         pf::GetCurrentDirectoryA(sizeof folder, folder);
         previousFolder_ = folder;
-        // m01.ogg and m07.ogg: three seconds of 440 and 660 Hz.
+        // m01.ogg, m07.ogg and the loop effect 012.ogg: three seconds of 440,
+    // 660 and 880 Hz.
         std::filesystem::create_directories(drive_.hostPath("res/s/m"));
+        std::filesystem::create_directories(drive_.hostPath("res/s/e"));
         const std::string wav = drive_.hostPath("sine.wav");
-        for (const auto& [name, pitch] : {std::pair{"m01.ogg", 440}, std::pair{"m07.ogg", 660}}) {
+        for (const auto& [name, pitch] : {std::pair{"m/m01.ogg", 440}, std::pair{"m/m07.ogg", 660}, std::pair{"e/012.ogg", 880}}) {
             EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine " +
                                         std::to_string(pitch)));
-            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/m/") + name) +
+            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/") + name) +
                                         "' '" + wav + "'"));
         }
         makeSystem(800, 600, true);
@@ -117,6 +121,43 @@ TEST_F(AdvSystemMusic, PlayAnswersAndRecords) {
         EXPECT_FALSE(s.getMusicVolume(left, right));
         // The slot stays, so the next piece fades from it.
         EXPECT_EQ(s.soundChannels().musicIndex(), 1);
+    });
+}
+
+TEST_F(AdvSystemMusic, LoopEffectsKeepTheirKindAndStayRecordedWithoutAFile) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        auto loopEntry = [&] {
+            SoundInfo info;
+            s.copySoundInfo(info);
+            return info.entry(SoundInfo::kLoopEffect);
+        };
+        s.playLoopEffect(12, 0, 256, 256, UxAdvSystem::kLoopOgg);
+        EXPECT_EQ(s.playingLoop(), 12);
+        EXPECT_EQ(loopEntry().fileKind(), UxAdvSystem::kLoopOgg);
+        EXPECT_EQ(s.soundChannels().loopChannel(), 12);
+        s.playLoopEffect(12, 0, 10, 10, UxAdvSystem::kLoopWav);
+        EXPECT_EQ(loopEntry().left, 256) << "the same effect is left as it plays";
+
+        // A missing file: the channel's box, the request still recorded
+        // (kind 5 taken as ".wav").
+        platform::testing::messageBoxScript().expect(pf::IDOK, "FCString class", "013.wav");
+        s.playLoopEffect(13, 0, 100, -1, 5);
+        EXPECT_EQ(s.playingLoop(), 13);
+        EXPECT_EQ(loopEntry().flags, 0x101U);
+        EXPECT_EQ(s.soundChannels().loopChannel(), 13);
+
+        // Muted: only recorded.
+        s.muteEffect(true, UxAdvSystem::kPlainEffectKind);
+        s.playLoopEffect(12, 0, 50, 50, UxAdvSystem::kLoopOgg);
+        EXPECT_EQ(s.playingLoop(), -1);
+        EXPECT_EQ(loopEntry().id, 12);
+        EXPECT_EQ(s.soundChannels().loopChannel(), 13);
+        s.muteEffect(false, UxAdvSystem::kPlainEffectKind);
+
+        s.stopLoopEffect(0, -1);
+        EXPECT_EQ(loopEntry().id, -1);
+        EXPECT_FALSE(s.isPlayLoop());
     });
 }
 
