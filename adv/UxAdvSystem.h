@@ -592,6 +592,21 @@ public:
     int playingLoop() const;
     void waitLoopEffectFade();
 
+    // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
+
+    // Recorded before it plays; the system object's definitions first, else
+    // the built-in types; an unknown type plays nothing but stays recorded.
+    // The old sound fades out beside the new one.
+    void playEnv(int type, int fade, int left, int right);
+    // channel -1: the current set's first; type -1: the recorded one.
+    // Records no environment sound.
+    void stopEnv(int fade, int channel, int type);
+    // The volumes recorded and applied to the current set's channels.
+    void volumeEnv(int left, int right, int time, bool noWait);
+    bool isPlayEnv() const { return currentEnvChannel() >= 0; }
+    int playingEnv() const;
+    void waitEnvFade();
+
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
     // The key that scrambles the client id in the user settings, taken
@@ -760,6 +775,7 @@ private:
     // The current music channel and recorded id while music plays, else -1.
     int currentMusicChannel() const;
     int currentLoopChannel() const;
+    int currentEnvChannel() const;
 
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
@@ -791,6 +807,15 @@ private:
     void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
     void releaseBlur() {}
 
+protected:
+    // An environment sound on the channel: the sound number's file, or a
+    // file; flags 0x4 opens a timed channel lasting fade ms.
+    void playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right);
+    void playEnvEngine(int channel, const char* file, int fade, pf::DWORD flags, int left, int right);
+    // Faded out over fade ms and waited for, then stopped and closed.
+    void stopEnvEngine(int channel, int fade);
+
+private:
     // The effects' link asks the picture names.
     friend class AdvSystemLink;
     // The picture n's name without extension.

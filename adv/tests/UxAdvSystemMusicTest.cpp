@@ -1,8 +1,9 @@
 // The adventure system's music and loop effects: the file names, what
 // playMusic answers and records (a missing file, a muted kind, the piece
 // that already plays, a forced restart on the other slot), stopping, the
-// volume the music control changes without recording it, and loop effects
-// recorded with their kind, also when their file is missing.
+// volume the music control changes without recording it, loop effects
+// recorded with their kind, also when their file is missing, and the
+// environment sounds' types.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +159,44 @@ TEST_F(AdvSystemMusic, LoopEffectsKeepTheirKindAndStayRecordedWithoutAFile) {
         s.stopLoopEffect(0, -1);
         EXPECT_EQ(loopEntry().id, -1);
         EXPECT_FALSE(s.isPlayLoop());
+    });
+}
+
+TEST_F(AdvSystemMusic, EnvironmentTypesPlayTheirSoundOrOnlyRecord) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        auto envEntryText = [&] {
+            SoundInfo info;
+            s.copySoundInfo(info);
+            FCString text;
+            info.entry(SoundInfo::kEnv).appendText(text);
+            return std::string(text.getText());
+        };
+        // Type 1001 names sound 76, whose file the drive lacks: the channel
+        // reports it, the request stays recorded with the caller's volumes.
+        platform::testing::messageBoxScript().expect(pf::IDOK, "FCString class", "res\\s\\e\\076.wav");
+        s.playEnv(1001, 0, -1, 300);
+        EXPECT_EQ(s.playingEnv(), 1001);
+        EXPECT_EQ(envEntryText(), "1,1001,2.-1.300,512,0,4.0.0.0.0");
+        EXPECT_EQ(s.soundChannels().envChannel(0), 4);
+        s.playEnv(1001, 0, 10, 10);
+        EXPECT_EQ(s.soundChannels().envChannel(0), 4) << "the same type is left as it plays";
+
+        // A type without a sound: the old one stopped, nothing played, the
+        // type recorded on the other set.
+        s.playEnv(1234, 0, -1, -1);
+        EXPECT_EQ(s.playingEnv(), 1234);
+        EXPECT_EQ(s.soundChannels().envChannel(0), 8);
+
+        s.volumeEnv(40, -1, 0, false);
+        EXPECT_EQ(envEntryText(), "1,1234,2.40.40,512,0,4.0.0.0.0");
+
+        s.muteEnv(true);
+        EXPECT_EQ(s.playingEnv(), -1);
+        s.muteEnv(false);
+        s.stopEnv(0, -1, -1);
+        EXPECT_EQ(s.playingEnv(), -1);
+        EXPECT_EQ(envEntryText(), "1,-1,2.-1.-1,512,0,4.0.0.0.0");
     });
 }
 
