@@ -158,6 +158,11 @@ void SoundInfo::lower() {
     if (suspension_ > 0) --suspension_;
 }
 
+void SoundInfo::takeRecord(const SoundInfo& other) {
+    entries_ = other.entries_;
+    effectVolumes = other.effectVolumes;
+}
+
 void SoundInfo::clear() {
     for (SoundEntry& e : entries_) e.clear();
     entries_[kEnv].left = -1;

@@ -84,6 +84,8 @@ public:
     bool isSuspended() const { return suspension_ > 0; }
     int suspension() const { return suspension_; }
 
+    // The entries and effect volumes of other; the suspension count stays.
+    void takeRecord(const SoundInfo& other);
     // Every entry cleared, the environment sound's volumes -1 (its type's
     // default).
     void clear();

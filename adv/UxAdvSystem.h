@@ -395,6 +395,14 @@ public:
 
     // Voices (the voice archive's start).
     void enableVoice() {}
+    // Environment voices and system effects, which restart_sound and the
+    // renews call.
+    void playEnvVoiceEx(int /*n*/, int /*id*/, int /*fade*/, int /*left*/, int /*right*/, int /*kind*/,
+                        const char* /*keys*/) {}
+    void stopEnvVoiceEx(int /*n*/, int /*fade*/, int /*channel*/) {}
+    void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
+                          int /*right*/, bool /*loop*/) {}
+    void stopEffect(int /*channel*/, int /*fade*/) {}
     // Downloads.
     void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
     // Weather, stills, jump history, cameras, event clippers.
@@ -522,6 +530,20 @@ public:
     void stop_sound();
     // out takes the record, every channel stops and the record is cleared.
     void stop_sound(SoundInfo& out);
+    // Puts back a record that stop_sound took out, replaying every entry
+    // unrecorded (the music with an 800 ms fade-in, loop effects with their
+    // recorded kind); a saved record other than the live one is cleared.
+    void restart_sound(SoundInfo& saved);
+    // Brings what plays in line with a stored record: a kind whose id is
+    // the same is left alone unless forced, others are stopped or played.
+    void renew_sound(const SoundInfo& saved, bool force);
+    void renew_music(const SoundInfo& saved, int fade, bool force);
+    void renew_loop(const SoundInfo& saved, bool force);
+    void renew_env(const SoundInfo& saved, bool force);
+    void renew_envVoiceEx(const SoundInfo& saved, int n, bool force);
+    void renew_systemEffect(const SoundInfo& saved, bool force);
+    // The fade-in of music that restart and renew play.
+    static constexpr int kRenewMusicFade = 800;
     // The channel table; the system object fills it in its start-up.
     // Callers that run beside the render thread hold soundLock().
     SoundChannels& soundChannels() { return soundChannels_; }
@@ -776,6 +798,14 @@ private:
     int currentMusicChannel() const;
     int currentLoopChannel() const;
     int currentEnvChannel() const;
+    // restart_sound's and the renews' plays of one kind from an entry.
+    void replayMusic(const SoundEntry& entry, int fade, bool force);
+    void replayLoop(const SoundEntry& entry) {
+        playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind());
+    }
+    void replayEnvVoice(int n, const SoundEntry& entry);
+    void replaySystemEffect(const SoundEntry& entry);
+    int liveSoundId(int entry) const;
 
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,

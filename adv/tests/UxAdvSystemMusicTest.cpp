@@ -2,8 +2,9 @@
 // playMusic answers and records (a missing file, a muted kind, the piece
 // that already plays, a forced restart on the other slot), stopping, the
 // volume the music control changes without recording it, loop effects
-// recorded with their kind, also when their file is missing, and the
-// environment sounds' types.
+// recorded with their kind, also when their file is missing, the
+// environment sounds' types, and the whole state taken out, restarted and
+// renewed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -197,6 +198,79 @@ TEST_F(AdvSystemMusic, EnvironmentTypesPlayTheirSoundOrOnlyRecord) {
         s.stopEnv(0, -1, -1);
         EXPECT_EQ(s.playingEnv(), -1);
         EXPECT_EQ(envEntryText(), "1,-1,2.-1.-1,512,0,4.0.0.0.0");
+    });
+}
+
+TEST_F(AdvSystemMusic, RestartReplaysWhatStopTookOut) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        // Music 7 asked while muted, the .ogg loop effect 12, environment
+        // type 1234 (no sound of its own).
+        s.muteMusic(true);
+        EXPECT_EQ(s.playMusic(7, 0, 200, 200, true, false, 0, 3, 4), UxAdvSystem::kMusicMuted);
+        s.playLoopEffect(12, 0, 128, 128, UxAdvSystem::kLoopOgg);
+        s.playEnv(1234, 0, -1, -1);
+        SoundInfo before;
+        s.copySoundInfo(before);
+
+        SoundInfo out;
+        s.stop_sound(out);
+        EXPECT_EQ(out, before);
+        EXPECT_EQ(s.playingLoop(), -1);
+        EXPECT_EQ(s.soundChannels().loopIndex(), -1);
+
+        // Unmuted, the restart plays the music; the loop effect reopens as
+        // .ogg (a .wav would show the channel's missing-file box).
+        s.muteMusic(false);
+        s.restart_sound(out);
+        EXPECT_EQ(s.playingMusic(), 7);
+        EXPECT_EQ(s.playingLoop(), 12);
+        EXPECT_EQ(s.playingEnv(), 1234);
+        SoundInfo live;
+        s.copySoundInfo(live);
+        EXPECT_EQ(live, before) << "the replay records nothing of its own";
+        SoundInfo cleared;
+        cleared.clear();
+        EXPECT_EQ(out, cleared);
+
+        // Only the environment sound saved: music and loop effect stop.
+        SoundInfo onlyEnv;
+        onlyEnv.clear();
+        onlyEnv.recordEnv(1234, 5, 6);
+        SoundInfo expected = onlyEnv;
+        s.restart_sound(onlyEnv);
+        EXPECT_EQ(s.playingMusic(), -1);
+        EXPECT_EQ(s.playingLoop(), -1);
+        s.copySoundInfo(live);
+        EXPECT_EQ(live, expected);
+    });
+}
+
+TEST_F(AdvSystemMusic, RenewLeavesWhatAlreadyPlaysUnlessForced) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        EXPECT_EQ(s.playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+        s.playLoopEffect(12, 0, 128, 128, UxAdvSystem::kLoopOgg);
+        SoundInfo same;
+        s.copySoundInfo(same);
+
+        s.renew_sound(same, false);
+        EXPECT_EQ(s.soundChannels().musicChannel(), 0);
+        EXPECT_EQ(s.soundChannels().loopChannel(), 12);
+
+        s.renew_sound(same, true);
+        EXPECT_EQ(s.soundChannels().musicChannel(), 1) << "forced music cross-fades to the other slot";
+        EXPECT_EQ(s.soundChannels().loopChannel(), 13);
+        EXPECT_EQ(s.playingLoop(), 12);
+
+        // A stored state without music and with environment type 1234.
+        SoundInfo other = same;
+        other.recordNone(SoundInfo::kMusic);
+        other.recordEnv(1234, -1, -1);
+        s.renew_sound(other, false);
+        EXPECT_EQ(s.playingMusic(), -1);
+        EXPECT_EQ(s.playingEnv(), 1234);
+        EXPECT_EQ(s.playingLoop(), 12);
     });
 }
 
