@@ -610,6 +610,9 @@ public:
     // channel -1: the current one; records no loop effect.
     void stopLoopEffect(int fade, int channel);
     void leaveLoopEffect(int fade, int channel) { stopLoopEffect(fade, channel); }
+    // Kind 80: the system-effect channel at once; other kinds: the current
+    // loop channel, faded over time. Recorded either way.
+    void volumeLoopEffect(int left, int right, int time, bool noWait, int kind);
     bool isPlayLoop() const { return currentLoopChannel() >= 0; }
     int playingLoop() const;
     void waitLoopEffectFade();
@@ -826,11 +829,14 @@ private:
     void leaveBackup();
     FCLayerViewport* mainViewport() const;
 
-    // Work of later issues, idle until they come: the scene sounds' fades
-    // and waits, the message window's clear, the characters' removal, the
-    // screen blur.
-    void fadeSceneSounds(pf::ULONG /*soundFlags*/, pf::ULONG /*time*/) {}
-    void settleSceneSounds(pf::ULONG /*soundFlags*/) {}
+    // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
+    // 0x4 loop effect): faded to silence over time without waiting; then
+    // each fade waited for and the kind stopped.
+    void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
+    void settleSceneSounds(pf::ULONG soundFlags);
+
+    // Work of later issues, idle until they come: the message window's
+    // clear, the characters' removal, the screen blur.
     void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
     void leaveClear(int /*a*/, bool /*b*/) {}
     void clearAll(int /*kind*/, pf::ULONG /*time*/, bool /*drawn*/) {}

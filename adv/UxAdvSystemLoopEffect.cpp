@@ -105,3 +105,22 @@ void UxAdvSystem::waitLoopEffectFade() {
     const int channel = currentLoopChannel();
     if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
 }
+
+void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, int kind) {
+    const bool system = kind == kSystemEffectKind;
+    int channel = -1;
+    {
+        FCLock hold(soundLock_);
+        channel = system ? soundChannels_.effectChannel(SoundChannels::kSystemEffectChannel)
+                         : soundChannels_.loopChannel();
+        if (channel < 0) return;
+        soundInfo_.recordVolume(system ? SoundInfo::kSystemEffect : SoundInfo::kLoopEffect, left, right);
+    }
+    if (right < 0) right = left;
+    correctEffectVolume(left, right, kind);
+    if (system) {
+        scenario_.getWaveDevice().setVolume(channel, left, right);
+    } else {
+        volume(channel, left, right, time, noWait);
+    }
+}

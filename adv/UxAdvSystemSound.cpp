@@ -19,6 +19,10 @@ constexpr int kMusicOnVoiceMaxPercent = 100;
 constexpr std::uint32_t kMusicOnVoiceBit31 = 0x80000000U;
 constexpr int kMovieQualityShift = 12;
 constexpr int kMovieQualityMask = 0xF;
+// Scene flags of a picture change's sounds.
+constexpr pf::ULONG kSceneMusic = 0x1;
+constexpr pf::ULONG kSceneEnv = 0x2;
+constexpr pf::ULONG kSceneLoop = 0x4;
 
 int clampVolume(int volume) { return std::clamp(volume, 0, UxAdvSystem::kMaxVolume); }
 
@@ -187,4 +191,33 @@ void UxAdvSystem::stop_sound(SoundInfo& out) {
     stop_sound();
     FCLock hold(soundLock_);
     soundInfo_.clear();
+}
+
+// ---- A picture change's sounds ----
+
+void UxAdvSystem::fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time) {
+    const int fade = static_cast<int>(time);
+    if ((soundFlags & kSceneMusic) != 0) volumeMusic(0, 0, fade, true);
+    if ((soundFlags & kSceneEnv) != 0) volumeEnv(0, 0, fade, true);
+    if ((soundFlags & kSceneLoop) != 0) volumeLoopEffect(0, 0, fade, true, kPlainEffectKind);
+}
+
+void UxAdvSystem::settleSceneSounds(pf::ULONG soundFlags) {
+    FCWaveDevice& device = scenario_.getWaveDevice();
+    // The end of each fade (a looping piece itself never ends).
+    auto settle = [&](int channel) {
+        if (channel >= 0) device.waitChannel(channel);
+    };
+    if ((soundFlags & kSceneMusic) != 0) {
+        settle(currentMusicChannel());
+        stopMusic(0, -1);
+    }
+    if ((soundFlags & kSceneEnv) != 0) {
+        settle(currentEnvChannel());
+        stopEnv(0, -1, -1);
+    }
+    if ((soundFlags & kSceneLoop) != 0) {
+        settle(currentLoopChannel());
+        stopLoopEffect(0, -1);
+    }
 }

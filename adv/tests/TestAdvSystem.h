@@ -47,7 +47,9 @@ public:
     }
     static constexpr int kSceneCgRegister = 10;
 
+    using UxAdvSystem::enterSkip;
     using UxAdvSystem::isEnableExceptionProcess;
+    using UxAdvSystem::leaveSkip;
 
     int loadIndex = -1;
 };

@@ -3,8 +3,8 @@
 // that already plays, a forced restart on the other slot), stopping, the
 // volume the music control changes without recording it, loop effects
 // recorded with their kind, also when their file is missing, the
-// environment sounds' types, and the whole state taken out, restarted and
-// renewed.
+// environment sounds' types, the whole state taken out, restarted and
+// renewed, and a picture change that fades out and stops the sounds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -271,6 +271,24 @@ TEST_F(AdvSystemMusic, RenewLeavesWhatAlreadyPlaysUnlessForced) {
         EXPECT_EQ(s.playingMusic(), -1);
         EXPECT_EQ(s.playingEnv(), 1234);
         EXPECT_EQ(s.playingLoop(), 12);
+    });
+}
+
+TEST_F(AdvSystemMusic, APictureChangeStopsTheSoundsItFades) {
+    onScenario([&] {
+        TestAdvSystem& s = *system_;
+        s.asyncSubsystem().start(20);
+        for (bool skipping : {true, false}) {
+            EXPECT_EQ(s.playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+            s.playLoopEffect(12, 0, 128, 128, UxAdvSystem::kLoopOgg);
+            if (skipping) s.enterSkip();
+            // The screen redrawn at once; music and loop effect faded (over
+            // 400 ms unless skipping) and stopped after it, though they loop.
+            s.draw(-1, 1, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0x5, 0);
+            if (skipping) s.leaveSkip();
+            EXPECT_EQ(s.playingMusic(), -1) << skipping;
+            EXPECT_EQ(s.playingLoop(), -1) << skipping;
+        }
     });
 }
 
