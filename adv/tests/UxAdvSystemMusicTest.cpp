@@ -4,13 +4,19 @@
 // volume the music control changes without recording it, loop effects
 // recorded with their kind, also when their file is missing, the
 // environment sounds' types, the whole state taken out, restarted and
-// renewed, and a picture change that fades out and stops the sounds.
+// renewed, a picture change that fades out and stops the sounds, and the
+// music control changing the volume from another thread during
+// cross-fades.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "adv/AdvStartup.h"
 #include "adv/tests/TestAdvSystem.h"
+#include "effects/EffectsServices.h"
 #include "host/FCScenario.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -289,6 +295,41 @@ TEST_F(AdvSystemMusic, APictureChangeStopsTheSoundsItFades) {
             EXPECT_EQ(s.playingMusic(), -1) << skipping;
             EXPECT_EQ(s.playingLoop(), -1) << skipping;
         }
+    });
+}
+
+TEST_F(AdvSystemMusic, TheMusicControlChangesTheVolumeDuringCrossFades) {
+    AdvStartup::install();
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        EXPECT_EQ(s.playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+        std::atomic<bool> done{false};
+        std::atomic<int> calls{0};
+        // The render thread's part, through the effects' link: a passing
+        // change each round, and the volume read back.
+        std::thread control([&] {
+            while (!done.load()) {
+                EffectsServices::volumeMusicEx(&s, 80, 80, 0, EffectsServices::kMusicNoRecord);
+                int left = 0;
+                int right = 0;
+                EffectsServices::getMusicVolume(&s, left, right);
+                calls.fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
+        PlayMusicParams again;
+        again.id = 1;
+        again.fade = 150;
+        again.flags = PlayMusicParams::kLoop | PlayMusicParams::kForce;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.playMusic(again), UxAdvSystem::kMusicPlayed);
+        s.stopMusic(100, -1);
+        done.store(true);
+        control.join();
+        EXPECT_GT(calls.load(), 0);
+        int left = 0;
+        int right = 0;
+        EXPECT_FALSE(s.getMusicVolume(left, right));
+        EXPECT_EQ(left, 0) << "stopped music records nothing, the passing changes neither";
     });
 }
 
