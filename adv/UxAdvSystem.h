@@ -579,6 +579,8 @@ public:
     // channel -1: the current one. Fades out over fade ms (0 while
     // skipping) and waits, stops and closes; records no music.
     void stopMusic(int fade, int channel);
+    // Waits for the piece that plays to end, then stops it.
+    void waitMusic();
     void waitMusicFade();
     void volumeMusic(int left, int right, int time, bool noWait) {
         volumeMusicEx(left, right, time, noWait ? kMusicVolumeNoWait : 0);
@@ -613,6 +615,9 @@ public:
     // Kind 80: the system-effect channel at once; other kinds: the current
     // loop channel, faded over time. Recorded either way.
     void volumeLoopEffect(int left, int right, int time, bool noWait, int kind);
+    // The recorded volumes of the loop effect (kind 16) or the system
+    // effect (other kinds); true only for kind 16 while a loop effect plays.
+    bool getLoopVolume(int& left, int& right, int kind) const;
     bool isPlayLoop() const { return currentLoopChannel() >= 0; }
     int playingLoop() const;
     void waitLoopEffectFade();

@@ -124,3 +124,14 @@ void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, i
         volume(channel, left, right, time, noWait);
     }
 }
+
+bool UxAdvSystem::getLoopVolume(int& left, int& right, int kind) const {
+    const bool loop = kind == kPlainEffectKind;
+    {
+        FCLock hold(soundLock_);
+        const SoundEntry& entry = soundInfo_.entry(loop ? SoundInfo::kLoopEffect : SoundInfo::kSystemEffect);
+        left = entry.left;
+        right = entry.right;
+    }
+    return loop && isPlayLoop();
+}

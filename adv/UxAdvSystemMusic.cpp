@@ -157,6 +157,13 @@ void UxAdvSystem::stopMusic(int fade, int channel) {
     soundInfo_.recordNone(SoundInfo::kMusic);
 }
 
+void UxAdvSystem::waitMusic() {
+    const int channel = currentMusicChannel();
+    if (channel < 0) return;
+    scenario_.waitSound(channel);
+    stopMusic(0, -1);
+}
+
 void UxAdvSystem::waitMusicFade() {
     const int channel = currentMusicChannel();
     if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);

@@ -163,6 +163,12 @@ TEST_F(AdvSystemMusic, LoopEffectsKeepTheirKindAndStayRecordedWithoutAFile) {
         EXPECT_EQ(s.soundChannels().loopChannel(), 13);
         s.muteEffect(false, UxAdvSystem::kPlainEffectKind);
 
+        int left = 0;
+        int right = 0;
+        EXPECT_TRUE(s.getLoopVolume(left, right, UxAdvSystem::kPlainEffectKind));
+        EXPECT_EQ(left, 50) << "the request recorded while muted";
+        EXPECT_EQ(right, 50);
+        EXPECT_FALSE(s.getLoopVolume(left, right, UxAdvSystem::kSystemEffectKind));
         s.stopLoopEffect(0, -1);
         EXPECT_EQ(loopEntry().id, -1);
         EXPECT_FALSE(s.isPlayLoop());
