@@ -48,6 +48,9 @@ public:
         virtual ~CharacterManager() = default;
         // The characters' part of the system's exit entry.
         virtual void exitEntry(int value) = 0;
+        // How many characters have voice settings (registers 43 + 2c and
+        // 44 + 2c); none until the characters come.
+        virtual int getCharacterCount() const { return 0; }
     };
 
     // The key that scrambles the client id in "settings.dat" unless the

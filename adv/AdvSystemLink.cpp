@@ -40,3 +40,13 @@ FCString AdvSystemLink::createDltFilename(UxAdvSystem& system, int n) {
     system.createDltFilename(name, n);
     return name;
 }
+
+bool AdvSystemLink::isMuteEffect(UxAdvSystem& system, int kind) { return system.isMuteEffect(kind); }
+
+void AdvSystemLink::volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) {
+    system.volumeMusicEx(left, right, time, flags);
+}
+
+bool AdvSystemLink::getMusicVolume(UxAdvSystem& system, int& left, int& right) {
+    return system.getMusicVolume(left, right);
+}

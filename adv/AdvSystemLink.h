@@ -23,4 +23,7 @@ public:
     int sreg(UxAdvSystem& system, int index) override;
     FCString createCgResFilename(UxAdvSystem& system, int n) override;
     FCString createDltFilename(UxAdvSystem& system, int n) override;
+    bool isMuteEffect(UxAdvSystem& system, int kind) override;
+    void volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) override;
+    bool getMusicVolume(UxAdvSystem& system, int& left, int& right) override;
 };

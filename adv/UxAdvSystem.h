@@ -27,6 +27,9 @@
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/PelorinResManager.h"
+#include "adv/PlayMusicParams.h"
+#include "adv/SoundChannels.h"
+#include "adv/SoundInfo.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCRandom.h"
@@ -392,11 +395,14 @@ public:
 
     // Voices (the voice archive's start).
     void enableVoice() {}
-    // Sound volumes and mutes.
-    void set_effect_volume(int /*effect*/, int /*system*/, int /*kind*/) {}
-    void muteEffect(bool /*mute*/, int /*kind*/) {}
-    // Stops every sound; the sound record is not built yet.
-    void stop_sound() {}
+    // Environment voices and system effects, which restart_sound and the
+    // renews call.
+    void playEnvVoiceEx(int /*n*/, int /*id*/, int /*fade*/, int /*left*/, int /*right*/, int /*kind*/,
+                        const char* /*keys*/) {}
+    void stopEnvVoiceEx(int /*n*/, int /*fade*/, int /*channel*/) {}
+    void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
+                          int /*right*/, bool /*loop*/) {}
+    void stopEffect(int /*channel*/, int /*fade*/) {}
     // Downloads.
     void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
     // Weather, stills, jump history, cameras, event clippers.
@@ -408,6 +414,228 @@ public:
     // Save slots and loading: no save is found yet.
     bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
     bool loadEngine(int /*kind*/, int /*index*/) { return false; }
+
+    // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
+
+    using SoundEntry = ::SoundEntry;
+    using SoundInfo = ::SoundInfo;
+    using SoundInfoLock = ::SoundInfoLock;
+
+    // Sound registers; a volume register holds (left << 16) | right, each
+    // 0 to 256.
+    static constexpr int kRegVoiceMaster = 9;
+    static constexpr int kRegNoMovie = 26;
+    static constexpr int kRegMusicVolume = 31;
+    static constexpr int kRegEnvVolume = 32;
+    static constexpr int kRegEffectVolume = 33;
+    static constexpr int kRegVoiceVolume = 34;
+    static constexpr int kRegEnvVoiceVolume = 35;
+    static constexpr int kRegEnvVoiceMinVolume = 36;
+    static constexpr int kRegSystemEffectVolume = 37;
+    static constexpr int kRegMusicOnVoice = 38;
+    // Character c's voice mute and volume: 43 + 2c and 44 + 2c.
+    static constexpr int kRegCharacterVoice = 43;
+    // Register 30: individual voice volumes on, and the mute bits.
+    static constexpr int kSoundIndividualVoice = 0x1;
+    static constexpr int kMuteMusicBit = 16;
+    static constexpr int kMuteEffectBit = 17;
+    static constexpr int kMuteEnvBit = 18;
+    static constexpr int kMuteVoiceBit = 19;
+    static constexpr int kMuteEnvVoiceBit = 20;
+    static constexpr int kMuteSystemEffectBit = 21;
+    // The effect kind of system effects; the play operations pass 16 for
+    // ordinary ones.
+    static constexpr int kSystemEffectKind = 80;
+    static constexpr int kPlainEffectKind = 16;
+    static constexpr int kMaxVolume = 256;
+
+    void set_music_volume(int left, int right) { set_volume(kRegMusicVolume, left, right); }
+    void set_env_volume(int left, int right) { set_volume(kRegEnvVolume, left, right); }
+    void set_envVoice_volume(int left, int right) { set_volume(kRegEnvVoiceVolume, left, right); }
+    void set_envVoiceMin_volume(int left, int right) { set_volume(kRegEnvVoiceMinVolume, left, right); }
+    // right < 0: both left, or 256 when left < 0 too; else a negative left
+    // takes right. Kind 80 also sets the host's system-effect volume.
+    void set_effect_volume(int left, int right, int kind);
+    // Individual volumes off: register 34 for every character; on: the
+    // character's register, nothing for a character out of range.
+    void set_voice_volume(int character, int volume);
+    void set_voice_master_volume(int volume);
+    int get_music_volume() const { return leftVolume(kRegMusicVolume); }
+    int get_env_volume() const { return leftVolume(kRegEnvVolume); }
+    int get_envVoice_volume() const { return leftVolume(kRegEnvVoiceVolume); }
+    int get_envVoiceMin_volume() const { return leftVolume(kRegEnvVoiceMinVolume); }
+    int get_effect_volume(int kind) const { return leftVolume(effectVolumeRegister(kind)); }
+    // 256 for a character out of range with individual volumes on.
+    int get_voice_volume(int character) const;
+    // Individual volumes off: 256. On: register 9 marked valid, else it
+    // becomes 0x8100 and 256 is given.
+    int get_voice_master_volume();
+    void enableIndividualVoice();
+    void disableIndividualVoice();
+    bool isIndividualVoice() const;
+    // The character count of the character manager; 0 without one.
+    int characterCount() const;
+
+    // The volume a channel gets from a requested one.
+    void correctMusicVolume(int& left, int& right) const { correctVolume(kRegMusicVolume, left, right); }
+    void correctEnvVolume(int& left, int& right) const { correctVolume(kRegEnvVolume, left, right); }
+    void correctEffectVolume(int& left, int& right, int kind) const {
+        correctVolume(effectVolumeRegister(kind), left, right);
+    }
+    void correctEnvVoiceVolume(bool ducked, int& left, int& right) const {
+        correctVolume(ducked ? kRegEnvVoiceMinVolume : kRegEnvVoiceVolume, left, right);
+    }
+    void correctVoiceVolume(int character, int& left, int& right);
+
+    // A mute bit stops nothing itself: the play operations test it.
+    void muteMusic(bool on) { setSoundModeBit(kMuteMusicBit, on); }
+    bool isMuteMusic() const { return soundModeBit(kMuteMusicBit); }
+    void muteEnv(bool on) { setSoundModeBit(kMuteEnvBit, on); }
+    bool isMuteEnv() const { return soundModeBit(kMuteEnvBit); }
+    void muteEnvVoice(bool on) { setSoundModeBit(kMuteEnvVoiceBit, on); }
+    bool isMuteEnvVoice() const { return soundModeBit(kMuteEnvVoiceBit); }
+    // Kind 80: system effects (and the host's system-effect mute); other
+    // kinds: effects and loop effects.
+    void muteEffect(bool on, int kind);
+    bool isMuteEffect(int kind) const;
+    // Individual volumes off: bit 19 of register 30; on: the character's
+    // register (nothing, and not muted, out of range).
+    void muteVoice(int character, bool on);
+    bool isMuteVoice(int character) const;
+    // The wave device mixes silence.
+    bool isSystemMute();
+
+    // Music on voice, register 38: bits 0 to 6 percent, 8 to 15 enter time
+    // / 10 ms, 16 to 23 leave time / 10 ms, 24 to 30 delay / 100 ms.
+    static constexpr pf::ULONG kKeepMusicOnVoiceTime = 0xFFFFFFFF;
+    void setValueMusicOnVoice(int value) { sreg(kRegMusicOnVoice, value); }
+    int getValueMusicOnVoice() const { return sreg(kRegMusicOnVoice); }
+    void setPercentMusicOnVoice(int percent);
+    // kKeepMusicOnVoiceTime keeps that field.
+    void setTimeMusicOnVoice(pf::ULONG enter, pf::ULONG leave, pf::ULONG delay);
+    static int getEnterTimeMusicOnVoice(int value) { return ((value >> 8) & 0xFF) * 10; }
+    static int getLeaveTimeMusicOnVoice(int value) { return ((value >> 16) & 0xFF) * 10; }
+    static int getDelayTimeMusicOnVoice(int value) { return ((value >> 24) & 0x7F) * 100; }
+    static int getPercentVolumeMusicOnVoice(int value) { return value & 0x7F; }
+
+    // Register 24: bits 12 to 15 the movie quality, 0 to 11 its volume.
+    void qualityMovie(int quality);
+    int qualityMovie() const { return (sreg(kRegMovie) >> 12) & 0xF; }
+    int volumeMovie() const { return sreg(kRegMovie) & 0xFFF; }
+
+    // A copy of the live record, taken under the sound lock.
+    void copySoundInfo(SoundInfo& out) const;
+    // Every channel of the device stopped (they stay open) and no slot
+    // current; the record is kept.
+    void stop_sound();
+    // out takes the record, every channel stops and the record is cleared.
+    void stop_sound(SoundInfo& out);
+    // Puts back a record that stop_sound took out, replaying every entry
+    // unrecorded (the music with an 800 ms fade-in, loop effects with their
+    // recorded kind); a saved record other than the live one is cleared.
+    void restart_sound(SoundInfo& saved);
+    // Brings what plays in line with a stored record: a kind whose id is
+    // the same is left alone unless forced, others are stopped or played.
+    void renew_sound(const SoundInfo& saved, bool force);
+    void renew_music(const SoundInfo& saved, int fade, bool force);
+    void renew_loop(const SoundInfo& saved, bool force);
+    void renew_env(const SoundInfo& saved, bool force);
+    void renew_envVoiceEx(const SoundInfo& saved, int n, bool force);
+    void renew_systemEffect(const SoundInfo& saved, bool force);
+    // The fade-in of music that restart and renew play.
+    static constexpr int kRenewMusicFade = 800;
+    // The channel table; the system object fills it in its start-up.
+    // Callers that run beside the render thread hold soundLock().
+    SoundChannels& soundChannels() { return soundChannels_; }
+    // Guards the live record and the channel table, for their reads and
+    // writes only: never held across a device call or a wait.
+    FCCriticalSection& soundLock() const { return soundLock_; }
+
+    // ---- Music (UxAdvSystemMusic.cpp) ----
+
+    // Results of playMusic.
+    static constexpr int kMusicPlayed = 0;
+    static constexpr int kMusicAlreadyPlays = 1;
+    static constexpr int kMusicMuted = 2;
+    static constexpr int kMusicFailed = -1;
+    // Flags of volumeMusicEx: do not wait for the fade; a passing change
+    // that is not recorded.
+    static constexpr pf::DWORD kMusicVolumeNoWait = 0x1;
+    static constexpr pf::DWORD kMusicVolumeNoRecord = 0x80;
+
+    // "res\s\m\m" + n (zero-padded to digits when 1 to 5 digits hold it)
+    // + ext.
+    static void createMusicFilename(FCString& out, int n, int digits, const char* ext);
+    bool isExistMusicFile(int n) const;
+    // -1 bad number or missing file, 1 the piece already plays, 2 music
+    // muted (only recorded), 0 played; a piece that plays cross-fades into
+    // the new one, and the call returns once the old one has faded out.
+    int playMusic(const PlayMusicParams& params);
+    int playMusic(int id, int fade, int left, int right, bool loop, bool notify, int startOffset, int position1,
+                  int position2);
+    int playJingle(int id, int fade, int left, int right, bool notify) {
+        return playMusic(id, fade, left, right, false, notify, 0, 0, 0);
+    }
+    // channel -1: the current one. Fades out over fade ms (0 while
+    // skipping) and waits, stops and closes; records no music.
+    void stopMusic(int fade, int channel);
+    // Waits for the piece that plays to end, then stops it.
+    void waitMusic();
+    void waitMusicFade();
+    void volumeMusic(int left, int right, int time, bool noWait) {
+        volumeMusicEx(left, right, time, noWait ? kMusicVolumeNoWait : 0);
+    }
+    // Also from the render thread's music control (with kMusicVolumeNoRecord).
+    void volumeMusicEx(int left, int right, int time, pf::DWORD flags);
+    bool isPlayMusic() const;
+    // The recorded piece while it plays, else -1.
+    int playingMusic() const;
+    // The recorded (uncorrected) volumes; whether music plays.
+    bool getMusicVolume(int& left, int& right) const;
+
+    // ---- Loop effects (UxAdvSystemLoopEffect.cpp) ----
+
+    // Loop-effect file kinds: ".wav", ".ogg"; other kinds are taken as
+    // ".wav".
+    static constexpr int kLoopWav = 0;
+    static constexpr int kLoopOgg = 1;
+    // While skipping, loop effects fade for at most this long.
+    static constexpr int kSkipLoopFade = 500;
+
+    // "res\s\e\" + n (3 digits when they hold it) + ext.
+    void createSoundFilename(FCString& out, int n, const char* ext) const;
+    // Recorded before it plays; a missing file is reported by the channel
+    // and stays recorded. A loop effect that starts without one before it
+    // returns once faded in.
+    void playLoopEffect(int id, int fade, int left, int right, int kind);
+    void enterLoopEffect(int id, int fade, int left, int right) { playLoopEffect(id, fade, left, right, kLoopWav); }
+    // channel -1: the current one; records no loop effect.
+    void stopLoopEffect(int fade, int channel);
+    void leaveLoopEffect(int fade, int channel) { stopLoopEffect(fade, channel); }
+    // Kind 80: the system-effect channel at once; other kinds: the current
+    // loop channel, faded over time. Recorded either way.
+    void volumeLoopEffect(int left, int right, int time, bool noWait, int kind);
+    // The recorded volumes of the loop effect (kind 16) or the system
+    // effect (other kinds); true only for kind 16 while a loop effect plays.
+    bool getLoopVolume(int& left, int& right, int kind) const;
+    bool isPlayLoop() const { return currentLoopChannel() >= 0; }
+    int playingLoop() const;
+    void waitLoopEffectFade();
+
+    // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
+
+    // Recorded before it plays; the system object's definitions first, else
+    // the built-in types; an unknown type plays nothing but stays recorded.
+    // The old sound fades out beside the new one.
+    void playEnv(int type, int fade, int left, int right);
+    // channel -1: the current set's first; type -1: the recorded one.
+    // Records no environment sound.
+    void stopEnv(int fade, int channel, int type);
+    // The volumes recorded and applied to the current set's channels.
+    void volumeEnv(int left, int right, int time, bool noWait);
+    bool isPlayEnv() const { return currentEnvChannel() >= 0; }
+    int playingEnv() const;
+    void waitEnvFade();
 
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
@@ -559,6 +787,34 @@ protected:
     void leaveSkip();
 
 private:
+    // Sound registers: a negative right takes the left, both clamped to
+    // 0..256; each side scaled by the register's half / 256.
+    void set_volume(int reg, int left, int right);
+    void correctVolume(int reg, int& left, int& right) const;
+    int leftVolume(int reg) const { return (sreg(reg) >> 16) & 0xFFFF; }
+    static int effectVolumeRegister(int kind) {
+        return kind == kSystemEffectKind ? kRegSystemEffectVolume : kRegEffectVolume;
+    }
+    bool isVoiceCharacter(int character) const { return character >= 0 && character < characterCount(); }
+    void setSoundModeBit(int bit, bool on);
+    bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
+    void init_sound() {}
+    // A corrected volume onto a channel: faded over time (0 while
+    // skipping), waited for unless noWait, or set at once.
+    void volume(int channel, int left, int right, int time, bool noWait);
+    // The current music channel and recorded id while music plays, else -1.
+    int currentMusicChannel() const;
+    int currentLoopChannel() const;
+    int currentEnvChannel() const;
+    // restart_sound's and the renews' plays of one kind from an entry.
+    void replayMusic(const SoundEntry& entry, int fade, bool force);
+    void replayLoop(const SoundEntry& entry) {
+        playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind());
+    }
+    void replayEnvVoice(int n, const SoundEntry& entry);
+    void replaySystemEffect(const SoundEntry& entry);
+    int liveSoundId(int entry) const;
+
     // draw's steps.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
                            int flags, int blur, pf::ULONG loadFlags);
@@ -578,17 +834,29 @@ private:
     void leaveBackup();
     FCLayerViewport* mainViewport() const;
 
-    // Work of later issues, idle until they come: the scene sounds' fades
-    // and waits, the message window's clear, the characters' removal, the
-    // screen blur.
-    void fadeSceneSounds(pf::ULONG /*soundFlags*/, pf::ULONG /*time*/) {}
-    void settleSceneSounds(pf::ULONG /*soundFlags*/) {}
+    // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
+    // 0x4 loop effect): faded to silence over time without waiting; then
+    // each fade waited for and the kind stopped.
+    void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
+    void settleSceneSounds(pf::ULONG soundFlags);
+
+    // Work of later issues, idle until they come: the message window's
+    // clear, the characters' removal, the screen blur.
     void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
     void leaveClear(int /*a*/, bool /*b*/) {}
     void clearAll(int /*kind*/, pf::ULONG /*time*/, bool /*drawn*/) {}
     void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
     void releaseBlur() {}
 
+protected:
+    // An environment sound on the channel: the sound number's file, or a
+    // file; flags 0x4 opens a timed channel lasting fade ms.
+    void playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right);
+    void playEnvEngine(int channel, const char* file, int fade, pf::DWORD flags, int left, int right);
+    // Faded out over fade ms and waited for, then stopped and closed.
+    void stopEnvEngine(int channel, int fade);
+
+private:
     // The effects' link asks the picture names.
     friend class AdvSystemLink;
     // The picture n's name without extension.
@@ -652,4 +920,9 @@ private:
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;
+
+    // Sound state, under soundLock_.
+    mutable FCCriticalSection soundLock_;
+    SoundChannels soundChannels_;
+    SoundInfo soundInfo_;
 };

@@ -34,19 +34,22 @@ public:
     int load(int, int, int) override { return 0; }
     bool isValidLoadIndex() const override { return loadIndex >= 0; }
     void printEngine(PE_PARAMS&) override {}
-    // The bases of the local registers and the read marks, then the base.
-    // The scene-store registers, the bases of the local registers and the
-    // read marks, then the base, then the effect scheduler over its view.
+    // The scene-store registers, the system object's sound channels, the
+    // bases of the local registers and the read marks, then the base, then
+    // the effect scheduler over its view.
     void initScenario(pf::ULONG flags, int a, int b) override {
         setSceneStoreRegisters(kSceneCgRegister, 100, 61);
         sreg(kRegLocalBase, 43 + 2 * kCharacters);
         sreg(kRegReadMarkBase, sreg(kRegLocalBase) + kLocalRegisters);
+        soundChannels().useStandard();
         UxAdvSystem::initScenario(flags, a, b);
         asyncSubsystem().create("view.main", this);
     }
     static constexpr int kSceneCgRegister = 10;
 
+    using UxAdvSystem::enterSkip;
     using UxAdvSystem::isEnableExceptionProcess;
+    using UxAdvSystem::leaveSkip;
 
     int loadIndex = -1;
 };
