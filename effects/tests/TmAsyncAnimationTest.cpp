@@ -88,6 +88,7 @@ protected:
     }
     // The cell shown at (0, 0) of the layer, -1 for none.
     int cellShown() {
+        FCLock hold(viewport_->getViewportLock());
         const pf::DWORD red = scheduler_->view()->getLayerSurface(kAnimLayer)->getPixel(0, 0) & 0xFF;
         return red == 0 ? -1 : static_cast<int>(red / 10) - 1;
     }

@@ -42,11 +42,13 @@ protected:
 
     FCLayerSurface& layer() const { return *viewport_->getLayer(kMoved); }
     FCRect source() const {
+        FCLock hold(viewport_->getViewportLock());
         FCRect rect;
         layer().getRects(&rect, nullptr);
         return rect;
     }
     FCRect screen() const {
+        FCLock hold(viewport_->getViewportLock());
         FCRect rect;
         layer().getRects(nullptr, &rect);
         return rect;
