@@ -4,8 +4,8 @@
 
 #include "effects/EffectsServices.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
 #include "foundation/UxPairInt.h"
-#include "platform/kernel/Kernel.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Kernel.h"
 #include "surface/FCVSurface.h"
@@ -263,13 +263,16 @@ void TmAsyncDelta::nextRequest() {
     if (current_ != nullptr) current_->requestStopAtEnd(true);
 }
 
-int TmAsyncDelta::startNotify(int id) {
-    if (startEvent_.wait(0) != pf::WAIT_OBJECT_0) return 0;
-    if (current_ == nullptr) return 0;
-    if (current_->id() == id) return 1;
-    // Reset before the id is named: the step that finds the id sets it.
-    startEvent_.reset();
-    awaitedId_.store(id);
+int TmAsyncDelta::startNotify(int id, FCCriticalSection* lock) {
+    {
+        FCLockPtr hold(lock);
+        if (startEvent_.wait(0) != pf::WAIT_OBJECT_0) return 0;
+        if (current_ == nullptr) return 0;
+        if (current_->id() == id) return 1;
+        // Reset before the id is named: the step that finds the id sets it.
+        startEvent_.reset();
+        awaitedId_.store(id);
+    }
     while (!UxAsyncSubsystem::waitOrQuit(startEvent_.getHandle(), kNotifyStep)) {
     }
     awaitedId_.store(-1);

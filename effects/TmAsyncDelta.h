@@ -29,6 +29,7 @@
 #include "effects/FCAsyncEffect.h"
 #include "foundation/FCRect.h"
 
+class FCCriticalSection;
 class FCVSurface;
 class UxAdvSystem;
 class UxPairInt;
@@ -147,8 +148,10 @@ public:
     void nextRequest();
     // Blocks until the animation of the id becomes current (1 when it is
     // already, else 0); 0 at once while another caller waits or nothing is
-    // current. Raises ExitScenarioException when the game quits.
-    int startNotify(int id);
+    // current. Raises ExitScenarioException when the game quits. The
+    // current animation is looked at under lock (the scheduler's), which
+    // the wait does not hold.
+    int startNotify(int id, FCCriticalSection* lock);
     void skipQueForBlind(int id);
     void getOutputList(FCNList<UxPairInt>* list) const;
     // The proxy picture or fill in place of the animation, under the lock.

@@ -118,7 +118,7 @@ void UxAsyncSubsystem::tmNextDelta(int index) {
 
 int UxAsyncSubsystem::tmStartNotifyDelta(int index, int id) {
     TmAsyncDelta* delta = deltaAt(index);
-    return delta != nullptr ? delta->startNotify(id) : 0;
+    return delta != nullptr ? delta->startNotify(id, lock_) : 0;
 }
 
 bool UxAsyncSubsystem::tmIsTargetLayer(int index) const {
