@@ -806,6 +806,9 @@ private:
     int currentMusicChannel() const;
     int currentLoopChannel() const;
     int currentEnvChannel() const;
+    // A channel faded out over fade ms (when above 0) and waited for, then
+    // stopped and closed; nothing for a channel below 0.
+    void fadeOutAndClose(int channel, int fade);
     // restart_sound's and the renews' plays of one kind from an entry.
     void replayMusic(const SoundEntry& entry, int fade, bool force);
     void replayLoop(const SoundEntry& entry) {

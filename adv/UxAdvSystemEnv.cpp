@@ -142,14 +142,7 @@ void UxAdvSystem::stopEnv(int fade, int channel, int type) {
     soundInfo_.recordEnv(-1, -1, -1);
 }
 
-void UxAdvSystem::stopEnvEngine(int channel, int fade) {
-    if (channel < 0) return;
-    if (fade > 0) {
-        scenario_.getWaveDevice().fadeVolume(channel, 0, 0, fade);
-        scenario_.getWaveDevice().waitChannel(channel);
-    }
-    scenario_.stopSound(channel);
-}
+void UxAdvSystem::stopEnvEngine(int channel, int fade) { fadeOutAndClose(channel, fade); }
 
 void UxAdvSystem::volumeEnv(int left, int right, int time, bool noWait) {
     std::array<int, SoundChannels::kEnvChannels> channels{};

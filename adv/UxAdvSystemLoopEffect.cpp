@@ -89,13 +89,7 @@ void UxAdvSystem::stopLoopEffect(int fade, int channel) {
     if (isPlayLoop()) {
         if (isDoSkip() && fade >= kSkipLoopFade) fade = kSkipLoopFade;
         if (channel == -1) channel = currentLoopChannel();
-        if (channel >= 0) {
-            if (fade > 0) {
-                scenario_.getWaveDevice().fadeVolume(channel, 0, 0, fade);
-                scenario_.getWaveDevice().waitChannel(channel);
-            }
-            scenario_.stopSound(channel);
-        }
+        fadeOutAndClose(channel, fade);
     }
     FCLock hold(soundLock_);
     soundInfo_.recordNone(SoundInfo::kLoopEffect);

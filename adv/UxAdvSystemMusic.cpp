@@ -145,13 +145,7 @@ void UxAdvSystem::stopMusic(int fade, int channel) {
         scheduler_.tmStopMusicControl(0);
         if (channel == -1) channel = currentMusicChannel();
         if (isDoSkip()) fade = 0;
-        if (channel >= 0) {
-            if (fade > 0) {
-                scenario_.getWaveDevice().fadeVolume(channel, 0, 0, fade);
-                scenario_.getWaveDevice().waitChannel(channel);
-            }
-            scenario_.stopSound(channel);
-        }
+        fadeOutAndClose(channel, fade);
     }
     FCLock hold(soundLock_);
     soundInfo_.recordNone(SoundInfo::kMusic);

@@ -221,3 +221,12 @@ void UxAdvSystem::settleSceneSounds(pf::ULONG soundFlags) {
         stopLoopEffect(0, -1);
     }
 }
+
+void UxAdvSystem::fadeOutAndClose(int channel, int fade) {
+    if (channel < 0) return;
+    if (fade > 0) {
+        scenario_.getWaveDevice().fadeVolume(channel, 0, 0, fade);
+        scenario_.getWaveDevice().waitChannel(channel);
+    }
+    scenario_.stopSound(channel);
+}
