@@ -87,11 +87,7 @@ UxTolmaqWindow::UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, 
 UxTolmaqWindow::~UxTolmaqWindow() {
     // Whichever way the run ends, the desktop gets its display mode back.
     restoreDisplayMode();
-    if (cgView_ != nullptr) {
-        if (cgView_->isLive()) pf::SendMessageA(cgView_->getHwnd(), pf::WM_CLOSE, 0, 0);
-        delete cgView_;
-        cgView_ = nullptr;
-    }
+    closeCgView();
     delete host_;
     host_ = nullptr;
     FCResource::setModule(nullptr);

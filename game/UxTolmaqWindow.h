@@ -96,6 +96,7 @@ public:
     static constexpr pf::WPARAM kAreaRect = 1280;
     static constexpr pf::WPARAM kLayoutText = 1281;
     static constexpr pf::WPARAM kPopupMenu = 1536;
+    static constexpr pf::WPARAM kCgView = 1792;
     static constexpr pf::WPARAM kInitEntryDone = 2048;
     // Sub-codes of UM_EDITOR_LINK.
     static constexpr pf::WPARAM kLinkPutArea = 16;
@@ -322,6 +323,12 @@ public:
     const FCRect& getAreaRect() const { return areaRect_; }
     const FCString& getLayoutText() const { return layoutText_; }
     const FCString& getPartnerText(int index) const { return partnerTexts_[index & 1]; }
+    // 1792: the CG viewer, made unless it exists, shows the picture (the
+    // text names the file, the id is the picture's offset in it); null
+    // closes the viewer. closeCgView closes and deletes it.
+    void showCgView(const FCIdString* picture);
+    void closeCgView();
+    UxCgView* getCgView() const { return cgView_; }
     // ---- The register watch ----
 
     // The most registers one add takes: a wider range is refused with a

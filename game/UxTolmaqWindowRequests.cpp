@@ -157,6 +157,9 @@ pf::LRESULT UxTolmaqWindow::tolmaqRequest(pf::WPARAM code, pf::LPARAM argument) 
     }
     case kPopupMenu:
         return popupMenu(static_cast<int>(argument));
+    case kCgView:
+        showCgView(reinterpret_cast<const FCIdString*>(argument));
+        break;
     case kInitEntryDone:
         if (LaunchFlags::partnerKind() == 1)
             if (const pf::HWND editor = findPartnerEditor()) pf::PostMessageA(editor, kEditorNotify, 0, 0);
