@@ -256,9 +256,14 @@ pf::LRESULT UxGameHostWindow::confirmExit() {
 
 pf::LRESULT UxGameHostWindow::hostRequest(pf::WPARAM code, pf::LPARAM argument) {
     // The scenario path and the script position are the manager window's,
-    // which reports them to the partner editor. The register watch is not
-    // there yet: its table is none.
+    // which reports them to the partner editor; so is the register watch,
+    // whose table the engine gets while its window is open.
     if (frame_ == nullptr) return 0;
+    if (code == HostRequests::kWatchTable) return reinterpret_cast<pf::LRESULT>(frame_->engineWatchTable());
+    if (code == HostRequests::kWatchRedraw) {
+        frame_->refreshWatch();
+        return 0;
+    }
     if (code == HostRequests::kScenarioPath) {
         // The file just loaded, reported under its ".jmx" name.
         std::string path = argument != 0 ? reinterpret_cast<const char*>(argument) : "";

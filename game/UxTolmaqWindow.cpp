@@ -88,6 +88,7 @@ UxTolmaqWindow::~UxTolmaqWindow() {
     // Whichever way the run ends, the desktop gets its display mode back.
     restoreDisplayMode();
     closeCgView();
+    closeWatchWindow(false);
     delete host_;
     host_ = nullptr;
     FCResource::setModule(nullptr);

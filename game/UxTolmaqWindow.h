@@ -26,6 +26,7 @@
 class UxGameHostWindow;
 class UxKeyValueFile;
 class UxCgView;
+class FCModelessDialog;
 class FCLayerViewport;
 
 class UxTolmaqWindow : public FCAppWindow {
@@ -348,6 +349,34 @@ public:
     void addWatchText(const FCString& text);
     WatchTable& getWatchTable() { return watch_; }
 
+    // ---- The register-watch window ----
+
+    // Its template and that of its add dialog.
+    static constexpr int kWatchTemplate = 160;
+    static constexpr int kWatchAddTemplate = 161;
+    // Opens the watch window (template 160) unless its object exists; the
+    // object stays even when the template cannot be made.
+    void openWatchWindow();
+    // Has an open watch window list the table again (WM_APP).
+    void refreshWatch();
+    // Without keep, deletes the watch window's object and forgets it.
+    void closeWatchWindow(bool keep);
+    // The file chooser over the watch window (messages 57 and 58, in the
+    // folder of the last file): true when a file was chosen, whose path is
+    // then the watch file path. For saving it accepts a new name.
+    bool chooseWatchFile(bool forSaving);
+    // The table written to the watch file; false when it cannot be.
+    bool saveWatchFile();
+    // The registers of the watch file added; false when it cannot be read.
+    bool loadWatchFile();
+    // What the engine gets (12347): the table while the watch window is
+    // open, else null.
+    WatchTable* engineWatchTable();
+    // The watch window's object and window; null while there is none.
+    FCModelessDialog* watchDialog();
+    pf::HWND getWatchWindow();
+    const FCString& getWatchPath() const { return watchPath_; }
+
     // The last scene the partner editor asked to jump to (UM_EDITOR_LINK
     // 256): its name and number.
     const FCString& getSceneJumpName() const { return sceneJumpName_; }
@@ -496,6 +525,8 @@ private:
     int sizeMenuPosition_ = -1;
     pf::HMENU sizeMenu_ = nullptr;
     WatchTable watch_;
+    // Under watch_.lock: the watch window, null while closed.
+    FCModelessDialog* watchWindow_ = nullptr;
     FCString watchPath_;
     FCRect areaRect_;
     FCString layoutText_;

@@ -148,6 +148,7 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
         reportPosition();
         return 0;
     case kCmdRegisterWatch:
+        openWatchWindow();
         return 0;
     case kCmdAbout:
         showAbout();

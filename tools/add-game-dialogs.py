@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Adds the game program's own dialog templates (180, 181, 182, 188, 202,
+"""Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
 206, 207, 208, 212, 911) to the three language bundles, in the style the bundles are
 written in. Templates that a bundle holds already are left as they are."""
 import json
@@ -177,6 +177,45 @@ def screen_templates(t):
     }
 
 
+# Per language: the texts of the register-watch window (160) and its add
+# dialog (161).
+WATCH_TEXTS = {
+    "jp": {"caption": "レジスタウォッチ", "add": "追加(&A)...", "remove": "削除(&D)", "clear": "すべて削除(&C)",
+           "save": "保存(&S)...", "load": "読み込み(&L)...", "close": "閉じる", "addcaption": "レジスタの追加",
+           "first": "番号:", "range": "範囲の終わり(&R):", "memo": "メモ:", "ok": "OK", "cancel": "キャンセル"},
+    "en": {"caption": "Register watch", "add": "&Add...", "remove": "&Remove", "clear": "&Clear",
+           "save": "&Save...", "load": "&Load...", "close": "Close", "addcaption": "Add registers",
+           "first": "Number:", "range": "&Range up to:", "memo": "Memo:", "ok": "OK", "cancel": "Cancel"},
+    "cns": {"caption": "寄存器监视", "add": "添加(&A)...", "remove": "删除(&D)", "clear": "全部删除(&C)",
+            "save": "保存(&S)...", "load": "读取(&L)...", "close": "关闭", "addcaption": "添加寄存器",
+            "first": "编号:", "range": "范围终点(&R):", "memo": "备注:", "ok": "确定", "cancel": "取消"},
+}
+
+
+def watch_templates(t):
+    edit = "ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP"
+    return {
+        "160": {"caption": t["caption"], "style": "WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME",
+                "rect": [0, 0, 320, 200], "items": [
+            item(1100, "SysListView32", [7, 7, 240, 186], "LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1004, "BUTTON", [253, 7, 60, 14], PUSH, t["add"]),
+            item(1005, "BUTTON", [253, 25, 60, 14], PUSH, t["remove"]),
+            item(1008, "BUTTON", [253, 43, 60, 14], PUSH, t["clear"]),
+            item(1006, "BUTTON", [253, 143, 60, 14], PUSH, t["save"]),
+            item(1007, "BUTTON", [253, 161, 60, 14], PUSH, t["load"]),
+            item(2, "BUTTON", [253, 179, 60, 14], PUSH, t["close"])]},
+        "161": {"caption": t["addcaption"], "style": FRAME, "rect": [0, 0, 200, 96], "items": [
+            item(-1, "STATIC", [7, 9, 70, 10], None, t["first"]),
+            item(1091, "EDIT", [80, 7, 113, 14], edit),
+            item(1113, "BUTTON", [7, 27, 70, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["range"]),
+            item(1092, "EDIT", [80, 25, 113, 14], edit + " | WS_DISABLED"),
+            item(-1, "STATIC", [7, 45, 70, 10], None, t["memo"]),
+            item(1093, "EDIT", [80, 43, 113, 14], edit),
+            item(1, "BUTTON", [86, 75, 50, 14], DEFPUSH, t["ok"]),
+            item(2, "BUTTON", [143, 75, 50, 14], PUSH, t["cancel"])]},
+    }
+
+
 def render(number, template, font):
     lines = ['    "%s": {' % number,
              '      "caption": %s,' % json.dumps(template["caption"], ensure_ascii=False),
@@ -196,7 +235,7 @@ def main():
         path = os.path.join(ROOT, "lang_%s.json" % lang)
         text = open(path, encoding="utf-8").read()
         have = json.loads(text)["dialogs"]
-        every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang])}
+        every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang]), **watch_templates(WATCH_TEXTS[lang])}
         added = [render(n, t, texts["font"]) for n, t in every.items() if n not in have]
         if not added:
             continue

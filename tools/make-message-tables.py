@@ -115,6 +115,10 @@ MESSAGES = {
     47: ("最大化したとき、モニターの縦横比を保って表示します。",
          "When maximised, the picture keeps the monitor's aspect ratio.",
          "最大化时保持显示器的纵横比显示。"),
+    # The register watch's file chooser: its filters and its title.
+    57: ("ウォッチファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*|", "Watch files (*.txt)|*.txt|All files (*.*)|*.*|",
+         "监视文件 (*.txt)|*.txt|所有文件 (*.*)|*.*|"),
+    58: ("レジスタウォッチのファイル", "Register watch file", "寄存器监视文件"),
     59: ("新しい表情名を入力してください (8バイトまで)。", "Type the new expression name (8 bytes at most).",
          "请输入新的表情名 (最多8字节)。"),
     62: ("効果音", "Sound effects", "音效"),

@@ -14,7 +14,7 @@
 // resource module (setResourceModule), run by the platform's dialog manager
 // with a Win32 dialog procedure; their items are addressed through the
 // dialog window, can be anchored to the dialog's edges, and the dialog can
-// be centred on its parent.
+// be centred on its parent (FCDialogBase).
 #pragma once
 
 #include <functional>
@@ -40,14 +40,6 @@ public:
     // that was there (empty: none).
     static Person setPerson(Person person);
 
-    // Anchor flags: keep the right margin (with kStretchWidth the width
-    // grows instead), keep the bottom margin (with kStretchHeight the
-    // height grows instead).
-    static constexpr int kKeepRight = 1;
-    static constexpr int kStretchWidth = 2;
-    static constexpr int kKeepBottom = 4;
-    static constexpr int kStretchHeight = 8;
-
     // The language resource module whose bundle holds the templates of the
     // real dialogs (null: the program's own); returns the one there.
     static pf::HMODULE setResourceModule(pf::HMODULE module);
@@ -62,8 +54,6 @@ public:
     // parameter with WM_INITDIALOG. The EndDialog result; -1 when the
     // template is missing.
     pf::INT_PTR doModal(pf::HWND parent, pf::DLGPROC procedure, void* parameter);
-    // Keeps the window and the parameter (on WM_INITDIALOG).
-    void attach(pf::HWND window, pf::LPARAM parameter);
 
     using FCDialogBase::getItemText;
     using FCDialogBase::setItemText;
@@ -71,13 +61,6 @@ public:
     static void setItemText(pf::HWND dialog, int item, const char* text, int flag);
     static FCString getItemText(pf::HWND dialog, int item);
 
-    // Registers an item to move (or grow) with the dialog's edges.
-    void addAnchor(int item, int flags);
-    // Moves the anchored items after a resize.
-    void layoutAnchors();
-    // Places the dialog at (x, y) of its parent's client area, -1 centring
-    // it on that axis, kept on the monitor's work area when clamped.
-    void centerOnParent(int x, int y, bool clamp);
     // The character format of a rich-edit item, for all its text.
     void setItemCharFormat(int item, const pf::CHARFORMATA& format);
     int getCodePage() const { return codePage_; }
@@ -87,7 +70,6 @@ public:
     // Closes the dialog; doModal returns the result.
     void endDialog(pf::LRESULT result);
 
-    pf::HWND getWindow() const { return window_; }
     pf::HWND getOwner() const { return owner_; }
     pf::LPARAM getUserParameter() const { return userParameter_; }
 
@@ -103,16 +85,8 @@ protected:
     void onCommand(int id) override;
 
 private:
-    struct Anchor {
-        int item;
-        int flags;
-        pf::RECT placed;
-        pf::SIZE client;
-    };
-
     pf::HWND owner_;
     int codePage_ = 0;
-    std::vector<Anchor> placedAnchors_;
     Procedure run_ = nullptr;
     pf::LRESULT result_ = pf::IDCANCEL;
     bool ended_ = false;

@@ -10,9 +10,11 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
+#include "platform/kernel/Geometry.h"
 #include "platform/kernel/Types.h"
 
 class FCDialogBase {
@@ -32,7 +34,17 @@ public:
     FCDialogBase(const FCDialogBase&) = delete;
     FCDialogBase& operator=(const FCDialogBase&) = delete;
 
+    // Anchor flags: keep the right margin (with kStretchWidth the width
+    // grows instead), keep the bottom margin (with kStretchHeight the
+    // height grows instead).
+    static constexpr int kKeepRight = 1;
+    static constexpr int kStretchWidth = 2;
+    static constexpr int kKeepBottom = 4;
+    static constexpr int kStretchHeight = 8;
+
     int getTemplateId() const { return templateId_; }
+    // The real dialog's window; null for a headless one or none.
+    pf::HWND getWindow() const { return window_; }
     bool hasWindow() const { return hasWindow_; }
     pf::HWND getParent() const { return parent_; }
 
@@ -40,6 +52,16 @@ public:
     // window. getItemText gives an empty text for an item never set.
     void setItemText(int item, const char* text);
     FCString getItemText(int item) const;
+
+    // Keeps a real dialog's window and parameter (on WM_INITDIALOG).
+    void attach(pf::HWND window, pf::LPARAM parameter);
+    // Of a real dialog's window: registers an item to move (or grow) with
+    // the dialog's edges; moves the anchored items after a resize; places
+    // the dialog at (x, y) of its parent's client area, -1 centring it on
+    // that axis, kept on the monitor's work area when clamped.
+    void addAnchor(int item, int flags);
+    void layoutAnchors();
+    void centerOnParent(int x, int y, bool clamp);
 
     // Queues the command of a button press (IDOK, IDCANCEL, an item id);
     // the next pump delivers it to onCommand.
@@ -54,6 +76,14 @@ protected:
     // A delivered command; the base ignores it.
     virtual void onCommand(int id);
 
+    // An item as it was placed, in a client area of that size.
+    struct Anchor {
+        int item;
+        int flags;
+        pf::RECT placed;
+        pf::SIZE client;
+    };
+
     int templateId_;
     FCString title_;
     FCString text_;
@@ -63,6 +93,7 @@ protected:
     pf::LPARAM userParameter_ = 0;
     void* procedure_ = nullptr;
     int state_ = 0;
+    std::vector<Anchor> placedAnchors_;
 
 private:
     bool hasWindow_ = false;

@@ -5,10 +5,21 @@
 
 FCFileDialog::FCFileDialog(int mode) : save_(mode == kSave) {}
 
+void FCFileDialog::setFilter(const char* specification) {
+    // The dialog's own filter text separates its parts by zero bytes.
+    filter_ = specification != nullptr ? specification : "";
+    for (char& c : filter_)
+        if (c == '|' || c == ',') c = '\0';
+}
+
 bool FCFileDialog::choose(pf::HWND owner) {
     pf::FileChooserRequest request;
     request.owner = owner;
     request.save = save_;
+    request.filter = filter_;
+    request.filterIndex = static_cast<pf::DWORD>(filterIndex_);
+    request.title = title_;
+    request.initialFolder = initialDir_;
     const std::optional<std::string> chosen = pf::chooseFile(request);
     if (!chosen || chosen->empty()) return false;
     path_ = FCString(FCPathName(chosen->c_str()).getPath());
