@@ -8,7 +8,8 @@
 
 namespace {
 
-// The box of a refused range.
+// The box of a refused range. The message table has no message for it, so
+// its text is the program's own.
 constexpr const char* kWatchRangeText = "At most 4096 registers can be added at once.";
 constexpr const char* kWatchCaption = "Register watch";
 
