@@ -117,6 +117,8 @@ struct AviWriter::State {
     LONG height = 0;
     DWORD rowBytes = 0;
     DWORD written = 0;
+    // Frames handed to the encoder, which stamps them.
+    std::int64_t sent = 0;
 
     ~State() {
         sws_freeContext(scaler);
@@ -234,7 +236,7 @@ bool AviWriter::State::writeEncoded(const BYTE* pixels, DWORD count) {
     bool ok = true;
     const DWORD encodings = encodeOnce ? 1 : count;
     for (DWORD i = 0; i < encodings && ok; ++i) {
-        frame->pts = written;
+        frame->pts = sent++;
         frame->quality = encoder->global_quality;
         ok = avcodec_send_frame(encoder, frame) >= 0;
         ok = drainEncoder(packet, encodeOnce ? count : 1) && ok;
