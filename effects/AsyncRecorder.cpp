@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/FCWaveDevice.h"
+#include "effects/EffectsServices.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
@@ -73,6 +74,8 @@ void AsyncRecorder::prepare(int videoMode, int soundMode, pf::DWORD fps, pf::DWO
             }
         }
         kept_ = nullptr;
+        width_ = buffers_.empty() ? 0 : width;
+        height_ = buffers_.empty() ? 0 : height;
     }
     if (soundMode != 0 && wave_ != nullptr) wave_->prepareRecording(kSoundRecords);
     fps_ = fps;
@@ -118,6 +121,13 @@ bool AsyncRecorder::start(FCCriticalSection* layerLock) {
     dropped_.store(0);
     written_.store(0);
     kept_ = nullptr;
+    if (videoMode_ == kAvi) {
+        // The DIB of one frame, made here so the recorder thread allocates
+        // nothing per frame.
+        pf::DWORD imageBytes = 0;
+        pf::DWORD rowBytes = 0;
+        dib_.assign(buffers_.front()->surface.dibSize(imageBytes, rowBytes, FCVSurface24::kPackedHeader), 0);
+    }
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopRequest_ = false;
@@ -156,6 +166,7 @@ void AsyncRecorder::finish() {
         stopRequest_ = false;
     }
     if (wave_ != nullptr) wave_->clearRecording();
+    std::vector<pf::BYTE>().swap(dib_);
 }
 
 void AsyncRecorder::destroy() {
@@ -253,11 +264,31 @@ void AsyncRecorder::recordLoop() {
     }
     releaseKept();
     closeOutputs();
+    if (videoMode_ == kAvi) composeResult();
     flags_.fetch_and(~kDeleteBaseBit);
 }
 
 void AsyncRecorder::openOutputs() {
+    if (videoMode_ == kAvi) openAvi();
     if (soundMode_ != 0) openSound();
+}
+
+bool AsyncRecorder::openAvi() {
+    pf::AviCompression choice;
+    if (!EffectsServices::chooseCompressor(owner_, choice)) return false;
+    if (avi_.open(videoFile_.getText(), width_, height_, fps_, choice, kVideoStreamName) != 0) return false;
+    flags_.fetch_or(kAviOpenBit);
+    return true;
+}
+
+void AsyncRecorder::composeResult() {
+    if (videoFile_.isEmpty() || soundFile_.isEmpty() || resultFile_.isEmpty()) return;
+    if (!FCFileUty::isFile(videoFile_.getText()) || !FCFileUty::isFile(soundFile_.getText())) return;
+    if (pf::mergeAvi(resultFile_.getText(), videoFile_.getText(), soundFile_.getText()) != 0) return;
+    if ((flags_.load() & kDeleteBaseBit) == 0) return;
+    for (const FCString* name : {&soundFile_, &videoFile_}) {
+        if (FCFileUty::isFile(name->getText())) FCFileUty::remove(name->getText(), true);
+    }
 }
 
 bool AsyncRecorder::openSound() {
@@ -275,6 +306,10 @@ bool AsyncRecorder::openSound() {
 }
 
 void AsyncRecorder::closeOutputs() {
+    if (isOpenRecAvi()) {
+        avi_.close();
+        flags_.fetch_and(~kAviOpenBit);
+    }
     if (!wav_.isOpen()) return;
     outputSound(-1);
     wav_.close();
@@ -292,10 +327,10 @@ void AsyncRecorder::outputSound(int max) {
 }
 
 void AsyncRecorder::placeFrame(UxRecordSurface* frame) {
-    if (videoMode_ != kBmpSequence && videoMode_ != kPngSequence) {
-        // No video output is open (the AVI writer is not built): the
-        // frame goes back to the free buffers rather than being lost to
-        // the recordings that follow.
+    if (videoMode_ == kAvi && !isOpenRecAvi()) {
+        // No AVI is open (the choice was cancelled or the file could not be
+        // made): the frame goes back to the free buffers rather than being
+        // lost to the recordings that follow.
         releaseFrame(frame);
         return;
     }
@@ -314,6 +349,10 @@ void AsyncRecorder::placeFrame(UxRecordSurface* frame) {
 }
 
 void AsyncRecorder::writeFrames(UxRecordSurface& frame, pf::DWORD count) {
+    if (videoMode_ == kAvi) {
+        writeAviFrames(frame, count);
+        return;
+    }
     for (pf::DWORD i = 0; i < count; ++i) {
         writeSequenceFile(frame);
         written_.fetch_add(1);
@@ -332,4 +371,14 @@ void AsyncRecorder::writeSequenceFile(UxRecordSurface& frame) {
         // A frame that cannot be written leaves its number unused; the
         // recording goes on.
     }
+}
+
+void AsyncRecorder::writeAviFrames(UxRecordSurface& frame, pf::DWORD count) {
+    // A frame the writer cannot take still counts: the following frames
+    // keep their times.
+    if (dib_.size() >= frame.surface.packedDibSize(FCVSurface24::kPackedHeader | FCVSurface24::kPackedImage)) {
+        frame.surface.toDib24(dib_.data());
+        avi_.writeFrame(dib_.data() + frame.surface.packedDibSize(FCVSurface24::kPackedHeader), count);
+    }
+    written_.fetch_add(count);
 }

@@ -3,11 +3,13 @@
 // output files and thread. While it records, the scheduler's tick copies
 // the composed picture into a free buffer stamped with the time since the
 // recording's first capture (capture), and the recorder thread turns the
-// stamped frames into output frames at a fixed rate: a numbered sequence
-// of BMP or PNG files (each "*" of the video name becomes the frame
-// number). Frames that the capture could not keep up with are filled with
-// the previous picture. At the same time the wave-out device's recorded
-// blocks go to a WAV file.
+// stamped frames into output frames at a fixed rate: an AVI file written
+// with the encoder the compressor choice names, or a numbered sequence of
+// BMP or PNG files (each "*" of the video name becomes the frame number).
+// Frames that the capture could not keep up with are filled with the
+// previous picture. At the same time the wave-out device's recorded blocks
+// go to a WAV file; after the recording the AVI and the WAV are merged into
+// the result file when one is named.
 //
 // Threads and locks: prepare, setFilename, start, halt, finish and destroy
 // belong to the scenario thread; capture and takeTimeBase to the render
@@ -33,6 +35,7 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "platform/kernel/Types.h"
+#include "platform/movie/AviWriter.h"
 
 class FCCriticalSection;
 class FCVSurface24;
@@ -58,6 +61,8 @@ public:
     static constexpr pf::DWORD kRemoveOldFiles = 0x80;
     // The digits of a sequence number.
     static constexpr int kSequenceDigits = 8;
+    // The name of the AVI's video stream.
+    static constexpr const char* kVideoStreamName = "VIDEO-Vantrel";
 
     // What one capture adds to the output: gap repeats of the kept picture
     // and then, with write, the capture itself; without write the capture
@@ -104,6 +109,9 @@ public:
     bool isRecVideo() const { return isRec() && videoMode_ != kNoVideo; }
     bool isRecSound() const { return isRec() && soundMode_ != 0; }
     bool isOpenFolderAtEndOfRec() const { return (flags_.load() & kOpenFolderBit) != 0; }
+    bool isOpenRecAvi() const { return (flags_.load() & kAviOpenBit) != 0; }
+    // The window that owns the compressor choice.
+    void setOwnerWindow(pf::HWND owner) { owner_ = owner; }
     int getVideoMode() const { return videoMode_; }
     int getSoundMode() const { return soundMode_; }
     pf::DWORD getFps() const { return fps_; }
@@ -115,7 +123,9 @@ public:
     int getCaptured() const { return captured_.load(); }
     pf::DWORD getWritten() const { return written_.load(); }
 
-    // Starts the recorder thread and waits until it has opened its outputs;
+    // Starts the recorder thread and waits until it has opened its outputs
+    // (for an AVI after the compressor choice; a cancelled choice leaves the
+    // AVI closed and its frames unwritten);
     // then, under the layer lock, sets the recording bit, clears the
     // captured count and switches the device's recording on. False (nothing
     // done) when nothing is chosen, video has no buffers, the sound's
@@ -124,9 +134,9 @@ public:
     // Under the layer lock clears the recording bit and switches the
     // device's recording off. False when not recording.
     bool halt(FCCriticalSection* layerLock);
-    // Ends the thread (which writes what is queued and closes its files)
-    // and releases the device's record blocks; nothing when no thread
-    // runs.
+    // Ends the thread (which writes what is queued, closes its files and
+    // merges the AVI and the WAV into the result) and releases the device's
+    // record blocks and the DIB buffer; nothing when no thread runs.
     void finish();
     // Empties the queues, deletes the buffers and sets both modes to 0.
     // Must not run while recording.
@@ -139,10 +149,16 @@ public:
     // stamped with now - the time base and queued for the thread; without a
     // free buffer the capture is dropped and counted. Allocates nothing.
     void capture(pf::DWORD now, const FCVSurface24& picture);
+    // The queues as both threads use them, each under the lock: the first
+    // captured frame taken (null when none), and a frame given back to the
+    // free buffers.
+    UxRecordSurface* takeDone();
+    void releaseFrame(UxRecordSurface* frame);
 
 private:
     static constexpr std::uint32_t kRecordingBit = 0x1;
     static constexpr std::uint32_t kRecodeModeBit = 0x2;
+    static constexpr std::uint32_t kAviOpenBit = 0x100;
     static constexpr std::uint32_t kDeleteBaseBit = 0x200;
     static constexpr std::uint32_t kOpenFolderBit = 0x400;
 
@@ -160,7 +176,12 @@ private:
     // The thread's outputs opened; false for the sound leaves it off.
     void openOutputs();
     bool openSound();
+    // The compressor chosen and the AVI created; false (closed) otherwise.
+    bool openAvi();
     void closeOutputs();
+    // The AVI and the WAV merged into the result; with the delete flag the
+    // two are deleted after a merge that succeeded.
+    void composeResult();
     // Up to max recorded blocks to the WAV file; -1 all.
     void outputSound(int max);
     // One captured frame placed in the output.
@@ -168,9 +189,8 @@ private:
     // The picture written as count output frames.
     void writeFrames(UxRecordSurface& frame, pf::DWORD count);
     void writeSequenceFile(UxRecordSurface& frame);
+    void writeAviFrames(UxRecordSurface& frame, pf::DWORD count);
     UxRecordSurface* takeFree();
-    UxRecordSurface* takeDone();
-    void releaseFrame(UxRecordSurface* frame);
     void queueDone(UxRecordSurface* frame);
     void releaseKept();
 
@@ -184,6 +204,9 @@ private:
     FCString soundFile_;
     FCString resultFile_;
     FCWaveDevice* wave_ = nullptr;
+    pf::HWND owner_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
     std::atomic<std::uint32_t> flags_{0};
     // Every buffer, owned.
     std::vector<std::unique_ptr<UxRecordSurface>> buffers_;
@@ -206,4 +229,8 @@ private:
     std::atomic<pf::DWORD> written_{0};
     UxRecordSurface* kept_ = nullptr;
     RecordWavFile wav_;
+    pf::AviWriter avi_;
+    // One packed 24-bit DIB (header and rows) of the buffers' size, made by
+    // start in the AVI mode and freed by finish.
+    std::vector<pf::BYTE> dib_;
 };

@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<EffectsServices::SystemLink*> systemLinkHook{nullptr};
 std::atomic<EffectsServices::DownloadReader*> downloadReaderHook{nullptr};
+std::atomic<EffectsServices::CompressorChooser> compressorChooserHook{nullptr};
 
 // The link when one is installed and there is a system to ask about.
 EffectsServices::SystemLink* linkFor(UxAdvSystem* system) {
@@ -22,6 +23,15 @@ EffectsServices::SystemLink* EffectsServices::installSystemLink(SystemLink* link
 
 EffectsServices::DownloadReader* EffectsServices::installDownloadReader(DownloadReader* reader) {
     return downloadReaderHook.exchange(reader);
+}
+
+EffectsServices::CompressorChooser EffectsServices::installCompressorChooser(CompressorChooser chooser) {
+    return compressorChooserHook.exchange(chooser);
+}
+
+bool EffectsServices::chooseCompressor(pf::HWND owner, platform::AviCompression& choice) {
+    const CompressorChooser chooser = compressorChooserHook.load();
+    return chooser != nullptr && chooser(owner, choice);
 }
 
 bool EffectsServices::isValidSkipBlock(UxAdvSystem* system) {

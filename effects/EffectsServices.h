@@ -26,10 +26,18 @@
 // the composite surface, which the link gives with quiet defaults of its
 // own), a CG picture has no animated mask (empty names), there are no
 // event clippers and no sound is muted; no billboard is shown.
+//
+// A third hook, which widgets/ installs, is the screen recorder's
+// compressor choice; without it the choice is cancelled (no AVI is
+// written).
 #pragma once
 
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
+
+namespace platform {
+struct AviCompression;
+}
 
 class FCRect;
 class FCVSurface24;
@@ -137,6 +145,12 @@ public:
         virtual void getProgress(UxDownloadManager& manager, int item, unsigned& received, unsigned& length) = 0;
     };
 
+    // The compressor choice of the screen recorder's AVI output, a dialog
+    // owned by the window: true with the choice (its handler preset to the
+    // uncompressed one, quality -1) filled in, false when the user
+    // cancelled.
+    using CompressorChooser = bool (*)(pf::HWND owner, platform::AviCompression& choice);
+
     // The flag of volumeMusicEx that leaves the music's remembered volume.
     static constexpr pf::DWORD kMusicNoRecord = 0x80;
 
@@ -145,6 +159,10 @@ public:
     static SystemLink* installSystemLink(SystemLink* link);
     // The same for the download reader.
     static DownloadReader* installDownloadReader(DownloadReader* reader);
+    // The same for the compressor choice.
+    static CompressorChooser installCompressorChooser(CompressorChooser chooser);
+    // The chooser's answer; false (cancelled) without one.
+    static bool chooseCompressor(pf::HWND owner, platform::AviCompression& choice);
 
     // The link's answers for the system, or the quiet ones.
     static bool isValidSkipBlock(UxAdvSystem* system);

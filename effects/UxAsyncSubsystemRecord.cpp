@@ -43,6 +43,7 @@ void UxAsyncSubsystem::recPrepare(int videoMode, int soundMode, pf::DWORD fps, p
     const int width = viewport != nullptr ? viewport->getClientWidth() : 0;
     const int height = viewport != nullptr ? viewport->getClientHeight() : 0;
     FCScenario* scenario = viewport != nullptr ? viewport->getScenario() : nullptr;
+    recorder_.setOwnerWindow(viewport != nullptr ? viewport->getHwnd() : nullptr);
     recorder_.prepare(videoMode, soundMode, fps, second, bufferCount, width, height,
                       scenario != nullptr ? &scenario->getWaveDevice() : nullptr);
 }

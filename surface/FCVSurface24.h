@@ -206,6 +206,15 @@ public:
     pf::DWORD writePackedDib(void* buffer, pf::DWORD capacity) const;
     // The packed size; with a holder, the packed DIB in it (resized to fit).
     pf::DWORD getPackedDib(std::vector<pf::BYTE>* holder) const;
+    // The 24-bit DIB's sizes: rowBytes = width × 3 rounded up to 4 bytes,
+    // imageBytes = rowBytes × height. Returns imageBytes, plus the 40-byte
+    // header when flags has kPackedHeader.
+    pf::DWORD dibSize(pf::DWORD& imageBytes, pf::DWORD& rowBytes, int flags) const;
+    // Writes the packed DIB (dibSize with kPackedHeader bytes) into the
+    // buffer: the header (24 bits, BI_RGB, image size set), then the rows,
+    // bottom row first, blue, green, red, each padded to 4 bytes with
+    // zeros. Returns 0.
+    int toDib24(void* buffer) const;
 
     // Rotates every row, top row first, left by an amount drawn from a
     // generator seeded with the key's low 16 bits, in whole pixels, so that

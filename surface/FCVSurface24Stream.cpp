@@ -105,13 +105,23 @@ void FCVSurface24::writeDibRows(pf::BYTE* out) const {
     }
 }
 
-pf::DWORD FCVSurface24::writePackedDib(void* buffer, pf::DWORD capacity) const {
-    const pf::DWORD size = packedDibSize(kPackedImage | kPackedHeader);
-    if (buffer == nullptr || capacity < size) return size;
+pf::DWORD FCVSurface24::dibSize(pf::DWORD& imageBytes, pf::DWORD& rowBytes, int flags) const {
+    rowBytes = dibRowSize();
+    imageBytes = packedDibSize(kPackedImage);
+    return packedDibSize(kPackedImage | (flags & kPackedHeader));
+}
+
+int FCVSurface24::toDib24(void* buffer) const {
     auto* out = static_cast<pf::BYTE*>(buffer);
     writeDibHeader(out);
     writeDibRows(out + surface::kBitmapInfoHeaderSize);
     return 0;
+}
+
+pf::DWORD FCVSurface24::writePackedDib(void* buffer, pf::DWORD capacity) const {
+    const pf::DWORD size = packedDibSize(kPackedImage | kPackedHeader);
+    if (buffer == nullptr || capacity < size) return size;
+    return static_cast<pf::DWORD>(toDib24(buffer));
 }
 
 pf::DWORD FCVSurface24::getPackedDib(std::vector<pf::BYTE>* holder) const {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "audio/AudioServices.h"
+#include "effects/EffectsServices.h"
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
 #include "host/HostServices.h"
@@ -11,6 +12,7 @@
 #include "widgets/FCFileDialog.h"
 #include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
+#include "widgets/UxCompressorDialog.h"
 #include "widgets/UxProgressDialog.h"
 #include "widgets/UxWaveDeviceDialog.h"
 
@@ -55,4 +57,5 @@ void WidgetsStartup::install() {
     AudioServices::installDeviceChooser(UxWaveDeviceDialog::run);
     HostServices::installPopupMenu(FCMenu::showPopup);
     HostServices::installModalDialog(runHostDialog);
+    EffectsServices::installCompressorChooser(UxCompressorDialog::choose);
 }

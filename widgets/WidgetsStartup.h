@@ -4,7 +4,8 @@
 // file copy and the progress dialogs of the archive builder; AudioServices:
 // the dialog that chooses the wave-out device; HostServices: the popup
 // menus of the engine manager, FCMenu, and the modal dialogs of the
-// scenario object, FCDialog). The engine
+// scenario object, FCDialog; EffectsServices: the screen recorder's
+// compressor choice, UxCompressorDialog). The engine
 // installs it when it is loaded; a test program that links the widget
 // library calls install itself.
 #pragma once

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls/Dialog.h"
 #include "platform/files/internal/HostPath.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/internal/KernelObject.h"
@@ -80,7 +81,58 @@ void watch(pid_t pid, std::shared_ptr<ProcessState> state) {
     kernel::notifyAll();
 }
 
+std::mutex& openedFoldersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Under openedFoldersMutex.
+std::vector<std::string>& openedFolderList() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+// The folder recorded and, when a user can see it, shown by the desktop's
+// file manager. The started manager's state, or an ended one.
+std::shared_ptr<ProcessState> showFolder(const char* given, const std::string& hostFolder) {
+    {
+        std::lock_guard<std::mutex> guard(openedFoldersMutex());
+        openedFolderList().push_back(given);
+    }
+    auto state = std::make_shared<ProcessState>();
+    pid_t pid = 0;
+    std::string program = "xdg-open";
+    std::string folder = hostFolder;
+    char* argv[] = {program.data(), folder.data(), nullptr};
+    if (!interactiveDisplay() || posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        std::lock_guard<std::mutex> guard(kernel::mutex());
+        state->end();
+        return state;
+    }
+    std::thread(watch, pid, state).detach();
+    return state;
+}
+
+// The handle of a started program, when the record asks for one.
+void handOutProcess(SHELLEXECUTEINFOA* info, const std::shared_ptr<ProcessState>& state) {
+    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
+        std::lock_guard<std::mutex> guard(kernel::mutex());
+        info->hProcess = kernel::openHandle(state);
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(std::uintptr_t{33});
+}
+
 }  // namespace
+
+std::vector<std::string> openedFolders() {
+    std::lock_guard<std::mutex> guard(openedFoldersMutex());
+    return openedFolderList();
+}
+
+void clearOpenedFolders() {
+    std::lock_guard<std::mutex> guard(openedFoldersMutex());
+    openedFolderList().clear();
+}
 
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     if (info == nullptr || info->lpFile == nullptr) return failWith(ERROR_INVALID_PARAMETER, 0);
@@ -91,6 +143,10 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     HostPath program;
     if (const DWORD error = mapToHost(info->lpFile, program); error != 0) return failWith(error, 0);
     if (!program.exists) return failWith(missingPathError(program), 0);
+    if (program.isFolder) {
+        handOutProcess(info, showFolder(info->lpFile, program.path));
+        return 1;
+    }
     struct stat status {};
     if (program.isFolder || stat(program.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         access(program.path.c_str(), X_OK) != 0)
@@ -118,11 +174,7 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
 
     auto state = std::make_shared<ProcessState>();
     std::thread(watch, pid, state).detach();
-    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
-        std::lock_guard<std::mutex> guard(kernel::mutex());
-        info->hProcess = kernel::openHandle(state);
-    }
-    info->hInstApp = reinterpret_cast<HINSTANCE>(std::uintptr_t{33});
+    handOutProcess(info, state);
     return 1;
 }
 

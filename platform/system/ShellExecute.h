@@ -1,7 +1,14 @@
-// Starting another program. Only programs are started: a file is opened
-// when it is a program file the host may run, and it runs directly, never
-// through a shell or a file association.
+// Starting another program, or showing a folder. Only programs are
+// started: a file is opened when it is a program file the host may run, and
+// it runs directly, never through a shell or a file association. A folder
+// is shown by the desktop's file manager (xdg-open, started directly) when
+// a user can see it (platform/controls/Dialog.h: interactiveDisplay);
+// either way the request is recorded (openedFolders), so headless runs and
+// tests start nothing.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/kernel/Types.h"
 #include "platform/windows/Window.h"
@@ -18,7 +25,7 @@ struct SHELLEXECUTEINFOA {
     ULONG fMask;
     HWND hwnd;
     const char* lpVerb;        // null or "open"
-    const char* lpFile;        // the program, a Windows path
+    const char* lpFile;        // the program or a folder, a Windows path
     const char* lpParameters;  // its words, split as a command line
     const char* lpDirectory;   // its working folder (null: the current one)
     int nShow;
@@ -35,7 +42,14 @@ struct SHELLEXECUTEINFOA {
 // record or file), ERROR_NO_ASSOCIATION (a verb other than "open"),
 // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND (no such file),
 // ERROR_ACCESS_DENIED (not a file the host may run), or the error of
-// starting it.
+// starting it. An existing folder is shown (parameters and working folder
+// are not used); hProcess, when asked for, is that of the file manager, or
+// an ended one when none was started.
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+
+// The folders ShellExecuteExA was asked to show, as given, oldest first;
+// and the record emptied.
+std::vector<std::string> openedFolders();
+void clearOpenedFolders();
 
 }  // namespace platform

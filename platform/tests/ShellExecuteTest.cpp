@@ -59,7 +59,7 @@ TEST(ShellExecute, StartsTheProgramWithItsWordsAndItsHandleEndsWithIt) {
         << "a drive path reaches the program as its host path, a quoted word stays whole";
 }
 
-TEST(ShellExecute, OnlyProgramsAreOpened) {
+TEST(ShellExecute, OnlyProgramsAndFoldersAreOpened) {
     pf::testing::TempDrive drive;
     drive.writeFile("notes.txt", "text\n");
     writeRecorder(drive, "recorder");
@@ -72,7 +72,6 @@ TEST(ShellExecute, OnlyProgramsAreOpened) {
         {drive.root() + "missing", "open", pf::ERROR_FILE_NOT_FOUND},
         {drive.root() + "nofolder\\missing", "open", pf::ERROR_PATH_NOT_FOUND},
         {drive.root() + "notes.txt", "open", pf::ERROR_ACCESS_DENIED},
-        {drive.root(), "open", pf::ERROR_ACCESS_DENIED},
         {drive.root() + "recorder", "edit", pf::ERROR_NO_ASSOCIATION},
     };
     for (const Case& c : cases) {
@@ -84,6 +83,23 @@ TEST(ShellExecute, OnlyProgramsAreOpened) {
         EXPECT_EQ(info.hProcess, nullptr) << c.file;
     }
     EXPECT_FALSE(drive.exists("words.txt")) << "nothing ran";
+}
+
+// Headless, a folder is recorded and no file manager starts; its handle,
+// when asked for, is already ended.
+TEST(ShellExecute, AFolderIsRecordedAndNothingStartsHeadless) {
+    pf::testing::TempDrive drive;
+    ASSERT_NE(pf::CreateDirectoryA((drive.root() + "rec").c_str()), 0);
+    pf::clearOpenedFolders();
+    const std::string folder = drive.root() + "rec\\";
+    pf::SHELLEXECUTEINFOA info = openRecord(folder, nullptr);
+    ASSERT_NE(pf::ShellExecuteExA(&info), 0);
+    ASSERT_NE(info.hProcess, nullptr);
+    EXPECT_EQ(pf::WaitForSingleObject(info.hProcess, 0), pf::WAIT_OBJECT_0);
+    EXPECT_NE(pf::CloseHandle(info.hProcess), 0);
+    EXPECT_EQ(pf::openedFolders(), (std::vector<std::string>{folder}));
+    pf::clearOpenedFolders();
+    EXPECT_TRUE(pf::openedFolders().empty());
 }
 
 }  // namespace

@@ -161,6 +161,17 @@ TEST(FCVSurface24Bmp, FiveByOneByteForByte) {
     std::vector<pf::BYTE> exact(56, 0xCC);
     EXPECT_EQ(surface.writePackedDib(exact.data(), 56), 0u);
     EXPECT_EQ(exact, packed) << "the padding byte is written as 0";
+
+    // The recorder's form of the same DIB.
+    pf::DWORD imageBytes = 0;
+    pf::DWORD rowBytes = 0;
+    EXPECT_EQ(surface.dibSize(imageBytes, rowBytes, 0), 16u);
+    EXPECT_EQ(surface.dibSize(imageBytes, rowBytes, FCVSurface24::kPackedHeader), 56u);
+    EXPECT_EQ(imageBytes, 16u);
+    EXPECT_EQ(rowBytes, 16u);
+    std::vector<pf::BYTE> dib(56, 0xCC);
+    EXPECT_EQ(surface.toDib24(dib.data()), 0);
+    EXPECT_EQ(dib, packed);
 }
 
 TEST(FCVSurface24Bmp, SaveReplacesTheFileAndImageMagickReadsIt) {
