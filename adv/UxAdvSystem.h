@@ -181,6 +181,21 @@ public:
     int viewHeight() const { return height_; }
     int viewCenterW() const { return width_ / 2; }
     int viewCenterH() const { return height_ / 2; }
+    // The usable part of the screen, (0, 0, width, height) from the start;
+    // its bottom is the line characters stand on.
+    const FCRect& getValidRect() const { return validRect_; }
+    void setValidRect(const FCRect& rect) { validRect_ = rect; }
+    int getValidBottomLine() const { return validRect_.getBottom(); }
+    // The point the cameras bring a character to, kept relative to the
+    // screen centre; the centre from the start.
+    void setViewAttention(int x, int y) {
+        viewAttentionX_ = x + width_ / 2;
+        viewAttentionY_ = y + height_ / 2;
+    }
+    int xViewAttention() const { return viewAttentionX_; }
+    int yViewAttention() const { return viewAttentionY_; }
+    // The character manager message/ made; null without one.
+    AdvServices::CharacterManager* characterManager() const { return characterManager_.get(); }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
     void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
     FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
@@ -882,6 +897,8 @@ private:
     int width_;
     int height_;
     FCRect validRect_;
+    int viewAttentionX_ = width_ / 2;
+    int viewAttentionY_ = height_ / 2;
     std::unique_ptr<scobjLayerViewport> view_;
     std::unique_ptr<AdvServices::PrintManager> printManager_;
     pf::ULONG condition_ = 0;
