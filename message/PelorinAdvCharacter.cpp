@@ -38,7 +38,7 @@ void fileName(FCString& name, const FCString& base, const char* tail) {
 // A companion picture is named only when its file is there.
 void companionName(FCString& name, const FCString& base, const char* tail) {
     fileName(name, base, tail);
-    if (!FCFileUty::existsFile(name.getText())) name.clear();
+    if (!FCFileUty::isFile(name.getText())) name.clear();
 }
 
 }  // namespace

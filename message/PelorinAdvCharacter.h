@@ -289,6 +289,11 @@ public:
     void startAnimation(pf::ULONG mask);
     void stopAnimation(pf::ULONG mask);
     void execAnimation();
+    // The animation drawn into the layer's picture: body, another part and
+    // hair at their first cell (none with clear) and the face's cell of the
+    // face strip; eyes and mouth are left to the running animation. The
+    // drawn area into rect.
+    void drawFace(int face, int layer, FCRect& rect, bool copyPalette, bool clear);
     void exitAnimation();
     void releaseBody();
     // The handle is taken only when none is set.

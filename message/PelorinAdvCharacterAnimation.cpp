@@ -3,6 +3,7 @@
 // eyes, 4 mouth, 5 hair), their sequences and the sequences' backup.
 #include "effects/TmAsyncAnimation.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "host/scobjLayerViewport.h"
 #include "message/PelorinAdvCharacter.h"
 
 namespace {
@@ -194,6 +195,14 @@ void PelorinAdvCharacter::execAnimation() {
     for (const Parts& part : b.parts) animated = animated || part.hasSequence();
     for (int i = 0; i < b.faceCount && !animated; ++i) animated = b.faces[i].eyes.exists() || b.faces[i].mouth.exists();
     if (animated) scheduler_->tmExecAnimation(animation_, true);
+}
+
+void PelorinAdvCharacter::drawFace(int face, int layer, FCRect& rect, bool copyPalette, bool clear) {
+    if (animation_ < 0 || scheduler_ == nullptr || viewport_ == nullptr) return;
+    UxLayerSurface* surface = viewport_->getLayerSurface(layer);
+    if (surface == nullptr) return;
+    const int part = clear ? -1 : 0;
+    scheduler_->tmDrawAnimation(animation_, *surface, 0, 0, rect, copyPalette, part, part, face, -1, -1, part, -1, -1);
 }
 
 void PelorinAdvCharacter::exitAnimation() {
