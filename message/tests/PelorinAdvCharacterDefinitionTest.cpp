@@ -7,6 +7,7 @@
 #include <string>
 
 #include "message/PelorinAdvCharacter.h"
+#include "message/tests/CharacterFixture.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -15,15 +16,7 @@ using Chara = PelorinAdvCharacter;
 
 std::string defText(const FCString& s) { return s.getText(); }
 
-// A character whose body, face and position in use the test sets.
-class PlacedCharacter : public PelorinAdvCharacter {
-public:
-    void place(int body, int face, int pos) {
-        bid_ = body;
-        fid_ = face;
-        position_ = pos;
-    }
-};
+using message::test::PlacedCharacter;
 
 TEST(CharacterDefinition, DefaultEyeSequencesRotateAcrossCharacters) {
     Chara::m_nextESeq = 0;
