@@ -2,6 +2,7 @@
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCFileUty.h"
+#include "message/PelorinCharacterManager.h"
 
 const char* const PelorinAdvCharacter::m_seqE[4] = {
     "A..C..B..A..40[...]2[A..C..B..]A.16[.].A..C..B..A..30[....].A..C..B..A..16[.]2[A..C..B..]A.40[....]...",
@@ -80,11 +81,11 @@ PelorinAdvCharacter::PelorinAdvCharacter() = default;
 PelorinAdvCharacter::~PelorinAdvCharacter() { destroy(); }
 
 void PelorinAdvCharacter::create(int id, int bodies, UxAdvSystem* system) {
-    Character::id(id);
+    ::Character::id(id);
     system_ = system;
     viewport_ = system != nullptr ? system->view() : nullptr;
     scheduler_ = system != nullptr ? &system->asyncSubsystem() : nullptr;
-    manager_ = nullptr;
+    manager_ = PelorinCharacterManager::of(system);
     if (bodies > 0 && bodies != bodyCount_) {
         destroy();
         bodies_ = std::make_unique<Body[]>(static_cast<std::size_t>(bodies));

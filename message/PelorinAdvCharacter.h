@@ -24,7 +24,9 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "adv/AdvServices.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "message/Character.h"
@@ -36,7 +38,7 @@ class UxAdvSystem;
 class UxAsyncSubsystem;
 class scobjLayerViewport;
 
-class PelorinAdvCharacter : public Character {
+class PelorinAdvCharacter : public ::Character, public AdvServices::Character {
 public:
     // -12345: a coordinate, position or value not given (the current one
     // kept); -12346 as a position: explicit x and y follow.
@@ -120,6 +122,38 @@ public:
     // The next three-pattern eye sequence; rotates across every character.
     static int m_nextESeq;
     static int nextESeq(int eyeCount, int choice);
+
+    // Transitions of entering, leaving and drawing: 1 switch, 9 cross
+    // fade, the sliding family 26 .. 37 (31 left, 33 below, 35 right, 37
+    // above), 253 and 519 old layer hidden and new shown at alpha 0, 254
+    // mask removal, 255 immediate, 521 stamped into the base picture.
+    static constexpr int kEffectSwitch = 1;
+    static constexpr int kEffectCrossFade = 9;
+    static constexpr int kEffectSlideFirst = 26;
+    static constexpr int kEffectSlideLeft = 31;
+    static constexpr int kEffectSlideBelow = 33;
+    static constexpr int kEffectSlideRight = 35;
+    static constexpr int kEffectSlideAbove = 37;
+    static constexpr int kEffectHideAtOnce = 253;
+    static constexpr int kEffectMask = 254;
+    static constexpr int kEffectImmediate = 255;
+    static constexpr int kEffectShowAtZero = 519;
+    static constexpr int kEffectStamp = 521;
+    static bool isSlideEffect(int effect) { return effect >= kEffectSlideFirst && effect <= kEffectSlideAbove; }
+    // A move after entering; a slide of a short leave; clear's default time.
+    static constexpr int kEnterMoveTime = 300;
+    static constexpr int kShortSlide = 64;
+    static constexpr int kClearTime = 350;
+    // The scheduler's slots of the character's fades and moves.
+    static constexpr int kFadeSlot = 2;
+    static constexpr int kMoveSlot = 2;
+    // Flags of leaveEngine and clear.
+    static constexpr int kLeaveFading = 0x1;
+    static constexpr int kLeaveShort = 0x2;
+    static constexpr int kLeaveMaskMode17 = 0x80;
+    static constexpr int kLeaveWithCopies = 0x100;
+    // The full alpha level of a layer.
+    static constexpr int kOpaque = 16;
 
     // Conditions.
     static constexpr pf::ULONG kTranslucent = 0x1;
@@ -313,6 +347,43 @@ public:
     // The defined body of the same rank in block + step; -1 none.
     int getNextBlockBody(int body, int step) const;
 
+    // ---- Entering, leaving, moving and drawing
+    //      (PelorinAdvCharacterStaging.cpp) ----
+
+    // Through the manager, for a valid body and face (ignored is not
+    // passed on).
+    void enter(int body, int face, int pos, int effect, int slot, int ignored, int colourMode, int colour,
+               int correctX, int correctY, int time);
+    void enterB(int body, int face, int pos, int effect) { enterM(body, face, pos, effect, -1); }
+    void enterF(int body, int face, int pos, int effect) { enterM(body, face, pos, effect, -2); }
+    void enterM(int body, int face, int pos, int effect, int slot) {
+        enter(body, face, pos, effect, slot, 8, -1, kNoValue, kNoValue, kNoValue, -1);
+    }
+    void leave(int effect, int flags, int moveTime, int time, int accel, const char* mask);
+    void leave(int effect, int flags, int moveTime, int time, int accel) override {
+        leave(effect, flags, moveTime, time, accel, nullptr);
+    }
+    // The engine side of entering on the manager's layers: true when the
+    // old layer was kept.
+    bool enterEngine(int oldLayer, int newLayer, int body, int face, int pos, int effect, int colourMode, int colour,
+                     int time);
+    void leaveEngine(int layer, int effect, int flags, int moveTime, int time, int accel, const char* mask);
+    void move(int pos, int time, int accel);
+    void moveAbs(int x, int y, int time, int accel, int layer);
+    void moveRel(int dx, int dy, int time, int accel);
+    bool moveVirtual(int pos, int& x, int& y);
+    void pekori(int dy, int timeDown, int timeUp) {
+        moveRel(0, dy, timeDown, 0);
+        moveRel(0, -dy, timeUp, 0);
+    }
+    void moveAbsEx(int layer, int x, int y, int time, int accel);
+    void moveRelEx(int layer, int dx, int dy, int time, int accel);
+    // A still copy of body and face drawn into a layer.
+    void draw(int layer, int oldLayer, int body, int face, int pos, int effect, int colourMode, int colour, int time,
+              int x, int y);
+    bool drawDirect(int layer, int body, int face, int x, int y, const FCRect* rect);
+    void clear(int layer, int effect, pf::ULONG flags, int time, int accel, int distance, const char* mask) override;
+
     // ---- Position codes (PelorinAdvCharacterPosition.cpp) ----
 
     static unsigned posFields(int pos) { return static_cast<unsigned>(pos) >> 16; }
@@ -382,6 +453,28 @@ private:
     int windowHeight() const;
 
     static void buildPartNames(const Body& b, const FCString& base, FileNames& out);
+    // enterEngine's steps.
+    bool enterBody(int oldLayer, int newLayer, int body, int face, int pos, int effect, int colourMode, int colour,
+                   int time, int moveTime, int& change);
+    void changeFace(int body, int face);
+    void createCharacterLayer(int layer, int pos);
+    void applyFilters(int layer);
+    int chooseEffect(int effect, int pos, bool layerIsNew, int oldLayer, int change, bool sameGroupSwitch) const;
+    int applyColour(int layer, int colourMode, int colour);
+    void runEnterEffect(int effect, int layer, int oldLayer, int alpha, int time, int moveTime, int pos);
+    void crossFadeIn(int layer, int oldLayer, int alpha, int time);
+    void slideIn(int effect, int layer, int oldLayer, int alpha, int pos, int moveTime);
+    void hideAndRelease(int layer);
+    // leaveEngine's and clear's exits.
+    void slideOut(int effect, int layer, bool fading, int distance, int moveTime, int time, int accel,
+                  const std::vector<int>& copies);
+    std::vector<int> drawnCopies(int flags) const;
+    void clearCopies(const std::vector<int>& copies, int effect) const;
+    bool isDeltaBody(int body) const;
+    bool layerInUse(int layer) const;
+    // draw's steps.
+    bool placeCopyLayer(int layer, int body, int pos, int x, int y, int w, int h, int kind, bool& layerIsNew);
+    bool composeCopy(int layer, int body, int face, const FileNames& names);
     // prepareBody's slots.
     void prepareParts(int body, const FileNames& names, pf::ULONG flags);
     void prepareBodySlot(int body, int face, const FileNames& names, pf::ULONG flags);

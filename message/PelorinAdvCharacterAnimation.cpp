@@ -5,6 +5,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 
 namespace {
 
@@ -297,7 +298,9 @@ void PelorinAdvCharacter::getBodySeqBackup(FCString& out, bool append) const {
     }
 }
 
-int PelorinAdvCharacter::blockCount() const { return kBlocksWithoutManager; }
+int PelorinAdvCharacter::blockCount() const {
+    return manager_ != nullptr ? manager_->blockCount() : kBlocksWithoutManager;
+}
 
 int PelorinAdvCharacter::getNextBlockBody(int body, int step) const {
     if (!isValidBodyId(body)) return -1;
