@@ -1,0 +1,136 @@
+// The staging tests' fixture: an 800 × 600 adventure system whose
+// character manager (made by MessageStartup's maker) is laid out as the
+// system object lays it out (6 slots at base 24, 5 blocks, gap 2, block ids
+// from the bodies), on the fake clock, with the scheduler ticked by hand
+// while the scenario thread works; 8-bit character pictures written as GYU
+// files under res\g\ch\ of the drive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "host/tests/ShellCommands.h"
+#include "message/MessageStartup.h"
+#include "message/PelorinCharacterManager.h"
+#include "message/tests/CharacterFixture.h"
+#include "platform/kernel/Clock.h"
+#include "surface/FCVSurface.h"
+#include "surface/UxGyuImage.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace message::test {
+
+class StagingFixture : public adv::test::AdvSystemFixture {
+protected:
+    static constexpr int kCharacters = 12;
+    static constexpr int kSlots = 6;
+    static constexpr int kBaseLayer = 24;
+    static constexpr int kGap = 2;
+    static constexpr int kTickMs = 20;
+    static constexpr int kStagingRegisters = 200;
+    static constexpr int kStagingTextRegisters = 256;
+    static constexpr int kEnterTime = 200;
+    static constexpr int kLeaveTime = 160;
+
+    StagingFixture() {
+        MessageStartup::install();
+        pf::installFakeClock(1000);
+        // Room for the scene store's register blocks and string registers
+        // 8, 203 and 205.
+        scenario_->init(kClassName, kStagingRegisters, kStagingTextRegisters, kSystemRegisters, 0, "U:\\");
+        makeSystem(800, 600, true);
+        system_->sreg(UxAdvSystem::kRegEnterCharacterTime, kEnterTime);
+        system_->sreg(UxAdvSystem::kRegLeaveCharacterTime, kLeaveTime);
+        manager_ = PelorinCharacterManager::of(system_.get());
+        if (manager_ == nullptr) return;
+        manager_->create(system_->view(), &system_->asyncSubsystem(), kCharacters, kSlots, kBaseLayer, 5, kGap);
+        manager_->setBlockIdMode(1);
+        manager_->prepareBlockId(5);
+        for (int id = 0; id < kCharacters; ++id) {
+            PelorinAdvCharacter* c = manager_->chara(id);
+            c->create(id, 8, system_.get());
+            c->setDataFolder("U:\\res\\g\\ch\\");
+        }
+    }
+    ~StagingFixture() override { pf::removeFakeClock(); }
+
+    FCLayerViewport& view() { return *system_->view()->getViewport(); }
+
+    // The work on the scenario thread while this thread ticks the
+    // scheduler every kTickMs of the fake clock; observe runs after each
+    // tick (under the viewport lock).
+    void runTicking(const std::function<void()>& work, const std::function<void()>& observe = nullptr) {
+        std::atomic<bool> done{false};
+        std::thread scenario([&] {
+            work();
+            done = true;
+        });
+        EXPECT_TRUE(host::test::serveUntil([&] {
+            if (done.load()) return true;
+            pf::advanceFakeClock(kTickMs);
+            FCLock hold(view().getViewportLock());
+            system_->asyncSubsystem().asyncProc(&view());
+            if (observe) observe();
+            return false;
+        })) << "the scenario thread did not come back";
+        scenario.join();
+    }
+
+    static std::string folderOf(int id, int body) {
+        char name[64];
+        std::snprintf(name, sizeof name, "res/g/ch/%04d%04d/%04d%04d", id, body / 10 * 10, id, body);
+        return name;
+    }
+    static std::string drivePath(const std::string& relative) {
+        std::string path = "U:\\" + relative;
+        for (char& c : path) c = c == '/' ? '\\' : c;
+        return path;
+    }
+    // An 8-bit picture of cells × (w × h), cell k all of entry k + 1 with
+    // the colour 0xRRGGBB of colours[k]; entry 0 black.
+    void writePicture8(const std::string& relative, int w, int h, const std::vector<unsigned>& colours) const {
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        const int cells = static_cast<int>(colours.size());
+        FCVSurface picture(w * cells, h, 0);
+        for (int k = 0; k < cells; ++k) {
+            picture.setPaletteEntry(k + 1, static_cast<int>(colours[k] >> 16), static_cast<int>((colours[k] >> 8) & 0xFF),
+                                    static_cast<int>(colours[k] & 0xFF));
+            const FCRect cell(k * w, 0, (k + 1) * w, h);
+            picture.fill(k + 1, &cell);
+        }
+        ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, nullptr, drivePath(relative).c_str(), 0, 0, nullptr));
+    }
+    // Body b of character id: a still picture of w × h with one face.
+    void defineStill(int id, int body, int w, int h, int group = -1, int block = 2, unsigned colour = 0x4080C0) {
+        writePicture8(folderOf(id, body) + "P000.gyu", w, h, {colour});
+        manager_->chara(id)->setBody(body, 1, 0, 0, nullptr, 1, 0, 0, block, group);
+    }
+    FCRect layerRect(int layer) {
+        FCRect r;
+        system_->view()->getLayerRect(r, layer);
+        return r;
+    }
+    int level(int layer) {
+        FCLayerSurface* l = view().getLayer(layer);
+        return l != nullptr ? l->getLevel() : -1;
+    }
+    bool visible(int layer) {
+        FCLayerSurface* l = view().getLayer(layer);
+        return l != nullptr && view().isLayerInUse(layer) && l->isVisible();
+    }
+    bool inUse(int layer) { return view().isLayerInUse(layer); }
+
+    PelorinCharacterManager* manager_ = nullptr;
+};
+
+}  // namespace message::test
