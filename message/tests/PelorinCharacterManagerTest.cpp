@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/tests/DeltaCountingFile.h"
 #include "message/tests/StagingFixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(CharacterManagerTest, EnterAndLeaveAtOnce) {
     ASSERT_NE(manager_, nullptr);
     defineStill(4, 0, 100, 300);
     Chara* c = manager_->chara(4);
-    runTicking([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
     EXPECT_TRUE(c->isEnter());
     // Block 2 (the bodies' default) of slot 0: 24 + 2 × 14.
     EXPECT_EQ(manager_->getLayer(4), 52);
@@ -42,10 +43,151 @@ TEST_F(CharacterManagerTest, EnterAndLeaveAtOnce) {
     EXPECT_TRUE(visible(52));
     EXPECT_EQ(level(52), 16);
     EXPECT_EQ(layerRect(52), FCRect(250, 300, 350, 600));
-    runTicking([&] { c->leave(Chara::kEffectImmediate, 0, -1, -1, 0, nullptr); });
+    runWatching([&] { c->leave(Chara::kEffectImmediate, 0, -1, -1, 0, nullptr); });
     EXPECT_FALSE(c->isEnter());
     EXPECT_FALSE(inUse(52));
     EXPECT_EQ(manager_->getEnterCharactersNumber(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Slots: enterF from the back, enterB from the front, no seventh; the id
+// lists; the same place with colour mode 0 changes only the record.
+TEST_F(CharacterManagerTest, SlotsLookupsAndRecords) {
+    ASSERT_NE(manager_, nullptr);
+    for (int id = 4; id <= 10; ++id) defineStill(id, 0, 40, 80);
+    runWatching([&] {
+        manager_->chara(4)->enterF(0, 0, 1, Chara::kEffectImmediate);
+        manager_->chara(9)->enterB(0, 0, 2, Chara::kEffectImmediate);
+        for (int id = 5; id <= 8; ++id) manager_->chara(id)->enterB(0, 0, id, Chara::kEffectImmediate);
+        manager_->chara(10)->enterB(0, 0, 10, Chara::kEffectImmediate);
+    });
+    EXPECT_EQ(manager_->cid2enterIndex(4), 5);
+    EXPECT_EQ(manager_->cid2enterIndex(9), 0);
+    EXPECT_EQ(manager_->cid2enterIndex(5), 1);
+    EXPECT_EQ(manager_->getEnterCharactersNumber(), 6);
+    EXPECT_FALSE(manager_->isEnter(10)) << "a seventh character finds no slot";
+    EXPECT_FALSE(manager_->chara(10)->isEnter());
+    EXPECT_TRUE(manager_->isEnter(-1));
+    EXPECT_EQ(manager_->lid2EnterCharacter(manager_->getLayer(7)), manager_->chara(7));
+
+    struct ListCase {
+        int mode;
+        std::vector<int> filter;
+        bool withFilter;
+        std::vector<int> expected;
+    };
+    const ListCase lists[] = {
+        {0, {}, false, {4, 5, 6, 7, 8, 9}},
+        {2, {}, false, {9, 5, 6, 7, 8, 4}},
+        {1, {}, false, {9, 5, 6, 7, 8, 4}},
+        {0, {8, 4, 3}, true, {4, 8}},
+        {0, {-5}, true, {}},
+        {3, {}, false, {}},
+    };
+    for (const ListCase& l : lists) {
+        std::vector<int> out;
+        // A filter of no ids (n 0) lists nothing.
+        const bool none = l.withFilter && l.filter[0] < 0;
+        manager_->getCharacterIdList(l.mode, out, l.withFilter ? l.filter.data() : nullptr,
+                                     none ? 0 : static_cast<int>(l.filter.size()));
+        EXPECT_EQ(out, l.expected) << "mode " << l.mode;
+    }
+
+    // The same place again: colour mode 1 records the colour, mode 0 only
+    // clears the record; the layer stays.
+    const int layer = manager_->getLayer(5);
+    runWatching([&] { manager_->enter(5, 0, 0, 5, Chara::kEffectImmediate, -1, 1, 0x102030, Chara::kNoValue, Chara::kNoValue, -1); });
+    EXPECT_EQ(manager_->slot(1)->colourMode, -1) << "no change at all with a colour mode other than 0 does nothing";
+    manager_->setCharactersInfo(5, -1, -1, Chara::kNoValue, 1, 0x102030);
+    runWatching([&] { manager_->enter(5, 0, 0, Chara::kNoValue, Chara::kEffectCrossFade, -1, 0, 0, Chara::kNoValue, Chara::kNoValue, -1); });
+    EXPECT_EQ(manager_->slot(1)->colourMode, -1);
+    EXPECT_EQ(manager_->slot(1)->colour, Chara::kNoValue);
+    EXPECT_EQ(manager_->getLayer(5), layer);
+
+    FCString info;
+    manager_->chara(5)->expression("Kiryu");
+    ASSERT_TRUE(manager_->getCharacterInformation(5, info));
+    const FCRect r = layerRect(layer);
+    EXPECT_EQ(std::string(info.getText()), "Kiryu:[0-0 L:" + std::to_string(layer) + "/1 P:" +
+                                               std::to_string(r.getLeft()) + "," + std::to_string(r.getTop()) +
+                                               " 5] ");
+    EXPECT_FALSE(manager_->getCharacterInformation(kCharacters, info));
+
+    runWatching([&] { manager_->clearAll(Chara::kEffectImmediate, 0, false); });
+    EXPECT_EQ(manager_->getEnterCharactersNumber(), 0);
+    EXPECT_FALSE(inUse(layer));
+}
+
+// Entering an entered character: a new place moves the layer over 300 ms;
+// delta bodies of one group and block keep the layer; still ones of one
+// group switch layers without a fade; a place off the screen shows at
+// once; a slide from below starts 20 columns lower.
+TEST_F(CharacterManagerTest, EnterTransitions) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 100, 200);
+    Chara* c = manager_->chara(4);
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    const int layer = c->layer();
+    ASSERT_EQ(layerRect(layer).getLeft(), 250);
+    bool between = false;
+    runWatching([&] { c->enterB(0, 0, 5, Chara::kEffectCrossFade); },
+                [&] { between = between || (layerRect(layer).getLeft() > 250 && layerRect(layer).getLeft() < 450); });
+    EXPECT_EQ(c->layer(), layer);
+    EXPECT_EQ(layerRect(layer).getLeft(), 450);
+    EXPECT_TRUE(between) << "moved over time";
+    EXPECT_EQ(manager_->slot(0)->pos, 5);
+
+    // Still bodies 1 and 2 of group 7: the second switches to the pair's
+    // other layer with effect 1 (no time passes).
+    defineStill(5, 1, 60, 120, 7);
+    defineStill(5, 2, 60, 120, 7);
+    Chara* s = manager_->chara(5);
+    runWatching([&] { s->enterB(1, 0, 8, Chara::kEffectImmediate); });
+    const int first = s->layer();
+    bool faded = false;
+    runWatching([&] { s->enterB(2, 0, 8, Chara::kEffectCrossFade); },
+                [&] { faded = faded || (level(first + 1) > 0 && level(first + 1) < 16); });
+    EXPECT_EQ(s->layer(), first + 1);
+    EXPECT_EQ(manager_->getLayer(5), first + 1);
+    EXPECT_FALSE(inUse(first));
+    EXPECT_EQ(level(first + 1), 16);
+    EXPECT_FALSE(faded) << "a switch, not a fade";
+
+    // Delta bodies 1 and 2 of group 3: the layer is kept.
+    drive_.writeFile(folderOf(6, 1) + "P000.dlt", effects::test::countingDlt({8, false, false, 0x10}));
+    drive_.writeFile(folderOf(6, 2) + "P000.dlt", effects::test::countingDlt({8, false, false, 0x20}));
+    Chara* d = manager_->chara(6);
+    d->setBody(1, 4, 0, 0, nullptr, 1, 0, 0, 2, 3);
+    d->setBody(2, 4, 0, 0, nullptr, 1, 0, 0, 2, 3);
+    runWatching([&] { d->enterB(1, 0, 12, Chara::kEffectImmediate); });
+    const int delta = d->layer();
+    runWatching([&] { d->enterB(2, 0, 12, Chara::kEffectCrossFade); });
+    EXPECT_EQ(d->layer(), delta);
+    EXPECT_EQ(manager_->getLayer(6), delta);
+    EXPECT_EQ(d->getBid(), 2);
+
+    // Off the screen without a correction: shown at once.
+    defineStill(7, 0, 50, 50);
+    Chara* o = manager_->chara(7);
+    runWatching([&] { o->enterB(0, 0, -1, Chara::kEffectCrossFade); });
+    EXPECT_TRUE(visible(o->layer()));
+    EXPECT_EQ(level(o->layer()), 16);
+    EXPECT_EQ(layerRect(o->layer()).getLeft(), -50);
+
+    // 33 at classic 7: placed at 27 (top at the screen's bottom), then up.
+    defineStill(8, 0, 100, 200);
+    Chara* b = manager_->chara(8);
+    int firstTop = -1;
+    runWatching([&] { b->enterB(0, 0, 7, Chara::kEffectSlideBelow); },
+               [&] {
+                   if (firstTop < 0 && b->layer() >= 0 && visible(b->layer())) firstTop = layerRect(b->layer()).getTop();
+               });
+    EXPECT_EQ(firstTop, 600);
+    EXPECT_EQ(layerRect(b->layer()), FCRect(650, 400, 750, 600));
+    EXPECT_EQ(b->nowPosition(), 7);
 }
 
 }  // namespace

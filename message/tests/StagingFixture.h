@@ -1,9 +1,11 @@
 // The staging tests' fixture: an 800 × 600 adventure system whose
 // character manager (made by MessageStartup's maker) is laid out as the
 // system object lays it out (6 slots at base 24, 5 blocks, gap 2, block ids
-// from the bodies), on the fake clock, with the scheduler ticked by hand
-// while the scenario thread works; 8-bit character pictures written as GYU
-// files under res\g\ch\ of the drive.
+// from the bodies), its scheduler and render thread running on the real
+// clock (the scenario thread's waits wait only while the render thread
+// runs, and its pacing would race a fake clock), the test watching the
+// layers while the scenario thread works; 8-bit character pictures written
+// as GYU files under res\g\ch\ of the drive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +24,6 @@
 #include "message/MessageStartup.h"
 #include "message/PelorinCharacterManager.h"
 #include "message/tests/CharacterFixture.h"
-#include "platform/kernel/Clock.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxGyuImage.h"
 #include "viewport/FCLayerSurface.h"
@@ -44,13 +45,13 @@ protected:
 
     StagingFixture() {
         MessageStartup::install();
-        pf::installFakeClock(1000);
         // Room for the scene store's register blocks and string registers
         // 8, 203 and 205.
         scenario_->init(kClassName, kStagingRegisters, kStagingTextRegisters, kSystemRegisters, 0, "U:\\");
         makeSystem(800, 600, true);
         system_->sreg(UxAdvSystem::kRegEnterCharacterTime, kEnterTime);
         system_->sreg(UxAdvSystem::kRegLeaveCharacterTime, kLeaveTime);
+        onScenario([&] { system_->asyncSubsystem().start(kTickMs); });
         manager_ = PelorinCharacterManager::of(system_.get());
         if (manager_ == nullptr) return;
         manager_->create(system_->view(), &system_->asyncSubsystem(), kCharacters, kSlots, kBaseLayer, 5, kGap);
@@ -62,14 +63,12 @@ protected:
             c->setDataFolder("U:\\res\\g\\ch\\");
         }
     }
-    ~StagingFixture() override { pf::removeFakeClock(); }
 
     FCLayerViewport& view() { return *system_->view()->getViewport(); }
 
-    // The work on the scenario thread while this thread ticks the
-    // scheduler every kTickMs of the fake clock; observe runs after each
-    // tick (under the viewport lock).
-    void runTicking(const std::function<void()>& work, const std::function<void()>& observe = nullptr) {
+    // The work on the scenario thread while this thread watches: observe
+    // runs every millisecond or so under the viewport lock.
+    void runWatching(const std::function<void()>& work, const std::function<void()>& observe = nullptr) {
         std::atomic<bool> done{false};
         std::thread scenario([&] {
             work();
@@ -77,10 +76,10 @@ protected:
         });
         EXPECT_TRUE(host::test::serveUntil([&] {
             if (done.load()) return true;
-            pf::advanceFakeClock(kTickMs);
-            FCLock hold(view().getViewportLock());
-            system_->asyncSubsystem().asyncProc(&view());
-            if (observe) observe();
+            if (observe) {
+                FCLock hold(view().getViewportLock());
+                observe();
+            }
             return false;
         })) << "the scenario thread did not come back";
         scenario.join();
