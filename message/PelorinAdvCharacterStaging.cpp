@@ -219,7 +219,6 @@ void PelorinAdvCharacter::runEnterEffect(int effect, int layer, int oldLayer, in
 // through.
 void PelorinAdvCharacter::crossFadeIn(int layer, int oldLayer, int alpha, int time) {
     FCLayerViewport* view = viewport_->getViewport();
-    viewport_->showLayer(layer, kStagingRedraw, 0);
     bool exchanged = false;
     int ownPriority = 0;
     if (oldLayer >= 0 && std::abs(layer - oldLayer) < 2 &&
@@ -230,6 +229,7 @@ void PelorinAdvCharacter::crossFadeIn(int layer, int oldLayer, int alpha, int ti
         view->setLayerPriority(oldLayer, ownPriority);
         exchanged = true;
     }
+    viewport_->showLayer(layer, kStagingRedraw, 0);
     FCLayerSurface* old = oldLayer >= 0 ? viewport_->getLayer(oldLayer) : nullptr;
     const bool bothOpaque = old != nullptr && alpha == kOpaque && old->getLevel() == kOpaque;
     scheduler_->tmInitFade(kFadeSlot, static_cast<pf::DWORD>(time), layer, alpha, 0);

@@ -191,3 +191,130 @@ TEST_F(CharacterManagerTest, EnterTransitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving: a mask removal without a mask fades; bit 1 makes a slide 64
+// pixels short; bit 8 fades the drawn copies along and clears them; a
+// drawn copy cleared by sliding 0 pixels fades.
+TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 100, 200);
+    Chara* c = manager_->chara(4);
+    struct Seen {
+        bool between = false;
+        int lastX = 0;
+        bool moved = false;
+    };
+    const auto watch = [&](Seen& seen, int layer, int x0) {
+        return [&, layer, x0] {
+            if (!inUse(layer)) return;
+            const int l = level(layer);
+            seen.between = seen.between || (l > 0 && l < 16);
+            seen.lastX = layerRect(layer).getLeft();
+            seen.moved = seen.moved || seen.lastX != x0;
+        };
+    };
+
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    int layer = c->layer();
+    Seen mask;
+    runWatching([&] { c->leave(Chara::kEffectMask, 0, -1, -1, 0, nullptr); }, watch(mask, layer, 250));
+    EXPECT_TRUE(mask.between) << "254 without a mask fades";
+    EXPECT_FALSE(mask.moved);
+    EXPECT_FALSE(inUse(layer));
+    EXPECT_FALSE(c->isEnter());
+
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    layer = c->layer();
+    Seen slide;
+    runWatching([&] { c->leave(Chara::kEffectSlideLeft, Chara::kLeaveShort, 200, -1, 0, nullptr); },
+                watch(slide, layer, 250));
+    EXPECT_EQ(slide.lastX, 250 - 64);
+    EXPECT_FALSE(slide.between) << "no fade without bit 0";
+    EXPECT_FALSE(inUse(layer));
+
+    // A drawn copy in draw slot 0 (layers 60 and 61) and the character.
+    DrawCharacterParams* copy = system_->getDrawCharacterParams(0);
+    copy->init(61, 60);
+    runWatching([&] {
+        c->draw(60, -1, 0, 0, 8, Chara::kEffectImmediate, 0, 0, 0, 0, 0);
+        c->enterB(0, 0, 3, Chara::kEffectImmediate);
+    });
+    ASSERT_TRUE(copy->set(60, 4, 0, 0, 8, 0, 0));
+    ASSERT_TRUE(visible(60));
+    layer = c->layer();
+    Seen copies;
+    runWatching([&] { c->leave(Chara::kEffectCrossFade, Chara::kLeaveWithCopies, -1, -1, 0, nullptr); },
+                watch(copies, 60, 750));
+    EXPECT_TRUE(copies.between) << "the copy fades along";
+    EXPECT_FALSE(inUse(60));
+    EXPECT_FALSE(inUse(layer));
+    EXPECT_FALSE(copy->isValid());
+    EXPECT_EQ(copy->lid0, 60) << "the pair stays";
+
+    // clear with a slide of distance 0 is a fade where the copy stands.
+    runWatching([&] { c->draw(61, -1, 0, 0, 8, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
+    Seen cleared;
+    runWatching([&] { c->clear(61, Chara::kEffectSlideLeft, 0, 200, 0, 0, nullptr); }, watch(cleared, 61, 750));
+    EXPECT_TRUE(cleared.between);
+    EXPECT_FALSE(cleared.moved);
+    EXPECT_FALSE(inUse(61));
+}
+
+// A cross fade from layerB back to layerA of a pair: the new layer draws
+// below the old one, so their priorities are exchanged for the fade and
+// the new layer's restored after it; both levels at 0, T/2 and T of the
+// scheduler's clock.
+TEST_F(CharacterManagerTest, CrossFadeLevelsAndPriorities) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 100, 200, -1, 2, 0x4080C0);
+    defineStill(4, 1, 100, 200, -1, 2, 0xC08040);
+    defineStill(4, 2, 100, 200, -1, 2, 0x40C080);
+    Chara* c = manager_->chara(4);
+    constexpr int kFadeTime = 1200;
+    runWatching([&] {
+        c->enterB(0, 0, 3, Chara::kEffectImmediate);
+        c->enterB(1, 0, 3, Chara::kEffectImmediate);
+    });
+    const int a = manager_->slot(0)->layerA[2];
+    ASSERT_EQ(c->layer(), a + 1);
+    const int oldPriority = view().getLayerPriority(a + 1);
+    struct Sample {
+        pf::DWORD clock;
+        int newLevel;
+        int oldLevel;
+        int newPriority;
+        int oldPriority;
+    };
+    std::vector<Sample> samples;
+    runWatching([&] { manager_->enter(4, 2, 0, 3, Chara::kEffectCrossFade, -1, -1, 0, Chara::kNoValue, Chara::kNoValue, kFadeTime); },
+                [&] {
+                    if (!inUse(a) || !inUse(a + 1) || !visible(a)) return;
+                    samples.push_back({system_->asyncSubsystem().nowTime(), level(a), level(a + 1),
+                                       view().getLayerPriority(a), view().getLayerPriority(a + 1)});
+                });
+    ASSERT_GT(samples.size(), 4U);
+    const pf::DWORD start = samples.front().clock;
+    EXPECT_LE(samples.front().newLevel, 2);
+    EXPECT_GE(samples.front().oldLevel, 14);
+    bool middle = false;
+    for (const Sample& s : samples) {
+        EXPECT_EQ(s.newPriority, oldPriority) << "exchanged during the fade";
+        EXPECT_LT(s.oldPriority, oldPriority);
+        const pf::DWORD t = s.clock - start;
+        if (t > kFadeTime * 4 / 10 && t < kFadeTime * 6 / 10) {
+            middle = true;
+            EXPECT_NEAR(s.newLevel, 8, 3) << t;
+            EXPECT_GE(s.oldLevel, 1) << "the old layer stays at 1 or more until the end";
+        }
+    }
+    EXPECT_TRUE(middle) << "no sample near T/2";
+    EXPECT_EQ(level(a), 16);
+    EXPECT_FALSE(inUse(a + 1));
+    EXPECT_EQ(view().getLayerPriority(a), samples.front().oldPriority) << "its own priority back";
+    EXPECT_LT(view().getLayerPriority(a), oldPriority);
+    EXPECT_EQ(c->layer(), a);
+}
+
+}  // namespace
