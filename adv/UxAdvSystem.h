@@ -222,6 +222,9 @@ public:
     void initReg();
     // A null text empties the register.
     void treg(int i, const char* text);
+    // String register i of the scenario (a bad index: the file's box and
+    // a spare string).
+    FCString& treg(int i);
     void initTreg();
     int sreg(int i) const;
     // Memory only: the system data is not written.

@@ -318,3 +318,173 @@ TEST_F(CharacterManagerTest, CrossFadeLevelsAndPriorities) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string managerEscaped(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            out += "\\n";
+        } else if (*p == '\f') {
+            out += "\\f";
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+class CharacterFilters : public StagingFixture {
+protected:
+    // The layer's colour table as "r g b" lines (entries 0 .. 8).
+    std::string paletteOf(int layer) {
+        FCLock hold(view().getViewportLock());
+        UxLayerSurface* surface = system_->view()->getLayerSurface(layer);
+        if (surface == nullptr || surface->surface8() == nullptr) return "no palette";
+        pf::RGBQUAD entries[256] = {};
+        surface->surface8()->getPalette(entries);
+        std::string out;
+        for (int i = 0; i < 9; ++i) {
+            out += std::to_string(entries[i].rgbRed) + " " + std::to_string(entries[i].rgbGreen) + " " +
+                   std::to_string(entries[i].rgbBlue) + "\n";
+        }
+        return out;
+    }
+    // python3's filtering of the body's colour table.
+    std::string reference(const std::string& filters) {
+        return host::test::commandOutput("python3 " TEST_DATA_DIR "/palette_reference.py " + filters + " < '" +
+                                         drive_.hostPath("palette.txt") + "'");
+    }
+};
+
+constexpr unsigned kFilterColour = 0x204080;
+constexpr int kFilterLevel = 100;
+constexpr unsigned kTalkColour = 0x808000;
+constexpr int kTalkLevel = 64;
+
+// Entering under both filters: the talker (mode 6) takes the colour filter
+// only, the others (mode 2) the talk filter then the colour filter; later
+// setTalkerCF marks only those who are not speaking.
+TEST_F(CharacterFilters, PalettesAndTalkers) {
+    ASSERT_NE(manager_, nullptr);
+    const std::vector<unsigned> colours = {0x4080C0, 0xFF0000, 0x00FF7F, 0xFFFFFF, 0x123456, 0x010203, 0xF0E0D0, 0x7F7F7F};
+    std::string original = "0 0 0\n";
+    for (unsigned c : colours) {
+        original += std::to_string(c >> 16) + " " + std::to_string((c >> 8) & 0xFF) + " " + std::to_string(c & 0xFF) + "\n";
+    }
+    drive_.writeFile("palette.txt", original);
+    for (int id : {4, 5, 6}) {
+        writePicture8(folderOf(id, 0) + "P000.gyu", 4, 20, colours);
+        manager_->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+    }
+    manager_->setColorFilter(kFilterColour, kFilterLevel);
+    manager_->setTalkColorFilter(kTalkColour, kTalkLevel);
+    manager_->setPrevTalker(5);
+    manager_->setPrevTalker(3);
+    EXPECT_EQ(manager_->getPrevTalker(), 5) << "ids below 4 are no talkers";
+    runWatching([&] {
+        for (int id : {4, 5, 6}) manager_->chara(id)->enterB(0, 0, id, Chara::kEffectImmediate);
+    });
+    const std::string colourOnly = reference("0x204080 100");
+    const std::string both = reference("0x808000 64 0x204080 100");
+    ASSERT_EQ(colourOnly.size(), original.size()) << "python3 gave the table";
+    const int l4 = manager_->getLayer(4);
+    const int l5 = manager_->getLayer(5);
+    const int l6 = manager_->getLayer(6);
+    EXPECT_EQ(paletteOf(l5), colourOnly) << "the talker";
+    EXPECT_EQ(paletteOf(l4), both);
+    EXPECT_EQ(paletteOf(l6), both);
+
+    // 6 speaks: it and the previous talker are filtered anew, 4 is left.
+    manager_->setTalkColorFilter(kTalkColour, kTalkLevel);
+    manager_->setColorFilter(pf::ULONG{0}, 0);
+    runWatching([&] { manager_->setTalkerCF(6, 0x03); });
+    const std::string talkOnly = reference("0x808000 64");
+    EXPECT_EQ(paletteOf(l6), original) << "the speaker without filters";
+    EXPECT_EQ(paletteOf(l5), talkOnly);
+    EXPECT_EQ(paletteOf(l4), both) << "not touched without 0x200";
+    // The same talker again changes nothing; 0x200 refreshes everyone.
+    manager_->setPrevTalker(6);
+    runWatching([&] { manager_->setTalkerCF(6, 0x03); });
+    EXPECT_EQ(paletteOf(l4), both);
+    runWatching([&] { manager_->setTalkerCF(6, 0x203); });
+    EXPECT_EQ(paletteOf(l4), talkOnly);
+    EXPECT_EQ(paletteOf(l5), talkOnly);
+    EXPECT_EQ(paletteOf(l6), original);
+    // An added talker counts as speaking.
+    manager_->addTalker(4);
+    runWatching([&] { manager_->setTalkerCF(-1, 0x03); });
+    EXPECT_EQ(paletteOf(l4), original);
+}
+
+TEST_F(CharacterFilters, ColourFilterText) {
+    ASSERT_NE(manager_, nullptr);
+    FCString text;
+    EXPECT_FALSE(manager_->saveColorFilter(text));
+    manager_->loadColorFilter("0,255,50");
+    EXPECT_EQ(manager_->filterColor(), 255U);
+    EXPECT_EQ(manager_->filterColorPercent(), 50);
+    EXPECT_FALSE(manager_->isValidTalkColorFilter());
+    manager_->loadColorFilter("1,0xFF8000,20,4294967295,7");
+    ASSERT_TRUE(manager_->saveColorFilter(text));
+    EXPECT_EQ(std::string(text.getText()), "1,16744448,20,4294967295,7");
+    manager_->loadColorFilter("");
+    EXPECT_EQ(manager_->talkFilterColorPercent(), 7);
+}
+
+// Characters in slots 4 and 1 (slot 1 first), against python3's store.
+TEST_F(CharacterFilters, SceneStoreOfTheEnteredCharacters) {
+    ASSERT_NE(manager_, nullptr);
+    constexpr int kStoreBase = 100;
+    defineStill(7, 0, 40, 80);
+    defineStill(9, 3, 40, 80);
+    Chara* seven = manager_->chara(7);
+    Chara* nine = manager_->chara(9);
+    runWatching([&] {
+        seven->enterM(0, 0, 2, Chara::kEffectImmediate, 4);
+        manager_->enter(9, 3, 0, 6, Chara::kEffectImmediate, 1, 1, 0x112233, 5, -6, -1);
+    });
+    nine->enterAttentionCorrect(11, Chara::kNoValue);
+    nine->setBodySeqBackup(3, "A.B.", 1);
+    nine->setBodySeqBackup(0, "C..", 0);
+    seven->setBodySeqBackup(5, "D.", 1);
+    {
+        FCLock hold(view().getViewportLock());
+        view().setLayerAlpha(seven->layer(), 9);
+        view().getLayer(nine->layer())->setBlur(3, 4);
+    }
+    for (int i = 0; i < 48; ++i) system_->reg(kStoreBase + i, 77);
+    manager_->saveCharactersInfo(*system_, kStoreBase);
+
+    const auto entry = [&](int slot, Chara* c, int level, long blurFlags, int radius,
+                           const std::string& seq) {
+        const Manager::EnterSlot* s = manager_->slot(slot);
+        return "{\"slot\":" + std::to_string(slot) + ",\"cid\":" + std::to_string(s->cid) +
+               ",\"body\":" + std::to_string(s->body) + ",\"face\":" + std::to_string(s->face) +
+               ",\"pos\":" + std::to_string(s->pos) + ",\"colourMode\":" + std::to_string(s->colourMode) +
+               ",\"colour\":" + std::to_string(s->colour) + ",\"virtual\":" + std::to_string(s->virtualLayer) +
+               ",\"correctX\":" + std::to_string(c->getCorrectPosX()) + ",\"correctY\":" +
+               std::to_string(c->getCorrectPosY()) + ",\"attentionX\":" + std::to_string(c->getAttentionX()) +
+               ",\"attentionY\":" + std::to_string(c->getAttentionY()) + ",\"level\":" + std::to_string(level) +
+               ",\"blurFlags\":" + std::to_string(blurFlags) + ",\"blurRadius\":" + std::to_string(radius) +
+               ",\"seq\":" + seq + "}";
+    };
+    const std::string input = "{\"base\":100,\"slots\":6,\"entries\":[" +
+                              entry(4, seven, 9, -1, 0, "[[5,1,\"D.\"]]") + "," +
+                              entry(1, nine, 16, 3, 4, "[[3,1,\"A.B.\"],[0,0,\"C..\"]]") + "]}";
+    drive_.writeFile("store.json", input);
+    const std::string expected = host::test::commandOutput("python3 " TEST_DATA_DIR "/store_reference.py < '" +
+                                                           drive_.hostPath("store.json") + "'");
+    std::string ours;
+    for (int i = 0; i < 48; ++i) {
+        ours += "R " + std::to_string(kStoreBase + i) + " " + std::to_string(system_->reg(kStoreBase + i)) + "\n";
+    }
+    ours += "T 8 " + managerEscaped(system_->treg(8).getText()) + "\n";
+    ours += "T 203 " + managerEscaped(system_->treg(203).getText()) + "\n";
+    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(system_->reg(kStoreBase), 9) << "slot 1's block first";
+    EXPECT_EQ(manager_->slot(1)->colour, 0x112233);
+}
+
+}  // namespace
