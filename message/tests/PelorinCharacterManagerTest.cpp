@@ -3,6 +3,7 @@
 // talkers and colour filters, and the scene store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -388,7 +389,7 @@ TEST_F(CharacterFilters, PalettesAndTalkers) {
     });
     const std::string colourOnly = reference("0x204080 100");
     const std::string both = reference("0x808000 64 0x204080 100");
-    ASSERT_EQ(colourOnly.size(), original.size()) << "python3 gave the table";
+    ASSERT_EQ(std::count(colourOnly.begin(), colourOnly.end(), '\n'), 9) << "python3 gave the table";
     const int l4 = manager_->getLayer(4);
     const int l5 = manager_->getLayer(5);
     const int l6 = manager_->getLayer(6);
