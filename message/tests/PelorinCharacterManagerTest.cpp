@@ -9,6 +9,8 @@
 
 #include "effects/tests/DeltaCountingFile.h"
 #include "message/tests/StagingFixture.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
 
 namespace {
 
@@ -486,6 +488,90 @@ TEST_F(CharacterFilters, SceneStoreOfTheEnteredCharacters) {
     EXPECT_EQ(ours, expected);
     EXPECT_EQ(system_->reg(kStoreBase), 9) << "slot 1's block first";
     EXPECT_EQ(manager_->slot(1)->colour, 0x112233);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawnCharacters : public StagingFixture {
+protected:
+    void magick(const std::string& command) const {
+        EXPECT_TRUE(host::test::run("cd '" + drive_.host() + "' && " + command)) << command;
+    }
+    // The layer's picture through its colour table as a PNG of the drive.
+    void saveLayer(int layer, const std::string& png) {
+        FCLock hold(view().getViewportLock());
+        UxLayerSurface* surface = system_->view()->getLayerSurface(layer);
+        ASSERT_NE(surface, nullptr);
+        FCVSurface24 picture(surface->width(), surface->height());
+        surface->copyTo24(picture, -2);
+        ASSERT_TRUE(picture.saveAs(4, drivePath(png).c_str(), nullptr, 0, 0, nullptr));
+    }
+    long differing(const std::string& a, const std::string& b) const {
+        const std::string out = host::test::commandOutput("cd '" + drive_.host() + "' && compare -metric AE " + a +
+                                                          " -alpha off " + b + " -alpha off null: 2>&1");
+        char* end = nullptr;
+        const long count = std::strtol(out.c_str(), &end, 10);
+        return end == out.c_str() ? -1 : count;
+    }
+};
+
+// A still body of two faces drawn into a layer: the body with the face's
+// cell of the strip at the face's place; placed by its position; an
+// explicit place off the screen shows at once whatever the effect.
+TEST_F(DrawnCharacters, StillCopyAgainstImageMagick) {
+    ASSERT_NE(manager_, nullptr);
+    writePicture8(folderOf(4, 1) + "P000.gyu", 20, 80, {0x3060A0, 0xA06030, 0x30A060}, 1, {0xF0F000, 0x00F0F0});
+    writePicture8(folderOf(4, 1) + "F.gyu", 16, 10, {0xF0F000, 0x00F0F0}, 4);
+    Chara* c = manager_->chara(4);
+    c->setBody(1, 1, 0, 0, nullptr, 2, 10, 12, 2, -1);
+    magick("convert -size 20x80 xc:'#3060A0' -size 20x80 xc:'#A06030' -size 20x80 xc:'#30A060' +append "
+           "-size 16x10 xc:'#00F0F0' -geometry +10+12 -composite PNG24:expected.png");
+    runWatching([&] { c->draw(70, -1, 1, 1, 3, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
+    ASSERT_TRUE(visible(70));
+    EXPECT_EQ(layerRect(70), FCRect(270, 520, 330, 600));
+    saveLayer(70, "drawn.png");
+    EXPECT_EQ(differing("drawn.png", "expected.png"), 0);
+
+    bool faded = false;
+    runWatching([&] { c->draw(71, -1, 1, 0, Chara::kExplicitPlace, Chara::kEffectCrossFade, 0, 0, -1, 900, 40); },
+                [&] { faded = faded || (inUse(71) && level(71) > 0 && level(71) < 16); });
+    ASSERT_TRUE(visible(71));
+    EXPECT_EQ(level(71), 16);
+    EXPECT_FALSE(faded) << "off the screen: at once";
+    EXPECT_EQ(layerRect(71).getLeft(), 900);
+
+    // A delta or animated body draws nothing; drawDirect places the copy.
+    c->setBody(2, 3, 0, 0, "A.B.C.", 1, 0, 0, 2, -1);
+    runWatching([&] { c->draw(72, -1, 2, 0, 3, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
+    EXPECT_FALSE(inUse(72));
+    bool placed = false;
+    runWatching([&] { placed = c->drawDirect(73, 1, 0, 15, 25, nullptr); });
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(layerRect(73), FCRect(15, 25, 75, 105));
+}
+
+// The system's picture draw with 0x20000 takes every character off the
+// screen (stamped into the base picture); the exit entry clears the
+// characters' conditions.
+TEST_F(DrawnCharacters, SystemDrawClearsTheCharacters) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 40, 80);
+    Chara* c = manager_->chara(4);
+    c->enterTranslucent();
+    c->enableLoopVolumeControl();
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    ASSERT_TRUE(c->isEnter());
+    const int layer = c->layer();
+    runWatching([&] {
+        system_->draw(-0x102030, 1, 0, 0, 0, 0, 0, nullptr, -1, -1, UxAdvSystem::kDrawClearCharacters, 0, 0);
+    });
+    EXPECT_FALSE(c->isEnter());
+    EXPECT_FALSE(inUse(layer));
+    EXPECT_EQ(manager_->getEnterCharactersNumber(), 0);
+    system_->exitEntry(0, 0);
+    EXPECT_FALSE(c->isCondition(Chara::kTranslucent | Chara::kLoopVolumeControl));
 }
 
 }  // namespace

@@ -95,18 +95,25 @@ protected:
         for (char& c : path) c = c == '/' ? '\\' : c;
         return path;
     }
-    // An 8-bit picture of cells × (w × h), cell k all of entry k + 1 with
-    // the colour 0xRRGGBB of colours[k]; entry 0 black.
-    void writePicture8(const std::string& relative, int w, int h, const std::vector<unsigned>& colours) const {
+    // An 8-bit picture of cells × (w × h), cell k all of entry first + k
+    // with the colour 0xRRGGBB of colours[k]; entry 0 black; the entries
+    // after the cells' take the extra colours (a face strip drawn onto a
+    // body uses the body's colour table).
+    void writePicture8(const std::string& relative, int w, int h, const std::vector<unsigned>& colours,
+                       int first = 1, const std::vector<unsigned>& extra = {}) const {
         std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
         const int cells = static_cast<int>(colours.size());
         FCVSurface picture(w * cells, h, 0);
+        const auto entry = [&](int index, unsigned c) {
+            picture.setPaletteEntry(index, static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF),
+                                    static_cast<int>(c & 0xFF));
+        };
         for (int k = 0; k < cells; ++k) {
-            picture.setPaletteEntry(k + 1, static_cast<int>(colours[k] >> 16), static_cast<int>((colours[k] >> 8) & 0xFF),
-                                    static_cast<int>(colours[k] & 0xFF));
+            entry(first + k, colours[k]);
             const FCRect cell(k * w, 0, (k + 1) * w, h);
-            picture.fill(k + 1, &cell);
+            picture.fill(first + k, &cell);
         }
+        for (std::size_t k = 0; k < extra.size(); ++k) entry(first + cells + static_cast<int>(k), extra[k]);
         ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, nullptr, drivePath(relative).c_str(), 0, 0, nullptr));
     }
     // Body b of character id: a still picture of w × h with one face.
