@@ -28,6 +28,8 @@ namespace {
 
 using Chara = PelorinAdvCharacter;
 using message::test::PlacedCharacter;
+using message::test::drivePath;
+using message::test::folderOf;
 
 constexpr int kAnimCharLayer = 24;
 constexpr int kAnimCharHandle = 6;
@@ -49,16 +51,6 @@ protected:
 
     void magick(const std::string& command) const {
         EXPECT_TRUE(host::test::run("cd '" + drive_.host() + "' && " + command)) << command;
-    }
-    static std::string folderOf(int id, int body) {
-        char name[64];
-        std::snprintf(name, sizeof name, "res/g/ch/%04d%04d/%04d%04d", id, body / 10 * 10, id, body);
-        return name;
-    }
-    static std::string drivePath(const std::string& relative) {
-        std::string path = "U:\\" + relative;
-        for (char& c : path) c = c == '/' ? '\\' : c;
-        return path;
     }
     void makeFolder(const std::string& relative) const {
         std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());

@@ -85,16 +85,6 @@ protected:
         scenario.join();
     }
 
-    static std::string folderOf(int id, int body) {
-        char name[64];
-        std::snprintf(name, sizeof name, "res/g/ch/%04d%04d/%04d%04d", id, body / 10 * 10, id, body);
-        return name;
-    }
-    static std::string drivePath(const std::string& relative) {
-        std::string path = "U:\\" + relative;
-        for (char& c : path) c = c == '/' ? '\\' : c;
-        return path;
-    }
     // An 8-bit picture of cells × (w × h), cell k all of entry first + k
     // with the colour 0xRRGGBB of colours[k]; entry 0 black; the entries
     // after the cells' take the extra colours (a face strip drawn onto a
