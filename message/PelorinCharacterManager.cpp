@@ -251,6 +251,9 @@ void PelorinCharacterManager::enter(int id, int body, int face, int pos, int eff
     int oldLayer = -1;
     int newLayer = -1;
     if (index < 0) {
+        // A slot is taken only for a picture that can be shown: else it
+        // would show a layer that is never made.
+        if (!c->isValidFaceId(body, face)) return;
         if (pos == Chara::kNoValue) pos = Chara::kDefaultPosition;
         index = findIndex(slot);
         if (index < 0) return;

@@ -575,3 +575,40 @@ TEST_F(DrawnCharacters, SystemDrawClearsTheCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the system skips every time is 0 and leaving switches (effect 1):
+// no fade, no slide; a short bow goes down and back.
+TEST_F(CharacterManagerTest, SkippingAndBowing) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 100, 200);
+    Chara* c = manager_->chara(4);
+    bool between = false;
+    bool moved = false;
+    runWatching([&] {
+        system_->enterSkip();
+        c->enterB(0, 0, 3, Chara::kEffectCrossFade);
+    });
+    const int layer = c->layer();
+    EXPECT_EQ(level(layer), 16);
+    runWatching([&] { c->leave(Chara::kEffectSlideLeft, Chara::kLeaveFading, 500, 500, 0, nullptr); },
+                [&] {
+                    if (!inUse(layer)) return;
+                    between = between || (level(layer) > 0 && level(layer) < 16);
+                    moved = moved || layerRect(layer).getLeft() != 250;
+                });
+    EXPECT_FALSE(between);
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(inUse(layer));
+    runWatching([&] { system_->leaveSkip(); });
+
+    int lowest = 0;
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    runWatching([&] { c->pekori(30, 120, 120); },
+                [&] { lowest = std::max(lowest, static_cast<int>(layerRect(c->layer()).getTop())); });
+    EXPECT_EQ(lowest, 400 + 30);
+    EXPECT_EQ(layerRect(c->layer()).getTop(), 400);
+}
+
+}  // namespace
