@@ -612,3 +612,46 @@ TEST_F(CharacterManagerTest, SkippingAndBowing) {
 }
 
 }  // namespace
+
+namespace {
+
+// clearAll with 9 fades the entered characters and the drawn copies
+// together in fade slot 0, then everything goes at once; a body that
+// cannot be shown takes no slot.
+TEST_F(CharacterManagerTest, ClearAllFadesTogether) {
+    ASSERT_NE(manager_, nullptr);
+    defineStill(4, 0, 40, 80);
+    defineStill(5, 0, 40, 80);
+    DrawCharacterParams* copy = system_->getDrawCharacterParams(3);
+    copy->init(100, 101);
+    runWatching([&] {
+        manager_->chara(4)->enterB(0, 0, 2, Chara::kEffectImmediate);
+        manager_->chara(5)->enterB(0, 0, 6, Chara::kEffectImmediate);
+        manager_->chara(5)->draw(100, -1, 0, 0, 9, Chara::kEffectImmediate, 0, 0, 0, 0, 0);
+        manager_->enter(6, 3, 0, 4, Chara::kEffectImmediate, -1, -1, 0, Chara::kNoValue, Chara::kNoValue, -1);
+    });
+    ASSERT_TRUE(copy->set(100, 5, 0, 0, 9, 0, 0));
+    EXPECT_FALSE(manager_->isEnter(6)) << "character 6 has no body 3";
+    EXPECT_EQ(manager_->getEnterCharactersNumber(), 2);
+    manager_->setPrevTalker(5);
+    const int l4 = manager_->getLayer(4);
+    const int l5 = manager_->getLayer(5);
+    bool fading4 = false;
+    bool fadingCopy = false;
+    runWatching([&] { manager_->clearAll(Chara::kEffectCrossFade, 400, true); },
+                [&] {
+                    fading4 = fading4 || (inUse(l4) && level(l4) > 0 && level(l4) < 16);
+                    fadingCopy = fadingCopy || (inUse(100) && level(100) > 0 && level(100) < 16);
+                });
+    EXPECT_TRUE(fading4);
+    EXPECT_TRUE(fadingCopy);
+    EXPECT_FALSE(inUse(l4));
+    EXPECT_FALSE(inUse(l5));
+    EXPECT_FALSE(inUse(100));
+    EXPECT_FALSE(copy->isValid());
+    EXPECT_EQ(manager_->getEnterCharactersNumber(), 0);
+    EXPECT_EQ(manager_->getPrevTalker(), -1);
+    EXPECT_FALSE(manager_->chara(4)->isEnter());
+}
+
+}  // namespace
