@@ -8,7 +8,9 @@
 // a character and its bodies own arrays and are never copied. Its
 // operations are grouped by file: definition and file names
 // (PelorinAdvCharacter.cpp), the animation parts and their sequences
-// (...Animation.cpp), position codes (...Position.cpp).
+// (...Animation.cpp), position codes (...Position.cpp), entering, leaving,
+// moving and still copies (...Staging.cpp). It is the adventure system's
+// AdvServices::Character.
 //
 // Position codes: a signed 32-bit code P; v its upper 16 bits (unsigned),
 // o its lower 16 bits (signed). The classic form has v 0 or 0xFFFF: -1
