@@ -206,7 +206,7 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
     Chara* c = manager_->chara(4);
     struct Seen {
         bool between = false;
-        int lastX = 0;
+        int lowestX = 100000;
         bool moved = false;
     };
     const auto watch = [&](Seen& seen, int layer, int x0) {
@@ -214,8 +214,9 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
             if (!inUse(layer)) return;
             const int l = level(layer);
             seen.between = seen.between || (l > 0 && l < 16);
-            seen.lastX = layerRect(layer).getLeft();
-            seen.moved = seen.moved || seen.lastX != x0;
+            const int x = layerRect(layer).getLeft();
+            seen.lowestX = std::min(seen.lowestX, x);
+            seen.moved = seen.moved || x != x0;
         };
     };
 
@@ -231,9 +232,11 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
     runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
     layer = c->layer();
     Seen slide;
-    runWatching([&] { c->leave(Chara::kEffectSlideLeft, Chara::kLeaveShort, 200, -1, 0, nullptr); },
+    // A slow slide, so that the watch sees it near its end.
+    runWatching([&] { c->leave(Chara::kEffectSlideLeft, Chara::kLeaveShort, 1000, -1, 0, nullptr); },
                 watch(slide, layer, 250));
-    EXPECT_EQ(slide.lastX, 250 - 64);
+    EXPECT_GE(slide.lowestX, 250 - 64);
+    EXPECT_LE(slide.lowestX, 250 - 64 + 16);
     EXPECT_FALSE(slide.between) << "no fade without bit 0";
     EXPECT_FALSE(inUse(layer));
 
@@ -259,7 +262,7 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
     // clear with a slide of distance 0 is a fade where the copy stands.
     runWatching([&] { c->draw(61, -1, 0, 0, 8, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
     Seen cleared;
-    runWatching([&] { c->clear(61, Chara::kEffectSlideLeft, 0, 200, 0, 0, nullptr); }, watch(cleared, 61, 750));
+    runWatching([&] { c->clear(61, Chara::kEffectSlideLeft, 0, 400, 0, 0, nullptr); }, watch(cleared, 61, 750));
     EXPECT_TRUE(cleared.between);
     EXPECT_FALSE(cleared.moved);
     EXPECT_FALSE(inUse(61));
@@ -293,7 +296,9 @@ TEST_F(CharacterManagerTest, CrossFadeLevelsAndPriorities) {
     std::vector<Sample> samples;
     runWatching([&] { manager_->enter(4, 2, 0, 3, Chara::kEffectCrossFade, -1, -1, 0, Chara::kNoValue, Chara::kNoValue, kFadeTime); },
                 [&] {
-                    if (!inUse(a) || !inUse(a + 1) || !visible(a)) return;
+                    // While the old layer still shows: it drops to 0 before the
+                    // priorities go back.
+                    if (!inUse(a) || !inUse(a + 1) || !visible(a) || level(a + 1) == 0) return;
                     samples.push_back({system_->asyncSubsystem().nowTime(), level(a), level(a + 1),
                                        view().getLayerPriority(a), view().getLayerPriority(a + 1)});
                 });

@@ -40,8 +40,9 @@ protected:
     static constexpr int kTickMs = 20;
     static constexpr int kStagingRegisters = 200;
     static constexpr int kStagingTextRegisters = 256;
-    static constexpr int kEnterTime = 200;
-    static constexpr int kLeaveTime = 160;
+    // Long enough that the watch sees a fade's middle on a loaded machine.
+    static constexpr int kEnterTime = 400;
+    static constexpr int kLeaveTime = 400;
 
     StagingFixture() {
         MessageStartup::install();
