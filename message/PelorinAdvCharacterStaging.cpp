@@ -466,9 +466,9 @@ bool PelorinAdvCharacter::placeCopyLayer(int layer, int body, int pos, int x, in
     return layerInUse(layer);
 }
 
-// The body picture, its colour table and, for a body of two faces or more,
-// the face's cell of the face strip at the face's place; then the colour
-// filter as for a talker.
+// The body picture with its alpha plane, its colour table and, for a body
+// of two faces or more, the face's cell of the face strip at the face's
+// place; then the colour filter as for a talker.
 bool PelorinAdvCharacter::composeCopy(int layer, int body, int face, const FileNames& names) {
     UxLayerSurface picture;
     if (!system_->uty_createSurface(picture, names.body.getText(), 0, 0) || picture.getKind() == 0) return false;
@@ -480,6 +480,10 @@ bool PelorinAdvCharacter::composeCopy(int layer, int body, int face, const FileN
     UxLayerSurface* target = viewport_->getLayerSurface(layer);
     if (target == nullptr) return false;
     picture.blt(*target, 0, 0, 0, 0, picture.width(), picture.height(), -2);
+    if (const FCVSurface* alpha = picture.alphaSurface()) {
+        target->createAlpha(-2, picture.alphaMode() == 2, 0);
+        if (FCVSurface* plane = target->alphaSurface()) alpha->blt(*plane, 0, 0, 0, 0, picture.width(), picture.height());
+    }
     if (picture.surface8() != nullptr && target->surface8() != nullptr)
         target->setPaletteFromSurface(*picture.surface8(), 0, 256);
     if (withFace) {

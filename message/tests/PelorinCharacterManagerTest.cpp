@@ -547,6 +547,24 @@ TEST_F(DrawnCharacters, StillCopyAgainstImageMagick) {
     EXPECT_FALSE(faded) << "off the screen: at once";
     EXPECT_EQ(layerRect(71).getLeft(), 900);
 
+    // A body with an alpha plane gives the copy its plane.
+    {
+        FCVSurface picture(30, 40, 1);
+        picture.setPaletteEntry(1, 200, 100, 50);
+        FCVSurface plane(30, 40, 200);
+        ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, &plane, drivePath(folderOf(4, 4) + "P000.gyu").c_str(), 0, 0,
+                                             nullptr));
+    }
+    c->setBody(4, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+    runWatching([&] { c->draw(74, -1, 4, 0, 3, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
+    {
+        FCLock hold(view().getViewportLock());
+        UxLayerSurface* drawn = system_->view()->getLayerSurface(74);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->alphaSurface(), nullptr);
+        EXPECT_EQ(drawn->alphaSurface()->getPixel(5, 5), 200);
+    }
+
     // A delta or animated body draws nothing; drawDirect places the copy.
     c->setBody(2, 3, 0, 0, "A.B.C.", 1, 0, 0, 2, -1);
     runWatching([&] { c->draw(72, -1, 2, 0, 3, Chara::kEffectImmediate, 0, 0, 0, 0, 0); });
