@@ -678,3 +678,39 @@ TEST_F(CharacterManagerTest, ClearAllFadesTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+// The talk mark stands above the speaker's top centre (less its body
+// correction) with the offsets, made from its picture on first use; it
+// moves to a new speaker and hides for ids that are no speakers.
+TEST_F(CharacterManagerTest, TalkMark) {
+    ASSERT_NE(manager_, nullptr);
+    constexpr int kMarkLayer = 120;
+    defineStill(4, 0, 100, 200);
+    defineStill(5, 0, 100, 200);
+    manager_->chara(5)->setBodyCorrectPos(0, 10, 0, Chara::kNoValue, Chara::kNoValue);
+    writePicture8("mark.gyu", 8, 8, {0xFF0000});
+    manager_->setTalkMark(kMarkLayer, Chara::kNoValue, Chara::kNoValue, -4, -12);
+    manager_->setTalkFname("U:\\mark.gyu", 12);
+    runWatching([&] {
+        manager_->chara(4)->enterB(0, 0, 2, Chara::kEffectImmediate);
+        manager_->chara(5)->enterB(0, 0, 6, Chara::kEffectImmediate);
+        manager_->execTalkMark(4);
+    });
+    ASSERT_TRUE(visible(kMarkLayer));
+    EXPECT_EQ(level(kMarkLayer), 12);
+    EXPECT_EQ(layerRect(kMarkLayer).getLeft(), 200 - 4);
+    EXPECT_EQ(layerRect(kMarkLayer).getTop(), 400 - 12);
+    runWatching([&] { manager_->execTalkMark(5); });
+    EXPECT_EQ(layerRect(kMarkLayer).getLeft(), 600 + 10 - 10 - 4) << "the layer's centre less the correction";
+    EXPECT_TRUE(visible(kMarkLayer));
+    runWatching([&] { manager_->execTalkMark(3); });
+    EXPECT_FALSE(visible(kMarkLayer));
+    runWatching([&] { manager_->ctrlTalkMark(true); });
+    EXPECT_TRUE(visible(kMarkLayer));
+    manager_->clearTalkMark();
+    EXPECT_FALSE(manager_->isValidTalkMark());
+}
+
+}  // namespace
