@@ -40,6 +40,10 @@ public:
         virtual ~Character() = default;
         // Leaves the screen with the transition kind, not waited for.
         virtual void leave(int kind, int wait, int x, int y, int flags) = 0;
+        // Removes a drawn copy of the character from a layer with the
+        // effect, its flags, time, acceleration, distance and mask.
+        virtual void clear(int /*layer*/, int /*effect*/, pf::ULONG /*flags*/, int /*time*/, int /*accel*/,
+                           int /*distance*/, const char* /*mask*/) {}
     };
 
     // What the system object calls of its character manager.
@@ -51,6 +55,11 @@ public:
         // How many characters have voice settings (registers 43 + 2c and
         // 44 + 2c); none until the characters come.
         virtual int getCharacterCount() const { return 0; }
+        // The character of the id; null out of range or without characters.
+        virtual Character* character(int /*id*/) { return nullptr; }
+        // Every character off the screen with the effect over time, the
+        // system's drawn copies too with withDrawn.
+        virtual void clearAll(int /*effect*/, pf::ULONG /*time*/, bool /*withDrawn*/) {}
     };
 
     // The key that scrambles the client id in "settings.dat" unless the

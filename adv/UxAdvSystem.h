@@ -26,12 +26,14 @@
 
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
+#include "adv/DrawCharacterParams.h"
 #include "adv/PelorinResManager.h"
 #include "adv/PlayMusicParams.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
+#include "foundation/FCNList.h"
 #include "foundation/FCRandom.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
@@ -181,6 +183,21 @@ public:
     int viewHeight() const { return height_; }
     int viewCenterW() const { return width_ / 2; }
     int viewCenterH() const { return height_ / 2; }
+    // The usable part of the screen, (0, 0, width, height) from the start;
+    // its bottom is the line characters stand on.
+    const FCRect& getValidRect() const { return validRect_; }
+    void setValidRect(const FCRect& rect) { validRect_ = rect; }
+    int getValidBottomLine() const { return validRect_.getBottom(); }
+    // The point the cameras bring a character to, kept relative to the
+    // screen centre; the centre from the start.
+    void setViewAttention(int x, int y) {
+        viewAttentionX_ = x + width_ / 2;
+        viewAttentionY_ = y + height_ / 2;
+    }
+    int xViewAttention() const { return viewAttentionX_; }
+    int yViewAttention() const { return viewAttentionY_; }
+    // The character manager message/ made; null without one.
+    AdvServices::CharacterManager* characterManager() const { return characterManager_.get(); }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
     void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
     FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
@@ -205,6 +222,9 @@ public:
     void initReg();
     // A null text empties the register.
     void treg(int i, const char* text);
+    // String register i of the scenario (a bad index: the file's box and
+    // a spare string).
+    FCString& treg(int i);
     void initTreg();
     int sreg(int i) const;
     // Memory only: the system data is not written.
@@ -749,6 +769,41 @@ public:
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
+    // ---- Character placement: the draw-character slots
+    //      (UxAdvSystemCharacters.cpp) ----
+
+    static constexpr int kDrawCharacterSlots = 8;
+    // The characters' enter and leave times.
+    static constexpr int kRegEnterCharacterTime = 17;
+    static constexpr int kRegLeaveCharacterTime = 18;
+
+    bool isValidDcpId(int id) const { return static_cast<unsigned>(id) < static_cast<unsigned>(kDrawCharacterSlots); }
+    DrawCharacterParams* getDrawCharacterParams(int id) { return isValidDcpId(id) ? &drawCharacters_[id] : nullptr; }
+    // The first slot whose pair spans the layer; its id into id when given.
+    DrawCharacterParams* getDrawCharacterParamsFromLid(int lid, int* id);
+    // The ids of the slots in use that show the character, ascending.
+    void getDrawCharacterId(FCNList<int>& ids, int character) const;
+    void clearDrawCharacterParams();
+    void destroyDrawCharacterParams();
+    // The slot's character taken off its layer (register 18 for a negative
+    // time; no time, kind 1 and neither flag 0x1 nor 0x80 while a load is
+    // brought back or the system skips), then the slot cleared.
+    void clearDrawCharacter(int id, int kind, pf::ULONG flags, int time, int a, int b, const char* text);
+    // The character manager's clearAll; nothing without one.
+    void clearAll(int kind, pf::ULONG time, bool drawn);
+    void clearAllCharacters(pf::ULONG time, bool drawn) { clearAll(kEffectCrossFade, isDoSkip() ? 0 : time, drawn); }
+    void set_time_enterCharacter(int ms) { sreg(kRegEnterCharacterTime, ms); }
+    void set_time_leaveCharacter(int ms) { sreg(kRegLeaveCharacterTime, ms); }
+    static constexpr int kEffectCrossFade = 9;
+
+    // Work of later issues the characters call, idle until they come: a
+    // translucent character's layer made half transparent (filters), the
+    // mask removal of a layer (billboards; until they come a character
+    // leaving by mask fades out instead).
+    void halfAlpha(int /*layer*/) {}
+    bool isBillboardRemoval() const { return false; }
+    void removeBillboardEx(int /*layer*/, pf::ULONG /*flags*/, pf::ULONG /*time*/, const char* /*file*/) {}
+
     // ---- Work surface and clip ----
 
     FCVSurface24& workSurface() { return workSurface_; }
@@ -847,7 +902,6 @@ private:
     // clear, the characters' removal, the screen blur.
     void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
     void leaveClear(int /*a*/, bool /*b*/) {}
-    void clearAll(int /*kind*/, pf::ULONG /*time*/, bool /*drawn*/) {}
     void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
     void releaseBlur() {}
 
@@ -882,6 +936,8 @@ private:
     int width_;
     int height_;
     FCRect validRect_;
+    int viewAttentionX_ = width_ / 2;
+    int viewAttentionY_ = height_ / 2;
     std::unique_ptr<scobjLayerViewport> view_;
     std::unique_ptr<AdvServices::PrintManager> printManager_;
     pf::ULONG condition_ = 0;
@@ -923,6 +979,9 @@ private:
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;
+
+    // The draw-character slots.
+    DrawCharacterParams drawCharacters_[kDrawCharacterSlots];
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;

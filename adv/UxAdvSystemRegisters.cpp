@@ -54,6 +54,8 @@ void UxAdvSystem::initReg() {
 
 void UxAdvSystem::treg(int i, const char* text) { scenario_.setStrReg(i, text); }
 
+FCString& UxAdvSystem::treg(int i) { return scenario_.getStrReg().item(i); }
+
 void UxAdvSystem::initTreg() {
     FCStrReg& file = scenario_.getStrReg();
     for (int i = 0; i < file.getCount(); ++i) file.item(i).clear();

@@ -1,6 +1,9 @@
 #include "message/MessageStartup.h"
 
+#include <memory>
+
 #include "adv/AdvServices.h"
+#include "message/PelorinCharacterManager.h"
 
 namespace {
 
@@ -10,7 +13,11 @@ struct MessageRegistrar {
     MessageRegistrar() { MessageStartup::install(); }
 } messageRegistrar;
 
+// The system object lays the manager out (create) once its scheduler runs.
+std::unique_ptr<AdvServices::CharacterManager> makeCharacterManager(UxAdvSystem& system) {
+    return std::make_unique<PelorinCharacterManager>(system);
+}
+
 }  // namespace
 
-// The managers install their makers here as they come.
-void MessageStartup::install() {}
+void MessageStartup::install() { AdvServices::installCharacterManagerMaker(makeCharacterManager); }
