@@ -281,6 +281,9 @@ public:
     // Enables or greys 40007 (bit 0), the window-size sub-menu (bit 1) and
     // 40002 (bit 2) where the mask says; the previous states.
     pf::DWORD setMenuStates(pf::DWORD states, pf::DWORD mask);
+    // The states of a window that is not full screen: 40007 and 40002, and
+    // the window-size sub-menu while the player may size the window.
+    void refreshMenuStates();
     // The partner editor's window; null when there is none.
     pf::HWND findPartnerEditor() const;
 
