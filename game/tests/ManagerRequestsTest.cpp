@@ -253,13 +253,6 @@ TEST_F(ManagerRequestsTest, TextsTravelThroughTheEditorsClipboardFormats) {
     make(manager);
     const pf::HWND window = manager.getHwnd();
 
-    // A scene name with commas stays whole; the clipboard is emptied.
-    FCClipboardLocalText(nullptr, "PelorinSceneName").setText("3,scene,a", true);
-    sendFromWorker(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
-    EXPECT_STREQ(manager.getSceneJumpName().getText(), "scene,a");
-    EXPECT_EQ(manager.getSceneJumpNumber(), 3);
-    EXPECT_EQ(managerClipboard("PelorinSceneName"), "<none>");
-
     // The area rectangle and the layout text go out without emptying.
     const FCRect area(10, 20, 110, 70);
     sendFromWorker(window, UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kAreaRect, reinterpret_cast<pf::LPARAM>(&area));

@@ -530,6 +530,55 @@ TEST_F(WindowStatesTest, MinimisingAResizableFullScreenGivesTheMenuItsWindowEntr
     EXPECT_EQ(states(), 4u);
 }
 
+TEST_F(WindowStatesTest, AShaderScalerSetsItselfUpAgainOnTheScreenModeRequest) {
+    // The viewport's mode is marked after the configuration was applied; a
+    // request that applies it again replaces the mark (the test's GPU makes
+    // no device, so the mode falls back to 0).
+    constexpr std::int32_t kMark = 0x99;
+    const pf::DWORD gpu = UxWindowConfig::kValid | UxWindowConfig::kGpuScaling;
+    // A resizable configuration scales in both.
+    const pf::DWORD both = UxWindowConfig::kWindowBased | UxWindowConfig::kInWindow | UxWindowConfig::kInFullScreen;
+    const std::string shader2 = std::to_string(2 << 8);
+    struct Case {
+        const char* name;
+        std::string config;
+        pf::WPARAM tag;
+        bool fullScreen;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"shader 2 in a window", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1000000, false, true},
+        {"the tag's last value", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1FFFFFF, false, true},
+        {"another tag", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x2000000, false, false},
+        {"shader 1", "1," + std::to_string(gpu | both) + ",1,0,0,256,0,0,0", 0x1000000, false,
+         false},
+        {"software", "1," + std::to_string(UxWindowConfig::kValid | both | UxWindowConfig::kSoftwareQuality) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1000000, false, false},
+        // Scaled in full screen only: full screen keeps its scaler.
+        {"full screen only", "1," + std::to_string(gpu | UxWindowConfig::kResolution1 | UxWindowConfig::kInFullScreen) +
+                                 ",1,800,600," + shader2 + ",0,0,0",
+         0x1000000, true, true},
+    };
+    for (const Case& c : cases) {
+        StatesManager manager(userFolder().c_str());
+        make(manager, "wincnf1=" + c.config + "\n");
+        FCLayerViewport& viewport = manager.attachViewport();
+        if (c.fullScreen)
+            command(manager, pf::SC_MAXIMIZE);
+        else
+            manager.applyScreenConfig(false, false);
+        ASSERT_NE(viewport.getProxy(), nullptr) << c.name;
+        viewport.setScreenMode(kMark);
+        pf::SendMessageA(manager.getHwnd(), UxTolmaqWindow::kScreenModeRequest, c.tag, 0);
+        EXPECT_EQ(viewport.getScreenMode() != kMark, c.applied) << c.name;
+        EXPECT_NE(viewport.getProxy(), nullptr) << c.name;
+        manager.restoreEnvironment();
+    }
+}
+
 TEST_F(WindowStatesTest, TheGpuShowsTheViewByItsTexturesAndShaders) {
     struct Case {
         const char* name;
