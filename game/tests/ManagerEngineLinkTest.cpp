@@ -3,18 +3,16 @@
 // layout handed to the engine manager, and a font file for this process.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/FCClipboardLocalText.h"
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/EngineThreadRequest.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/FCUlvex.h"
 #include "platform/gdi/Font.h"
@@ -115,36 +113,12 @@ protected:
         LaunchFixture::SetUp();
         UxGameHostWindow::holdEngine(true);
     }
-    void TearDown() override {
-        UxGameHostWindow::holdEngine(false);
-        LaunchFixture::TearDown();
-    }
 
     static void make(UxTolmaqWindow& manager) {
         manager.selectLanguage("JP", "");
         manager.setViewSize(800, 600);
         DialogScript::instance().expect(911).check(1113).press(pf::IDOK);
         ASSERT_EQ(manager.create(), 1);
-    }
-
-    // SendMessage from a worker thread, as the engine's threads send, while
-    // this thread answers; bounded.
-    static pf::LRESULT fromEngine(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-        std::atomic<bool> done{false};
-        pf::LRESULT result = -1;
-        std::thread worker([&] {
-            result = pf::SendMessageA(window, message, wParam, lParam);
-            done = true;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        pf::MSG msg{};
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE) != 0) pf::DispatchMessageA(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        worker.join();
-        EXPECT_TRUE(done) << "request " << std::hex << message << " answered in time";
-        return result;
     }
 
     platform::testing::TempDrive drive_;
@@ -155,7 +129,7 @@ TEST_F(ManagerEngineLinkTest, TheGamePictureGoesToTheClipboardAsADibOfTwentyFour
     EngineLinkManager manager;
     make(manager);
     const pf::HWND window = manager.getHwnd();
-    EXPECT_EQ(fromEngine(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(window), 0), 0)
+    EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(window), 0), 0)
         << "no viewport yet";
 
     FCLayerViewport& viewport = manager.attachViewport();
@@ -170,7 +144,7 @@ TEST_F(ManagerEngineLinkTest, TheGamePictureGoesToTheClipboardAsADibOfTwentyFour
     words[799 + 0 * 800] = 0xA0B0C0;   // bottom right
     words[5 + (599 - 7) * 800] = 0xFF8001;
 
-    EXPECT_EQ(fromEngine(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(window), 0), 1);
+    EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(window), 0), 1);
     const std::vector<pf::BYTE> dib = engineLinkDib();
     constexpr std::size_t kRow = 800 * 3;  // a multiple of 4
     ASSERT_EQ(dib.size(), 40 + kRow * 600);
@@ -188,8 +162,8 @@ TEST_F(ManagerEngineLinkTest, TheGamePictureGoesToTheClipboardAsADibOfTwentyFour
     FCClipboardLocalText(nullptr, "EngineLinkMarker").setText("kept", true);
     const pf::HWND gone = pf::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     pf::DestroyWindow(gone);
-    EXPECT_EQ(fromEngine(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(gone), 0), 0);
-    EXPECT_EQ(fromEngine(window, UxTolmaqWindow::kCopyScreen, 0, 0), 0);
+    EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(gone), 0), 0);
+    EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kCopyScreen, 0, 0), 0);
     EXPECT_EQ(engineLinkClipboard("EngineLinkMarker"), "kept") << "nothing copied";
 }
 
@@ -202,7 +176,7 @@ TEST_F(ManagerEngineLinkTest, TheEditorsSceneAndLayoutReachTheEngineManager) {
 
     // Without the main viewport the scene is taken but goes nowhere.
     FCClipboardLocalText(nullptr, "PelorinSceneName").setText("4,early", true);
-    fromEngine(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
+    sendFromEngineThread(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
     EXPECT_EQ(engineLinkClipboard("PelorinSceneName"), "<none>");
     EXPECT_STREQ(engine->getSceneRequestName().getText(), "");
 
@@ -210,7 +184,7 @@ TEST_F(ManagerEngineLinkTest, TheEditorsSceneAndLayoutReachTheEngineManager) {
     // tells the scenario.
     FCLayerViewport& viewport = manager.attachViewport();
     FCClipboardLocalText(nullptr, "PelorinSceneName").setText("3,scene,a", true);
-    fromEngine(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
+    sendFromEngineThread(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
     EXPECT_STREQ(engine->getSceneRequestName().getText(), "scene,a");
     EXPECT_EQ(engine->getSceneRequestNumber(), 3);
     EXPECT_TRUE(viewport.isBreakRequested());
@@ -219,7 +193,7 @@ TEST_F(ManagerEngineLinkTest, TheEditorsSceneAndLayoutReachTheEngineManager) {
     // The layout: kept, handed to the engine manager, and the viewport
     // told; its answer comes back.
     FCClipboardLocalText(nullptr, "SketchLayoutText").setText("layout three", true);
-    EXPECT_EQ(fromEngine(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkTakeLayout, 0),
+    EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkTakeLayout, 0),
               FCLayerViewport::kExchangeTaken);
     EXPECT_STREQ(manager.getLayoutText().getText(), "layout three");
     EXPECT_STREQ(engine->getEditorText().getText(), "layout three");
@@ -245,7 +219,7 @@ TEST_F(ManagerEngineLinkTest, AFontFileAddedOnRequestDrawsInThisProcessOnly) {
     ASSERT_GT(dejaVu.size(), 2u);
     EXPECT_NE(engineLinkGlyph("VantrelRequestFace", 'g'), dejaVu) << "not known before";
     const std::string name = drive_.root() + "fonts\\request-face.ttf";
-    EXPECT_EQ(fromEngine(manager.getHwnd(), UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kAddFont,
+    EXPECT_EQ(sendFromEngineThread(manager.getHwnd(), UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kAddFont,
                          reinterpret_cast<pf::LPARAM>(name.c_str())),
               1);
     EXPECT_EQ(engineLinkGlyph("VantrelRequestFace", 'g'), dejaVu);

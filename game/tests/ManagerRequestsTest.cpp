@@ -21,6 +21,7 @@
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/EngineThreadRequest.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/HostRequests.h"
 #include "platform/files/FileOps.h"
@@ -107,21 +108,7 @@ protected:
     // SendMessage from a worker thread while this thread answers, as the
     // engine's scenario thread sends; bounded.
     static pf::LRESULT sendFromWorker(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-        std::atomic<bool> done{false};
-        pf::LRESULT result = -1;
-        std::thread worker([&] {
-            result = pf::SendMessageA(window, message, wParam, lParam);
-            done = true;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        pf::MSG msg{};
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE) != 0) pf::DispatchMessageA(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        worker.join();
-        EXPECT_TRUE(done) << "request " << wParam << " answered in time";
-        return result;
+        return sendFromEngineThread(window, message, wParam, lParam);
     }
 
     std::string userFolder() const { return drive_.root() + "user\\"; }
