@@ -261,7 +261,8 @@ pf::LRESULT UxTolmaqWindow::onKeyDown(pf::WPARAM wParam, pf::LPARAM lParam) {
 
 pf::LRESULT UxTolmaqWindow::onSysKeyDown(pf::WPARAM wParam, pf::LPARAM lParam) {
     if (wParam == static_cast<pf::WPARAM>(pf::VK_RETURN) && host_ != nullptr && host_->isLive()) {
-        pf::SendMessageA(host_->getHwnd(), windowState_ == kStateMaximised ? 1118 : 1117, 0, 0);
+        pf::SendMessageA(host_->getHwnd(),
+                         windowState_ == kStateMaximised ? HostRequests::kViewRestore : HostRequests::kViewMaximize, 0, 0);
         return 0;
     }
     return forward(pf::WM_SYSKEYDOWN, wParam, lParam);

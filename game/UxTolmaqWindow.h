@@ -110,6 +110,9 @@ public:
     static constexpr pf::WPARAM kGameStartedTag = 1234321;
     static constexpr pf::WPARAM kZOrderQuery = 4096;
     static constexpr pf::WPARAM kZOrderPlace = 4097;
+    // The range of UM_SCREEN_MODE's tag.
+    static constexpr pf::WPARAM kScreenModeTagFirst = 0x1000000;
+    static constexpr pf::WPARAM kScreenModeTagLast = 0x1FFFFFF;
     // Messages to the partner editor and to the main viewport's window.
     static constexpr pf::UINT kKbqPos = 0x801E;
     static constexpr pf::UINT kEditorNotify = 0x8023;
@@ -283,6 +286,9 @@ public:
     // Enables or greys 40007 (bit 0), the window-size sub-menu (bit 1) and
     // 40002 (bit 2) where the mask says; the previous states.
     pf::DWORD setMenuStates(pf::DWORD states, pf::DWORD mask);
+    // The states of a window that is not full screen: 40007 and 40002, and
+    // the window-size sub-menu while the player may size the window.
+    void refreshMenuStates();
     // The partner editor's window; null when there is none.
     pf::HWND findPartnerEditor() const;
 
@@ -377,10 +383,6 @@ public:
     pf::HWND getWatchWindow();
     const FCString& getWatchPath() const { return watchPath_; }
 
-    // The last scene the partner editor asked to jump to (UM_EDITOR_LINK
-    // 256): its name and number.
-    const FCString& getSceneJumpName() const { return sceneJumpName_; }
-    int getSceneJumpNumber() const { return sceneJumpNumber_; }
 
     // ---- Window class and window ----
 
@@ -476,6 +478,11 @@ private:
     void loadFontOverride(FontOverrideMap& map);
     // The window of the engine's main viewport; null when there is none.
     pf::HWND mainViewportWindow() const;
+    // UM_COPY_SCREEN: the main viewport's picture on the clipboard while
+    // the window exists; 1 when it was copied.
+    pf::LRESULT copyScreen(pf::HWND window);
+    // UM_SCREEN_MODE: a shader scaler sets itself up again.
+    void reapplyShaderScaler();
 
     // The window's frame around its client area (window size less view).
     pf::SIZE frameOverhead() const;
@@ -532,8 +539,6 @@ private:
     FCString layoutText_;
     FCString partnerTexts_[2];
     int scriptPosition_ = 0;
-    FCString sceneJumpName_;
-    int sceneJumpNumber_ = 0;
     UxCgView* cgView_ = nullptr;
     FCString language_;
     FCString moduleName_;

@@ -98,6 +98,10 @@ pf::DWORD UxTolmaqWindow::setMenuStates(pf::DWORD states, pf::DWORD mask) {
     return previous;
 }
 
+void UxTolmaqWindow::refreshMenuStates() {
+    setMenuStates(1 | 4 | (isResizingAllowed() ? 2 : 0), 7);
+}
+
 void UxTolmaqWindow::showSystemMenu(bool byMouse) {
     pf::HMENU menu = pf::GetSystemMenu(hwnd_, 0);
     if (menu == nullptr) return;
@@ -158,7 +162,7 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
         return 0;
     case kCmdConfigDialog:
         runConfigDialog((flags_ & kFlagRequestOption) != 0);
-        setMenuStates(1 | 4 | (isResizingAllowed() ? 2 : 0), 7);
+        refreshMenuStates();
         flags_ &= ~(kFlagDialogRequest | kFlagRequestOption);
         return 0;
     case pf::SC_MOUSEMENU:

@@ -1,16 +1,19 @@
 // UxTolmaqWindow: the engine's requests (UM_TOLMAQ and the other
 // application messages) and the exchange with the partner editor through
 // registered clipboard formats.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "foundation/FCClipboardLocalText.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCResource.h"
 #include "foundation/UxZpw.h"
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "host/FCUlvex.h"
 #include "platform/controls/Menu.h"
 #include "platform/gdi/Font.h"
 #include "platform/system/Debug.h"
@@ -19,7 +22,9 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/UxSystemSE.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/FCLayerViewport.h"
+#include "widgets/FCClipboardData.h"
 
 namespace {
 
@@ -72,6 +77,12 @@ void UxTolmaqWindow::readPartnerTexts() {
 
 pf::LRESULT UxTolmaqWindow::onAppMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     switch (message) {
+    case kCopyScreen:
+        return copyScreen(reinterpret_cast<pf::HWND>(wParam));
+    case kScreenModeRequest:
+        if (wParam < kScreenModeTagFirst || wParam > kScreenModeTagLast) break;
+        reapplyShaderScaler();
+        break;
     case kRestoreSize:
         if (wParam != kGameStartedTag) break;
         gameStarted();
@@ -260,9 +271,11 @@ pf::LRESULT UxTolmaqWindow::editorLink(pf::WPARAM code, pf::LPARAM argument) {
         if (!clipboard.isPresent()) return 0;
         clipboard.clear();
         layoutText_ = clipboard.getText();
-        if (const pf::HWND view = mainViewportWindow())
-            return pf::SendMessageA(view, kSendResident, kLinkTakeLayout, argument);
-        return 0;
+        const pf::HWND view = mainViewportWindow();
+        FCUlvex* manager = host_ != nullptr ? host_->getManager() : nullptr;
+        if (view == nullptr || manager == nullptr) return 0;
+        manager->setEditorText(layoutText_);
+        return pf::SendMessageA(view, kSendResident, kLinkTakeLayout, argument);
     }
     case kLinkPutLayout:
         FCClipboardLocalText(hwnd_, kLayoutFormat).setText(layoutText_.getText(), false);
@@ -281,9 +294,12 @@ pf::LRESULT UxTolmaqWindow::editorLink(pf::WPARAM code, pf::LPARAM argument) {
         clipboard.clear();
         // A number, a comma and the scene name, which may hold commas.
         const std::vector<std::string> fields = splitRequestFields(clipboard.getText().getText(), ',', 2);
-        if (fields.size() < 2) break;
-        sceneJumpNumber_ = std::atoi(fields[0].c_str());
-        sceneJumpName_ = fields[1].c_str();
+        FCLayerViewport* viewport = mainViewport();
+        FCUlvex* manager = host_ != nullptr ? host_->getManager() : nullptr;
+        if (fields.size() < 2 || viewport == nullptr || manager == nullptr) break;
+        manager->setSceneRequest(FCString(fields[1].c_str()), std::atoi(fields[0].c_str()));
+        // The scene-jump flag: the scenario's wait breaks off and jumps.
+        viewport->setBreakRequest();
         break;
     }
     default:
@@ -299,6 +315,31 @@ bool UxTolmaqWindow::reportPosition() {
     if (!FCClipboardLocalText(hwnd_, kPositionFormat).setText(text.c_str(), true)) return false;
     pf::AllowSetForegroundWindow(pf::ASFW_ANY);
     return pf::PostMessageA(editor, kKbqPos, 0, 0) != 0;
+}
+
+pf::LRESULT UxTolmaqWindow::copyScreen(pf::HWND window) {
+    FCLayerViewport* viewport = mainViewport();
+    if (window == nullptr || pf::IsWindow(window) == 0 || viewport == nullptr || viewport->getHwnd() == nullptr)
+        return 0;
+    const auto* picture = reinterpret_cast<const FCVSurface24*>(
+        pf::SendMessageA(viewport->getHwnd(), FCLayerViewport::kGetBackSurface, 0, 0));
+    if (picture == nullptr) return 0;
+    // The render thread composes into the picture under the pixel lock.
+    FCLock hold(viewport->getPixelLock());
+    return FCClipboardData(hwnd_).setSurface(*picture, true) ? 1 : 0;
+}
+
+void UxTolmaqWindow::reapplyShaderScaler() {
+    FCLayerViewport* viewport = mainViewport();
+    if (host_ == nullptr || viewport == nullptr || !screenConfig_.isGpuScaling() || screenConfig_.shaderScaler() < 2)
+        return;
+    const int monitor = std::clamp(screenConfig_.monitor, 0, MonitorTable::kMaxMonitors);
+    // Forced, in the state the window is in: in full screen a window's
+    // mode would take a full-screen-only scaler away.
+    const int options = FCLayerViewport::kScreenModeForce |
+                        (windowState_ == kStateMaximised ? FCLayerViewport::kScreenModeFullScreen : 0);
+    viewport->setScreenMode(hwnd_, host_->getHwnd(), options, screenConfig_.viewportScreenMode(),
+                            getCapabilities(monitor));
 }
 
 pf::HWND UxTolmaqWindow::mainViewportWindow() const {

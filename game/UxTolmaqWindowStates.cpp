@@ -332,8 +332,13 @@ void UxTolmaqWindow::layoutHost(int cx, int cy, bool maximised) {
     if (isConfigValid(screenConfig_)) {
         if (!screenConfig_.isWindowBased()) {
             if (maximised) {
-                const int width = screenConfig_.displayWidth > 0 ? screenConfig_.displayWidth : viewWidth_;
+                int width = screenConfig_.displayWidth > 0 ? screenConfig_.displayWidth : viewWidth_;
                 const int height = screenConfig_.displayHeight > 0 ? screenConfig_.displayHeight : viewHeight_;
+                // Keeping the aspect, a host window shorter than the display
+                // size keeps its width. Its size as a window is the view's:
+                // its size here would change with each pass, as the first
+                // one makes it as high as the display size.
+                if (screenConfig_.keepsAspect() && viewHeight_ < height) width = viewWidth_;
                 place.setXYWH((cx - width) / 2, (cy - height) / 2, width, height);
             }
         } else {
@@ -438,6 +443,9 @@ void UxTolmaqWindow::rememberWindowRect() {
 void UxTolmaqWindow::minimise() {
     const int from = windowState_;
     if (isResizingAllowed()) {
+        // Full screen left only the about entry on; the minimised window
+        // offers the normal window's entries again.
+        if (isConfigValid(screenConfig_)) refreshMenuStates();
         previousWindowState_ = from;
         windowState_ = kStateMinimised;
         setTopmost(false);

@@ -57,9 +57,6 @@ struct FCUlvexHostBlock {
     int viewWidth = 0;
     int viewHeight = 0;
     FCRect contentRect;
-    FCString textA;
-    FCString textB;
-    int value = 0;
 };
 
 class FCUlvex {
@@ -276,6 +273,14 @@ public:
     // The user folder the game gives the engine (empty: none).
     const FCString& getUserFolder() const { return userFolder_; }
     void setUserFolder(const FCString& folder) { userFolder_ = folder; }
+    // The partner editor's hand-over, written on the main thread and read
+    // by the engine (FCUlvexEditor.cpp): the text of an editor exchange, and
+    // the scene the editor asks the game to jump to (its name and number).
+    void setEditorText(const FCString& text);
+    FCString getEditorText();
+    void setSceneRequest(const FCString& name, int number);
+    FCString getSceneRequestName();
+    int getSceneRequestNumber();
     const FCString& getInitArgument() const { return initArgument_; }
     void setInitArgument(const FCString& text) { initArgument_ = text; }
     int getWindowCount();
@@ -351,6 +356,11 @@ private:
     FCString initArgument_;
     FCString userFolder_;
     FCUlvexHostBlock hostBlock_;
+    // Guards editorText_, sceneRequestName_ and sceneRequestNumber_.
+    FCCriticalSection editorLock_;
+    FCString editorText_;
+    FCString sceneRequestName_;
+    int sceneRequestNumber_ = 0;
     char closeQuestion_[256] = {};
     std::atomic<UxSystemSE*> systemSE_{nullptr};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};

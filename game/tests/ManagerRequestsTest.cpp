@@ -21,6 +21,7 @@
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "game/tests/EngineThreadRequest.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/HostRequests.h"
 #include "platform/files/FileOps.h"
@@ -107,21 +108,7 @@ protected:
     // SendMessage from a worker thread while this thread answers, as the
     // engine's scenario thread sends; bounded.
     static pf::LRESULT sendFromWorker(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-        std::atomic<bool> done{false};
-        pf::LRESULT result = -1;
-        std::thread worker([&] {
-            result = pf::SendMessageA(window, message, wParam, lParam);
-            done = true;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        pf::MSG msg{};
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            while (pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE) != 0) pf::DispatchMessageA(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        worker.join();
-        EXPECT_TRUE(done) << "request " << wParam << " answered in time";
-        return result;
+        return sendFromEngineThread(window, message, wParam, lParam);
     }
 
     std::string userFolder() const { return drive_.root() + "user\\"; }
@@ -252,13 +239,6 @@ TEST_F(ManagerRequestsTest, TextsTravelThroughTheEditorsClipboardFormats) {
     UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
     make(manager);
     const pf::HWND window = manager.getHwnd();
-
-    // A scene name with commas stays whole; the clipboard is emptied.
-    FCClipboardLocalText(nullptr, "PelorinSceneName").setText("3,scene,a", true);
-    sendFromWorker(window, UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkSceneName, 0);
-    EXPECT_STREQ(manager.getSceneJumpName().getText(), "scene,a");
-    EXPECT_EQ(manager.getSceneJumpNumber(), 3);
-    EXPECT_EQ(managerClipboard("PelorinSceneName"), "<none>");
 
     // The area rectangle and the layout text go out without emptying.
     const FCRect area(10, 20, 110, 70);

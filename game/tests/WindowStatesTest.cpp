@@ -446,6 +446,139 @@ TEST_F(WindowStatesTest, WithoutConfigurationOrResizingMaximisingGoesFullScreenO
     EXPECT_EQ(clientSize(window).cx, 800);
 }
 
+TEST_F(WindowStatesTest, AltEnterGoesFullScreenThroughTheHostAndBackToTheDesktopsMode) {
+    StatesManager manager(userFolder().c_str());
+    make(manager, "wincnf1=" + kStatesNoMonitorConfig + "\n");
+    ASSERT_FALSE(manager.isResizingAllowed());
+    const pf::HWND window = manager.getHwnd();
+    pf::MoveWindow(window, 100, 80, 1, 1, 1);
+    pf::RECT normal{};
+    pf::GetWindowRect(window, &normal);
+    // The host window posts the state change back to the manager window.
+    const auto altEnter = [&] {
+        pf::SendMessageA(window, pf::WM_SYSKEYDOWN, pf::VK_RETURN, 0x20000000);
+        platform::testing::pumpMessages();
+    };
+
+    altEnter();
+    EXPECT_EQ(manager.getWindowState(), UxTolmaqWindow::kStateMaximised);
+    EXPECT_EQ(displayMode("\\\\.\\DISPLAY1"), "800x600") << "the best mode for the view";
+    const pf::RECT full = clientOnScreen(window);
+    EXPECT_EQ(full.left, 0);
+    EXPECT_EQ(full.top, 0);
+    EXPECT_EQ(full.right, 800);
+    EXPECT_EQ(full.bottom, 600);
+    EXPECT_TRUE(isTopmost(window));
+
+    altEnter();
+    EXPECT_EQ(manager.getWindowState(), UxTolmaqWindow::kStateNormal);
+    EXPECT_EQ(displayMode("\\\\.\\DISPLAY1"), "1920x1080");
+    pf::RECT back{};
+    pf::GetWindowRect(window, &back);
+    EXPECT_EQ(back.left, normal.left);
+    EXPECT_EQ(back.top, normal.top);
+    EXPECT_EQ(back.right, normal.right);
+    EXPECT_EQ(back.bottom, normal.bottom);
+    EXPECT_FALSE(isTopmost(window));
+}
+
+TEST_F(WindowStatesTest, FullScreenOfAFixedConfigurationSizesTheHostByItsDisplaySize) {
+    // 1280 x 720 full screen; the display size and whether the aspect is
+    // kept vary. The host starts at the view's 800 x 600.
+    struct Case {
+        bool keepAspect;
+        int displayWidth;
+        int displayHeight;
+        pf::RECT host;  // on the screen
+    };
+    const Case cases[] = {
+        {false, 1000, 720, {140, 0, 1140, 720}},
+        {true, 1000, 720, {240, 0, 1040, 720}},  // shorter than 720: its own width
+        {true, 1000, 500, {140, 110, 1140, 610}},
+        {false, 0, 0, {240, 60, 1040, 660}},     // no display size: the view's
+    };
+    for (const Case& c : cases) {
+        const pf::DWORD flags = UxWindowConfig::kValid | UxWindowConfig::kResolution3 |
+                                UxWindowConfig::kSoftwareBalanced | (c.keepAspect ? UxWindowConfig::kKeepAspect : 0);
+        StatesManager manager(userFolder().c_str());
+        make(manager, "wincnf1=1," + std::to_string(flags) + ",1,1280,720,0," + std::to_string(c.displayWidth) + "," +
+                          std::to_string(c.displayHeight) + ",0\n");
+        command(manager, pf::SC_MAXIMIZE);
+        EXPECT_EQ(displayMode("\\\\.\\DISPLAY1"), "1280x720");
+        pf::RECT host{};
+        pf::GetWindowRect(manager.getHostWindow()->getHwnd(), &host);
+        EXPECT_EQ(host.left, c.host.left) << c.keepAspect << " " << c.displayWidth << "x" << c.displayHeight;
+        EXPECT_EQ(host.top, c.host.top) << c.keepAspect << " " << c.displayWidth << "x" << c.displayHeight;
+        EXPECT_EQ(host.right, c.host.right) << c.keepAspect << " " << c.displayWidth << "x" << c.displayHeight;
+        EXPECT_EQ(host.bottom, c.host.bottom) << c.keepAspect << " " << c.displayWidth << "x" << c.displayHeight;
+        manager.restoreEnvironment();
+    }
+}
+
+TEST_F(WindowStatesTest, MinimisingAResizableFullScreenGivesTheMenuItsWindowEntriesBack) {
+    StatesManager manager(userFolder().c_str());
+    make(manager, "wincnf1=" + kStatesFreeConfig + "\n");
+    const auto states = [&] { return manager.setMenuStates(0, 0); };
+    EXPECT_EQ(states(), 7u) << "40007, the size menu and about";
+    command(manager, pf::SC_MAXIMIZE);
+    EXPECT_EQ(states(), 4u) << "full screen: about only";
+    command(manager, pf::SC_MINIMIZE);
+    EXPECT_EQ(manager.getWindowState(), UxTolmaqWindow::kStateMinimised);
+    EXPECT_EQ(states(), 7u);
+    command(manager, pf::SC_RESTORE);
+    EXPECT_EQ(manager.getWindowState(), UxTolmaqWindow::kStateMaximised) << "back into full screen";
+    EXPECT_EQ(states(), 4u);
+}
+
+TEST_F(WindowStatesTest, AShaderScalerSetsItselfUpAgainOnTheScreenModeRequest) {
+    // The viewport's mode is marked after the configuration was applied; a
+    // request that applies it again replaces the mark (the test's GPU makes
+    // no device, so the mode falls back to 0).
+    constexpr std::int32_t kMark = 0x99;
+    const pf::DWORD gpu = UxWindowConfig::kValid | UxWindowConfig::kGpuScaling;
+    // A resizable configuration scales in both.
+    const pf::DWORD both = UxWindowConfig::kWindowBased | UxWindowConfig::kInWindow | UxWindowConfig::kInFullScreen;
+    const std::string shader2 = std::to_string(2 << 8);
+    struct Case {
+        const char* name;
+        std::string config;
+        pf::WPARAM tag;
+        bool fullScreen;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"shader 2 in a window", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1000000, false, true},
+        {"the tag's last value", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1FFFFFF, false, true},
+        {"another tag", "1," + std::to_string(gpu | both) + ",1,0,0," + shader2 + ",0,0,0",
+         0x2000000, false, false},
+        {"shader 1", "1," + std::to_string(gpu | both) + ",1,0,0,256,0,0,0", 0x1000000, false,
+         false},
+        {"software", "1," + std::to_string(UxWindowConfig::kValid | both | UxWindowConfig::kSoftwareQuality) + ",1,0,0," + shader2 + ",0,0,0",
+         0x1000000, false, false},
+        // Scaled in full screen only: full screen keeps its scaler.
+        {"full screen only", "1," + std::to_string(gpu | UxWindowConfig::kResolution1 | UxWindowConfig::kInFullScreen) +
+                                 ",1,800,600," + shader2 + ",0,0,0",
+         0x1000000, true, true},
+    };
+    for (const Case& c : cases) {
+        StatesManager manager(userFolder().c_str());
+        make(manager, "wincnf1=" + c.config + "\n");
+        FCLayerViewport& viewport = manager.attachViewport();
+        if (c.fullScreen)
+            command(manager, pf::SC_MAXIMIZE);
+        else
+            manager.applyScreenConfig(false, false);
+        ASSERT_NE(viewport.getProxy(), nullptr) << c.name;
+        viewport.setScreenMode(kMark);
+        pf::SendMessageA(manager.getHwnd(), UxTolmaqWindow::kScreenModeRequest, c.tag, 0);
+        EXPECT_EQ(viewport.getScreenMode() != kMark, c.applied) << c.name;
+        EXPECT_NE(viewport.getProxy(), nullptr) << c.name;
+        manager.restoreEnvironment();
+    }
+}
+
 TEST_F(WindowStatesTest, TheGpuShowsTheViewByItsTexturesAndShaders) {
     struct Case {
         const char* name;
@@ -723,6 +856,15 @@ TEST_F(WindowStatesShown, AFixedConfigurationGoesFullScreenAndComesBackAtItsSize
         EXPECT_FALSE(shown.fullScreen);
         EXPECT_EQ(shown.width, 800);
         EXPECT_EQ(shown.height, 600);
+
+        // Alt+Enter goes the same way through the host window, and back.
+        for (const bool fullScreen : {true, false}) {
+            pf::SendMessageA(manager.getHwnd(), pf::WM_SYSKEYDOWN, pf::VK_RETURN, 0x20000000);
+            settle();
+            ASSERT_TRUE(platform::testing::readShownWindowState(manager.getHwnd(), shown));
+            EXPECT_EQ(shown.fullScreen, fullScreen);
+        }
+        EXPECT_EQ(shown.width, 800);
         // Closed as the player would; the loop takes the quit message.
         pf::SendMessageA(manager.getHwnd(), pf::WM_CLOSE, 0, 0);
         EXPECT_EQ(manager.run(), 0);

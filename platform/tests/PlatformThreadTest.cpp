@@ -756,6 +756,118 @@ TEST_P(PlatformThread, ThePlayersSizingGoesThroughTheWindowProcedure) {
     EXPECT_EQ(flags & SDL_WINDOW_RESIZABLE, 0u);
 }
 
+// Window events stamped with the same moment, as SDL reports the move and
+// the size change of one reconfiguration.
+void pushAt(Uint32 at, std::vector<SDL_Event> events) {
+    for (SDL_Event& event : events) event.common.timestamp = at;
+    ASSERT_EQ(SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0, 0),
+              static_cast<int>(events.size()))
+        << SDL_GetError();
+}
+
+TEST_P(PlatformThread, APlayersResizeTellsTheFrameWhichEdgeMovedAndTakesItsAnswer) {
+    // The frame keeps its window rectangle 4:3 when the player drags the
+    // right edge; it only watches the others.
+    static pf::WPARAM sizingEdge = 0;
+    static pf::RECT sizingRect{};
+    TestWindow frame(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {40, 30, 440, 330}, nullptr,
+                     [](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                         if (message != pf::WM_SIZING) return std::nullopt;
+                         auto* rect = reinterpret_cast<pf::RECT*>(lParam);
+                         sizingEdge = wParam;
+                         sizingRect = *rect;
+                         if (wParam == pf::WMSZ_RIGHT) rect->bottom = rect->top + (rect->right - rect->left) * 3 / 4;
+                         return 1;
+                     });
+    settle();
+    const Uint32 id = pf::detail::realWindowId(frame.handle());
+    SDL_Window* real = SDL_GetWindowFromID(id);
+    ASSERT_NE(real, nullptr);
+    // The shown area (the client area) on the screen.
+    const auto shown = [&] {
+        pf::RECT client{};
+        pf::GetClientRect(frame.handle(), &client);
+        pf::POINT corner{0, 0};
+        pf::ClientToScreen(frame.handle(), &corner);
+        return pf::RECT{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
+    };
+    struct Case {
+        const char* name;
+        int dx, dy;  // the shown area's corner moves
+        int dw, dh;  // its size changes
+        Uint32 moveEarlier;  // the move came this long before the size change
+        pf::WPARAM edge;
+    };
+    const Case cases[] = {
+        {"bottom", 0, 0, 0, 30, 0, pf::WMSZ_BOTTOM},
+        {"left", -50, 0, 50, 0, 0, pf::WMSZ_LEFT},
+        {"top left", -10, -20, 10, 20, 0, pf::WMSZ_TOPLEFT},
+        {"top right", 0, -15, 25, 15, 0, pf::WMSZ_TOPRIGHT},
+        {"bottom left", -5, 0, 5, 5, 1, pf::WMSZ_BOTTOMLEFT},
+        // A move of its own long before: the right and bottom sides moved.
+        {"moved, then the corner", 7, 9, 20, 10, 500, pf::WMSZ_BOTTOMRIGHT},
+    };
+    for (const Case& c : cases) {
+        sizingEdge = 0;
+        const pf::RECT before = shown();
+        pf::RECT outer{};
+        pf::GetWindowRect(frame.handle(), &outer);
+        const Uint32 now = SDL_GetTicks() + 1000;
+        std::vector<SDL_Event> events;
+        if (c.dx != 0 || c.dy != 0) {
+            if (c.moveEarlier > 0) {
+                pushAt(now - c.moveEarlier, {windowEvent(id, SDL_WINDOWEVENT_MOVED, before.left + c.dx, before.top + c.dy)});
+            } else {
+                events.push_back(windowEvent(id, SDL_WINDOWEVENT_MOVED, before.left + c.dx, before.top + c.dy));
+            }
+        }
+        events.push_back(windowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, before.right - before.left + c.dw,
+                                     before.bottom - before.top + c.dh));
+        pushAt(now, events);
+        settle();
+        EXPECT_EQ(sizingEdge, c.edge) << c.name;
+        EXPECT_EQ(sizingRect.left, outer.left + c.dx) << c.name;
+        EXPECT_EQ(sizingRect.top, outer.top + c.dy) << c.name;
+        EXPECT_EQ(sizingRect.right, outer.right + c.dx + c.dw) << c.name;
+        EXPECT_EQ(sizingRect.bottom, outer.bottom + c.dy + c.dh) << c.name;
+        pf::RECT after{};
+        pf::GetWindowRect(frame.handle(), &after);
+        EXPECT_EQ(after.left, sizingRect.left) << c.name;
+        EXPECT_EQ(after.bottom, sizingRect.bottom) << c.name;
+    }
+
+    // The right edge: the frame's answer is set back, to the real window too.
+    pf::RECT outer{};
+    pf::GetWindowRect(frame.handle(), &outer);
+    const pf::RECT before = shown();
+    pushAt(SDL_GetTicks(), {windowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, before.right - before.left + 100,
+                                        before.bottom - before.top)});
+    settle();
+    EXPECT_EQ(sizingEdge, pf::WMSZ_RIGHT);
+    pf::RECT after{};
+    pf::GetWindowRect(frame.handle(), &after);
+    EXPECT_EQ(after.right - after.left, outer.right - outer.left + 100);
+    EXPECT_EQ(after.bottom - after.top, (after.right - after.left) * 3 / 4);
+    int w = 0, h = 0;
+    pf::detail::callOnPlatformThread([&] { SDL_GetWindowSize(real, &w, &h); });
+    const pf::RECT client = shown();
+    EXPECT_EQ(w, client.right - client.left);
+    EXPECT_EQ(h, client.bottom - client.top);
+
+    // A frame without a sizing border is not asked.
+    sizingEdge = 0;
+    TestWindow fixed(pf::WS_OVERLAPPED | pf::WS_CAPTION | pf::WS_VISIBLE, {60, 60, 300, 260}, nullptr,
+                     [](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                         if (message == pf::WM_SIZING) sizingEdge = wParam;
+                         return std::nullopt;
+                     });
+    settle();
+    const Uint32 fixedId = pf::detail::realWindowId(fixed.handle());
+    pushAt(SDL_GetTicks(), {windowEvent(fixedId, SDL_WINDOWEVENT_SIZE_CHANGED, 300, 250)});
+    settle();
+    EXPECT_EQ(sizingEdge, 0u);
+}
+
 TEST_P(PlatformThread, JoysticksArePolledEachRefresh) {
     if (pf::joyGetNumDevs() != 0) GTEST_SKIP() << "a real joystick is attached";
     SDL_JoystickID instance = -1;

@@ -568,6 +568,19 @@ bool RealWindow::resizedTo(SIZE size) {
     return true;
 }
 
+void RealWindow::noteDesktopMove(const RECT& left, Uint32 at) {
+    movedFrom_ = left;
+    movedAt_ = at;
+    movedByDesktop_ = true;
+}
+
+RECT RealWindow::sizingStart(Uint32 at) const {
+    // The two events of one reconfiguration are stamped a moment apart.
+    constexpr Uint32 kSameMoment = 1;
+    if (movedByDesktop_ && at - movedAt_ <= kSameMoment) return movedFrom_;
+    return area_;
+}
+
 bool RealWindow::minimisedNow(bool minimised) {
     if (minimised == iconic_) return false;
     iconic_ = minimised;

@@ -116,6 +116,13 @@ public:
     // the desktop (true) rather than being the echo of what apply() asked.
     bool movedTo(POINT position);
     bool resizedTo(SIZE size);
+    // A drag of the left or top edge reaches SDL as a move and then a size
+    // change of the same moment. The desktop's move notes the shown area it
+    // left; sizingStart answers it for a size change within a millisecond
+    // of that move, else the shown area now.
+    void noteDesktopMove(const RECT& left, Uint32 at);
+    RECT sizingStart(Uint32 at) const;
+    bool inFullScreen() const { return fullScreen_ != FullScreen::None; }
     bool minimisedNow(bool minimised);
     bool maximisedNow(bool maximised);
 
@@ -194,6 +201,10 @@ private:
     // Positions and sizes asked for lately, so that their echoes are known.
     std::deque<POINT> askedPositions_;
     std::deque<SIZE> askedSizes_;
+    // The desktop's last move: the shown area before it, and when.
+    RECT movedFrom_{0, 0, 0, 0};
+    Uint32 movedAt_ = 0;
+    bool movedByDesktop_ = false;
 };
 
 }  // namespace platform::detail

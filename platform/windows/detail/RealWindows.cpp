@@ -74,6 +74,44 @@ LONG rectWidthOf(const RECT& r) { return r.right - r.left; }
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 LONG rectHeightOf(const RECT& r) { return r.bottom - r.top; }
 
+// The edge or corner a resize dragged: the sides of the shown area that
+// moved (a side that stayed put was not dragged).
+WPARAM sizingEdge(const RECT& from, const RECT& to) {
+    const int horizontal = to.left != from.left ? 1 : to.right != from.right ? 2 : 0;  // left, right
+    const int vertical = to.top != from.top ? 1 : to.bottom != from.bottom ? 2 : 0;     // top, bottom
+    constexpr WPARAM kEdges[3][3] = {{WMSZ_BOTTOMRIGHT, WMSZ_LEFT, WMSZ_RIGHT},
+                                     {WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT},
+                                     {WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT}};
+    return kEdges[vertical][horizontal];
+}
+
+// On the owner thread: the window takes the rectangle around the shown area
+// the player sized. A sizing frame hears of it first (WM_SIZING with the
+// edge) and may correct it; the answer is set back.
+void resizeByPlayer(HWND handle, const RECT& shown, WPARAM edge, bool decorated) {
+    RECT now{};
+    if (!GetWindowRect(handle, &now)) return;
+    // A decorated window shows its client area: the frame lies around it.
+    RECT frame{0, 0, 0, 0};
+    if (decorated) {
+        RECT client{};
+        GetClientRect(handle, &client);
+        POINT corner{0, 0};
+        ClientToScreen(handle, &corner);
+        frame = RECT{corner.x - now.left, corner.y - now.top, now.right - (corner.x + client.right),
+                     now.bottom - (corner.y + client.bottom)};
+    }
+    RECT wanted{shown.left - frame.left, shown.top - frame.top, shown.right + frame.right,
+                shown.bottom + frame.bottom};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE));
+    if ((style & WS_THICKFRAME) != 0) SendMessageA(handle, WM_SIZING, edge, reinterpret_cast<LPARAM>(&wanted));
+    if (!IsWindow(handle) || (wanted.left == now.left && wanted.top == now.top && wanted.right == now.right &&
+                              wanted.bottom == now.bottom))
+        return;
+    SetWindowPos(handle, nullptr, wanted.left, wanted.top, rectWidthOf(wanted), rectHeightOf(wanted),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 RealWindow* RealWindows::find(HWND handle) {
@@ -301,7 +339,9 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
         // The logical rectangle keeps the frame around the shown area.
         const LONG x = event.data1 - (window->area().left - window->rect().left);
         const LONG y = event.data2 - (window->area().top - window->rect().top);
+        const RECT left = window->area();
         if (!window->movedTo(POINT{event.data1, event.data2})) break;
+        window->noteDesktopMove(left, event.timestamp);
         runOnOwner(thread, [handle, x, y] {
             RECT now{};
             if (GetWindowRect(handle, &now) && (now.left != x || now.top != y))
@@ -312,7 +352,15 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         const LONG width = event.data1 + rectWidthOf(window->rect()) - rectWidthOf(window->area());
         const LONG height = event.data2 + rectHeightOf(window->rect()) - rectHeightOf(window->area());
+        const RECT from = window->sizingStart(event.timestamp);
         if (!window->resizedTo(SIZE{event.data1, event.data2})) break;
+        if (!window->inFullScreen()) {
+            const RECT shown = window->area();
+            const WPARAM edge = sizingEdge(from, shown);
+            const bool decorated = window->decorated();
+            runOnOwner(thread, [handle, shown, edge, decorated] { resizeByPlayer(handle, shown, edge, decorated); });
+            break;
+        }
         runOnOwner(thread, [handle, width, height] {
             RECT now{};
             if (GetWindowRect(handle, &now) && (rectWidthOf(now) != width || rectHeightOf(now) != height))
