@@ -443,6 +443,10 @@ public:
     static constexpr int kMuteVoiceBit = 19;
     static constexpr int kMuteEnvVoiceBit = 20;
     static constexpr int kMuteSystemEffectBit = 21;
+    // The scene store's sound part: the marker of its integer register and
+    // the text register of the record.
+    static constexpr int kSceneSoundMarker = 0x830000;
+    static constexpr int kSoundTextRegister = 204;
     // The effect kind of system effects; the play operations pass 16 for
     // ordinary ones.
     static constexpr int kSystemEffectKind = 80;
@@ -809,6 +813,9 @@ private:
     // A channel faded out over fade ms (when above 0) and waited for, then
     // stopped and closed; nothing for a channel below 0.
     void fadeOutAndClose(int channel, int fade);
+    // The scene store's sound part: the marker into the register, the
+    // record's text form into text register 204.
+    void storeSound(int soundReg);
     // restart_sound's and the renews' plays of one kind from an entry.
     void replayMusic(const SoundEntry& entry, int fade, bool force);
     void replayLoop(const SoundEntry& entry) {

@@ -175,10 +175,14 @@ public:
                                FCWaveNotify* area, int areaValue, int bufferLength,
                                const FCWaveChannelEffect* effect, FCWaveNotify* notify);
     // Opens a music piece: the notify (null: none) learns of its end; the
-    // three key words unscramble the stream; the start offset (decoded
-    // bytes) and the two position values go to the channel as they are.
-    void openMusic(int channel, const char* file, FCWaveNotify* notify, pf::DWORD flags, int bufferLength,
-                   const pf::ULONG (&keys)[3], int startOffset, int position1, int position2);
+    // animation area named by the surface name (null or unknown: none) is
+    // attached; the duration is the channel's loop value (a timed
+    // channel's length); the three key words unscramble the stream; the
+    // start offset (decoded bytes) and the two position values go to the
+    // channel as they are.
+    void openMusic(int channel, const char* file, FCWaveNotify* notify, const char* surfaceName, pf::DWORD flags,
+                   int duration, int bufferLength, const FCWaveChannelEffect* effect, const pf::ULONG (&keys)[3],
+                   int startOffset, int position1, int position2);
     void playSound(int channel, bool rewind);
     // Waits while the channel plays (see FCWaveDevice::waitPlaying). Raises
     // ExitScenarioException when a quit request ended the wait.

@@ -24,6 +24,7 @@
 namespace {
 
 using adv::test::AdvSystemFixture;
+using adv::test::TestAdvSystem;
 
 std::string musicEntryText(UxAdvSystem& system) {
     SoundInfo info;
@@ -283,6 +284,35 @@ TEST_F(AdvSystemMusic, RenewLeavesWhatAlreadyPlaysUnlessForced) {
         EXPECT_EQ(s.playingMusic(), -1);
         EXPECT_EQ(s.playingEnv(), 1234);
         EXPECT_EQ(s.playingLoop(), 12);
+    });
+}
+
+TEST_F(AdvSystemMusic, TheSceneStoreWritesTheSoundRecordIntoItsRegisters) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        scenario_->getReg().create(64);
+        scenario_->getStrReg().create(256);
+        EXPECT_EQ(s.playMusic(7, 0, 200, 100, true, false, 500, 3, 4), UxAdvSystem::kMusicPlayed);
+        s.playLoopEffect(12, 0, 128, 128, UxAdvSystem::kLoopOgg);
+        s.storeScene(-2, -2, -2);
+        EXPECT_EQ(s.reg(61), 0);
+        EXPECT_STREQ(scenario_->getStrReg().item(UxAdvSystem::kSoundTextRegister).getText(), "");
+
+        // -1: the system object's register 61.
+        s.storeScene(-2, -2, -1);
+        EXPECT_EQ(s.reg(61), 0x830000);
+        const std::string text = scenario_->getStrReg().item(UxAdvSystem::kSoundTextRegister).getText();
+        EXPECT_EQ(text.rfind("9;1,7,2.200.100,65,0,4.500.3.4.0;1,12,2.128.128,321,0,4.0.0.0.0;", 0), 0U) << text;
+        SoundInfo live;
+        s.copySoundInfo(live);
+        SoundInfo read;
+        read.fromText(text.c_str());
+        EXPECT_EQ(read, live);
+
+        s.storeScene(-2, -2, 30);
+        EXPECT_EQ(s.reg(30), 0x830000);
+        s.stopMusic(0, -1);
+        s.stopLoopEffect(0, -1);
     });
 }
 
