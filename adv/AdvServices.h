@@ -3,7 +3,8 @@
 // message/ builds; adv/ declares here what it calls of them, and message/
 // implements these interfaces and installs a maker for each at start-up.
 // The key of the scrambled user settings is a launch setting of the game
-// (game/ installs its reader); without the reader it is the default.
+// (game/ installs its reader); without the reader it is the default. The
+// engine's message box is the widgets' (widgets/ installs it).
 //
 // The makers follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the maker it replaced (null: none;
@@ -51,6 +52,10 @@ public:
         // How many characters have voice settings (registers 43 + 2c and
         // 44 + 2c); none until the characters come.
         virtual int getCharacterCount() const { return 0; }
+        // The characters' names into text registers before a save, and
+        // back from them after a load; nothing until the characters come.
+        virtual void save() {}
+        virtual void load() {}
     };
 
     // The key that scrambles the client id in "settings.dat" unless the
@@ -67,6 +72,12 @@ public:
     // The game's reader of its user-settings key.
     using UserSettingsKeyReader = pf::ULONG (*)();
     static UserSettingsKeyReader installUserSettingsKeyReader(UserSettingsKeyReader reader);
+
+    // The engine's message box (the widgets' template), modal over the
+    // owner; without the hook no box is shown.
+    using MessageBox = void (*)(pf::HWND owner, const char* text, const char* caption, bool decorate);
+    static MessageBox installMessageBox(MessageBox box);
+    static void messageBox(pf::HWND owner, const char* text, const char* caption, bool decorate);
 
     // A new manager for the system from the installed maker; null without
     // one.

@@ -27,6 +27,7 @@
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/PelorinResManager.h"
+#include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
@@ -41,6 +42,7 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/UxMaskBlur.h"
 
+class FCFile;
 class FCLayerViewport;
 class FCScenario;
 class LocalHolder;
@@ -411,9 +413,49 @@ public:
     void initJumpHistory() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
-    // Save slots and loading: no save is found yet.
-    bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
-    bool loadEngine(int /*kind*/, int /*index*/) { return false; }
+
+    // ---- Save data and save slots (UxAdvSystemSave.cpp) ----
+
+    // The file's header word, and the save version register 4 carries in
+    // bits 8 to 15 (bit 23: a jump-history block follows).
+    static constexpr pf::DWORD kSaveHeaderWord = 0x8000;
+    static constexpr int kRegSaveVersion = 4;
+    static constexpr int kSaveVersion = 2;
+    static constexpr std::uint32_t kSaveHasJumpHistory = 0x800000;
+    // The word mixed into a type-1 digest, between two copies of the game's
+    // GUID: a fixed value of every build, a tag against loading another
+    // game's saves by mistake (it protects nothing).
+    static constexpr char kSaveDataWord[] = "VNTR";
+    static constexpr int kProtectNone = 0;
+    static constexpr int kProtectGuid = 1;
+    static constexpr int kProtectClient = 2;
+
+    PelorinSaveDataControl& saveDataControl() { return saveData_; }
+    // The engine state at the file's position, the file cut after it; false
+    // when the file took fewer bytes than were written (a full memory file).
+    bool saveEngine(FCFile& file);
+    // The header checked against this game's protection, then the state
+    // block read whole; else the rejection box, false and nothing changed.
+    bool loadEngine(FCFile& file);
+    // Sets the protection: type 1 the digest of the GUID and the fixed word,
+    // type 2 of the GUID and the client id (none without a client id).
+    void setSaveDataProtect(pf::DWORD type, const FCString& guid);
+    pf::DWORD getSaveDataProtectType() const { return protectType_; }
+    // The newest save of the kinds the flags leave (the slots' getLatest).
+    bool getLatest(pf::DWORD flags, int& kind, int& slot) const { return saveData_.getLatest(flags, kind, slot); }
+    void setLoad() { loaded_ = true; }
+    // Not loaded; the current-picture record reset.
+    void clearLoad();
+    bool isLoad() const { return loaded_; }
+    bool isLoadRequest() const { return loadRequested_; }
+    // A pending load request becomes the exception, once.
+    void execLoad();
+    void execLogLoad();
+    bool isThrowLoadException() const { return loadExceptionThrown_; }
+    void setInvalidSave(bool on);
+    bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
+    void setInvalidLoad(bool on);
+    bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
 
     // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
 
@@ -859,6 +901,15 @@ private:
     void releaseBlur() {}
 
 protected:
+    // The slot's file (FileReplacement, owner-only), then its database entry
+    // (not for system saves); false before any change for a refused slot.
+    bool saveEngine(int kind, int slot, const char* memo);
+    // The slot's file read as loadEngine (FCFile&) reads it.
+    bool loadEngine(int kind, int slot);
+    bool checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const;
+    int getSaveDataVersion() const { return (reg(kRegSaveVersion) >> 8) & 0xFF; }
+    void loadRequest() { loadRequested_ = true; }
+
     // An environment sound on the channel: the sound number's file, or a
     // file; flags 0x4 opens a timed channel lasting fade ms.
     void playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right);
@@ -930,6 +981,20 @@ private:
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;
+
+    // Save data: the slots, the protection and the permissions.
+    static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
+    static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
+    PelorinSaveDataControl saveData_;
+    pf::DWORD protectType_ = kProtectNone;
+    pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
+    pf::DWORD saveFlags_ = 0;
+    // The bytes of a save file: header and state block.
+    std::vector<pf::BYTE> saveBytes();
+    // Register 4's version and flags and the characters' names, before a
+    // save's bytes are made.
+    void prepareSave();
+    void rejectLoad();
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;

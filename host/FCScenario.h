@@ -251,8 +251,18 @@ public:
     std::int32_t* setSysreg(int index, std::int32_t value, bool flush);
     // At the file's position: the integer and string registers, the
     // current module and scene, the MIDI player's state; then the system
-    // data is flushed. Nothing for a closed file.
-    void saveState(FCFile* file);
+    // data is flushed. Nothing for a closed file. With moduleNameOnly the
+    // module is stored by its file-name part alone (the save data's form).
+    void saveState(FCFile* file, bool moduleNameOnly = false);
+    // The save data's load of that block: the whole block is read into
+    // temporaries first (register counts at most the configured ones, every
+    // record whole); only then are the registers replaced (registers past
+    // the stored ones emptied), the stored scene and the module's file-name
+    // part made the next ones and the MIDI player stopped. False, nothing
+    // changed and the file's position back where it was, otherwise.
+    bool loadSavedGame(FCFile& file);
+    // The file-name part of a module name: what follows its last \, / or :.
+    static FCString moduleFileName(const char* name);
     using StateCallback = void (*)();
     // Reads what saveState wrote under the object lock: the registers; the
     // stored scene and module become the next ones (with a prefix, the

@@ -47,7 +47,10 @@ public:
     }
     static constexpr int kSceneCgRegister = 10;
 
+    using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
+    using UxAdvSystem::loadEngine;
+    using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
 

@@ -203,7 +203,8 @@ TEST_F(AdvSystemMusicFade, TwoSecondCrossFadeIsHeardInStepsAndClosesTheOldChanne
     std::string curve;
     for (int i = 0; i <= 256; ++i) curve += (i > 0 ? "," : "") + std::to_string(FCWaveChannel::curveVolume(i));
     const std::string output = host::test::commandOutput(
-        std::string(musicFadePython()) + " '" + script + "' '" + raw + "' '" + drive_.hostPath("res/s/m/m01.wav") + "' " +
+        std::string(musicFadePython()) + " '" + script + "' '" + raw + "' '" + drive_.hostPath("res/s/m/m01.wav") +
+        "' " +
         std::to_string(system_->sreg(UxAdvSystem::kRegMusicVolume)) + " " + curve + " 2000 2>&1");
     EXPECT_EQ(output, "ok\n");
 }
