@@ -1,0 +1,49 @@
+// The system object's title procedure of the save slots, through the
+// slots' title line as a save screen asks it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "adv/PelorinSaveDataControl.h"
+#include "foundation/FCString.h"
+#include "platform/kernel/SystemTime.h"
+#include "platform/testing/TempDrive.h"
+#include "system/PelorinSystem.h"
+
+namespace {
+
+TEST(PelorinSystemSaveTitles, UsedEmptyAndRefusedSlots) {
+    platform::testing::TempDrive drive('U');
+    std::filesystem::create_directories(drive.hostPath("save"));
+    PelorinSaveDataControl slots;
+    slots.create("U:\\save", 10, 2, 2);
+    slots.setTitleProc(&PelorinSystem::createSaveTitleCallback);
+    pf::SYSTEMTIME fields{};
+    fields.wYear = 2012;
+    fields.wMonth = 3;
+    fields.wDay = 4;
+    fields.wHour = 5;
+    fields.wMinute = 6;
+    fields.wSecond = 8;
+    pf::FILETIME time{};
+    pf::SystemTimeToFileTime(&fields, &time);
+    slots.saveNotify(0, 7, time, "memo");
+    struct Case {
+        int kind;
+        int slot;
+        int result;
+        const char* out;
+    };
+    const Case cases[] = {{0, 7, 1, ">007 12/03/04 05:06:08       memo"},
+                          {0, 6, 0, ">006 --/--/-- --:--:--"},
+                          {0, 10, -1, ">"},
+                          {3, 1234, 0, ">234 --/--/-- --:--:--"}};
+    for (const Case& c : cases) {
+        FCString out(">");
+        EXPECT_EQ(slots.title(out, c.kind, c.slot, false, nullptr), c.result) << c.slot;
+        EXPECT_STREQ(out.getText(), c.out) << c.slot;
+    }
+}
+
+}  // namespace
