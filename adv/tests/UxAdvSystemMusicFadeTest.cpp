@@ -24,7 +24,6 @@
 
 namespace {
 
-using adv::test::AdvSystemFixture;
 
 // The capture is chosen before the fixture's scenario opens its device.
 struct MusicFadeCaptureFirst {
@@ -126,26 +125,12 @@ if abs(both - expected_both) > 3:
 print('ok' if not bad else '\n'.join(bad[:10]))
 )PY";
 
-class AdvSystemMusicFade : private MusicFadeCaptureFirst, public AdvSystemFixture {
+class AdvSystemMusicFade : private MusicFadeCaptureFirst, public adv::test::AdvSoundFixture {
 protected:
+    // m01 at 440 Hz, m02 at 660 Hz, the loop effect 012 at 880 Hz: eight
+    // seconds each.
     AdvSystemMusicFade() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
-        // m01.ogg at 440 Hz, m02.ogg at 660 Hz, the loop effect 012.ogg at
-        // 880 Hz: eight seconds each at half scale.
-        std::filesystem::create_directories(drive_.hostPath("res/s/m"));
-        std::filesystem::create_directories(drive_.hostPath("res/s/e"));
-        for (const auto& [name, pitch] : {std::pair{"m/m01", 440}, std::pair{"m/m02", 660}, std::pair{"e/012", 880}}) {
-            const std::string wav = drive_.hostPath(std::string("res/s/") + name + ".wav");
-            EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 8 sine " +
-                                        std::to_string(pitch) + " gain -6"));
-            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/") + name + ".ogg") +
-                                        "' '" + wav + "'"));
-        }
-        makeSystem(800, 600, true);
-        pf::SetCurrentDirectoryA("U:\\");
-        onScenario([&] { system_->resourceManager().create(10, 10, 10, 10); });
+        startWithPieces({{"m/m01", 440}, {"m/m02", 660}, {"e/012", 880}}, 8);
         pf::installFakeClock(1000);
         pf::clearCapturedSound();
     }
@@ -156,7 +141,6 @@ protected:
         });
         pf::removeFakeClock();
         pf::resetSoundSettings();
-        pf::SetCurrentDirectoryA(previousFolder_.c_str());
     }
 
     // The work on a scenario thread while the test moves the clock in
@@ -187,7 +171,6 @@ protected:
         for (unsigned t = 0; t < ms; t += kMusicFadeClockStep) advance(kMusicFadeClockStep);
     }
 
-    std::string previousFolder_;
 };
 
 TEST_F(AdvSystemMusicFade, TwoSecondCrossFadeIsHeardInStepsAndClosesTheOldChannel) {

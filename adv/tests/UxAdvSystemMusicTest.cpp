@@ -23,7 +23,6 @@
 
 namespace {
 
-using adv::test::AdvSystemFixture;
 using adv::test::TestAdvSystem;
 
 std::string musicEntryText(UxAdvSystem& system) {
@@ -34,33 +33,10 @@ std::string musicEntryText(UxAdvSystem& system) {
     return text.getText();
 }
 
-class AdvSystemMusic : public AdvSystemFixture {
+// m01, m07 and the loop effect 012: three seconds of 440, 660 and 880 Hz.
+class AdvSystemMusic : public adv::test::AdvSoundFixture {
 protected:
-    AdvSystemMusic() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
-        // m01.ogg, m07.ogg and the loop effect 012.ogg: three seconds of 440,
-    // 660 and 880 Hz.
-        std::filesystem::create_directories(drive_.hostPath("res/s/m"));
-        std::filesystem::create_directories(drive_.hostPath("res/s/e"));
-        const std::string wav = drive_.hostPath("sine.wav");
-        for (const auto& [name, pitch] : {std::pair{"m/m01.ogg", 440}, std::pair{"m/m07.ogg", 660}, std::pair{"e/012.ogg", 880}}) {
-            EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine " +
-                                        std::to_string(pitch)));
-            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/") + name) +
-                                        "' '" + wav + "'"));
-        }
-        makeSystem(800, 600, true);
-        pf::SetCurrentDirectoryA("U:\\");
-        onScenario([&] { system_->resourceManager().create(10, 10, 10, 10); });
-    }
-    ~AdvSystemMusic() override {
-        onScenario([&] { system_.reset(); });
-        pf::SetCurrentDirectoryA(previousFolder_.c_str());
-    }
-
-    std::string previousFolder_;
+    AdvSystemMusic() { startWithPieces({{"m/m01", 440}, {"m/m07", 660}, {"e/012", 880}}, 3); }
 };
 
 TEST(AdvSystemMusicNames, PadOnlyWhenTheNumberFits) {
