@@ -12,8 +12,8 @@
 
 #include "adv/PelorinSaveDataControl.h"
 #include "foundation/Diagnostic.h"
+#include "foundation/UxTime.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/kernel/SystemTime.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "platform/testing/TempDrive.h"
@@ -27,16 +27,9 @@ using platform::testing::TempDrive;
 constexpr char kSlotsMemo[] = "\x83\x81\x83\x82";
 
 pf::FILETIME slotsTime(int year, int month, int day, int hour, int minute, int second) {
-    pf::SYSTEMTIME fields{};
-    fields.wYear = static_cast<pf::WORD>(year);
-    fields.wMonth = static_cast<pf::WORD>(month);
-    fields.wDay = static_cast<pf::WORD>(day);
-    fields.wHour = static_cast<pf::WORD>(hour);
-    fields.wMinute = static_cast<pf::WORD>(minute);
-    fields.wSecond = static_cast<pf::WORD>(second);
-    pf::FILETIME time{};
-    pf::SystemTimeToFileTime(&fields, &time);
-    return time;
+    UxTimeCore time;
+    time.set(year, month, day, hour, minute, second, 0);
+    return time.getFileTime();
 }
 
 // python3 reading a slot database: per record the key in hex and the memo

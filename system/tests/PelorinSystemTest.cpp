@@ -7,7 +7,7 @@
 
 #include "adv/PelorinSaveDataControl.h"
 #include "foundation/FCString.h"
-#include "platform/kernel/SystemTime.h"
+#include "foundation/UxTime.h"
 #include "platform/testing/TempDrive.h"
 #include "system/PelorinSystem.h"
 
@@ -19,16 +19,9 @@ TEST(PelorinSystemSaveTitles, UsedEmptyAndRefusedSlots) {
     PelorinSaveDataControl slots;
     slots.create("U:\\save", 10, 2, 2);
     slots.setTitleProc(&PelorinSystem::createSaveTitleCallback);
-    pf::SYSTEMTIME fields{};
-    fields.wYear = 2012;
-    fields.wMonth = 3;
-    fields.wDay = 4;
-    fields.wHour = 5;
-    fields.wMinute = 6;
-    fields.wSecond = 8;
-    pf::FILETIME time{};
-    pf::SystemTimeToFileTime(&fields, &time);
-    slots.saveNotify(0, 7, time, "memo");
+    UxTimeCore time;
+    time.set(2012, 3, 4, 5, 6, 8, 0);
+    slots.saveNotify(0, 7, time.getFileTime(), "memo");
     struct Case {
         int kind;
         int slot;
