@@ -26,9 +26,9 @@ constexpr char kEmptyLongTitle[] = "--/--/-- --:--:-- ";
 constexpr char kEmptyQuickTitle[] = "--/-- --:-- ";
 
 // Two digits, or the last two of a longer number.
-void appendTwo(FCString& out, int value) { out.appendLong(value, 10, 2, '0'); }
+void appendTitleTwo(FCString& out, int value) { out.appendLong(value, 10, 2, '0'); }
 
-int kindOfLetter(char letter) {
+int slotKindOfLetter(char letter) {
     switch (letter) {
         case 'A':
         case 'a':
@@ -51,7 +51,7 @@ int kindOfLetter(char letter) {
 int slotOfName(const char* name) { return FCString(name + 1).toInt(); }
 
 // A is later than B.
-bool isLater(const pf::FILETIME& a, const pf::FILETIME& b) {
+bool isLaterSaveTime(const pf::FILETIME& a, const pf::FILETIME& b) {
     return a.dwHighDateTime != b.dwHighDateTime ? a.dwHighDateTime > b.dwHighDateTime
                                                 : a.dwLowDateTime > b.dwLowDateTime;
 }
@@ -158,7 +158,7 @@ pf::DWORD PelorinSaveDataControl::time2key(const pf::FILETIME& localTime) {
     if (pf::FileTimeToDosDateTime(&localTime, &date, &time)) return (static_cast<pf::DWORD>(date) << 16) | time;
     pf::FILETIME first{};
     pf::DosDateTimeToFileTime(kFirstDosDate, 0, &first);
-    return isLater(first, localTime) ? kEarliestKey : kLatestKey;
+    return isLaterSaveTime(first, localTime) ? kEarliestKey : kLatestKey;
 }
 
 // ---- Databases ----
@@ -241,20 +241,20 @@ int PelorinSaveDataControl::title(FCString& out, int kind, int slot, bool useTem
         }
         out.clear();
         if (kind == kUser || kind == kAuto) {
-            appendTwo(out, time.wYear % 100);
+            appendTitleTwo(out, time.wYear % 100);
             out.append("/");
         }
         if (kind != kSystem) {
-            appendTwo(out, time.wMonth);
+            appendTitleTwo(out, time.wMonth);
             out.append("/");
-            appendTwo(out, time.wDay);
+            appendTitleTwo(out, time.wDay);
             out.append(" ");
-            appendTwo(out, time.wHour);
+            appendTitleTwo(out, time.wHour);
             out.append(":");
-            appendTwo(out, time.wMinute);
+            appendTitleTwo(out, time.wMinute);
             if (kind != kQuick) {
                 out.append(":");
-                appendTwo(out, time.wSecond);
+                appendTitleTwo(out, time.wSecond);
             }
             out.append(" ");
         }
@@ -345,7 +345,7 @@ bool PelorinSaveDataControl::isSaveFilename(const char* name, int* kind) {
     expected.appendChar(name[0]);
     expected.appendLong(slotOfName(name));
     if (std::strcmp(expected.getText(), name) != 0) return false;
-    const int letterKind = kindOfLetter(name[0]);
+    const int letterKind = slotKindOfLetter(name[0]);
     if (kind != nullptr && letterKind >= 0) *kind = letterKind;
     return true;
 }
@@ -361,7 +361,7 @@ bool PelorinSaveDataControl::getLatest(pf::DWORD flags, int& kind, int& slot) co
     while (search.findNext()) {
         if (search.isFolder()) continue;
         const pf::WIN32_FIND_DATAA& data = search.getFindData();
-        if (found && !isLater(data.ftLastWriteTime, best)) continue;
+        if (found && !isLaterSaveTime(data.ftLastWriteTime, best)) continue;
         int entryKind = -1;
         // Only the four slot letters name save files.
         if (!isSaveFilename(data.cFileName, &entryKind) || entryKind < 0) continue;
@@ -373,7 +373,7 @@ bool PelorinSaveDataControl::getLatest(pf::DWORD flags, int& kind, int& slot) co
         bestName = FCString(data.cFileName);
     }
     if (!found) return false;
-    kind = kindOfLetter(bestName.getText()[0]);
+    kind = slotKindOfLetter(bestName.getText()[0]);
     slot = slotOfName(bestName.getText());
     return true;
 }
@@ -391,7 +391,7 @@ int PelorinSaveDataControl::findByTime(int kind, bool latest) const {
         if (search.isFolder()) continue;
         const pf::WIN32_FIND_DATAA& data = search.getFindData();
         if (!isSaveFilename(data.cFileName, nullptr)) continue;
-        if (found && !(latest ? isLater(data.ftLastWriteTime, best) : isLater(best, data.ftLastWriteTime))) continue;
+        if (found && !(latest ? isLaterSaveTime(data.ftLastWriteTime, best) : isLaterSaveTime(best, data.ftLastWriteTime))) continue;
         found = true;
         best = data.ftLastWriteTime;
         slot = slotOfName(data.cFileName);

@@ -34,13 +34,13 @@ constexpr char kForeignSaveCaption[] = "system warning";
 
 // The header as it stands in the file: header word, reserved word, type,
 // digest.
-constexpr int kHeaderWords = 7;
-constexpr int kOldHeaderWords = 5;
+constexpr int kSaveHeaderWords = 7;
+constexpr int kOldSaveHeaderWords = 5;
 // Reads count little-endian words whole; false when the file ends first.
-bool readHeaderWords(FCFile& file, pf::DWORD* words, int count) {
-    unsigned char bytes[kHeaderWords * 4];
+bool readSaveHeaderWords(FCFile& file, pf::DWORD* words, int count) {
+    unsigned char bytes[kSaveHeaderWords * 4];
     const auto size = static_cast<pf::DWORD>(count) * 4;
-    if (count > kHeaderWords || file.read(bytes, size) != size) return false;
+    if (count > kSaveHeaderWords || file.read(bytes, size) != size) return false;
     for (int i = 0; i < count; ++i) words[i] = loadU32(bytes + 4 * i);
     return true;
 }
@@ -63,11 +63,11 @@ void UxAdvSystem::prepareSave() {
 
 std::vector<pf::BYTE> UxAdvSystem::saveBytes() {
     FCFile block;
-    block.openMemory(kSaveBlockStart, nullptr);
-    const pf::DWORD header[kHeaderWords] = {kSaveHeaderWord,   0, protectType_, protectDigest_[0], protectDigest_[1],
+    if (block.openMemory(kSaveBlockStart, nullptr) != 0) return {};
+    const pf::DWORD header[kSaveHeaderWords] = {kSaveHeaderWord,   0, protectType_, protectDigest_[0], protectDigest_[1],
                                             protectDigest_[2], protectDigest_[3]};
-    unsigned char headerBytes[kHeaderWords * 4];
-    for (int i = 0; i < kHeaderWords; ++i) storeU32(headerBytes + 4 * i, header[i]);
+    unsigned char headerBytes[kSaveHeaderWords * 4];
+    for (int i = 0; i < kSaveHeaderWords; ++i) storeU32(headerBytes + 4 * i, header[i]);
     block.write(headerBytes, sizeof headerBytes);
     scenario_.saveState(&block, true);
     std::vector<pf::BYTE> bytes(block.getSize());
@@ -79,6 +79,8 @@ std::vector<pf::BYTE> UxAdvSystem::saveBytes() {
 bool UxAdvSystem::saveEngine(FCFile& file) {
     prepareSave();
     const std::vector<pf::BYTE> bytes = saveBytes();
+    // No memory for the save: nothing is written.
+    if (bytes.empty()) return false;
     const pf::DWORD written = file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
     file.setEndOfFile();
     return written == bytes.size();
@@ -89,6 +91,7 @@ bool UxAdvSystem::saveEngine(int kind, int slot, const char* memo) {
     if (!saveData_.createSaveFilename(name, kind, slot)) return false;
     prepareSave();
     const std::vector<pf::BYTE> bytes = saveBytes();
+    if (bytes.empty()) return false;
     {
         FileReplacement replacement(name.getText(), true);
         if (replacement.file().write(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != bytes.size())
@@ -119,14 +122,14 @@ void UxAdvSystem::rejectLoad() {
 }
 
 bool UxAdvSystem::loadEngine(FCFile& file) {
-    pf::DWORD header[kHeaderWords] = {};
+    pf::DWORD header[kSaveHeaderWords] = {};
     bool accepted = false;
-    if (readHeaderWords(file, header, 1)) {
+    if (readSaveHeaderWords(file, header, 1)) {
         const pf::DWORD* stored = nullptr;
         if (header[0] == kSaveHeaderWord) {
-            if (readHeaderWords(file, header + 1, kHeaderWords - 1)) stored = header + 2;
+            if (readSaveHeaderWords(file, header + 1, kSaveHeaderWords - 1)) stored = header + 2;
         } else if (header[0] == 0) {
-            if (readHeaderWords(file, header + 1, kOldHeaderWords)) stored = header + 1;
+            if (readSaveHeaderWords(file, header + 1, kOldSaveHeaderWords)) stored = header + 1;
         } else {
             // No header: the state block starts at the word just read.
             file.skip(-static_cast<pf::LONG>(sizeof(pf::DWORD)));
