@@ -171,8 +171,8 @@ public:
     // The process state becomes state; name becomes the host's next scene,
     // its next module unchanged.
     void entry(const char* name, int state) const;
-    // Loads the latest save of any kind; nothing while the save slots are
-    // not built.
+    // Loads the newest user, auto or quick save and, when that loaded,
+    // tells setSaveItem its slot; nothing without a save.
     void restart();
 
     // ---- Accessors ----
