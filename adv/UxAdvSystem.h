@@ -191,7 +191,6 @@ public:
     pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
     bool isAlwaysHQClip() const { return alwaysHQ_; }
     int getProcessState() const { return processState_; }
-    bool isLoadExceptionThrown() const { return loadExceptionThrown_; }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
