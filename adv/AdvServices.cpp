@@ -7,6 +7,7 @@ namespace {
 std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
 std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullptr};
 std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
+std::atomic<AdvServices::MessageBox> messageBoxHook{nullptr};
 
 }  // namespace
 
@@ -35,4 +36,11 @@ AdvServices::UserSettingsKeyReader AdvServices::installUserSettingsKeyReader(Use
 pf::ULONG AdvServices::userSettingsKey() {
     const UserSettingsKeyReader reader = userSettingsKeyHook.load();
     return reader != nullptr ? reader() : kDefaultUserSettingsKey;
+}
+
+AdvServices::MessageBox AdvServices::installMessageBox(MessageBox box) { return messageBoxHook.exchange(box); }
+
+void AdvServices::messageBox(pf::HWND owner, const char* text, const char* caption, bool decorate) {
+    const MessageBox box = messageBoxHook.load();
+    if (box != nullptr) box(owner, text, caption, decorate);
 }

@@ -3,7 +3,8 @@
 // message/ builds; adv/ declares here what it calls of them, and message/
 // implements these interfaces and installs a maker for each at start-up.
 // The key of the scrambled user settings is a launch setting of the game
-// (game/ installs its reader); without the reader it is the default.
+// (game/ installs its reader); without the reader it is the default. The
+// engine's message box is the widgets' (widgets/ installs it).
 //
 // The makers follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the maker it replaced (null: none;
@@ -60,6 +61,10 @@ public:
         // Every character off the screen with the effect over time, the
         // system's drawn copies too with withDrawn.
         virtual void clearAll(int /*effect*/, pf::ULONG /*time*/, bool /*withDrawn*/) {}
+        // The characters' names into text registers before a save, and
+        // back from them after a load; nothing until the characters come.
+        virtual void save() {}
+        virtual void load() {}
     };
 
     // The key that scrambles the client id in "settings.dat" unless the
@@ -76,6 +81,12 @@ public:
     // The game's reader of its user-settings key.
     using UserSettingsKeyReader = pf::ULONG (*)();
     static UserSettingsKeyReader installUserSettingsKeyReader(UserSettingsKeyReader reader);
+
+    // The engine's message box (the widgets' template), modal over the
+    // owner; without the hook no box is shown.
+    using MessageBox = void (*)(pf::HWND owner, const char* text, const char* caption, bool decorate);
+    static MessageBox installMessageBox(MessageBox box);
+    static void messageBox(pf::HWND owner, const char* text, const char* caption, bool decorate);
 
     // A new manager for the system from the installed maker; null without
     // one.

@@ -28,6 +28,7 @@
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
 #include "adv/PelorinResManager.h"
+#include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
@@ -43,6 +44,7 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/UxMaskBlur.h"
 
+class FCFile;
 class FCLayerViewport;
 class FCScenario;
 class LocalHolder;
@@ -171,8 +173,8 @@ public:
     // The process state becomes state; name becomes the host's next scene,
     // its next module unchanged.
     void entry(const char* name, int state) const;
-    // Loads the latest save of any kind; nothing while the save slots are
-    // not built.
+    // Loads the newest user, auto or quick save and, when that loaded,
+    // tells setSaveItem its slot; nothing without a save.
     void restart();
 
     // ---- Accessors ----
@@ -206,7 +208,6 @@ public:
     pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
     bool isAlwaysHQClip() const { return alwaysHQ_; }
     int getProcessState() const { return processState_; }
-    bool isLoadExceptionThrown() const { return loadExceptionThrown_; }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
@@ -431,9 +432,49 @@ public:
     void initJumpHistory() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
-    // Save slots and loading: no save is found yet.
-    bool getLatest(int /*from*/, int& /*kind*/, int& /*index*/) { return false; }
-    bool loadEngine(int /*kind*/, int /*index*/) { return false; }
+
+    // ---- Save data and save slots (UxAdvSystemSave.cpp) ----
+
+    // The file's header word, and the save version register 4 carries in
+    // bits 8 to 15 (bit 23: a jump-history block follows).
+    static constexpr pf::DWORD kSaveHeaderWord = 0x8000;
+    static constexpr int kRegSaveVersion = 4;
+    static constexpr int kSaveVersion = 2;
+    static constexpr std::uint32_t kSaveHasJumpHistory = 0x800000;
+    // The word mixed into a type-1 digest, between two copies of the game's
+    // GUID: a fixed value of every build, a tag against loading another
+    // game's saves by mistake (it protects nothing).
+    static constexpr char kSaveDataWord[] = "VNTR";
+    static constexpr int kProtectNone = 0;
+    static constexpr int kProtectGuid = 1;
+    static constexpr int kProtectClient = 2;
+
+    PelorinSaveDataControl& saveDataControl() { return saveData_; }
+    // The engine state at the file's position, the file cut after it; false
+    // when the file took fewer bytes than were written (a full memory file).
+    bool saveEngine(FCFile& file);
+    // The header checked against this game's protection, then the state
+    // block read whole; else the rejection box, false and nothing changed.
+    bool loadEngine(FCFile& file);
+    // Sets the protection: type 1 the digest of the GUID and the fixed word,
+    // type 2 of the GUID and the client id (none without a client id).
+    void setSaveDataProtect(pf::DWORD type, const FCString& guid);
+    pf::DWORD getSaveDataProtectType() const { return protectType_; }
+    // The newest save of the kinds the flags leave (the slots' getLatest).
+    bool getLatest(pf::DWORD flags, int& kind, int& slot) const { return saveData_.getLatest(flags, kind, slot); }
+    void setLoad() { loaded_ = true; }
+    // Not loaded; the current-picture record reset.
+    void clearLoad();
+    bool isLoad() const { return loaded_; }
+    bool isLoadRequest() const { return loadRequested_; }
+    // A pending load request becomes the exception, once.
+    void execLoad();
+    void execLogLoad();
+    bool isThrowLoadException() const { return loadExceptionThrown_; }
+    void setInvalidSave(bool on);
+    bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
+    void setInvalidLoad(bool on);
+    bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
 
     // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
 
@@ -463,6 +504,10 @@ public:
     static constexpr int kMuteVoiceBit = 19;
     static constexpr int kMuteEnvVoiceBit = 20;
     static constexpr int kMuteSystemEffectBit = 21;
+    // The scene store's sound part: the marker of its integer register and
+    // the text register of the record.
+    static constexpr int kSceneSoundMarker = 0x830000;
+    static constexpr int kSoundTextRegister = 204;
     // The effect kind of system effects; the play operations pass 16 for
     // ordinary ones.
     static constexpr int kSystemEffectKind = 80;
@@ -864,6 +909,9 @@ private:
     // A channel faded out over fade ms (when above 0) and waited for, then
     // stopped and closed; nothing for a channel below 0.
     void fadeOutAndClose(int channel, int fade);
+    // The scene store's sound part: the marker into the register, the
+    // record's text form into text register 204.
+    void storeSound(int soundReg);
     // restart_sound's and the renews' plays of one kind from an entry.
     void replayMusic(const SoundEntry& entry, int fade, bool force);
     void replayLoop(const SoundEntry& entry) {
@@ -906,6 +954,15 @@ private:
     void releaseBlur() {}
 
 protected:
+    // The slot's file (FileReplacement, owner-only), then its database entry
+    // (not for system saves); false before any change for a refused slot.
+    bool saveEngine(int kind, int slot, const char* memo);
+    // The slot's file read as loadEngine (FCFile&) reads it.
+    bool loadEngine(int kind, int slot);
+    bool checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const;
+    int getSaveDataVersion() const { return (reg(kRegSaveVersion) >> 8) & 0xFF; }
+    void loadRequest() { loadRequested_ = true; }
+
     // An environment sound on the channel: the sound number's file, or a
     // file; flags 0x4 opens a timed channel lasting fade ms.
     void playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right);
@@ -982,6 +1039,19 @@ private:
 
     // The draw-character slots.
     DrawCharacterParams drawCharacters_[kDrawCharacterSlots];
+    // Save data: the slots, the protection and the permissions.
+    static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
+    static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
+    PelorinSaveDataControl saveData_;
+    pf::DWORD protectType_ = kProtectNone;
+    pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
+    pf::DWORD saveFlags_ = 0;
+    // The bytes of a save file: header and state block.
+    std::vector<pf::BYTE> saveBytes();
+    // Register 4's version and flags and the characters' names, before a
+    // save's bytes are made.
+    void prepareSave();
+    void rejectLoad();
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;

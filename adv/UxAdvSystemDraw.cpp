@@ -298,9 +298,10 @@ void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) {
         const auto block = cgState_.toRegisters(isPrepareWork24(), scaled_);
         for (int i = 0; i < CgState::kRegisters; ++i) reg(cg + i, block[static_cast<std::size_t>(i)]);
     }
-    // The characters' block and the sound state come with their managers.
+    // The characters' block comes with the character manager.
     (void)charReg;
-    (void)soundReg;
+    const int sound = soundReg == -1 ? sceneSoundReg_ : soundReg;
+    if (sound >= 0) storeSound(sound);
 }
 
 // ---- The picture after a movie ----

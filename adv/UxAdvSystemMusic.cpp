@@ -19,6 +19,8 @@ constexpr int kMaxPadDigits = 5;
 // Channel open flags of a piece.
 constexpr pf::DWORD kMusicOpenLoop = 0x2;
 constexpr pf::DWORD kMusicOpenWhole = 0x1;
+// A piece is not a timed channel: no duration.
+constexpr int kMusicDuration = 0;
 
 bool fitsMusicDigits(int n, int digits) {
     if (digits < 1 || digits > kMaxPadDigits || n < 0) return false;
@@ -113,8 +115,9 @@ int UxAdvSystem::playMusic(const PlayMusicParams& params) {
     const pf::ULONG openKeys[3] = {keys[0], keys[2], keys[1]};
     FCWaveNotify* notify = (params.flags & PlayMusicParams::kNotify) != 0 ? mainViewport() : nullptr;
     if (newChannel >= 0) {
-        scenario_.openMusic(newChannel, file.getText(), notify, openFlags, params.bufferLength, openKeys,
-                            params.startOffset, params.position1, params.position2);
+        scenario_.openMusic(newChannel, file.getText(), notify, nullptr, openFlags, kMusicDuration,
+                            params.bufferLength, nullptr, openKeys, params.startOffset, params.position1,
+                            params.position2);
         const bool cut = isDoSkip() || params.fade <= 0;
         FCWaveDevice& device = scenario_.getWaveDevice();
         if (wasPlaying && oldChannel >= 0 && !cut) {

@@ -180,6 +180,16 @@ void UxAdvSystem::copySoundInfo(SoundInfo& out) const {
     out = soundInfo_;
 }
 
+void UxAdvSystem::storeSound(int soundReg) {
+    FCString text;
+    {
+        FCLock hold(soundLock_);
+        soundInfo_.toText(text);
+    }
+    reg(soundReg, kSceneSoundMarker);
+    treg(kSoundTextRegister, text.getText());
+}
+
 void UxAdvSystem::stop_sound() {
     scenario_.stopAllSounds();
     FCLock hold(soundLock_);

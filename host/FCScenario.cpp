@@ -278,12 +278,11 @@ void FCScenario::loadSoundEx(int channel, const char* file, pf::DWORD flags, int
     if (area != nullptr) wave_.attachArea(channel, area, areaValue);
 }
 
-void FCScenario::openMusic(int channel, const char* file, FCWaveNotify* notify, pf::DWORD flags,
-                           int bufferLength, const pf::ULONG (&keys)[3], int startOffset, int position1,
-                           int position2) {
-    wave_.play(channel, file, flags, 0, -1, bufferLength, nullptr, static_cast<int>(keys[0]),
-               static_cast<int>(keys[1]), keys[2], startOffset, position1, position2);
-    if (notify != nullptr) wave_.setChannelCallback(channel, notify, channel);
+void FCScenario::openMusic(int channel, const char* file, FCWaveNotify* notify, const char* surfaceName,
+                           pf::DWORD flags, int duration, int bufferLength, const FCWaveChannelEffect* effect,
+                           const pf::ULONG (&keys)[3], int startOffset, int position1, int position2) {
+    loadSoundFull(channel, file, notify, surfaceName, flags, duration, bufferLength, effect,
+                  static_cast<int>(keys[0]), static_cast<int>(keys[1]), keys[2], startOffset, position1, position2);
 }
 
 void FCScenario::loadSoundNotify(int channel, const char* file, pf::DWORD flags, int loop, FCWaveNotify* area,

@@ -175,10 +175,14 @@ public:
                                FCWaveNotify* area, int areaValue, int bufferLength,
                                const FCWaveChannelEffect* effect, FCWaveNotify* notify);
     // Opens a music piece: the notify (null: none) learns of its end; the
-    // three key words unscramble the stream; the start offset (decoded
-    // bytes) and the two position values go to the channel as they are.
-    void openMusic(int channel, const char* file, FCWaveNotify* notify, pf::DWORD flags, int bufferLength,
-                   const pf::ULONG (&keys)[3], int startOffset, int position1, int position2);
+    // animation area named by the surface name (null or unknown: none) is
+    // attached; the duration is the channel's loop value (a timed
+    // channel's length); the three key words unscramble the stream; the
+    // start offset (decoded bytes) and the two position values go to the
+    // channel as they are.
+    void openMusic(int channel, const char* file, FCWaveNotify* notify, const char* surfaceName, pf::DWORD flags,
+                   int duration, int bufferLength, const FCWaveChannelEffect* effect, const pf::ULONG (&keys)[3],
+                   int startOffset, int position1, int position2);
     void playSound(int channel, bool rewind);
     // Waits while the channel plays (see FCWaveDevice::waitPlaying). Raises
     // ExitScenarioException when a quit request ended the wait.
@@ -247,8 +251,18 @@ public:
     std::int32_t* setSysreg(int index, std::int32_t value, bool flush);
     // At the file's position: the integer and string registers, the
     // current module and scene, the MIDI player's state; then the system
-    // data is flushed. Nothing for a closed file.
-    void saveState(FCFile* file);
+    // data is flushed. Nothing for a closed file. With moduleNameOnly the
+    // module is stored by its file-name part alone (the save data's form).
+    void saveState(FCFile* file, bool moduleNameOnly = false);
+    // The save data's load of that block: the whole block is read into
+    // temporaries first (register counts at most the configured ones, every
+    // record whole); only then are the registers replaced (registers past
+    // the stored ones emptied), the stored scene and the module's file-name
+    // part made the next ones and the MIDI player stopped. False, nothing
+    // changed and the file's position back where it was, otherwise.
+    bool loadSavedGame(FCFile& file);
+    // The file-name part of a module name: what follows its last \, / or :.
+    static FCString moduleFileName(const char* name);
     using StateCallback = void (*)();
     // Reads what saveState wrote under the object lock: the registers; the
     // stored scene and module become the next ones (with a prefix, the

@@ -6,6 +6,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FileReplacement.h"
+#include "foundation/StreamWords.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "platform/text/CodePage.h"
@@ -75,11 +76,15 @@ std::int32_t* FCScenario::setSysreg(int index, std::int32_t value, bool flush) {
 
 // ---- Save slots ----
 
-void FCScenario::saveState(FCFile* file) {
+void FCScenario::saveState(FCFile* file, bool moduleNameOnly) {
     if (file == nullptr || !file->isOpen()) return;
     reg_.write(*file);
     strReg_.write(*file);
-    currentModule_.save(*file);
+    if (moduleNameOnly) {
+        moduleFileName(currentModule_.getText()).save(*file);
+    } else {
+        currentModule_.save(*file);
+    }
     currentScene_.save(*file);
     midi_.write(*file);
     flushSysreg();
@@ -135,4 +140,45 @@ void FCScenario::loadState(FCFile* file, StateCallback callback, bool reset, boo
         if (callback != nullptr) callback();
     }
     midi_.read(*file, resumeMidi);
+}
+
+FCString FCScenario::moduleFileName(const char* name) {
+    const char* part = name != nullptr ? name : "";
+    for (const char* p = part; *p != '\0'; p = pf::CharNextExA(pf::CP_ACP, p)) {
+        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+    }
+    return FCString(part);
+}
+
+bool FCScenario::loadSavedGame(FCFile& file) {
+    if (!file.isOpen()) return false;
+    const pf::DWORD start = file.getPosition();
+    FCReg registers;
+    FCStrReg texts;
+    FCString module;
+    FCString scene;
+    pf::DWORD midiWords[2] = {0, 0};
+    FCString midiFile;
+    registers.read(file);
+    bool whole = registers.isCreated() && registers.getCount() <= reg_.getCount();
+    if (whole) {
+        texts.read(file);
+        whole = texts.isCreated() && texts.getCount() <= strReg_.getCount();
+    }
+    whole = whole && module.load(file) && scene.load(file) && readWords(file, midiWords, 2) == sizeof midiWords &&
+            midiFile.load(file);
+    if (!whole) {
+        file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
+        return false;
+    }
+    {
+        FCLock hold(objectLock_);
+        for (int i = 0; i < reg_.getCount(); ++i) *reg_.item(i) = i < registers.getCount() ? *registers.item(i) : 0;
+        for (int i = 0; i < strReg_.getCount(); ++i)
+            strReg_.item(i) = i < texts.getCount() ? texts.item(i) : FCString("");
+        nextModule_ = moduleFileName(module.getText());
+        nextScene_ = scene;
+    }
+    midi_.stop(0, 2000);
+    return true;
 }

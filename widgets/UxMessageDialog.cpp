@@ -168,6 +168,17 @@ void UxMessageDialog::messageBoxEx(ExRecord& record) {
     if (dialog.doModal(record.parent, &queryProc, &state) == pf::IDOK && state.checkBox) record.checkResult = check;
 }
 
+void UxMessageDialog::messageBox(pf::HWND parent, const char* message, const char* caption, bool decorate,
+                                 const char* /*openBracket*/, const char* /*closeBracket*/, const char* okText) {
+    ExRecord record;
+    record.parent = parent;
+    record.message = FCString(message != nullptr ? message : "");
+    record.caption = FCString(caption != nullptr ? caption : "");
+    record.okText = FCString(okText != nullptr ? okText : "");
+    record.flags = decorate ? kExDecorate : 0;
+    messageBoxEx(record);
+}
+
 void UxMessageDialog::infoBox(DIS_INFO_& record) {
     FCDialog dialog(kAboutTemplate, static_cast<int>(FCString::getCodePage()));
     dialog.doModal(record.parent, &aboutProc, &record);

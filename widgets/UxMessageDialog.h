@@ -68,6 +68,12 @@ public:
     // Shows the record's template; after IDOK with kExCheckBox the check
     // box's state goes into the record.
     static void messageBoxEx(ExRecord& record);
+    // The plain message box (template 211) with the message and caption;
+    // returns when it is closed. Null brackets keep the decoration's own
+    // and are not used otherwise; a null OK text keeps the template's.
+    static void messageBox(pf::HWND parent, const char* message, const char* caption, bool decorate,
+                           const char* openBracket = nullptr, const char* closeBracket = nullptr,
+                           const char* okText = nullptr);
     // The about box (template 188) of the record.
     static void infoBox(DIS_INFO_& record);
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adv/AdvServices.h"
 #include "audio/AudioServices.h"
 #include "effects/EffectsServices.h"
 #include "foundation/FCString.h"
@@ -13,6 +14,7 @@
 #include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
 #include "widgets/UxCompressorDialog.h"
+#include "widgets/UxMessageDialog.h"
 #include "widgets/UxProgressDialog.h"
 #include "widgets/UxWaveDeviceDialog.h"
 
@@ -42,6 +44,11 @@ pf::INT_PTR runHostDialog(int templateId, pf::HWND parent, pf::DLGPROC procedure
     return dialog.doModal(parent, procedure, reinterpret_cast<void*>(parameter));
 }
 
+// The engine's message box for adv/.
+void showAdvMessageBox(pf::HWND owner, const char* text, const char* caption, bool decorate) {
+    UxMessageDialog::messageBox(owner, text, caption, decorate);
+}
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -58,4 +65,5 @@ void WidgetsStartup::install() {
     HostServices::installPopupMenu(FCMenu::showPopup);
     HostServices::installModalDialog(runHostDialog);
     EffectsServices::installCompressorChooser(UxCompressorDialog::choose);
+    AdvServices::installMessageBox(showAdvMessageBox);
 }

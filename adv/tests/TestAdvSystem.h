@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "host/FCScenario.h"
 #include "host/HostStartup.h"
 #include "host/tests/ScenarioFixture.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/testing/TempDrive.h"
 
 namespace adv::test {
@@ -47,7 +50,10 @@ public:
     }
     static constexpr int kSceneCgRegister = 10;
 
+    using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
+    using UxAdvSystem::loadEngine;
+    using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
 
@@ -117,6 +123,44 @@ protected:
 
     platform::testing::TempDrive drive_{'U'};
     std::unique_ptr<TestAdvSystem> system_;
+};
+
+// The sound tests' system: sine pieces made by sox (stereo, 44100 Hz, at
+// half scale) and encoded by oggenc below the drive's "res/s/" (a name
+// without extension; the WAV stays beside the ".ogg"), the system started,
+// the drive's root the current folder (resource names are relative) and
+// the read marks made.
+class AdvSoundFixture : public AdvSystemFixture {
+protected:
+    struct SinePiece {
+        const char* name;
+        int pitch;
+    };
+
+    ~AdvSoundFixture() override {
+        onScenario([&] { system_.reset(); });
+        if (!previousFolder_.empty()) pf::SetCurrentDirectoryA(previousFolder_.c_str());
+    }
+
+    void startWithPieces(std::initializer_list<SinePiece> pieces, int seconds) {
+        char folder[260] = {};
+        pf::GetCurrentDirectoryA(sizeof folder, folder);
+        previousFolder_ = folder;
+        std::filesystem::create_directories(drive_.hostPath("res/s/m"));
+        std::filesystem::create_directories(drive_.hostPath("res/s/e"));
+        for (const SinePiece& piece : pieces) {
+            const std::string base = drive_.hostPath(std::string("res/s/") + piece.name);
+            EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + base + ".wav' synth " +
+                                        std::to_string(seconds) + " sine " + std::to_string(piece.pitch) +
+                                        " gain -6"));
+            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + base + ".ogg' '" + base + ".wav'"));
+        }
+        makeSystem(800, 600, true);
+        pf::SetCurrentDirectoryA("U:\\");
+        onScenario([&] { system_->resourceManager().create(10, 10, 10, 10); });
+    }
+
+    std::string previousFolder_;
 };
 
 }  // namespace adv::test

@@ -286,6 +286,9 @@ TEST_F(AdvSystemDraw, ChainsOfDifferencePictures) {
 TEST_F(AdvSystemDraw, TheRecordAndItsRegisterBlock) {
     const FCRect region(100, 50, 500, 350);
     onScenario([&] {
+        // Room for the scene store's sound marker (61) and text (204).
+        scenario_->getReg().create(64);
+        scenario_->getStrReg().create(256);
         system_->draw(256, kDrawTestCut, 0, 0, 0, 5, 6, &region, 400, 300,
                       UxAdvSystem::kDrawKeepClip | 0x800, 0, 0);
         system_->storeScene(-1, -1, -1);

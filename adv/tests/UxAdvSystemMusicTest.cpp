@@ -23,7 +23,6 @@
 
 namespace {
 
-using adv::test::AdvSystemFixture;
 using adv::test::TestAdvSystem;
 
 std::string musicEntryText(UxAdvSystem& system) {
@@ -34,33 +33,10 @@ std::string musicEntryText(UxAdvSystem& system) {
     return text.getText();
 }
 
-class AdvSystemMusic : public AdvSystemFixture {
+// m01, m07 and the loop effect 012: three seconds of 440, 660 and 880 Hz.
+class AdvSystemMusic : public adv::test::AdvSoundFixture {
 protected:
-    AdvSystemMusic() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
-        // m01.ogg, m07.ogg and the loop effect 012.ogg: three seconds of 440,
-    // 660 and 880 Hz.
-        std::filesystem::create_directories(drive_.hostPath("res/s/m"));
-        std::filesystem::create_directories(drive_.hostPath("res/s/e"));
-        const std::string wav = drive_.hostPath("sine.wav");
-        for (const auto& [name, pitch] : {std::pair{"m/m01.ogg", 440}, std::pair{"m/m07.ogg", 660}, std::pair{"e/012.ogg", 880}}) {
-            EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine " +
-                                        std::to_string(pitch)));
-            EXPECT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath(std::string("res/s/") + name) +
-                                        "' '" + wav + "'"));
-        }
-        makeSystem(800, 600, true);
-        pf::SetCurrentDirectoryA("U:\\");
-        onScenario([&] { system_->resourceManager().create(10, 10, 10, 10); });
-    }
-    ~AdvSystemMusic() override {
-        onScenario([&] { system_.reset(); });
-        pf::SetCurrentDirectoryA(previousFolder_.c_str());
-    }
-
-    std::string previousFolder_;
+    AdvSystemMusic() { startWithPieces({{"m/m01", 440}, {"m/m07", 660}, {"e/012", 880}}, 3); }
 };
 
 TEST(AdvSystemMusicNames, PadOnlyWhenTheNumberFits) {
@@ -284,6 +260,35 @@ TEST_F(AdvSystemMusic, RenewLeavesWhatAlreadyPlaysUnlessForced) {
         EXPECT_EQ(s.playingMusic(), -1);
         EXPECT_EQ(s.playingEnv(), 1234);
         EXPECT_EQ(s.playingLoop(), 12);
+    });
+}
+
+TEST_F(AdvSystemMusic, TheSceneStoreWritesTheSoundRecordIntoItsRegisters) {
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        scenario_->getReg().create(64);
+        scenario_->getStrReg().create(256);
+        EXPECT_EQ(s.playMusic(7, 0, 200, 100, true, false, 500, 3, 4), UxAdvSystem::kMusicPlayed);
+        s.playLoopEffect(12, 0, 128, 128, UxAdvSystem::kLoopOgg);
+        s.storeScene(-2, -2, -2);
+        EXPECT_EQ(s.reg(61), 0);
+        EXPECT_STREQ(scenario_->getStrReg().item(UxAdvSystem::kSoundTextRegister).getText(), "");
+
+        // -1: the system object's register 61.
+        s.storeScene(-2, -2, -1);
+        EXPECT_EQ(s.reg(61), 0x830000);
+        const std::string text = scenario_->getStrReg().item(UxAdvSystem::kSoundTextRegister).getText();
+        EXPECT_EQ(text.rfind("9;1,7,2.200.100,65,0,4.500.3.4.0;1,12,2.128.128,321,0,4.0.0.0.0;", 0), 0U) << text;
+        SoundInfo live;
+        s.copySoundInfo(live);
+        SoundInfo read;
+        read.fromText(text.c_str());
+        EXPECT_EQ(read, live);
+
+        s.storeScene(-2, -2, 30);
+        EXPECT_EQ(s.reg(30), 0x830000);
+        s.stopMusic(0, -1);
+        s.stopLoopEffect(0, -1);
     });
 }
 

@@ -3,7 +3,10 @@
 // prints its line, plays its chime and waits; the frame at the wait is the
 // pictures composed (ImageMagick's composite is the oracle) with ink where
 // the line is printed, the wave output holds the chime's samples, and one
-// click ends the game with 0.
+// click ends the first scene: it quick-saves a register and the second
+// scene loads the save and prints the register (the save's header carries
+// hashlib's digest of the demo's GUID, the quick slots' database its key
+// and memo), and the game ends with 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "adv/UxAdvSystem.h"
 #include "foundation/FCLock.h"
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
@@ -27,6 +31,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/sound/SoundBackend.h"
+#include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/ScopedProgramPath.h"
@@ -151,6 +156,7 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
         }
     });
     UxGameHostWindow::holdEngine(false);
+    platform::testing::DebugCapture debug;
     const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
     UxGameHostWindow::holdEngine(true);
     // The run leaves no quit behind for the loops of later tests.
@@ -164,6 +170,20 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
     pf::resetSoundSettings();
 
     EXPECT_EQ(exitCode, 0);
+    const std::vector<std::string> lines = debug.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "register 7 = 1234\n"), lines.end())
+        << "the second scene prints the register the quick save kept";
+    const std::string user = drive.host() + "/data/vantrel/VantrelDemo/userdata/";
+    const std::string saveCheck =
+        "import hashlib,struct,sys\n"
+        "g=[l.split('=',1)[1].strip() for l in open(sys.argv[1]) if l.startswith('GUID=')][0].encode()\n"
+        "q=open(sys.argv[2],'rb').read();w=sys.argv[4].encode()\n"
+        "print(q[:12]==struct.pack('<III',0x8000,0,1),q[12:28]==hashlib.md5(g+w+g).digest())\n"
+        "d=open(sys.argv[3],'rb').read();k,m,f,n=struct.unpack_from('<IiII',d,0)\n"
+        "print(k!=0,d[16:16+n-1].decode())\n";
+    EXPECT_EQ(demoShellOutput(demoPython() + " -c \"" + saveCheck + "\" '" + drive.host() + "/prog/demo/Vantrel.ini' '" +
+                              user + "q0' '" + user + "qdb' " + UxAdvSystem::kSaveDataWord + " 2>&1"),
+              "True True\nTrue Vantrel demo\n");
     ASSERT_TRUE(clicked) << "the scene never waited for its click";
     ASSERT_TRUE(framed);
 

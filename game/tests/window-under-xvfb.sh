@@ -4,7 +4,10 @@
 # ImageMagick can grab, 800 x 600 (no window manager draws a frame there).
 # The demo's scene comes up in it: outside the print area the grab is
 # ImageMagick's composite of the demo's pictures, inside it there is ink;
-# one click over the window ends the game with 0. Exits 77 (skipped) where
+# one click over the window ends the first scene, which quick-saves a
+# register (the file starts with the header word 0x8000 and type 1, the
+# quick slots' database holds its key and memo), and the second scene loads
+# it and prints the register; the game ends with 0. Exits 77 (skipped) where
 # Xvfb, xdotool, ImageMagick or pngcheck are missing.
 # Usage: window-under-xvfb.sh <game program>
 set -uo pipefail
@@ -129,6 +132,23 @@ status=$?
 game_pid=
 if [ "$status" != 0 ]; then
   echo "the game ended with $status; it said:"; cat "$work/game.log"
+  exit 1
+fi
+if ! grep -q "register 7 = 1234" "$work/game.log"; then
+  echo "the second scene did not print the register; the program said:"; cat "$work/game.log"
+  exit 1
+fi
+user="$work/data/vantrel/VantrelDemo/userdata"
+saved=$(python3 - "$user/q0" "$user/qdb" <<'PY'
+import struct, sys
+q = open(sys.argv[1], 'rb').read()
+d = open(sys.argv[2], 'rb').read()
+key, marker, flag, n = struct.unpack_from('<IiII', d, 0)
+print(q[:12] == struct.pack('<III', 0x8000, 0, 1), key != 0, d[16:16 + n - 1].decode())
+PY
+)
+if [ "$saved" != "True True Vantrel demo" ]; then
+  echo "the quick save is not as written: $saved"
   exit 1
 fi
 echo "1 passed, 0 failed"

@@ -143,6 +143,14 @@ TEST_F(ScenarioSound, OnlyAnAnimationAreaNamedForLipSyncIsDriven) {
     EXPECT_EQ(told.getChannel(), &channel(3));
     EXPECT_FALSE(channel(3).detachNotify(0)) << "the notify object is set";
     EXPECT_TRUE(channel(3).detachNotify(1)) << "and no area for a missing name";
+
+    // The music open takes the area by the same rule.
+    onScenario([&] {
+        const pf::ULONG keys[3] = {0, 0, 0};
+        scenario_->openMusic(6, "W:\\voice.wav", nullptr, "mouth", 0, 0, 20, nullptr, keys, 0, 0, 0);
+    });
+    EXPECT_EQ(mouth_.getChannel(), &channel(6));
+    EXPECT_TRUE(channel(6).hasDecoder());
 }
 
 TEST_F(ScenarioSound, TheViewsLayerViewportLearnsItsChannelAndAnEmptyViewNone) {

@@ -1,6 +1,6 @@
 // The engine's message boxes on the shipped templates: the query box, the
-// message box with a check box, the credits of the about box, and the
-// don't-show-again dialogs.
+// plain message box as adv/ reaches it, the message box with a check box,
+// the credits of the about box, and the don't-show-again dialogs.
 #include "widgets/UxMessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "adv/AdvServices.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/text/CodePage.h"
 #include "widgets/FCDialog.h"
 #include "widgets/UxInfoDialog.h"
+#include "widgets/WidgetsStartup.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ TEST_F(MessageDialogTest, TheQueryBoxAnswersWithItsButton) {
     EXPECT_EQ(yes, "Go");
     EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 4321, "Go?", nullptr, false, nullptr, nullptr), pf::IDYES)
         << "a missing template answers 6";
+}
+
+TEST_F(MessageDialogTest, AdvReachesThePlainMessageBox) {
+    WidgetsStartup::install();
+    std::string caption, message;
+    pf::HWND parent = nullptr;
+    DialogScript::instance()
+        .expect(211)
+        .call([&](pf::HWND dialog) {
+            char text[128] = {};
+            pf::GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+            pf::GetDlgItemTextA(dialog, UxMessageDialog::kMessageItem, text, sizeof text);
+            message = text;
+            parent = pf::GetParent(dialog);
+        })
+        .press(pf::IDOK);
+    AdvServices::messageBox(owner_.handle(), "Not this game's save", "system warning", false);
+    EXPECT_EQ(caption, "system warning");
+    EXPECT_EQ(message, "Not this game's save");
+    EXPECT_EQ(parent, owner_.handle());
 }
 
 TEST_F(MessageDialogTest, TheCheckBoxComesBackOnlyWithOk) {

@@ -1,8 +1,16 @@
-// The demo game's scenario module. Its one scene makes the main viewport at
-// the view size, runs the effect scheduler on it, shows the background and
-// a figure, prints a line of Japanese character by character, plays a
-// chime and waits for a click; it names no next scene, so the game ends.
+// The demo game's scenario module. Its first scene makes the main viewport
+// at the view size, runs the effect scheduler on it, shows the background
+// and a figure, prints a line of Japanese character by character, plays a
+// chime and waits for a click; then it sets a register, saves the game in
+// the quick slot, empties the register and names the second scene. That
+// one loads the quick slot, drops the scene name the save brought (so the
+// game does not go round again), prints the register to the debug output
+// and names no next scene, so the game ends.
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "DemoSystem.h"
 
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCRect.h"
@@ -12,6 +20,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/UxPrintData.h"
+#include "platform/system/Debug.h"
 
 #define DEMO_SCENE extern "C" __attribute__((visibility("default")))
 
@@ -41,6 +50,22 @@ constexpr char kDemoLine[] =
     "\x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81" "A" "Vantrel "
     "\x82\xCC\x83" "f" "\x83\x82\x82\xD6\x81" "B"
     "\x83N\x83\x8A\x83" "b" "\x83N\x82\xB7\x82\xE9\x82\xC6\x8F" "I" "\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+
+// The register the first scene saves and the second prints, and its value.
+constexpr int kDemoRegister = 7;
+constexpr int kDemoValue = 1234;
+
+// The system object of the run, made by the first scene that needs it.
+std::unique_ptr<DemoSystem> demoSystem;
+
+DemoSystem& demoSystemOf(FCScenario& scenario) {
+    if (!demoSystem) {
+        FCUlvexHostBlock& block = scenario.getOwner()->getHostBlock();
+        demoSystem = std::make_unique<DemoSystem>(scenario, block.viewWidth, block.viewHeight);
+        demoSystem->prepareSaveData();
+    }
+    return *demoSystem;
+}
 
 // The main viewport named in the host block while the scene runs, and the
 // scheduler stopped, however the scene ends.
@@ -111,4 +136,20 @@ DEMO_SCENE void opening(FCScenario* scenario) {
     // (the viewport's own click wait ends only on its select items, which
     // this scene has none of).
     scenario->waitHit(nullptr, -1);
+
+    DemoSystem& system = demoSystemOf(*scenario);
+    scenario->setReg(kDemoRegister, kDemoValue);
+    system.quickSave("Vantrel demo");
+    scenario->setReg(kDemoRegister, 0);
+    scenario->nextScene() = FCString("second");
+}
+
+DEMO_SCENE void second(FCScenario* scenario) {
+    scenario->clearNextScene();
+    if (scenario->getOwner() == nullptr) return;
+    if (demoSystemOf(*scenario).quickLoad()) scenario->clearNextScene();
+    char line[64] = {};
+    std::snprintf(line, sizeof line, "register %d = %d\n", kDemoRegister, *scenario->getReg().item(kDemoRegister));
+    pf::OutputDebugStringA(line);
+    demoSystem.reset();
 }
