@@ -7,6 +7,7 @@ namespace {
 std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
 std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullptr};
 std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
+std::atomic<AdvServices::FormPoster> formPosterHook{nullptr};
 
 }  // namespace
 
@@ -35,4 +36,11 @@ AdvServices::UserSettingsKeyReader AdvServices::installUserSettingsKeyReader(Use
 pf::ULONG AdvServices::userSettingsKey() {
     const UserSettingsKeyReader reader = userSettingsKeyHook.load();
     return reader != nullptr ? reader() : kDefaultUserSettingsKey;
+}
+
+AdvServices::FormPoster AdvServices::installFormPoster(FormPoster poster) { return formPosterHook.exchange(poster); }
+
+bool AdvServices::postForm(const FormPost& post, std::string& reply) {
+    const FormPoster poster = formPosterHook.load();
+    return poster != nullptr && poster(post, reply);
 }
