@@ -56,8 +56,9 @@ void UxHTTP::addAccept(const char* type) {
 }
 
 void UxHTTP::setTimeouts(long connectMs, long totalMs) {
-    connectTimeoutMs_ = connectMs;
-    totalTimeoutMs_ = totalMs;
+    // 0 would mean no limit to libcurl: a request always has one.
+    if (connectMs > 0) connectTimeoutMs_ = connectMs;
+    if (totalMs > 0) totalTimeoutMs_ = totalMs;
 }
 
 bool UxHTTP::request(int method, std::string& reply, int readSize, const char* userAgent) {

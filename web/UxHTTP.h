@@ -31,7 +31,8 @@ public:
     void addAccept(const char* type);
     // The body as it is sent (see formBody for a form's).
     void setPostData(const char* text) { postData_ = text != nullptr ? text : ""; }
-    // Shorter limits than the defaults (tests of a silent server).
+    // Other limits than the defaults (tests of a silent server); a value of
+    // 0 or less keeps the one there was.
     void setTimeouts(long connectMs, long totalMs);
 
     // Method kMethodPost sends the post data as

@@ -66,6 +66,9 @@ TEST_F(UxHTTPLocal, ReplyIsBoundedAndErrorsFail) {
         {"/size/65537", false, 0},
         {"/size/1000000", false, 0},
         {"/size/0", true, 0},
+        {"/stream/65536", true, UxHTTP::kMaxReply},
+        {"/stream/65537", false, 0},
+        {"/stream/3000000", false, 0},
         {"/status/404", false, 0},
         {"/status/500", false, 0},
     };

@@ -49,6 +49,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(60)
             return
         status, headers, data = 200, {}, b''
+        if self.path.startswith('/stream/'):
+            self.send_response(200)
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            self.close_connection = True
+            left = int(self.path[8:])
+            while left > 0:
+                self.wfile.write(b'a' * min(left, 4096))
+                left -= 4096
+            return
         if self.path.startswith('/size/'):
             data = b'a' * int(self.path[6:])
         elif self.path.startswith('/status/'):
@@ -98,9 +108,10 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
     webWriteFile(folder_ + "/server.py", kServerScript);
     webWriteFile(folder_ + "/reply", "");
     if (tls) {
-        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-                                 folder_ + "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
+        const std::string make =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            folder_ + "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
             error_ = "openssl could not make the certificate";
             return;

@@ -4,6 +4,8 @@
 // the body) and answers by the path:
 //   /silent        never answers;
 //   /size/N        N bytes of "a";
+//   /stream/N      N bytes of "a" without a length, the connection closed
+//                  after them;
 //   /status/N      status N, no body;
 //   /redirect/URL  302 to the rest of the path;
 //   anything else  the text last given to setReply.
