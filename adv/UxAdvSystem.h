@@ -796,6 +796,9 @@ public:
     void releaseClip();
 
 protected:
+    // The members as the table orders them; stores the host and the size.
+    UxAdvSystem(FCScenario& scenario, int width, int height);
+
     // The installation's registration: kRegister... results, checked in the
     // order address, registered, client id, connection permitted.
     int registerClient(const char* address);
@@ -808,10 +811,6 @@ protected:
     // is 0. True when the server replies "key0" 0.
     bool setSelectStatistics(int question, int answer);
     void setInfoMessageFromServer(const char* /*message*/) {}
-
-protected:
-    // The members as the table orders them; stores the host and the size.
-    UxAdvSystem(FCScenario& scenario, int width, int height);
 
     // A font file becomes the user-defined character font (an earlier one
     // undone first; a missing file changes nothing); null puts the previous
