@@ -8,6 +8,7 @@ std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
 std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullptr};
 std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
 std::atomic<AdvServices::MessageBox> messageBoxHook{nullptr};
+std::atomic<AdvServices::FormPoster> formPosterHook{nullptr};
 
 }  // namespace
 
@@ -43,4 +44,11 @@ AdvServices::MessageBox AdvServices::installMessageBox(MessageBox box) { return 
 void AdvServices::messageBox(pf::HWND owner, const char* text, const char* caption, bool decorate) {
     const MessageBox box = messageBoxHook.load();
     if (box != nullptr) box(owner, text, caption, decorate);
+}
+
+AdvServices::FormPoster AdvServices::installFormPoster(FormPoster poster) { return formPosterHook.exchange(poster); }
+
+bool AdvServices::postForm(const FormPost& post, std::string& reply) {
+    const FormPoster poster = formPosterHook.load();
+    return poster != nullptr && poster(post, reply);
 }

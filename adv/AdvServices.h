@@ -11,9 +11,13 @@
 // null takes it away), and make answers null when none is installed, so a
 // system object without message/ (adv/'s own tests) owns no manager and its
 // forwarders call nothing.
+// The system's server calls post forms through web/'s HTTP client, which
+// installs the poster; without it every call fails and nothing is sent.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/Types.h"
 
@@ -87,6 +91,25 @@ public:
     using MessageBox = void (*)(pf::HWND owner, const char* text, const char* caption, bool decorate);
     static MessageBox installMessageBox(MessageBox box);
     static void messageBox(pf::HWND owner, const char* text, const char* caption, bool decorate);
+    // One field of a posted form: the value as it stands (the poster
+    // escapes it).
+    struct FormField {
+        std::string name;
+        std::string value;
+    };
+    // A form posted to a server address, with the request's accept type,
+    // user agent and read size; the reply comes back whole or not at all.
+    struct FormPost {
+        std::string address;
+        std::string accept;
+        std::string userAgent;
+        int readSize = 0;
+        std::vector<FormField> fields;
+    };
+    using FormPoster = bool (*)(const FormPost& post, std::string& reply);
+    static FormPoster installFormPoster(FormPoster poster);
+    // The installed poster's answer; false, nothing sent, without one.
+    static bool postForm(const FormPost& post, std::string& reply);
 
     // A new manager for the system from the installed maker; null without
     // one.

@@ -299,6 +299,36 @@ public:
     // Flags 16, 17 and 18 together.
     void setNetworkFeature(bool on);
 
+    // ---- Server calls (UxAdvSystemNetwork.cpp) ----
+
+    // Server address slots: 0 the statistics query, 1 the answer report.
+    static constexpr int kServerAddresses = 8;
+    static constexpr int kStatisticsAddress = 0;
+    static constexpr int kAnswerAddress = 1;
+    // Answers of a statistics query: items[i] = {key1's i-th, key2's i-th}.
+    static constexpr int kStatisticsItems = 11;
+    // Results of registerClient.
+    static constexpr int kRegisterDone = 0;
+    static constexpr int kRegisterAlready = 1;
+    static constexpr int kRegisterFailed = -1;
+    static constexpr int kRegisterRefused = -2;
+    static constexpr int kRegisterNoClientId = -3;
+    static constexpr int kRegisterNotPermitted = -4;
+
+    bool isValidClientId() const { return !clientId_.isEmpty(); }
+    // prefix, then the client id.
+    void appendClientId(FCString& out, const char* prefix) const;
+    // Register 42 bit 16 (memory only).
+    bool isRegisterClient() const { return (sreg(kRegDisplay) & kClientRegistered) != 0; }
+    void setRegisterClient(bool on);
+    // A slot outside 0 to 7 is ignored (and reads empty); null empties it.
+    void setServerAddress(int slot, const char* address);
+    const FCString& getServerAddress(int slot) const;
+    // Posts the form to the address (none: false) with the accept type
+    // "*/*" and the user agent "Vantrel"; out takes the whole reply. False
+    // when the post failed or no HTTP client is installed.
+    static bool callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body);
+
     // ---- Local flags ----
 
     bool isEnableAALog() const { return checkLocalFlag(0); }
@@ -869,6 +899,19 @@ protected:
     // The members as the table orders them; stores the host and the size.
     UxAdvSystem(FCScenario& scenario, int width, int height);
 
+    // The installation's registration: kRegister... results, checked in the
+    // order address, registered, client id, connection permitted.
+    int registerClient(const char* address);
+    // Nothing is sent unless connecting and the statistics server are
+    // permitted (flags 16 and 17), there is a client id and the slot's
+    // address is set. True when the server's reply holds "key0".
+    bool getSelectStatistics(int question, pf::ULONG items[kStatisticsItems][2]);
+    // Answer -1 reports 0, 0 reports 99, other negative answers nothing;
+    // +100 while the question's register (register 15's value + question)
+    // is 0. True when the server replies "key0" 0.
+    bool setSelectStatistics(int question, int answer);
+    void setInfoMessageFromServer(const char* /*message*/) {}
+
     // A font file becomes the user-defined character font (an earlier one
     // undone first; a missing file changes nothing); null puts the previous
     // font back when this object installed one.
@@ -1052,6 +1095,8 @@ private:
     // save's bytes are made.
     void prepareSave();
     void rejectLoad();
+    // Server addresses.
+    FCString serverAddresses_[kServerAddresses];
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;

@@ -1,0 +1,34 @@
+#include "web/WebStartup.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adv/AdvServices.h"
+#include "web/UxHTTP.h"
+
+namespace {
+
+// Installs the services when the engine is loaded (`resident` takes every
+// object in whole, this one with them).
+struct WebRegistrar {
+    WebRegistrar() { WebStartup::install(); }
+} webRegistrar;
+
+// A server call's form posted through one UxHTTP request.
+bool postFormOverHttp(const AdvServices::FormPost& post, std::string& reply) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    fields.reserve(post.fields.size());
+    for (const AdvServices::FormField& field : post.fields) fields.emplace_back(field.name, field.value);
+    std::string body;
+    if (!UxHTTP::formBody(fields, body)) return false;
+    UxHTTP http;
+    http.setUrl(post.address.c_str());
+    http.addAccept(post.accept.c_str());
+    http.setPostData(body.c_str());
+    return http.request(UxHTTP::kMethodPost, reply, post.readSize, post.userAgent.c_str());
+}
+
+}  // namespace
+
+void WebStartup::install() { AdvServices::installFormPoster(&postFormOverHttp); }
