@@ -100,6 +100,7 @@ TEST_F(AreaStrips, FramesAreTheBackupWithTheCellsComposed) {
         std::vector<Container> containers;
         // Per step, the cells drawn, in drawing order (x, y from the area).
         std::vector<std::vector<Placed>> frames;
+        int endsAt = -1;  // the step that answers 0
     };
     const Case cases[] = {
         {"each frame over the restored backup, not over the last",
@@ -114,6 +115,10 @@ TEST_F(AreaStrips, FramesAreTheBackupWithTheCellsComposed) {
         {"an empty step draws nothing: the last frame stays",
          {{"blink", 0, 0, 0, "a.b"}},
          {{{0, 0, 0}}, {{0, 0, 0}}, {{1, 0, 0}}}},
+        {"the end restores the backup and draws the last frame again",
+         {{"once", 0, 0, 0, "ab"}},
+         {{{0, 0, 0}}, {{1, 0, 0}}, {{1, 0, 0}}},
+         2},
         {"a disabled container steps but is not drawn",
          {{"shown", 0, 0, 0, "ab"}, {"hidden", 0, 24, 0, "ca"}},
          {{{0, 0, 0}}, {{1, 0, 0}}}},
@@ -134,7 +139,7 @@ TEST_F(AreaStrips, FramesAreTheBackupWithTheCellsComposed) {
         area.backup();
         for (std::size_t i = 0; i < c.frames.size(); ++i) {
             FCRect dirty;
-            EXPECT_EQ(area.step(dirty), 1) << c.what;
+            EXPECT_EQ(area.step(dirty), static_cast<int>(i) == c.endsAt ? 0 : 1) << c.what << ", frame " << i;
             std::vector<Placed> placed;
             for (Placed p : c.frames[i]) placed.push_back({p.cell, kStripAreaX + p.x, kStripAreaY + p.y});
             expectFrame(placed, std::string(c.what) + ", frame " + std::to_string(i));

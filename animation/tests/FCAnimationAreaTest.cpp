@@ -180,9 +180,11 @@ TEST(FCAnimationArea, AProcedureOfItsOwnRunsUntilTheStop) {
     FCAnimationArea area;
     area.setTarget(&eight);
     area.relateContainer("c", &cells, &steps, 0, 0, 0, 1);
-    OwnProcedure procedure;
+    OwnProcedure procedure, second;
     area.start(false, OwnProcedure::run, &procedure);
     ASSERT_TRUE(area.isRunning());
+    area.start(true, OwnProcedure::run, &second);
+    EXPECT_FALSE(area.hasBackup()) << "starting a running area does nothing, no backup either";
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (procedure.rounds.load() < 2 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -194,6 +196,14 @@ TEST(FCAnimationArea, AProcedureOfItsOwnRunsUntilTheStop) {
     EXPECT_TRUE(area.hasEnded());
     EXPECT_EQ(steps.getPending(), 0) << "the area's own frames did not run";
     EXPECT_EQ(area.pollUpdate(changed), 0) << "an ended area reports its end";
+    EXPECT_EQ(second.rounds.load(), 0);
+
+    // Backing up an empty rectangle does nothing; the area still starts.
+    area.setRect(FCRect(3, 3, 3, 3));
+    area.start(true, OwnProcedure::run, &second);
+    EXPECT_TRUE(area.isRunning());
+    EXPECT_FALSE(area.hasBackup());
+    area.stop(false);
 }
 
 }  // namespace
