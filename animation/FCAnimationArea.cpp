@@ -215,9 +215,15 @@ void FCAnimationArea::stopThread(bool showFirst) {
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
     stopRequest_.store(false);
-    if (!wasRunning || !showFirst) return;
+    if (wasRunning && showFirst) showFirstFrames();
+}
+
+void FCAnimationArea::showFirstFrames() {
     FCRect dirty;
-    advance(dirty, true);
+    {
+        FCLock frame(frameLock_);
+        advance(dirty, true);
+    }
     redraw(dirty);
 }
 
@@ -259,10 +265,12 @@ void FCAnimationArea::onStop(bool requested) {
 
 void FCAnimationArea::pause(bool showFirst) {
     FCLock hold(lock_);
-    if (paused_.exchange(true) || !showFirst) return;
-    FCRect dirty;
-    advance(dirty, true);
-    redraw(dirty);
+    {
+        // A frame under way ends before the flag is set.
+        FCLock frame(frameLock_);
+        if (paused_.exchange(true)) return;
+    }
+    if (showFirst) showFirstFrames();
 }
 
 void FCAnimationArea::resume() {
@@ -330,6 +338,7 @@ bool isComplete(const FCAnimationContainer& container) {
 
 int FCAnimationArea::step(FCRect& dirty) {
     dirty.setEmpty();
+    FCLock frame(frameLock_);
     FCVSurface* picture = targetPicture();
     if (stopRequest_.load() || picture == nullptr || order_.empty()) return 0;
     if (paused_.load()) return 1;

@@ -211,6 +211,8 @@ private:
     void sendEndNotice();
     // Stops the thread without the lock (see stop).
     void stopThread(bool showFirst);
+    // The first frames drawn (under the frame lock) and shown.
+    void showFirstFrames();
     static pf::DWORD asyncStopMain(void* argument);
 
     // The default container, made when missing.
@@ -249,6 +251,12 @@ private:
     std::atomic<bool> paused_{false};
     // Serialises start, stop, pause, resume and the sound notices.
     FCCriticalSection lock_;
+    // Serialises the frames: a step (the area's thread or a layer's) and
+    // the first frames drawn by a pause or a stop, so that a pause never
+    // meets a frame half drawn nor is followed by one. Taken after lock_
+    // and before a window's picture lock; nothing that waits for another
+    // thread runs under it.
+    FCCriticalSection frameLock_;
     // Set from an asynchronous stop notice until its stopper thread has
     // stopped the area; a stop waits for that thread.
     std::atomic<bool> asyncStopPending_{false};
