@@ -31,7 +31,6 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "surface/FCVSurface.h"
-#include "surface/SurfaceServices.h"
 #include "viewport/LayerAnimationArea.h"
 
 class FCAnimationSequence;
