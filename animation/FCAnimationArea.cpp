@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "animation/FCAnimationSequence.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "host/FCClickMap.h"
+#include "host/FCViewport.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
-#include "animation/FCAnimationSequence.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/WindowMessages.h"
 #include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCTickTimer.h"
@@ -29,8 +34,9 @@ void FCAnimationArea::setTarget(FCVSurface* target) {
     window_ = nullptr;
 }
 
-void FCAnimationArea::setViewport(SurfaceServices::ViewWindow* window) {
-    window_ = window;
+void FCAnimationArea::setViewport(FCViewport* viewport) {
+    if (viewport == nullptr) return;
+    window_ = viewport;
     target_ = nullptr;
     picture_ = nullptr;
 }
@@ -153,12 +159,36 @@ void FCAnimationArea::markChanged(const FCRect& rect) {
         changed_.intersect(FCRect(0, 0, picture->getWidth(), picture->getHeight()));
 }
 
+void FCAnimationArea::setNotify(FCClickMap* target, int value, int index) {
+    FCLock hold(notifyLock_);
+    notifyTarget_ = target;
+    if (index < 0 || index >= kNotifyCount) return;
+    notifyOn_[index] = 1;
+    notifyValue_[index] = value;
+}
+
+void FCAnimationArea::clearNotify(int index) {
+    FCLock hold(notifyLock_);
+    if (index < 0 || index >= kNotifyCount) return;
+    notifyOn_[index] = 0;
+    notifyValue_[index] = 0;
+}
+
+void FCAnimationArea::clearNotifies() {
+    for (int i = 0; i < kNotifyCount; ++i) clearNotify(i);
+}
+
+bool FCAnimationArea::isNotify(int index) {
+    FCLock hold(notifyLock_);
+    return index >= 0 && index < kNotifyCount && notifyOn_[index] != 0;
+}
+
 void FCAnimationArea::start(bool backupFirst, ThreadProc procedure, void* argument) {
     FCLock hold(lock_);
-    if (targetPicture() == nullptr || isRunning()) return;
+    if (targetPicture() == nullptr || order_.empty() || isRunning()) return;
     if (backupFirst) backup();
-    procedure_ = procedure;
-    argument_ = argument;
+    procedure_ = procedure != nullptr ? procedure : &FCAnimationArea::animationProc;
+    argument_ = procedure != nullptr ? argument : this;
     stopRequest_.store(false);
     started_.reset();
     state_.store(kRunning);
@@ -174,6 +204,7 @@ void FCAnimationArea::stop(bool showFirst) {
     if (asyncStopPending_.load()) {
         stopper_.wait(pf::INFINITE);
         asyncStopPending_.store(false);
+        pf::Sleep(1);
         return;
     }
     stopThread(showFirst);
@@ -184,9 +215,15 @@ void FCAnimationArea::stopThread(bool showFirst) {
     stopRequest_.store(true);
     thread_.wait(pf::INFINITE);
     stopRequest_.store(false);
-    if (!wasRunning || !showFirst) return;
+    if (wasRunning && showFirst) showFirstFrames();
+}
+
+void FCAnimationArea::showFirstFrames() {
     FCRect dirty;
-    advance(dirty, true);
+    {
+        FCLock frame(frameLock_);
+        advance(dirty, true);
+    }
     redraw(dirty);
 }
 
@@ -228,10 +265,12 @@ void FCAnimationArea::onStop(bool requested) {
 
 void FCAnimationArea::pause(bool showFirst) {
     FCLock hold(lock_);
-    if (paused_.exchange(true) || !showFirst) return;
-    FCRect dirty;
-    advance(dirty, true);
-    redraw(dirty);
+    {
+        // A frame under way ends before the flag is set.
+        FCLock frame(frameLock_);
+        if (paused_.exchange(true)) return;
+    }
+    if (showFirst) showFirstFrames();
 }
 
 void FCAnimationArea::resume() {
@@ -242,34 +281,50 @@ void FCAnimationArea::resume() {
 void FCAnimationArea::redraw(const FCRect& dirty) {
     if (dirty.isEmpty()) return;
     markChanged(dirty);
-    if (window_ != nullptr) return;
+    if (window_ != nullptr) {
+        window_->update();
+        window_->updateMagnify(dirty);
+        return;
+    }
     if (FCVSurface* picture = targetPicture()) picture->invalidate(&dirty);
 }
 
 pf::DWORD FCAnimationArea::threadMain(void* argument) {
-    static_cast<FCAnimationArea*>(argument)->run();
-    return 0;
+    auto* self = static_cast<FCAnimationArea*>(argument);
+    // Before anything else: start waits for it under the area lock.
+    self->started_.set();
+    const unsigned code = self->procedure_(self, self->argument_);
+    self->state_.store(kEnded);
+    return code;
 }
 
-unsigned FCAnimationArea::ownStep() {
+int FCAnimationArea::threadStep() {
     FCRect dirty;
     const int result = step(dirty);
     redraw(dirty);
-    return result == 0 ? 1 : 0;
+    return result;
 }
 
-void FCAnimationArea::run() {
-    started_.set();
-    FCTickTimer timer;
-    while (!stopRequest_.load()) {
-        if (paused_.load()) {
-            timer.waitFrame(kStepMs);
-            continue;
-        }
-        if ((procedure_ != nullptr ? procedure_(this, argument_) : ownStep()) != 0) break;
-        timer.waitFrame(kStepMs);
+unsigned FCAnimationArea::animationProc(LayerAnimationArea* area, void* /*argument*/) {
+    auto* self = static_cast<FCAnimationArea*>(area);
+    FCTickTimer clock;
+    for (;;) {
+        clock.reset();
+        if (self->threadStep() == 0) break;
+        clock.waitFrame(kStepMs);
     }
-    state_.store(kEnded);
+    self->sendEndNotice();
+    return 0;
+}
+
+void FCAnimationArea::sendEndNotice() {
+    FCLock hold(notifyLock_);
+    if (isStopping() || notifyOn_[0] == 0) return;
+    if (notifyTarget_ != nullptr) {
+        notifyTarget_->post(notifyValue_[0]);
+    } else if (window_ != nullptr) {
+        window_->postToParent(pf::WM_KEYDOWN, pf::VK_SPACE, 0);
+    }
 }
 
 namespace {
@@ -283,6 +338,7 @@ bool isComplete(const FCAnimationContainer& container) {
 
 int FCAnimationArea::step(FCRect& dirty) {
     dirty.setEmpty();
+    FCLock frame(frameLock_);
     FCVSurface* picture = targetPicture();
     if (stopRequest_.load() || picture == nullptr || order_.empty()) return 0;
     if (paused_.load()) return 1;
@@ -324,7 +380,11 @@ int FCAnimationArea::advance(FCRect& dirty, bool showFirst) {
     for (FCAnimationArea* child : children_) {
         if (child->advance(dirty, showFirst) == 0) result = 0;
     }
-    if (!dirty.isEmpty()) markChanged(dirty);
+    if (!dirty.isEmpty()) {
+        markChanged(dirty);
+        // After the picture lock: the window's paint takes it.
+        if (window_ != nullptr) window_->invalidate(&dirty, false);
+    }
     return result;
 }
 

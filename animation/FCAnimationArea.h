@@ -1,11 +1,14 @@
-// FCAnimationArea: an area animation that runs on a layer. It draws into
-// the layer's 8-bit picture on a thread of its own in 20 ms steps, remembers
-// which part of the picture its steps changed, and hands that part to the
-// layer when the layer polls it once a work tick. It hears the sound it may
-// be tied to through its FCWaveNotify side.
+// FCAnimationArea: an area animation. It draws into an 8-bit picture either
+// on a thread of its own, one frame every 20 ms shown by itself, or stepped
+// from outside (a layer's work tick on the render thread), where the caller
+// shows what a frame changed. It hears the sound it may be tied to through
+// its FCWaveNotify side.
 //
-// Each step runs the procedure given to start; a step that answers non-zero
-// ends the animation. The area, not the procedure, owns the thread.
+// The thread runs animationProc unless start is given a procedure of its
+// own. When the area ends by itself (not through a stop) and notify entry 0
+// is on, it sends its end notice: entry 0's value posted to the notify
+// target, or without one a Space key press posted to the parent of its
+// viewport window.
 //
 // What it animates are its containers: each a named cell surface with the
 // sequence that drives it, its offset from the area's top-left corner, an
@@ -28,11 +31,12 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "surface/FCVSurface.h"
-#include "surface/SurfaceServices.h"
 #include "viewport/LayerAnimationArea.h"
 
 class FCAnimationSequence;
 class FCAnimationSurface;
+class FCClickMap;
+class FCViewport;
 
 // One animation of an area: a cell surface driven by a sequence, its cells
 // placed at (x, y) from the area's top-left corner. A disabled container
@@ -84,11 +88,12 @@ public:
     // A plain 8-bit picture becomes the target; null changes nothing.
     void setTarget(FCVSurface* target);
     UxLayerSurface* getTarget() const { return target_; }
-    // The window's 8-bit picture becomes the target (null: no target).
-    // Whatever reads or draws that picture from the area (the backup, a
-    // step) holds the window's picture lock around it.
-    void setViewport(SurfaceServices::ViewWindow* window);
-    SurfaceServices::ViewWindow* getViewport() const { return window_; }
+    // The viewport's 8-bit picture becomes the target; null changes
+    // nothing. Whatever reads or draws that picture from the area (the
+    // backup, a step) holds the window's picture lock around it.
+    void setViewport(FCViewport* viewport);
+    FCViewport* getViewport() const { return window_; }
+    bool hasViewport() const { return window_ != nullptr; }
     // The 8-bit picture the area draws into; null without a target.
     FCVSurface* targetPicture() const;
 
@@ -119,18 +124,36 @@ public:
     // "FCAnimationArea - backup" when it cannot).
     void backup() override;
     const FCVSurface* getBackup() const { return backup_.get(); }
+    bool hasBackup() const { return backup_ != nullptr; }
+
+    // ---- Notify entries ----
+
+    static constexpr int kNotifyCount = 4;
+    // Stores the target (any index; null for none) and, for an index
+    // 0..3, turns that entry on with the value. Only entry 0 is acted on:
+    // it is the end notice.
+    void setNotify(FCClickMap* target, int value, int index);
+    // Entry index 0..3 off, its value 0; other indexes do nothing.
+    void clearNotify(int index);
+    // Every entry off; the target stays.
+    void clearNotifies();
+    bool isNotify(int index);
     // Nothing (0, rectangle empty) once stopped, without a target or with
     // an empty area; otherwise 1 and the changed part since the last poll.
     int pollUpdate(FCRect& changed);
-    // With a target and not running: backs up first when asked, then runs
-    // the steps on the area's thread (the procedure, or without one the
-    // area's own frames with their changes shown) and returns once the
-    // thread has begun.
+    // With a target and a container and not running: backs up first when
+    // asked, then starts the thread with the procedure and its argument
+    // (without one: animationProc with the area) and returns once the
+    // thread has begun. The thread signals that before it calls the
+    // procedure; a procedure of its own ends once isStopping says so.
     void start(bool backupFirst, ThreadProc procedure, void* argument) override;
     // Asks the thread to end and waits for it; when it was running and
-    // showFirst is set, the first frames are then drawn and shown.
+    // showFirst is set, the first frames are then drawn and shown. While an
+    // asynchronous stop is pending it only waits for that one.
     void stop(bool showFirst) override;
     bool isRunning() const { return state_.load() == kRunning; }
+    // While a stop waits for the thread to end.
+    bool isStopping() const { return stopRequest_.load(); }
     // Sound notices of the channel the area is attached to. Silence pauses
     // a running area on its first frames; sound resumes it, or starts a
     // stopped one (with a backup when value is not 0) stepping on its own;
@@ -161,23 +184,34 @@ public:
     // has something to show, every container stepped and drawn (frame 0 at
     // the sequence's position with showFirst, the sequence not stepped),
     // then every child. 0 when a sequence or a child has ended, else 1.
-    // Dirty is united with what was restored and drawn. Containers without
-    // a surface or a sequence are skipped.
+    // Dirty is united with what was restored and drawn; with a viewport,
+    // a non-empty dirty is invalidated in its window. Containers without a
+    // surface or a sequence are skipped.
     int advance(FCRect& dirty, bool showFirst);
-    // Shows the part of the target a frame changed: to the pollers, and to
-    // the target picture (a layer's forwards it to its layer) unless a
-    // window's picture is the target.
+    // Shows the part of the target a frame changed: to the pollers, and
+    // with a viewport the window is updated at once and its magnified
+    // copies that meet the part are redrawn; otherwise the target picture
+    // is told (a layer's forwards it to its layer). Nothing for an empty
+    // part.
     void redraw(const FCRect& dirty);
+
+    // The area's own thread procedure: frames every 20 ms (threadStep)
+    // until one answers 0, then the end notice unless the area is being
+    // stopped. The argument is not used.
+    static unsigned animationProc(LayerAnimationArea* area, void* argument);
+    // The thread's frame: step with the changes shown; 0 ends the thread.
+    int threadStep();
 
 private:
     enum State { kIdle, kRunning, kEnded };
 
     static pf::DWORD threadMain(void* argument);
-    void run();
-    // The thread's frame without a procedure: a step, its changes shown.
-    unsigned ownStep();
+    // Entry 0's notice (see the class comment), under the notify lock.
+    void sendEndNotice();
     // Stops the thread without the lock (see stop).
     void stopThread(bool showFirst);
+    // The first frames drawn (under the frame lock) and shown.
+    void showFirstFrames();
     static pf::DWORD asyncStopMain(void* argument);
 
     // The default container, made when missing.
@@ -199,7 +233,7 @@ private:
     FCRect rect_;
     UxLayerSurface* target_ = nullptr;
     FCVSurface* picture_ = nullptr;
-    SurfaceServices::ViewWindow* window_ = nullptr;
+    FCViewport* window_ = nullptr;
     std::vector<std::unique_ptr<FCAnimationContainer>> containers_;
     std::vector<FCAnimationContainer*> order_;
     std::vector<FCAnimationArea*> children_;
@@ -216,10 +250,22 @@ private:
     std::atomic<bool> paused_{false};
     // Serialises start, stop, pause, resume and the sound notices.
     FCCriticalSection lock_;
+    // Serialises the frames: a step (the area's thread or a layer's) and
+    // the first frames drawn by a pause or a stop, so that a pause never
+    // meets a frame half drawn nor is followed by one. Taken after lock_
+    // and before a window's picture lock; nothing that waits for another
+    // thread runs under it.
+    FCCriticalSection frameLock_;
     // Set from an asynchronous stop notice until its stopper thread has
     // stopped the area; a stop waits for that thread.
     std::atomic<bool> asyncStopPending_{false};
     FCThread stopper_;
     ThreadProc procedure_ = nullptr;
     void* argument_ = nullptr;
+    // Guards the notify entries and target; the thread holds it while it
+    // sends the end notice.
+    FCCriticalSection notifyLock_;
+    int notifyOn_[kNotifyCount] = {};
+    int notifyValue_[kNotifyCount] = {};
+    FCClickMap* notifyTarget_ = nullptr;
 };

@@ -54,13 +54,11 @@ void FCSCAnimationArea::relateContainer(const char* name, FCAnimationSurface* su
 
 void FCSCAnimationArea::setViewport(FCViewport* viewport) { area_.setViewport(viewport); }
 
-void FCSCAnimationArea::start(bool backupFirst) { area_.start(backupFirst, &standardStep, this); }
+void FCSCAnimationArea::start(bool backupFirst) { area_.start(backupFirst, nullptr, nullptr); }
 
 void FCSCAnimationArea::stop() { area_.stop(false); }
 
 void FCSCAnimationArea::backup() { area_.backup(); }
-
-unsigned FCSCAnimationArea::standardStep(LayerAnimationArea* /*area*/, void* /*argument*/) { return 0; }
 
 // ---- Makers ----
 

@@ -40,16 +40,12 @@ public:
     void relateContainer(const char* name, FCAnimationSurface* surface, ScenarioAnimationSequence* sequence, int a,
                          int b, int c, int d) override;
     void setViewport(FCViewport* viewport) override;
-    // Runs the standard step.
+    // The area's own frames on its thread.
     void start(bool backupFirst) override;
     void stop() override;
     void backup() override;
     FCWaveNotify* waveNotify() override;
     FCAnimationArea& area() { return area_; }
-
-    // The standard step of a scenario area: it draws nothing yet and runs
-    // until the area is stopped.
-    static unsigned standardStep(LayerAnimationArea* area, void* argument);
 
 private:
     FCAnimationArea area_;

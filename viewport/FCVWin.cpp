@@ -1,6 +1,7 @@
 #include "viewport/FCVWin.h"
 
 #include "platform/windows/Painting.h"
+#include "platform/windows/WindowMessages.h"
 
 int FCVWin::windowKind() {
     return kVWin;
@@ -27,6 +28,13 @@ void FCVWin::redrawArea(int x, int y, int width, int height, bool erase) {
 void FCVWin::redraw(const FCRect* rect, bool erase) {
     invalidate(rect, erase);
     update();
+}
+
+pf::BOOL FCVWin::postToParent(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) const {
+    if (!isLive()) return pf::FALSE;
+    const pf::HWND parent = pf::GetParent(hwnd_);
+    if (parent == nullptr) return pf::FALSE;
+    return pf::PostMessageA(parent, message, wParam, lParam);
 }
 
 void FCVWin::update() {

@@ -73,6 +73,10 @@ public:
     bool operator==(const FCString& name) const { return name_ == name; }
     bool operator!=(const FCString& name) const { return !(name_ == name); }
 
+    // PostMessageA to the parent of a live window that has one; 0 (nothing
+    // posted) otherwise.
+    pf::BOOL postToParent(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) const;
+
     // ShowWindow of a live window; hide is show (SW_HIDE).
     void show(int command);
     void hide() { show(pf::SW_HIDE); }

@@ -10,7 +10,8 @@ class UxLayerSurface;
 
 class LayerAnimationArea {
 public:
-    // The procedure an area's thread runs; it returns the thread's code.
+    // The procedure an area's thread runs in place of the area's own
+    // frames; it returns the thread's code.
     using ThreadProc = unsigned (*)(LayerAnimationArea* area, void* argument);
 
     virtual ~LayerAnimationArea() = default;
@@ -26,7 +27,8 @@ public:
     // caller shows.
     virtual int step(FCRect& dirty) = 0;
     // Starts the area's thread (backing the pixels up first when asked)
-    // when it has a target and is not running.
+    // when it has a target and is not running; without a procedure the
+    // thread draws the area's own frames and shows them.
     virtual void start(bool backupFirst, ThreadProc procedure, void* argument) = 0;
     // Stops the thread and waits for its end; with showFirst the first
     // frames are drawn afterwards as the resting picture.

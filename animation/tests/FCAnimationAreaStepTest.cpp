@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/FCAnimationSequence.h"
+#include "platform/kernel/Clock.h"
 #include "surface/FCAnimationSurface.h"
 
 namespace {
@@ -146,7 +147,14 @@ TEST_F(FCAnimationAreaStep, StopShowingFirstFramesOnlyAfterARun) {
 
     area.stop(true);
     EXPECT_EQ(pixel(4, 4), 9) << "not running: nothing drawn";
-    area.start(false, [](LayerAnimationArea*, void*) -> unsigned { return 0; }, nullptr);
+    // A thread that draws nothing until it is stopped.
+    area.start(
+        false,
+        [](LayerAnimationArea* self, void*) -> unsigned {
+            while (!static_cast<FCAnimationArea*>(self)->isStopping()) pf::Sleep(1);
+            return 0;
+        },
+        nullptr);
     ASSERT_TRUE(area.isRunning());
     area.stop(true);
     EXPECT_FALSE(area.isRunning());

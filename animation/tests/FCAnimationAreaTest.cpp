@@ -1,47 +1,104 @@
-// An area animation on a layer's picture: its target, the back-up of the
-// pixels under it, its thread of 20 ms steps and the polls of what changed.
+// An area animation's target, the back-up of the pixels under it, and its
+// thread: the area's own frames every 20 ms on the fake clock, each shown
+// through the target, and a procedure of the caller's own in its place.
 #include "animation/FCAnimationArea.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <thread>
+#include <vector>
 
+#include "animation/FCAnimationSequence.h"
 #include "foundation/Diagnostic.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/ScopedAllocationFailure.h"
+#include "surface/FCAnimationSurface.h"
 #include "surface/UxLayerSurface.h"
 
 namespace {
 
-struct Steps {
-    std::atomic<int> count{0};
-    int endAfter = 1000000;
-    static unsigned step(LayerAnimationArea* area, void* argument) {
-        auto* self = static_cast<Steps*>(argument);
-        const int n = self->count.fetch_add(1) + 1;
-        static_cast<FCAnimationArea*>(area)->markChanged(FCRect(n, 0, n + 1, 1));
-        return n >= self->endAfter ? 1 : 0;
+// Three 4 × 4 cells filled with indexes 1, 2 and 3.
+void makeThreadCells(FCAnimationSurface& cells) {
+    for (int n = 0; n < 3; ++n) cells.add(FCVSurface(4, 4, n + 1), FCAnimationSurfaceContainer::kOpaque);
+}
+
+// Waits in real time (the fake clock stays where the area put it).
+bool waitForAreaEnd(const FCAnimationArea& area) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!area.hasEnded()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+}
+
+// A target that notes when and where it was told of a change, and what
+// the area's corner showed then.
+class ShownPicture : public FCVSurface {
+public:
+    struct Shown {
+        pf::DWORD at;
+        FCRect rect;
+        int corner;
+        bool operator==(const Shown& other) const {
+            return at == other.at && rect == other.rect && corner == other.corner;
+        }
+    };
+
+    ShownPicture() : FCVSurface(16, 16, 9) {}
+    void invalidate(const FCRect* rect) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        shown_.push_back({pf::timeGetTime(), rect != nullptr ? *rect : FCRect(), static_cast<int>(getPixel(4, 4))});
+    }
+    std::vector<Shown> shown() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return shown_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<Shown> shown_;
 };
+
+void PrintTo(const ShownPicture::Shown& s, std::ostream* out) {
+    *out << "{" << s.at << ", (" << s.rect.getLeft() << "," << s.rect.getTop() << "," << s.rect.getRight() << ","
+         << s.rect.getBottom() << "), " << s.corner << "}";
+}
 
 TEST(FCAnimationArea, TakesOnlyAnEightBitTarget) {
     UxLayerSurface full, eight;
     full.create(UxLayerSurface::k32Bit, 8, 8, nullptr);
     eight.create(UxLayerSurface::k8Bit, 8, 8, nullptr);
+    FCAnimationSurface cells;
+    makeThreadCells(cells);
+    FCAnimationSequence steps;
+    steps.setSequence("a", 0);
     FCAnimationArea area;
     area.setTarget(&full);
     EXPECT_EQ(area.getTarget(), nullptr);
     FCRect changed(1, 1, 2, 2);
     EXPECT_EQ(area.pollUpdate(changed), 0) << "no target";
     EXPECT_TRUE(changed.isEmpty());
-    Steps steps;
-    area.start(false, Steps::step, &steps);
+    area.relateContainer("c", &cells, &steps, 0, 0, 0, 1);
+    area.start(false, nullptr, nullptr);
     EXPECT_FALSE(area.isRunning()) << "nothing starts without a target";
 
     area.setTarget(&eight);
     EXPECT_EQ(area.getTarget(), &eight);
-    EXPECT_EQ(area.pollUpdate(changed), 0) << "an empty area";
+    area.setViewport(nullptr);
+    EXPECT_EQ(area.getTarget(), &eight) << "a null viewport changes nothing";
+    EXPECT_FALSE(area.hasViewport());
+
+    FCAnimationArea empty;
+    empty.setTarget(&eight);
+    EXPECT_EQ(empty.pollUpdate(changed), 0) << "an empty area";
+    empty.start(false, nullptr, nullptr);
+    EXPECT_FALSE(empty.isRunning()) << "nothing starts without a container";
 }
 
 TEST(FCAnimationArea, BacksUpThePixelsUnderIt) {
@@ -52,7 +109,7 @@ TEST(FCAnimationArea, BacksUpThePixelsUnderIt) {
     area.setTarget(&eight);
     area.setRect(FCRect(12, 12, 20, 20));
     area.backup();
-    ASSERT_NE(area.getBackup(), nullptr);
+    ASSERT_TRUE(area.hasBackup());
     EXPECT_EQ(area.getBackup()->getWidth(), 4) << "cut to the picture";
     EXPECT_EQ(area.getBackup()->getPixel(1, 1), 7u);
 
@@ -68,34 +125,85 @@ TEST(FCAnimationArea, BacksUpThePixelsUnderIt) {
     EXPECT_EQ(caption, "FCAnimationArea - backup");
 }
 
-TEST(FCAnimationArea, StepsUntilItEndsOrIsStopped) {
+struct AreaFakeClock {
+    AreaFakeClock() { pf::installFakeClock(1000); }
+    ~AreaFakeClock() { pf::removeFakeClock(); }
+};
+
+TEST(FCAnimationArea, ItsOwnThreadShowsAFrameEveryTwentyMilliseconds) {
+    AreaFakeClock clock;
+    ShownPicture picture;
+    FCAnimationSurface cells;
+    makeThreadCells(cells);
+    FCAnimationSequence steps;
+    steps.setSequence("ab.c", 1);
+    FCAnimationArea area;
+    area.setPosition(4, 4);
+    area.relate(&cells);
+    area.relate(&steps);
+    area.setTarget(&picture);
+    area.start(true, nullptr, nullptr);
+    ASSERT_TRUE(waitForAreaEnd(area));
+
+    // The empty step shows nothing; the end restores and shows c again.
+    const FCRect cell(4, 4, 8, 8);
+    const std::vector<ShownPicture::Shown> expected = {
+        {1000, cell, 1}, {1020, cell, 2}, {1060, cell, 3}, {1080, cell, 3}};
+    EXPECT_EQ(picture.shown(), expected);
+    EXPECT_EQ(pf::timeGetTime(), 1080u) << "no wait after the last frame";
+    EXPECT_FALSE(area.isRunning());
+}
+
+// A procedure of the caller's own: it runs once on the area's thread until
+// the area is stopped.
+struct OwnProcedure {
+    std::atomic<int> rounds{0};
+    static unsigned run(LayerAnimationArea* area, void* argument) {
+        auto* self = static_cast<OwnProcedure*>(argument);
+        auto* on = static_cast<FCAnimationArea*>(area);
+        while (!on->isStopping()) {
+            const int n = self->rounds.fetch_add(1) + 1;
+            on->markChanged(FCRect(n, 0, n + 1, 1));
+            pf::Sleep(2);
+        }
+        return 0;
+    }
+};
+
+TEST(FCAnimationArea, AProcedureOfItsOwnRunsUntilTheStop) {
     UxLayerSurface eight;
     eight.create(UxLayerSurface::k8Bit, 16, 16, nullptr);
+    FCAnimationSurface cells;
+    makeThreadCells(cells);
+    FCAnimationSequence steps;
+    steps.setSequence("a", 1);
     FCAnimationArea area;
     area.setTarget(&eight);
-    area.setRect(FCRect(0, 0, 16, 16));
-    Steps steps;
-    steps.endAfter = 3;
-    area.start(true, Steps::step, &steps);
-    ASSERT_NE(area.getBackup(), nullptr) << "backed up first";
-    for (int i = 0; i < 500 && !area.hasEnded(); ++i) pf::Sleep(10);
-    ASSERT_TRUE(area.hasEnded());
-    EXPECT_EQ(steps.count.load(), 3);
+    area.relateContainer("c", &cells, &steps, 0, 0, 0, 1);
+    OwnProcedure procedure, second;
+    area.start(false, OwnProcedure::run, &procedure);
+    ASSERT_TRUE(area.isRunning());
+    area.start(true, OwnProcedure::run, &second);
+    EXPECT_FALSE(area.hasBackup()) << "starting a running area does nothing, no backup either";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (procedure.rounds.load() < 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     FCRect changed;
-    EXPECT_EQ(area.pollUpdate(changed), 0) << "an ended area reports its end";
-
-    FCAnimationArea running;
-    running.setTarget(&eight);
-    running.setRect(FCRect(0, 0, 16, 16));
-    Steps forever;
-    running.start(false, Steps::step, &forever);
-    while (forever.count.load() < 2) pf::Sleep(5);
-    ASSERT_EQ(running.pollUpdate(changed), 1);
-    EXPECT_FALSE(changed.isEmpty());
+    ASSERT_EQ(area.pollUpdate(changed), 1);
     EXPECT_EQ(changed.getTop(), 0);
-    running.stop(false);
-    EXPECT_TRUE(running.hasEnded());
-    EXPECT_FALSE(running.isRunning());
+    EXPECT_GE(changed.getWidth(), 2);
+    area.stop(false);
+    EXPECT_TRUE(area.hasEnded());
+    EXPECT_EQ(steps.getPending(), 0) << "the area's own frames did not run";
+    EXPECT_EQ(area.pollUpdate(changed), 0) << "an ended area reports its end";
+    EXPECT_EQ(second.rounds.load(), 0);
+
+    // Backing up an empty rectangle does nothing; the area still starts.
+    area.setRect(FCRect(3, 3, 3, 3));
+    area.start(true, OwnProcedure::run, &second);
+    EXPECT_TRUE(area.isRunning());
+    EXPECT_FALSE(area.hasBackup());
+    area.stop(false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/AnimationStartup.h"
+#include "foundation/FCLock.h"
 #include "host/FCSCObjects.h"
 #include "host/FCViewport.h"
 #include "host/HostServices.h"
@@ -105,12 +106,26 @@ TEST(FCAnimationArea, AViewportsPictureIsATarget) {
     EXPECT_EQ(area.getBackup()->getWidth(), 10);
     EXPECT_EQ(area.getBackup()->getPixel(2, 2), 9u);
 
-    area.start(false, &FCSCAnimationArea::standardStep, nullptr);
+    // The area's own frames draw into the picture.
+    steps.setSequence("bc", 0);
+    area.start(false, nullptr, nullptr);
     EXPECT_TRUE(area.isRunning());
-    FCRect changed(1, 1, 2, 2);
-    EXPECT_EQ(area.pollUpdate(changed), 1);
-    EXPECT_TRUE(changed.isEmpty()) << "the standard step draws nothing";
+    FCRect changed;
+    ASSERT_TRUE(host::test::serveUntil([&] {
+        FCRect part;
+        area.pollUpdate(part);
+        changed.unite(part);
+        return !changed.isEmpty();
+    }));
+    EXPECT_EQ(changed, FCRect(4, 4, 14, 10));
     area.stop(false);
+    {
+        FCLock hold(view.pictureLock());
+        // The container's cells lie at its offset from the area's corner,
+        // which its first cell placed at (4, 4): at (8, 8).
+        const unsigned shown = view.getPicture().getPixel(9, 9);
+        EXPECT_TRUE(shown == 2u || shown == 3u) << shown;
+    }
     EXPECT_TRUE(area.hasEnded());
     EXPECT_EQ(area.pollUpdate(changed), 0);
 }
@@ -153,9 +168,17 @@ TEST_F(ScenarioAnimations, TheRegistryMakesLinksAndStopsTheAreas) {
     scenario_->linkObjects("area", "view", 0, 0, 0);
     EXPECT_EQ(area->getViewport(), scenario_->findWindow("view"));
 
+    // Started by the scenario, the area draws its frames on its own thread.
+    steps->setSequence("abc", 0);
+    FCViewport* view = area->getViewport();
+    ASSERT_NE(view, nullptr);
     scenario_->startAnimation("area", 1);
     EXPECT_TRUE(area->isRunning());
     EXPECT_NE(area->getBackup(), nullptr) << "backed up first";
+    EXPECT_TRUE(host::test::serveUntil([&] {
+        FCLock hold(view->pictureLock());
+        return view->getPicture().getPixel(33, 23) == 3u;
+    })) << "frame c at (32, 22)";
     scenario_->setAnimationSequence("seq", "3", 0);
     EXPECT_STREQ(steps->getText().getText(), "3");
     EXPECT_EQ(steps->getStopAtEnd(), 0);

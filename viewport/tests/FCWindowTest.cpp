@@ -1,6 +1,7 @@
 // The window base class: the window procedure, the routing of messages, the
 // creation sequence with its one registration per class name, closing and
-// making a window again, and the equality the window list searches with.
+// making a window again, the equality the window list searches with, and
+// posting to the parent.
 #include "viewport/FCWindow.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/MessageQueue.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 
@@ -296,6 +299,27 @@ TEST(FCVWinEquality, NamesCountWhenTheOtherHasOne) {
     EXPECT_TRUE(FCVWin(a, "view") == FCString("view"));
     EXPECT_FALSE(FCVWin(a, "view") == FCString("View"));
     EXPECT_EQ(FCVWin().windowKind(), FCVWin::kVWin);
+}
+
+TEST(FCVWinPosting, PostsToTheParentOfALiveChildOnly) {
+    pf::testing::TestWindow top(pf::WS_POPUP, {0, 0, 50, 50});
+    pf::testing::TestWindow child(pf::WS_CHILD, {0, 0, 10, 10}, top.handle());
+    ASSERT_NE(child.handle(), nullptr);
+    EXPECT_NE(FCVWin(child.handle()).postToParent(pf::WM_KEYDOWN, 32, 0), pf::FALSE);
+    pf::MSG msg{};
+    ASSERT_NE(pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_REMOVE), pf::FALSE);
+    EXPECT_EQ(msg.hwnd, top.handle());
+    EXPECT_EQ(msg.message, pf::WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, 32u);
+
+    EXPECT_EQ(FCVWin(top.handle()).postToParent(pf::WM_KEYDOWN, 32, 0), pf::FALSE) << "no parent";
+    EXPECT_EQ(FCVWin().postToParent(pf::WM_KEYDOWN, 32, 0), pf::FALSE) << "no window";
+    pf::HWND gone = pf::CreateWindowExA(0, pf::testing::TestWindow::className(), "", pf::WS_CHILD, 0, 0, 5, 5,
+                                        top.handle(), nullptr, nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    pf::DestroyWindow(gone);
+    EXPECT_EQ(FCVWin(gone).postToParent(pf::WM_KEYDOWN, 32, 0), pf::FALSE) << "a destroyed window";
+    EXPECT_EQ(pf::PeekMessageA(&msg, nullptr, pf::WM_KEYDOWN, pf::WM_KEYDOWN, pf::PM_REMOVE), pf::FALSE);
 }
 
 }  // namespace
