@@ -190,6 +190,8 @@ public:
     bool isAlwaysHQClip() const { return alwaysHQ_; }
     int getProcessState() const { return processState_; }
     bool isLoadExceptionThrown() const { return loadExceptionThrown_; }
+    // The print manager message/ made for this system; null without one.
+    AdvServices::PrintManager* printManager() const { return printManager_.get(); }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
