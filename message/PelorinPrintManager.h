@@ -19,21 +19,27 @@
 // The manager owns its areas, surfaces and sockets, so it is not copied.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "adv/AdvServices.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/FCXList.h"
 #include "foundation/FontProperty.h"
 #include "message/MCRingBuffer.h"
 #include "message/MessageContainer.h"
+#include "message/PrintLinkBlock.h"
 #include "platform/kernel/Types.h"
 #include "viewport/FCHitret.h"
 
 class FCPrintArea;
 class FCVSurface;
 class PelorinPrintParam;
+class PrintBlock;
+class UxPrintData;
 class PelorinResManager;
 class UxAdvSystem;
 class UxAnimationArea;
@@ -213,6 +219,66 @@ public:
     void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group);
     void leaveClear(int fadeSlot, bool group);
 
+    // ---- Printing (PelorinPrintManagerPrint.cpp) ----
+
+    // Print flags: record in the history, no markup, the flagged-message
+    // colour of system register 23, the history entry without snapshot.
+    static constexpr pf::ULONG kPrintRecord = 0x1;
+    static constexpr pf::ULONG kPrintNoMarkup = 0x2;
+    static constexpr pf::ULONG kPrintFlaggedColour = 0x4;
+    static constexpr pf::ULONG kPrintNoSnapshot = 0x10;
+    // The character wait that takes the manager's own.
+    static constexpr pf::ULONG kDefaultWait = 0xFFFFFFFF;
+    // The layout flag that puts each line against the far edge.
+    static constexpr pf::DWORD kFlushFarEdge = 0x2000;
+
+    // One message: the name into the name area, the text (its markup read
+    // unless told otherwise) into the message area, timed through print
+    // slot 0 while timed printing is on, else character by character; the
+    // pending history entry and the read mark. Nothing without a message
+    // area or a text.
+    void printEx(int messageId, int cid, const char* name, const char* text, pf::ULONG printFlags,
+                 pf::ULONG charWait, const char* historyName);
+    // Timed printing of a text through the job, line by line, with the
+    // automatic page break; true when the reader skipped with a key.
+    bool printSub(const char* text, UxPrintData& job, pf::ULONG wait);
+    // The prepared line aligned and shown through print slot 0 (true when
+    // skipped); with overflow the automatic page break instead.
+    bool printSub(UxPrintData& job, bool overflow, pf::ULONG wait);
+    // Untimed printing; x and y receive where the first character went.
+    void printSub(const char* text, pf::ULONG wait, int& x, int& y);
+    void printSub(const char* text, pf::ULONG wait);
+    // The message area's print position is at its direction's start.
+    bool isFirstPrint() const;
+
+    // ---- Link blocks and the auto-link table (PelorinPrintManagerLink.cpp) ----
+
+    void appendPlbList(PrintLinkBlock* block) { plbList_.append(block, 1); }
+    void clearPlbList();
+    bool isValidPlb() const { return !plbList_.isEmpty(); }
+    // The link under a screen point; null when none.
+    PrintLinkBlock* getPlb(int x, int y);
+    void correctLinkArea(FCRect& r1, FCRect& r2, FCRect& r3);
+    void initAutoLinkDB() { autoLinkDB_.clear(); }
+    // A word already in the table keeps its first value.
+    void appendAutoLinkDB(const FCString& word, const FCString& value);
+    bool isAutoLinkDB() const { return !autoLinkDB_.empty(); }
+    // Lines of word, tab, value; lines starting with ";" (and empty ones)
+    // skipped; without add the table is emptied first.
+    void createAutoLinkDB(FCString& text, bool add);
+    // -1 to 7; other values are ignored.
+    void setColorSectionForAutoLink(int slot);
+    int colorSectionForAutoLink() const { return colorSectionForAutoLink_; }
+    // One line a block: each rectangle as "left,top,widthxheight : ", then
+    // the type, " : ", the target and a line feed.
+    void plbInformation(FCString& out);
+    // The link block of a word printed from (xs, ys) to (xe, ye) in the
+    // message area, by its direction; none when no region results.
+    // Auto-links keep off the area's right edge; full width is the area's.
+    void makeLinkBlock(int type, int id, const char* target, int xs, int ys, int xe, int ye, bool autoLink);
+    // The table's value of a word as type, id (0 when missing) and target.
+    bool findAutoLink(const char* word, int& type, int& id, FCString& target) const;
+
     // ---- History ----
 
     // cid -1 is a line-break request for the newest entry; otherwise the
@@ -241,6 +307,15 @@ private:
     void makeRubiFont(bool resetFace);
     void applyRubiArea(int extraPitch);
     static void releaseArea(std::unique_ptr<scobjPrintArea>& area);
+    // The blocks of a message, timed or character by character.
+    void printBlocks(FCXList<PrintBlock>& blocks, UxPrintData& job, pf::ULONG wait, bool hideRubi);
+    void printBlocksDirect(FCXList<PrintBlock>& blocks, pf::ULONG wait);
+    // A ruby piece of timed printing; false when the reader skipped.
+    bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
+                        bool hideRubi);
+    // The blocks both forms treat alike (colours and font styles); false
+    // for another kind.
+    bool applyStyleBlock(const PrintBlock& block);
 
     MessageContainer nowMessage_;
     UxAdvSystem* owner_ = nullptr;
@@ -282,8 +357,13 @@ private:
     int bgBaseLevel_ = 16;
     FCNQue<int> unusedGroupLayers_;
     FCNQue<int> viewGroupLayers_;
+    FCXList<PrintLinkBlock> plbList_;
     int colorSectionForAutoLink_ = -1;
+    // Keys in byte order.
+    std::map<std::string, FCString> autoLinkDB_;
     int markCount_ = 0;
     FCString markFile_;
     FCString markPattern_;
+    // The text that printSub shows, for the page break's debug line.
+    const char* printingText_ = nullptr;
 };
