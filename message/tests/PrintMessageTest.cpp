@@ -419,3 +419,84 @@ TEST_F(PrintMessage, ClearingWithAndWithoutTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class PrintAlignment : public PrintMessage {
+protected:
+    // The first inked column (vertical false) or row of the layer picture;
+    // -1 when nothing is inked.
+    int firstInked(bool rows) {
+        const FCVSurface& picture = *area().getTarget();
+        const int outer = rows ? picture.getHeight() : picture.getWidth();
+        const int inner = rows ? picture.getWidth() : picture.getHeight();
+        for (int a = 0; a < outer; ++a) {
+            for (int b = 0; b < inner; ++b) {
+                if ((rows ? picture.getPixel(b, a) : picture.getPixel(a, b)) != 0) return a;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(PrintAlignment, LinesStartWhereTheTableSays) {
+    struct Case {
+        int direction;
+        pf::ULONG flag;
+    };
+    const Case cases[] = {{1, 0x200}, {1, 0x2000}, {2, 0x200}, {2, 0x2000}, {4, 0x2000}, {8, 0x2000}};
+    // Per case: the direction, the flag, where the line stood, the area and
+    // the glyph's extent, for python3; and the ink seen, less the ink's
+    // offset from where an unaligned glyph is put.
+    std::string rows;
+    std::vector<int> inkedFromStart;
+    for (const Case& c : cases) {
+        const bool vertical = c.direction == 2 || c.direction == 8;
+        onScenario([&] {
+            bindArea(400, 160, c.direction);
+            manager_->setFlag(0, false);
+            area().home();
+            const FCPoint plain = position();
+            print("\x8a\xbf", 0);
+            const int offset = firstInked(vertical) - (vertical ? plain.y : plain.x);
+            manager_->clear2(0, 0);
+            manager_->setFlag(c.flag, false);
+            area().home();
+            const FCPoint at = position();
+            UxPrintData measure(&area());
+            measure.setText("\x8a\xbf");
+            measure.prepare();
+            FCSize extent;
+            ASSERT_TRUE(measure.getExtent(extent, c.direction));
+            measure.reset();
+            const FCRect& r = area().getArea();
+            for (const int v : {c.direction, static_cast<int>(c.flag), static_cast<int>(at.x), static_cast<int>(at.y),
+                                static_cast<int>(r.getLeft()), static_cast<int>(r.getTop()),
+                                static_cast<int>(r.getRight()), static_cast<int>(r.getBottom()), extent.width,
+                                extent.height}) {
+                rows += std::to_string(v) + ",";
+            }
+            rows += "\n";
+            print("\x8a\xbf", 0);
+            inkedFromStart.push_back(firstInked(vertical) - offset);
+        });
+    }
+    // The table, rounding toward zero; margins of 2.
+    const std::string starts = host::test::commandOutput(
+        "python3 -c '\n"
+        "import sys\n"
+        "half = lambda v: int(v / 2)\n"
+        "for row in sys.argv[1].split():\n"
+        "    d, f, x, y, left, top, right, bottom, cx, cy = map(int, row.rstrip(\",\").split(\",\"))\n"
+        "    if f == 0x200:\n"
+        "        s = {1: x + half(right - x - cx + 1), 4: x - half(right - x - cx + 1),\n"
+        "             2: y + half(bottom - y - cy + 1), 8: y - half(bottom - y - cy + 1)}[d]\n"
+        "    else:\n"
+        "        s = {1: right - cx - 2, 4: left + cx + 2, 2: bottom - cy - 2, 8: top + cy + 2}[d]\n"
+        "    print(s)\n' '" + rows + "'");
+    std::string expected;
+    for (int v : inkedFromStart) expected += std::to_string(v) + "\n";
+    EXPECT_EQ(starts, expected) << rows;
+}
+
+}  // namespace
