@@ -845,10 +845,17 @@ private:
     void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
     void settleSceneSounds(pf::ULONG soundFlags);
 
-    // Work of later issues, idle until they come: the message window's
-    // clear, the characters' removal, the screen blur.
-    void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
-    void leaveClear(int /*a*/, bool /*b*/) {}
+    // The message window's text faded out in the fade slot and brought
+    // back cleared: the print manager's; nothing without one.
+    void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) {
+        if (printManager_) printManager_->enterClear(time, withName, fadeSlot, group);
+    }
+    void leaveClear(int fadeSlot, bool group) {
+        if (printManager_) printManager_->leaveClear(fadeSlot, group);
+    }
+
+    // Work of later issues, idle until they come: the characters' removal,
+    // the screen blur.
     void clearAll(int /*kind*/, pf::ULONG /*time*/, bool /*drawn*/) {}
     void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
     void releaseBlur() {}

@@ -216,8 +216,8 @@ public:
     // The message layer (and the name layer) fade to 0 in the fade slot,
     // not waited for; leaveClear waits, clears the text and brings the
     // layers back to 16.
-    void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group);
-    void leaveClear(int fadeSlot, bool group);
+    void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) override;
+    void leaveClear(int fadeSlot, bool group) override;
 
     // ---- Printing (PelorinPrintManagerPrint.cpp) ----
 

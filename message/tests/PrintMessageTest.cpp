@@ -415,6 +415,12 @@ TEST_F(PrintMessage, ClearingWithAndWithoutTime) {
         EXPECT_EQ(system_->view()->getLayer(kPrintMessageLayer)->getLevel(), 16);
         EXPECT_EQ(system_->view()->getLayer(kPrintNameLayer)->getLevel(), 16);
         EXPECT_TRUE(manager_->isFirstPrint());
+        // A picture drawn with the scene flag that clears the message.
+        print("abc", 0);
+        system_->draw(UxAdvSystem::kCurrentScreen, 1, 0, 0, 0, 0, 0, nullptr, -1, -1, 0,
+                      UxAdvSystem::kSceneClearMessage, 0);
+        EXPECT_TRUE(inkedSlots().empty());
+        EXPECT_EQ(system_->view()->getLayer(kPrintMessageLayer)->getLevel(), 16);
     });
 }
 
