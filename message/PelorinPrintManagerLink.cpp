@@ -5,6 +5,7 @@
 
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinPrintManager.h"
+#include "message/PrintBlock.h"
 #include "viewport/FCPrintArea.h"
 
 namespace {
@@ -12,12 +13,6 @@ namespace {
 // The auto-link's region keeps this far off the area's right edge, and is
 // at least this wide.
 constexpr int kAutoLinkEdge = 2;
-
-std::string trimmedLinkText(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 void appendRectInformation(FCString& out, const FCRect& rect) {
     out.appendLong(rect.getLeft());
@@ -69,8 +64,8 @@ void PelorinPrintManager::createAutoLinkDB(FCString& text, bool add) {
         const std::size_t tab = line.find('\t');
         // A line without a tab names no value and makes no entry.
         if (tab == std::string::npos) continue;
-        const std::string word = trimmedLinkText(line.substr(0, tab));
-        const std::string value = trimmedLinkText(line.substr(tab + 1));
+        const std::string word = PrintBlock::trimBlanks(line.substr(0, tab));
+        const std::string value = PrintBlock::trimBlanks(line.substr(tab + 1));
         if (!word.empty()) appendAutoLinkDB(FCString(word.c_str()), FCString(value.c_str()));
     }
 }

@@ -46,11 +46,7 @@ std::vector<std::string> fieldsOf(const std::string& value, int count, bool trim
         p = colon < end ? colon + 1 : end;
     }
     if (trim) {
-        for (std::string& field : fields) {
-            const std::size_t first = field.find_first_not_of(" \t");
-            const std::size_t last = field.find_last_not_of(" \t");
-            field = first == std::string::npos ? std::string() : field.substr(first, last - first + 1);
-        }
+        for (std::string& field : fields) field = PrintBlock::trimBlanks(field);
     }
     return fields;
 }
@@ -137,6 +133,12 @@ void readKey(PrintBlock& block, const std::string& key, const std::string& value
 }
 
 }  // namespace
+
+std::string PrintBlock::trimBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 void PrintBlock::setType(int kind) {
     if (type != kNone) {

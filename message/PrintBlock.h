@@ -12,6 +12,8 @@
 // S and W; its other keys are ruby bases.
 #pragma once
 
+#include <string>
+
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 
@@ -53,6 +55,8 @@ public:
     // then printed as it stands. The system turns "V" references into text
     // (none without a system).
     static bool parse(const char* text, bool timed, UxAdvSystem* system, FCXList<PrintBlock>& blocks);
+    // The text without the blanks and tabs around it.
+    static std::string trimBlanks(const std::string& text);
 
     int type = kNone;
     int value1 = -1;
