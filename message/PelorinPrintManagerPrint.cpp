@@ -136,6 +136,7 @@ void PelorinPrintManager::printBlocks(FCXList<PrintBlock>& blocks, UxPrintData& 
     FCPrintArea& area = *getPrintAreaPtr();
     if (owner_ != nullptr) area.setSideLineLevel(static_cast<pf::BYTE>(owner_->getRubiLineFade() & 0xF));
     UxPrintData rubiJob(getRubiAreaPtr());
+    rubiJob.updatePalette();
     const pf::ULONG startWait = wait;
     // After a key skip every later piece shows at once.
     bool waitOff = false;
