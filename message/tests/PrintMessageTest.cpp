@@ -197,6 +197,34 @@ TEST_F(PrintMessage, RubyCentredOverItsBase) {
     });
 }
 
+TEST_F(PrintMessage, UntimedPrintingGoesCharacterByCharacter) {
+    onScenario([&] {
+        manager_->setDir(false, 1, 1);
+        ASSERT_FALSE(manager_->isNewPrinting());
+        const FCPoint start = position();
+        manager_->printEx(6, 5, nullptr, "abc\x81\x73\x8a\xbf\x8e\x9a:\x82\xa9\x82\xf1\x82\xb6\x81\x74" "def", 0x11, 0,
+                          "hist");
+        const int xs = start.x + printAdvance(U"abc", kPrintSize);
+        const int xe = xs + printAdvance(U"漢字", kPrintSize);
+        const int r = printAdvance(U"かんじ", kPrintRubiSize);
+        int x = 0;
+        int y = 0;
+        manager_->getRubiAreaPtr()->getPosition(&x, &y, true);
+        EXPECT_EQ(x, xs + (xe - r - xs) / 2);
+        EXPECT_EQ(y, start.y - kPrintRubiSpace - kPrintRubiSize);
+        EXPECT_EQ(position().x, xe + printAdvance(U"def", kPrintSize));
+        // The name given alone is recorded, and no 0x1000.
+        const MessageContainer& entry = manager_->getNowMessage();
+        EXPECT_TRUE(entry.name().isEmpty());
+        EXPECT_EQ(entry.flags(), MessageContainer::kMarkup);
+        EXPECT_TRUE(system_->resourceManager().isExperienceMessage(6));
+        // T and POS are ruby bases here.
+        manager_->clear2(0, 0);
+        print("\x81\x73POS:5\x81\x74", 0);
+        EXPECT_EQ(position().x, start.x + printAdvance(U"POS", kPrintSize));
+    });
+}
+
 TEST_F(PrintMessage, PositionsAndMoves) {
     onScenario([&] {
         const FCPoint start = position();
