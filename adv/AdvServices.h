@@ -36,6 +36,11 @@ public:
         // Kinsoku from the text's two lists on; off.
         virtual void enableKinsoku(const char* text, bool flag) = 0;
         virtual void disableKinsoku(bool flag) = 0;
+        // The message window's text fades out in the fade slot without
+        // being waited for; leaveClear waits for the fade, clears the text
+        // and brings the window's layers back.
+        virtual void enterClear(pf::ULONG /*time*/, bool /*withName*/, int /*fadeSlot*/, bool /*group*/) {}
+        virtual void leaveClear(int /*fadeSlot*/, bool /*group*/) {}
     };
 
     // What the system object calls of a character (the characters of the

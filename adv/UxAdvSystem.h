@@ -208,6 +208,8 @@ public:
     pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
     bool isAlwaysHQClip() const { return alwaysHQ_; }
     int getProcessState() const { return processState_; }
+    // The print manager message/ made for this system; null without one.
+    AdvServices::PrintManager* printManager() const { return printManager_.get(); }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
@@ -989,10 +991,16 @@ private:
     void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
     void settleSceneSounds(pf::ULONG soundFlags);
 
-    // Work of later issues, idle until they come: the message window's
-    // clear, the characters' removal, the screen blur.
-    void enterClear(pf::ULONG /*time*/, bool /*a*/, int /*b*/, bool /*c*/) {}
-    void leaveClear(int /*a*/, bool /*b*/) {}
+    // The message window's text faded out in the fade slot and brought
+    // back cleared: the print manager's; nothing without one.
+    void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) {
+        if (printManager_) printManager_->enterClear(time, withName, fadeSlot, group);
+    }
+    void leaveClear(int fadeSlot, bool group) {
+        if (printManager_) printManager_->leaveClear(fadeSlot, group);
+    }
+
+    // Work of later issues, idle until they come: the screen blur.
     void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
     void releaseBlur() {}
 

@@ -4,6 +4,7 @@
 
 #include "adv/AdvServices.h"
 #include "message/PelorinCharacterManager.h"
+#include "message/PelorinPrintManager.h"
 
 namespace {
 
@@ -18,6 +19,15 @@ std::unique_ptr<AdvServices::CharacterManager> makeCharacterManager(UxAdvSystem&
     return std::make_unique<PelorinCharacterManager>(system);
 }
 
+// Every adventure system owns a print manager, made empty; the system
+// object creates it once the system has started.
+std::unique_ptr<AdvServices::PrintManager> makePrintManager(UxAdvSystem& /*system*/) {
+    return std::make_unique<PelorinPrintManager>();
+}
+
 }  // namespace
 
-void MessageStartup::install() { AdvServices::installCharacterManagerMaker(makeCharacterManager); }
+void MessageStartup::install() {
+    AdvServices::installCharacterManagerMaker(makeCharacterManager);
+    AdvServices::installPrintManagerMaker(&makePrintManager);
+}

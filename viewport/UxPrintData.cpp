@@ -68,7 +68,7 @@ bool UxPrintData::printChars(FCRect& dirty, int n) {
         const bool lineOut = printNext(dirty, n);
         n -= before - undrawnCount();
         if (!lineOut) return false;
-        if (prepared_ != 2) return true;
+        if (prepared_ != 2 || (flags_ & kLineByLine) != 0) return true;
         // More text: the next line starts once a character is left for it.
         if (n == 0) return false;
         newLine();

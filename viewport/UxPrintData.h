@@ -15,9 +15,12 @@ class UxPrintableChar;
 class UxPrintData {
 public:
     // Flags: 0x1 and 0x2 belong to the print manager, 0x2 meaning that the
-    // line already holds text; 0x100 breaks lines at spaces.
+    // line already holds text; 0x4 makes printChars end with the prepared
+    // line (the caller starts the next line and prepares it); 0x100 breaks
+    // lines at spaces.
     static constexpr pf::DWORD kManagerFlag = 0x1;
     static constexpr pf::DWORD kLineHasText = 0x2;
+    static constexpr pf::DWORD kLineByLine = 0x4;
     static constexpr pf::DWORD kBreakAtSpaces = 0x100;
 
     // Breaks at spaces unless the code page is 932.

@@ -12,6 +12,7 @@ namespace {
 std::mutex gLock;
 FolderChooserHandler gFolderHandler;
 FileChooserHandler gFileHandler;
+FontChooserHandler gFontHandler;
 
 // Calls the handler outside the lock, so that it may itself show choosers.
 template <typename Handler, typename Request, typename Dialog>
@@ -39,6 +40,21 @@ std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& reques
 
 std::optional<std::string> chooseFile(const FileChooserRequest& request) {
     return ask(gFileHandler, request, chooseFileDialog);
+}
+
+BOOL ChooseFontA(CHOOSEFONTA* request) {
+    if (request == nullptr || request->lpLogFont == nullptr) return FALSE;
+    FontChooserHandler handler;
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        handler = gFontHandler;
+    }
+    if (handler) return handler(*request) ? TRUE : FALSE;
+    return interactiveDisplay() && chooseFontDialog(*request) ? TRUE : FALSE;
+}
+
+FontChooserHandler setFontChooserHandler(FontChooserHandler handler) {
+    return exchange(gFontHandler, std::move(handler));
 }
 
 FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler) {

@@ -1,5 +1,6 @@
-// The shell's folder chooser (SHBrowseForFolder) and the common open and
-// save file dialogs (GetOpenFileName, GetSaveFileName). A chooser asks a
+// The shell's folder chooser (SHBrowseForFolder), the common open and save
+// file dialogs (GetOpenFileName, GetSaveFileName) and the font chooser
+// (ChooseFont, over the installed Japanese faces). A chooser asks a
 // replaceable handler (tests install handlers that answer as the user
 // would); without one it is a dialog of the layer's controls while a display
 // is up (platform/controls/Dialog.h: interactiveDisplay), and cancelled otherwise, as
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gdi/Font.h"
 #include "platform/kernel/Types.h"
 
 namespace platform {
@@ -39,11 +41,39 @@ struct FileChooserRequest {
     std::string initialFolder;
 };
 
+// Font chooser flags.
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_LIMITSIZE = 0x00002000;
+constexpr DWORD CF_NOVERTFONTS = 0x01000000;
+
+// What the font chooser shows and where its answer goes: the face (with
+// its character set and pitch and family) into *lpLogFont, the colour into
+// rgbColors. Sizes are fixed between nSizeMin and nSizeMax with
+// CF_LIMITSIZE.
+struct CHOOSEFONTA {
+    DWORD lStructSize = 0;
+    HWND hwndOwner = nullptr;
+    LOGFONTA* lpLogFont = nullptr;
+    int iPointSize = 0;
+    DWORD Flags = 0;
+    COLORREF rgbColors = 0;
+    int nSizeMin = 0;
+    int nSizeMax = 0;
+};
+
 // A handler answers with the chosen Windows path, or none when cancelled.
 using FolderChooserHandler = std::function<std::optional<std::string>(const FolderChooserRequest&)>;
 using FileChooserHandler = std::function<std::optional<std::string>(const FileChooserRequest&)>;
 
+// A font handler fills the request as the user's choice would and answers
+// true, or false when cancelled (the request left as it was).
+using FontChooserHandler = std::function<bool(CHOOSEFONTA&)>;
+
 std::optional<std::string> SHBrowseForFolderA(const FolderChooserRequest& request);
+// FALSE when cancelled or the request has no font to fill.
+BOOL ChooseFontA(CHOOSEFONTA* request);
 std::optional<std::string> chooseFile(const FileChooserRequest& request);
 
 // The choosers as modal dialogs on the calling thread, whatever handler is
@@ -55,10 +85,15 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request);
 // 0x440, which must exist; above a drive's root lie the drives.
 std::optional<std::string> chooseFileDialog(const FileChooserRequest& request);
 std::optional<std::string> browseForFolderDialog(const FolderChooserRequest& request);
+// The font chooser (template "FontChooser"): the Japanese faces
+// (japaneseFaceNames) in list 0x450, the request's face selected; OK takes
+// the selected face with the Shift JIS character set.
+bool chooseFontDialog(CHOOSEFONTA& request);
 
 // Install a handler (an empty one: the dialog or cancellation above) and
 // return the previous one.
 FolderChooserHandler setFolderChooserHandler(FolderChooserHandler handler);
 FileChooserHandler setFileChooserHandler(FileChooserHandler handler);
+FontChooserHandler setFontChooserHandler(FontChooserHandler handler);
 
 }  // namespace platform

@@ -164,4 +164,13 @@ bool setEudcFont(const char* fileName) {
 
 HFONT defaultFont() { return static_cast<HFONT>(gdi::stockFont()->handle); }
 
+std::vector<std::string> japaneseFaceNames() {
+    std::vector<std::string> faces;
+    for (const std::string& family : font::japaneseFamilies()) {
+        if (family.empty() || family.front() == '@') continue;
+        if (std::optional<std::string> face = fromUtf8Exactly(CP_ACP, family)) faces.push_back(*face);
+    }
+    return faces;
+}
+
 }  // namespace platform

@@ -17,6 +17,9 @@
 // defaultFont below). Everything may be called from any thread.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
 
@@ -262,6 +265,11 @@ BOOL RemoveFontResourceExA(const char* fileName, DWORD flags, void* reserved);
 // with the previous font kept, for a file that is missing or holds no
 // font. The setting is this process's own.
 bool setEudcFont(const char* fileName);
+
+// The faces of the installed fonts that cover Japanese, in the active code
+// page, each once and in order; never a vertical ("@") face. Faces that the
+// code page cannot spell are left out.
+std::vector<std::string> japaneseFaceNames();
 
 // The font a context measures and draws with while none is selected:
 // "ＭＳ Ｐゴシック" with a character height of 12 pixels, the user interface

@@ -245,4 +245,29 @@ bool removePrivateFontFile(const std::string& hostPath) {
     return true;
 }
 
+std::vector<std::string> japaneseFamilies() {
+    Resolver& r = resolver();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> families;
+    if (r.config == nullptr) return families;
+    FcPattern* request = FcPatternCreate();
+    FcLangSet* languages = FcLangSetCreate();
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddLangSet(request, FC_LANG, languages);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(r.config, request, fields);
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+            families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    if (fonts != nullptr) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(fields);
+    FcLangSetDestroy(languages);
+    FcPatternDestroy(request);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
 }  // namespace platform::font

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/Font.h"
 
@@ -34,6 +35,10 @@ FaceFile resolveFace(const LOGFONTA& font);
 int addPrivateFontFile(const std::string& hostPath);
 // Removes a file added before; false when it was not.
 bool removePrivateFontFile(const std::string& hostPath);
+
+// The families (UTF-8, each once, sorted) of the installed fonts that
+// cover Japanese.
+std::vector<std::string> japaneseFamilies();
 
 // The number of faces in a font file, 0 when it is not one.
 int faceCount(const std::string& hostPath);

@@ -1,0 +1,369 @@
+// PelorinPrintManager: the part of the system object that puts messages on
+// the screen. It owns three print areas of the main layer viewport: the
+// message area "pa.message", the ruby area "pa.rubi" (the small reading
+// text above or beside a ruby base) and the name area "pa.name". It keeps
+// the fonts and colours of the three, the writing direction, the
+// line-break sets, the wait mark, the link blocks of the current message,
+// the group window layers and the message history ring with its pending
+// entry.
+//
+// Colours: a FontProperty holds 0x00RRGGBB, the print areas' colour slots
+// 0x00BBGGRR; every copy from a FontProperty into a slot exchanges red and
+// blue and drops the top byte. The message area's text goes in slot 0, the
+// ruby's in slot 7.
+//
+// Every set-up operation does nothing while the area it touches does not
+// exist. Everything runs on the scenario thread; the render thread draws
+// the areas under each area's own lock.
+//
+// The manager owns its areas, surfaces and sockets, so it is not copied.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "adv/AdvServices.h"
+#include "foundation/FCNList.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "foundation/FCXList.h"
+#include "foundation/FontProperty.h"
+#include "message/MCRingBuffer.h"
+#include "message/MessageContainer.h"
+#include "message/PrintLinkBlock.h"
+#include "platform/kernel/Types.h"
+#include "viewport/FCHitret.h"
+
+class FCPrintArea;
+class FCVSurface;
+class PelorinPrintParam;
+class PrintBlock;
+class UxPrintData;
+class PelorinResManager;
+class UxAdvSystem;
+class UxAnimationArea;
+class scobjLayerViewport;
+class scobjPrintArea;
+
+// The characters that may not begin a line unless a game names others:
+// code page 932 text ending in 60 user-defined characters.
+extern const char* const g_pDefaultKinsoku;
+
+class PelorinPrintManager : public AdvServices::PrintManager {
+public:
+    // The creation record, filled by the system object.
+    struct RPM_CREATE_ {
+        UxAdvSystem* owner = nullptr;
+        // The ring's entries and the snapshot block size (0 or less: no
+        // snapshots).
+        int historyCount = 0;
+        int saveBlockSize = 0;
+        const FontProperty* messageFont = nullptr;
+        // The wait mark: its layer, picture, cell count and cell pattern.
+        int markId = 143;
+        const char* markFile = nullptr;
+        int markCount = 10;
+        const char* markPattern = nullptr;
+        // The hit-return object's wait.
+        FCHitret::WaitCallback hitwaitCallback = nullptr;
+    };
+
+    // Bits of the flag word.
+    static constexpr pf::ULONG kNoPrintName = 0x1;
+    static constexpr pf::ULONG kExpandPrint = 0x2;
+    static constexpr pf::ULONG kDisableAutoLink = 0x8;
+    static constexpr pf::ULONG kFixedEnterPosition = 0x10;
+    static constexpr pf::ULONG kTopBaseHitMark = 0x20;
+    static constexpr pf::ULONG kNewPrinting = 0x80;
+    // The colour slot of the ruby text.
+    static constexpr int kRubiSlot = 7;
+    // The hit-return object's name and kind.
+    static constexpr char kHitName[] = "hit";
+    static constexpr int kHitKind = 106;
+    static constexpr char kMessageAreaName[] = "pa.message";
+    static constexpr char kRubiAreaName[] = "pa.rubi";
+    static constexpr char kNameAreaName[] = "pa.name";
+
+    PelorinPrintManager();
+    // destroy, the name background's pieces, destroyName, then the members.
+    ~PelorinPrintManager() override;
+    PelorinPrintManager(const PelorinPrintManager&) = delete;
+    PelorinPrintManager& operator=(const PelorinPrintManager&) = delete;
+
+    // 0x00RRGGBB to 0x00BBGGRR and back; the top byte is dropped.
+    static pf::ULONG exchangeRedBlue(pf::ULONG colour);
+
+    // The print manager the system owns, when it is one of these.
+    static PelorinPrintManager* of(UxAdvSystem& system);
+
+    // ---- Life cycle ----
+
+    // The font, the owner's view and read marks, the history ring (and the
+    // snapshot pool), the wait mark, the hit-return object "hit", then the
+    // message and ruby areas.
+    void create(const RPM_CREATE_& params);
+    // The name area "pa.name" with that font (made anew).
+    void createName(const FontProperty& font);
+    // The message and ruby areas and the wait mark gone.
+    void destroy();
+    void destroyName();
+    bool isValid() const { return messageArea_ != nullptr; }
+    FCPrintArea* getPrintAreaPtr() const;
+    FCPrintArea* getRubiAreaPtr() const;
+    FCPrintArea* getNameAreaPtr() const;
+    scobjPrintArea* messageArea() const { return messageArea_.get(); }
+    const FontProperty& prop() const { return prop_; }
+    const FontProperty& rubiProp() const { return rubiProp_; }
+    const FontProperty& nameProp() const { return nameProp_; }
+    UxAdvSystem* owner() const { return owner_; }
+
+    // ---- Flags ----
+
+    void noPrintName(bool on) { setBits(kNoPrintName, on); }
+    bool isNoPrintName() const { return (flags_ & kNoPrintName) != 0; }
+    void enableRubi() { setBits(kExpandPrint, true); }
+    void disableRubi() { setBits(kExpandPrint, false); }
+    bool isRubi() const { return (flags_ & kExpandPrint) != 0; }
+    void setExpandPrint(bool on) { setBits(kExpandPrint, on); }
+    bool isExpandPrint() const { return isRubi(); }
+    void setDisableAutoLink(bool on) { setBits(kDisableAutoLink, on); }
+    bool isDisableAutoLink() const { return (flags_ & kDisableAutoLink) != 0; }
+    void setFixedEnterPosition(int x, int y);
+    void clearFixedEnterPosition() { setBits(kFixedEnterPosition, false); }
+    bool isFixedEnterPosition() const { return (flags_ & kFixedEnterPosition) != 0; }
+    int fixedEnterX() const { return fixedEnterX_; }
+    int fixedEnterY() const { return fixedEnterY_; }
+    void setTopBaseHitMark(bool on) { setBits(kTopBaseHitMark, on); }
+    bool isTopBaseHitMark() const { return (flags_ & kTopBaseHitMark) != 0; }
+    void setNewPrinting(bool on) { setBits(kNewPrinting, on); }
+    // The bit, and the message area can print timed (it draws into an
+    // 8-bit layer picture).
+    bool isNewPrinting() const;
+    pf::ULONG flags() const { return flags_; }
+
+    // ---- Set-up ----
+
+    // The message font and area, then the ruby font and area (the ruby
+    // keeps the message face unless a default ruby face is set).
+    void setProperty(const FontProperty& font);
+    void setNameProperty(const FontProperty& font);
+    // The first argument is the name font.
+    void setProperty(const FontProperty& nameFont, const FontProperty& messageFont);
+    // Weight or line pitch below 0 keep theirs; nothing when all three are
+    // unchanged.
+    void size(int size, int weight, int linePitch);
+    // Pitch and family or character set below 0 keep theirs; a null face
+    // keeps it; nothing when nothing changes. The layout flags reach the
+    // area at the next setProperty.
+    void style(pf::ULONG flags, int pitchAndFamily, int charset, const char* face);
+    // FontProperty order; -1 keeps a colour; the ruby colours default to
+    // the message colours of the same call.
+    void color(pf::ULONG text, pf::ULONG outline, pf::ULONG rubiText, pf::ULONG rubiOutline);
+    // Slot 0 to 7 of the message area, each colour unless -1, stored as
+    // given (0x00BBGGRR).
+    void setSectionColor(int slot, pf::ULONG text, pf::ULONG outline);
+    void setFlag(pf::ULONG bits, bool add);
+    void clearFlag(pf::ULONG bits);
+    void setCharWait(pf::ULONG ms) { charWait_ = ms; }
+    pf::ULONG charWait() const { return charWait_; }
+    void setPlayerId(int id) { playerId_ = id; }
+    int playerId() const { return playerId_; }
+    // Stored for the next create or setProperty; colours 0x00BBGGRR.
+    void setRubi(int size, int space, pf::ULONG color, pf::ULONG outlineColor);
+    int rubiSize() const { return rubiSize_; }
+    int rubiSpace() const { return rubiSpace_; }
+    void setDefaultRubiName(const char* face);
+    bool getDefaultRubiName(FCString& out) const;
+    // The message area's start offset (0, space), or (space, 0) in the
+    // vertical directions; with home the print position goes to the start.
+    void setInitRubiSpace(int space, bool home);
+    void setDecoSpace(int index, int value);
+    void enableKinsoku(const char* text, bool lineEnd) override;
+    void disableKinsoku(bool lineEnd) override;
+    // The message and ruby areas onto the layer (palette drawing for an
+    // 8-bit one); a rectangle when width and height are above 0; the start
+    // offset, and the print position to the start.
+    void layer(int layer, int startX, int startY, int x, int y, int width, int height);
+    void layerName(int layer, int x, int y, int width, int height);
+    void validName() { validName_ = true; }
+    void invalidName() { validName_ = false; }
+    bool isValidNameArea() const { return validName_; }
+    int messageLayer() const { return messageLayer_; }
+    int nameLayer() const { return nameLayer_; }
+    // The font chooser; a confirmed choice applies its face, character set
+    // and pitch and family through setProperty, a cancelled one nothing.
+    void chooseFont(pf::HWND window);
+    void postPrint(PelorinPrintParam* /*param*/) {}
+    // The entries of the history ring, counted by walking it.
+    int numberOfItem();
+    // Untimed: direction 1 for all three areas; timed: the name direction
+    // and the message direction (other codes count as 1). The print
+    // positions go to their starts.
+    void setDir(bool timed, int nameDirection, int messageDirection);
+    // The wait mark (its own work comes with the hit-wait; nothing yet).
+    void createMark(int /*id*/, int /*count*/, const char* /*file*/, const char* /*pattern*/) {}
+
+    // ---- Clearing and line breaks ----
+
+    // 0x1 clears the name too (with a name area in use), 0x2 the group
+    // layers; a time (or 0x4) fades the text out, else it is cleared at
+    // once. The print position goes to its start.
+    void clear2(pf::ULONG clearFlags, pf::ULONG time) override;
+    // "\n" into the message area; with toHistory a line break in the
+    // history.
+    void ret(bool toHistory) override;
+    // The message layer (and the name layer) fade to 0 in the fade slot,
+    // not waited for; leaveClear waits, clears the text and brings the
+    // layers back to 16.
+    void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) override;
+    void leaveClear(int fadeSlot, bool group) override;
+
+    // ---- Printing (PelorinPrintManagerPrint.cpp) ----
+
+    // Print flags: record in the history, no markup, the flagged-message
+    // colour of system register 23, the history entry without snapshot.
+    static constexpr pf::ULONG kPrintRecord = 0x1;
+    static constexpr pf::ULONG kPrintNoMarkup = 0x2;
+    static constexpr pf::ULONG kPrintFlaggedColour = 0x4;
+    static constexpr pf::ULONG kPrintNoSnapshot = 0x10;
+    // The character wait that takes the manager's own.
+    static constexpr pf::ULONG kDefaultWait = 0xFFFFFFFF;
+    // The layout flag that puts each line against the far edge.
+    static constexpr pf::DWORD kFlushFarEdge = 0x2000;
+
+    // One message: the name into the name area, the text (its markup read
+    // unless told otherwise) into the message area, timed through print
+    // slot 0 while timed printing is on, else character by character; the
+    // pending history entry and the read mark. Nothing without a message
+    // area or a text.
+    void printEx(int messageId, int cid, const char* name, const char* text, pf::ULONG printFlags,
+                 pf::ULONG charWait, const char* historyName);
+    // Timed printing of a text through the job, line by line, with the
+    // automatic page break; true when the reader skipped with a key.
+    bool printSub(const char* text, UxPrintData& job, pf::ULONG wait);
+    // The prepared line aligned and shown through print slot 0 (true when
+    // skipped); with overflow the automatic page break instead.
+    bool printSub(UxPrintData& job, bool overflow, pf::ULONG wait);
+    // Untimed printing; x and y receive where the first character went.
+    void printSub(const char* text, pf::ULONG wait, int& x, int& y);
+    void printSub(const char* text, pf::ULONG wait);
+    // The message area's print position is at its direction's start.
+    bool isFirstPrint() const;
+
+    // ---- Link blocks and the auto-link table (PelorinPrintManagerLink.cpp) ----
+
+    void appendPlbList(PrintLinkBlock* block) { plbList_.append(block, 1); }
+    void clearPlbList();
+    bool isValidPlb() const { return !plbList_.isEmpty(); }
+    // The link under a screen point; null when none.
+    PrintLinkBlock* getPlb(int x, int y);
+    void correctLinkArea(FCRect& r1, FCRect& r2, FCRect& r3);
+    void initAutoLinkDB() { autoLinkDB_.clear(); }
+    // A word already in the table keeps its first value.
+    void appendAutoLinkDB(const FCString& word, const FCString& value);
+    bool isAutoLinkDB() const { return !autoLinkDB_.empty(); }
+    // Lines of word, tab, value; lines starting with ";" (and empty ones)
+    // skipped; without add the table is emptied first.
+    void createAutoLinkDB(FCString& text, bool add);
+    // -1 to 7; other values are ignored.
+    void setColorSectionForAutoLink(int slot);
+    int colorSectionForAutoLink() const { return colorSectionForAutoLink_; }
+    // One line a block: each rectangle as "left,top,widthxheight : ", then
+    // the type, " : ", the target and a line feed.
+    void plbInformation(FCString& out);
+    // The link block of a word printed from (xs, ys) to (xe, ye) in the
+    // message area, by its direction; none when no region results.
+    // Auto-links keep off the area's right edge; full width is the area's.
+    void makeLinkBlock(int type, int id, const char* target, int xs, int ys, int xe, int ye, bool autoLink);
+    // The table's value of a word as type, id (0 when missing) and target.
+    bool findAutoLink(const char* word, int& type, int& id, FCString& target) const;
+
+    // ---- History ----
+
+    // cid -1 is a line-break request for the newest entry; otherwise the
+    // entry goes into the ring at once.
+    void setHistory(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
+    // The pending entry (a pending one is flushed first).
+    void setHistoryRequest(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
+    // The pending entry into the ring, when its cid is 0 or more.
+    void flushDelayHistoryData();
+    void clearDelayHistoryData() { nowMessage_.destroy(); }
+    bool isExistDelayHistoryData() const { return nowMessage_.isValid(); }
+    const MessageContainer& getNowMessage() const { return nowMessage_; }
+    MCRingBuffer& historyData() { return historyData_; }
+    const MCRingBuffer& historyData() const { return historyData_; }
+
+private:
+    void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
+    // A print area of the name: the rectangle, position and background of
+    // a new area, linked with "hit", grey-level glyphs.
+    std::unique_ptr<scobjPrintArea> makeArea(const char* name);
+    // The font's layout flags, font, line pitch (when above 0) and its
+    // colours into the slot.
+    static void applyFont(FCPrintArea& area, const FontProperty& font, int slot);
+    // The ruby font from the message font (face reset at creation), then
+    // the ruby area's font, line pitch (plus extra when above 0) and slot.
+    void makeRubiFont(bool resetFace);
+    void applyRubiArea(int extraPitch);
+    static void releaseArea(std::unique_ptr<scobjPrintArea>& area);
+    // The blocks of a message, timed or character by character.
+    void printBlocks(FCXList<PrintBlock>& blocks, UxPrintData& job, pf::ULONG wait, bool hideRubi);
+    void printBlocksDirect(FCXList<PrintBlock>& blocks, pf::ULONG wait);
+    // A ruby piece of timed printing; false when the reader skipped.
+    bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
+                        bool hideRubi);
+    // The blocks both forms treat alike (colours and font styles); false
+    // for another kind.
+    bool applyStyleBlock(const PrintBlock& block);
+
+    MessageContainer nowMessage_;
+    UxAdvSystem* owner_ = nullptr;
+    scobjLayerViewport* viewport_ = nullptr;
+    PelorinResManager* resManager_ = nullptr;
+    std::unique_ptr<scobjPrintArea> messageArea_;
+    std::unique_ptr<UxAnimationArea> markArea_;
+    FontProperty prop_;
+    pf::ULONG charWait_ = 0;
+    MCRingBuffer historyData_;
+    bool savedEnter_ = false;
+    bool enterHistory_ = false;
+    int playerId_ = 0;
+    int messageLayer_ = -1;
+    int markLayer_ = -1;
+    bool enter_ = false;
+    int fixedEnterX_ = 0;
+    int fixedEnterY_ = 0;
+    pf::ULONG flags_ = 0;
+    pf::ULONG savedColors_[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    std::unique_ptr<scobjPrintArea> nameArea_;
+    FontProperty nameProp_;
+    int nameLayer_ = -1;
+    bool validName_ = false;
+    std::unique_ptr<FCVSurface> nameBgParts_[3];
+    std::unique_ptr<FCVSurface> nameBgBackup_;
+    FCRect nameBgRect_;
+    int nameBgLayer_ = 0;
+    std::unique_ptr<scobjPrintArea> rubiArea_;
+    FontProperty rubiProp_;
+    int rubiSize_ = 0;
+    int rubiSpace_ = 0;
+    FCString defaultRubiName_;
+    pf::ULONG rubiColor_ = 0xFFFFFFFF;
+    pf::ULONG rubiOutlineColor_ = 0xFFFFFFFF;
+    int groupCount_ = 0;
+    int groupFirstLayer_ = 0;
+    int bgBaseLayer_ = -2;
+    int bgBaseLevel_ = 16;
+    FCNQue<int> unusedGroupLayers_;
+    FCNQue<int> viewGroupLayers_;
+    FCXList<PrintLinkBlock> plbList_;
+    int colorSectionForAutoLink_ = -1;
+    // Keys in byte order.
+    std::map<std::string, FCString> autoLinkDB_;
+    int markCount_ = 0;
+    FCString markFile_;
+    FCString markPattern_;
+    // The text that printSub shows, for the page break's debug line.
+    const char* printingText_ = nullptr;
+};
