@@ -24,6 +24,7 @@
 namespace {
 
 using adv::test::AdvSystemFixture;
+using adv::test::TestAdvSystem;
 
 std::string musicEntryText(UxAdvSystem& system) {
     SoundInfo info;
