@@ -83,7 +83,9 @@ std::vector<std::string> jumpFields(const std::string& line) {
     return fields;
 }
 
-std::int32_t jumpInt(const std::string& field) { return static_cast<std::int32_t>(std::strtol(field.c_str(), nullptr, 10)); }
+std::int32_t jumpInt(const std::string& field) {
+    return static_cast<std::int32_t>(std::strtol(field.c_str(), nullptr, 10));
+}
 
 }  // namespace
 
@@ -113,14 +115,16 @@ void HistoryItem::setValue(int i, int kind, std::int32_t value) {
     if (i < 0 || i >= valueCount(kind)) return;
     const int width = kValueBytes / valueCount(kind);
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int b = 0; b < width; ++b) values[static_cast<std::size_t>(i * width + b)] = static_cast<std::uint8_t>(bits >> (8 * b));
+    for (int b = 0; b < width; ++b)
+        values[static_cast<std::size_t>(i * width + b)] = static_cast<std::uint8_t>(bits >> (8 * b));
 }
 
 std::int32_t HistoryItem::getValue(int i, int kind) const {
     if (i < 0 || i >= valueCount(kind)) return 0;
     const int width = kValueBytes / valueCount(kind);
     std::uint32_t bits = 0;
-    for (int b = 0; b < width; ++b) bits |= static_cast<std::uint32_t>(values[static_cast<std::size_t>(i * width + b)]) << (8 * b);
+    for (int b = 0; b < width; ++b)
+        bits |= static_cast<std::uint32_t>(values[static_cast<std::size_t>(i * width + b)]) << (8 * b);
     switch (kind) {
     case 2: return static_cast<std::int16_t>(bits);
     case 3: return static_cast<std::uint16_t>(bits);

@@ -163,7 +163,8 @@ TEST_F(JumpHistoryFixture, AScrambledDatabaseReadsWithItsKey) {
                        "/../../../tools/text-scramble-vector.py'))\n"
                        "v = u.module_from_spec(s)\n"
                        "s.loader.exec_module(v)\n"
-                       "open('db.bin','wb').write(v.scramble(0x1234ABCD, b'#2\\r\\n1,0,4,5,s.ks,e,4,Kai,line one'))\n"));
+                       "open('db.bin','wb').write(v.scramble(0x1234ABCD, "
+                       "b'#2\\r\\n1,0,4,5,s.ks,e,4,Kai,line one'))\n"));
     EXPECT_EQ(loadDatabase("U:\\db.bin", 0x1234ABCD), 0);
     onScenario([&] {
         ASSERT_NE(system_->getJumpHistoryDataPtr(1), nullptr);
