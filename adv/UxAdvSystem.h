@@ -27,6 +27,7 @@
 #include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
+#include "adv/JumpHistory.h"
 #include "adv/PelorinResManager.h"
 #include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
@@ -458,10 +459,9 @@ public:
     void stopEffect(int /*channel*/, int /*fade*/) {}
     // Downloads.
     void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
-    // Weather, stills, jump history, cameras, event clippers.
+    // Weather, stills, cameras, event clippers.
     void clearWeather() {}
     void destroyStillWork() {}
-    void initJumpHistory() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
 
@@ -733,6 +733,37 @@ public:
     bool isPlayEnv() const { return currentEnvChannel() >= 0; }
     int playingEnv() const;
     void waitEnvFade();
+
+    // ---- Jump history (UxAdvSystemJumpHistory.cpp, over JumpHistory) ----
+
+    using HistoryData = ::HistoryData;
+    using HistoryItem = ::HistoryItem;
+
+    bool isJumpHistory() const { return jumpHistory_.isOn(); }
+    void setJumpHistory(bool on) { jumpHistory_.setOn(on); }
+    // 1: a database is already loaded; -1: no such file; -2: the first line
+    // is no "#N" line; 0: loaded. A key that is not 0 unscrambles the text.
+    int loadHistoryDB(FCString& file, std::uint32_t key);
+    // When on: one record of the printed message's entry with the snapshot
+    // of the registers' listed local registers (none without registers).
+    void setJumpHistoryData(int entry, LocalHolder* registers);
+    void clearJumpHistory() { jumpHistory_.clear(); }
+    // The save data's jump-history block at the file's position.
+    void saveJumpHistory(FCFile& file) const { jumpHistory_.save(file); }
+    // False for a block that cannot be whole: the history stays as it was.
+    bool loadJumpHistory(FCFile& file) { return jumpHistory_.load(file); }
+    const HistoryData* getJumpHistoryDataPtr(int n) const { return jumpHistory_.getData(n); }
+    const HistoryItem* historyIndex2HistoryItem(int i) const { return jumpHistory_.getItem(i); }
+    // The database entry of record i; null without record i.
+    const HistoryData* historyIndex2HistoryData(int i) const;
+    bool isValidJumpHistoryDB() const { return jumpHistory_.getDatabaseSize() != 0; }
+    bool isValidJumpHistroyIndex(int i) const { return i >= 0 && i < jumpHistory_.getItemCount(); }
+    bool isValidJumpHistroyDBIndex(int n) const { return n >= 0 && n < jumpHistory_.getDatabaseSize(); }
+    // The record the backlog screen copies when the player picks an entry.
+    HistoryItem& getJumpTarget() { return jumpHistory_.getJumpTarget(); }
+    // The debug dump into "JumpHistoryTestData.txt" of the user data folder.
+    void testJumpHistory();
+    static constexpr char kJumpHistoryDumpFile[] = "JumpHistoryTestData.txt";
 
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
@@ -1030,6 +1061,8 @@ private:
     // Makes the main viewport of the name anew at the screen size, with the
     // process-wide system and the valid rectangle.
     void createViewport(const char* name);
+    // The jump history off and empty.
+    void initJumpHistory() { jumpHistory_.init(); }
     // initScenario's steps.
     void makeClientId(bool firstRun);
     void writeFirstRunDefaults();
@@ -1076,6 +1109,8 @@ private:
     pf::ULONG savedMinWait_ = 0;
 
     UxZpw userSettings_;
+
+    JumpHistory jumpHistory_;
 
     // Drawing pictures.
     CgState cgState_;

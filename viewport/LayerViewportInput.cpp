@@ -108,9 +108,11 @@ void LayerViewportInput::syncEvent() {
 // ---- Press and drag ----
 
 void LayerViewportInput::startPress() {
-    inputState_.fetch_or(kLeftHeld);
-    pressStart_.store(now());
+    // The press is timed before it shows as held: whoever sees the bit
+    // measures from this press, not from the one before.
     pressDuration_.store(0);
+    pressStart_.store(now());
+    inputState_.fetch_or(kLeftHeld);
 }
 
 void LayerViewportInput::endPress() {

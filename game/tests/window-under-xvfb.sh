@@ -72,16 +72,23 @@ if [ "$count" != 1 ]; then
   exit 1
 fi
 
+# The program settles its layout once the window shows (it nudges the
+# width by one pixel and back), so the grab is taken until the size holds.
 picture="$work/window.png"
-if ! timeout 60 import -window "$window" "$picture"; then
-  echo "import could not grab window $window"
-  exit 1
-fi
-if ! pngcheck -q "$picture"; then
-  echo "the grabbed picture is no sound PNG"
-  exit 1
-fi
-size=$(identify -format '%wx%h' "$picture")
+size=
+for _ in $(seq 60); do
+  if ! timeout 60 import -window "$window" "$picture"; then
+    echo "import could not grab window $window"
+    exit 1
+  fi
+  if ! pngcheck -q "$picture"; then
+    echo "the grabbed picture is no sound PNG"
+    exit 1
+  fi
+  size=$(identify -format '%wx%h' "$picture")
+  [ "$size" = 800x600 ] && break
+  sleep 0.5
+done
 if [ "$size" != 800x600 ]; then
   echo "the window shows $size, expected 800x600"
   exit 1

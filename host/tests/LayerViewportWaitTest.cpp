@@ -101,6 +101,9 @@ public:
 struct Rig {
     Rig() {
         previousHost = ViewportServices::installLayerViewportHost(&host);
+        // The pointer rests away from the view: a wait slice posts a move
+        // where it rests over the view (the hover refresh).
+        pf::SetCursorPos(0, 0);
         std::atomic<bool> made{false};
         std::thread scenarioThread([&] {
             FCWinCreateRequest request(manager.get());
@@ -140,6 +143,13 @@ struct Rig {
     bool waitRunning() {
         return serveFor([&] { return view->acceptingInput().load() && manager->isInputArmed(); }, 5s);
     }
+    // The wait has not ended and still arms the manager's input. Between
+    // two slices it disarms the input for a moment and arms it again, so
+    // one look at the armed flag can fall between the two.
+    bool stillWaiting() {
+        return !waitEnded.load() && view->acceptingInput().load() &&
+               serveFor([&] { return manager->isInputArmed() || waitEnded.load(); }, 5s) && !waitEnded.load();
+    }
 
     CountingHost host;
     LayerViewportHost* previousHost = nullptr;
@@ -150,6 +160,8 @@ struct Rig {
     FCLayerViewport* view = nullptr;
     Button button;
     FCEvent extra;
+    // Set by the thread that waits in the scenario thread's place.
+    std::atomic<bool> waitEnded{false};
 };
 
 constexpr int kThrows = 0x7FFFFFFF;
@@ -168,7 +180,6 @@ pf::LPARAM at(int x, int y) { return pf::MAKELPARAM(static_cast<pf::WORD>(x), st
 
 TEST(LayerViewportWait, ResultsOfTheInputWait) {
     const auto nothing = [](Rig&) {};
-    const auto running = [](Rig& r) { EXPECT_TRUE(r.waitRunning()); };
     const WaitCase cases[] = {
         {"Return held: the wait starts once it is released", -1, 0,
          [](Rig&) { pf::routeKey(pf::WM_KEYDOWN, pf::VK_RETURN); },
@@ -191,8 +202,7 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
              EXPECT_TRUE(r.waitRunning());
              pf::advanceFakeClock(99);
              serveMs(250);
-             EXPECT_TRUE(r.view->acceptingInput().load());
-             EXPECT_TRUE(r.manager->isInputArmed()) << "still waiting at 99 ms";
+             EXPECT_TRUE(r.stillWaiting()) << "still waiting at 99 ms";
              pf::advanceFakeClock(1);
          },
          FCLayerViewport::kResultTimeout, [](Rig&) { pf::removeFakeClock(); }},
@@ -201,10 +211,12 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
              r.view->onNotify(0x1234);
          },
          0x31234, nothing},
-        {"a pending decide", -1, 0, [](Rig& r) { r.view->input().setPendingRequest(0x10005); }, running, 0x2800D,
+        // A pending request ends the wait at its first slice, which can pass
+        // between two looks of this thread: the result alone tells.
+        {"a pending decide", -1, 0, [](Rig& r) { r.view->input().setPendingRequest(0x10005); }, nothing, 0x2800D,
          [](Rig& r) { EXPECT_EQ(r.view->input().getPendingRequest(), -1); }},
         {"a pending request without decide", -1, 0,
-         [](Rig& r) { r.view->input().setPendingRequest(0x800000 | 0x200000 | 0x10000 | 5); }, running, 0x300FF,
+         [](Rig& r) { r.view->input().setPendingRequest(0x800000 | 0x200000 | 0x10000 | 5); }, nothing, 0x300FF,
          [](Rig& r) { EXPECT_EQ(r.view->pendingResult().load() & 0x1, 1); }},
         {"1230 twice, then the release", -1, 0, nothing,
          [](Rig& r) {
@@ -227,7 +239,7 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
              r.view->setEditorExchangeMode(true);
              EXPECT_EQ(r.send(FCLayerViewport::kEditorExchange, 65, 0), 4096);
              serveMs(100);
-             EXPECT_TRUE(r.manager->isInputArmed()) << "still waiting";
+             EXPECT_TRUE(r.stillWaiting());
              putClipboard("PelorinSendResident", "scene 12");
              EXPECT_EQ(r.send(FCLayerViewport::kEditorExchange, 3, 0), 12345);
          },
@@ -310,8 +322,8 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
          [](Rig& r) {
              EXPECT_TRUE(r.waitRunning());
              pf::routeMouse(pf::WM_LBUTTONDOWN, r.screen(20, 20));
-             serveMs(100);
-             EXPECT_TRUE(r.view->isLeftHeld());
+             // The window's thread takes the press in its own time.
+             EXPECT_TRUE(serveFor([&] { return r.view->isLeftHeld(); }, 5s));
              pf::advanceFakeClock(1000);
          },
          kThrows - 1,
@@ -345,7 +357,6 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
         ASSERT_NE(rig.view, nullptr);
         rig.extra.create(true, false);
         c.before(rig);
-        std::atomic<bool> done{false};
         bool threw = false;
         int result = 0;
         std::thread scenarioThread([&] {
@@ -355,11 +366,11 @@ TEST(LayerViewportWait, ResultsOfTheInputWait) {
             } catch (const ExitScenarioException&) {
                 threw = true;
             }
-            done = true;
+            rig.waitEnded = true;
         });
         c.inject(rig);
-        EXPECT_TRUE(serveFor([&] { return done.load(); }, 10s)) << "the wait did not end";
-        if (!done.load()) rig.manager->requestQuit();
+        EXPECT_TRUE(serveFor([&] { return rig.waitEnded.load(); }, 10s)) << "the wait did not end";
+        if (!rig.waitEnded.load()) rig.manager->requestQuit();
         scenarioThread.join();
         if (c.expected == kThrows) {
             EXPECT_TRUE(threw);

@@ -20,10 +20,13 @@
 
 namespace host::test {
 
-// Pumps the test thread's messages until done answers true (10 s at most).
+// Pumps the test thread's messages until done answers true (60 s at most:
+// an adventure system's start, which makes its main viewport on the
+// manager's UI thread, takes more than 10 s in a ThreadSanitizer build on a
+// loaded machine).
 inline bool serveUntil(const std::function<bool()>& done) {
     using namespace std::chrono_literals;
-    const auto limit = std::chrono::steady_clock::now() + 10s;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         platform::testing::pumpMessages();

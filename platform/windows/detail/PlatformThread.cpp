@@ -62,7 +62,7 @@ private:
     std::deque<std::function<void()>> takeCommands();
 
     std::mutex startStop_;  // one start or stop at a time
-    std::mutex mutex_;      // the command queue
+    std::mutex mutex_;      // the command queue, running_'s changes and the wake events' pushes
     std::deque<std::function<void()>> commands_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
@@ -113,6 +113,9 @@ bool PlatformThread::post(std::function<void()> command) {
 }
 
 void PlatformThread::wake() {
+    // Under the queue lock: the thread clears running_ under it before SDL's
+    // event queue goes, so no push meets the queue's end.
+    std::lock_guard<std::mutex> guard(mutex_);
     if (!running_ || wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
