@@ -16,7 +16,7 @@ using Chara = PelorinAdvCharacter;
 // The default block of a body without a table entry.
 constexpr int kManagerDefaultBlock = 2;
 // The fade slot of clearAll.
-constexpr int kClearFadeSlot = 0;
+constexpr int kCharacterClearFadeSlot = 0;
 // What an entry of an invalid id writes into the scene store's text.
 constexpr const char* kInvalidEntryText = ";0,0,0,-12334,-12345,16,0xFFFFFFFF,0";
 // The scene store's text: version 3, then the entries.
@@ -330,9 +330,9 @@ void PelorinCharacterManager::clearAllFading(pf::ULONG time, bool withDrawn) {
     bool prepared = false;
     const auto addLayer = [&](int layer) {
         if (prepared) {
-            scheduler_->tmPrepareFade(kClearFadeSlot, time, layer, 0, 0);
+            scheduler_->tmPrepareFade(kCharacterClearFadeSlot, time, layer, 0, 0);
         } else {
-            scheduler_->tmInitFade(kClearFadeSlot, time, layer, 0, 0);
+            scheduler_->tmInitFade(kCharacterClearFadeSlot, time, layer, 0, 0);
             prepared = true;
         }
     };
@@ -349,7 +349,7 @@ void PelorinCharacterManager::clearAllFading(pf::ULONG time, bool withDrawn) {
             addLayer(slots_[i].current);
             entered = true;
         }
-        if (entered) scheduler_->tmExecFade(kClearFadeSlot, false);
+        if (entered) scheduler_->tmExecFade(kCharacterClearFadeSlot, false);
     }
     if (withDrawn) clearDrawn(false);
     for (int i = 0; i < enterCount_; ++i) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinCharacterManager.h"
 #include "surface/UxLayerSurface.h"

@@ -14,7 +14,7 @@ constexpr pf::ULONG kClearName = 0x1;
 constexpr pf::ULONG kClearGroup = 0x2;
 constexpr pf::ULONG kClearFade = 0x4;
 // The fade slot that clearing uses.
-constexpr int kClearFadeSlot = 5;
+constexpr int kMessageClearFadeSlot = 5;
 // Level changes that show no transition.
 constexpr int kClearNoTransition = 255;
 // The viewport's redraw after held updates.
@@ -29,8 +29,8 @@ void PelorinPrintManager::clear2(pf::ULONG clearFlags, pf::ULONG time) {
     const bool group = (clearFlags & kClearGroup) != 0;
     if (time != 0 || (clearFlags & kClearFade) != 0) {
         if (messageLayer_ >= 0) {
-            enterClear(time, withName, kClearFadeSlot, group);
-            leaveClear(kClearFadeSlot, group);
+            enterClear(time, withName, kMessageClearFadeSlot, group);
+            leaveClear(kMessageClearFadeSlot, group);
         }
     } else if (messageLayer_ >= 0 && viewport_ != nullptr) {
         viewport_->lockUpdate();
