@@ -54,6 +54,7 @@ public:
     using UxAdvSystem::enterSkip;
     using UxAdvSystem::loadEngine;
     using UxAdvSystem::saveEngine;
+    using UxAdvSystem::enableExceptionProcess;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
 
