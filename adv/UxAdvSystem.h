@@ -1129,14 +1129,13 @@ private:
     // Server addresses.
     FCString serverAddresses_[kServerAddresses];
 
-    // Host requests, downloads and the register view.
+    // Host requests and downloads.
     pf::HWND hostWindow() const;
     // waitResload with a bound on each wait for a download thread (−1:
     // none); one slot.
     int settleDownload(int slot, int kind, int waitLimit);
     bool applyDownload(AdvServices::DownloadItem& item);
     bool recollection_ = false;
-    int regViewStart_ = 0;
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // Sound state, under soundLock_.
