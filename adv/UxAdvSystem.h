@@ -1132,7 +1132,9 @@ private:
     // Host requests and downloads.
     pf::HWND hostWindow() const;
     // waitResload with a bound on each wait for a download thread (−1:
-    // none); one slot.
+    // none); the exception entry's bound; one slot.
+    int settleDownloads(int slot, bool flush, int kind, int waitLimit);
+    static constexpr int kExceptionDownloadWaitMs = 3000;
     int settleDownload(int slot, int kind, int waitLimit);
     bool applyDownload(AdvServices::DownloadItem& item);
     bool recollection_ = false;

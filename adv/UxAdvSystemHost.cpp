@@ -20,9 +20,6 @@
 
 namespace {
 
-// On the exception path a download thread is waited for at most this long;
-// one still running then is told to stop and left.
-constexpr int kExceptionDownloadWaitMs = 3000;
 // The most numbers one range of an id list inserts: a larger range is cut,
 // so that a mistyped list cannot run for ever.
 constexpr std::int64_t kMaxIdRange = 1 << 20;
@@ -195,14 +192,14 @@ int UxAdvSystem::splitString(std::set<int>& out, const char* text, const char* s
     return insertions;
 }
 
-int UxAdvSystem::waitResload(int slot, bool flush, int kind) {
-    const bool exceptionPath = isEnableExceptionProcess();
-    const int limit = exceptionPath ? kExceptionDownloadWaitMs : -1;
+int UxAdvSystem::waitResload(int slot, bool flush, int kind) { return settleDownloads(slot, flush, kind, -1); }
+
+int UxAdvSystem::settleDownloads(int slot, bool flush, int kind, int waitLimit) {
     int applied = 0;
     if (slot == -1) {
-        for (int s = 0; s < AdvServices::kDownloadItems; ++s) applied += settleDownload(s, kind, limit);
+        for (int s = 0; s < AdvServices::kDownloadItems; ++s) applied += settleDownload(s, kind, waitLimit);
     } else {
-        applied = settleDownload(slot, kind, limit);
+        applied = settleDownload(slot, kind, waitLimit);
     }
     if (flush && applied > 0) flushSysreg();
     return applied;
@@ -217,11 +214,20 @@ int UxAdvSystem::settleDownload(int slot, int kind, int waitLimit) {
             item->stop();
             return 0;
         }
-    } else if (item->state() == AdvServices::DownloadItem::kRunning && waitLimit < 0) {
-        item->cancel();
     } else if (item->state() != AdvServices::DownloadItem::kIdle) {
-        item->stop();
-        if (!item->wait(waitLimit)) return 0;
+        // A bounded wait first, so that cancel (which waits without limit)
+        // only meets a thread that has ended.
+        const bool running = item->state() == AdvServices::DownloadItem::kRunning;
+        if (waitLimit >= 0) {
+            item->stop();
+            if (!item->wait(waitLimit)) return 0;
+        }
+        if (running) {
+            item->cancel();
+        } else if (waitLimit < 0) {
+            item->stop();
+            item->wait(-1);
+        }
     }
     if (item->result() != AdvServices::DownloadItem::kSucceeded) return 0;
     return applyDownload(*item) ? 1 : 0;

@@ -54,7 +54,6 @@ public:
     using UxAdvSystem::enterSkip;
     using UxAdvSystem::loadEngine;
     using UxAdvSystem::saveEngine;
-    using UxAdvSystem::enableExceptionProcess;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
 

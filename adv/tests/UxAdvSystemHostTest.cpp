@@ -261,13 +261,19 @@ TEST_F(AdvSystemDownloads, KindsAndBoundedExceptionWait) {
     // On the exception path a stuck worker is told to stop and left.
     item.calls.clear();
     item.stuck = true;
-    onScenario([&] {
-        system_->enableExceptionProcess();
-        EXPECT_EQ(system_->waitResload(1, false, -1), 0);
-    });
+    onScenario([&] { system_->exceptionEntry(-1); });
     ASSERT_EQ(item.calls.size(), 2U);
     EXPECT_NE(item.calls[0], "wait -1");
     EXPECT_EQ(item.calls[1], "stop");
+    // A cancel of a running item elsewhere waits for it without limit.
+    item.calls.clear();
+    item.stuck = false;
+    onScenario([&] { system_->waitResload(1, false, 4); });
+    EXPECT_EQ(item.calls, std::vector<std::string>{"cancel"});
+    item.calls.clear();
+    item.itemState = HostDownloadFake::kSecondState;
+    onScenario([&] { system_->waitResload(1, false, 4); });
+    EXPECT_EQ(item.calls, (std::vector<std::string>{"stop", "wait -1"}));
     onScenario([&] { EXPECT_EQ(system_->waitResload(8, false, -1), 0); });
 }
 
