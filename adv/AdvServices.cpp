@@ -9,6 +9,7 @@ std::atomic<AdvServices::CharacterManagerMaker> characterManagerMakerHook{nullpt
 std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
 std::atomic<AdvServices::MessageBox> messageBoxHook{nullptr};
 std::atomic<AdvServices::FormPoster> formPosterHook{nullptr};
+std::atomic<AdvServices::DownloadManagerMaker> downloadManagerMakerHook{nullptr};
 
 }  // namespace
 
@@ -51,4 +52,13 @@ AdvServices::FormPoster AdvServices::installFormPoster(FormPoster poster) { retu
 bool AdvServices::postForm(const FormPost& post, std::string& reply) {
     const FormPoster poster = formPosterHook.load();
     return poster != nullptr && poster(post, reply);
+}
+
+AdvServices::DownloadManagerMaker AdvServices::installDownloadManagerMaker(DownloadManagerMaker maker) {
+    return downloadManagerMakerHook.exchange(maker);
+}
+
+std::unique_ptr<AdvServices::DownloadManager> AdvServices::makeDownloadManager(UxAdvSystem& system) {
+    const DownloadManagerMaker maker = downloadManagerMakerHook.load();
+    return maker != nullptr ? maker(system) : nullptr;
 }

@@ -116,6 +116,45 @@ public:
     // The installed poster's answer; false, nothing sent, without one.
     static bool postForm(const FormPost& post, std::string& reply);
 
+    // One of the system's resource downloads (web/'s download items): a
+    // worker thread that prepares a work path (a file or a folder below the
+    // staging folder) and a downloaded file, and names the local system
+    // register and the value to write once the download is applied.
+    class DownloadItem {
+    public:
+        static constexpr int kIdle = 0;
+        static constexpr int kRunning = 1;
+        static constexpr int kSecondState = 2;
+        static constexpr int kSucceeded = 1;  // result()
+        virtual ~DownloadItem() = default;
+        // Waits for the worker thread at most limit ms (−1: no limit);
+        // true when it has ended.
+        virtual bool wait(int limit) = 0;
+        // Tells the worker thread to give up, without waiting.
+        virtual void stop() = 0;
+        // A running item stopped, waited for and its partly downloaded file
+        // deleted.
+        virtual void cancel() = 0;
+        virtual int state() const = 0;
+        virtual int result() const = 0;
+        virtual std::string workPath() const = 0;
+        virtual std::string filePath() const = 0;
+        virtual int localRegister() const = 0;
+        virtual int value() const = 0;
+        // The two paths and the five numbers cleared.
+        virtual void reset() = 0;
+    };
+    static constexpr int kDownloadItems = 8;
+    class DownloadManager {
+    public:
+        virtual ~DownloadManager() = default;
+        // The item of 0 to kDownloadItems − 1; null for an idle slot.
+        virtual DownloadItem* item(int index) = 0;
+    };
+    using DownloadManagerMaker = std::unique_ptr<DownloadManager> (*)(UxAdvSystem& system);
+    static DownloadManagerMaker installDownloadManagerMaker(DownloadManagerMaker maker);
+    static std::unique_ptr<DownloadManager> makeDownloadManager(UxAdvSystem& system);
+
     // A new manager for the system from the installed maker; null without
     // one.
     static std::unique_ptr<PrintManager> makePrintManager(UxAdvSystem& system);

@@ -50,7 +50,7 @@ int UxAdvSystem::correctSkipInt(int a, int b) const { return isDoSkip() ? b : a;
 pf::ULONG UxAdvSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { return isDoSkip() ? b : a; }
 
 void UxAdvSystem::exceptionEntry(int type) {
-    waitResload(-1, false, type);
+    settleDownloads(-1, false, type, kExceptionDownloadWaitMs);
     scheduler_.exceptionTm();
     clearWeather();
     stop_sound();

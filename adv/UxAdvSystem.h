@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "adv/AdvServices.h"
@@ -457,13 +458,43 @@ public:
     void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
                           int /*right*/, bool /*loop*/) {}
     void stopEffect(int /*channel*/, int /*fade*/) {}
-    // Downloads.
-    void waitResload(int /*index*/, bool /*flag*/, int /*type*/) {}
     // Weather, stills, cameras, event clippers.
     void clearWeather() {}
     void destroyStillWork() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
+
+    // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
+
+    // Requests to the game's host window (sent and answered synchronously);
+    // without a host window nothing is sent and the query answers false.
+    bool isFullScreen() const;
+    void fullScreenViewRequest();
+    void windowViewRequest();
+    bool isRecollection() const { return recollection_; }
+    void enterRecollection() { recollection_ = true; }
+    void leaveRecollection() { recollection_ = false; }
+    // Register 25 + 1 up to kMaxGameClearCount; the system data is not
+    // written.
+    void gameClearNotify();
+    static constexpr int kMaxGameClearCount = 1000000;
+    // Settles the download of a slot (0 to 7, −1 all): kinds 1, 3 and 5 do
+    // nothing, −1 waits for the download, any other kind cancels it; a
+    // finished one is applied into "patch\" of the user-data folder. Gives
+    // the number applied (flushing the system data after any when flush).
+    int waitResload(int slot, bool flush, int kind);
+    // Id list text: tokens at the separators, each a number or a range of
+    // two numbers at a range character. Gives the number of insertions.
+    static int splitString(std::set<int>& out, const char* text, const char* separators,
+                           const char* rangeCharacters);
+    // The empty debug members.
+    void debugMessage(const char* /*text*/) {}
+    void debugMessage(const char* /*text*/, int /*a*/) {}
+    void debugMessage(const char* /*text*/, const char* /*a*/) {}
+    void debugMessage(const char* /*text*/, int /*a*/, int /*b*/) {}
+    void debugMessage(const char* /*text*/, int /*a*/, int /*b*/, int /*c*/) {}
+    void debugTitle(const char* /*text*/) {}
+    void extCheck(const char* /*text*/) {}
 
     // ---- Save data and save slots (UxAdvSystemSave.cpp) ----
 
@@ -1140,6 +1171,17 @@ private:
     void rejectLoad();
     // Server addresses.
     FCString serverAddresses_[kServerAddresses];
+
+    // Host requests and downloads.
+    pf::HWND hostWindow() const;
+    // waitResload with a bound on each wait for a download thread (−1:
+    // none); the exception entry's bound; one slot.
+    int settleDownloads(int slot, bool flush, int kind, int waitLimit);
+    static constexpr int kExceptionDownloadWaitMs = 3000;
+    int settleDownload(int slot, int kind, int waitLimit);
+    bool applyDownload(AdvServices::DownloadItem& item);
+    bool recollection_ = false;
+    std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;
