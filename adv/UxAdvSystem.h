@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -1048,6 +1049,12 @@ private:
         playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind());
     }
     void replayEnvVoice(int n, const SoundEntry& entry);
+    // A looping sound's new channel started in place of the old one (-1:
+    // none): with a fade the two cross-fade and the old one is stopped by
+    // stopOld once silent (a first sound is waited for until faded in);
+    // without, the old one is stopped first.
+    void startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
+                         const std::function<void(int)>& stopOld);
     // Voice n from the archive into entry, or its loose file name into file
     // (false when mustExist and the file is missing); false when not found.
     bool findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const;

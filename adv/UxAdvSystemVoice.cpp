@@ -282,7 +282,7 @@ int UxAdvSystem::playingEnvVoice(int n) const {
 
 void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys) {
     n = envVoiceNumber(n);
-    const int current = isMuteEnvVoice() ? -1 : playingEnvVoice(n);
+    const int current = playingEnvVoice(n);
     if (id < 0 || id == current) return;
     if (kind < kEnvVoiceWav || kind > kEnvVoiceVoice) kind = kEnvVoiceWav;
     int oldChannel = -1;
@@ -308,29 +308,11 @@ void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, i
     correctEnvVoiceVolume(false, left, right);
     if (found && newChannel >= 0) {
         openVoice(newChannel, archived, entry, file, kVoiceOpenLoop, nullptr, nullptr, nullptr);
-        FCWaveDevice& device = scenario_.getWaveDevice();
-        if (current >= 0 && oldChannel >= 0) {
-            if (fade > 0) {
-                device.setVolume(newChannel, 0, 0);
-                device.fadeVolume(oldChannel, 0, 0, fade);
-                device.start(newChannel, false);
-                device.fadeVolume(newChannel, left, right, fade);
-                device.waitChannel(oldChannel);
-            }
-            stopEnvVoiceEx(n, 0, oldChannel);
-            if (fade <= 0) {
-                device.setVolume(newChannel, left, right);
-                device.start(newChannel, false);
-            }
-        } else if (fade > 0) {
-            device.setVolume(newChannel, 0, 0);
-            device.start(newChannel, false);
-            device.fadeVolume(newChannel, left, right, fade);
-            device.waitChannel(newChannel);
-        } else {
-            device.setVolume(newChannel, left, right);
-            device.start(newChannel, false);
-        }
+        startCrossFaded(current >= 0 ? oldChannel : -1, newChannel, fade, left, right,
+                        [this, n](int channel) { stopEnvVoiceEx(n, 0, channel); });
+    } else if (current >= 0 && oldChannel >= 0) {
+        // The slot has moved on: the old voice would play on out of reach.
+        stopEnvVoiceEx(n, 0, oldChannel);
     }
     FCLock hold(soundLock_);
     soundInfo_.lower();

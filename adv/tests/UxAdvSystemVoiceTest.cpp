@@ -357,4 +357,32 @@ TEST_F(AdvSystemVoice, EnvironmentVoicesAreRecordedStoppedAndMuted) {
     });
 }
 
+TEST_F(AdvSystemVoice, RestartAndRenewBringEnvironmentVoicesBack) {
+    start({}, {});
+    onScenario([&] {
+        UxAdvSystem& s = *system_;
+        s.playEnvVoiceEx(2, 20, 0, 100, 90, UxAdvSystem::kEnvVoiceWav, "3.-1");
+        SoundInfo saved;
+        s.stop_sound(saved);
+        EXPECT_FALSE(s.isPlayEnvVoiceEx(2));
+        EXPECT_EQ(saved.entry(SoundInfo::envVoiceEntry(2)).keys, std::vector<std::int32_t>{3});
+
+        s.restart_sound(saved);
+        EXPECT_EQ(s.playingEnvVoice(2), 20);
+        EXPECT_TRUE(plays(s.soundChannels().envVoiceChannel(2)));
+        SoundInfo live;
+        s.copySoundInfo(live);
+        EXPECT_EQ(live.entry(SoundInfo::envVoiceEntry(2)).keys, std::vector<std::int32_t>{3});
+        EXPECT_EQ(live.entry(SoundInfo::envVoiceEntry(2)).right, 90);
+
+        // A record without it stops it; the record with it plays it again.
+        const int channel = s.soundChannels().envVoiceChannel(2);
+        s.renew_sound(SoundInfo(), false);
+        EXPECT_EQ(s.playingEnvVoice(2), -1);
+        EXPECT_FALSE(plays(channel));
+        s.renew_sound(live, false);
+        EXPECT_EQ(s.playingEnvVoice(2), 20);
+    });
+}
+
 }  // namespace
