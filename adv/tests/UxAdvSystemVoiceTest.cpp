@@ -270,6 +270,12 @@ TEST_F(AdvSystemVoice, ArchiveVoicesAndPatchVoices) {
         s.playEnvVoiceEx(2, 7, 0, 256, 256, UxAdvSystem::kEnvVoiceVoice, nullptr);
         EXPECT_EQ(s.playingEnvVoice(2), 7);
         EXPECT_TRUE(plays(s.soundChannels().envVoiceChannel(2)));
+        // A voice the archive lacks plays nothing, and the one before it
+        // does not play on out of reach.
+        const int old = s.soundChannels().envVoiceChannel(2);
+        s.playEnvVoiceEx(2, 8, 0, 256, 256, UxAdvSystem::kEnvVoiceVoice, nullptr);
+        EXPECT_FALSE(plays(old));
+        EXPECT_FALSE(plays(s.soundChannels().envVoiceChannel(2)));
     });
 }
 
