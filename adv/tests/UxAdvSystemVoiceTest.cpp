@@ -314,6 +314,18 @@ TEST_F(AdvSystemVoice, EnvironmentVoicesDuckForTheirCharacters) {
         EXPECT_EQ(leftVolume(channel), full);
         EXPECT_EQ(s.voiceNotices.size(), 1U);
 
+        // Passing volume changes: the voice through the voice volume, the
+        // environment voice through register 36 when ducked, unrecorded.
+        s.set_voice_volume(5, 128);
+        s.volumeCharacterVoice(5, 128, 128, 0, true);
+        EXPECT_EQ(leftVolume(2), curved(64));
+        s.volumeEnvVoiceEx(0, true, 256, 256, 0, true);
+        EXPECT_EQ(leftVolume(channel), curved(64));
+        int left = 0;
+        int right = 0;
+        EXPECT_TRUE(s.getEnvVoiceVolumeEx(0, left, right));
+        EXPECT_EQ(left, 200);
+
         // Nothing entered: the viewport's notice is still reset.
         viewport->input().setPendingRequest(0x900002);
         viewport->pendingResult().store(1);
