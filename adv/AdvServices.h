@@ -54,6 +54,8 @@ public:
         // effect, its flags, time, acceleration, distance and mask.
         virtual void clear(int /*layer*/, int /*effect*/, pf::ULONG /*flags*/, int /*time*/, int /*accel*/,
                            int /*distance*/, const char* /*mask*/) {}
+        // Whether the character speaks with voices.
+        virtual bool isValidVoice() const { return false; }
     };
 
     // What the system object calls of its character manager.

@@ -19,8 +19,10 @@
 // state and skip blocks, kept in atomics).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -48,6 +50,9 @@
 
 class FCFile;
 class FCLayerViewport;
+class FCWaveNotify;
+class UxAnimationArea;
+struct FCWaveChannelEffect;
 class FCScenario;
 class LocalHolder;
 class UxLayerSurface;
@@ -103,6 +108,7 @@ public:
     static constexpr int kPatchVoiceFolderKind = 11;
     // The id-file set of the voice archive.
     static constexpr int kVoiceArchiveType = 32;
+    static constexpr char kVoiceArchiveFolder[] = "res\\";
 
     // The process-wide system object, which the engine module's start sets;
     // null before it.
@@ -448,13 +454,7 @@ public:
 
     // ---- Work of later parts, idle until they come ----
 
-    // Voices (the voice archive's start).
-    void enableVoice() {}
-    // Environment voices and system effects, which restart_sound and the
-    // renews call.
-    void playEnvVoiceEx(int /*n*/, int /*id*/, int /*fade*/, int /*left*/, int /*right*/, int /*kind*/,
-                        const char* /*keys*/) {}
-    void stopEnvVoiceEx(int /*n*/, int /*fade*/, int /*channel*/) {}
+    // System effects, which restart_sound and the renews call.
     void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
                           int /*right*/, bool /*loop*/) {}
     void stopEffect(int /*channel*/, int /*fade*/) {}
@@ -796,6 +796,94 @@ public:
     void testJumpHistory();
     static constexpr char kJumpHistoryDumpFile[] = "JumpHistoryTestData.txt";
 
+    // ---- Voices and environment voices (UxAdvSystemVoice.cpp) ----
+
+    // Condition bit 1: voices off (the wide-voice switch is with the
+    // registers).
+    static constexpr pf::ULONG kConditionNoVoice = 0x2;
+    // Channels of playVoice and stopVoice besides device channels.
+    static constexpr int kVoiceSlot = -1;
+    static constexpr int kSecondVoice = -2;
+    static constexpr int kAllVoices = -3;
+    // Flags of UxPlayVoiceParam.
+    static constexpr pf::ULONG kVoiceLoop = 0x1;
+    static constexpr pf::ULONG kVoiceOnlyIfExists = 0x2;
+    static constexpr pf::ULONG kVoiceDuck = 0x4;
+    // Environment-voice file kinds.
+    static constexpr int kEnvVoiceWav = 0;
+    static constexpr int kEnvVoiceOgg = 1;
+    static constexpr int kEnvVoiceVoice = 2;
+
+    struct UxPlayVoiceParam {
+        // Lip-sync target attached to the channel.
+        UxAnimationArea* area = nullptr;
+        const FCWaveChannelEffect* effect = nullptr;
+        int voice = -1;
+        int character = -1;
+        // Already corrected volumes.
+        int left = kMaxVolume;
+        int right = kMaxVolume;
+        int channel = kVoiceSlot;
+        pf::ULONG flags = 0;
+    };
+
+    // "res\s\v\" + n / 1000 (2 digits) + "\" + n (5 digits) + ".v", the
+    // numbers plain above 99999.
+    static void createVoiceFilename(FCString& out, int n);
+    void getArchiveFolder(FCString& out) const;
+    bool isVoiceArchiveOpen() const { return voiceArchiveOpen_; }
+    void setValidPatchVoice(bool on);
+    bool isValidPatchVoice() const { return (patchVoiceBits_ & kPatchVoiceFolder) != 0; }
+    // Whether voice n is read from the archive (with patch voices valid, a
+    // loose file wins).
+    bool isArchiveVoice(int n) const;
+    bool isExistVoiceFile(int n) const;
+    // False, nothing changed, when voices are off (slot channels) or the
+    // voice is not found; a ducking voice makes the environment voices of
+    // its character duck and is notified to the main viewport.
+    bool playVoice(const UxPlayVoiceParam& param);
+    bool playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists, bool loop,
+                   const FCWaveChannelEffect* effect);
+    bool playVoice2(int character, int voice, UxAnimationArea* area, int left, int right, int channel,
+                    bool onlyIfExists, bool loop, const FCWaveChannelEffect* effect, bool duck);
+    // The voice repeated on the voice slot until it is stopped.
+    void testVoice(int voice, int character);
+    bool playCharacterVoice(int character, int voice, int left, int right, UxAnimationArea* area);
+    // kAllVoices, kSecondVoice, a device channel, or (other negatives) the
+    // voice slot; closed at once.
+    void stopVoice(int channel);
+    void waitVoice(int channel);
+    void waitVoiceFade();
+    void volumeVoice(int left, int right, int time, bool noWait, int character);
+    void volumeCharacterVoice(int character, int left, int right, int time, bool noWait) {
+        volumeVoice(left, right, time, noWait, character);
+    }
+    void enableVoice() { deleteCondition(kConditionNoVoice); }
+    void disableVoice();
+    bool isDisableVoice() const { return checkCondition(kConditionNoVoice); }
+    // The system object's synchronised voice direction (-1: none).
+    bool isSyncVoice() const { return syncVoice_ >= 0; }
+    void setSyncVoice(int voice) { syncVoice_ = voice; }
+    bool isSvdSkip() const { return (skipState_.load() & kSkipVoice) != 0; }
+    void setSvdSkip(bool on);
+
+    // Environment voices 0 to 3; a number above 3 (unsigned) is taken as 1.
+    // Kinds: kEnvVoiceWav, kEnvVoiceOgg (sound effect files), kEnvVoiceVoice;
+    // keys: the "." separated characters for which it ducks, ended by -1.
+    void playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys);
+    void stopEnvVoiceEx(int n, int fade, int channel);
+    bool isPlayEnvVoiceEx(int n) const;
+    int playingEnvVoice(int n) const;
+    bool getEnvVoiceVolumeEx(int n, int& left, int& right) const;
+    void volumeEnvVoiceEx(int n, bool ducked, int left, int right, int time, bool noWait);
+    void waitEnvVoiceFadeEx(int n);
+    // Ducks voice n for the character at once; false when it is entered
+    // already, does not play or does not duck for the character.
+    bool enterEnvVoiceEx(int n, int key);
+    // -1: every entered voice; both reset the viewport's voice notice.
+    void leaveEnvVoiceEx(int n);
+    bool isEnterEnvVoiceEx(int n) const;
+
     // ---- User settings (UxAdvSystemSettings.cpp) ----
 
     // The key that scrambles the client id in the user settings, taken
@@ -1025,6 +1113,22 @@ private:
         playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind());
     }
     void replayEnvVoice(int n, const SoundEntry& entry);
+    // A looping sound's new channel started in place of the old one (-1:
+    // none): with a fade the two cross-fade and the old one is stopped by
+    // stopOld once silent (a first sound is waited for until faded in);
+    // without, the old one is stopped first.
+    void startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
+                         const std::function<void(int)>& stopOld);
+    // Voice n from the archive into entry, or its loose file name into file
+    // (false when mustExist and the file is missing); false when not found.
+    bool findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const;
+    void openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
+                   pf::DWORD flags, UxAnimationArea* area, const FCWaveChannelEffect* effect, FCWaveNotify* notify);
+    int voiceNotifyReasons(const UxPlayVoiceParam& param);
+    // Environment voice n's channel while it plays, else -1.
+    int currentEnvVoiceChannel(int n) const;
+    void restoreEnvVoice(int n);
+    void resetVoiceNotify();
     void replaySystemEffect(const SoundEntry& entry);
     int liveSoundId(int entry) const;
 
@@ -1123,7 +1227,10 @@ private:
     FCRandom random_;
     UxMaskBlur maskBlur_;
     UxArchiveIdFile voiceArchive_;
+    bool voiceArchiveOpen_ = false;
     pf::ULONG patchVoiceBits_ = 0;
+    int syncVoice_ = -1;
+    std::array<bool, SoundChannels::kEnvVoices> envVoiceEntered_{};
     FCString clientId_;
     pf::ULONG userSettingsKey_ = AdvServices::kDefaultUserSettingsKey;
 

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char kMainViewName[] = "view.main";
-constexpr char kVoiceArchiveFolder[] = "res\\";
 
 // Register 8's first-run position: (300, 360) on an 800 × 600 screen,
 // moved by half of what the screen is larger.
@@ -84,6 +83,7 @@ void UxAdvSystem::writeFirstRunDefaults() {
 
 void UxAdvSystem::openVoiceArchive() {
     if (!voiceArchive_.load(kVoiceArchiveFolder, kVoiceArchiveType)) return;
+    voiceArchiveOpen_ = true;
     // An empty folder text names the current folder, never a patch folder.
     FCString folder;
     getFolder(kPatchVoiceFolderKind, folder, -1, -1);

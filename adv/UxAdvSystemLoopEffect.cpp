@@ -57,32 +57,38 @@ void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind
     correctEffectVolume(left, right, kPlainEffectKind);
     if (newChannel >= 0) {
         scenario_.loadSoundEx(newChannel, file.getText(), kLoopOpenFlags, 0, nullptr, 0, kLoopBufferLength, nullptr);
-        FCWaveDevice& device = scenario_.getWaveDevice();
-        if (current >= 0 && oldChannel >= 0) {
-            if (fade > 0) {
-                device.setVolume(newChannel, 0, 0);
-                device.fadeVolume(oldChannel, 0, 0, fade);
-                device.start(newChannel, false);
-                device.fadeVolume(newChannel, left, right, fade);
-                device.waitChannel(oldChannel);
-                stopLoopEffect(0, oldChannel);
-            } else {
-                stopLoopEffect(0, oldChannel);
-                device.setVolume(newChannel, left, right);
-                device.start(newChannel, false);
-            }
-        } else if (fade > 0) {
-            device.setVolume(newChannel, 0, 0);
-            device.start(newChannel, false);
-            device.fadeVolume(newChannel, left, right, fade);
-            device.waitChannel(newChannel);
-        } else {
-            device.setVolume(newChannel, left, right);
-            device.start(newChannel, false);
-        }
+        startCrossFaded(current >= 0 ? oldChannel : -1, newChannel, fade, left, right,
+                        [this](int channel) { stopLoopEffect(0, channel); });
     }
     FCLock hold(soundLock_);
     soundInfo_.lower();
+}
+
+void UxAdvSystem::startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
+                                  const std::function<void(int)>& stopOld) {
+    FCWaveDevice& device = scenario_.getWaveDevice();
+    if (oldChannel >= 0) {
+        if (fade > 0) {
+            device.setVolume(newChannel, 0, 0);
+            device.fadeVolume(oldChannel, 0, 0, fade);
+            device.start(newChannel, false);
+            device.fadeVolume(newChannel, left, right, fade);
+            device.waitChannel(oldChannel);
+            stopOld(oldChannel);
+        } else {
+            stopOld(oldChannel);
+            device.setVolume(newChannel, left, right);
+            device.start(newChannel, false);
+        }
+    } else if (fade > 0) {
+        device.setVolume(newChannel, 0, 0);
+        device.start(newChannel, false);
+        device.fadeVolume(newChannel, left, right, fade);
+        device.waitChannel(newChannel);
+    } else {
+        device.setVolume(newChannel, left, right);
+        device.start(newChannel, false);
+    }
 }
 
 void UxAdvSystem::stopLoopEffect(int fade, int channel) {

@@ -259,7 +259,7 @@ public:
     void setParam(int i, int value);
     int getParam(int i) const;
     void setVoice(bool on) { voice_ = on; }
-    bool isValidVoice() const { return voice_; }
+    bool isValidVoice() const override { return voice_; }
     // The first of the 11 string registers that keep the names; -1 none.
     void enableNameSave(int base) { nameSaveBase_ = base; }
     void save(FCStrReg& registers) const { saveNames(registers, nameSaveBase_); }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/AdvServices.h"
@@ -49,6 +50,9 @@ public:
         asyncSubsystem().create("view.main", this);
     }
     static constexpr int kSceneCgRegister = 10;
+    // The voice notices the system object would hand to the main viewport.
+    void startVoiceNotify(int channel, int reasons) override { voiceNotices.push_back({channel, reasons}); }
+    std::vector<std::pair<int, int>> voiceNotices;
 
     using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
