@@ -46,6 +46,7 @@
 
 class FCFile;
 class FCLayerViewport;
+class FCVSurface;
 class FCScenario;
 class LocalHolder;
 class UxLayerSurface;
@@ -911,6 +912,26 @@ public:
     void enterMove(pf::ULONG time, int layer, int x, int y, int curve);
     void leaveMove(int layer, bool wait, pf::ULONG time, int x, int y, int curve);
 
+    // ---- Masks (UxAdvSystemMask.cpp) ----
+
+    // The mask layer (a negative layer) covered by delta animation id,
+    // played to its end.
+    void enterMask(int id, int layer);
+    // The mask taken away over time and the layer released.
+    void leaveMask(int layer, pf::ULONG time);
+    // The wiping gradients in the colour (0x00RRGGBB), top to bottom and
+    // left to right, and their leaves.
+    void enterMaskTB(int layer, pf::ULONG colour, pf::ULONG time);
+    void enterMaskLR(int layer, pf::ULONG colour, pf::ULONG time);
+    void leaveMaskTB(int layer, pf::ULONG time);
+    void leaveMaskLR(int layer, pf::ULONG time);
+    // The base picture changed as draw changes it, through the transition
+    // of mask picture maskId; flag 0x80000 tiles (or cuts) a mask that is
+    // not the view's size instead of resampling it.
+    static constexpr int kMaskDrawTile = 0x80000;
+    void maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX, int maskY,
+                  int flags, const FCRect* region, pf::ULONG soundFlags);
+
     // ---- Character placement: the draw-character slots
     //      (UxAdvSystemCharacters.cpp) ----
 
@@ -991,6 +1012,10 @@ protected:
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
     // Clears the scaled-draw state.
     void initScrDraw();
+    // maskDraw's mask brought to the view: the 8-bit mask into target and
+    // the offset used; false when the mask is used as it is.
+    bool fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
+                       int& offsetY) const;
     void enterSkip();
     bool isAllSkip() const { return skipState_.load() != 0; }
     // Ends skipping: the whole main viewport redrawn under its lock.
@@ -1039,7 +1064,14 @@ private:
     // (0, 0), no transparent colour, priority its number.
     void createCoverLayer(int layer, int level);
 
-    // draw's steps.
+    // draw's steps, which maskDraw shares: the sounds, the message window,
+    // the characters, the picture prepared and filtered, the clip (gives
+    // the region drawn, empty for none); after the transition the work
+    // alpha dropped, the picture counted, the window and sounds settled.
+    FCRect prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region, int width,
+                       int height, int flags, pf::ULONG soundFlags, int blur);
+    void finishDraw(int id, pf::ULONG soundFlags);
+    // The other steps of draw.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
                            int flags, int blur, pf::ULONG loadFlags);
     void drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur, pf::ULONG loadFlags);

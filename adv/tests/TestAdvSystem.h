@@ -52,6 +52,7 @@ public:
 
     using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
+    using UxAdvSystem::fitMaskToView;
     using UxAdvSystem::loadEngine;
     using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
