@@ -148,8 +148,8 @@ void UxAdvSystem::maskDraw(int id, int maskId, int param, pf::ULONG time, pf::UL
     createMaskFilename(maskFile, maskId);
     FCVSurface mask(maskFile.getText());
     FCVSurface fitted;
-    int offsetX = maskX;
-    int offsetY = maskY;
+    int offsetX = 0;
+    int offsetY = 0;
     const bool useFitted = fitMaskToView(mask, fitted, flags, maskX, maskY, offsetX, offsetY);
     scheduler_.maskDraw(time, &picture, x, y, useFitted ? &fitted : &mask, offsetX, offsetY,
                         static_cast<pf::DWORD>(param));
@@ -161,7 +161,11 @@ bool UxAdvSystem::fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags,
                                 int& offsetX, int& offsetY) const {
     const int mw = mask.getWidth();
     const int mh = mask.getHeight();
-    if (mw == width_ && mh == height_) return false;
+    if (mw == width_ && mh == height_) {
+        offsetX = maskX;
+        offsetY = maskY;
+        return false;
+    }
     if (mw >= 2 * width_ && mh >= 2 * height_) {
         offsetX = width_ - maskX;
         offsetY = height_ - maskY;
