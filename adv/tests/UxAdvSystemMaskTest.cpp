@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,7 +13,13 @@
 
 #include "adv/tests/TestAdvSystem.h"
 #include "host/tests/ShellCommands.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/files/FileOps.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxGyuImage.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -121,6 +128,41 @@ TEST_F(AdvSystemMaskFit, ResampledMasksAgainstImageMagick) {
         }
         EXPECT_LE(worst, kMaskTestTolerance);
     }
+}
+
+// A mask draw at time 0 of a colour through a half-size mask shows the
+// colour and records it; a mask draw of the screen keeps the record.
+TEST_F(AdvSystemMaskFit, MaskDrawShowsAndRecordsThePicture) {
+    char folder[260] = {};
+    pf::GetCurrentDirectoryA(sizeof folder, folder);
+    pf::SetCurrentDirectoryA("U:\\");
+    FCString name;
+    system_->createMaskFilename(name, 5);
+    std::string relative = name.getText();
+    for (char& c : relative) c = c == '\\' ? '/' : c;
+    std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+    FCVSurface mask = maskPattern(400, 300);
+    ASSERT_TRUE(UxGyuImage::saveSurface8(&mask, nullptr, (std::string("U:\\") + name.getText()).c_str(), 0, 0,
+                                         nullptr));
+    const int green = static_cast<int>(0x8000FF00u);
+    onScenario([&] {
+        system_->asyncSubsystem().start(20);
+        system_->maskDraw(green, 5, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    });
+    {
+        FCLayerViewport& viewport = *system_->view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        ASSERT_TRUE(viewport.getBasePicture()->saveAs(4, "U:\\got.png", nullptr, 0, 0, nullptr));
+    }
+    const std::string out = host::test::commandOutput(
+        "cd '" + drive_.host() + "' && convert -size 800x600 xc:'#00FF00' want.png && "
+        "compare -metric AE got.png want.png null: 2>&1");
+    EXPECT_EQ(std::strtol(out.c_str(), nullptr, 10), 0) << out;
+    EXPECT_EQ(system_->cgState().id, green);
+    EXPECT_EQ(system_->cgState().width, -1);
+    onScenario([&] { system_->maskDraw(-1, 5, 0, 0, 0, 0, 0, 0, 0, 0x1, nullptr, 0); });
+    EXPECT_EQ(system_->cgState().id, green) << "the screen leaves the record";
+    pf::SetCurrentDirectoryA(folder);
 }
 
 }  // namespace
