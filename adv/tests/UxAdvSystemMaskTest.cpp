@@ -1,7 +1,7 @@
 // maskDraw's mask brought to the 800 × 600 view: tiled and cut masks
 // against a tiling computed here, resampled ones against ImageMagick's
 // -resize (raw grey bytes both ways), the large mask's offset; and the
-// record a mask draw leaves.
+// record a mask draw leaves; the top-to-bottom wipe's colour and places.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -162,6 +162,46 @@ TEST_F(AdvSystemMaskFit, MaskDrawShowsAndRecordsThePicture) {
     EXPECT_EQ(system_->cgState().width, -1);
     onScenario([&] { system_->maskDraw(-1, 5, 0, 0, 0, 0, 0, 0, 0, 0x1, nullptr, 0); });
     EXPECT_EQ(system_->cgState().id, green) << "the screen leaves the record";
+    pf::SetCurrentDirectoryA(folder);
+}
+
+// The timed wipe reads its colour as 0x00RRGGBB, as its instant path does,
+// stops where it covers the screen and leaves with its layer released.
+TEST_F(AdvSystemMaskFit, WipeColourAndPlaces) {
+    char folder[260] = {};
+    pf::GetCurrentDirectoryA(sizeof folder, folder);
+    pf::SetCurrentDirectoryA("U:\\");
+    std::filesystem::create_directories(drive_.hostPath("res/g/gn/ef"));
+    FCVSurface gradient(800, 1800, 1);
+    ASSERT_TRUE(UxGyuImage::saveSurface8(&gradient, nullptr, "U:\\res\\g\\gn\\ef\\TB01.gyu", 0, 0, nullptr));
+    FCLayerViewport& viewport = *system_->view()->getViewport();
+    auto coveredBy = [&](const char* colour) {
+        {
+            FCLock hold(viewport.getViewportLock());
+            viewport.invalidateRect(0, 0, kMaskTestW, kMaskTestH);
+            viewport.compose(false);
+            EXPECT_TRUE(viewport.getSurface().saveAs(4, "U:\\wipe.png", nullptr, 0, 0, nullptr));
+        }
+        const std::string out = host::test::commandOutput(
+            "cd '" + drive_.host() + "' && convert -size 800x600 xc:'" + colour +
+            "' want.png && compare -metric AE wipe.png want.png null: 2>&1");
+        return std::strtol(out.c_str(), nullptr, 10);
+    };
+    onScenario([&] {
+        system_->asyncSubsystem().start(20);
+        system_->enterMaskTB(60, 0x00FF0000, 100);
+    });
+    FCRect rect;
+    onScenario([&] { system_->view()->getLayerRect(rect, 60); });
+    EXPECT_EQ(rect.getTop(), -300);
+    EXPECT_EQ(coveredBy("#FF0000"), 0) << "red from bits 16 to 23";
+    onScenario([&] { system_->leaveMaskTB(60, 100); });
+    EXPECT_FALSE(viewport.isLayerInUse(60));
+    // Time 0 is the instant path: fadeOut at full level.
+    onScenario([&] { system_->enterMaskTB(61, 0x000000FF, 0); });
+    EXPECT_EQ(coveredBy("#0000FF"), 0);
+    onScenario([&] { system_->leaveMaskTB(61, 0); });
+    EXPECT_FALSE(viewport.isLayerInUse(61));
     pf::SetCurrentDirectoryA(folder);
 }
 
