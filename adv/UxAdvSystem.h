@@ -53,6 +53,7 @@ class FCLayerViewport;
 class FCWaveNotify;
 class UxAnimationArea;
 struct FCWaveChannelEffect;
+class FCVSurface;
 class FCScenario;
 class LocalHolder;
 class UxLayerSurface;
@@ -458,9 +459,8 @@ public:
     void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
                           int /*right*/, bool /*loop*/) {}
     void stopEffect(int /*channel*/, int /*fade*/) {}
-    // Weather, stills, cameras, event clippers.
+    // Weather, cameras, event clippers.
     void clearWeather() {}
-    void destroyStillWork() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
 
@@ -996,6 +996,94 @@ public:
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
+    // ---- The layer table: layers and layer groups of the adventure
+    //      screen, 24 fields numbered from 1, which the system object fills
+    //      at start ----
+
+    class LayerManager {
+    public:
+        static constexpr int kFields = 24;
+        static constexpr int kMaskLayerField = 10;
+        static constexpr int kFadeLayerField = 13;
+        // Field n (1 to 24); 0 for another n, which set ignores.
+        std::int32_t field(int n) const { return isField(n) ? fields_[n - 1] : 0; }
+        void setField(int n, std::int32_t value) {
+            if (isField(n)) fields_[n - 1] = value;
+        }
+        int maskLayer() const { return field(kMaskLayerField); }
+        int fadeLayer() const { return field(kFadeLayerField); }
+
+    private:
+        static bool isField(int n) { return n >= 1 && n <= kFields; }
+        std::int32_t fields_[kFields] = {};
+    };
+    LayerManager& layerManager() { return layers_; }
+    const LayerManager& layerManager() const { return layers_; }
+
+    // ---- Stills, fades, blinks and moves (UxAdvSystemStill.cpp,
+    //      UxAdvSystemFade.cpp) ----
+
+    static constexpr int kStillLayers = 6;
+    // The listed layers (negative ones skipped) composed with the base
+    // picture into a new base picture at once, then released.
+    void still(int l0, int l1, int l2, int l3, int l4, int l5);
+    void still_notRemove(int l0, int l1, int l2, int l3, int l4, int l5);
+    // The list ends at the first -1.
+    void still(const int* list);
+    // first to last inclusive; nothing when last is below first.
+    void still_range(int first, int last);
+    // The screen kept, the layers composed into the base picture and
+    // hidden; leaveStill puts the screen (cross-faded over time) and the
+    // layers back with restore, and sets the record to id unless -1.
+    void enterStill(int l0, int l1, int l2, int l3, int l4, int l5);
+    void leaveStill(bool restore, pf::ULONG time, int id);
+    bool isStillActive() const { return stillWork_ != nullptr; }
+
+    // Fade slot 0: the layer to level (0 to 16), waited for.
+    void fade(int layer, int level, pf::ULONG time);
+    void xfade(pf::ULONG time, int layerIn, int layerOut, int level);
+    // The screen covered by a colour (0x00RRGGBB) layer at level; a
+    // negative layer is the fade layer.
+    void fadeOut(pf::ULONG time, pf::ULONG colour, int layer, int level);
+    void cutOut(pf::ULONG colour, int layer) { fadeOut(0, colour, layer, 16); }
+    // The colour layer taken away (the fade layer also released): true
+    // when the caller named the layer.
+    bool fadeIn(pf::ULONG time, int layer);
+    bool cutIn(int layer) { return fadeIn(0, layer); }
+    // Fade slot 4, left running until leaveFade.
+    void enterFade(pf::ULONG time, int layer, int level);
+    void leaveFade();
+    // Fades, colour layers and masks work at once while this holds.
+    bool isFadeSkip() const { return isDoSkip(); }
+    // The logo's delay fade ended and its layer released.
+    void exitPbP(int layer);
+    // Blink slot 0, running until leaveBlink.
+    void enterBlink(int layer, pf::ULONG a, pf::ULONG b, int c, pf::ULONG d, int e, pf::ULONG f);
+    void leaveBlink(bool destroyLayers);
+    // Move slot 0: the layer to (x, y) over time, running until leaveMove.
+    void enterMove(pf::ULONG time, int layer, int x, int y, int curve);
+    void leaveMove(int layer, bool wait, pf::ULONG time, int x, int y, int curve);
+
+    // ---- Masks (UxAdvSystemMask.cpp) ----
+
+    // The mask layer (a negative layer) covered by delta animation id,
+    // played to its end.
+    void enterMask(int id, int layer);
+    // The mask taken away over time and the layer released.
+    void leaveMask(int layer, pf::ULONG time);
+    // The wiping gradients in the colour (0x00RRGGBB), top to bottom and
+    // left to right, and their leaves.
+    void enterMaskTB(int layer, pf::ULONG colour, pf::ULONG time);
+    void enterMaskLR(int layer, pf::ULONG colour, pf::ULONG time);
+    void leaveMaskTB(int layer, pf::ULONG time);
+    void leaveMaskLR(int layer, pf::ULONG time);
+    // The base picture changed as draw changes it, through the transition
+    // of mask picture maskId; flag 0x80000 tiles (or cuts) a mask that is
+    // not the view's size instead of resampling it.
+    static constexpr int kMaskDrawTile = 0x80000;
+    void maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX, int maskY,
+                  int flags, const FCRect* region, pf::ULONG soundFlags);
+
     // ---- Character placement: the draw-character slots
     //      (UxAdvSystemCharacters.cpp) ----
 
@@ -1076,6 +1164,10 @@ protected:
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
     // Clears the scaled-draw state.
     void initScrDraw();
+    // maskDraw's mask brought to the view: the 8-bit mask into target and
+    // the offset used; false when the mask is used as it is.
+    bool fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
+                       int& offsetY) const;
     void enterSkip();
     bool isAllSkip() const { return skipState_.load() != 0; }
     // Ends skipping: the whole main viewport redrawn under its lock.
@@ -1132,7 +1224,22 @@ private:
     void replaySystemEffect(const SoundEntry& entry);
     int liveSoundId(int entry) const;
 
-    // draw's steps.
+    // The still work surface deleted, no stored layers.
+    void destroyStillWork();
+    // The layers composed with the base picture and shown as it at once.
+    void stillCompose(const int* layers, int count);
+    // The layer made for a colour or mask cover: view size, 8 bits, at
+    // (0, 0), no transparent colour, priority its number.
+    void createCoverLayer(int layer, int level);
+
+    // draw's steps, which maskDraw shares: the sounds, the message window,
+    // the characters, the picture prepared and filtered, the clip (gives
+    // the region drawn, empty for none); after the transition the work
+    // alpha dropped, the picture counted, the window and sounds settled.
+    FCRect prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region, int width,
+                       int height, int flags, pf::ULONG soundFlags, int blur);
+    void finishDraw(int id, pf::ULONG soundFlags);
+    // The other steps of draw.
     void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
                            int flags, int blur, pf::ULONG loadFlags);
     void drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur, pf::ULONG loadFlags);
@@ -1260,6 +1367,13 @@ private:
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;
+
+    // The layer table; the still: the screen before it, its layers and
+    // the picture record before it.
+    LayerManager layers_;
+    std::unique_ptr<FCVSurface24> stillWork_;
+    int stillLayers_[kStillLayers] = {-1, -1, -1, -1, -1, -1};
+    CgState stillBackup_;
 
     // The draw-character slots.
     DrawCharacterParams drawCharacters_[kDrawCharacterSlots];

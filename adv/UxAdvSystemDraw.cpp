@@ -67,6 +67,15 @@ void drawTurn(const FCVSurface24& source, FCVSurface24& target, bool left) {
 
 void UxAdvSystem::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG key, int x, int y,
                        const FCRect* region, int width, int height, int flags, pf::ULONG soundFlags, int blur) {
+    FCVSurface24 picture;
+    const FCRect recorded = prepareDraw(picture, id, time, key, region, width, height, flags, soundFlags, blur);
+    scheduler_.draw(&picture, kind, static_cast<pf::DWORD>(param), time, x, y);
+    recordCg(id, recorded, x, y, width, height, key, flags);
+    finishDraw(id, soundFlags);
+}
+
+FCRect UxAdvSystem::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region,
+                                int width, int height, int flags, pf::ULONG soundFlags, int blur) {
     scaled_ = false;
     fadeSceneSounds(soundFlags, isDoSkip() ? 0 : time + kDrawSoundTail);
     if ((soundFlags & kSceneClearMessage) != 0) enterClear(time, false, kDrawClearMode, false);
@@ -82,8 +91,6 @@ void UxAdvSystem::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG ke
         working = clipRect_;
         regionDraw = true;
     }
-    const FCRect recorded = working;
-    FCVSurface24 picture;
     const pf::ULONG loadFlags = (flags & kDrawNoAlpha) != 0 ? FCVSurface24::kLoadColorOnly : 0;
     if (regionDraw)
         drawRegionPicture(picture, id, key, working, width, height, flags, blur, loadFlags);
@@ -91,10 +98,12 @@ void UxAdvSystem::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG ke
         drawWholePicture(picture, id, key, flags, blur, loadFlags);
     if ((flags & kDrawKeepClip) == 0) releaseClip();
     if ((flags & kDrawFinishedFlags) != 0) surfaceFilter(picture, flags & kDrawFinishedFlags, 0, 0, 0, 0, 0);
-    scheduler_.draw(&picture, kind, static_cast<pf::DWORD>(param), time, x, y);
+    return working;
+}
+
+void UxAdvSystem::finishDraw(int id, pf::ULONG soundFlags) {
     dropWorkAlpha();
     readMarks_.experienceCg(id);
-    recordCg(id, recorded, x, y, width, height, key, flags);
     if ((soundFlags & kSceneClearMessage) != 0) leaveClear(kDrawClearMode, false);
     settleSceneSounds(soundFlags);
 }

@@ -56,6 +56,7 @@ public:
 
     using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
+    using UxAdvSystem::fitMaskToView;
     using UxAdvSystem::loadEngine;
     using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
