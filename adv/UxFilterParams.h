@@ -28,6 +28,8 @@ public:
                    std::int32_t c = 0, std::int32_t d = 0)
         : layer(layerIndex), kind(filterKind), p1(a), p2(b), p3(c), p4(d) {}
 
+    bool operator==(const UxFilterParams&) const = default;
+
     // Box blur sizes the filter accepts; other sizes change nothing.
     static bool isBlurSize(int size) { return size == 3 || size == 5 || size == 7 || size == 9; }
 
