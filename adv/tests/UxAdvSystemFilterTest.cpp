@@ -95,7 +95,8 @@ open('want.raw', 'wb').write(data)
 class FilterSurfaces : public ::testing::Test {
 protected:
     FilterSurfaces() {
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("adv_filter_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = std::filesystem::path(::testing::TempDir()) / ("adv_filter_" + test);
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "model.py") << kFilterModel;
     }
@@ -144,7 +145,8 @@ protected:
     }
     // "" when equal; else the sizes or the first differing byte.
     static std::string differ(const std::string& got, const std::string& want) {
-        if (got.size() != want.size()) return std::to_string(got.size()) + " bytes, want " + std::to_string(want.size());
+        if (got.size() != want.size())
+            return std::to_string(got.size()) + " bytes, want " + std::to_string(want.size());
         for (std::size_t i = 0; i < got.size(); ++i)
             if (got[i] != want[i])
                 return "byte " + std::to_string(i) + ": " + std::to_string(static_cast<unsigned char>(got[i])) +
@@ -188,7 +190,7 @@ TEST_F(FilterSurfaces, FullColourKindsMatchTheModel) {
         paint(s);
         const std::string before = raw(s);
         FCXList<UxFilterParams> list;
-    fill(list, {c.filter});
+        fill(list, {c.filter});
         UxAdvSystem::surfaceFilter(list, &s);
         EXPECT_EQ(differ(raw(s), judge(before, c.oracle.empty() ? model(4, c.filter) : c.oracle)), "");
     }
@@ -204,7 +206,7 @@ TEST_F(FilterSurfaces, EightBitKinds) {
         paint(s);
         const std::string before = raw(s);
         FCXList<UxFilterParams> list;
-    fill(list, {f});
+        fill(list, {f});
         UxAdvSystem::surfaceFilter(list, &s);
         EXPECT_EQ(differ(raw(s), judge(before, model(1, f))), "");
     }
