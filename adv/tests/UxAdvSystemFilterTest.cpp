@@ -14,6 +14,7 @@
 
 #include "adv/tests/TestAdvSystem.h"
 #include "adv/UxFilterParams.h"
+#include "effects/EffectsServices.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
@@ -331,6 +332,15 @@ TEST_F(FilterLayers, TargetsAndAreas) {
     EXPECT_EQ(*eight->pixelAddress(11, 4), 200);
 
     onScenario([&] { system_->layerFilter(nullptr, nullptr); });
+
+    // The layer-filter effect reaches it through the effects' system link.
+    UxFilterParams again{300, 0};
+    FCRect area;
+    onScenario([&] { EffectsServices::layerFilter(system_.get(), &again, &area); });
+    EXPECT_EQ(area, FCRect(0, 0, 800, 600));
+    EXPECT_EQ(*system_->workSurface().pixelAddress(799, 599), work);
+    EXPECT_EQ(EffectsServices::filterLayer(UxFilterParams{-1, 0}), -1);
+    EXPECT_EQ(EffectsServices::filterLayer(UxFilterParams{17, 0}), 17);
 }
 
 // halfAlpha: 255 becomes 127 inside the rectangle (cut to the plane), the
