@@ -50,3 +50,9 @@ void AdvSystemLink::volumeMusicEx(UxAdvSystem& system, int left, int right, int 
 bool AdvSystemLink::getMusicVolume(UxAdvSystem& system, int& left, int& right) {
     return system.getMusicVolume(left, right);
 }
+
+void AdvSystemLink::layerFilter(UxAdvSystem& system, UxFilterParams* params, FCRect* rect) {
+    system.layerFilter(params, rect);
+}
+
+int AdvSystemLink::filterLayer(const UxFilterParams& params) { return params.layer; }

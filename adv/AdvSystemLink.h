@@ -1,7 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
-// effect scheduler was made with. The effects' layer filters, movie
-// surfaces and event clippers keep the link's quiet defaults until the
-// system has them.
+// effect scheduler was made with, its layer filters among them. The
+// movie surfaces and event clippers keep the link's quiet defaults until
+// the system has them.
 #pragma once
 
 #include "effects/EffectsServices.h"
@@ -26,4 +26,6 @@ public:
     bool isMuteEffect(UxAdvSystem& system, int kind) override;
     void volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) override;
     bool getMusicVolume(UxAdvSystem& system, int& left, int& right) override;
+    void layerFilter(UxAdvSystem& system, UxFilterParams* params, FCRect* rect) override;
+    int filterLayer(const UxFilterParams& params) override;
 };

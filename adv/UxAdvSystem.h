@@ -36,11 +36,13 @@
 #include "adv/PlayMusicParams.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
+#include "adv/UxFilterParams.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCRandom.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCXList.h"
 #include "foundation/FCString.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "foundation/UxZpw.h"
@@ -55,6 +57,7 @@ class UxAnimationArea;
 struct FCWaveChannelEffect;
 class FCVSurface;
 class FCScenario;
+class FCVSurface;
 class LocalHolder;
 class UxLayerSurface;
 class UxSettleEffectsFlag;
@@ -1111,13 +1114,45 @@ public:
     void set_time_leaveCharacter(int ms) { sreg(kRegLeaveCharacterTime, ms); }
     static constexpr int kEffectCrossFade = 9;
 
-    // Work of later issues the characters call, idle until they come: a
-    // translucent character's layer made half transparent (filters), the
+    // A translucent character's layer, when in use, made half transparent
+    // (halfAlpha with shift 1 over the whole plane, under the view's lock).
+    void halfAlpha(int layer);
+    // Work of a later issue the characters call, idle until it comes: the
     // mask removal of a layer (billboards; until they come a character
     // leaving by mask fades out instead).
-    void halfAlpha(int /*layer*/) {}
     bool isBillboardRemoval() const { return false; }
     void removeBillboardEx(int /*layer*/, pf::ULONG /*flags*/, pf::ULONG /*time*/, const char* /*file*/) {}
+
+    // ---- Surface and layer filters (UxAdvSystemFilter.cpp) ----
+
+    // Every entry in list order; nothing for a null surface. 8-bit
+    // surfaces take kinds 0..4 and 6 on their colour table or indices.
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s);
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s);
+    // kFilterSurface filters s, kFilterAlpha its enabled alpha plane (with
+    // the 8-bit kinds).
+    static constexpr unsigned long kFilterSurface = 0x1;
+    static constexpr unsigned long kFilterAlpha = 0x2;
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags);
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags);
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags);
+    // The area (x, y, w, h), cut to the surface, filtered through a w × h
+    // temporary copy and copied back; w or h below 1, or the whole
+    // surface, filters all of it.
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags, int x, int y,
+                              int w, int h);
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags, int x, int y,
+                              int w, int h);
+    static void surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags, int x,
+                              int y, int w, int h);
+    // One filter on the screen (-1), a layer in use (0..223; 8-bit layers
+    // kinds 0..3 and 6) or the work surface, under the view's lock; the
+    // area to redraw into area when given (empty for a layer not in use).
+    void layerFilter(UxFilterParams* params, FCRect* area);
+    // Every alpha value of the enabled plane inside rect (null: all; cut
+    // to the plane) shifted right by shift bits.
+    void halfAlpha(FCVSurface& s, FCRect* rect, int shift) const;
+    void halfAlpha(UxLayerSurface& s, FCRect* rect, int shift) const;
 
     // ---- Work surface and clip ----
 
