@@ -2,6 +2,8 @@
 // pending entry of the message being shown.
 #include "message/PelorinPrintManager.h"
 
+#include "adv/UxAdvSystem.h"
+
 namespace {
 
 // The cursor value that makes the ring's walk start at the newest entry.
@@ -17,6 +19,8 @@ void PelorinPrintManager::setHistory(int vid, int cid, const char* name, const c
         if (newest != nullptr && newest->lastEnterCount() == 0) newest->appendMessage("\n");
         return;
     }
+    // While the system refuses saves, no entry can be jumped back to.
+    if (owner_ != nullptr && owner_->isInvalidSave()) flags |= MessageContainer::kNoSnapshot;
     MessageContainer entry;
     entry.create(vid, cid, name, message, flags);
     historyData_.set(entry);

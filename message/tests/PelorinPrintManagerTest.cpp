@@ -372,6 +372,15 @@ TEST_F(PrintManagerSetup, HistoryLineBreaksAndThePendingEntry) {
         // ret with history: "\n" into the area and one line break.
         manager_->ret(true);
         EXPECT_STREQ(manager_->historyData().getAt(2)->message().getText(), "third\n");
+        // While saves are refused an entry carries no snapshot, and again
+        // once they are allowed.
+        EXPECT_FALSE(manager_->historyData().getAt(2)->isDisableSave());
+        system_->setInvalidSave(true);
+        manager_->setHistory(6, 7, nullptr, "unsaved", 0);
+        EXPECT_TRUE(manager_->historyData().getAt(3)->isDisableSave());
+        system_->setInvalidSave(false);
+        manager_->setHistory(7, 7, nullptr, "saved", 0);
+        EXPECT_FALSE(manager_->historyData().getAt(4)->isDisableSave());
     });
 }
 
