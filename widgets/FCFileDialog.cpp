@@ -5,9 +5,9 @@
 
 FCFileDialog::FCFileDialog(int mode) : save_(mode == kSave) {}
 
-void FCFileDialog::setFilter(const char* specification) {
+void FCFileDialog::setFilter(const char* filter) {
     // The dialog's own filter text separates its parts by zero bytes.
-    filter_ = specification != nullptr ? specification : "";
+    filter_ = filter != nullptr ? filter : "";
     for (char& c : filter_)
         if (c == '|' || c == ',') c = '\0';
 }

@@ -18,7 +18,7 @@ public:
     bool isSave() const { return save_; }
     // The filters: descriptions and their patterns in turn, each part ended
     // by "|" or ",".
-    void setFilter(const char* specification);
+    void setFilter(const char* filter);
     // The filter selected at first (1: the first).
     void setFilterIndex(int index) { filterIndex_ = index; }
     void setTitle(const char* title) { title_ = title != nullptr ? title : ""; }

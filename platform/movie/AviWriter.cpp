@@ -35,7 +35,7 @@ const AviEncoderRow kAviEncoderRows[] = {
     {{kAviUncompressed, "Full Frames (Uncompressed)", false, false}, "rawvideo", AV_PIX_FMT_BGR24},
     {{aviFourCC("MJPG"), "Motion JPEG", true, false}, "mjpeg", AV_PIX_FMT_YUVJ420P},
     {{aviFourCC("FFV1"), "FFV1 (lossless)", false, false}, "ffv1", AV_PIX_FMT_BGR0},
-    {{aviFourCC("FMP4"), "MPEG-4 Part 2", true, true}, "mpeg4", AV_PIX_FMT_YUV420P},
+    {{aviFourCC("FMP4"), "MPEG-4 Visual", true, true}, "mpeg4", AV_PIX_FMT_YUV420P},
 };
 
 const AviEncoderRow* aviEncoderRow(DWORD handler) {
