@@ -20,7 +20,6 @@
 namespace {
 
 using adv::test::AdvSystemFixture;
-using host::test::commandOutput;
 
 constexpr int kProgressLayer = 5;
 constexpr int kProgressLayerWidth = 300;
@@ -34,13 +33,9 @@ protected:
         makeSystem(800, 600, true);
         onScenario([&] { system_->asyncSubsystem().start(20); });
         // 200 × 40: the filled bar above, the empty bar below.
-        progressMagick("convert -size 200x40 -seed 4 plasma: -alpha off PNG24:bar.png");
+        runInDrive("convert -size 200x40 -seed 4 plasma: -alpha off PNG24:bar.png");
     }
 
-    void progressMagick(const std::string& command) const {
-        const std::string line = "cd '" + drive_.host() + "' && " + command + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(line.c_str()), 0) << command;
-    }
     FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
     // A black full-colour layer, the slot showing the bar on it.
     void startSlot(ProgressSlot& slot) {
@@ -56,14 +51,6 @@ protected:
     void saveLayer(const std::string& name) {
         FCLock hold(viewport().getViewportLock());
         viewport().getLayer(kProgressLayer)->getSurface().saveBmp(("U:\\" + name).c_str());
-    }
-    // The pixels that differ (compare -metric AE), -1 without a number.
-    long progressDiffering(const std::string& a, const std::string& b) const {
-        const std::string out = commandOutput("cd '" + drive_.host() + "' && compare -metric AE " + a + " " + b +
-                                              " null: 2>&1");
-        char* end = nullptr;
-        const long count = std::strtol(out.c_str(), &end, 10);
-        return end == out.c_str() ? -1 : count;
     }
 };
 
@@ -91,9 +78,9 @@ TEST_F(ProgressSlotDraw, FilledLeftAndEmptyRightAgainstImageMagick) {
         if (c.filled >= 0 && c.filled < 200)
             expected += " \\( bar.png -crop " + std::to_string(200 - c.filled) + "x20+" + std::to_string(c.filled) +
                         "+20 +repage \\) -geometry +" + std::to_string(10 + c.filled) + "+30 -composite";
-        progressMagick(expected + " -alpha off PNG24:expected.png");
-        progressMagick("convert got.bmp -alpha off PNG24:got.png");
-        EXPECT_EQ(0, progressDiffering("got.png", "expected.png"));
+        runInDrive(expected + " -alpha off PNG24:expected.png");
+        runInDrive("convert got.bmp -alpha off PNG24:got.png");
+        EXPECT_EQ(0, differingPixels("got.png", "expected.png"));
     }
 }
 
@@ -112,9 +99,9 @@ TEST_F(ProgressSlotDraw, IdleSlotDrawsNothingAndStopFreesIt) {
         slot.draw(system_->asyncSubsystem(), 1, 4);
     });
     saveLayer("got.bmp");
-    progressMagick("convert -size 300x100 xc:black PNG24:expected.png");
-    progressMagick("convert got.bmp -alpha off PNG24:got.png");
-    EXPECT_EQ(0, progressDiffering("got.png", "expected.png"));
+    runInDrive("convert -size 300x100 xc:black PNG24:expected.png");
+    runInDrive("convert got.bmp -alpha off PNG24:got.png");
+    EXPECT_EQ(0, differingPixels("got.png", "expected.png"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -124,6 +125,22 @@ protected:
             UxAdvSystem::setCurrent(system_.get());
             if (start) system_->initScenario(0, 0, 0);
         });
+    }
+
+    // A command (ImageMagick, python3) run in the drive's folder, its
+    // output dropped; a failure fails the test.
+    void runInDrive(const std::string& command) const {
+        const std::string line = "cd '" + drive_.host() + "' && " + command + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << command;
+    }
+    // compare -metric AE of two pictures of the drive: the pixels that
+    // differ, -1 when compare gave no number.
+    long differingPixels(const std::string& a, const std::string& b) const {
+        const std::string out = host::test::commandOutput("cd '" + drive_.host() + "' && compare -metric AE " + a +
+                                                          " " + b + " null: 2>&1");
+        char* end = nullptr;
+        const long count = std::strtol(out.c_str(), &end, 10);
+        return end == out.c_str() ? -1 : count;
     }
 
     platform::testing::TempDrive drive_{'U'};

@@ -48,20 +48,15 @@ protected:
             system_->asyncSubsystem().start(20);
         });
         // The plasma picture 256 and a small one for the chains.
-        magick("convert -size 800x600 -seed 1 plasma: -alpha off PNG24:pic.png");
-        magick("convert -size 120x90 -seed 2 plasma: -alpha off PNG24:small.png");
-        magick("convert -size 60x40 -seed 3 plasma: -alpha off PNG24:tiny.png");
+        runInDrive("convert -size 800x600 -seed 1 plasma: -alpha off PNG24:pic.png");
+        runInDrive("convert -size 120x90 -seed 2 plasma: -alpha off PNG24:small.png");
+        runInDrive("convert -size 60x40 -seed 3 plasma: -alpha off PNG24:tiny.png");
         writePicture(256, "pic.png");
     }
     // The system, destroyed with its scheduler running, ends the render
     // thread itself.
     ~AdvSystemDraw() override { pf::SetCurrentDirectoryA(previousFolder_.c_str()); }
 
-    // ImageMagick (or python3) in the drive's folder.
-    void magick(const std::string& command) const {
-        const std::string line = "cd '" + drive_.host() + "' && " + command + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(line.c_str()), 0) << command;
-    }
     static std::string pictureName(int id) {
         char name[64];
         std::snprintf(name, sizeof name, "res/g/ev/%02d/%04d.gyu", id / 100, id);
@@ -90,15 +85,6 @@ protected:
     void saveBase(const std::string& name) {
         FCLock hold(viewport().getViewportLock());
         ASSERT_TRUE(viewport().getBasePicture()->saveAs(4, ("U:\\" + name).c_str(), nullptr, 0, 0, nullptr));
-    }
-    // compare -metric AE of two pictures of the drive: the pixels that
-    // differ, -1 when compare gave no number.
-    long differing(const std::string& a, const std::string& b) const {
-        const std::string out =
-            commandOutput("cd '" + drive_.host() + "' && compare -metric AE " + a + " " + b + " null: 2>&1");
-        char* end = nullptr;
-        const long count = std::strtol(out.c_str(), &end, 10);
-        return end == out.c_str() ? -1 : count;
     }
     void drawOnScenario(int id, const FCRect* region, int width, int height, int flags) {
         onScenario([&] {
@@ -148,9 +134,9 @@ TEST_F(AdvSystemDraw, PicturesAgainstImageMagick) {
         onScenario([&] { system_->paint(0, kDrawTestCut, 0, 0, 0); });
         drawOnScenario(c.id, c.hasRegion ? &c.region : nullptr, c.width, c.height, c.flags);
         saveBase("got.png");
-        magick(std::string("convert ") + c.expected + " +repage want.png");
-        if (c.crop != nullptr) magick(std::string("convert 'got.png[") + c.crop + "]' +repage got.png");
-        EXPECT_EQ(differing("got.png", "want.png"), 0);
+        runInDrive(std::string("convert ") + c.expected + " +repage want.png");
+        if (c.crop != nullptr) runInDrive(std::string("convert 'got.png[") + c.crop + "]' +repage got.png");
+        EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
     }
 }
 
@@ -165,8 +151,8 @@ using adv::test::TestAdvSystem;
 TEST_F(AdvSystemDraw, ColoursTheScreenAndTheTint) {
     onScenario([&] { system_->paint(0x00FF0000, kDrawTestCut, 0, 0, 0); });
     saveBase("got.png");
-    magick("convert -size 800x600 xc:'#FF0000' want.png");
-    EXPECT_EQ(differing("got.png", "want.png"), 0) << "paint red";
+    runInDrive("convert -size 800x600 xc:'#FF0000' want.png");
+    EXPECT_EQ(differingPixels("got.png", "want.png"), 0) << "paint red";
 
     // The screen shows the picture while the base picture is black: a
     // colour word with bits 24 to 30 set is the screen once bit 31 joins.
@@ -178,14 +164,14 @@ TEST_F(AdvSystemDraw, ColoursTheScreenAndTheTint) {
     }
     onScenario([&] { system_->paint(0x7FFFFFFF, kDrawTestCut, 0, 0, 0); });
     saveBase("got.png");
-    EXPECT_EQ(differing("got.png", "pic.png"), 0) << "the current screen";
+    EXPECT_EQ(differingPixels("got.png", "pic.png"), 0) << "the current screen";
 
     onScenario([&] {
         system_->paint(0, kDrawTestCut, 0, 0, 0);
         system_->drawFadeCg(256, 0, -12345, 7, 8, 9);
     });
     saveBase("got.png");
-    EXPECT_EQ(differing("got.png", "pic.png"), 0) << "drawFadeCg without a region";
+    EXPECT_EQ(differingPixels("got.png", "pic.png"), 0) << "drawFadeCg without a region";
     EXPECT_TRUE(system_->cgState().region.isEmpty());
 
     drawOnScenario(256, nullptr, -1, -1, 0x4);
@@ -205,7 +191,7 @@ TEST_F(AdvSystemDraw, ColoursTheScreenAndTheTint) {
 // ImageMagick agree wherever the filter sees one colour, so the areas
 // within three scaled pixels of a quadrant's edge are left out.
 TEST_F(AdvSystemDraw, FitToScreen) {
-    magick("convert \\( -size 32x24 xc:'#C03020' -size 32x24 xc:'#2050A0' +append \\) "
+    runInDrive("convert \\( -size 32x24 xc:'#C03020' -size 32x24 xc:'#2050A0' +append \\) "
            "\\( -size 32x24 xc:'#30A040' -size 32x24 xc:'#E0E0E0' +append \\) -append PNG24:quad.png");
     writePicture(257, "quad.png");
     struct Case {
@@ -230,9 +216,9 @@ TEST_F(AdvSystemDraw, FitToScreen) {
         saveBase("got.png");
         for (int i = 0; i < 2; ++i) {
             const std::string size = std::string(c.crops[i]).substr(0, std::string(c.crops[i]).find('+'));
-            magick(std::string("convert 'got.png[") + c.crops[i] + "]' +repage part.png");
-            magick("convert -size " + size + " xc:'" + c.colours[i] + "' flat.png");
-            EXPECT_EQ(differing("part.png", "flat.png"), 0) << c.crops[i];
+            runInDrive(std::string("convert 'got.png[") + c.crops[i] + "]' +repage part.png");
+            runInDrive("convert -size " + size + " xc:'" + c.colours[i] + "' flat.png");
+            EXPECT_EQ(differingPixels("part.png", "flat.png"), 0) << c.crops[i];
         }
     }
     // One picture pixel as the whole screen would need a work surface of
@@ -243,8 +229,8 @@ TEST_F(AdvSystemDraw, FitToScreen) {
     EXPECT_FALSE(system_->isScaledDraw());
     EXPECT_EQ(system_->getNowCg(), 257);
     saveBase("got.png");
-    magick("convert -size 800x600 xc:white -fill black -draw 'rectangle 0,0,15,15' want.png");
-    EXPECT_EQ(differing("got.png", "want.png"), 0);
+    runInDrive("convert -size 800x600 xc:white -fill black -draw 'rectangle 0,0,15,15' want.png");
+    EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
 }
 
 // Difference pictures name their base and position in a type-2 record.
@@ -254,9 +240,9 @@ TEST_F(AdvSystemDraw, ChainsOfDifferencePictures) {
     writePicture(400, "small.png", "401,0,0");
     writePicture(401, "small.png", "400,0,0");
     writePicture(402, "small.png", "100,0,0");
-    magick("composite -geometry +10+20 small.png pic.png PNG24:chain2.png");
-    magick("composite -geometry +200+100 tiny.png chain2.png PNG24:chain3.png");
-    magick("convert -size 800x600 xc:white -fill black -draw 'rectangle 0,0,15,15' PNG24:placeholder.png");
+    runInDrive("composite -geometry +10+20 small.png pic.png PNG24:chain2.png");
+    runInDrive("composite -geometry +200+100 tiny.png chain2.png PNG24:chain3.png");
+    runInDrive("convert -size 800x600 xc:white -fill black -draw 'rectangle 0,0,15,15' PNG24:placeholder.png");
     struct Case {
         const char* what;
         int id;
@@ -274,7 +260,7 @@ TEST_F(AdvSystemDraw, ChainsOfDifferencePictures) {
         const int seen = system_->resourceManager().getCountCg(c.id);
         drawOnScenario(c.id, nullptr, -1, -1, 0);
         saveBase("got.png");
-        EXPECT_EQ(differing("got.png", c.expected), 0);
+        EXPECT_EQ(differingPixels("got.png", c.expected), 0);
         EXPECT_EQ(system_->getNowCg(), c.id) << "recorded";
         EXPECT_EQ(system_->resourceManager().getCountCg(c.id), seen + 1) << "counted once";
     }
@@ -365,9 +351,9 @@ TEST_F(AdvSystemDraw, AlphaPlanes) {
         EXPECT_TRUE(system_->isPrepareWork24());
         EXPECT_EQ(system_->workSurface().getAlphaSurface(), nullptr);
         saveBase("got.png");
-        magick("convert 'got.png[120x90+0+0]' +repage part.png");
+        runInDrive("convert 'got.png[120x90+0+0]' +repage part.png");
         if (c.flags != 0) {
-            EXPECT_EQ(differing("part.png", "small.png"), 0) << "opaque";
+            EXPECT_EQ(differingPixels("part.png", "small.png"), 0) << "opaque";
         }
     }
 }
@@ -382,8 +368,8 @@ TEST_F(AdvSystemDraw, APictureFileByName) {
         system_->draw("res\\g\\ev\\02\\0256.gyu", kDrawTestCut, 0, 0, 0, 0x2);
     });
     saveBase("got.png");
-    magick("convert pic.png -flop want.png");
-    EXPECT_EQ(differing("got.png", "want.png"), 0);
+    runInDrive("convert pic.png -flop want.png");
+    EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
     EXPECT_EQ(system_->getNowCg(), static_cast<int>(0x80000000u)) << "the paint's record stays";
     EXPECT_EQ(system_->resourceManager().getCountCg(256), seen);
 }
@@ -421,8 +407,8 @@ TEST_F(AdvSystemDraw, ColourFadeOutsAndTheirCharacters) {
         second.leaves.clear();
         onScenario([&] { c.act(*system_); });
         saveBase("got.png");
-        magick(std::string("convert -size 800x600 xc:'") + c.colour + "' want.png");
-        EXPECT_EQ(differing("got.png", "want.png"), 0);
+        runInDrive(std::string("convert -size 800x600 xc:'") + c.colour + "' want.png");
+        EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
         EXPECT_EQ(first.leaves, std::vector<int>(c.firstLeaves, 5210));
         EXPECT_EQ(second.leaves, std::vector<int>(c.secondLeaves, 5210));
     }
@@ -451,8 +437,8 @@ TEST_F(AdvSystemDraw, VideoCallback) {
     EXPECT_EQ(layer->getPixel(3, 3), 1);
     // A picture with its chain into a full-colour layer at (0, 0).
     writePicture(300, "small.png", "256,10,20");
-    magick("composite -geometry +10+20 small.png pic.png PNG24:chain2.png");
-    magick("convert 'chain2.png[120x90+0+0]' +repage PNG24:want.png");
+    runInDrive("composite -geometry +10+20 small.png pic.png PNG24:chain2.png");
+    runInDrive("convert 'chain2.png[120x90+0+0]' +repage PNG24:want.png");
     view.createLayer(6, 120, 90, 0, 0, 120, 90, 0, 0, 120, 90, 0, 0, -2, 16, -1, 0x80);
     onScenario([&] { system_->videoCallback(0, 300, 6); });
     {
@@ -460,12 +446,12 @@ TEST_F(AdvSystemDraw, VideoCallback) {
         ASSERT_NE(view.getLayer(6)->getSurface().surface24(), nullptr);
         view.getLayer(6)->getSurface().surface24()->saveAs(4, "U:\\layer.png", nullptr, 0, 0, nullptr);
     }
-    EXPECT_EQ(differing("layer.png", "want.png"), 0) << "a picture into a layer";
+    EXPECT_EQ(differingPixels("layer.png", "want.png"), 0) << "a picture into a layer";
 
     onScenario([&] { system_->videoCallback(-1, 0x8000FF00, -1); });
     saveBase("got.png");
-    magick("convert -size 800x600 xc:'#00FF00' want.png");
-    EXPECT_EQ(differing("got.png", "want.png"), 0) << "without a layer: drawn";
+    runInDrive("convert -size 800x600 xc:'#00FF00' want.png");
+    EXPECT_EQ(differingPixels("got.png", "want.png"), 0) << "without a layer: drawn";
 }
 
 }  // namespace

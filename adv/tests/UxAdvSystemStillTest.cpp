@@ -21,7 +21,6 @@
 namespace {
 
 using adv::test::AdvSystemFixture;
-using host::test::commandOutput;
 
 constexpr int kStillTestCut = 1;
 constexpr int kStillTestFadeLayer = 203;
@@ -40,24 +39,13 @@ protected:
             system_->layerManager().setField(UxAdvSystem::LayerManager::kMaskLayerField, kStillTestMaskLayer);
             system_->asyncSubsystem().start(20);
         });
-        stillMagick("convert -size 800x600 -seed 1 plasma: -alpha off PNG24:pic.png");
-        stillMagick("convert -size 200x150 -seed 5 plasma: -alpha off PNG24:l5.png");
-        stillMagick("convert -size 160x120 -seed 7 plasma: -alpha off PNG24:l7.png");
+        runInDrive("convert -size 800x600 -seed 1 plasma: -alpha off PNG24:pic.png");
+        runInDrive("convert -size 200x150 -seed 5 plasma: -alpha off PNG24:l5.png");
+        runInDrive("convert -size 160x120 -seed 7 plasma: -alpha off PNG24:l7.png");
         onScenario([&] { system_->draw("U:\\pic.png", kStillTestCut, 0, 0, 0, 0); });
     }
     ~AdvSystemStill() override { pf::SetCurrentDirectoryA(previousFolder_.c_str()); }
 
-    void stillMagick(const std::string& command) const {
-        const std::string line = "cd '" + drive_.host() + "' && " + command + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(line.c_str()), 0) << command;
-    }
-    long stillDiffering(const std::string& a, const std::string& b) const {
-        const std::string out =
-            commandOutput("cd '" + drive_.host() + "' && compare -metric AE " + a + " " + b + " null: 2>&1");
-        char* end = nullptr;
-        const long count = std::strtol(out.c_str(), &end, 10);
-        return end == out.c_str() ? -1 : count;
-    }
     FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
     // A full-colour layer of the picture at (x, y), shown at level.
     void stillLayer(int index, const char* file, int x, int y, int w, int h, int level = 16) {
@@ -111,9 +99,9 @@ TEST_F(AdvSystemStill, StillFlattensLayersLikeComposite) {
     stillLayer(6, "U:\\l7.png", 500, 400, 160, 120);
     onScenario([&] { system_->still(5, -1, 7, -1, -1, -1); });
     saveBase("got.png");
-    stillMagick("composite -geometry +100+80 l5.png pic.png step.png && "
+    runInDrive("composite -geometry +100+80 l5.png pic.png step.png && "
                 "composite -geometry +250+180 l7.png step.png want.png");
-    EXPECT_EQ(stillDiffering("got.png", "want.png"), 0);
+    EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
     EXPECT_FALSE(inUse(5));
     EXPECT_FALSE(inUse(7));
     EXPECT_TRUE(inUse(6)) << "a layer not listed stays";
@@ -131,7 +119,7 @@ TEST_F(AdvSystemStill, RangesAndLists) {
     const int emptyList[] = {-1, 4, 5};
     onScenario([&] { system_->still(emptyList); });
     saveBase("after.png");
-    EXPECT_EQ(stillDiffering("before.png", "after.png"), 0);
+    EXPECT_EQ(differingPixels("before.png", "after.png"), 0);
     for (int layer = 4; layer <= 12; ++layer) EXPECT_TRUE(inUse(layer)) << layer;
 
     const std::vector<pf::DWORD> shown = screen();
@@ -179,7 +167,7 @@ TEST_F(AdvSystemStill, LeaveStillOverTime) {
     saveBase("red.png");
     onScenario([&] { system_->leaveStill(true, 500, -1); });
     saveBase("after.png");
-    EXPECT_EQ(stillDiffering("red.png", "after.png"), 0) << "no redraw without stored layers";
+    EXPECT_EQ(differingPixels("red.png", "after.png"), 0) << "no redraw without stored layers";
     EXPECT_EQ(system_->cgState().id, 300) << "the record from before the still";
 
     // Without restore the still just ends; an id sets the record.
@@ -201,8 +189,8 @@ TEST_F(AdvSystemStill, ColourCoversAndTheFadeLayer) {
         viewport().compose(false);
         ASSERT_TRUE(viewport().getSurface().saveAs(4, "U:\\cover.png", nullptr, 0, 0, nullptr));
     }
-    stillMagick("convert -size 800x600 xc:'#FF8000' want.png");
-    EXPECT_EQ(stillDiffering("cover.png", "want.png"), 0);
+    runInDrive("convert -size 800x600 xc:'#FF8000' want.png");
+    EXPECT_EQ(differingPixels("cover.png", "want.png"), 0);
     bool named = true;
     onScenario([&] { named = system_->fadeIn(300, -1); });
     EXPECT_FALSE(named);
