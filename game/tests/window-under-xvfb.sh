@@ -13,6 +13,7 @@
 set -uo pipefail
 
 game=$1
+here=$(cd "$(dirname "$0")" && pwd)
 if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
@@ -56,7 +57,7 @@ chmod 700 "$work/runtime"
 (
   cd "$work/empty" &&
     exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan-outside.supp:print_suppressions=0" \
+      LSAN_OPTIONS="suppressions=$here/lsan-outside.supp:print_suppressions=0" \
       XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work" "$game"
 ) >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -100,12 +101,19 @@ demo=$(dirname "$game")/demo
 convert "$demo/background.png" "$demo/figure.png" -geometry +520+150 -composite "$work/expected.png"
 convert "$work/expected.png" -fill black -draw 'rectangle 40,500 759,559' "$work/expected-outside.png"
 convert "$work/expected.png" -crop 720x60+40+500 +repage "$work/expected-inside.png"
+# The line prints character by character, so the grab is taken again until
+# the pictures agree outside the print area and ink shows inside it.
 outside=
+inside=
 for _ in $(seq 120); do
   if timeout 30 import -window "$window" "$work/scene.png" 2>/dev/null; then
     convert "$work/scene.png" -fill black -draw 'rectangle 40,500 759,559' "$work/scene-outside.png"
     outside=$(compare -metric AE -fuzz 1% "$work/scene-outside.png" "$work/expected-outside.png" null: 2>&1)
-    [ "$outside" = 0 ] && break
+    if [ "$outside" = 0 ]; then
+      convert "$work/scene.png" -crop 720x60+40+500 +repage "$work/scene-inside.png"
+      inside=$(compare -metric AE -fuzz 1% "$work/scene-inside.png" "$work/expected-inside.png" null: 2>&1)
+      [[ "$inside" =~ ^[0-9]+$ ]] && [ "$inside" -ge 200 ] && break
+    fi
   fi
   sleep 0.5
 done
@@ -113,8 +121,6 @@ if [ "$outside" != 0 ]; then
   echo "the scene never showed the demo's pictures ($outside pixels differ outside the print area)"
   exit 1
 fi
-convert "$work/scene.png" -crop 720x60+40+500 +repage "$work/scene-inside.png"
-inside=$(compare -metric AE -fuzz 1% "$work/scene-inside.png" "$work/expected-inside.png" null: 2>&1)
 if ! [[ "$inside" =~ ^[0-9]+$ ]] || [ "$inside" -lt 200 ]; then
   echo "no ink in the print area ($inside pixels differ there)"
   exit 1
