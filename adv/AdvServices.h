@@ -21,6 +21,7 @@
 
 #include "platform/kernel/Types.h"
 
+class FCRect;
 class UxAdvSystem;
 
 class AdvServices {
@@ -56,6 +57,30 @@ public:
                            int /*distance*/, const char* /*mask*/) {}
         // Whether the character speaks with voices.
         virtual bool isValidVoice() const { return false; }
+        // Enters with body, face and position code through the manager's
+        // slot, the effect, colour and corrections (ignored is not used).
+        virtual void enter(int /*body*/, int /*face*/, int /*pos*/, int /*effect*/, int /*slot*/, int /*ignored*/,
+                           int /*colourMode*/, int /*colour*/, int /*correctX*/, int /*correctY*/, int /*time*/) {}
+        // The layer it shows on; -1 when not entered.
+        virtual int layer() const { return -1; }
+        // Its position code while entered.
+        virtual int nowPosition() const { return -12345; }
+        // The layer place of a position code (recorded as the new one);
+        // false when not entered.
+        virtual bool moveVirtual(int /*pos*/, int& /*x*/, int& /*y*/) { return false; }
+        virtual void move(int /*pos*/, int /*time*/, int /*accel*/) {}
+        // A still copy of body and face at (x, y) of a layer.
+        virtual bool drawDirect(int /*layer*/, int /*body*/, int /*face*/, int /*x*/, int /*y*/,
+                                const FCRect* /*rect*/) {
+            return false;
+        }
+        // The position and attention corrections.
+        virtual void enterCorrect(int /*x*/, int /*y*/) {}
+        virtual void enterAttentionCorrect(int /*x*/, int /*y*/) {}
+        // A body sequence of an animation slot, and its copy kept for the
+        // scene store.
+        virtual void setBodySeq(int /*slot*/, const char* /*sequence*/, pf::ULONG /*flags*/) {}
+        virtual void setBodySeqBackup(int /*slot*/, const char* /*sequence*/, int /*mode*/) {}
     };
 
     // What the system object calls of its character manager.
@@ -76,6 +101,13 @@ public:
         // back from them after a load; nothing until the characters come.
         virtual void save() {}
         virtual void load() {}
+        // The number of enter slots; the layer of an entered character (-1
+        // when not entered).
+        virtual int maxEnter() const { return 0; }
+        virtual int getLayer(int /*id*/) const { return -1; }
+        // The scene store of the entered characters: eight registers a
+        // slot from base on and string registers 8 and 203.
+        virtual void saveCharactersInfo(UxAdvSystem& /*system*/, int /*base*/) {}
     };
 
     // The key that scrambles the client id in "settings.dat" unless the

@@ -1,5 +1,15 @@
 #include "adv/DrawCharacterParams.h"
 
+#include "foundation/FCString.h"
+
+namespace {
+
+// The text form's fields: a constant 0, the nine values, the layer's place.
+constexpr int kSlotTextFields = 12;
+constexpr int kSlotTextValues = 9;
+
+}  // namespace
+
 void DrawCharacterParams::init(int lidA, int lidB) {
     const int keptX = x;
     const int keptY = y;
@@ -50,4 +60,22 @@ void DrawCharacterParams::clear() {
     body = -1;
     face = -1;
     pos = kDefaultPosition;
+}
+
+void DrawCharacterParams::save(FCString& text, int layerX, int layerY) const {
+    const int values[kSlotTextFields] = {0, lid0, lid1, current, character, body, face, pos, x, y, layerX, layerY};
+    for (int i = 0; i < kSlotTextFields; ++i) {
+        if (i > 0) text += ",";
+        text += values[i];
+    }
+}
+
+void DrawCharacterParams::load(const FCString& text, int& layerX, int& layerY) {
+    FCString source(text.getText());
+    FCString fields[kSlotTextFields];
+    source.split(fields, kSlotTextFields, ",", FCString::kSplitKeepEmpty);
+    int* const targets[kSlotTextValues] = {&lid0, &lid1, &current, &character, &body, &face, &pos, &x, &y};
+    for (int i = 0; i < kSlotTextValues; ++i) *targets[i] = fields[i + 1].toInt();
+    layerX = fields[kSlotTextValues + 1].toInt();
+    layerY = fields[kSlotTextValues + 2].toInt();
 }

@@ -2,7 +2,12 @@
 // pair of layers on which one character picture is drawn alternately, so
 // that a new pose goes to the layer not shown and fades over the old one,
 // with what was drawn last (character, body, face, position).
+//
+// Text form (save data): "0,lid0,lid1,current,character,body,face,pos,x,y,
+// layerX,layerY" in decimal, the place of the current layer last.
 #pragma once
+
+class FCString;
 
 class DrawCharacterParams {
 public:
@@ -32,6 +37,10 @@ public:
     bool isValid() const { return lid0 >= 0 && current >= 0; }
     // The drawing forgotten; the pair and the explicit place stay.
     void clear();
+    // Appends the text form with the layer's place.
+    void save(FCString& text, int layerX, int layerY) const;
+    // Reads the text form (decimal, "0x", "0b"); a missing field reads 0.
+    void load(const FCString& text, int& layerX, int& layerY);
 
     int lid0 = kNoLayer;
     int lid1 = kNoLayer;

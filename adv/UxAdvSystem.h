@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -50,6 +51,7 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/UxMaskBlur.h"
 
+class FCBit;
 class FCFile;
 class FCLayerViewport;
 class FCWaveNotify;
@@ -462,6 +464,10 @@ public:
     void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
                           int /*right*/, bool /*loop*/) {}
     void stopEffect(int /*channel*/, int /*fade*/) {}
+    // The blurred background (staging effects): the long form with a type
+    // and flags, the short form with the 25 parameters.
+    void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, int /*type*/, pf::ULONG /*flags*/) {}
+    void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, bool /*fromView*/, const int* /*params*/) {}
     // Weather, cameras, event clippers.
     void clearWeather() {}
     void resetCameras() {}
@@ -995,6 +1001,27 @@ public:
     void storeScene(int cgReg, int charReg, int soundReg);
     // The scene-store registers, which the system object sets.
     void setSceneStoreRegisters(int cgReg, int charReg, int soundReg);
+
+    // ---- Scene restore (UxAdvSystemScene.cpp) ----
+
+    // After a load: the sound, the picture and the characters from their
+    // register blocks, in that order; -1 takes the scene-store register,
+    // another negative number skips the part.
+    void restoreScene(int cgReg, int charReg, int soundReg);
+    // The entered characters of a scene store re-entered with their
+    // corrections, levels, blur and body sequences (-1: the store's base).
+    void restoreCharacters(int base);
+    // The bit set's 32-bit words into system registers from base on: the
+    // one word of bit index (0 to the bit count), else every word; the
+    // system data written once (once more with flush).
+    void saveReadFlag(int base, FCBit& bits, int index, bool flush);
+    // Every word of the bit set from its system register.
+    void loadReadFlag(int base, FCBit& bits);
+    // Register reg := the current print socket, string register textReg
+    // := the socket work text.
+    void savePrintSocket(int reg, int textReg);
+    void setPrintSocket(int id) { printSocket_ = id; }
+    int getPrintSocket() const { return printSocket_; }
     bool isScaledDraw() const { return scaled_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -1113,6 +1140,38 @@ public:
     void set_time_enterCharacter(int ms) { sreg(kRegEnterCharacterTime, ms); }
     void set_time_leaveCharacter(int ms) { sreg(kRegLeaveCharacterTime, ms); }
     static constexpr int kEffectCrossFade = 9;
+    // The slots' text in its string register: "8" and ";" + each slot's
+    // text form with its current layer's place (0, 0 when not in use).
+    static constexpr int kTregDrawCharacters = 205;
+    void saveDrawCharacter();
+    // An empty register leaves the slots; otherwise they are reset and the
+    // slots the text holds (at most 8) read, each in use drawn again at its
+    // saved place, or cleared without a known character or layer.
+    void loadDrawCharacter();
+
+    // ---- Character staging (UxAdvSystemCharacterStaging.cpp) ----
+
+    // The characters entered on alpha 0 (519) and faded in together in
+    // fade slot 0 over register 17's time (0 while skipping), waited for.
+    static constexpr int kEffectEnterHidden = 519;
+    static constexpr int kEnterFadeSlot = 0;
+    void enterCharacters(AdvServices::Character& c1, int body1, int face1, int pos1, AdvServices::Character& c2,
+                         int body2, int face2, int pos2);
+    // One character entered so and added to fade slot 0, which the caller
+    // has made; execEnterCharacters runs the slot and waits.
+    void prepareEnterCharacters(AdvServices::Character& c, int body, int face, int pos);
+    void execEnterCharacters();
+    // A character's layer added to move slot 3 when the position moves it.
+    static constexpr int kMoveCharactersSlot = 3;
+    static constexpr int kMoveTwoCharactersSlot = 2;
+    void prepareMoveCharacters(pf::ULONG time, AdvServices::Character& c, int pos, int kind);
+    void execMoveCharacters(bool async);
+    void exitMoveCharacters(bool wait);
+    // Two characters to new positions: the one that changes moves alone,
+    // both change: one move of both layers in move slot 2; nothing when
+    // neither changes or either is not entered.
+    void moveCharacters(pf::ULONG time, AdvServices::Character& c1, int pos1, AdvServices::Character& c2, int pos2,
+                        int kind);
 
     // A translucent character's layer, when in use, made half transparent
     // (halfAlpha with shift 1 over the whole plane, under the view's lock).
@@ -1234,6 +1293,24 @@ private:
     // The scene store's sound part: the marker into the register, the
     // record's text form into text register 204.
     void storeSound(int soundReg);
+    // restoreScene's parts: the picture block redrawn, the sound block
+    // replayed at the fade (entries 8, 7, 5, 3, 2, 1, 0, unrecorded).
+    void restoreCg(int cgReg);
+    void restoreSound(int soundReg, pf::ULONG fade);
+    void readSoundBlock(int soundReg);
+    void replaySoundBlock(const SoundInfo& record, int fade);
+    // The picture block at cgReg and the characters' block at charReg;
+    // a negative register skips its part.
+    void saveGraphicInfo(int cgReg, int charReg);
+    // restoreCharacters' steps.
+    struct CharacterLook {
+        int level;
+        int blurFlags;
+        int blurRadius;
+    };
+    void readCharacterLooks(std::map<int, CharacterLook>& looks);
+    void reenterCharacters(int base, const std::map<int, CharacterLook>& looks);
+    void readBodySequences();
     // restart_sound's and the renews' plays of one kind from an entry.
     void replayMusic(const SoundEntry& entry, int fade, bool force);
     void replayLoop(const SoundEntry& entry) {
@@ -1412,6 +1489,9 @@ private:
 
     // The draw-character slots.
     DrawCharacterParams drawCharacters_[kDrawCharacterSlots];
+    // The print socket in use and the socket work text.
+    int printSocket_ = -1;
+    FCString socketWork_;
     // Save data: the slots, the protection and the permissions.
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;

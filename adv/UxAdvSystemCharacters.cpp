@@ -1,6 +1,10 @@
-// UxAdvSystem: character placement: the eight draw-character slots and the
-// removal of their drawn characters.
+// UxAdvSystem: character placement: the eight draw-character slots, the
+// removal of their drawn characters and their text in save data.
+#include <algorithm>
+
 #include "adv/UxAdvSystem.h"
+#include "host/scobjLayerViewport.h"
+#include "viewport/FCLayerViewport.h"
 
 DrawCharacterParams* UxAdvSystem::getDrawCharacterParamsFromLid(int lid, int* id) {
     for (int i = 0; i < kDrawCharacterSlots; ++i) {
@@ -50,4 +54,43 @@ void UxAdvSystem::clearDrawCharacter(int id, int kind, pf::ULONG flags, int time
 
 void UxAdvSystem::clearAll(int kind, pf::ULONG time, bool drawn) {
     if (characterManager_) characterManager_->clearAll(kind, time, drawn);
+}
+
+// ---- The slots in save data ----
+
+void UxAdvSystem::saveDrawCharacter() {
+    FCString text;
+    text += kDrawCharacterSlots;
+    for (const DrawCharacterParams& p : drawCharacters_) {
+        FCRect place;
+        if (p.isValid() && view_) view_->getLayerRect(place, p.getCurrentLid());
+        text += ";";
+        p.save(text, place.getLeft(), place.getTop());
+    }
+    treg(kTregDrawCharacters, text.getText());
+}
+
+void UxAdvSystem::loadDrawCharacter() {
+    const FCString& text = treg(kTregDrawCharacters);
+    if (text.isEmpty()) return;
+    const int count = std::clamp(text.toInt(), 0, kDrawCharacterSlots);
+    FCString source(text.getText());
+    FCString fields[kDrawCharacterSlots + 1];
+    // Only the slots the text holds are read.
+    const int filled = source.split(fields, count + 1, ";", FCString::kSplitKeepEmpty);
+    destroyDrawCharacterParams();
+    for (int i = 0; i < count && i + 1 < filled; ++i) {
+        DrawCharacterParams& p = drawCharacters_[i];
+        int layerX = 0;
+        int layerY = 0;
+        p.load(fields[i + 1], layerX, layerY);
+        if (!p.isValid()) continue;
+        AdvServices::Character* c = characterManager_ ? characterManager_->character(p.character) : nullptr;
+        const int lid = p.getCurrentLid();
+        if (c != nullptr && lid >= 0 && lid < FCLayerViewport::kLayerCount) {
+            c->drawDirect(lid, p.body, p.face, layerX, layerY, nullptr);
+        } else {
+            p.clear();
+        }
+    }
 }

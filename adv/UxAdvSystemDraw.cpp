@@ -302,13 +302,7 @@ void UxAdvSystem::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
 }
 
 void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) {
-    const int cg = cgReg == -1 ? sceneCgReg_ : cgReg;
-    if (cg >= 0) {
-        const auto block = cgState_.toRegisters(isPrepareWork24(), scaled_);
-        for (int i = 0; i < CgState::kRegisters; ++i) reg(cg + i, block[static_cast<std::size_t>(i)]);
-    }
-    // The characters' block comes with the character manager.
-    (void)charReg;
+    saveGraphicInfo(cgReg == -1 ? sceneCgReg_ : cgReg, charReg == -1 ? sceneCharReg_ : charReg);
     const int sound = soundReg == -1 ? sceneSoundReg_ : soundReg;
     if (sound >= 0) storeSound(sound);
 }

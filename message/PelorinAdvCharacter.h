@@ -283,7 +283,7 @@ public:
     void buildFileNames(int body, int face, FileNames& out) const;
 
     bool isEnter() const { return lid_ >= 0; }
-    int layer() const { return lid_; }
+    int layer() const override { return lid_; }
     int getAnimation() const { return animation_; }
 
     void setCondition(pf::ULONG mask) { conditions_ |= mask; }
@@ -296,7 +296,7 @@ public:
     void exitEntry() { clearCondition(kTranslucent | kLoopVolumeControl); }
 
     // Each -12345 keeps its value.
-    void enterCorrect(int x, int y);
+    void enterCorrect(int x, int y) override;
     void leaveCorrect() { enterCorrect(0, 0); }
     void getCorrectPos(int& x, int& y) const {
         x = correctX_;
@@ -304,7 +304,7 @@ public:
     }
     int getCorrectPosX() const { return correctX_; }
     int getCorrectPosY() const { return correctY_; }
-    void enterAttentionCorrect(int x, int y) {
+    void enterAttentionCorrect(int x, int y) override {
         attentionX_ = x;
         attentionY_ = y;
     }
@@ -337,10 +337,10 @@ public:
         if (animation_ < 0) animation_ = handle;
     }
     void releaseEnter() { animation_ = -1; }
-    void setBodySeq(int slot, const char* sequence, pf::ULONG flags);
+    void setBodySeq(int slot, const char* sequence, pf::ULONG flags) override;
     void setBodySeq(const char* sequence, bool loop) { setBodySeq(kSlotBody, sequence, loop ? kSeqLoop : 0); }
     void setBodySeq(bool loop) { setBodySeq(kSlotBody, nullptr, kSeqRestore | (loop ? kSeqLoop : 0)); }
-    void setBodySeqBackup(int slot, const char* sequence, int mode);
+    void setBodySeqBackup(int slot, const char* sequence, int mode) override;
     void clearBodySeqBackup(int slot);
     bool isValidBodySeqBackup() const { return !bodySeqBackup_.empty(); }
     // Id;count;slot,mode,text entries joined by "\n"; nothing without
@@ -355,7 +355,7 @@ public:
     // Through the manager, for a valid body and face (ignored is not
     // passed on).
     void enter(int body, int face, int pos, int effect, int slot, int ignored, int colourMode, int colour,
-               int correctX, int correctY, int time);
+               int correctX, int correctY, int time) override;
     void enterB(int body, int face, int pos, int effect) { enterM(body, face, pos, effect, -1); }
     void enterF(int body, int face, int pos, int effect) { enterM(body, face, pos, effect, -2); }
     void enterM(int body, int face, int pos, int effect, int slot) {
@@ -370,10 +370,10 @@ public:
     bool enterEngine(int oldLayer, int newLayer, int body, int face, int pos, int effect, int colourMode, int colour,
                      int time);
     void leaveEngine(int layer, int effect, int flags, int moveTime, int time, int accel, const char* mask);
-    void move(int pos, int time, int accel);
+    void move(int pos, int time, int accel) override;
     void moveAbs(int x, int y, int time, int accel, int layer);
     void moveRel(int dx, int dy, int time, int accel);
-    bool moveVirtual(int pos, int& x, int& y);
+    bool moveVirtual(int pos, int& x, int& y) override;
     void pekori(int dy, int timeDown, int timeUp) {
         moveRel(0, dy, timeDown, 0);
         moveRel(0, -dy, timeUp, 0);
@@ -383,7 +383,7 @@ public:
     // A still copy of body and face drawn into a layer.
     void draw(int layer, int oldLayer, int body, int face, int pos, int effect, int colourMode, int colour, int time,
               int x, int y);
-    bool drawDirect(int layer, int body, int face, int x, int y, const FCRect* rect);
+    bool drawDirect(int layer, int body, int face, int x, int y, const FCRect* rect) override;
     void clear(int layer, int effect, pf::ULONG flags, int time, int accel, int distance, const char* mask) override;
 
     // ---- Position codes (PelorinAdvCharacterPosition.cpp) ----
@@ -424,7 +424,7 @@ public:
     bool getCameraPos(int& x, int& y, int mode) const;
     // a % 10 - b % 10; b < 0 is the current body (-100 without one).
     int checkZOrder(int a, int b) const;
-    int nowPosition() const { return isEnter() ? position_ : kNoValue; }
+    int nowPosition() const override { return isEnter() ? position_ : kNoValue; }
     int x() const;
     int y() const;
 

@@ -92,7 +92,7 @@ public:
     bool isValidEnterIndex(int i) const { return i >= 0 && i < enterCount_; }
     PelorinAdvCharacter* chara(int id) { return isValidId(id) ? &characters_[id] : nullptr; }
     int numberOfCharacters() const { return characterCount_; }
-    int maxEnter() const { return enterCount_; }
+    int maxEnter() const override { return enterCount_; }
     int baseLayer() const { return baseLayer_; }
     const EnterSlot* slot(int i) const { return isValidEnterIndex(i) ? &slots_[i] : nullptr; }
 
@@ -104,7 +104,7 @@ public:
     PelorinAdvCharacter* getEnterCharacter(int slot);
     // -1: any character entered.
     bool isEnter(int id) const;
-    int getLayer(int id) const;
+    int getLayer(int id) const override;
     int getVirtualLayer(int id) const;
     int getVirtualLayerFromIndex(int slot) const;
     PelorinAdvCharacter* initEnterIte(int& i);
@@ -176,7 +176,7 @@ public:
 
     // ---- Scene store ----
 
-    void saveCharactersInfo(UxAdvSystem& system, int base);
+    void saveCharactersInfo(UxAdvSystem& system, int base) override;
 
 private:
     void initTalkMark();

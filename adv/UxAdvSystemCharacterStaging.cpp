@@ -1,0 +1,76 @@
+// UxAdvSystem: characters entered and moved together as timed effects of
+// the scheduler: fade slot 0 brings several in at once, move slot 3 moves
+// several, move slot 2 moves a pair in one effect.
+#include "adv/UxAdvSystem.h"
+#include "host/scobjLayerViewport.h"
+
+namespace {
+
+// enter's arguments besides body, face and position: no slot, the ignored
+// value, no colour, no corrections, the default time.
+constexpr int kStagingNoSlot = -1;
+constexpr int kStagingIgnored = 8;
+constexpr int kStagingNoValue = -12345;
+// The fade's target: opaque, no delay.
+constexpr int kStagingOpaque = 16;
+
+}  // namespace
+
+void UxAdvSystem::prepareEnterCharacters(AdvServices::Character& c, int body, int face, int pos) {
+    const pf::ULONG time = isDoSkip() ? 0 : static_cast<pf::ULONG>(sreg(kRegEnterCharacterTime));
+    c.enter(body, face, pos, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
+            kStagingNoValue, kStagingNoValue, -1);
+    scheduler_.tmPrepareFade(kEnterFadeSlot, time, c.layer(), kStagingOpaque, 0);
+}
+
+void UxAdvSystem::execEnterCharacters() { scheduler_.tmExecFade(kEnterFadeSlot, false); }
+
+void UxAdvSystem::enterCharacters(AdvServices::Character& c1, int body1, int face1, int pos1,
+                                  AdvServices::Character& c2, int body2, int face2, int pos2) {
+    const pf::ULONG time = isDoSkip() ? 0 : static_cast<pf::ULONG>(sreg(kRegEnterCharacterTime));
+    c1.enter(body1, face1, pos1, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
+             kStagingNoValue, kStagingNoValue, -1);
+    c2.enter(body2, face2, pos2, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
+             kStagingNoValue, kStagingNoValue, -1);
+    scheduler_.tmInitFade(kEnterFadeSlot, time, c1.layer(), kStagingOpaque, 0);
+    scheduler_.tmPrepareFade(kEnterFadeSlot, time, c2.layer(), kStagingOpaque, 0);
+    execEnterCharacters();
+}
+
+void UxAdvSystem::prepareMoveCharacters(pf::ULONG time, AdvServices::Character& c, int pos, int kind) {
+    const int layer = c.layer();
+    if (layer < 0) return;
+    int x = 0;
+    int y = 0;
+    c.moveVirtual(pos, x, y);
+    FCRect place;
+    if (view_) view_->getLayerRect(place, layer);
+    if (x == place.getLeft() && y == place.getTop()) return;
+    scheduler_.tmPrepareMove(kMoveCharactersSlot, layer, time, x, y, kind);
+}
+
+void UxAdvSystem::execMoveCharacters(bool async) { scheduler_.tmExecMove(kMoveCharactersSlot, async); }
+
+void UxAdvSystem::exitMoveCharacters(bool wait) { scheduler_.tmExitMove(kMoveCharactersSlot, wait, false); }
+
+void UxAdvSystem::moveCharacters(pf::ULONG time, AdvServices::Character& c1, int pos1, AdvServices::Character& c2,
+                                 int pos2, int kind) {
+    if (c1.layer() < 0 || c2.layer() < 0) return;
+    const bool moves1 = pos1 != c1.nowPosition();
+    const bool moves2 = pos2 != c2.nowPosition();
+    if (moves1 && !moves2) {
+        c1.move(pos1, static_cast<int>(time), kind);
+    } else if (!moves1 && moves2) {
+        c2.move(pos2, static_cast<int>(time), kind);
+    } else if (moves1 && moves2) {
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        c1.moveVirtual(pos1, x1, y1);
+        c2.moveVirtual(pos2, x2, y2);
+        const UxAsyncSubsystem::MoveSet sets[UxAsyncSubsystem::kMoveSetCount] = {
+            {c1.layer(), x1, y1, kind}, {c2.layer(), x2, y2, kind}, {-1, 0, 0, 0}, {-1, 0, 0, 0}};
+        scheduler_.tmMoveEngine(kMoveTwoCharactersSlot, time, sets, false);
+    }
+}
