@@ -49,6 +49,12 @@ protected:
         // Room for the scene store's register blocks and string registers
         // 8, 203 and 205.
         scenario_->init(kClassName, kStagingRegisters, kStagingTextRegisters, kSystemRegisters, 0, "U:\\");
+        startStagingSystem();
+    }
+
+    // A new system object with its scheduler running and its character
+    // manager laid out, the characters made without bodies.
+    void startStagingSystem() {
         makeSystem(800, 600, true);
         system_->sreg(UxAdvSystem::kRegEnterCharacterTime, kEnterTime);
         system_->sreg(UxAdvSystem::kRegLeaveCharacterTime, kLeaveTime);
