@@ -407,6 +407,9 @@ public:
     int keySkipMode(int virtualKey, int mode) const;
     // The skip state word or the block skip; read by the render thread.
     bool isDoSkip() const { return skipState_.load() != 0 || blockSkip_.load(); }
+    // The main viewport's next input wait ends at once with a Ctrl key
+    // event while Ctrl is held (the wait clears the request).
+    void requestCtrlSkip();
     bool isUISkip() const { return (skipState_.load() & kSkipNow) != 0; }
     void setUISkip(bool on);
     // The skip block: mode above 0 valid, 1 the first; the mode is set
