@@ -146,9 +146,9 @@ bool PelorinAdvCharacter::isPlayableVoice(int voice) const {
 // Every division below is C's: signed, truncating, in the order written.
 void PelorinAdvCharacter::correctVoice(int& left, int& right) const {
     if (system_ == nullptr || system_->isDisableWideVoice() || system_->viewWidth() == 0) return;
-    const int pos = nowPosition();
-    if (isOldVerPos(pos)) {
-        correctClassicVoice(pos, left, right);
+    // A character not entered has no place: -12345, a classic code.
+    if (isOldVerPos(position_)) {
+        correctClassicVoice(position_, left, right);
     } else {
         correctExtendedVoice(left, right);
     }
@@ -186,7 +186,7 @@ void PelorinAdvCharacter::correctExtendedVoice(int& left, int& right) const {
     int x = 0;
     int y = 0;
     FCRect layer;
-    if (!getPos(x, y, kPosLessCorrectX | kPosLessCorrectY) || !layerRect(layer)) {
+    if (!isEnter() || !getPos(x, y, kPosLessCorrectX | kPosLessCorrectY) || !layerRect(layer)) {
         left = left * kSpeechUnplacedPart >> 8;
         right = right * kSpeechUnplacedPart >> 8;
     } else if (x <= -layer.getWidth()) {

@@ -76,8 +76,8 @@ protected:
         const std::string size = std::to_string(kMarkTestCellW * cells) + "x" + std::to_string(kMarkTestCellH);
         runInDrive("convert -size " + size + " -seed 7 plasma: -colors 16 PNG8:" + name + ".png");
         FCVSurface strip(drivePath(name + ".png").c_str());
-        ASSERT_TRUE(UxGyuImage::saveSurface8(&strip, nullptr, drivePath("res/g/gn/" + name + ".gyu").c_str(), 0, 0,
-                                             nullptr));
+        ASSERT_TRUE(
+            UxGyuImage::saveSurface8(&strip, nullptr, drivePath("res/g/gn/" + name + ".gyu").c_str(), 0, 0, nullptr));
     }
     void createTestMark() {
         onScenario([&] { manager_->createMark(kMarkTestLayer, kMarkTestCells, kMarkTestFile, "ABC"); });
@@ -183,8 +183,8 @@ TEST_F(PrintManagerMark, PlaceBySocketFlagsAndDirection) {
         {"fixed, a socket with top base", 1, true, true, 1, 0, 0, false},
     };
     onScenario([&] {
-        system_->view()->createLayer(kMarkTestMessageLayer, 400, 100, 0, 0, 400, 100, 100, 450, 400, 100, 0, 0, -2,
-                                     16, -1, 0);
+        system_->view()->createLayer(kMarkTestMessageLayer, 400, 100, 0, 0, 400, 100, 100, 450, 400, 100, 0, 0, -2, 16,
+                                     -1, 0);
         manager_->layer(kMarkTestMessageLayer, 0, 0, 10, 10, 300, 80);
     });
     for (const Case& c : cases) {
