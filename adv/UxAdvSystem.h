@@ -224,6 +224,10 @@ public:
     int getProcessState() const { return processState_; }
     // The print manager message/ made for this system; null without one.
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
+    // The print socket in use (0 the normal message window); -1 from
+    // construction until one is chosen.
+    void setPrintSocket(int id) { printSocket_ = id; }
+    int getPrintSocket() const { return printSocket_; }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
@@ -405,6 +409,9 @@ public:
     int keySkipMode(int virtualKey, int mode) const;
     // The skip state word or the block skip; read by the render thread.
     bool isDoSkip() const { return skipState_.load() != 0 || blockSkip_.load(); }
+    // The main viewport's next input wait ends at once with a Ctrl key
+    // event while Ctrl is held (the wait clears the request).
+    void requestCtrlSkip();
     bool isUISkip() const { return (skipState_.load() & kSkipNow) != 0; }
     void setUISkip(bool on);
     // The skip block: mode above 0 valid, 1 the first; the mode is set
@@ -1523,4 +1530,7 @@ private:
     mutable FCCriticalSection soundLock_;
     SoundChannels soundChannels_;
     SoundInfo soundInfo_;
+
+    // The print socket in use.
+    int printSocket_ = -1;
 };

@@ -114,8 +114,12 @@ void UxAdvSystem::checkMessageSkip(int messageId) {
         leaveSkip();
         request = ctrlSkipOffMode() != 0;
     }
+    if (request) requestCtrlSkip();
+}
+
+void UxAdvSystem::requestCtrlSkip() {
     FCLayerViewport* viewport = view_ ? view_->getViewport() : nullptr;
-    if (request && viewport != nullptr) viewport->setWaitOptions(viewport->testWaitOption(~0) | kCtrlSkipRequest);
+    if (viewport != nullptr) viewport->setWaitOptions(viewport->testWaitOption(~0) | kCtrlSkipRequest);
 }
 
 void UxAdvSystem::enterSkip() { skipState_.fetch_or(kSkipNow); }

@@ -36,6 +36,7 @@
 
 class FCStrReg;
 class PelorinCharacterManager;
+class PelorinPrintParam;
 class UxAdvSystem;
 class UxAsyncSubsystem;
 class scobjLayerViewport;
@@ -431,6 +432,53 @@ public:
     // A coordinate clamped into 0 .. bound (bound .. 0 for a negative one).
     static int clampToWindow(int value, int bound);
 
+    // ---- Speech (PelorinAdvCharacterSpeech.cpp) ----
+
+    // Flags of say, passed on to the print entry: no voice; thinking (no
+    // lip sync); the voice option count n (the options get n + 1); the
+    // option value; the low and the high 16 bits of extra are options; the
+    // second voice's stop before the new voice.
+    static constexpr pf::ULONG kSayNoVoice = 0x08;
+    static constexpr pf::ULONG kSayThink = 0x10;
+    static constexpr pf::ULONG kSayOptionCount = 0xFF00;
+    static constexpr pf::ULONG kSayOptionValue = 0xF0000;
+    static constexpr pf::ULONG kSayLowOption = 0x02000000;
+    static constexpr pf::ULONG kSayHighOption = 0x04000000;
+    static constexpr pf::ULONG kSayStopSecond = 0x10000000;
+    // The loop effect's level while a character with kLoopVolumeControl
+    // speaks.
+    static constexpr int kSpeechLoopVolume = 48;
+    // Names with a meaning: no name plate, a dummy name, and no lip sync.
+    static constexpr char kNoName[] = "$noname$";
+    static constexpr char kDummyName[] = "$dummy$";
+    static constexpr char kNoLipSyncName[] = "c";
+
+    // The voice with lip sync and stereo placement, the music and the loop
+    // effect lowered while it plays, the message to the system's print
+    // entry; everything undone before it returns. wait: the reader is
+    // waited for after the message (else the voice carries the message in
+    // auto mode).
+    void say(int voice, const char* name, const char* message, bool wait, pf::ULONG flags, int value, int extra,
+             int param2, PelorinPrintParam* print, pf::ULONG printFlags);
+    void say(int voice, const char* message, bool wait, pf::ULONG flags, int value, int extra, int param2,
+             PelorinPrintParam* print, pf::ULONG printFlags) {
+        say(voice, nullptr, message, wait, flags, value, extra, param2, print, printFlags);
+    }
+    void think(int voice, const char* name, const char* message, bool wait, pf::ULONG flags) {
+        say(voice, name, message, wait, flags | kSayThink, -1, -1, -1, nullptr, 0);
+    }
+    void think(int voice, const char* message, bool wait, pf::ULONG flags) {
+        think(voice, nullptr, message, wait, flags);
+    }
+    void dummy(int /*voice*/, const char* /*name*/, const char* /*message*/, bool /*wait*/, pf::ULONG /*flags*/) {}
+    void dummy(int /*voice*/, const char* /*message*/, bool /*wait*/, pf::ULONG /*flags*/) {}
+    // A voice of 0 or more, the character speaks with voices, the system
+    // does not skip, the character's voice is not muted, the file exists.
+    bool isPlayableVoice(int voice) const;
+    // The voice's stereo placement by the character's place on the screen;
+    // nothing while wide voices are off. A view 0 wide changes nothing.
+    void correctVoice(int& left, int& right) const;
+
 protected:
     UxAdvSystem* system() const { return system_; }
     scobjLayerViewport* viewport() const { return viewport_; }
@@ -484,6 +532,13 @@ private:
     bool isSequenceSlot(int slot) const;
     // The manager's block count; 5 without a manager.
     int blockCount() const;
+    // say's steps: the voice started (true when it plays); the loop
+    // effect and the music lowered (true when they were).
+    bool startVoice(int voice, pf::ULONG flags, int value, int extra, bool lipSync);
+    bool lowerLoopEffect(int& left, int& right);
+    bool lowerMusic(int value);
+    void correctClassicVoice(int pos, int& left, int& right) const;
+    void correctExtendedVoice(int& left, int& right) const;
     const FCString* definedSequence(int slot) const;
 
     FCString dataFolder_{kTextBlock, "res\\g\\ch\\"};

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "adv/AdvServices.h"
+#include "adv/PE_PARAMS.h"
 #include "adv/UxAdvSystem.h"
 #include "host/FCScenario.h"
 #include "host/HostStartup.h"
@@ -38,7 +40,14 @@ public:
     int save(int, int, int) override { return 0; }
     int load(int, int, int) override { return 0; }
     bool isValidLoadIndex() const override { return loadIndex >= 0; }
-    void printEngine(PE_PARAMS&) override {}
+    // The messages handed to the print entry; onPrint (when set) sees each
+    // one while it is printed.
+    void printEngine(PE_PARAMS& params) override {
+        printed.push_back(params);
+        if (onPrint) onPrint(params);
+    }
+    std::vector<PE_PARAMS> printed;
+    std::function<void(const PE_PARAMS&)> onPrint;
     // The scene-store registers, the system object's sound channels, the
     // bases of the local registers and the read marks, then the base, then
     // the effect scheduler over its view.
