@@ -282,7 +282,9 @@ public:
     // ---- History ----
 
     // cid -1 is a line-break request for the newest entry; otherwise the
-    // entry goes into the ring at once.
+    // entry goes into the ring at once, with a snapshot of the engine state
+    // in a block of the pool when the pool exists and the flags allow one
+    // (an entry whose state does not fit its block carries kNoSnapshot).
     void setHistory(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
     // The pending entry (a pending one is flushed first).
     void setHistoryRequest(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
@@ -313,6 +315,10 @@ private:
     // A ruby piece of timed printing; false when the reader skipped.
     bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
                         bool hideRubi);
+    // The engine state written into a free block of the snapshot pool, the
+    // system data file left alone; the block's index, or -1 (and no block
+    // taken) without an owner, a free block or room for the whole state.
+    int takeSnapshot();
     // The blocks both forms treat alike (colours and font styles); false
     // for another kind.
     bool applyStyleBlock(const PrintBlock& block);
