@@ -222,6 +222,10 @@ public:
     int getProcessState() const { return processState_; }
     // The print manager message/ made for this system; null without one.
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
+    // The print socket in use (0 the normal message window); -1 from
+    // construction until one is chosen.
+    void setPrintSocket(int id) { printSocket_ = id; }
+    int getPrintSocket() const { return printSocket_; }
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
@@ -1446,4 +1450,7 @@ private:
     mutable FCCriticalSection soundLock_;
     SoundChannels soundChannels_;
     SoundInfo soundInfo_;
+
+    // The print socket in use.
+    int printSocket_ = -1;
 };

@@ -130,7 +130,7 @@ public:
     void setDisableAutoLink(bool on) { setBits(kDisableAutoLink, on); }
     bool isDisableAutoLink() const { return (flags_ & kDisableAutoLink) != 0; }
     void setFixedEnterPosition(int x, int y);
-    void clearFixedEnterPosition() { setBits(kFixedEnterPosition, false); }
+    void clearFixedEnterPosition();
     bool isFixedEnterPosition() const { return (flags_ & kFixedEnterPosition) != 0; }
     int fixedEnterX() const { return fixedEnterX_; }
     int fixedEnterY() const { return fixedEnterY_; }
@@ -201,8 +201,44 @@ public:
     // and the message direction (other codes count as 1). The print
     // positions go to their starts.
     void setDir(bool timed, int nameDirection, int messageDirection);
-    // The wait mark (its own work comes with the hit-wait; nothing yet).
-    void createMark(int /*id*/, int /*count*/, const char* /*file*/, const char* /*pattern*/) {}
+
+    // ---- The wait mark and the hit-wait (PelorinPrintManagerMark.cpp) ----
+
+    // The mark's cell picture: its slot in the animation area and the time
+    // of one cell while the reader is waited for.
+    static constexpr int kMarkSlot = 0;
+    static constexpr int kMarkCellTime = 50;
+    // The extended-animation slot of the scheduler that animates the mark.
+    static constexpr int kMarkAnimationSlot = 0;
+    // A saved mark names at most this many cells; more is not a mark of
+    // this game (save data is outside input).
+    static constexpr int kMaxMarkCells = 1024;
+
+    // A layer of 0 or more becomes the mark's layer (a different old one is
+    // released); without a layer nothing happens. The animation is made
+    // from the file's cells anew, the layer made at one cell's size with the
+    // first cell drawn. A file that does not exist makes no animation, but
+    // the count, file and pattern are kept for the save data.
+    void createMark(int layer, int count, const char* file, const char* pattern);
+    // The animation gone (its animation slot ended first when it runs); the
+    // layer stays.
+    void destroyMark();
+    // "0;" fixed "," x "," y "," count "," file "," pattern.
+    void saveMark(FCString& out) const;
+    // The mark of a saved state, unless it names the current file; a count
+    // outside 1 to kMaxMarkCells, an empty, absolute or ".." file name keeps
+    // the current mark.
+    void loadMark(const FCString& in);
+    // The mark shown at the end of the printed text (or at the fixed place)
+    // and animated; leaveHitwait hides it. Each does nothing twice.
+    void enterHitwait();
+    void leaveHitwait();
+    bool isEnter() const { return enter_; }
+    int markLayer() const { return markLayer_; }
+    int markCount() const { return markCount_; }
+    const FCString& markFile() const { return markFile_; }
+    const FCString& markPattern() const { return markPattern_; }
+    UxAnimationArea* markArea() const { return markArea_.get(); }
 
     // ---- Clearing and line breaks ----
 
@@ -370,6 +406,11 @@ private:
     int markCount_ = 0;
     FCString markFile_;
     FCString markPattern_;
+    // enterHitwait's place of the mark: the fixed place, else by the print
+    // position, the message layer and the direction.
+    void markPlace(bool topBase, int& x, int& y) const;
+    // The owner's print socket; -1 without an owner.
+    int printSocket() const;
     // The text that printSub shows, for the page break's debug line.
     const char* printingText_ = nullptr;
 };
