@@ -37,6 +37,14 @@ void PelorinPrintManager::setHistory(int vid, int cid, const char* name, const c
     historyData_.set(entry);
 }
 
+void PelorinPrintManager::setHistoryLoadMarker(const char* name) {
+    FCString text("< load start - ");
+    text.append(name != nullptr ? name : "");
+    text.append(" >");
+    setHistory(-1, MessageContainer::kSystemId, nullptr, text.getText(),
+               MessageContainer::kLoadMarker | MessageContainer::kNoSnapshot);
+}
+
 int PelorinPrintManager::takeSnapshot() {
     if (owner_ == nullptr) return -1;
     UxFixedBuffer& pool = MessageContainer::g_saveBuffer;
