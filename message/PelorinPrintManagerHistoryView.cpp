@@ -13,9 +13,6 @@ namespace {
 
 // The ring's cursor values before the newest entry.
 constexpr int kHistoryViewNewest = -2;
-// Print flags of an entry drawn again: without the record bit, so that it
-// does not enter the history a second time.
-constexpr pf::ULONG kHistoryViewPrintFlags = 0x10;
 // clear2's flag that clears the name area too.
 constexpr pf::ULONG kHistoryViewClearName = 0x1;
 // printHistorySub's flag that reduces markup to plain text.
@@ -143,18 +140,19 @@ void PelorinPrintManager::drawHistory(MessageContainer* entry, bool clearIfNone)
         return;
     }
     clear2(clearFlags, 0);
+    // Printed without the record bit: the entry is not recorded again.
     const FCString& name = entry->name();
     const char* message = entry->message().getText();
     if (name.isEmpty()) {
         if (validName_) drawNameBgExpand(0);
-        printEx(entry->vid(), entry->cid(), nullptr, message, kHistoryViewPrintFlags, 0, nullptr);
+        printEx(entry->vid(), entry->cid(), nullptr, message, kPrintNoSnapshot, 0, nullptr);
     } else if (validName_) {
         drawNameBgExpand(name.getLength());
-        printEx(entry->vid(), entry->cid(), name.getText(), message, kHistoryViewPrintFlags, 0, nullptr);
+        printEx(entry->vid(), entry->cid(), name.getText(), message, kPrintNoSnapshot, 0, nullptr);
     } else {
         // No name area: the name heads the message.
         const std::string text = std::string(name.getText()) + "\n" + message;
-        printEx(entry->vid(), entry->cid(), nullptr, text.c_str(), kHistoryViewPrintFlags, 0, nullptr);
+        printEx(entry->vid(), entry->cid(), nullptr, text.c_str(), kPrintNoSnapshot, 0, nullptr);
     }
 }
 

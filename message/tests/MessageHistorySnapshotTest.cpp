@@ -91,6 +91,7 @@ TEST_F(HistorySnapshot, WhichEntriesTakeABlock) {
         {"256,0: no pool", 256, 0, false, 5, 0, false},
         {"saving refused", 8, 4096, true, 5, 0, true},
         {"50 entries on capacity 3", 3, 4096, false, 50, 3, false},
+        {"a count of 0: one slot", 0, 4096, false, 3, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
