@@ -531,7 +531,9 @@ public:
     PelorinSaveDataControl& saveDataControl() { return saveData_; }
     // The engine state at the file's position, the file cut after it; false
     // when the file took fewer bytes than were written (a full memory file).
-    bool saveEngine(FCFile& file);
+    // A snapshot in memory passes false so that the system data file is not
+    // written again at every message.
+    bool saveEngine(FCFile& file, bool flushSystemData = true);
     // The header checked against this game's protection, then the state
     // block read whole; else the rejection box, false and nothing changed.
     bool loadEngine(FCFile& file);
@@ -1506,8 +1508,9 @@ private:
     pf::DWORD protectType_ = kProtectNone;
     pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
     pf::DWORD saveFlags_ = 0;
-    // The bytes of a save file: header and state block.
-    std::vector<pf::BYTE> saveBytes();
+    // The bytes of a save file: header and state block; the system data
+    // file is written too when asked.
+    std::vector<pf::BYTE> saveBytes(bool flushSystemData);
     // Register 4's version and flags and the characters' names, before a
     // save's bytes are made.
     void prepareSave();

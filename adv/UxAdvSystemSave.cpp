@@ -61,7 +61,7 @@ void UxAdvSystem::prepareSave() {
     if (characterManager_) characterManager_->save();
 }
 
-std::vector<pf::BYTE> UxAdvSystem::saveBytes() {
+std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) {
     FCFile block;
     if (block.openMemory(kSaveBlockStart, nullptr) != 0) return {};
     const pf::DWORD header[kSaveHeaderWords] = {kSaveHeaderWord,   0, protectType_, protectDigest_[0], protectDigest_[1],
@@ -69,16 +69,16 @@ std::vector<pf::BYTE> UxAdvSystem::saveBytes() {
     unsigned char headerBytes[kSaveHeaderWords * 4];
     for (int i = 0; i < kSaveHeaderWords; ++i) storeU32(headerBytes + 4 * i, header[i]);
     block.write(headerBytes, sizeof headerBytes);
-    scenario_.saveState(&block, true);
+    scenario_.saveState(&block, true, flushSystemData);
     std::vector<pf::BYTE> bytes(block.getSize());
     block.seek(pf::FILE_BEGIN, 0);
     if (!bytes.empty()) bytes.resize(block.read(bytes.data(), static_cast<pf::DWORD>(bytes.size())));
     return bytes;
 }
 
-bool UxAdvSystem::saveEngine(FCFile& file) {
+bool UxAdvSystem::saveEngine(FCFile& file, bool flushSystemData) {
     prepareSave();
-    const std::vector<pf::BYTE> bytes = saveBytes();
+    const std::vector<pf::BYTE> bytes = saveBytes(flushSystemData);
     // No memory for the save: nothing is written.
     if (bytes.empty()) return false;
     const pf::DWORD written = file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
@@ -90,7 +90,7 @@ bool UxAdvSystem::saveEngine(int kind, int slot, const char* memo) {
     FCString name;
     if (!saveData_.createSaveFilename(name, kind, slot)) return false;
     prepareSave();
-    const std::vector<pf::BYTE> bytes = saveBytes();
+    const std::vector<pf::BYTE> bytes = saveBytes(true);
     if (bytes.empty()) return false;
     {
         FileReplacement replacement(name.getText(), true);

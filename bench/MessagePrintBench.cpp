@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAdvSystem.h"
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
 #include "adv/UxAdvSystem.h"
@@ -32,17 +33,6 @@ constexpr int kMessageBenchBlocks = 20;
 constexpr char kMessageBenchRuby[] = "\x81\x73\x8a\xbf\x8e\x9a:\x82\xa9\x82\xf1\x82\xb6\x81\x74";
 constexpr char kMessageBenchBase[] = "\x8a\xbf\x8e\x9a";
 
-class MessageBenchSystem : public UxAdvSystem {
-public:
-    explicit MessageBenchSystem(FCScenario& scenario)
-        : UxAdvSystem(scenario, bench::BenchScenarioView::kWidth, bench::BenchScenarioView::kHeight) {}
-    void initEntry(int) override {}
-    int save(int, int, int) override { return 0; }
-    int load(int, int, int) override { return 0; }
-    bool isValidLoadIndex() const override { return false; }
-    void printEngine(PE_PARAMS&) override {}
-};
-
 std::string messageBenchPage(bool markup) {
     std::string page;
     for (int i = 0; i < kMessageBenchBlocks; ++i) page += std::string("abcde") + (markup ? kMessageBenchRuby : kMessageBenchBase);
@@ -58,7 +48,7 @@ void runMessagePrint(benchmark::State& state, bool markup) {
     if (view.scenario->getSysReg().getCount() < kMessageBenchSystemRegisters)
         view.scenario->getSysReg().create(kMessageBenchSystemRegisters);
     setCurrentScenario(view.scenario.get());
-    MessageBenchSystem system(*view.scenario);
+    bench::BenchAdvSystem system(*view.scenario);
     system.asyncSubsystem().create("view.main", &system);
     system.asyncSubsystem().start(1);
     view.view->createLayer(kMessageBenchLayer, kMessageBenchWidth, kMessageBenchHeight, 0, 0, kMessageBenchWidth,

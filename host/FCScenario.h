@@ -251,9 +251,10 @@ public:
     std::int32_t* setSysreg(int index, std::int32_t value, bool flush);
     // At the file's position: the integer and string registers, the
     // current module and scene, the MIDI player's state; then the system
-    // data is flushed. Nothing for a closed file. With moduleNameOnly the
-    // module is stored by its file-name part alone (the save data's form).
-    void saveState(FCFile* file, bool moduleNameOnly = false);
+    // data is flushed unless told otherwise (a snapshot in memory). Nothing
+    // for a closed file. With moduleNameOnly the module is stored by its
+    // file-name part alone (the save data's form).
+    void saveState(FCFile* file, bool moduleNameOnly = false, bool flushSystemData = true);
     // The save data's load of that block: the whole block is read into
     // temporaries first (register counts at most the configured ones, every
     // record whole); only then are the registers replaced (registers past

@@ -76,7 +76,7 @@ std::int32_t* FCScenario::setSysreg(int index, std::int32_t value, bool flush) {
 
 // ---- Save slots ----
 
-void FCScenario::saveState(FCFile* file, bool moduleNameOnly) {
+void FCScenario::saveState(FCFile* file, bool moduleNameOnly, bool flushSystemData) {
     if (file == nullptr || !file->isOpen()) return;
     reg_.write(*file);
     strReg_.write(*file);
@@ -87,7 +87,7 @@ void FCScenario::saveState(FCFile* file, bool moduleNameOnly) {
     }
     currentScene_.save(*file);
     midi_.write(*file);
-    flushSysreg();
+    if (flushSystemData) flushSysreg();
 }
 
 FCString FCScenario::restoredModuleName(const FCString& stored, const char* prefix) {

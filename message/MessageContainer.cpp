@@ -1,7 +1,6 @@
 #include "message/MessageContainer.h"
 
 #include "platform/text/CodePage.h"
-#include "viewport/UxFixedBuffer.h"
 
 MessageContainer::MessageContainer() = default;
 
@@ -45,21 +44,23 @@ int MessageContainer::lastEnterCount() const {
     return count;
 }
 
+UxFixedBuffer MessageContainer::g_saveBuffer(0, 0);
+
 void MessageContainer::clearBufferIndex() {
-    UxFixedBuffer& pool = saveBuffer();
-    if (bufferIndex_ >= 0 && pool.getData() != nullptr && bufferIndex_ < pool.getCount()) {
-        pool.free(pool.pointerAt(bufferIndex_));
+    if (bufferIndex_ >= 0 && g_saveBuffer.getData() != nullptr && bufferIndex_ < g_saveBuffer.getCount()) {
+        g_saveBuffer.free(g_saveBuffer.pointerAt(bufferIndex_));
     }
     bufferIndex_ = -1;
 }
 
-UxFixedBuffer& MessageContainer::saveBuffer() {
-    static UxFixedBuffer pool(0, 0);
-    return pool;
+pf::BYTE* MessageContainer::getHistSaveBuffer() const {
+    // Index -1 takes no block: a free block holds no snapshot of this entry.
+    if (bufferIndex_ < 0) return nullptr;
+    return g_saveBuffer.get(bufferIndex_, nullptr);
 }
 
-void MessageContainer::createSaveBuffer(int count, int blockSize) { saveBuffer().create(count, blockSize); }
+void MessageContainer::createSaveBuffer(int count, int blockSize) { g_saveBuffer.create(count, blockSize); }
 
-bool MessageContainer::isValidSaveBuffer() { return saveBuffer().getData() != nullptr; }
+bool MessageContainer::isValidSaveBuffer() { return g_saveBuffer.getData() != nullptr; }
 
-int MessageContainer::getSaveBlockSize() { return saveBuffer().getSlotSize(); }
+int MessageContainer::getSaveBlockSize() { return g_saveBuffer.getSlotSize(); }

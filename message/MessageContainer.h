@@ -9,14 +9,17 @@
 // alone: it belongs to the ring slot, which gives it back when the slot is
 // overwritten, cleared or released.
 //
-// The save buffer is one pool of equal blocks shared by every entry; it
-// exists only once the print manager made it with a positive block size.
+// The save buffer g_saveBuffer is one pool of equal blocks shared by every
+// entry; it exists only once the print manager made it with a positive
+// block size. A block holds a memory file image whose data is the engine
+// state at the moment the entry was made; an entry holds a block only when
+// that state went in whole, and an entry without a block carries
+// kNoSnapshot.
 #pragma once
 
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
-
-class UxFixedBuffer;
+#include "viewport/UxFixedBuffer.h"
 
 class MessageContainer {
 public:
@@ -64,14 +67,19 @@ public:
     // Gives the entry's block back (when the pool exists and the index lies
     // inside it) and sets the index to -1.
     void clearBufferIndex();
+    // The entry's block (its memory file image, getSaveBlockSize bytes);
+    // null without a pool or without a block of its own: only a block that
+    // holds a whole snapshot is ever handed out.
+    pf::BYTE* getHistSaveBuffer() const;
 
-    // The shared pool of snapshot blocks: made once with count blocks of
+    // The shared pool of snapshot blocks: made with count blocks of
     // blockSize bytes (its result ignored: without a pool there are simply
     // no snapshots).
     static void createSaveBuffer(int count, int blockSize);
     static bool isValidSaveBuffer();
     static int getSaveBlockSize();
-    static UxFixedBuffer& saveBuffer();
+
+    static UxFixedBuffer g_saveBuffer;
 
 private:
     int vid_ = -1;

@@ -79,8 +79,10 @@ void PelorinPrintManager::create(const RPM_CREATE_& params) {
     owner_ = params.owner;
     viewport_ = owner_ != nullptr ? owner_->view() : nullptr;
     resManager_ = owner_ != nullptr ? &owner_->resourceManager() : nullptr;
-    if (params.saveBlockSize > 0) MessageContainer::createSaveBuffer(params.historyCount + 1, params.saveBlockSize);
+    // The old ring gives its blocks back before the pool is made anew; one
+    // block more than the ring has slots (a count of 0 or less makes one).
     historyData_.create(params.historyCount, false);
+    if (params.saveBlockSize > 0) MessageContainer::createSaveBuffer(historyData_.capacity() + 1, params.saveBlockSize);
     charWait_ = 0;
     createMark(params.markId, params.markCount, params.markFile, params.markPattern);
     if (owner_ != nullptr) {

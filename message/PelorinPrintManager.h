@@ -318,7 +318,9 @@ public:
     // ---- History ----
 
     // cid -1 is a line-break request for the newest entry; otherwise the
-    // entry goes into the ring at once.
+    // entry goes into the ring at once, with a snapshot of the engine state
+    // in a block of the pool when the pool exists and the flags allow one
+    // (an entry whose state does not fit its block carries kNoSnapshot).
     void setHistory(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
     // The pending entry (a pending one is flushed first).
     void setHistoryRequest(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
@@ -329,6 +331,47 @@ public:
     const MessageContainer& getNowMessage() const { return nowMessage_; }
     MCRingBuffer& historyData() { return historyData_; }
     const MCRingBuffer& historyData() const { return historyData_; }
+    // The load marker: a system entry "< load start - " + name + " >"
+    // without snapshot.
+    void setHistoryLoadMarker(const char* name);
+
+    // ---- History mode (PelorinPrintManagerHistoryView.cpp) ----
+    // The message window shows one old entry at a time. Colours of enter
+    // and leave are 0x00RRGGBB; enterHistory2 takes 0x00BBGGRR.
+
+    // The ids of the entry, or of the entry at the ring's cursor when null;
+    // false when there is none.
+    bool getHistoryId(int& cid, int& vid, MessageContainer* entry);
+    // The newest entry; in history mode the newest that is not a system
+    // entry, null when a load marker comes first.
+    MessageContainer* getLatestHistory();
+    // Enter history mode: the hit wait left (its state kept), the four
+    // colours saved and the history colours applied, the window and name
+    // cleared, the cursor before the newest entry.
+    void enterHistory(pf::ULONG colour, pf::ULONG edgeColour);
+    void enterHistory2(pf::ULONG colour, pf::ULONG edgeColour);
+    // enterHistory without saving or changing a colour.
+    void enterHistory3();
+    // The next newer or older entry that is not a system entry, drawn;
+    // false outside history mode or when there is none.
+    bool nextHistory();
+    bool prevHistory();
+    // Leave history mode: colour -1 restores the saved colours, another
+    // value becomes the text colour; then the pending entry or else the
+    // newest entry is drawn, and the hit wait comes back when it was on.
+    void leaveHistory(pf::ULONG colour);
+    void leaveHistory2() { leaveHistory(kNoColour); }
+    // leaveHistory without any colour change.
+    void leaveHistory3();
+    bool isEnterHistory() const { return enterHistory_; }
+    // The newest entry redrawn in the message window; true when one was.
+    bool printHistory();
+    // The name plate for a name of length bytes (no plate yet).
+    void drawNameBgExpand(int /*length*/) {}
+    // An entry's text into the area (the backlog's renderers): with flag
+    // 0x1 and an entry holding markup, as plain text
+    // (PrintBlock::plainText), else unchanged. Nothing without both.
+    static void printHistorySub(scobjPrintArea* area, MessageContainer* entry, pf::ULONG flags);
 
 private:
     void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
@@ -349,6 +392,19 @@ private:
     // A ruby piece of timed printing; false when the reader skipped.
     bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
                         bool hideRubi);
+    // The colour value that keeps (enter) or restores (leave) colours.
+    static constexpr pf::ULONG kNoColour = 0xFFFFFFFF;
+    MessageContainer* getNextHistory();
+    MessageContainer* getPrevHistory();
+    // One entry into the message window through printEx, not recorded
+    // again; with none, the window is cleared when asked.
+    void drawHistory(MessageContainer* entry, bool clearIfNone);
+    // The common part of leaveHistory and leaveHistory3.
+    void leaveHistoryView();
+    // The engine state written into a free block of the snapshot pool, the
+    // system data file left alone; the block's index, or -1 (and no block
+    // taken) without an owner, a free block or room for the whole state.
+    int takeSnapshot();
     // The blocks both forms treat alike (colours and font styles); false
     // for another kind.
     bool applyStyleBlock(const PrintBlock& block);

@@ -132,7 +132,42 @@ void readKey(PrintBlock& block, const std::string& key, const std::string& value
     }
 }
 
+bool isColon(const char* p) { return *p == ':'; }
+
+// What plainText keeps of a bracket: its key, and its value up to the
+// bracket's close.
+std::string plainOfBracket(const std::string& key, const char* value, const char* close) {
+    const bool single = !key.empty() && nextChar(key.c_str()) == key.c_str() + key.size();
+    if (single && key.size() == 1) {
+        if (key == "L") return std::string(value, findChar(value, close, isColon));
+        if (std::strchr("CEIPSTUVW", key[0]) != nullptr) return std::string();
+        return key;
+    }
+    if (key == "CH" || key == "POS" || key == "MOV") return std::string();
+    return key;
+}
+
 }  // namespace
+
+FCString PrintBlock::plainText(const char* text) {
+    if (text == nullptr) return FCString();
+    std::string out;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    while (p < end) {
+        const char* open = findChar(p, end, isOpenBracket);
+        out.append(p, open);
+        p = open;
+        while (p < end && isOpenBracket(p)) p = nextChar(p);
+        if (p >= end) break;
+        const char* close = findChar(p, end, isCloseBracket);
+        if (close >= end) break;
+        const char* colon = findChar(p, close, isColon);
+        out += plainOfBracket(std::string(p, colon), colon < close ? nextChar(colon) : close, close);
+        p = nextChar(close);
+    }
+    return FCString(out.c_str());
+}
 
 std::string PrintBlock::trimBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");

@@ -57,6 +57,12 @@ public:
     static bool parse(const char* text, bool timed, UxAdvSystem* system, FCXList<PrintBlock>& blocks);
     // The text without the blanks and tabs around it.
     static std::string trimBlanks(const std::string& text);
+    // The text as a reader sees it without the markup's effects: each
+    // bracket becomes its first field when that is a ruby base or another
+    // single character, the link's text for "L", and nothing for the keys
+    // C, E, I, P, S, T, U, V, W, CH, POS and MOV; a longer first field is
+    // kept. An unclosed bracket drops the rest of the text.
+    static FCString plainText(const char* text);
 
     int type = kNone;
     int value1 = -1;

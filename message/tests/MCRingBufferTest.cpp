@@ -141,7 +141,7 @@ TEST(MCRingBuffer, OverwrittenEntriesGiveTheirBlocksBack) {
     ring.create(2, false);
     for (int vid = 0; vid < 10; ++vid) {
         int block = -1;
-        ASSERT_NE(MessageContainer::saveBuffer().get(-1, &block), nullptr) << vid;
+        ASSERT_NE(MessageContainer::g_saveBuffer.get(-1, &block), nullptr) << vid;
         MessageContainer entry;
         entry.create(vid, 0, "", "", 0);
         entry.setBufferIndex(block);
@@ -149,8 +149,8 @@ TEST(MCRingBuffer, OverwrittenEntriesGiveTheirBlocksBack) {
     }
     ring.release();
     int block = -1;
-    for (int i = 0; i < 3; ++i) EXPECT_NE(MessageContainer::saveBuffer().get(-1, &block), nullptr);
-    MessageContainer::saveBuffer().release();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(MessageContainer::g_saveBuffer.get(-1, &block), nullptr);
+    MessageContainer::g_saveBuffer.release();
 }
 
 TEST(MessageContainer, CountsTheLineFeedsAtTheEnd) {
