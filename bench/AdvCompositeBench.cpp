@@ -41,11 +41,13 @@ public:
 };
 
 // The start-up writes its system data and settings into the current
-// folder: a temporary one (as a path of drive C:, the host's root).
+// folder and its user-data folder: a temporary one (as a path of drive C:,
+// the host's root).
 struct CompositeBenchFolder {
     CompositeBenchFolder() {
         char pattern[] = "/tmp/advcomposite-bench-XXXXXX";
         folder = mkdtemp(pattern);
+        std::filesystem::create_directories(folder + "/user");
         pf::SetCurrentDirectoryA(("C:" + folder).c_str());
     }
     ~CompositeBenchFolder() { std::filesystem::remove_all(folder); }

@@ -10,6 +10,8 @@
 
 #include "adv/tests/AdvClipFixture.h"
 #include "host/tests/ShellCommands.h"
+#include "foundation/FCString.h"
+#include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
 
 namespace {
@@ -19,6 +21,7 @@ using adv::test::AdvClipFixture;
 class AdvSystemWork : public AdvClipFixture {};
 
 TEST_F(AdvSystemWork, WorkSurfaceLifeAndTheCompositeItDrops) {
+    runInDrive("convert -size 64x48 xc:'#3366CC' -type TrueColor BMP3:dib.bmp");
     onScenario([&] {
         UxAdvSystem& s = *system_;
         s.createWork24(16, 16);
@@ -54,6 +57,19 @@ TEST_F(AdvSystemWork, WorkSurfaceLifeAndTheCompositeItDrops) {
         EXPECT_TRUE(viewport().getDirtyRects().empty());
         // A blank composite without a size is none.
         s.createCompositeSurface(nullptr, 0, 0, 0, 10, 0);
+        EXPECT_FALSE(s.isValidCompositeSurface());
+
+        // The DIB form: the bitmap's size and colours, no alpha plane, the
+        // composite dropped.
+        s.createCompositeSurface(nullptr, 0, 0, 10, 10, 0);
+        s.workSurface().createAlpha(0);
+        FCDib dib;
+        dib.loadFile(FCString("U:\\dib.bmp"), 0);
+        s.createWork24(dib, 0);
+        EXPECT_EQ(s.workSurface().getWidth(), 64);
+        EXPECT_EQ(s.workSurface().getHeight(), 48);
+        EXPECT_EQ(*s.workSurface().pixelAddress(3, 3) & 0xFFFFFF, 0x3366CCU);
+        EXPECT_EQ(s.workSurface().getAlphaSurface(), nullptr);
         EXPECT_FALSE(s.isValidCompositeSurface());
     });
 }
