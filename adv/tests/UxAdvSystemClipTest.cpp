@@ -13,6 +13,7 @@
 #include "adv/CgState.h"
 #include "adv/tests/AdvClipFixture.h"
 #include "host/tests/ShellCommands.h"
+#include "viewport/FCLayerSurface.h"
 
 namespace {
 
@@ -267,6 +268,24 @@ TEST_F(AdvSystemClipRunning, ZoomFadeEndsOnTheColour) {
     FCLock hold(viewport().getViewportLock());
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{400, 300}, std::pair{799, 599}})
         EXPECT_EQ(*viewport().getBasePicture()->pixelAddress(x, y), 0x336699U) << x << "," << y;
+}
+
+// drawZoomFade with a colour: the zoom under the colour cover, then the
+// new picture drawn (the clip released with it) and the cover faded away.
+TEST_F(AdvSystemClipRunning, DrawZoomFadeWithAColour) {
+    constexpr int kCoverLayer = 140;
+    makePlasma("pic.png", 800, 600, 1);
+    makePicture(256, "pic.png");
+    onScenario([&] {
+        system_->drawZoomFade(256, 200, FCRect(100, 75, 500, 375), 0, 0, kCoverLayer, static_cast<int>(0x80FF0000));
+    });
+    EXPECT_EQ(system_->cgState().id, 256);
+    EXPECT_FALSE(system_->isClip());
+    EXPECT_FALSE(system_->isPrepareWork24());
+    const FCVSurface24 picture("U:\\pic.png");
+    EXPECT_EQ(differentBytes(baseBytes(), rgbBytes(picture, FCRect(0, 0, 800, 600)), 0), 0);
+    FCLock hold(viewport().getViewportLock());
+    EXPECT_TRUE(!viewport().isLayerInUse(kCoverLayer) || viewport().getLayer(kCoverLayer)->getLevel() == 0);
 }
 
 // A region draw while a clip runs ends the clip before it loads into the
