@@ -39,3 +39,19 @@ std::array<std::int32_t, CgState::kRegisters> CgState::toRegisters(bool workPrep
     }
     return out;
 }
+
+void CgState::setRegionFromView(const FCRect& view, int width, int height) {
+    FCRect r = view;
+    r.normalize();
+    // draw mirrored the turned picture: the mirrors are undone first.
+    if ((flags & 0x400) != 0) r.set(r.getLeft(), height - r.getBottom(), r.getRight(), height - r.getTop());
+    if ((flags & 0x800) != 0) r.set(width - r.getRight(), r.getTop(), width - r.getLeft(), r.getBottom());
+    r.normalize();
+    if ((flags & 0x10) != 0) {
+        r.set(height - r.getBottom(), r.getLeft(), height - r.getTop(), r.getRight());
+    } else if ((flags & 0x20) != 0) {
+        r.set(r.getTop(), width - r.getRight(), r.getBottom(), width - r.getLeft());
+    }
+    r.normalize();
+    region = r;
+}

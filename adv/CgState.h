@@ -24,6 +24,11 @@ public:
     int getNowCg() const { return id; }
     // The picture block as stored from register a on.
     std::array<std::int32_t, kRegisters> toRegisters(bool workPrepared, bool scaled) const;
+    // The region from a rectangle of the view over the work surface (width
+    // × height), brought back by the flags (mirrors 0x400, 0x800, then the
+    // turns 0x10, 0x20) into the unturned, unmirrored picture's
+    // coordinates.
+    void setRegionFromView(const FCRect& view, int width, int height);
 
     int id = -1;
     FCRect region;

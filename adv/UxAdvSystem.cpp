@@ -35,6 +35,9 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 UxAdvSystem::~UxAdvSystem() {
     destroyStillWork();
     destroyEventClipper(-1);
+    // A magnify effect reads the work surface, which goes before the
+    // scheduler.
+    endMagnify();
     // The scheduler, a member, outlives the main viewport: its render
     // thread ends while the window is still there.
     scheduler_.stop();
@@ -93,7 +96,6 @@ bool UxAdvSystem::playEnvLocal(int, int, int, int, int) { return false; }
 bool UxAdvSystem::stopEnvLocal(int, int, int) { return false; }
 
 
-void UxAdvSystem::calcClipBg(int, int&, int, int&) const {}
 
 pf::ULONG UxAdvSystem::dk(int, int) { return 0; }
 

@@ -52,6 +52,7 @@
 #include "viewport/UxMaskBlur.h"
 
 class FCBit;
+class FCDib;
 class FCFile;
 class FCLayerViewport;
 class FCWaveNotify;
@@ -177,8 +178,9 @@ public:
     // layer when one is given (0 to 223, in use), else drawn as the base
     // picture; a colour has bit 31 set.
     virtual void videoCallback(int phase, pf::ULONG picture, int layer);
-    // Nothing yet (clips and zoom).
-    virtual void calcClipBg(int a, int& b, int c, int& d) const;
+    // enterClipBg's top y and height h for a clip of width w: a 4 : 3
+    // rectangle centred vertically in the view (x unused).
+    virtual void calcClipBg(int x, int& y, int w, int& h) const;
     virtual pf::ULONG dk(int id, int sub);
     virtual void dkMusic(int id, pf::ULONG& a, pf::ULONG& b, pf::ULONG& c);
 
@@ -479,6 +481,20 @@ public:
     void clearWeather() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
+    // Called ahead by the clips and the zoom: the sound effects of an
+    // effect channel, the timed wait (true: the whole time passed), the
+    // colour plane, the picture billboard, and the event clippers (none yet).
+    void playEffect(int /*index*/, int /*id*/, bool /*noWait*/, const char* /*ext*/, int /*left*/, int /*right*/,
+                    int /*kind*/, bool /*loop*/) {}
+    void leaveEffect(int /*fade*/, int /*index*/) {}
+    bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
+    void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
+               int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
+    void billboard(int /*layer*/, int /*id*/, int /*x*/, int /*y*/, pf::ULONG /*time*/, int /*kind*/, int /*level*/,
+                   int /*transparent*/, int /*flags*/, pf::ULONG /*tint*/, int /*srcX*/, int /*srcY*/, int /*srcW*/,
+                   int /*srcH*/, int /*w*/, int /*h*/) {}
+    bool isEventClipper(int /*id*/) const { return false; }
+    void resizeClipper(const FCRect& /*rect*/) {}
 
     // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
 
@@ -1222,21 +1238,173 @@ public:
     void halfAlpha(FCVSurface& s, FCRect* rect, int shift) const;
     void halfAlpha(UxLayerSurface& s, FCRect* rect, int shift) const;
 
-    // ---- Work surface and clip ----
+    // ---- Work and composite surfaces, view size (UxAdvSystemWork.cpp) ----
+    //
+    // Every re-creation of the work surface first ends a running magnify
+    // effect without waiting: the render thread reads the work surface
+    // while one runs.
 
     FCVSurface24& workSurface() { return workSurface_; }
     // Prepared: anything but the 16 × 16 placeholder.
     bool isPrepareWork24() const;
-    // Re-created at w × h unless it has that size already.
+    // Each form drops the composite surface. Re-created at w × h unless it
+    // has that size already (then its content stays).
     void createWork24(int w, int h);
+    // A copy of the DIB, without an alpha plane.
+    void createWork24(FCDib& dib, pf::ULONG loadFlags);
     // The file with its difference chain, without its alpha plane.
     void createWork24(const char* file, pf::ULONG loadFlags, pf::ULONG key, bool unused);
+    // Back to the placeholder (composite dropped); nothing when unprepared.
     void destroyWork24();
+    // Picture id (key 0: dk (id, 0)) into the work surface, filtered by
+    // surfaceFilter's flags when non-zero, the clip rectangle (x, y, w, h);
+    // counted as seen with count.
+    void createWorkSurface(int id, int x, int y, int w, int h, int key, int filterFlags, bool count);
+
+    // The composite surface: a picture over the composite rectangle of the
+    // work surface. No file: blank w × h; flags kCompositeMask: the file as
+    // an 8-bit mask in a blank picture's alpha plane; else the file in full
+    // colour. kCompositeFromWork fills it from the work surface,
+    // kCompositeUpdate shows it at once.
+    static constexpr pf::ULONG kCompositeUpdate = 0x1;
+    static constexpr pf::ULONG kCompositeFromWork = 0x2;
+    static constexpr pf::ULONG kCompositeMask = 0x100;
+    void createCompositeSurface(const char* file, int x, int y, int w, int h, pf::ULONG flags);
+    // s copied onto the composite surface at (0, 0) (8 bits opaquely
+    // through its colour table), then shown; nothing without a composite
+    // surface or a prepared work surface.
+    void drawCompositeSurface(FCVSurface& s);
+    void drawCompositeSurface(FCVSurface24& s);
+    // The composite's part inside the clip rectangle (copied into the work
+    // surface first with intoWork) resampled onto the main viewport's base
+    // picture where the clip shows it, and marked dirty; skipped while a
+    // magnify effect has not ended.
+    void updateCompositeSurface(bool intoWork);
+    void destroyCompositeSurface() { composite_.reset(); }
+    FCVSurface24* getCompositeWork() const { return composite_.get(); }
+    bool isValidCompositeSurface() const { return composite_ != nullptr; }
+    const FCRect& getCompositeRect() const { return compositeRect_; }
+    // An area of the work surface in the window: scaled by client size /
+    // clip size, left and top truncated, right and bottom rounded up.
+    static FCRect mapClipToWindow(const FCRect& area, const FCRect& clip, int clientWidth, int clientHeight);
+
+    void setViewSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+    // (x, y, x + w, y + h), normalised.
+    void setValidRect(int x, int y, int w, int h);
+    int getValidHeight() const { return validRect_.getHeight(); }
+    // The view's width and the aspect ratio a : b from the valid top; a of
+    // 0 leaves the rectangle.
+    void correctValidRectH(int a, int b);
+
+    // ---- Clips and zoom (UxAdvSystemClip.cpp) ----
+
     const FCRect& getClipRect() const { return clipRect_; }
     void setClipRect(const FCRect& rect) { clipRect_ = rect; }
-    // The work surface back to its placeholder (the magnify end comes with
-    // the clips).
+    // The screen into the work surface.
+    void prepareClip() { enterBackup(); }
+    // The file (or picture id with dk (id, 0)) into the work surface, the
+    // clip rectangle (x, y, x + w, y + h).
+    void prepareClip(const char* file, int x, int y, int w, int h, pf::ULONG key);
+    void prepareClip(int id, int x, int y, int w, int h);
+    void prepareClipEx(int /*unused*/) {}
+    void releaseClipEx(int /*unused*/) {}
+    // A running clip ended where it was going, then the work surface back to
+    // its placeholder and the blur released.
     void releaseClip();
+    // The clip rectangle of the work surface drawn again over the base
+    // picture when the recorded region is not the client size: mode 0 the
+    // fast stretch, 1 resampling, others nothing; redraw updates the view.
+    void resamplingClip(bool redraw, int mode);
+    // Flags of enterClip: the picture was drawn turned (0x10 left, 0x20
+    // right) or mirrored (0x400 upside down, 0x800 left to right); x and y
+    // relative to the clip; the target cut to the work surface.
+    static constexpr int kClipTurnLeft = 0x10;
+    static constexpr int kClipTurnRight = 0x20;
+    static constexpr int kClipMirrorV = 0x400;
+    static constexpr int kClipMirrorH = 0x800;
+    static constexpr int kClipRelative = 0x100000;
+    static constexpr int kClipToWork = 0x200000;
+    // Zooms the clip to (x, y, w, h) of the picture over time through the
+    // magnify effect (waiting unless async); -12345 keeps a value, a size
+    // of 0 takes the client's.
+    void enterClip(int x, int y, int w, int h, pf::ULONG time, bool async, int blur, int curve, bool clipFlag,
+                   int flags);
+    // Ends the magnify effect (waiting unless abort), the clip rectangle
+    // its last rectangle, moved back to back (or the clip rectangle) with
+    // restore, and the picture record's region set from it. -1 without an
+    // effect and for abort without restore; else tmExitMagnify's result.
+    int leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve, bool clipFlag);
+    // enterClip and the wait for its end (time 0 while skipping).
+    void clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags);
+    // A clip of width w at x, its top and height from calcClipBg.
+    void enterClipBg(int x, int w, pf::ULONG time, int blur, int curve);
+    void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
+    bool isClip() const;
+    bool isClipEnd() const;
+    void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
+    const FCRect& getScaledClipRect() const { return scaledClipRect_; }
+
+    // The argument record of drawZoom.
+    struct DrawZoomParams {
+        // Options bit 0: the plane stays.
+        static constexpr pf::ULONG kKeepPlane = 0x1;
+        explicit DrawZoomParams(UxAdvSystem* system) : owner(system) {}
+        // Both zoom times and both plane times 0, both effects -1.
+        void reset();
+        // A negative time becomes the zoom's time - 200 (unsigned; 200 when
+        // that is 0); planeOut -2 keeps the plane (options bit 0) and 0.
+        void setTimes(int planeIn, int planeOut);
+        // The plane's fade times as the zoom uses them: never longer than
+        // their zoom (compared without sign).
+        pf::ULONG planeInTime() const { return planeTimeIn < time1 ? planeTimeIn : time1; }
+        pf::ULONG planeOutTime() const { return planeTimeOut < time2 ? planeTimeOut : time2; }
+
+        UxAdvSystem* owner;
+        int picture = 0;
+        pf::ULONG time1 = 0;
+        FCRect rect1;
+        int blur1 = 0;
+        int curve1 = 0;
+        int planeLayer = -1;
+        pf::ULONG planeColour = 0;
+        pf::ULONG time2 = 0;
+        FCRect rect2;
+        FCRect rect3;
+        int blur2 = 0;
+        int curve2 = 0;
+        pf::ULONG flags = 0;
+        int effect1 = -1;
+        int effect1Left = kMaxVolume;
+        int effect1Right = kMaxVolume;
+        int effect1End = 0;
+        int effect2 = -1;
+        int effect2Left = kMaxVolume;
+        int effect2Right = kMaxVolume;
+        int effect2End = 0;
+        pf::ULONG options = 0;
+        int channel = 1;
+        int count = 8;
+        pf::ULONG planeTimeIn = 300;
+        pf::ULONG planeTimeOut = 0;
+    };
+    // A zoom to rect1 of the screen, then (picture 256 or above) rect2 of
+    // the picture shown and zoomed to rect3; a colour plane over the first
+    // zoom when planeLayer is given.
+    void drawZoom(const DrawZoomParams& p);
+    // A zoom into (x, y, w, h) while the screen fades to the colour, which
+    // then becomes the base picture.
+    void zoomFade(pf::ULONG time, int x, int y, int w, int h, pf::ULONG colour, int curve);
+    // A zoom while a picture (>= 0) or a colour (< 0) covers the screen in
+    // the layer (negative: the mask layer), then newPicture drawn.
+    void drawZoomFade(int newPicture, pf::ULONG time, const FCRect& rect, int blur, int curve, int layer,
+                      int picture);
+    void zoomFade8(pf::ULONG time, const FCRect& rect, int blur, int curve, int layer, int picture,
+                   int newPicture) {
+        drawZoomFade(newPicture, time, rect, blur, curve, layer, picture);
+    }
 
 protected:
     // The members as the table orders them; stores the host and the size.
@@ -1377,6 +1545,19 @@ private:
     // placeholder; both with the clip over the whole client area.
     void enterBackup();
     void leaveBackup();
+    // Ends a running magnify effect without waiting, before the work
+    // surface it reads changes.
+    void endMagnify();
+    // The window's client size (the view's without a main viewport).
+    int clientWidth() const;
+    int clientHeight() const;
+    // leaveClip's record: the picture record's region from the clip.
+    void recordClipRegion();
+    // The halves of drawZoom and the engine of drawZoomFade.
+    void drawZoomFirst(const DrawZoomParams& p);
+    void drawZoomSecond(const DrawZoomParams& p);
+    void zoomFadeEngine(pf::ULONG time, const FCRect& rect, int blur, int curve, int layer, int picture,
+                        int newPicture);
     FCLayerViewport* mainViewport() const;
 
     // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
@@ -1485,6 +1666,11 @@ private:
     float scaleY_ = 0.0F;
     FCVSurface24 workSurface_;
     FCRect clipRect_;
+    // The clip's target in picture coordinates while the picture is drawn
+    // scaled to the screen; the composite surface and where it lies.
+    FCRect scaledClipRect_;
+    std::unique_ptr<FCVSurface24> composite_;
+    FCRect compositeRect_;
     int sceneCgReg_ = -2;
     int sceneCharReg_ = -2;
     int sceneSoundReg_ = -2;

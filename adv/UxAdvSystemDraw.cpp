@@ -131,6 +131,8 @@ void UxAdvSystem::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key,
 void UxAdvSystem::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width,
                                     int height, int flags, int blur, pf::ULONG loadFlags) {
     const int loadedFlags = flags & kDrawLoadedFlags;
+    // Every path below replaces the picture a running magnify reads.
+    endMagnify();
     if (id == kCurrentScreen) {
         enterBackup();
         if (loadedFlags != 0 || blur != 0) surfaceFilter(workSurface_, loadedFlags, 0, 0, 0, 0, blur);

@@ -1,11 +1,9 @@
 // UxAdvSystem's pictures: loading a picture with its chain of difference
-// pictures, the per-picture filters, the work surface and the clip
-// rectangle with the screen backup.
+// pictures and the per-picture filters.
 #include <algorithm>
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
-#include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxLayerSurface.h"
@@ -13,8 +11,6 @@
 
 namespace {
 
-// The work surface's size while it is not prepared.
-constexpr int kWorkPlaceholderSide = 16;
 // Tints of flags 0x4 and 0x8.
 constexpr int kMonochromeTint[3] = {255, 255, 255};
 constexpr int kSepiaTint[3] = {250, 227, 217};
@@ -125,48 +121,9 @@ void UxAdvSystem::surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w,
     execBlur(s, size, 0);
 }
 
-// ---- Work surface and clip ----
-
-bool UxAdvSystem::isPrepareWork24() const {
-    return workSurface_.getWidth() != kWorkPlaceholderSide || workSurface_.getHeight() != kWorkPlaceholderSide;
-}
-
-void UxAdvSystem::createWork24(int w, int h) {
-    if (workSurface_.getWidth() == w && workSurface_.getHeight() == h) return;
-    workSurface_.create(w, h);
-}
-
-void UxAdvSystem::createWork24(const char* file, pf::ULONG loadFlags, pf::ULONG key, bool) {
-    uty_createSurface(workSurface_, file, key, loadFlags | FCVSurface24::kLoadColorOnly);
-}
-
-void UxAdvSystem::destroyWork24() {
-    if (isPrepareWork24()) workSurface_.create(kWorkPlaceholderSide, kWorkPlaceholderSide);
-}
+// ---- The main viewport and the scaled-draw state ----
 
 FCLayerViewport* UxAdvSystem::mainViewport() const { return view_ ? view_->getViewport() : nullptr; }
-
-void UxAdvSystem::enterBackup() {
-    FCLayerViewport* viewport = mainViewport();
-    if (viewport == nullptr) return;
-    FCLock hold(viewport->getViewportLock());
-    const int w = viewport->getClientWidth();
-    const int h = viewport->getClientHeight();
-    createWork24(w, h);
-    viewport->getSurface().copyTo(workSurface_, 0, 0, 0, 0, w, h);
-    clipRect_.set(0, 0, w, h);
-}
-
-void UxAdvSystem::leaveBackup() {
-    destroyWork24();
-    FCLayerViewport* viewport = mainViewport();
-    if (viewport != nullptr) clipRect_.set(0, 0, viewport->getClientWidth(), viewport->getClientHeight());
-}
-
-void UxAdvSystem::releaseClip() {
-    leaveBackup();
-    releaseBlur();
-}
 
 void UxAdvSystem::initScrDraw() {
     scaled_ = false;
