@@ -114,6 +114,32 @@ TEST_F(AdvSystemAutoSave, ThumbnailOfTheLayoutSizeBeforeTheSave) {
     EXPECT_TRUE(drive_.exists("save/a4"));
 }
 
+// A block marked for it takes its thumbnails in 6 × 6 blocks.
+TEST_F(AdvSystemAutoSave, MarkedBlocksTakeMosaicThumbnails) {
+    layout("tn.create=1,160,120\n");
+    FCVSurface24& base = *view().getBasePicture();
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) *base.pixelAddress(x, y) = static_cast<pf::DWORD>(x / 5 * 0x010203 + y / 5);
+    const auto thumbnail = [&](int slot) {
+        system_->sreg(UxAdvSystem::kRegAutoSlot, slot);
+        autoSave(AutoSaveParams(kAutoLayerLimit, "m"));
+        FCVSurface24 picture(false);
+        picture.load(("U:\\thumbnail\\" + name(1, slot, false)).c_str(), 0, 0);
+        std::vector<pf::DWORD> corner;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x) corner.push_back(*picture.pixelAddress(x, y) & 0xFFFFFF);
+        return corner;
+    };
+    const std::vector<pf::DWORD> plain = thumbnail(0);
+    EXPECT_NE(plain[0], plain[5]);
+    system_->addCondition(UxAdvSystem::kConditionMosaicThumbnail);
+    const std::vector<pf::DWORD> mosaic = thumbnail(1);
+    for (int i = 0; i < 49; ++i) {
+        const bool firstBlock = i % 7 < 6 && i / 7 < 6;
+        EXPECT_EQ(mosaic[static_cast<std::size_t>(i)] == plain[0], firstBlock) << "pixel " << i % 7 << "," << i / 7;
+    }
+}
+
 TEST_F(AdvSystemAutoSave, OverlaysStarAndMinusOneTakeNone) {
     layout("tn.create=1,160,120\n");
     ASSERT_EQ(commandOutput("cd '" + drive_.host() + "' && convert -size 20x10 xc:blue over.png 2>&1"), "");
