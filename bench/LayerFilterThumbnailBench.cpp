@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
@@ -51,16 +52,24 @@ class FilterBenchFolder {
 public:
     FilterBenchFolder() {
         pf::GetCurrentDirectoryA(sizeof previous_, previous_);
-        pf::SetCurrentDirectoryA(("C:" + folder()).c_str());
+        if (!folder().empty()) pf::SetCurrentDirectoryA(("C:" + folder()).c_str());
     }
     ~FilterBenchFolder() { pf::SetCurrentDirectoryA(previous_); }
+    // Made on first use, removed at the program's end.
     static const std::string& folder() {
-        static const std::string made = [] {
-            char pattern[] = "/tmp/layerfilter-bench-XXXXXX";
-            const char* name = mkdtemp(pattern);
-            return std::string(name != nullptr ? name : "/tmp");
-        }();
-        return made;
+        struct Made {
+            Made() {
+                char pattern[] = "/tmp/layerfilter-bench-XXXXXX";
+                if (const char* name = mkdtemp(pattern)) path = name;
+            }
+            ~Made() {
+                std::error_code ignored;
+                if (!path.empty()) std::filesystem::remove_all(path, ignored);
+            }
+            std::string path;
+        };
+        static const Made made;
+        return made.path;
     }
 
 private:
@@ -117,6 +126,10 @@ void BM_LayerFilterMosaic6(benchmark::State& state) { runLayerFilter(state, {0, 
 void BM_SaveThumbnail160(benchmark::State& state) {
     FilterBenchSystem* system = filterBenchSystem();
     FilterBenchFolder here;
+    if (FilterBenchFolder::folder().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     for (auto _ : state) {
         const bool written =
             system->createSaveThumbnail(1, 0, kThumbnailLayerLimit, kThumbnailSnapFlags, 0, nullptr);
