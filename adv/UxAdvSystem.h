@@ -53,8 +53,11 @@
 
 class FCBit;
 class FCDib;
+class AutoSaveParams;
 class FCFile;
 class FCLayerViewport;
+class SnapShotParams;
+struct SnapExtend;
 class FCWaveNotify;
 class UxAnimationArea;
 struct FCWaveChannelEffect;
@@ -572,6 +575,66 @@ public:
     bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
     void setInvalidLoad(bool on);
     bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
+
+    // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
+
+    // The main view (the composed screen, one layer, or the layers below or
+    // above one) into a picture of the output size, decorated and written
+    // as GYU, PNG or JPEG into the folder; true when a file was written.
+    // The folder lies in the user-data folder: a relative one below it, an
+    // absolute one only inside it; a ".." part, or a file name that is
+    // empty or holds a separator, writes nothing. The GYU and PNG writers'
+    // exceptions pass through.
+    bool snapshot(const SnapShotParams& params);
+    bool snapshot(const char* folder, const char* name, int layer, unsigned long flags, int width, int height,
+                  unsigned long fillColour, const char* text, SnapExtend* extension);
+
+    // ---- Automatic and system saves, thumbnails (UxAdvSystemAutoSave.cpp) ----
+
+    // The auto slot the next auto save writes.
+    static constexpr int kRegAutoSlot = 7;
+    // Condition bits: the block asks for mosaic thumbnails (set by the
+    // interpreter); the layout file asked for thumbnails.
+    static constexpr pf::ULONG kConditionMosaicThumbnail = 0x4;
+    static constexpr pf::ULONG kConditionThumbnail = 0x8;
+    // isExistSaveData's kinds.
+    static constexpr pf::DWORD kExistUser = 0x1;
+    static constexpr pf::DWORD kExistAuto = 0x10;
+    static constexpr pf::DWORD kExistQuick = 0x100;
+
+    // The auto slot of register 7 (0 when out of range): its thumbnail
+    // (when on and the layer limit is not negative), the save with the memo
+    // (empty: string register 1), then the register on to the next slot in
+    // rotation and the system data written. True when the save was written.
+    bool autoSave(AutoSaveParams& params);
+    bool autoSave(const char* memo, int layer);
+    // A system save of the slot (a null memo: string register 1's text).
+    bool systemSave(int slot, const char* memo);
+    // The system save's file removed when it is a plain file (a folder or
+    // a link of its name stays); true when removed.
+    bool removeSystemSave(int slot);
+    bool isSaved(int kind, int slot) { return saveData_.isUsed(kind, slot); }
+    // Some slot of the kind is used.
+    bool isExistUserSaveData();
+    bool isExistAutoSaveData();
+    bool isExistQuickSaveData();
+    // Any kind of the kExist... flags has a save.
+    bool isExistSaveData(pf::DWORD flags);
+    // The thumbnail settings of the layout file's "tn.create", "tn.folder"
+    // and "tn.file"; without the file or the key thumbnails are off, 128 ×
+    // 96, no folder and no template.
+    void setThumbnailWork(const char* layoutFile);
+    bool isThumbnailWork() const { return checkCondition(kConditionThumbnail); }
+    const FCString& getThumbnailFolder() const { return thumbnailFolder_; }
+    const FCString& getThumbnailTemplate() const { return thumbnailTemplate_; }
+    int getThumbnailWidth() const { return thumbnailWidth_; }
+    int getThumbnailHeight() const { return thumbnailHeight_; }
+    // The template with each "%id%" the kind's letter (U, A, Q; none for
+    // system saves) and the slot in five digits, after the folder when asked.
+    void createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const;
+    // The slot's thumbnail snapshot at the thumbnail size into the thumbnail
+    // folder; true when written (a failed write gives false).
+    bool createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour, const char* overlay);
 
     // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
 
@@ -1701,6 +1764,13 @@ private:
     // save's bytes are made.
     void prepareSave();
     void rejectLoad();
+    // The titles of the kind, stopping at the first used slot.
+    bool isExistSaves(int kind, bool sorted);
+    // The save thumbnails.
+    int thumbnailWidth_ = 128;
+    int thumbnailHeight_ = 96;
+    FCString thumbnailFolder_;
+    FCString thumbnailTemplate_;
     // Server addresses.
     FCString serverAddresses_[kServerAddresses];
 

@@ -233,7 +233,9 @@ bool FCFileUty::setLastWriteTime(const char* path, int year, int month, int day,
     return setLastWriteTime(path, &time.getFileTime());
 }
 
-bool FCFileUty::createFolder(const char* path) {
+bool FCFileUty::createFolder(const char* path) { return createFolder(path, false); }
+
+bool FCFileUty::createFolder(const char* path, bool ownerOnly) {
     if (path == nullptr) return false;
     FCPathName folder(path);
     folder.addBackslash();
@@ -247,7 +249,7 @@ bool FCFileUty::createFolder(const char* path) {
         const std::string level(text.c_str(), p);
         if (level.size() <= 2 && level.back() == ':') continue;  // the drive root
         if (isFolder(level.c_str())) continue;
-        created = pf::CreateDirectoryA(level.c_str()) != 0;
+        created = pf::CreateDirectoryA(level.c_str(), ownerOnly ? pf::FILE_ATTRIBUTE_ENCRYPTED : 0) != 0;
         if (!created) return false;
     }
     return created;

@@ -92,6 +92,9 @@ public:
     // order, stopping at the first failure, and returns whether the last
     // creation succeeded.
     static bool createFolder(const char* path);
+    // The same; with ownerOnly each level it makes is one that only the
+    // user may enter.
+    static bool createFolder(const char* path, bool ownerOnly);
     // createFolder of a file path's folder, or of a folder path itself.
     static bool createFolderFor(const char* path);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,11 @@ void blurFromBase(surface::Rows<pf::BYTE> out, surface::Rows<const pf::BYTE> bas
     const int first = m - k;  // the base row and column of the box's first picture row and column
     const int baseWidth = w + 2 * m;
     const int area = size * size;
+    // sum / area as a multiply and shift: with the reciprocal rounded up,
+    // exact for every sum below 2^32 / area, so for every sum of bytes
+    // (at most 255 × area) while the area is at most 4096.
+    const bool byReciprocal = area <= 4096;
+    const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(area) + 1;
     std::vector<int> columns(static_cast<std::size_t>(baseWidth) * summed, 0);
     for (int r = 0; r < size; ++r) {
         const pf::BYTE* row = base[first + r];
@@ -68,7 +74,11 @@ void blurFromBase(surface::Rows<pf::BYTE> out, surface::Rows<const pf::BYTE> bas
                     sums[c] += columns[(first + x - 1 + size) * summed + c] - columns[(first + x - 1) * summed + c];
                 }
             }
-            for (int c = 0; c < summed; ++c) target[x * channels + c] = static_cast<pf::BYTE>(sums[c] / area);
+            for (int c = 0; c < summed; ++c) {
+                const auto sum = static_cast<std::uint64_t>(sums[c]);
+                target[x * channels + c] =
+                    static_cast<pf::BYTE>(byReciprocal ? (sum * reciprocal) >> 32 : sum / static_cast<unsigned>(area));
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "adv/tests/TestAdvSystem.h"
 #include "adv/UxFilterParams.h"
@@ -97,7 +98,10 @@ class FilterSurfaces : public ::testing::Test {
 protected:
     FilterSurfaces() {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("adv_filter_" + test);
+        // One folder a process: runs of other checkouts share the temporary
+        // folder.
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("adv_filter_" + test + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "model.py") << kFilterModel;
     }

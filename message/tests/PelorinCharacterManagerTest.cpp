@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effects/tests/DeltaCountingFile.h"
 #include "message/tests/StagingFixture.h"
+#include "foundation/FCLock.h"
+#include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/UxGyuImage.h"
+#include "viewport/FCLayerSurface.h"
 #include "surface/UxLayerSurface.h"
 
 namespace {
@@ -711,6 +716,48 @@ TEST_F(CharacterManagerTest, TalkMark) {
     EXPECT_TRUE(visible(kMarkLayer));
     manager_->clearTalkMark();
     EXPECT_FALSE(manager_->isValidTalkMark());
+}
+
+}  // namespace
+
+namespace {
+
+// A translucent character's layer has its alpha halved when it enters; an
+// opaque one keeps it.
+class TranslucentCharacters : public StagingFixture {
+protected:
+    // Body 0 of the character: an 8-bit still of 30 × 40 with an alpha
+    // block of 255 throughout.
+    void defineMaskedStill(int id) {
+        const std::string relative = message::test::folderOf(id, 0) + "P000.gyu";
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        FCVSurface picture(30, 40, 0);
+        picture.setPaletteEntry(1, 0x40, 0x80, 0xC0);
+        picture.fill(1);
+        FCVSurface alpha(30, 40, 0);
+        alpha.fill(255);
+        ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, &alpha, message::test::drivePath(relative).c_str(), 0,
+                                             UxGyuImage::kSaveAlphaValues, nullptr));
+        manager_->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+    }
+    // The entered character's alpha at the middle of its layer; -1 without
+    // a plane.
+    int enteredAlpha(int id, bool translucent) {
+        Chara* c = manager_->chara(id);
+        if (translucent) c->enterTranslucent();
+        runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+        FCLock hold(view().getViewportLock());
+        const FCVSurface* plane = view().getLayer(c->layer())->getSurface().alphaSurface();
+        return plane != nullptr ? plane->getPixel(15, 20) : -1;
+    }
+};
+
+TEST_F(TranslucentCharacters, AlphaHalvedOnEntering) {
+    ASSERT_NE(manager_, nullptr);
+    defineMaskedStill(4);
+    defineMaskedStill(5);
+    EXPECT_EQ(enteredAlpha(4, false), 255);
+    EXPECT_EQ(enteredAlpha(5, true), 127);
 }
 
 }  // namespace

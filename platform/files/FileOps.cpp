@@ -113,12 +113,15 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes) {
     return 1;
 }
 
-BOOL CreateDirectoryA(const char* path) {
+BOOL CreateDirectoryA(const char* path) { return CreateDirectoryA(path, 0); }
+
+BOOL CreateDirectoryA(const char* path, DWORD attributes) {
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_ENCRYPTED) != 0 ? 0700 : 0777;
     HostPath host;
     if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
     if (host.exists) return failWith(ERROR_ALREADY_EXISTS, FALSE);
     if (!host.folderExists) return failWith(ERROR_PATH_NOT_FOUND, FALSE);
-    if (::mkdir(host.path.c_str(), 0777) != 0) return failWith(errorFromErrno(errno), FALSE);
+    if (::mkdir(host.path.c_str(), mode) != 0) return failWith(errorFromErrno(errno), FALSE);
     return 1;
 }
 

@@ -26,6 +26,10 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes);
 // something of that name exists, ERROR_PATH_NOT_FOUND when its folder is
 // missing.
 BOOL CreateDirectoryA(const char* path);
+// The same with attributes: FILE_ATTRIBUTE_ENCRYPTED makes a folder that
+// only its owner may enter (mode 0700), as CreateFileA makes such files
+// 0600; other attributes are ignored.
+BOOL CreateDirectoryA(const char* path, DWORD attributes);
 // RemoveDirectory: ERROR_DIR_NOT_EMPTY for a folder with entries,
 // ERROR_DIRECTORY for a file. A symbolic link to a folder is removed itself;
 // what it points at stays.

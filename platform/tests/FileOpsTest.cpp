@@ -73,6 +73,13 @@ TEST_F(FileOps, Folders) {
     EXPECT_TRUE(drive.exists("NewDir/Sub"));
     EXPECT_EQ(failure([&] { return pf::CreateDirectoryA(path("NEWDIR").c_str()); }), pf::ERROR_ALREADY_EXISTS);
     EXPECT_EQ(failure([&] { return pf::CreateDirectoryA(path("a\\b").c_str()); }), pf::ERROR_PATH_NOT_FOUND);
+    // An owner-only folder whatever the umask leaves.
+    ASSERT_TRUE(pf::CreateDirectoryA(path("Private").c_str(), pf::FILE_ATTRIBUTE_ENCRYPTED));
+    struct stat info {};
+    ASSERT_EQ(::stat(drive.hostPath("Private").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U);
+    EXPECT_EQ(failure([&] { return pf::CreateDirectoryA(path("private").c_str(), pf::FILE_ATTRIBUTE_ENCRYPTED); }),
+              pf::ERROR_ALREADY_EXISTS);
 
     drive.writeFile("NewDir/Sub/f", "");
     EXPECT_EQ(failure([&] { return pf::RemoveDirectoryA(path("newdir\\sub").c_str()); }), pf::ERROR_DIR_NOT_EMPTY);
