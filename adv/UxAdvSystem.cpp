@@ -33,6 +33,7 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 }
 
 UxAdvSystem::~UxAdvSystem() {
+    removePatchOverlay();
     destroyStillWork();
     destroyEventClipper(-1);
     // The scheduler, a member, outlives the main viewport: its render

@@ -1419,7 +1419,8 @@ private:
     pf::DWORD protectType_ = kProtectNone;
     pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
     pf::DWORD saveFlags_ = 0;
-    // The bytes of a save file: header and state block.
+    // The bytes of a save file: header, state block and, when the jump
+    // history is on, its block.
     std::vector<pf::BYTE> saveBytes();
     // Register 4's version and flags and the characters' names, before a
     // save's bytes are made.
@@ -1436,6 +1437,12 @@ private:
     static constexpr int kExceptionDownloadWaitMs = 3000;
     int settleDownload(int slot, int kind, int waitLimit);
     bool applyDownload(AdvServices::DownloadItem& item);
+    // Reads of the game's "kbq\" and "res\" look in "patch\" of the user-data
+    // folder first (the files applied downloads put there), from the start
+    // of the scenario to the system's end.
+    void installPatchOverlay();
+    void removePatchOverlay();
+    bool patchOverlay_ = false;
     bool recollection_ = false;
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
