@@ -490,6 +490,11 @@ public:
     // two numbers at a range character. Gives the number of insertions.
     static int splitString(std::set<int>& out, const char* text, const char* separators,
                            const char* rangeCharacters);
+    // The developers' register view on the layer (−1: the fade layer): the
+    // page of 100 integer registers from start (−1: where the last view
+    // stood), stepped by its buttons until a right click.
+    void debugRegView(int start, int layer);
+    int getRegViewStart() const { return regViewStart_; }
     // The empty debug members.
     void debugMessage(const char* /*text*/) {}
     void debugMessage(const char* /*text*/, int /*a*/) {}
@@ -1444,6 +1449,11 @@ private:
     void removePatchOverlay();
     bool patchOverlay_ = false;
     bool recollection_ = false;
+    // The register view (UxAdvSystemRegView.cpp): its start, kept between
+    // views (read by other threads while the view waits), and the page's
+    // drawing.
+    std::atomic<int> regViewStart_{0};
+    void debugRegViewDraw(int layer, int start);
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // Sound state, under soundLock_.
