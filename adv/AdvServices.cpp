@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "viewport/FCLayerSelectItem.h"
+
 namespace {
 
 std::atomic<AdvServices::PrintManagerMaker> printManagerMakerHook{nullptr};
@@ -10,6 +12,7 @@ std::atomic<AdvServices::UserSettingsKeyReader> userSettingsKeyHook{nullptr};
 std::atomic<AdvServices::MessageBox> messageBoxHook{nullptr};
 std::atomic<AdvServices::FormPoster> formPosterHook{nullptr};
 std::atomic<AdvServices::DownloadManagerMaker> downloadManagerMakerHook{nullptr};
+std::atomic<AdvServices::TextItemMaker> textItemMakerHook{nullptr};
 
 }  // namespace
 
@@ -61,4 +64,13 @@ AdvServices::DownloadManagerMaker AdvServices::installDownloadManagerMaker(Downl
 std::unique_ptr<AdvServices::DownloadManager> AdvServices::makeDownloadManager(UxAdvSystem& system) {
     const DownloadManagerMaker maker = downloadManagerMakerHook.load();
     return maker != nullptr ? maker(system) : nullptr;
+}
+
+AdvServices::TextItemMaker AdvServices::installTextItemMaker(TextItemMaker maker) {
+    return textItemMakerHook.exchange(maker);
+}
+
+std::unique_ptr<FCLayerSelectItem> AdvServices::makeTextItem(const TextItemLook& look) {
+    const TextItemMaker maker = textItemMakerHook.load();
+    return maker != nullptr ? maker(look) : nullptr;
 }

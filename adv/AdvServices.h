@@ -13,6 +13,8 @@
 // forwarders call nothing.
 // The system's server calls post forms through web/'s HTTP client, which
 // installs the poster; without it every call fails and nothing is sent.
+// The register view's buttons are the widgets' text items (widgets/
+// installs their maker); without it the view has no buttons.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/kernel/Types.h"
 
 class FCRect;
+class FCLayerSelectItem;
 class UxAdvSystem;
 
 class AdvServices {
@@ -188,6 +191,27 @@ public:
     using DownloadManagerMaker = std::unique_ptr<DownloadManager> (*)(UxAdvSystem& system);
     static DownloadManagerMaker installDownloadManagerMaker(DownloadManagerMaker maker);
     static std::unique_ptr<DownloadManager> makeDownloadManager(UxAdvSystem& system);
+
+    // A text button of a layer (the widgets' text item): its size, text,
+    // normal, focus and disabled colours (0x00RRGGBB) and font.
+    struct TextItemLook {
+        int width;
+        int height;
+        const char* text;
+        pf::DWORD normal;
+        pf::DWORD focus;
+        pf::DWORD disabled;
+        int size;
+        int weight;
+        int style;
+        int pitchAndFamily;
+        int charset;
+        const char* face;
+    };
+    using TextItemMaker = std::unique_ptr<FCLayerSelectItem> (*)(const TextItemLook& look);
+    static TextItemMaker installTextItemMaker(TextItemMaker maker);
+    // The installed maker's item; null without one.
+    static std::unique_ptr<FCLayerSelectItem> makeTextItem(const TextItemLook& look);
 
     // A new manager for the system from the installed maker; null without
     // one.

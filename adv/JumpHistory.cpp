@@ -254,22 +254,26 @@ void JumpHistory::save(FCFile& file) const {
 }
 
 bool JumpHistory::load(FCFile& file) {
+    std::deque<HistoryItem> read;
+    if (!this->read(file, read)) return false;
+    replace(std::move(read));
+    return true;
+}
+
+bool JumpHistory::read(FCFile& file, std::deque<HistoryItem>& out) const {
+    out.clear();
     std::uint8_t header[8];
     if (file.read(header, sizeof(header)) != sizeof(header)) return false;
     const std::uint32_t count = jumpGet32(header);
     const std::uint32_t valueSize = jumpGet32(header + 4);
     if (valueSize > HistoryItem::kValueBytes || valueSize % 4 != 0) return false;
-    if (count == 0 || count > static_cast<std::uint32_t>(std::max(maximum_, 0))) {
-        items_.clear();
-        return true;
-    }
+    if (count == 0 || count > static_cast<std::uint32_t>(std::max(maximum_, 0))) return true;
     const std::uint64_t size = static_cast<std::uint64_t>(file.getSize64());
     const std::uint64_t position = file.getPosition();
     const std::uint64_t needed = static_cast<std::uint64_t>(count) * kItemBytes;
     if (position > size || needed > size - position) return false;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(needed));
     if (file.read(bytes.data(), static_cast<pf::DWORD>(needed)) != needed) return false;
-    std::deque<HistoryItem> read;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* at = bytes.data() + static_cast<std::size_t>(i) * kItemBytes;
         HistoryItem item;
@@ -277,9 +281,8 @@ bool JumpHistory::load(FCFile& file) {
         item.flagBits[0] = jumpGet32(at + 4);
         item.flagBits[1] = jumpGet32(at + 8);
         std::memcpy(item.values.data(), at + 12, valueSize);
-        read.push_back(item);
+        out.push_back(item);
     }
-    items_ = std::move(read);
     return true;
 }
 

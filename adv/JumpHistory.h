@@ -118,6 +118,12 @@ public:
     // the file, a cut header) is refused: false, the history as it was. A
     // count of 0 or above the maximum count gives an empty history.
     bool load(FCFile& file);
+    // The same in two steps, so that a save's load can refuse the whole
+    // file before anything changes: read gives the records a block holds
+    // (false for a block that cannot be whole, the history untouched),
+    // replace puts them in place of the history's.
+    bool read(FCFile& file, std::deque<HistoryItem>& out) const;
+    void replace(std::deque<HistoryItem> items) { items_ = std::move(items); }
 
     // Entry n, or null outside the database.
     const HistoryData* getData(int n) const;

@@ -33,6 +33,7 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 }
 
 UxAdvSystem::~UxAdvSystem() {
+    removePatchOverlay();
     destroyStillWork();
     destroyEventClipper(-1);
     // A magnify effect reads the work surface, which goes before the

@@ -522,6 +522,11 @@ public:
     // two numbers at a range character. Gives the number of insertions.
     static int splitString(std::set<int>& out, const char* text, const char* separators,
                            const char* rangeCharacters);
+    // The developers' register view on the layer (−1: the fade layer): the
+    // page of 100 integer registers from start (−1: where the last view
+    // stood), stepped by its buttons until a right click.
+    void debugRegView(int start, int layer);
+    int getRegViewStart() const { return regViewStart_; }
     // The empty debug members.
     void debugMessage(const char* /*text*/) {}
     void debugMessage(const char* /*text*/, int /*a*/) {}
@@ -1757,8 +1762,9 @@ private:
     pf::DWORD protectType_ = kProtectNone;
     pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
     pf::DWORD saveFlags_ = 0;
-    // The bytes of a save file: header and state block; the system data
-    // file is written too when asked.
+    // The bytes of a save file: header, state block and, when the jump
+    // history is on, its block; the system data file is written too when
+    // asked.
     std::vector<pf::BYTE> saveBytes(bool flushSystemData);
     // Register 4's version and flags and the characters' names, before a
     // save's bytes are made.
@@ -1782,7 +1788,18 @@ private:
     static constexpr int kExceptionDownloadWaitMs = 3000;
     int settleDownload(int slot, int kind, int waitLimit);
     bool applyDownload(AdvServices::DownloadItem& item);
+    // Reads of the game's "kbq\" and "res\" look in "patch\" of the user-data
+    // folder first (the files applied downloads put there), from the start
+    // of the scenario to the system's end.
+    void installPatchOverlay();
+    void removePatchOverlay();
+    bool patchOverlay_ = false;
     bool recollection_ = false;
+    // The register view (UxAdvSystemRegView.cpp): its start, kept between
+    // views (read by other threads while the view waits), and the page's
+    // drawing.
+    std::atomic<int> regViewStart_{0};
+    void debugRegViewDraw(int layer, int start);
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // Sound state, under soundLock_.

@@ -16,6 +16,8 @@
 #include "platform/files/FileOps.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/files/FindFile.h"
+#include "platform/files/ReadOverlay.h"
+#include "platform/files/PathMap.h"
 #include "platform/windows/WindowMessages.h"
 
 namespace {
@@ -27,6 +29,9 @@ constexpr std::int64_t kMaxIdRange = 1 << 20;
 // applied files are read from before the resource folders.
 constexpr char kDownloadStaging[] = "download\\";
 constexpr char kPatchFolder[] = "patch\\";
+// The resource folders whose files a patch may replace for reads: the
+// compiled scenario files and the resource tree (never a module).
+const std::vector<std::string> kPatchedFolders = {"kbq", "res"};
 constexpr std::size_t kHostCopyBlock = 64 * 1024;
 
 bool isQuietKind(int kind) { return kind == 1 || kind == 3 || kind == 5; }
@@ -131,6 +136,22 @@ bool belowStaging(const std::string& path, const std::string& staging, std::stri
 }
 
 }  // namespace
+
+void UxAdvSystem::installPatchOverlay() {
+    char game[pf::MAX_PATH];
+    const pf::DWORD length = pf::GetCurrentDirectoryA(sizeof game, game);
+    if (length == 0 || length >= sizeof game) return;
+    FCString patch;
+    getFolder(kFolderUserData, patch, -1, -1);
+    if (!patch.isEmpty() && patch.getText()[patch.getLength() - 1] != '\\') patch.append("\\");
+    patch.append(kPatchFolder);
+    patchOverlay_ = pf::setReadOverlay(game, patch.getText(), kPatchedFolders);
+}
+
+void UxAdvSystem::removePatchOverlay() {
+    if (patchOverlay_) pf::clearReadOverlay();
+    patchOverlay_ = false;
+}
 
 pf::HWND UxAdvSystem::hostWindow() const {
     const FCUlvex* owner = scenario_.getOwner();

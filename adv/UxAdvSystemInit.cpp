@@ -34,6 +34,7 @@ void UxAdvSystem::initScenario(pf::ULONG, int, int) {
     // No game starts in skip or auto mode.
     sreg(kRegSkipMode, sreg(kRegSkipMode) & ~0xF);
     sreg(kRegAutoMode, 0);
+    installPatchOverlay();
     openVoiceArchive();
     if (startCount < kMaxStartCount) sreg(kRegStartCount, startCount + 1);
     flushSysreg();

@@ -1,13 +1,16 @@
 // UxAdvSystem's save data: the file of a save slot (a header with the
-// protection digest, then the scenario host's state block), written whole
-// through a replacement file and read only when the header belongs to this
-// game and the block is whole; the load request and its exceptions; the
-// save and load permissions.
+// protection digest, the scenario host's state block, the jump history),
+// written whole through a replacement file and read only when the header
+// belongs to this game and the blocks are whole; the load request and its
+// exceptions; the save and load permissions.
 //
 // File layout (little-endian): header word 0x8000, a reserved word 0, the
 // protection type, the 16 digest bytes, then the state block. Two older
 // forms are read: first word 0 (no reserved word) and no header at all.
+// When the jump history is on, its block follows the state block (bit 23
+// of register 4 says so).
 #include <cstring>
+#include <deque>
 
 #include "foundation/Diagnostic.h"
 #include "adv/UxAdvSystem.h"
@@ -55,8 +58,8 @@ constexpr int kSaveBlockStart = 4096;
 void UxAdvSystem::prepareSave() {
     auto version = static_cast<std::uint32_t>(reg(kRegSaveVersion));
     version = (version & kSaveVersionKeep) | kSaveVersionBits;
-    // The jump history is off: no block follows the state block.
-    version &= ~kSaveHasJumpHistory;
+    // Bit 23: the jump-history block follows the state block.
+    version = isJumpHistory() ? (version | kSaveHasJumpHistory) : (version & ~kSaveHasJumpHistory);
     reg(kRegSaveVersion, static_cast<int>(version));
     if (characterManager_) characterManager_->save();
 }
@@ -70,6 +73,7 @@ std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) {
     for (int i = 0; i < kSaveHeaderWords; ++i) storeU32(headerBytes + 4 * i, header[i]);
     block.write(headerBytes, sizeof headerBytes);
     scenario_.saveState(&block, true, flushSystemData);
+    if (isJumpHistory()) saveJumpHistory(block);
     std::vector<pf::BYTE> bytes(block.getSize());
     block.seek(pf::FILE_BEGIN, 0);
     if (!bytes.empty()) bytes.resize(block.read(bytes.data(), static_cast<pf::DWORD>(bytes.size())));
@@ -140,11 +144,26 @@ bool UxAdvSystem::loadEngine(FCFile& file) {
             accepted = protectType_ == kProtectNone ? stored[0] == kProtectNone : checkSaveData(stored[0], digest);
         }
     }
-    if (!accepted || !scenario_.loadSavedGame(file)) {
+    // The jump-history block is read with the state block, so that a block
+    // that cannot be whole refuses the file before anything changes.
+    bool hasHistory = false;
+    std::deque<HistoryItem> history;
+    const auto readHistory = [&](FCFile& rest, FCReg& registers) {
+        if (!isJumpHistory()) return true;
+        hasHistory = registers.getCount() > kRegSaveVersion &&
+                     (static_cast<std::uint32_t>(*registers.item(kRegSaveVersion)) & kSaveHasJumpHistory) != 0;
+        return !hasHistory || jumpHistory_.read(rest, history);
+    };
+    if (!accepted || !scenario_.loadSavedGame(file, readHistory)) {
         rejectLoad();
         return false;
     }
     if (characterManager_) characterManager_->load();
+    if (hasHistory) {
+        jumpHistory_.replace(std::move(history));
+    } else {
+        clearJumpHistory();
+    }
     postLoadEngine();
     setLoad();
     loadRequest();

@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 
 #include "audio/FCCd.h"
 #include "audio/FCMidi.h"
@@ -261,7 +262,11 @@ public:
     // the stored ones emptied), the stored scene and the module's file-name
     // part made the next ones and the MIDI player stopped. False, nothing
     // changed and the file's position back where it was, otherwise.
-    bool loadSavedGame(FCFile& file);
+    // The tail, when given, reads and checks what follows the block (the
+    // file at the block's end, the registers as read) before anything is
+    // applied; its false refuses the load the same way.
+    using SavedGameTail = std::function<bool(FCFile& file, FCReg& registers)>;
+    bool loadSavedGame(FCFile& file, const SavedGameTail& tail = {});
     // The file-name part of a module name: what follows its last \, / or :.
     static FCString moduleFileName(const char* name);
     using StateCallback = void (*)();

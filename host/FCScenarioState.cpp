@@ -150,7 +150,7 @@ FCString FCScenario::moduleFileName(const char* name) {
     return FCString(part);
 }
 
-bool FCScenario::loadSavedGame(FCFile& file) {
+bool FCScenario::loadSavedGame(FCFile& file, const SavedGameTail& tail) {
     if (!file.isOpen()) return false;
     const pf::DWORD start = file.getPosition();
     FCReg registers;
@@ -167,6 +167,7 @@ bool FCScenario::loadSavedGame(FCFile& file) {
     }
     whole = whole && module.load(file) && scene.load(file) && readWords(file, midiWords, 2) == sizeof midiWords &&
             midiFile.load(file);
+    whole = whole && (!tail || tail(file, registers));
     if (!whole) {
         file.seek(pf::FILE_BEGIN, static_cast<pf::LONG>(start));
         return false;

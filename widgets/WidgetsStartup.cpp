@@ -11,6 +11,7 @@
 #include "surface/SurfaceServices.h"
 #include "widgets/FCDialog.h"
 #include "widgets/FCFileDialog.h"
+#include "widgets/FCLSIString.h"
 #include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
 #include "widgets/UxCompressorDialog.h"
@@ -49,6 +50,14 @@ void showAdvMessageBox(pf::HWND owner, const char* text, const char* caption, bo
     UxMessageDialog::messageBox(owner, text, caption, decorate);
 }
 
+// A text item for adv/'s register view.
+std::unique_ptr<FCLayerSelectItem> makeAdvTextItem(const AdvServices::TextItemLook& look) {
+    auto item = std::make_unique<FCLSIString>();
+    item->create(look.width, look.height, look.text, look.normal, look.focus, look.disabled, look.size, look.weight,
+                 look.style, look.pitchAndFamily, look.charset, look.face);
+    return item;
+}
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -66,4 +75,5 @@ void WidgetsStartup::install() {
     HostServices::installModalDialog(runHostDialog);
     EffectsServices::installCompressorChooser(UxCompressorDialog::choose);
     AdvServices::installMessageBox(showAdvMessageBox);
+    AdvServices::installTextItemMaker(makeAdvTextItem);
 }

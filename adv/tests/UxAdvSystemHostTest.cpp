@@ -14,6 +14,9 @@
 #include "adv/tests/TestAdvSystem.h"
 #include "host/HostRequests.h"
 #include "host/HostStartup.h"
+#include "foundation/FCFile.h"
+#include "surface/FCVSurface24.h"
+#include "platform/files/PathMap.h"
 
 namespace {
 
@@ -246,6 +249,41 @@ TEST_F(AdvSystemDownloads, RefusedEntriesStayUnapplied) {
         EXPECT_EQ(readFile("outside/secret.txt"), "secret") << c.what;
         EXPECT_NE(item.calls.back(), "reset") << c.what;
     }
+}
+
+// The drive's root the game folder: a patched picture and a new one read
+// from "patch\" once applied; the game's own file untouched.
+TEST_F(AdvSystemDownloads, APatchedPictureLoadsFromTheOverlay) {
+    char previous[260] = {};
+    pf::GetCurrentDirectoryA(sizeof previous, previous);
+    pf::SetCurrentDirectoryA("U:\\");
+    makeSystem(800, 600, true);
+    runInDrive("mkdir -p res/g/ev/02 download/pack/res/g/ev/02 && convert -size 4x4 xc:'#FF0000' "
+               "PNG24:res/g/ev/02/0256.gyu && convert -size 4x4 xc:'#0000FF' PNG24:download/pack/res/g/ev/02/0256.gyu"
+               " && cp download/pack/res/g/ev/02/0256.gyu download/pack/res/g/ev/02/0300.gyu");
+    const auto pixelOf = [&](int id) {
+        pf::COLORREF colour = 0xFFFFFFFF;
+        onScenario([&] {
+            FCVSurface24 surface;
+            if (system_->uty_createSurface(surface, id, 0, 0)) colour = surface.getPixel(1, 1);
+        });
+        return colour;
+    };
+    EXPECT_EQ(pixelOf(256), 0x0000FFu) << "the game's red";
+    onScenario([&] { EXPECT_FALSE(system_->isExistCgFile(300)); });
+    HostDownloadFake& item = hostDownloadItems[4];
+    item.itemResult = HostDownloadFake::kSucceeded;
+    item.work = "U:\\download\\pack";
+    onScenario([&] { EXPECT_EQ(system_->waitResload(4, false, -1), 1); });
+    EXPECT_EQ(pixelOf(256), 0xFF0000u) << "the patch's blue";
+    EXPECT_EQ(pixelOf(300), 0xFF0000u);
+    onScenario([&] { EXPECT_TRUE(system_->isExistCgFile(300)); });
+    EXPECT_FALSE(exists("res/g/ev/02/0300.gyu"));
+    // Without the system the game's own picture is read again.
+    onScenario([&] { system_.reset(); });
+    FCFile file;
+    EXPECT_EQ(file.openRead("U:\\res\\g\\ev\\02\\0300.gyu", true), pf::ERROR_FILE_NOT_FOUND);
+    pf::SetCurrentDirectoryA(previous);
 }
 
 TEST_F(AdvSystemDownloads, KindsAndBoundedExceptionWait) {

@@ -31,7 +31,10 @@ constexpr char kSaveGuid[] = "{0A1B2C3D-1111-2222-3333-444455556666}";
 
 // python3's writer: argv path, form (new, old, none), type, digest text
 // (hashed by md5 unless "-"), the module, the scene, registers as decimal
-// words, texts in hex; the MIDI words last (two words and a name).
+// words, texts in hex; the MIDI words last (two words and a name). Five
+// more arguments add a jump-history block (count, value size, the records'
+// entries, "fill" or zero values, a cut length or -1) and bit 23 of
+// register 4.
 constexpr char kSaveWriterScript[] = R"PY(
 import hashlib, struct, sys
 path, form, typ, digest_text, module, scene, regs, texts = sys.argv[1:9]
@@ -43,9 +46,19 @@ texts = [bytes.fromhex(t) for t in texts.split(',')]
 out = b''
 if form == 'new': out += struct.pack('<III', 0x8000, 0, typ) + digest
 if form == 'old': out += struct.pack('<II', 0, typ) + digest
+tail = b''
+if len(sys.argv) > 9:
+    count, size, entries, fill, cut = sys.argv[9:14]
+    regs[4] |= 0x800000
+    tail = struct.pack('<II', int(count), int(size))
+    for e in [int(v) for v in entries.split('.') if v]:
+        filled = fill == 'fill'
+        values = bytes((e * 3 + k) % 256 for k in range(52)) if filled else bytes(52)
+        tail += struct.pack('<iII', e, e if filled else 0, e << 8 if filled else 0) + values
+    if int(cut) >= 0: tail = tail[:int(cut)]
 out += rec(b'FCReg') + struct.pack('<I', len(regs)) + struct.pack('<%di' % len(regs), *regs)
 out += rec(b'FCStrReg') + struct.pack('<I', len(texts)) + b''.join(rec(t) for t in texts)
-out += rec(module.encode()) + rec(scene.encode()) + struct.pack('<II', 0, 0) + rec(b'')
+out += rec(module.encode()) + rec(scene.encode()) + struct.pack('<II', 0, 0) + rec(b'') + tail
 open(path, 'wb').write(out)
 )PY";
 
@@ -109,7 +122,7 @@ protected:
     }
     // python3's file of that form and protection.
     std::string pythonSave(const std::string& form, pf::DWORD type, const std::string& digest,
-                           const std::string& module = "demo.so") {
+                           const std::string& module = "demo.so", const std::string& history = "") {
         const std::string script = drive_.hostPath("writer.py");
         drive_.writeFile("writer.py", kSaveWriterScript);
         std::string regs;
@@ -118,7 +131,7 @@ protected:
         const std::string out = drive_.hostPath("python.sav");
         EXPECT_EQ(commandOutput(saveFilePython() + " '" + script + "' '" + out + "' " + form + " " +
                                 std::to_string(type) + " " + digest + " '" + module + "' scene2 " + regs + " " +
-                                texts + " 2>&1"),
+                                texts + " " + history + " 2>&1"),
                   "");
         return drive_.readFile("python.sav");
     }
@@ -245,6 +258,93 @@ TEST_F(AdvSystemSave, LoadsAcceptedAndRefused) {
               "system warning: \x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xBD\x83\x66\x81\x5B"
               "\x83\x5E\x82\xCD\x81\x41\x82\xB1\x82\xCC\x83\x51\x81\x5B\x83\x80\x82\xCC\x83\x5A\x81\x5B\x83\x75\x83\x66"
               "\x81\x5B\x83\x5E\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42");
+}
+
+// The jump history on, over a database of maximum 3 (entries 0 to 3).
+class AdvSystemSaveHistory : public AdvSystemSave {
+protected:
+    AdvSystemSaveHistory() {
+        drive_.writeFile("history.txt", "#3\r\n0,0,1,2,a.kbq,,3,name,text\r\n");
+        onScenario([&] {
+            FCString db("U:\\history.txt");
+            ASSERT_EQ(system_->loadHistoryDB(db, 0), 0);
+            system_->setJumpHistory(true);
+        });
+    }
+    std::vector<int> entries() {
+        std::vector<int> out;
+        for (int i = 0; system_->historyIndex2HistoryItem(i) != nullptr; ++i)
+            out.push_back(system_->historyIndex2HistoryItem(i)->entry);
+        return out;
+    }
+};
+
+TEST_F(AdvSystemSaveHistory, SavesCarryTheBlockAndRegisterFourSaysSo) {
+    onScenario([&] {
+        for (int entry = 0; entry < 5; ++entry) system_->setJumpHistoryData(entry, nullptr);
+        EXPECT_TRUE(system_->saveEngine(2, 0, kSaveMemo));
+    });
+    EXPECT_EQ(scenario_->getReg().item(4)[0], static_cast<int>(0xFFF002FFu));
+    // Five appends at the maximum 3 keep and save the last three.
+    EXPECT_EQ(saveHex(drive_.readFile("save/q0")),
+              saveHex(pythonSave("new", 0, "-", "demo.so", "3 52 2.3.4 zero -1")));
+    // Off: no block, bit 23 clear.
+    onScenario([&] {
+        system_->setJumpHistory(false);
+        EXPECT_TRUE(system_->saveEngine(2, 0, kSaveMemo));
+    });
+    EXPECT_EQ(drive_.readFile("save/q0"), pythonSave("new", 0, "-"));
+}
+
+TEST_F(AdvSystemSaveHistory, BlocksLoadOrRefuseTheWholeFile) {
+    struct Case {
+        std::string what;
+        std::string history;  // the writer's five arguments, or none
+        bool accepted;
+        std::vector<int> entries;  // after the load
+        int valueBytes;            // of a loaded record's values that are the file's
+    };
+    std::vector<Case> cases = {
+        {"two records", "2 52 7.8 fill -1", true, {7, 8}, 52},
+        {"a count above the maximum", "5 52 1.2.3.4.5 fill -1", true, {}, 0},
+        {"a count of 0", "0 52 7 fill -1", true, {}, 0},
+        {"an older value size", "2 40 7.8 fill -1", true, {7, 8}, 40},
+        {"no block and no bit 23", "", true, {}, 0},
+        {"a value size above 52", "2 56 7.8 fill -1", false, {1}, 0},
+        {"a value size off the words", "2 42 7.8 fill -1", false, {1}, 0},
+    };
+    // A cut at every 4 bytes of a whole block of two records.
+    for (int cut = 0; cut < 8 + 2 * 64; cut += 4)
+        cases.push_back({"cut at " + std::to_string(cut), "2 52 7.8 fill " + std::to_string(cut), false, {1}, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = pythonSave("new", 0, "-", "demo.so", c.history);
+        onScenario([&] {
+            system_->clearJumpHistory();
+            system_->setJumpHistoryData(1, nullptr);
+            for (int i = 0; i < 8; ++i) scenario_->setReg(i, -100 - i);
+            scenario_->nextScene() = "before";
+            system_->clearLoad();
+        });
+        saveBoxes = 0;
+        EXPECT_EQ(loadBytes(bytes), c.accepted);
+        EXPECT_EQ(saveBoxes, c.accepted ? 0 : 1);
+        EXPECT_EQ(system_->isLoad(), c.accepted);
+        EXPECT_EQ(scenario_->getReg().item(0)[0], c.accepted ? 11 : -100);
+        EXPECT_STREQ(scenario_->nextScene().getText(), c.accepted ? "scene2" : "before");
+        EXPECT_EQ(entries(), c.entries);
+        if (c.valueBytes == 0 || c.entries.empty()) continue;
+        const HistoryItem* item = system_->historyIndex2HistoryItem(1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->flagBits[0], 8u);
+        EXPECT_EQ(item->flagBits[1], 8u << 8);
+        for (int k = 0; k < HistoryItem::kValueBytes; ++k)
+            EXPECT_EQ(item->values[static_cast<std::size_t>(k)], k < c.valueBytes ? (8 * 3 + k) % 256 : 0) << k;
+    }
+    // Off: a block is neither read nor applied.
+    onScenario([&] { system_->setJumpHistory(false); });
+    EXPECT_TRUE(loadBytes(pythonSave("new", 0, "-", "demo.so", "2 52 7.8 fill -1")));
+    EXPECT_EQ(entries(), std::vector<int>{1});
 }
 
 TEST_F(AdvSystemSave, ModulesCountByTheirFileNamePart) {

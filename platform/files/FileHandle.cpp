@@ -16,6 +16,7 @@
 #include "platform/files/PathMap.h"
 #include "platform/files/detail/FileHandleHost.h"
 #include "platform/files/internal/HostPath.h"
+#include "platform/files/internal/ReadOverlayMap.h"
 
 namespace platform {
 
@@ -178,7 +179,12 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD
     if (creationDisposition == TRUNCATE_EXISTING && !wantsWrite) return failWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
 
     HostPath host;
-    if (DWORD err = mapToHost(path, host)) return failWith(err, INVALID_HANDLE_VALUE);
+    // A plain read of an existing file may find it in the read overlay.
+    const bool overlaid = wantsRead && !wantsWrite && creationDisposition == OPEN_EXISTING &&
+                          mapThroughReadOverlay(path, host);
+    if (!overlaid) {
+        if (DWORD err = mapToHost(path, host)) return failWith(err, INVALID_HANDLE_VALUE);
+    }
     if (host.isFolder) return failWith(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     const bool mustExist = creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING;
     if (!host.exists && (mustExist || !host.folderExists)) return failWith(missingPathError(host), INVALID_HANDLE_VALUE);

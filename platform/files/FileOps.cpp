@@ -13,6 +13,7 @@
 #include "platform/files/PathMap.h"
 #include "platform/files/detail/FileHandleHost.h"
 #include "platform/files/internal/HostPath.h"
+#include "platform/files/internal/ReadOverlayMap.h"
 
 namespace platform {
 
@@ -96,7 +97,12 @@ DWORD writeTemporaryCopy(int source, const struct stat& st, const std::string& f
 DWORD GetFileAttributesA(const char* path) {
     HostPath host;
     struct stat st {};
-    if (DWORD err = locateExisting(path, host, st)) return failWith(err, INVALID_FILE_ATTRIBUTES);
+    // A file of the read overlay stands where a read would find it.
+    if (mapThroughReadOverlay(path, host)) {
+        if (::stat(host.path.c_str(), &st) != 0) return failWith(errorFromErrno(errno), INVALID_FILE_ATTRIBUTES);
+    } else if (DWORD err = locateExisting(path, host, st)) {
+        return failWith(err, INVALID_FILE_ATTRIBUTES);
+    }
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
     return isReadOnlyMode(st.st_mode) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
