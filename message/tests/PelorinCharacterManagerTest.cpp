@@ -17,6 +17,9 @@
 #include "viewport/FCLayerSurface.h"
 #include "surface/UxLayerSurface.h"
 
+using message::test::drivePath;
+using message::test::folderOf;
+
 namespace {
 
 using Chara = PelorinAdvCharacter;
