@@ -75,6 +75,8 @@ bool PelorinPrintManager::isNewPrinting() const {
 
 void PelorinPrintManager::create(const RPM_CREATE_& params) {
     if (params.messageFont != nullptr) prop_ = *params.messageFont;
+    // The mark's animation must not outlive the mark it steps.
+    leaveHitwait();
     destroy();
     owner_ = params.owner;
     viewport_ = owner_ != nullptr ? owner_->view() : nullptr;

@@ -230,8 +230,11 @@ TEST_F(CharacterSpeech, VoiceLoopAndAutoModeWhileTheMessagePrints) {
         EXPECT_EQ(p.extra, 0x00090006);
         EXPECT_EQ(p.param2, 8);
         EXPECT_EQ(p.sayFlags, 0x100U);
-        // Afterwards: the voice plays on, the rest is back.
+        // Afterwards: the voice plays on (with the options' echo), the rest
+        // is back, and the next input wait may end with a held Ctrl.
         EXPECT_TRUE(plays(2));
+        EXPECT_NE(scenario_->getWaveDevice().getChannel(2)->getStatusWord() & FCWaveChannel::kEcho, 0U);
+        EXPECT_NE(system_->view()->getViewport()->testWaitOption(0x2), 0);
         EXPECT_FALSE(system_->isAutoMessage());
         int left = 0;
         int right = 0;

@@ -240,6 +240,26 @@ TEST_F(PrintManagerMark, CellsEvery50MsAreTheStripsCrops) {
     onScenario([&] { manager_->leaveHitwait(); });
 }
 
+TEST_F(PrintManagerMark, MadeAgainWhileWaitingEndsTheAnimationFirst) {
+    createTestMark();
+    onScenario([&] {
+        manager_->enterHitwait();
+        PelorinPrintManager::RPM_CREATE_ params;
+        params.owner = system_.get();
+        params.historyCount = 16;
+        params.messageFont = &font_;
+        params.markFile = kMarkTestFile;
+        params.markCount = kMarkTestCells;
+        params.markPattern = "ABC";
+        manager_->create(params);
+        EXPECT_FALSE(manager_->isEnter());
+        EXPECT_FALSE(system_->asyncSubsystem().tmIsExecExtAnimation(0));
+    });
+    // A tick steps no animation of the mark that went.
+    tick(50);
+    tick(50);
+}
+
 TEST_F(PrintManagerMark, HitwaitGuardShowsTheMarkAndDropsTheLinks) {
     createTestMark();
     onScenario([&] {
