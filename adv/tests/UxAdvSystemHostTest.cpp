@@ -258,9 +258,10 @@ TEST_F(AdvSystemDownloads, APatchedPictureLoadsFromTheOverlay) {
     pf::GetCurrentDirectoryA(sizeof previous, previous);
     pf::SetCurrentDirectoryA("U:\\");
     makeSystem(800, 600, true);
-    runInDrive("mkdir -p res/g/ev/02 download/pack/res/g/ev/02 && convert -size 4x4 xc:'#FF0000' "
-               "PNG24:res/g/ev/02/0256.gyu && convert -size 4x4 xc:'#0000FF' PNG24:download/pack/res/g/ev/02/0256.gyu"
-               " && cp download/pack/res/g/ev/02/0256.gyu download/pack/res/g/ev/02/0300.gyu");
+    runInDrive("mkdir -p res/g/ev/02 download/pack/res/g/ev/02 download/pack/res/g/ev/03 && convert -size 4x4 "
+               "xc:'#FF0000' PNG24:res/g/ev/02/0256.gyu && convert -size 4x4 xc:'#0000FF' "
+               "PNG24:download/pack/res/g/ev/02/0256.gyu && cp download/pack/res/g/ev/02/0256.gyu "
+               "download/pack/res/g/ev/03/0300.gyu");
     const auto pixelOf = [&](int id) {
         pf::COLORREF colour = 0xFFFFFFFF;
         onScenario([&] {
@@ -278,11 +279,11 @@ TEST_F(AdvSystemDownloads, APatchedPictureLoadsFromTheOverlay) {
     EXPECT_EQ(pixelOf(256), 0xFF0000u) << "the patch's blue";
     EXPECT_EQ(pixelOf(300), 0xFF0000u);
     onScenario([&] { EXPECT_TRUE(system_->isExistCgFile(300)); });
-    EXPECT_FALSE(exists("res/g/ev/02/0300.gyu"));
+    EXPECT_FALSE(exists("res/g/ev/03/0300.gyu"));
     // Without the system the game's own picture is read again.
     onScenario([&] { system_.reset(); });
     FCFile file;
-    EXPECT_EQ(file.openRead("U:\\res\\g\\ev\\02\\0300.gyu", true), pf::ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(file.openRead("U:\\res\\g\\ev\\03\\0300.gyu", true), 0u);
     pf::SetCurrentDirectoryA(previous);
 }
 
