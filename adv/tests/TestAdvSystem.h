@@ -62,6 +62,7 @@ public:
     using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
+    using UxAdvSystem::moveOutBillboard;
 
     int loadIndex = -1;
 };
