@@ -34,6 +34,7 @@
 #include "adv/PelorinResManager.h"
 #include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
+#include "adv/ProgressSlot.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
 #include "adv/UxFilterParams.h"
@@ -344,6 +345,23 @@ public:
     // "*/*" and the user agent "Vantrel"; out takes the whole reply. False
     // when the post failed or no HTTP client is installed.
     static bool callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body);
+
+    // ---- Progress bars (UxAdvSystemProgress.cpp, over ProgressSlot) ----
+
+    static constexpr int kProgressSlots = 8;
+    // The first idle slot takes the bar picture and shows the background
+    // picture as the billboard, faded in; -1 when all eight are busy or the
+    // bar picture gives none.
+    int initProgress(int billboard, int x, int y, const char* background, int barX, int barY, const char* bar);
+    // position of total: the filled bar's left part and the empty bar's
+    // right part; nothing for a total of 0 or less, the position taken
+    // within 0 to total.
+    void execProgress(int slot, int position, int total);
+    // The billboard faded out and released; the slot idle again.
+    void exitProgress(int slot);
+    // The system's download manager (its items idle until a download
+    // manager is installed).
+    AdvServices::DownloadManager* getDownloadManger() { return downloads_.get(); }
 
     // ---- Local flags ----
 
@@ -1550,6 +1568,8 @@ private:
     void rejectLoad();
     // Server addresses.
     FCString serverAddresses_[kServerAddresses];
+    // The progress bars.
+    ProgressSlot progress_[kProgressSlots];
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;

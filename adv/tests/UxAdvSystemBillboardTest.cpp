@@ -1,9 +1,9 @@
 // Billboards on the 800 × 600 main view: the surface properties as one
 // table on 8- and 32-bit pictures (pixels judged by numpy), picture
 // billboards against ImageMagick's -crop and -resize, colour billboards in
-// 0x00BBGGRR, the removal's modes and end places, the delayed logo's levels
-// and leaveStill's timed levels on a fake clock, and the effects' link
-// showing the recorder's picture.
+// 0x00BBGGRR, the removal's modes and end places, the delayed logo's levels,
+// leaveStill's timed levels on a fake clock, and the effects' link showing
+// the recorder's picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,6 +80,7 @@ protected:
         runInDrive("convert -size 200x100 -seed 3 plasma: -alpha off PNG24:pic.png");
     }
     ~AdvSystemBillboard() override {
+        onScenario([&] { system_->asyncSubsystem().clearExtensionEntry(0); });
         if (pf::fakeClockInstalled()) leaveFakeClock();
         pf::SetCurrentDirectoryA(previousFolder_.c_str());
     }
@@ -119,18 +120,19 @@ protected:
         return host::test::commandOutput("cd '" + drive_.host() + "' && " + command + " 2>&1");
     }
 
-    // The scheduler's clock made a fake one (the render thread's sleeps move
-    // it), and the layer's levels recorded at every tick.
-    void recordOnFakeClock(int layer) {
-        pf::installFakeClock(1000000);
+    // The layer's levels recorded at every tick.
+    void record(int layer) {
         {
             FCLock hold(viewport().getViewportLock());
             gBoardSamples = BoardSamples{layer, {}};
         }
-        onScenario([&] {
-            system_->asyncSubsystem().restart();
-            system_->asyncSubsystem().setExtensionEntry(0, boardRecord);
-        });
+        onScenario([&] { system_->asyncSubsystem().setExtensionEntry(0, boardRecord); });
+    }
+    // The same on a fake clock that the render thread's sleeps move on.
+    void recordOnFakeClock(int layer) {
+        pf::installFakeClock(1000000);
+        onScenario([&] { system_->asyncSubsystem().restart(); });
+        record(layer);
     }
     std::vector<std::pair<pf::DWORD, int>> samples() {
         FCLock hold(viewport().getViewportLock());
@@ -467,9 +469,11 @@ TEST_F(AdvSystemBillboard, RemovalPlainForm) {
 
 // The logo fades in over 300 ms to 12, stays 4000 ms, fades out over 800
 // ms; a second call shows nothing; a missing file does nothing.
-TEST_F(AdvSystemBillboard, LogoLevelsOnAFakeClock) {
+TEST_F(AdvSystemBillboard, LogoLevels) {
     runInDrive("convert -size 40x20 xc:'#3060C0' PNG24:logo.png");
-    recordOnFakeClock(70);
+    // The real clock: over five seconds other threads' sleeps would move
+    // a fake one on by more than a tick.
+    record(70);
     pf::DWORD start = 0;
     onScenario([&] {
         start = system_->asyncSubsystem().nowTime();
@@ -478,7 +482,7 @@ TEST_F(AdvSystemBillboard, LogoLevelsOnAFakeClock) {
     EXPECT_TRUE(system_->isPoweredByPelorinShown());
     EXPECT_TRUE(boardWaitFor([&] { return !samples().empty() && samples().back().first > start + 6000; }));
     // Where the level first rose, first stood at 12, last stood at 12 and
-    // came back to 0; within two ticks of the fake clock.
+    // came back to 0; within a few ticks.
     const auto seen = samples();
     pf::DWORD rise = 0, up = 0, down = 0, end = 0;
     for (const auto& [c, l] : seen) {
@@ -491,7 +495,7 @@ TEST_F(AdvSystemBillboard, LogoLevelsOnAFakeClock) {
     ASSERT_NE(rise, 0U);
     ASSERT_NE(up, 0U);
     ASSERT_NE(end, 0U);
-    constexpr int kTicks = 120;
+    constexpr int kTicks = 150;
     EXPECT_NEAR(static_cast<int>(up - rise), 300, kTicks);
     EXPECT_NEAR(static_cast<int>(down - up), 4000, kTicks);
     EXPECT_NEAR(static_cast<int>(end - down), 800, kTicks);
