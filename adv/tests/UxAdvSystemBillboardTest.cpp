@@ -1,7 +1,7 @@
 // Billboards on the 800 × 600 main view: the surface properties as one
 // table on 8- and 32-bit pictures (pixels judged by numpy), picture
 // billboards against ImageMagick's -crop and -resize, colour billboards in
-// 0x00BBGGRR, the removal's modes and end places, the delayed logo's levels,
+// 0x00BBGGRR, layer copies with their reference alpha, the removal's modes and end places, the delayed logo's levels,
 // leaveStill's timed levels on a fake clock, and the effects' link showing
 // the recorder's picture.
 #include <gtest/gtest.h>
@@ -362,6 +362,66 @@ TEST_F(AdvSystemBillboard, ColourBillboards) {
     viewport().invalidateRect(0, 0, kBoardW, kBoardH);
     viewport().compose(false);
     EXPECT_EQ(*viewport().getSurface().pixelAddress(120, 30) & 0xFFFFFF, 0xFF8000U);
+}
+
+// ---- Billboards of other layers ----
+
+// The ranges' layers rendered into a full-colour billboard equal
+// ImageMagick's composite of their pictures; the reference layer's alpha
+// goes into the billboard's at their offset, blurred by numpy's 5 × 5 box
+// for kind 519 with bits 14 and 15 of 1.
+TEST_F(AdvSystemBillboard, LayerCopiesAndReferenceAlpha) {
+    runInDrive("convert -size 40x30 xc:'#336699' \\( -size 40x30 -seed 4 plasma: -colorspace Gray \\) -alpha off "
+               "-compose CopyOpacity -composite PNG32:ref.png");
+    const int full = UxAdvSystem::kBillboardFullColour;
+    onScenario([&] {
+        system_->billboard(5, "U:\\pic.png", 10, 10, 0, UxAdvSystem::kBillboardAtOnce, 16, 0, -2, full, 0, 0, 0, -1,
+                           -1, 0, 0);
+        system_->billboard(6, "U:\\pic.png", 50, 40, 0, UxAdvSystem::kBillboardAtOnce, 16, 0, -2, full, 0, 0, 0, -1,
+                           -1, 0, 0);
+        system_->billboard(7, "U:\\ref.png", 60, 50, 0, UxAdvSystem::kBillboardAtOnce, 16, 0, -2, full, 0, 0, 0, -1,
+                           -1, 0, 0);
+        FCNList<UxPairInt> ranges;
+        ranges.append(UxPairInt(6, 5));
+        system_->billboard(80, ranges, 0, 0, 200, 150, 0, UxAdvSystem::kBillboardAtOnce, 16, -2, full, 0, -1, 0, 0, 0,
+                           0);
+        FCNList<UxPairInt> none;
+        system_->billboard(81, none, 50, 40, 100, 80, 0, UxAdvSystem::kBillboardAtOnce, 16, -2, full | 0x2, 0, 7, 0,
+                           0, 0, 0);
+        system_->billboard(82, none, 50, 40, 100, 80, 0, UxAdvSystem::kBillboardTransparent, 16, -2,
+                           full | 0x2 | 0x4000, 0, 7, 0, 0, 0, 0);
+    });
+    saveLayer(80, "copy.png");
+    runInDrive("convert -size 200x150 xc:black pic.png -geometry +10+10 -composite pic.png -geometry +50+40 "
+               "-composite PNG24:wantcopy.png");
+    EXPECT_EQ(differingPixels("copy.png", "wantcopy.png"), 0);
+
+    FCLock hold(viewport().getViewportLock());
+    const FCVSurface* ref = viewport().getLayer(7)->getSurface().alphaSurface();
+    const FCVSurface* plain = viewport().getLayer(81)->getSurface().alphaSurface();
+    const FCVSurface* blurred = viewport().getLayer(82)->getSurface().alphaSurface();
+    ASSERT_NE(ref, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(blurred, nullptr);
+    std::vector<std::uint32_t> grey;
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            grey.push_back(ref->getPixel(x, y));
+            wrong += plain->getPixel(x + 10, y + 10) != ref->getPixel(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(plain->getPixel(9, 10), 0);
+    EXPECT_EQ(plain->getPixel(50, 40), 0);
+    // The grey values as the blue channel of the pixels numpy reads.
+    const std::vector<std::uint32_t> want = boardNumpy(drive_.host(), grey, 40, 30, "box(a,5)");
+    ASSERT_EQ(want.size(), grey.size());
+    wrong = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) wrong += blurred->getPixel(x + 10, y + 10) != (want[y * 40 + x] & 0xFF);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // ---- Removal ----
