@@ -86,18 +86,6 @@ protected:
     }
 
     FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
-    bool inUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
-    bool visible(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer) && viewport().getLayer(layer)->isVisible();
-    }
-    int level(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
-    }
     FCRect rect(int layer) {
         FCRect r;
         onScenario([&] { system_->view()->getLayerRect(r, layer); });

@@ -60,6 +60,14 @@ protected:
         int offsetX = 0;
         int offsetY = 0;
     };
+    // A resource name's place in the drive (forward slashes), its folders
+    // made.
+    std::string placeInDrive(const FCString& name) const {
+        std::string relative = name.getText();
+        for (char& c : relative) c = c == '\\' ? '/' : c;
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        return relative;
+    }
     Fit fit(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY) {
         Fit f;
         onScenario([&] { f.fitted = system_->fitMaskToView(mask, target, flags, maskX, maskY, f.offsetX, f.offsetY); });
@@ -141,9 +149,7 @@ TEST_F(AdvSystemMaskFit, MaskDrawShowsAndRecordsThePicture) {
     pf::SetCurrentDirectoryA("U:\\");
     FCString name;
     system_->createMaskFilename(name, 5);
-    std::string relative = name.getText();
-    for (char& c : relative) c = c == '\\' ? '/' : c;
-    std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+    placeInDrive(name);
     FCVSurface mask = maskPattern(400, 300);
     ASSERT_TRUE(UxGyuImage::saveSurface8(&mask, nullptr, (std::string("U:\\") + name.getText()).c_str(), 0, 0,
                                          nullptr));
@@ -270,10 +276,7 @@ TEST_F(AdvSystemMaskFit, DeltaMaskPlayedToItsEnd) {
     pf::SetCurrentDirectoryA("U:\\");
     FCString name;
     system_->createDltFilename(name, 7);
-    std::string relative = name.getText();
-    for (char& c : relative) c = c == '\\' ? '/' : c;
-    std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
-    drive_.writeFile(relative, effects::test::countingDlt({16, true, false, 0, 10}));
+    drive_.writeFile(placeInDrive(name), effects::test::countingDlt({16, true, false, 0, 10}));
     onScenario([&] {
         system_->layerManager().setField(UxAdvSystem::LayerManager::kMaskLayerField, 131);
         system_->asyncSubsystem().start(20);
