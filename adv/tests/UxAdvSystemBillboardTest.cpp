@@ -277,6 +277,18 @@ TEST_F(AdvSystemBillboard, SurfacePropertyAlphaAndBlendSettings) {
     EXPECT_EQ(empty.getKind(), UxLayerSurface::kEmpty);
 }
 
+// The layer form: 0x4 takes the layer off its clipper, 0x8 keeps a copy of
+// a full-colour picture as its source.
+TEST_F(AdvSystemBillboard, SurfacePropertyLayerForm) {
+    plainLayer(30, 0, 0, 16, 16);
+    FCLock hold(viewport().getViewportLock());
+    FCLayerSurface& layer = *viewport().getLayer(30);
+    layer.setProxyIndex(2);
+    system_->setSurfaceProperty(layer, 0x4 | 0x8, 0, -1);
+    EXPECT_EQ(layer.getProxyIndex(), -1);
+    EXPECT_NE(layer.getSourceCopy(), nullptr);
+}
+
 // ---- Picture billboards ----
 
 // A centred picture fades in with time 0 to its level; its pixels are the
@@ -328,7 +340,12 @@ TEST_F(AdvSystemBillboard, PictureRegionsAgainstImageMagick) {
 // 9 at time 0 shows at the level through the show effect, 519 at level 0;
 // negative sizes are the window's.
 TEST_F(AdvSystemBillboard, ColourBillboards) {
+    FCVSurface palette(4, 4, 0);
+    palette.setPaletteEntry(3, 10, 20, 30);
+    ASSERT_TRUE(UxGyuImage::saveSurface8(&palette, nullptr, "U:\\palette.gyu", 0, 0, nullptr));
     onScenario([&] {
+        system_->billboard(53, static_cast<unsigned char>(3), 0x000080FF, 0, 0, 8, 8, 0, UxAdvSystem::kBillboardAtOnce,
+                           16, -2, 0, 0, "U:\\palette.gyu");
         system_->billboard(50, static_cast<unsigned char>(3), 0x000080FF, 10, 20, 64, 32, 0,
                            UxAdvSystem::kBillboardFadeIn, 12, -2, 0, 0, nullptr);
         system_->billboard(51, static_cast<unsigned char>(0), 0x000080FF, 100, 20, 64, 32, 0,
@@ -347,6 +364,12 @@ TEST_F(AdvSystemBillboard, ColourBillboards) {
     EXPECT_EQ(entry.rgbGreen, 0x80);
     EXPECT_EQ(entry.rgbBlue, 0x00);
     EXPECT_EQ(viewport().getLayer(50)->getSurface().getPixel(5, 5), 3U);
+    // A palette file gives the colour table; the colour is not used.
+    const pf::RGBQUAD fromFile = viewport().getLayer(53)->getSurface().surface8()->getColorTable()[3];
+    EXPECT_EQ(fromFile.rgbRed, 10);
+    EXPECT_EQ(fromFile.rgbGreen, 20);
+    EXPECT_EQ(fromFile.rgbBlue, 30);
+    EXPECT_EQ(viewport().getLayer(53)->getSurface().getPixel(1, 1), 3U);
     viewport().invalidateRect(0, 0, kBoardW, kBoardH);
     viewport().compose(false);
     EXPECT_EQ(*viewport().getSurface().pixelAddress(120, 30) & 0xFFFFFF, 0xFF8000U);
