@@ -1,6 +1,8 @@
 #include "adv/AdvSystemLink.h"
 
 #include "adv/UxAdvSystem.h"
+#include "foundation/Diagnostic.h"
+#include "viewport/FCLayerSurface.h"
 
 AdvSystemLink& AdvSystemLink::instance() {
     static AdvSystemLink link;
@@ -56,3 +58,17 @@ void AdvSystemLink::layerFilter(UxAdvSystem& system, UxFilterParams* params, FCR
 }
 
 int AdvSystemLink::filterLayer(const UxFilterParams& params) { return params.layer; }
+
+bool AdvSystemLink::billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) {
+    try {
+        system.billboard(layer, path, UxAdvSystem::kBillboardCentre, UxAdvSystem::kBillboardCentre, time,
+                         UxAdvSystem::kBillboardFadeIn, FCLayerSurface::kOpaqueLevel, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0);
+    } catch (const Diagnostic&) {
+        return false;
+    }
+    return true;
+}
+
+void AdvSystemLink::removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) {
+    system.removeBillboardEx(layer, UxAdvSystem::kRemoveHideByScheduler, time, nullptr);
+}

@@ -1,7 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
-// effect scheduler was made with, its layer filters among them. The
-// movie surfaces and event clippers keep the link's quiet defaults until
-// the system has them.
+// effect scheduler was made with, its layer filters and billboards among
+// them. The movie surfaces and event clippers keep the link's quiet
+// defaults until the system has them.
 #pragma once
 
 #include "effects/EffectsServices.h"
@@ -28,4 +28,8 @@ public:
     bool getMusicVolume(UxAdvSystem& system, int& left, int& right) override;
     void layerFilter(UxAdvSystem& system, UxFilterParams* params, FCRect* rect) override;
     int filterLayer(const UxFilterParams& params) override;
+    // The recorder's end picture: a centred picture billboard faded in at
+    // level 16 over time; false when the picture could not be read.
+    bool billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) override;
+    void removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) override;
 };

@@ -35,6 +35,7 @@
 #include "adv/PelorinResManager.h"
 #include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
+#include "adv/ProgressSlot.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
 #include "adv/UxFilterParams.h"
@@ -44,6 +45,7 @@
 #include "foundation/FCRandom.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCXList.h"
+#include "foundation/UxPairInt.h"
 #include "foundation/FCString.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "foundation/UxZpw.h"
@@ -55,6 +57,7 @@ class FCBit;
 class FCDib;
 class AutoSaveParams;
 class FCFile;
+class FCLayerSurface;
 class FCLayerViewport;
 class SnapShotParams;
 struct SnapExtend;
@@ -353,6 +356,23 @@ public:
     // "*/*" and the user agent "Vantrel"; out takes the whole reply. False
     // when the post failed or no HTTP client is installed.
     static bool callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body);
+
+    // ---- Progress bars (UxAdvSystemProgress.cpp, over ProgressSlot) ----
+
+    static constexpr int kProgressSlots = 8;
+    // The first idle slot takes the bar picture and shows the background
+    // picture as the billboard, faded in; -1 when all eight are busy or the
+    // bar picture gives none.
+    int initProgress(int billboard, int x, int y, const char* background, int barX, int barY, const char* bar);
+    // position of total: the filled bar's left part and the empty bar's
+    // right part; nothing for a total of 0 or less, the position taken
+    // within 0 to total.
+    void execProgress(int slot, int position, int total);
+    // The billboard faded out and released; the slot idle again.
+    void exitProgress(int slot);
+    // The system's download manager (its items idle until a download
+    // manager is installed).
+    AdvServices::DownloadManager* getDownloadManger() { return downloads_.get(); }
 
     // ---- Local flags ----
 
@@ -1205,6 +1225,106 @@ public:
     void maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX, int maskY,
                   int flags, const FCRect* region, pf::ULONG soundFlags);
 
+    // ---- Billboards (UxAdvSystemBillboard.cpp, UxAdvSystemBillboardRemove.cpp) ----
+
+    // The billboard flags word: bits 28 to 31 are layer options, the lower
+    // bits surface properties (setSurfaceProperty).
+    static constexpr int kBillboardLayerOption = 0x10000000;
+    static constexpr int kBillboardFullColour = 0x20000000;
+    // A coordinate that centres the picture billboard in the window.
+    static constexpr int kBillboardCentre = -123456;
+    // Kinds: fade in over the time (fade slot 8, waited for), shown at level
+    // 0 without a transition, shown at once at the level; any other kind
+    // shows through the scheduler's show effect.
+    static constexpr int kBillboardFadeIn = 9;
+    static constexpr int kBillboardTransparent = 519;
+    static constexpr int kBillboardAtOnce = 255;
+    static constexpr int kBillboardShowEffect = 1;
+
+    // A picture file (with its difference chain) as a billboard at (x, y):
+    // kBillboardCentre centres an axis; a source region (srcX or srcY not
+    // 0, or srcW or srcH above 0; -1 sizes take the picture's) shown at w ×
+    // h when both are above 0, scaled when that differs from the region.
+    void billboard(int layer, const char* file, int x, int y, pf::ULONG time, int kind, int level, pf::ULONG key,
+                   int transparent, int flags, pf::ULONG tint, int srcX, int srcY, int srcW, int srcH, int w, int h);
+    // Picture id (key dk (id, 0)), counted as seen.
+    void billboard(int layer, int id, int x, int y, pf::ULONG time, int kind, int level, int transparent, int flags,
+                   pf::ULONG tint, int srcX, int srcY, int srcW, int srcH, int w, int h);
+    // A plain colour (0x00BBGGRR) of w × h (below 0: the window's): an 8-bit
+    // layer takes the palette file's colour table, or the colour as entry
+    // index, and is filled with index.
+    void billboard(int layer, unsigned char index, pf::ULONG colour, int x, int y, int w, int h, pf::ULONG time,
+                   int kind, int level, int transparent, int flags, pf::ULONG tint, const char* paletteFile);
+    void billboardSize(int layer, unsigned char index, pf::ULONG colour, int x, int y, int w, int h, pf::ULONG time,
+                       int kind, int level, int transparent, int flags, pf::ULONG tint, const char* paletteFile) {
+        billboard(layer, index, colour, x, y, w, h, time, kind, level, transparent, flags, tint, paletteFile);
+    }
+    // A copy of the layers of the inclusive ranges (-1 the background) into
+    // a full-colour layer; with srcX or srcY not 0 the view-size rendering's
+    // source rectangle scaled onto it. refLayer's alpha (blurred by bits 14
+    // and 15 of the flags for kind 519) becomes the billboard's.
+    void billboard(int layer, FCNList<UxPairInt>& ranges, int x, int y, int w, int h, pf::ULONG time, int kind,
+                   int level, int transparent, int flags, pf::ULONG tint, int refLayer, int srcX, int srcY, int srcW,
+                   int srcH);
+    void billboard(int layer, FCNList<int>& layers, int x, int y, int w, int h, pf::ULONG time, int kind, int level,
+                   int transparent, int flags, pf::ULONG tint);
+    // Nothing for a negative layer or a missing file. Delay-fade slot (0 to
+    // 2): level 0 to level over fadeIn, held, to 0 over fadeOut; returns at
+    // once.
+    void delayBillboard(int layer, const char* file, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                        pf::ULONG fadeOut, int slot, int level, int flags, pf::ULONG tint, pf::ULONG key);
+    void delayBillboard(int layer, int id, int x, int y, pf::ULONG fadeIn, pf::ULONG hold, pf::ULONG fadeOut,
+                        int slot, int level, int flags, pf::ULONG tint);
+    // The engine logo, once a run, in its delay-fade slot (exitPbP ends it).
+    static constexpr int kLogoDelaySlot = 2;
+    void poweredByPelorin(int layer, const char* file, int x, int y);
+    bool isPoweredByPelorinShown() const { return logoShown_; }
+
+    // The flags of removeBillboardEx: hide through the scheduler at time 0;
+    // the alpha transition's options (tile, mirrors, inverted mask) and the
+    // animation instead of the transition.
+    static constexpr pf::ULONG kRemoveHideByScheduler = 0x1;
+    static constexpr pf::ULONG kRemoveTile = 0x10;
+    static constexpr pf::ULONG kRemoveMirrorLR = 0x20;
+    static constexpr pf::ULONG kRemoveMirrorTB = 0x40;
+    static constexpr pf::ULONG kRemoveAnimation = 0x80;
+    // Modes of RB_PARAMS_.
+    static constexpr int kRemoveRelease = 1;
+    static constexpr int kRemoveFade = 2;
+    static constexpr int kRemoveTransition = 3;
+    static constexpr int kRemoveDelta = 4;
+    static constexpr int kRemoveMove = 5;
+    struct RB_PARAMS_ {
+        std::int32_t layer = -1;
+        std::int32_t mode = 0;
+        pf::ULONG time = 0;
+        // kRemove... flags; in this form kRemoveAnimation inverts the mask.
+        pf::ULONG flags = 0;
+        FCString file;
+        std::int32_t curve = 0;
+        // Mode 5's end place: 0 to 7 the corners and sides off the screen,
+        // row by row from the top left; another value moves nothing.
+        std::int32_t direction = 0;
+        // When given, the mode is 1: these layers released.
+        const std::set<std::int32_t>* layers = nullptr;
+    };
+    // removeBillboardEx (layer, 1 or 0, time, file).
+    void removeBillboard(int layer, pf::ULONG time, bool hideThroughScheduler, const char* file);
+    // Nothing for a layer above 223 or not in use. Time -1 only releases;
+    // 0 hides and releases; else faded out, played out (kRemoveAnimation)
+    // or wiped out through the file, hidden and released.
+    void removeBillboardEx(int layer, pf::ULONG flags, pf::ULONG time, const char* file);
+    // A time of 0 or less turns modes 3 and above into mode 2.
+    void removeBillboardEx(const RB_PARAMS_& params);
+
+    // The property flags on a surface (nothing for an empty one, or for no
+    // flag below bit 28 and no blur): mirrors, tint (0x00RRGGBB), blur (a
+    // negative blur takes bits 14 and 15, a positive one made odd), the
+    // alpha plane, the blend settings.
+    void setSurfaceProperty(UxLayerSurface& s, int flags, pf::ULONG tint, int blur);
+    // The same on a layer's picture, then its proxy index and source copy.
+    void setSurfaceProperty(FCLayerSurface& layer, int flags, pf::ULONG tint, int blur);
+
     // ---- Character placement: the draw-character slots
     //      (UxAdvSystemCharacters.cpp) ----
 
@@ -1267,11 +1387,6 @@ public:
     // A translucent character's layer, when in use, made half transparent
     // (halfAlpha with shift 1 over the whole plane, under the view's lock).
     void halfAlpha(int layer);
-    // Work of a later issue the characters call, idle until it comes: the
-    // mask removal of a layer (billboards; until they come a character
-    // leaving by mask fades out instead).
-    bool isBillboardRemoval() const { return false; }
-    void removeBillboardEx(int /*layer*/, pf::ULONG /*flags*/, pf::ULONG /*time*/, const char* /*file*/) {}
 
     // ---- Surface and layer filters (UxAdvSystemFilter.cpp) ----
 
@@ -1505,6 +1620,13 @@ protected:
     // the offset used; false when the mask is used as it is.
     bool fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
                        int& offsetY) const;
+    // removeBillboardEx's ways out, which leave the layer in use: the alpha
+    // transition through the file (the record form adds the inverted
+    // mask); the delta animation played over the layer to its end; the
+    // move off the screen in the direction.
+    void wipeOutBillboard(int layer, pf::ULONG time, const char* file, pf::ULONG flags, bool record);
+    void playOutBillboard(int layer, const char* file, pf::ULONG wait);
+    void moveOutBillboard(int layer, pf::ULONG time, int curve, int direction);
     void enterSkip();
     bool isAllSkip() const { return skipState_.load() != 0; }
     // Ends skipping: the whole main viewport redrawn under its lock.
@@ -1586,6 +1708,23 @@ private:
     // The layer made for a colour or mask cover: view size, 8 bits, at
     // (0, 0), no transparent colour, priority its number.
     void createCoverLayer(int layer, int level);
+
+    // The billboards' steps: the layer in use (null otherwise; under the
+    // view's lock); the kind's way of showing a made layer; a billboard of
+    // other layers made, rendered by render (under the view's lock), its
+    // properties and reference alpha set, and shown; refLayer's alpha plane
+    // into the target's at their offset, blurred first when blur is above 0.
+    FCLayerSurface* billboardLayer(int layer) const;
+    // The layer of a colour or layer-copy billboard: sizes below 0 the
+    // window's (a size of 0 makes none and releases the layer: false), kind
+    // 9 at time 0 taken as kind 1, made at level 0 for kinds 9 and 519.
+    bool createPlainBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int& kind, int level,
+                              int transparent, int flags);
+    void showBillboard(int layer, int kind, int level, pf::ULONG time);
+    void copyLayersBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int kind, int level,
+                             int transparent, int flags, pf::ULONG tint, int refLayer,
+                             const std::function<void(FCLayerViewport&)>& render);
+    void copyReferenceAlpha(FCLayerSurface& target, int refLayer, int blur);
 
     // draw's steps, which maskDraw shares: the sounds, the message window,
     // the characters, the picture prepared and filtered, the clip (gives
@@ -1744,6 +1883,8 @@ private:
     // The layer table; the still: the screen before it, its layers and
     // the picture record before it.
     LayerManager layers_;
+    // The engine logo has been shown.
+    bool logoShown_ = false;
     std::unique_ptr<FCVSurface24> stillWork_;
     int stillLayers_[kStillLayers] = {-1, -1, -1, -1, -1, -1};
     CgState stillBackup_;
@@ -1777,6 +1918,8 @@ private:
     FCString thumbnailTemplate_;
     // Server addresses.
     FCString serverAddresses_[kServerAddresses];
+    // The progress bars.
+    ProgressSlot progress_[kProgressSlots];
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;

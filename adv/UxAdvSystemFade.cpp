@@ -13,8 +13,6 @@ namespace {
 constexpr int kFadeLevelSlot = 0;
 constexpr int kFadeCoverSlot = 1;
 constexpr int kFadeRunningSlot = 4;
-// The delay-fade slot of the logo.
-constexpr int kFadeLogoSlot = 2;
 // The blink and move slots.
 constexpr int kFadeBlinkSlot = 0;
 constexpr int kFadeMoveSlot = 0;
@@ -94,7 +92,7 @@ void UxAdvSystem::enterFade(pf::ULONG time, int layer, int level) {
 void UxAdvSystem::leaveFade() { scheduler_.tmExitFade(kFadeRunningSlot, true, false); }
 
 void UxAdvSystem::exitPbP(int layer) {
-    scheduler_.tmExitDelayFade(kFadeLogoSlot, false);
+    scheduler_.tmExitDelayFade(kLogoDelaySlot, false);
     if (view_) view_->releaseLayer(layer, true);
 }
 

@@ -19,6 +19,9 @@ constexpr int kMaskDeltaSlot = 0;
 constexpr int kMaskFadeSlot = 8;
 constexpr int kMaskMoveSlot = 0;
 constexpr int kMaskShowCode = 1;
+// The animation plays at the frame wait its file holds (a wait of 0 would
+// end it before its first page).
+constexpr pf::DWORD kMaskFileWait = 0xFFFFFFFF;
 // The animation's mask modes: an alpha plane as a mask, or with levels.
 constexpr int kMaskModePlane = 1;
 constexpr int kMaskModeLevels = 2;
@@ -65,7 +68,7 @@ void UxAdvSystem::enterMask(int id, int layer) {
     createCoverLayer(layer, FCLayerSurface::kOpaqueLevel);
     FCString file;
     createDltFilename(file, id);
-    scheduler_.tmInitDelta(kMaskDeltaSlot, layer, file.getText(), id, 0, 0, 0, 0, nullptr, 0);
+    scheduler_.tmInitDelta(kMaskDeltaSlot, layer, file.getText(), id, kMaskFileWait, 0, 0, 0, nullptr, 0);
     const int mode = scheduler_.tmGetMaskModeDelta(kMaskDeltaSlot);
     if (mode == kMaskModePlane || mode == kMaskModeLevels)
         view_->createLayerAlpha(layer, FCLayerSurface::kNoTransparentColour, mode == kMaskModeLevels ? 1 : 0);

@@ -308,7 +308,7 @@ void PelorinAdvCharacter::leaveEngine(int layer, int effect, int flags, int move
         effect = kEffectSwitch;
     } else {
         if (moveTime < 0) moveTime = time;
-        if (effect == kEffectMask && (mask == nullptr || !system_->isBillboardRemoval())) effect = kEffectCrossFade;
+        if (effect == kEffectMask && mask == nullptr) effect = kEffectCrossFade;
     }
     const std::vector<int> copies = drawnCopies(flags);
     std::vector<int> copyLayers;
@@ -546,7 +546,7 @@ void PelorinAdvCharacter::clear(int layer, int effect, pf::ULONG flags, int time
         time = 0;
         effect = kEffectSwitch;
     }
-    if (effect == kEffectMask && (mask == nullptr || !system_->isBillboardRemoval())) effect = kEffectCrossFade;
+    if (effect == kEffectMask && mask == nullptr) effect = kEffectCrossFade;
     if (isSlideEffect(effect) && distance == 0) effect = kEffectCrossFade;
     switch (effect) {
         case kEffectCrossFade:

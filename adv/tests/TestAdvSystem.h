@@ -21,11 +21,15 @@
 #include "adv/AdvServices.h"
 #include "adv/PE_PARAMS.h"
 #include "adv/UxAdvSystem.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
 #include "host/FCScenario.h"
 #include "host/HostStartup.h"
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/testing/TempDrive.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace adv::test {
 
@@ -71,6 +75,7 @@ public:
     using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
+    using UxAdvSystem::moveOutBillboard;
 
     int loadIndex = -1;
 };
@@ -150,6 +155,24 @@ protected:
         char* end = nullptr;
         const long count = std::strtol(out.c_str(), &end, 10);
         return end == out.c_str() ? -1 : count;
+    }
+
+    // A layer of the main view, read under its lock: in use, shown, its
+    // level (-1 when not in use).
+    bool inUse(int layer) const {
+        FCLayerViewport& viewport = *system_->view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        return viewport.isLayerInUse(layer);
+    }
+    bool visible(int layer) const {
+        FCLayerViewport& viewport = *system_->view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        return viewport.isLayerInUse(layer) && viewport.getLayer(layer)->isVisible();
+    }
+    int level(int layer) const {
+        FCLayerViewport& viewport = *system_->view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        return viewport.isLayerInUse(layer) ? viewport.getLayer(layer)->getLevel() : -1;
     }
 
     platform::testing::TempDrive drive_{'U'};

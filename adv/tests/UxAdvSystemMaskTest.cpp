@@ -1,7 +1,9 @@
 // maskDraw's mask brought to the 800 × 600 view: tiled and cut masks
 // against a tiling computed here, resampled ones against ImageMagick's
 // -resize (raw grey bytes both ways), the large mask's offset; and the
-// record a mask draw leaves; the top-to-bottom wipe's colour and places.
+// record a mask draw leaves; the wipes' colours and places, the delta
+// mask played to its end and taken away, and every mask at once while
+// skipping.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
+#include "effects/tests/DeltaCountingFile.h"
 #include "host/tests/ShellCommands.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -57,6 +60,14 @@ protected:
         int offsetX = 0;
         int offsetY = 0;
     };
+    // A resource name's place in the drive (forward slashes), its folders
+    // made.
+    std::string placeInDrive(const FCString& name) const {
+        std::string relative = name.getText();
+        for (char& c : relative) c = c == '\\' ? '/' : c;
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        return relative;
+    }
     Fit fit(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY) {
         Fit f;
         onScenario([&] { f.fitted = system_->fitMaskToView(mask, target, flags, maskX, maskY, f.offsetX, f.offsetY); });
@@ -138,9 +149,7 @@ TEST_F(AdvSystemMaskFit, MaskDrawShowsAndRecordsThePicture) {
     pf::SetCurrentDirectoryA("U:\\");
     FCString name;
     system_->createMaskFilename(name, 5);
-    std::string relative = name.getText();
-    for (char& c : relative) c = c == '\\' ? '/' : c;
-    std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+    placeInDrive(name);
     FCVSurface mask = maskPattern(400, 300);
     ASSERT_TRUE(UxGyuImage::saveSurface8(&mask, nullptr, (std::string("U:\\") + name.getText()).c_str(), 0, 0,
                                          nullptr));
@@ -202,6 +211,91 @@ TEST_F(AdvSystemMaskFit, WipeColourAndPlaces) {
     EXPECT_EQ(coveredBy("#0000FF"), 0);
     onScenario([&] { system_->leaveMaskTB(61, 0); });
     EXPECT_FALSE(viewport.isLayerInUse(61));
+    pf::SetCurrentDirectoryA(folder);
+}
+
+// The left-to-right wipe stops where it covers the screen and leaves with
+// its layer released; while skipping every wipe and mask works at once,
+// whatever its time.
+TEST_F(AdvSystemMaskFit, LeftToRightWipeAndSkipping) {
+    char folder[260] = {};
+    pf::GetCurrentDirectoryA(sizeof folder, folder);
+    pf::SetCurrentDirectoryA("U:\\");
+    std::filesystem::create_directories(drive_.hostPath("res/g/gn/ef"));
+    FCVSurface gradient(2400, 600, 1);
+    ASSERT_TRUE(UxGyuImage::saveSurface8(&gradient, nullptr, "U:\\res\\g\\gn\\ef\\LR01.gyu", 0, 0, nullptr));
+    FCLayerViewport& viewport = *system_->view()->getViewport();
+    auto inUse = [&](int layer) {
+        FCLock hold(viewport.getViewportLock());
+        return viewport.isLayerInUse(layer);
+    };
+    onScenario([&] {
+        system_->asyncSubsystem().start(20);
+        system_->enterMaskLR(60, 0x0000FF00, 100);
+    });
+    FCRect rect;
+    onScenario([&] { system_->view()->getLayerRect(rect, 60); });
+    EXPECT_EQ(rect.getLeft(), -400);
+    {
+        FCLock hold(viewport.getViewportLock());
+        viewport.invalidateRect(0, 0, kMaskTestW, kMaskTestH);
+        viewport.compose(false);
+        EXPECT_EQ(*viewport.getSurface().pixelAddress(0, 0) & 0xFFFFFF, 0x00FF00U);
+        EXPECT_EQ(*viewport.getSurface().pixelAddress(799, 599) & 0xFFFFFF, 0x00FF00U);
+    }
+    onScenario([&] { system_->leaveMaskLR(60, 100); });
+    EXPECT_FALSE(inUse(60));
+
+    // Ten minutes each, were they not skipped.
+    constexpr pf::ULONG kLong = 600000;
+    onScenario([&] { system_->enterSkip(); });
+    onScenario([&] { system_->enterMaskLR(61, 0x000000FF, kLong); });
+    {
+        FCLock hold(viewport.getViewportLock());
+        ASSERT_TRUE(viewport.isLayerInUse(61));
+        EXPECT_EQ(viewport.getLayer(61)->getLevel(), 16);
+        EXPECT_TRUE(viewport.getLayer(61)->isVisible());
+    }
+    onScenario([&] { system_->leaveMaskLR(61, kLong); });
+    onScenario([&] { system_->enterMaskTB(62, 0x000000FF, kLong); });
+    onScenario([&] { system_->leaveMaskTB(62, kLong); });
+    onScenario([&] { system_->fadeOut(0, 0x00FF0000, 63, 16); });
+    onScenario([&] { system_->leaveMask(63, kLong); });
+    EXPECT_FALSE(inUse(61));
+    EXPECT_FALSE(inUse(62));
+    EXPECT_FALSE(inUse(63));
+    onScenario([&] { system_->leaveSkip(); });
+    pf::SetCurrentDirectoryA(folder);
+}
+
+// enterMask covers the screen with the mask layer and plays the delta
+// animation to its last page, waiting; leaveMask fades and releases it.
+TEST_F(AdvSystemMaskFit, DeltaMaskPlayedToItsEnd) {
+    char folder[260] = {};
+    pf::GetCurrentDirectoryA(sizeof folder, folder);
+    pf::SetCurrentDirectoryA("U:\\");
+    FCString name;
+    system_->createDltFilename(name, 7);
+    drive_.writeFile(placeInDrive(name), effects::test::countingDlt({16, true, false, 0, 10}));
+    onScenario([&] {
+        system_->layerManager().setField(UxAdvSystem::LayerManager::kMaskLayerField, 131);
+        system_->asyncSubsystem().start(20);
+        system_->enterMask(7, -1);
+    });
+    FCLayerViewport& viewport = *system_->view()->getViewport();
+    {
+        FCLock hold(viewport.getViewportLock());
+        ASSERT_TRUE(viewport.isLayerInUse(131));
+        FCLayerSurface* layer = viewport.getLayer(131);
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_EQ(layer->getLevel(), 16);
+        EXPECT_EQ(layer->getSurface().getPixel(7, 1), 16U) << "the last page drawn";
+    }
+    using Kind = UxAsyncSubsystem::TmKind;
+    EXPECT_EQ(system_->asyncSubsystem().tmSlot(UxAsyncSubsystem::tmSlotIndex(Kind::kDelta, 0)), nullptr);
+    onScenario([&] { system_->leaveMask(131, 100); });
+    FCLock hold(viewport.getViewportLock());
+    EXPECT_FALSE(viewport.isLayerInUse(131));
     pf::SetCurrentDirectoryA(folder);
 }
 

@@ -71,18 +71,6 @@ protected:
         }
         return out;
     }
-    bool inUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
-    bool visible(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer) && viewport().getLayer(layer)->isVisible();
-    }
-    int level(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
-    }
     bool slotBusy(UxAsyncSubsystem::TmKind kind, int id) {
         UxAsyncSubsystem& s = system_->asyncSubsystem();
         return s.tmSlot(UxAsyncSubsystem::tmSlotIndex(kind, id)) != nullptr;

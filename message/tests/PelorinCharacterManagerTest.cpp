@@ -205,7 +205,8 @@ TEST_F(CharacterManagerTest, EnterTransitions) {
 
 namespace {
 
-// Leaving: a mask removal without a mask fades; bit 1 makes a slide 64
+// Leaving: a mask removal without a mask fades, with one wipes through
+// it; bit 1 makes a slide 64
 // pixels short; bit 8 fades the drawn copies along and clears them; a
 // drawn copy cleared by sliding 0 pixels fades.
 TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
@@ -234,6 +235,23 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
     runWatching([&] { c->leave(Chara::kEffectMask, 0, -1, -1, 0, nullptr); }, watch(mask, layer, 250));
     EXPECT_TRUE(mask.between) << "254 without a mask fades";
     EXPECT_FALSE(mask.moved);
+    EXPECT_FALSE(inUse(layer));
+    EXPECT_FALSE(c->isEnter());
+
+    // With a mask picture the system's billboard removal wipes the layer
+    // out through the picture, at full level, and releases it.
+    writePicture8("res/leave.gyu", 64, 64, {0x808080});
+    runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+    layer = c->layer();
+    Seen wiped;
+    bool alpha = false;
+    runWatching([&] { c->leave(Chara::kEffectMask, 0, -1, -1, 0, "U:\\res\\leave.gyu"); },
+                [&, w = watch(wiped, layer, 250)] {
+                    w();
+                    alpha = alpha || (inUse(layer) && view().getLayer(layer)->getSurface().hasActiveAlpha());
+                });
+    EXPECT_FALSE(wiped.between) << "no fade";
+    EXPECT_TRUE(alpha) << "the transition's alpha plane";
     EXPECT_FALSE(inUse(layer));
     EXPECT_FALSE(c->isEnter());
 
