@@ -506,16 +506,13 @@ public:
     void destroyEventClipper(int /*id*/) {}
     // Called ahead by the clips and the zoom: the sound effects of an
     // effect channel, the timed wait (true: the whole time passed), the
-    // colour plane, the picture billboard, and the event clippers (none yet).
+    // colour plane, and the event clippers (none yet).
     void playEffect(int /*index*/, int /*id*/, bool /*noWait*/, const char* /*ext*/, int /*left*/, int /*right*/,
                     int /*kind*/, bool /*loop*/) {}
     void leaveEffect(int /*fade*/, int /*index*/) {}
     bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
     void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
                int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
-    void billboard(int /*layer*/, int /*id*/, int /*x*/, int /*y*/, pf::ULONG /*time*/, int /*kind*/, int /*level*/,
-                   int /*transparent*/, int /*flags*/, pf::ULONG /*tint*/, int /*srcX*/, int /*srcY*/, int /*srcW*/,
-                   int /*srcH*/, int /*w*/, int /*h*/) {}
     bool isEventClipper(int /*id*/) const { return false; }
     void resizeClipper(const FCRect& /*rect*/) {}
 
