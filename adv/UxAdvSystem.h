@@ -458,10 +458,10 @@ public:
 
     // ---- Work of later parts, idle until they come ----
 
-    // System effects, which restart_sound and the renews call.
-    void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
-                          int /*right*/, bool /*loop*/) {}
-    void stopEffect(int /*channel*/, int /*fade*/) {}
+    // The delayed billboard that viewNotify shows (billboards).
+    void delayBillboard(int /*layer*/, const char* /*file*/, int /*x*/, int /*y*/, pf::ULONG /*fadeIn*/,
+                        pf::ULONG /*hold*/, pf::ULONG /*fadeOut*/, int /*slot*/, int /*level*/, int /*flags*/,
+                        pf::ULONG /*tint*/, pf::ULONG /*key*/) {}
     // Weather, cameras, event clippers.
     void clearWeather() {}
     void resetCameras() {}
@@ -752,6 +752,61 @@ public:
     bool isPlayLoop() const { return currentLoopChannel() >= 0; }
     int playingLoop() const;
     void waitLoopEffectFade();
+
+    // ---- Sound effects and system effects (UxAdvSystemEffect.cpp) ----
+
+    // Effect channel indexes: 0 and 1 the scenario's effects, 2 system
+    // effects; any other index (negative ones too) is effect channel 0.
+    // Kind 80 plays a system effect (register 37, mute bit 21), any other
+    // kind an ordinary one (register 33, mute bit 17).
+    static constexpr char kEffectExtension[] = ".wav";
+    // Fades shorter than this stop an effect at once.
+    static constexpr int kMinEffectFade = 100;
+
+    // "res\s\e\" + id + ext on the effect channel: nothing for a negative
+    // id or a muted kind; the channel is stopped and closed first, then
+    // opened (looping when asked) at the corrected volume and started.
+    // Unless noWait the call waits for its end and stops it.
+    void playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop);
+    // Waits for the end of the effect.
+    void playSound(int id, int left, int right, int index) {
+        playEffect(index, id, false, kEffectExtension, left, right, kPlainEffectKind, false);
+    }
+    void enterEffect(int id, int left, int right, int index, const char* ext) {
+        playEffect(index, id, true, ext, left, right, kPlainEffectKind, false);
+    }
+    // fade > 0: faded out and stopped; 0: its end waited for, then stopped;
+    // < 0: stopped at once.
+    void leaveEffect(int fade, int index);
+    // A fade of kMinEffectFade or more (0 while skipping) lowers the
+    // channel to silence and waits; then it is stopped and closed. Index 2
+    // also stops the second system-effect channel and records no system
+    // effect; 0 and 1 reset their direct volume pair to 256/256.
+    void stopEffect(int index, int fade);
+    // Unless skipping, waits for the channel to end (the player may cut it
+    // short).
+    void waitEffect(int index);
+    // The render thread's animation sounds: the sound already opened on the
+    // channel played again from its start at the volumes (their pair kept
+    // for effect channels 0 and 1). Nothing for a negative index or while
+    // effects are muted.
+    void playEffectDirect(int index, bool noWait, int left, int right);
+    // Records the system effect (id -1 clears the record; only a looping
+    // one is recorded, and stays recorded while it plays), then plays it
+    // as kind 80.
+    void playSystemEffect(int index, int id, bool noWait, const char* ext, int left, int right, bool loop);
+    void enterSystemEffect(int id, int left, int right);
+    void leaveSystemEffect(int fade) { leaveEffect(fade, SoundChannels::kSystemEffectChannel); }
+    // The device channel of the effect channel index.
+    int getRawEffectChannel(int index) const;
+    // After every command record: the one-shot effects of channels 0 and 1
+    // that have played to their end are stopped and closed.
+    void gcSE();
+    // System effect id (when not negative) with the notice picture shown
+    // as a delayed billboard on delay-fade slot 1; returns when the effect
+    // has ended, the billboard fading on by itself.
+    void viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                    pf::ULONG fadeOut, int level);
 
     // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
 
@@ -1257,6 +1312,10 @@ private:
     void restoreEnvVoice(int n);
     void resetVoiceNotify();
     void replaySystemEffect(const SoundEntry& entry);
+    // playEffect's steps; with recordSystem the system effect is recorded
+    // after the channel's stop (or at once when nothing is to play).
+    void startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
+                     bool recordSystem);
     int liveSoundId(int entry) const;
 
     // The still work surface deleted, no stored layers.
