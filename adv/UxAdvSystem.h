@@ -808,6 +808,65 @@ public:
     void viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
                     pf::ULONG fadeOut, int level);
 
+    // ---- Movies (UxAdvSystemMovie.cpp) ----
+
+    // The in-layer movie slots of the effect scheduler.
+    static constexpr int kMovieSlots = UxAsyncSubsystem::kMovieCount;
+    // An in-layer movie runs at least this long before a leave ends it.
+    static constexpr pf::ULONG kMinInLayerMovieMs = 1000;
+    // Flags of MOVIE_PARAMS_ (bits 0 and 1 go to the movie effect) and of
+    // leaveMovie (bits 0 and 1 the exit mode).
+    static constexpr pf::DWORD kMovieLoop = 0x1;
+    static constexpr pf::DWORD kMovieExtraCg = 0x2;
+    static constexpr pf::DWORD kMovieNoMinimum = 0x4;
+    static constexpr pf::DWORD kMovieImmediate = 0x80;
+
+    // The in-layer movie's arguments.
+    struct MOVIE_PARAMS_ {
+        std::int32_t slot = 0;
+        // -1: the file is given.
+        std::int32_t movieId = -1;
+        std::int32_t layer = -1;
+        std::uint32_t flags = 0;
+        std::int32_t values[4] = {0, 0, 0, 0};
+        FCString file;
+        // The extension of the name built from the id; empty: ".mpg".
+        FCString ext;
+        std::int32_t effectId = -1;
+        std::int32_t effectLeft = kMaxVolume;
+        std::int32_t effectRight = kMaxVolume;
+        std::int32_t effectIndex = 1;
+    };
+
+    // The picture name of n without extension, then "." + ext (".mpg"
+    // without one).
+    void createMovieFilename(FCString& out, int n, const char* ext) const;
+    // The movie shown full screen by the game's host window while the
+    // scenario waits for the player's input (the first after minimumTime
+    // ends it); the sound stopped (by flags 24 and releaseDevice) and the
+    // device closed with releaseDevice. False, after videoCallback (-1),
+    // when register 26 forbids it, there is no live host window or the host
+    // refuses the movie. A negative volume takes the movie volume.
+    bool playVideo(const char* file, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                   const FCRect* rectangle, int layer);
+    // Movie id's file; the id is counted as seen whatever the result.
+    bool playVideo(int id, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                   const FCRect* rectangle, int layer, const char* ext);
+    // A movie in a slot (0 to 7; others do nothing), a busy slot left
+    // first, with its sound effect when one is given; the scenario goes on.
+    void enterMovie(MOVIE_PARAMS_& params);
+    void enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width, int height,
+                    pf::DWORD flags2);
+    void enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width,
+                    int height, pf::DWORD flags2);
+    // Unless kMovieNoMinimum or kMovieImmediate, waits until the movie has
+    // run a second; then ends it (mode 0 when immediate, else flags & 3)
+    // and leaves its sound effect (at once when immediate, else by fade).
+    void leaveMovie(int slot, pf::DWORD flags, int fade);
+    void leaveMovie(int slot, int modeBit, int fade, bool immediate) {
+        leaveMovie(slot, static_cast<pf::DWORD>(modeBit) | (immediate ? kMovieImmediate : 0), fade);
+    }
+
     // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
 
     // Recorded before it plays; the system object's definitions first, else
@@ -1489,6 +1548,12 @@ private:
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;
+    // Movies: the host's stop request; the full-screen movie's request and
+    // wait; the in-layer slots' start times (0 idle) and sound effects.
+    void stopVideo();
+    bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
+    std::array<pf::DWORD, kMovieSlots> movieStart_{};
+    std::array<int, kMovieSlots> movieEffect_{-1, -1, -1, -1, -1, -1, -1, -1};
     // waitResload with a bound on each wait for a download thread (−1:
     // none); the exception entry's bound; one slot.
     int settleDownloads(int slot, bool flush, int kind, int waitLimit);
