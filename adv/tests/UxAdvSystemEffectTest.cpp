@@ -153,6 +153,15 @@ TEST_F(AdvSystemEffect, ALoopingSystemEffectStaysRecordedUntilItsChannelStops) {
         system_->restart_sound(out);
         EXPECT_TRUE(channel(kSystemChannel).isPlaying());
         EXPECT_EQ(record().entry(SoundInfo::kSystemEffect), expected);
+        // A stored state without it stops it; with it again, it plays.
+        SoundInfo without = record();
+        without.recordNone(SoundInfo::kSystemEffect);
+        const SoundInfo with = record();
+        system_->renew_systemEffect(without, false);
+        EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
+        system_->renew_systemEffect(with, false);
+        EXPECT_TRUE(channel(kSystemChannel).isPlaying());
+        EXPECT_EQ(record().entry(SoundInfo::kSystemEffect), expected);
 
         scenario_->loadSoundEx(kSecondSystemChannel, "res\\s\\e\\012.wav", 0, 0, nullptr, 0, 20, nullptr);
         system_->stopEffect(2, 0);
