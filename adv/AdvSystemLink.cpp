@@ -45,6 +45,10 @@ FCString AdvSystemLink::createDltFilename(UxAdvSystem& system, int n) {
 
 bool AdvSystemLink::isMuteEffect(UxAdvSystem& system, int kind) { return system.isMuteEffect(kind); }
 
+void AdvSystemLink::playEffectDirect(UxAdvSystem& system, int id, bool async, int left, int right) {
+    system.playEffectDirect(id, async, left, right);
+}
+
 void AdvSystemLink::volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) {
     system.volumeMusicEx(left, right, time, flags);
 }

@@ -504,12 +504,9 @@ public:
     void clearWeather() {}
     void resetCameras() {}
     void destroyEventClipper(int /*id*/) {}
-    // Called ahead by the clips and the zoom: the sound effects of an
-    // effect channel, the timed wait (true: the whole time passed), the
-    // colour plane, and the event clippers (none yet).
-    void playEffect(int /*index*/, int /*id*/, bool /*noWait*/, const char* /*ext*/, int /*left*/, int /*right*/,
-                    int /*kind*/, bool /*loop*/) {}
-    void leaveEffect(int /*fade*/, int /*index*/) {}
+    // Called ahead by the clips and the zoom: the timed wait (true: the
+    // whole time passed), the colour plane, and the event clippers (none
+    // yet).
     bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
     void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
                int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
@@ -868,6 +865,120 @@ public:
     bool isPlayLoop() const { return currentLoopChannel() >= 0; }
     int playingLoop() const;
     void waitLoopEffectFade();
+
+    // ---- Sound effects and system effects (UxAdvSystemEffect.cpp) ----
+
+    // Effect channel indexes: 0 and 1 the scenario's effects, 2 system
+    // effects; any other index (negative ones too) is effect channel 0.
+    // Kind 80 plays a system effect (register 37, mute bit 21), any other
+    // kind an ordinary one (register 33, mute bit 17).
+    static constexpr char kEffectExtension[] = ".wav";
+    // Fades shorter than this stop an effect at once.
+    static constexpr int kMinEffectFade = 100;
+
+    // "res\s\e\" + id + ext on the effect channel: nothing for a negative
+    // id or a muted kind; the channel is stopped and closed first, then
+    // opened (looping when asked) at the corrected volume and started.
+    // Unless noWait the call waits for its end and stops it.
+    void playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop);
+    // Waits for the end of the effect.
+    void playSound(int id, int left, int right, int index) {
+        playEffect(index, id, false, kEffectExtension, left, right, kPlainEffectKind, false);
+    }
+    void enterEffect(int id, int left, int right, int index, const char* ext) {
+        playEffect(index, id, true, ext, left, right, kPlainEffectKind, false);
+    }
+    // fade > 0: faded out and stopped; 0: its end waited for, then stopped;
+    // < 0: stopped at once.
+    void leaveEffect(int fade, int index);
+    // A fade of kMinEffectFade or more (0 while skipping) lowers the
+    // channel to silence and waits; then it is stopped and closed. Index 2
+    // also stops the second system-effect channel and records no system
+    // effect; 0 and 1 reset their direct volume pair to 256/256.
+    void stopEffect(int index, int fade);
+    // Unless skipping, waits for the channel to end (the player may cut it
+    // short).
+    void waitEffect(int index);
+    // The render thread's animation sounds: the sound already opened on the
+    // channel played again from its start at the volumes (their pair kept
+    // for effect channels 0 and 1). Nothing for a negative index or while
+    // effects are muted.
+    void playEffectDirect(int index, bool noWait, int left, int right);
+    // Records the system effect (id -1 clears the record; only a looping
+    // one is recorded, and stays recorded while it plays), then plays it
+    // as kind 80.
+    void playSystemEffect(int index, int id, bool noWait, const char* ext, int left, int right, bool loop);
+    void enterSystemEffect(int id, int left, int right);
+    void leaveSystemEffect(int fade) { leaveEffect(fade, SoundChannels::kSystemEffectChannel); }
+    // The device channel of the effect channel index.
+    int getRawEffectChannel(int index) const;
+    // After every command record: the one-shot effects of channels 0 and 1
+    // that have played to their end are stopped and closed.
+    void gcSE();
+    // System effect id (when not negative) with the notice picture shown
+    // as a delayed billboard on delay-fade slot 1; returns when the effect
+    // has ended, the billboard fading on by itself.
+    void viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                    pf::ULONG fadeOut, int level);
+
+    // ---- Movies (UxAdvSystemMovie.cpp) ----
+
+    // The in-layer movie slots of the effect scheduler.
+    static constexpr int kMovieSlots = UxAsyncSubsystem::kMovieCount;
+    // An in-layer movie runs at least this long before a leave ends it.
+    static constexpr pf::ULONG kMinInLayerMovieMs = 1000;
+    // Flags of MOVIE_PARAMS_ (bits 0 and 1 go to the movie effect) and of
+    // leaveMovie (bits 0 and 1 the exit mode).
+    static constexpr pf::DWORD kMovieLoop = 0x1;
+    static constexpr pf::DWORD kMovieExtraCg = 0x2;
+    static constexpr pf::DWORD kMovieNoMinimum = 0x4;
+    static constexpr pf::DWORD kMovieImmediate = 0x80;
+
+    // The in-layer movie's arguments.
+    struct MOVIE_PARAMS_ {
+        std::int32_t slot = 0;
+        // -1: the file is given.
+        std::int32_t movieId = -1;
+        std::int32_t layer = -1;
+        std::uint32_t flags = 0;
+        std::int32_t values[4] = {0, 0, 0, 0};
+        FCString file;
+        // The extension of the name built from the id; empty: ".mpg".
+        FCString ext;
+        std::int32_t effectId = -1;
+        std::int32_t effectLeft = kMaxVolume;
+        std::int32_t effectRight = kMaxVolume;
+        std::int32_t effectIndex = 1;
+    };
+
+    // The picture name of n without extension, then "." + ext (".mpg"
+    // without one).
+    void createMovieFilename(FCString& out, int n, const char* ext) const;
+    // The movie shown full screen by the game's host window while the
+    // scenario waits for the player's input (the first after minimumTime
+    // ends it); the sound stopped (by flags 24 and releaseDevice) and the
+    // device closed with releaseDevice. False, after videoCallback (-1),
+    // when register 26 forbids it, there is no live host window or the host
+    // refuses the movie. A negative volume takes the movie volume.
+    bool playVideo(const char* file, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                   const FCRect* rectangle, int layer);
+    // Movie id's file; the id is counted as seen whatever the result.
+    bool playVideo(int id, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                   const FCRect* rectangle, int layer, const char* ext);
+    // A movie in a slot (0 to 7; others do nothing), a busy slot left
+    // first, with its sound effect when one is given; the scenario goes on.
+    void enterMovie(MOVIE_PARAMS_& params);
+    void enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width, int height,
+                    pf::DWORD flags2);
+    void enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width,
+                    int height, pf::DWORD flags2);
+    // Unless kMovieNoMinimum or kMovieImmediate, waits until the movie has
+    // run a second; then ends it (mode 0 when immediate, else flags & 3)
+    // and leaves its sound effect (at once when immediate, else by fade).
+    void leaveMovie(int slot, pf::DWORD flags, int fade);
+    void leaveMovie(int slot, int modeBit, int fade, bool immediate) {
+        leaveMovie(slot, static_cast<pf::DWORD>(modeBit) | (immediate ? kMovieImmediate : 0), fade);
+    }
 
     // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
 
@@ -1696,6 +1807,10 @@ private:
     void restoreEnvVoice(int n);
     void resetVoiceNotify();
     void replaySystemEffect(const SoundEntry& entry);
+    // playEffect's steps; with recordSystem the system effect is recorded
+    // after the channel's stop (or at once when nothing is to play).
+    void startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
+                     bool recordSystem);
     int liveSoundId(int entry) const;
 
     // The still work surface deleted, no stored layers.
@@ -1920,6 +2035,12 @@ private:
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;
+    // Movies: the host's stop request; the full-screen movie's request and
+    // wait; the in-layer slots' start times (0 idle) and sound effects.
+    void stopVideo();
+    bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
+    std::array<pf::DWORD, kMovieSlots> movieStart_{};
+    std::array<int, kMovieSlots> movieEffect_{-1, -1, -1, -1, -1, -1, -1, -1};
     // waitResload with a bound on each wait for a download thread (−1:
     // none); the exception entry's bound; one slot.
     int settleDownloads(int slot, bool flush, int kind, int waitLimit);

@@ -44,7 +44,7 @@ void UxAdvSystem::replayEnvVoice(int n, const SoundEntry& entry) {
 
 void UxAdvSystem::replaySystemEffect(const SoundEntry& entry) {
     if ((entry.flags & SoundEntry::kLoop) == 0) return;
-    playSystemEffect(SoundChannels::kSystemEffectChannel, entry.id, false, kSystemEffectExtension, entry.left,
+    playSystemEffect(SoundChannels::kSystemEffectChannel, entry.id, true, kSystemEffectExtension, entry.left,
                      entry.right, true);
 }
 

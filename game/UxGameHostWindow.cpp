@@ -332,17 +332,17 @@ void UxGameHostWindow::removeMovie() {
 pf::LRESULT UxGameHostWindow::playMovie(pf::WPARAM wParam, pf::LPARAM lParam) {
     removeMovie();
     const auto* file = reinterpret_cast<const char*>(wParam);
-    const auto* record = file == nullptr ? reinterpret_cast<const MovieRecord*>(lParam) : nullptr;
+    const auto* record = file == nullptr ? reinterpret_cast<const MoviePlayRequest*>(lParam) : nullptr;
     if (file == nullptr && record == nullptr) return -1;
     FCRect area;
     getClientRect(area);
-    if (record != nullptr && !record->area.isEmpty()) area = record->area;
+    if (record != nullptr && !record->rectangle.isEmpty()) area = record->rectangle;
     movie_ = new UxWmvWindow(hwnd_, area.getLeft(), area.getTop(), area.getWidth(), area.getHeight());
     movie_->create();
-    movie_->setClickGuard(record != nullptr ? record->clickGuard : 0);
+    movie_->setClickGuard(record != nullptr ? record->minimumTime : 0);
     const int state = record != nullptr ? movie_->open(record->file.getText(), record->volume)
                                         : movie_->open(file, kFileMovieVolume);
-    movieOwner_ = record != nullptr ? record->owner : lParam;
+    movieOwner_ = record != nullptr ? reinterpret_cast<pf::LPARAM>(record->owner) : lParam;
     if (state != UxWmvWindow::kOpenPlaying) {
         removeMovie();
         return state;

@@ -4,6 +4,7 @@
 // has answered.
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "foundation/FCCriticalSection.h"
@@ -17,7 +18,7 @@ class FCLayerViewport;
 struct HostRequests {
     static constexpr pf::UINT kNameEntry = 1113;     // wParam: FCString[4], edited in place
     static constexpr pf::UINT kTextInput = 1114;     // wParam: TextInputRecord*
-    static constexpr pf::UINT kMoviePlay = 1115;     // wParam: file, lParam: owner; or lParam: MovieRecord*
+    static constexpr pf::UINT kMoviePlay = 1115;     // wParam: file, lParam: owner; or lParam: MoviePlayRequest*
     static constexpr pf::UINT kMovieStop = 1116;
     static constexpr pf::UINT kViewMaximize = 1117;
     static constexpr pf::UINT kViewRestore = 1118;
@@ -49,13 +50,13 @@ struct TextInputRecord {
     int flags = 0;
 };
 
-// kMoviePlay's record form.
-struct MovieRecord {
-    pf::LPARAM owner = 0;
-    FCString file;
-    int volume = 256;             // 256: full volume
-    unsigned int clickGuard = 0;  // milliseconds
-    FCRect area;                  // empty: the whole host window
+// kMoviePlay's record form, which the adventure system sends.
+struct MoviePlayRequest {
+    pf::HWND owner = nullptr;       // the main viewport's window
+    FCString file;                  // the full path name
+    std::int32_t volume = 192;      // 256: full volume
+    std::uint32_t minimumTime = 0;  // ms during which a click does not stop it
+    FCRect rectangle;               // empty: the whole host window
 };
 
 // The system object's font overrides (font name to the font used in its

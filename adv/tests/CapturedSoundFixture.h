@@ -1,0 +1,63 @@
+// The sound tests' system on the capture backend, paced by the real clock:
+// the scenario's waits for the end of a channel sleep in rounds of 100 ms,
+// which under the fake clock would move it ahead of the output without
+// bound.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "adv/tests/TestAdvSystem.h"
+#include "host/tests/ShellCommands.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
+
+namespace adv::test {
+
+// The capture is chosen before the fixture's scenario opens its device.
+struct CaptureBackendFirst {
+    CaptureBackendFirst() { pf::setSoundBackend(pf::SoundBackend::Capture); }
+};
+
+class CapturedSoundFixture : private CaptureBackendFirst, public AdvSoundFixture {
+protected:
+    ~CapturedSoundFixture() override {
+        onScenario([&] {
+            system_.reset();
+            scenario_->stopSound(-1);
+        });
+        pf::resetSoundSettings();
+    }
+
+    // The pieces made, the system started and the capture emptied.
+    void startCaptured(std::initializer_list<SinePiece> pieces, int seconds) {
+        startWithPieces(pieces, seconds);
+        pf::clearCapturedSound();
+    }
+    // A stereo 16-bit sine of that length (sox) at "res/s/e/<name>.wav".
+    void makeEffect(const std::string& name, const std::string& seconds, int pitch) {
+        EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + drive_.hostPath("res/s/e/" + name + ".wav") +
+                                    "' synth " + seconds + " sine " + std::to_string(pitch) + " gain -6"));
+    }
+    // The work on the scenario thread; the milliseconds it took.
+    unsigned timedOnScenario(const std::function<void()>& work) {
+        unsigned elapsed = 0;
+        onScenario([&] {
+            const unsigned start = pf::timeGetTime();
+            work();
+            elapsed = pf::timeGetTime() - start;
+        });
+        return elapsed;
+    }
+    // Waits (10 s at most) until done answers true.
+    static bool waitUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done();
+    }
+};
+
+}  // namespace adv::test
