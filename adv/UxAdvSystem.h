@@ -1113,8 +1113,6 @@ public:
     // Register reg := the current print socket, string register textReg
     // := the socket work text.
     void savePrintSocket(int reg, int textReg);
-    void setPrintSocket(int id) { printSocket_ = id; }
-    int getPrintSocket() const { return printSocket_; }
     bool isScaledDraw() const { return scaled_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -1806,7 +1804,4 @@ private:
     mutable FCCriticalSection soundLock_;
     SoundChannels soundChannels_;
     SoundInfo soundInfo_;
-
-    // The print socket in use.
-    int printSocket_ = -1;
 };
