@@ -373,6 +373,13 @@ public:
     // (PrintBlock::plainText), else unchanged. Nothing without both.
     static void printHistorySub(scobjPrintArea* area, MessageContainer* entry, pf::ULONG flags);
 
+    // ---- Backlog drawing (PelorinPrintManagerBacklog.cpp) ----
+
+    // A speaker's name framed as the backlog's eight-column label:
+    // "[" + name centred in eight single-byte columns + "]  ", a longer
+    // name cut to its first eight bytes; empty for an empty name.
+    static FCString historyNameLabel(const char* name);
+
 private:
     void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
     // A print area of the name: the rectangle, position and background of

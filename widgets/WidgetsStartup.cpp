@@ -8,9 +8,11 @@
 #include "foundation/FCString.h"
 #include "foundation/FoundationServices.h"
 #include "host/HostServices.h"
+#include "message/MessageServices.h"
 #include "surface/SurfaceServices.h"
 #include "widgets/FCDialog.h"
 #include "widgets/FCFileDialog.h"
+#include "widgets/FCLSIConditionPanel.h"
 #include "widgets/FCLSIString.h"
 #include "widgets/FCMenu.h"
 #include "widgets/OverwriteQuery.h"
@@ -58,6 +60,11 @@ std::unique_ptr<FCLayerSelectItem> makeAdvTextItem(const AdvServices::TextItemLo
     return item;
 }
 
+// A backlog line item for message/.
+std::unique_ptr<FCLayerSelectItem> makeConditionPanel(const FCVSurface& picture) {
+    return std::make_unique<FCLSIConditionPanel>(picture);
+}
+
 // Installs the hooks when the engine is loaded (`resident` takes every
 // object in whole, this one with them).
 struct Registrar {
@@ -76,4 +83,5 @@ void WidgetsStartup::install() {
     EffectsServices::installCompressorChooser(UxCompressorDialog::choose);
     AdvServices::installMessageBox(showAdvMessageBox);
     AdvServices::installTextItemMaker(makeAdvTextItem);
+    MessageServices::installConditionPanelMaker(makeConditionPanel);
 }

@@ -5,7 +5,8 @@
 // the dialog that chooses the wave-out device; HostServices: the popup
 // menus of the engine manager, FCMenu, and the modal dialogs of the
 // scenario object, FCDialog; EffectsServices: the screen recorder's
-// compressor choice, UxCompressorDialog). The engine
+// compressor choice, UxCompressorDialog; MessageServices: the backlog's
+// line items, FCLSIConditionPanel). The engine
 // installs it when it is loaded; a test program that links the widget
 // library calls install itself.
 #pragma once

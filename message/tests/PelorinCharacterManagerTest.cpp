@@ -25,6 +25,8 @@ namespace {
 using Chara = PelorinAdvCharacter;
 using Manager = PelorinCharacterManager;
 using message::test::StagingFixture;
+using message::test::drivePath;
+using message::test::folderOf;
 
 class CharacterManagerTest : public StagingFixture {};
 
