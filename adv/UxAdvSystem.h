@@ -492,10 +492,6 @@ public:
 
     // ---- Work of later parts, idle until they come ----
 
-    // System effects, which restart_sound and the renews call.
-    void playSystemEffect(int /*channel*/, int /*id*/, bool /*wait*/, const char* /*ext*/, int /*left*/,
-                          int /*right*/, bool /*loop*/) {}
-    void stopEffect(int /*channel*/, int /*fade*/) {}
     // The blurred background (staging effects): the long form with a type
     // and flags, the short form with the 25 parameters.
     void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, int /*type*/, pf::ULONG /*flags*/) {}
