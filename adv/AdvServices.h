@@ -29,6 +29,10 @@ class UxAdvSystem;
 
 class AdvServices {
 public:
+    // -12345: a coordinate, position or value not given (the current one
+    // is kept), wherever the system's operations take one.
+    static constexpr int kNoValue = -12345;
+
     // What the system object calls of its print manager.
     class PrintManager {
     public:
@@ -67,7 +71,7 @@ public:
         // The layer it shows on; -1 when not entered.
         virtual int layer() const { return -1; }
         // Its position code while entered.
-        virtual int nowPosition() const { return -12345; }
+        virtual int nowPosition() const { return kNoValue; }
         // The layer place of a position code (recorded as the new one);
         // false when not entered.
         virtual bool moveVirtual(int /*pos*/, int& /*x*/, int& /*y*/) { return false; }

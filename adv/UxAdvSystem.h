@@ -2031,6 +2031,10 @@ private:
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;
+    // The slot, effect, layer, loop, place and flags of the two plain
+    // enterMovie forms.
+    static MOVIE_PARAMS_ moviePlace(int slot, int effectId, int layer, bool loop, int x, int y, int width, int height,
+                                    pf::DWORD flags2);
     // Movies: the host's stop request; the full-screen movie's request and
     // wait; the in-layer slots' start times (0 idle) and sound effects.
     void stopVideo();

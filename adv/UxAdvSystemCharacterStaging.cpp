@@ -10,7 +10,6 @@ namespace {
 // value, no colour, no corrections, the default time.
 constexpr int kStagingNoSlot = -1;
 constexpr int kStagingIgnored = 8;
-constexpr int kStagingNoValue = -12345;
 // The fade's target: opaque, no delay.
 constexpr int kStagingOpaque = 16;
 
@@ -18,8 +17,8 @@ constexpr int kStagingOpaque = 16;
 
 void UxAdvSystem::prepareEnterCharacters(AdvServices::Character& c, int body, int face, int pos) {
     const pf::ULONG time = isDoSkip() ? 0 : static_cast<pf::ULONG>(sreg(kRegEnterCharacterTime));
-    c.enter(body, face, pos, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
-            kStagingNoValue, kStagingNoValue, -1);
+    c.enter(body, face, pos, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, AdvServices::kNoValue,
+            AdvServices::kNoValue, AdvServices::kNoValue, -1);
     scheduler_.tmPrepareFade(kEnterFadeSlot, time, c.layer(), kStagingOpaque, 0);
 }
 
@@ -28,10 +27,10 @@ void UxAdvSystem::execEnterCharacters() { scheduler_.tmExecFade(kEnterFadeSlot, 
 void UxAdvSystem::enterCharacters(AdvServices::Character& c1, int body1, int face1, int pos1,
                                   AdvServices::Character& c2, int body2, int face2, int pos2) {
     const pf::ULONG time = isDoSkip() ? 0 : static_cast<pf::ULONG>(sreg(kRegEnterCharacterTime));
-    c1.enter(body1, face1, pos1, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
-             kStagingNoValue, kStagingNoValue, -1);
-    c2.enter(body2, face2, pos2, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, kStagingNoValue,
-             kStagingNoValue, kStagingNoValue, -1);
+    c1.enter(body1, face1, pos1, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, AdvServices::kNoValue,
+             AdvServices::kNoValue, AdvServices::kNoValue, -1);
+    c2.enter(body2, face2, pos2, kEffectEnterHidden, kStagingNoSlot, kStagingIgnored, -1, AdvServices::kNoValue,
+             AdvServices::kNoValue, AdvServices::kNoValue, -1);
     scheduler_.tmInitFade(kEnterFadeSlot, time, c1.layer(), kStagingOpaque, 0);
     scheduler_.tmPrepareFade(kEnterFadeSlot, time, c2.layer(), kStagingOpaque, 0);
     execEnterCharacters();

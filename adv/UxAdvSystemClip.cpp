@@ -12,7 +12,6 @@ namespace {
 
 // The magnify slot of the clips.
 constexpr int kClipSlot = 0;
-constexpr int kClipNoValue = -12345;
 // leaveClip's pause before the record, in tenths of a second.
 constexpr int kClipSettleWait = 1;
 // The plane's fade slot and level over the first zoom.
@@ -116,16 +115,16 @@ void UxAdvSystem::resamplingClip(bool redraw, int mode) {
 
 void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool async, int blur, int curve,
                             bool clipFlag, int flags) {
-    if (w == kClipNoValue) w = clipRect_.getWidth();
-    if (h == kClipNoValue) h = clipRect_.getHeight();
+    if (w == AdvServices::kNoValue) w = clipRect_.getWidth();
+    if (h == AdvServices::kNoValue) h = clipRect_.getHeight();
     if (w == 0) w = clientWidth();
     if (h == 0) h = clientHeight();
     const int workWidth = workSurface_.getWidth();
     const int workHeight = workSurface_.getHeight();
     // The picture was drawn turned: the rectangle turns with it.
     if ((flags & (kClipTurnLeft | kClipTurnRight)) != 0) {
-        if (x == kClipNoValue) x = clipRect_.getTop();
-        if (y == kClipNoValue) y = clipRect_.getLeft();
+        if (x == AdvServices::kNoValue) x = clipRect_.getTop();
+        if (y == AdvServices::kNoValue) y = clipRect_.getLeft();
         const int px = x;
         const int py = y;
         const int pw = w;
@@ -141,11 +140,11 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
     }
     if (isDoSkip() && !async) time = 0;
     if ((flags & kClipRelative) != 0) {
-        if (x != kClipNoValue) x += clipRect_.getLeft();
-        if (y != kClipNoValue) y += clipRect_.getTop();
+        if (x != AdvServices::kNoValue) x += clipRect_.getLeft();
+        if (y != AdvServices::kNoValue) y += clipRect_.getTop();
     }
-    if (x == kClipNoValue) x = clipRect_.getLeft();
-    if (y == kClipNoValue) y = clipRect_.getTop();
+    if (x == AdvServices::kNoValue) x = clipRect_.getLeft();
+    if (y == AdvServices::kNoValue) y = clipRect_.getTop();
     // A running clip stops where it is, which becomes the start.
     if (isClip()) leaveClip(true, false, &clipRect_, 0, 0, 0, false);
     if ((flags & kClipMirrorV) != 0) y = workHeight - h - y;

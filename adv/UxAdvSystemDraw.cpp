@@ -24,7 +24,6 @@ constexpr int kDrawCut = 1;
 constexpr int kDrawLeaveKind = 521;
 constexpr pf::ULONG kDrawLeaveTime = 500;
 constexpr pf::ULONG kDrawSoundTail = 400;
-constexpr int kDrawNoValue = -12345;
 // Loads without the alpha plane (draw flag 0x1000).
 constexpr int kDrawNoAlpha = 0x1000;
 // Rotations of a region draw.
@@ -260,7 +259,7 @@ void UxAdvSystem::paint(pf::ULONG colour, int kind, int param, pf::ULONG time, i
 
 void UxAdvSystem::drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int h) {
     const FCRect region(x, y, x + w, y + h);
-    draw(id, kDrawCrossFade, kDrawCrossFadeParam, time, 0, 0, 0, x == kDrawNoValue ? nullptr : &region, -1, -1, 0,
+    draw(id, kDrawCrossFade, kDrawCrossFadeParam, time, 0, 0, 0, x == AdvServices::kNoValue ? nullptr : &region, -1, -1, 0,
          0, 0);
 }
 

@@ -121,24 +121,22 @@ void UxAdvSystem::enterMovie(MOVIE_PARAMS_& params) {
 
 void UxAdvSystem::enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width,
                              int height, pf::DWORD flags2) {
-    MOVIE_PARAMS_ params;
-    params.slot = slot;
+    MOVIE_PARAMS_ params = moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
     params.movieId = movieId;
-    params.effectId = effectId;
-    params.layer = layer;
-    params.flags = (loop ? kMovieLoop : 0) | ((flags2 & 1) != 0 ? kMovieExtraCg : 0);
-    params.values[0] = x;
-    params.values[1] = y;
-    params.values[2] = width;
-    params.values[3] = height;
     enterMovie(params);
 }
 
 void UxAdvSystem::enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width,
                              int height, pf::DWORD flags2) {
+    MOVIE_PARAMS_ params = moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
+    params.file = file != nullptr ? file : "";
+    enterMovie(params);
+}
+
+UxAdvSystem::MOVIE_PARAMS_ UxAdvSystem::moviePlace(int slot, int effectId, int layer, bool loop, int x, int y,
+                                                   int width, int height, pf::DWORD flags2) {
     MOVIE_PARAMS_ params;
     params.slot = slot;
-    params.file = file != nullptr ? file : "";
     params.effectId = effectId;
     params.layer = layer;
     params.flags = (loop ? kMovieLoop : 0) | ((flags2 & 1) != 0 ? kMovieExtraCg : 0);
@@ -146,7 +144,7 @@ void UxAdvSystem::enterMovie(int slot, const char* file, int effectId, int layer
     params.values[1] = y;
     params.values[2] = width;
     params.values[3] = height;
-    enterMovie(params);
+    return params;
 }
 
 void UxAdvSystem::leaveMovie(int slot, pf::DWORD flags, int fade) {

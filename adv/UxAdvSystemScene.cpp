@@ -49,7 +49,6 @@ constexpr int kSceneSequenceFields = 3;
 // or time.
 constexpr int kSceneEnterAtOnce = 255;
 constexpr int kSceneEnterIgnored = 8;
-constexpr int kSceneNoValue = -12345;
 
 // left + extent as an int, clamped to the int range.
 int sceneRectEdge(int start, int extent) {
@@ -232,8 +231,8 @@ void UxAdvSystem::reenterCharacters(int base, const std::map<int, CharacterLook>
         if (r[0] <= 0 || r[0] >= count) continue;
         AdvServices::Character* c = characterManager_->character(r[0]);
         if (c == nullptr) continue;
-        c->enter(r[1], r[2], r[3], kSceneEnterAtOnce, r[6], kSceneEnterIgnored, r[4], r[5], kSceneNoValue,
-                 kSceneNoValue, -1);
+        c->enter(r[1], r[2], r[3], kSceneEnterAtOnce, r[6], kSceneEnterIgnored, r[4], r[5], AdvServices::kNoValue,
+                 AdvServices::kNoValue, -1);
         const auto look = looks.find(r[0]);
         const int layer = characterManager_->getLayer(r[0]);
         FCLayerViewport* viewport = mainViewport();

@@ -45,7 +45,7 @@ class PelorinAdvCharacter : public ::Character, public AdvServices::Character {
 public:
     // -12345: a coordinate, position or value not given (the current one
     // kept); -12346 as a position: explicit x and y follow.
-    static constexpr int kNoValue = -12345;
+    static constexpr int kNoValue = AdvServices::kNoValue;
     static constexpr int kExplicitPlace = -12346;
     static constexpr int kDefaultBlockId = 2;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adv/AdvServices.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
@@ -20,8 +21,6 @@ constexpr int kLogBgNoKey = -2;
 constexpr int kLogTextKey = 0;
 constexpr int kLogLayerOpaque = 16;
 constexpr int kLogOwnPriority = -1;
-// The coordinate that keeps the stored one.
-constexpr int kLogKeepValue = -12345;
 // The line item's state: plain, or marked (first and last line, a voice
 // repeated from the line above).
 constexpr int kLogItemPlain = 0;
@@ -93,8 +92,8 @@ bool PelorinLogViewParam::isAnime() {
 
 void PelorinLogViewParam::createLayers(scobjLayerViewport* viewport, int x, int y) {
     if (viewport == nullptr) return;
-    if (x == kLogKeepValue) x = x_;
-    if (y == kLogKeepValue) y = y_;
+    if (x == AdvServices::kNoValue) x = x_;
+    if (y == AdvServices::kNoValue) y = y_;
     viewport->loadLayer(lidBg_, bgName_.getText(), x, y, kLogBgNoKey, kLogLayerOpaque, kLogOwnPriority, 0, 0, 0);
     const int width = itemArea_.getWidth();
     const int height = heightItemArea() + correctH();
