@@ -2,9 +2,12 @@
 // enterClip aims for each of its flags, leaveClip's results and the region
 // it records (against python3 turning and mirroring a labelled picture), a
 // timed clip's frame against python3's nearest-neighbour stretch, and the
-// zoom transitions built from clips.
+// zoom transitions built from clips, with the effect a zoom plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -12,6 +15,8 @@
 
 #include "adv/CgState.h"
 #include "adv/tests/AdvClipFixture.h"
+#include "audio/FCWaveChannel.h"
+#include "host/FCScenario.h"
 #include "host/tests/ShellCommands.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -256,6 +261,46 @@ TEST_F(AdvSystemClipRunning, DrawZoomHalves) {
     EXPECT_EQ(system_->cgState().region, FCRect(200, 100, 600, 400));
     EXPECT_FALSE(system_->isPrepareWork24()) << "released without flag 0x10000";
     EXPECT_FALSE(system_->isClip());
+}
+
+// The zoom's effect plays on its effect channel while the zoom runs, and
+// the zoom leaves it with its fade: the volume steps down before the
+// channel closes.
+TEST_F(AdvSystemClipRunning, DrawZoomPlaysItsEffectAndFadesItOut) {
+    constexpr int kZoomEffectDeviceChannel = 23;  // effect channel 1
+    makePlasma("pic.png", 800, 600, 1);
+    makePicture(256, "pic.png");
+    std::filesystem::create_directories(drive_.hostPath("res/s/e"));
+    ASSERT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + drive_.hostPath("res/s/e/012.wav") +
+                                "' synth 3 sine 880 gain -6"));
+    onScenario([&] { system_->draw(256, 1, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0); });
+    UxAdvSystem::DrawZoomParams p(system_.get());
+    p.time1 = 200;
+    p.rect1 = FCRect(100, 100, 500, 400);
+    p.effect1 = 12;
+    p.effect1End = 400;
+    FCWaveChannel& sound = *scenario_->getWaveDevice().getChannel(kZoomEffectDeviceChannel);
+    std::vector<int> volumes;  // while the effect plays
+    std::atomic<bool> done{false};
+    unsigned elapsed = 0;
+    std::thread scenario([&] {
+        const unsigned start = pf::timeGetTime();
+        system_->drawZoom(p);
+        elapsed = pf::timeGetTime() - start;
+        done = true;
+    });
+    EXPECT_TRUE(host::test::serveUntil([&] {
+        if (sound.isPlaying()) volumes.push_back(sound.getLeftVolume());
+        return done.load();
+    }));
+    scenario.join();
+    ASSERT_FALSE(volumes.empty()) << "the effect was not heard";
+    const int full = volumes.front();
+    EXPECT_GT(full, 0);
+    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(), [&](int v) { return v > 0 && v < full; }))
+        << "left without a fade";
+    EXPECT_FALSE(sound.hasDecoder()) << "closed after its fade";
+    EXPECT_GE(elapsed, 400U);
 }
 
 // zoomFade ends on the colour as the base picture, the fade layer gone.

@@ -3,8 +3,8 @@
 // channel of each index, cut and faded stops, the leaves, the mutes by
 // kind, the looping system effect's record with the second system-effect
 // channel and its replay, the collection of played-out effects, the
-// notice's guarded effect, and the render thread's direct replays beside
-// the scenario thread's plays and stops.
+// notice's picture and guarded effect, and the render thread's direct
+// replays beside the scenario thread's plays and stops.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 
 namespace {
 
@@ -208,6 +209,31 @@ TEST_F(AdvSystemEffect, TheNoticeAndTheGuardPlayOnTheSystemChannel) {
         SystemEffectGuard none(*system_, -1, true);
         EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
     });
+}
+
+// The notice shows its picture as a delayed billboard, faded in while its
+// effect plays on the system channel, and still holds it when it returns
+// at the effect's end.
+TEST_F(AdvSystemEffect, TheNoticeShowsItsPictureWhileItsEffectPlays) {
+    runInDrive("convert -size 64x48 xc:red PNG24:notice.png");
+    onScenario([&] { system_->asyncSubsystem().start(20); });
+    std::atomic<bool> done{false};
+    bool shownWhilePlaying = false;
+    std::thread scenario([&] {
+        system_->viewNotify(7, 20, "U:\\notice.png", 30, 40, 100, 5000, 100, 16);
+        done = true;
+    });
+    EXPECT_TRUE(host::test::serveUntil([&] {
+        if (visible(20) && level(20) > 0 && channel(kSystemChannel).isPlaying()) shownWhilePlaying = true;
+        return done.load();
+    }));
+    scenario.join();
+    EXPECT_TRUE(shownWhilePlaying);
+    EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
+    EXPECT_TRUE(visible(20)) << "held after the effect";
+    FCRect area;
+    onScenario([&] { system_->view()->getLayerRect(area, 20); });
+    EXPECT_EQ(area, FCRect(30, 40, 94, 88));
 }
 
 TEST_F(AdvSystemEffect, DirectReplaysKeepTheirVolumesAndRunBesidePlaysAndStops) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "adv/CgState.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
@@ -151,6 +152,31 @@ TEST_F(AdvSystemMovie, RefusedWithoutAskingWhenForbiddenOrWithoutAHost) {
         hostless.reset();
     });
     EXPECT_EQ(script_.plays, 0);
+}
+
+// A refused movie still hands its picture to videoCallback (-1), which
+// draws it as the base picture: forbidden by register 26 or refused by the
+// host.
+TEST_F(AdvSystemMovie, ARefusedMovieDrawsItsPictureThroughTheCallback) {
+    struct Case {
+        const char* what;
+        int noMovie;  // register 26
+        pf::ULONG colour;
+    };
+    const Case cases[] = {
+        {"register 26", 1, 0x80FF0000},
+        {"the host refuses", 0, 0x8000FF00},
+    };
+    script_.answer = 3;
+    for (const Case& c : cases) {
+        onScenario([&] {
+            system_->sreg(UxAdvSystem::kRegNoMovie, c.noMovie);
+            EXPECT_FALSE(system_->playVideo(123, c.colour, 0, -1, false, nullptr, -1, nullptr)) << c.what;
+            system_->sreg(UxAdvSystem::kRegNoMovie, 0);
+        });
+        EXPECT_EQ(static_cast<pf::ULONG>(system_->cgState().id), c.colour) << c.what;
+    }
+    EXPECT_EQ(script_.plays, 1) << "register 26 asks no host";
 }
 
 TEST_F(AdvSystemMovie, InputEndsThePlayingMovieOnlyAfterTheMinimumTime) {

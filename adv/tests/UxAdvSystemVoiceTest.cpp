@@ -70,8 +70,10 @@ std::unique_ptr<AdvServices::CharacterManager> makeVoiceTestCharacters(UxAdvSyst
     return std::make_unique<VoiceTestCharacters>();
 }
 
-// Voices made by sox as WAV data under their ".v" names (the channel knows
-// the data by its head), the environment voice's effect "res/s/e/020.wav",
+// Voices made by sox as WAV data under their ".v" names (a ".v" file is
+// read as a block stream, so they play as long noise: these tests watch
+// channels and status only; UxAdvSystemTestVoiceTest hears a real block
+// stream), the environment voice's effect "res/s/e/020.wav",
 // and optionally an archive of set 32 in "res/" built from a separate
 // folder.
 class AdvSystemVoice : public adv::test::AdvSystemFixture {
