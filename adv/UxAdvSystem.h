@@ -51,6 +51,7 @@
 #include "foundation/UxZpw.h"
 #include "platform/kernel/Types.h"
 #include "surface/FCVSurface24.h"
+#include "viewport/LayerViewportClippers.h"
 #include "viewport/UxMaskBlur.h"
 
 class FCBit;
@@ -496,18 +497,14 @@ public:
     // and flags, the short form with the 25 parameters.
     void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, int /*type*/, pf::ULONG /*flags*/) {}
     void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, bool /*fromView*/, const int* /*params*/) {}
-    // Weather, cameras, event clippers.
+    // Weather, cameras.
     void clearWeather() {}
     void resetCameras() {}
-    void destroyEventClipper(int /*id*/) {}
     // Called ahead by the clips and the zoom: the timed wait (true: the
-    // whole time passed), the colour plane, and the event clippers (none
-    // yet).
+    // whole time passed) and the colour plane.
     bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
     void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
                int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
-    bool isEventClipper(int /*id*/) const { return false; }
-    void resizeClipper(const FCRect& /*rect*/) {}
 
     // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
 
@@ -1632,6 +1629,64 @@ public:
     void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
     const FCRect& getScaledClipRect() const { return scaledClipRect_; }
 
+    // ---- Clippers and view clips (UxAdvSystemClipper.cpp) ----
+    //
+    // The main viewport's eight clipper slots and its view clip. An event
+    // clipper's mask picture is loaded and owned here, so that it can be
+    // scaled again to follow the background. Without a main viewport
+    // nothing happens; invalid ids are ignored.
+
+    static constexpr int kClipperCount = LayerViewportClippers::kCount;
+    // createClipper's flags: (flags & 3) - 1 the assignment mode; the null
+    // text means "0xFF"; the text names an event clipper's mask picture;
+    // the whole view redrawn.
+    static constexpr pf::ULONG kClipperAssignMask = 0x3;
+    static constexpr pf::ULONG kClipperFullMask = 0x10;
+    static constexpr pf::ULONG kClipperEvent = 0x40;
+    static constexpr pf::ULONG kClipperRedraw = 0x80;
+    static bool isValidClipperId(int id) { return id >= 0 && id < kClipperCount; }
+    // Clipper id over layers lidMin to lidMax: masked by the text ("0x00"
+    // when null, "0xFF" with kClipperFullMask), or with kClipperEvent by
+    // the mask picture the text names, scaled into the clip rectangle.
+    void createClipper(int id, pf::ULONG flags, int lidMin, int lidMax, const char* text);
+    // Id 0 to 7, or -1 for all: the clipper and its event mask gone, with
+    // clearLayers its layers' assignments too.
+    void destroyClipper(int id, bool clearLayers, bool redraw);
+    // An existing clipper's id given to an in-use layer (0 or above).
+    void prepareClipper(int id, int layer, bool redraw);
+    // The in-use layers of an existing clipper's span assigned to it by
+    // mode (FCLayerViewport::kAssignUnclipped, kAssignClipped, kAssignAll);
+    // layer only has to be 0 or above.
+    void relateClipper(int id, int layer, int mode, bool redraw);
+    // Id -1: any event clipper; 0 to 7: that one.
+    bool isEventClipper(int id) const;
+    // Id -1: every event mask; 0 to 7: that one. The viewport's clippers
+    // stay.
+    void destroyEventClipper(int id);
+    // The event clippers scaled again into rect, cut to a prepared work
+    // surface (with a debugger message when it reaches outside it).
+    void resizeClipper(const FCRect& rect);
+    // The viewport's clipper text in string register 3, and back.
+    static constexpr int kTregClipper = 3;
+    void saveClipper();
+    void loadClipper();
+    // The view clip at once, and its bound (the viewport's clip layer
+    // limit).
+    void setViewClip(int x, int y, int w, int h, int bound);
+    // The timed view clip of the scheduler's slot, from the first rectangle
+    // to the second.
+    void enterViewClip(int slot, bool async, pf::ULONG time, int value, int x0, int y0, int w0, int h0, int x1,
+                       int y1, int w1, int h1, int bound);
+    // An active view clip back to the whole view, bound 256.
+    void clearViewClip();
+    // Registers 7 (x << 16 | y), 8 (w << 16 | h) and 9 (the bound); 8 holding
+    // 0 reads as the whole view.
+    static constexpr int kRegViewClipPlace = 7;
+    static constexpr int kRegViewClipSize = 8;
+    static constexpr int kRegViewClipBound = 9;
+    void saveViewClip();
+    void loadViewClip(bool redraw);
+
     // The argument record of drawZoom.
     struct DrawZoomParams {
         // Options bit 0: the plane stays.
@@ -2056,6 +2111,11 @@ private:
     std::atomic<int> regViewStart_{0};
     void debugRegViewDraw(int layer, int start);
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
+
+    // The event clippers' mask pictures, by clipper id.
+    LayerViewportClippers::Pictures eventMasks_;
+    // The main viewport's whole view redrawn by the scheduler.
+    void updateWholeView();
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;
