@@ -1252,8 +1252,19 @@ public:
         void setField(int n, std::int32_t value) {
             if (isField(n)) fields_[n - 1] = value;
         }
+        static constexpr int kSingleLayerAField = 1;
         int maskLayer() const { return field(kMaskLayerField); }
         int fadeLayer() const { return field(kFadeLayerField); }
+        // The group codes in the order destroyGroups releases them.
+        static constexpr int kGroupCodes[] = {300, 330, 340, 350, 360, 600, 650, 800};
+        // Every layer of the group (first to first + count - 1) released
+        // without a redraw; 400, 500 and 550 name 330, 340 and 350; another
+        // code does nothing (UxAdvSystemLayerGroups.cpp).
+        void destroyGroup(FCLayerViewport* viewport, int code) const;
+        void destroyGroups(FCLayerViewport* viewport) const;
+        // The groups, then single layer A (field 1) and the mask layer when
+        // 0 or above.
+        void destroyAll(FCLayerViewport* viewport) const;
 
     private:
         static bool isField(int n) { return n >= 1 && n <= kFields; }
