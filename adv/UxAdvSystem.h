@@ -1757,7 +1757,43 @@ public:
         drawZoomFade(newPicture, time, rect, blur, curve, layer, picture);
     }
 
+    // ---- Scene changes and the scene fade-out (UxAdvSystemSceneChange.cpp) ----
+
+    // Everything the record names settled while the screen is covered by
+    // the colour on the layer (negative: the fade layer): sounds faded over
+    // soundTime + time and stopped, effects ended, characters gone, layer
+    // groups released, the colour made the base picture, the system
+    // object's entry called, and the layer faded away again.
+    void sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& settle, pf::ULONG soundTime, pf::ULONG colour,
+                      int layer, pf::ULONG callerFlags);
+    // The record made from a flag word (UxSettleEffectsFlag::fromFlagWord).
+    void sceneFadeOut(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour, int layer);
+    // The flag-word form on the mask layer.
+    void fadeOutEvent(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour) {
+        sceneFadeOut(time, flags, soundTime, colour, layers_.maskLayer());
+    }
+    // Flags of changeScene: music, environment sound, loop effect faded
+    // (or stopped with no time); all characters leave; the message window
+    // cleared. playFlags: the sound started is music, an environment sound
+    // or a loop effect.
+    static constexpr pf::ULONG kChangeMusic = 0x1;
+    static constexpr pf::ULONG kChangeEnv = 0x2;
+    static constexpr pf::ULONG kChangeLoop = 0x4;
+    static constexpr pf::ULONG kChangeCharacters = 0x2000;
+    static constexpr pf::ULONG kChangeMessage = 0x4000;
+    void changeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound, pf::ULONG soundArg) {
+        enterChangeScene(flags, time, playFlags, sound, soundArg);
+        leaveChangeScene();
+    }
+
 protected:
+    // The fades (or stops) and the message clear started, the next sound
+    // played; the faded sounds are left for leaveChangeScene.
+    void enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound, pf::ULONG soundArg);
+    // The message clear ended; the fades of enterChangeScene waited for,
+    // then those sounds stopped.
+    void leaveChangeScene();
+
     // The members as the table orders them; stores the host and the size.
     UxAdvSystem(FCScenario& scenario, int width, int height);
 
@@ -2122,6 +2158,18 @@ private:
     std::atomic<int> regViewStart_{0};
     void debugRegViewDraw(int layer, int start);
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
+
+    // The running change scene's flags (0: none) and the channels it faded
+    // (music, environment, loop effect; -1 none).
+    pf::ULONG changeSceneFlags_ = 0;
+    int changeSceneChannels_[3] = {-1, -1, -1};
+    // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
+    // the characters and the colour filter, the faded sounds waited for and
+    // stopped.
+    void fadeOutSettledSounds(std::uint32_t flags, int fade);
+    void settleSceneEffects(const UxSettleEffectsFlag& settle);
+    void settleSceneCharacters(std::uint32_t flags);
+    void stopSettledSounds(std::uint32_t flags);
 
     // The event clippers' mask pictures, by clipper id.
     LayerViewportClippers::Pictures eventMasks_;

@@ -43,6 +43,13 @@ public:
     static constexpr std::uint32_t kNoMessageClear = 0x20000;
     static constexpr std::uint32_t kNoFadeIn = 0x800000;
 
+    // The record of sceneFadeOut's flag-word form: the characters leave and
+    // the entry takes the word; word bits 0x1, 0x2, 0x4 the sounds, 0x4000
+    // the message clear, 0x800 flags 0x20, 0x100 moves, blinks and weather,
+    // 0x200 the clip, animations and handycams, 0x400 movies, 0x10000 group
+    // 600, 0x20000 group 300, 0x40000 groups 330, 340, 350 and 360.
+    static UxSettleEffectsFlag fromFlagWord(std::uint32_t word);
+
     // The flags bit of a layer group's code, 0 for a code of no group.
     static std::uint32_t layerGroupBit(int code);
     bool isLayerGroupSet(int code) const;
