@@ -45,6 +45,10 @@ FCString AdvSystemLink::createDltFilename(UxAdvSystem& system, int n) {
 
 bool AdvSystemLink::isMuteEffect(UxAdvSystem& system, int kind) { return system.isMuteEffect(kind); }
 
+bool AdvSystemLink::isEventClipper(UxAdvSystem& system, int index) { return system.isEventClipper(index); }
+
+void AdvSystemLink::resizeClipper(UxAdvSystem& system, const FCRect& rect) { system.resizeClipper(rect); }
+
 void AdvSystemLink::playEffectDirect(UxAdvSystem& system, int id, bool async, int left, int right) {
     system.playEffectDirect(id, async, left, right);
 }

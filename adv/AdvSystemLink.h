@@ -1,7 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
-// effect scheduler was made with, its layer filters, billboards and the
-// animations' direct sound effects among them. The movie surfaces and event
-// clippers keep the link's quiet defaults until the system has them.
+// effect scheduler was made with, its layer filters, billboards, event
+// clippers and the animations' direct sound effects among them. The movie
+// surfaces keep the link's quiet defaults until the system has them.
 #pragma once
 
 #include "effects/EffectsServices.h"
@@ -24,6 +24,8 @@ public:
     FCString createCgResFilename(UxAdvSystem& system, int n) override;
     FCString createDltFilename(UxAdvSystem& system, int n) override;
     bool isMuteEffect(UxAdvSystem& system, int kind) override;
+    bool isEventClipper(UxAdvSystem& system, int index) override;
+    void resizeClipper(UxAdvSystem& system, const FCRect& rect) override;
     void playEffectDirect(UxAdvSystem& system, int id, bool async, int left, int right) override;
     void volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) override;
     bool getMusicVolume(UxAdvSystem& system, int& left, int& right) override;

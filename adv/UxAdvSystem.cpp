@@ -7,6 +7,7 @@
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "surface/FCVSurface.h"
 
 namespace {
 

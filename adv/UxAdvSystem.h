@@ -51,6 +51,7 @@
 #include "foundation/UxZpw.h"
 #include "platform/kernel/Types.h"
 #include "surface/FCVSurface24.h"
+#include "viewport/LayerViewportClippers.h"
 #include "viewport/UxMaskBlur.h"
 
 class FCBit;
@@ -496,18 +497,14 @@ public:
     // and flags, the short form with the 25 parameters.
     void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, int /*type*/, pf::ULONG /*flags*/) {}
     void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, bool /*fromView*/, const int* /*params*/) {}
-    // Weather, cameras, event clippers.
+    // Weather, cameras.
     void clearWeather() {}
     void resetCameras() {}
-    void destroyEventClipper(int /*id*/) {}
     // Called ahead by the clips and the zoom: the timed wait (true: the
-    // whole time passed), the colour plane, and the event clippers (none
-    // yet).
+    // whole time passed) and the colour plane.
     bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
     void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
                int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
-    bool isEventClipper(int /*id*/) const { return false; }
-    void resizeClipper(const FCRect& /*rect*/) {}
 
     // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
 
@@ -1255,8 +1252,19 @@ public:
         void setField(int n, std::int32_t value) {
             if (isField(n)) fields_[n - 1] = value;
         }
+        static constexpr int kSingleLayerAField = 1;
         int maskLayer() const { return field(kMaskLayerField); }
         int fadeLayer() const { return field(kFadeLayerField); }
+        // The group codes in the order destroyGroups releases them.
+        static constexpr int kGroupCodes[] = {300, 330, 340, 350, 360, 600, 650, 800};
+        // Every layer of the group (first to first + count - 1) released
+        // without a redraw; 400, 500 and 550 name 330, 340 and 350; another
+        // code does nothing (UxAdvSystemLayerGroups.cpp).
+        void destroyGroup(FCLayerViewport* viewport, int code) const;
+        void destroyGroups(FCLayerViewport* viewport) const;
+        // The groups, then single layer A (field 1) and the mask layer when
+        // 0 or above.
+        void destroyAll(FCLayerViewport* viewport) const;
 
     private:
         static bool isField(int n) { return n >= 1 && n <= kFields; }
@@ -1632,6 +1640,64 @@ public:
     void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
     const FCRect& getScaledClipRect() const { return scaledClipRect_; }
 
+    // ---- Clippers and view clips (UxAdvSystemClipper.cpp) ----
+    //
+    // The main viewport's eight clipper slots and its view clip. An event
+    // clipper's mask picture is loaded and owned here, so that it can be
+    // scaled again to follow the background. Without a main viewport
+    // nothing happens; invalid ids are ignored.
+
+    static constexpr int kClipperCount = LayerViewportClippers::kCount;
+    // createClipper's flags: (flags & 3) - 1 the assignment mode; the null
+    // text means "0xFF"; the text names an event clipper's mask picture;
+    // the whole view redrawn.
+    static constexpr pf::ULONG kClipperAssignMask = 0x3;
+    static constexpr pf::ULONG kClipperFullMask = 0x10;
+    static constexpr pf::ULONG kClipperEvent = 0x40;
+    static constexpr pf::ULONG kClipperRedraw = 0x80;
+    static bool isValidClipperId(int id) { return id >= 0 && id < kClipperCount; }
+    // Clipper id over layers lidMin to lidMax: masked by the text ("0x00"
+    // when null, "0xFF" with kClipperFullMask), or with kClipperEvent by
+    // the mask picture the text names, scaled into the clip rectangle.
+    void createClipper(int id, pf::ULONG flags, int lidMin, int lidMax, const char* text);
+    // Id 0 to 7, or -1 for all: the clipper and its event mask gone, with
+    // clearLayers its layers' assignments too.
+    void destroyClipper(int id, bool clearLayers, bool redraw);
+    // An existing clipper's id given to an in-use layer (0 or above).
+    void prepareClipper(int id, int layer, bool redraw);
+    // The in-use layers of an existing clipper's span assigned to it by
+    // mode (FCLayerViewport::kAssignUnclipped, kAssignClipped, kAssignAll);
+    // layer only has to be 0 or above.
+    void relateClipper(int id, int layer, int mode, bool redraw);
+    // Id -1: any event clipper; 0 to 7: that one.
+    bool isEventClipper(int id) const;
+    // Id -1: every event mask; 0 to 7: that one. The viewport's clippers
+    // stay.
+    void destroyEventClipper(int id);
+    // The event clippers scaled again into rect, cut to a prepared work
+    // surface (with a debugger message when it reaches outside it).
+    void resizeClipper(const FCRect& rect);
+    // The viewport's clipper text in string register 3, and back.
+    static constexpr int kTregClipper = 3;
+    void saveClipper();
+    void loadClipper();
+    // The view clip at once, and its bound (the viewport's clip layer
+    // limit).
+    void setViewClip(int x, int y, int w, int h, int bound);
+    // The timed view clip of the scheduler's slot, from the first rectangle
+    // to the second.
+    void enterViewClip(int slot, bool async, pf::ULONG time, int value, int x0, int y0, int w0, int h0, int x1,
+                       int y1, int w1, int h1, int bound);
+    // An active view clip back to the whole view, bound 256.
+    void clearViewClip();
+    // Registers 7 (x << 16 | y), 8 (w << 16 | h) and 9 (the bound); 8 holding
+    // 0 reads as the whole view.
+    static constexpr int kRegViewClipPlace = 7;
+    static constexpr int kRegViewClipSize = 8;
+    static constexpr int kRegViewClipBound = 9;
+    void saveViewClip();
+    void loadViewClip(bool redraw);
+
     // The argument record of drawZoom.
     struct DrawZoomParams {
         // Options bit 0: the plane stays.
@@ -1691,7 +1757,43 @@ public:
         drawZoomFade(newPicture, time, rect, blur, curve, layer, picture);
     }
 
+    // ---- Scene changes and the scene fade-out (UxAdvSystemSceneChange.cpp) ----
+
+    // Everything the record names settled while the screen is covered by
+    // the colour on the layer (negative: the fade layer): sounds faded over
+    // soundTime + time and stopped, effects ended, characters gone, layer
+    // groups released, the colour made the base picture, the system
+    // object's entry called, and the layer faded away again.
+    void sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& settle, pf::ULONG soundTime, pf::ULONG colour,
+                      int layer, pf::ULONG callerFlags);
+    // The record made from a flag word (UxSettleEffectsFlag::fromFlagWord).
+    void sceneFadeOut(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour, int layer);
+    // The flag-word form on the mask layer.
+    void fadeOutEvent(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour) {
+        sceneFadeOut(time, flags, soundTime, colour, layers_.maskLayer());
+    }
+    // Flags of changeScene: music, environment sound, loop effect faded
+    // (or stopped with no time); all characters leave; the message window
+    // cleared. playFlags: the sound started is music, an environment sound
+    // or a loop effect.
+    static constexpr pf::ULONG kChangeMusic = 0x1;
+    static constexpr pf::ULONG kChangeEnv = 0x2;
+    static constexpr pf::ULONG kChangeLoop = 0x4;
+    static constexpr pf::ULONG kChangeCharacters = 0x2000;
+    static constexpr pf::ULONG kChangeMessage = 0x4000;
+    void changeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound, pf::ULONG soundArg) {
+        enterChangeScene(flags, time, playFlags, sound, soundArg);
+        leaveChangeScene();
+    }
+
 protected:
+    // The fades (or stops) and the message clear started, the next sound
+    // played; the faded sounds are left for leaveChangeScene.
+    void enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound, pf::ULONG soundArg);
+    // The message clear ended; the fades of enterChangeScene waited for,
+    // then those sounds stopped.
+    void leaveChangeScene();
+
     // The members as the table orders them; stores the host and the size.
     UxAdvSystem(FCScenario& scenario, int width, int height);
 
@@ -2060,6 +2162,23 @@ private:
     std::atomic<int> regViewStart_{0};
     void debugRegViewDraw(int layer, int start);
     std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
+
+    // The running change scene's flags (0: none) and the channels it faded
+    // (music, environment, loop effect; -1 none).
+    pf::ULONG changeSceneFlags_ = 0;
+    int changeSceneChannels_[3] = {-1, -1, -1};
+    // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
+    // the characters and the colour filter, the faded sounds waited for and
+    // stopped.
+    void fadeOutSettledSounds(std::uint32_t flags, int fade);
+    void settleSceneEffects(const UxSettleEffectsFlag& settle);
+    void settleSceneCharacters(std::uint32_t flags);
+    void stopSettledSounds(std::uint32_t flags);
+
+    // The event clippers' mask pictures, by clipper id.
+    LayerViewportClippers::Pictures eventMasks_;
+    // The main viewport's whole view redrawn by the scheduler.
+    void updateWholeView();
 
     // Sound state, under soundLock_.
     mutable FCCriticalSection soundLock_;

@@ -21,6 +21,7 @@
 #include "adv/AdvServices.h"
 #include "adv/PE_PARAMS.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/UxSettleEffectsFlag.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/FCScenario.h"
@@ -52,6 +53,16 @@ public:
     }
     std::vector<PE_PARAMS> printed;
     std::function<void(const PE_PARAMS&)> onPrint;
+    // The scene fade-out's entries, when set: the flag-word form and the
+    // record form.
+    void sceneFadeOutEntry(pf::ULONG flags) override {
+        if (onSceneEntryWord) onSceneEntryWord(flags);
+    }
+    void sceneFadeOutEntry(const UxSettleEffectsFlag& settle) override {
+        if (onSceneEntryRecord) onSceneEntryRecord(settle);
+    }
+    std::function<void(pf::ULONG)> onSceneEntryWord;
+    std::function<void(const UxSettleEffectsFlag&)> onSceneEntryRecord;
     // The scene-store registers, the system object's sound channels, the
     // bases of the local registers and the read marks, then the base, then
     // the effect scheduler over its view.

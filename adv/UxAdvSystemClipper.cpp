@@ -1,0 +1,197 @@
+// UxAdvSystem's clippers and view clips over the main viewport: clippers
+// made from mask texts or from event mask pictures owned here, their layer
+// assignments, the event masks scaled again to follow the background, the
+// clipper text in string register 3, and the view clip set at once, as a
+// timed effect, and kept in registers 7 to 9.
+#include <cstdint>
+#include <string>
+
+#include "adv/UxAdvSystem.h"
+#include "foundation/FCLock.h"
+#include "platform/system/Debug.h"
+#include "surface/FCVSurface.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCLayerViewportClipper.h"
+
+namespace {
+
+constexpr int kClipperAllIds = -1;
+// "ERROR:resizeClipper: クリッパーの転送領域ががクリッパーの外にはみ出しています\n　　　指定された領域："
+// in code page 932, followed by the rectangle.
+constexpr char kClipperOutsideText[] =
+    "ERROR:resizeClipper: "
+    "\x83\x4E\x83\x8A\x83\x62\x83\x70\x81\x5B\x82\xCC\x93\x5D\x91\x97\x97\xCC\x88\xE6\x82\xAA\x82\xAA"
+    "\x83\x4E\x83\x8A\x83\x62\x83\x70\x81\x5B\x82\xCC\x8A\x4F\x82\xC9\x82\xCD\x82\xDD\x8F\x6F\x82\xB5"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x0A\x81\x40\x81\x40\x81\x40\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82"
+    "\xBD\x97\xCC\x88\xE6\x81\x46";
+
+// "left,top (widthxheight)".
+std::string clipperRectText(const FCRect& rect) {
+    return std::to_string(rect.getLeft()) + "," + std::to_string(rect.getTop()) + " (" +
+           std::to_string(rect.getWidth()) + "x" + std::to_string(rect.getHeight()) + ")";
+}
+
+}  // namespace
+
+void UxAdvSystem::updateWholeView() { scheduler_.update(0, 0, width_, height_); }
+
+// ---- Clippers ----
+
+void UxAdvSystem::createClipper(int id, pf::ULONG flags, int lidMin, int lidMax, const char* text) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    if ((flags & kClipperEvent) == 0) {
+        if (text == nullptr) {
+            text = (flags & kClipperFullMask) != 0 ? FCLayerViewportClipper::kFullName
+                                                   : FCLayerViewportClipper::kZeroName;
+        }
+        viewport->createClipper(id, text, lidMin, lidMax, nullptr, nullptr);
+    } else if (isValidClipperId(id) && text != nullptr) {
+        eventMasks_[id] = FCLayerViewportClipper::loadPicture(text);
+        const FCRect rect = getClipRect();
+        viewport->createClipper(id, text, lidMin, lidMax, eventMasks_[id].get(), &rect);
+    }
+    if ((flags & kClipperAssignMask) != 0) {
+        relateClipper(id, 0, static_cast<int>(flags & kClipperAssignMask) - 1, false);
+    }
+    if ((flags & kClipperRedraw) != 0) updateWholeView();
+}
+
+void UxAdvSystem::destroyClipper(int id, bool clearLayers, bool redraw) {
+    if (id != kClipperAllIds && !isValidClipperId(id)) return;
+    if (FCLayerViewport* viewport = mainViewport()) viewport->deleteClipper(id, clearLayers);
+    destroyEventClipper(id);
+    if (redraw) updateWholeView();
+}
+
+void UxAdvSystem::prepareClipper(int id, int layer, bool redraw) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr || !isValidClipperId(id) || layer < 0 || viewport->getClipper(id) == nullptr) return;
+    viewport->setLayerClipper(layer, id);
+    if (redraw) scheduler_.update(layer);
+}
+
+void UxAdvSystem::relateClipper(int id, int layer, int mode, bool redraw) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr || !isValidClipperId(id) || layer < 0 || viewport->getClipper(id) == nullptr) return;
+    viewport->assignClipper(id, mode);
+    if (redraw) updateWholeView();
+}
+
+bool UxAdvSystem::isEventClipper(int id) const {
+    if (id == kClipperAllIds) {
+        for (const auto& mask : eventMasks_) {
+            if (mask != nullptr) return true;
+        }
+        return false;
+    }
+    return isValidClipperId(id) && eventMasks_[id] != nullptr;
+}
+
+void UxAdvSystem::destroyEventClipper(int id) {
+    if (id == kClipperAllIds) {
+        for (auto& mask : eventMasks_) mask.reset();
+    } else if (isValidClipperId(id)) {
+        eventMasks_[id].reset();
+    }
+}
+
+void UxAdvSystem::resizeClipper(const FCRect& rect) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    FCRect target = rect;
+    if (isPrepareWork24()) {
+        const FCRect picture(0, 0, workSurface_.getWidth(), workSurface_.getHeight());
+        if (!picture.contains(target)) {
+            pf::OutputDebugStringA((kClipperOutsideText + clipperRectText(rect)).c_str());
+            if (!target.intersect(picture)) return;
+        }
+    }
+    FCVSurface* masks[kClipperCount] = {};
+    for (int i = 0; i < kClipperCount; ++i) masks[i] = eventMasks_[i].get();
+    viewport->resizeClippers(target, masks);
+}
+
+void UxAdvSystem::saveClipper() {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    FCString text;
+    viewport->saveClippers(text);
+    if (!text.isEmpty()) {
+        treg(kTregClipper, text.getText());
+    } else if (!treg(kTregClipper).isEmpty()) {
+        treg(kTregClipper, nullptr);
+    }
+}
+
+void UxAdvSystem::loadClipper() {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr || treg(kTregClipper).isEmpty()) return;
+    const FCString text = treg(kTregClipper);
+    viewport->loadClippers(text, &eventMasks_);
+}
+
+// ---- View clips ----
+
+void UxAdvSystem::setViewClip(int x, int y, int w, int h, int bound) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    viewport->setViewClip(x, y, w, h, 0);
+    FCLock hold(viewport->getViewportLock());
+    viewport->setClipLayerLimit(bound);
+}
+
+void UxAdvSystem::enterViewClip(int slot, bool async, pf::ULONG time, int value, int x0, int y0, int w0, int h0,
+                                int x1, int y1, int w1, int h1, int bound) {
+    scheduler_.tmInitViewClip(slot, x0, y0, w0, h0, x1, y1, w1, h1, time);
+    scheduler_.tmSetBound(slot, bound);
+    scheduler_.tmExecViewClip(slot, async, value);
+}
+
+void UxAdvSystem::clearViewClip() {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr || !viewport->getViewClip(nullptr)) return;
+    setViewClip(0, 0, -1, -1, FCLayerViewport::kNoClipLayerLimit);
+}
+
+void UxAdvSystem::saveViewClip() {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    FCRect clip;
+    if (viewport->getViewClip(&clip)) {
+        reg(kRegViewClipPlace, static_cast<int>((static_cast<std::uint32_t>(clip.getLeft()) << 16) |
+                                                (static_cast<std::uint32_t>(clip.getTop()) & 0xFFFF)));
+        reg(kRegViewClipSize, static_cast<int>((static_cast<std::uint32_t>(clip.getWidth()) << 16) |
+                                               (static_cast<std::uint32_t>(clip.getHeight()) & 0xFFFF)));
+        reg(kRegViewClipBound, viewport->getClipLayerLimit());
+    } else {
+        reg(kRegViewClipPlace, 0);
+        reg(kRegViewClipSize, static_cast<int>((static_cast<std::uint32_t>(viewport->getClientWidth()) << 16) |
+                                               static_cast<std::uint32_t>(viewport->getClientHeight())));
+        reg(kRegViewClipBound, FCLayerViewport::kNoClipLayerLimit);
+    }
+}
+
+void UxAdvSystem::loadViewClip(bool redraw) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return;
+    const auto place = static_cast<std::uint32_t>(reg(kRegViewClipPlace));
+    const auto size = static_cast<std::uint32_t>(reg(kRegViewClipSize));
+    int x = 0;
+    int y = 0;
+    int w = viewport->getClientWidth();
+    int h = viewport->getClientHeight();
+    int bound = FCLayerViewport::kNoClipLayerLimit;
+    if (size != 0) {
+        x = static_cast<std::int16_t>(place >> 16);
+        y = static_cast<std::int16_t>(place & 0xFFFF);
+        w = static_cast<int>(size >> 16);
+        h = static_cast<int>(size & 0xFFFF);
+        bound = reg(kRegViewClipBound);
+    }
+    {
+        FCLock hold(viewport->getViewportLock());
+        viewport->setClipLayerLimit(bound);
+    }
+    viewport->setViewClip(x, y, w, h, redraw ? 1 : 0);
+}
