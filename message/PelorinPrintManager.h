@@ -37,6 +37,7 @@
 
 class FCPrintArea;
 class FCVSurface;
+struct BacklogBlockDraw;
 class PelorinPrintParam;
 class PrintBlock;
 class UxPrintData;
@@ -380,6 +381,28 @@ public:
     // name cut to its first eight bytes; empty for an empty name.
     static FCString historyNameLabel(const char* name);
 
+    // ---- The backlog's block renderer (PelorinPrintManagerBacklogBlock.cpp) ----
+
+    // A character id's colour slot of the print areas (0 to 7).
+    using HistorySections = std::map<int, int>;
+    // Flags of the block renderer: move the contents of blocks that stay
+    // visible, the blocks' layers draw through their palettes (left
+    // alone), and the bits of which any asks for a full redraw.
+    static constexpr pf::ULONG kBlockMoveContents = 0x1;
+    static constexpr pf::ULONG kBlockPaletteLayers = 0x2;
+    static constexpr pf::ULONG kBlockFullRedraw = 0x7F80;
+
+    // Fills the blocks with history entries, block 0 the newest shown and
+    // each next block the entry before. A full redraw counts the entries
+    // (BacklogBlockDraw's item count) and starts at the newest; otherwise
+    // the scroll, cut back by BacklogBlockDraw::limitScroll, moves the
+    // first block's entry (scroll 0: nothing is drawn). Each block's index
+    // is its entry's position from the oldest, which becomes a ring slot
+    // only when the entry is fetched. The areas are attached to each
+    // block's layer in turn and detached at the end.
+    void printHistory(int blockCount, BacklogBlockDraw* const blocks, scobjPrintArea& message, scobjPrintArea& name,
+                      pf::ULONG flags, int scroll, const HistorySections* sections);
+
 private:
     void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
     // A print area of the name: the rectangle, position and background of
@@ -399,6 +422,18 @@ private:
     // A ruby piece of timed printing; false when the reader skipped.
     bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
                         bool hideRubi);
+    // The block renderer's steps: the contents of blocks moved by the
+    // scroll, the areas onto a block's layer, one block filled from the
+    // entry at a position.
+    void moveBacklogBlocks(int blockCount, BacklogBlockDraw* blocks, int scroll);
+    void attachBacklogLayer(int layer, scobjPrintArea& message, scobjPrintArea& name, bool paletteLayers);
+    void drawBacklogBlock(BacklogBlockDraw& block, int position, scobjPrintArea& message, scobjPrintArea& name,
+                          const HistorySections* sections);
+    // A block past the oldest entry: its rectangles cleared, its mark
+    // disabled, no entry (its vid stays, so that the page can scroll back).
+    void emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintArea& message, scobjPrintArea& name);
+    // Whether the entry before the one at the position has the same name.
+    bool sameNameBefore(int position);
     // The colour value that keeps (enter) or restores (leave) colours.
     static constexpr pf::ULONG kNoColour = 0xFFFFFFFF;
     MessageContainer* getNextHistory();
