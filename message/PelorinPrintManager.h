@@ -37,6 +37,8 @@
 
 class FCPrintArea;
 class FCVSurface;
+class PelorinLogViewParam;
+class UxLayerSurface;
 struct BacklogBlockDraw;
 class PelorinPrintParam;
 class PrintBlock;
@@ -381,6 +383,35 @@ public:
     // name cut to its first eight bytes; empty for an empty name.
     static FCString historyNameLabel(const char* name);
 
+    // ---- The backlog's list pages (PelorinPrintManagerBacklogList.cpp) ----
+
+    // Texts of the page buttons: newer page, back to the newest, older page.
+    static constexpr char kHistoryNextButton[] = "\x81\x40\x81\xa4\x8e\x9f\x82\xd6\x81\xa4";
+    static constexpr char kHistoryBackButton[] = "\x81\x40\x81\xa4\x96\xdf\x82\xe9\x81\xa4";
+    static constexpr char kHistoryPrevButton[] = "\x81\x40\x81\xa2\x91\x4f\x82\xd6\x81\xa2";
+
+    // A page of the history into an 8-bit destination, newest at the
+    // bottom, with a button line at the bottom and, on a full page, at the
+    // top. top is the number of newest entries skipped and comes back as
+    // the start of the next page; voiceIds (and charIds) get one slot per
+    // text line, -1 unless the line's entry has a voice to replay (the
+    // button slots: 1 or 0 at the bottom, 0 at the top). True when an
+    // entry was drawn. The fixed style prints the stored text in fixed
+    // fonts and colours; the other style takes them from the view
+    // parameters and reduces markup.
+    // The look of a list page: the fixed style or the view parameters'.
+    struct HistoryListStyle;
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count, bool palette);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count, bool palette);
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                      bool palette, PelorinLogViewParam& view);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                      bool palette, PelorinLogViewParam& view);
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count, bool palette,
+                      PelorinLogViewParam& view);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count, bool palette,
+                      PelorinLogViewParam& view);
+
     // ---- The backlog's block renderer (PelorinPrintManagerBacklogBlock.cpp) ----
 
     // A character id's colour slot of the print areas (0 to 7).
@@ -432,6 +463,14 @@ private:
     // A block past the oldest entry: its rectangles cleared, its mark
     // disabled, no entry (its vid stays, so that the page can scroll back).
     void emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintArea& message, scobjPrintArea& name);
+    bool printHistoryList(FCVSurface& destination, int& top, int* voiceIds, int* charIds, int count, bool palette,
+                          const HistoryListStyle& style);
+    // Whether a character's lines offer their voice; unknown characters
+    // count as voiced when asked.
+    bool isVoicedCharacter(int cid, bool unknownVoiced);
+    // Whether the next older entry than the ring's cursor has the same
+    // name; the cursor stays.
+    bool sameNameOlder(const MessageContainer& entry);
     // Whether the entry before the one at the position has the same name.
     bool sameNameBefore(int position);
     // The colour value that keeps (enter) or restores (leave) colours.

@@ -1,0 +1,177 @@
+// The backlog's list pages in IPA Gothic (the fixed style's faces through
+// the face-alias table): the line tables of both styles as one table of
+// histories, the page buttons and top, a speaker's name once per run, and
+// the page's palette.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
+#include "message/PelorinLogViewParam.h"
+#include "message/tests/PrintManagerFixture.h"
+#include "platform/files/PathMap.h"
+#include "surface/FCVSurface.h"
+
+namespace {
+
+using message::test::PrintManagerFixture;
+
+constexpr int kListW = 320;
+constexpr int kListH = 200;
+constexpr int kListSlots = 10;
+constexpr int kListVoice = 7;
+constexpr int kListNoVoiceFile = 8;
+
+struct ListEntry {
+    int vid;
+    int cid;
+    const char* name;
+    const char* message;
+};
+
+class BacklogListPage : public PrintManagerFixture {
+protected:
+    BacklogListPage() {
+        drive_.writeFile("res/s/v/00/00007.v", "x");
+        char folder[260] = {};
+        pf::GetCurrentDirectoryA(sizeof folder, folder);
+        folder_ = folder;
+        onScenario([&] {
+            pf::SetCurrentDirectoryA("U:\\");
+            PelorinCharacterManager* characters = PelorinCharacterManager::of(system_.get());
+            ASSERT_NE(characters, nullptr);
+            characters->create(system_->view(), &system_->asyncSubsystem(), 6, 6, 24, 5, 2);
+            for (int id = 0; id < 6; ++id) characters->chara(id)->create(id, 8, system_.get());
+            characters->chara(4)->setVoice(true);
+            FontProperty font;
+            font.init("IPAGothic", 400, 16, 20, 2, 128, 0, 0xFFFFFF, 0);
+            view_.setFont(font, font);
+            view_.setSpecialColor(0x102030, 0x405060, 0x708090, 0xA0B0C0);
+        });
+    }
+    ~BacklogListPage() override {
+        onScenario([&] { pf::SetCurrentDirectoryA(folder_.c_str()); });
+    }
+
+    void fill(const std::vector<ListEntry>& entries) {
+        manager_->historyData().clear();
+        for (const ListEntry& e : entries) {
+            manager_->setHistory(e.vid, e.cid, e.name, e.message, MessageContainer::kNoSnapshot);
+        }
+    }
+
+    PelorinLogViewParam view_;
+    std::string folder_;
+};
+
+TEST_F(BacklogListPage, LineTablesButtonsAndTop) {
+    // Oldest first.
+    const std::vector<ListEntry> three = {
+        {kListVoice, 4, "Aya", "voiced"},
+        {kListVoice, 5, "Ben", "no voices"},
+        {kListVoice, 40, "", "beyond the table"},
+    };
+    const std::vector<ListEntry> system = {
+        {kListVoice, 4, "Aya", "above"},
+        {kListVoice, -2, "", "two\nlines"},
+        {kListNoVoiceFile, 4, "Aya", "no file"},
+    };
+    std::vector<ListEntry> many;
+    for (int i = 0; i < 12; ++i) many.push_back({kListVoice, 4, "Aya", "line"});
+    struct Case {
+        const char* label;
+        const std::vector<ListEntry>* entries;
+        bool fixed;
+        int top;
+        bool drawn;
+        int topAfter;
+        std::vector<int> voices;
+        std::vector<int> chars;
+    };
+    const std::vector<ListEntry> none;
+    const Case cases[] = {
+        {"empty", &none, false, 0, false, 0, {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0}, {}},
+        {"empty fixed", &none, true, 0, false, 0, {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0}, {}},
+        {"three", &three, false, 0, true, 0, {-1, -1, -1, -1, -1, -1, 7, -1, 7, 0},
+         {-1, -1, -1, -1, -1, -1, 4, -1, 40, -1}},
+        // Unknown characters have no voice in the fixed style.
+        {"three fixed", &three, true, 0, true, 0, {-1, -1, -1, -1, -1, -1, 7, -1, -1, 0}, {}},
+        {"scrolled back", &three, false, 1, true, 1, {-1, -1, -1, -1, -1, -1, -1, 7, -1, 1},
+         {-1, -1, -1, -1, -1, -1, -1, 4, -1, -1}},
+        {"system entry", &system, false, 0, true, 0, {-1, -1, -1, -1, -1, 7, -1, -1, -1, 0},
+         {-1, -1, -1, -1, -1, 4, -1, -1, -1, -1}},
+        // Seven lines fit below the top button; the eighth entry starts the
+        // next page.
+        {"full page", &many, false, 0, true, 7, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
+        {"full page fixed", &many, true, 0, true, 7, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
+        {"second page", &many, false, 7, true, 7, {-1, -1, -1, -1, 7, 7, 7, 7, 7, 1}, {}},
+    };
+    onScenario([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            fill(*c.entries);
+            FCVSurface page(kListW, kListH, 0);
+            std::vector<int> voices(kListSlots, 99);
+            std::vector<int> chars(kListSlots, 99);
+            int top = c.top;
+            const bool drawn = c.fixed ? manager_->printHistory(page, top, voices.data(), kListSlots, false)
+                                       : manager_->printHistory(page, top, voices.data(), chars.data(), kListSlots,
+                                                                false, view_);
+            EXPECT_EQ(drawn, c.drawn);
+            EXPECT_EQ(top, c.topAfter);
+            EXPECT_EQ(voices, c.voices);
+            if (!c.chars.empty()) {
+                EXPECT_EQ(chars, c.chars);
+            }
+        }
+    });
+}
+
+TEST_F(BacklogListPage, NameOnceOnTheOldestOfARun) {
+    onScenario([&] {
+        fill({{-1, 5, "Aya", "one"}, {-1, 5, "Aya", "two"}, {-1, 5, "Aya", "three"}});
+        FCVSurface page(kListW, kListH, 0);
+        std::vector<int> voices(kListSlots);
+        int top = 0;
+        ASSERT_TRUE(manager_->printHistory(page, top, voices.data(), kListSlots, false, view_));
+        // The name column is font size × 6 + 4 wide; lines from the bottom:
+        // button, newest, middle, oldest.
+        const int nameWidth = 16 * 6 + 4;
+        auto inked = [&](int line, int left, int right) {
+            for (int y = line * 20; y < line * 20 + 20; ++y) {
+                for (int x = left; x < right; ++x) {
+                    if (page.getPixel(x, y) != 0) return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_FALSE(inked(8, 0, nameWidth));
+        EXPECT_FALSE(inked(7, 0, nameWidth));
+        EXPECT_TRUE(inked(6, 0, nameWidth));
+        EXPECT_TRUE(inked(9, 0, nameWidth)) << "the button";
+        for (int line = 6; line <= 8; ++line) EXPECT_TRUE(inked(line, nameWidth, kListW)) << line;
+    });
+}
+
+TEST_F(BacklogListPage, PagePalette) {
+    onScenario([&] {
+        fill({{-1, 5, "Aya", "one"}});
+        int top = 0;
+        std::vector<int> voices(kListSlots);
+        FCVSurface page(kListW, kListH, 0);
+        ASSERT_TRUE(manager_->printHistory(page, top, voices.data(), kListSlots, false, view_));
+        // 0x00BBGGRR from the view parameters, the fonts' white exchanged.
+        const pf::COLORREF work[] = {0x00FF00, 0xFFFFFF, 0xA0B0C0, 0x708090, 0xFFFFFF, 0x405060};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(page.getPaletteColor(i), work[i]) << i;
+
+        FCVSurface flat(kListW, kListH, 0);
+        flat.fillPalette(0x123456, 0, 256);
+        ASSERT_TRUE(manager_->printHistory(flat, top, voices.data(), kListSlots, true, view_));
+        const pf::COLORREF slots[] = {0xFFFFFF, 0x708090, 0xA0B0C0, 0x123456, 0xFFFFFF, 0x405060, 0x123456};
+        for (int i = 0; i < 7 * 16; ++i) EXPECT_EQ(flat.getPaletteColor(i), slots[i / 16]) << i;
+    });
+}
+
+}  // namespace
