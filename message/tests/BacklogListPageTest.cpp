@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "host/scobjPrintArea.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
 #include "message/PelorinLogViewParam.h"
 #include "message/tests/PrintManagerFixture.h"
 #include "platform/files/PathMap.h"
 #include "surface/FCVSurface.h"
+#include "viewport/FCPrintArea.h"
 
 namespace {
 
@@ -152,6 +154,54 @@ TEST_F(BacklogListPage, NameOnceOnTheOldestOfARun) {
         EXPECT_TRUE(inked(6, 0, nameWidth));
         EXPECT_TRUE(inked(9, 0, nameWidth)) << "the button";
         for (int line = 6; line <= 8; ++line) EXPECT_TRUE(inked(line, nameWidth, kListW)) << line;
+    });
+}
+
+// The page equals its texts printed through two print areas of its own at
+// the page's places: the button at the bottom of the name column, the
+// entry's label and message on the line above.
+TEST_F(BacklogListPage, PageEqualsTheTextsPrintedInPlace) {
+    onScenario([&] {
+        fill({{-1, 5, "Aya", "one"}});
+        FCVSurface page(kListW, kListH, 0);
+        std::vector<int> voices(kListSlots);
+        int top = 0;
+        ASSERT_TRUE(manager_->printHistory(page, top, voices.data(), kListSlots, false, view_));
+
+        const int nameWidth = 16 * 6 + 4;
+        FCVSurface expected(kListW, kListH, 0);
+        scobjPrintArea nameHandle("pa.test.backlog.name", 0);
+        scobjPrintArea textHandle("pa.test.backlog.message", 0);
+        FCPrintArea& name = *nameHandle.getArea();
+        FCPrintArea& text = *textHandle.getArea();
+        for (FCPrintArea* area : {&name, &text}) {
+            area->setSurface(&expected);
+            area->setFont(16, 400, 0, 2, 128, "IPAGothic");
+            area->setLinePitch(20);
+            area->setGlyphMode(false);
+        }
+        name.setArea(FCRect(0, kListH - 20, nameWidth, kListH));
+        name.home();
+        name.setTextColor(0, 0x405060);
+        name.setColorIndex(5);
+        name.printText(PelorinPrintManager::kHistoryBackButton);
+        name.setArea(FCRect(0, kListH - 40, nameWidth, kListH - 20));
+        name.home();
+        name.setTextColor(0, 0xFFFFFF);
+        name.setColorIndex(4);
+        name.printText(PelorinPrintManager::historyNameLabel("Aya").getText());
+        text.setArea(FCRect(nameWidth, kListH - 40, kListW, kListH - 20));
+        text.home();
+        text.setTextColor(0, 0xFFFFFF);
+        text.setColorIndex(0);
+        text.printText("one");
+        int differing = 0;
+        for (int y = 0; y < kListH; ++y) {
+            for (int x = 0; x < kListW; ++x) differing += page.getPixel(x, y) != expected.getPixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+        nameHandle.release();
+        textHandle.release();
     });
 }
 
