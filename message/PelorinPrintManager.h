@@ -385,6 +385,9 @@ public:
 
     // ---- The backlog's list pages (PelorinPrintManagerBacklogList.cpp) ----
 
+    // A character id's colour slot of the print areas (0 to 7).
+    using HistorySections = std::map<int, int>;
+
     // Texts of the page buttons: newer page, back to the newest, older page.
     static constexpr char kHistoryNextButton[] = "\x81\x40\x81\xa4\x8e\x9f\x82\xd6\x81\xa4";
     static constexpr char kHistoryBackButton[] = "\x81\x40\x81\xa4\x96\xdf\x82\xe9\x81\xa4";
@@ -412,10 +415,18 @@ public:
     bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count, bool palette,
                       PelorinLogViewParam& view);
 
+    // The layout-driven page: the screen's own print areas, a colour slot
+    // per character from sections (0 when absent), plain names, no
+    // buttons; entries without name and message are passed over. -1 when
+    // nothing was drawn, 0 when the walk ended, 1 when the page is full
+    // (top then names the first entry of the next page). charIds gets
+    // 0x10000000 added on an entry's top line.
+    int printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                     bool palette, scobjPrintArea& message, scobjPrintArea& name, const HistorySections* sections);
+    static constexpr int kHistoryTopLine = 0x10000000;
+
     // ---- The backlog's block renderer (PelorinPrintManagerBacklogBlock.cpp) ----
 
-    // A character id's colour slot of the print areas (0 to 7).
-    using HistorySections = std::map<int, int>;
     // Flags of the block renderer: move the contents of blocks that stay
     // visible, the blocks' layers draw through their palettes (left
     // alone), and the bits of which any asks for a full redraw.

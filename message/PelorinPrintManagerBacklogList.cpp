@@ -297,3 +297,96 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
     messageHandle->release();
     return drawn;
 }
+
+int PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, int* const voiceIds,
+                                      int* const charIds, int count, bool palette, scobjPrintArea& message,
+                                      scobjPrintArea& name, const HistorySections* sections) {
+    FCVSurface* target = destination.surface8();
+    if (target == nullptr || voiceIds == nullptr || count <= 0) return -1;
+    if (message.getArea() == nullptr || name.getArea() == nullptr) return -1;
+    FCPrintArea& text = *message.getArea();
+    FCPrintArea& label = *name.getArea();
+    const int pitch = text.getLinePitch();
+    if (pitch <= 0) return -1;
+    const int width = target->getWidth();
+    const int height = std::abs(target->getHeight());
+    FCVSurface work(width, height, 0);
+    if (palette) work.setDrawMode(kListPaletteDrawMode);
+    text.setSurface(&work);
+    label.setSurface(&work);
+    text.setGlyphMode(palette);
+    label.setGlyphMode(palette);
+    text.home();
+    label.home();
+    pf::RGBQUAD slotColours[8] = {};
+    text.getColors(slotColours, 0, 0);
+    if (!palette) {
+        work.setPaletteEntry(0, 0, 255, 0);
+        work.copyPaletteEntries(slotColours, 1, 0, 8);
+    }
+    for (int i = 0; i < count; ++i) {
+        voiceIds[i] = -1;
+        if (charIds != nullptr) charIds[i] = -1;
+    }
+
+    const int areaTop = text.getArea().getTop();
+    int remaining = height;
+    int slot = count - 1;
+    int result = -1;
+    historyData_.setCursor(kHistoryListNewest);
+    int counted = 0;
+    for (MessageContainer* entry = getPrevHistory(); entry != nullptr; entry = getPrevHistory()) {
+        if (entry->name().isEmpty() && entry->message().isEmpty()) continue;
+        const int number = counted++;
+        if (number < top) continue;
+        const int colourSlot = sections != nullptr && sections->count(entry->cid()) != 0 ? sections->at(entry->cid())
+                                                                                       : 0;
+        text.setColorIndex(colourSlot);
+        label.setColorIndex(colourSlot);
+        int startY = 0;
+        text.getPosition(nullptr, &startY, false);
+        if (!entry->name().isEmpty() && !sameNameOlder(*entry)) label.printText(entry->name().getText());
+        printHistorySub(&message, entry, kListPlain);
+        int endY = 0;
+        text.getPosition(nullptr, &endY, false);
+        const int entryHeight = endY + pitch - startY;
+        if (remaining - entryHeight < areaTop) {
+            // This entry, not drawn here, starts the next page.
+            top = number;
+            result = 1;
+            break;
+        }
+        remaining -= entryHeight;
+        const int cid = entry->cid();
+        const bool voiced = cid >= 0 && isVoicedCharacter(cid, true) && owner_ != nullptr &&
+                            owner_->isExistVoiceFile(entry->vid());
+        const int lines = entryHeight / pitch;
+        for (int line = 0; line < lines; ++line, --slot) {
+            if (!voiced || slot < 0 || slot >= count) continue;
+            voiceIds[slot] = entry->vid();
+            if (charIds != nullptr) charIds[slot] = line == lines - 1 ? cid + kHistoryTopLine : cid;
+        }
+        work.blt(*target, 0, remaining, 0, startY, width, entryHeight, -2);
+        work.fill(0);
+        text.home();
+        label.home();
+        result = 0;
+    }
+
+    if (result >= 0) {
+        if (!palette) {
+            target->copyPalette(work);
+        } else {
+            pf::RGBQUAD entries[256] = {};
+            target->getPalette(entries);
+            for (int s = 0; s < 8; ++s) {
+                for (int i = 0; i < 16; ++i) entries[s * 16 + i] = slotColours[s];
+            }
+            target->setPalette(entries, 0, 256);
+        }
+        destination.invalidate(nullptr);
+    }
+    text.unbind();
+    label.unbind();
+    return result;
+}

@@ -4,9 +4,11 @@
 // the page's palette.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
@@ -14,6 +16,7 @@
 #include "message/tests/PrintManagerFixture.h"
 #include "platform/files/PathMap.h"
 #include "surface/FCVSurface.h"
+#include "surface/UxLayerSurface.h"
 #include "viewport/FCPrintArea.h"
 
 namespace {
@@ -25,6 +28,7 @@ constexpr int kListH = 200;
 constexpr int kListSlots = 10;
 constexpr int kListVoice = 7;
 constexpr int kListNoVoiceFile = 8;
+constexpr int kListLayoutLayer = 142;
 
 struct ListEntry {
     int vid;
@@ -200,6 +204,86 @@ TEST_F(BacklogListPage, PageEqualsTheTextsPrintedInPlace) {
             for (int x = 0; x < kListW; ++x) differing += page.getPixel(x, y) != expected.getPixel(x, y);
         }
         EXPECT_EQ(differing, 0);
+        nameHandle.release();
+        textHandle.release();
+    });
+}
+
+// The layout-driven page through the screen's own areas: colour slots from
+// the sections (slot 0 for ids missing from them), the top-line mark, the
+// empty entries passed over and the full page.
+TEST_F(BacklogListPage, LayoutPageThroughGivenAreas) {
+    onScenario([&] {
+        system_->view()->createLayer(kListLayoutLayer, kListW, 100, 0, 0, kListW, 100, 0, 0, kListW, 100, 0, 0, 0,
+                                     0, -1, 0);
+        UxLayerSurface& layer = *system_->view()->getLayerSurface(kListLayoutLayer);
+        scobjPrintArea nameHandle("pa.test.layout.name", 0);
+        scobjPrintArea textHandle("pa.test.layout.message", 0);
+        for (scobjPrintArea* handle : {&nameHandle, &textHandle}) {
+            handle->getArea()->setFont(16, 400, 0, 2, 128, "IPAGothic");
+            handle->getArea()->setLinePitch(20);
+        }
+        nameHandle.getArea()->setArea(FCRect(0, 0, 100, 20));
+        textHandle.getArea()->setArea(FCRect(100, 0, kListW, 100));
+        const PelorinPrintManager::HistorySections sections = {{4, 3}};
+        struct Case {
+            const char* label;
+            int top;
+            int result;
+            int topAfter;
+            std::vector<int> chars;
+        };
+        // Oldest first: a voiced two-line entry of 4, an empty one, a
+        // one-line entry of 40 (missing from the sections), an empty one.
+        fill({{kListVoice, 4, "Aya", "two\nlines"},
+              {-1, 5, "", ""},
+              {kListVoice, 40, "Cy", "one"},
+              {-1, 5, "", ""}});
+        const int top = PelorinPrintManager::kHistoryTopLine;
+        const Case cases[] = {
+            {"all", 0, 0, 0, {-1, -1, 4 + top, 4, 40 + top}},
+            {"scrolled", 1, 0, 1, {-1, -1, -1, 4 + top, 4}},
+            {"past the end", 2, -1, 2, {-1, -1, -1, -1, -1}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            std::vector<int> voices(5);
+            std::vector<int> chars(5);
+            int at = c.top;
+            EXPECT_EQ(manager_->printHistory(layer, at, voices.data(), chars.data(), 5, false, textHandle,
+                                             nameHandle, &sections),
+                      c.result);
+            EXPECT_EQ(at, c.topAfter);
+            EXPECT_EQ(chars, c.chars);
+        }
+        // Six one-line entries: five lines fit, the sixth starts the next
+        // page.
+        fill({});
+        for (int i = 0; i < 6; ++i) manager_->setHistory(kListVoice, 40, "", "one", MessageContainer::kNoSnapshot);
+        std::vector<int> voices(5);
+        int at = 0;
+        EXPECT_EQ(manager_->printHistory(layer, at, voices.data(), nullptr, 5, false, textHandle, nameHandle,
+                                         &sections),
+                  1);
+        EXPECT_EQ(at, 5);
+        EXPECT_EQ(voices, std::vector<int>(5, kListVoice));
+        // Drawn through the palette, slot 3 for character 4 and slot 0 for
+        // an id missing from the sections: the glyphs' indexes lie in their
+        // slot's sixteen entries.
+        for (const auto& [cid, first] : {std::pair{4, 48}, std::pair{40, 0}}) {
+            SCOPED_TRACE(cid);
+            fill({{-1, cid, "", "four"}});
+            at = 0;
+            manager_->printHistory(layer, at, voices.data(), nullptr, 5, true, textHandle, nameHandle, &sections);
+            std::set<int> inks;
+            for (int y = 80; y < 100; ++y) {
+                for (int x = 100; x < kListW; ++x) inks.insert(static_cast<int>(layer.getPixel(x, y)));
+            }
+            inks.erase(0);
+            ASSERT_FALSE(inks.empty());
+            EXPECT_GE(*inks.begin(), first);
+            EXPECT_LT(*inks.rbegin(), first + 16);
+        }
         nameHandle.release();
         textHandle.release();
     });
