@@ -275,8 +275,12 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
             if (charIds != nullptr) charIds[slot] = cid;
         }
         work.blt(destination, 0, remaining, 0, 0, width, entryHeight, -2);
-        text.clear(0);
-        name.clear(0);
+        // Only the entry's rows hold ink: they are cleared, and both areas
+        // go back to the top.
+        const FCRect used(0, 0, width, entryHeight);
+        work.fill(0, &used);
+        text.home();
+        name.home();
     }
 
     if (drawn) {
