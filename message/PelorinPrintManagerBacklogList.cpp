@@ -141,7 +141,9 @@ bool PelorinPrintManager::printHistory(FCVSurface& destination, int& top, int* c
 bool PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count,
                                        bool palette) {
     if (destination.surface8() == nullptr) return false;
-    return printHistory(*destination.surface8(), top, voiceIds, count, palette);
+    const bool drawn = printHistory(*destination.surface8(), top, voiceIds, count, palette);
+    destination.invalidate(nullptr);
+    return drawn;
 }
 
 bool PelorinPrintManager::printHistory(FCVSurface& destination, int& top, int* const voiceIds, int* const charIds,
@@ -152,7 +154,9 @@ bool PelorinPrintManager::printHistory(FCVSurface& destination, int& top, int* c
 bool PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, int* const voiceIds,
                                        int* const charIds, int count, bool palette, PelorinLogViewParam& view) {
     if (destination.surface8() == nullptr) return false;
-    return printHistory(*destination.surface8(), top, voiceIds, charIds, count, palette, view);
+    const bool drawn = printHistory(*destination.surface8(), top, voiceIds, charIds, count, palette, view);
+    destination.invalidate(nullptr);
+    return drawn;
 }
 
 bool PelorinPrintManager::printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count,

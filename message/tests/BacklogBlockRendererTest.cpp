@@ -15,9 +15,8 @@
 #include "message/BacklogBlockDraw.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
-#include "message/tests/PrintManagerFixture.h"
+#include "message/tests/BacklogVoiceFixture.h"
 #include "message/tests/StateKeepingItem.h"
-#include "platform/files/PathMap.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -26,8 +25,6 @@
 #include "viewport/FCPrintArea.h"
 
 namespace {
-
-using message::test::PrintManagerFixture;
 
 constexpr int kBlockLayer = 141;
 constexpr int kBlockW = 400;
@@ -42,7 +39,7 @@ public:
     BlockMarkItem() : StateKeepingItem(16, 16) {}
 };
 
-class BacklogBlockRenderer : public PrintManagerFixture {
+class BacklogBlockRenderer : public message::test::BacklogVoiceFixture {
 protected:
     BacklogBlockRenderer() {
         onScenario([&] {
@@ -163,17 +160,8 @@ TEST_F(BacklogBlockRenderer, NameOnceOnTheOldestOfARun) {
 }
 
 TEST_F(BacklogBlockRenderer, VoiceMarksAndItemStates) {
-    drive_.writeFile("res/s/v/00/00007.v", "x");
-    char folder[260] = {};
-    pf::GetCurrentDirectoryA(sizeof folder, folder);
     onScenario([&] {
-        pf::SetCurrentDirectoryA("U:\\");
-        PelorinCharacterManager* characters = PelorinCharacterManager::of(system_.get());
-        ASSERT_NE(characters, nullptr);
-        characters->create(system_->view(), &system_->asyncSubsystem(), 6, 6, 24, 5, 2);
-        for (int id = 0; id < 6; ++id) characters->chara(id)->create(id, 8, system_.get());
-        characters->chara(4)->setVoice(true);
-        characters->chara(5)->setVoice(false);
+        PelorinCharacterManager::of(system_.get())->chara(5)->setVoice(false);
         struct Case {
             int cid;
             int vid;
@@ -203,7 +191,6 @@ TEST_F(BacklogBlockRenderer, VoiceMarksAndItemStates) {
                 EXPECT_EQ(blocks[i].vid, c.vid);
             }
         }
-        pf::SetCurrentDirectoryA(folder);
     });
 }
 

@@ -10,18 +10,13 @@
 
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
-#include "message/PelorinAdvCharacter.h"
-#include "message/PelorinCharacterManager.h"
 #include "message/PelorinLogViewParam.h"
-#include "message/tests/PrintManagerFixture.h"
-#include "platform/files/PathMap.h"
+#include "message/tests/BacklogVoiceFixture.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCPrintArea.h"
 
 namespace {
-
-using message::test::PrintManagerFixture;
 
 constexpr int kListW = 320;
 constexpr int kListH = 200;
@@ -37,28 +32,15 @@ struct ListEntry {
     const char* message;
 };
 
-class BacklogListPage : public PrintManagerFixture {
+class BacklogListPage : public message::test::BacklogVoiceFixture {
 protected:
     BacklogListPage() {
-        drive_.writeFile("res/s/v/00/00007.v", "x");
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        folder_ = folder;
         onScenario([&] {
-            pf::SetCurrentDirectoryA("U:\\");
-            PelorinCharacterManager* characters = PelorinCharacterManager::of(system_.get());
-            ASSERT_NE(characters, nullptr);
-            characters->create(system_->view(), &system_->asyncSubsystem(), 6, 6, 24, 5, 2);
-            for (int id = 0; id < 6; ++id) characters->chara(id)->create(id, 8, system_.get());
-            characters->chara(4)->setVoice(true);
             FontProperty font;
             font.init("IPAGothic", 400, 16, 20, 2, 128, 0, 0xFFFFFF, 0);
             view_.setFont(font, font);
             view_.setSpecialColor(0x102030, 0x405060, 0x708090, 0xA0B0C0);
         });
-    }
-    ~BacklogListPage() override {
-        onScenario([&] { pf::SetCurrentDirectoryA(folder_.c_str()); });
     }
 
     void fill(const std::vector<ListEntry>& entries) {
@@ -69,7 +51,6 @@ protected:
     }
 
     PelorinLogViewParam view_;
-    std::string folder_;
 };
 
 TEST_F(BacklogListPage, LineTablesButtonsAndTop) {
