@@ -37,6 +37,9 @@
 
 class FCPrintArea;
 class FCVSurface;
+class PelorinLogViewParam;
+class UxLayerSurface;
+struct BacklogBlockDraw;
 class PelorinPrintParam;
 class PrintBlock;
 class UxPrintData;
@@ -380,6 +383,68 @@ public:
     // name cut to its first eight bytes; empty for an empty name.
     static FCString historyNameLabel(const char* name);
 
+    // ---- The backlog's list pages (PelorinPrintManagerBacklogList.cpp) ----
+
+    // A character id's colour slot of the print areas (0 to 7).
+    using HistorySections = std::map<int, int>;
+
+    // Texts of the page buttons: newer page, back to the newest, older page.
+    static constexpr char kHistoryNextButton[] = "\x81\x40\x81\xa4\x8e\x9f\x82\xd6\x81\xa4";
+    static constexpr char kHistoryBackButton[] = "\x81\x40\x81\xa4\x96\xdf\x82\xe9\x81\xa4";
+    static constexpr char kHistoryPrevButton[] = "\x81\x40\x81\xa2\x91\x4f\x82\xd6\x81\xa2";
+
+    // A page of the history into an 8-bit destination, newest at the
+    // bottom, with a button line at the bottom and, on a full page, at the
+    // top. top is the number of newest entries skipped and comes back as
+    // the start of the next page; voiceIds (and charIds) get one slot per
+    // text line, -1 unless the line's entry has a voice to replay (the
+    // button slots: 1 or 0 at the bottom, 0 at the top). True when an
+    // entry was drawn. The fixed style prints the stored text in fixed
+    // fonts and colours; the other style takes them from the view
+    // parameters and reduces markup.
+    // The look of a list page: the fixed style or the view parameters'.
+    struct HistoryListStyle;
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count, bool palette);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count, bool palette);
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                      bool palette, PelorinLogViewParam& view);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                      bool palette, PelorinLogViewParam& view);
+    bool printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count, bool palette,
+                      PelorinLogViewParam& view);
+    bool printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count, bool palette,
+                      PelorinLogViewParam& view);
+
+    // The layout-driven page: the screen's own print areas, a colour slot
+    // per character from sections (0 when absent), plain names, no
+    // buttons; entries without name and message are passed over. -1 when
+    // nothing was drawn, 0 when the walk ended, 1 when the page is full
+    // (top then names the first entry of the next page). charIds gets
+    // 0x10000000 added on an entry's top line.
+    int printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int* const charIds, int count,
+                     bool palette, scobjPrintArea& message, scobjPrintArea& name, const HistorySections* sections);
+    static constexpr int kHistoryTopLine = 0x10000000;
+
+    // ---- The backlog's block renderer (PelorinPrintManagerBacklogBlock.cpp) ----
+
+    // Flags of the block renderer: move the contents of blocks that stay
+    // visible, the blocks' layers draw through their palettes (left
+    // alone), and the bits of which any asks for a full redraw.
+    static constexpr pf::ULONG kBlockMoveContents = 0x1;
+    static constexpr pf::ULONG kBlockPaletteLayers = 0x2;
+    static constexpr pf::ULONG kBlockFullRedraw = 0x7F80;
+
+    // Fills the blocks with history entries, block 0 the newest shown and
+    // each next block the entry before. A full redraw counts the entries
+    // (BacklogBlockDraw's item count) and starts at the newest; otherwise
+    // the scroll, cut back by BacklogBlockDraw::limitScroll, moves the
+    // first block's entry (scroll 0: nothing is drawn). Each block's index
+    // is its entry's position from the oldest, which becomes a ring slot
+    // only when the entry is fetched. The areas are attached to each
+    // block's layer in turn and detached at the end.
+    void printHistory(int blockCount, BacklogBlockDraw* const blocks, scobjPrintArea& message, scobjPrintArea& name,
+                      pf::ULONG flags, int scroll, const HistorySections* sections);
+
 private:
     void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
     // A print area of the name: the rectangle, position and background of
@@ -399,6 +464,26 @@ private:
     // A ruby piece of timed printing; false when the reader skipped.
     bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
                         bool hideRubi);
+    // The block renderer's steps: the contents of blocks moved by the
+    // scroll, the areas onto a block's layer, one block filled from the
+    // entry at a position.
+    void moveBacklogBlocks(int blockCount, BacklogBlockDraw* blocks, int scroll);
+    void attachBacklogLayer(int layer, scobjPrintArea& message, scobjPrintArea& name, bool paletteLayers);
+    void drawBacklogBlock(BacklogBlockDraw& block, int position, scobjPrintArea& message, scobjPrintArea& name,
+                          const HistorySections* sections);
+    // A block past the oldest entry: its rectangles cleared, its mark
+    // disabled, no entry (its vid stays, so that the page can scroll back).
+    void emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintArea& message, scobjPrintArea& name);
+    bool printHistoryList(FCVSurface& destination, int& top, int* voiceIds, int* charIds, int count, bool palette,
+                          const HistoryListStyle& style);
+    // Whether a character's lines offer their voice; unknown characters
+    // count as voiced when asked.
+    bool isVoicedCharacter(int cid, bool unknownVoiced);
+    // Whether the next older entry than the ring's cursor has the same
+    // name; the cursor stays.
+    bool sameNameOlder(const MessageContainer& entry);
+    // Whether the entry before the one at the position has the same name.
+    bool sameNameBefore(int position);
     // The colour value that keeps (enter) or restores (leave) colours.
     static constexpr pf::ULONG kNoColour = 0xFFFFFFFF;
     MessageContainer* getNextHistory();

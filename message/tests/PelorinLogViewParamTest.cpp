@@ -13,6 +13,7 @@
 #include "message/MessageServices.h"
 #include "message/PelorinLogViewParam.h"
 #include "message/tests/PrintManagerFixture.h"
+#include "message/tests/StateKeepingItem.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -23,19 +24,11 @@ namespace {
 
 // A line item that keeps its state, with the low flag bits set so that
 // their clearing shows.
-class LogViewTestItem : public FCLayerSelectItem {
+class LogViewTestItem : public message::test::StateKeepingItem {
 public:
-    explicit LogViewTestItem(const FCVSurface& picture) : FCLayerSelectItem(picture.getWidth(), picture.getHeight()) {
+    explicit LogViewTestItem(const FCVSurface& picture) : StateKeepingItem(picture.getWidth(), picture.getHeight()) {
         setFlags(0xFF);
     }
-    bool setState(int state, bool) override {
-        state_ = state;
-        return true;
-    }
-    int getState() override { return state_; }
-
-private:
-    int state_ = -1;
 };
 
 std::unique_ptr<FCLayerSelectItem> makeLogViewTestItem(const FCVSurface& picture) {
