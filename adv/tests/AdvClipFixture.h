@@ -44,9 +44,7 @@ protected:
     // the render thread ticks every 20 ms of the real clock, for the
     // operations that wait for their effects.
     explicit AdvClipFixture(bool handTicked = true) : handTicked_(handTicked) {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         if (handTicked_) pf::installFakeClock(1000);
         makeSystem(kViewWidth, kViewHeight, true);
         pf::SetCurrentDirectoryA("U:\\");

@@ -123,6 +123,14 @@ private:
     ManagerCalls& calls_;
 };
 
+// The current folder, for a fixture that makes the drive's root current
+// and puts the folder before it back when it ends.
+inline std::string currentFolder() {
+    char folder[260] = {};
+    pf::GetCurrentDirectoryA(sizeof folder, folder);
+    return folder;
+}
+
 class AdvSystemFixture : public host::test::ScenarioFixture {
 protected:
     static constexpr int kRegisters = 40;
@@ -208,9 +216,7 @@ protected:
     }
 
     void startWithPieces(std::initializer_list<SinePiece> pieces, int seconds) {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = currentFolder();
         std::filesystem::create_directories(drive_.hostPath("res/s/m"));
         std::filesystem::create_directories(drive_.hostPath("res/s/e"));
         for (const SinePiece& piece : pieces) {

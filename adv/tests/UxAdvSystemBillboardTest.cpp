@@ -67,9 +67,7 @@ void boardRecord(FCLayerViewport* viewport, pf::DWORD clock) {
 class AdvSystemBillboard : public AdvSystemFixture {
 protected:
     AdvSystemBillboard() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         makeSystem(kBoardW, kBoardH, true);
         pf::SetCurrentDirectoryA("U:\\");
         onScenario([&] {

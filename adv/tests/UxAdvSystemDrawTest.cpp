@@ -38,9 +38,7 @@ constexpr int kDrawTestCut = 1;
 class AdvSystemDraw : public AdvSystemFixture {
 protected:
     AdvSystemDraw() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         makeSystem(800, 600, true);
         pf::SetCurrentDirectoryA("U:\\");
         onScenario([&] {

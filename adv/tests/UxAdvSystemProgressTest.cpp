@@ -23,9 +23,7 @@ constexpr int kProgressTestLayer = 90;
 class AdvSystemProgress : public AdvSystemFixture {
 protected:
     AdvSystemProgress() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         makeSystem(800, 600, true);
         pf::SetCurrentDirectoryA("U:\\");
         onScenario([&] { system_->asyncSubsystem().start(20); });

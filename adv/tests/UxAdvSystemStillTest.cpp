@@ -29,9 +29,7 @@ constexpr int kStillTestMaskLayer = 131;
 class AdvSystemStill : public AdvSystemFixture {
 protected:
     AdvSystemStill() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         makeSystem(800, 600, true);
         pf::SetCurrentDirectoryA("U:\\");
         onScenario([&] {

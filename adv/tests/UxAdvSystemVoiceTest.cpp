@@ -83,9 +83,7 @@ protected:
     static constexpr pf::DWORD kArchiveSizeLimit = 1000000;
 
     AdvSystemVoice() : previous_(AdvServices::installCharacterManagerMaker(makeVoiceTestCharacters)) {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
     }
     ~AdvSystemVoice() override {
         onScenario([&] {

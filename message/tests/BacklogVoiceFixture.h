@@ -19,9 +19,7 @@ protected:
 
     BacklogVoiceFixture() {
         drive_.writeFile("res/s/v/00/00007.v", "x");
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         onScenario([&] {
             pf::SetCurrentDirectoryA("U:\\");
             PelorinCharacterManager* characters = PelorinCharacterManager::of(system_.get());

@@ -44,9 +44,7 @@ protected:
     PrintManagerMark() {
         pf::installFakeClock(1000);
         MessageStartup::install();
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         writeStrip("mark", kMarkTestCells);
         writeStrip("mark2", 2);
         makeSystem(800, 600, true);

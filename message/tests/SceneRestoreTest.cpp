@@ -27,9 +27,7 @@ using adv::test::writeSceneBlocks;
 class SceneRestore : public message::test::StagingFixture {
 protected:
     SceneRestore() {
-        char folder[260] = {};
-        pf::GetCurrentDirectoryA(sizeof folder, folder);
-        previousFolder_ = folder;
+        previousFolder_ = adv::test::currentFolder();
         pf::SetCurrentDirectoryA("U:\\");
     }
     ~SceneRestore() override {
