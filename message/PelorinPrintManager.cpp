@@ -43,8 +43,8 @@ pf::ULONG PelorinPrintManager::exchangeRedBlue(pf::ULONG colour) {
 
 PelorinPrintManager::~PelorinPrintManager() {
     destroy();
-    for (auto& part : nameBgParts_) part.reset();
-    nameBgBackup_.reset();
+    clearNameBgExpand();
+    clearBackupNameBgExpand();
     destroyName();
 }
 

@@ -89,7 +89,8 @@ public:
     static constexpr char kNameAreaName[] = "pa.name";
 
     PelorinPrintManager();
-    // destroy, the name background's pieces, destroyName, then the members.
+    // destroy, the name plate's pieces and saved pixels, destroyName, then
+    // the members.
     ~PelorinPrintManager() override;
     PelorinPrintManager(const PelorinPrintManager&) = delete;
     PelorinPrintManager& operator=(const PelorinPrintManager&) = delete;
@@ -369,12 +370,40 @@ public:
     bool isEnterHistory() const { return enterHistory_; }
     // The newest entry redrawn in the message window; true when one was.
     bool printHistory();
-    // The name plate for a name of length bytes (no plate yet).
-    void drawNameBgExpand(int /*length*/) {}
     // An entry's text into the area (the backlog's renderers): with flag
     // 0x1 and an entry holding markup, as plain text
     // (PrintBlock::plainText), else unchanged. Nothing without both.
     static void printHistorySub(scobjPrintArea* area, MessageContainer* entry, pf::ULONG flags);
+
+    // ---- The name plate and character shadows (PelorinPrintManagerNamePlate.cpp) ----
+    // The plate under the speaker's name grows with the name: a left cap,
+    // one middle piece per two bytes and a right cap, drawn into a layer
+    // over the pixels saved when the plate was set.
+
+    // The pieces loaded from the three picture files; the rectangle and
+    // layer kept; the layer's pixels under the rectangle (and its alpha)
+    // saved anew in an 8-bit picture with an alpha plane of levels.
+    void setNameBgExpand(int layer, const FCRect& rect, const char* left, const char* middle, const char* right);
+    // The plate for a name of length bytes: the rectangle restored (from
+    // the saved pixels, else filled with 0, alpha too), then the left cap,
+    // (length + 1) / 2 middle pieces and the right cap from the
+    // rectangle's top-left; length 0 only restores. Nothing without
+    // pieces, without the layer's picture or while a print socket is in
+    // use.
+    void drawNameBgExpand(int length);
+    // The pieces gone; the rectangle empty.
+    void clearNameBgExpand();
+    // The saved pixels gone.
+    void clearBackupNameBgExpand();
+    bool isEnableNameBgExpand() const { return nameBgParts_[0] != nullptr; }
+    bool isEnableBackupNameBgExpand() const { return nameBgBackup_ != nullptr; }
+    const FCRect& nameBgRect() const { return nameBgRect_; }
+    int nameBgLayer() const { return nameBgLayer_; }
+    // Area 0 the message area, 1 the name area (only while the name area
+    // is in use); other areas do nothing. The area's characters get a
+    // shadow of the value at the offset, or lose it.
+    void setCharShadow(int area, pf::ULONG value, int dx, int dy);
+    void clearCharShadow(int area);
 
     // ---- Backlog drawing (PelorinPrintManagerBacklog.cpp) ----
 
@@ -551,6 +580,9 @@ private:
     // enterHitwait's place of the mark: the fixed place, else by the print
     // position, the message layer and the direction.
     void markPlace(bool topBase, int& x, int& y) const;
+    // The print area of a shadow's area number; null for another number,
+    // and for the name area while it is not in use.
+    FCPrintArea* shadowArea(int area) const;
     // The owner's print socket; -1 without an owner.
     int printSocket() const;
     // The text that printSub shows, for the page break's debug line.
