@@ -48,7 +48,9 @@ void PelorinPrintManager::setNameBgExpand(int layer, const FCRect& rect, const c
     clearBackupNameBgExpand();
     std::unique_ptr<FCVSurface> saved;
     try {
-        saved = std::make_unique<FCVSurface>(rect.getWidth(), rect.getHeight(), -1);
+        // Filled with 0, so that a layer without picture yet leaves 0 and
+        // never what the memory held.
+        saved = std::make_unique<FCVSurface>(rect.getWidth(), rect.getHeight(), 0);
         saved->createAlpha(FCVSurface::kNoKey, false, 0);
     } catch (const NotEnoughMemoryException&) {
         // An empty rectangle, or no memory: the plate draws over 0.
