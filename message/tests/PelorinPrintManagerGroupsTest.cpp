@@ -448,6 +448,51 @@ TEST_F(PrintManagerGroups, OneGroupLayerSlidesTheWindowWithoutACopy) {
     }
 }
 
+TEST_F(PrintManagerGroups, ANewSocketRebuildsTheWindow) {
+    runInDrive("convert -size 150x60 xc:'#308030' PNG8:socket.png");
+    struct Case {
+        int count;
+        std::vector<int> copies;
+        int baseLevel;
+    };
+    // With one group layer the window is rebuilt where it stands and then
+    // slides; with more it is rebuilt at its new place and comes back at
+    // its former level.
+    const Case cases[] = {{3, {200}, kGroupsBaseLevel}, {1, {}, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        onScenario([&] {
+            makeWindow(kGroupsBase, kGroupsBaseX, kGroupsBaseY);
+            system_->setPrintSocket(0);
+            manager_->enableGroupLayer(c.count, 200, kGroupsBase);
+            PelorinMessageParam param(0);
+            param.setFrame(0x000000, 16, kGroupsBaseX, kGroupsBaseY, kGroupsBaseW, kGroupsBaseH, kGroupsMessageDx,
+                           kGroupsMessageDy, 120, 40, 0, 0, 0, 0);
+            param.createSocket(2, drivePath("socket.png").c_str());
+            param.setNewSocketWork(2, kGroupsBase, kGroupsMessage, kGroupsName);
+            manager_->prePrint(400, 100, false, &param);
+            EXPECT_EQ(system_->getPrintSocket(), 2);
+            // The copy shows the window of socket 0.
+            EXPECT_EQ(inUseList(), c.copies);
+            const UxLayerSurface* window = view().getLayerSurface(kGroupsBase);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->width(), 150);
+            EXPECT_EQ(placeOf(kGroupsBase), std::make_pair(400, 100));
+            EXPECT_EQ(placeOf(kGroupsMessage), std::make_pair(400 + kGroupsMessageDx, 100 + kGroupsMessageDy));
+            EXPECT_TRUE(visible(kGroupsBase));
+            EXPECT_EQ(level(kGroupsBase), c.baseLevel);
+            EXPECT_EQ(level(kGroupsMessage), 16);
+            // The same socket again keeps the window's picture.
+            ASSERT_NE(window->surface8(), nullptr);
+            *window->surface8()->pixelAddress(0, 0) = 7;
+            manager_->prePrint(300, 50, false, &param);
+            ASSERT_NE(view().getLayerSurface(kGroupsBase), nullptr);
+            EXPECT_EQ(view().getLayerSurface(kGroupsBase)->surface8()->getPixel(0, 0), 7);
+            manager_->disableGroupLayer();
+        });
+    }
+}
+
 TEST_F(PrintManagerGroups, PrintingClearsFadeAndReleaseTheCopies) {
     onScenario([&] {
         makeWindow(kGroupsBase, kGroupsBaseX, kGroupsBaseY);
