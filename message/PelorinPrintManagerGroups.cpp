@@ -40,6 +40,8 @@ constexpr int kGroupSlideCurve = 3;
 // The left at which the scripts park a window out of sight: from there it
 // is placed at once, not slid in.
 constexpr int kGroupParkedLeft = 20001;
+// The viewport's last layer.
+constexpr long long kGroupLastLayer = 223;
 // Level changes without a transition; the redraw when updates are released.
 constexpr int kGroupNoTransition = 255;
 constexpr int kGroupRedraw = 1;
@@ -68,10 +70,9 @@ void PelorinPrintManager::enableGroupLayer(int count, int firstLayer, int bgBase
     bgBaseLayer_ = bgBaseLayer;
     // Only real layers become free; a span reaching past the viewport's
     // layers gives fewer copies.
-    for (long long layer = static_cast<long long>(firstLayer) + count - 1; layer >= firstLayer; --layer) {
-        if (layer >= 0 && scobjLayerViewport::isLayerIndex(static_cast<int>(layer)))
-            unusedGroupLayers_.append(static_cast<int>(layer));
-    }
+    const long long last = std::min(static_cast<long long>(firstLayer) + count - 1, kGroupLastLayer);
+    for (long long layer = last; layer >= std::max(firstLayer, 0); --layer)
+        unusedGroupLayers_.append(static_cast<int>(layer));
 }
 
 void PelorinPrintManager::disableGroupLayer() {
@@ -168,15 +169,21 @@ void PelorinPrintManager::prePrint(int x, int y, bool stayIfVisible, PelorinMess
         return;
     }
     viewport_->lockUpdate();
-    removeGroupLayers(expired);
-    if (!windowLayerInUse(bgBaseLayer_)) {
-        // No base layer to copy: the window only moves, and no group
-        // layer comes into use.
-        placeWindow(windowTargets(x, y));
-        rebuildForSocket(param, true);
-    } else {
-        int copy = -1;
-        if (unusedGroupLayers_.removeLast(copy)) leaveGroupCopy(copy, socket, x, y, param);
+    try {
+        removeGroupLayers(expired);
+        if (!windowLayerInUse(bgBaseLayer_)) {
+            // No base layer to copy: the window only moves, and no group
+            // layer comes into use.
+            placeWindow(windowTargets(x, y));
+            rebuildForSocket(param, true);
+        } else {
+            int copy = -1;
+            if (unusedGroupLayers_.removeLast(copy)) leaveGroupCopy(copy, socket, x, y, param);
+        }
+    } catch (...) {
+        // A wait ended by the scenario's end leaves the view running.
+        viewport_->unlockUpdate(kGroupRedraw);
+        throw;
     }
     viewport_->unlockUpdate(kGroupRedraw);
 }
@@ -271,10 +278,10 @@ void PelorinPrintManager::leaveGroupCopy(int copy, int socket, int x, int y, Pel
     placeWindow(windowTargets(x, y));
     rebuildForSocket(param, true);
     // The window comes back at its place.
-    scheduler.tmInitFade(kGroupFadeSlot, 0, messageLayer_, messageLevel, 0);
+    scheduler.tmInitFade(kGroupFadeSlot, 0, bgBaseLayer_, baseLevel, 0);
+    if (messageLayer_ >= 0) scheduler.tmPrepareFade(kGroupFadeSlot, 0, messageLayer_, messageLevel, 0);
     if (validName_ && nameLayer_ >= 0 && (param == nullptr || param->nowSocketId() == 0))
         scheduler.tmPrepareFade(kGroupFadeSlot, 0, nameLayer_, messageLevel, 0);
-    scheduler.tmPrepareFade(kGroupFadeSlot, 0, bgBaseLayer_, baseLevel, 0);
     scheduler.tmExecFade(kGroupFadeSlot, false);
     viewGroupLayers_.append(param != nullptr ? groupEntry(copy, socket) : copy);
 }

@@ -182,6 +182,7 @@ TEST_F(PrintManagerGroups, EnablingFillsTheFreeListWithRealLayersOnly) {
             // Only layers 0 to 223 become free.
             {4, 222, {223, 222}},
             {3, -1, {1, 0}},
+            {1 << 30, 220, {223, 222, 221, 220}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.first);
