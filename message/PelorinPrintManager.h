@@ -284,9 +284,6 @@ public:
     bool isUseBgBase() const { return bgBaseLayer_ != kNoBaseLayer; }
     const FCNQue<int>& getViewGroupLayers() const { return viewGroupLayers_; }
     const FCNQue<int>& getUnusedGroupLayers() const { return unusedGroupLayers_; }
-    int groupCount() const { return groupCount_; }
-    int groupFirstLayer() const { return groupFirstLayer_; }
-    int bgBaseLayer() const { return bgBaseLayer_; }
     // (layer, current level) of every group layer in use, appended.
     void setGroupLayers(FCNList<UxPairInt>& out);
     // Every group layer in use into the fade slot, to level 0 in time ms.
