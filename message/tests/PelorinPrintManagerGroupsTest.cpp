@@ -46,6 +46,9 @@ constexpr int kGroupsNameDy = 4;
 constexpr int kGroupsBaseX = 100;
 constexpr int kGroupsBaseY = 300;
 constexpr int kGroupsBaseLevel = 12;
+// An effect's time counts from the scheduler's last tick, which may lie
+// this much before the call that starts it.
+constexpr pf::DWORD kGroupsTickSlack = 40;
 // The extension slot of the slide's trace (the scheduler has its own).
 constexpr int kGroupsTraceSlot = 1;
 
@@ -371,7 +374,7 @@ TEST_F(PrintManagerGroups, ClearShadowFadesOneCopyOrReleasesAll) {
         EXPECT_EQ(inUseList(), (std::vector<int>{200, 201, 202}));
         const pf::DWORD start = pf::timeGetTime();
         manager_->clearShadow(2, 300);
-        EXPECT_GE(pf::timeGetTime() - start, 300u);
+        EXPECT_GE(pf::timeGetTime() - start, 300 - kGroupsTickSlack);
         // The second oldest faded and released, the oldest put at the end.
         EXPECT_EQ(inUseList(), (std::vector<int>{202, 200}));
         EXPECT_FALSE(inUse(201));
@@ -441,7 +444,7 @@ TEST_F(PrintManagerGroups, OneGroupLayerSlidesTheWindowWithoutACopy) {
         int between = 0;
         for (const auto& sample : trace.lefts) between += sample.second != from && sample.second != to;
         if (c.slides) {
-            EXPECT_GE(elapsed, 250u);
+            EXPECT_GE(elapsed, 250 - kGroupsTickSlack);
             EXPECT_GE(between, 5);
         } else {
             EXPECT_EQ(between, 0);
