@@ -19,9 +19,11 @@
 // The manager owns its areas, surfaces and sockets, so it is not copied.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adv/AdvServices.h"
 #include "foundation/FCNList.h"
@@ -29,6 +31,7 @@
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
 #include "foundation/FontProperty.h"
+#include "foundation/UxPairInt.h"
 #include "message/MCRingBuffer.h"
 #include "message/MessageContainer.h"
 #include "message/PrintLinkBlock.h"
@@ -38,6 +41,7 @@
 class FCPrintArea;
 class FCVSurface;
 class PelorinLogViewParam;
+class PelorinMessageParam;
 class UxLayerSurface;
 struct BacklogBlockDraw;
 class PelorinPrintParam;
@@ -258,6 +262,46 @@ public:
     // layers back to 16.
     void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) override;
     void leaveClear(int fadeSlot, bool group) override;
+
+    // ---- Window placement and group windows (PelorinPrintManagerGroups.cpp) ----
+    // In group mode the window leaves a copy of itself (a group layer) at
+    // its old place before it moves; the copies fall behind newer ones and
+    // go after a number of messages. An entry of the in-use list holds the
+    // layer in its low 16 bits and the print socket it was made for in its
+    // high 16 bits.
+
+    // No base layer.
+    static constexpr int kNoBaseLayer = -2;
+    // The fade slot of the copies and the window's fades.
+    static constexpr int kGroupFadeSlot = 5;
+
+    // Group mode off first; a count above 0 switches it on with that many
+    // layers from firstLayer, the free list from the last layer down (only
+    // ids 0 to 223).
+    void enableGroupLayer(int count, int firstLayer, int bgBaseLayer);
+    // Every layer in use released, both lists emptied, group mode off.
+    void disableGroupLayer();
+    bool isGroup() const { return groupCount_ > 0; }
+    bool isUseBgBase() const { return bgBaseLayer_ != kNoBaseLayer; }
+    const FCNQue<int>& getViewGroupLayers() const { return viewGroupLayers_; }
+    const FCNQue<int>& getUnusedGroupLayers() const { return unusedGroupLayers_; }
+    // (layer, current level) of every group layer in use, appended.
+    void setGroupLayers(FCNList<UxPairInt>& out);
+    // Every group layer in use into the fade slot, to level 0 in time ms.
+    void setPrepareFadeGroupLayers(int slot, pf::ULONG time);
+    // Every group layer in use into the scheduler's show-hide batch.
+    void setShowHideGroupLayers(bool show);
+    // The count - 1 oldest copies kept, the next one faded out over time
+    // in the group fade slot and released, the kept ones put back at the
+    // end; nothing unless group mode is on and count is 1 to the copies
+    // in use.
+    void clearShadow(int count, pf::ULONG time);
+    // Every copy hidden and released.
+    void clearShadow();
+    // The window brought to (x, y) before a message: in group mode with
+    // more than one layer a copy stays behind, else the window slides.
+    // With stayIfVisible a window on the screen that has copies stays.
+    void prePrint(int x, int y, bool stayIfVisible, PelorinMessageParam* param);
 
     // ---- Printing (PelorinPrintManagerPrint.cpp) ----
 
@@ -585,6 +629,26 @@ private:
     FCPrintArea* shadowArea(int area) const;
     // The owner's print socket; -1 without an owner.
     int printSocket() const;
+    // prePrint's steps (PelorinPrintManagerGroups.cpp): every copy a step
+    // older, those to go listed; the listed copies removed to the free
+    // list; the window's copy left in the free layer and the window
+    // placed; the base, message and (with withName) name pictures laid
+    // into the copy; the window rebuilt for param's socket.
+    std::vector<int> ageGroupLayers(int x, int y, const PelorinMessageParam* param);
+    void removeGroupLayers(const std::vector<int>& entries);
+    void leaveGroupCopy(int copy, int socket, int x, int y, PelorinMessageParam* param);
+    void copyWindowPicture(int copy, bool withName);
+    void rebuildForSocket(PelorinMessageParam* param, bool fromZero);
+    bool windowLayerInUse(int layer) const;
+    // The window's layers in use (the base or else the message layer
+    // first) as (layer, x, y) when the window goes to (x, y); moved there
+    // at once, or slid there in groupCount 1.
+    std::vector<std::array<int, 3>> windowTargets(int x, int y) const;
+    void placeWindow(const std::vector<std::array<int, 3>>& targets);
+    void slideWindow(int x, int y);
+    // The group layers in use, oldest first, and the list made again.
+    std::vector<int> groupEntries() const;
+    void setGroupEntries(const std::vector<int>& entries);
     // The text that printSub shows, for the page break's debug line.
     const char* printingText_ = nullptr;
 };

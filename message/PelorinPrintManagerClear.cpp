@@ -58,6 +58,7 @@ void PelorinPrintManager::enterClear(pf::ULONG time, bool /*withName*/, int fade
         if (FCLayerSurface* base = viewport_->getLayer(bgBaseLayer_)) bgBaseLevel_ = base->getLevel();
         scheduler.tmPrepareFade(fadeSlot, time, bgBaseLayer_, 0, 0);
     }
+    if (groupCount_ > 0) setPrepareFadeGroupLayers(fadeSlot, time);
     scheduler.tmExecFade(fadeSlot, true);
 }
 
@@ -66,6 +67,7 @@ void PelorinPrintManager::leaveClear(int fadeSlot, bool group) {
     owner_->asyncSubsystem().tmExitFade(fadeSlot, true, true);
     clear2(validName_ ? kClearName : 0, 0);
     if (group && groupCount_ > 0 && viewport_ != nullptr) {
+        clearShadow();
         // The window parked right of the screen until it is placed again.
         const int parkX = owner_->viewWidth();
         if (bgBaseLayer_ < 0) {
