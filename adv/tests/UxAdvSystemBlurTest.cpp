@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "adv/AdvServices.h"
 #include "adv/CgState.h"
 #include "adv/tests/AdvClipFixture.h"
+#include "adv/tests/StagingCharacters.h"
 
 namespace {
 
@@ -23,40 +22,7 @@ using adv::test::AdvClipFixture;
 constexpr int kBlurTestWidth = 60;
 constexpr int kBlurTestHeight = 40;
 
-// The colour filter the fake character manager keeps.
-struct BlurTestFilter {
-    bool on = false;
-    int clears = 0;
-};
-BlurTestFilter blurTestFilter;
-
-class BlurTestCharacters : public AdvServices::CharacterManager {
-public:
-    void exitEntry(int) override {}
-    void clearColorFilter() override {
-        ++blurTestFilter.clears;
-        blurTestFilter.on = false;
-    }
-    bool saveColorFilter(FCString& text) const override {
-        if (!blurTestFilter.on) return false;
-        text = "1,255,40,0,0";
-        return true;
-    }
-};
-
-std::unique_ptr<AdvServices::CharacterManager> makeBlurTestCharacters(UxAdvSystem&) {
-    return std::make_unique<BlurTestCharacters>();
-}
-
-struct BlurTestMaker {
-    BlurTestMaker() : previous(AdvServices::installCharacterManagerMaker(makeBlurTestCharacters)) {
-        blurTestFilter = BlurTestFilter();
-    }
-    ~BlurTestMaker() { AdvServices::installCharacterManagerMaker(previous); }
-    AdvServices::CharacterManagerMaker previous;
-};
-
-class AdvSystemBlur : private BlurTestMaker, public AdvClipFixture {
+class AdvSystemBlur : private adv::test::StagingCharactersInstall, public AdvClipFixture {
 protected:
     AdvSystemBlur() : AdvClipFixture(false) {
         makePlasma("blur.png", kBlurTestWidth, kBlurTestHeight, 11);
@@ -129,7 +95,7 @@ TEST_F(AdvSystemBlur, BlurredFrameAgainstNumpy) {
 }
 
 // 0x1 blurs the composed view (recorded with 0x1); 0x10 draws the opaque
-// work surface back over the blur; without a base nothing is drawn or
+// work surface back over the blur; 0x20 takes the clip's part; without a base nothing is drawn or
 // recorded; leaving without release keeps the base, with release the work
 // goes back to 16 x 16 and the bits go.
 TEST_F(AdvSystemBlur, SourcesOverlayAndLeaving) {
@@ -141,6 +107,14 @@ TEST_F(AdvSystemBlur, SourcesOverlayAndLeaving) {
         EXPECT_EQ(system_->cgState().blur[2], 0x1);
         system_->enterBlur(0, 0, 0, 4, pf::ULONG{0x12});
         overlaid = workBytes();
+        // 0x20: a clip of the work's size is its area; another clip's area
+        // is stretched to the client size.
+        system_->enterBlur(0, 0, 0, 4, pf::ULONG{0x22});
+        EXPECT_EQ(system_->blurWork().getWidth(), 60);
+        system_->setClipRect(FCRect(10, 5, 40, 25));
+        system_->enterBlur(0, 0, 0, 4, pf::ULONG{0x22});
+        EXPECT_EQ(system_->blurWork().getWidth(), 800);
+        EXPECT_EQ(system_->blurWork().getHeight(), 600);
         system_->leaveBlur(0, false);
         EXPECT_TRUE(system_->isEnableBlurBase());
         EXPECT_EQ(system_->cgState().flags & 0x300, 0x300U);
@@ -234,11 +208,11 @@ TEST_F(AdvSystemBlur, GaussBlurTypeBit) {
 // non-empty register 4 is emptied. clearColorFilter reaches the manager.
 TEST_F(AdvSystemBlur, ColorFilterWrappers) {
     onScenario([&] {
-        blurTestFilter.on = true;
+        adv::test::stagingColorFilter().on = true;
         system_->saveColorFilter();
-        EXPECT_STREQ(system_->treg(4).getText(), "1,255,40,0,0");
+        EXPECT_STREQ(system_->treg(4).getText(), adv::test::StagingCharacters::kFilterText);
         system_->clearColorFilter();
-        EXPECT_EQ(blurTestFilter.clears, 1);
+        EXPECT_EQ(adv::test::stagingColorFilter().clears, 1);
         system_->saveColorFilter();
         EXPECT_STREQ(system_->treg(4).getText(), "");
     });

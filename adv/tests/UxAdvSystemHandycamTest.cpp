@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "adv/AdvServices.h"
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/AdvClipFixture.h"
+#include "adv/tests/StagingCharacters.h"
 
 namespace {
 
@@ -157,33 +156,8 @@ TEST_F(AdvSystemHandycam, NothingWithoutAViewABackgroundOrACamera) {
 
 // ---- The scene fade-out's cases ----
 
-// The colour filter the fake character manager keeps.
-struct HandycamSettleFilter {
-    int clears = 0;
-};
-HandycamSettleFilter handycamSettleFilter;
-
-class HandycamSettleCharacters : public AdvServices::CharacterManager {
-public:
-    void exitEntry(int) override {}
-    void clearColorFilter() override { ++handycamSettleFilter.clears; }
-};
-
-std::unique_ptr<AdvServices::CharacterManager> makeHandycamSettleCharacters(UxAdvSystem&) {
-    return std::make_unique<HandycamSettleCharacters>();
-}
-
-// Installed before the fixture makes its system, put back after.
-struct HandycamSettleMaker {
-    HandycamSettleMaker() : previous(AdvServices::installCharacterManagerMaker(makeHandycamSettleCharacters)) {
-        handycamSettleFilter = HandycamSettleFilter();
-    }
-    ~HandycamSettleMaker() { AdvServices::installCharacterManagerMaker(previous); }
-    AdvServices::CharacterManagerMaker previous;
-};
-
 // The render thread running: the fade-out's draws and fades complete.
-class AdvSystemHandycamSettle : private HandycamSettleMaker, public AdvClipFixture {
+class AdvSystemHandycamSettle : private adv::test::StagingCharactersInstall, public AdvClipFixture {
 protected:
     AdvSystemHandycamSettle() : AdvClipFixture(false) { makePlasma("hc.png", 1000, 700, 7); }
 };
@@ -205,7 +179,7 @@ TEST_F(AdvSystemHandycamSettle, SceneFadeOutEndsTheCameraAndClearsTheFilter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        handycamSettleFilter = HandycamSettleFilter();
+        adv::test::stagingColorFilter() = adv::test::StagingColorFilter();
         onScenario([&] {
             system_->prepareClip("U:\\hc.png", 0, 0, 800, 600, 0);
             system_->enterHandycam(150, 40, 800, 600, 60, 10, 900, 660, kHandycamMain, kHandycamMain,
@@ -219,7 +193,7 @@ TEST_F(AdvSystemHandycamSettle, SceneFadeOutEndsTheCameraAndClearsTheFilter) {
             EXPECT_EQ(system_->handycamSurface() != nullptr, c.running);
             system_->leaveHandycam(0, 0, 0);
         });
-        EXPECT_EQ(handycamSettleFilter.clears, c.clears);
+        EXPECT_EQ(adv::test::stagingColorFilter().clears, c.clears);
     }
 }
 
