@@ -24,6 +24,7 @@
 #include "platform/kernel/Types.h"
 
 class FCRect;
+class FCString;
 class FCLayerSelectItem;
 class UxAdvSystem;
 
@@ -115,6 +116,11 @@ public:
         // The scene store of the entered characters: eight registers a
         // slot from base on and string registers 8 and 203.
         virtual void saveCharactersInfo(UxAdvSystem& /*system*/, int /*base*/) {}
+        // The first colour filter (colour and percent) to 0; the text of
+        // both filters for save data (false, text untouched, while neither
+        // is on). No filter until the characters come.
+        virtual void clearColorFilter() {}
+        virtual bool saveColorFilter(FCString& /*text*/) const { return false; }
     };
 
     // The key that scrambles the client id in "settings.dat" unless the

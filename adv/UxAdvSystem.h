@@ -493,10 +493,6 @@ public:
 
     // ---- Work of later parts, idle until they come ----
 
-    // The blurred background (staging effects): the long form with a type
-    // and flags, the short form with the 25 parameters.
-    void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, int /*type*/, pf::ULONG /*flags*/) {}
-    void enterBlur(int /*slot*/, int /*unused*/, int /*time*/, bool /*fromView*/, const int* /*params*/) {}
     // Weather, cameras.
     void clearWeather() {}
     void resetCameras() {}
@@ -1640,6 +1636,99 @@ public:
     void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
     const FCRect& getScaledClipRect() const { return scaledClipRect_; }
 
+    // ---- The hand-held camera (UxAdvSystemHandycam.cpp) ----
+    //
+    // The scheduler's handycam (slot 0) roams over a copy of an area of the
+    // work surface, which the system owns while the camera runs. W × H is
+    // the client size. A view width or height below 1 makes enter and ctrl
+    // do nothing.
+
+    // Flags of enterHandycam beside the camera's own bits: the view and the
+    // area mirrored upside down (0x8) or left to right (0x10) in the work
+    // surface; the view kept at the clip rectangle's corner when the clip
+    // lies inside the area (0x20).
+    static constexpr pf::ULONG kHandycamMirrorV = 0x8;
+    static constexpr pf::ULONG kHandycamMirrorH = 0x10;
+    static constexpr pf::ULONG kHandycamKeepView = 0x20;
+    // The view (vx, vy, vw, vh) on the work surface roaming over the area
+    // (sx, sy, sw, sh), with the camera's ranges, blur and flags; start is
+    // the camera's curve. Nothing while the work surface is not prepared.
+    void enterHandycam(int vx, int vy, int vw, int vh, int sx, int sy, int sw, int sh, int mainA, int mainB,
+                       int subA, int subB, pf::ULONG timeA, pf::ULONG timeB, int start, int blur, pf::ULONG flags);
+    // New parameters for the running camera, taken at the end of its leg
+    // (execA the move's time, execB its curve; extra the change's mode).
+    void ctrlHandycam(int vx, int vy, int vw, int vh, int sx, int sy, int sw, int sh, int mainA, int mainB,
+                      int subA, int subB, pf::ULONG timeA, pf::ULONG timeB, int extra, int blur, pf::ULONG flags,
+                      pf::ULONG execA, int execB);
+    // Picture id's area (x, y, w, h) cross-faded into the running camera's
+    // picture over time.
+    void drawHandycam(int id, int x, int y, int w, int h, pf::ULONG time);
+    // Ends the running camera: the clip rectangle where it stopped, pulled
+    // back inside the work surface, recorded as the picture's region; the
+    // camera's picture deleted. The arguments are not used.
+    void leaveHandycam(pf::ULONG unusedTime, int unusedA, int unusedB);
+    bool isHandycam() const;
+    const FCVSurface24* handycamSurface() const { return handycamSurface_.get(); }
+
+    // ---- Blurred background, colour filter, Parax2 areas
+    // (UxAdvSystemBlur.cpp) ----
+    //
+    // The blur base holds the picture blurred with a 4-pixel margin of
+    // repeated edge pixels; the blur work holds the blurred picture that is
+    // drawn (16 × 16 when released). The draw reads the blur work on the
+    // render thread: it is changed only after the slot's draw has ended.
+
+    // Flags of the long enterBlur: the source (0x1 the composed view, 0x2
+    // the work surface, neither the blur base), the work surface drawn
+    // over the blur (0x10), the clip rectangle's part (0x20), the type as
+    // the kernel size (0x80).
+    static constexpr pf::ULONG kBlurFromView = 0x1;
+    static constexpr pf::ULONG kBlurFromWork = 0x2;
+    static constexpr pf::ULONG kBlurOverlayWork = 0x10;
+    static constexpr pf::ULONG kBlurClipArea = 0x20;
+    static constexpr pf::ULONG kBlurTypeIsSize = 0x80;
+    // The picture record's bits of an entered blur.
+    static constexpr pf::ULONG kCgBlurBits = 0x300;
+    // The kernel size of a type: with kBlurTypeIsSize the type, else 1 to
+    // 4 give 3, 5, 7, 9, others 1.
+    static int blurKernelSize(int type, pf::ULONG flags);
+    // The blurred background drawn over the whole view in time ms (below 1:
+    // at once) through draw slot slot; the second argument is not used.
+    void enterBlur(int slot, int unused, int time, int type, pf::ULONG flags);
+    // The short form: the view's blur (fromView) or the blur base's, by the
+    // 25 parameters (execBlur's sizes).
+    void enterBlur(int slot, int unused, int time, bool fromView, const int* params);
+    // The slot's draw ended; with release the blur base and work released
+    // and the record's blur bits cleared.
+    void leaveBlur(int slot, bool release);
+    // The blur base made from the source when there is none.
+    void createBlurBase(const FCVSurface24& source);
+    void createBlurWork(int w, int h);
+    // The blur base box-blurred into the target by size, the base made
+    // from the target first when missing, asked (rebuild) or not of the
+    // target's size + 8.
+    void execBlur(FCVSurface24& target, int size, bool rebuild);
+    // Size 5 when params[0], else 3 when params[6], else 1.
+    void execBlur(FCVSurface24& target, const int* params);
+    void releaseBlur() { blurBase_.reset(); }
+    bool isEnableBlurBase() const { return blurBase_ != nullptr; }
+    const FCVSurface24& blurWork() const { return blurWork_; }
+    // Bit 0x100 of system register 42, as 0 or 1.
+    int getGaussBlurType() const;
+    void setGaussBlurType(int type);
+    static constexpr int kRegGaussBlur = 42;
+    static constexpr int kGaussBlurBit = 0x100;
+    // The character manager's first colour filter cleared; both filters
+    // kept in string register 4 while either is on.
+    void clearColorFilter();
+    void saveColorFilter();
+    static constexpr int kTregColorFilter = 4;
+    // The Parax2 areas under (a << 16) | b.
+    void setParax2Area(int a, int b, const FCRect& rect);
+    // False with ignore or nothing stored; else whether the stored rect has
+    // the same edges.
+    bool checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const;
+
     // ---- Clippers and view clips (UxAdvSystemClipper.cpp) ----
     //
     // The main viewport's eight clipper slots and its view clip. An event
@@ -1990,10 +2079,6 @@ private:
         if (printManager_) printManager_->leaveClear(fadeSlot, group);
     }
 
-    // Work of later issues, idle until they come: the screen blur.
-    void execBlur(FCVSurface24& /*s*/, int /*size*/, int /*flags*/) {}
-    void releaseBlur() {}
-
 protected:
     // The slot's file (FileReplacement, owner-only), then its database entry
     // (not for system saves); false before any change for a refused slot.
@@ -2174,6 +2259,24 @@ private:
     void settleSceneEffects(const UxSettleEffectsFlag& settle);
     void settleSceneCharacters(std::uint32_t flags);
     void stopSettledSounds(std::uint32_t flags);
+
+    // The hand-held camera's picture (borrowed by the running camera), the
+    // area's corner on the work surface and the view width it started
+    // with.
+    std::unique_ptr<FCVSurface24> handycamSurface_;
+    int handycamSourceX_ = 0;
+    int handycamSourceY_ = 0;
+    int handycamViewWidth_ = 0;
+    // enterBlur's steps: the blur base from the source of the flags and the
+    // blur work at its size (false: no source), the job's area of the
+    // work, the record of the long form.
+    bool prepareBlurWork(pf::ULONG flags);
+    void blurDrawArea(pf::ULONG flags, FCRect& area);
+    void recordBlur(int type, pf::ULONG flags);
+    // The blur base (margin 4) and the blurred picture drawn.
+    std::unique_ptr<FCVSurface24> blurBase_;
+    FCVSurface24 blurWork_;
+    std::map<std::uint32_t, FCRect> parax2Areas_;
 
     // The event clippers' mask pictures, by clipper id.
     LayerViewportClippers::Pictures eventMasks_;

@@ -118,7 +118,7 @@ void UxAdvSystem::surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w,
     const int size = pictureBlurSize(flags, blur);
     if (size == 0) return;
     releaseBlur();
-    execBlur(s, size, 0);
+    execBlur(s, size, false);
 }
 
 // ---- The main viewport and the scaled-draw state ----

@@ -14,6 +14,7 @@
 #include "foundation/FCBit.h"
 #include "foundation/FCLock.h"
 #include "foundation/LittleEndian.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -109,7 +110,8 @@ void UxAdvSystem::restoreCg(int a) {
          stored.width, stored.height, static_cast<int>(stored.flags), 0, 0);
     if ((stored.flags & kSceneBlurFlags) == 0) return;
     if (stored.blur[0] == kSceneLongBlur) {
-        enterBlur(0, 0, 0, stored.blur[1], static_cast<pf::ULONG>(stored.blur[2]));
+        // The flags were kept as a byte.
+        enterBlur(0, 0, 0, stored.blur[1], static_cast<pf::ULONG>(stored.blur[2]) & 0xFF);
     } else {
         enterBlur(0, 0, 0, (stored.flags & kSceneBlurPictureFlags) == 0, stored.blur.data());
     }

@@ -96,8 +96,8 @@ void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) {
 }
 
 // In the order the effects depend on each other: the view clips before the
-// clippers, the clip before the fades. The cameras, weather, animations,
-// handycams and colour filter are settled by their own parts.
+// clippers, the clip before the fades. The cameras, weather and animations
+// are settled by their own parts.
 void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     if (settle.isFlag(Settle::kViewClips)) {
         scheduler_.tmAllExitViewClip();
@@ -117,7 +117,7 @@ void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     if (settle.isFlag2(Settle::kAnimationSlots)) {
         for (int slot = 0; slot < 2; ++slot) scheduler_.tmExitAnimation(slot, false);
     }
-    if (settle.isFlag2(Settle::kHandycams)) scheduler_.tmAllExitHandycam();
+    if (settle.isFlag2(Settle::kHandycams)) leaveHandycam(0, 0, 0);
     if (settle.isFlag2(Settle::kTransforms)) scheduler_.tmAllExitTransform();
     if (settle.isFlag2(Settle::kClip)) leaveClip(true, false, nullptr, 0, 0, 0, false);
     if (settle.isFlag2(Settle::kCopies)) scheduler_.tmAllExitCopy();
@@ -135,6 +135,7 @@ void UxAdvSystem::settleSceneCharacters(std::uint32_t flags) {
         }
     }
     if ((flags & Settle::kCharacters) != 0) clearAll(kEffectCrossFade, 0, false);
+    if ((flags & Settle::kColorFilter) != 0) clearColorFilter();
 }
 
 void UxAdvSystem::stopSettledSounds(std::uint32_t flags) {

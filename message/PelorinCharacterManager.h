@@ -148,7 +148,7 @@ public:
     bool isExceptionTalker(int id, pf::ULONG flags) const;
     bool isPrevTalkerEx(int id, pf::ULONG flags) const { return isPrevTalker(id) || isExceptionTalker(id, flags); }
     void setColorFilter(pf::ULONG colour, int level);
-    void clearColorFilter() { setColorFilter(pf::ULONG{0}, 0); }
+    void clearColorFilter() override { setColorFilter(pf::ULONG{0}, 0); }
     void setTalkColorFilter(pf::ULONG colour, int level);
     void clearTalkColorFilter() { setTalkColorFilter(pf::ULONG{0}, 0); }
     bool isValidColorFilter() const { return filterLevel_ > 0; }
@@ -161,7 +161,7 @@ public:
     // The filters blended into a palette surface's colour table by mode.
     bool setColorFilter(UxLayerSurface* surface, int mode);
     void setTalkerCF(int id, pf::ULONG flags);
-    bool saveColorFilter(FCString& text) const;
+    bool saveColorFilter(FCString& text) const override;
     void loadColorFilter(const char* text);
 
     // ---- The talk mark ----
