@@ -14,6 +14,7 @@
 #include "foundation/FCBit.h"
 #include "foundation/FCLock.h"
 #include "foundation/LittleEndian.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
