@@ -32,6 +32,17 @@ protected:
         c.setBodyCorrectPos(0, 10, 20, Chara::kNoValue, Chara::kNoValue);
         c.place(withBody ? 0 : -1, withBody ? 0 : -1, Chara::kNoValue);
     }
+    // python3's places for the input lines, written into the drive's file.
+    std::vector<std::pair<int, int>> reference(const std::string& file, const std::string& input) {
+        drive_.writeFile(file, input);
+        std::istringstream out(host::test::commandOutput("python3 " TEST_DATA_DIR "/position_reference.py < '" +
+                                                         drive_.hostPath(file) + "'"));
+        std::vector<std::pair<int, int>> places;
+        int x = 0;
+        int y = 0;
+        while (out >> x >> y) places.emplace_back(x, y);
+        return places;
+    }
 };
 
 TEST_F(CharacterPositions, ConversionAgainstTheFormulas) {
@@ -76,16 +87,9 @@ TEST_F(CharacterPositions, ConversionAgainstTheFormulas) {
             }
         }
     }
-    drive_.writeFile("positions.txt", input);
-    const std::string out = host::test::commandOutput("python3 " TEST_DATA_DIR "/position_reference.py < '" +
-                                                      drive_.hostPath("positions.txt") + "'");
-    std::istringstream reference(out);
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(reference >> x >> y) << "python3 gave too few lines";
-        EXPECT_EQ(ours[i], std::make_pair(x, y)) << labels[i];
-    }
+    const auto want = reference("positions.txt", input);
+    ASSERT_EQ(want.size(), ours.size()) << "python3's lines";
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], want[i]) << labels[i];
 
     // Two of the cases spelled out: classic 25 puts the centre at 500 with
     // the top at H and no vertical correction; 0x0014:0 is the right edge.
@@ -131,16 +135,7 @@ TEST_F(CharacterPositions, CameraShiftOfTheLayer) {
             input += "draw 800 600 600 200 400 10 20 0 0 " + std::to_string(pos) + "\n";
         }
     }
-    drive_.writeFile("camera_positions.txt", input);
-    const std::string out = host::test::commandOutput("python3 " TEST_DATA_DIR "/position_reference.py < '" +
-                                                      drive_.hostPath("camera_positions.txt") + "'");
-    std::istringstream reference(out);
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(reference >> x >> y) << "python3 gave too few lines";
-        EXPECT_EQ(ours[i], std::make_pair(x, y)) << i;
-    }
+    EXPECT_EQ(reference("camera_positions.txt", input), ours);
     int withCamera = 0;
     int y = 0;
     c.getRealPos(5, withCamera, y, rect, kPosLayer);
