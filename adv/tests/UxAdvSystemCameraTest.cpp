@@ -229,7 +229,8 @@ def dump(cx, cy, rx, ry, ranges, flags, recoil, work, unsaved):
     s += 'ワーク\n  ' + ', '.join(map(str, work)) + '\n'
     s += '非セーブ情報\n  ' + ', '.join(map(str, unsaved)) + '\n'
     return s
-out = dump(12, -3, 4, 0, [(10, 20, 1024, 1024), (-1, -1, 512, 768)], 0xE7, (300, 400, 5, 8, 2), (8, -3, 19), (1234, 300, 2))
+out = dump(12, -3, 4, 0, [(10, 20, 1024, 1024), (-1, -1, 512, 768)], 0xE7,
+           (300, 400, 5, 8, 2), (8, -3, 19), (1234, 300, 2))
 out += dump(0, 0, 0, 0, [], 0x100, (), (0, 0, 7), (0, 0, 0))
 sys.stdout.buffer.write(out.encode('cp932'))
 )");

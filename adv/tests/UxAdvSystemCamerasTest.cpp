@@ -461,7 +461,8 @@ TEST_F(AdvSystemCamerasFollow, SetCameraOntoACharacter) {
         EXPECT_EQ(system_->getCameraId(), 6);
         EXPECT_EQ(camera(6).cx, 100);
         EXPECT_EQ(camera(6).cy, -50);
-        EXPECT_FALSE(system_->view()->getViewport()->getViewClip(nullptr)) << "view ratio 1024: no zoom";
+        EXPECT_FALSE(system_->view()->getViewport()->getViewClip(nullptr))
+            << "view ratio 1024: the zoom ends on the whole view";
     });
 }
 
