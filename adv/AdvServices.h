@@ -73,6 +73,9 @@ public:
         virtual int layer() const { return -1; }
         // Its position code while entered.
         virtual int nowPosition() const { return kNoValue; }
+        // Its point of attention (mode 0: relative to the view attention
+        // point); false when not entered.
+        virtual bool getCameraPos(int& /*x*/, int& /*y*/, int /*mode*/) const { return false; }
         // The layer place of a position code (recorded as the new one);
         // false when not entered.
         virtual bool moveVirtual(int /*pos*/, int& /*x*/, int& /*y*/) { return false; }

@@ -38,6 +38,7 @@
 #include "adv/ProgressSlot.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
+#include "adv/UxAdvSystemCamera.h"
 #include "adv/UxFilterParams.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
@@ -213,14 +214,6 @@ public:
     const FCRect& getValidRect() const { return validRect_; }
     void setValidRect(const FCRect& rect) { validRect_ = rect; }
     int getValidBottomLine() const { return validRect_.getBottom(); }
-    // The point the cameras bring a character to, kept relative to the
-    // screen centre; the centre from the start.
-    void setViewAttention(int x, int y) {
-        viewAttentionX_ = x + width_ / 2;
-        viewAttentionY_ = y + height_ / 2;
-    }
-    int xViewAttention() const { return viewAttentionX_; }
-    int yViewAttention() const { return viewAttentionY_; }
     // The character manager message/ made; null without one.
     AdvServices::CharacterManager* characterManager() const { return characterManager_.get(); }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
@@ -493,9 +486,8 @@ public:
 
     // ---- Work of later parts, idle until they come ----
 
-    // Weather, cameras.
+    // Weather.
     void clearWeather() {}
-    void resetCameras() {}
     // Called ahead by the clips and the zoom: the timed wait (true: the
     // whole time passed) and the colour plane.
     bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
@@ -1846,6 +1838,89 @@ public:
         drawZoomFade(newPicture, time, rect, blur, curve, layer, picture);
     }
 
+    // ---- Cameras (UxAdvSystemCameras.cpp, over UxAdvSystemCamera) ----
+    //
+    // Eight cameras, one of which may be current. Moving the current camera
+    // moves every layer below the fade layer that one of its ranges holds
+    // (move slot 3) and, with a background range, the clip, all started on
+    // one render tick; the camera backup keeps the camera as it stood at
+    // the start of the move.
+
+    using Camera = UxAdvSystemCamera;
+    using RangeParam = UxAdvSystemRangeParam;
+    static constexpr int kCameraCount = 8;
+    // The string register of the cameras' text form.
+    static constexpr int kTregCamera = 5;
+    // The scheduler's move slot of the camera's layer moves.
+    static constexpr int kCameraMoveSlot = 3;
+    // leaveCamera's flags: cut short, jump to the end, wait even while
+    // skipping.
+    static constexpr pf::ULONG kCameraCutShort = 0x1;
+    static constexpr pf::ULONG kCameraToEnd = 0x2;
+    static constexpr pf::ULONG kCameraWaitAlways = 0x1000000;
+    // setCamera's flags: move, fixed view size.
+    static constexpr pf::ULONG kCameraMove = 0x1;
+    static constexpr pf::ULONG kCameraFixedSize = 0x4;
+    // followCharacter's flag: zoom to the range's view ratio.
+    static constexpr pf::ULONG kCameraZoom = 0x1;
+
+    // Id -1: the current camera; null outside 0 to 7 (and without one).
+    Camera* getCamera(int id);
+    int getCameraId() const { return cameraId_; }
+    bool isCamera() const { return isValidCameraId(cameraId_); }
+    static bool isValidCameraId(int id) { return id >= 0 && id < kCameraCount; }
+    // The camera as the running move found it.
+    const Camera& cameraBackup() const { return cameraBackup_; }
+    // Id -1: no camera current and all eight reset; 0 to 7: that one; with
+    // backup the camera backup too.
+    void initCamera(int id, bool backup);
+    // The camera's position (0, 0); -1 the current one.
+    void initCameraPos(int id);
+    void initAllCameraPos();
+    // The range lidMin to lidMax with ratio on both axes and no zoom.
+    void prepareCamera(int id, int ratio, int lidMin, int lidMax);
+    // Moves the current camera to (x, y) (-12345 keeps a coordinate) over
+    // time with the curve kind, waiting unless async; plain keeps the work
+    // position and the recoil. True when the view has left the background
+    // picture; false without a current camera.
+    bool enterCamera(pf::ULONG time, int x, int y, int kind, bool async, bool plain);
+    // Ends the current camera's move by the kCamera... flags: waited for
+    // (with the recoil's swing-back), or cut short where it stands.
+    void leaveCamera(pf::ULONG flags, pf::ULONG unused1, int unused2);
+    // Camera id made current, with kCameraMove moved there (from the old
+    // camera's place, onto (x, y) or onto the character).
+    void setCamera(int id, pf::ULONG flags, int time, int kind, int character, int x, int y);
+    // The camera (null: the current one) moved onto the character at the
+    // view attention point; time -1 the camera's own time.
+    void followCharacter(Camera* camera, int character, pf::ULONG flags, pf::ULONG time);
+    bool getCameraPositionForCharacter(int& x, int& y, int& viewRatio, Camera* camera, int character);
+    bool getCameraPositionForCharacter(int& x, int& y, Camera* camera, int character) {
+        int viewRatio = 0;
+        return getCameraPositionForCharacter(x, y, viewRatio, camera, character);
+    }
+    // The camera view rectangle (empty: not fixed).
+    const FCRect& getCameraViewRect() const { return cameraViewRect_; }
+    bool isFixedCameraSize() const { return !cameraViewRect_.isEmpty(); }
+    // The point the cameras bring a character to, kept relative to the
+    // screen centre; the centre from the start.
+    void setViewAttention(int x, int y) {
+        viewAttentionX_ = x + width_ / 2;
+        viewAttentionY_ = y + height_ / 2;
+    }
+    int xViewAttention() const { return viewAttentionX_; }
+    int yViewAttention() const { return viewAttentionY_; }
+    // The text form of every camera appended: "-1;8;left,top,width,height;
+    // current id;" and the eight cameras' texts. loadCamera reads it and the
+    // older form "count,current id;camera;..."; an empty text resets all.
+    void saveCamera(FCString& out) const;
+    void loadCamera(const FCString& text);
+    // The same through string register 5, and through the system's camera
+    // text.
+    void saveCamera();
+    void loadCamera();
+    void sysSaveCamerae();
+    void sysLoadCamerae();
+
     // ---- Scene changes and the scene fade-out (UxAdvSystemSceneChange.cpp) ----
 
     // Everything the record names settled while the screen is covered by
@@ -2186,6 +2261,27 @@ private:
 
     // The draw-character slots.
     DrawCharacterParams drawCharacters_[kDrawCharacterSlots];
+    // The cameras, the camera backup, the current id (-1 none), the camera
+    // view rectangle and the cameras' text of a light load.
+    std::array<Camera, kCameraCount> cameras_;
+    Camera cameraBackup_;
+    int cameraId_ = -1;
+    FCRect cameraViewRect_;
+    FCString cameraText_;
+    // The cameras reset, as at construction.
+    void resetCameras();
+    // enterCamera's background clip: its rectangle, true when the current
+    // camera has a background range.
+    bool cameraClipRect(const Camera& camera, FCRect& clip) const;
+    // enterCamera's layer moves into move slot 3; true when one was added.
+    bool prepareCameraLayers(const Camera& camera, pf::ULONG time, int kind);
+    // leaveCamera's swing-back of an armed recoil.
+    void swingBackCamera(Camera& camera);
+    // The entered character's layer and camera position; false when it is
+    // not entered or gives none.
+    bool characterCameraPos(int character, int& layer, int& x, int& y) const;
+    // sceneFadeOut's camera cases (0x10000000, then 0x8000000).
+    void settleSceneCameras(std::uint32_t flags);
     // The print socket in use and the socket work text.
     int printSocket_ = -1;
     FCString socketWork_;

@@ -95,10 +95,11 @@ void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) {
     }
 }
 
-// In the order the effects depend on each other: the view clips before the
-// clippers, the clip before the fades. The cameras, weather and animations
-// are settled by their own parts.
+// In the order the effects depend on each other: the cameras first, the
+// view clips before the clippers, the clip before the fades. The weather
+// and animations are settled by their own parts.
 void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
+    settleSceneCameras(settle.flags());
     if (settle.isFlag(Settle::kViewClips)) {
         scheduler_.tmAllExitViewClip();
         clearViewClip();

@@ -422,7 +422,7 @@ public:
     }
     // The point of attention: mode 0 relative to the view's attention
     // point, 1 on the screen, 2 in the layer.
-    bool getCameraPos(int& x, int& y, int mode) const;
+    bool getCameraPos(int& x, int& y, int mode) const override;
     // a % 10 - b % 10; b < 0 is the current body (-100 without one).
     int checkZOrder(int a, int b) const;
     int nowPosition() const override { return isEnter() ? position_ : kNoValue; }
@@ -487,8 +487,8 @@ protected:
     Body& bodyAt(int body) { return bodies_[body]; }
 
 private:
-    // The shift of layer lid by the current camera; (0, 0) until the
-    // system has cameras.
+    // The shift of layer lid by the system's current camera at its own
+    // position; (0, 0) without one or a range that holds the layer.
     void cameraShift(int lid, int& dx, int& dy) const;
     // Both conversions; ratioHalf chooses half a screen width per ratio
     // unit instead of a whole one.

@@ -30,10 +30,11 @@ bool PelorinAdvCharacter::isVisiblePosition(int pos) {
     return !isSpecialPos(v) && !isBottomOut(v) && !isTopOut(v);
 }
 
-// The cameras are not part of the system yet: no shift.
-void PelorinAdvCharacter::cameraShift(int /*lid*/, int& dx, int& dy) const {
+void PelorinAdvCharacter::cameraShift(int lid, int& dx, int& dy) const {
     dx = 0;
     dy = 0;
+    const UxAdvSystem::Camera* camera = system_ != nullptr ? system_->getCamera(-1) : nullptr;
+    if (camera != nullptr) camera->getLayerShift(lid, camera->cx, camera->cy, dx, dy);
 }
 
 void PelorinAdvCharacter::getRealPos(int pos, int& x, int& y, const FCRect& rect, int lid) const {

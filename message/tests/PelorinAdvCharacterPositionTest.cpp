@@ -32,6 +32,17 @@ protected:
         c.setBodyCorrectPos(0, 10, 20, Chara::kNoValue, Chara::kNoValue);
         c.place(withBody ? 0 : -1, withBody ? 0 : -1, Chara::kNoValue);
     }
+    // python3's places for the input lines, written into the drive's file.
+    std::vector<std::pair<int, int>> reference(const std::string& file, const std::string& input) {
+        drive_.writeFile(file, input);
+        std::istringstream out(host::test::commandOutput("python3 " TEST_DATA_DIR "/position_reference.py < '" +
+                                                         drive_.hostPath(file) + "'"));
+        std::vector<std::pair<int, int>> places;
+        int x = 0;
+        int y = 0;
+        while (out >> x >> y) places.emplace_back(x, y);
+        return places;
+    }
 };
 
 TEST_F(CharacterPositions, ConversionAgainstTheFormulas) {
@@ -76,16 +87,9 @@ TEST_F(CharacterPositions, ConversionAgainstTheFormulas) {
             }
         }
     }
-    drive_.writeFile("positions.txt", input);
-    const std::string out = host::test::commandOutput("python3 " TEST_DATA_DIR "/position_reference.py < '" +
-                                                      drive_.hostPath("positions.txt") + "'");
-    std::istringstream reference(out);
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(reference >> x >> y) << "python3 gave too few lines";
-        EXPECT_EQ(ours[i], std::make_pair(x, y)) << labels[i];
-    }
+    const auto want = reference("positions.txt", input);
+    ASSERT_EQ(want.size(), ours.size()) << "python3's lines";
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], want[i]) << labels[i];
 
     // Two of the cases spelled out: classic 25 puts the centre at 500 with
     // the top at H and no vertical correction; 0x0014:0 is the right edge.
@@ -100,6 +104,45 @@ TEST_F(CharacterPositions, ConversionAgainstTheFormulas) {
     c.getRealPos(extended(0x0014, 0), x, y, rect, -1);
     EXPECT_EQ(x, 800 - 100 + 10);
     EXPECT_EQ(y, 600 - 400 + 20);
+}
+
+// The current camera at (100, -20) shifts a code by the range over its
+// layer (ratio 512 on x, 1024 on y: (-50, 20)), as python3's formulas do
+// with that shift; a layer outside the ranges, a draw without the camera
+// and no current camera shift nothing.
+TEST_F(CharacterPositions, CameraShiftOfTheLayer) {
+    makeSystem(800, 600, false);
+    PlacedCharacter c;
+    define(c, true);
+    UxAdvSystem::Camera& camera = *system_->getCamera(1);
+    camera.setRange(512, 20, 39, 1024, 1024);
+    camera.setPos(100, -20, false);
+    system_->setCamera(1, 0, 0, 0, -1, Chara::kNoValue, Chara::kNoValue);
+    const FCRect rect(0, 0, 200, 400);
+    const int codes[] = {5, 25, -1, extended(0x0101, 0), extended(0x0005, -130), extended(0x020D, 3)};
+    std::string input;
+    std::vector<std::pair<int, int>> ours;
+    for (const int pos : codes) {
+        for (const int lid : {kPosLayer, 40}) {
+            int x = kPosKeep;
+            int y = kPosKeep;
+            c.getRealPos(pos, x, y, rect, lid);
+            ours.emplace_back(x, y);
+            input += "real 800 600 600 200 400 10 20 " + std::string(lid == kPosLayer ? "-50 20 " : "0 0 ") +
+                     std::to_string(pos) + "\n";
+            c.getRealPosForDraw(0, pos, x, y, rect, lid, false);
+            ours.emplace_back(x, y);
+            input += "draw 800 600 600 200 400 10 20 0 0 " + std::to_string(pos) + "\n";
+        }
+    }
+    EXPECT_EQ(reference("camera_positions.txt", input), ours);
+    int withCamera = 0;
+    int y = 0;
+    c.getRealPos(5, withCamera, y, rect, kPosLayer);
+    system_->setCamera(-1, 0, 0, 0, -1, Chara::kNoValue, Chara::kNoValue);
+    int without = 0;
+    c.getRealPos(5, without, y, rect, kPosLayer);
+    EXPECT_EQ(withCamera - without, -50);
 }
 
 TEST_F(CharacterPositions, PredicatesAndZOrder) {

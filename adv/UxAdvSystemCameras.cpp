@@ -1,0 +1,453 @@
+// UxAdvSystem's cameras: the eight cameras and the current one, their moves
+// as layer moves of move slot 3 plus a clip move of the background, the
+// recoil's swing-back, following a character, and the cameras' text form
+// in string register 5.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adv/UxAdvSystem.h"
+#include "adv/UxSettleEffectsFlag.h"
+#include "effects/FCAsyncEffect.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The text form: the leading mark of the current form and its field
+// count; the older form's field count.
+constexpr int kCamerasTextForm = -1;
+constexpr std::size_t kCamerasTextFields = 12;
+constexpr std::size_t kCamerasOldTextFields = 9;
+// The swing-back: its first step time, the shortest step, the curve of its
+// steps. A divisor of 1 never damps the swing, so the steps are bounded
+// too; a divisor of 2 or more ends within four steps.
+constexpr pf::ULONG kRecoilFirstStep = 100;
+constexpr pf::ULONG kRecoilShortestStep = 10;
+constexpr int kRecoilKind = 2;
+constexpr int kRecoilMaxSteps = 8;
+// The view-clip slot and curve of a follow's zoom.
+constexpr int kCameraViewClipSlot = 0;
+constexpr int kCameraViewClipCurve = 0;
+// The code that shows what changed while drawing was held.
+constexpr int kCameraRedraw = 1;
+// getCameraPos's mode: relative to the view attention point.
+constexpr int kCameraAttentionMode = 0;
+
+// Holds the main viewport's drawing for a scope when asked.
+class CameraDrawHold {
+public:
+    CameraDrawHold(FCLayerViewport* viewport, bool hold) : viewport_(hold ? viewport : nullptr) {
+        if (viewport_ != nullptr) viewport_->lockUpdate();
+    }
+    ~CameraDrawHold() {
+        if (viewport_ != nullptr) viewport_->unlockUpdate(kCameraRedraw);
+    }
+    CameraDrawHold(const CameraDrawHold&) = delete;
+    CameraDrawHold& operator=(const CameraDrawHold&) = delete;
+
+private:
+    FCLayerViewport* viewport_;
+};
+
+std::vector<std::string> camerasFields(const char* text, char delimiter) {
+    std::vector<std::string> pieces;
+    std::string_view rest(text != nullptr ? text : "");
+    for (;;) {
+        const auto at = rest.find(delimiter);
+        pieces.emplace_back(rest.substr(0, at));
+        if (at == std::string_view::npos) return pieces;
+        rest.remove_prefix(at + 1);
+    }
+}
+
+int camerasInt(const std::string& piece) { return FCString(piece.c_str()).toInt(); }
+
+int recoilSign(int to, int from, int step) {
+    if (to > from) return step;
+    if (to < from) return -step;
+    return 0;
+}
+
+}  // namespace
+
+// ---- The cameras ----
+
+UxAdvSystem::Camera* UxAdvSystem::getCamera(int id) {
+    if (id == -1) id = cameraId_;
+    return isValidCameraId(id) ? &cameras_[static_cast<std::size_t>(id)] : nullptr;
+}
+
+void UxAdvSystem::resetCameras() {
+    for (Camera& camera : cameras_) camera.reset();
+}
+
+void UxAdvSystem::initCamera(int id, bool backup) {
+    if (id == -1) {
+        cameraId_ = -1;
+        resetCameras();
+    } else if (isValidCameraId(id)) {
+        cameras_[static_cast<std::size_t>(id)].reset();
+    }
+    if (backup) cameraBackup_.reset();
+}
+
+void UxAdvSystem::initCameraPos(int id) {
+    if (Camera* camera = getCamera(id)) camera->setPos(0, 0, false);
+}
+
+void UxAdvSystem::initAllCameraPos() {
+    cameraId_ = -1;
+    for (Camera& camera : cameras_) camera.setPos(0, 0, false);
+}
+
+void UxAdvSystem::prepareCamera(int id, int ratio, int lidMin, int lidMax) {
+    if (Camera* camera = getCamera(id)) camera->setRange(ratio, lidMin, lidMax, RangeParam::kFullRatio, ratio);
+}
+
+// ---- Moving the current camera ----
+
+bool UxAdvSystem::enterCamera(pf::ULONG time, int x, int y, int kind, bool async, bool plain) {
+    Camera* camera = getCamera(-1);
+    if (camera == nullptr) return false;
+    const pf::ULONG t = isDoSkip() ? 0 : time;
+    if (!plain && (camera->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+    cameraBackup_ = *camera;
+    if (x == AdvServices::kNoValue) x = camera->cx;
+    if (y == AdvServices::kNoValue) y = camera->cy;
+    if (!plain) {
+        camera->flags |= Camera::kEntering;
+        camera->workX = x;
+        camera->workY = y;
+        camera->rx = 0;
+        camera->ry = 0;
+        // Only a divisor that damps the swing-back arms a recoil.
+        if (camera->recoilStep >= 1 && camera->recoilDivisor >= 1 && t <= camera->recoilTime) {
+            camera->flags |= Camera::kRecoil;
+            camera->rx = recoilSign(x, camera->cx, camera->recoilStep);
+            camera->ry = recoilSign(y, camera->cy, camera->recoilStep);
+        }
+    }
+    camera->setPos(x, y, true);
+
+    FCRect clip;
+    const bool background = cameraClipRect(*camera, clip);
+    const bool outside =
+        background && !FCRect(0, 0, workSurface_.getWidth(), workSurface_.getHeight()).contains(clip);
+    // The layers and the clip start on the same render tick.
+    {
+        FCLockPtr hold(scheduler_.lockPtr());
+        const bool layers = prepareCameraLayers(*camera, t, kind);
+        if (background) {
+            camera->flags |= Camera::kBackgroundMove;
+            enterClip(clip.getLeft(), clip.getTop(), clip.getWidth(), clip.getHeight(), t, true, 0, kind, true,
+                      isFixedCameraSize() ? kClipToWork : 0);
+        }
+        if (layers) {
+            camera->flags |= Camera::kLayerMoves;
+            scheduler_.tmExecMove(kCameraMoveSlot, true);
+        }
+        camera->startTime = scheduler_.nowTime();
+        camera->duration = t;
+        camera->kind = kind;
+    }
+    if (!async) leaveCamera(kCameraWaitAlways, 0, 0);
+    return outside;
+}
+
+bool UxAdvSystem::cameraClipRect(const Camera& camera, FCRect& clip) const {
+    int dx = 0;
+    int dy = 0;
+    if (!camera.getLayerShift(Camera::kBackgroundLid, camera.cx, camera.cy, dx, dy)) return false;
+    int left = 0;
+    int top = 0;
+    if (isFixedCameraSize()) {
+        left = cameraViewRect_.getLeft() + dx;
+        top = cameraViewRect_.getTop() + dy;
+    } else {
+        int bx = 0;
+        int by = 0;
+        cameraBackup_.getLayerShift(Camera::kBackgroundLid, cameraBackup_.cx, cameraBackup_.cy, bx, by);
+        left = dx - bx;
+        top = dy - by;
+        if (!clipRect_.isEmpty()) {
+            left += clipRect_.getLeft();
+            top += clipRect_.getTop();
+        }
+    }
+    int w = width_;
+    int h = height_;
+    if (isFixedCameraSize()) {
+        w = cameraViewRect_.getWidth();
+        h = cameraViewRect_.getHeight();
+    } else if (!clipRect_.isEmpty()) {
+        w = clipRect_.getWidth();
+        h = clipRect_.getHeight();
+    }
+    clip.setXYWH(left, top, w, h);
+    return true;
+}
+
+bool UxAdvSystem::prepareCameraLayers(const Camera& camera, pf::ULONG time, int kind) {
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr) return false;
+    const int below = std::min(layers_.fadeLayer(), FCLayerViewport::kLayerCount);
+    bool added = false;
+    for (int i = 0; i < below; ++i) {
+        int dx = 0;
+        int dy = 0;
+        if (!viewport->isLayerInUse(i) || !camera.getLayerShift(i, camera.cx, camera.cy, dx, dy)) continue;
+        int bx = 0;
+        int by = 0;
+        cameraBackup_.getLayerShift(i, cameraBackup_.cx, cameraBackup_.cy, bx, by);
+        FCRect place;
+        view_->getLayerRect(place, i);
+        scheduler_.tmPrepareMove(kCameraMoveSlot, i, time, place.getLeft() + dx - bx, place.getTop() + dy - by,
+                                 kind);
+        added = true;
+    }
+    return added;
+}
+
+void UxAdvSystem::leaveCamera(pf::ULONG flags, pf::ULONG /*unused1*/, int /*unused2*/) {
+    Camera* camera = getCamera(-1);
+    if (camera == nullptr) return;
+    const bool waitEnd = (flags & kCameraCutShort) == 0 && ((flags & kCameraWaitAlways) != 0 || !isDoSkip());
+    if (waitEnd) {
+        if ((camera->flags & Camera::kLayerMoves) != 0) scheduler_.tmExitMove(kCameraMoveSlot, true, false);
+        if ((camera->flags & Camera::kBackgroundMove) != 0) leaveClip(false, true, nullptr, 0, 0, 0, false);
+        if ((camera->flags & Camera::kRecoil) != 0) {
+            camera->flags &= ~Camera::kRecoil;
+            swingBackCamera(*camera);
+        }
+    } else if ((camera->flags & Camera::kEntering) != 0) {
+        const bool toEnd = (flags & kCameraToEnd) != 0;
+        pf::DWORD now = 0;
+        {
+            FCLockPtr hold(scheduler_.lockPtr());
+            if ((camera->flags & Camera::kLayerMoves) != 0) scheduler_.tmExitMove(kCameraMoveSlot, false, toEnd);
+            if ((camera->flags & Camera::kBackgroundMove) != 0) leaveClip(true, toEnd, nullptr, 0, 0, 0, true);
+            now = scheduler_.nowTime();
+        }
+        const pf::ULONG elapsed = now - camera->startTime;
+        if (!toEnd && camera->duration != 0 && elapsed < camera->duration) {
+            const bool from = cameraBackup_.hasRanges();
+            const int sx = from ? cameraBackup_.cx : 0;
+            const int sy = from ? cameraBackup_.cy : 0;
+            camera->cx = sx + FCAsyncEffect::calcInt(camera->kind, camera->cx - sx, elapsed, camera->duration);
+            camera->cy = sy + FCAsyncEffect::calcInt(camera->kind, camera->cy - sy, elapsed, camera->duration);
+        }
+    }
+    camera->flags &= ~(Camera::kRecoil | Camera::kLayerMoves | Camera::kBackgroundMove | Camera::kEntering);
+}
+
+// Each step swings back past the work position by the damped offset, so
+// the camera stands at work + 2 × offset; the last step ends on it.
+void UxAdvSystem::swingBackCamera(Camera& camera) {
+    const auto divisor = static_cast<pf::ULONG>(camera.recoilDivisor);
+    pf::ULONG step = kRecoilFirstStep;
+    for (int n = 1;; ++n) {
+        cameraBackup_ = camera;
+        step /= divisor;
+        camera.rx = -(camera.rx / camera.recoilDivisor);
+        camera.ry = -(camera.ry / camera.recoilDivisor);
+        const bool last = (std::abs(camera.rx) <= 1 && std::abs(camera.ry) <= 1) || step < kRecoilShortestStep ||
+                          n == kRecoilMaxSteps;
+        if (last) {
+            step = 0;
+            camera.rx = 0;
+            camera.ry = 0;
+        }
+        enterCamera(step, camera.workX + camera.rx, camera.workY + camera.ry, kRecoilKind, false, true);
+        if (last) return;
+    }
+}
+
+// ---- Making a camera current and following characters ----
+
+void UxAdvSystem::setCamera(int id, pf::ULONG flags, int time, int kind, int character, int x, int y) {
+    Camera* current = getCamera(-1);
+    Camera* next = getCamera(id);
+    if (current != nullptr && next != nullptr && current != next) {
+        if ((current->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+        next->flags &= ~(Camera::kMessageLink | Camera::kLinkViewClip);
+        if ((current->flags & Camera::kMessageLink) != 0)
+            next->flags |= Camera::kMessageLink | (current->flags & Camera::kLinkViewClip);
+    }
+    if (next != nullptr && (flags & kCameraFixedSize) != 0) {
+        cameraViewRect_ = clipRect_.isEmpty() ? FCRect(0, 0, width_, height_) : clipRect_;
+        cameraViewRect_.moveTo(x != AdvServices::kNoValue ? x : cameraViewRect_.getLeft(),
+                               y != AdvServices::kNoValue ? y : cameraViewRect_.getTop());
+    } else {
+        cameraViewRect_ = FCRect();
+    }
+    const CameraDrawHold hold(mainViewport(), time == 0);
+    // A current camera given as -1 is no camera to make current.
+    const int newId = next != nullptr ? id : -1;
+    if ((flags & kCameraMove) == 0) {
+        cameraId_ = newId;
+        return;
+    }
+    int px = 0;
+    int py = 0;
+    if (current != nullptr) {
+        px = current->cx;
+        py = current->cy;
+        enterCamera(static_cast<pf::ULONG>(time), 0, 0, 0, false, false);
+    }
+    initCamera(-2, true);
+    cameraId_ = newId;
+    if (!isValidCameraId(cameraId_)) return;
+    if (character >= 0) {
+        followCharacter(next, character, kCameraZoom, static_cast<pf::ULONG>(time));
+    } else if (x == AdvServices::kNoValue && y == AdvServices::kNoValue) {
+        enterCamera(static_cast<pf::ULONG>(time), px, py, kind, false, false);
+    } else {
+        const int left = clipRect_.isEmpty() ? 0 : clipRect_.getLeft();
+        const int top = clipRect_.isEmpty() ? 0 : clipRect_.getTop();
+        int cx = 0;
+        int cy = 0;
+        int viewRatio = 0;
+        next->getCameraShift(Camera::kBackgroundLid, x == AdvServices::kNoValue ? 0 : left - x,
+                             y == AdvServices::kNoValue ? 0 : top - y, cx, cy, viewRatio);
+        next->setPos(cx, cy, false);
+    }
+}
+
+bool UxAdvSystem::characterCameraPos(int character, int& layer, int& x, int& y) const {
+    if (characterManager_ == nullptr) return false;
+    layer = characterManager_->getLayer(character);
+    const AdvServices::Character* c = characterManager_->character(character);
+    return layer >= 0 && c != nullptr && c->getCameraPos(x, y, kCameraAttentionMode);
+}
+
+void UxAdvSystem::followCharacter(Camera* camera, int character, pf::ULONG flags, pf::ULONG time) {
+    if (camera == nullptr) camera = getCamera(-1);
+    if (camera == nullptr) return;
+    int layer = -1;
+    int px = 0;
+    int py = 0;
+    if (!characterCameraPos(character, layer, px, py)) return;
+    int dx = 0;
+    int dy = 0;
+    int viewRatio = RangeParam::kFullRatio;
+    camera->getCameraShift(layer, px, py, dx, dy, viewRatio);
+    if (dx == 0 && dy == 0) return;
+    const int targetX = camera->cx + dx;
+    const int targetY = camera->cy + dy;
+    if (time == static_cast<pf::ULONG>(-1)) time = camera->time;
+    const bool zoom = (flags & kCameraZoom) != 0 && viewRatio <= RangeParam::kFullRatio &&
+                      !scheduler_.tmIsExecViewClip(kCameraViewClipSlot);
+    FCLayerViewport* viewport = mainViewport();
+    const CameraDrawHold hold(viewport, time == 0);
+    if (zoom) {
+        const int zw = width_ * viewRatio / RangeParam::kFullRatio;
+        const int zh = height_ * viewRatio / RangeParam::kFullRatio;
+        FCRect from(0, 0, width_, height_);
+        if (viewport != nullptr) viewport->getViewClip(&from);
+        scheduler_.tmInitViewClip(kCameraViewClipSlot, from.getLeft(), from.getTop(), from.getWidth(),
+                                  from.getHeight(), (width_ - zw) / 2, (height_ - zh) / 2, zw, zh, time);
+        scheduler_.tmSetBound(kCameraViewClipSlot, camera->bound);
+        scheduler_.tmExecViewClip(kCameraViewClipSlot, true, kCameraViewClipCurve);
+    }
+    enterCamera(time, targetX, targetY, 0, false, false);
+    if (zoom) scheduler_.tmExitViewClip(kCameraViewClipSlot, true, nullptr, nullptr);
+}
+
+bool UxAdvSystem::getCameraPositionForCharacter(int& x, int& y, int& viewRatio, Camera* camera, int character) {
+    if (camera == nullptr) camera = getCamera(-1);
+    if (camera == nullptr) return false;
+    int layer = -1;
+    int px = 0;
+    int py = 0;
+    if (!characterCameraPos(character, layer, px, py)) return false;
+    camera->getCameraShift(layer, px, py, x, y, viewRatio);
+    x += camera->cx;
+    y += camera->cy;
+    return true;
+}
+
+// ---- The scene fade-out's camera cases ----
+
+void UxAdvSystem::settleSceneCameras(std::uint32_t flags) {
+    Camera* camera = getCamera(-1);
+    if (camera == nullptr) return;
+    if ((flags & UxSettleEffectsFlag::kCameraBits) != 0)
+        camera->flags &= ~(Camera::kMessageLink | Camera::kLinkViewClip);
+    if ((flags & UxSettleEffectsFlag::kCameraReset) != 0) {
+        if ((camera->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+        initCameraPos(-1);
+        setCamera(-1, 0, 0, 0, -1, AdvServices::kNoValue, AdvServices::kNoValue);
+    }
+}
+
+// ---- The text form ----
+
+void UxAdvSystem::saveCamera(FCString& out) const {
+    out += kCamerasTextForm;
+    out += ";";
+    out += kCameraCount;
+    out += ";";
+    out.appendFormat("%d,%d,%d,%d;%d", static_cast<int>(cameraViewRect_.getLeft()),
+                     static_cast<int>(cameraViewRect_.getTop()), static_cast<int>(cameraViewRect_.getWidth()),
+                     static_cast<int>(cameraViewRect_.getHeight()), cameraId_);
+    for (const Camera& camera : cameras_) {
+        out += ";";
+        camera.save(out);
+    }
+}
+
+void UxAdvSystem::loadCamera(const FCString& text) {
+    if (text.isEmpty()) {
+        initCamera(-1, true);
+        return;
+    }
+    cameraId_ = -1;
+    initCamera(-2, true);
+    const auto fields = camerasFields(text.getText(), ';');
+    int count = 0;
+    int id = -1;
+    std::size_t first = 0;
+    if (text.toInt() < 0) {
+        count = camerasInt(fields.size() > 1 ? fields[1] : std::string());
+        const auto rect = camerasFields(fields.size() > 2 ? fields[2].c_str() : "", ',');
+        int values[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < 4 && i < rect.size(); ++i) values[i] = camerasInt(rect[i]);
+        cameraViewRect_.set(values[0], values[1], values[0] + values[2], values[1] + values[3]);
+        cameraViewRect_.normalize();
+        id = camerasInt(fields.size() > 3 ? fields[3] : std::string());
+        first = kCamerasTextFields - kCameraCount;
+    } else {
+        const auto head = camerasFields(fields[0].c_str(), ',');
+        count = camerasInt(head[0]);
+        id = camerasInt(head.size() > 1 ? head[1] : std::string());
+        first = kCamerasOldTextFields - kCameraCount;
+    }
+    count = std::clamp(count, 0, kCameraCount);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = first + static_cast<std::size_t>(i);
+        cameras_[static_cast<std::size_t>(i)].load(at < fields.size() ? fields[at].c_str() : "");
+    }
+    if (isValidCameraId(id)) cameraId_ = id;
+}
+
+void UxAdvSystem::saveCamera() {
+    FCString text;
+    saveCamera(text);
+    treg(kTregCamera, text.getText());
+}
+
+void UxAdvSystem::loadCamera() {
+    const FCString text(treg(kTregCamera).getText());
+    loadCamera(text);
+}
+
+void UxAdvSystem::sysSaveCamerae() {
+    cameraText_.clear();
+    saveCamera(cameraText_);
+}
+
+void UxAdvSystem::sysLoadCamerae() { loadCamera(cameraText_); }
