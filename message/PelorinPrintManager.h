@@ -258,6 +258,15 @@ public:
     void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) override;
     void leaveClear(int fadeSlot, bool group) override;
 
+    // ---- Print sockets (PelorinPrintManagerSocket.cpp) ----
+
+    // The set's layers for the socket through PelorinMessageParam's
+    // createLayer and showLayer, with the set's own socket layers.
+    bool createSocketLayers(PelorinMessageParam& param, scobjLayerViewport* viewport, int socketId,
+                            bool keepWindowPosition, bool show, int level) override;
+    void showSocketLayers(PelorinMessageParam& param, UxAsyncSubsystem* scheduler, bool useWindow, bool fromZero,
+                          bool keepText) override;
+
     // ---- Printing (PelorinPrintManagerPrint.cpp) ----
 
     // Print flags: record in the history, no markup, the flagged-message
