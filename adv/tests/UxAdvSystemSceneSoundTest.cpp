@@ -34,6 +34,15 @@ TEST_F(AdvSystemSceneSound, ChangeSceneWithoutTimeStopsAtOnce) {
     EXPECT_EQ(system_->playingMusic(), -1);
 }
 
+// With no time nothing is left to wait for: the next music fading in over
+// 1500 ms does not hold the change scene.
+TEST_F(AdvSystemSceneSound, ChangeSceneWithoutTimeWaitsForNothing) {
+    playLoopingMusic();
+    const unsigned elapsed = timedOnScenario([&] { system_->changeScene(0x1, 0, 0x1, 2, 1500); });
+    EXPECT_LT(elapsed, 1000U);
+    EXPECT_EQ(system_->playingMusic(), 2);
+}
+
 // The old music fades over 400 ms (the looping piece would never end) as
 // the new one fades in over 400 ms at 196/196.
 TEST_F(AdvSystemSceneSound, ChangeSceneWithTimeFadesAndPlaysTheNext) {
