@@ -26,7 +26,10 @@
 class FCRect;
 class FCString;
 class FCLayerSelectItem;
+class PelorinMessageParam;
 class UxAdvSystem;
+class UxAsyncSubsystem;
+class scobjLayerViewport;
 
 class AdvServices {
 public:
@@ -50,6 +53,18 @@ public:
         // and brings the window's layers back.
         virtual void enterClear(pf::ULONG /*time*/, bool /*withName*/, int /*fadeSlot*/, bool /*group*/) {}
         virtual void leaveClear(int /*fadeSlot*/, bool /*group*/) {}
+        // A print socket's message window: the parameter set takes the
+        // socket id and makes its socket layers (window, message, name) on
+        // the viewport, bound to this manager; what that answered (false
+        // without message/). Then the set shows those layers through the
+        // scheduler.
+        virtual bool createSocketLayers(PelorinMessageParam& /*param*/, scobjLayerViewport* /*viewport*/,
+                                        int /*socketId*/, bool /*keepWindowPosition*/, bool /*show*/,
+                                        int /*level*/) {
+            return false;
+        }
+        virtual void showSocketLayers(PelorinMessageParam& /*param*/, UxAsyncSubsystem* /*scheduler*/,
+                                      bool /*useWindow*/, bool /*fromZero*/, bool /*keepText*/) {}
     };
 
     // What the system object calls of a character (the characters of the

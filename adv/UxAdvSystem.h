@@ -70,6 +70,7 @@ class FCVSurface;
 class FCScenario;
 class FCVSurface;
 class LocalHolder;
+class PelorinMessageParam;
 class UxLayerSurface;
 class UxSettleEffectsFlag;
 class scobjLayerViewport;
@@ -227,7 +228,8 @@ public:
     // The print manager message/ made for this system; null without one.
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
     // The print socket in use (0 the normal message window); -1 from
-    // construction until one is chosen.
+    // construction until one is chosen (the rest of the sockets:
+    // UxAdvSystemPrintSocket.cpp).
     void setPrintSocket(int id) { printSocket_ = id; }
     int getPrintSocket() const { return printSocket_; }
     // The print manager's forwarders; nothing without one.
@@ -1219,9 +1221,6 @@ public:
     void saveReadFlag(int base, FCBit& bits, int index, bool flush);
     // Every word of the bit set from its system register.
     void loadReadFlag(int base, FCBit& bits);
-    // Register reg := the current print socket, string register textReg
-    // := the socket work text.
-    void savePrintSocket(int reg, int textReg);
     bool isScaledDraw() const { return scaled_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -1920,6 +1919,30 @@ public:
     void loadCamera();
     void sysSaveCamerae();
     void sysLoadCamerae();
+    // ---- Print sockets (UxAdvSystemPrintSocket.cpp) ----
+
+    // The placement word's bit that asks for the values of a load.
+    static constexpr int kSocketLoadedPlacement = 0x40000000;
+    // The normal message window: socket 0, the work text of a placement
+    // that takes a load's values, no load pending.
+    void initSocketWork();
+    // Register reg := the current print socket, string register textReg
+    // := the socket work text.
+    void savePrintSocket(int reg, int textReg);
+    // The socket work text from string register textReg; a text that is
+    // not empty gives its five placement values for the next message.
+    void loadPrintSocket(int textReg);
+    // After a load, once: a placement word with kSocketLoadedPlacement
+    // takes the loaded five values (true); otherwise the arguments stay
+    // (false). Either way the load is no longer pending.
+    bool getLoadPrintSocketParam(int& word, int& layerX, int& layerY, int& offsetX, int& offsetY);
+    // The message window moved to socket id: the parameter set's layers
+    // made for it (hidden, the window where it is) and shown from level 0
+    // through the scheduler, the text kept with flags bit 0x1. Nothing
+    // when id is the socket in use.
+    void renderSocket(int id, PelorinMessageParam& param, pf::ULONG flags);
+    // Draw-character slot ids: 0 to kDrawCharacterSlots - 1.
+    static bool isValidDidId(int id) { return id >= 0 && id < kDrawCharacterSlots; }
 
     // ---- Scene changes and the scene fade-out (UxAdvSystemSceneChange.cpp) ----
 
@@ -2282,9 +2305,13 @@ private:
     bool characterCameraPos(int character, int& layer, int& x, int& y) const;
     // sceneFadeOut's camera cases (0x10000000, then 0x8000000).
     void settleSceneCameras(std::uint32_t flags);
-    // The print socket in use and the socket work text.
+    // The print socket in use, the socket work text, a load's placement
+    // values (word, layer x, layer y, offset x, offset y) and whether the
+    // next message takes them.
     int printSocket_ = -1;
     FCString socketWork_;
+    bool socketLoadPending_ = false;
+    std::array<int, 5> socketLoaded_{};
     // Save data: the slots, the protection and the permissions.
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;

@@ -1,7 +1,6 @@
 // UxAdvSystem's scene after a load: the picture block redrawn, the sound
 // block replayed and the entered characters of the scene store brought
-// back; the smaller register stores of save data (the read-flag words, the
-// print socket).
+// back; the read-flag words of save data.
 //
 // The blocks and texts come out of a save file: every count is bounded by
 // what the record holds and by what the text holds, character ids outside
@@ -313,11 +312,4 @@ void UxAdvSystem::loadReadFlag(int base, FCBit& bits) {
             }
         }
     }
-}
-
-// ---- The print socket ----
-
-void UxAdvSystem::savePrintSocket(int regIndex, int textReg) {
-    reg(regIndex, printSocket_);
-    treg(textReg, socketWork_.getText());
 }

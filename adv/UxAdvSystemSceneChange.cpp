@@ -90,7 +90,7 @@ void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) {
     if ((flags & Settle::kSoundEffects) != 0 && fade >= kSceneEffectMinFade) {
         for (int index = 0; index < 2; ++index) {
             const int channel = getRawEffectChannel(index);
-            if (channel >= 0) scenario_.setSoundVolume(channel, 0, 0, fade, false);
+            if (channel >= 0) scenario_.setSoundVolumeNoWait(channel, 0, 0, fade);
         }
     }
 }

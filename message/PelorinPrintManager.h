@@ -302,6 +302,14 @@ public:
     // more than one layer a copy stays behind, else the window slides.
     // With stayIfVisible a window on the screen that has copies stays.
     void prePrint(int x, int y, bool stayIfVisible, PelorinMessageParam* param);
+    // ---- Print sockets (PelorinPrintManagerSocket.cpp) ----
+
+    // The set's layers for the socket through PelorinMessageParam's
+    // createLayer and showLayer, with the set's own socket layers.
+    bool createSocketLayers(PelorinMessageParam& param, scobjLayerViewport* viewport, int socketId,
+                            bool keepWindowPosition, bool show, int level) override;
+    void showSocketLayers(PelorinMessageParam& param, UxAsyncSubsystem* scheduler, bool useWindow, bool fromZero,
+                          bool keepText) override;
 
     // ---- Printing (PelorinPrintManagerPrint.cpp) ----
 

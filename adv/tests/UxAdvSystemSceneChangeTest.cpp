@@ -2,15 +2,19 @@
 // the system object's entry sees while the screen is covered (the base
 // picture against ImageMagick's colour, the groups released, the view clip
 // and clippers gone, the form chosen by bit 31), the fade layer afterwards,
-// and a fade layer already up.
+// a fade layer already up (faded away over the time), and skipping.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/AdvClipFixture.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 
@@ -145,6 +149,78 @@ TEST_F(AdvSystemSceneChange, FadeLayerAlreadyUp) {
         EXPECT_FALSE(viewport().isLayerInUse(kSceneFadeLayer));
     });
     EXPECT_EQ(seenLevel, 8);
+}
+
+// Up at full level, the fade layer is not covered again; after the entry
+// it fades from 16 to 0 over the time (the watch sees it between), then
+// it is released.
+TEST_F(AdvSystemSceneChange, FadeLayerUpFadesAwayOverTheTime) {
+    constexpr unsigned kTime = 1000;
+    int seenLevel = -1;
+    unsigned afterEntry = 0;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> done{false};
+    std::vector<int> watched;
+    std::thread watch([&] {
+        while (!done.load()) {
+            if (entered.load()) watched.push_back(level(kSceneFadeLayer));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    onScenario([&] {
+        fillSceneLayerTable();
+        system_->fadeOut(0, 0xFF0000, -1, 16);
+        unsigned entryTime = 0;
+        system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
+            seenLevel = level(kSceneFadeLayer);
+            entryTime = pf::timeGetTime();
+            entered = true;
+        };
+        system_->sceneFadeOut(kTime, UxSettleEffectsFlag(), 0, 0x0000FF, -1, 0);
+        afterEntry = pf::timeGetTime() - entryTime;
+        EXPECT_FALSE(inUse(kSceneFadeLayer));
+    });
+    done = true;
+    watch.join();
+    EXPECT_EQ(seenLevel, 16);
+    EXPECT_GE(afterEntry, kTime - 100);
+    bool between = false;
+    bool rising = false;
+    int last = 16;
+    for (const int l : watched) {
+        if (l < 0) continue;  // released
+        between = between || (l > 0 && l < 16);
+        rising = rising || l > last;
+        last = l;
+    }
+    EXPECT_TRUE(between);
+    EXPECT_FALSE(rising);
+}
+
+// While skipping the time counts for nothing: the entry sees the colour as
+// the base picture under the fade layer at full level, and the fade-out
+// returns long before its time.
+TEST_F(AdvSystemSceneChange, SkippingCoversAtOnce) {
+    const std::vector<std::uint8_t> want = magickColour("#804020");
+    std::vector<std::uint8_t> seenBase;
+    int seenLevel = -1;
+    unsigned elapsed = 0;
+    onScenario([&] {
+        fillSceneLayerTable();
+        system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
+            seenBase = baseBytes();
+            seenLevel = level(kSceneFadeLayer);
+        };
+        system_->enterSkip();
+        const unsigned start = pf::timeGetTime();
+        system_->sceneFadeOut(3000, UxSettleEffectsFlag(), 1000, 0x804020, -1, 0);
+        elapsed = pf::timeGetTime() - start;
+        system_->leaveSkip();
+        EXPECT_FALSE(inUse(kSceneFadeLayer));
+    });
+    EXPECT_LT(elapsed, 1500U);
+    EXPECT_EQ(seenLevel, 16);
+    EXPECT_EQ(differentBytes(seenBase, want, 0), 0);
 }
 
 }  // namespace

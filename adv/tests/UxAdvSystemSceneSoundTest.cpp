@@ -1,11 +1,17 @@
 // The sounds of scene changes on the capture backend with sox pieces:
 // looping music faded and stopped within the fade (never held until its
 // end), stopped at once with no time or while skipping, and the change
-// scene's next music at 196/196.
+// scene's next music at 196/196; sound effects faded behind the covered
+// screen only over 100 ms or more, else played on until they are stopped.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/CapturedSoundFixture.h"
+#include "audio/FCWaveChannel.h"
+#include "host/FCScenario.h"
 
 namespace {
 
@@ -26,6 +32,15 @@ TEST_F(AdvSystemSceneSound, ChangeSceneWithoutTimeStopsAtOnce) {
     const unsigned elapsed = timedOnScenario([&] { system_->changeScene(0x1, 0, 0, -1, 0); });
     EXPECT_LT(elapsed, 1000U);
     EXPECT_EQ(system_->playingMusic(), -1);
+}
+
+// With no time nothing is left to wait for: the next music fading in over
+// 1500 ms does not hold the change scene.
+TEST_F(AdvSystemSceneSound, ChangeSceneWithoutTimeWaitsForNothing) {
+    playLoopingMusic();
+    const unsigned elapsed = timedOnScenario([&] { system_->changeScene(0x1, 0, 0x1, 2, 1500); });
+    EXPECT_LT(elapsed, 1000U);
+    EXPECT_EQ(system_->playingMusic(), 2);
 }
 
 // The old music fades over 400 ms (the looping piece would never end) as
@@ -65,6 +80,52 @@ TEST_F(AdvSystemSceneSound, SceneFadeOutEndsLoopingMusicWithinTheFade) {
         EXPECT_GE(elapsed, c.atLeast);
         EXPECT_LT(elapsed, c.below);
         EXPECT_EQ(system_->playingMusic(), -1);
+    }
+}
+
+// Effect 020 (three seconds) on effect channel 0. A sound time of 50 does
+// not fade it: 400 ms into the entry it still plays at its level; there is
+// no fade to wait for, and it is stopped. Over 1500 ms it fades behind the
+// covered screen (still sounding at the entry, not waited for before it)
+// and the end of the fade is waited for before the stop.
+TEST_F(AdvSystemSceneSound, SoundEffectsFadeOnlyOverTheShortestEffectFade) {
+    makeEffect("020", "3", 550);
+    struct Case {
+        unsigned soundTime;
+        bool kept;
+        unsigned atLeast;
+        unsigned below;
+    };
+    const Case cases[] = {{50, true, 400, 1400}, {1500, false, 1300, 2900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soundTime);
+        FCWaveChannel* channel = nullptr;
+        int before = -1;
+        int atEntry = -1;
+        int later = -1;
+        onScenario([&] {
+            system_->enterEffect(20, 256, 256, 0, ".wav");
+            channel = scenario_->getWaveDevice().getChannel(system_->getRawEffectChannel(0));
+            ASSERT_NE(channel, nullptr);
+            ASSERT_TRUE(channel->isPlaying());
+            before = channel->getLeftVolume();
+        });
+        ASSERT_NE(channel, nullptr);
+        system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
+            atEntry = channel->getLeftVolume();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            later = channel->getLeftVolume();
+        };
+        UxSettleEffectsFlag settle;
+        settle.setFlag(UxSettleEffectsFlag::kSoundEffects);
+        const unsigned elapsed = timedOnScenario([&] { system_->sceneFadeOut(0, settle, c.soundTime, 0, -1, 0); });
+        EXPECT_GT(before, 0);
+        EXPECT_GT(atEntry, 0);
+        EXPECT_EQ(later == before, c.kept) << before << " " << later;
+        EXPECT_GE(elapsed, c.atLeast);
+        EXPECT_LT(elapsed, c.below);
+        EXPECT_FALSE(channel->isPlaying());
+        system_->onSceneEntryRecord = nullptr;
     }
 }
 
