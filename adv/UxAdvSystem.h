@@ -1919,6 +1919,7 @@ public:
     void loadCamera();
     void sysSaveCamerae();
     void sysLoadCamerae();
+
     // ---- Print sockets (UxAdvSystemPrintSocket.cpp) ----
 
     // The placement word's bit that asks for the values of a load.
