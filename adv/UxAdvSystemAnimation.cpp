@@ -141,10 +141,14 @@ bool UxAdvSystem::startCompositeAnimation(int index, const char* file, int x, in
         if (!isPrepareWork24()) return false;
         AnimationHeader header;
         if (!readAnimationHeader(file, true, header)) return false;
-        destroyCompositeSurface();
         pf::ULONG kind = kCompositeUpdate | kCompositeFromWork;
         if (text != nullptr) kind = (flags & kAnimationCompositeMask) != 0 ? kCompositeMask | kCompositeUpdate
                                                                           : kCompositeUpdate;
+        // A running delta may draw into the old surface on the render
+        // thread, under the viewport's lock.
+        FCLayerViewport* viewport = mainViewport();
+        FCLockPtr hold(viewport != nullptr ? &viewport->getViewportLock() : nullptr);
+        destroyCompositeSurface();
         createCompositeSurface(text, x, y, header.width, header.height, kind);
     }
     scheduler_.tmInitDelta(index, -1, file, key, wait, 0, 0, 0, proxy, flags & ~kAnimationMaskValues);
