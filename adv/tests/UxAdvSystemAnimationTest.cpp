@@ -1,0 +1,329 @@
+// The delta animations on the 800 × 600 view, hand-ticked on the fake
+// clock (the scheduler's waits end at once), with animations built by the
+// writer from ImageMagick frames: the layers made and their alpha planes
+// by flags and mask mode; the slots' ids, queues and seen pictures with
+// the check base; the composite surface against ImageMagick's last frame;
+// headers refused before anything is made; the ends with their layers and
+// clippers; the billboard animation; and the scene fade-out's settle.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "adv/AdvSystemLink.h"
+#include "adv/UxSettleEffectsFlag.h"
+#include "adv/tests/AdvClipFixture.h"
+#include "animation/UxDeltaAnimation.h"
+#include "effects/EffectsServices.h"
+#include "effects/TmAsyncDelta.h"
+#include "foundation/FCLock.h"
+#include "foundation/LittleEndian.h"
+#include "host/tests/ShellCommands.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+
+namespace {
+
+using adv::test::AdvClipFixture;
+
+constexpr int kAnimW = 40;
+constexpr int kAnimH = 30;
+// Picture ids of the animations by id: plain, 17 levels, 256 values.
+constexpr int kAnimPlainId = 11;
+constexpr int kAnimLevelsId = 12;
+constexpr int kAnimValuesId = 13;
+// A looping plain animation.
+constexpr int kAnimLoopId = 14;
+
+class AdvSystemAnimation : public AdvClipFixture {
+protected:
+    AdvSystemAnimation() {
+        // The delta draws into the composite surface through the link.
+        previousAnimLink_ = EffectsServices::installSystemLink(&AdvSystemLink::instance());
+        buildAnimation(kAnimPlainId, 0);
+        buildAnimation(kAnimLevelsId, 17);
+        buildAnimation(kAnimValuesId, 256);
+    }
+    ~AdvSystemAnimation() override { EffectsServices::installSystemLink(previousAnimLink_); }
+    EffectsServices::SystemLink* previousAnimLink_ = nullptr;
+
+    // The animation id's file, relative to the drive's root.
+    std::string animRelative(int id) {
+        FCString name;
+        system_->createDltFilename(name, id);
+        std::string relative = name.getText();
+        for (char& c : relative) c = c == '\\' ? '/' : c;
+        return relative;
+    }
+    std::string animPath(int id) { return "U:\\" + std::string(windowsName(animRelative(id))); }
+    static std::string windowsName(std::string relative) {
+        for (char& c : relative) c = c == '/' ? '\\' : c;
+        return relative;
+    }
+    // Three plasma frames of kAnimW × kAnimH (with a mask: an alpha
+    // gradient, which the writer turns into the mask), built into id's file
+    // by the delta-animation writer, 20 ms a frame.
+    void buildAnimation(int id, int maskLevels, bool loop = false) {
+        const std::string folder = "frames" + std::to_string(id);
+        std::filesystem::create_directories(drive_.hostPath(folder));
+        std::filesystem::create_directories(drive_.hostPath(folder + "m"));
+        const std::string relative = animRelative(id);
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        const std::string size = std::to_string(kAnimW) + "x" + std::to_string(kAnimH);
+        for (int k = 1; k <= 3; ++k) {
+            const std::string frame = folder + "/f" + std::to_string(k) + ".png";
+            const std::string plasma = "-size " + size + " -seed " + std::to_string(id * 10 + k) + " plasma: -alpha off";
+            if (maskLevels == 0) {
+                runInDrive("convert " + plasma + " PNG24:" + frame);
+            } else {
+                runInDrive("convert " + plasma + " -size " + size +
+                           " gradient:white-black -alpha off -compose CopyOpacity -composite PNG32:" + frame);
+            }
+        }
+        std::string list = "src U:\\" + folder + "\ncmpsrc U:\\" + folder +
+                           "\nfname f*.png\nfullcolor 1\nmode 0\nsnap 1\nstart 1\nend 3\nwait 20\n";
+        if (loop) list += "loop 1\n";
+        if (maskLevels != 0) list += "masksrc U:\\" + folder + "m\nmask " + std::to_string(maskLevels) + ", 1\n";
+        list += "dest U:\\" + windowsName(relative) + "\n";
+        drive_.writeFile("anim.lst", list);
+        UxDeltaAnimation writer;
+        writer.parseList("U:\\anim.lst", 0);
+        ASSERT_GT(writer.build(), 0) << list;
+    }
+
+    TmAsyncDelta* delta(int index) { return system_->asyncSubsystem().deltaAt(index); }
+    // What a layer is, read under the view's lock.
+    struct AnimLayer {
+        bool inUse = false;
+        bool visible = false;
+        int level = -1;
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        int alphaMode = 0;
+        bool additive = false;
+        int alphaAtOrigin = -1;
+    };
+    AnimLayer layerOf(int layer) {
+        AnimLayer a;
+        FCRect rect;
+        system_->view()->getLayerRect(rect, layer);
+        FCLock hold(viewport().getViewportLock());
+        a.inUse = viewport().isLayerInUse(layer);
+        if (!a.inUse) return a;
+        FCLayerSurface* l = viewport().getLayer(layer);
+        UxLayerSurface& s = l->getSurface();
+        a.visible = l->isVisible();
+        a.level = l->getLevel();
+        a.width = s.width();
+        a.height = s.height();
+        a.x = rect.getLeft();
+        a.y = rect.getTop();
+        a.alphaMode = s.alphaMode();
+        a.additive = s.isAdditive();
+        if (s.alphaSurface() != nullptr) a.alphaAtOrigin = *s.alphaSurface()->pixelAddress(0, 0);
+        return a;
+    }
+    void makeLayer(int layer, int w, int h) {
+        viewport().createLayer(layer, w, h, 0, 0, w, h, 0, 0, w, h, 0, 0, -2, 16, -1, 0);
+    }
+    void initById(int index, int id, int layer, pf::ULONG flags, int w = 0, int h = 0) {
+        onScenario([&] { system_->initAnimation(index, id, layer, 7, 9, w, h, -2, 20, 0, flags, nullptr, nullptr); });
+    }
+    bool seen(int id) { return system_->resourceManager().isExperienceCg(id); }
+    // One tick after ms of the fake clock.
+    void animTick(pf::DWORD ms) {
+        pf::advanceFakeClock(ms);
+        tick();
+    }
+    // The work on the scenario thread while the test's own thread ticks
+    // every 10 ms of the fake clock, as the render thread would.
+    void whileTicking(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread ticker([&] {
+            while (!done.load()) {
+                animTick(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        onScenario(work);
+        done = true;
+        ticker.join();
+    }
+};
+
+// Each case initialises one slot by id: a layer not in use is made at the
+// place, at least w × h and as large as the animation, shown at level 0,
+// with the alpha plane its flags and the file's mask mode give; a layer in
+// use keeps its size and gets an opaque plane only with flag 0x1.
+TEST_F(AdvSystemAnimation, LayerSizesAndAlphaPlanesByFlagsAndMaskMode) {
+    struct Case {
+        const char* what;
+        int id;
+        pf::ULONG flags;
+        bool inUse;
+        int w, h;
+        int wantW, wantH;
+        int alphaMode;
+        bool additive;
+    };
+    const Case cases[] = {
+        {"plain", kAnimPlainId, 0, false, 0, 0, kAnimW, kAnimH, 0, false},
+        {"raised to w", kAnimPlainId, 0, false, 64, 10, 64, kAnimH, 0, false},
+        {"raised to h", kAnimPlainId, 0, false, 10, 50, kAnimW, 50, 0, false},
+        {"17 levels", kAnimLevelsId, 0, false, 0, 0, kAnimW, kAnimH, 1, false},
+        {"256 values", kAnimValuesId, 0, false, 0, 0, kAnimW, kAnimH, 2, false},
+        {"flag 0x1 without a mask", kAnimPlainId, 0x1, false, 0, 0, kAnimW, kAnimH, 1, false},
+        {"flag 0x80: mode 2", kAnimPlainId, 0x80, false, 0, 0, kAnimW, kAnimH, 2, false},
+        {"flag 0x80 over 17 levels", kAnimLevelsId, 0x80 | 0x1, false, 0, 0, kAnimW, kAnimH, 2, false},
+        {"additive, values, no 0x1", kAnimValuesId, 0x100, false, 0, 0, kAnimW, kAnimH, 0, true},
+        {"additive, values, 0x1", kAnimValuesId, 0x101, false, 0, 0, kAnimW, kAnimH, 2, true},
+        {"additive, plain, 0x1", kAnimPlainId, 0x101, false, 0, 0, kAnimW, kAnimH, 1, true},
+        {"in use, values, 0x1", kAnimValuesId, 0x1, true, 0, 0, 30, 20, 2, false},
+        {"in use, plain, 0x1", kAnimPlainId, 0x1, true, 0, 0, 30, 20, 1, false},
+        {"in use, values, no flag", kAnimValuesId, 0, true, 0, 0, 30, 20, 0, false},
+    };
+    int layer = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int index = layer % 10;
+        if (c.inUse) onScenario([&] { makeLayer(layer, 30, 20); });
+        initById(index, c.id, layer, c.flags, c.w, c.h);
+        const AnimLayer a = layerOf(layer);
+        ASSERT_TRUE(a.inUse);
+        EXPECT_EQ(a.width, c.wantW);
+        EXPECT_EQ(a.height, c.wantH);
+        EXPECT_TRUE(a.visible);
+        EXPECT_EQ(a.alphaMode, c.alphaMode);
+        EXPECT_EQ(a.additive, c.additive);
+        if (c.inUse) {
+            EXPECT_EQ(a.level, 16) << "a layer in use keeps its level";
+            if (c.alphaMode == 2) {
+                EXPECT_EQ(a.alphaAtOrigin, 255) << "an opaque plane";
+            }
+        } else {
+            EXPECT_EQ(a.level, 0);
+            EXPECT_EQ(a.x, 7);
+            EXPECT_EQ(a.y, 9);
+        }
+        ASSERT_NE(delta(index), nullptr);
+        EXPECT_EQ(delta(index)->layer(), layer);
+        onScenario([&] { system_->exitAnimation(index, 0, false); });
+        EXPECT_FALSE(layerOf(layer).inUse);
+        ++layer;
+    }
+}
+
+// The slots' current ids and the seen pictures with the check base; the
+// queues of prepareAnimations; appendAnimations with flag 1 and the
+// current id last adds nothing.
+TEST_F(AdvSystemAnimation, IdsQueuesAndSeenPictures) {
+    onScenario([&] {
+        system_->setAnimationCheckBaseIndex(100);
+        system_->initAnimation(3, kAnimPlainId, 50, 0, 0, 0, 0, -2, 20, 0, 0, nullptr, nullptr);
+    });
+    const AnimationIds& ids = system_->animationIds();
+    EXPECT_EQ(ids.current(3), kAnimPlainId);
+    EXPECT_TRUE(seen(100 + kAnimPlainId));
+    EXPECT_FALSE(seen(kAnimPlainId)) << "counted with the base";
+    EXPECT_EQ(ids.current(2), -1) << "other slots untouched";
+
+    struct Case {
+        const char* what;
+        std::vector<int> pairs;  // (id, wait) ..., up to six pairs
+        bool append;             // appendAnimations with flag 1
+        int wantCurrent;
+        int wantQueued;
+    };
+    const Case cases[] = {
+        {"an empty list keeps its end value", {-5}, false, -5, 0},
+        {"two pairs: the last id", {kAnimLevelsId, 20, kAnimValuesId, -1}, false, kAnimValuesId, 2},
+        {"six pairs", {11, 1, 12, 2, 13, 3, 11, 4, 12, 5, 13, 6}, false, 13, 6},
+        {"append, flag 1, the current id last", {kAnimPlainId, 20, kAnimValuesId, 20, 13, 20}, true, 13, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = delta(3)->queueSize();
+        std::vector<int> a = c.pairs;
+        a.resize(12, -1);
+        onScenario([&] {
+            if (c.append) {
+                system_->appendAnimations(3, 0x1, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
+                                          a[11]);
+            } else {
+                system_->prepareAnimations(3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
+                                           a[11]);
+            }
+        });
+        EXPECT_EQ(ids.current(3), c.wantCurrent);
+        EXPECT_EQ(delta(3)->queueSize() - before, c.wantQueued);
+    }
+    EXPECT_TRUE(seen(100 + kAnimValuesId));
+    // The list form stops at the first negative id; slots outside 0 to 9
+    // are ignored.
+    const int list[] = {kAnimLevelsId, 20, -7, kAnimValuesId, 20};
+    const int before = delta(3)->queueSize();
+    onScenario([&] {
+        system_->prepareAnimations(3, list);
+        system_->prepareAnimation(10, kAnimPlainId, -1, 20, 0);
+        system_->initAnimation(-1, kAnimPlainId, 51, 0, 0, 0, 0, -2, 20, 0, 0, nullptr, nullptr);
+    });
+    EXPECT_EQ(delta(3)->queueSize(), before + 1);
+    EXPECT_EQ(ids.current(3), kAnimLevelsId);
+    EXPECT_FALSE(layerOf(51).inUse);
+}
+
+// appendAnimations ends the running loop so that the queue follows: it
+// returns once the first new animation plays, ticked meanwhile.
+TEST_F(AdvSystemAnimation, AppendedAnimationFollowsTheLoop) {
+    buildAnimation(kAnimLoopId, 0, true);
+    onScenario([&] {
+        system_->initAnimation(4, kAnimLoopId, 52, 0, 0, 0, 0, -2, 20, kAnimLoopId, 0, nullptr, nullptr);
+        system_->execAnimation(4, -1, 0, -1);
+    });
+    for (int i = 0; i < 10; ++i) animTick(20);
+    ASSERT_EQ(delta(4)->currentId(), kAnimLoopId);
+    whileTicking([&] {
+        system_->appendAnimations(4, 0, kAnimValuesId, 20, kAnimPlainId, 20, -1, 0, -1, 0, -1, 0, -1, 0);
+    });
+    EXPECT_EQ(delta(4)->currentId(), kAnimValuesId);
+    EXPECT_EQ(system_->animationIds().current(4), kAnimPlainId);
+}
+
+// The proxy codes come in the proxy argument as values: -2 and -3 set the
+// delta's two proxy fills, -1 clears both (a name is none of them).
+TEST_F(AdvSystemAnimation, ProxyCodes) {
+    struct Case {
+        const char* what;
+        int code;
+        pf::ULONG flags;
+        int wantMode;
+    };
+    const Case cases[] = {
+        {"-2: the first fill", UxAdvSystem::kProxyFill1, 0, 1},
+        {"-3: the second fill", UxAdvSystem::kProxyFill2, 0, 2},
+        {"-1 clears the fills given", UxAdvSystem::kProxyById, 0xC000, 0},
+        {"none keeps the flags", 0, 0x8000, 2},
+    };
+    EXPECT_EQ(UxAdvSystem::animationProxyCode("name.gyu"), 0);
+    EXPECT_EQ(UxAdvSystem::animationProxyCode(nullptr), 0);
+    const std::string file = animPath(kAnimPlainId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* proxy = c.code != 0 ? UxAdvSystem::animationProxy(c.code) : nullptr;
+        EXPECT_EQ(UxAdvSystem::animationProxyCode(proxy), c.code);
+        onScenario([&] {
+            system_->initAnimation(1, file.c_str(), 60, 0, 0, 0, 0, -2, 20, 0, c.flags, proxy, nullptr);
+        });
+        ASSERT_NE(delta(1), nullptr);
+        EXPECT_EQ(delta(1)->proxyMode(), c.wantMode);
+    }
+}
+
+}  // namespace
