@@ -23,6 +23,8 @@
 #include "effects/TmAsyncDelta.h"
 #include "foundation/FCLock.h"
 #include "foundation/LittleEndian.h"
+#include "foundation/FCRect.h"
+#include "animation/UxDeltaDecoder.h"
 #include "host/tests/ShellCommands.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -65,9 +67,10 @@ protected:
         for (char& c : relative) c = c == '/' ? '\\' : c;
         return relative;
     }
-    // Three plasma frames of kAnimW × kAnimH (with a mask: an alpha
-    // gradient, which the writer turns into the mask), built into id's file
-    // by the delta-animation writer, 20 ms a frame.
+    // Three plasma frames of kAnimW × kAnimH without black (which the
+    // writer keeps as 1), with a mask an alpha gradient that the writer
+    // turns into the mask, built into id's file by the delta-animation
+    // writer, 20 ms a frame.
     void buildAnimation(int id, int maskLevels, bool loop = false) {
         const std::string folder = "frames" + std::to_string(id);
         std::filesystem::create_directories(drive_.hostPath(folder));
@@ -77,7 +80,7 @@ protected:
         const std::string size = std::to_string(kAnimW) + "x" + std::to_string(kAnimH);
         for (int k = 1; k <= 3; ++k) {
             const std::string frame = folder + "/f" + std::to_string(k) + ".png";
-            const std::string plasma = "-size " + size + " -seed " + std::to_string(id * 10 + k) + " plasma: -alpha off";
+            const std::string plasma = "-size " + size + " -seed " + std::to_string(id * 10 + k) + " plasma: -alpha off +level 2%,100%";
             if (maskLevels == 0) {
                 runInDrive("convert " + plasma + " PNG24:" + frame);
             } else {
@@ -323,6 +326,240 @@ TEST_F(AdvSystemAnimation, ProxyCodes) {
         });
         ASSERT_NE(delta(1), nullptr);
         EXPECT_EQ(delta(1)->proxyMode(), c.wantMode);
+    }
+}
+
+// Flag 0x4 with a negative layer: over the 16 × 16 placeholder nothing
+// happens, not even the delta; over a prepared work surface the composite
+// surface is made at the place in the animation's size, and played to its
+// end by hand it holds ImageMagick's last frame.
+TEST_F(AdvSystemAnimation, CompositeSurfaceHoldsTheLastFrame) {
+    const auto composite = [&] {
+        system_->initAnimation(2, kAnimPlainId, -1, 100, 50, 0, 0, -2, 20, 0, UxAdvSystem::kAnimationComposite, nullptr,
+                               nullptr);
+    };
+    onScenario(composite);
+    EXPECT_EQ(delta(2), nullptr);
+    EXPECT_FALSE(system_->isValidCompositeSurface());
+    EXPECT_EQ(system_->animationIds().current(2), -1);
+    EXPECT_FALSE(seen(kAnimPlainId));
+    onScenario([&] {
+        system_->createWork24(800, 600);
+        composite();
+        system_->execAnimation(2, 12, 0, -1);
+    });
+    ASSERT_NE(delta(2), nullptr);
+    ASSERT_TRUE(system_->isValidCompositeSurface());
+    EXPECT_EQ(system_->getCompositeRect(), FCRect(100, 50, 100 + kAnimW, 50 + kAnimH));
+    EXPECT_EQ(system_->animationIds().current(2), kAnimPlainId);
+    for (int i = 0; i < 12; ++i) animTick(20);
+    {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(system_->getCompositeWork()->saveAs(4, "U:\\composite.png", nullptr, 0, 0, nullptr));
+    }
+    EXPECT_EQ(differingPixels("composite.png", "frames11/f3.png"), 0);
+    EXPECT_NE(differingPixels("composite.png", "frames11/f2.png"), 0) << "the frames differ";
+}
+
+// A header that is short, not a delta animation's, of an area of 0 or
+// beyond the decoder's bounds makes nothing: no layer, no composite
+// surface, no delta, no billboard.
+TEST_F(AdvSystemAnimation, RefusedHeadersMakeNothing) {
+    const auto header = [](pf::DWORD w, pf::DWORD h) {
+        std::vector<unsigned char> out;
+        for (const pf::DWORD word : {pf::DWORD{0x0103}, w, h, pf::DWORD{1}, pf::DWORD{0x2000}, pf::DWORD{50},
+                                     pf::DWORD{0}, UxDeltaDecoder::kTag}) {
+            appendU32(out, word);
+        }
+        return std::string(out.begin(), out.end());
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"short", header(kAnimW, kAnimH).substr(0, 20)},
+        {"untagged", std::string(32, 'x')},
+        {"width 0", header(0, kAnimH)},
+        {"height 0", header(kAnimW, 0)},
+        {"side beyond the bound", header(UxDeltaDecoder::kMaxSide + 1, 2)},
+        {"area beyond the bound", header(UxDeltaDecoder::kMaxSide, UxDeltaDecoder::kMaxSide)},
+        {"empty", ""},
+    };
+    onScenario([&] { system_->createWork24(800, 600); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive_.writeFile("bad.dlt", c.bytes);
+        onScenario([&] {
+            system_->initAnimation(0, "U:\\bad.dlt", 70, 0, 0, 0, 0, -2, 20, 0, 0, nullptr, nullptr);
+            system_->initAnimation(1, "U:\\bad.dlt", -1, 0, 0, 0, 0, -2, 20, 0, UxAdvSystem::kAnimationComposite,
+                                   nullptr, nullptr);
+            system_->billboardAnimation(71, "U:\\bad.dlt", 0, 0, 20);
+        });
+        EXPECT_FALSE(layerOf(70).inUse);
+        EXPECT_FALSE(layerOf(71).inUse);
+        EXPECT_FALSE(system_->isValidCompositeSurface());
+        EXPECT_EQ(delta(0), nullptr);
+        EXPECT_EQ(delta(1), nullptr);
+    }
+}
+
+// exitAnimation: time -1 only ends the delta, its layer kept as it is;
+// time 0 hides, a time fades out, both release the layer, waited for or
+// not; a delta drawing into a clipper has the clipper destroyed.
+TEST_F(AdvSystemAnimation, ExitsReleaseLayersAndClippers) {
+    struct Case {
+        const char* what;
+        pf::ULONG time;
+        bool wait;
+        bool layerKept;
+    };
+    const Case cases[] = {
+        {"-1", UxAdvSystem::kAnimationKeepLayers, false, true},
+        {"-1, waited for", UxAdvSystem::kAnimationKeepLayers, true, true},
+        {"at once", 0, false, false},
+        {"at once, waited for", 0, true, false},
+        {"faded", 120, false, false},
+        {"faded, waited for", 120, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onScenario([&] {
+            system_->initAnimation(5, kAnimPlainId, 80, 0, 0, 0, 0, -2, 20, 0, 0, nullptr, nullptr);
+            system_->execAnimation(5, 16, 0, -1);
+        });
+        animTick(20);
+        EXPECT_EQ(layerOf(80).level, 16);
+        onScenario([&] { system_->exitAnimation(5, c.time, c.wait); });
+        EXPECT_EQ(delta(5), nullptr);
+        const AnimLayer a = layerOf(80);
+        EXPECT_EQ(a.inUse, c.layerKept);
+        if (c.layerKept) {
+            EXPECT_TRUE(a.visible);
+            EXPECT_EQ(a.level, 16);
+            onScenario([&] { system_->view()->releaseLayer(80, false); });
+        }
+    }
+    // Empty slots and slots outside 0 to 9 are left alone.
+    onScenario([&] {
+        makeLayer(81, 8, 8);
+        system_->exitAnimation(5, 0, false);
+        system_->exitAnimation(10, 0, false);
+    });
+    EXPECT_TRUE(layerOf(81).inUse);
+
+    const std::string file = animPath(kAnimPlainId);
+    onScenario([&] {
+        system_->createClipper(0, 0, 10, 20, nullptr);
+        system_->initAnimation(6, file.c_str(), 0, 0, 0, 0, 0, -2, 20, 0, UxAdvSystem::kAnimationAtPlace, nullptr,
+                               nullptr);
+    });
+    ASSERT_NE(delta(6), nullptr);
+    EXPECT_TRUE(delta(6)->isTargetClipper());
+    EXPECT_NE(viewport().getClipper(0), nullptr);
+    onScenario([&] { system_->exitAnimation(6, 0, false); });
+    EXPECT_EQ(delta(6), nullptr);
+    EXPECT_EQ(viewport().getClipper(0), nullptr);
+}
+
+// enterAnimation starts slot 0 and fades its layer to the level (a
+// negative level leaves it at 0); leaveAnimation removes it; viewAnimation
+// plays, waits and removes.
+TEST_F(AdvSystemAnimation, EnterViewAndLeave) {
+    onScenario([&] { system_->enterAnimation(kAnimPlainId, 90, 12, 200, 5, 6, 0, 0, -2, 20, 0); });
+    ASSERT_NE(delta(0), nullptr);
+    AnimLayer a = layerOf(90);
+    EXPECT_TRUE(a.visible);
+    EXPECT_EQ(a.level, 12);
+    EXPECT_EQ(a.x, 5);
+    EXPECT_EQ(a.y, 6);
+    EXPECT_EQ(system_->animationIds().current(0), kAnimPlainId);
+    EXPECT_TRUE(seen(kAnimPlainId));
+    onScenario([&] { system_->leaveAnimation(0, false); });
+    EXPECT_EQ(delta(0), nullptr);
+    EXPECT_FALSE(layerOf(90).inUse);
+
+    const std::string file = animPath(kAnimValuesId);
+    onScenario([&] { system_->enterAnimation(file.c_str(), 91, -1, 200, 0, 0, 0, 0, -2, 20, 0); });
+    EXPECT_EQ(layerOf(91).level, 0) << "no fade for a negative level";
+    EXPECT_EQ(layerOf(91).alphaMode, 2);
+    onScenario([&] { system_->leaveAnimation(UxAdvSystem::kAnimationKeepLayers, false); });
+    EXPECT_TRUE(layerOf(91).inUse);
+
+    onScenario([&] { system_->viewAnimation(file.c_str(), 92, 16, 0, 0, 0, 0, 0, -2, 0); });
+    EXPECT_EQ(delta(0), nullptr);
+    EXPECT_FALSE(layerOf(92).inUse);
+}
+
+// billboardAnimation plays slot 0 once and waits: a new layer at the
+// animation's size and place, at level 16 with the file's alpha plane; a
+// layer in use that is large enough is only moved (a shown one keeps its
+// size and level, a hidden one is shown); a smaller one is made anew.
+TEST_F(AdvSystemAnimation, BillboardAnimationReusesOrMakesItsLayer) {
+    struct Case {
+        const char* what;
+        int id;
+        int existingW, existingH;  // 0: no layer in use
+        bool existingShown;
+        int wantW, wantH, wantLevel, wantAlpha;
+    };
+    const Case cases[] = {
+        {"new, plain", kAnimPlainId, 0, 0, false, kAnimW, kAnimH, 16, 0},
+        {"new, 17 levels", kAnimLevelsId, 0, 0, false, kAnimW, kAnimH, 16, 1},
+        {"new, 256 values", kAnimValuesId, 0, 0, false, kAnimW, kAnimH, 16, 2},
+        {"large and shown: moved", kAnimPlainId, 64, 48, true, 64, 48, 9, 0},
+        {"large and hidden: moved and shown", kAnimPlainId, 64, 48, false, 64, 48, 9, 0},
+        {"too small: made anew", kAnimPlainId, 20, 48, true, kAnimW, kAnimH, 16, 0},
+    };
+    int layer = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.existingW > 0) {
+            onScenario([&] {
+                viewport().createLayer(layer, c.existingW, c.existingH, 0, 0, c.existingW, c.existingH, 0, 0,
+                                       c.existingW, c.existingH, 0, 0, -2, 9, -1, 0);
+                if (c.existingShown) system_->view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
+            });
+        }
+        onScenario([&] { system_->billboardAnimation(layer, c.id, 30, 40, 20); });
+        EXPECT_EQ(delta(0), nullptr);
+        const AnimLayer a = layerOf(layer);
+        ASSERT_TRUE(a.inUse);
+        EXPECT_TRUE(a.visible);
+        EXPECT_EQ(a.width, c.wantW);
+        EXPECT_EQ(a.height, c.wantH);
+        EXPECT_EQ(a.level, c.wantLevel);
+        EXPECT_EQ(a.alphaMode, c.wantAlpha);
+        EXPECT_EQ(a.x, 30);
+        EXPECT_EQ(a.y, 40);
+        EXPECT_TRUE(seen(c.id));
+        ++layer;
+    }
+}
+
+// A scene fade-out with flags2 0x10 ends animations 0 to 9 with their
+// layers; without it they go on.
+TEST_F(AdvSystemAnimation, SceneFadeOutEndsTheAnimations) {
+    onScenario([&] {
+        system_->layerManager().setField(UxAdvSystem::LayerManager::kFadeLayerField, 203);
+        for (const int index : {0, 4, 9}) {
+            system_->initAnimation(index, kAnimPlainId, 110 + index, 0, 0, 0, 0, -2, 20, 0, 0, nullptr, nullptr);
+            system_->execAnimation(index, 16, 0, -1);
+        }
+        system_->sceneFadeOut(0, UxSettleEffectsFlag(), 0, 0, -1, 0);
+    });
+    for (const int index : {0, 4, 9}) {
+        EXPECT_NE(delta(index), nullptr);
+        EXPECT_TRUE(layerOf(110 + index).inUse);
+    }
+    onScenario([&] {
+        UxSettleEffectsFlag settle;
+        settle.setFlag2(UxSettleEffectsFlag::kAnimations);
+        system_->sceneFadeOut(0, settle, 0, 0, -1, 0);
+    });
+    for (const int index : {0, 4, 9}) {
+        EXPECT_EQ(delta(index), nullptr);
+        EXPECT_FALSE(layerOf(110 + index).inUse);
     }
 }
 
