@@ -1478,10 +1478,11 @@ public:
     static constexpr pf::ULONG kAnimationKeepLayers = 0xFFFFFFFF;
 
     // Delta slot index set up to play the file (the id's file, counted as
-    // seen): into layer (made at (x, y), at least w × h and as large as the
-    // animation, hidden at level 0 with the transparent colour, when not in
-    // use) and then shown, or without a layer; the frame wait (-1 the
-    // file's) and the key of the first animation.
+    // seen): into layer, then shown (a layer not in use is made at (x, y),
+    // at least w × h and as large as the animation, at level 0 for
+    // execAnimation to fade in, with the transparent colour), or without a
+    // layer; the frame wait (-1 the file's) and the key of the first
+    // animation.
     void initAnimation(int index, int id, int layer, int x, int y, int w, int h, int transparent, pf::ULONG wait,
                        int key, pf::ULONG flags, const char* proxy, const char* text);
     void initAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
@@ -1496,7 +1497,9 @@ public:
     void prepareAnimations(int index, int id1, int wait1, int id2, int wait2, int id3, int wait3, int id4, int wait4,
                            int id5, int wait5, int id6, int wait6);
     // The pairs queued and the running animation's loop ended so that they
-    // follow; with flag 0x1 nothing when their last id is already current.
+    // follow (waiting until the first of them plays); with
+    // kAppendUnlessCurrent nothing when their last id is already current.
+    static constexpr pf::ULONG kAppendUnlessCurrent = 0x1;
     void appendAnimations(int index, pf::ULONG flags, int id1, int wait1, int id2, int wait2, int id3, int wait3,
                           int id4, int wait4, int id5, int wait5, int id6, int wait6);
     void exitLoopAnimation(int index, int id, int previous);

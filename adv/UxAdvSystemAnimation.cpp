@@ -250,7 +250,7 @@ void UxAdvSystem::appendAnimations(int index, pf::ULONG flags, int id1, int wait
                                                 wait4, id5, wait5, id6, wait6, -1};
     const int previous = animations_.current(index);
     // Already queued up to that id: asked again, nothing is added.
-    if ((flags & 0x1) != 0 && animationListEnd(list) == previous) return;
+    if ((flags & kAppendUnlessCurrent) != 0 && animationListEnd(list) == previous) return;
     prepareAnimations(index, list);
     exitLoopAnimation(index, id1, previous);
 }

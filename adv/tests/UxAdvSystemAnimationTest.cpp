@@ -257,8 +257,8 @@ TEST_F(AdvSystemAnimation, IdsQueuesAndSeenPictures) {
         a.resize(12, -1);
         onScenario([&] {
             if (c.append) {
-                system_->appendAnimations(3, 0x1, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
-                                          a[11]);
+                system_->appendAnimations(3, UxAdvSystem::kAppendUnlessCurrent, a[0], a[1], a[2], a[3], a[4], a[5],
+                                          a[6], a[7], a[8], a[9], a[10], a[11]);
             } else {
                 system_->prepareAnimations(3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
                                            a[11]);
