@@ -11,21 +11,20 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/AdvSystemLink.h"
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/AdvClipFixture.h"
 #include "animation/UxDeltaAnimation.h"
+#include "animation/UxDeltaDecoder.h"
 #include "effects/EffectsServices.h"
 #include "effects/TmAsyncDelta.h"
 #include "foundation/FCLock.h"
-#include "foundation/LittleEndian.h"
 #include "foundation/FCRect.h"
-#include "animation/UxDeltaDecoder.h"
-#include "host/tests/ShellCommands.h"
+#include "foundation/LittleEndian.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 
