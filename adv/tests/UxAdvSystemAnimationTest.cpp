@@ -25,6 +25,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/LittleEndian.h"
+#include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -325,6 +326,37 @@ TEST_F(AdvSystemAnimation, ProxyCodes) {
         });
         ASSERT_NE(delta(1), nullptr);
         EXPECT_EQ(delta(1)->proxyMode(), c.wantMode);
+    }
+}
+
+// By id, proxy -1 takes the id's still picture when it exists: the wait
+// for the animation cut short (the clock stands) draws it into the layer;
+// without the picture nothing stands in.
+TEST_F(AdvSystemAnimation, ProxyPictureById) {
+    FCString name;
+    system_->createDltProxyFilename(name, kAnimPlainId);
+    std::string relative = name.getText();
+    for (char& c : relative) c = c == '\\' ? '/' : c;
+    runInDrive("convert -size 8x8 xc:red PNG8:proxy.png");
+    for (const bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture ? "with the picture" : "without");
+        if (withPicture) {
+            std::filesystem::copy_file(drive_.hostPath("proxy.png"), drive_.hostPath(relative),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        onScenario([&] {
+            system_->initAnimation(7, kAnimPlainId, 120, 0, 0, 0, 0, -2, 20, 0, 0,
+                                   UxAdvSystem::animationProxy(UxAdvSystem::kProxyById), nullptr);
+            system_->execAnimation(7, -1, 0, -1);
+            system_->exitAnimation(7, UxAdvSystem::kAnimationKeepLayers, true);
+        });
+        EXPECT_EQ(delta(7), nullptr);
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(120));
+        const FCVSurface* picture = viewport().getLayer(120)->getSurface().surface8();
+        ASSERT_NE(picture, nullptr);
+        const pf::COLORREF red = 0x0000FF;
+        EXPECT_EQ(picture->getPaletteColor(picture->getPixel(3, 3)) == red, withPicture);
     }
 }
 
