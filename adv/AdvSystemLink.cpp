@@ -80,3 +80,9 @@ bool AdvSystemLink::billboard(UxAdvSystem& system, int layer, const char* path, 
 void AdvSystemLink::removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) {
     system.removeBillboardEx(layer, UxAdvSystem::kRemoveHideByScheduler, time, nullptr);
 }
+
+FCVSurface24* AdvSystemLink::createCompositeSurface(UxAdvSystem& system) { return system.getCompositeWork(); }
+
+void AdvSystemLink::updateCompositeSurface(UxAdvSystem& system, bool changed) {
+    system.updateCompositeSurface(changed);
+}

@@ -1,7 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
 // effect scheduler was made with, its layer filters, billboards, event
-// clippers and the animations' direct sound effects among them. The movie
-// surfaces keep the link's quiet defaults until the system has them.
+// clippers, the animations' direct sound effects and the composite surface
+// among them.
 #pragma once
 
 #include "effects/EffectsServices.h"
@@ -35,4 +35,8 @@ public:
     // level 16 over time; false when the picture could not be read.
     bool billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) override;
     void removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) override;
+    // The system's composite surface as it stands (the delta animations'
+    // set-up makes it; null without one) and its refresh after a frame.
+    FCVSurface24* createCompositeSurface(UxAdvSystem& system) override;
+    void updateCompositeSurface(UxAdvSystem& system, bool changed) override;
 };

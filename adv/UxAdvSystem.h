@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "adv/AdvServices.h"
+#include "adv/AnimationIds.h"
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
 #include "adv/JumpHistory.h"
@@ -1424,6 +1425,106 @@ public:
     // The same on a layer's picture, then its proxy index and source copy.
     void setSurfaceProperty(FCLayerSurface& layer, int flags, pf::ULONG tint, int blur);
 
+    // ---- Animations (UxAdvSystemAnimation.cpp) ----
+    //
+    // Delta animations in the scheduler's delta slots 0 to 9 (any other
+    // index does nothing). Starting one by id counts id + the check base as
+    // a seen picture. A file whose header is short, not a delta animation,
+    // or of an area of 0 or beyond the decoder's bounds starts nothing
+    // where the header is read (a new layer, the composite surface, a
+    // billboard animation).
+
+    // The flags of initAnimation (the others go to the delta as they are;
+    // 0x80 does not): an alpha plane for the layer when it has none; the
+    // delta draws at (x, y) into what the layer names, no layer made; a
+    // negative layer draws into a new composite surface (with a picture
+    // and kAnimationCompositeMask, the picture as its mask); mask mode 2
+    // whatever the file says; a new 8-bit layer draws additively; the
+    // delta's two proxy fills.
+    static constexpr pf::ULONG kAnimationAlpha = 0x1;
+    static constexpr pf::ULONG kAnimationAtPlace = 0x2;
+    static constexpr pf::ULONG kAnimationComposite = 0x4;
+    static constexpr pf::ULONG kAnimationCompositeMask = 0x40;
+    static constexpr pf::ULONG kAnimationMaskValues = 0x80;
+    static constexpr pf::ULONG kAnimationAdditive = 0x100;
+    static constexpr pf::ULONG kAnimationProxyFill1 = 0x4000;
+    static constexpr pf::ULONG kAnimationProxyFill2 = 0x8000;
+    // Proxy codes, passed in the proxy argument in place of a file name
+    // (animationProxy) and compared as values, never read: the id's proxy
+    // picture when it exists (the file form: none); none with the first,
+    // with the second proxy fill.
+    static constexpr int kProxyById = -1;
+    static constexpr int kProxyFill1 = -2;
+    static constexpr int kProxyFill2 = -3;
+    static const char* animationProxy(int code) {
+        return reinterpret_cast<const char*>(static_cast<std::intptr_t>(code));
+    }
+    // The code a proxy argument holds; 0 for a name or none.
+    static int animationProxyCode(const char* proxy);
+    // exitAnimation's time that only ends the delta, its layers left.
+    static constexpr pf::ULONG kAnimationKeepLayers = 0xFFFFFFFF;
+
+    // Delta slot index set up to play the file (the id's file, counted as
+    // seen): into layer, then shown (a layer not in use is made at (x, y),
+    // at least w × h and as large as the animation, at level 0 for
+    // execAnimation to fade in, with the transparent colour), or without a
+    // layer; the frame wait (-1 the file's) and the key of the first
+    // animation.
+    void initAnimation(int index, int id, int layer, int x, int y, int w, int h, int transparent, pf::ULONG wait,
+                       int key, pf::ULONG flags, const char* proxy, const char* text);
+    void initAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
+                       pf::ULONG wait, int key, pf::ULONG flags, const char* proxy, const char* text);
+    // The id's animation queued after the slot's (a negative key is the
+    // id); it becomes the slot's current id.
+    void prepareAnimation(int index, int id, int key, pf::ULONG wait, pf::ULONG flags);
+    // (id, wait) pairs up to a negative id, each prepareAnimation (index,
+    // id, -1, wait, 0); the current id becomes the last one, or the end
+    // value for an empty list. The second form takes up to six pairs.
+    void prepareAnimations(int index, const int* list);
+    void prepareAnimations(int index, int id1, int wait1, int id2, int wait2, int id3, int wait3, int id4, int wait4,
+                           int id5, int wait5, int id6, int wait6);
+    // The pairs queued and the running animation's loop ended so that they
+    // follow (waiting until the first of them plays); with
+    // kAppendUnlessCurrent nothing when their last id is already current.
+    static constexpr pf::ULONG kAppendUnlessCurrent = 0x1;
+    void appendAnimations(int index, pf::ULONG flags, int id1, int wait1, int id2, int wait2, int id3, int wait3,
+                          int id4, int wait4, int id5, int wait5, int id6, int wait6);
+    void exitLoopAnimation(int index, int id, int previous);
+    void nextAnimation(int index, int id, int previous) { exitLoopAnimation(index, id, previous); }
+    // Started (from frame start when 0 or more); a layer of the delta is
+    // faded to level (0 or more) over time in fade slot 8, waited for.
+    void execAnimation(int index, int level, pf::ULONG time, int start);
+    // Ended: time kAnimationKeepLayers only ends the delta; else (waited
+    // for first with wait) its layers faded out over time in fade slot 8
+    // or hidden at once, then released and its clippers destroyed.
+    void exitAnimation(int index, pf::ULONG time, bool wait);
+    // Slot 0: initAnimation (key 0, no proxy or picture), then
+    // execAnimation (0, level, time, -1).
+    void enterAnimation(int id, int layer, int level, pf::ULONG time, int x, int y, int w, int h, int transparent,
+                        pf::ULONG wait, pf::ULONG flags);
+    void enterAnimation(const char* file, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                        int transparent, pf::ULONG wait, pf::ULONG flags);
+    // The same at the file's wait, played once, waited for and removed.
+    void viewAnimation(int id, int layer, int level, pf::ULONG time, int x, int y, int w, int h, int transparent,
+                       pf::ULONG flags);
+    void viewAnimation(const char* file, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                       int transparent, pf::ULONG flags);
+    void leaveAnimation(pf::ULONG time, bool wait) { exitAnimation(0, time, wait); }
+    // The scheduler's delta slot operations.
+    void waitAnimation(int index, int value);
+    void speedAnimation(int index, pf::ULONG wait, pf::ULONG duration);
+    void pauseAnimation(int index, int pause);
+    void restartAnimation(int index);
+    void setAnimationCheckBaseIndex(int base) { animations_.setCheckBase(base); }
+    const AnimationIds& animationIds() const { return animations_; }
+    // The file played once in layer (0 to 223) at (x, y) through delta
+    // slot 0, waited for: a layer in use at least as large is moved there
+    // and shown when hidden, else made (16, no transparent colour; an
+    // alpha plane when the file has a mask). A file that cannot be opened
+    // raises FCFile's errors.
+    void billboardAnimation(int layer, const char* file, int x, int y, pf::ULONG wait);
+    void billboardAnimation(int layer, int id, int x, int y, pf::ULONG wait);
+
     // ---- Character placement: the draw-character slots
     //      (UxAdvSystemCharacters.cpp) ----
 
@@ -2404,6 +2505,20 @@ private:
 
     // The event clippers' mask pictures, by clipper id.
     LayerViewportClippers::Pictures eventMasks_;
+
+    // The delta-animation slots' ids and check base; initAnimation's
+    // steps (false: the file's header refused, nothing done).
+    AnimationIds animations_;
+    bool startAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
+                        pf::ULONG wait, int key, pf::ULONG flags, const char* proxy, const char* text);
+    bool startCompositeAnimation(int index, const char* file, int x, int y, pf::ULONG wait, int key,
+                                 pf::ULONG flags, const char* proxy, const char* text);
+    bool startLayerAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
+                             pf::ULONG wait, int key, pf::ULONG flags, const char* proxy);
+    // The mask mode a new alpha plane of the slot's layer takes.
+    int animationMaskMode(int index, pf::ULONG flags) const;
+    // billboardAnimation's steps (false: nothing played).
+    bool playBillboardAnimation(int layer, const char* file, int x, int y, pf::ULONG wait);
     // The main viewport's whole view redrawn by the scheduler.
     void updateWholeView();
 

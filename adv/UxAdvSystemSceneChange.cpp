@@ -97,7 +97,7 @@ void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) {
 
 // In the order the effects depend on each other: the cameras first, the
 // view clips before the clippers, the clip before the fades. The weather
-// and animations are settled by their own parts.
+// is settled by its own part.
 void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     settleSceneCameras(settle.flags());
     if (settle.isFlag(Settle::kViewClips)) {
@@ -115,6 +115,9 @@ void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     if (settle.isFlag2(Settle::kRasters)) scheduler_.tmAllExitRaster();
     if (settle.isFlag2(Settle::kFires)) scheduler_.tmAllExitFire();
     if (settle.isFlag(Settle::kClippers)) destroyClipper(-1, true, false);
+    if (settle.isFlag2(Settle::kAnimations)) {
+        for (int index = 0; index < AnimationIds::kSlots; ++index) exitAnimation(index, 0, false);
+    }
     if (settle.isFlag2(Settle::kAnimationSlots)) {
         for (int slot = 0; slot < 2; ++slot) scheduler_.tmExitAnimation(slot, false);
     }
