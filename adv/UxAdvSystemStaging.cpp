@@ -23,6 +23,7 @@ constexpr pf::DWORD kStagingHoldLead = 2000;
 constexpr pf::DWORD kStagingPollShort = 50;
 constexpr pf::DWORD kStagingPollLong = 100;
 constexpr pf::DWORD kStagingPollLongFrom = 1000;
+constexpr long long kStagingLongestWait = 0xFFFFFFFE;
 // The keys and buttons that cut an interruptible wait short.
 constexpr pf::DWORD kStagingSkipKeys = UxAsyncSubsystem::kSkipCtrl | UxAsyncSubsystem::kSkipSpace |
                                        UxAsyncSubsystem::kSkipReturn | UxAsyncSubsystem::kSkipLeftButton |
@@ -99,7 +100,9 @@ void stagingSleep(pf::DWORD ms) {
 bool UxAdvSystem::wait(int n, bool milliseconds, bool uninterruptible) {
     if (isDoSkip()) return false;
     const bool endless = n < 0;
-    const pf::DWORD t = endless ? 0 : static_cast<pf::DWORD>(milliseconds ? n : n * 100LL);
+    // Tenths beyond the clock's range wait as long as it can count.
+    const long long asked = milliseconds ? n : n * 100LL;
+    const pf::DWORD t = endless ? 0 : static_cast<pf::DWORD>(std::min<long long>(asked, kStagingLongestWait));
     if (uninterruptible) {
         if (endless) {
             do {

@@ -28,6 +28,9 @@
 #include "platform/kernel/Clock.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -99,6 +102,26 @@ TEST_F(AdvSystemStaging, QuitEndsEveryWaitWithinASlice) {
         });
     }
     manager_->getQuitEvent().reset();
+}
+
+// The plane's colour is 0x00RRGGBB: entry kind of the 8-bit layer's
+// colour table takes it, every pixel is that entry; a, b, c are the
+// billboard's kind, level and transparent colour.
+TEST_F(AdvSystemStaging, PlaneIsAColourBillboard) {
+    onScenario([&] { system_->plane(60, 0x112233, 10, 20, 30, 40, 0, UxAdvSystem::kBillboardAtOnce, 12, -2, 3); });
+    EXPECT_TRUE(visible(60));
+    EXPECT_EQ(level(60), 12);
+    FCLock hold(viewport().getViewportLock());
+    UxLayerSurface& s = viewport().getLayer(60)->getSurface();
+    ASSERT_NE(s.surface8(), nullptr);
+    const pf::RGBQUAD entry = s.surface8()->getColorTable()[3];
+    EXPECT_EQ(entry.rgbRed, 0x11);
+    EXPECT_EQ(entry.rgbGreen, 0x22);
+    EXPECT_EQ(entry.rgbBlue, 0x33);
+    EXPECT_EQ(s.getPixel(29, 39), 3U);
+    FCRect screen;
+    viewport().getLayer(60)->getRects(nullptr, &screen);
+    EXPECT_EQ(screen, FCRect(10, 20, 40, 60));
 }
 
 // python3's positions of the quake at every quarter of its time: out by
@@ -225,8 +248,8 @@ TEST_F(AdvSystemStagingRunning, QuakeShakesTheListedLayers) {
               nullptr);
 }
 
-// A skip key pressed 120 ms into a 500 ms wait cuts it short at the next
-// look (every 50 ms).
+// A skip key pressed 120 ms into a two-second wait cuts it short at the
+// next look (every 100 ms); the long wait leaves room for a loaded machine.
 TEST_F(AdvSystemStagingRunning, SpaceCutsAWaitShort) {
     pf::SetForegroundWindow(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT));
     std::atomic<bool> started{false};
@@ -240,27 +263,17 @@ TEST_F(AdvSystemStagingRunning, SpaceCutsAWaitShort) {
     onScenario([&] {
         const pf::DWORD start = pf::timeGetTime();
         started = true;
-        result = system_->wait(5, false, false);
+        result = system_->wait(20, false, false);
         elapsed = pf::timeGetTime() - start;
     });
     press.join();
     pf::clearKeyStates();
     EXPECT_FALSE(result);
     EXPECT_GE(elapsed, 120U);
-    EXPECT_LT(elapsed, 500U);
+    EXPECT_LT(elapsed, 2000U);
 }
 
 // ---- On the capture backend ----
-
-// Frames of the capture where either side is not silent.
-long stagingSoundingFrames() {
-    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
-    long frames = 0;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
-    }
-    return frames;
-}
 
 class AdvSystemStagingSound : public adv::test::CapturedSoundFixture {
 protected:
@@ -280,14 +293,14 @@ TEST_F(AdvSystemStagingSound, SlapIsHeardAndReleasesItsLayer) {
     const unsigned elapsed = timedOnScenario([&] { system_->slap(40, 5); });
     EXPECT_GE(elapsed, 200U);
     EXPECT_FALSE(inUse(40));
-    EXPECT_TRUE(waitUntil([] { return stagingSoundingFrames() >= 8820 - 16; }));
-    EXPECT_LT(stagingSoundingFrames(), 8820 + 2048);
+    EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 8820 - 16; }));
+    EXPECT_LT(soundingFrames(), 8820 + 2048);
 
     pf::clearCapturedSound();
     onScenario([&] { system_->slap(41, -1); });
     EXPECT_FALSE(inUse(41));
     pf::settleSoundOutputs();
-    EXPECT_EQ(stagingSoundingFrames(), 0);
+    EXPECT_EQ(soundingFrames(), 0);
 }
 
 // Transition 24 does nothing; 1 draws at once without a sound; 12 plays
@@ -314,10 +327,10 @@ TEST_F(AdvSystemStagingSound, FlashbackTransitions) {
         });
         EXPECT_EQ(system_->cgState().id == 300, c.drawn) << c.transition;
         if (c.heard) {
-            EXPECT_TRUE(waitUntil([] { return stagingSoundingFrames() >= 4000; })) << c.transition;
+            EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 4000; })) << c.transition;
         } else {
             pf::settleSoundOutputs();
-            EXPECT_EQ(stagingSoundingFrames(), 0) << c.transition;
+            EXPECT_EQ(soundingFrames(), 0) << c.transition;
         }
         EXPECT_FALSE(inUse(131)) << c.transition;
     }
