@@ -58,6 +58,7 @@
 
 class FCBit;
 class FCDib;
+class AsyncSeq;
 class AutoSaveParams;
 class FCFile;
 class FCLayerSurface;
@@ -486,16 +487,6 @@ public:
     // Skip state bits: skipping now, skipping the voice direction.
     static constexpr std::uint32_t kSkipNow = 0x1;
     static constexpr std::uint32_t kSkipVoice = 0x2;
-
-    // ---- Work of later parts, idle until they come ----
-
-    // Weather.
-    void clearWeather() {}
-    // Called ahead by the clips and the zoom: the timed wait (true: the
-    // whole time passed) and the colour plane.
-    bool wait(int /*n*/, bool /*milliseconds*/, bool /*uninterruptible*/) { return true; }
-    void plane(int /*layer*/, pf::ULONG /*colour*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, pf::ULONG /*time*/,
-               int /*a*/, int /*b*/, int /*c*/, unsigned char /*kind*/) {}
 
     // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
 
@@ -1304,6 +1295,96 @@ public:
     // Move slot 0: the layer to (x, y) over time, running until leaveMove.
     void enterMove(pf::ULONG time, int layer, int x, int y, int curve);
     void leaveMove(int layer, bool wait, pf::ULONG time, int x, int y, int curve);
+
+    // ---- Staging effects (UxAdvSystemStaging.cpp) ----
+
+    // The timed wait: n tenths of a second, or n ms with milliseconds; at
+    // once false while skipping. Uninterruptible: sleeps (n < 0: in steps
+    // of 1000 ms until Ctrl is held; above 3000 ms the part beyond 2000 +
+    // t mod 1000 in steps of 1000 ms that a held Ctrl ends), false.
+    // Otherwise (n < 0: endless) it looks for skipping or a skip key or
+    // button every 50 ms (100 ms from 1000 ms on): true when the whole time
+    // passed, false when cut short. Sleeps in slices of 50 ms at most and
+    // raises ExitScenarioException within one once the game quits.
+    bool wait(int n, bool milliseconds, bool uninterruptible);
+    // The whole view shaken count times by (dx, dy) over time each
+    // (quake2 on move slot 0), waited for.
+    void quake(pf::ULONG time, int count, int dx, int dy, int kind);
+    // Each layer of the list (ended by -2; -1 the whole view) shaken from
+    // where it stands: a quarter of the time out to (-dx, -dy), count - 1
+    // times across and back in halves, across, a quarter home; times 0
+    // while skipping. The slot then runs and is waited for.
+    void quake2(int slot, const int* layers, pf::ULONG time, int count, int dx, int dy, int kind);
+    // The moves of one shaken place (x, y), closed.
+    static AsyncSeq quakeSequence(int x, int y, pf::ULONG time, int count, int dx, int dy, int kind);
+    // The layer (white at level 10) faded away over 150 ms while the view
+    // shakes once by 16 pixels, with the sound effect (unless negative) on
+    // effect channel 1; the layer released.
+    void slap(int layer, int sound);
+    // A plain colour (0x00RRGGBB) billboard: kind its colour index, a, b,
+    // c its kind, level and transparent colour.
+    void plane(int layer, pf::ULONG colour, int x, int y, int w, int h, pf::ULONG time, int a, int b, int c,
+               unsigned char kind);
+    // Picture id drawn through a flashback transition: 529 a white flash in
+    // the mask layer, 10-23 and 26-37 that transition (time1, -1: 500),
+    // 1 at once; any other nothing. sound -1 takes the transition's own
+    // (216 the flash, 26 the others), 0 none; played on effect channel 1
+    // and its end waited for.
+    void flashback(int transition, int id, int flags, int level, FCRect* rect, int sound, pf::ULONG time1,
+                   pf::ULONG time2);
+    // The same, the flash in the colour (0x00RRGGBB) and extra the draws'
+    // sound flags.
+    void flashback2(int transition, int id, int flags, int colour, FCRect* rect, int sound, pf::ULONG time1,
+                    pf::ULONG time2, pf::ULONG extra);
+    // Picture id drawn into (x, y, w, h) over drawTime, the clip zoomed to
+    // the clip rectangle over time and held for time (a skip key ends it),
+    // then the clip ended and released.
+    void interval(int id, pf::ULONG time, int x, int y, int w, int h, int clipX, int clipY, int clipW, int clipH,
+                  pf::ULONG drawTime);
+
+    // ---- Weather (UxAdvSystemWeather.cpp) ----
+
+    // Weather slots: 0 and 1 (the rain), each running while the
+    // scheduler's infinite-scroll slot of that number executes.
+    static constexpr int kWeatherSlots = 2;
+    static constexpr int kRainSlot = 1;
+    // The weather's fade slot and the rain's fade-in time.
+    static constexpr int kWeatherFadeSlot = 8;
+    static constexpr pf::ULONG kRainFadeIn = 800;
+    // Picture codes of prepareWeather, compared as values: a blank layer
+    // with the 8-bit surface's flag 0x1, with an alpha plane of values,
+    // with one of levels.
+    static constexpr std::intptr_t kWeatherSurfaceFlagged = -3;
+    static constexpr std::intptr_t kWeatherAlphaValues = -2;
+    static constexpr std::intptr_t kWeatherAlphaLevels = -1;
+
+    // Index 0-1: the running weather ended at once, its list emptied.
+    void initWeather(int index);
+    // One scrolling layer (file, (a, b) pixels per c ms) added to a
+    // weather that does not run: a layer not in use is loaded from the
+    // picture (a file name) or made blank (w × h, 0 the view's; a picture
+    // code), at level 0, and shown; level is where execWeather takes it. A
+    // negative layer scrolls the background.
+    void prepareWeather(int layer, const char* file, int a, int b, pf::ULONG c, int level, const char* picture, int x,
+                        int y, int w, int h, int index, int extra);
+    // A prepared weather that does not run started, its layers faded to
+    // their levels over time (fade slot 8, waited for).
+    void execWeather(pf::ULONG time, int index);
+    // A running weather's layers faded to 0 over time (waited for), the
+    // scroll ended, the layers hidden and released, the list emptied.
+    void exitWeather(pf::ULONG time, int index);
+    // Both lists forgotten; the scheduler is not touched.
+    void clearWeather();
+    bool isEnterWeather(int index) const;
+    bool isRain() const { return isEnterWeather(kRainSlot); }
+    // Rain in weather slot 1 over the layer (with the file as its picture
+    // when withPicture), faded in over kRainFadeIn.
+    void enterRainEngine(int layer, const char* file, int a, int b, pf::ULONG c, int level, bool withPicture);
+    void leaveRainEngine(pf::ULONG time) { exitWeather(time, kRainSlot); }
+    // The shower's sounds: a start (20) or end (22) effect, and the loop
+    // (21) faded in over a second after a pause of one, or faded out.
+    void enterShower();
+    void leaveShower();
 
     // ---- Masks (UxAdvSystemMask.cpp) ----
 
@@ -2383,6 +2464,13 @@ private:
     std::unique_ptr<FCVSurface24> stillWork_;
     int stillLayers_[kStillLayers] = {-1, -1, -1, -1, -1, -1};
     CgState stillBackup_;
+    // The weather's layers by slot: layer id + (level << 16), or -1 for
+    // the background.
+    FCNList<int> weatherLayers_[kWeatherSlots];
+    // The flashbacks: param is the draws' level (flashback2's colour),
+    // flashColour the flash's (0x00RRGGBB), soundFlags the draws'.
+    void runFlashback(int transition, int id, int flags, int param, FCRect* rect, int sound, pf::ULONG time1,
+                      pf::ULONG time2, pf::ULONG flashColour, pf::ULONG soundFlags);
 
     // The draw-character slots.
     DrawCharacterParams drawCharacters_[kDrawCharacterSlots];

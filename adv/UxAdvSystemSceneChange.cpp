@@ -96,8 +96,7 @@ void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) {
 }
 
 // In the order the effects depend on each other: the cameras first, the
-// view clips before the clippers, the clip before the fades. The weather
-// is settled by its own part.
+// view clips before the clippers, the clip before the fades.
 void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     settleSceneCameras(settle.flags());
     if (settle.isFlag(Settle::kViewClips)) {
@@ -124,6 +123,9 @@ void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     if (settle.isFlag2(Settle::kHandycams)) leaveHandycam(0, 0, 0);
     if (settle.isFlag2(Settle::kTransforms)) scheduler_.tmAllExitTransform();
     if (settle.isFlag2(Settle::kClip)) leaveClip(true, false, nullptr, 0, 0, 0, false);
+    if (settle.isFlag2(Settle::kWeather)) {
+        for (int index = 0; index < kWeatherSlots; ++index) exitWeather(0, index);
+    }
     if (settle.isFlag2(Settle::kCopies)) scheduler_.tmAllExitCopy();
     if (settle.isFlag2(Settle::kMoves)) scheduler_.tmAllExitMove();
     if (settle.isFlag2(Settle::kBlinks)) scheduler_.tmAllExitBlink();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
 #include "host/tests/ShellCommands.h"
@@ -52,6 +53,15 @@ protected:
             elapsed = pf::timeGetTime() - start;
         });
         return elapsed;
+    }
+    // Frames of the wave-out capture where either side is not silent.
+    static long soundingFrames() {
+        const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+        long frames = 0;
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
+        }
+        return frames;
     }
     // Waits (10 s at most) until done answers true.
     static bool waitUntil(const std::function<bool()>& done) {

@@ -27,16 +27,6 @@ constexpr int kEffectChannel1 = 23;
 constexpr int kSystemChannel = 24;
 constexpr int kSecondSystemChannel = 25;
 
-// Frames of the capture where either side is not silent.
-long soundingEffectFrames() {
-    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
-    long frames = 0;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
-    }
-    return frames;
-}
-
 // 007: 0.2 s at 440 Hz; 012: three seconds at 880 Hz.
 class AdvSystemEffect : public adv::test::CapturedSoundFixture {
 protected:
@@ -58,8 +48,8 @@ TEST_F(AdvSystemEffect, PlaySoundReturnsWhenTheEffectHasPlayedAndClosesItsChanne
     EXPECT_GE(elapsed, 200U);
     // Every frame of 007.wav is heard once the output has played the
     // device's queue of buffers (but the few where the sine crosses 0).
-    EXPECT_TRUE(waitUntil([] { return soundingEffectFrames() >= 8820 - 16; }));
-    EXPECT_LT(soundingEffectFrames(), 8820 + 2048);
+    EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 8820 - 16; }));
+    EXPECT_LT(soundingFrames(), 8820 + 2048);
     EXPECT_FALSE(channel(kEffectChannel1).hasDecoder());
 }
 
