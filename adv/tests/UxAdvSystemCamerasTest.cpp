@@ -301,8 +301,11 @@ void cameraTraceTick(FCLayerViewport* viewport, pf::DWORD) {
     viewport->getLayer(cameraTrace.layer)->getRects(nullptr, &screen);
     const int x = screen.getLeft();
     if (cameraTrace.xs.empty() || cameraTrace.xs.back() != x) cameraTrace.xs.push_back(x);
+    // A tick may come before the move has begun: the camera's idle time 0
+    // is not part of the trace.
     const Camera* camera = UxAdvSystem::current()->getCamera(-1);
-    if (camera != nullptr && (cameraTrace.durations.empty() || cameraTrace.durations.back() != camera->duration))
+    if (camera == nullptr || (cameraTrace.durations.empty() && camera->duration == 0)) return;
+    if (cameraTrace.durations.empty() || cameraTrace.durations.back() != camera->duration)
         cameraTrace.durations.push_back(camera->duration);
 }
 
