@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -202,10 +203,15 @@ TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
         rain = system_->isRain();
     });
     EXPECT_TRUE(rain);
+    // The fade has ended; the render thread's next tick records its level.
     std::vector<std::pair<pf::DWORD, int>> seen;
-    {
-        FCLock hold(viewport().getViewportLock());
-        seen = gWeatherSeen;
+    for (int tries = 0; tries < 100; ++tries) {
+        {
+            FCLock hold(viewport().getViewportLock());
+            seen = gWeatherSeen;
+        }
+        if (!seen.empty() && seen.back().second == 12) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     pf::DWORD rise = 0;
     pf::DWORD full = 0;
