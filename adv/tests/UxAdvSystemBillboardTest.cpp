@@ -601,7 +601,9 @@ TEST_F(AdvSystemBillboard, LeaveStillLevelsOnAFakeClock) {
         system_->leaveStill(true, 500, -1);
     });
     // From where the level first rose: 12 after 500 ms, half way after
-    // 250 (the first rise is a level of 1, some 40 ms into the fade).
+    // 250 (the first rise is a level of 1, some 40 ms into the fade). The
+    // fade has ended; the render thread's next tick records its level.
+    EXPECT_TRUE(boardWaitFor([&] { return !samples().empty() && samples().back().second == 12; }));
     const auto seen = samples();
     pf::DWORD rise = 0, full = 0;
     for (const auto& [c, l] : seen) {

@@ -4,10 +4,12 @@
 // Timed operations run on the fake clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Diagnostic.h"
@@ -57,6 +59,17 @@ private:
 };
 
 pf::DWORD viewportShownAt(pf::HWND window, int x, int y) { return ShownFrame(window).at(x, y); }
+
+// The colour the frame shows once the window's presentation has reached it
+// (5 s at most; a loaded machine paints late), or the last one read.
+pf::DWORD viewportShownOnce(pf::HWND window, int x, int y, pf::DWORD expected) {
+    pf::DWORD colour = viewportShownAt(window, x, y);
+    for (int tries = 0; tries < 100 && colour != expected; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        colour = viewportShownAt(window, x, y);
+    }
+    return colour;
+}
 
 // Watches one window's messages of one kind from its own thread: the
 // observer runs after the window has handled the message.
@@ -170,7 +183,7 @@ TEST_F(ScenarioWindows, HandlesBindByNameAndAPopupsNameBindsItsClient) {
     client.applyColorTable(true);
     onScenario([&] { throughPopup.fill(7, nullptr); });
     EXPECT_EQ(client.getPixel(79, 59), 7);
-    EXPECT_EQ(viewportShownAt(throughPopup.getViewport()->getHwnd(), 5, 5), 0xC86432u);
+    EXPECT_EQ(viewportShownOnce(throughPopup.getViewport()->getHwnd(), 5, 5, 0xC86432u), 0xC86432u);
     onScenario([&] { popup.fillArea(9, 0, 0, 4, 4); });
     EXPECT_EQ(client.getPixel(3, 3), 9);
     EXPECT_EQ(client.getPixel(4, 4), 7);
