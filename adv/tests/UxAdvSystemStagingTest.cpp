@@ -294,6 +294,9 @@ TEST_F(AdvSystemStagingSound, SlapIsHeardAndReleasesItsLayer) {
     EXPECT_GE(elapsed, 200U);
     EXPECT_FALSE(inUse(40));
     EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 8820 - 16; }));
+    // The sound's last frames are played out before the capture is cleared.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pf::settleSoundOutputs();
     EXPECT_LT(soundingFrames(), 8820 + 2048);
 
     pf::clearCapturedSound();
