@@ -160,16 +160,11 @@ void UxAdvSystem::createThumbnailFilename(FCString& out, int kind, int slot, boo
     FCString id(thumbnailKindLetter(kind));
     const int number = slot % kThumbnailSlotModulus;
     id.appendLong(number < 0 ? -number : number, 10, kThumbnailSlotDigits, '0');
+    FCString name(thumbnailTemplate_);
+    name.replace(kThumbnailIdField, id.getText());
     out.clear();
     if (withFolder) out.append(thumbnailFolder_.getText());
-    const char* text = thumbnailTemplate_.getText();
-    const std::size_t fieldLength = std::strlen(kThumbnailIdField);
-    while (const char* field = std::strstr(text, kThumbnailIdField)) {
-        out.append(text, static_cast<int>(field - text));
-        out.append(id.getText());
-        text = field + fieldLength;
-    }
-    out.append(text);
+    out.append(name.getText());
 }
 
 bool UxAdvSystem::createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour,

@@ -13,6 +13,7 @@
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "surface/PixelMix.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -109,11 +110,6 @@ void billboardCopy(UxLayerSurface& picture, FCLayerSurface& layer, const Billboa
             eight->bltOpaque(target, 0, 0, from.getLeft(), from.getTop(), place.width, place.height,
                              FCVSurface::kNoKey);
     }
-}
-
-// 0x00BBGGRR as 0x00RRGGBB and back.
-pf::ULONG billboardSwapRedBlue(pf::ULONG colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -228,7 +224,7 @@ void UxAdvSystem::billboard(int layer, unsigned char index, pf::ULONG colour, in
                                         static_cast<int>((colour >> 16) & 0xFF));
             target->fill(index, nullptr, nullptr);
         } else {
-            target->fill(billboardSwapRedBlue(colour), nullptr, nullptr);
+            target->fill(surface::swapRedBlue(colour), nullptr, nullptr);
         }
         setSurfaceProperty(*target, flags, tint, -1);
     }

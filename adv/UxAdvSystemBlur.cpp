@@ -68,7 +68,6 @@ void UxAdvSystem::execBlur(FCVSurface24& target, int size, bool rebuild) {
     const int h = target.getHeight();
     if (!target.hasBitmap() || w < 1 || h < 1) return;
     if (blurBase_ == nullptr || rebuild || !blurHasSize(*blurBase_, w + kBlurBaseExtra, h + kBlurBaseExtra)) {
-        blurBase_.reset();
         createBlurBase(target);
     }
     if (size <= kBlurBaseMaxKernel) {

@@ -250,7 +250,6 @@ void UxAdvSystem::swingBackCamera(Camera& camera) {
     const auto divisor = static_cast<pf::ULONG>(camera.recoilDivisor);
     pf::ULONG step = kRecoilFirstStep;
     for (int n = 1;; ++n) {
-        cameraBackup_ = camera;
         step /= divisor;
         camera.rx = -(camera.rx / camera.recoilDivisor);
         camera.ry = -(camera.ry / camera.recoilDivisor);

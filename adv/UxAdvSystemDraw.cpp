@@ -9,6 +9,7 @@
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
+#include "surface/PixelMix.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -37,11 +38,6 @@ constexpr std::int64_t kDrawScaledLimit = std::int64_t{8192} * 8192;
 constexpr int kDrawNoKey = -2;
 // Message-window clear arguments around a transition.
 constexpr int kDrawClearMode = 5;
-
-// 0x00RRGGBB as a COLORREF (0x00BBGGRR).
-pf::COLORREF drawColourRef(std::uint32_t rgb) {
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
 
 int drawRound(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -121,7 +117,7 @@ void UxAdvSystem::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key,
         surfaceFilter(picture, loadedFlags, 0, 0, 0, 0, blur);
     } else if (id < 0) {
         picture.create(width_, height_);
-        picture.fill(drawColourRef(static_cast<std::uint32_t>(id) & 0xFFFFFF));
+        picture.fill(surface::swapRedBlue(static_cast<std::uint32_t>(id) & 0xFFFFFF));
     } else if (uty_createSurface(picture, id, key != 0 ? key : dk(id, 0), loadFlags)) {
         surfaceFilter(picture, loadedFlags, 0, 0, 0, 0, blur);
     }

@@ -1,6 +1,7 @@
 // UxAdvSystem::LayerManager's layer groups: the ranges of the adventure
 // screen that a scene change releases by group code.
 #include "adv/UxAdvSystem.h"
+#include "adv/UxSettleEffectsFlag.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -13,8 +14,7 @@ struct LayerGroupFields {
 };
 
 constexpr LayerGroupFields kLayerGroupFields[] = {
-    {300, 2, 3},   {330, 14, 15}, {400, 14, 15}, {340, 16, 17}, {500, 16, 17}, {350, 18, 19},
-    {550, 18, 19}, {360, 20, 21}, {600, 6, 7},   {650, 8, 9},   {800, 11, 12},
+    {300, 2, 3}, {330, 14, 15}, {340, 16, 17}, {350, 18, 19}, {360, 20, 21}, {600, 6, 7}, {650, 8, 9}, {800, 11, 12},
 };
 
 void releaseLayerGroupLayer(FCLayerViewport& viewport, int index) {
@@ -26,7 +26,7 @@ void releaseLayerGroupLayer(FCLayerViewport& viewport, int index) {
 void UxAdvSystem::LayerManager::destroyGroup(FCLayerViewport* viewport, int code) const {
     if (viewport == nullptr) return;
     for (const LayerGroupFields& group : kLayerGroupFields) {
-        if (group.code != code) continue;
+        if (group.code != UxSettleEffectsFlag::groupCode(code)) continue;
         const int first = field(group.firstField);
         const int count = field(group.countField);
         for (int i = 0; i < count; ++i) releaseLayerGroupLayer(*viewport, first + i);

@@ -9,6 +9,7 @@
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/Keyboard.h"
+#include "surface/PixelMix.h"
 
 namespace {
 
@@ -73,10 +74,6 @@ bool isFlashbackTransition(int transition) {
 
 pf::ULONG orDefault(pf::ULONG time, pf::ULONG fallback) { return time == kStagingNoTime ? fallback : time; }
 
-// 0x00RRGGBB and 0x00BBGGRR into each other.
-pf::ULONG swapRedBlue(pf::ULONG colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
 
 }  // namespace
 
@@ -186,7 +183,7 @@ void UxAdvSystem::slap(int layer, int sound) {
 
 void UxAdvSystem::plane(int layer, pf::ULONG colour, int x, int y, int w, int h, pf::ULONG time, int a, int b, int c,
                         unsigned char kind) {
-    billboard(layer, kind, swapRedBlue(colour), x, y, w, h, time, a, b, c, 0, 0, nullptr);
+    billboard(layer, kind, surface::swapRedBlue(colour), x, y, w, h, time, a, b, c, 0, 0, nullptr);
 }
 
 // ---- Flashbacks and the interval ----
@@ -198,7 +195,7 @@ void UxAdvSystem::flashback(int transition, int id, int flags, int level, FCRect
 
 void UxAdvSystem::flashback2(int transition, int id, int flags, int colour, FCRect* rect, int sound, pf::ULONG time1,
                              pf::ULONG time2, pf::ULONG extra) {
-    runFlashback(transition, id, flags, colour, rect, sound, time1, time2, swapRedBlue(static_cast<pf::ULONG>(colour)),
+    runFlashback(transition, id, flags, colour, rect, sound, time1, time2, surface::swapRedBlue(static_cast<pf::ULONG>(colour)),
                  extra);
 }
 

@@ -9,15 +9,14 @@ struct SettleGroupBit {
 };
 
 constexpr SettleGroupBit kSettleGroupBits[] = {
-    {300, 0x100},  {330, 0x200},  {400, 0x200},  {360, 0x400},  {340, 0x800}, {500, 0x800},
-    {350, 0x1000}, {550, 0x1000}, {600, 0x2000}, {650, 0x4000}, {800, 0x8000},
+    {300, 0x100}, {330, 0x200}, {360, 0x400}, {340, 0x800}, {350, 0x1000}, {600, 0x2000}, {650, 0x4000}, {800, 0x8000},
 };
 
 }  // namespace
 
 std::uint32_t UxSettleEffectsFlag::layerGroupBit(int code) {
     for (const SettleGroupBit& entry : kSettleGroupBits) {
-        if (entry.code == code) return entry.bit;
+        if (entry.code == groupCode(code)) return entry.bit;
     }
     return 0;
 }

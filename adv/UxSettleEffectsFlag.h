@@ -50,6 +50,11 @@ public:
     // 600, 0x20000 group 300, 0x40000 groups 330, 340, 350 and 360.
     static UxSettleEffectsFlag fromFlagWord(std::uint32_t word);
 
+    // A layer group's own code: 400, 500 and 550 are other names of 330,
+    // 340 and 350; every other code stands for itself.
+    static constexpr int groupCode(int code) {
+        return code == 400 ? 330 : code == 500 ? 340 : code == 550 ? 350 : code;
+    }
     // The flags bit of a layer group's code, 0 for a code of no group.
     static std::uint32_t layerGroupBit(int code);
     bool isLayerGroupSet(int code) const;

@@ -5,6 +5,7 @@
 #include "host/FCScenario.h"
 #include "host/scobjPrintArea.h"
 #include "surface/FCVSurface.h"
+#include "surface/PixelMix.h"
 #include "viewport/FCPrintArea.h"
 
 // The line-head set of a game that names none: the punctuation, closing
@@ -38,7 +39,7 @@ constexpr int kDefaultRubiNamePitch = 2;
 PelorinPrintManager::PelorinPrintManager() = default;
 
 pf::ULONG PelorinPrintManager::exchangeRedBlue(pf::ULONG colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return surface::swapRedBlue(static_cast<pf::DWORD>(colour));
 }
 
 PelorinPrintManager::~PelorinPrintManager() {

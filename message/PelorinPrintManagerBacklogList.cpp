@@ -161,14 +161,12 @@ bool PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, in
 
 bool PelorinPrintManager::printHistory(FCVSurface& destination, int& top, int* const voiceIds, int count,
                                        bool palette, PelorinLogViewParam& view) {
-    std::vector<int> charIds(count > 0 ? static_cast<std::size_t>(count) : 0);
-    return printHistory(destination, top, voiceIds, charIds.data(), count, palette, view);
+    return printHistory(destination, top, voiceIds, nullptr, count, palette, view);
 }
 
 bool PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, int* const voiceIds, int count,
                                        bool palette, PelorinLogViewParam& view) {
-    std::vector<int> charIds(count > 0 ? static_cast<std::size_t>(count) : 0);
-    return printHistory(destination, top, voiceIds, charIds.data(), count, palette, view);
+    return printHistory(destination, top, voiceIds, nullptr, count, palette, view);
 }
 
 bool PelorinPrintManager::isVoicedCharacter(int cid, bool unknownVoiced) {

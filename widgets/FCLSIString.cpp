@@ -1,3 +1,4 @@
+#include "surface/PixelMix.h"
 #include "widgets/FCLSIString.h"
 
 #include "foundation/FCRect.h"
@@ -43,7 +44,7 @@ void FCLSIString::setFont(int size, int weight, int style, int pitchAndFamily, i
 void FCLSIString::printLook(int look, pf::DWORD colour) {
     if (getLayer() == nullptr) return;
     // The colours are 0x00RRGGBB; the print area keeps 0x00BBGGRR.
-    const pf::COLORREF ref = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    const pf::COLORREF ref = surface::swapRedBlue(colour);
     area_.setTextColor(0, ref);
     area_.setTextColor(look, ref);
     area_.clearArea(false, false);
