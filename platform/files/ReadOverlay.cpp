@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "platform/files/PathMap.h"
@@ -13,8 +15,11 @@ namespace platform {
 
 namespace {
 
+// Set once by setReadOverlay and never changed after: readers share it.
 struct OverlayRule {
     std::string baseHost;     // the base folder's host path
+    std::string basePrefix;   // baseHost with its closing "/"
+    std::string baseWindows;  // the base folder as a Windows path, closing backslash
     std::string overlayHost;  // the overlay folder's host path
     std::string overlayPath;  // the overlay folder as a Windows path
     std::vector<std::string> subfolders;
@@ -25,9 +30,9 @@ std::mutex& overlayLock() {
     return lock;
 }
 
-// Guarded by overlayLock(); empty baseHost: no overlay.
-OverlayRule& overlayRule() {
-    static OverlayRule rule;
+// Guarded by overlayLock(); null: no overlay.
+std::shared_ptr<const OverlayRule>& overlayRule() {
+    static std::shared_ptr<const OverlayRule> rule;
     return rule;
 }
 
@@ -63,8 +68,15 @@ bool setReadOverlay(const char* base, const char* overlay, const std::vector<std
     char full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameA(overlay, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full) return false;
-    OverlayRule rule{withoutTrailingSlash(baseHost.path), withoutTrailingSlash(overlayHost.path), full, subfolders};
-    if (rule.overlayPath.back() != '\\') rule.overlayPath += '\\';
+    auto rule = std::make_shared<OverlayRule>();
+    rule->baseHost = withoutTrailingSlash(baseHost.path);
+    rule->basePrefix = rule->baseHost == "/" ? "/" : rule->baseHost + "/";
+    if (!windowsPathFromHost(rule->baseHost, rule->baseWindows)) return false;
+    if (rule->baseWindows.back() != '\\') rule->baseWindows += '\\';
+    rule->overlayHost = withoutTrailingSlash(overlayHost.path);
+    rule->overlayPath = full;
+    if (rule->overlayPath.back() != '\\') rule->overlayPath += '\\';
+    rule->subfolders = subfolders;
     std::lock_guard<std::mutex> hold(overlayLock());
     overlayRule() = std::move(rule);
     return true;
@@ -72,33 +84,33 @@ bool setReadOverlay(const char* base, const char* overlay, const std::vector<std
 
 void clearReadOverlay() {
     std::lock_guard<std::mutex> hold(overlayLock());
-    overlayRule() = OverlayRule{};
+    overlayRule().reset();
 }
 
 bool mapThroughReadOverlay(const char* path, HostPath& out) {
-    OverlayRule rule;
+    std::shared_ptr<const OverlayRule> held;
     {
         std::lock_guard<std::mutex> hold(overlayLock());
-        if (overlayRule().baseHost.empty()) return false;
-        rule = overlayRule();
+        held = overlayRule();
     }
+    if (held == nullptr) return false;
+    const OverlayRule& rule = *held;
     HostPath given;
     if (path == nullptr || mapToHost(path, given) != 0) return false;
-    const std::string prefix = rule.baseHost == "/" ? "/" : rule.baseHost + "/";
+    const std::string& prefix = rule.basePrefix;
     if (given.path.size() <= prefix.size() || given.path.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string rest = given.path.substr(prefix.size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string::npos) return false;
-    bool listed = false;
-    for (const std::string& folder : rule.subfolders) listed = listed || sameAsciiName(rest.substr(0, slash), folder);
-    if (!listed) return false;
+    const std::string first = rest.substr(0, slash);
+    if (std::none_of(rule.subfolders.begin(), rule.subfolders.end(),
+                     [&](const std::string& folder) { return sameAsciiName(first, folder); }))
+        return false;
     // The rest back in Windows form below the overlay, so that its names
     // match there without regard to case as well.
     std::string restPath;
-    if (!windowsPathFromHost(prefix + rest, restPath)) return false;
-    std::string baseWindows;
-    if (!windowsPathFromHost(rule.baseHost, baseWindows)) return false;
-    if (baseWindows.back() != '\\') baseWindows += '\\';
+    if (!windowsPathFromHost(given.path, restPath)) return false;
+    const std::string& baseWindows = rule.baseWindows;
     if (restPath.size() <= baseWindows.size()) return false;
     HostPath candidate;
     if (mapToHost((rule.overlayPath + restPath.substr(baseWindows.size())).c_str(), candidate) != 0 ||
