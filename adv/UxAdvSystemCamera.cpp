@@ -42,19 +42,7 @@ constexpr char kDumpNotSaved[] = "\x94\xF1\x83\x5A\x81\x5B\x83\x75\x8F\xEE\x95\x
 // The state bits from this one up mean a move is entered.
 constexpr pf::ULONG kDumpEnteringBits = 0xFFFFFF80;
 
-// Every piece between delimiters, empty ones included.
-std::vector<std::string_view> cameraFields(std::string_view text, char delimiter) {
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        const auto at = text.find(delimiter);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
-
-// Numbers in the strings' forms (decimal, "0x", "0b").
-int cameraInt(std::string_view piece) { return FCString(std::string(piece).c_str()).toInt(); }
+int cameraInt(std::string_view piece) { return UxAdvSystemCamera::textInt(piece); }
 pf::ULONG cameraUnsigned(std::string_view piece) { return FCString(std::string(piece).c_str()).toULong(); }
 
 // One axis of a layer shift: the camera coordinate scaled by the ratio,
@@ -253,9 +241,21 @@ void UxAdvSystemCamera::save(FCString& out) const {
     }
 }
 
-void UxAdvSystemCamera::load(const char* text) {
+std::vector<std::string_view> UxAdvSystemCamera::splitText(std::string_view text, char delimiter) {
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const auto at = text.find(delimiter);
+        pieces.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return pieces;
+        text.remove_prefix(at + 1);
+    }
+}
+
+int UxAdvSystemCamera::textInt(std::string_view piece) { return FCString(std::string(piece).c_str()).toInt(); }
+
+void UxAdvSystemCamera::load(std::string_view text) {
     reset();
-    const auto fields = cameraFields(text != nullptr ? text : "", ',');
+    const auto fields = splitText(text, ',');
     if (fields.size() != kCameraTextFields) return;
     const int version = cameraInt(fields[0]);
     cx = cameraInt(fields[1]);
@@ -277,7 +277,7 @@ void UxAdvSystemCamera::load(const char* text) {
     kind = 0;
     // Each range's values; the older version has no ratioY.
     const std::size_t per = version > 0 ? 5 : 4;
-    const auto values = cameraFields(fields[15], '.');
+    const auto values = UxAdvSystemCamera::splitText(fields[15], '.');
     for (int i = 0; i < count && (static_cast<std::size_t>(i) + 1) * per <= values.size(); ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * per;
         const int ratio = cameraInt(values[at]);

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "foundation/FCRange.h"
 #include "foundation/FCXList.h"
@@ -99,7 +101,13 @@ public:
     void save(FCString& out) const;
     // Reset first; then the text's 16 ","-fields, or nothing more when it
     // has another number of fields.
-    void load(const char* text);
+    void load(std::string_view text);
+
+    // The cameras' texts: every piece between delimiters, empty ones
+    // included; a piece's number in the strings' forms (decimal, "0x",
+    // "0b"), 0 for an empty one.
+    static std::vector<std::string_view> splitText(std::string_view text, char delimiter);
+    static int textInt(std::string_view piece);
 
     int cx = 0;
     int cy = 0;

@@ -53,19 +53,6 @@ private:
     FCLayerViewport* viewport_;
 };
 
-std::vector<std::string> camerasFields(const char* text, char delimiter) {
-    std::vector<std::string> pieces;
-    std::string_view rest(text != nullptr ? text : "");
-    for (;;) {
-        const auto at = rest.find(delimiter);
-        pieces.emplace_back(rest.substr(0, at));
-        if (at == std::string_view::npos) return pieces;
-        rest.remove_prefix(at + 1);
-    }
-}
-
-int camerasInt(const std::string& piece) { return FCString(piece.c_str()).toInt(); }
-
 int recoilSign(int to, int from, int step) {
     if (to > from) return step;
     if (to < from) return -step;
@@ -406,29 +393,31 @@ void UxAdvSystem::loadCamera(const FCString& text) {
     }
     cameraId_ = -1;
     initCamera(-2, true);
-    const auto fields = camerasFields(text.getText(), ';');
+    const auto fields = Camera::splitText(text.getText(), ';');
+    const auto field = [](const std::vector<std::string_view>& pieces, std::size_t at) {
+        return at < pieces.size() ? pieces[at] : std::string_view();
+    };
     int count = 0;
     int id = -1;
     std::size_t first = 0;
     if (text.toInt() < 0) {
-        count = camerasInt(fields.size() > 1 ? fields[1] : std::string());
-        const auto rect = camerasFields(fields.size() > 2 ? fields[2].c_str() : "", ',');
+        count = Camera::textInt(field(fields, 1));
+        const auto rect = Camera::splitText(field(fields, 2), ',');
         int values[4] = {0, 0, 0, 0};
-        for (std::size_t i = 0; i < 4 && i < rect.size(); ++i) values[i] = camerasInt(rect[i]);
+        for (std::size_t i = 0; i < 4 && i < rect.size(); ++i) values[i] = Camera::textInt(rect[i]);
         cameraViewRect_.set(values[0], values[1], values[0] + values[2], values[1] + values[3]);
         cameraViewRect_.normalize();
-        id = camerasInt(fields.size() > 3 ? fields[3] : std::string());
+        id = Camera::textInt(field(fields, 3));
         first = kCamerasTextFields - kCameraCount;
     } else {
-        const auto head = camerasFields(fields[0].c_str(), ',');
-        count = camerasInt(head[0]);
-        id = camerasInt(head.size() > 1 ? head[1] : std::string());
+        const auto head = Camera::splitText(fields[0], ',');
+        count = Camera::textInt(head[0]);
+        id = Camera::textInt(field(head, 1));
         first = kCamerasOldTextFields - kCameraCount;
     }
     count = std::clamp(count, 0, kCameraCount);
     for (int i = 0; i < count; ++i) {
-        const std::size_t at = first + static_cast<std::size_t>(i);
-        cameras_[static_cast<std::size_t>(i)].load(at < fields.size() ? fields[at].c_str() : "");
+        cameras_[static_cast<std::size_t>(i)].load(field(fields, first + static_cast<std::size_t>(i)));
     }
     if (isValidCameraId(id)) cameraId_ = id;
 }
