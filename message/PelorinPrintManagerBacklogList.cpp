@@ -256,8 +256,10 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
         if (entryHeight > work.getHeight()) entryHeight = work.getHeight();
         drawn = true;
         if (remaining - entryHeight <= fullBelow) {
-            // The page is full: this entry, cut at the top, starts the next.
-            top = number;
+            // The page is full: this entry shows cut at the top. The next
+            // page starts again with the entry below it, which it shares
+            // with this page, and shows this one whole above it.
+            top = number - 1;
             work.blt(destination, 0, remaining - entryHeight, 0, 0, width, entryHeight, -2);
             text.clear(0);
             name.clear(0);

@@ -1,7 +1,7 @@
 // The backlog's list pages in IPA Gothic (the fixed style's faces through
 // the face-alias table): the line tables of both styles as one table of
-// histories, the page buttons and top, a speaker's name once per run, and
-// the page's palette.
+// histories, the page buttons and top (on a short page too), a speaker's
+// name once per run, and the page's palette.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -89,11 +89,11 @@ TEST_F(BacklogListPage, LineTablesButtonsAndTop) {
          {-1, -1, -1, -1, -1, -1, -1, 4, -1, -1}},
         {"system entry", &system, false, 0, true, 0, {-1, -1, -1, -1, -1, 7, -1, -1, -1, 0},
          {-1, -1, -1, -1, -1, 4, -1, -1, -1, -1}},
-        // Seven lines fit below the top button; the eighth entry starts the
-        // next page.
-        {"full page", &many, false, 0, true, 7, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
-        {"full page fixed", &many, true, 0, true, 7, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
-        {"second page", &many, false, 7, true, 7, {-1, -1, -1, -1, 7, 7, 7, 7, 7, 1}, {}},
+        // Seven lines fit below the top button; the eighth entry (counted
+        // 7) fills the page, and the next page starts with the seventh.
+        {"full page", &many, false, 0, true, 6, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
+        {"full page fixed", &many, true, 0, true, 6, {0, -1, 7, 7, 7, 7, 7, 7, 7, 0}, {}},
+        {"second page", &many, false, 6, true, 6, {-1, -1, -1, 7, 7, 7, 7, 7, 7, 1}, {}},
     };
     onScenario([&] {
         for (const Case& c : cases) {
@@ -112,6 +112,42 @@ TEST_F(BacklogListPage, LineTablesButtonsAndTop) {
             if (!c.chars.empty()) {
                 EXPECT_EQ(chars, c.chars);
             }
+        }
+    });
+}
+
+// A page of five lines (320 × 100, pitch 20): the bottom button, then
+// entries from the bottom up; the entry that leaves 20 pixels or less above
+// it fills the page, and top comes back as its count minus 1.
+TEST_F(BacklogListPage, TopAfterAShortPage) {
+    struct Case {
+        const char* label;
+        int entries;
+        bool fixed;
+        int top;
+        int topAfter;
+        std::vector<int> voices;
+    };
+    const Case cases[] = {
+        // Entries 0 and 1 take 40 pixels; entry 2 would leave 20.
+        {"three from the newest", 3, false, 0, 1, {0, -1, 7, 7, 0}},
+        {"three from the newest, fixed", 3, true, 0, 1, {0, -1, 7, 7, 0}},
+        {"scrolled back by two", 5, false, 2, 3, {0, -1, 7, 7, 1}},
+        {"two: the page does not fill", 2, false, 0, 0, {-1, -1, 7, 7, 0}},
+        {"scrolled back, not filling", 3, false, 1, 1, {-1, -1, 7, 7, 1}},
+    };
+    onScenario([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            fill(std::vector<ListEntry>(static_cast<std::size_t>(c.entries), {kListVoice, 4, "Aya", "line"}));
+            FCVSurface page(kListW, 100, 0);
+            std::vector<int> voices(5, 99);
+            int top = c.top;
+            const bool drawn = c.fixed ? manager_->printHistory(page, top, voices.data(), 5, false)
+                                       : manager_->printHistory(page, top, voices.data(), 5, false, view_);
+            EXPECT_TRUE(drawn);
+            EXPECT_EQ(top, c.topAfter);
+            EXPECT_EQ(voices, c.voices);
         }
     });
 }
