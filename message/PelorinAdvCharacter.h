@@ -513,6 +513,9 @@ private:
     int applyColour(int layer, int colourMode, int colour);
     void runEnterEffect(int effect, int layer, int oldLayer, int alpha, int time, int moveTime, int pos);
     void crossFadeIn(int layer, int oldLayer, int alpha, int time);
+    // The cross fade's backdrop under the new layer, made and taken away.
+    void composeFadeBackdrop(int layer);
+    void dropFadeBackdrop(int layer);
     void slideIn(int effect, int layer, int oldLayer, int alpha, int pos, int moveTime);
     void hideAndRelease(int layer);
     // leaveEngine's and clear's exits.

@@ -3,6 +3,7 @@
 // moving, and still copies drawn into layers.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -10,9 +11,11 @@
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
+#include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCOverlayLayers.h"
 
 namespace {
 
@@ -26,6 +29,25 @@ constexpr int kStagingClassicBelow = 20;
 // The mask removal's modes.
 constexpr pf::ULONG kStagingMaskMode = 1;
 constexpr pf::ULONG kStagingMaskMode17 = 17;
+// The cross fade's backdrop: an overlay below the new layer, under a
+// negative id apart from the overlay ids that layers get elsewhere (the
+// message window's 0, the text shadow's 255).
+constexpr int kStagingBackdropOverlay = -9;
+constexpr int kStagingBackdropOrder = -1;
+
+// The layer picture's opacity, from the picture's (sx, sy) on, into the
+// backdrop's alpha plane at the part; nothing for an opaque picture.
+void stagingBackdropAlpha(const UxLayerSurface& drawn, FCVSurface24& backdrop, const FCRect& part, int sx, int sy) {
+    const FCVSurface* opacity = drawn.alphaSurface();
+    if (opacity == nullptr) return;
+    backdrop.createAlpha(0);
+    if (const FCVSurface* picture = drawn.surface8()) {
+        picture->copyAlphaTo(backdrop, part.getLeft(), part.getTop(), sx, sy, part.getWidth(), part.getHeight());
+    } else if (backdrop.getAlphaSurface() != nullptr) {
+        opacity->blt(*backdrop.getAlphaSurface(), part.getLeft(), part.getTop(), sx, sy, part.getWidth(),
+                     part.getHeight());
+    }
+}
 
 }  // namespace
 
@@ -214,9 +236,9 @@ void PelorinAdvCharacter::runEnterEffect(int effect, int layer, int oldLayer, in
 
 // The new layer fades in over the old one in fade slot 2. A pair whose new
 // layer draws below the old one exchanges priorities (under the
-// scheduler's lock) for the fade. Two opaque layers: the old one fades to
-// 1 only and drops to 0 at the end, so that the background never shows
-// through.
+// scheduler's lock) for the fade. Two opaque layers: the new layer fades
+// in over a backdrop of the old picture, and the old one fades to 1 only
+// and drops to 0 at the end, so that the background never shows through.
 void PelorinAdvCharacter::crossFadeIn(int layer, int oldLayer, int alpha, int time) {
     FCLayerViewport* view = viewport_->getViewport();
     bool exchanged = false;
@@ -232,14 +254,69 @@ void PelorinAdvCharacter::crossFadeIn(int layer, int oldLayer, int alpha, int ti
     viewport_->showLayer(layer, kStagingRedraw, 0);
     FCLayerSurface* old = oldLayer >= 0 ? viewport_->getLayer(oldLayer) : nullptr;
     const bool bothOpaque = old != nullptr && alpha == kOpaque && old->getLevel() == kOpaque;
-    scheduler_->tmInitFade(kFadeSlot, static_cast<pf::DWORD>(time), layer, alpha, 0);
-    if (oldLayer >= 0) scheduler_->tmPrepareFade(kFadeSlot, static_cast<pf::DWORD>(time), oldLayer, bothOpaque ? 1 : 0, 0);
-    scheduler_->tmExecFade(kFadeSlot, false);
-    if (bothOpaque) view->setLayerAlpha(oldLayer, 0);
+    // A fade of no time jumps to its end: no backdrop is seen.
+    const bool backdrop = bothOpaque && time > 0;
+    if (backdrop) composeFadeBackdrop(layer);
+    try {
+        scheduler_->tmInitFade(kFadeSlot, static_cast<pf::DWORD>(time), layer, alpha, 0);
+        if (oldLayer >= 0)
+            scheduler_->tmPrepareFade(kFadeSlot, static_cast<pf::DWORD>(time), oldLayer, bothOpaque ? 1 : 0, 0);
+        scheduler_->tmExecFade(kFadeSlot, false);
+    } catch (...) {
+        if (backdrop) dropFadeBackdrop(layer);
+        throw;
+    }
+    if (bothOpaque) {
+        FCLock hold(view->getViewportLock());
+        view->setLayerAlpha(oldLayer, 0);
+        if (backdrop) dropFadeBackdrop(layer);
+    }
     if (exchanged) {
         FCLock hold(scheduler_->lockObject());
         view->setLayerPriority(layer, ownPriority);
     }
+}
+
+// What shows below the layer (the base picture and every layer drawn
+// before it, the old character among them), cut to the layer's screen
+// rectangle, becomes an overlay under the layer's picture that keeps its
+// own full level: at level l the layer shows its picture at l over the old
+// picture at 16 - l. The backdrop takes the picture's opacity, so that
+// where the new picture is transparent the old layer fades out by itself.
+void PelorinAdvCharacter::composeFadeBackdrop(int layer) {
+    FCLayerViewport* view = viewport_->getViewport();
+    FCLock hold(view->getViewportLock());
+    if (!view->isLayerInUse(layer)) return;
+    FCLayerSurface* target = view->getLayer(layer);
+    std::vector<FCLayerSurface*> below;
+    FCXListIterator<FCLayerSurface> walk(&view->getPriorityList());
+    for (FCLayerSurface* l = walk.next(); l != nullptr && l != target; l = walk.next()) below.push_back(l);
+    FCRect screen;
+    viewport_->getLayerRect(screen, layer);
+    const int width = view->getClientWidth();
+    const int height = view->getClientHeight();
+    FCRect part = screen;
+    if (!part.intersect(FCRect(0, 0, width, height))) return;
+    FCOverlayLayers& overlays = target->getOverlays();
+    overlays.createBlankOverlay(kStagingBackdropOverlay, kStagingBackdropOrder, FCOverlayLayers::kFullColour, 0, 0,
+                                width, height, part.getLeft(), part.getTop(), part.getWidth(), part.getHeight(),
+                                part.getLeft() - screen.getLeft(), part.getTop() - screen.getTop(), 0, 0);
+    FCVSurface24* picture = overlays.overlayPicture24(kStagingBackdropOverlay);
+    if (picture == nullptr) return;
+    view->renderLayers(*picture, &below, FCLayerViewport::kRenderBase);
+    FCRect from = part;
+    target->screenToView(from);
+    stagingBackdropAlpha(target->getSurface(), *picture, part, from.getLeft() - target->getPlacementRect().getLeft(),
+                         from.getTop() - target->getPlacementRect().getTop());
+    overlays.setFixedLevel(kStagingBackdropOverlay, true);
+    overlays.setOverlayState(kStagingBackdropOverlay, FCOverlayLayers::kStateShow, 1, target, 0, 0, 0);
+}
+
+void PelorinAdvCharacter::dropFadeBackdrop(int layer) {
+    FCLayerViewport* view = viewport_->getViewport();
+    FCLock hold(view->getViewportLock());
+    if (!view->isLayerInUse(layer)) return;
+    view->getLayer(layer)->getOverlays().removeOverlay(kStagingBackdropOverlay, true);
 }
 
 // Placed at once at the start (the current place with an old layer, else

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "effects/tests/DeltaCountingFile.h"
 #include "message/tests/StagingFixture.h"
 #include "foundation/FCLock.h"
+#include "platform/kernel/Clock.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
@@ -623,6 +625,141 @@ TEST_F(DrawnCharacters, SystemDrawClearsTheCharacters) {
     EXPECT_EQ(manager_->getEnterCharactersNumber(), 0);
     system_->exitEntry(0, 0);
     EXPECT_FALSE(c->isCondition(Chara::kTranslucent | Chara::kLoopVolumeControl));
+}
+
+}  // namespace
+
+namespace {
+
+// What the render thread saw of a cross fade at its work ticks, before
+// each tick's effects: the first frame composed with the new layer at level
+// 8 (T/2 of its fade from 0 to 16) and the old layer's level then.
+// Written on the render thread under the view's lock, read under it.
+struct CrossFadeFrame {
+    int newLayer = -1;
+    int oldLayer = -1;
+    int oldLevel = -1;
+    std::unique_ptr<FCVSurface24> frame;
+};
+CrossFadeFrame gCrossFadeFrame;
+
+void crossFadeFrameTick(FCLayerViewport* viewport, pf::DWORD /*clock*/) {
+    CrossFadeFrame& seen = gCrossFadeFrame;
+    if (seen.frame != nullptr || !viewport->isLayerInUse(seen.newLayer) || !viewport->isLayerInUse(seen.oldLayer))
+        return;
+    if (viewport->getLayer(seen.newLayer)->getLevel() != 8) return;
+    seen.oldLevel = viewport->getLayer(seen.oldLayer)->getLevel();
+    seen.frame = std::make_unique<FCVSurface24>(viewport->getClientWidth(), viewport->getClientHeight());
+    viewport->snapshot(*seen.frame, -2, 0);
+}
+
+// The cross fade's ticks on a fake clock that the render thread's sleeps
+// move on, the frame taken by the extension entry.
+class OpaqueCrossFade : public DrawnCharacters {
+protected:
+    ~OpaqueCrossFade() override {
+        if (pf::fakeClockInstalled()) leaveFakeClock();
+        FCLock hold(view().getViewportLock());
+        gCrossFadeFrame = CrossFadeFrame{};
+    }
+    void watchOnFakeClock(int newLayer, int oldLayer) {
+        {
+            FCLock hold(view().getViewportLock());
+            gCrossFadeFrame = CrossFadeFrame{newLayer, oldLayer, -1, nullptr};
+        }
+        pf::installFakeClock(1000000);
+        onScenario([&] {
+            system_->asyncSubsystem().restart();
+            system_->asyncSubsystem().setExtensionEntry(0, crossFadeFrameTick);
+        });
+    }
+    void leaveFakeClock() {
+        onScenario([&] { system_->asyncSubsystem().clearExtensionEntry(0); });
+        pf::removeFakeClock();
+        onScenario([&] { system_->asyncSubsystem().restart(); });
+    }
+    long differingWithin(const std::string& a, const std::string& b, const char* fuzz) const {
+        const std::string out = host::test::commandOutput("cd '" + drive_.host() + "' && compare -metric AE -fuzz " +
+                                                          fuzz + " " + a + " " + b + " null: 2>&1");
+        char* end = nullptr;
+        const long count = std::strtol(out.c_str(), &end, 10);
+        return end == out.c_str() ? -1 : count;
+    }
+};
+
+// A body change of an opaque character with the cross fade, over a green
+// base picture: at T/2 the new picture shows as ImageMagick's even blend of
+// the old and the new picture, the background nowhere under it. A new
+// picture whose left half is transparent (alpha plane 0 there) shows the
+// old one fading out by itself on that half. Afterwards the new layer
+// shows alone, with nothing left under it.
+TEST_F(OpaqueCrossFade, HalfwayFrameIsTheBlendOfBothPictures) {
+    ASSERT_NE(manager_, nullptr);
+    constexpr int kFadeTime = 3200;
+    const struct {
+        const char* name;
+        int body;
+        int transparentLeft;
+    } cases[] = {{"opaque", 1, 0}, {"left half transparent", 2, 50}};
+    defineStill(4, 0, 100, 200, -1, 2, 0xC08040);
+    defineStill(4, 1, 100, 200, -1, 2, 0x4080C0);
+    {
+        FCVSurface picture(100, 200, 1);
+        picture.setPaletteEntry(1, 0x40, 0x80, 0xC0);
+        FCVSurface plane(100, 200, 16);
+        const FCRect left(0, 0, 50, 200);
+        plane.fill(0, &left);
+        ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, &plane, drivePath(folderOf(4, 2) + "P000.gyu").c_str(), 0, 0,
+                                             nullptr));
+        manager_->chara(4)->setBody(2, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+    }
+    {
+        FCLock hold(view().getViewportLock());
+        view().createLayerBase(800, 600);
+        view().getBasePicture()->fill(0x20C020);
+    }
+    system_->view()->invalidate(FCRect(0, 0, 800, 600), false);
+    Chara* c = manager_->chara(4);
+    const int a = manager_->slot(0)->layerA[2];
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        runWatching([&] { c->enterB(0, 0, 3, Chara::kEffectImmediate); });
+        ASSERT_EQ(c->layer(), a);
+        const FCRect place = layerRect(a);
+        watchOnFakeClock(a + 1, a);
+        runWatching([&] {
+            manager_->enter(4, k.body, 0, 3, Chara::kEffectCrossFade, -1, -1, 0, Chara::kNoValue, Chara::kNoValue,
+                            kFadeTime);
+        });
+        ASSERT_EQ(c->layer(), a + 1);
+        EXPECT_EQ(layerRect(a + 1), place);
+        int oldLevel = -1;
+        {
+            FCLock hold(view().getViewportLock());
+            ASSERT_NE(gCrossFadeFrame.frame, nullptr) << "no frame at T/2";
+            oldLevel = gCrossFadeFrame.oldLevel;
+            ASSERT_TRUE(gCrossFadeFrame.frame->saveAs(4, drivePath("half.png").c_str(), nullptr, 0, 0, nullptr));
+            EXPECT_TRUE(view().getLayer(a + 1)->getOverlays().isEmpty()) << "nothing left under the new picture";
+        }
+        EXPECT_GE(oldLevel, 1) << "the old layer still shows at T/2";
+        EXPECT_EQ(level(a + 1), 16);
+        EXPECT_FALSE(inUse(a));
+        // The old picture at its level over the background, then the even
+        // blend where the new picture is opaque.
+        const int shown = 100 - k.transparentLeft;
+        const std::string at = "+" + std::to_string(place.getLeft()) + "+" + std::to_string(place.getTop());
+        const std::string opaqueAt =
+            "+" + std::to_string(place.getLeft() + k.transparentLeft) + "+" + std::to_string(place.getTop());
+        const std::string opaqueSize = std::to_string(shown) + "x200";
+        magick("convert -size 800x600 xc:'#20C020' -size 100x200 xc:'#C08040' -geometry " + at +
+               " -compose blend -define compose:args=" + std::to_string(oldLevel * 100.0 / 16) +
+               " -composite '(' +geometry -size " + opaqueSize + " xc:'#C08040' -size " + opaqueSize +
+               " xc:'#4080C0' -define compose:args=50 -composite ')' -geometry " + opaqueAt +
+               " -compose over -composite PNG24:expected.png");
+        EXPECT_EQ(differingWithin("half.png", "expected.png", "1%"), 0);
+        leaveFakeClock();
+        runWatching([&] { c->leave(Chara::kEffectImmediate, 0, -1, -1, 0, nullptr); });
+    }
 }
 
 }  // namespace
