@@ -2,6 +2,7 @@
 // back, each entry printed through a name area and a message area into an
 // 8-bit work surface and copied into the page from the bottom up, with the
 // page buttons and one voice slot per text line.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "message/PelorinCharacterManager.h"
 #include "message/PelorinLogViewParam.h"
 #include "message/PelorinPrintManager.h"
+
+#include <algorithm>
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/UxLayerVSurface8.h"
@@ -258,8 +261,11 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
         if (remaining - entryHeight <= fullBelow) {
             // The page is full: this entry shows cut at the top. The next
             // page starts again with the entry below it, which it shares
-            // with this page, and shows this one whole above it.
-            top = number - 1;
+            // with this page, and shows this one whole above it; but it
+            // always starts at least one entry older than this page, or a
+            // tall entry would hand back the same page (or a newer one) for
+            // ever.
+            top = std::max(number - 1, top + 1);
             work.blt(destination, 0, remaining - entryHeight, 0, 0, width, entryHeight, -2);
             text.clear(0);
             name.clear(0);

@@ -152,6 +152,35 @@ TEST_F(BacklogListPage, TopAfterAShortPage) {
     });
 }
 
+// A tall entry that fills the page from its first or second place: the next
+// page still starts older than this one, never on the same page again.
+TEST_F(BacklogListPage, TallEntriesStillTurnThePage) {
+    struct Case {
+        const char* label;
+        std::vector<ListEntry> entries;  // oldest first
+        int top;
+        int topAfter;
+    };
+    const ListEntry tall = {kListVoice, 4, "Aya", "one\ntwo\nthree\nfour\nfive"};
+    const ListEntry shortOne = {kListVoice, 4, "Aya", "line"};
+    const Case cases[] = {
+        {"the newest fills the page alone", {shortOne, tall}, 0, 1},
+        {"the second fills it", {shortOne, tall, shortOne}, 0, 1},
+        {"scrolled back, the first fills it", {tall, shortOne, shortOne}, 2, 3},
+    };
+    onScenario([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            fill(c.entries);
+            FCVSurface page(kListW, 100, 0);
+            std::vector<int> voices(5, 99);
+            int top = c.top;
+            manager_->printHistory(page, top, voices.data(), 5, false, view_);
+            EXPECT_EQ(top, c.topAfter);
+        }
+    });
+}
+
 TEST_F(BacklogListPage, NameOnceOnTheOldestOfARun) {
     onScenario([&] {
         fill({{-1, 5, "Aya", "one"}, {-1, 5, "Aya", "two"}, {-1, 5, "Aya", "three"}});
