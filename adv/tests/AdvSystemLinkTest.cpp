@@ -5,7 +5,9 @@
 // thread; the frames against ImageMagick's crops of the same picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "adv/AdvSystemLink.h"
 #include "adv/tests/AdvClipFixture.h"
@@ -117,7 +119,8 @@ TEST_F(AdvSystemLinkRunning, ALinkedViewFollowsALayerAtOnce) {
     const FCRect want(120, 60, 920, 660);  // (40, 20) at half: (20, 10)
     EXPECT_TRUE(host::test::serveUntil([&] { return clipRect() == want; })) << "the view did not follow";
     EXPECT_EQ(clipRect(), want);
-    EXPECT_LE(differentBytes(baseBytes(), crop(want), 1), 0) << "the background shows the view";
+    // Resampled at the same size: within one step of each byte.
+    EXPECT_EQ(differentBytes(baseBytes(), crop(want), 1), 0) << "the background shows the view";
     onScenario([&] { system_->asyncSubsystem().clearCursorMoveLayer(); });
 }
 
