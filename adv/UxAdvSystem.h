@@ -1801,6 +1801,12 @@ public:
     int leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve, bool clipFlag);
     // enterClip and the wait for its end (time 0 while skipping).
     void clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags);
+    // The clip rectangle moved to rect (normalised) and shown at once: that
+    // part of the work surface resampled over the base picture, the event
+    // clippers following it, the region recorded. No magnify effect and no
+    // wait, so the render thread may ask inside the scheduler's tick.
+    // Nothing while the work surface is not prepared.
+    void clipAtOnce(const FCRect& rect);
     // A clip of width w at x, its top and height from calcClipBg.
     void enterClipBg(int x, int w, pf::ULONG time, int blur, int curve);
     void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
