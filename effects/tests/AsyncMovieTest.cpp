@@ -540,9 +540,10 @@ TEST_F(MovieEffects, SlotsAndShifters) {
 // point of the clip however late the test thread gets to it.
 class MovieExitPacer {
 public:
-    // The clip's frames as the player keeps them (rows bottom-up).
-    MovieExitPacer(UxAsyncSubsystem& scheduler, std::vector<std::vector<unsigned char>> keptFrames)
-        : scheduler_(scheduler), keptFrames_(std::move(keptFrames)) {}
+    // The clip's frame count and its first frame as the player keeps it
+    // (rows bottom-up).
+    MovieExitPacer(UxAsyncSubsystem& scheduler, std::int64_t frameCount, std::vector<unsigned char> firstFrame)
+        : scheduler_(scheduler), frameCount_(frameCount), firstFrame_(std::move(firstFrame)) {}
 
     static std::uint32_t pace(FCLayerViewport* /*viewport*/, std::uintptr_t self) {
         reinterpret_cast<MovieExitPacer*>(self)->waitForTheDueFrame();
@@ -562,6 +563,8 @@ private:
     void waitForTheDueFrame() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
+            std::vector<unsigned char> kept;
+            std::int64_t due = 0;
             {
                 // The watched movie is the scheduler's only effect: while it
                 // is listed it is alive, since exitMovieEx takes it from the
@@ -572,8 +575,16 @@ private:
                 UxRenderMovie& player = *movie->getMovie();
                 if (player.getState() != UxRenderMovie::kRunning) return;
                 const bool asked = letGo_.load() || movie->isAbort() || movie->isCpEnd();
-                if (asked && holdsTheDueFrame(player)) return;
+                if (asked && hasTestedTheDueFrame(player, due)) {
+                    if (due > 0) return;
+                    // Only copied under the player's frame lock, which the
+                    // decoder's thread takes for every frame.
+                    player.readFrame([&](const pf::BYTE* bits, const pf::BITMAPINFOHEADER& header) {
+                        kept.assign(bits, bits + header.biSizeImage);
+                    });
+                }
             }
+            if (!kept.empty() && movieclips::largestDifference(kept, firstFrame_) <= kTolerance) return;
             if (std::chrono::steady_clock::now() > end) {
                 timedOut_ = true;
                 return;
@@ -581,20 +592,15 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    bool holdsTheDueFrame(UxRenderMovie& player) const {
+    // The frame due at the player's position; whether the player has tested
+    // it against the clip (and so has kept it). Frame 0 of a seek may come
+    // before the seek is recorded and go untested (no connection point lies
+    // at 0): for it the frame kept is compared instead.
+    bool hasTestedTheDueFrame(UxRenderMovie& player, std::int64_t& due) const {
         std::int64_t position = 0;
         std::int64_t stop = 0;
-        if (!player.getPositions(position, stop)) return true;
-        const std::int64_t last = static_cast<std::int64_t>(keptFrames_.size()) - 1;
-        const std::int64_t due = std::min(position / kFrameUnits, last);
-        bool shown = false;
-        player.readFrame([&](const pf::BYTE* bits, const pf::BITMAPINFOHEADER& header) {
-            shown = movieclips::largestDifference(std::vector<unsigned char>(bits, bits + header.biSizeImage),
-                                                  keptFrames_[static_cast<std::size_t>(due)]) <= kTolerance;
-        });
-        if (!shown) return false;
-        // Frame 0 of a seek may come before the seek is recorded and go
-        // untested; no connection point lies at 0.
+        if (!player.getPositions(position, stop)) return false;
+        due = std::min(position / kFrameUnits, frameCount_ - 1);
         if (due == 0) return true;
         const std::int64_t tested = player.getPlaying().getLastPos();
         return tested != UxRenderControlParam::kUnset && (tested + kFrameUnits / 2) / kFrameUnits >= due;
@@ -603,7 +609,8 @@ private:
     // A frame of the 25-frame clip in 100-ns units.
     static constexpr std::int64_t kFrameUnits = 400000;
     UxAsyncSubsystem& scheduler_;
-    const std::vector<std::vector<unsigned char>> keptFrames_;
+    const std::int64_t frameCount_;
+    const std::vector<unsigned char> firstFrame_;
     std::atomic<AsyncMovie*> watched_{nullptr};
     std::atomic<bool> letGo_{false};
     std::atomic<bool> closed_{false};
@@ -644,9 +651,8 @@ protected:
     }
     // The pacer in slot 0, then the scheduler and its render thread.
     void startPaced(const std::vector<std::vector<unsigned char>>& frames) {
-        std::vector<std::vector<unsigned char>> kept;
-        for (const auto& frame : frames) kept.push_back(movieclips::flipRows(frame, 320, 240));
-        pacer_ = std::make_unique<MovieExitPacer>(*scheduler_, std::move(kept));
+        pacer_ = std::make_unique<MovieExitPacer>(*scheduler_, static_cast<std::int64_t>(frames.size()),
+                                                  movieclips::flipRows(frames.front(), 320, 240));
         viewport_->setExtensionProc(0, MovieExitPacer::pace, reinterpret_cast<std::uintptr_t>(pacer_.get()));
         scheduler_->start(50);
     }
