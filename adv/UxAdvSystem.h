@@ -16,7 +16,7 @@
 // Threads: everything runs on the scenario thread, except what the effect
 // scheduler asks through the effects' system link on the render thread
 // (the system flags and system registers, read with single loads; the skip
-// state and skip blocks, kept in atomics).
+// state, skip blocks and auto mode, kept in atomics).
 #pragma once
 
 #include <array>
@@ -448,7 +448,8 @@ public:
     // events only; −2 for a time-out, or at once with skip while skipping.
     int keywait(pf::ULONG time, bool skip) const;
 
-    bool isAutoMessage() const { return autoMessage_; }
+    // Also asked by the effect scheduler's tick on the render thread.
+    bool isAutoMessage() const { return autoMessage_.load(); }
     // Negative values leave the register; flush writes the system data.
     void setAutoMessageWait(int minWait, int charWait, bool flush);
     int autoMessageCharWait() const { return sreg(kRegCharWait); }
@@ -2436,7 +2437,7 @@ private:
     std::atomic<std::uint32_t> skipState_{0};
     std::atomic<int> skipBlockMode_{0};
     std::atomic<bool> blockSkip_{false};
-    bool autoMessage_ = false;
+    std::atomic<bool> autoMessage_{false};
     bool systemAuto_ = false;
     bool systemAutoSaved_ = false;
     pf::ULONG savedCharWait_ = 0;
