@@ -227,3 +227,7 @@ void UxAdvSystem::setInvalidSave(bool on) {
 void UxAdvSystem::setInvalidLoad(bool on) {
     saveFlags_ = on ? (saveFlags_ | kSaveFlagNoLoad) : (saveFlags_ & ~kSaveFlagNoLoad);
 }
+
+void UxAdvSystem::setContinueStart(bool on) {
+    saveFlags_ = on ? (saveFlags_ | kSaveFlagContinueStart) : (saveFlags_ & ~kSaveFlagContinueStart);
+}
