@@ -570,6 +570,10 @@ public:
     bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
     void setInvalidLoad(bool on);
     bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
+    // Continue start: a scenario that starts "start.kbq" first offers to
+    // continue from a save. Not save data; it lasts as long as the object.
+    void setContinueStart(bool on);
+    bool isContinueStart() const { return (saveFlags_ & kSaveFlagContinueStart) != 0; }
 
     // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
 
@@ -2509,9 +2513,11 @@ private:
     FCString socketWork_;
     bool socketLoadPending_ = false;
     std::array<int, 5> socketLoaded_{};
-    // Save data: the slots, the protection and the permissions.
+    // Save data: the slots, the protection, the permissions and continue
+    // start.
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
+    static constexpr pf::DWORD kSaveFlagContinueStart = 0x80;
     PelorinSaveDataControl saveData_;
     pf::DWORD protectType_ = kProtectNone;
     pf::DWORD protectDigest_[4] = {0, 0, 0, 0};

@@ -145,6 +145,10 @@ public:
 
     // ---- Dirty rectangles ----
 
+    // The window's own invalidation (InvalidateRect) stays beside the
+    // dirty set's: a layer's repaint asks the window for its area.
+    using FCVWin::invalidate;
+    using FCVWin::invalidateArea;
     // Marks (x, y, width, height) dirty, normalised first.
     void invalidateRect(int x, int y, int width, int height);
     // Adds the rectangle to the dirty set under the viewport lock; a
