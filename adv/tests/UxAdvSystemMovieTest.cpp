@@ -18,6 +18,7 @@
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "platform/windows/Window.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -226,13 +227,16 @@ TEST_F(AdvSystemMovie, InLayerMoviesRunASecondUnlessLeftAtOnce) {
     };
     for (const Case& c : cases) {
         onScenario([&] {
+            // The least time counts from before the movie's start, which a
+            // loaded machine may leave long before it comes to the leave.
+            const unsigned before = pf::timeGetTime();
             system_->enterMovie(3, 3, 40, -1, false, 0, 0, 0, 0, 0);
             EXPECT_TRUE(system_->asyncSubsystem().isMovie(3)) << c.what;
             EXPECT_TRUE(scenario_->getWaveDevice().getChannel(23)->isPlaying()) << c.what << ": 040 on channel 1";
             const unsigned start = pf::timeGetTime();
             system_->leaveMovie(3, c.flags, 0);
             const unsigned elapsed = pf::timeGetTime() - start;
-            EXPECT_GE(elapsed, c.atLeast) << c.what;
+            EXPECT_GE(pf::timeGetTime() - before, c.atLeast) << c.what;
             EXPECT_LT(elapsed, c.below) << c.what;
             EXPECT_FALSE(system_->asyncSubsystem().isMovie(3)) << c.what;
             EXPECT_FALSE(scenario_->getWaveDevice().getChannel(23)->hasDecoder()) << c.what;
