@@ -443,6 +443,46 @@ TEST_P(PlatformThread, PointerEventsComeAtScreenPointsAndFollowTheCapture) {
     settle();
 }
 
+TEST_P(PlatformThread, TheMenuButtonIsDrawnWhileThePointerIsNearIt) {
+    TestWindow framed(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {100, 100, 400, 300});
+    TestWindow plain(kThreadPopup, {500, 100, 700, 300});
+    for (const TestWindow* window : {&framed, &plain}) {
+        pf::HDC dc = pf::GetDC(window->handle());
+        pf::HBRUSH white = pf::CreateSolidBrush(pf::RGB(255, 255, 255));
+        const pf::RECT all{0, 0, 300, 200};
+        pf::FillRect(dc, &all, white);
+        pf::DeleteObject(white);
+        pf::ReleaseDC(window->handle(), dc);
+    }
+    settle();
+    // How many pixels of the client area's 16 x 16 corner are not white.
+    auto marked = [](const TestWindow& window) {
+        std::vector<pf::DWORD> shown;
+        pf::LONG width = 0, height = 0;
+        EXPECT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+        int count = 0;
+        for (pf::LONG y = 0; y < 16 && y < height; ++y)
+            for (pf::LONG x = 0; x < 16 && x < width; ++x)
+                count += shown[static_cast<std::size_t>(y * width + x)] != 0xFFFFFFu ? 1 : 0;
+        return count;
+    };
+    const Uint32 framedId = pf::detail::realWindowId(framed.handle());
+    const Uint32 plainId = pf::detail::realWindowId(plain.handle());
+    EXPECT_EQ(marked(framed), 0) << "not drawn before the pointer comes";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 30, 20));
+    push(pointerEvent(plainId, SDL_MOUSEMOTION, 5, 5));
+    settle();
+    EXPECT_GT(marked(framed), 64) << "drawn while the pointer is near";
+    EXPECT_EQ(marked(plain), 0) << "a window without a system menu has no button";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 150, 100));
+    settle();
+    EXPECT_EQ(marked(framed), 0) << "gone once the pointer moves away";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 10, 10));
+    push(windowEvent(framedId, SDL_WINDOWEVENT_LEAVE));
+    settle();
+    EXPECT_EQ(marked(framed), 0) << "gone once the pointer leaves the window";
+}
+
 TEST_P(PlatformThread, DroppedFilesReachAWindowThatAcceptsThem) {
     TestWindow window(kThreadPopup, {100, 100, 300, 300});
     TestWindow child(pf::WS_CHILD | pf::WS_VISIBLE, {10, 10, 60, 60}, window.handle());

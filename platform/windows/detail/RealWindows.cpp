@@ -325,6 +325,10 @@ void RealWindows::readDisplays() {
     setDisplays(std::move(list));
 }
 
+void RealWindows::notePointer(Uint32 id, int x, int y) {
+    if (RealWindow* window = findById(id)) window->notePointer(x, y);
+}
+
 void RealWindows::resetTextures() {
     for (auto& [handle, window] : windows_) window->resetTextures();
 }
@@ -370,6 +374,9 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
     }
     case SDL_WINDOWEVENT_EXPOSED:
         window->expose();
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        window->pointerLeft();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
