@@ -30,6 +30,8 @@ void clearMoviePictureTopBytes(BYTE* top, std::ptrdiff_t pitch, LONG rows, LONG 
 
 struct MovieScaler::State {
     SwsContext* context = nullptr;
+    // A band of zero transparency for a 4:2:0 picture written at 32 bits.
+    std::vector<std::uint8_t> zeros;
 
     ~State() { sws_freeContext(context); }
 };
@@ -48,19 +50,34 @@ bool MoviePicture::writeTo(const MovieTarget& target, MovieScaler& scaler) const
         frame->height <= 0 || target.pitch > INT_MAX || target.pitch < -INT_MAX)
         return false;
     const bool wide = target.pixels == MoviePixels::Bgr32;
-    SwsContext*& context = scaler.state_->context;
-    context = sws_getCachedContext(context, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   width_, height_, wide ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr,
-                                   nullptr, nullptr);
-    if (context == nullptr) return false;
+    auto source = static_cast<AVPixelFormat>(frame->format);
+    AVPixelFormat form = wide ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+    // BGR0 sets the top byte of each pixel (to 255), which is kept 0
+    // whatever the source. The common 4:2:0 picture goes as one with a
+    // transparency plane of zeros, which the conversion writes as the top
+    // bytes; any other form has its top bytes cleared band by band, while
+    // the band's rows are still in the cache.
+    const bool zeroTop = wide && source == AV_PIX_FMT_YUV420P;
+    if (zeroTop) {
+        source = AV_PIX_FMT_YUVA420P;
+        form = AV_PIX_FMT_BGRA;
+    }
+    MovieScaler::State& state = *scaler.state_;
+    state.context = sws_getCachedContext(state.context, frame->width, frame->height, source, width_, height_, form,
+                                         SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (state.context == nullptr) return false;
     std::uint8_t* planes[4] = {target.top, nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(target.pitch), 0, 0, 0};
-    if (!wide) return sws_scale(context, frame->data, frame->linesize, 0, frame->height, planes, strides) == height_;
-    // BGR0 sets the top byte of each pixel (to 255), which is kept 0
-    // whatever the source: the picture goes in bands of rows, each band's
-    // top bytes cleared while its rows are still in the cache.
-    const AVPixFmtDescriptor* form = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-    if (form == nullptr) return false;
+    if (!wide)
+        return sws_scale(state.context, frame->data, frame->linesize, 0, frame->height, planes, strides) == height_;
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    if (described == nullptr) return false;
+    int linesizes[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
+    if (zeroTop) {
+        const std::size_t band = static_cast<std::size_t>(frame->width) * kMoviePictureBandRows;
+        if (state.zeros.size() < band) state.zeros.assign(band, 0);
+        linesizes[3] = frame->width;
+    }
     int written = 0;
     for (int first = 0; first < frame->height; first += kMoviePictureBandRows) {
         const int rows = std::min(kMoviePictureBandRows, frame->height - first);
@@ -68,14 +85,15 @@ bool MoviePicture::writeTo(const MovieTarget& target, MovieScaler& scaler) const
         for (int plane = 0; plane < 4; ++plane) {
             if (frame->data[plane] == nullptr) continue;
             // A palette is no plane of rows.
-            const bool palette = plane == 1 && (form->flags & AV_PIX_FMT_FLAG_PAL) != 0;
-            const int row = plane == 1 || plane == 2 ? first >> form->log2_chroma_h : first;
+            const bool palette = plane == 1 && (described->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+            const int row = plane == 1 || plane == 2 ? first >> described->log2_chroma_h : first;
             band[plane] = palette ? frame->data[plane]
                                   : frame->data[plane] + static_cast<std::ptrdiff_t>(frame->linesize[plane]) * row;
         }
-        const int got = sws_scale(context, band, frame->linesize, first, rows, planes, strides);
+        if (zeroTop) band[3] = state.zeros.data();
+        const int got = sws_scale(state.context, band, linesizes, first, rows, planes, strides);
         if (got < 0 || got > height_ - written) return false;
-        clearMoviePictureTopBytes(target.top + target.pitch * written, target.pitch, got, width_);
+        if (!zeroTop) clearMoviePictureTopBytes(target.top + target.pitch * written, target.pitch, got, width_);
         written += got;
     }
     return written == height_;
