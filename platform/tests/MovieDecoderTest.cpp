@@ -121,22 +121,28 @@ TEST_F(MovieDecoderTest, FramesMatchFfmpegsOwnDecode) {
 }
 
 // A picture written straight into a caller's rows, bottom-up with room
-// beside them, gives the pixels of readFrame's own buffer, in either
-// layout, and touches nothing beside the rows.
+// beside them, gives the pixels of readFrame's own buffer, which are
+// ffmpeg's, in either layout, and touches nothing beside the rows. The
+// 4:4:4 clip takes the way of every picture that is not 4:2:0.
 TEST_F(MovieDecoderTest, APictureGoesStraightIntoTheRowsOfATarget) {
+    ASSERT_TRUE(movietest::ffmpeg(movietest::testSource() + " -c:v ffv1 -pix_fmt yuv444p -an " + path("444.avi")));
     struct Case {
+        const char* clip;
         int width, height;
         pf::MoviePixels pixels;
     };
-    const Case cases[] = {{320, 240, pf::MoviePixels::Bgr32}, {160, 120, pf::MoviePixels::Bgr32},
-                          {320, 240, pf::MoviePixels::Bgr24}, {161, 121, pf::MoviePixels::Bgr24}};
+    const Case cases[] = {
+        {"mpeg4.avi", 320, 240, pf::MoviePixels::Bgr32}, {"mpeg4.avi", 160, 120, pf::MoviePixels::Bgr32},
+        {"mpeg4.avi", 320, 240, pf::MoviePixels::Bgr24}, {"mpeg4.avi", 161, 121, pf::MoviePixels::Bgr24},
+        {"444.avi", 320, 240, pf::MoviePixels::Bgr32},   {"444.avi", 161, 121, pf::MoviePixels::Bgr32},
+    };
     constexpr int kMarginBytes = 12;
     constexpr pf::BYTE kUntouched = 0xA5;
     for (const Case& c : cases) {
         const bool wide = c.pixels == pf::MoviePixels::Bgr32;
-        SCOPED_TRACE(std::to_string(c.width) + (wide ? " at 32 bits" : " at 24 bits"));
+        SCOPED_TRACE(std::string(c.clip) + " " + std::to_string(c.width) + (wide ? " at 32 bits" : " at 24 bits"));
         pf::MovieDecoder movie;
-        ASSERT_TRUE(movie.open(path("mpeg4.avi")));
+        ASSERT_TRUE(movie.open(path(c.clip)));
         ASSERT_TRUE(movie.seek(17 * 40));
         std::shared_ptr<const pf::MoviePicture> picture;
         ASSERT_TRUE(movie.readFrame(picture, c.width, c.height));
@@ -146,6 +152,8 @@ TEST_F(MovieDecoderTest, APictureGoesStraightIntoTheRowsOfATarget) {
         pf::MovieScaler scaler;
         std::vector<pf::DWORD> expected;
         ASSERT_TRUE(picture->writeTo(expected, scaler));
+        EXPECT_LE(movietest::largestDifference(expected, movietest::ffmpegFrame(path(c.clip), 17, c.width, c.height)),
+                  6);
 
         const int bytes = wide ? 4 : 3;
         const std::ptrdiff_t pitch = c.width * bytes + kMarginBytes;
@@ -158,8 +166,9 @@ TEST_F(MovieDecoderTest, APictureGoesStraightIntoTheRowsOfATarget) {
             const pf::BYTE* row = top - pitch * y;
             for (int x = 0; x < c.width; ++x) {
                 const pf::DWORD want = expected[static_cast<std::size_t>(y) * c.width + x];
+                // The top byte of a 32-bit pixel is 0.
                 for (int b = 0; b < bytes; ++b)
-                    if (row[x * bytes + b] != static_cast<pf::BYTE>(want >> (8 * b))) ++wrong;
+                    if (row[x * bytes + b] != (b == 3 ? 0 : static_cast<pf::BYTE>(want >> (8 * b)))) ++wrong;
             }
             for (int b = c.width * bytes; b < pitch; ++b)
                 if (row[b] != kUntouched) ++touched;
