@@ -24,6 +24,7 @@
 #include "platform/kernel/Types.h"
 
 class FCRect;
+class FCStrReg;
 class FCString;
 class FCLayerSelectItem;
 class PelorinMessageParam;
@@ -123,10 +124,11 @@ public:
         // Every character off the screen with the effect over time, the
         // system's drawn copies too with withDrawn.
         virtual void clearAll(int /*effect*/, pf::ULONG /*time*/, bool /*withDrawn*/) {}
-        // The characters' names into text registers before a save, and
-        // back from them after a load; nothing until the characters come.
-        virtual void save() {}
-        virtual void load() {}
+        // The characters' names into the scenario's text registers before
+        // a save, and back from them after a load; nothing until the
+        // characters come.
+        virtual void save(FCStrReg& /*registers*/) const {}
+        virtual void load(FCStrReg& /*registers*/) {}
         // The number of enter slots; the layer of an entered character (-1
         // when not entered).
         virtual int maxEnter() const { return 0; }

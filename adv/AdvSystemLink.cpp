@@ -86,3 +86,25 @@ FCVSurface24* AdvSystemLink::createCompositeSurface(UxAdvSystem& system) { retur
 void AdvSystemLink::updateCompositeSurface(UxAdvSystem& system, bool changed) {
     system.updateCompositeSurface(changed);
 }
+
+FCVSurface24* AdvSystemLink::workPicture(UxAdvSystem& system) { return &system.workSurface(); }
+
+bool AdvSystemLink::isPrepareWork24(UxAdvSystem& system) { return system.isPrepareWork24(); }
+
+bool AdvSystemLink::getClipRect(UxAdvSystem& system, FCRect& rect) {
+    rect = system.getClipRect();
+    return true;
+}
+
+void AdvSystemLink::setClipRect(UxAdvSystem& system, const FCRect& rect) { system.setClipRect(rect); }
+
+void AdvSystemLink::clip(UxAdvSystem& system, int x, int y, int w, int h, pf::DWORD time, int blur, int curve,
+                         bool hq, int flags) {
+    if (time == 0) {
+        FCRect rect;
+        rect.setXYWH(x, y, w, h);
+        system.clipAtOnce(rect);
+        return;
+    }
+    system.clip(x, y, w, h, time, blur, curve, hq, flags);
+}

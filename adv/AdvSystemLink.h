@@ -1,7 +1,7 @@
 // AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
 // effect scheduler was made with, its layer filters, billboards, event
-// clippers, the animations' direct sound effects and the composite surface
-// among them.
+// clippers, the animations' direct sound effects, the composite surface and
+// the work surface with its clip rectangle among them.
 #pragma once
 
 #include "effects/EffectsServices.h"
@@ -39,4 +39,16 @@ public:
     // set-up makes it; null without one) and its refresh after a frame.
     FCVSurface24* createCompositeSurface(UxAdvSystem& system) override;
     void updateCompositeSurface(UxAdvSystem& system, bool changed) override;
+    // The work surface and its clip rectangle, which the cursor-move layer
+    // drags.
+    FCVSurface24* workPicture(UxAdvSystem& system) override;
+    bool isPrepareWork24(UxAdvSystem& system) override;
+    bool getClipRect(UxAdvSystem& system, FCRect& rect) override;
+    void setClipRect(UxAdvSystem& system, const FCRect& rect) override;
+    // A clip at once (time 0) is shown in place, without the magnify
+    // effect: the cursor-move layer asks for it on the render thread inside
+    // the scheduler's tick, where the system's clip would wait for an
+    // effect that only the next tick can end. A timed clip is the system's.
+    void clip(UxAdvSystem& system, int x, int y, int w, int h, pf::DWORD time, int blur, int curve, bool hq,
+              int flags) override;
 };

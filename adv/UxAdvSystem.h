@@ -16,7 +16,7 @@
 // Threads: everything runs on the scenario thread, except what the effect
 // scheduler asks through the effects' system link on the render thread
 // (the system flags and system registers, read with single loads; the skip
-// state and skip blocks, kept in atomics).
+// state, skip blocks and auto mode, kept in atomics).
 #pragma once
 
 #include <array>
@@ -448,7 +448,8 @@ public:
     // events only; −2 for a time-out, or at once with skip while skipping.
     int keywait(pf::ULONG time, bool skip) const;
 
-    bool isAutoMessage() const { return autoMessage_; }
+    // Also asked by the effect scheduler's tick on the render thread.
+    bool isAutoMessage() const { return autoMessage_.load(); }
     // Negative values leave the register; flush writes the system data.
     void setAutoMessageWait(int minWait, int charWait, bool flush);
     int autoMessageCharWait() const { return sreg(kRegCharWait); }
@@ -569,6 +570,10 @@ public:
     bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
     void setInvalidLoad(bool on);
     bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
+    // Continue start: a scenario that starts "start.kbq" first offers to
+    // continue from a save. Not save data; it lasts as long as the object.
+    void setContinueStart(bool on);
+    bool isContinueStart() const { return (saveFlags_ & kSaveFlagContinueStart) != 0; }
 
     // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
 
@@ -1801,6 +1806,12 @@ public:
     int leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve, bool clipFlag);
     // enterClip and the wait for its end (time 0 while skipping).
     void clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags);
+    // The clip rectangle moved to rect (normalised) and shown at once: that
+    // part of the work surface resampled over the base picture, the event
+    // clippers following it, the region recorded. No magnify effect and no
+    // wait, so the render thread may ask inside the scheduler's tick.
+    // Nothing while the work surface is not prepared.
+    void clipAtOnce(const FCRect& rect);
     // A clip of width w at x, its top and height from calcClipBg.
     void enterClipBg(int x, int w, pf::ULONG time, int blur, int curve);
     void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
@@ -2430,7 +2441,7 @@ private:
     std::atomic<std::uint32_t> skipState_{0};
     std::atomic<int> skipBlockMode_{0};
     std::atomic<bool> blockSkip_{false};
-    bool autoMessage_ = false;
+    std::atomic<bool> autoMessage_{false};
     bool systemAuto_ = false;
     bool systemAutoSaved_ = false;
     pf::ULONG savedCharWait_ = 0;
@@ -2502,9 +2513,11 @@ private:
     FCString socketWork_;
     bool socketLoadPending_ = false;
     std::array<int, 5> socketLoaded_{};
-    // Save data: the slots, the protection and the permissions.
+    // Save data: the slots, the protection, the permissions and continue
+    // start.
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
+    static constexpr pf::DWORD kSaveFlagContinueStart = 0x80;
     PelorinSaveDataControl saveData_;
     pf::DWORD protectType_ = kProtectNone;
     pf::DWORD protectDigest_[4] = {0, 0, 0, 0};

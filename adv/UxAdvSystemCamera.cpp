@@ -272,6 +272,10 @@ void UxAdvSystemCamera::load(std::string_view text) {
     rx = cameraInt(fields[12]);
     ry = cameraInt(fields[13]);
     const int count = cameraInt(fields[14]);
+    // A move arms a recoil only with a divisor that damps the swing-back;
+    // one saved without such a divisor is dropped, or leaving the move
+    // would divide by it.
+    if (recoilDivisor < 1) flags &= ~kRecoil;
     startTime = 0;
     duration = 0;
     kind = 0;

@@ -100,7 +100,8 @@ public:
     // The text form appended (nothing without ranges).
     void save(FCString& out) const;
     // Reset first; then the text's 16 ","-fields, or nothing more when it
-    // has another number of fields.
+    // has another number of fields. A recoil flag without a divisor of 1 or
+    // more is dropped, as a move would not have armed it.
     void load(std::string_view text);
 
     // The cameras' texts: every piece between delimiters, empty ones

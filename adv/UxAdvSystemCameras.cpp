@@ -3,7 +3,9 @@
 // recoil's swing-back, following a character, and the cameras' text form
 // in string register 5.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -403,9 +405,15 @@ void UxAdvSystem::loadCamera(const FCString& text) {
     if (text.toInt() < 0) {
         count = Camera::textInt(field(fields, 1));
         const auto rect = Camera::splitText(field(fields, 2), ',');
-        int values[4] = {0, 0, 0, 0};
+        std::int64_t values[4] = {0, 0, 0, 0};
         for (std::size_t i = 0; i < 4 && i < rect.size(); ++i) values[i] = Camera::textInt(rect[i]);
-        cameraViewRect_.set(values[0], values[1], values[0] + values[2], values[1] + values[3]);
+        // Right and bottom in 64 bits, held at the ends of the int range.
+        const auto end = [](std::int64_t start, std::int64_t extent) {
+            return static_cast<int>(std::clamp<std::int64_t>(start + extent, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+        };
+        cameraViewRect_.set(static_cast<int>(values[0]), static_cast<int>(values[1]), end(values[0], values[2]),
+                            end(values[1], values[3]));
         cameraViewRect_.normalize();
         id = Camera::textInt(field(fields, 3));
         first = kCamerasTextFields - kCameraCount;

@@ -206,6 +206,21 @@ void UxAdvSystem::clip(int x, int y, int w, int h, pf::ULONG time, int blur, int
     leaveClip(false, false, nullptr, 0, 0, 0, false);
 }
 
+void UxAdvSystem::clipAtOnce(const FCRect& rect) {
+    if (!isPrepareWork24()) return;
+    FCRect target = rect;
+    target.normalize();
+    FCLayerViewport* viewport = mainViewport();
+    FCLockPtr hold(viewport != nullptr ? &viewport->getViewportLock() : nullptr);
+    clipRect_ = target;
+    recordClipRegion();
+    FCVSurface24* back = viewport != nullptr ? viewport->getBasePicture() : nullptr;
+    if (back == nullptr || !back->hasBitmap() || target.isEmpty()) return;
+    workSurface_.resampleInto(*back, target);
+    if (isEventClipper(-1)) resizeClipper(target);
+    viewport->invalidateRect(0, 0, back->getWidth(), back->getHeight());
+}
+
 void UxAdvSystem::enterClipBg(int x, int w, pf::ULONG time, int blur, int curve) {
     int y = 0;
     int h = 0;

@@ -47,6 +47,9 @@ void UxAdvSystem::createViewport(const char* name) {
     // engine manager's input and quit.
     view_->bindScenario();
     view_->setSystem(current());
+    // A window of the name made before keeps its size; the view is the
+    // system's screen size.
+    view_->setLogicalSize(width_, height_);
     view_->setValidRect(validRect_);
 }
 

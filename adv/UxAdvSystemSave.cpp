@@ -61,7 +61,7 @@ void UxAdvSystem::prepareSave() {
     // Bit 23: the jump-history block follows the state block.
     version = isJumpHistory() ? (version | kSaveHasJumpHistory) : (version & ~kSaveHasJumpHistory);
     reg(kRegSaveVersion, static_cast<int>(version));
-    if (characterManager_) characterManager_->save();
+    if (characterManager_) characterManager_->save(scenario_.getStrReg());
 }
 
 std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) {
@@ -158,7 +158,7 @@ bool UxAdvSystem::loadEngine(FCFile& file) {
         rejectLoad();
         return false;
     }
-    if (characterManager_) characterManager_->load();
+    if (characterManager_) characterManager_->load(scenario_.getStrReg());
     if (hasHistory) {
         jumpHistory_.replace(std::move(history));
     } else {
@@ -226,4 +226,8 @@ void UxAdvSystem::setInvalidSave(bool on) {
 
 void UxAdvSystem::setInvalidLoad(bool on) {
     saveFlags_ = on ? (saveFlags_ | kSaveFlagNoLoad) : (saveFlags_ & ~kSaveFlagNoLoad);
+}
+
+void UxAdvSystem::setContinueStart(bool on) {
+    saveFlags_ = on ? (saveFlags_ | kSaveFlagContinueStart) : (saveFlags_ & ~kSaveFlagContinueStart);
 }

@@ -165,12 +165,13 @@ int UxAdvSystem::keywait(pf::ULONG time, bool skip) const {
 
 bool UxAdvSystem::setAutoMessage(int mode, bool) {
     if (systemAuto_) return true;
-    const bool on = mode < 0 ? !autoMessage_ : mode != 0;
-    if (on != autoMessage_) {
-        autoMessage_ = on;
+    const bool was = autoMessage_.load();
+    const bool on = mode < 0 ? !was : mode != 0;
+    if (on != was) {
+        autoMessage_.store(on);
         sreg(kRegAutoMode, on ? 1 : 0);
     }
-    return autoMessage_;
+    return on;
 }
 
 void UxAdvSystem::setAutoMessageWait(int minWait, int charWait, bool flush) {
@@ -192,9 +193,9 @@ void UxAdvSystem::setSystemAutoMessage(bool on, pf::ULONG charWait, pf::ULONG mi
     if (on) {
         savedMinWait_ = static_cast<pf::ULONG>(sreg(kRegMinWait));
         savedCharWait_ = static_cast<pf::ULONG>(sreg(kRegCharWait));
-        systemAutoSaved_ = autoMessage_;
+        systemAutoSaved_ = autoMessage_.load();
         setAutoMessageWait(static_cast<int>(minWait), static_cast<int>(charWait), false);
-        if (!autoMessage_) setAutoMessage(1, false);
+        if (!autoMessage_.load()) setAutoMessage(1, false);
         systemAuto_ = true;
         return;
     }

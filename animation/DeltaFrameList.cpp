@@ -268,6 +268,14 @@ void DeltaFrameList::clearLoopMarkers() {
 
 int DeltaFrameList::next(Names& names) { return settings_.list.empty() ? nextNumbered(names) : nextListed(names); }
 
+bool DeltaFrameList::endsWithin(int most, Names& beyond) const {
+    DeltaFrameList walk = *this;
+    for (int n = 0; walk.next(beyond) != kNoMore; ++n) {
+        if (n >= most) return false;
+    }
+    return true;
+}
+
 int DeltaFrameList::nextListed(Names& names) {
     const std::string& list = settings_.list;
     bool skipping = false;

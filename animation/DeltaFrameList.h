@@ -78,6 +78,10 @@ public:
     std::string maskFileName(const std::string& name) const;
     // The next frame's names into names: kFrame, kNoMore or kSkip.
     int next(Names& names);
+    // Whether next, from where the list stands, reaches kNoMore within most
+    // calls (skipped numbers count); when not, beyond holds the names of the
+    // call past them. The list itself does not move.
+    bool endsWithin(int most, Names& beyond) const;
 
     // The loop markers of the entry given last; the writer clears them once
     // a page carries them.

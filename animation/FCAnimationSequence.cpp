@@ -27,6 +27,13 @@ int sequenceFrame(int bank, char letter) {
     return frame > INT_MAX ? INT_MAX : static_cast<int>(frame);
 }
 
+// A position moved by a motion, held at the ends of int: a text may give
+// motions up to the largest int, which would pass them in a step or two.
+int sequenceMoved(int position, int motion) {
+    const std::int64_t moved = std::int64_t{position} + motion;
+    return moved > INT_MAX ? INT_MAX : (moved < INT_MIN ? INT_MIN : static_cast<int>(moved));
+}
+
 }  // namespace
 
 FCAnimationSequence::FCAnimationSequence() { reset(); }
@@ -88,8 +95,8 @@ int FCAnimationSequence::step(bool repeatLast) {
     } else if (taken == kEmpty || taken == kEnded) {
         result = repeatLast ? lastFrame_ : taken;
     } else {
-        x_ += dx_;
-        y_ += dy_;
+        x_ = sequenceMoved(x_, dx_);
+        y_ = sequenceMoved(y_, dy_);
         stepX_ = x_;
         stepY_ = y_;
         if (taken >= 0) {

@@ -13,7 +13,8 @@
 //
 // Tokens are scanned one step ahead: a position or motion token acts when
 // it is scanned, during the step before its own. The bank and the motion
-// survive the end of the text, a new text and a rewind.
+// survive the end of the text, a new text and a rewind. A motion moves the
+// position no further than the ends of int.
 //
 // The render thread steps a sequence while the scenario thread sets its
 // text, so every operation holds the sequence's re-entrant lock. The

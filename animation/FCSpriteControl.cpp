@@ -100,7 +100,12 @@ void FCSpriteControl::drawToLayer(FCLayerViewport* viewport, int layer, bool hol
     if (surface == nullptr) return;
     drawToSurface(surface->getSurface(), holdLast, redraw);
     dirty_.beginIterate();
-    while (const FCRect* rect = dirty_.next()) viewport->invalidateRect(*rect);
+    while (const FCRect* rect = dirty_.next()) {
+        // The sprites moved in the picture; the viewport repaints where the
+        // layer shows it.
+        FCRect shown = *rect;
+        if (surface->surfaceToScreen(shown)) viewport->invalidateRect(shown);
+    }
     dirty_.endIterate();
     dirty_.clear();
     viewport->compose(true);

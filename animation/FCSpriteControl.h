@@ -58,8 +58,9 @@ public:
     // drawAll24 into the viewport's picture, then every dirty rectangle
     // redrawn in its window (without erasing); the set is cleared.
     void drawToViewport24(FCViewport24* viewport, bool holdLast, bool redraw);
-    // Draws into the layer's picture, hands the dirty rectangles to the
-    // viewport, clears the set and composes the viewport with presenting.
+    // Draws into the layer's picture, hands the dirty rectangles, taken to
+    // the screen where the layer shows them, to the viewport, clears the set
+    // and composes the viewport with presenting.
     // The caller holds the viewport's lock.
     void drawToLayer(FCLayerViewport* viewport, int layer, bool holdLast, bool redraw);
     // onUpdate of every ordered sprite.

@@ -68,6 +68,11 @@ void UxDeltaAnimation::writeHeader(FCFile& file, std::uint32_t pages) const {
 }
 
 int UxDeltaAnimation::build(const char* path) {
+    Names beyond;
+    if (!frames_.endsWithin(kMostFrames, beyond)) {
+        report("too many frames: " + beyond.source + "\n");
+        return 0;
+    }
     Names first;
     if (nextFrameNames(first) != DeltaFrameList::kFrame) return 0;
     DeltaFrameList::Settings& s = frames_.settings();

@@ -49,6 +49,12 @@ public:
     static constexpr int kSummaryNoMask = 0x400;
     static constexpr int kSummaryMask = 0x800;
 
+    // The most frames a list may give a build, skipped numbers counted. No
+    // animation comes near it; a list that passes it (a numbered list
+    // without an end whose name has no "*", an end near the largest int
+    // with missing numbers repeated) would write for hours, and is refused.
+    static constexpr int kMostFrames = 65536;
+
     UxDeltaAnimation();
 
     // ---- List files ----
@@ -72,8 +78,9 @@ public:
     // Writes the animation the list describes to the path (the list's
     // output path when null), through a temporary file renamed over it.
     // The number of records written, the block end included; 0, and no
-    // file, when the first frame is missing. Pictures that cannot be read
-    // raise FCFile's errors.
+    // file, when the first frame is missing or the list gives more than
+    // kMostFrames (reported). Pictures that cannot be read raise FCFile's
+    // errors.
     int build(const char* path = nullptr);
     // "encoding..." and the file names of the two pictures, to the callback.
     void progress(const std::string& compare, const std::string& source) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "audio/FCWaveChannelEffect.h"
 #include "audio/FCWaveDecoder.h"
@@ -12,6 +13,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/kernel/Thread.h"
 
 namespace {
 
@@ -71,6 +73,29 @@ void showUnplayable(const char* path, int result) {
 struct FCWaveChannel::Source {
     const char* path = nullptr;
     const UxArchiveIdEntry* entry = nullptr;
+};
+
+// One call of a notify object outside the lock: `take` reads the object
+// while the caller holds the lock and lists the call; the call is unlisted
+// when this goes out of scope, also when the notice throws.
+class FCWaveChannel::NotifyCall {
+public:
+    explicit NotifyCall(FCWaveChannel& channel) : channel_(channel) {}
+    ~NotifyCall() {
+        if (notify_) channel_.unlistNotifyCall(notify_);
+    }
+    NotifyCall(const NotifyCall&) = delete;
+    NotifyCall& operator=(const NotifyCall&) = delete;
+
+    void take(FCWaveNotify* notify) {
+        notify_ = notify;
+        if (notify_) channel_.listNotifyCall(notify_);
+    }
+    FCWaveNotify* get() const { return notify_; }
+
+private:
+    FCWaveChannel& channel_;
+    FCWaveNotify* notify_ = nullptr;
 };
 
 int FCWaveChannel::curveVolume(int index) { return kVolumeCurve[std::clamp(index, 0, 256)]; }
@@ -239,22 +264,29 @@ int FCWaveChannel::prepare() {
 }
 
 void FCWaveChannel::stop(int flag) {
-    FCWaveNotify* notify = nullptr;
-    FCWaveNotify* endNotify = nullptr;
+    {
+        NotifyCall lips(*this);
+        {
+            FCLock guard(lock_);
+            if (!decoder_ || !isPlaying()) return;
+            clearBits(kPlaying);
+            killTimer();
+            fadeEvent_.set();
+            decoder_->stop();
+            lips.take(notify_);
+        }
+        if (lips.get()) lips.get()->onStop((flag & 0xFF) != 0);
+    }
+    // Read after the lip-sync notice: an end notify detached meanwhile is
+    // not told.
+    NotifyCall end(*this);
     int endArgument = 0;
     {
         FCLock guard(lock_);
-        if (!decoder_ || !isPlaying()) return;
-        clearBits(kPlaying);
-        killTimer();
-        fadeEvent_.set();
-        decoder_->stop();
-        notify = notify_;
-        endNotify = endNotify_;
+        end.take(endNotify_);
         endArgument = endNotifyArgument_;
     }
-    if (notify) notify->onStop((flag & 0xFF) != 0);
-    if (endNotify) endNotify->onNotify(endArgument);
+    if (end.get()) end.get()->onNotify(endArgument);
 }
 
 void FCWaveChannel::rewind() {
@@ -269,7 +301,7 @@ void FCWaveChannel::rewind() {
 
 int FCWaveChannel::mixInto(std::int32_t* accumulator) {
     if (status_.load() & kNotMixed) return 2;
-    FCWaveNotify* notify = nullptr;
+    NotifyCall lips(*this);
     int argument = 0;
     bool added = false;
     {
@@ -287,10 +319,10 @@ int FCWaveChannel::mixInto(std::int32_t* accumulator) {
         added = block->addTo(accumulator, left_, right_);
         block->flags |= FCWaveBlock::kSilent;
         free_.pushBack(block);
-        notify = notify_;
+        lips.take(notify_);
         argument = notifyArgument_;
     }
-    if (notify) {
+    if (FCWaveNotify* notify = lips.get()) {
         if (added) {
             notify->onSound(argument);
         } else {
@@ -539,10 +571,44 @@ void FCWaveChannel::setEndNotify(FCWaveNotify* notify, int argument) {
 }
 
 bool FCWaveChannel::detachNotify(int bits) {
-    FCLock guard(lock_);
-    if (bits & 1) endNotify_ = nullptr;
-    if (bits & 2) notify_ = nullptr;
-    return !endNotify_ && !notify_;
+    FCWaveNotify* droppedEnd = nullptr;
+    FCWaveNotify* droppedLips = nullptr;
+    bool none = false;
+    {
+        FCLock guard(lock_);
+        if (bits & 1) std::swap(droppedEnd, endNotify_);
+        if (bits & 2) std::swap(droppedLips, notify_);
+        none = !endNotify_ && !notify_;
+    }
+    // Outside the lock: a notice in progress may need it to finish.
+    if (droppedEnd) waitNotifyCalls(droppedEnd);
+    if (droppedLips && droppedLips != droppedEnd) waitNotifyCalls(droppedLips);
+    return none;
+}
+
+void FCWaveChannel::listNotifyCall(const FCWaveNotify* notify) {
+    std::lock_guard<std::mutex> hold(callsLock_);
+    calls_.emplace_back(notify, pf::GetCurrentThreadId());
+}
+
+void FCWaveChannel::unlistNotifyCall(const FCWaveNotify* notify) {
+    {
+        std::lock_guard<std::mutex> hold(callsLock_);
+        const auto call = std::find(calls_.begin(), calls_.end(), std::make_pair(notify, pf::GetCurrentThreadId()));
+        if (call != calls_.end()) calls_.erase(call);
+    }
+    callsEnded_.notify_all();
+}
+
+void FCWaveChannel::waitNotifyCalls(const FCWaveNotify* notify) {
+    const pf::DWORD self = pf::GetCurrentThreadId();
+    std::unique_lock<std::mutex> hold(callsLock_);
+    // A call on this thread is the notice that detaches: it cannot end
+    // before the detach does.
+    callsEnded_.wait(hold, [&] {
+        return std::none_of(calls_.begin(), calls_.end(),
+                            [&](const auto& call) { return call.first == notify && call.second != self; });
+    });
 }
 
 void FCWaveChannel::release() {

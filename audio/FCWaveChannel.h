@@ -8,11 +8,20 @@
 // The queues, volumes and notify objects are guarded by the channel's lock;
 // the status word is atomic. Timers are thread timers of the device thread:
 // startFade, onTimer and setDelayTimer run there, and so does mixInto.
+// Notify objects are called outside the lock, each read just before its
+// call; a detach returns only once no call of a dropped object runs on
+// another thread, so that the object may be deleted then. A detach from
+// within a notice does not wait for that notice; a detach must not be made
+// while holding a lock that a notice of the dropped object takes.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "audio/FCWaveBlock.h"
 #include "audio/FCWaveChannelEffectFilter.h"
@@ -111,7 +120,8 @@ public:
     void setNotify(FCWaveNotify* notify, int argument);
     void setEndNotify(FCWaveNotify* notify, int argument);
     // Bit 0 drops the end notify, bit 1 the lip-sync notify; true when
-    // neither is left.
+    // neither is left. Waits for a call of a dropped object that runs on
+    // another thread.
     bool detachNotify(int bits);
 
     // Idle, without decoder or blocks.
@@ -133,6 +143,7 @@ public:
 
 private:
     struct Source;
+    class NotifyCall;
 
     void openSource(int id, const Source& source, pf::DWORD flags, int loopValue, int kind, int bufferLength,
                     int decoderArgument, const FCWaveChannelEffect* effect, int scrambleOff, int wordCount,
@@ -164,6 +175,13 @@ private:
     void repeatFromStart();
     void setTimer(pf::UINT ms);
     bool killTimer();
+
+    // The calls of notify objects in progress: listed under the lock when
+    // the object is read, unlisted when the call returns.
+    void listNotifyCall(const FCWaveNotify* notify);
+    void unlistNotifyCall(const FCWaveNotify* notify);
+    // Until no call of `notify` runs on a thread other than this one.
+    void waitNotifyCalls(const FCWaveNotify* notify);
 
     void setBits(pf::DWORD bits) { status_.fetch_or(bits); }
     void clearBits(pf::DWORD bits) { status_.fetch_and(~bits); }
@@ -200,6 +218,11 @@ private:
     int notifyArgument_ = 0;
     FCWaveNotify* endNotify_ = nullptr;
     int endNotifyArgument_ = 0;
+    // The calls in progress (object, calling thread), under callsLock_,
+    // which is taken last and holds no other lock.
+    std::mutex callsLock_;
+    std::condition_variable callsEnded_;
+    std::vector<std::pair<const FCWaveNotify*, pf::DWORD>> calls_;
     // Set while a skip decodes: the end of the stream is not a loop point,
     // and the blocks get no effect.
     bool skipping_ = false;

@@ -217,7 +217,8 @@ void FCWaveDevice::output(pf::WAVEHDR* header) {
     if (!handle || !header) return;
     const std::size_t index = static_cast<std::size_t>(header - headers_.data());
     pf::MMRESULT result = pf::MMSYSERR_NOERROR;
-    if (!(header->dwFlags & pf::WHDR_PREPARED)) result = pf::waveOutPrepareHeader(handle, header, sizeof(pf::WAVEHDR));
+    if (!(pf::waveOutHeaderFlags(header) & pf::WHDR_PREPARED))
+        result = pf::waveOutPrepareHeader(handle, header, sizeof(pf::WAVEHDR));
     if (result == pf::MMSYSERR_NOERROR) result = pf::waveOutWrite(handle, header, sizeof(pf::WAVEHDR));
     if (result != pf::MMSYSERR_NOERROR) {
         // Written again at the next buffer done; the box comes once.

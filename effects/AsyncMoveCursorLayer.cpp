@@ -106,12 +106,13 @@ bool AsyncMoveCursorLayer::dragView(FCLayerViewport* viewport, const FCPoint& cu
     }
     insideWork(next);
     FCVSurface24* work = EffectsServices::workPicture(system_);
-    FCVSurface24& back = viewport->getSurface();
-    if (next != now && work != nullptr && back.hasBitmap()) {
-        work->stretchDraw(back, 0, 0, back.getWidth(), back.getHeight(), next.getLeft(), next.getTop(),
+    // The view is the background that the compositor lays under the layers.
+    FCVSurface24* back = viewport->getBasePicture();
+    if (next != now && work != nullptr && back != nullptr && back->hasBitmap()) {
+        work->stretchDraw(*back, 0, 0, back->getWidth(), back->getHeight(), next.getLeft(), next.getTop(),
                           next.getWidth(), next.getHeight(), FCVSurface24::kStretchColor | FCVSurface24::kStretchAlpha);
         EffectsServices::setClipRect(system_, next);
-        viewport->invalidateRect(0, 0, back.getWidth(), back.getHeight());
+        viewport->invalidateRect(0, 0, back->getWidth(), back->getHeight());
     }
     moveX = next.getLeft() - start_.getLeft();
     moveY = next.getTop() - start_.getTop();
@@ -236,11 +237,11 @@ void AsyncMoveCursorLayer::clear(scobjLayerViewport* view) {
         if (target_ == kView) {
             FCRect now;
             FCVSurface24* work = EffectsServices::workPicture(system_);
+            FCVSurface24* back = viewport->getBasePicture();
             if (isValidSizeChange() && EffectsServices::isPrepareWork24(system_) && work != nullptr &&
-                EffectsServices::getClipRect(system_, now) && now != start_) {
-                FCVSurface24& back = viewport->getSurface();
-                work->resampleInto(back, now);
-                viewport->invalidateRect(0, 0, back.getWidth(), back.getHeight());
+                back != nullptr && back->hasBitmap() && EffectsServices::getClipRect(system_, now) && now != start_) {
+                work->resampleInto(*back, now);
+                viewport->invalidateRect(0, 0, back->getWidth(), back->getHeight());
             }
         } else {
             FCLayerSurface* layer = viewport->getLayer(target_);

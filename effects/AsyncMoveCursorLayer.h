@@ -1,7 +1,8 @@
 // AsyncMoveCursorLayer: the scheduler's cursor-move layer. While it is set,
 // its target follows the mouse cursor on every frame: a layer keeps the
 // offset it was pressed at, the view (-1) scrolls the adventure system's
-// work picture the opposite way. Linked layers (or the view) follow in
+// work picture the opposite way over the viewport's base picture, the
+// background under the layers. Linked layers (or the view) follow in
 // proportion (ratios in 1/1024), which gives dragging and parallax; an axis
 // can be fixed, or anchored, and the target resized while it is dragged.
 // It is not an effect: the scheduler's frame runs it after the registered

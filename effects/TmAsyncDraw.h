@@ -70,35 +70,50 @@ public:
     const FCRect& getArea() const { return area_; }
 
     // ---- Card-turn engines ----
-    // Each clears the destination to the background (a palette index: the
+
+    // What a turn clears its destination to first: a palette index (the
     // index on 8 bits, the source's colour of it on 32 bits, 0 when the
-    // source is not 8-bit), then copies each source row (H) or column (V)
-    // i to m + (i - m) × s / 65536 with the colour key, m half the source's
-    // height (width), s = g_sintable [angle mod 360], a line that lands
-    // where the last drawn one did being skipped. Blocks are clipped.
-    static void rotateHEngine(FCVSurface* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
-    static void rotateVEngine(FCVSurface* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
-    static void rotateHEngine(FCVSurface* destination, const FCVSurface* source, int angle, int background, int key);
-    static void rotateVEngine(FCVSurface* destination, const FCVSurface* source, int angle, int background, int key);
-    static void rotateHEngine(FCVSurface24* destination, const FCVSurface* source, int angle, int background,
-                              int key);
-    static void rotateVEngine(FCVSurface24* destination, const FCVSurface* source, int angle, int background,
-                              int key);
-    static void rotateHEngine(FCVSurface24* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
-    static void rotateVEngine(FCVSurface24* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
+    // source is not 8-bit), or an 8-bit picture copied over the destination
+    // from the top-left corner, clipped (on 32 bits through the picture's
+    // own colour table); where a smaller picture does not reach, the
+    // destination keeps what it held. The drawing effect passes index 0.
+    struct TurnBackground {
+        TurnBackground(int paletteIndex) : index(paletteIndex) {}  // an index stands for itself
+        explicit TurnBackground(const FCVSurface& surface) : picture(&surface) {}
+        int index = 0;
+        const FCVSurface* picture = nullptr;
+    };
+
+    // Each clears the destination to the background, then copies each
+    // source row (H) or column (V) i to m + (i - m) × s / 65536 with the
+    // colour key, m half the source's height (width), s = g_sintable [angle
+    // mod 360], a line that lands where the last drawn one did being
+    // skipped. Blocks are clipped.
+    static void rotateHEngine(FCVSurface* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(FCVSurface* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateHEngine(FCVSurface* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(FCVSurface* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateHEngine(FCVSurface24* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(FCVSurface24* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateHEngine(FCVSurface24* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(FCVSurface24* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
     // By the destination's kind; nothing for an empty or null handle.
-    static void rotateHEngine(UxLayerSurface* destination, const FCVSurface* source, int angle, int background,
-                              int key);
-    static void rotateVEngine(UxLayerSurface* destination, const FCVSurface* source, int angle, int background,
-                              int key);
-    static void rotateHEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
-    static void rotateVEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle, int background,
-                              int key);
+    static void rotateHEngine(UxLayerSurface* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(UxLayerSurface* destination, const FCVSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateHEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
+    static void rotateVEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle,
+                              TurnBackground background, int key);
 
 private:
     // Where a layer draw goes: the layer's picture, or with kIntoAlphaPlane

@@ -24,13 +24,26 @@ int turnSine(int angle) {
     return TmAsyncDraw::g_sintable[static_cast<std::size_t>(d)];
 }
 
-// The background of a turn on 8 bits: the palette index.
-void clearTurn(FCVSurface& destination, int background) { destination.fill(background); }
+using TurnBackground = TmAsyncDraw::TurnBackground;
 
-// On 32 bits: the source's colour of the index, 0 when it has no colour
-// table.
-void clearTurn(FCVSurface24& destination, int background, const FCVSurface* source8) {
-    const pf::COLORREF colour = source8 != nullptr ? source8->getPaletteColor(background) : 0;
+// The background of a turn on 8 bits: the picture copied over, or the
+// palette index.
+void clearTurn(FCVSurface& destination, const TurnBackground& background) {
+    if (const FCVSurface* picture = background.picture) {
+        picture->blt(destination, 0, 0, 0, 0, picture->getWidth(), picture->getHeight());
+        return;
+    }
+    destination.fill(background.index);
+}
+
+// On 32 bits: the picture copied over through its colour table, or the
+// source's colour of the index, 0 when the source has no colour table.
+void clearTurn(FCVSurface24& destination, const TurnBackground& background, const FCVSurface* source8) {
+    if (const FCVSurface* picture = background.picture) {
+        picture->blt(destination, 0, 0, 0, 0, picture->getWidth(), picture->getHeight());
+        return;
+    }
+    const pf::COLORREF colour = source8 != nullptr ? source8->getPaletteColor(background.index) : 0;
     destination.fill(colour);
 }
 
@@ -52,32 +65,37 @@ void turnLines(Destination& destination, Source& source, int width, int height, 
     }
 }
 
-void turn8(FCVSurface* destination, const FCVSurface* source, int angle, int background, int key, bool rows) {
+void turn8(FCVSurface* destination, const FCVSurface* source, int angle,
+           const TurnBackground& background, int key, bool rows) {
     if (destination == nullptr || source == nullptr) return;
     clearTurn(*destination, background);
     turnLines(*destination, *source, source->getWidth(), source->getHeight(), angle, key, rows);
 }
 
-void turn8(FCVSurface* destination, UxLayerSurface* source, int angle, int background, int key, bool rows) {
+void turn8(FCVSurface* destination, UxLayerSurface* source, int angle,
+           const TurnBackground& background, int key, bool rows) {
     if (destination == nullptr || source == nullptr || source->getKind() == UxLayerSurface::kEmpty) return;
     clearTurn(*destination, background);
     turnLines(*destination, *source, source->width(), source->height(), angle, key, rows);
 }
 
-void turn32(FCVSurface24* destination, const FCVSurface* source, int angle, int background, int key, bool rows) {
+void turn32(FCVSurface24* destination, const FCVSurface* source, int angle,
+            const TurnBackground& background, int key, bool rows) {
     if (destination == nullptr || source == nullptr) return;
     clearTurn(*destination, background, source);
     turnLines(*destination, *source, source->getWidth(), source->getHeight(), angle, key, rows);
 }
 
-void turn32(FCVSurface24* destination, UxLayerSurface* source, int angle, int background, int key, bool rows) {
+void turn32(FCVSurface24* destination, UxLayerSurface* source, int angle,
+            const TurnBackground& background, int key, bool rows) {
     if (destination == nullptr || source == nullptr || source->getKind() == UxLayerSurface::kEmpty) return;
     clearTurn(*destination, background, eightBitOf(source));
     turnLines(*destination, *source, source->width(), source->height(), angle, key, rows);
 }
 
 template <class Source>
-void turnLayer(UxLayerSurface* destination, Source* source, int angle, int background, int key, bool rows) {
+void turnLayer(UxLayerSurface* destination, Source* source, int angle,
+               const TurnBackground& background, int key, bool rows) {
     if (destination == nullptr) return;
     if (destination->surface8() != nullptr) {
         turn8(destination->surface8(), source, angle, background, key, rows);
@@ -90,64 +108,64 @@ void turnLayer(UxLayerSurface* destination, Source* source, int angle, int backg
 
 const std::array<int, 360> TmAsyncDraw::g_sintable = makeTurnSines();
 
-void TmAsyncDraw::rotateHEngine(FCVSurface* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(FCVSurface* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn8(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(FCVSurface* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(FCVSurface* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn8(destination, source, angle, background, key, false);
 }
 
-void TmAsyncDraw::rotateHEngine(FCVSurface* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(FCVSurface* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn8(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(FCVSurface* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(FCVSurface* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn8(destination, source, angle, background, key, false);
 }
 
-void TmAsyncDraw::rotateHEngine(FCVSurface24* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(FCVSurface24* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn32(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(FCVSurface24* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(FCVSurface24* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn32(destination, source, angle, background, key, false);
 }
 
-void TmAsyncDraw::rotateHEngine(FCVSurface24* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(FCVSurface24* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn32(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(FCVSurface24* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(FCVSurface24* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     turn32(destination, source, angle, background, key, false);
 }
 
-void TmAsyncDraw::rotateHEngine(UxLayerSurface* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(UxLayerSurface* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turnLayer(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(UxLayerSurface* destination, const FCVSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(UxLayerSurface* destination, const FCVSurface* source, int angle,
+                                TurnBackground background, int key) {
     turnLayer(destination, source, angle, background, key, false);
 }
 
-void TmAsyncDraw::rotateHEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateHEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     if (source == nullptr || source->getKind() == UxLayerSurface::kEmpty) return;
     turnLayer(destination, source, angle, background, key, true);
 }
 
-void TmAsyncDraw::rotateVEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle, int background,
-                                int key) {
+void TmAsyncDraw::rotateVEngine(UxLayerSurface* destination, UxLayerSurface* source, int angle,
+                                TurnBackground background, int key) {
     if (source == nullptr || source->getKind() == UxLayerSurface::kEmpty) return;
     turnLayer(destination, source, angle, background, key, false);
 }

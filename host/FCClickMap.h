@@ -82,7 +82,9 @@ public:
     // the player answers Yes. The file is written under a temporary name
     // and renamed over the old one.
     virtual void save(const char* fileName);
-    // Opens the file and reads the map from it.
+    // Opens the file and reads the map from it. The surface's picture
+    // load stays beside it.
+    using FCVSurface::load;
     virtual void load(const char* fileName);
     virtual FCViewport* getWindow() const;
     virtual FCPoint getPosition() const;

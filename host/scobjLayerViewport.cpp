@@ -101,6 +101,11 @@ void scobjLayerViewport::setSystem(UxAdvSystem* system) {
     if (viewport_ != nullptr) viewport_->setSystem(system);
 }
 
+void scobjLayerViewport::setLogicalSize(int width, int height) {
+    if (viewport_ == nullptr || width < 1 || height < 1) return;
+    viewport_->setBackSurfaceSize(width, height);
+}
+
 void scobjLayerViewport::release() {
     if (currentScenario != nullptr && viewport_ != nullptr) currentScenario->destroyObject(name_.getText());
     forget();

@@ -73,6 +73,11 @@ public:
     // The adventure system becomes the viewport's, which hands it to its
     // callbacks; nothing without a viewport.
     void setSystem(UxAdvSystem* system);
+    // The viewport's logical size: its back surface, which the layers are
+    // composed into and every view coordinate refers to, made w × h under
+    // the layer lock (a size below 1 changes nothing). The window keeps its
+    // own size; the scaled display maps between the two.
+    void setLogicalSize(int width, int height);
     // The part of the view that pictures may cover (empty until set).
     void setValidRect(const FCRect& rect) { validRect_ = rect; }
     const FCRect& getValidRect() const { return validRect_; }

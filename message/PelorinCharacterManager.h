@@ -126,8 +126,8 @@ public:
     void clearAll(int effect, pf::ULONG time, bool withDrawn) override;
     void exitEntry(int value) override;
     void exceptionEntry(int value);
-    void save(FCStrReg& registers) const;
-    void load(FCStrReg& registers);
+    void save(FCStrReg& registers) const override;
+    void load(FCStrReg& registers) override;
     void asyncProc(pf::ULONG /*now*/) {}
     int getCharacterCount() const override { return characterCount_; }
     AdvServices::Character* character(int id) override { return chara(id); }

@@ -77,6 +77,9 @@ struct PelorinPrintManager::HistoryListStyle {
     pf::DWORD player = 0;
     pf::DWORD direction = 0;
     pf::DWORD button = 0;
+    // The slot the page buttons select: the fixed style's buttons show the
+    // colour written into slot 0.
+    int buttonSlot = kListSlotButton;
 };
 
 namespace {
@@ -95,6 +98,7 @@ PelorinPrintManager::HistoryListStyle fixedListStyle() {
     style.player = kListFixedPlayer;
     style.direction = kListFixedDirection;
     style.button = kListFixedButton;
+    style.buttonSlot = kListSlotSpeaker;
     return style;
 }
 
@@ -219,7 +223,7 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
     }
 
     // The bottom button.
-    listSpeakerColour(name, style.button, kListSlotButton);
+    listSpeakerColour(name, style.button, style.buttonSlot);
     name.printText(top > 0 ? kHistoryNextButton : kHistoryBackButton);
     voiceIds[count - 1] = top > 0 ? 1 : 0;
     work.blt(destination, 0, height - pitch, 0, 0, width, pitch, -2);
@@ -269,7 +273,7 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
             work.blt(destination, 0, remaining - entryHeight, 0, 0, width, entryHeight, -2);
             text.clear(0);
             name.clear(0);
-            listSpeakerColour(name, style.button, kListSlotButton);
+            listSpeakerColour(name, style.button, style.buttonSlot);
             name.printText(kHistoryPrevButton);
             voiceIds[0] = 0;
             work.blt(destination, 0, 0, 0, 0, width, pitch, -2);

@@ -1,5 +1,6 @@
 #include "message/PrintBlock.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ std::vector<std::string> fieldsOf(const std::string& value, int count, bool trim
 }
 
 int numberOf(const std::string& text) { return FCString(text.c_str()).toInt(); }
+
+// The body and face of CH in one word, (body << 16) + face, in the 32 bits
+// that the entry splits again (body = word >> 16, face = word & 0xFFFF):
+// values at the ends of int wrap as the word does instead of overflowing.
+int characterWord(int body, int face) {
+    return static_cast<int>((static_cast<std::uint32_t>(body) << 16) + static_cast<std::uint32_t>(face));
+}
 
 // A coordinate of POS or MOV: empty or "*" gives the default.
 int coordinateOf(const std::string& text, int otherwise) {
@@ -115,7 +123,7 @@ void readKey(PrintBlock& block, const std::string& key, const std::string& value
         const std::vector<std::string> fields = fieldsOf(value, 4, true);
         block.setType(PrintBlock::kCharacter);
         block.value1 = numberOf(fields[0]);
-        block.value2 = (numberOf(fields[1]) << 16) + numberOf(fields[2]);
+        block.value2 = characterWord(numberOf(fields[1]), numberOf(fields[2]));
         block.value3 = fields[3].empty() ? PrintBlock::kKeep : numberOf(fields[3]);
     } else if (key == "V") {
         block.setType(PrintBlock::kText);

@@ -40,7 +40,7 @@ void FCLayerSurface::finishCreate(int viewWidth, int viewHeight, int x, int y, i
 void FCLayerSurface::create(int kind, int viewWidth, int viewHeight, int x, int y, int w, int h,
                             int transparentColour, int level, bool itemsOnly) {
     releaseParts();
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     itemsOnly_ = itemsOnly ? 1 : 0;
     inputDisableCount_ = 0;
     surface_.create(kind, w, h, this);
@@ -52,7 +52,7 @@ void FCLayerSurface::createFromFile(int kind, int viewWidth, int viewHeight, int
     releaseParts();
     itemsOnly_ = itemsOnly ? 1 : 0;
     inputDisableCount_ = 0;
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     surface_.load(kind, fileName, 0, 0, this);
     finishCreate(viewWidth, viewHeight, x, y, transparentColour, level);
 }
@@ -66,7 +66,7 @@ void FCLayerSurface::load(int kind, const char* fileName, int transparentColour,
     // that order.
     const int transforms =
         loadFlags & (UxLayerSurface::kLoadUpsideDown | UxLayerSurface::kLoadLeftRight | UxLayerSurface::kLoadGrey);
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     surface_.load(kind, fileName, transforms, fileOffset, this);
     finishCreate(surface_.width(), surface_.height(), 0, 0, transparentColour, level);
 }
@@ -75,7 +75,7 @@ void FCLayerSurface::free() {
     if (owner_ == nullptr) return;
     releaseParts();
     reset();
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     surface_.release();
 }
 
@@ -247,7 +247,7 @@ void FCLayerSurface::setBrightness(int percent, bool redraw) {
 }
 
 void FCLayerSurface::flip(int flags) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     surface_.flip(flags, 0, 0, surface_.width(), surface_.height());
     if (hitMap_ != nullptr) hitMap_->flip(flags, 0, 0, hitMap_->getWidth(), hitMap_->getHeight());
 }
@@ -305,7 +305,7 @@ void FCLayerSurface::syncSource() {
     if (sourceCopy_ == nullptr) return;
     if (source_ == lastSource_ && screen_.isSameSize(lastScreen_)) return;
     if (!screen_.isSameSize(lastScreen_)) {
-        FCLock hold(layerLock_);
+        LayerLock hold(*this);
         surface_.create(sourceCopy_->getKind(), screen_.getWidth(), screen_.getHeight(), this);
         if (sourceCopy_->hasActiveAlpha()) {
             surface_.createAlpha(-2, sourceCopy_->alphaMode() == 2, 0);
@@ -329,7 +329,7 @@ void FCLayerSurface::recordLastRects() {
 
 void FCLayerSurface::restoreFromSource() {
     if (sourceCopy_ == nullptr) return;
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     surface_.assign(*sourceCopy_);
     surface_.setOwner(this);
     sourceCopy_.reset();

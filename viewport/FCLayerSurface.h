@@ -14,6 +14,9 @@
 //
 // Callers hold the owner's viewport lock around every change; the layer's
 // own lock guards only its select items, hit map and input-disable count.
+// The viewport lock comes first: an item that draws marks the viewport
+// dirty under it while the layer lock is held, so the layer lock is only
+// taken through LayerLock, which takes the owner's viewport lock before it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "foundation/FCCriticalSection.h"
+#include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FCXList.h"
@@ -528,7 +532,19 @@ public:
     UxLayerSurface& getSurface() { return surface_; }
     UxLayerSurface* getSourceCopy() const { return sourceCopy_.get(); }
     FCVSurface* getMask() const { return mask_.get(); }
-    FCCriticalSection& getLayerLock() { return layerLock_; }
+
+    // The owner's viewport lock (when the layer has an owner), then the
+    // layer's lock; both held until it goes.
+    class LayerLock {
+    public:
+        explicit LayerLock(FCLayerSurface& layer);
+        LayerLock(const LayerLock&) = delete;
+        LayerLock& operator=(const LayerLock&) = delete;
+
+    private:
+        FCLockPtr viewport_;
+        FCLock layer_;
+    };
 
     // The sort order of the viewport's priority list.
     bool operator>(const FCLayerSurface& other) const { return priority_ > other.priority_; }

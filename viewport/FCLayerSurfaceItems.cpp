@@ -16,10 +16,15 @@ constexpr const char* kCmCreateCaption = "FCLayerSurface - cmCreate()";
 
 }  // namespace
 
+// ---- The layer lock ----
+
+FCLayerSurface::LayerLock::LayerLock(FCLayerSurface& layer)
+    : viewport_(layer.owner_ != nullptr ? &layer.owner_->getViewportLock() : nullptr), layer_(layer.layerLock_) {}
+
 // ---- Hit map ----
 
 void FCLayerSurface::cmCreate() {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (hitMap_ != nullptr) return;
     try {
         hitMap_ = std::make_unique<FCVSurface>(surface_.width(), surface_.height(), 0);
@@ -33,14 +38,14 @@ void FCLayerSurface::cmCreate() {
 }
 
 void FCLayerSurface::clearHitMap(int value, bool itemsOnly) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     cmCreate();
     hitMap_->fill(value);
     itemsOnly_ = itemsOnly ? 1 : 0;
 }
 
 void FCLayerSurface::loadHitMap(const char* fileName, bool itemsOnly) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     clearHitMap(0, false);
     FCVSurface picture(FCVSurface::NoBitmap{});
     picture.load(fileName, nullptr, nullptr, 0);
@@ -49,7 +54,7 @@ void FCLayerSurface::loadHitMap(const char* fileName, bool itemsOnly) {
 }
 
 void FCLayerSurface::fillHitRect(int x, int y, int w, int h, int item) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (hitMap_ == nullptr) return;
     FCRect area;
     area.setXYWH(x, y, w, h);
@@ -65,7 +70,7 @@ FCLayerSelectItem* FCLayerSurface::getSelectItem(int index) const {
 
 void FCLayerSurface::setSelectItem(int index, FCLayerSelectItem* item, int x, int y, int flags) {
     if (item == nullptr || index < 0 || index >= kItemSlots) return;
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (item->getLayer() != nullptr) return;
     if (hitMap_ == nullptr) clearHitMap(0, itemsOnly_ != 0);
     removeSelectItem(index);
@@ -74,7 +79,7 @@ void FCLayerSurface::setSelectItem(int index, FCLayerSelectItem* item, int x, in
 }
 
 void FCLayerSurface::removeSelectItem(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     if (item == nullptr) return;
     item->hide();
@@ -84,67 +89,67 @@ void FCLayerSurface::removeSelectItem(int index) {
 }
 
 void FCLayerSurface::removeAllSelectItems() {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (hitMap_ == nullptr) return;
     for (int i = 0; i < kItemSlots; ++i) removeSelectItem(i);
     hitMap_.reset();
 }
 
 int FCLayerSurface::enableSelectItem(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->enable() : 0;
 }
 
 int FCLayerSurface::disableSelectItem(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->disable() : 0;
 }
 
 int FCLayerSurface::showSelectItem(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->show() : 0;
 }
 
 int FCLayerSurface::hideSelectItem(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->hide() : 0;
 }
 
 bool FCLayerSurface::isSelectItemEnabled(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr && item->isEnabled();
 }
 
 bool FCLayerSurface::isSelectItemShown(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr && item->isShown();
 }
 
 int FCLayerSurface::getSelectItemValue(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->getValue() : 0;
 }
 
 int FCLayerSurface::getSelectItemState(int index) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->getState() : 0;
 }
 
 void FCLayerSurface::setSelectItemValue(int index, int a, int b) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (FCLayerSelectItem* item = getSelectItem(index)) item->setState(a, b != 0);
 }
 
 int FCLayerSurface::setSelectItemValueGetState(int index, int a, int b) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     if (item == nullptr) return -1;
     item->setState(a, b != 0);
@@ -152,12 +157,12 @@ int FCLayerSurface::setSelectItemValueGetState(int index, int a, int b) {
 }
 
 void FCLayerSurface::notifySelectItem(int index, int a, int b) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (FCLayerSelectItem* item = getSelectItem(index)) item->onNotice(a, b);
 }
 
 int FCLayerSurface::exchangeSelectItem(int index, void* data, int flag) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     return item != nullptr ? item->exchange(data, flag) : 0;
 }
@@ -204,12 +209,12 @@ void FCLayerSurface::captureSelectItem(int item) {
 // ---- Input disable ----
 
 int FCLayerSurface::disableInput() {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     return ++inputDisableCount_;
 }
 
 int FCLayerSurface::enableInput(bool reset) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (reset) {
         inputDisableCount_ = 0;
     } else if (inputDisableCount_ > 0) {
@@ -219,19 +224,19 @@ int FCLayerSurface::enableInput(bool reset) {
 }
 
 int FCLayerSurface::getInputDisableCount() {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     return inputDisableCount_;
 }
 
 void FCLayerSurface::setInputDisableCount(int count) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     inputDisableCount_ = count;
 }
 
 // ---- Item position ----
 
 bool FCLayerSurface::getSelectItemPoint(int index, FCPoint& point) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     if (item == nullptr) return false;
     const int x = item->getRect().getLeft() + item->getCenterX();
@@ -245,7 +250,7 @@ bool FCLayerSurface::getSelectItemPoint(int index, FCPoint& point) {
 }
 
 bool FCLayerSurface::scrollToItem(int index, FCPoint& point) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     FCLayerSelectItem* item = getSelectItem(index);
     if (sourceCopy_ != nullptr || item == nullptr) return false;
     if (getSelectItemPoint(index, point)) return true;
@@ -273,7 +278,6 @@ bool FCLayerSurface::scrollToItem(int index, FCPoint& point) {
 }
 
 bool FCLayerSurface::makeSelectItemVisible(int index, FCPoint& point) {
-    // The redraw takes the viewport lock, so it comes after the layer lock.
     if (!scrollToItem(index, point)) return false;
     if (owner_ != nullptr) owner_->redrawLayerArea(index_, true);
     return true;
@@ -300,7 +304,7 @@ bool FCLayerSurface::isTransparentAt(int x, int y) const {
 }
 
 int FCLayerSurface::hitTest(int x, int y) {
-    FCLock hold(layerLock_);
+    LayerLock hold(*this);
     if (inputDisableCount_ != 0 || visible_ == 0) return 0;
     if (level_ == 0 && (flags_ & kHitAtLevelZero) == 0) return 0;
     if (!screen_.containsPoint(x, y) || surface_.bits() == nullptr) return 0;

@@ -46,6 +46,9 @@ FCLayerViewport::~FCLayerViewport() {
             layers_[i].free();
             layerInUse_.reset(static_cast<pf::DWORD>(i));
         }
+        // A layer attached but not in use lets go of us here too: its own
+        // destructor runs after the viewport lock is gone, and would take it.
+        for (FCLayerSurface& layer : layers_) layer.free();
     }
     deleteClipper(-1, true);
     if (LayerViewportHost* host = ViewportServices::layerViewportHost()) host->closeJoystick(*this);

@@ -6,7 +6,9 @@
 //
 // Locks: every layer, dirty-set, base-picture, view-clip and clipper change
 // happens under the viewport lock (recursive), which the render thread
-// holds for a whole work tick. The input lock guards the input queue only
+// holds for a whole work tick. A layer's own lock (its select items) is
+// taken inside the viewport lock, never the other way round
+// (FCLayerSurface::LayerLock). The input lock guards the input queue only
 // and is never held while waiting for the viewport lock. The pixel lock
 // guards the back surface's pixels and the update overlay between a
 // composition and a paint: compose holds it (inside the viewport lock)
@@ -143,6 +145,10 @@ public:
 
     // ---- Dirty rectangles ----
 
+    // The window's own invalidation (InvalidateRect) stays beside the
+    // dirty set's: a layer's repaint asks the window for its area.
+    using FCVWin::invalidate;
+    using FCVWin::invalidateArea;
     // Marks (x, y, width, height) dirty, normalised first.
     void invalidateRect(int x, int y, int width, int height);
     // Adds the rectangle to the dirty set under the viewport lock; a
@@ -311,7 +317,8 @@ public:
     void setHitMapRect(int index, int x, int y, int width, int height, int item);
 
     // Select items of a layer in use (the item's own operations, under the
-    // layer lock); 0 for an empty slot unless said otherwise.
+    // viewport lock, then the layer lock); 0 for an empty slot unless said
+    // otherwise.
     int enableSelectItem(int index, int item);
     int disableSelectItem(int index, int item);
     int showSelectItem(int index, int item);

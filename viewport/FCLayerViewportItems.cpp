@@ -19,6 +19,7 @@ constexpr int kOffScreen = 20000;
 // ---- Select items ----
 
 void FCLayerViewport::setSelectItem(int index, int item, FCLayerSelectItem* widget, int x, int y, int flags) {
+    FCLock hold(viewportLock_);
     if (!isLayerInUse(index) || item < 0 || item > 255) return;
     const std::int32_t id = index << 8 | item;
     selectItemIds_.remove(id);
@@ -27,6 +28,7 @@ void FCLayerViewport::setSelectItem(int index, int item, FCLayerSelectItem* widg
 }
 
 void FCLayerViewport::removeSelectItem(int index, int item) {
+    FCLock hold(viewportLock_);
     if (!isLayerInUse(index)) return;
     layers_[index].removeSelectItem(item);
 }
@@ -143,7 +145,7 @@ FCLayerSelectItem* FCLayerViewport::getSelectItem(int id, bool includeDisabled) 
     layer.getRects(nullptr, &screen);
     if (screen.getLeft() >= kOffScreen || screen.getTop() >= kOffScreen) return nullptr;
     if (layer.getInputDisableCount() != 0 || !layer.isVisible()) return nullptr;
-    FCLock hold(layer.getLayerLock());
+    FCLayerSurface::LayerLock hold(layer);
     FCLayerSelectItem* item = layer.getSelectItem(id & 0xFF);
     if (item == nullptr || !item->isEnabled() || !item->isShown()) return nullptr;
     if (!includeDisabled && (item->getFlags() & FCLayerSelectItem::kSkipNavigation) != 0) return nullptr;

@@ -377,45 +377,55 @@ void FCLayerViewport::setHitMapRect(int index, int x, int y, int width, int heig
     layers_[index].fillHitRect(x, y, width, height, item);
 }
 
-// ---- Select items (each under the layer's own lock) ----
+// ---- Select items (under the viewport lock, then the layer's) ----
 
 int FCLayerViewport::enableSelectItem(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].enableSelectItem(item) : 0;
 }
 
 int FCLayerViewport::disableSelectItem(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].disableSelectItem(item) : 0;
 }
 
 int FCLayerViewport::showSelectItem(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].showSelectItem(item) : 0;
 }
 
 int FCLayerViewport::hideSelectItem(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].hideSelectItem(item) : 0;
 }
 
 int FCLayerViewport::getSelectItemValue(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].getSelectItemValue(item) : 0;
 }
 
 int FCLayerViewport::getSelectItemState(int index, int item) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].getSelectItemState(item) : 0;
 }
 
 void FCLayerViewport::setSelectItemValue(int index, int item, int a, int b) {
+    FCLock hold(viewportLock_);
     if (isLayerInUse(index)) layers_[index].setSelectItemValue(item, a, b);
 }
 
 int FCLayerViewport::setSelectItemValueGetState(int index, int item, int a, int b) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].setSelectItemValueGetState(item, a, b) : -1;
 }
 
 void FCLayerViewport::notifySelectItem(int index, int item, int a, int b) {
+    FCLock hold(viewportLock_);
     if (isLayerInUse(index)) layers_[index].notifySelectItem(item, a, b);
 }
 
 int FCLayerViewport::exchangeSelectItem(int index, int item, void* data, int flag) {
+    FCLock hold(viewportLock_);
     return isLayerInUse(index) ? layers_[index].exchangeSelectItem(item, data, flag) : 0;
 }
 

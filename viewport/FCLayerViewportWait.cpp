@@ -176,7 +176,7 @@ bool FCLayerViewport::isItemEnabled(int id) {
 bool FCLayerViewport::itemBusy(int id) {
     if (id < 0 || !isLayerInUse(id >> 8 & 0xFF)) return false;
     FCLayerSurface& layer = layers_[id >> 8 & 0xFF];
-    FCLock hold(layer.getLayerLock());
+    FCLayerSurface::LayerLock hold(layer);
     FCLayerSelectItem* item = layer.getSelectItem(id & 0xFF);
     return item != nullptr && item->isBusy();
 }
@@ -611,7 +611,7 @@ bool FCLayerViewport::onWaitKey(WaitState& wait, int value, int& result) {
     if (key < 8 || key == pf::VK_SHIFT) return false;
     if (isItemEnabled(input_.getHoverItem())) {
         const int layer = input_.getHoverItem() >> 8 & 0xFF;
-        FCLock hold(layers_[layer].getLayerLock());
+        FCLayerSurface::LayerLock hold(layers_[layer]);
         FCLayerSelectItem* item = layers_[layer].getSelectItem(input_.getHoverItem() & 0xFF);
         if (item != nullptr && item->onKey(key) != 0) {
             result = kResultItemKey + (key << 20) + (layer << 8) + (input_.getHoverItem() & 0xFF);

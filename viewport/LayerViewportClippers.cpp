@@ -207,6 +207,15 @@ void LayerViewportClippers::load(const FCString& text, Pictures* pictures) {
     } else {
         rect_.setEmpty();
     }
+    // A later entry of a slot replaces an earlier one whole: the slot is
+    // emptied first, and the entry takes the caller's picture as given,
+    // never one an earlier entry loaded. What the entries load is handed
+    // back at the end, for the slots whose clipper was made from it.
+    FCVSurface* given[kCount] = {};
+    if (pictures != nullptr) {
+        for (int slot = 0; slot < kCount; ++slot) given[slot] = (*pictures)[slot].get();
+    }
+    Pictures loaded;
     for (std::size_t p = 1; p < parts.size(); ++p) {
         const std::vector<std::string> fields = splitClipperText(parts[p], kClipperFieldSeparator, current ? 5 : 4);
         if (fields.size() < (current ? 5u : 4u)) continue;
@@ -216,19 +225,23 @@ void LayerViewportClippers::load(const FCString& text, Pictures* pictures) {
         const int last = static_cast<int>(clipperNumber(fields[2]));
         const char* name = fields[3].c_str();
         const unsigned long flags = current ? std::strtoul(fields[4].c_str(), nullptr, 10) : 0;
+        remove(static_cast<int>(slot), true);
+        loaded[slot].reset();
         if ((flags & FCLayerViewportClipper::kFromPicture) == 0) {
             create(static_cast<int>(slot), name, first, last, nullptr, nullptr);
             continue;
         }
-        std::unique_ptr<FCVSurface> loaded;
-        FCVSurface* picture = pictures != nullptr ? (*pictures)[slot].get() : nullptr;
+        FCVSurface* picture = given[slot];
         if (picture == nullptr) {
-            loaded = FCLayerViewportClipper::loadPicture(name);
-            if (loaded == nullptr) continue;
-            picture = loaded.get();
+            loaded[slot] = FCLayerViewportClipper::loadPicture(name);
+            picture = loaded[slot].get();
         }
+        if (picture == nullptr) continue;
         const FCRect rect = rect_;
         create(static_cast<int>(slot), name, first, last, picture, &rect);
-        if (loaded != nullptr && pictures != nullptr) (*pictures)[slot] = std::move(loaded);
+    }
+    if (pictures == nullptr) return;
+    for (int slot = 0; slot < kCount; ++slot) {
+        if (loaded[slot] != nullptr && clippers_[slot] != nullptr) (*pictures)[slot] = std::move(loaded[slot]);
     }
 }

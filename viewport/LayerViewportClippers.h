@@ -74,9 +74,10 @@ public:
     // Deletes every clipper, then makes those of the text (the current form,
     // or the older one with a single-number header and four fields a
     // part). A slot scaled from a picture takes pictures' (null: none), or
-    // loads it from its name and stores it there. A current header whose
-    // rectangle reaches outside the client area makes nothing and leaves
-    // the clipper rectangle as it was.
+    // loads it from its name and stores it there. A later entry of a slot
+    // replaces an earlier one whole, never taking the picture that one
+    // loaded. A current header whose rectangle reaches outside the client
+    // area makes nothing and leaves the clipper rectangle as it was.
     void load(const FCString& text, Pictures* pictures);
 
     // The clipper of slot 0..7, null for an empty slot or another number.

@@ -33,6 +33,7 @@ void FCLSIString::resetColors() {
 void FCLSIString::setText(const char* text) {
     text_ = FCString(text != nullptr ? text : "");
     if (getLayer() == nullptr) return;
+    FCLayerSurface::LayerLock hold(*getLayer());
     area_.clearArea(false, true);
     area_.print(text_.getText(), nullptr, nullptr, nullptr, FCPrintArea::kPrintRefresh);
 }
@@ -43,6 +44,9 @@ void FCLSIString::setFont(int size, int weight, int style, int pitchAndFamily, i
 
 void FCLSIString::printLook(int look, pf::DWORD colour) {
     if (getLayer() == nullptr) return;
+    // The viewport's and the layer's locks come before the area's, as when
+    // the layer calls in: the area's refresh marks the viewport dirty.
+    FCLayerSurface::LayerLock hold(*getLayer());
     // The colours are 0x00RRGGBB; the print area keeps 0x00BBGGRR.
     const pf::COLORREF ref = surface::swapRedBlue(colour);
     area_.setTextColor(0, ref);
@@ -66,7 +70,9 @@ int FCLSIString::onShow(FCLayerSurface*, bool enabled) {
 
 int FCLSIString::onHide(FCLayerSurface*, bool) {
     focused_ = 0;
-    if (getLayer() != nullptr) area_.clearArea(false, true);
+    if (getLayer() == nullptr) return 1;
+    FCLayerSurface::LayerLock hold(*getLayer());
+    area_.clearArea(false, true);
     return 1;
 }
 

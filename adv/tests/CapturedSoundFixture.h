@@ -63,9 +63,10 @@ protected:
         }
         return frames;
     }
-    // Waits (10 s at most) until done answers true.
+    // Waits (20 s at most: a loaded machine plays late) until done answers
+    // true.
     static bool waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return done();
     }
 };

@@ -6,6 +6,7 @@
 // and the scene fade-out's camera cases.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -135,6 +136,49 @@ TEST_F(AdvSystemCameras, OlderFormAndBadIds) {
         EXPECT_EQ(camera(1).cx, 0) << "15 fields: reset";
         EXPECT_FALSE(system_->isFixedCameraSize());
     });
+}
+
+// Texts from save data that once crashed the reader or the move after it:
+// a recoil saved with a divisor that cannot damp the swing-back (0 divided
+// by zero; -1 with the offset at the smallest int overflowed), and a view
+// rectangle whose left plus width passes the int range. Each loads, and
+// the current camera then leaves its move as a loaded game would.
+TEST_F(AdvSystemCameras, HostileTextsLoadAndLeave) {
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        const char* text;
+        bool recoil;  // the recoil flag after the load
+        int cx;       // the current camera's x after it leaves
+        FCRect view;  // the camera view rectangle after the load
+    };
+    const Case cases[] = {
+        {"recoil with divisor 0", "-1;8;0,0,0,0;0;1,40,0,1,0,1000,0,8,0,40,0,0,8,0,1,1024.10.20.1024.1024.", false,
+         40, FCRect()},
+        {"recoil with divisor -1 and the smallest offset",
+         "-1;8;0,0,0,0;0;1,40,0,1,0,1000,0,8,-1,40,0,0,-2147483648,0,1,1024.10.20.1024.1024.", false, 40, FCRect()},
+        {"recoil with divisor 2 swings back", "-1;8;0,0,0,0;0;1,48,0,1,0,1000,0,8,2,40,0,0,8,0,1,1024.10.20.1024.1024.",
+         true, 40, FCRect()},
+        {"left plus width below the int range", "-1;;2944692946,,2346929494", false, 0,
+         FCRect(kLeast, 0, -1350274350, 0)},
+        {"left plus width above the int range", "-1;8;2147483647,1,2147483647,5;0", false, 0,
+         FCRect(kMost, 1, kMost, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onScenario([&] {
+            system_->initCamera(-1, true);
+            system_->loadCamera(FCString(c.text));
+            EXPECT_EQ(system_->getCameraViewRect(), c.view);
+            Camera* current = system_->getCamera(-1);
+            ASSERT_NE(current, nullptr);
+            EXPECT_EQ((current->flags & Camera::kRecoil) != 0, c.recoil);
+            system_->leaveCamera(UxAdvSystem::kCameraWaitAlways, 0, 0);
+            EXPECT_EQ(current->flags, 0U);
+            EXPECT_EQ(current->cx, c.cx);
+        });
+    }
 }
 
 // ---- Moving ----

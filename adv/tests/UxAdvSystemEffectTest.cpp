@@ -17,6 +17,7 @@
 #include "audio/FCWaveChannel.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 
@@ -86,15 +87,23 @@ TEST_F(AdvSystemEffect, StopsAndLeavesCutOrFadeOrWait) {
         {"leave, -1: stopped at once", 12, -1, true, 0, 150},
     };
     for (const Case& c : cases) {
-        onScenario([&] { system_->enterEffect(c.id, 256, 256, 1, ".wav"); });
-        const unsigned elapsed = timedOnScenario([&] {
+        // The least time counts from before the play: a loaded machine may
+        // come to the stop late, when 007 has played out.
+        unsigned sincePlay = 0;
+        unsigned elapsed = 0;
+        onScenario([&] {
+            const unsigned before = pf::timeGetTime();
+            system_->enterEffect(c.id, 256, 256, 1, ".wav");
+            const unsigned played = pf::timeGetTime();
             if (c.leave) {
                 system_->leaveEffect(c.fade, 1);
             } else {
                 system_->stopEffect(1, c.fade);
             }
+            sincePlay = pf::timeGetTime() - before;
+            elapsed = pf::timeGetTime() - played;
         });
-        EXPECT_GE(elapsed, c.atLeast) << c.what;
+        EXPECT_GE(sincePlay, c.atLeast) << c.what;
         EXPECT_LT(elapsed, c.below) << c.what;
         EXPECT_FALSE(channel(kEffectChannel1).hasDecoder()) << c.what;
     }

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
+#include "foundation/FCLock.h"
 #include "foundation/UxArchiveBuildParams.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/PathMap.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCProxyLayerViewport.h"
 
 namespace {
 
@@ -168,6 +171,44 @@ TEST_F(AdvSystemStart, TheMainViewportCarriesTheSystemAndTheValidRectangle) {
     onScenario([&] { system_->initScenario(0, 0, 0); });
     ASSERT_NE(system_->view(), nullptr);
     EXPECT_EQ(system_->view()->getViewport(), viewport);
+}
+
+// A "view.main" window made before at 640 × 480 keeps its size; the view
+// the system draws is its screen size: the back surface and the dirty
+// set's limit, the centring of a layer, and the scaled display's mapping
+// go by 800 × 600.
+TEST_F(AdvSystemStart, TheMainViewportsLogicalSizeIsTheScreenSizeBesideItsWindowsSize) {
+    onScenario([&] { scobjLayerViewport made("view.main", 0, 0, 640, 480, 0, nullptr); });
+    makeSystem(800, 600, true);
+    FCLayerViewport& viewport = *system_->view()->getViewport();
+    FCRect window;
+    ASSERT_TRUE(viewport.getClientRect(window));
+    EXPECT_EQ(window, FCRect(0, 0, 640, 480)) << "the window keeps its size";
+    {
+        FCLock hold(viewport.getViewportLock());
+        EXPECT_EQ(viewport.getClientWidth(), 800);
+        EXPECT_EQ(viewport.getClientHeight(), 600);
+        EXPECT_EQ(viewport.getDirtySet().getLimit(), FCRect(0, 0, 800, 600));
+    }
+    constexpr int kCentreBoth = FCLayerViewport::kLayerCentreX | FCLayerViewport::kLayerCentreY;
+    onScenario([&] {
+        system_->view()->createLayer(7, 301, 41, 0, 0, 301, 41, 0, 0, 301, 41, 0, 0, -2, 16, -1, kCentreBoth);
+    });
+    FCRect layer;
+    {
+        FCLock hold(viewport.getViewportLock());
+        viewport.getLayer(7)->getRects(nullptr, &layer);
+    }
+    EXPECT_EQ(layer, FCRect(249, 279, 550, 320)) << "centred in 800 × 600";
+
+    // A display half the view's size maps view rectangles by 400 / 800.
+    auto* proxy = new FCProxyLayerViewport(pf::GetParent(viewport.getHwnd()), 0, 0, 400, 300);
+    proxy->setTarget(viewport.getHwnd());
+    ASSERT_EQ(proxy->create(), 1);
+    viewport.setProxy(proxy);
+    FCRect shown(400, 300, 800, 600);
+    viewport.viewToProxyRect(shown, false);
+    EXPECT_EQ(shown, FCRect(200, 150, 400, 300));
 }
 
 TEST_F(AdvSystemStart, AnOpenedVoiceArchiveWithoutAPatchFolderLeavesThePatchBitClear) {

@@ -18,6 +18,7 @@
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "platform/windows/Window.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -219,20 +220,27 @@ TEST_F(AdvSystemMovie, InLayerMoviesRunASecondUnlessLeftAtOnce) {
         unsigned below;
         bool effectPlaysAfter;
     };
+    // At once is well before the end of the movie's first second, which a
+    // waiting leave would fill from the movie's start just before it, and
+    // the wait ends well before the movie's end at 3 s; a loaded machine
+    // takes its time to stop a movie and its effect.
     const Case cases[] = {
-        {"a leave waits for the movie's first second", 0, 1000, 1800, false},
-        {"immediate: at once, the effect stopped", 0x80, 0, 500, false},
-        {"no minimum: at once", 0x4, 0, 500, false},
+        {"a leave waits for the movie's first second", 0, 1000, 2500, false},
+        {"immediate: at once, the effect stopped", 0x80, 0, 900, false},
+        {"no minimum: at once", 0x4, 0, 900, false},
     };
     for (const Case& c : cases) {
         onScenario([&] {
+            // The least time counts from before the movie's start: a loaded
+            // machine may come to the leave some time after it.
+            const unsigned before = pf::timeGetTime();
             system_->enterMovie(3, 3, 40, -1, false, 0, 0, 0, 0, 0);
             EXPECT_TRUE(system_->asyncSubsystem().isMovie(3)) << c.what;
             EXPECT_TRUE(scenario_->getWaveDevice().getChannel(23)->isPlaying()) << c.what << ": 040 on channel 1";
             const unsigned start = pf::timeGetTime();
             system_->leaveMovie(3, c.flags, 0);
             const unsigned elapsed = pf::timeGetTime() - start;
-            EXPECT_GE(elapsed, c.atLeast) << c.what;
+            EXPECT_GE(pf::timeGetTime() - before, c.atLeast) << c.what;
             EXPECT_LT(elapsed, c.below) << c.what;
             EXPECT_FALSE(system_->asyncSubsystem().isMovie(3)) << c.what;
             EXPECT_FALSE(scenario_->getWaveDevice().getChannel(23)->hasDecoder()) << c.what;

@@ -80,6 +80,9 @@ protected:
         pf::routeMouse(pf::WM_MOUSEMOVE, point);
         for (int attempt = 0; attempt < 20; ++attempt) {
             if (!host::test::serveUntil([&] { return armed(); })) return false;
+            // A press taken late, after the look below gave up on it, has
+            // stepped already: another would step again.
+            if (system_->getRegViewStart() == expected) return true;
             pf::routeMouse(pf::WM_LBUTTONDOWN, point);
             pf::routeMouse(pf::WM_LBUTTONUP, point);
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

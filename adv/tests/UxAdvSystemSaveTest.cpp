@@ -420,4 +420,49 @@ TEST_F(AdvSystemSave, RestartLoadsTheLatestSave) {
     EXPECT_TRUE(system_->isInvalidLoad());
 }
 
+// Continue start, bit 7 of the save flags, is set and cleared beside the
+// permissions of bits 0 and 1, none touching another. It is not save data:
+// a save is the same with it on, and a load leaves it on.
+TEST_F(AdvSystemSave, ContinueStartBesideThePermissions) {
+    EXPECT_FALSE(system_->isContinueStart());
+    for (int permissions = 0; permissions < 4; ++permissions) {
+        const bool noSave = (permissions & 1) != 0;
+        const bool noLoad = (permissions & 2) != 0;
+        SCOPED_TRACE(permissions);
+        system_->setInvalidSave(noSave);
+        system_->setInvalidLoad(noLoad);
+        system_->setContinueStart(true);
+        EXPECT_TRUE(system_->isContinueStart());
+        EXPECT_EQ(system_->isInvalidSave(), noSave);
+        EXPECT_EQ(system_->isInvalidLoad(), noLoad);
+        system_->setInvalidSave(!noSave);
+        system_->setInvalidLoad(!noLoad);
+        EXPECT_TRUE(system_->isContinueStart());
+        system_->setInvalidSave(noSave);
+        system_->setInvalidLoad(noLoad);
+        system_->setContinueStart(false);
+        EXPECT_FALSE(system_->isContinueStart());
+        EXPECT_EQ(system_->isInvalidSave(), noSave);
+        EXPECT_EQ(system_->isInvalidLoad(), noLoad);
+    }
+
+    const auto saved = [&] {
+        std::string bytes;
+        onScenario([&] {
+            FCFile file;
+            ASSERT_EQ(file.openMemory(4096, nullptr), 0);
+            ASSERT_TRUE(system_->saveEngine(file, false));
+            bytes.resize(file.getSize());
+            file.seek(pf::FILE_BEGIN, 0);
+            file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
+        });
+        return bytes;
+    };
+    const std::string without = saved();
+    system_->setContinueStart(true);
+    EXPECT_EQ(saved(), without);
+    ASSERT_TRUE(loadBytes(without));
+    EXPECT_TRUE(system_->isContinueStart());
+}
+
 }  // namespace

@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "adv/AdvStartup.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/Diagnostic.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Types.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
@@ -234,6 +236,40 @@ TEST_F(AdvSystemSkip, AutoModeAndMessageStyle) {
         system_->setMessageStyle(-4, 3);
         EXPECT_EQ(system_->getMessageStyle(5), 0);
     });
+}
+
+// The effect scheduler's work ticks on the render thread, counted by an
+// entry that runs in each tick after the tick has asked for the auto mode.
+std::atomic<int> autoModeSchedulerTicks{0};
+
+void countAutoModeSchedulerTick(FCLayerViewport*, pf::DWORD) { autoModeSchedulerTicks.fetch_add(1); }
+
+// The scenario turns the auto mode on and off while the scheduler's tick
+// asks for it through the system link on the render thread.
+TEST_F(AdvSystemSkip, TheSchedulerAsksForTheAutoModeWhileTheScenarioTurnsIt) {
+    using namespace std::chrono_literals;
+    AdvStartup::install();
+    onScenario([&] {
+        system_->asyncSubsystem().setExtensionEntry(0, countAutoModeSchedulerTick);
+        system_->asyncSubsystem().start(20);
+    });
+    std::vector<bool> states;
+    bool ticked = true;
+    onScenario([&] {
+        for (int turn = 0; turn < 4; ++turn) {
+            states.push_back(system_->setAutoMessage(-1, false));
+            // Two more ticks, so that one asked after the change.
+            const int seen = autoModeSchedulerTicks.load();
+            const auto limit = std::chrono::steady_clock::now() + 60s;
+            while (autoModeSchedulerTicks.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(1ms);
+            ticked = ticked && autoModeSchedulerTicks.load() >= seen + 2;
+        }
+        system_->asyncSubsystem().stop();
+        system_->asyncSubsystem().clearExtensionEntry(0);
+    });
+    EXPECT_TRUE(ticked) << "the scheduler did not tick";
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

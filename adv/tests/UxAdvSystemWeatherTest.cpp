@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "adv/tests/AdvClipFixture.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "foundation/FCLock.h"
+#include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/Clock.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -30,7 +30,11 @@ constexpr char kWeatherTile[] = "U:\\rain.png";
 class AdvSystemWeather : public AdvClipFixture {
 protected:
     explicit AdvSystemWeather(bool handTicked = true) : AdvClipFixture(handTicked) {
-        runInDrive("convert -size 64x64 -seed 5 plasma: -alpha off PNG24:rain.png");
+        // A full-colour tile of a few colours: each drawing matches its
+        // pixels to the weather layer's palette, once a colour, which for
+        // 800 × 600 pixels of a plasma's thousands of colours takes seconds
+        // a step in a ThreadSanitizer build.
+        runInDrive("convert -size 64x64 -seed 5 plasma: -alpha off -colors 8 PNG24:rain.png");
         runInDrive("convert -size 100x50 xc:'#80A0C0' PNG24:pic.png");
         onScenario([&] {
             system_->layerManager().setField(UxAdvSystem::LayerManager::kFadeLayerField, 203);
@@ -188,7 +192,9 @@ protected:
 // from the first rise (a level of 1, some 60 ms in) to 12, and half way
 // 400 ms in.
 TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
-    pf::installFakeClock(1000000);
+    // From the real clock's time: a tick that comes before the restart
+    // sees no jump that could carry the scheduler's clock past its wrap.
+    pf::installFakeClock(pf::timeGetTime());
     onScenario([&] { system_->asyncSubsystem().restart(); });
     {
         FCLock hold(viewport().getViewportLock());
@@ -205,14 +211,11 @@ TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
     EXPECT_TRUE(rain);
     // The fade has ended; the render thread's next tick records its level.
     std::vector<std::pair<pf::DWORD, int>> seen;
-    for (int tries = 0; tries < 100; ++tries) {
-        {
-            FCLock hold(viewport().getViewportLock());
-            seen = gWeatherSeen;
-        }
-        if (!seen.empty() && seen.back().second == 12) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    host::test::serveUntil([&] {
+        FCLock hold(viewport().getViewportLock());
+        seen = gWeatherSeen;
+        return !seen.empty() && seen.back().second == 12;
+    });
     pf::DWORD rise = 0;
     pf::DWORD full = 0;
     int half = -1;

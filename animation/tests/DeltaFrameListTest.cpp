@@ -248,6 +248,40 @@ TEST(DeltaFrameList, NumberedModeFollowsStepEndAndErrorMode) {
     }
 }
 
+// A list ends within the writer's frame limit when its last number is the
+// limit's own, skipped numbers counted; one more is past it, with the
+// names of that call. Asking does not move the list.
+TEST(DeltaFrameList, EndsWithinTheFrameLimit) {
+    platform::testing::TempDrive drive;
+    drive.writeFile("f1.png", "x");
+    const int most = UxDeltaAnimation::kMostFrames;
+    struct Case {
+        std::string text;
+        bool within;
+        std::string beyond;
+    };
+    const Case cases[] = {
+        {"start 1\nend " + std::to_string(most) + "\nerrmode 0\n", true, ""},
+        {"start 1\nend " + std::to_string(most + 1) + "\nerrmode 0\n", false,
+         "T:\\f" + std::to_string(most + 1) + ".png"},
+        {"start 1\n", true, ""},
+        {"list f1.png\n", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DeltaFrameList list;
+        list.parseText("src T:\nfname f*.png\n" + c.text, 0);
+        Names beyond;
+        EXPECT_EQ(list.endsWithin(most, beyond), c.within);
+        if (!c.within) {
+            EXPECT_EQ(beyond.source, c.beyond);
+        }
+        Names first;
+        ASSERT_EQ(list.next(first), DeltaFrameList::kFrame);
+        EXPECT_EQ(first.source, "T:\\f1.png");
+    }
+}
+
 TEST(DeltaFrameList, ParsesAFileThroughTheAnimation) {
     platform::testing::TempDrive drive;
     drive.writeFile("a.lst", "src T:\r\nfname f*.png\r\nlist f1.png\r\n");

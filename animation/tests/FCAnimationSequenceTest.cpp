@@ -188,6 +188,33 @@ TEST(FCAnimationSequence, MalformedTextsGiveBoundedSteps) {
     }
 }
 
+// Motions near the largest numbers, as scenario or save data may hold them:
+// the position stops at the ends of int instead of wrapping (a motion of
+// the largest int once overflowed on the second frame).
+TEST(FCAnimationSequence, LargeMotionsStopAtTheEndsOfInt) {
+    struct MotionCase {
+        const char* text;
+        int steps;
+        int x;  // step x and y after the steps
+        int y;
+    };
+    const MotionCase cases[] = {
+        {"n{9695656656", 4, INT32_MAX, 0},
+        {"{-99999999999,99999999999}aa", 3, INT32_MIN, INT32_MAX},
+        {"(2147483647,-2147483647){1,-1}aa", 3, INT32_MAX, INT32_MIN},
+        {"{2147483647,2147483647}3[a]{-2147483647,-2147483647}aaa", 5, 0, 0},
+    };
+    for (const MotionCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        FCAnimationSequence sequence;
+        sequence.setSequence(c.text, 0);
+        stepsOf(sequence, c.steps, false);
+        EXPECT_EQ(sequence.getStepX(), c.x);
+        EXPECT_EQ(sequence.getStepY(), c.y);
+        stepsOf(sequence, 50, true);
+    }
+}
+
 TEST(FCAnimationSequence, LongRepeatsOfNothingEndInEmptySteps) {
     // 10000 passes over a bank reach the frame after a few budgets of
     // empty steps.

@@ -322,4 +322,29 @@ TEST_F(SpriteFixture, AControlDrawsIntoALayerAndComposesIt) {
     control.drawToLayer(&viewport, 7, false, false);  // no such layer: nothing
 }
 
+TEST_F(SpriteFixture, AControlOnALayerAwayFromTheOriginRepaintsWhereTheLayerIsShown) {
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 40, 40);
+    viewport.createLayerBase(40, 40);
+    viewport.getBasePicture()->fill(0x00102030);
+    // Shown at (10, 12), its picture placed at (1, 0) in its view and the
+    // view shown from (1, 0): picture (2, 3) is screen (12, 15).
+    viewport.createLayer(1, 17, 16, 1, 0, 16, 16, 10, 12, 16, 16, 1, 0, -2, 16, -1, 0x80);
+    viewport.getLayer(1)->setVisible(true);
+    viewport.getLayer(1)->getSurface().surface24()->fill(0x00FFFFFF);
+    viewport.invalidate(FCRect(0, 0, 40, 40), false);
+    viewport.compose(false);
+
+    FCSpriteControl control;
+    control.create(1, true);
+    auto* sprite = new FCAnimationSprite;
+    setUpSprite(*sprite, "ab", 2, 3);
+    control.setSprite(0, sprite);
+    control.rebuildOrder();
+    control.drawToLayer(&viewport, 1, false, false);
+    ASSERT_EQ(viewport.getLayer(1)->getSurface().getPixel(2, 3) & 0xFF, 0x3Fu);
+    EXPECT_EQ(viewport.getSurface().getPixel(12, 15) & 0xFF, 0x3Fu) << "composed where the layer shows it";
+    EXPECT_EQ(viewport.getSurface().getPixel(11, 15), 0x00FFFFFFu);
+    EXPECT_EQ(viewport.getSurface().getPixel(2, 3), 0x00102030u);
+}
+
 }  // namespace

@@ -237,6 +237,38 @@ TEST_F(UxDeltaAnimationBuild, BuildingTwiceGivesTheSameBytes) {
     EXPECT_EQ(sh("ls @ | grep -c '~'"), "0\n");
 }
 
+// Lists that never end once wrote pages for hours: a name without "*" and
+// no end, and an end at the largest int whose missing numbers repeat the
+// frame before (or are skipped, which only looked for files for hours).
+// Each is refused before anything is written, the file already there
+// kept, with the frame past the limit reported as the list gives it.
+TEST_F(UxDeltaAnimationBuild, ListsPastTheFrameLimitAreRefused) {
+    frame("2.png", basePixels());
+    frame("f1.png", basePixels());
+    const std::string from = "src T:\\src\ncmpsrc T:\\src\nfullcolor 1\nmode 0\ndest T:\\t.dlt\n";
+    const std::string past = std::to_string(UxDeltaAnimation::kMostFrames + 1);
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"no end, a name without \"*\"", from + "fname 2.png\n", "too many frames: T:\\src\\2.png\n"},
+        {"the largest end, missing numbers repeated", from + "fname f*.png\nstart 1\nend 2147483647\nerrmode 1\n",
+         "too many frames: T:\\src\\f1.png\n"},
+        {"the largest end, missing numbers skipped", from + "fname f*.png\nstart 1\nend 2147483647\nerrmode 0\n",
+         "too many frames: T:\\src\\f" + past + ".png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText("t.dlt", "kept");
+        reports.clear();
+        EXPECT_EQ(build(c.list), 0);
+        EXPECT_EQ(reports, std::vector<std::string>{c.reported});
+        EXPECT_EQ(drive.readFile("t.dlt"), "kept");
+    }
+}
+
 TEST(UxDeltaAnimationText, HeaderTextInOneLineAndLong) {
     UxDeltaDecoder::Header full{0x0103, 640, 480, 12, 0x2007, 50, 0, UxDeltaDecoder::kTag};
     FCString text;

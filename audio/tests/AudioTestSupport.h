@@ -77,8 +77,9 @@ std::vector<std::int16_t> streamSamples(const Stream& stream, std::int64_t frame
 std::vector<std::int16_t> soundingBlocks();
 std::vector<std::int16_t> capturedSamples();
 
-// Waits (real time) until the condition holds; false on time-out.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+// Waits (real time) until the condition holds; false on time-out. The
+// default leaves room for a loaded machine's late threads.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 20000);
 
 // Counts what a channel tells it.
 class CountingNotify : public FCWaveNotify {

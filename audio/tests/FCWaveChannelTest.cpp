@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "audio/FCWaveDecoder.h"
@@ -260,6 +263,84 @@ TEST(FCWaveChannel, NotifyObjectsDetachByKind) {
     FCWaveNotify none;
     none.detach(3);
     EXPECT_EQ(none.getChannel(), nullptr);
+}
+
+// Its sound notice, made on the mixing thread, waits until the channel has
+// dropped it and then looks a while for the detach to have returned.
+class DetachWitness : public FCWaveNotify {
+public:
+    explicit DetachWitness(FCWaveChannel& channel) : channel_(channel) {}
+
+    void onSound(int /*value*/) override {
+        entered.set_value();
+        // detachNotify(0) drops nothing and tells whether no notify is left.
+        while (!channel_.detachNotify(0)) std::this_thread::yield();
+        for (int look = 0; look < 10000 && !detachReturned.load(); ++look) std::this_thread::yield();
+        returnedDuringNotice = detachReturned.load();
+    }
+
+    std::promise<void> entered;
+    std::atomic<bool> detachReturned{false};
+    bool returnedDuringNotice = false;
+
+private:
+    FCWaveChannel& channel_;
+};
+
+TEST(FCWaveChannel, ADetachWaitsForTheNoticeInProgressOnAnotherThread) {
+    ScopedStreams streams;
+    streams.add("ramp", audiotest::rampStream(4));
+    FCWaveChannel channel;
+    DetachWitness witness(channel);
+    openStream(channel, "ramp");
+    channel.setNotify(&witness, 0);
+    witness.setChannel(&channel);
+    channel.prepare();
+    std::future<void> inNotice = witness.entered.get_future();
+    std::thread mixer([&] {
+        std::array<std::int32_t, FCWaveBlock::kSamples> accumulator{};
+        channel.mixInto(accumulator.data());
+    });
+    inNotice.wait();
+    witness.detach(2);
+    witness.detachReturned = true;
+    mixer.join();
+    EXPECT_FALSE(witness.returnedDuringNotice);
+    EXPECT_EQ(witness.getChannel(), nullptr);
+}
+
+// Detaches itself from within its notices.
+class SelfDetachingNotify : public CountingNotify {
+public:
+    void onSound(int value) override {
+        CountingNotify::onSound(value);
+        detach(2);
+    }
+    void onNotify(int value) override {
+        CountingNotify::onNotify(value);
+        detach(1);
+    }
+};
+
+TEST(FCWaveChannel, ANoticeMayDetachItsOwnObject) {
+    ScopedStreams streams;
+    streams.add("ramp", audiotest::rampStream(3));
+    FCWaveChannel channel;
+    SelfDetachingNotify lips;
+    SelfDetachingNotify end;
+    openStream(channel, "ramp");
+    channel.setNotify(&lips, 0);
+    lips.setChannel(&channel);
+    channel.setEndNotify(&end, 0);
+    end.setChannel(&channel);
+    channel.prepare();
+    EXPECT_EQ(drain(channel).size(), 3u);
+    EXPECT_EQ(lips.sound, 1) << "dropped after its first notice";
+    channel.stop(1);
+    EXPECT_EQ(lips.stops, 0);
+    EXPECT_EQ(end.notices, 1);
+    EXPECT_EQ(end.getChannel(), nullptr);
+    EXPECT_TRUE(channel.detachNotify(0));
 }
 
 }  // namespace

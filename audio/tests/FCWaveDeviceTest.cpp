@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -124,6 +125,50 @@ TEST_F(FCWaveDeviceCapture, AChannelRunningOutMidListLeavesTheOthersInTheSameBuf
         EXPECT_EQ(sound[block * FCWaveBlock::kSamples], expected[block]) << block;
         EXPECT_EQ(sound[block * FCWaveBlock::kSamples + FCWaveBlock::kSamples - 1], expected[block]) << block;
     }
+}
+
+// Holds the device thread in its stop notice until released: the thread
+// then stands between the lip-sync notice and the end notice.
+class HeldStopNotify : public FCWaveNotify {
+public:
+    void onStop(bool /*requested*/) override {
+        entered.set_value();
+        released.get_future().wait();
+    }
+
+    std::promise<void> entered;
+    std::promise<void> released;
+};
+
+// Counts its end notices in a counter that outlives it.
+class OutlivedEndNotify : public FCWaveNotify {
+public:
+    explicit OutlivedEndNotify(std::atomic<int>& notices) : notices_(notices) {}
+    void onNotify(int /*value*/) override { ++notices_; }
+
+private:
+    std::atomic<int>& notices_;
+};
+
+TEST_F(FCWaveDeviceCapture, AnEndNotifyDetachedAndDeletedDuringTheStopIsNeverCalled) {
+    streams.add("a", audiotest::constantStream(2, 100, 100));
+    HeldStopNotify lips;
+    std::future<void> inStop = lips.entered.get_future();
+    std::atomic<int> endNotices{0};
+    auto* end = new OutlivedEndNotify(endNotices);
+    auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
+    playStream(*device, 4, "a");
+    device->attachArea(4, &lips, 0);
+    device->setChannelCallback(4, end, 4);
+    device->start(4, false);
+    // The channel runs out: the device thread stops it and is held in the
+    // lip-sync notice, about to tell the end notify.
+    inStop.wait();
+    end->detach(1);
+    delete end;
+    lips.released.set_value();
+    device.reset();
+    EXPECT_EQ(endNotices.load(), 0);
 }
 
 TEST_F(FCWaveDeviceCapture, MutedIsSilentWhileChannelsAdvance) {

@@ -11,6 +11,7 @@
 #include "effects/tests/SchedulerFixture.h"
 #include "foundation/LittleEndian.h"
 #include "platform/testing/TempDrive.h"
+#include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 
 namespace {
@@ -104,7 +105,39 @@ TEST_F(AsyncDeltaTest, AnOverlongOrTruncatedFileEndsCleanly) {
     EXPECT_EQ(run(counted, 1), (std::vector<int>{0})) << "a count the file cannot hold plays nothing";
 }
 
+// The layer's 8 × 4 picture is 32 bytes in a pixel block that the
+// platform allocates in whole 64-byte units: the 32 bytes after the picture
+// lie inside the block, where AddressSanitizer would not see a write. They
+// hold guard bytes, which no damaged file may change; the frames write from
+// the picture's first byte on, never before it.
 TEST_F(AsyncDeltaTest, DamagedStreamsNeverWriteOutsideThePicture) {
+    constexpr std::size_t kPictureBytes = 32;
+    constexpr std::size_t kGuardBytes = 32;
+    FCVSurface* picture = scheduler_->view()->getLayerSurface(kLayer)->surface8();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(static_cast<std::size_t>(picture->getStride() * picture->getHeight()), kPictureBytes);
+    pf::BYTE* guard = picture->getBits() + kPictureBytes;
+    for (std::size_t i = 0; i < kGuardBytes; ++i) guard[i] = static_cast<pf::BYTE>(0xA5 ^ i);
+    auto guardKept = [&] {
+        for (std::size_t i = 0; i < kGuardBytes; ++i) {
+            if (guard[i] != static_cast<pf::BYTE>(0xA5 ^ i)) return false;
+        }
+        return true;
+    };
+    // A frame that skips 28 bytes and writes 4 ends on the picture's last
+    // byte; one that skips 30 and writes 4 would pass it by two and is not
+    // drawn.
+    for (const std::uint8_t skip : {30, 28}) {
+        Bytes edge;
+        appendU32(edge, 0);
+        appendU32(edge, 1);
+        for (std::uint32_t w : {0u, 0u, 8u, 4u}) appendU32(edge, w);
+        edge.insert(edge.end(), {0, skip, 9, 9, 9, 9, 0, 0});
+        AsyncDelta effect(kLayer, write(edge).c_str(), nullptr, false);
+        run(effect, 1);
+        EXPECT_TRUE(guardKept()) << "a frame skipping " << int(skip);
+        EXPECT_EQ(picture->getBits()[kPictureBytes - 1], skip == 28 ? 9 : 0) << "a frame skipping " << int(skip);
+    }
     std::mt19937 gen(79);
     const Bytes seed = frameFile(6);
     for (int round = 0; round < 300; ++round) {
@@ -126,6 +159,7 @@ TEST_F(AsyncDeltaTest, DamagedStreamsNeverWriteOutsideThePicture) {
         }
         AsyncDelta effect(kLayer, write(bytes).c_str(), nullptr, true);
         run(effect, 20);
+        ASSERT_TRUE(guardKept()) << "round " << round;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "SchedulerFixture.h"
@@ -525,7 +527,98 @@ TEST_F(MovieEffects, SlotsAndShifters) {
     EXPECT_FALSE(scheduler_->getMovieShifter(2, out));
 }
 
-// The exits on the render thread, whose sleeps move the fake clock.
+// The render thread's pace for the exits, set by the movie's decoder. The
+// render thread's sleeps move the fake clock, and the decoder lets a frame
+// through once the clock reaches it; left alone, the render thread runs
+// the clock ahead of a decoder that a loaded machine holds back, and the
+// frames then land in bursts between two polls. From extension slot 0,
+// before the scheduler's tick, each work tick waits here until the player
+// holds the frame due at the movie's position and has tested it against
+// the clip, so that every poll sees exactly the frames that are due. Once
+// the watched movie runs, it is also held where it stands until its exit
+// is asked (or the test lets it go), so that the request comes at a known
+// point of the clip however late the test thread gets to it.
+class MovieExitPacer {
+public:
+    // The clip's frame count and its first frame as the player keeps it
+    // (rows bottom-up).
+    MovieExitPacer(UxAsyncSubsystem& scheduler, std::int64_t frameCount, std::vector<unsigned char> firstFrame)
+        : scheduler_(scheduler), frameCount_(frameCount), firstFrame_(std::move(firstFrame)) {}
+
+    static std::uint32_t pace(FCLayerViewport* /*viewport*/, std::uintptr_t self) {
+        reinterpret_cast<MovieExitPacer*>(self)->waitForTheDueFrame();
+        return 0;
+    }
+    // Before the movie's execMovie: the movie to pace, and whether it runs
+    // on without an exit request.
+    void watch(AsyncMovie* movie, bool letGo) {
+        letGo_ = letGo;
+        watched_ = movie;
+    }
+    // Every wait ends at once from now on.
+    void close() { closed_ = true; }
+    bool timedOut() const { return timedOut_.load(); }
+
+private:
+    void waitForTheDueFrame() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            std::vector<unsigned char> kept;
+            std::int64_t due = 0;
+            {
+                // The watched movie is the scheduler's only effect: while it
+                // is listed it is alive, since exitMovieEx takes it from the
+                // list under this lock before it deletes it.
+                FCLock hold(scheduler_.lockObject());
+                AsyncMovie* movie = watched_.load();
+                if (closed_.load() || movie == nullptr || scheduler_.getEffectCount() == 0) return;
+                UxRenderMovie& player = *movie->getMovie();
+                if (player.getState() != UxRenderMovie::kRunning) return;
+                const bool asked = letGo_.load() || movie->isAbort() || movie->isCpEnd();
+                if (asked && hasTestedTheDueFrame(player, due)) {
+                    if (due > 0) return;
+                    // Only copied under the player's frame lock, which the
+                    // decoder's thread takes for every frame.
+                    player.readFrame([&](const pf::BYTE* bits, const pf::BITMAPINFOHEADER& header) {
+                        kept.assign(bits, bits + header.biSizeImage);
+                    });
+                }
+            }
+            if (!kept.empty() && movieclips::largestDifference(kept, firstFrame_) <= kTolerance) return;
+            if (std::chrono::steady_clock::now() > end) {
+                timedOut_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The frame due at the player's position; whether the player has tested
+    // it against the clip (and so has kept it). Frame 0 of a seek may come
+    // before the seek is recorded and go untested (no connection point lies
+    // at 0): for it the frame kept is compared instead.
+    bool hasTestedTheDueFrame(UxRenderMovie& player, std::int64_t& due) const {
+        std::int64_t position = 0;
+        std::int64_t stop = 0;
+        if (!player.getPositions(position, stop)) return false;
+        due = std::min(position / kFrameUnits, frameCount_ - 1);
+        if (due == 0) return true;
+        const std::int64_t tested = player.getPlaying().getLastPos();
+        return tested != UxRenderControlParam::kUnset && (tested + kFrameUnits / 2) / kFrameUnits >= due;
+    }
+
+    // A frame of the 25-frame clip in 100-ns units.
+    static constexpr std::int64_t kFrameUnits = 400000;
+    UxAsyncSubsystem& scheduler_;
+    const std::int64_t frameCount_;
+    const std::vector<unsigned char> firstFrame_;
+    std::atomic<AsyncMovie*> watched_{nullptr};
+    std::atomic<bool> letGo_{false};
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> timedOut_{false};
+};
+
+// The exits on the render thread, whose sleeps move the fake clock, paced
+// by the decoder as above.
 class MovieExits : public SchedulerFixture {
 protected:
     static void SetUpTestSuite() {
@@ -538,10 +631,34 @@ protected:
     }
     MovieExits() { pf::installFakeClock(1000); }
     ~MovieExits() override {
+        if (pacer_ != nullptr) {
+            pacer_->close();
+            viewport_->clearExtensionProc(0);
+        }
         scheduler_->stop();
         pf::removeFakeClock();
     }
+    // Every frame of the clip as ffmpeg decodes it, rows top-down.
+    static std::vector<std::vector<unsigned char>> allFrames() {
+        const std::string all = movieclips::capture("ffmpeg -nostdin -v error -i '" + drive_->hostPath("two.avi") +
+                                                    "' -f rawvideo -pix_fmt bgr24 -");
+        const std::size_t frameBytes = 320 * 240 * 3;
+        std::vector<std::vector<unsigned char>> frames;
+        for (std::size_t n = 0; (n + 1) * frameBytes <= all.size(); ++n)
+            frames.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(n * frameBytes),
+                                all.begin() + static_cast<std::ptrdiff_t>((n + 1) * frameBytes));
+        return frames;
+    }
+    // The pacer in slot 0, then the scheduler and its render thread.
+    void startPaced(const std::vector<std::vector<unsigned char>>& frames) {
+        pacer_ = std::make_unique<MovieExitPacer>(*scheduler_, static_cast<std::int64_t>(frames.size()),
+                                                  movieclips::flipRows(frames.front(), 320, 240));
+        viewport_->setExtensionProc(0, MovieExitPacer::pace, reinterpret_cast<std::uintptr_t>(pacer_.get()));
+        scheduler_->start(50);
+    }
+
     static TempDrive* drive_;
+    std::unique_ptr<MovieExitPacer> pacer_;
 };
 
 TempDrive* MovieExits::drive_ = nullptr;
@@ -565,28 +682,24 @@ int closestFrame(const std::vector<std::vector<unsigned char>>& frames, const st
 }
 
 TEST_F(MovieExits, TwoStopsAtAConnectionPointOneAtTheEndZeroAtOnce) {
-    // Every frame of the clip as ffmpeg decodes it.
-    const std::string all = movieclips::capture("ffmpeg -nostdin -v error -i '" + drive_->hostPath("two.avi") +
-                                                "' -f rawvideo -pix_fmt bgr24 -");
-    const std::size_t frameBytes = 320 * 240 * 3;
-    ASSERT_EQ(all.size(), 50 * frameBytes);
-    std::vector<std::vector<unsigned char>> frames;
-    for (std::size_t n = 0; n < 50; ++n)
-        frames.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(n * frameBytes),
-                            all.begin() + static_cast<std::ptrdiff_t>((n + 1) * frameBytes));
-
-    scheduler_->start(50);
+    const std::vector<std::vector<unsigned char>> frames = allFrames();
+    ASSERT_EQ(frames.size(), 50u);
+    startPaced(frames);
     struct Case {
         pf::DWORD flags;
         int first, last;  // the last frame drawn lies between these
     };
-    // The connection point at 0.5 s is passed with frame 13. The player
-    // keeps every second frame (its divisor starts at 2), so a stop made as
-    // frame 13 passes the point leaves frame 12 as the last one drawn.
-    for (const Case c : {Case{2, 12, 24}, Case{1, 49, 49}, Case{0, -1, 12}}) {
+    // The clip below is taken over one work tick after the movie's start
+    // (at most 50 ms in, so at frame 0 or 1), and starts again from frame
+    // 0. Its connection point at 0.5 s is passed with frame 12 (the frames'
+    // point is 12.5, truncated), so a stop at the point draws frame 12 last
+    // (13 where one tick let frames 12 and 13 through together); a stop at
+    // once comes with the take-over and draws the frame of the start.
+    for (const Case c : {Case{2, 12, 13}, Case{1, 49, 49}, Case{0, 0, 1}}) {
         SCOPED_TRACE(c.flags);
         viewport_->createLayerBase(320, 240);
         scheduler_->initMovie(0, -1, "N:\\two.avi", 0, 0, 0, 0, false, 0);
+        pacer_->watch(scheduler_->movieAt(0), c.flags == 1);
         scheduler_->execMovie(0, true);
         // A clip with a connection point at 0.5 s, taken over at once.
         UxRenderControlParam clip;
@@ -607,8 +720,10 @@ TEST_F(MovieExits, TwoStopsAtAConnectionPointOneAtTheEndZeroAtOnce) {
     // execMovie without async waits for the end.
     viewport_->createLayerBase(320, 240);
     scheduler_->initMovie(1, -1, "N:\\two.avi", 0, 0, 0, 0, false, 0);
+    pacer_->watch(scheduler_->movieAt(1), true);
     scheduler_->execMovie(1, false);
     EXPECT_FALSE(scheduler_->isMovie(1));
+    EXPECT_FALSE(pacer_->timedOut());
     FCLock hold(viewport_->getViewportLock());
     EXPECT_EQ(closestFrame(frames, bgrOf(*viewport_->getBasePicture())), 49);
 }

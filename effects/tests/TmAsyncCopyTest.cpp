@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "SchedulerFixture.h"
 #include "effects/TmAsyncCopy.h"
@@ -63,13 +65,17 @@ protected:
     }
     // ImageMagick's version of the source through the operations.
     std::string magick(const std::string& operations) {
-        const std::string file = testing::TempDir() + "copy_source.bgr";
+        // The process id keeps apart the runs of other build trees.
+        const std::string file = testing::TempDir() + "copy_source_" + std::to_string(getpid()) + ".bgr";
         {
             std::ofstream out(file, std::ios::binary);
             const std::string pixels = bgr(picture(kCopySource));
             out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
         }
-        return commandOutput("convert -size 320x240 -depth 8 'bgr:" + file + "' " + operations + " -depth 8 bgr:-");
+        const std::string result =
+            commandOutput("convert -size 320x240 -depth 8 'bgr:" + file + "' " + operations + " -depth 8 bgr:-");
+        std::remove(file.c_str());
+        return result;
     }
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "effects/EffectsServices.h"
 #include "effects/TmAsyncDraw.h"
@@ -11,6 +13,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "effects/tests/DrawFixture.h"
 #include "effects/tests/SchedulerFixture.h"
+#include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
@@ -108,6 +111,115 @@ TEST(TmAsyncDraw, TheSineTableTruncatesButKeepsItsTwoOwnEntries) {
     EXPECT_EQ(table[150], 32767);
     EXPECT_EQ(table[210], -32768);
     EXPECT_EQ(table[45], 46340);
+}
+
+// A turn over an 8-bit picture background, halfway through (60 degrees)
+// and mirrored (240): the picture copied over the destination first (on
+// 32 bits through its own colours; where a smaller one does not reach, the
+// destination keeps its pixels), then the turned lines with index 0 let
+// through; numpy draws the same frame.
+TEST(TmAsyncDraw, ATurnOverAPictureBackgroundMatchesNumpy) {
+    constexpr int kSourceWidth = 40;
+    constexpr int kSourceHeight = 30;
+    constexpr int kFill = 99;
+    platform::testing::TempDrive drive('Q');
+    FCVSurface source(kSourceWidth, kSourceHeight, 0);
+    pf::RGBQUAD sourceColours[256];
+    pf::RGBQUAD backgroundColours[256];
+    std::string sourcePalette;
+    std::string backgroundPalette;
+    for (int i = 0; i < 256; ++i) {
+        sourceColours[i] = pf::RGBQUAD{static_cast<pf::BYTE>(i / 2), static_cast<pf::BYTE>(255 - i),
+                                       static_cast<pf::BYTE>(i), 0};
+        backgroundColours[i] = pf::RGBQUAD{static_cast<pf::BYTE>(i), static_cast<pf::BYTE>(i / 3),
+                                           static_cast<pf::BYTE>(255 - i), 0};
+        for (auto [colour, out] : {std::pair{sourceColours[i], &sourcePalette},
+                                   std::pair{backgroundColours[i], &backgroundPalette}}) {
+            *out += static_cast<char>(colour.rgbRed);
+            *out += static_cast<char>(colour.rgbGreen);
+            *out += static_cast<char>(colour.rgbBlue);
+        }
+    }
+    source.setPalette(sourceColours, 0, 256);
+    std::string sourceIndices;
+    for (int y = 0; y < kSourceHeight; ++y) {
+        for (int x = 0; x < kSourceWidth; ++x) {
+            // Every seventh pixel index 0, which the turn lets through.
+            const int index = (x + y) % 7 == 0 ? 0 : (x * 7 + y * 11) % 255 + 1;
+            *source.pixelAddress(x, y) = static_cast<pf::BYTE>(index);
+            sourceIndices += static_cast<char>(index);
+        }
+    }
+    drive.writeFile("source.raw", sourceIndices);
+    drive.writeFile("source.pal", sourcePalette);
+    drive.writeFile("source.size", std::to_string(kSourceWidth) + " " + std::to_string(kSourceHeight));
+    drive.writeFile("background.pal", backgroundPalette);
+
+    struct Case {
+        bool rows;
+        int angle;
+        int depth;
+        int backgroundWidth;
+        int backgroundHeight;
+    };
+    const Case cases[] = {
+        {true, 60, 8, 40, 30},  {false, 60, 8, 40, 30},  {true, 240, 8, 40, 30}, {false, 240, 32, 40, 30},
+        {true, 60, 32, 40, 30}, {false, 60, 32, 40, 30}, {true, 60, 8, 25, 18},  {false, 240, 32, 25, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.rows ? "rows" : "columns") << " at " << c.angle << " on " << c.depth
+                                        << " bits over " << c.backgroundWidth << " x " << c.backgroundHeight);
+        FCVSurface background(c.backgroundWidth, c.backgroundHeight, 0);
+        background.setPalette(backgroundColours, 0, 256);
+        std::string backgroundIndices;
+        for (int y = 0; y < c.backgroundHeight; ++y) {
+            for (int x = 0; x < c.backgroundWidth; ++x) {
+                const int index = (x * 3 + y * 5) % 256;
+                *background.pixelAddress(x, y) = static_cast<pf::BYTE>(index);
+                backgroundIndices += static_cast<char>(index);
+            }
+        }
+        drive.writeFile("background.raw", backgroundIndices);
+        drive.writeFile("background.size",
+                        std::to_string(c.backgroundWidth) + " " + std::to_string(c.backgroundHeight));
+        const TmAsyncDraw::TurnBackground over(background);
+        std::string got;
+        if (c.depth == 8) {
+            FCVSurface frame(kSourceWidth, kSourceHeight, kFill);
+            if (c.rows) {
+                TmAsyncDraw::rotateHEngine(&frame, &source, c.angle, over, 0);
+            } else {
+                TmAsyncDraw::rotateVEngine(&frame, &source, c.angle, over, 0);
+            }
+            for (int y = 0; y < kSourceHeight; ++y) {
+                for (int x = 0; x < kSourceWidth; ++x) got += static_cast<char>(frame.getPixel(x, y));
+            }
+        } else {
+            FCVSurface24 frame(kSourceWidth, kSourceHeight);
+            frame.fill(pf::RGB(kFill, kFill, kFill));
+            if (c.rows) {
+                TmAsyncDraw::rotateHEngine(&frame, &source, c.angle, over, 0);
+            } else {
+                TmAsyncDraw::rotateVEngine(&frame, &source, c.angle, over, 0);
+            }
+            for (int y = 0; y < kSourceHeight; ++y) {
+                for (int x = 0; x < kSourceWidth; ++x) {
+                    const pf::COLORREF colour = frame.getPixel(x, y);
+                    got += static_cast<char>(colour & 0xFF);
+                    got += static_cast<char>((colour >> 8) & 0xFF);
+                    got += static_cast<char>((colour >> 16) & 0xFF);
+                }
+            }
+        }
+        const std::string command = effects::test::drawPython() + " '" TEST_DATA_DIR
+                                    "/turn_background_reference.py' '" + drive.host() + "' " +
+                                    (c.rows ? "H " : "V ") + std::to_string(c.angle) + " " +
+                                    std::to_string(c.depth) + " " + std::to_string(kFill);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string want = drive.readFile("frame.raw");
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "the frame differs from numpy's";
+    }
 }
 
 // ---- The scheduler's draws ----

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "ParticleFixture.h"
 #include "effects/TmAsyncEvaporation.h"
@@ -208,7 +210,9 @@ TEST_F(Evaporation, ComposedFramesEqualImageMagicksCompositeOfPython3sParticles)
     }
     ASSERT_EQ(reference.size(), 15u);
 
-    const std::string ours = testing::TempDir() + "evaporation_ours.bgr";
+    // The process id keeps apart the runs of other build trees.
+    const std::string stem = testing::TempDir() + "evaporation_" + std::to_string(getpid());
+    const std::string ours = stem + "_ours.bgr";
     int compared = 0;
     run(3000, 20, [&](pf::DWORD t) {
         if (reference.count(t) == 0) return;
@@ -237,13 +241,15 @@ TEST_F(Evaporation, ComposedFramesEqualImageMagicksCompositeOfPython3sParticles)
                 for (int x = 0; x < 64; ++x) out.write(reinterpret_cast<const char*>(frame.pixelAddress(x, y)), 3);
             }
         }
-        const std::string expected = testing::TempDir() + "evaporation_expected.png";
+        const std::string expected = stem + "_expected.png";
         commandOutput(composite + " -alpha off '" + expected + "'");
         const std::string ae = commandOutput("compare -metric AE -fuzz 0.5% -size 64x48 -depth 8 'bgr:" + ours +
                                              "' '" + expected + "' null: 2>&1");
         EXPECT_EQ(ae, "0") << composite;
         ++compared;
     });
+    std::remove(ours.c_str());
+    std::remove((stem + "_expected.png").c_str());
     EXPECT_EQ(compared, 15);
 }
 

@@ -12,6 +12,7 @@
 #include "effects/TmAsyncFire.h"
 #include "effects/TmAsyncFireworks.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/TempDrive.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 

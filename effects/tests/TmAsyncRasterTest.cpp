@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "SchedulerFixture.h"
 #include "effects/AsyncRaster.h"
@@ -93,7 +95,8 @@ protected:
     }
     // python3's frames of the wave over the layer's current picture.
     std::vector<std::string> reference(int band, int amplitude, pf::DWORD period, pf::DWORD until) {
-        const std::string file = testing::TempDir() + "raster_source.bin";
+        // The process id keeps apart the runs of other build trees.
+        const std::string file = testing::TempDir() + "raster_source_" + std::to_string(getpid()) + ".bin";
         {
             std::ofstream out(file, std::ios::binary);
             const std::string bytes = rasterBytes(picture(kRasterLayer));
@@ -104,6 +107,7 @@ protected:
                                                " " + std::to_string(band) + " " + std::to_string(amplitude) + " " +
                                                std::to_string(period) + " " + std::to_string(kRasterFrame) + " " +
                                                std::to_string(until) + " '" + file + "'"));
+        std::remove(file.c_str());
         std::vector<std::string> frames;
         for (std::string line; std::getline(lines, line);) frames.push_back(line.substr(line.rfind(' ') + 1));
         return frames;
@@ -275,7 +279,7 @@ protected:
     }
     // python3's table (first two lines) and frames.
     std::vector<std::string> reference(int tw, int th, int uoff, int voff, int speed, int omega, int frames) {
-        const std::string file = testing::TempDir() + "tunnel_texture.bin";
+        const std::string file = testing::TempDir() + "tunnel_texture_" + std::to_string(getpid()) + ".bin";
         {
             std::ofstream out(file, std::ios::binary);
             const std::string bytes = rasterBytes(picture(kTexture));
@@ -285,6 +289,7 @@ protected:
         for (int v : {tw, th, 30, 20, uoff, voff, speed, omega, frames}) args += std::to_string(v) + " ";
         std::istringstream lines(commandOutput("python3 '" TEST_DATA_DIR "/tunnel_reference.py' " + args + "'" +
                                                file + "'"));
+        std::remove(file.c_str());
         std::vector<std::string> out;
         for (std::string line; std::getline(lines, line);) out.push_back(line);
         return out;

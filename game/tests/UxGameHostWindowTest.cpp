@@ -1,27 +1,37 @@
 // The game's host window with the engine manager, from a fake engine thread
 // where a request needs one: the stack size, the close question, the
-// requests that change nothing, the end of the scenario thread, and the
-// module names that would leave the program's folder.
+// requests that change nothing, the name entry over the demo's pictures
+// (ImageMagick compares what it shows with the sheet they were cut from),
+// the end of the scenario thread, and the module names that would leave
+// the program's folder.
 #include "game/UxGameHostWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/Diagnostic.h"
 #include "game/LaunchFlags.h"
+#include "game/UxNameEntryWindow.h"
 #include "game/tests/LaunchFixture.h"
+#include "platform/files/PathMap.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowPicture.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
@@ -172,6 +182,110 @@ TEST_F(GameHostTest, TheNameEntryEditsTheSendersNamesWithoutItsPictures) {
     EXPECT_STREQ(names[0].getText(), "Q") << "the engine's end took the field's typing";
     EXPECT_STREQ(names[1].getText(), "b");
     EXPECT_STREQ(names[3].getText(), "d");
+}
+
+// The demo's name-entry pictures as the build makes them, in the current
+// folder of the test, and the sheet ImageMagick drew them on.
+class DemoNamePictures {
+public:
+    DemoNamePictures() {
+        for (int picture = 0; picture < 5; ++picture) {
+            const std::string name = "res/name/na00" + std::to_string(picture) + ".mcg";
+            std::ifstream in(std::string(GAME_DIR) + "/demo/" + name, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_FALSE(bytes.empty()) << name << " is not in the built demo";
+            drive_.writeFile(name, bytes);
+        }
+        pf::GetCurrentDirectoryA(sizeof previous_, previous_);
+        EXPECT_TRUE(pf::SetCurrentDirectoryA(drive_.root().c_str()));
+    }
+    ~DemoNamePictures() { pf::SetCurrentDirectoryA(previous_); }
+    DemoNamePictures(const DemoNamePictures&) = delete;
+    DemoNamePictures& operator=(const DemoNamePictures&) = delete;
+
+    std::string hostPath(const std::string& name) const { return drive_.hostPath(name); }
+
+    // How many pixels of the area (width x height+x+y) of a shot differ from
+    // the sheet's at (sheetX, sheetY), as ImageMagick counts them.
+    static std::string differing(const std::string& shot, int width, int height, int x, int y, int sheetX,
+                                 int sheetY) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string command = "convert '" + shot + "' -crop " + size + "+" + std::to_string(x) + "+" +
+                                    std::to_string(y) + " +repage png:- | compare -metric AE png:- '" +
+                                    std::string(DEMO_NAME_SHEET) + "[" + size + "+" + std::to_string(sheetX) + "+" +
+                                    std::to_string(sheetY) + "]' null: 2>&1";
+        std::string out;
+        if (std::FILE* pipe = popen(command.c_str(), "r")) {
+            char text[256] = {};
+            while (std::fgets(text, sizeof text, pipe) != nullptr) out += text;
+            pclose(pipe);
+        }
+        return out;
+    }
+
+private:
+    platform::testing::TempDrive drive_;
+    char previous_[pf::MAX_PATH] = {};
+};
+
+TEST_F(GameHostTest, TheNameEntryShowsTheDemosPicturesAndLightsItsButtons) {
+    DemoNamePictures pictures;
+    TestWindow frame(pf::WS_POPUP | pf::WS_VISIBLE, pf::RECT{0, 0, 800, 600});
+    PassiveHostWindow host(frame.handle(), 0, 0, 800, 600);
+    ASSERT_EQ(host.create(), 1);
+    const std::string finishLit = pictures.hostPath("finish-lit.png");
+    const std::string resetLit = pictures.hostPath("reset-lit.png");
+    const std::string finishAgain = pictures.hostPath("finish-again.png");
+    const auto pointAt = [&](int button) {
+        const FCRect rect = UxNameEntryWindow::buttonRect(button);
+        pf::POINT point{rect.getLeft() + 10, rect.getTop() + 10};
+        pf::ClientToScreen(frame.handle(), &point);
+        pf::SetCursorPos(point.x, point.y);
+    };
+    // A step a tick, each after what the one before caused was handled.
+    const std::vector<std::function<void()>> steps = {
+        [&] { pointAt(1); },
+        [&] { EXPECT_TRUE(platform::testing::writeWindowPng(frame.handle(), finishLit)); },
+        [&] { pointAt(2); },
+        [&] { EXPECT_TRUE(platform::testing::writeWindowPng(frame.handle(), resetLit)); },
+        [&] { pointAt(1); },
+        [&] { EXPECT_TRUE(platform::testing::writeWindowPng(frame.handle(), finishAgain)); },
+        [&] { pf::PostMessageA(nullptr, FCUlvex::kHostEndModal, 0, 0); },
+    };
+    std::size_t next = 0;
+    TestWindow ticker(pf::WS_POPUP, pf::RECT{0, 0, 1, 1}, nullptr,
+                      [&](pf::HWND window, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message != pf::WM_TIMER) return std::nullopt;
+                          if (next < steps.size()) steps[next++]();
+                          if (next == steps.size()) pf::KillTimer(window, 1);
+                          return 0;
+                      });
+    pf::SetTimer(ticker.handle(), 1, 10);
+    FCString names[4] = {FCString("a"), FCString("b"), FCString("c"), FCString("d")};
+    EXPECT_EQ(pf::SendMessageA(host.getHwnd(), HostRequests::kNameEntry, reinterpret_cast<pf::WPARAM>(names), 0), 0);
+    ASSERT_EQ(next, steps.size());
+
+    // The background: the title and the key panel as drawn; each button
+    // lit from its own picture while the other gets its normal one back.
+    const FCRect finish = UxNameEntryWindow::buttonRect(1);
+    const FCRect reset = UxNameEntryWindow::buttonRect(2);
+    const int w = finish.getWidth();
+    const int h = finish.getHeight();
+    struct Area {
+        const char* what;
+        const std::string& shot;
+        int width, height, x, y, sheetX, sheetY;
+    };
+    const Area areas[] = {
+        {"title", finishLit, 800, 90, 0, 0, 0, 0},
+        {"key panel", finishLit, 190, 450, 0, 150, 0, 150},
+        {"finish lit", finishLit, w, h, finish.getLeft(), finish.getTop(), 0, 600},
+        {"finish normal", resetLit, w, h, finish.getLeft(), finish.getTop(), finish.getLeft(), finish.getTop()},
+        {"reset lit", resetLit, w, h, reset.getLeft(), reset.getTop(), 130, 600},
+        {"reset normal", finishAgain, w, h, reset.getLeft(), reset.getTop(), reset.getLeft(), reset.getTop()},
+    };
+    for (const Area& a : areas)
+        EXPECT_EQ(DemoNamePictures::differing(a.shot, a.width, a.height, a.x, a.y, a.sheetX, a.sheetY), "0") << a.what;
 }
 
 TEST_F(GameHostTest, AScenarioModuleThatDoesNotLoadEndsTheStart) {

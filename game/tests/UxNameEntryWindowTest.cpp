@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 #include <string>
+#include <unistd.h>
 
 #include "platform/kernel/MessageQueue.h"
 #include "platform/testing/TestWindow.h"
@@ -153,7 +154,9 @@ TEST_F(NameEntryTest, TheGridFollowsTheKeyAndTheFieldKind) {
 }
 
 TEST(NameEntryGrid, EveryCellIsACode932Character) {
-    const std::string path = ::testing::TempDir() + "name_entry_cells.txt";
+    // The process id keeps apart the runs of other build trees.
+    const std::string stem = ::testing::TempDir() + "name_entry_cells_" + std::to_string(getpid());
+    const std::string path = stem + ".txt";
     {
         std::ofstream out(path);
         for (int key = 0; key < UxNameEntryWindow::kKeyCount; ++key) {
@@ -171,9 +174,11 @@ TEST(NameEntryGrid, EveryCellIsACode932Character) {
         "import sys\n"
         "bad=[l for l in open(sys.argv[1]).read().split() if len(bytes.fromhex(l).decode('cp932'))!=1]\n"
         "print(bad[:5]); sys.exit(1 if bad else 0)\n";
-    const std::string scriptPath = ::testing::TempDir() + "name_entry_cells.py";
+    const std::string scriptPath = stem + ".py";
     std::ofstream(scriptPath) << script;
     EXPECT_EQ(std::system(("python3 '" + scriptPath + "' '" + path + "'").c_str()), 0);
+    std::remove(path.c_str());
+    std::remove(scriptPath.c_str());
 }
 
 TEST(NameEntryGrid, TheKanjiRunsCoverLevelOneOnce) {

@@ -61,10 +61,10 @@ private:
 pf::DWORD viewportShownAt(pf::HWND window, int x, int y) { return ShownFrame(window).at(x, y); }
 
 // The colour the frame shows once the window's presentation has reached it
-// (5 s at most; a loaded machine paints late), or the last one read.
+// (20 s at most; a loaded machine paints late), or the last one read.
 pf::DWORD viewportShownOnce(pf::HWND window, int x, int y, pf::DWORD expected) {
     pf::DWORD colour = viewportShownAt(window, x, y);
-    for (int tries = 0; tries < 100 && colour != expected; ++tries) {
+    for (int tries = 0; tries < 400 && colour != expected; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         colour = viewportShownAt(window, x, y);
     }

@@ -4,12 +4,15 @@
 // name once per run, and the page's palette.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
+#include "host/tests/ShellCommands.h"
 #include "message/PelorinLogViewParam.h"
 #include "message/tests/BacklogVoiceFixture.h"
 #include "surface/FCVSurface.h"
@@ -335,22 +338,49 @@ TEST_F(BacklogListPage, LayoutPageThroughGivenAreas) {
     });
 }
 
+// The page's palettes as python3 works them out from the rule: without
+// palette drawing the work palette's entries 0 to 5 are green, the message
+// font's colour, the player's, the direction's, the name font's and the
+// buttons' (the fonts' 0x00RRGGBB exchanged into slot order, the view's
+// colours as given), and the page takes the work palette; with palette
+// drawing the page's own palette keeps its entries but for the 16-entry
+// slots 0, 1, 2, 4 and 5, which take those colours flat.
 TEST_F(BacklogListPage, PagePalette) {
+    constexpr pf::DWORD kMessageColour = 0xC08040;
+    constexpr pf::DWORD kNameColour = 0x20A0E0;
+    constexpr pf::DWORD kFill = 0x123456;
+    const std::string script =
+        "import sys\n"
+        "M,C,P,D,B,F=[int(a,16) for a in sys.argv[1:]]\n"
+        "sw=lambda c:((c&0xFF)<<16)|(c&0xFF00)|((c>>16)&0xFF)\n"
+        "work=[0x00FF00,sw(M),P,D,sw(C),B]\n"
+        "slots=[sw(M),D,P,None,sw(C),B]\n"
+        "flat=[slots[i//16] if i//16<6 and slots[i//16] is not None else F for i in range(256)]\n"
+        "print(' '.join('%x'%v for v in work+flat))\n";
+    char arguments[128];
+    std::snprintf(arguments, sizeof arguments, " %x %x %x %x %x %x", kMessageColour, kNameColour, 0xA0B0C0u,
+                  0x708090u, 0x405060u, kFill);
+    std::istringstream words(host::test::commandOutput("python3 -c \"" + script + "\"" + arguments));
+    std::vector<pf::COLORREF> want;
+    for (std::string word; words >> word;) want.push_back(static_cast<pf::COLORREF>(std::stoul(word, nullptr, 16)));
+    ASSERT_EQ(want.size(), 6u + 256u);
     onScenario([&] {
+        FontProperty name;
+        FontProperty message;
+        name.init("IPAGothic", 400, 16, 20, 2, 128, 0, kNameColour, 0);
+        message.init("IPAGothic", 400, 16, 20, 2, 128, 0, kMessageColour, 0);
+        view_.setFont(name, message);
         fill({{-1, 5, "Aya", "one"}});
         int top = 0;
         std::vector<int> voices(kListSlots);
         FCVSurface page(kListW, kListH, 0);
         ASSERT_TRUE(manager_->printHistory(page, top, voices.data(), kListSlots, false, view_));
-        // 0x00BBGGRR from the view parameters, the fonts' white exchanged.
-        const pf::COLORREF work[] = {0x00FF00, 0xFFFFFF, 0xA0B0C0, 0x708090, 0xFFFFFF, 0x405060};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(page.getPaletteColor(i), work[i]) << i;
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(page.getPaletteColor(i), want[static_cast<std::size_t>(i)]) << i;
 
         FCVSurface flat(kListW, kListH, 0);
-        flat.fillPalette(0x123456, 0, 256);
+        flat.fillPalette(kFill, 0, 256);
         ASSERT_TRUE(manager_->printHistory(flat, top, voices.data(), kListSlots, true, view_));
-        const pf::COLORREF slots[] = {0xFFFFFF, 0x708090, 0xA0B0C0, 0x123456, 0xFFFFFF, 0x405060, 0x123456};
-        for (int i = 0; i < 7 * 16; ++i) EXPECT_EQ(flat.getPaletteColor(i), slots[i / 16]) << i;
+        for (int i = 0; i < 256; ++i) EXPECT_EQ(flat.getPaletteColor(i), want[6 + static_cast<std::size_t>(i)]) << i;
     });
 }
 

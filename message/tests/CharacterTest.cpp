@@ -1,13 +1,17 @@
-// The naming record: the forms of address with their initials, and name
+// The naming record: the forms of address with their initials, name
 // keeping in string registers (through PelorinAdvCharacter, which holds the
-// base).
+// base), and a renamed character through the system's save and load.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "adv/tests/TestAdvSystem.h"
+#include "foundation/FCFile.h"
 #include "foundation/FCStrReg.h"
 #include "message/Character.h"
+#include "message/MessageStartup.h"
 #include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 
 namespace {
 
@@ -107,6 +111,50 @@ TEST(CharacterNames, NameKeepingInStringRegisters) {
     EXPECT_EQ(text(fresh.expression()), "Aoi");
     EXPECT_EQ(text(fresh.callme()), "Aotan-chan");
     EXPECT_EQ(text(fresh.callyou()), "Kiryu-kun");
+}
+
+// A system object whose character manager is message/'s own, with the
+// player (character 4) keeping its names from string register 12 on.
+class CharacterNameSaving : public adv::test::AdvSystemFixture {
+protected:
+    static constexpr int kNameTexts = 32;
+    static constexpr int kNameBase = 12;
+    static constexpr int kPlayer = 4;
+
+    CharacterNameSaving() {
+        MessageStartup::install();
+        scenario_->init(kClassName, kRegisters, kNameTexts, kSystemRegisters, 0, "U:\\");
+        makeSystem(800, 600, false);
+        manager_ = PelorinCharacterManager::of(system_.get());
+        if (manager_ == nullptr) return;
+        manager_->create(nullptr, nullptr, 6, 1, 0, 1, 0);
+        manager_->chara(kPlayer)->enableNameSave(kNameBase);
+    }
+
+    PelorinCharacterManager* manager_ = nullptr;
+};
+
+// The name the player chose is in the save; a game that went on under
+// another name, its string registers emptied, gets it back from the load.
+TEST_F(CharacterNameSaving, RenamedCharacterSurvivesSaveAndLoad) {
+    ASSERT_NE(manager_, nullptr);
+    PelorinAdvCharacter* player = manager_->chara(kPlayer);
+    onScenario([&] {
+        player->setName("Kiryu", "Aoi", "kiryuu", "aoi", "Ao", "a", "-chan", "Kiryu", "k", "-san");
+        FCFile file;
+        ASSERT_EQ(file.openMemory(4096, nullptr), 0);
+        ASSERT_TRUE(system_->saveEngine(file, false));
+
+        player->setName("Hero", "Default", "", "", "", "", "", "", "", "");
+        system_->initTreg();
+        file.seek(pf::FILE_BEGIN, 0);
+        ASSERT_TRUE(system_->loadEngine(file));
+    });
+    EXPECT_EQ(text(player->firstName()), "Aoi");
+    EXPECT_EQ(text(player->lastName()), "Kiryu");
+    EXPECT_EQ(text(player->lastYomi()), "kiryuu");
+    EXPECT_EQ(text(player->callme()), "Ao-chan");
+    EXPECT_EQ(text(player->callyou()), "Kiryu-san");
 }
 
 }  // namespace

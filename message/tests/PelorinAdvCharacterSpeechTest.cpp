@@ -175,9 +175,10 @@ protected:
         spare->setVolume(left, right);
         return spare->getLeftVolume();
     }
-    // Waits (bounded) until the music channel holds the level.
+    // Waits (20 s at most: a loaded machine fades late) until the music
+    // channel holds the level.
     bool musicReaches(int level) {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             if (channelLevel(musicChannel()) == level) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

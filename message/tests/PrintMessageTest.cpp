@@ -152,6 +152,32 @@ TEST(PrintBlockMarkup, ReadsKeysAndValues) {
     EXPECT_TRUE(blocks.isEmpty());
 }
 
+// A character's body and face at the ends of int once overflowed the
+// packing: the word is the 32 bits of (body << 16) + face, as the entry
+// splits it again (body = word >> 16, face = word & 0xFFFF).
+TEST(PrintBlockMarkup, CharacterValuesPackInto32Bits) {
+    struct Case {
+        const char* text;
+        int word;
+    };
+    const Case cases[] = {
+        {"\x81\x73" "CH::1:2147483647\x81\x74", static_cast<int>(0x8000FFFFu)},
+        {"\x81\x73" "CH::2147483647:2147483647\x81\x74", 0x7FFEFFFF},
+        {"\x81\x73" "CH::-32768:-1\x81\x74", 0x7FFFFFFF},
+        {"\x81\x73" "CH::-1:-2147483648\x81\x74", 0x7FFF0000},
+        {"\x81\x73" "CH::3:7\x81\x74", 0x30007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FCXList<PrintBlock> blocks;
+        ASSERT_TRUE(PrintBlock::parse(c.text, true, nullptr, blocks));
+        ASSERT_EQ(blocks.getCount(), 1);
+        const PrintBlock& block = *blocks.getFirstNode()->getElement();
+        EXPECT_EQ(block.type, PrintBlock::kCharacter);
+        EXPECT_EQ(block.value2, c.word);
+    }
+}
+
 TEST_F(PrintMessage, RegisterValuesInTheMarkup) {
     onScenario([&] {
         system_->reg(5, 255);

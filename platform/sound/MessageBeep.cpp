@@ -41,7 +41,7 @@ void playBeep(UINT type) {
     if (waveOutPrepareHeader(device, &header, sizeof header) == 0) {
         if (waveOutWrite(device, &header, sizeof header) == 0) {
             // Played out within a second at most; then handed back.
-            for (int i = 0; i < 100 && (header.dwFlags & WHDR_DONE) == 0; ++i)
+            for (int i = 0; i < 100 && (waveOutHeaderFlags(&header) & WHDR_DONE) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         waveOutReset(device);

@@ -1,6 +1,7 @@
 #include "platform/sound/WaveOut.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -15,6 +16,16 @@
 #include "platform/sound/internal/SoundOutput.h"
 
 namespace platform {
+namespace {
+
+// The layer writes a header's flags only through this, under the device's
+// lock: an atomic store, so that waveOutHeaderFlags may poll them from any
+// thread and see the played buffer with them.
+void storeWaveHeaderFlags(WAVEHDR* header, DWORD flags) {
+    std::atomic_ref<DWORD>(header->dwFlags).store(flags, std::memory_order_release);
+}
+
+}  // namespace
 
 // An open device: the queue of written headers, fed to its output.
 struct WaveOutObject final : detail::SoundSource {
@@ -55,7 +66,7 @@ struct WaveOutObject final : detail::SoundSource {
         WAVEHDR* header = queue.front().header;
         queue.pop_front();
         offset = 0;
-        header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+        storeWaveHeaderFlags(header, (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE);
         notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(header));
     }
 
@@ -211,7 +222,7 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size) {
     std::lock_guard<std::mutex> guard(open->lock);
     if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
     open->prepared[header] = WaveOutObject::Prepared{header->lpData, header->dwBufferLength};
-    header->dwFlags |= WHDR_PREPARED;
+    storeWaveHeaderFlags(header, header->dwFlags | WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -222,7 +233,7 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size) {
     std::lock_guard<std::mutex> guard(open->lock);
     if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
     open->prepared.erase(header);
-    header->dwFlags &= ~WHDR_PREPARED;
+    storeWaveHeaderFlags(header, header->dwFlags & ~WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -240,7 +251,7 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
         // The buffer must be the one prepared and stay within its length.
         if (header->lpData != prepared->second.data || header->dwBufferLength > prepared->second.length)
             return MMSYSERR_INVALPARAM;
-        header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+        storeWaveHeaderFlags(header, (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE);
         open->queue.push_back(WaveOutObject::Queued{header, header->lpData, header->dwBufferLength});
         // An empty buffer first in the queue has played already.
         if (header->dwBufferLength == 0 && open->queue.size() == 1) open->finishFront();
@@ -250,6 +261,11 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
     if (startNow) open->output->start();
     open->output->pump();
     return MMSYSERR_NOERROR;
+}
+
+DWORD waveOutHeaderFlags(const WAVEHDR* header) {
+    if (header == nullptr) return 0;
+    return std::atomic_ref<DWORD>(const_cast<DWORD&>(header->dwFlags)).load(std::memory_order_acquire);
 }
 
 MMRESULT waveOutReset(HWAVEOUT device) {

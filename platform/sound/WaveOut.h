@@ -117,6 +117,13 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size);
 // order the headers were written.
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size);
 
+// A header's flags as the layer last set them. The output's own thread sets
+// WHDR_DONE, and the layer writes the flags atomically, so a caller that
+// polls a queued header from another thread reads them here, never the
+// field itself. Once WHDR_DONE shows, the buffer is the caller's again.
+// 0 for no header.
+DWORD waveOutHeaderFlags(const WAVEHDR* header);
+
 // Stops playing and hands back every queued header as done (WOM_DONE each).
 MMRESULT waveOutReset(HWAVEOUT device);
 

@@ -39,6 +39,23 @@ bool readShownWindowState(HWND topLevel, ShownWindowState& state) {
     return found;
 }
 
+bool pushClick(HWND topLevel, int x, int y) {
+    const std::uint32_t id = detail::realWindowId(topLevel);
+    if (id == 0) return false;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = id;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.clicks = 1;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        if (SDL_PushEvent(&event) != 1) return false;
+    }
+    return true;
+}
+
 bool writeShownFramePng(HWND topLevel, const std::string& path) {
     std::vector<DWORD> pixels;
     LONG width = 0;

@@ -49,6 +49,11 @@ struct ShownWindowState {
 };
 bool readShownWindowState(HWND topLevel, ShownWindowState& state);
 
+// Pushes a click of the left button (a press and a release, as SDL events)
+// at the client point (x, y) of the real window of a top-level window; false
+// when it has no real window or SDL refuses the events.
+bool pushClick(HWND topLevel, int x, int y);
+
 // Writes what the real window shows as an 8-bit RGB PNG; false when it has
 // no real window or the file cannot be written.
 bool writeShownFramePng(HWND topLevel, const std::string& path);

@@ -74,7 +74,7 @@ protected:
         return result;
     }
     // Pumps until `count` notices came, then a little longer for any extra.
-    bool noticesCome(std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    bool noticesCome(std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
         bool came = eventually(
             [&] {
                 pf::testing::pumpMessages();

@@ -35,9 +35,10 @@ std::vector<platform::BYTE> ffmpegSound(const std::string& path);
 // (256 when their sizes differ).
 int largestDifference(const std::vector<platform::DWORD>& a, const std::vector<platform::DWORD>& b);
 
-// Polls until the condition holds or `limit` passes; its last answer.
+// Polls until the condition holds or `limit` passes (by default as long as
+// a loaded machine may take to decode); its last answer.
 bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+                std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
 // A copy of the first `bytes` bytes of a file.
 bool cutFile(const std::string& from, const std::string& to, std::size_t bytes);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "SoundTestTools.h"
 #include "platform/kernel/Clock.h"
@@ -127,7 +129,7 @@ TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
     pf::HWAVEOUT device = open();
     Buffers buffers(ramp(2 * 8192), 8192);  // 2048 frames each: 46.44 ms
     writeAll(device, buffers);
-    auto done = [&](int i) { return (buffers.headers[i].dwFlags & pf::WHDR_DONE) != 0; };
+    auto done = [&](int i) { return (pf::waveOutHeaderFlags(&buffers.headers[i]) & pf::WHDR_DONE) != 0; };
     // A queued header changed by its owner: the queue keeps what was written.
     buffers.headers[0].dwBufferLength = 1u << 30;
     pf::advanceFakeClock(46);  // 2028 frames
@@ -142,6 +144,38 @@ TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
     EXPECT_TRUE(done(1));
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+}
+
+// A thread of the caller's own polls WHDR_DONE, as the beep does, while the
+// output's pacing thread plays the header out and sets it.
+TEST_F(WaveOut, AnotherThreadPollsTheDoneFlagWhileTheOutputSetsIt) {
+    pf::installFakeClock(5000);
+    pf::HWAVEOUT device = open();
+    Buffers buffers(ramp(4096), 4096);  // 1024 frames: 23.2 ms
+    writeAll(device, buffers);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> sawDone{false};
+    std::thread poller([&] {
+        for (;;) {
+            const bool last = stop.load();
+            if ((pf::waveOutHeaderFlags(&buffers.headers[0]) & pf::WHDR_DONE) != 0) {
+                sawDone = true;
+                return;
+            }
+            if (last) return;
+            std::this_thread::yield();
+        }
+    });
+    pf::advanceFakeClock(24);
+    pf::settleSoundOutputs();
+    stop = true;
+    poller.join();
+    EXPECT_TRUE(sawDone.load()) << "the poller never saw the header done";
+    EXPECT_EQ(pf::waveOutHeaderFlags(&buffers.headers[0]) & (pf::WHDR_DONE | pf::WHDR_INQUEUE), pf::WHDR_DONE);
+    EXPECT_EQ(pf::waveOutHeaderFlags(nullptr), 0u);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(pf::waveOutUnprepareHeader(device, &buffers.headers[0], kHeaderSize), pf::MMSYSERR_NOERROR);
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 }
 

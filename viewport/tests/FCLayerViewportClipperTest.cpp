@@ -302,6 +302,45 @@ TEST(FCLayerViewportClipper, AHeaderRectangleOutsideTheClientAreaIsRefused) {
     }
 }
 
+// A slot given twice in one text: the later entry replaces the earlier one
+// whole. It once took the picture the earlier entry had loaded under its
+// own name, so that the saved text named a picture the mask was not made
+// of, or none at all, and the next load dropped the clipper. Saved, the
+// text names the picture the mask is made of (or none), hands that picture
+// back, and reads back to the same clippers.
+TEST(FCLayerViewportClipper, ALaterEntryOfASlotReplacesTheEarlierWhole) {
+    TempDrive drive('F');
+    const std::string dir = drive.hostPath("");
+    ASSERT_TRUE(run("convert -size 4x4 xc:black -depth 8 -type Grayscale " + dir + "p.png"));
+    ASSERT_TRUE(run("convert -size 6x4 xc:white -depth 8 -type Grayscale " + dir + "q.png"));
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* saved;
+        int mask;     // slot 0's byte at (40, 30), -1 without a clipper
+        int picture;  // the width of slot 0's picture handed back, 0 for none
+    };
+    const Case cases[] = {
+        {"the later names no picture", ",1|,,,F:\\p.png,3|,,,,1", "", -1, 0},
+        {"the later names another picture", "8,1,0,0,64,48|0,0,1,F:\\p.png,1|0,2,3,F:\\q.png,1||||||",
+         "8,1,0,0,64,48|0,2,3,F:\\q.png,1|||||||", 255, 6},
+        {"the later is made by name", "8,1,0,0,64,48|0,0,1,F:\\p.png,1|0,2,3,0xFF,0||||||",
+         "8,1,0,0,64,48|0,2,3,0xFF,0|||||||", 255, 0},
+        {"the later's picture is missing", "8,1,0,0,64,48|0,0,1,F:\\q.png,1|0,2,3,F:\\none.png,1||||||", "", -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* text : {k.text, k.saved}) {
+            Clippers c;
+            FCLayerViewport::ClipperPictures pictures;
+            c.viewport.loadClippers(FCString(text), &pictures);
+            EXPECT_EQ(c.text(), k.saved) << text;
+            EXPECT_EQ(c.maskAt(0, 40, 30), k.mask) << text;
+            EXPECT_EQ(pictures[0] != nullptr ? pictures[0]->getWidth() : 0, k.picture) << text;
+        }
+    }
+}
+
 TEST(FCLayerViewportClipper, ALayerThroughAMaskMatchesImageMagick) {
     TempDrive drive('C');
     const std::string dir = drive.hostPath("");

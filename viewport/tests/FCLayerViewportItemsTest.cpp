@@ -1,10 +1,12 @@
 // The viewport's side of the select items: choosing an item by id, the
 // nearer of two items, item links, the input switches over index ranges and
-// the snapshot of the input counts.
+// the snapshot of the input counts, and items attached while another thread
+// remakes their layer.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/windows/Keyboard.h"
 #include "viewport/FCInputCountSnapshot.h"
@@ -150,6 +152,50 @@ TEST(FCLayerViewportItems, TheHitTestAsksTheLayersFromTheTop) {
     EXPECT_EQ(viewport.hitTest(40, 40), -1);
     viewport.getLayer(3)->disableInput();
     EXPECT_EQ(viewport.hitTest(4, 4), 0x800) << "a layer that takes no hits lets the test go on";
+}
+
+// An item that draws when it is shown or hidden, as a printed text item
+// does: it marks its rectangle dirty, which takes the viewport lock while
+// the layer's lock is held.
+class DrawingItem : public FCLayerSelectItem {
+public:
+    DrawingItem() : FCLayerSelectItem(8, 8) {}
+    int onShow(FCLayerSurface* layer, bool) override { return redraw(layer); }
+    int onHide(FCLayerSurface* layer, bool) override { return redraw(layer); }
+
+private:
+    int redraw(FCLayerSurface* layer) {
+        FCRect area = getRect();
+        layer->invalidate(&area);
+        return 1;
+    }
+};
+
+// One thread remakes layer 3 (the viewport lock, then the layer's when its
+// items go) while another attaches and removes an item of that layer (the
+// item's drawing): both keep the viewport lock first, so neither waits for
+// the other for ever.
+TEST(FCLayerViewportItems, ItemsComeAndGoWhileAnotherThreadRemakesTheirLayer) {
+    constexpr int kRounds = 200;
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 64, 64);
+    const auto remake = [&viewport] {
+        viewport.createLayer(3, 32, 32, 0, 0, 32, 32, 0, 0, 32, 32, 0, 0, -2, 16, -1, 0);
+        viewport.showLayer(3, FCLayerViewport::kNoTransition, 16);
+    };
+    remake();
+    DrawingItem item;
+    std::thread remaker([&] {
+        for (int i = 0; i < kRounds; ++i) remake();
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        viewport.setSelectItem(3, 5, &item, 4, 4, 0);
+        viewport.removeSelectItem(3, 5);
+    }
+    remaker.join();
+    EXPECT_EQ(item.getLayer(), nullptr);
+    EXPECT_EQ(viewport.getSelectItemIds().getCount(), 0);
+    viewport.setSelectItem(3, 5, &item, 4, 4, 0);
+    EXPECT_EQ(item.getId(), 3 << 8 | 5);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The text item on an 8-bit layer of a viewport of its own: its text drawn
 // inside its rectangle only and cleared when hidden, the looks' colours in
 // the print area's slots, a text-sized item, a detached item's text kept for
-// its next show, and a click that chooses it.
+// its next show, a click that chooses it, and its text set on one thread
+// after another has shown and hidden it.
 #include "widgets/FCLSIString.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "foundation/FCString.h"
 #include "surface/UxLayerSurface.h"
@@ -88,6 +91,28 @@ TEST(TextItem, SizesToItsTextAndPrintsAStoredTextWhenShown) {
     view.viewport.setSelectItem(kTextItemLayer, 4, &later, 50, 30, 0);
     EXPECT_GT(view.inked(50, 30, 82, 44, true), 0);
     view.viewport.removeSelectItem(kTextItemLayer, 4);
+}
+
+// One thread hides and shows the item through the viewport (the viewport's
+// lock, the layer's, then the item's print area), another sets its text
+// (the print area, whose refresh marks the viewport dirty): both take the
+// viewport's lock first, so the two can never wait for each other.
+TEST(TextItem, ItsTextIsSetOnOneThreadAfterAnotherShowedIt) {
+    TextItemView view;
+    FCLSIString item;
+    createTextItem(item, 32, "");
+    view.viewport.setSelectItem(kTextItemLayer, 7, &item, 40, 20, 0);
+    std::thread changer([&] {
+        view.viewport.hideSelectItem(kTextItemLayer, 7);
+        view.viewport.showSelectItem(kTextItemLayer, 7);
+    });
+    changer.join();
+    EXPECT_EQ(view.inked(0, 0, 96, 48, true), 0) << "an empty text";
+    std::thread writer([&] { item.setText(">>"); });
+    writer.join();
+    EXPECT_GT(view.inked(40, 20, 72, 34, true), 0);
+    EXPECT_EQ(view.inked(40, 20, 72, 34, false), 0);
+    view.viewport.removeSelectItem(kTextItemLayer, 7);
 }
 
 }  // namespace
