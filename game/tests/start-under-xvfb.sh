@@ -12,6 +12,8 @@
 #   the game ends with 1 and a line naming the module;
 # - an entry the module does not have ends the game with 1 and a line
 #   naming it;
+# - without a sound device, the notice the scenario thread shows comes up
+#   as the topmost window, Return closes it and the demo goes on;
 # - 20 starts of the demo in a row (every other one with a switch, which
 #   still finds the demo) each show the demo's picture as soon as they show
 #   anything of the scene: no frame has the printed line without the
@@ -115,6 +117,59 @@ game_window() {
   done
   echo "$found"
 }
+# The X server refuses a new connection now and then, while its queue of
+# connections to accept is full (EAGAIN): a game started then ends at once
+# with its no-display line, as it should, and is started again (5 times at
+# most). The X tools here are asked again (5 times at most) for the same
+# reason.
+refused_display() {
+  grep -qF "game: no display to show the game on" "$1"
+}
+x_again() {
+  for _ in 1 2 3 4 5; do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Starts the game as start_game and waits for its window of that name:
+# shown_window is its id, empty when none showed (the game is left to
+# end_of_game then).
+start_shown() {
+  local pattern=$1 log=$3
+  shift
+  for _ in 1 2 3 4 5; do
+    start_game "$@"
+    shown_window=$(game_window "$pattern")
+    [ -n "$shown_window" ] && return
+    kill -0 "$game_pid" 2>/dev/null && return
+    refused_display "$log" || return
+    wait "$game_pid"
+    game_pid=
+  done
+}
+# Starts the game as start_game and waits for its end; its status.
+start_to_end() {
+  local log=$2 status
+  for _ in 1 2 3 4 5; do
+    start_game "$@"
+    end_of_game
+    status=$?
+    [ "$status" = 1 ] && refused_display "$log" || break
+  done
+  return "$status"
+}
+# The id of the topmost viewable window (xwininfo lists the root's children
+# from the top down).
+topmost_window() {
+  local id
+  for id in $(x_again xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+    if x_again xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+      echo $((id))
+      return
+    fi
+  done
+}
 # Expects status 1 and the line in the log.
 expect_failed_start() {
   local what=$1 status=$2 log=$3 line=$4
@@ -146,26 +201,19 @@ expect_failed_start "with a display nobody serves" $? "$work/unserved.log" "game
 mkdir -p "$work/missing"
 printf '[setting]\r\nCLASS=StartMissing\r\nTITLE=Start Missing\r\nQUIET=1\r\n[release]\r\nscenario=missing\r\nentry=opening\r\n' \
   >"$work/missing/Vantrel.ini"
-start_game "$work/missing" "$work/missing.log" env SDL_VIDEODRIVER=x11 "$game"
-box=$(game_window '^FCString class$')
-frame=$(xdotool search --onlyvisible --name '^Start Missing$' | head -n 1)
+start_shown '^FCString class$' "$work/missing" "$work/missing.log" env SDL_VIDEODRIVER=x11 "$game"
+box=$shown_window
+frame=$(x_again xdotool search --onlyvisible --name '^Start Missing$' | head -n 1)
 if [ -z "$box" ] || [ -z "$frame" ]; then
   fail "the box of the missing module (${box:-none}) or the game window (${frame:-none}) did not show"
 else
-  # xwininfo lists the root's children from the top down.
-  top=
-  for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
-    if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
-      top=$((id))
-      break
-    fi
-  done
+  top=$(topmost_window)
   [ "$top" = "$box" ] || fail "the box ($box) is not the topmost window ($top)"
-  owner=$(xprop -id "$box" WM_TRANSIENT_FOR | awk '$NF ~ /^0x/ { print $NF }')
+  owner=$(x_again xprop -id "$box" WM_TRANSIENT_FOR | awk '$NF ~ /^0x/ { print $NF }')
   if [ -z "$owner" ] || [ "$((owner))" != "$frame" ]; then
     fail "the box is owned by ${owner:-nothing}, not the game window $frame"
   fi
-  xdotool key Return
+  x_again xdotool key Return
 fi
 end_of_game
 expect_failed_start "a module that does not load" $? "$work/missing.log" \
@@ -174,9 +222,33 @@ expect_failed_start "a module that does not load" $? "$work/missing.log" \
 # ---- An entry the module does not have ----
 mkdir -p "$work/entry"
 printf '[setting]\r\nCLASS=StartEntry\r\nQUIET=1\r\n[release]\r\nscenario=demo\r\nentry=nowhere\r\n' >"$work/entry/Vantrel.ini"
-start_game "$work/entry" "$work/entry.log" env SDL_VIDEODRIVER=x11 "$game"
-end_of_game
+start_to_end "$work/entry" "$work/entry.log" env SDL_VIDEODRIVER=x11 "$game"
 expect_failed_start "an unknown entry" $? "$work/entry.log" 'game: the scenario module "demo" has no scene "nowhere"'
+
+# ---- The sound-device notice ----
+# With no sound device the scenario thread's notice comes up while the game
+# window shows; it is the topmost window, Return reaches it, and the demo
+# goes on.
+start_shown '^FCWaveDevice::getDeviceCpas\(\)$' "$work/empty" "$work/sound.log" \
+  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=none "$game"
+box=$shown_window
+if [ -z "$box" ]; then
+  fail "the sound-device notice did not show; the program said:"; cat "$work/sound.log"
+else
+  top=$(topmost_window)
+  [ "$top" = "$box" ] || fail "the sound-device notice ($box) is not the topmost window ($top)"
+  x_again xdotool key Return
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1 || break
+    sleep 0.2
+  done
+  if xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1; then
+    fail "Return did not close the sound-device notice"
+  fi
+fi
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the sound-device notice; it said:" "$(cat "$work/sound.log")"
+kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null
+game_pid=
 
 # ---- The demo's first frames ----
 # The pictures composed (figure at 520,150), the print area (40,500 to
@@ -187,8 +259,8 @@ convert "$demo/background.png" "$demo/figure.png" -geometry +520+150 -composite 
 for start in $(seq 20); do
   words=()
   [ $((start % 2)) = 0 ] && words=(/E 0)
-  start_game "$work/empty" "$work/demo.log" env SDL_VIDEODRIVER=x11 "$game" "${words[@]}"
-  window=$(game_window '^Vantrel Demo$')
+  start_shown '^Vantrel Demo$' "$work/empty" "$work/demo.log" env SDL_VIDEODRIVER=x11 "$game" "${words[@]}"
+  window=$shown_window
   verdict="no window"
   if [ -n "$window" ]; then
     verdict="no picture"
