@@ -29,6 +29,8 @@
 #include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/PlatformThread.h"
 #include "platform/testing/PlatformSession.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 
@@ -206,6 +208,28 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     pf::ShowWindow(hidden.handle(), pf::SW_HIDE);
     settle();
     EXPECT_EQ(pf::detail::realWindowId(hidden.handle()), 0u);
+}
+
+TEST_P(PlatformThread, WindowsShownTogetherAreMappedFromTheBackToTheFront) {
+    // A desktop without a window manager stacks windows in the order they
+    // are mapped: a box made over a window before either reached the
+    // display must still end up above it. SDL numbers its windows in the
+    // order they are made.
+    TestWindow back(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {0, 0, 400, 300});
+    TestWindow front(kThreadPopup, {100, 80, 260, 180});
+    settle();
+    const Uint32 backId = pf::detail::realWindowId(back.handle());
+    const Uint32 frontId = pf::detail::realWindowId(front.handle());
+    ASSERT_NE(backId, 0u);
+    ASSERT_NE(frontId, 0u);
+    EXPECT_LT(backId, frontId) << "the window in front is made and mapped after the one behind it";
+}
+
+TEST_P(PlatformThread, AWindowReachesTheDisplayOnceItHasARealWindow) {
+    TestWindow window(kThreadPopup, {0, 0, 120, 90});
+    EXPECT_TRUE(pf::shownOnDisplay(window.handle())) << "brought in line before the answer";
+    pf::ShowWindow(window.handle(), pf::SW_HIDE);
+    EXPECT_FALSE(pf::shownOnDisplay(window.handle()));
 }
 
 TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
@@ -935,6 +959,33 @@ TEST_P(PlatformThread, JoysticksArePolledEachRefresh) {
     EXPECT_EQ(pf::joyGetPosEx(0, &info), pf::JOYERR_UNPLUGGED);
     // No user sees the windows of a display-less driver.
     EXPECT_FALSE(pf::interactiveDisplay());
+}
+
+TEST(PlatformStart, ADriverWithoutADisplayIsTakenOnlyWhenAskedFor) {
+    // No X display, no Wayland socket and no driver asked for: SDL falls
+    // back to its offscreen driver, where nobody would see the windows.
+    pf::testing::TempDrive empty;
+    pf::testing::ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+    pf::testing::ScopedEnvironment display("DISPLAY", nullptr);
+    pf::testing::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    pf::testing::ScopedEnvironment sockets("XDG_RUNTIME_DIR", empty.host().c_str());
+    if (pf::init()) {
+        const bool interactive = pf::interactiveDisplay();
+        pf::shutdown();
+        if (interactive) GTEST_SKIP() << "a display is reachable here without DISPLAY";
+        FAIL() << "the display-less fallback was taken";
+    }
+    EXPECT_FALSE(pf::platformThreadRunning());
+    {
+        TestWindow window(kThreadPopup, {0, 0, 50, 50});
+        EXPECT_TRUE(pf::shownOnDisplay(window.handle())) << "without the thread there is no display to reach";
+    }
+    // Asked for, the same driver is taken (as PlatformSession would, with
+    // SDL's software renderer).
+    pf::testing::ScopedEnvironment asked("SDL_VIDEODRIVER", "offscreen");
+    pf::testing::ScopedEnvironment renderer("SDL_RENDER_DRIVER", "software");
+    EXPECT_TRUE(pf::init());
+    pf::shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlatformThread, testing::Values("dummy", "offscreen"),

@@ -41,6 +41,14 @@ bool interactiveDriver() {
     return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
+// SDL falls back to a driver without a display when it finds none (or
+// cannot reach it just then); the windows would then run where nobody sees
+// them. Such a driver is taken only when SDL_VIDEODRIVER asked for one.
+bool driverAcceptable() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return interactiveDriver() || (asked != nullptr && asked[0] != '\0');
+}
+
 class PlatformThread {
 public:
     bool start();
@@ -146,6 +154,12 @@ void PlatformThread::run(std::promise<bool>& started) {
     // surface rather than through a hidden GL one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        started.set_value(false);
+        SDL_TLSCleanup();
+        return;
+    }
+    if (!driverAcceptable()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         started.set_value(false);
         SDL_TLSCleanup();
         return;
@@ -361,6 +375,12 @@ bool init() { return detail::platformThread().start(); }
 void shutdown() { detail::platformThread().stop(); }
 
 bool platformThreadRunning() { return detail::platformThread().running(); }
+
+bool shownOnDisplay(HWND topLevel) {
+    if (!detail::platformThread().running()) return true;
+    detail::syncPlatformThread();
+    return detail::realWindowId(topLevel) != 0;
+}
 
 void waitForPresentation() { detail::syncPlatformThread(); }
 

@@ -1,6 +1,7 @@
 #include "platform/windows/detail/RealWindows.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string>
 #include <utility>
 
@@ -137,8 +138,12 @@ void RealWindows::sync() {
     checkDeactivation();
     Snapshot snapshot = takeSnapshot();
     findIcons(snapshot);
+    // From the back to the front (the snapshot lists the front first): a
+    // desktop without a window manager stacks windows in the order they
+    // are mapped and gives the last one the focus, so a box that comes up
+    // together with the window it covers must be mapped after it.
     std::map<HWND, std::unique_ptr<RealWindow>> kept;
-    for (const TopLevelView& view : snapshot.views) {
+    for (const TopLevelView& view : std::views::reverse(snapshot.views)) {
         if (!view.visible || !view.frame) continue;
         auto it = windows_.find(view.handle);
         if (it != windows_.end()) {
@@ -154,7 +159,7 @@ void RealWindows::sync() {
     for (const auto& [handle, window] : windows_) focusLost(window->id());
     windows_ = std::move(kept);
     const std::vector<Display> screens = displays();
-    for (const TopLevelView& view : snapshot.views) {
+    for (const TopLevelView& view : std::views::reverse(snapshot.views)) {
         RealWindow* window = find(view.handle);
         if (window == nullptr) continue;
         RealWindow* owner = find(view.owner);
