@@ -210,13 +210,51 @@ bool LayerComposer::aloneOverBase() const {
 }
 
 void LayerComposer::composeAlone() {
-    for (const Entry& entry : entries_) {
-        const int top = std::max(entry.block.dy, bandTop_);
-        const int bottom = std::min(entry.block.dy + entry.block.h, bandTop_ + bandRows_);
-        RunKind kind = RunKind::Alpha;
-        if (entry.alpha == nullptr) kind = entry.level >= surface::kOpaqueLevel ? RunKind::Copy : RunKind::Level;
-        const Run whole{entry.block.dx, entry.block.dx + entry.block.w, kind};
-        for (int y = bottom - 1; y >= top; --y) drawSpan(entry, y, whole);
+    const Entry& layer = entries_.back();
+    const Entry* base = entries_.size() == 2 ? &entries_.front() : nullptr;
+    const int top = bandTop_;
+    const int bottom = bandTop_ + bandRows_;
+    const int layerTop = std::max(layer.block.dy, top);
+    const int layerBottom = std::min(layer.block.dy + layer.block.h, bottom);
+    RunKind kind = RunKind::Alpha;
+    if (layer.alpha == nullptr) kind = layer.level >= surface::kOpaqueLevel ? RunKind::Copy : RunKind::Level;
+    int mixedRows = 0;
+    for (int y = bottom - 1; y >= top; --y) {
+        // The layer's runs of the row, found and drawn at once: the base
+        // is copied only where no opaque run of the layer lies.
+        runs_.clear();
+        const bool layerRow = y >= layerTop && y < layerBottom;
+        if (layerRow) {
+            const int x0 = layer.block.dx;
+            const int w = layer.block.w;
+            if (kind != RunKind::Alpha) {
+                runs_.push_back({x0, x0 + w, kind});
+            } else if (mixedRows > 0) {
+                // As findRuns does: after a row nearly all mixed, the next
+                // rows are blended whole.
+                --mixedRows;
+                runs_.push_back({x0, x0 + w, RunKind::Alpha});
+            } else {
+                alphaRuns(layer.alphaRows[y - layer.block.dy], x0, w, layer.scale >= 256, runs_);
+                int mixed = 0;
+                for (const Run& run : runs_) {
+                    if (run.kind == RunKind::Alpha) mixed += run.x1 - run.x0;
+                }
+                if (mixed >= w - w / kMixedShare) mixedRows = kMixedRowsSkipped;
+            }
+        }
+        if (base != nullptr && y >= base->block.dy && y < base->block.dy + base->block.h) {
+            int x = base->block.dx;
+            const int x1 = base->block.dx + base->block.w;
+            for (const Run& run : runs_) {
+                if (run.kind != RunKind::Copy && run.kind != RunKind::CopyColour) continue;
+                if (run.x0 > x) drawSpan(*base, y, {x, std::min(run.x0, x1), RunKind::Copy});
+                x = std::max(x, run.x1);
+                if (x >= x1) break;
+            }
+            if (x < x1) drawSpan(*base, y, {x, x1, RunKind::Copy});
+        }
+        for (const Run& run : runs_) drawSpan(layer, y, run);
     }
 }
 

@@ -16,8 +16,8 @@
 // The runs are found again for every band and never kept: a picture's
 // pixels and alpha plane are written in many ways that tell nobody, and
 // kept runs would show pixels that are no longer there. A band where one
-// such layer alone lies over the base is drawn without runs: the base, then
-// the layer's rows whole.
+// such layer alone lies over the base is drawn row by row instead, each
+// row's runs drawn as soon as they are found.
 #pragma once
 
 #include <vector>
@@ -106,11 +106,11 @@ private:
     // entry's row y before they are drawn.
     void prefetchRuns(const Entry& entry, int y, int from, int to) const;
     // True when one layer drawn by runs is all there is over the base (or
-    // all there is): its kernel skips clear pixels by itself, and copying
-    // the base under its opaque pixels for nothing costs less than finding
-    // the runs.
+    // all there is).
     bool aloneOverBase() const;
-    // The band drawn whole, entry by entry, without runs.
+    // The band drawn row by row without the tables of runs: each row's runs
+    // of the layer are found and drawn at once, the base copied where no
+    // opaque run lies.
     void composeAlone();
 
     std::vector<Entry> entries_;
