@@ -365,7 +365,13 @@ TEST_F(CharacterManagerTest, CrossFadeLevelsAndPriorities) {
         gCrossFadeLevels = CrossFadeLevels{};
     }
     ASSERT_GT(samples.size(), 4U);
-    const pf::DWORD start = samples.front().clock;
+    // The fade starts with the last tick that still left the new layer at
+    // 0: the scenario thread may show the pair some ticks before it
+    // registers the fade.
+    pf::DWORD start = samples.front().clock;
+    for (const CrossFadeLevelSample& s : samples) {
+        if (s.newLevel == 0) start = s.clock;
+    }
     EXPECT_LE(samples.front().newLevel, 2);
     EXPECT_GE(samples.front().oldLevel, 14);
     bool middle = false;
