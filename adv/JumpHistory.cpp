@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "adv/LocalHolder.h"
+#include "adv/state/LocalHolder.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 

@@ -34,7 +34,7 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 }
 
 UxAdvSystem::~UxAdvSystem() {
-    removePatchOverlay();
+    host_.removePatchOverlay();
     destroyStillWork();
     destroyEventClipper(-1);
     // A magnify effect reads the work surface, which goes before the
@@ -55,7 +55,7 @@ int UxAdvSystem::correctSkipInt(int a, int b) const { return isDoSkip() ? b : a;
 pf::ULONG UxAdvSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { return isDoSkip() ? b : a; }
 
 void UxAdvSystem::exceptionEntry(int type) {
-    settleDownloads(-1, false, type, kExceptionDownloadWaitMs);
+    host_.settleDownloads(-1, false, type, kExceptionDownloadWaitMs);
     scheduler_.exceptionTm();
     clearWeather();
     stop_sound();

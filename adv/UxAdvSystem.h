@@ -29,14 +29,15 @@
 #include <vector>
 
 #include "adv/AdvServices.h"
+#include "adv/AdvSystemContext.h"
 #include "adv/AnimationIds.h"
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
 #include "adv/JumpHistory.h"
-#include "adv/PelorinResManager.h"
+#include "adv/state/AdvSystemState.h"
 #include "adv/PelorinSaveDataControl.h"
 #include "adv/PlayMusicParams.h"
-#include "adv/ProgressSlot.h"
+#include "adv/host/AdvSystemHost.h"
 #include "adv/SoundChannels.h"
 #include "adv/SoundInfo.h"
 #include "adv/UxAdvSystemCamera.h"
@@ -44,7 +45,6 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCNList.h"
-#include "foundation/FCRandom.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCXList.h"
 #include "foundation/UxPairInt.h"
@@ -220,12 +220,12 @@ public:
     // The character manager message/ made; null without one.
     AdvServices::CharacterManager* characterManager() const { return characterManager_.get(); }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
-    void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
-    FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
+    void setLocalHolderPtr(LocalHolder* holder) { state_.setLocalHolderPtr(holder); }
+    FCCriticalSection* getPcsForLH() { return state_.getPcsForLH(); }
     UxMaskBlur& maskBlur() { return maskBlur_; }
-    const FCString& getClientId() const { return clientId_; }
+    const FCString& getClientId() const { return host_.getClientId(); }
     pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
-    bool isAlwaysHQClip() const { return alwaysHQ_; }
+    bool isAlwaysHQClip() const { return state_.isAlwaysHQClip(); }
     int getProcessState() const { return processState_; }
     // The print manager message/ made for this system; null without one.
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
@@ -270,9 +270,9 @@ public:
     // 5 at once.
     bool checkLocalFlag(int k) const;
     void setLocalFlag(int k, bool on, bool apply);
-    void addCondition(pf::ULONG bits) { condition_ |= bits; }
-    void deleteCondition(pf::ULONG bits) { condition_ &= ~bits; }
-    bool checkCondition(pf::ULONG bits) const { return (condition_ & bits) != 0; }
+    void addCondition(pf::ULONG bits) { state_.addCondition(bits); }
+    void deleteCondition(pf::ULONG bits) { state_.deleteCondition(bits); }
+    bool checkCondition(pf::ULONG bits) const { return state_.checkCondition(bits); }
     bool isValidEditFrame() const { return checkCondition(kConditionEditFrame); }
     void setValidEditFrame(bool on);
     bool isEnableConsole() const { return checkCondition(kConditionConsole); }
@@ -313,7 +313,7 @@ public:
     void setConnectToServerPermit(bool on) { setSystemFlag(16, on); }
     bool isEnabledConnectToServer() const { return checkSystemFlag(16); }
     // Not allowed to connect, or no client id to connect with.
-    bool isDisableNetwork() const { return !isEnabledConnectToServer() || clientId_.isEmpty(); }
+    bool isDisableNetwork() const { return !isEnabledConnectToServer() || !host_.isValidClientId(); }
     void enableTalkServer(bool on) { setSystemFlag(17, on); }
     bool isEnabledTalkServer() const { return checkSystemFlag(17); }
     void enableUpdateServer(bool on) { setSystemFlag(18, on); }
@@ -328,11 +328,11 @@ public:
     // ---- Server calls (UxAdvSystemNetwork.cpp) ----
 
     // Server address slots: 0 the statistics query, 1 the answer report.
-    static constexpr int kServerAddresses = 8;
+    static constexpr int kServerAddresses = AdvSystemHost::kServerAddresses;
     static constexpr int kStatisticsAddress = 0;
     static constexpr int kAnswerAddress = 1;
     // Answers of a statistics query: items[i] = {key1's i-th, key2's i-th}.
-    static constexpr int kStatisticsItems = 11;
+    static constexpr int kStatisticsItems = AdvSystemHost::kStatisticsItems;
     // Results of registerClient.
     static constexpr int kRegisterDone = 0;
     static constexpr int kRegisterAlready = 1;
@@ -341,7 +341,7 @@ public:
     static constexpr int kRegisterNoClientId = -3;
     static constexpr int kRegisterNotPermitted = -4;
 
-    bool isValidClientId() const { return !clientId_.isEmpty(); }
+    bool isValidClientId() const { return host_.isValidClientId(); }
     // prefix, then the client id.
     void appendClientId(FCString& out, const char* prefix) const;
     // Register 42 bit 16 (memory only).
@@ -357,7 +357,7 @@ public:
 
     // ---- Progress bars (UxAdvSystemProgress.cpp, over ProgressSlot) ----
 
-    static constexpr int kProgressSlots = 8;
+    static constexpr int kProgressSlots = AdvSystemHost::kProgressSlots;
     // The first idle slot takes the bar picture and shows the background
     // picture as the billboard, faded in; -1 when all eight are busy or the
     // bar picture gives none.
@@ -370,7 +370,7 @@ public:
     void exitProgress(int slot);
     // The system's download manager (its items idle until a download
     // manager is installed).
-    AdvServices::DownloadManager* getDownloadManger() { return downloads_.get(); }
+    AdvServices::DownloadManager* getDownloadManger() { return host_.getDownloadManger(); }
 
     // ---- Local flags ----
 
@@ -409,8 +409,8 @@ public:
     // ---- Read marks, skip, auto mode and player settings
     //      (UxAdvSystemSkip.cpp) ----
 
-    PelorinResManager& resourceManager() { return readMarks_; }
-    const PelorinResManager& resourceManager() const { return readMarks_; }
+    PelorinResManager& resourceManager() { return state_.resourceManager(); }
+    const PelorinResManager& resourceManager() const { return state_.resourceManager(); }
     void readScene(int n);
     bool isReadScene(int n) const;
 
@@ -431,25 +431,25 @@ public:
     // The skip mode while the key is held (mode < 0: the current one).
     int keySkipMode(int virtualKey, int mode) const;
     // The skip state word or the block skip; read by the render thread.
-    bool isDoSkip() const { return skipState_.load() != 0 || blockSkip_.load(); }
+    bool isDoSkip() const { return state_.isDoSkip(); }
     // The main viewport's next input wait ends at once with a Ctrl key
     // event while Ctrl is held (the wait clears the request).
     void requestCtrlSkip();
-    bool isUISkip() const { return (skipState_.load() & kSkipNow) != 0; }
+    bool isUISkip() const { return state_.isUISkip(); }
     void setUISkip(bool on);
     // The skip block: mode above 0 valid, 1 the first; the mode is set
     // under the main viewport's lock (the render thread's effects read it).
     void setSkipBlockMode(int mode);
-    bool isValidSkipBlock() const { return skipBlockMode_.load() > 0; }
-    bool isFirstSkipBlock() const { return skipBlockMode_.load() == 1; }
-    void setSkipBlock(bool on) { blockSkip_.store(on && isValidSkipBlock()); }
-    bool isBlockSkip() const { return blockSkip_.load(); }
+    bool isValidSkipBlock() const { return state_.isValidSkipBlock(); }
+    bool isFirstSkipBlock() const { return state_.isFirstSkipBlock(); }
+    void setSkipBlock(bool on) { state_.setSkipBlock(on); }
+    bool isBlockSkip() const { return state_.isBlockSkip(); }
     // A key code (low 8 bits) from the main viewport's input wait, key
     // events only; −2 for a time-out, or at once with skip while skipping.
     int keywait(pf::ULONG time, bool skip) const;
 
     // Also asked by the effect scheduler's tick on the render thread.
-    bool isAutoMessage() const { return autoMessage_.load(); }
+    bool isAutoMessage() const { return state_.isAutoMessage(); }
     // Negative values leave the register; flush writes the system data.
     void setAutoMessageWait(int minWait, int charWait, bool flush);
     int autoMessageCharWait() const { return sreg(kRegCharWait); }
@@ -457,7 +457,7 @@ public:
     // The character wait times the text's bytes, at least the minimum; −1
     // when the character wait is negative.
     int autoMessageWait(const char* text) const;
-    bool isSystemAutoMessage() const { return systemAuto_; }
+    bool isSystemAutoMessage() const { return state_.isSystemAutoMessage(); }
     void setSystemAutoMessage(bool on, pf::ULONG charWait, pf::ULONG minWait);
     void initSystemAutoMessage();
 
@@ -466,7 +466,7 @@ public:
     void setMessageStyle(int style, int max);
     // A null name empties it.
     void setLocalCursorName(const char* name);
-    const FCString& getLocalCursorName() const { return localCursorName_; }
+    const FCString& getLocalCursorName() const { return state_.getLocalCursorName(); }
     // Bit 7 of register 42.
     void setTempDisableQuickLog(bool on);
     bool isTempDisableQuickLog() const;
@@ -496,9 +496,9 @@ public:
     bool isFullScreen() const;
     void fullScreenViewRequest();
     void windowViewRequest();
-    bool isRecollection() const { return recollection_; }
-    void enterRecollection() { recollection_ = true; }
-    void leaveRecollection() { recollection_ = false; }
+    bool isRecollection() const { return host_.isRecollection(); }
+    void enterRecollection() { host_.enterRecollection(); }
+    void leaveRecollection() { host_.leaveRecollection(); }
     // Register 25 + 1 up to kMaxGameClearCount; the system data is not
     // written.
     void gameClearNotify();
@@ -516,7 +516,7 @@ public:
     // page of 100 integer registers from start (−1: where the last view
     // stood), stepped by its buttons until a right click.
     void debugRegView(int start, int layer);
-    int getRegViewStart() const { return regViewStart_; }
+    int getRegViewStart() const { return host_.getRegViewStart(); }
     // The empty debug members.
     void debugMessage(const char* /*text*/) {}
     void debugMessage(const char* /*text*/, int /*a*/) {}
@@ -1074,7 +1074,7 @@ public:
     // The system object's synchronised voice direction (-1: none).
     bool isSyncVoice() const { return syncVoice_ >= 0; }
     void setSyncVoice(int voice) { syncVoice_ = voice; }
-    bool isSvdSkip() const { return (skipState_.load() & kSkipVoice) != 0; }
+    bool isSvdSkip() const { return state_.isSvdSkip(); }
     void setSvdSkip(bool on);
 
     // Environment voices 0 to 3; a number above 3 (unsigned) is taken as 1.
@@ -1098,7 +1098,7 @@ public:
 
     // The key that scrambles the client id in the user settings, taken
     // from the game's settings at start-up (AdvServices::userSettingsKey).
-    pf::ULONG getUserSettingsKey() const { return userSettingsKey_; }
+    pf::ULONG getUserSettingsKey() const { return host_.getUserSettingsKey(); }
     // The user settings' key of the client id.
     static constexpr char kClientIdKey[] = "cluu";
     // The user settings' file in the user-data folder.
@@ -1817,7 +1817,7 @@ public:
     void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
     bool isClip() const;
     bool isClipEnd() const;
-    void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
+    void setAlwaysClipHQ(bool on) { state_.setAlwaysClipHQ(on); }
     const FCRect& getScaledClipRect() const { return scaledClipRect_; }
 
     // ---- The hand-held camera (UxAdvSystemHandycam.cpp) ----
@@ -2215,7 +2215,7 @@ protected:
     void playOutBillboard(int layer, const char* file, pf::ULONG wait);
     void moveOutBillboard(int layer, pf::ULONG time, int curve, int direction);
     void enterSkip();
-    bool isAllSkip() const { return skipState_.load() != 0; }
+    bool isAllSkip() const { return state_.isAllSkip(); }
     // Ends skipping: the whole main viewport redrawn under its lock.
     void leaveSkip();
 
@@ -2389,23 +2389,18 @@ protected:
     void stopEnvEngine(int channel, int fade);
 
 private:
-    // The effects' link asks the picture names.
+    // The effects' link asks the picture names; the parts reach each
+    // other through the system.
     friend class AdvSystemLink;
+    friend class AdvSystemState;
+    friend class AdvSystemHost;
     // The picture n's name without extension.
     void createCgResFilename(FCString& out, int n) const;
 
-    // Makes the main viewport of the name anew at the screen size, with the
-    // process-wide system and the valid rectangle.
-    void createViewport(const char* name);
     // The jump history off and empty.
     void initJumpHistory() { jumpHistory_.init(); }
-    // initScenario's steps.
-    void makeClientId(bool firstRun);
-    void writeFirstRunDefaults();
+    // initScenario's step that opens the voice archive.
     void openVoiceArchive();
-    // The register cell of a file through its item access.
-    std::int32_t* sysregCell(int i) const;
-    std::int32_t* regCell(int i) const;
 
     UxAsyncSubsystem scheduler_;
     std::unique_ptr<AdvServices::CharacterManager> characterManager_;
@@ -2417,35 +2412,19 @@ private:
     int viewAttentionY_ = height_ / 2;
     std::unique_ptr<scobjLayerViewport> view_;
     std::unique_ptr<AdvServices::PrintManager> printManager_;
-    pf::ULONG condition_ = 0;
-    bool alwaysHQ_ = false;
+    // What the parts share, and the parts.
+    AdvSystemContext context_{*this, scenario_, scheduler_};
+    AdvSystemState state_{context_};
     bool loadRequested_ = false;
     bool loadExceptionThrown_ = false;
     bool loaded_ = false;
     mutable int processState_ = kProcessEnd;
-    LocalHolder* localHolder_ = nullptr;
-    FCCriticalSection localHolderLock_;
-    FCRandom random_;
     UxMaskBlur maskBlur_;
     UxArchiveIdFile voiceArchive_;
     bool voiceArchiveOpen_ = false;
     pf::ULONG patchVoiceBits_ = 0;
     int syncVoice_ = -1;
     std::array<bool, SoundChannels::kEnvVoices> envVoiceEntered_{};
-    FCString clientId_;
-    pf::ULONG userSettingsKey_ = AdvServices::kDefaultUserSettingsKey;
-
-    // Read marks, skip and auto mode.
-    PelorinResManager readMarks_;
-    FCString localCursorName_;
-    std::atomic<std::uint32_t> skipState_{0};
-    std::atomic<int> skipBlockMode_{0};
-    std::atomic<bool> blockSkip_{false};
-    std::atomic<bool> autoMessage_{false};
-    bool systemAuto_ = false;
-    bool systemAutoSaved_ = false;
-    pf::ULONG savedCharWait_ = 0;
-    pf::ULONG savedMinWait_ = 0;
 
     UxZpw userSettings_;
 
@@ -2537,10 +2516,7 @@ private:
     int thumbnailHeight_ = 96;
     FCString thumbnailFolder_;
     FCString thumbnailTemplate_;
-    // Server addresses.
-    FCString serverAddresses_[kServerAddresses];
-    // The progress bars.
-    ProgressSlot progress_[kProgressSlots];
+    AdvSystemHost host_{context_};
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;
@@ -2554,25 +2530,8 @@ private:
     bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
     std::array<pf::DWORD, kMovieSlots> movieStart_{};
     std::array<int, kMovieSlots> movieEffect_{-1, -1, -1, -1, -1, -1, -1, -1};
-    // waitResload with a bound on each wait for a download thread (−1:
-    // none); the exception entry's bound; one slot.
-    int settleDownloads(int slot, bool flush, int kind, int waitLimit);
+    // The exception entry's bound on each wait for a download thread.
     static constexpr int kExceptionDownloadWaitMs = 3000;
-    int settleDownload(int slot, int kind, int waitLimit);
-    bool applyDownload(AdvServices::DownloadItem& item);
-    // Reads of the game's "kbq\" and "res\" look in "patch\" of the user-data
-    // folder first (the files applied downloads put there), from the start
-    // of the scenario to the system's end.
-    void installPatchOverlay();
-    void removePatchOverlay();
-    bool patchOverlay_ = false;
-    bool recollection_ = false;
-    // The register view (UxAdvSystemRegView.cpp): its start, kept between
-    // views (read by other threads while the view waits), and the page's
-    // drawing.
-    std::atomic<int> regViewStart_{0};
-    void debugRegViewDraw(int layer, int start);
-    std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // The running change scene's flags (0: none) and the channels it faded
     // (music, environment, loop effect; -1 none).

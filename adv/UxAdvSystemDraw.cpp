@@ -98,7 +98,7 @@ FCRect UxAdvSystem::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, p
 
 void UxAdvSystem::finishDraw(int id, pf::ULONG soundFlags) {
     dropWorkAlpha();
-    readMarks_.experienceCg(id);
+    resourceManager().experienceCg(id);
     if ((soundFlags & kSceneClearMessage) != 0) leaveClear(kDrawClearMode, false);
     settleSceneSounds(soundFlags);
 }

@@ -36,7 +36,7 @@ bool UxAdvSystem::playVideo(int id, pf::ULONG picture, pf::ULONG minimumTime, in
     FCString file;
     createMovieFilename(file, id, ext);
     const bool shown = playVideo(file.getText(), picture, minimumTime, volume, releaseDevice, rectangle, layer);
-    readMarks_.experienceCg(id);
+    resourceManager().experienceCg(id);
     return shown;
 }
 
@@ -116,7 +116,7 @@ void UxAdvSystem::enterMovie(MOVIE_PARAMS_& params) {
         movieEffect_[static_cast<std::size_t>(slot)] = params.effectId;
     }
     movieStart_[static_cast<std::size_t>(slot)] = pf::timeGetTime();
-    if (params.movieId >= 0) readMarks_.experienceCg(params.movieId);
+    if (params.movieId >= 0) resourceManager().experienceCg(params.movieId);
 }
 
 void UxAdvSystem::enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width,

@@ -137,7 +137,7 @@ int UxAdvSystem::playMusic(const PlayMusicParams& params) {
             device.fadeVolume(newChannel, left, right, params.fade);
         }
     }
-    readMarks_.experienceSound(params.id);
+    resourceManager().experienceSound(params.id);
     FCLock hold(soundLock_);
     soundInfo_.lower();
     return kMusicPlayed;

@@ -187,8 +187,8 @@ void UxAdvSystem::setSaveDataProtect(pf::DWORD type, const FCString& guid) {
     if (type == kProtectGuid) {
         text.append(kSaveDataWord);
         text.append(guid.getText());
-    } else if (type == kProtectClient && !clientId_.isEmpty()) {
-        text.append(clientId_.getText());
+    } else if (type == kProtectClient && !getClientId().isEmpty()) {
+        text.append(getClientId().getText());
     } else {
         return;
     }

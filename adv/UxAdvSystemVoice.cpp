@@ -44,6 +44,15 @@ int areaValue(UxAnimationArea* area) { return area != nullptr ? area->getLipSlot
 
 // ---- Names and the archive ----
 
+void UxAdvSystem::openVoiceArchive() {
+    if (!voiceArchive_.load(kVoiceArchiveFolder, kVoiceArchiveType)) return;
+    voiceArchiveOpen_ = true;
+    // An empty folder text names the current folder, never a patch folder.
+    FCString folder;
+    getFolder(kPatchVoiceFolderKind, folder, -1, -1);
+    if (!folder.isEmpty() && FCPathName(folder.getText()).exists()) patchVoiceBits_ |= kPatchVoiceFolder;
+}
+
 void UxAdvSystem::createVoiceFilename(FCString& out, int n) {
     out.clear();
     out += "res\\s\\v\\";
@@ -253,14 +262,6 @@ void UxAdvSystem::volumeVoice(int left, int right, int time, bool noWait, int ch
 void UxAdvSystem::disableVoice() {
     if (!isDisableVoice()) stopVoice(kAllVoices);
     addCondition(kConditionNoVoice);
-}
-
-void UxAdvSystem::setSvdSkip(bool on) {
-    if (on) {
-        skipState_.fetch_or(kSkipVoice);
-    } else {
-        skipState_.fetch_and(~kSkipVoice);
-    }
 }
 
 // ---- Environment voices ----

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "adv/JumpHistory.h"
-#include "adv/LocalHolder.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCFile.h"
 #include "host/tests/ShellCommands.h"

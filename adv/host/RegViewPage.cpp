@@ -1,4 +1,4 @@
-#include "adv/RegViewPage.h"
+#include "adv/host/RegViewPage.h"
 
 #include <cstdint>
 

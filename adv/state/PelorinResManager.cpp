@@ -1,4 +1,4 @@
-#include "adv/PelorinResManager.h"
+#include "adv/state/PelorinResManager.h"
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCString.h"

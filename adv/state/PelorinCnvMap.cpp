@@ -1,4 +1,4 @@
-#include "adv/PelorinCnvMap.h"
+#include "adv/state/PelorinCnvMap.h"
 
 #include <cstring>
 #include <new>

@@ -54,24 +54,24 @@ void appendCharacterFolder(FCString& out, int a, int b) {
 
 }  // namespace
 
-void UxAdvSystem::getFolder(int kind, FCString& out, int a, int b) const {
+void AdvSystemHost::getFolder(int kind, FCString& out, int a, int b) const {
     if (const char* folder = plainFolder(kind)) {
         out.append(folder);
-    } else if (kind == kFolderEvent) {
+    } else if (kind == UxAdvSystem::kFolderEvent) {
         appendEventFolder(out, a);
-    } else if (kind == kFolderCharacter) {
+    } else if (kind == UxAdvSystem::kFolderCharacter) {
         appendCharacterFolder(out, a, b);
-    } else if (kind == kFolderUserData) {
+    } else if (kind == UxAdvSystem::kFolderUserData) {
         // The game hands the host the user-data folder already placed (a
         // relative setting under the player's own data folder).
-        const FCString& userFolder = scenario_.getUserFolder();
+        const FCString& userFolder = context_.scenario.getUserFolder();
         out.append(userFolder.isEmpty() ? kDefaultUserFolder : userFolder.getText());
     }
 }
 
-void UxAdvSystem::createCgResFilename(FCString& out, int n) const {
+void AdvSystemHost::createCgResFilename(FCString& out, int n) const {
     out.clear();
-    getFolder(kFolderEvent, out, n, -1);
+    getFolder(UxAdvSystem::kFolderEvent, out, n, -1);
     if (n > kFourDigitPictures) {
         out.appendLong(n);
     } else {
@@ -79,41 +79,41 @@ void UxAdvSystem::createCgResFilename(FCString& out, int n) const {
     }
 }
 
-void UxAdvSystem::createCgFilename(FCString& out, int n) const {
+void AdvSystemHost::createCgFilename(FCString& out, int n) const {
     createCgResFilename(out, n);
     out.append(kPictureExtension);
 }
 
-void UxAdvSystem::createDltFilename(FCString& out, int n) const {
+void AdvSystemHost::createDltFilename(FCString& out, int n) const {
     createCgResFilename(out, n);
     out.append(kDeltaExtension);
 }
 
-void UxAdvSystem::createDltProxyFilename(FCString& out, int n) const { createCgFilename(out, n); }
+void AdvSystemHost::createDltProxyFilename(FCString& out, int n) const { createCgFilename(out, n); }
 
-void UxAdvSystem::createMaskFilename(FCString& out, int n) const {
+void AdvSystemHost::createMaskFilename(FCString& out, int n) const {
     out.clear();
-    getFolder(kFolderMask, out, -1, -1);
+    getFolder(UxAdvSystem::kFolderMask, out, -1, -1);
     out.appendLong(n, 10, kPictureNameWidth, '0');
     out.append(kPictureExtension);
 }
 
-bool UxAdvSystem::isExistCgFile(int n) const {
+bool AdvSystemHost::isExistCgFile(int n) const {
     FCString name;
     createCgFilename(name, n);
     return FCFileUty::exists(name.getText());
 }
 
-void UxAdvSystem::prepareGaiji(const char* fontFile) {
+void AdvSystemHost::prepareGaiji(const char* fontFile) {
     if (fontFile == nullptr) {
-        if (!checkCondition(kConditionGaiji)) return;
-        scenario_.setEudcFont(nullptr);
-        deleteCondition(kConditionGaiji);
+        if (!context_.system.checkCondition(UxAdvSystem::kConditionGaiji)) return;
+        context_.scenario.setEudcFont(nullptr);
+        context_.system.deleteCondition(UxAdvSystem::kConditionGaiji);
         return;
     }
     // The host takes no font that is not there; nothing changes then.
     if (!FCFileUty::isFile(fontFile)) return;
     prepareGaiji(nullptr);
-    scenario_.setEudcFont(fontFile);
-    addCondition(kConditionGaiji);
+    context_.scenario.setEudcFont(fontFile);
+    context_.system.addCondition(UxAdvSystem::kConditionGaiji);
 }

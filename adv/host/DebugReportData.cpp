@@ -1,4 +1,4 @@
-#include "adv/DebugReportData.h"
+#include "adv/host/DebugReportData.h"
 
 #include "foundation/FCPathName.h"
 

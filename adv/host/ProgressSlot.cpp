@@ -1,4 +1,4 @@
-#include "adv/ProgressSlot.h"
+#include "adv/host/ProgressSlot.h"
 
 #include <algorithm>
 #include <cstdint>

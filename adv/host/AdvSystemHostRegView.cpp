@@ -2,7 +2,7 @@
 // a layer of the main viewport, stepped through with four text buttons.
 #include <memory>
 
-#include "adv/RegViewPage.h"
+#include "adv/host/RegViewPage.h"
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
@@ -48,10 +48,10 @@ constexpr int kRegViewButtonHeight = 14;
 
 }  // namespace
 
-void UxAdvSystem::debugRegView(int start, int layer) {
-    FCLayerViewport* viewport = mainViewport();
-    if (viewport == nullptr || !view_) return;
-    if (layer < 0) layer = layers_.fadeLayer();
+void AdvSystemHost::debugRegView(int start, int layer) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
+    if (viewport == nullptr || !context_.system.view()) return;
+    if (layer < 0) layer = context_.system.layers_.fadeLayer();
     if (!scobjLayerViewport::isLayerIndex(layer)) return;
     if (start >= 0) regViewStart_ = start;
     viewport->createLayer(layer, kRegViewWidth, kRegViewHeight, 0, 0, kRegViewWidth, kRegViewHeight, 0, 0,
@@ -74,8 +74,8 @@ void UxAdvSystem::debugRegView(int start, int layer) {
                                                 kRegViewShiftJis, kRegViewFace});
         if (buttons[i]) viewport->setSelectItem(layer, b.item, buttons[i].get(), b.x, b.y, 0);
     }
-    view_->showLayer(layer, FCLayerViewport::kNoTransition, 0);
-    fade(layer, kRegViewShownLevel, kRegViewFadeMs);
+    context_.system.view()->showLayer(layer, FCLayerViewport::kNoTransition, 0);
+    context_.system.fade(layer, kRegViewShownLevel, kRegViewFadeMs);
     viewport->showLayerItems(layer);
     // The first wait drops what was queued before the view; later ones keep
     // the clicks that came while the page was drawn.
@@ -85,18 +85,18 @@ void UxAdvSystem::debugRegView(int start, int layer) {
         // the pointer's arrival over a button (kResultHover) changes nothing.
         if (result < 0) break;
         if (result >> 8 != layer) continue;
-        const int next = RegViewPage::step(regViewStart_, result & 0xFF, scenario_.getReg().getCount());
+        const int next = RegViewPage::step(regViewStart_, result & 0xFF, context_.scenario.getReg().getCount());
         if (next == regViewStart_) continue;
         regViewStart_ = next;
         debugRegViewDraw(layer, regViewStart_);
     }
     for (const RegViewButton& b : kRegViewButtons) viewport->removeSelectItem(layer, b.item);
-    fade(layer, 0, kRegViewFadeMs);
-    view_->releaseLayer(layer, true);
+    context_.system.fade(layer, 0, kRegViewFadeMs);
+    context_.system.view()->releaseLayer(layer, true);
 }
 
-void UxAdvSystem::debugRegViewDraw(int layer, int start) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemHost::debugRegViewDraw(int layer, int start) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     FCLock hold(viewport->getViewportLock());
     if (!viewport->isLayerInUse(layer)) return;
@@ -110,7 +110,7 @@ void UxAdvSystem::debugRegViewDraw(int layer, int start) {
     area.setFont(kRegViewFontSize, kRegViewFontWeight, 0, -1, -1, kRegViewFace);
     area.setTextColor(0, 0xFFFFFF);
     area.setColorIndex(0);
-    FCReg& registers = scenario_.getReg();
+    FCReg& registers = context_.scenario.getReg();
     FCString line;
     for (int i = 0; i < RegViewPage::kLines && start + i < registers.getCount(); ++i) {
         RegViewPage::line(line, start + i, *registers.item(start + i));

@@ -48,27 +48,28 @@ void readStatisticsColumn(const UxZpw& reply, const char* key, pf::ULONG items[]
 
 }  // namespace
 
-void UxAdvSystem::appendClientId(FCString& out, const char* prefix) const {
+void AdvSystemHost::appendClientId(FCString& out, const char* prefix) const {
     out.append(prefix);
     out.append(clientId_.getText());
 }
 
-void UxAdvSystem::setRegisterClient(bool on) {
-    const int value = sreg(kRegDisplay);
-    sreg(kRegDisplay, on ? (value | kClientRegistered) : (value & ~kClientRegistered));
+void AdvSystemHost::setRegisterClient(bool on) {
+    const int value = context_.system.sreg(UxAdvSystem::kRegDisplay);
+    context_.system.sreg(UxAdvSystem::kRegDisplay,
+                         on ? (value | UxAdvSystem::kClientRegistered) : (value & ~UxAdvSystem::kClientRegistered));
 }
 
-void UxAdvSystem::setServerAddress(int slot, const char* address) {
-    if (slot < 0 || slot >= kServerAddresses) return;
+void AdvSystemHost::setServerAddress(int slot, const char* address) {
+    if (slot < 0 || slot >= UxAdvSystem::kServerAddresses) return;
     serverAddresses_[slot] = address != nullptr ? address : "";
 }
 
-const FCString& UxAdvSystem::getServerAddress(int slot) const {
+const FCString& AdvSystemHost::getServerAddress(int slot) const {
     static const FCString none;
-    return slot >= 0 && slot < kServerAddresses ? serverAddresses_[slot] : none;
+    return slot >= 0 && slot < UxAdvSystem::kServerAddresses ? serverAddresses_[slot] : none;
 }
 
-bool UxAdvSystem::callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body) {
+bool AdvSystemHost::callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body) {
     if (address == nullptr || *address == '\0') return false;
     AdvServices::FormPost post;
     post.address = address;
@@ -82,25 +83,25 @@ bool UxAdvSystem::callServerApi(FCString& out, const char* address, const std::v
     return true;
 }
 
-int UxAdvSystem::registerClient(const char* address) {
-    if (address == nullptr || *address == '\0') return kRegisterFailed;
-    if (isRegisterClient()) return kRegisterAlready;
-    if (!isValidClientId()) return kRegisterNoClientId;
-    if (!isEnabledConnectToServer()) return kRegisterNotPermitted;
+int AdvSystemHost::registerClient(const char* address) {
+    if (address == nullptr || *address == '\0') return UxAdvSystem::kRegisterFailed;
+    if (context_.system.isRegisterClient()) return UxAdvSystem::kRegisterAlready;
+    if (!isValidClientId()) return UxAdvSystem::kRegisterNoClientId;
+    if (!context_.system.isEnabledConnectToServer()) return UxAdvSystem::kRegisterNotPermitted;
     FCString text;
     if (!callServerApi(text, address, {{"token", std::to_string(kTokenRegister)}, {"guid", clientId_.getText()}}))
-        return kRegisterFailed;
+        return UxAdvSystem::kRegisterFailed;
     UxZpw reply;
     reply.parse(text, false);
-    if (serverStatus(reply, -1) != 0) return kRegisterRefused;
+    if (serverStatus(reply, -1) != 0) return UxAdvSystem::kRegisterRefused;
     setRegisterClient(true);
-    return kRegisterDone;
+    return UxAdvSystem::kRegisterDone;
 }
 
-bool UxAdvSystem::getSelectStatistics(int question, pf::ULONG items[kStatisticsItems][2]) {
-    if (!statisticsServerReady(*this, kStatisticsAddress)) return false;
+bool AdvSystemHost::getSelectStatistics(int question, pf::ULONG items[kStatisticsItems][2]) {
+    if (!statisticsServerReady(context_.system, UxAdvSystem::kStatisticsAddress)) return false;
     FCString text;
-    const bool answered = callServerApi(text, serverAddresses_[kStatisticsAddress].getText(),
+    const bool answered = callServerApi(text, serverAddresses_[UxAdvSystem::kStatisticsAddress].getText(),
                                         {{"token", std::to_string(kTokenStatistics)},
                                          {"qid", std::to_string(question)},
                                          {"user", clientId_.getText()}});
@@ -113,8 +114,8 @@ bool UxAdvSystem::getSelectStatistics(int question, pf::ULONG items[kStatisticsI
     return true;
 }
 
-bool UxAdvSystem::setSelectStatistics(int question, int answer) {
-    if (!statisticsServerReady(*this, kAnswerAddress)) return false;
+bool AdvSystemHost::setSelectStatistics(int question, int answer) {
+    if (!statisticsServerReady(context_.system, UxAdvSystem::kAnswerAddress)) return false;
     int code = answer;
     if (answer == kAnswerSkipped)
         code = 0;
@@ -122,9 +123,10 @@ bool UxAdvSystem::setSelectStatistics(int question, int answer) {
         code = kAnswerNone;
     else if (answer < 0)
         return false;
-    if (sreg(sreg(kRegLocalBase) + question) == 0) code += kAnswerFirstTime;
+    if (context_.system.sreg(context_.system.sreg(UxAdvSystem::kRegLocalBase) + question) == 0)
+        code += kAnswerFirstTime;
     FCString text;
-    const bool answered = callServerApi(text, serverAddresses_[kAnswerAddress].getText(),
+    const bool answered = callServerApi(text, serverAddresses_[UxAdvSystem::kAnswerAddress].getText(),
                                         {{"token", std::to_string(kTokenAnswer)},
                                          {"qid", std::to_string(question)},
                                          {"aid", std::to_string(code)},

@@ -1,4 +1,4 @@
-#include "adv/LocalHolder.h"
+#include "adv/state/LocalHolder.h"
 
 #include <memory>
 

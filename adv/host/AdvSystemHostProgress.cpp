@@ -15,29 +15,30 @@ constexpr pf::ULONG kProgressFadeOut = 250;
 
 }  // namespace
 
-int UxAdvSystem::initProgress(int billboard, int x, int y, const char* background, int barX, int barY,
+int AdvSystemHost::initProgress(int billboard, int x, int y, const char* background, int barX, int barY,
                               const char* bar) {
-    for (int slot = 0; slot < kProgressSlots; ++slot) {
+    for (int slot = 0; slot < UxAdvSystem::kProgressSlots; ++slot) {
         if (progress_[slot].isBusy()) continue;
         auto picture = std::make_unique<UxLayerSurface>();
         // Bar pictures load without a key; one that gives no picture takes
         // no slot.
         if (bar == nullptr || !picture->load(UxLayerSurface::kAutomatic, bar, 0, 0, nullptr)) return -1;
-        this->billboard(billboard, background, x, y, kProgressFadeIn, kBillboardFadeIn, kProgressLevel, 0, 0, 0, 0, 0,
-                        0, -1, -1, 0, 0);
+        context_.system.billboard(billboard, background, x, y, kProgressFadeIn, UxAdvSystem::kBillboardFadeIn,
+                                  kProgressLevel, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0);
         progress_[slot].start(std::move(picture), billboard, barX, barY);
         return slot;
     }
     return -1;
 }
 
-void UxAdvSystem::execProgress(int slot, int position, int total) {
-    if (slot < 0 || slot >= kProgressSlots) return;
-    progress_[slot].draw(scheduler_, position, total);
+void AdvSystemHost::execProgress(int slot, int position, int total) {
+    if (slot < 0 || slot >= UxAdvSystem::kProgressSlots) return;
+    progress_[slot].draw(context_.scheduler, position, total);
 }
 
-void UxAdvSystem::exitProgress(int slot) {
-    if (slot < 0 || slot >= kProgressSlots || !progress_[slot].isBusy()) return;
-    removeBillboardEx(progress_[slot].billboard(), kRemoveHideByScheduler, kProgressFadeOut, nullptr);
+void AdvSystemHost::exitProgress(int slot) {
+    if (slot < 0 || slot >= UxAdvSystem::kProgressSlots || !progress_[slot].isBusy()) return;
+    context_.system.removeBillboardEx(progress_[slot].billboard(), UxAdvSystem::kRemoveHideByScheduler,
+                                      kProgressFadeOut, nullptr);
     progress_[slot].stop();
 }
