@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
@@ -25,7 +26,8 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
       width_(width),
       height_(height),
       validRect_(0, 0, width, height),
-      printManager_(AdvServices::makePrintManager(*this)) {
+      printManager_(AdvServices::makePrintManager(*this)),
+      sound_(std::make_unique<AdvSystemSound>(context_)) {
     validRect_.normalize();
     destroyStillWork();
     clearWeather();

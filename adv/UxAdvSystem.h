@@ -36,10 +36,10 @@
 #include "adv/JumpHistory.h"
 #include "adv/state/AdvSystemState.h"
 #include "adv/PelorinSaveDataControl.h"
-#include "adv/PlayMusicParams.h"
+#include "adv/sound/PlayMusicParams.h"
 #include "adv/host/AdvSystemHost.h"
-#include "adv/SoundChannels.h"
-#include "adv/SoundInfo.h"
+#include "adv/sound/SoundChannels.h"
+#include "adv/sound/SoundInfo.h"
 #include "adv/UxAdvSystemCamera.h"
 #include "adv/UxFilterParams.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -58,6 +58,7 @@
 
 class FCBit;
 class FCDib;
+class AdvSystemSound;
 class AsyncSeq;
 class AutoSaveParams;
 class FCFile;
@@ -224,7 +225,7 @@ public:
     FCCriticalSection* getPcsForLH() { return state_.getPcsForLH(); }
     UxMaskBlur& maskBlur() { return maskBlur_; }
     const FCString& getClientId() const { return host_.getClientId(); }
-    pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
+    pf::ULONG getPatchVoiceBits() const;
     bool isAlwaysHQClip() const { return state_.isAlwaysHQClip(); }
     int getProcessState() const { return processState_; }
     // The print manager message/ made for this system; null without one.
@@ -770,10 +771,10 @@ public:
     static constexpr int kRenewMusicFade = 800;
     // The channel table; the system object fills it in its start-up.
     // Callers that run beside the render thread hold soundLock().
-    SoundChannels& soundChannels() { return soundChannels_; }
+    SoundChannels& soundChannels();
     // Guards the live record and the channel table, for their reads and
     // writes only: never held across a device call or a wait.
-    FCCriticalSection& soundLock() const { return soundLock_; }
+    FCCriticalSection& soundLock() const;
 
     // ---- Music (UxAdvSystemMusic.cpp) ----
 
@@ -1041,9 +1042,9 @@ public:
     // numbers plain above 99999.
     static void createVoiceFilename(FCString& out, int n);
     void getArchiveFolder(FCString& out) const;
-    bool isVoiceArchiveOpen() const { return voiceArchiveOpen_; }
+    bool isVoiceArchiveOpen() const;
     void setValidPatchVoice(bool on);
-    bool isValidPatchVoice() const { return (patchVoiceBits_ & kPatchVoiceFolder) != 0; }
+    bool isValidPatchVoice() const;
     // Whether voice n is read from the archive (with patch voices valid, a
     // loose file wins).
     bool isArchiveVoice(int n) const;
@@ -1072,8 +1073,8 @@ public:
     void disableVoice();
     bool isDisableVoice() const { return checkCondition(kConditionNoVoice); }
     // The system object's synchronised voice direction (-1: none).
-    bool isSyncVoice() const { return syncVoice_ >= 0; }
-    void setSyncVoice(int voice) { syncVoice_ = voice; }
+    bool isSyncVoice() const;
+    void setSyncVoice(int voice);
     bool isSvdSkip() const { return state_.isSvdSkip(); }
     void setSvdSkip(bool on);
 
@@ -2394,6 +2395,7 @@ private:
     friend class AdvSystemLink;
     friend class AdvSystemState;
     friend class AdvSystemHost;
+    friend class AdvSystemSound;
     // The picture n's name without extension.
     void createCgResFilename(FCString& out, int n) const;
 
@@ -2420,11 +2422,6 @@ private:
     bool loaded_ = false;
     mutable int processState_ = kProcessEnd;
     UxMaskBlur maskBlur_;
-    UxArchiveIdFile voiceArchive_;
-    bool voiceArchiveOpen_ = false;
-    pf::ULONG patchVoiceBits_ = 0;
-    int syncVoice_ = -1;
-    std::array<bool, SoundChannels::kEnvVoices> envVoiceEntered_{};
 
     UxZpw userSettings_;
 
@@ -2528,8 +2525,6 @@ private:
     // wait; the in-layer slots' start times (0 idle) and sound effects.
     void stopVideo();
     bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
-    std::array<pf::DWORD, kMovieSlots> movieStart_{};
-    std::array<int, kMovieSlots> movieEffect_{-1, -1, -1, -1, -1, -1, -1, -1};
     // The exception entry's bound on each wait for a download thread.
     static constexpr int kExceptionDownloadWaitMs = 3000;
 
@@ -2582,8 +2577,10 @@ private:
     // The main viewport's whole view redrawn by the scheduler.
     void updateWholeView();
 
-    // Sound state, under soundLock_.
-    mutable FCCriticalSection soundLock_;
-    SoundChannels soundChannels_;
-    SoundInfo soundInfo_;
+    // The sound part's record, and an in-layer movie slot's start time (0
+    // idle).
+    SoundInfo& soundInfo();
+    pf::DWORD movieStart(int slot) const;
+    // The sound part (its header includes this one).
+    std::unique_ptr<AdvSystemSound> sound_;
 };

@@ -120,20 +120,20 @@ void UxAdvSystem::restoreCg(int a) {
 
 void UxAdvSystem::readSoundBlock(int s) {
     const auto marker = static_cast<std::uint32_t>(reg(s));
-    FCLock hold(soundLock_);
-    soundInfo_.clear();
+    FCLock hold(soundLock());
+    soundInfo().clear();
     if ((marker & kSceneSoundTextBit) != 0) {
         // At most the record's nine entries, as many as the text holds.
-        soundInfo_.fromText(treg(kSoundTextRegister).getText());
+        soundInfo().fromText(treg(kSoundTextRegister).getText());
         return;
     }
-    if (soundInfo_.isSuspended()) return;
+    if (soundInfo().isSuspended()) return;
     int block[kSceneOldSoundRegisters];
     for (int i = 0; i < kSceneOldSoundRegisters; ++i) block[i] = reg(s + i);
-    soundInfo_.entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
-    soundInfo_.entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
-    soundInfo_.entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
-    soundInfo_.entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
+    soundInfo().entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
+    soundInfo().entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
+    soundInfo().entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
+    soundInfo().entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
 }
 
 void UxAdvSystem::replaySoundBlock(const SoundInfo& record, int fade) {
@@ -166,13 +166,13 @@ void UxAdvSystem::restoreSound(int s, pf::ULONG fade) {
     readSoundBlock(s);
     SoundInfo record;
     {
-        FCLock hold(soundLock_);
-        soundInfo_.raise();
-        record.takeRecord(soundInfo_);
+        FCLock hold(soundLock());
+        soundInfo().raise();
+        record.takeRecord(soundInfo());
     }
     replaySoundBlock(record, static_cast<int>(std::min<pf::ULONG>(fade, std::numeric_limits<int>::max())));
-    FCLock hold(soundLock_);
-    soundInfo_.lower();
+    FCLock hold(soundLock());
+    soundInfo().lower();
 }
 
 // ---- The picture and characters stored ----

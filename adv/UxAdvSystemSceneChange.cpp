@@ -3,7 +3,7 @@
 // change scene, which fades the sounds and the message window and starts
 // the next sound. The waits are for the fades, never for a looping sound's
 // end.
-#include "adv/SoundChannels.h"
+#include "adv/sound/SoundChannels.h"
 #include "adv/UxAdvSystem.h"
 #include "adv/UxSettleEffectsFlag.h"
 #include "audio/FCWaveDevice.h"
@@ -105,7 +105,7 @@ void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     }
     if (settle.isFlag2(Settle::kMovies)) {
         for (int slot = 0; slot < kMovieSlots; ++slot) {
-            if (movieStart_[static_cast<std::size_t>(slot)] != 0) leaveMovie(slot, kMovieImmediate, 0);
+            if (movieStart(slot) != 0) leaveMovie(slot, kMovieImmediate, 0);
         }
     }
     if (settle.isFlag2(Settle::kFireworks)) scheduler_.tmAllExitFireworks();

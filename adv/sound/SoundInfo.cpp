@@ -1,4 +1,4 @@
-#include "adv/SoundInfo.h"
+#include "adv/sound/SoundInfo.h"
 
 #include <climits>
 #include <string>

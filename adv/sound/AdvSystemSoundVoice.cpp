@@ -1,4 +1,4 @@
-// UxAdvSystem's voices and environment voices. A voice comes from the voice
+// AdvSystemSound: the system's voices and environment voices. A voice comes from the voice
 // archive when it is open, else from its loose file, and plays on the voice
 // slot's channel (a second, overlapping voice on the channel after it) or
 // on a channel the caller names. The four environment voices loop like the
@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "animation/UxAnimationArea.h"
 #include "audio/FCWaveChannelEffect.h"
 #include "foundation/FCLock.h"
@@ -44,16 +45,16 @@ int areaValue(UxAnimationArea* area) { return area != nullptr ? area->getLipSlot
 
 // ---- Names and the archive ----
 
-void UxAdvSystem::openVoiceArchive() {
-    if (!voiceArchive_.load(kVoiceArchiveFolder, kVoiceArchiveType)) return;
+void AdvSystemSound::openVoiceArchive() {
+    if (!voiceArchive_.load(UxAdvSystem::kVoiceArchiveFolder, UxAdvSystem::kVoiceArchiveType)) return;
     voiceArchiveOpen_ = true;
     // An empty folder text names the current folder, never a patch folder.
     FCString folder;
-    getFolder(kPatchVoiceFolderKind, folder, -1, -1);
-    if (!folder.isEmpty() && FCPathName(folder.getText()).exists()) patchVoiceBits_ |= kPatchVoiceFolder;
+    context_.system.getFolder(UxAdvSystem::kPatchVoiceFolderKind, folder, -1, -1);
+    if (!folder.isEmpty() && FCPathName(folder.getText()).exists()) patchVoiceBits_ |= UxAdvSystem::kPatchVoiceFolder;
 }
 
-void UxAdvSystem::createVoiceFilename(FCString& out, int n) {
+void AdvSystemSound::createVoiceFilename(FCString& out, int n) {
     out.clear();
     out += "res\\s\\v\\";
     const bool padded = n <= kVoiceDigitLimit;
@@ -63,17 +64,17 @@ void UxAdvSystem::createVoiceFilename(FCString& out, int n) {
     out += ".v";
 }
 
-void UxAdvSystem::getArchiveFolder(FCString& out) const { out += kVoiceArchiveFolder; }
+void AdvSystemSound::getArchiveFolder(FCString& out) const { out += UxAdvSystem::kVoiceArchiveFolder; }
 
-void UxAdvSystem::setValidPatchVoice(bool on) {
+void AdvSystemSound::setValidPatchVoice(bool on) {
     if (on) {
-        patchVoiceBits_ |= kPatchVoiceFolder;
+        patchVoiceBits_ |= UxAdvSystem::kPatchVoiceFolder;
     } else {
-        patchVoiceBits_ &= ~kPatchVoiceFolder;
+        patchVoiceBits_ &= ~UxAdvSystem::kPatchVoiceFolder;
     }
 }
 
-bool UxAdvSystem::isArchiveVoice(int n) const {
+bool AdvSystemSound::isArchiveVoice(int n) const {
     if (!voiceArchiveOpen_) return false;
     if (!isValidPatchVoice()) return true;
     FCString file;
@@ -81,57 +82,60 @@ bool UxAdvSystem::isArchiveVoice(int n) const {
     return !FCPathName(file.getText()).exists();
 }
 
-bool UxAdvSystem::isExistVoiceFile(int n) const {
+bool AdvSystemSound::isExistVoiceFile(int n) const {
     if (voiceArchiveOpen_) return voiceArchive_.contains(n);
     FCString file;
     createVoiceFilename(file, n);
     return FCPathName(file.getText()).exists();
 }
 
-bool UxAdvSystem::findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const {
+bool AdvSystemSound::findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const {
     if (archived) return voiceArchive_.find(n, entry, true);
     createVoiceFilename(file, n);
     return !mustExist || FCPathName(file.getText()).exists();
 }
 
-void UxAdvSystem::openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
+void AdvSystemSound::openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
                             pf::DWORD flags, UxAnimationArea* area, const FCWaveChannelEffect* effect,
                             FCWaveNotify* notify) {
     if (archived) {
         if (notify != nullptr) {
-            scenario_.loadSoundStreamNotify(channel, entry, flags, 0, area, areaValue(area), kVoiceBufferLength,
+            context_.scenario.loadSoundStreamNotify(channel, entry, flags, 0, area, areaValue(area), kVoiceBufferLength,
                                             effect, notify);
         } else {
-            scenario_.loadSoundStream(channel, entry, flags, 0, area, areaValue(area), kVoiceBufferLength, effect);
+            context_.scenario.loadSoundStream(channel, entry, flags, 0, area, areaValue(area), kVoiceBufferLength,
+                                              effect);
         }
     } else if (notify != nullptr) {
-        scenario_.loadSoundNotify(channel, file.getText(), flags, 0, area, areaValue(area), kVoiceBufferLength,
+        context_.scenario.loadSoundNotify(channel, file.getText(), flags, 0, area, areaValue(area), kVoiceBufferLength,
                                   effect, notify);
     } else {
-        scenario_.loadSoundEx(channel, file.getText(), flags, 0, area, areaValue(area), kVoiceBufferLength, effect);
+        context_.scenario.loadSoundEx(channel, file.getText(), flags, 0, area, areaValue(area), kVoiceBufferLength,
+                                      effect);
     }
 }
 
 // ---- Voices ----
 
-int UxAdvSystem::voiceNotifyReasons(const UxPlayVoiceParam& param) {
-    int reasons = isAutoMessage() ? kNotifyAutoMessage : 0;
-    if ((param.flags & kVoiceDuck) == 0) return reasons;
+int AdvSystemSound::voiceNotifyReasons(const UxPlayVoiceParam& param) {
+    int reasons = context_.system.isAutoMessage() ? kNotifyAutoMessage : 0;
+    if ((param.flags & UxAdvSystem::kVoiceDuck) == 0) return reasons;
     for (int n = 0; n < SoundChannels::kEnvVoices; ++n) {
         if (isPlayEnvVoiceEx(n) && enterEnvVoiceEx(n, param.character)) reasons |= 2 << n;
     }
     return reasons;
 }
 
-bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) {
+bool AdvSystemSound::playVoice(const UxPlayVoiceParam& param) {
     const bool automatic = param.channel < 0;
-    const bool second = param.channel == kSecondVoice;
-    if (automatic && isDisableVoice()) return false;
+    const bool second = param.channel == UxAdvSystem::kSecondVoice;
+    if (automatic && context_.system.isDisableVoice()) return false;
     const bool archived = voiceArchiveOpen_;
     UxArchiveIdEntry entry;
     FCString file;
-    if (!findVoice(param.voice, archived, (param.flags & kVoiceOnlyIfExists) != 0, entry, file)) return false;
-    FCWaveDevice& device = scenario_.getWaveDevice();
+    if (!findVoice(param.voice, archived, (param.flags & UxAdvSystem::kVoiceOnlyIfExists) != 0, entry, file))
+        return false;
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     int channel = param.channel;
     if (automatic) {
         int current = -1;
@@ -139,23 +143,23 @@ bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) {
             FCLock hold(soundLock_);
             current = soundChannels_.voiceChannel();
         }
-        if (current >= 0) stopVoice(second ? kSecondVoice : kVoiceSlot);
+        if (current >= 0) stopVoice(second ? UxAdvSystem::kSecondVoice : UxAdvSystem::kVoiceSlot);
         {
             FCLock hold(soundLock_);
             channel = soundChannels_.toggleVoice();
         }
         if (channel < 0) return false;
         if (second) ++channel;
-        pf::DWORD flags = (param.flags & kVoiceLoop) != 0 ? kVoiceOpenLoop : 0;
+        pf::DWORD flags = (param.flags & UxAdvSystem::kVoiceLoop) != 0 ? kVoiceOpenLoop : 0;
         if (param.effect != nullptr && (param.effect->flags & FCWaveChannelEffect::kEcho) != 0)
             flags |= kVoiceOpenEffect;
-        FCLayerViewport* viewport = mainViewport();
+        FCLayerViewport* viewport = context_.system.mainViewport();
         const int reasons = viewport != nullptr ? voiceNotifyReasons(param) : 0;
         openVoice(channel, archived, entry, file, flags, param.area, param.effect,
                   reasons != 0 ? viewport : nullptr);
         device.setVolume(channel, param.left, param.right);
         device.start(channel, false);
-        if (reasons != 0) startVoiceNotify(channel, reasons);
+        if (reasons != 0) context_.system.startVoiceNotify(channel, reasons);
     } else {
         stopVoice(channel);
         openVoice(channel, archived, entry, file, kVoiceOpenLoop, param.area, nullptr, nullptr);
@@ -167,12 +171,12 @@ bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) {
     return true;
 }
 
-bool UxAdvSystem::playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists,
+bool AdvSystemSound::playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists,
                             bool loop, const FCWaveChannelEffect* effect) {
     return playVoice2(-1, voice, area, left, right, channel, onlyIfExists, loop, effect, false);
 }
 
-bool UxAdvSystem::playVoice2(int character, int voice, UxAnimationArea* area, int left, int right, int channel,
+bool AdvSystemSound::playVoice2(int character, int voice, UxAnimationArea* area, int left, int right, int channel,
                              bool onlyIfExists, bool loop, const FCWaveChannelEffect* effect, bool duck) {
     UxPlayVoiceParam param;
     param.area = area;
@@ -181,37 +185,37 @@ bool UxAdvSystem::playVoice2(int character, int voice, UxAnimationArea* area, in
     param.left = left;
     param.right = right;
     param.channel = channel;
-    param.flags = (loop ? kVoiceLoop : 0) | (onlyIfExists ? kVoiceOnlyIfExists : 0);
+    param.flags = (loop ? UxAdvSystem::kVoiceLoop : 0) | (onlyIfExists ? UxAdvSystem::kVoiceOnlyIfExists : 0);
     if (character >= 0) {
         param.character = character;
-        if (duck) param.flags |= kVoiceDuck;
+        if (duck) param.flags |= UxAdvSystem::kVoiceDuck;
     }
     return playVoice(param);
 }
 
-void UxAdvSystem::testVoice(int voice, int character) {
-    stopVoice(kVoiceSlot);
-    int left = kMaxVolume;
-    int right = kMaxVolume;
+void AdvSystemSound::testVoice(int voice, int character) {
+    stopVoice(UxAdvSystem::kVoiceSlot);
+    int left = UxAdvSystem::kMaxVolume;
+    int right = UxAdvSystem::kMaxVolume;
     correctVoiceVolume(character, left, right);
-    playVoice2(character, voice, nullptr, left, right, kVoiceSlot, true, true, nullptr, true);
+    playVoice2(character, voice, nullptr, left, right, UxAdvSystem::kVoiceSlot, true, true, nullptr, true);
 }
 
-bool UxAdvSystem::playCharacterVoice(int character, int voice, int left, int right, UxAnimationArea* area) {
+bool AdvSystemSound::playCharacterVoice(int character, int voice, int left, int right, UxAnimationArea* area) {
     if (voice < 0 || character < kFirstVoiceCharacter) return false;
-    if (isVoiceCharacter(character)) {
-        const AdvServices::Character* speaker = characterManager_->character(character);
+    if (context_.system.isVoiceCharacter(character)) {
+        const AdvServices::Character* speaker = context_.system.characterManager()->character(character);
         if (speaker == nullptr || !speaker->isValidVoice()) return false;
         correctVoiceVolume(character, left, right);
     } else if (!isExistVoiceFile(voice)) {
         return false;
     }
-    stopVoice(kAllVoices);
-    playVoice2(character, voice, area, left, right, kVoiceSlot, true, false, nullptr, true);
+    stopVoice(UxAdvSystem::kAllVoices);
+    playVoice2(character, voice, area, left, right, UxAdvSystem::kVoiceSlot, true, false, nullptr, true);
     return true;
 }
 
-void UxAdvSystem::stopVoice(int channel) {
+void AdvSystemSound::stopVoice(int channel) {
     int first = -1;
     int second = -1;
     {
@@ -219,36 +223,38 @@ void UxAdvSystem::stopVoice(int channel) {
         const int slot = soundChannels_.voiceChannel();
         if (channel >= 0) {
             first = channel;
-        } else if (channel != kSecondVoice) {
+        } else if (channel != UxAdvSystem::kSecondVoice) {
             first = slot;
         }
-        if ((channel == kAllVoices || channel == kSecondVoice) && slot >= 0) second = slot + 1;
-        if (channel != kSecondVoice) soundChannels_.voiceCharacter = -1;
-        if (channel == kAllVoices || channel == kSecondVoice) soundChannels_.secondVoiceCharacter = -1;
+        if ((channel == UxAdvSystem::kAllVoices || channel == UxAdvSystem::kSecondVoice) && slot >= 0)
+            second = slot + 1;
+        if (channel != UxAdvSystem::kSecondVoice) soundChannels_.voiceCharacter = -1;
+        if (channel == UxAdvSystem::kAllVoices || channel == UxAdvSystem::kSecondVoice)
+            soundChannels_.secondVoiceCharacter = -1;
     }
-    if (first >= 0) scenario_.stopSound(first);
-    if (second >= 0) scenario_.stopSound(second);
+    if (first >= 0) context_.scenario.stopSound(first);
+    if (second >= 0) context_.scenario.stopSound(second);
 }
 
-void UxAdvSystem::waitVoice(int channel) {
-    if (isDoSkip()) return;
+void AdvSystemSound::waitVoice(int channel) {
+    if (context_.system.isDoSkip()) return;
     if (channel < 0) {
         FCLock hold(soundLock_);
         channel = soundChannels_.voiceChannel();
     }
-    if (channel >= 0) scenario_.waitSound(channel);
+    if (channel >= 0) context_.scenario.waitSound(channel);
 }
 
-void UxAdvSystem::waitVoiceFade() {
+void AdvSystemSound::waitVoiceFade() {
     int channel = -1;
     {
         FCLock hold(soundLock_);
         channel = soundChannels_.voiceChannel();
     }
-    if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+    if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }
 
-void UxAdvSystem::volumeVoice(int left, int right, int time, bool noWait, int character) {
+void AdvSystemSound::volumeVoice(int left, int right, int time, bool noWait, int character) {
     int channel = -1;
     {
         FCLock hold(soundLock_);
@@ -259,54 +265,54 @@ void UxAdvSystem::volumeVoice(int left, int right, int time, bool noWait, int ch
     volume(channel, left, right, time, noWait);
 }
 
-void UxAdvSystem::disableVoice() {
-    if (!isDisableVoice()) stopVoice(kAllVoices);
-    addCondition(kConditionNoVoice);
+void AdvSystemSound::disableVoice() {
+    if (!context_.system.isDisableVoice()) stopVoice(UxAdvSystem::kAllVoices);
+    context_.system.addCondition(UxAdvSystem::kConditionNoVoice);
 }
 
 // ---- Environment voices ----
 
-int UxAdvSystem::currentEnvVoiceChannel(int n) const {
+int AdvSystemSound::currentEnvVoiceChannel(int n) const {
     if (!isEnvVoice(n)) return -1;
     FCLock hold(soundLock_);
     const int channel = soundChannels_.envVoiceChannel(n);
     return channel >= 0 && soundInfo_.entry(SoundInfo::envVoiceEntry(n)).id >= 0 ? channel : -1;
 }
 
-bool UxAdvSystem::isPlayEnvVoiceEx(int n) const { return currentEnvVoiceChannel(n) >= 0; }
+bool AdvSystemSound::isPlayEnvVoiceEx(int n) const { return currentEnvVoiceChannel(n) >= 0; }
 
-int UxAdvSystem::playingEnvVoice(int n) const {
-    if (isMuteEnvVoice() || !isPlayEnvVoiceEx(n)) return -1;
+int AdvSystemSound::playingEnvVoice(int n) const {
+    if (context_.system.isMuteEnvVoice() || !isPlayEnvVoiceEx(n)) return -1;
     FCLock hold(soundLock_);
     return soundInfo_.entry(SoundInfo::envVoiceEntry(n)).id;
 }
 
-void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys) {
+void AdvSystemSound::playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys) {
     n = envVoiceNumber(n);
     const int current = playingEnvVoice(n);
     if (id < 0 || id == current) return;
-    if (kind < kEnvVoiceWav || kind > kEnvVoiceVoice) kind = kEnvVoiceWav;
+    if (kind < UxAdvSystem::kEnvVoiceWav || kind > UxAdvSystem::kEnvVoiceVoice) kind = UxAdvSystem::kEnvVoiceWav;
     int oldChannel = -1;
     int newChannel = -1;
     {
         FCLock hold(soundLock_);
         soundInfo_.recordEnvVoice(n, id, left, right, kind, keys);
-        if (isMuteEnvVoice()) return;
+        if (context_.system.isMuteEnvVoice()) return;
         soundInfo_.raise();
         oldChannel = soundChannels_.envVoiceChannel(n);
         newChannel = soundChannels_.toggleEnvVoice(n);
     }
     bool found = true;
-    const bool archived = kind == kEnvVoiceVoice && isArchiveVoice(id);
+    const bool archived = kind == UxAdvSystem::kEnvVoiceVoice && isArchiveVoice(id);
     UxArchiveIdEntry entry;
     FCString file;
-    if (kind == kEnvVoiceVoice) {
+    if (kind == UxAdvSystem::kEnvVoiceVoice) {
         found = findVoice(id, archived, false, entry, file);
     } else {
-        createSoundFilename(file, id, kind == kEnvVoiceOgg ? ".ogg" : ".wav");
+        createSoundFilename(file, id, kind == UxAdvSystem::kEnvVoiceOgg ? ".ogg" : ".wav");
     }
-    if (isDoSkip() && fade >= kSkipLoopFade) fade = kSkipLoopFade;
-    correctEnvVoiceVolume(false, left, right);
+    if (context_.system.isDoSkip() && fade >= UxAdvSystem::kSkipLoopFade) fade = UxAdvSystem::kSkipLoopFade;
+    context_.system.correctEnvVoiceVolume(false, left, right);
     if (found && newChannel >= 0) {
         openVoice(newChannel, archived, entry, file, kVoiceOpenLoop, nullptr, nullptr, nullptr);
         startCrossFaded(current >= 0 ? oldChannel : -1, newChannel, fade, left, right,
@@ -319,18 +325,18 @@ void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, i
     soundInfo_.lower();
 }
 
-void UxAdvSystem::stopEnvVoiceEx(int n, int fade, int channel) {
+void AdvSystemSound::stopEnvVoiceEx(int n, int fade, int channel) {
     n = envVoiceNumber(n);
     const int current = currentEnvVoiceChannel(n);
     if (current >= 0) {
-        if (isDoSkip() && fade >= kSkipLoopFade) fade = kSkipLoopFade;
+        if (context_.system.isDoSkip() && fade >= UxAdvSystem::kSkipLoopFade) fade = UxAdvSystem::kSkipLoopFade;
         fadeOutAndClose(channel == -1 ? current : channel, fade);
     }
     FCLock hold(soundLock_);
     soundInfo_.recordNone(SoundInfo::envVoiceEntry(n));
 }
 
-bool UxAdvSystem::getEnvVoiceVolumeEx(int n, int& left, int& right) const {
+bool AdvSystemSound::getEnvVoiceVolumeEx(int n, int& left, int& right) const {
     {
         FCLock hold(soundLock_);
         const SoundEntry& entry = soundInfo_.entry(SoundInfo::envVoiceEntry(isEnvVoice(n) ? n : 0));
@@ -340,19 +346,19 @@ bool UxAdvSystem::getEnvVoiceVolumeEx(int n, int& left, int& right) const {
     return isPlayEnvVoiceEx(n);
 }
 
-void UxAdvSystem::volumeEnvVoiceEx(int n, bool ducked, int left, int right, int time, bool noWait) {
+void AdvSystemSound::volumeEnvVoiceEx(int n, bool ducked, int left, int right, int time, bool noWait) {
     const int channel = currentEnvVoiceChannel(n);
     if (channel < 0) return;
-    correctEnvVoiceVolume(ducked, left, right);
+    context_.system.correctEnvVoiceVolume(ducked, left, right);
     volume(channel, left, right, time, noWait);
 }
 
-void UxAdvSystem::waitEnvVoiceFadeEx(int n) {
+void AdvSystemSound::waitEnvVoiceFadeEx(int n) {
     const int channel = currentEnvVoiceChannel(n);
-    if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+    if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }
 
-bool UxAdvSystem::enterEnvVoiceEx(int n, int key) {
+bool AdvSystemSound::enterEnvVoiceEx(int n, int key) {
     n = envVoiceNumber(n);
     const auto index = static_cast<std::size_t>(n);
     if (envVoiceEntered_[index]) return false;
@@ -368,13 +374,13 @@ bool UxAdvSystem::enterEnvVoiceEx(int n, int key) {
         left = entry.left;
         right = entry.right;
     }
-    correctEnvVoiceVolume(true, left, right);
-    scenario_.getWaveDevice().setVolume(channel, left, right);
+    context_.system.correctEnvVoiceVolume(true, left, right);
+    context_.scenario.getWaveDevice().setVolume(channel, left, right);
     envVoiceEntered_[index] = true;
     return true;
 }
 
-void UxAdvSystem::restoreEnvVoice(int n) {
+void AdvSystemSound::restoreEnvVoice(int n) {
     envVoiceEntered_[static_cast<std::size_t>(n)] = false;
     const int channel = currentEnvVoiceChannel(n);
     if (channel < 0) return;
@@ -386,18 +392,18 @@ void UxAdvSystem::restoreEnvVoice(int n) {
         left = entry.left;
         right = entry.right;
     }
-    correctEnvVoiceVolume(false, left, right);
-    scenario_.getWaveDevice().setVolume(channel, left, right);
+    context_.system.correctEnvVoiceVolume(false, left, right);
+    context_.scenario.getWaveDevice().setVolume(channel, left, right);
 }
 
-void UxAdvSystem::resetVoiceNotify() {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemSound::resetVoiceNotify() {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     viewport->input().setPendingRequest(-1);
     viewport->pendingResult().fetch_and(~1);
 }
 
-void UxAdvSystem::leaveEnvVoiceEx(int n) {
+void AdvSystemSound::leaveEnvVoiceEx(int n) {
     if (n == -1) {
         for (int i = 0; i < SoundChannels::kEnvVoices; ++i)
             if (envVoiceEntered_[static_cast<std::size_t>(i)]) restoreEnvVoice(i);
@@ -408,6 +414,6 @@ void UxAdvSystem::leaveEnvVoiceEx(int n) {
     }
 }
 
-bool UxAdvSystem::isEnterEnvVoiceEx(int n) const {
+bool AdvSystemSound::isEnterEnvVoiceEx(int n) const {
     return isEnvVoice(n) && envVoiceEntered_[static_cast<std::size_t>(n)];
 }

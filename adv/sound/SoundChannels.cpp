@@ -1,4 +1,4 @@
-#include "adv/SoundChannels.h"
+#include "adv/sound/SoundChannels.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-// UxAdvSystem's music: one piece at a time, cross-faded between the two
+// AdvSystemSound: the system's music: one piece at a time, cross-faded between the two
 // music channels, recorded in the sound record before it plays so that a
 // muted or interrupted piece comes back. The sound lock is held for the
 // record and the channel table only, never across a device call or wait.
 #include <algorithm>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -31,14 +32,14 @@ bool fitsMusicDigits(int n, int digits) {
 
 }  // namespace
 
-void UxAdvSystem::createMusicFilename(FCString& out, int n, int digits, const char* ext) {
+void AdvSystemSound::createMusicFilename(FCString& out, int n, int digits, const char* ext) {
     out.clear();
     out += kMusicFolder;
     out.appendLong(n, 10, fitsMusicDigits(n, digits) ? digits : 0, '0');
     out += ext;
 }
 
-bool UxAdvSystem::isExistMusicFile(int n) const {
+bool AdvSystemSound::isExistMusicFile(int n) const {
     FCString name;
     createMusicFilename(name, n, kMusicDigits, kMusicExtension);
     return FCFileUty::exists(name.getText());
@@ -46,22 +47,22 @@ bool UxAdvSystem::isExistMusicFile(int n) const {
 
 // ---- State ----
 
-int UxAdvSystem::currentMusicChannel() const {
-    if (isMuteMusic()) return -1;
+int AdvSystemSound::currentMusicChannel() const {
+    if (context_.system.isMuteMusic()) return -1;
     FCLock hold(soundLock_);
     const int channel = soundChannels_.musicChannel();
     return channel >= 0 && soundInfo_.entry(SoundInfo::kMusic).id >= 0 ? channel : -1;
 }
 
-bool UxAdvSystem::isPlayMusic() const { return currentMusicChannel() >= 0; }
+bool AdvSystemSound::isPlayMusic() const { return currentMusicChannel() >= 0; }
 
-int UxAdvSystem::playingMusic() const {
+int AdvSystemSound::playingMusic() const {
     if (!isPlayMusic()) return -1;
     FCLock hold(soundLock_);
     return soundInfo_.entry(SoundInfo::kMusic).id;
 }
 
-bool UxAdvSystem::getMusicVolume(int& left, int& right) const {
+bool AdvSystemSound::getMusicVolume(int& left, int& right) const {
     {
         FCLock hold(soundLock_);
         left = soundInfo_.entry(SoundInfo::kMusic).left;
@@ -72,7 +73,7 @@ bool UxAdvSystem::getMusicVolume(int& left, int& right) const {
 
 // ---- Playing ----
 
-int UxAdvSystem::playMusic(int id, int fade, int left, int right, bool loop, bool notify, int startOffset,
+int AdvSystemSound::playMusic(int id, int fade, int left, int right, bool loop, bool notify, int startOffset,
                            int position1, int position2) {
     PlayMusicParams params;
     params.id = id;
@@ -86,12 +87,13 @@ int UxAdvSystem::playMusic(int id, int fade, int left, int right, bool loop, boo
     return playMusic(params);
 }
 
-int UxAdvSystem::playMusic(const PlayMusicParams& params) {
-    if (params.id < 0) return kMusicFailed;
-    if ((params.flags & PlayMusicParams::kForce) == 0 && playingMusic() == params.id) return kMusicAlreadyPlays;
+int AdvSystemSound::playMusic(const PlayMusicParams& params) {
+    if (params.id < 0) return UxAdvSystem::kMusicFailed;
+    if ((params.flags & PlayMusicParams::kForce) == 0 && playingMusic() == params.id)
+        return UxAdvSystem::kMusicAlreadyPlays;
     FCString file;
     createMusicFilename(file, params.id, kMusicDigits, kMusicExtension);
-    if (!FCFileUty::exists(file.getText())) return kMusicFailed;
+    if (!FCFileUty::exists(file.getText())) return UxAdvSystem::kMusicFailed;
     const bool wasPlaying = isPlayMusic();
     int oldChannel = -1;
     int newChannel = -1;
@@ -99,27 +101,27 @@ int UxAdvSystem::playMusic(const PlayMusicParams& params) {
         FCLock hold(soundLock_);
         soundInfo_.recordMusic(params.id, params.left, params.right, params.flags, params.startOffset,
                                params.position1, params.position2);
-        if (isMuteMusic()) return kMusicMuted;
+        if (context_.system.isMuteMusic()) return UxAdvSystem::kMusicMuted;
         soundInfo_.raise();
         oldChannel = soundChannels_.musicChannel();
         newChannel = soundChannels_.toggleMusic();
     }
     int left = params.left;
     int right = params.right;
-    correctMusicVolume(left, right);
+    context_.system.correctMusicVolume(left, right);
     pf::DWORD openFlags = (params.flags & PlayMusicParams::kLoop) != 0 ? kMusicOpenLoop : 0;
     if ((params.flags & PlayMusicParams::kDecodeAll) != 0) openFlags |= kMusicOpenWhole;
     pf::ULONG keys[3] = {0, 0, 0};
-    dkMusic(params.id, keys[0], keys[1], keys[2]);
+    context_.system.dkMusic(params.id, keys[0], keys[1], keys[2]);
     // The decoder takes the words first, third, second.
     const pf::ULONG openKeys[3] = {keys[0], keys[2], keys[1]};
-    FCWaveNotify* notify = (params.flags & PlayMusicParams::kNotify) != 0 ? mainViewport() : nullptr;
+    FCWaveNotify* notify = (params.flags & PlayMusicParams::kNotify) != 0 ? context_.system.mainViewport() : nullptr;
     if (newChannel >= 0) {
-        scenario_.openMusic(newChannel, file.getText(), notify, nullptr, openFlags, kMusicDuration,
+        context_.scenario.openMusic(newChannel, file.getText(), notify, nullptr, openFlags, kMusicDuration,
                             params.bufferLength, nullptr, openKeys, params.startOffset, params.position1,
                             params.position2);
-        const bool cut = isDoSkip() || params.fade <= 0;
-        FCWaveDevice& device = scenario_.getWaveDevice();
+        const bool cut = context_.system.isDoSkip() || params.fade <= 0;
+        FCWaveDevice& device = context_.scenario.getWaveDevice();
         if (wasPlaying && oldChannel >= 0 && !cut) {
             device.setVolume(newChannel, 0, 0);
             device.fadeVolume(oldChannel, 0, 0, params.fade);
@@ -137,37 +139,37 @@ int UxAdvSystem::playMusic(const PlayMusicParams& params) {
             device.fadeVolume(newChannel, left, right, params.fade);
         }
     }
-    resourceManager().experienceSound(params.id);
+    context_.system.resourceManager().experienceSound(params.id);
     FCLock hold(soundLock_);
     soundInfo_.lower();
-    return kMusicPlayed;
+    return UxAdvSystem::kMusicPlayed;
 }
 
-void UxAdvSystem::stopMusic(int fade, int channel) {
+void AdvSystemSound::stopMusic(int fade, int channel) {
     if (isPlayMusic()) {
-        scheduler_.tmStopMusicControl(0);
+        context_.scheduler.tmStopMusicControl(0);
         if (channel == -1) channel = currentMusicChannel();
-        if (isDoSkip()) fade = 0;
+        if (context_.system.isDoSkip()) fade = 0;
         fadeOutAndClose(channel, fade);
     }
     FCLock hold(soundLock_);
     soundInfo_.recordNone(SoundInfo::kMusic);
 }
 
-void UxAdvSystem::waitMusic() {
+void AdvSystemSound::waitMusic() {
     const int channel = currentMusicChannel();
     if (channel < 0) return;
-    scenario_.waitSound(channel);
+    context_.scenario.waitSound(channel);
     stopMusic(0, -1);
 }
 
-void UxAdvSystem::waitMusicFade() {
+void AdvSystemSound::waitMusicFade() {
     const int channel = currentMusicChannel();
-    if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+    if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }
 
-void UxAdvSystem::volumeMusicEx(int left, int right, int time, pf::DWORD flags) {
-    const bool record = (flags & kMusicVolumeNoRecord) == 0;
+void AdvSystemSound::volumeMusicEx(int left, int right, int time, pf::DWORD flags) {
+    const bool record = (flags & UxAdvSystem::kMusicVolumeNoRecord) == 0;
     if (record) {
         FCLock hold(soundLock_);
         soundInfo_.recordVolume(SoundInfo::kMusic, left, right);
@@ -175,13 +177,13 @@ void UxAdvSystem::volumeMusicEx(int left, int right, int time, pf::DWORD flags) 
     const int channel = currentMusicChannel();
     if (channel < 0) return;
     if (right < 0) right = left;
-    correctMusicVolume(left, right);
-    volume(channel, left, right, time, (flags & kMusicVolumeNoWait) != 0);
+    context_.system.correctMusicVolume(left, right);
+    volume(channel, left, right, time, (flags & UxAdvSystem::kMusicVolumeNoWait) != 0);
 }
 
-void UxAdvSystem::volume(int channel, int left, int right, int time, bool noWait) {
-    if (isDoSkip()) time = 0;
-    FCWaveDevice& device = scenario_.getWaveDevice();
+void AdvSystemSound::volume(int channel, int left, int right, int time, bool noWait) {
+    if (context_.system.isDoSkip()) time = 0;
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     if (time > 0) {
         device.fadeVolume(channel, left, right, time);
         if (!noWait) device.waitChannel(channel);

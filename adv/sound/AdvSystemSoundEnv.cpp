@@ -1,4 +1,4 @@
-// UxAdvSystem's environment sounds: an ambient loop chosen by type,
+// AdvSystemSound: the system's environment sounds: an ambient loop chosen by type,
 // cross-faded between two sets of four channels (a sound plays on a set's
 // first channel). The system object may define its own types; the rest
 // come from the built-in table. The sound lock is held for the record and
@@ -7,6 +7,7 @@
 #include <array>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 
@@ -43,20 +44,20 @@ const EnvType* findEnvType(int type) {
 
 }  // namespace
 
-int UxAdvSystem::currentEnvChannel() const {
-    if (isMuteEnv()) return -1;
+int AdvSystemSound::currentEnvChannel() const {
+    if (context_.system.isMuteEnv()) return -1;
     FCLock hold(soundLock_);
     const int channel = soundChannels_.envChannel(0);
     return channel >= 0 && soundInfo_.entry(SoundInfo::kEnv).id >= 0 ? channel : -1;
 }
 
-int UxAdvSystem::playingEnv() const {
-    if (!isPlayEnv()) return -1;
+int AdvSystemSound::playingEnv() const {
+    if (!context_.system.isPlayEnv()) return -1;
     FCLock hold(soundLock_);
     return soundInfo_.entry(SoundInfo::kEnv).id;
 }
 
-void UxAdvSystem::playEnv(int type, int fade, int left, int right) {
+void AdvSystemSound::playEnv(int type, int fade, int left, int right) {
     if (type < 0 || (type == playingEnv())) return;
     int oldType = -1;
     int oldChannel = -1;
@@ -65,51 +66,51 @@ void UxAdvSystem::playEnv(int type, int fade, int left, int right) {
         FCLock hold(soundLock_);
         oldType = soundInfo_.entry(SoundInfo::kEnv).id;
         soundInfo_.recordEnv(type, left, right);
-        if (isMuteEnv()) return;
+        if (context_.system.isMuteEnv()) return;
         soundInfo_.raise();
         oldChannel = soundChannels_.envChannel(0);
         newChannel = soundChannels_.toggleEnv();
     }
     bool fadingOut = false;
     if (oldType >= 0 && oldChannel >= 0) {
-        if (isDoSkip() || fade <= 0) {
+        if (context_.system.isDoSkip() || fade <= 0) {
             stopEnv(0, oldChannel, oldType);
         } else {
-            scenario_.getWaveDevice().fadeVolume(oldChannel, 0, 0, fade);
+            context_.scenario.getWaveDevice().fadeVolume(oldChannel, 0, 0, fade);
             fadingOut = true;
         }
     }
-    if (!playEnvLocal(type, fade, newChannel, left, right)) {
+    if (!context_.system.playEnvLocal(type, fade, newChannel, left, right)) {
         if (const EnvType* builtIn = findEnvType(type)) {
             playEnvEngine(newChannel, builtIn->sound, fade, kEnvLoop, left < 0 ? builtIn->volume : left,
                           right < 0 ? builtIn->volume : right);
         }
     }
     if (fadingOut) {
-        scenario_.getWaveDevice().waitChannel(oldChannel);
+        context_.scenario.getWaveDevice().waitChannel(oldChannel);
         stopEnv(0, oldChannel, oldType);
     }
     FCLock hold(soundLock_);
     soundInfo_.lower();
 }
 
-void UxAdvSystem::playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right) {
+void AdvSystemSound::playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right) {
     FCString file;
     createSoundFilename(file, soundNumber, ".wav");
     playEnvEngine(channel, file.getText(), fade, flags, left, right);
 }
 
-void UxAdvSystem::playEnvEngine(int channel, const char* file, int fade, pf::DWORD flags, int left, int right) {
+void AdvSystemSound::playEnvEngine(int channel, const char* file, int fade, pf::DWORD flags, int left, int right) {
     if (channel < 0) return;
-    correctEnvVolume(left, right);
-    FCWaveDevice& device = scenario_.getWaveDevice();
+    context_.system.correctEnvVolume(left, right);
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     if ((flags & kEnvTimed) != 0) {
-        scenario_.loadSoundEx(channel, file, flags, std::max(fade, 1), nullptr, 0, kEnvBufferLength, nullptr);
+        context_.scenario.loadSoundEx(channel, file, flags, std::max(fade, 1), nullptr, 0, kEnvBufferLength, nullptr);
         device.setVolume(channel, left, right);
         device.start(channel, false);
         return;
     }
-    scenario_.loadSoundEx(channel, file, flags, 0, nullptr, 0, kEnvBufferLength, nullptr);
+    context_.scenario.loadSoundEx(channel, file, flags, 0, nullptr, 0, kEnvBufferLength, nullptr);
     if (fade > 0) {
         device.setVolume(channel, 0, 0);
         device.start(channel, false);
@@ -120,7 +121,7 @@ void UxAdvSystem::playEnvEngine(int channel, const char* file, int fade, pf::DWO
     }
 }
 
-void UxAdvSystem::stopEnv(int fade, int channel, int type) {
+void AdvSystemSound::stopEnv(int fade, int channel, int type) {
     const int current = currentEnvChannel();
     if (channel == -1) {
         FCLock hold(soundLock_);
@@ -130,21 +131,21 @@ void UxAdvSystem::stopEnv(int fade, int channel, int type) {
         FCLock hold(soundLock_);
         type = soundInfo_.entry(SoundInfo::kEnv).id;
     }
-    if (isDoSkip()) fade = 0;
-    if (type >= 0 && channel >= 0 && !stopEnvLocal(type, fade, channel)) {
+    if (context_.system.isDoSkip()) fade = 0;
+    if (type >= 0 && channel >= 0 && !context_.system.stopEnvLocal(type, fade, channel)) {
         if (fade > 0) {
             stopEnvEngine(channel, fade);
         } else {
-            for (int c = channel; c < channel + SoundChannels::kEnvChannels; ++c) scenario_.stopSound(c);
+            for (int c = channel; c < channel + SoundChannels::kEnvChannels; ++c) context_.scenario.stopSound(c);
         }
     }
     FCLock hold(soundLock_);
     soundInfo_.recordEnv(-1, -1, -1);
 }
 
-void UxAdvSystem::stopEnvEngine(int channel, int fade) { fadeOutAndClose(channel, fade); }
+void AdvSystemSound::stopEnvEngine(int channel, int fade) { fadeOutAndClose(channel, fade); }
 
-void UxAdvSystem::volumeEnv(int left, int right, int time, bool noWait) {
+void AdvSystemSound::volumeEnv(int left, int right, int time, bool noWait) {
     std::array<int, SoundChannels::kEnvChannels> channels{};
     {
         FCLock hold(soundLock_);
@@ -153,20 +154,20 @@ void UxAdvSystem::volumeEnv(int left, int right, int time, bool noWait) {
             channels[static_cast<std::size_t>(n)] = soundChannels_.envChannel(n);
     }
     if (right < 0) right = left;
-    correctEnvVolume(left, right);
+    context_.system.correctEnvVolume(left, right);
     // Every channel's fade runs at once; then they are waited for.
     for (int channel : channels)
         if (channel >= 0) volume(channel, left, right, time, true);
     if (noWait) return;
     for (int channel : channels)
-        if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+        if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }
 
-void UxAdvSystem::waitEnvFade() {
+void AdvSystemSound::waitEnvFade() {
     int channel = -1;
     {
         FCLock hold(soundLock_);
         channel = soundChannels_.envChannel(0);
     }
-    if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+    if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }

@@ -1,7 +1,8 @@
-// UxAdvSystem's sound state put back: restart_sound replays a record taken
+// AdvSystemSound: the system's sound state put back: restart_sound replays a record taken
 // out by stop_sound, the renews bring what plays in line with a stored
 // record kind by kind.
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 
 namespace {
@@ -19,12 +20,12 @@ constexpr char kSystemEffectExtension[] = ".wav";
 
 }  // namespace
 
-int UxAdvSystem::liveSoundId(int entry) const {
+int AdvSystemSound::liveSoundId(int entry) const {
     FCLock hold(soundLock_);
     return soundInfo_.entry(entry).id;
 }
 
-void UxAdvSystem::replayMusic(const SoundEntry& entry, int fade, bool force) {
+void AdvSystemSound::replayMusic(const SoundEntry& entry, int fade, bool force) {
     PlayMusicParams params;
     params.id = entry.id;
     params.fade = fade;
@@ -36,19 +37,20 @@ void UxAdvSystem::replayMusic(const SoundEntry& entry, int fade, bool force) {
     playMusic(params);
 }
 
-void UxAdvSystem::replayEnvVoice(int n, const SoundEntry& entry) {
+void AdvSystemSound::replayEnvVoice(int n, const SoundEntry& entry) {
     FCString keys;
     entry.keyText(keys);
-    playEnvVoiceEx(n, entry.id, 0, entry.left, entry.right, entry.fileKind(), keys.isEmpty() ? nullptr : keys.getText());
+    playEnvVoiceEx(n, entry.id, 0, entry.left, entry.right, entry.fileKind(),
+                   keys.isEmpty() ? nullptr : keys.getText());
 }
 
-void UxAdvSystem::replaySystemEffect(const SoundEntry& entry) {
+void AdvSystemSound::replaySystemEffect(const SoundEntry& entry) {
     if ((entry.flags & SoundEntry::kLoop) == 0) return;
     playSystemEffect(SoundChannels::kSystemEffectChannel, entry.id, true, kSystemEffectExtension, entry.left,
                      entry.right, true);
 }
 
-void UxAdvSystem::restart_sound(SoundInfo& saved) {
+void AdvSystemSound::restart_sound(SoundInfo& saved) {
     const bool live = &saved == &soundInfo_;
     SoundInfo record;
     {
@@ -68,9 +70,9 @@ void UxAdvSystem::restart_sound(SoundInfo& saved) {
             set ? playEnv(entry.id, 0, entry.left, entry.right) : stopEnv(0, -1, -1);
         } else if (i == SoundInfo::kLoopEffect) {
             // Reopened with its recorded kind, as the renew does.
-            set ? replayLoop(entry) : stopLoopEffect(0, -1);
+            set ? context_.system.replayLoop(entry) : stopLoopEffect(0, -1);
         } else if (i == SoundInfo::kMusic) {
-            set ? replayMusic(entry, kRenewMusicFade, false) : stopMusic(0, -1);
+            set ? replayMusic(entry, UxAdvSystem::kRenewMusicFade, false) : stopMusic(0, -1);
         } else {
             for (int n = 0; n < SoundInfo::kEnvVoices; ++n) {
                 if (SoundInfo::envVoiceEntry(n) != i) continue;
@@ -83,7 +85,7 @@ void UxAdvSystem::restart_sound(SoundInfo& saved) {
     if (!live) saved.clear();
 }
 
-void UxAdvSystem::renew_music(const SoundInfo& saved, int fade, bool force) {
+void AdvSystemSound::renew_music(const SoundInfo& saved, int fade, bool force) {
     const SoundEntry& entry = saved.entry(SoundInfo::kMusic);
     switch (renewAction(liveSoundId(SoundInfo::kMusic), entry.id, force)) {
         case RenewAction::kNothing: break;
@@ -94,14 +96,14 @@ void UxAdvSystem::renew_music(const SoundInfo& saved, int fade, bool force) {
     }
 }
 
-void UxAdvSystem::renew_loop(const SoundInfo& saved, bool force) {
+void AdvSystemSound::renew_loop(const SoundInfo& saved, bool force) {
     const SoundEntry& entry = saved.entry(SoundInfo::kLoopEffect);
     const RenewAction action = renewAction(liveSoundId(SoundInfo::kLoopEffect), entry.id, force);
     if (action == RenewAction::kStop || action == RenewAction::kReplace) stopLoopEffect(0, -1);
-    if (action == RenewAction::kPlay || action == RenewAction::kReplace) replayLoop(entry);
+    if (action == RenewAction::kPlay || action == RenewAction::kReplace) context_.system.replayLoop(entry);
 }
 
-void UxAdvSystem::renew_env(const SoundInfo& saved, bool force) {
+void AdvSystemSound::renew_env(const SoundInfo& saved, bool force) {
     const SoundEntry& entry = saved.entry(SoundInfo::kEnv);
     const RenewAction action = renewAction(liveSoundId(SoundInfo::kEnv), entry.id, force);
     if (action == RenewAction::kStop || action == RenewAction::kReplace) stopEnv(0, -1, -1);
@@ -109,7 +111,7 @@ void UxAdvSystem::renew_env(const SoundInfo& saved, bool force) {
         playEnv(entry.id, 0, entry.left, entry.right);
 }
 
-void UxAdvSystem::renew_envVoiceEx(const SoundInfo& saved, int n, bool force) {
+void AdvSystemSound::renew_envVoiceEx(const SoundInfo& saved, int n, bool force) {
     const int index = SoundInfo::envVoiceEntry(n);
     if (index < 0) return;
     const SoundEntry& entry = saved.entry(index);
@@ -118,7 +120,7 @@ void UxAdvSystem::renew_envVoiceEx(const SoundInfo& saved, int n, bool force) {
     if (action == RenewAction::kPlay || action == RenewAction::kReplace) replayEnvVoice(n, entry);
 }
 
-void UxAdvSystem::renew_systemEffect(const SoundInfo& saved, bool force) {
+void AdvSystemSound::renew_systemEffect(const SoundInfo& saved, bool force) {
     const SoundEntry& entry = saved.entry(SoundInfo::kSystemEffect);
     const RenewAction action = renewAction(liveSoundId(SoundInfo::kSystemEffect), entry.id, force);
     if (action == RenewAction::kStop || action == RenewAction::kReplace)
@@ -126,10 +128,10 @@ void UxAdvSystem::renew_systemEffect(const SoundInfo& saved, bool force) {
     if (action == RenewAction::kPlay || action == RenewAction::kReplace) replaySystemEffect(entry);
 }
 
-void UxAdvSystem::renew_sound(const SoundInfo& saved, bool force) {
+void AdvSystemSound::renew_sound(const SoundInfo& saved, bool force) {
     for (int n = 0; n < SoundInfo::kEnvVoices; ++n) renew_envVoiceEx(saved, n, force);
     renew_env(saved, force);
     renew_loop(saved, force);
-    renew_music(saved, kRenewMusicFade, force);
+    renew_music(saved, UxAdvSystem::kRenewMusicFade, force);
     renew_systemEffect(saved, force);
 }

@@ -1,11 +1,12 @@
-// UxAdvSystem's sound effects: one-shot effects on effect channels 0 and 1,
+// AdvSystemSound: the system's sound effects: one-shot effects on effect channels 0 and 1,
 // system effects on effect channel 2 (with the second system-effect
 // channel beside it), the animations' direct replays from the render
 // thread, and the collection of effects that have played out. Only a
 // looping system effect and the direct volume pairs are recorded; the
 // sound lock is held for the record and the channel table only.
-#include "adv/SystemEffectGuard.h"
+#include "adv/sound/SystemEffectGuard.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "audio/FCWaveChannel.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -24,17 +25,17 @@ constexpr pf::DWORD kEffectKeeps = FCWaveChannel::kLoop | FCWaveChannel::kRepeat
 
 }  // namespace
 
-int UxAdvSystem::getRawEffectChannel(int index) const {
+int AdvSystemSound::getRawEffectChannel(int index) const {
     FCLock hold(soundLock_);
     return soundChannels_.effectChannel(index);
 }
 
-void UxAdvSystem::playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
+void AdvSystemSound::playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
                              bool loop) {
     startEffect(index, id, noWait, ext, left, right, kind, loop, false);
 }
 
-void UxAdvSystem::startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
+void AdvSystemSound::startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
                               bool loop, bool recordSystem) {
     auto record = [&] {
         if (!recordSystem) return;
@@ -47,21 +48,21 @@ void UxAdvSystem::startEffect(int index, int id, bool noWait, const char* ext, i
     }
     const int channel = getRawEffectChannel(index);
     FCString file;
-    createSoundFilename(file, id, ext != nullptr ? ext : kEffectExtension);
+    createSoundFilename(file, id, ext != nullptr ? ext : UxAdvSystem::kEffectExtension);
     stopEffect(index, 0);
     record();
-    correctEffectVolume(left, right, kind);
+    context_.system.correctEffectVolume(left, right, kind);
     if (channel < 0) return;
-    scenario_.loadSoundEx(channel, file.getText(), loop ? kEffectOpenLoop : 0, 0, nullptr, 0, kEffectBufferLength,
-                          nullptr);
-    scenario_.getWaveDevice().setVolume(channel, left, right);
-    scenario_.playSound(channel, false);
+    context_.scenario.loadSoundEx(channel, file.getText(), loop ? kEffectOpenLoop : 0, 0, nullptr, 0,
+                                  kEffectBufferLength, nullptr);
+    context_.scenario.getWaveDevice().setVolume(channel, left, right);
+    context_.scenario.playSound(channel, false);
     if (noWait) return;
     waitEffect(index);
     stopEffect(index, 0);
 }
 
-void UxAdvSystem::leaveEffect(int fade, int index) {
+void AdvSystemSound::leaveEffect(int fade, int index) {
     if (fade > 0) {
         stopEffect(index, fade);
         return;
@@ -70,13 +71,13 @@ void UxAdvSystem::leaveEffect(int fade, int index) {
     stopEffect(index, 0);
 }
 
-void UxAdvSystem::stopEffect(int index, int fade) {
-    if (isDoSkip() && fade > 0) fade = 0;
+void AdvSystemSound::stopEffect(int index, int fade) {
+    if (context_.system.isDoSkip() && fade > 0) fade = 0;
     const bool system = index == SoundChannels::kSystemEffectChannel;
     const int channel = getRawEffectChannel(index);
     if (channel >= 0) {
-        if (fade >= kMinEffectFade) scenario_.setSoundVolume(channel, 0, 0, fade, false);
-        scenario_.stopSound(channel);
+        if (fade >= UxAdvSystem::kMinEffectFade) context_.scenario.setSoundVolume(channel, 0, 0, fade, false);
+        context_.scenario.stopSound(channel);
     }
     int second = -1;
     {
@@ -88,17 +89,17 @@ void UxAdvSystem::stopEffect(int index, int fade) {
             soundInfo_.effectVolumes[static_cast<std::size_t>(index)] = SoundInfo::Volume{};
         }
     }
-    if (second >= 0) scenario_.stopSound(second);
+    if (second >= 0) context_.scenario.stopSound(second);
 }
 
-void UxAdvSystem::waitEffect(int index) {
-    if (isDoSkip()) return;
+void AdvSystemSound::waitEffect(int index) {
+    if (context_.system.isDoSkip()) return;
     const int channel = getRawEffectChannel(index);
-    if (channel >= 0) scenario_.waitSound(channel);
+    if (channel >= 0) context_.scenario.waitSound(channel);
 }
 
-void UxAdvSystem::playEffectDirect(int index, bool noWait, int left, int right) {
-    if (index < 0 || isMuteEffect(kPlainEffectKind)) return;
+void AdvSystemSound::playEffectDirect(int index, bool noWait, int left, int right) {
+    if (index < 0 || isMuteEffect(UxAdvSystem::kPlainEffectKind)) return;
     int channel = -1;
     {
         FCLock hold(soundLock_);
@@ -106,9 +107,9 @@ void UxAdvSystem::playEffectDirect(int index, bool noWait, int left, int right) 
         if (index == 0 || index == 1) soundInfo_.effectVolumes[static_cast<std::size_t>(index)] = {left, right};
     }
     if (channel < 0) return;
-    FCWaveDevice& device = scenario_.getWaveDevice();
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     device.stop(channel);
-    correctEffectVolume(left, right, kPlainEffectKind);
+    context_.system.correctEffectVolume(left, right, UxAdvSystem::kPlainEffectKind);
     device.setVolume(channel, left, right);
     device.start(channel, true);
     if (noWait) return;
@@ -116,17 +117,17 @@ void UxAdvSystem::playEffectDirect(int index, bool noWait, int left, int right) 
     device.stop(channel);
 }
 
-void UxAdvSystem::playSystemEffect(int index, int id, bool noWait, const char* ext, int left, int right, bool loop) {
-    startEffect(index, id, noWait, ext, left, right, kSystemEffectKind, loop, true);
+void AdvSystemSound::playSystemEffect(int index, int id, bool noWait, const char* ext, int left, int right, bool loop) {
+    startEffect(index, id, noWait, ext, left, right, UxAdvSystem::kSystemEffectKind, loop, true);
 }
 
-void UxAdvSystem::enterSystemEffect(int id, int left, int right) {
+void AdvSystemSound::enterSystemEffect(int id, int left, int right) {
     leaveEffect(-1, SoundChannels::kSystemEffectChannel);
-    playSystemEffect(SoundChannels::kSystemEffectChannel, id, true, kEffectExtension, left, right, false);
+    playSystemEffect(SoundChannels::kSystemEffectChannel, id, true, UxAdvSystem::kEffectExtension, left, right, false);
 }
 
-void UxAdvSystem::gcSE() {
-    FCWaveDevice& device = scenario_.getWaveDevice();
+void AdvSystemSound::gcSE() {
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     if (!device.isOpen()) return;
     for (int index = 0; index < SoundChannels::kSystemEffectChannel; ++index) {
         const int channel = getRawEffectChannel(index);
@@ -134,15 +135,15 @@ void UxAdvSystem::gcSE() {
         if (sound == nullptr) continue;
         const pf::DWORD status = sound->getStatus();
         if ((status & kEffectPlayedOut) != kEffectPlayedOut || (status & kEffectKeeps) != 0) continue;
-        scenario_.waitSound(channel);
-        scenario_.stopSound(channel);
+        context_.scenario.waitSound(channel);
+        context_.scenario.stopSound(channel);
     }
 }
 
-void UxAdvSystem::viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn,
+void AdvSystemSound::viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn,
                              pf::ULONG hold, pf::ULONG fadeOut, int level) {
-    SystemEffectGuard guard(*this, id, true);
-    delayBillboard(billboard, picture, x, y, fadeIn, hold, fadeOut, kNoticeFadeSlot, level, kNoticeBillboardFlags, 0,
-                   0);
+    SystemEffectGuard guard(context_.system, id, true);
+    context_.system.delayBillboard(billboard, picture, x, y, fadeIn, hold, fadeOut, kNoticeFadeSlot, level,
+                                   kNoticeBillboardFlags, 0, 0);
     guard.finish();
 }

@@ -1,4 +1,4 @@
-#include "adv/SystemEffectGuard.h"
+#include "adv/sound/SystemEffectGuard.h"
 
 #include "adv/UxAdvSystem.h"
 

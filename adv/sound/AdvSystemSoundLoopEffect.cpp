@@ -1,7 +1,8 @@
-// UxAdvSystem's loop effects: a looping sound effect cross-faded between
+// AdvSystemSound: the system's loop effects: a looping sound effect cross-faded between
 // the two loop channels, recorded with its file kind before it plays. The
 // sound lock is held for the record and the channel table only.
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 
@@ -17,46 +18,47 @@ const char* loopExtension(int kind) { return kind == UxAdvSystem::kLoopOgg ? ".o
 
 }  // namespace
 
-void UxAdvSystem::createSoundFilename(FCString& out, int n, const char* ext) const {
+void AdvSystemSound::createSoundFilename(FCString& out, int n, const char* ext) const {
     out.clear();
-    getFolder(kSoundFolderKind, out, 0, 0);
+    context_.system.getFolder(kSoundFolderKind, out, 0, 0);
     out.appendLong(n, 10, n >= 0 && n < kSoundDigitLimit ? kSoundDigits : 0, '0');
     out += ext;
 }
 
-int UxAdvSystem::currentLoopChannel() const {
-    if (isMuteEffect(kPlainEffectKind)) return -1;
+int AdvSystemSound::currentLoopChannel() const {
+    if (isMuteEffect(UxAdvSystem::kPlainEffectKind)) return -1;
     FCLock hold(soundLock_);
     const int channel = soundChannels_.loopChannel();
     return channel >= 0 && soundInfo_.entry(SoundInfo::kLoopEffect).id >= 0 ? channel : -1;
 }
 
-int UxAdvSystem::playingLoop() const {
-    if (!isPlayLoop()) return -1;
+int AdvSystemSound::playingLoop() const {
+    if (!context_.system.isPlayLoop()) return -1;
     FCLock hold(soundLock_);
     return soundInfo_.entry(SoundInfo::kLoopEffect).id;
 }
 
-void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind) {
+void AdvSystemSound::playLoopEffect(int id, int fade, int left, int right, int kind) {
     const int current = playingLoop();
     if (id < 0 || id == current) return;
-    if (kind != kLoopOgg) kind = kLoopWav;
+    if (kind != UxAdvSystem::kLoopOgg) kind = UxAdvSystem::kLoopWav;
     int oldChannel = -1;
     int newChannel = -1;
     {
         FCLock hold(soundLock_);
         soundInfo_.recordLoopEffect(id, left, right, kind);
-        if (isMuteEffect(kPlainEffectKind)) return;
+        if (isMuteEffect(UxAdvSystem::kPlainEffectKind)) return;
         soundInfo_.raise();
         oldChannel = soundChannels_.loopChannel();
         newChannel = soundChannels_.toggleLoop();
     }
     FCString file;
     createSoundFilename(file, id, loopExtension(kind));
-    if (isDoSkip() && fade >= kSkipLoopFade) fade = kSkipLoopFade;
-    correctEffectVolume(left, right, kPlainEffectKind);
+    if (context_.system.isDoSkip() && fade >= UxAdvSystem::kSkipLoopFade) fade = UxAdvSystem::kSkipLoopFade;
+    context_.system.correctEffectVolume(left, right, UxAdvSystem::kPlainEffectKind);
     if (newChannel >= 0) {
-        scenario_.loadSoundEx(newChannel, file.getText(), kLoopOpenFlags, 0, nullptr, 0, kLoopBufferLength, nullptr);
+        context_.scenario.loadSoundEx(newChannel, file.getText(), kLoopOpenFlags, 0, nullptr, 0, kLoopBufferLength,
+                                      nullptr);
         startCrossFaded(current >= 0 ? oldChannel : -1, newChannel, fade, left, right,
                         [this](int channel) { stopLoopEffect(0, channel); });
     }
@@ -64,9 +66,9 @@ void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind
     soundInfo_.lower();
 }
 
-void UxAdvSystem::startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
+void AdvSystemSound::startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
                                   const std::function<void(int)>& stopOld) {
-    FCWaveDevice& device = scenario_.getWaveDevice();
+    FCWaveDevice& device = context_.scenario.getWaveDevice();
     if (oldChannel >= 0) {
         if (fade > 0) {
             device.setVolume(newChannel, 0, 0);
@@ -91,9 +93,9 @@ void UxAdvSystem::startCrossFaded(int oldChannel, int newChannel, int fade, int 
     }
 }
 
-void UxAdvSystem::stopLoopEffect(int fade, int channel) {
-    if (isPlayLoop()) {
-        if (isDoSkip() && fade >= kSkipLoopFade) fade = kSkipLoopFade;
+void AdvSystemSound::stopLoopEffect(int fade, int channel) {
+    if (context_.system.isPlayLoop()) {
+        if (context_.system.isDoSkip() && fade >= UxAdvSystem::kSkipLoopFade) fade = UxAdvSystem::kSkipLoopFade;
         if (channel == -1) channel = currentLoopChannel();
         fadeOutAndClose(channel, fade);
     }
@@ -101,13 +103,13 @@ void UxAdvSystem::stopLoopEffect(int fade, int channel) {
     soundInfo_.recordNone(SoundInfo::kLoopEffect);
 }
 
-void UxAdvSystem::waitLoopEffectFade() {
+void AdvSystemSound::waitLoopEffectFade() {
     const int channel = currentLoopChannel();
-    if (channel >= 0) scenario_.getWaveDevice().waitChannel(channel);
+    if (channel >= 0) context_.scenario.getWaveDevice().waitChannel(channel);
 }
 
-void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, int kind) {
-    const bool system = kind == kSystemEffectKind;
+void AdvSystemSound::volumeLoopEffect(int left, int right, int time, bool noWait, int kind) {
+    const bool system = kind == UxAdvSystem::kSystemEffectKind;
     int channel = -1;
     {
         FCLock hold(soundLock_);
@@ -117,21 +119,21 @@ void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, i
         soundInfo_.recordVolume(system ? SoundInfo::kSystemEffect : SoundInfo::kLoopEffect, left, right);
     }
     if (right < 0) right = left;
-    correctEffectVolume(left, right, kind);
+    context_.system.correctEffectVolume(left, right, kind);
     if (system) {
-        scenario_.getWaveDevice().setVolume(channel, left, right);
+        context_.scenario.getWaveDevice().setVolume(channel, left, right);
     } else {
         volume(channel, left, right, time, noWait);
     }
 }
 
-bool UxAdvSystem::getLoopVolume(int& left, int& right, int kind) const {
-    const bool loop = kind == kPlainEffectKind;
+bool AdvSystemSound::getLoopVolume(int& left, int& right, int kind) const {
+    const bool loop = kind == UxAdvSystem::kPlainEffectKind;
     {
         FCLock hold(soundLock_);
         const SoundEntry& entry = soundInfo_.entry(loop ? SoundInfo::kLoopEffect : SoundInfo::kSystemEffect);
         left = entry.left;
         right = entry.right;
     }
-    return loop && isPlayLoop();
+    return loop && context_.system.isPlayLoop();
 }
