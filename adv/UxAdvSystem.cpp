@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "adv/save/AdvSystemSave.h"
 #include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -27,7 +28,8 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
       height_(height),
       validRect_(0, 0, width, height),
       printManager_(AdvServices::makePrintManager(*this)),
-      sound_(std::make_unique<AdvSystemSound>(context_)) {
+      sound_(std::make_unique<AdvSystemSound>(context_)),
+      save_(std::make_unique<AdvSystemSave>(context_)) {
     validRect_.normalize();
     destroyStillWork();
     clearWeather();
@@ -70,7 +72,7 @@ void UxAdvSystem::exceptionEntry(int type) {
 
 void UxAdvSystem::exitEntry(int a, int) {
     if (characterManager_) characterManager_->exitEntry(a);
-    loadExceptionThrown_ = false;
+    save_->loadExceptionThrown_ = false;
 }
 
 bool UxAdvSystem::reaction(int&) { return false; }

@@ -33,9 +33,9 @@
 #include "adv/AnimationIds.h"
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
-#include "adv/JumpHistory.h"
+#include "adv/save/JumpHistory.h"
 #include "adv/state/AdvSystemState.h"
-#include "adv/PelorinSaveDataControl.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "adv/sound/PlayMusicParams.h"
 #include "adv/host/AdvSystemHost.h"
 #include "adv/sound/SoundChannels.h"
@@ -58,6 +58,7 @@
 
 class FCBit;
 class FCDib;
+class AdvSystemSave;
 class AdvSystemSound;
 class AsyncSeq;
 class AutoSaveParams;
@@ -543,7 +544,7 @@ public:
     static constexpr int kProtectGuid = 1;
     static constexpr int kProtectClient = 2;
 
-    PelorinSaveDataControl& saveDataControl() { return saveData_; }
+    PelorinSaveDataControl& saveDataControl();
     // The engine state at the file's position, the file cut after it; false
     // when the file took fewer bytes than were written (a full memory file).
     // A snapshot in memory passes false so that the system data file is not
@@ -555,26 +556,26 @@ public:
     // Sets the protection: type 1 the digest of the GUID and the fixed word,
     // type 2 of the GUID and the client id (none without a client id).
     void setSaveDataProtect(pf::DWORD type, const FCString& guid);
-    pf::DWORD getSaveDataProtectType() const { return protectType_; }
+    pf::DWORD getSaveDataProtectType() const;
     // The newest save of the kinds the flags leave (the slots' getLatest).
-    bool getLatest(pf::DWORD flags, int& kind, int& slot) const { return saveData_.getLatest(flags, kind, slot); }
-    void setLoad() { loaded_ = true; }
+    bool getLatest(pf::DWORD flags, int& kind, int& slot) const;
+    void setLoad();
     // Not loaded; the current-picture record reset.
     void clearLoad();
-    bool isLoad() const { return loaded_; }
-    bool isLoadRequest() const { return loadRequested_; }
+    bool isLoad() const;
+    bool isLoadRequest() const;
     // A pending load request becomes the exception, once.
     void execLoad();
     void execLogLoad();
-    bool isThrowLoadException() const { return loadExceptionThrown_; }
+    bool isThrowLoadException() const;
     void setInvalidSave(bool on);
-    bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
+    bool isInvalidSave() const;
     void setInvalidLoad(bool on);
-    bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
+    bool isInvalidLoad() const;
     // Continue start: a scenario that starts "start.kbq" first offers to
     // continue from a save. Not save data; it lasts as long as the object.
     void setContinueStart(bool on);
-    bool isContinueStart() const { return (saveFlags_ & kSaveFlagContinueStart) != 0; }
+    bool isContinueStart() const;
 
     // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
 
@@ -613,7 +614,7 @@ public:
     // The system save's file removed when it is a plain file (a folder or
     // a link of its name stays); true when removed.
     bool removeSystemSave(int slot);
-    bool isSaved(int kind, int slot) { return saveData_.isUsed(kind, slot); }
+    bool isSaved(int kind, int slot);
     // Some slot of the kind is used.
     bool isExistUserSaveData();
     bool isExistAutoSaveData();
@@ -625,10 +626,10 @@ public:
     // 96, no folder and no template.
     void setThumbnailWork(const char* layoutFile);
     bool isThumbnailWork() const { return checkCondition(kConditionThumbnail); }
-    const FCString& getThumbnailFolder() const { return thumbnailFolder_; }
-    const FCString& getThumbnailTemplate() const { return thumbnailTemplate_; }
-    int getThumbnailWidth() const { return thumbnailWidth_; }
-    int getThumbnailHeight() const { return thumbnailHeight_; }
+    const FCString& getThumbnailFolder() const;
+    const FCString& getThumbnailTemplate() const;
+    int getThumbnailWidth() const;
+    int getThumbnailHeight() const;
     // The template with each "%id%" the kind's letter (U, A, Q; none for
     // system saves) and the slot in five digits, after the folder when asked.
     void createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const;
@@ -981,28 +982,28 @@ public:
     using HistoryData = ::HistoryData;
     using HistoryItem = ::HistoryItem;
 
-    bool isJumpHistory() const { return jumpHistory_.isOn(); }
-    void setJumpHistory(bool on) { jumpHistory_.setOn(on); }
+    bool isJumpHistory() const;
+    void setJumpHistory(bool on);
     // 1: a database is already loaded; -1: no such file; -2: the first line
     // is no "#N" line; 0: loaded. A key that is not 0 unscrambles the text.
     int loadHistoryDB(FCString& file, std::uint32_t key);
     // When on: one record of the printed message's entry with the snapshot
     // of the registers' listed local registers (none without registers).
     void setJumpHistoryData(int entry, LocalHolder* registers);
-    void clearJumpHistory() { jumpHistory_.clear(); }
+    void clearJumpHistory();
     // The save data's jump-history block at the file's position.
-    void saveJumpHistory(FCFile& file) const { jumpHistory_.save(file); }
+    void saveJumpHistory(FCFile& file) const;
     // False for a block that cannot be whole: the history stays as it was.
-    bool loadJumpHistory(FCFile& file) { return jumpHistory_.load(file); }
-    const HistoryData* getJumpHistoryDataPtr(int n) const { return jumpHistory_.getData(n); }
-    const HistoryItem* historyIndex2HistoryItem(int i) const { return jumpHistory_.getItem(i); }
+    bool loadJumpHistory(FCFile& file);
+    const HistoryData* getJumpHistoryDataPtr(int n) const;
+    const HistoryItem* historyIndex2HistoryItem(int i) const;
     // The database entry of record i; null without record i.
     const HistoryData* historyIndex2HistoryData(int i) const;
-    bool isValidJumpHistoryDB() const { return jumpHistory_.getDatabaseSize() != 0; }
-    bool isValidJumpHistroyIndex(int i) const { return i >= 0 && i < jumpHistory_.getItemCount(); }
-    bool isValidJumpHistroyDBIndex(int n) const { return n >= 0 && n < jumpHistory_.getDatabaseSize(); }
+    bool isValidJumpHistoryDB() const;
+    bool isValidJumpHistroyIndex(int i) const;
+    bool isValidJumpHistroyDBIndex(int n) const;
     // The record the backlog screen copies when the player picks an entry.
-    HistoryItem& getJumpTarget() { return jumpHistory_.getJumpTarget(); }
+    HistoryItem& getJumpTarget();
     // The debug dump into "JumpHistoryTestData.txt" of the user data folder.
     void testJumpHistory();
     static constexpr char kJumpHistoryDumpFile[] = "JumpHistoryTestData.txt";
@@ -2380,7 +2381,7 @@ protected:
     bool loadEngine(int kind, int slot);
     bool checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const;
     int getSaveDataVersion() const { return (reg(kRegSaveVersion) >> 8) & 0xFF; }
-    void loadRequest() { loadRequested_ = true; }
+    void loadRequest();
 
     // An environment sound on the channel: the sound number's file, or a
     // file; flags 0x4 opens a timed channel lasting fade ms.
@@ -2396,11 +2397,12 @@ private:
     friend class AdvSystemState;
     friend class AdvSystemHost;
     friend class AdvSystemSound;
+    friend class AdvSystemSave;
     // The picture n's name without extension.
     void createCgResFilename(FCString& out, int n) const;
 
     // The jump history off and empty.
-    void initJumpHistory() { jumpHistory_.init(); }
+    void initJumpHistory();
     // initScenario's step that opens the voice archive.
     void openVoiceArchive();
 
@@ -2417,15 +2419,8 @@ private:
     // What the parts share, and the parts.
     AdvSystemContext context_{*this, scenario_, scheduler_};
     AdvSystemState state_{context_};
-    bool loadRequested_ = false;
-    bool loadExceptionThrown_ = false;
-    bool loaded_ = false;
     mutable int processState_ = kProcessEnd;
     UxMaskBlur maskBlur_;
-
-    UxZpw userSettings_;
-
-    JumpHistory jumpHistory_;
 
     // Drawing pictures.
     CgState cgState_;
@@ -2439,9 +2434,6 @@ private:
     FCRect scaledClipRect_;
     std::unique_ptr<FCVSurface24> composite_;
     FCRect compositeRect_;
-    int sceneCgReg_ = -2;
-    int sceneCharReg_ = -2;
-    int sceneSoundReg_ = -2;
 
     // The layer table; the still: the screen before it, its layers and
     // the picture record before it.
@@ -2494,10 +2486,6 @@ private:
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
     static constexpr pf::DWORD kSaveFlagContinueStart = 0x80;
-    PelorinSaveDataControl saveData_;
-    pf::DWORD protectType_ = kProtectNone;
-    pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
-    pf::DWORD saveFlags_ = 0;
     // The bytes of a save file: header, state block and, when the jump
     // history is on, its block; the system data file is written too when
     // asked.
@@ -2509,10 +2497,6 @@ private:
     // The titles of the kind, stopping at the first used slot.
     bool isExistSaves(int kind, bool sorted);
     // The save thumbnails.
-    int thumbnailWidth_ = 128;
-    int thumbnailHeight_ = 96;
-    FCString thumbnailFolder_;
-    FCString thumbnailTemplate_;
     AdvSystemHost host_{context_};
 
     // Host requests and downloads.
@@ -2530,8 +2514,6 @@ private:
 
     // The running change scene's flags (0: none) and the channels it faded
     // (music, environment, loop effect; -1 none).
-    pf::ULONG changeSceneFlags_ = 0;
-    int changeSceneChannels_[3] = {-1, -1, -1};
     // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
     // the characters and the colour filter, the faded sounds waited for and
     // stopped.
@@ -2581,6 +2563,7 @@ private:
     // idle).
     SoundInfo& soundInfo();
     pf::DWORD movieStart(int slot) const;
-    // The sound part (its header includes this one).
+    // The sound part and the save part (their headers include this one).
     std::unique_ptr<AdvSystemSound> sound_;
+    std::unique_ptr<AdvSystemSave> save_;
 };

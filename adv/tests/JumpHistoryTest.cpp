@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "adv/JumpHistory.h"
+#include "adv/save/JumpHistory.h"
 #include "adv/state/LocalHolder.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCFile.h"

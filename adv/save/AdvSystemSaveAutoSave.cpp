@@ -1,12 +1,13 @@
-// UxAdvSystem's automatic and system saves, the questions whether saves of
+// AdvSystemSave: the system's automatic and system saves, the questions whether saves of
 // a kind exist, and the save thumbnails: their settings from the save
 // screen's layout file, their names and their snapshots.
 #include <cstdlib>
 #include <cstring>
 
-#include "adv/AutoSaveParams.h"
-#include "adv/SnapShotParams.h"
+#include "adv/save/AutoSaveParams.h"
+#include "adv/save/SnapShotParams.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/save/AdvSystemSave.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/UxZpw.h"
@@ -68,32 +69,35 @@ bool isPlainSaveFile(const char* path) {
 
 // ---- Automatic and system saves ----
 
-bool UxAdvSystem::autoSave(AutoSaveParams& params) {
+bool AdvSystemSave::autoSave(AutoSaveParams& params) {
     const int count = saveData_.numberOfAsave();
-    int slot = sreg(kRegAutoSlot);
+    int slot = context_.system.sreg(UxAdvSystem::kRegAutoSlot);
     if (slot < 0 || slot >= count) slot = 0;
-    if (checkCondition(kConditionThumbnail) && params.layerLimit >= 0) {
-        const pf::ULONG flags = checkCondition(kConditionMosaicThumbnail) ? kThumbnailMosaicFlags : kThumbnailFlags;
+    if (context_.system.checkCondition(UxAdvSystem::kConditionThumbnail) && params.layerLimit >= 0) {
+        const pf::ULONG flags = context_.system.checkCondition(UxAdvSystem::kConditionMosaicThumbnail)
+                                        ? kThumbnailMosaicFlags
+                                        : kThumbnailFlags;
         createSaveThumbnail(PelorinSaveDataControl::kAuto, slot, params.layerLimit, flags, 0,
                             params.hasOverlay() ? params.overlay.getText() : nullptr);
     }
-    const char* memo = params.memo.isEmpty() ? treg(1).getText() : params.memo.getText();
+    const char* memo = params.memo.isEmpty() ? context_.system.treg(1).getText() : params.memo.getText();
     const bool saved = saveEngine(PelorinSaveDataControl::kAuto, slot, memo);
-    sreg(kRegAutoSlot, slot + 1 >= count ? 0 : slot + 1);
-    flushSysreg();
+    context_.system.sreg(UxAdvSystem::kRegAutoSlot, slot + 1 >= count ? 0 : slot + 1);
+    context_.system.flushSysreg();
     return saved;
 }
 
-bool UxAdvSystem::autoSave(const char* memo, int layer) {
+bool AdvSystemSave::autoSave(const char* memo, int layer) {
     AutoSaveParams params(layer, memo);
     return autoSave(params);
 }
 
-bool UxAdvSystem::systemSave(int slot, const char* memo) {
-    return saveEngine(PelorinSaveDataControl::kSystem, slot, memo != nullptr ? memo : treg(1).getText());
+bool AdvSystemSave::systemSave(int slot, const char* memo) {
+    return saveEngine(PelorinSaveDataControl::kSystem, slot,
+                      memo != nullptr ? memo : context_.system.treg(1).getText());
 }
 
-bool UxAdvSystem::removeSystemSave(int slot) {
+bool AdvSystemSave::removeSystemSave(int slot) {
     FCString name;
     if (!saveData_.createSaveFilename(name, PelorinSaveDataControl::kSystem, slot)) return false;
     // A folder or a link of that name is not a save: it stays.
@@ -103,7 +107,7 @@ bool UxAdvSystem::removeSystemSave(int slot) {
 
 // ---- Which saves exist ----
 
-bool UxAdvSystem::isExistSaves(int kind, bool sorted) {
+bool AdvSystemSave::isExistSaves(int kind, bool sorted) {
     saveData_.initTitleIterator(kind, sorted);
     FCString title;
     int slot = 0;
@@ -114,20 +118,20 @@ bool UxAdvSystem::isExistSaves(int kind, bool sorted) {
     }
 }
 
-bool UxAdvSystem::isExistUserSaveData() { return isExistSaves(PelorinSaveDataControl::kUser, false); }
-bool UxAdvSystem::isExistAutoSaveData() { return isExistSaves(PelorinSaveDataControl::kAuto, true); }
-bool UxAdvSystem::isExistQuickSaveData() { return isExistSaves(PelorinSaveDataControl::kQuick, false); }
+bool AdvSystemSave::isExistUserSaveData() { return isExistSaves(PelorinSaveDataControl::kUser, false); }
+bool AdvSystemSave::isExistAutoSaveData() { return isExistSaves(PelorinSaveDataControl::kAuto, true); }
+bool AdvSystemSave::isExistQuickSaveData() { return isExistSaves(PelorinSaveDataControl::kQuick, false); }
 
-bool UxAdvSystem::isExistSaveData(pf::DWORD flags) {
-    return ((flags & kExistUser) != 0 && isExistUserSaveData()) ||
-           ((flags & kExistAuto) != 0 && isExistAutoSaveData()) ||
-           ((flags & kExistQuick) != 0 && isExistQuickSaveData());
+bool AdvSystemSave::isExistSaveData(pf::DWORD flags) {
+    return ((flags & UxAdvSystem::kExistUser) != 0 && isExistUserSaveData()) ||
+           ((flags & UxAdvSystem::kExistAuto) != 0 && isExistAutoSaveData()) ||
+           ((flags & UxAdvSystem::kExistQuick) != 0 && isExistQuickSaveData());
 }
 
 // ---- Thumbnails ----
 
-void UxAdvSystem::setThumbnailWork(const char* layoutFile) {
-    deleteCondition(kConditionThumbnail);
+void AdvSystemSave::setThumbnailWork(const char* layoutFile) {
+    context_.system.deleteCondition(UxAdvSystem::kConditionThumbnail);
     thumbnailWidth_ = kDefaultThumbnailWidth;
     thumbnailHeight_ = kDefaultThumbnailHeight;
     thumbnailFolder_.clear();
@@ -141,22 +145,22 @@ void UxAdvSystem::setThumbnailWork(const char* layoutFile) {
     FCString folder;
     if (!layout.get(folder, kThumbnailFolderKey)) folder = kDefaultThumbnailFolder;
     if (folder.getText()[0] == '%') {
-        getFolder(kFolderUserData, thumbnailFolder_, 0, 0);
+        context_.system.getFolder(UxAdvSystem::kFolderUserData, thumbnailFolder_, 0, 0);
         thumbnailFolder_.append(folder.getText() + 1);
     } else {
         thumbnailFolder_ = folder;
     }
     if (thumbnailFolder_.isEmpty()) {
-        getFolder(kFolderUserData, thumbnailFolder_, 0, 0);
+        context_.system.getFolder(UxAdvSystem::kFolderUserData, thumbnailFolder_, 0, 0);
         thumbnailFolder_.append(kThumbnailSubfolder);
     }
     const char* text = thumbnailFolder_.getText();
     if (text[std::strlen(text) - 1] != '\\') thumbnailFolder_.appendChar('\\');
     if (!layout.get(thumbnailTemplate_, kThumbnailFileKey)) thumbnailTemplate_ = kDefaultThumbnailTemplate;
-    addCondition(kConditionThumbnail);
+    context_.system.addCondition(UxAdvSystem::kConditionThumbnail);
 }
 
-void UxAdvSystem::createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const {
+void AdvSystemSave::createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const {
     FCString id(thumbnailKindLetter(kind));
     const int number = slot % kThumbnailSlotModulus;
     id.appendLong(number < 0 ? -number : number, 10, kThumbnailSlotDigits, '0');
@@ -167,7 +171,7 @@ void UxAdvSystem::createThumbnailFilename(FCString& out, int kind, int slot, boo
     out.append(name.getText());
 }
 
-bool UxAdvSystem::createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour,
+bool AdvSystemSave::createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour,
                                       const char* overlay) {
     SnapShotParams p;
     p.folder = thumbnailFolder_;

@@ -1,4 +1,4 @@
-// UxAdvSystem's scene after a load: the picture block redrawn, the sound
+// AdvSystemSave: the system's scene after a load: the picture block redrawn, the sound
 // block replayed and the entered characters of the scene store brought
 // back; the read-flag words of save data.
 //
@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/save/AdvSystemSave.h"
 #include "foundation/FCBit.h"
 #include "foundation/FCLock.h"
 #include "foundation/LittleEndian.h"
@@ -69,7 +70,7 @@ int sceneSplit(const char* text, FCString* fields, int count, const char* delimi
 
 // ---- restoreScene ----
 
-void UxAdvSystem::restoreScene(int cgReg, int charReg, int soundReg) {
+void AdvSystemSave::restoreScene(int cgReg, int charReg, int soundReg) {
     if (cgReg == -1) cgReg = sceneCgReg_;
     if (charReg == -1) charReg = sceneCharReg_;
     if (soundReg == -1) soundReg = sceneSoundReg_;
@@ -80,114 +81,118 @@ void UxAdvSystem::restoreScene(int cgReg, int charReg, int soundReg) {
 
 // ---- The picture ----
 
-void UxAdvSystem::restoreCg(int a) {
+void AdvSystemSave::restoreCg(int a) {
     if (a == -1) a = sceneCgReg_;
     if (a < 0) return;
-    CgState& s = cgState_;
-    s.id = reg(a);
-    s.flags = static_cast<pf::ULONG>(reg(a + 1));
-    const int left = reg(a + 2);
-    const int top = reg(a + 3);
-    s.region = FCRect(left, top, sceneRectEdge(left, reg(a + 4)), sceneRectEdge(top, reg(a + 5)));
-    s.x = reg(a + 6);
-    s.y = reg(a + 7);
-    s.width = reg(a + 8);
-    s.height = reg(a + 9);
-    s.key = static_cast<pf::ULONG>(reg(a + 10));
-    const int view = reg(a + 11);
+    CgState& s = context_.system.cgState_;
+    s.id = context_.system.reg(a);
+    s.flags = static_cast<pf::ULONG>(context_.system.reg(a + 1));
+    const int left = context_.system.reg(a + 2);
+    const int top = context_.system.reg(a + 3);
+    s.region = FCRect(left, top, sceneRectEdge(left, context_.system.reg(a + 4)),
+                      sceneRectEdge(top, context_.system.reg(a + 5)));
+    s.x = context_.system.reg(a + 6);
+    s.y = context_.system.reg(a + 7);
+    s.width = context_.system.reg(a + 8);
+    s.height = context_.system.reg(a + 9);
+    s.key = static_cast<pf::ULONG>(context_.system.reg(a + 10));
+    const int view = context_.system.reg(a + 11);
     s.viewWidth = view % 65536;
     s.viewHeight = view / 65536;
     for (int i = 0; i < CgState::kBlurWords; ++i) {
-        const auto word = static_cast<std::uint32_t>(reg(a + 12 + i / 4));
+        const auto word = static_cast<std::uint32_t>(context_.system.reg(a + 12 + i / 4));
         s.blur[static_cast<std::size_t>(i)] = static_cast<std::int8_t>((word >> (8 * (i % 4))) & 0xFF);
     }
     if (s.id == 0) return;
     // draw records the picture anew: what the blur step needs is kept.
     const CgState stored = s;
     const FCRect* region = stored.region.isEmpty() ? nullptr : &stored.region;
-    draw(stored.id, kSceneCrossFade, kSceneCrossFadeParam, kSceneCrossFadeTime, stored.key, stored.x, stored.y, region,
-         stored.width, stored.height, static_cast<int>(stored.flags), 0, 0);
+    context_.system.draw(stored.id, kSceneCrossFade, kSceneCrossFadeParam, kSceneCrossFadeTime, stored.key, stored.x,
+                         stored.y, region, stored.width, stored.height, static_cast<int>(stored.flags), 0, 0);
     if ((stored.flags & kSceneBlurFlags) == 0) return;
     if (stored.blur[0] == kSceneLongBlur) {
         // The flags were kept as a byte.
-        enterBlur(0, 0, 0, stored.blur[1], static_cast<pf::ULONG>(stored.blur[2]) & 0xFF);
+        context_.system.enterBlur(0, 0, 0, stored.blur[1], static_cast<pf::ULONG>(stored.blur[2]) & 0xFF);
     } else {
-        enterBlur(0, 0, 0, (stored.flags & kSceneBlurPictureFlags) == 0, stored.blur.data());
+        context_.system.enterBlur(0, 0, 0, (stored.flags & kSceneBlurPictureFlags) == 0, stored.blur.data());
     }
 }
 
 // ---- The sound ----
 
-void UxAdvSystem::readSoundBlock(int s) {
-    const auto marker = static_cast<std::uint32_t>(reg(s));
-    FCLock hold(soundLock());
-    soundInfo().clear();
+void AdvSystemSave::readSoundBlock(int s) {
+    const auto marker = static_cast<std::uint32_t>(context_.system.reg(s));
+    FCLock hold(context_.system.soundLock());
+    context_.system.soundInfo().clear();
     if ((marker & kSceneSoundTextBit) != 0) {
         // At most the record's nine entries, as many as the text holds.
-        soundInfo().fromText(treg(kSoundTextRegister).getText());
+        context_.system.soundInfo().fromText(context_.system.treg(UxAdvSystem::kSoundTextRegister).getText());
         return;
     }
-    if (soundInfo().isSuspended()) return;
+    if (context_.system.soundInfo().isSuspended()) return;
     int block[kSceneOldSoundRegisters];
-    for (int i = 0; i < kSceneOldSoundRegisters; ++i) block[i] = reg(s + i);
-    soundInfo().entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
-    soundInfo().entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
-    soundInfo().entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
-    soundInfo().entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
+    for (int i = 0; i < kSceneOldSoundRegisters; ++i) block[i] = context_.system.reg(s + i);
+    context_.system.soundInfo().entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
+    context_.system.soundInfo().entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
+    context_.system.soundInfo().entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
+    context_.system.soundInfo().entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
 }
 
-void UxAdvSystem::replaySoundBlock(const SoundInfo& record, int fade) {
+void AdvSystemSave::replaySoundBlock(const SoundInfo& record, int fade) {
     for (const int i : kSceneReplayOrder) {
         const SoundEntry& entry = record.entry(i);
         if (entry.id < 0) continue;
         if (i == SoundInfo::kEnv) {
-            playEnv(entry.id, fade, entry.left, entry.right);
+            context_.system.playEnv(entry.id, fade, entry.left, entry.right);
         } else if (i == SoundInfo::kLoopEffect) {
             // Reopened with its recorded kind: an ".ogg" loop effect has no
             // ".wav" to fall back on.
-            playLoopEffect(entry.id, fade, entry.left, entry.right, entry.fileKind());
+            context_.system.playLoopEffect(entry.id, fade, entry.left, entry.right, entry.fileKind());
         } else if (i == SoundInfo::kMusic) {
-            replayMusic(entry, 0, false);
+            context_.system.replayMusic(entry, 0, false);
         } else {
             for (int n = 0; n < SoundInfo::kEnvVoices; ++n) {
                 if (SoundInfo::envVoiceEntry(n) != i) continue;
                 FCString keys;
                 entry.keyText(keys);
-                playEnvVoiceEx(n, entry.id, fade, entry.left, entry.right, entry.fileKind(),
+                context_.system.playEnvVoiceEx(n, entry.id, fade, entry.left, entry.right, entry.fileKind(),
                                keys.isEmpty() ? nullptr : keys.getText());
             }
         }
     }
 }
 
-void UxAdvSystem::restoreSound(int s, pf::ULONG fade) {
+void AdvSystemSave::restoreSound(int s, pf::ULONG fade) {
     if (s == -1) s = sceneSoundReg_;
     if (s < 0) return;
     readSoundBlock(s);
     SoundInfo record;
     {
-        FCLock hold(soundLock());
-        soundInfo().raise();
-        record.takeRecord(soundInfo());
+        FCLock hold(context_.system.soundLock());
+        context_.system.soundInfo().raise();
+        record.takeRecord(context_.system.soundInfo());
     }
     replaySoundBlock(record, static_cast<int>(std::min<pf::ULONG>(fade, std::numeric_limits<int>::max())));
-    FCLock hold(soundLock());
-    soundInfo().lower();
+    FCLock hold(context_.system.soundLock());
+    context_.system.soundInfo().lower();
 }
 
 // ---- The picture and characters stored ----
 
-void UxAdvSystem::saveGraphicInfo(int cgReg, int charReg) {
+void AdvSystemSave::saveGraphicInfo(int cgReg, int charReg) {
     if (cgReg >= 0) {
-        const auto block = cgState_.toRegisters(isPrepareWork24(), scaled_);
-        for (int i = 0; i < CgState::kRegisters; ++i) reg(cgReg + i, block[static_cast<std::size_t>(i)]);
+        const auto block =
+                context_.system.cgState_.toRegisters(context_.system.isPrepareWork24(), context_.system.scaled_);
+        for (int i = 0; i < CgState::kRegisters; ++i)
+            context_.system.reg(cgReg + i, block[static_cast<std::size_t>(i)]);
     }
-    if (charReg >= 0 && characterManager_) characterManager_->saveCharactersInfo(*this, charReg);
+    if (charReg >= 0 && context_.system.characterManager())
+        context_.system.characterManager()->saveCharactersInfo(context_.system, charReg);
 }
 
 // ---- The characters ----
 
-void UxAdvSystem::restoreCharacters(int base) {
+void AdvSystemSave::restoreCharacters(int base) {
     if (base == -1) base = sceneCharReg_;
     if (base < 0) return;
     std::map<int, CharacterLook> looks;
@@ -196,9 +201,9 @@ void UxAdvSystem::restoreCharacters(int base) {
     readBodySequences();
 }
 
-void UxAdvSystem::readCharacterLooks(std::map<int, CharacterLook>& looks) {
-    FCString text(treg(kSceneCharacterInfoText).getText());
-    if (text.isEmpty() || !characterManager_) return;
+void AdvSystemSave::readCharacterLooks(std::map<int, CharacterLook>& looks) {
+    FCString text(context_.system.treg(kSceneCharacterInfoText).getText());
+    if (text.isEmpty() || !context_.system.characterManager()) return;
     FCString token;
     if (text.token(token, ";") == FCString::kNoToken) return;
     const int version = token.toInt();
@@ -210,7 +215,7 @@ void UxAdvSystem::readCharacterLooks(std::map<int, CharacterLook>& looks) {
         FCString entry[kSceneEntryFields];
         sceneSplit(token.getText(), entry, fields, ",", false);
         const int id = entry[0].toInt();
-        AdvServices::Character* c = characterManager_->character(id);
+        AdvServices::Character* c = context_.system.characterManager()->character(id);
         if (c == nullptr) continue;
         c->enterCorrect(entry[1].toInt(), entry[2].toInt());
         c->enterAttentionCorrect(entry[3].toInt(), entry[4].toInt());
@@ -222,21 +227,22 @@ void UxAdvSystem::readCharacterLooks(std::map<int, CharacterLook>& looks) {
     }
 }
 
-void UxAdvSystem::reenterCharacters(int base, const std::map<int, CharacterLook>& looks) {
-    if (!characterManager_) return;
-    const int slots = characterManager_->maxEnter();
-    const int count = characterManager_->getCharacterCount();
+void AdvSystemSave::reenterCharacters(int base, const std::map<int, CharacterLook>& looks) {
+    if (!context_.system.characterManager()) return;
+    const int slots = context_.system.characterManager()->maxEnter();
+    const int count = context_.system.characterManager()->getCharacterCount();
     for (int i = 0; i < slots; ++i) {
         int r[kSceneStoreRegisters - 1];
-        for (int k = 0; k < kSceneStoreRegisters - 1; ++k) r[k] = reg(base + kSceneStoreRegisters * i + k);
+        for (int k = 0; k < kSceneStoreRegisters - 1; ++k)
+            r[k] = context_.system.reg(base + kSceneStoreRegisters * i + k);
         if (r[0] <= 0 || r[0] >= count) continue;
-        AdvServices::Character* c = characterManager_->character(r[0]);
+        AdvServices::Character* c = context_.system.characterManager()->character(r[0]);
         if (c == nullptr) continue;
         c->enter(r[1], r[2], r[3], kSceneEnterAtOnce, r[6], kSceneEnterIgnored, r[4], r[5], AdvServices::kNoValue,
                  AdvServices::kNoValue, -1);
         const auto look = looks.find(r[0]);
-        const int layer = characterManager_->getLayer(r[0]);
-        FCLayerViewport* viewport = mainViewport();
+        const int layer = context_.system.characterManager()->getLayer(r[0]);
+        FCLayerViewport* viewport = context_.system.mainViewport();
         if (look == looks.end() || viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer)) continue;
         FCLock hold(viewport->getViewportLock());
         FCLayerSurface* surface = viewport->getLayer(layer);
@@ -246,9 +252,9 @@ void UxAdvSystem::reenterCharacters(int base, const std::map<int, CharacterLook>
     }
 }
 
-void UxAdvSystem::readBodySequences() {
-    const FCString& text = treg(kSceneBodySequenceText);
-    if (text.isEmpty() || !characterManager_) return;
+void AdvSystemSave::readBodySequences() {
+    const FCString& text = context_.system.treg(kSceneBodySequenceText);
+    if (text.isEmpty() || !context_.system.characterManager()) return;
     FCString head[2];
     sceneSplit(text.getText(), head, 2, ",", true);
     const int count = head[0].toInt();
@@ -257,7 +263,7 @@ void UxAdvSystem::readBodySequences() {
     for (int n = 0; n < count && rest.token(entryText, "\f", true) != FCString::kNoToken; ++n) {
         FCString entry[kSceneSequenceFields];
         sceneSplit(entryText.getText(), entry, kSceneSequenceFields, ";", true);
-        AdvServices::Character* c = characterManager_->character(entry[0].toInt());
+        AdvServices::Character* c = context_.system.characterManager()->character(entry[0].toInt());
         if (c == nullptr) continue;
         const int lines = entry[1].toInt();
         FCString lineText;
@@ -274,7 +280,7 @@ void UxAdvSystem::readBodySequences() {
 
 // ---- Read flags ----
 
-void UxAdvSystem::saveReadFlag(int base, FCBit& bits, int index, bool flush) {
+void AdvSystemSave::saveReadFlag(int base, FCBit& bits, int index, bool flush) {
     const auto words = static_cast<int>(bits.getLength() / 4);
     const pf::BYTE* data = bits.getData();
     if (data == nullptr) return;
@@ -282,23 +288,23 @@ void UxAdvSystem::saveReadFlag(int base, FCBit& bits, int index, bool flush) {
         return static_cast<int>(loadU32(data + 4 * static_cast<std::size_t>(i)));
     };
     if (index >= 0 && index / 32 < words) {
-        sreg(base + index / 32, word(index / 32));
+        context_.system.sreg(base + index / 32, word(index / 32));
     } else {
-        for (int i = 0; i < words; ++i) sreg(base + i, word(i));
+        for (int i = 0; i < words; ++i) context_.system.sreg(base + i, word(i));
     }
     // The system data written once for all the words.
     if (flush) {
-        flushSysreg();
+        context_.system.flushSysreg();
     } else {
-        scenario_.flushSysreg();
+        context_.scenario.flushSysreg();
     }
 }
 
-void UxAdvSystem::loadReadFlag(int base, FCBit& bits) {
+void AdvSystemSave::loadReadFlag(int base, FCBit& bits) {
     const auto words = static_cast<int>(bits.getLength() / 4);
     if (bits.getData() == nullptr) return;
     for (int i = 0; i < words; ++i) {
-        const auto value = static_cast<std::uint32_t>(sreg(base + i));
+        const auto value = static_cast<std::uint32_t>(context_.system.sreg(base + i));
         pf::BYTE bytes[4];
         storeU32(bytes, value);
         for (int k = 0; k < 4; ++k) {

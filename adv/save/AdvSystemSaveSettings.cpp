@@ -1,8 +1,9 @@
-// UxAdvSystem's user settings: the key/value table of "settings.dat" in the
+// AdvSystemSave: the system's user settings: the key/value table of "settings.dat" in the
 // user-data folder, with typed reads and writes and scrambled texts.
 #include <cstdio>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/save/AdvSystemSave.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "platform/kernel/LastError.h"
@@ -20,10 +21,10 @@ pf::DWORD userSettingsOpenError(const char* path) {
 
 }  // namespace
 
-void UxAdvSystem::createUserSettings() {
+void AdvSystemSave::createUserSettings() {
     FCString path;
-    getFolder(kFolderUserData, path, -1, -1);
-    path.append(kUserSettingsFile);
+    context_.system.getFolder(UxAdvSystem::kFolderUserData, path, -1, -1);
+    path.append(UxAdvSystem::kUserSettingsFile);
     // Only the player reads the client id.
     userSettings_.flags = UxZpw::kSaveFlag | UxZpw::kOwnerOnlyFlag;
     pf::DWORD error = userSettingsOpenError(path.getText());
@@ -46,16 +47,16 @@ void UxAdvSystem::createUserSettings() {
                  path.getText(), static_cast<unsigned>(error));
 }
 
-void UxAdvSystem::flushUserSettings() {
+void AdvSystemSave::flushUserSettings() {
     if (!userSettings_.isSaveEnabled()) return;
     userSettings_.save(nullptr, false);
 }
 
-void UxAdvSystem::saveUserSettings(const char* key, int value) { userSettings_.setInt(key, value); }
+void AdvSystemSave::saveUserSettings(const char* key, int value) { userSettings_.setInt(key, value); }
 
-void UxAdvSystem::saveUserSettings(const char* key, pf::ULONG value) { userSettings_.setULong(key, value); }
+void AdvSystemSave::saveUserSettings(const char* key, pf::ULONG value) { userSettings_.setULong(key, value); }
 
-void UxAdvSystem::saveUserSettings(const char* key, const char* text, pf::ULONG scrambleKey) {
+void AdvSystemSave::saveUserSettings(const char* key, const char* text, pf::ULONG scrambleKey) {
     if (scrambleKey == 0) {
         userSettings_.set(key, text);
         return;
@@ -65,15 +66,15 @@ void UxAdvSystem::saveUserSettings(const char* key, const char* text, pf::ULONG 
     userSettings_.set(key, scrambled.getText());
 }
 
-bool UxAdvSystem::loadUserSettings(int& out, const char* key, int defaultValue, bool store) {
+bool AdvSystemSave::loadUserSettings(int& out, const char* key, int defaultValue, bool store) {
     return userSettings_.getInt(out, key, defaultValue, UxZpw::kNoIndex, store);
 }
 
-bool UxAdvSystem::loadUserSettings(pf::ULONG& out, const char* key, pf::ULONG defaultValue, bool store) {
+bool AdvSystemSave::loadUserSettings(pf::ULONG& out, const char* key, pf::ULONG defaultValue, bool store) {
     return userSettings_.getULong(out, key, defaultValue, UxZpw::kNoIndex, store);
 }
 
-bool UxAdvSystem::loadUserSettings(FCString& out, const char* key, const char* defaultValue, bool store,
+bool AdvSystemSave::loadUserSettings(FCString& out, const char* key, const char* defaultValue, bool store,
                                    pf::ULONG scrambleKey) {
     FCString value;
     const bool found = userSettings_.get(value, key, defaultValue, UxZpw::kNoIndex, store);
@@ -82,4 +83,4 @@ bool UxAdvSystem::loadUserSettings(FCString& out, const char* key, const char* d
     return found;
 }
 
-void UxAdvSystem::removeUserSettings(const char* key) { userSettings_.remove(key); }
+void AdvSystemSave::removeUserSettings(const char* key) { userSettings_.remove(key); }

@@ -1,4 +1,4 @@
-#include "adv/AutoSaveParams.h"
+#include "adv/save/AutoSaveParams.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// UxAdvSystem's snapshots: the main view rendered into a picture of the
+// AdvSystemSave: the system's snapshots: the main view rendered into a picture of the
 // output size (the screen resampled into its target rectangle over the fill
 // colour), decorated (mosaic, stamp cell, replacing or overlaid picture) and
 // written as GYU, PNG or JPEG. Every writer makes its file under a temporary
@@ -13,8 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "adv/SnapShotParams.h"
+#include "adv/save/SnapShotParams.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/save/AdvSystemSave.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
 #include "surface/FCVSurface24.h"
@@ -59,8 +60,10 @@ bool snapshotGeometry(int viewW, int viewH, int width, int height, bool keepAspe
         out.target.set(0, 0, viewW, viewH);
         out.target.fitInto(out.width, out.height);
         // A rectangle a pixel short of a side takes the whole side.
-        if (out.width - out.target.getWidth() <= 1) out.target.set(0, out.target.getTop(), out.width, out.target.getBottom());
-        if (out.height - out.target.getHeight() <= 1) out.target.set(out.target.getLeft(), 0, out.target.getRight(), out.height);
+        if (out.width - out.target.getWidth() <= 1)
+            out.target.set(0, out.target.getTop(), out.width, out.target.getBottom());
+        if (out.height - out.target.getHeight() <= 1)
+            out.target.set(out.target.getLeft(), 0, out.target.getRight(), out.height);
     }
     return true;
 }
@@ -149,14 +152,14 @@ bool writeSnapshot(FCVSurface24& result, const SnapShotParams& p, const char* pa
 
 }  // namespace
 
-bool UxAdvSystem::snapshot(const SnapShotParams& p) {
-    FCLayerViewport* viewport = mainViewport();
+bool AdvSystemSave::snapshot(const SnapShotParams& p) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     SnapshotGeometry geometry;
-    if (viewport == nullptr ||
-        !snapshotGeometry(width_, height_, p.width, p.height, (p.flags & SnapShotParams::kKeepAspect) != 0, geometry))
+    if (viewport == nullptr || !snapshotGeometry(context_.system.viewWidth(), context_.system.viewHeight(), p.width,
+                                                 p.height, (p.flags & SnapShotParams::kKeepAspect) != 0, geometry))
         return false;
     FCString userFolder;
-    getFolder(kFolderUserData, userFolder, 0, 0);
+    context_.system.getFolder(UxAdvSystem::kFolderUserData, userFolder, 0, 0);
     std::string folder;
     std::string path;
     if (!snapshotPath(userFolder, p, folder, path)) return false;
@@ -164,11 +167,11 @@ bool UxAdvSystem::snapshot(const SnapShotParams& p) {
         ((p.flags & SnapShotParams::kCreateFolder) == 0 || !FCFileUty::createFolder(folder.c_str(), true)))
         return false;
 
-    FCVSurface24 screen(width_, height_);
+    FCVSurface24 screen(context_.system.viewWidth(), context_.system.viewHeight());
     viewport->snapshot(screen, p.layer, static_cast<int>(p.flags & ~SnapShotParams::kNotForViewport));
     FCVSurface24 output(false);
     FCVSurface24* result = &screen;
-    if (geometry.width != width_ || geometry.height != height_) {
+    if (geometry.width != context_.system.viewWidth() || geometry.height != context_.system.viewHeight()) {
         fitSnapshot(screen, geometry, p.fillColour, output);
         result = &output;
     }
@@ -179,7 +182,7 @@ bool UxAdvSystem::snapshot(const SnapShotParams& p) {
     return writeSnapshot(*result, p, path.c_str());
 }
 
-bool UxAdvSystem::snapshot(const char* folder, const char* name, int layer, unsigned long flags, int width,
+bool AdvSystemSave::snapshot(const char* folder, const char* name, int layer, unsigned long flags, int width,
                            int height, unsigned long fillColour, const char* text, SnapExtend* extension) {
     SnapShotParams p;
     p.folder = folder != nullptr ? folder : "";

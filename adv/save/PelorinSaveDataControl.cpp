@@ -1,4 +1,4 @@
-#include "adv/PelorinSaveDataControl.h"
+#include "adv/save/PelorinSaveDataControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -391,7 +391,9 @@ int PelorinSaveDataControl::findByTime(int kind, bool latest) const {
         if (search.isFolder()) continue;
         const pf::WIN32_FIND_DATAA& data = search.getFindData();
         if (!isSaveFilename(data.cFileName, nullptr)) continue;
-        if (found && !(latest ? isLaterSaveTime(data.ftLastWriteTime, best) : isLaterSaveTime(best, data.ftLastWriteTime))) continue;
+        if (found &&
+            !(latest ? isLaterSaveTime(data.ftLastWriteTime, best) : isLaterSaveTime(best, data.ftLastWriteTime)))
+            continue;
         found = true;
         best = data.ftLastWriteTime;
         slot = slotOfName(data.cFileName);

@@ -1,6 +1,6 @@
 // The jump history: records, register lists, the database reader and the
 // save-data block.
-#include "adv/JumpHistory.h"
+#include "adv/save/JumpHistory.h"
 
 #include <algorithm>
 #include <cstdlib>
