@@ -253,7 +253,9 @@ std::string DeltaFrameList::maskFileName(const std::string& name) const {
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
             file += '_';
         } else {
-            file.insert(dot, "_");
+            // One character, not a text: GCC 12 takes the text insert for
+            // an overlapping copy (-Wrestrict) in optimised builds.
+            file.insert(dot, 1, '_');
         }
     }
     return settings_.maskFolder + file;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "foundation/FCLock.h"
@@ -43,27 +42,13 @@ public:
 }  // namespace
 
 void UxRenderMovie::UxRenderMovieCB::frameReady(const pf::MovieDecoder::Frame& frame) {
-    const pf::LONG width = frame.width;
-    const pf::LONG height = frame.height;
-    if (frame.pixels == nullptr || width <= 0 || height <= 0) return;
-    const std::size_t rowBytes = movieRowBytes(width);
-    buffer_.assign(rowBytes * static_cast<std::size_t>(height), 0);
-    for (pf::LONG row = 0; row < height; ++row) {
-        // Bottom-up: the buffer's first row is the picture's last.
-        const pf::DWORD* source = frame.pixels + static_cast<std::size_t>(height - 1 - row) * width;
-        pf::BYTE* target = buffer_.data() + static_cast<std::size_t>(row) * rowBytes;
-        for (pf::LONG x = 0; x < width; ++x) {
-            const pf::DWORD pixel = source[x];
-            target[3 * x] = static_cast<pf::BYTE>(pixel);
-            target[3 * x + 1] = static_cast<pf::BYTE>(pixel >> 8);
-            target[3 * x + 2] = static_cast<pf::BYTE>(pixel >> 16);
-        }
-    }
-    bufferCB(frame.time, buffer_.data(), static_cast<long>(buffer_.size()));
+    if (frame.picture == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    bufferCB(frame.time, frame.picture);
 }
 
-void UxRenderMovie::UxRenderMovieCB::bufferCB(double sampleTime, const pf::BYTE* buffer, long length) {
-    if (owner_ != nullptr) owner_->onFrame(frameCount_, sampleTime, buffer, length);
+void UxRenderMovie::UxRenderMovieCB::bufferCB(double sampleTime,
+                                              const std::shared_ptr<const pf::MoviePicture>& picture) {
+    if (owner_ != nullptr) owner_->onFrame(frameCount_, sampleTime, picture);
     ++frameCount_;
 }
 
@@ -115,6 +100,8 @@ void UxRenderMovie::readFormat() {
     header.biCompression = pf::BI_RGB;
     header.biSizeImage = static_cast<pf::DWORD>(movieRowBytes(width) * static_cast<std::size_t>(height));
     if (width >= 1 && height >= 1) bits_.assign(header.biSizeImage, 0);
+    picture_.reset();
+    bitsCurrent_ = true;
 }
 
 void UxRenderMovie::close() {
@@ -128,6 +115,8 @@ void UxRenderMovie::close() {
         // good one leaves nothing of the old movie.
         FCLock frame(frameLock_);
         std::vector<pf::BYTE>().swap(bits_);
+        picture_.reset();
+        bitsCurrent_ = true;
         format_ = VideoFormat{};
     }
     {
@@ -438,15 +427,34 @@ void UxRenderMovie::onFrameTime(double sampleTime) {
     else if ((result & UxRenderControlParam::kConnectPassed) != 0) flags_.fetch_or(kConnectPassed);
 }
 
-void UxRenderMovie::onFrame(pf::DWORD, double, const pf::BYTE* buffer, long length) {
+void UxRenderMovie::onFrame(pf::DWORD, double, const std::shared_ptr<const pf::MoviePicture>& picture) {
     FCLock frame(frameLock_);
-    if (bits_.empty() || buffer == nullptr || length <= 0) return;
-    std::memcpy(bits_.data(), buffer, std::min(static_cast<std::size_t>(length), bits_.size()));
+    // A picture of another size than the format's is not kept.
+    if (bits_.empty() || picture == nullptr || picture->width() != format_.header.biWidth ||
+        picture->height() != format_.header.biHeight)
+        return;
+    picture_ = picture;
+    bitsCurrent_ = false;
+}
+
+void UxRenderMovie::updateBits() {
+    if (bitsCurrent_ || picture_ == nullptr) return;
+    bitsCurrent_ = true;
+    // Bottom-up: the buffer's last row is the picture's first.
+    const std::size_t rowBytes = movieRowBytes(format_.header.biWidth);
+    pf::BYTE* top = bits_.data() + rowBytes * static_cast<std::size_t>(format_.header.biHeight - 1);
+    picture_->writeTo(pf::MovieTarget{top, -static_cast<std::ptrdiff_t>(rowBytes), pf::MoviePixels::Bgr24}, scaler_);
+}
+
+bool UxRenderMovie::writeFrame(const pf::MovieTarget& target) {
+    FCLock frame(frameLock_);
+    return picture_ != nullptr && picture_->writeTo(target, scaler_);
 }
 
 void UxRenderMovie::draw(pf::HDC dc, int x, int y, int width, int height) {
     FCLock frame(frameLock_);
     if (bits_.empty()) return;
+    updateBits();
     const int frameWidth = format_.header.biWidth;
     const int frameHeight = format_.header.biHeight;
     pf::BITMAPINFO info{};

@@ -1,9 +1,11 @@
 // UxRenderMovie: a movie played into memory instead of a window. The
 // platform's movie decoder decodes the picture stream on a thread of its
-// own at the movie's pace; each frame is handed to onFrame as 24-bit pixels
-// (blue, green, red), rows bottom-up and padded to four bytes, the format
-// getFormat() reports, and the base onFrame keeps it as the latest frame,
-// which draw stretches onto any device context. The sound is left out.
+// own at the movie's pace; each frame is handed to onFrame as the decoder's
+// picture, and the base onFrame keeps it as the latest frame. It is
+// converted only where it is shown: writeFrame writes it straight into a
+// caller's pixels; readFrame and draw take it as 24-bit pixels (blue, green,
+// red), rows bottom-up and padded to four bytes, the format getFormat()
+// reports, converted once a frame. The sound is left out.
 //
 // What plays is a clip (UxRenderControlParam): the player keeps the whole
 // movie as read when it opens, the clip that plays and the clip queued next.
@@ -42,6 +44,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
 #include "platform/movie/MovieDecoder.h"
+#include "platform/movie/MoviePicture.h"
 
 class UxRenderMovie : public MovieSeeking {
 public:
@@ -86,21 +89,19 @@ public:
         pf::BITMAPINFOHEADER header{};
     };
 
-    // The frame callback of one run: it numbers the frames from 0, turns the
-    // decoder's frames into the format above and hands them to the owner's
-    // onFrame, on the decoder's thread.
+    // The frame callback of one run: it numbers the frames from 0 and hands
+    // the decoder's pictures to the owner's onFrame, on the decoder's thread.
     class UxRenderMovieCB {
     public:
         explicit UxRenderMovieCB(UxRenderMovie* owner) : owner_(owner) {}
         void frameReady(const pf::MovieDecoder::Frame& frame);
         // The owner's onFrame with this frame's number, then the next number.
-        void bufferCB(double sampleTime, const pf::BYTE* buffer, long length);
+        void bufferCB(double sampleTime, const std::shared_ptr<const pf::MoviePicture>& picture);
         pf::DWORD getFrameCount() const { return frameCount_; }
 
     private:
         UxRenderMovie* owner_;
         pf::DWORD frameCount_ = 0;
-        std::vector<pf::BYTE> buffer_;
     };
 
     UxRenderMovie();
@@ -170,9 +171,14 @@ public:
     bool readFrame(Reader&& reader) {
         FCLock frame(frameLock_);
         if (bits_.empty()) return false;
+        updateBits();
         reader(static_cast<const pf::BYTE*>(bits_.data()), static_cast<const pf::BITMAPINFOHEADER&>(format_.header));
         return true;
     }
+    // Writes the latest frame, at the frame format's size, to the target in
+    // one conversion; false, the target untouched, before the first frame or
+    // when it cannot be converted.
+    bool writeFrame(const pf::MovieTarget& target);
     // Draws the frame at ms milliseconds onto the context and stops there.
     void grabFrame(pf::HDC dc, std::int64_t ms);
     // Goes to the time (media units), lets the first frame through and stops.
@@ -199,9 +205,8 @@ public:
 
 protected:
     // Every frame: its number from 0 in this run, its time in seconds and
-    // its pixels (getFormat()). The base keeps it as the latest frame (at
-    // most the frame's size is copied).
-    virtual void onFrame(pf::DWORD frame, double sampleTime, const pf::BYTE* buffer, long length);
+    // its picture. The base keeps it as the latest frame.
+    virtual void onFrame(pf::DWORD frame, double sampleTime, const std::shared_ptr<const pf::MoviePicture>& picture);
     // The end of the stream (error: it was cut short): what poll decides
     // with the kept request less kStopNow; when that does nothing and no
     // loop back can follow, the picture holds.
@@ -223,6 +228,8 @@ private:
     bool seekRecorded(bool asked, std::int64_t position);
     bool canSeekAbsolutely() const { return (caps_.load() & kCanSeekAbsolute) != 0; }
     void readFormat();
+    // Under frameLock_: bits_ made the latest picture's, when it is newer.
+    void updateBits();
     // Under decoderLock_: the decoder plays from its position with this run's
     // callback / stops and forgets what it reported.
     void startDecoder();
@@ -254,6 +261,10 @@ private:
 
     FCCriticalSection frameLock_;
     std::vector<pf::BYTE> bits_;
+    // The latest frame's picture; bits_ hold it once bitsCurrent_.
+    std::shared_ptr<const pf::MoviePicture> picture_;
+    bool bitsCurrent_ = true;
+    pf::MovieScaler scaler_;
 
     // What the decoder reported, under eventLock_; eventSignal_ is set while
     // there is any.

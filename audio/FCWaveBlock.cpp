@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "foundation/FCHeap.h"
 
 namespace {
@@ -56,16 +58,34 @@ void FCWaveBlock::checkSilence(int threshold) {
 
 namespace {
 
-// Adds `count` samples (left and right interleaved), scaled unless unity.
-template <int kCount>
-void addSamples(std::int32_t* __restrict accumulator, const std::int16_t* __restrict sample, int count, int left,
-                int right) {
-    const int n = kCount > 0 ? kCount : count;
-    if (left == 256 && right == 256) {
-        for (int i = 0; i < n; ++i) accumulator[i] += sample[i];
-        return;
+// How far ahead of the samples being added the next ones are asked for, in
+// bytes: a block usually comes from memory, and the processor's own
+// prefetch starts late on each of its pages.
+constexpr int kMixPrefetchBytes = 1024;
+
+// Adds `count` samples (left and right interleaved, count even) scaled by
+// their side's volume, (volume × sample) >> 8, in one pass: eight samples
+// at a time as exact 32-bit products (the low and high halves of the 16-bit
+// multiply interleaved), then the rest one pair at a time. A volume of 256
+// adds the samples as they are.
+void addScaledSamples(std::int32_t* accumulator, const std::int16_t* sample, int count, int left, int right) {
+    const __m128i volumes = _mm_set_epi16(static_cast<short>(right), static_cast<short>(left),
+                                          static_cast<short>(right), static_cast<short>(left),
+                                          static_cast<short>(right), static_cast<short>(left),
+                                          static_cast<short>(right), static_cast<short>(left));
+    auto* out = reinterpret_cast<__m128i*>(accumulator);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, out += 2) {
+        _mm_prefetch(reinterpret_cast<const char*>(sample + i) + kMixPrefetchBytes, _MM_HINT_T0);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + i));
+        const __m128i low = _mm_mullo_epi16(s, volumes);
+        const __m128i high = _mm_mulhi_epi16(s, volumes);
+        const __m128i first = _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8);
+        const __m128i second = _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 8);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), first));
+        _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), second));
     }
-    for (int i = 0; i < n; i += 2) {
+    for (; i < count; i += 2) {
         accumulator[i] += (left * sample[i]) >> 8;
         accumulator[i + 1] += (right * sample[i + 1]) >> 8;
     }
@@ -76,13 +96,7 @@ void addSamples(std::int32_t* __restrict accumulator, const std::int16_t* __rest
 bool FCWaveBlock::addTo(std::int32_t* accumulator, int left, int right) const {
     if (isSilent() || left + right == 0) return false;
     const int count = std::min(size / 2, kSamples) & ~1;
-    // A whole block, the usual case, with a fixed count the compiler can
-    // unroll and vectorise.
-    if (count == kSamples) {
-        addSamples<kSamples>(accumulator, samples(), count, left, right);
-    } else {
-        addSamples<0>(accumulator, samples(), count, left, right);
-    }
+    addScaledSamples(accumulator, samples(), count, left, right);
     return true;
 }
 

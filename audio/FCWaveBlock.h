@@ -40,8 +40,9 @@ public:
     // block with kNoAnalysis is always silent.
     void checkSilence(int threshold);
     // Adds the block into an accumulator of kSamples values, left and right
-    // scaled by their volumes (256 = unity, added as they are). False, and
-    // nothing added, for a silent block or both volumes 0.
+    // scaled by their volumes, 0 ... 256, as (volume × sample) >> 8 (256 =
+    // unity, added as they are). False, and nothing added, for a silent
+    // block or both volumes 0.
     bool addTo(std::int32_t* accumulator, int left, int right) const;
 
     std::int16_t* samples() { return reinterpret_cast<std::int16_t*>(data); }

@@ -156,6 +156,8 @@ void FCWaveChannel::openSource(int id, const Source& source, pf::DWORD flags, in
     for (FCWaveBlock* block : history_) block->clearBlock();
     lowPass_.reset();
     takeEffect(effect);
+    // A channel that filters makes the filter's areas here, not in the mix.
+    if (hasBits(kFilterBits)) lowPass_.prepare();
 
     const int result = createDecoder(source, kind, decoderArgument, scrambleOff, wordCount, key);
     if (static_cast<unsigned>(result) >= 255u) {

@@ -140,6 +140,9 @@ public:
     bool hasDecoder() const;
     std::size_t getReadyCount() const;
     std::size_t getFreeCount() const;
+    // The low-pass filter's areas are made (from the first open with a
+    // filter on, and kept).
+    bool hasFilterAreas() const { return lowPass_.isPrepared(); }
 
 private:
     struct Source;

@@ -19,15 +19,23 @@ std::int16_t filteredSample(double value) {
 
 }  // namespace
 
-FCWaveChannelEffectFilter::FCWaveChannelEffectFilter()
-    : hann_(kWindow),
-      span_(static_cast<std::size_t>(2 * (kWindow + 2 * kHop))),
-      sum_(FCWaveBlock::kSamples),
-      behind_(kHalfSamples) {
-    spectrum_.setSize(kWindow);
+FCWaveChannelEffectFilter::Areas::Areas()
+    : hann(kWindow),
+      span(static_cast<std::size_t>(2 * (kWindow + 2 * kHop))),
+      sum(FCWaveBlock::kSamples),
+      behind(kHalfSamples) {
+    spectrum.setSize(kWindow);
     // Periodic: two windows a half window apart sum to one.
     for (int i = 0; i < kWindow; ++i)
-        hann_[static_cast<std::size_t>(i)] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kWindow);
+        hann[static_cast<std::size_t>(i)] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kWindow);
+}
+
+FCWaveChannelEffectFilter::FCWaveChannelEffectFilter() = default;
+
+FCWaveChannelEffectFilter::~FCWaveChannelEffectFilter() = default;
+
+void FCWaveChannelEffectFilter::prepare() {
+    if (areas_ == nullptr) areas_ = std::make_unique<Areas>();
 }
 
 void FCWaveChannelEffectFilter::reset() {
@@ -36,37 +44,40 @@ void FCWaveChannelEffectFilter::reset() {
 }
 
 bool FCWaveChannelEffectFilter::next(FCWaveBlock& block, const Source& source) {
+    prepare();
+    Areas& areas = *areas_;
     if (!primed_) {
         if (!source(block)) return false;
         // Before the first block: its own second half, as if it repeated.
-        std::memcpy(behind_.data(), block.samples() + kHalfSamples, kHalfSamples * 2);
+        std::memcpy(areas.behind.data(), block.samples() + kHalfSamples, kHalfSamples * 2);
         primed_ = true;
     } else {
         if (!aheadFilled_) return false;
-        std::memcpy(block.data, ahead_.data, FCWaveBlock::kBytes);
-        block.flags = (block.flags & ~FCWaveBlock::kSilent) | (ahead_.flags & FCWaveBlock::kSilent);
+        std::memcpy(block.data, areas.ahead.data, FCWaveBlock::kBytes);
+        block.flags = (block.flags & ~FCWaveBlock::kSilent) | (areas.ahead.flags & FCWaveBlock::kSilent);
     }
-    aheadFilled_ = source(ahead_);
+    aheadFilled_ = source(areas.ahead);
     filterBlock(block);
     return true;
 }
 
 void FCWaveChannelEffectFilter::filterBlock(FCWaveBlock& block) {
-    std::int16_t* span = span_.data();
-    std::memcpy(span, behind_.data(), kHalfSamples * 2);
+    Areas& areas = *areas_;
+    std::int16_t* span = areas.span.data();
+    std::memcpy(span, areas.behind.data(), kHalfSamples * 2);
     std::memcpy(span + kHalfSamples, block.samples(), FCWaveBlock::kBytes);
     // After the last block: its own first half, as if it repeated.
-    const std::int16_t* after = aheadFilled_ ? ahead_.samples() : block.samples();
+    const std::int16_t* after = aheadFilled_ ? areas.ahead.samples() : block.samples();
     std::memcpy(span + kHalfSamples + FCWaveBlock::kSamples, after, kHalfSamples * 2);
-    std::memcpy(behind_.data(), block.samples() + kHalfSamples, kHalfSamples * 2);
+    std::memcpy(areas.behind.data(), block.samples() + kHalfSamples, kHalfSamples * 2);
 
-    std::fill(sum_.begin(), sum_.end(), 0.0);
+    std::fill(areas.sum.begin(), areas.sum.end(), 0.0);
     for (int start = 0; start <= 2 * kHop; start += kHop) {
         addWindow(start, 0);
         addWindow(start, 1);
     }
     std::int16_t* out = block.samples();
-    for (int i = 0; i < FCWaveBlock::kSamples; ++i) out[i] = filteredSample(sum_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < FCWaveBlock::kSamples; ++i) out[i] = filteredSample(areas.sum[static_cast<std::size_t>(i)]);
 }
 
 void FCWaveChannelEffectFilter::addWindow(int start, int side) {
@@ -74,17 +85,18 @@ void FCWaveChannelEffectFilter::addWindow(int start, int side) {
     // the transform: the clearing below keeps the coefficient just under
     // half the rate, since a window spreads a component at half the rate
     // over it too.
-    spectrum_.load(span_.data(), 1, 0);
-    double* values = spectrum_.left();
-    const std::int16_t* from = span_.data() + 2 * start + side;
-    for (int i = 0; i < kWindow; ++i) values[i] = hann_[static_cast<std::size_t>(i)] * from[2 * i];
-    spectrum_.forward();
+    Areas& areas = *areas_;
+    areas.spectrum.load(areas.span.data(), 1, 0);
+    double* values = areas.spectrum.left();
+    const std::int16_t* from = areas.span.data() + 2 * start + side;
+    for (int i = 0; i < kWindow; ++i) values[i] = areas.hann[static_cast<std::size_t>(i)] * from[2 * i];
+    areas.spectrum.forward();
     std::fill(values + kWindow / 2, values + kWindow - 2, 0.0);
-    spectrum_.inverse();
+    areas.spectrum.inverse();
     // The window covers span frames start ... start + kWindow - 1; the block
     // is span frames kHop ... kHop + kFrames - 1.
     const int first = std::max(start, kHop);
     const int last = std::min(start + kWindow, kHop + FCWaveBlock::kFrames);
     for (int frame = first; frame < last; ++frame)
-        sum_[static_cast<std::size_t>(2 * (frame - kHop) + side)] += values[frame - start];
+        areas.sum[static_cast<std::size_t>(2 * (frame - kHop) + side)] += values[frame - start];
 }

@@ -6,10 +6,14 @@
 // is finished with the first half of the block after it, so the filter
 // reads one block ahead of what it hands out. At the ends of the stream the
 // block is taken as repeating.
+//
+// Its areas (the transform's and the span's, some 300 KB) are made when the
+// filter is first prepared or first used, since most channels never filter.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "audio/FCWaveBlock.h"
@@ -24,6 +28,16 @@ public:
     static constexpr int kHop = kWindow / 2;
 
     FCWaveChannelEffectFilter();
+    ~FCWaveChannelEffectFilter();
+
+    FCWaveChannelEffectFilter(const FCWaveChannelEffectFilter&) = delete;
+    FCWaveChannelEffectFilter& operator=(const FCWaveChannelEffectFilter&) = delete;
+
+    // Makes the areas now unless they are there, so that the first block
+    // does not have to. Raises what the allocation raises.
+    void prepare();
+    // The areas are made.
+    bool isPrepared() const { return areas_ != nullptr; }
 
     // The next block starts a stream again (after an open or a rewind).
     void reset();
@@ -39,16 +53,21 @@ private:
     // `start` frames into the span, where it overlaps the block.
     void addWindow(int start, int side);
 
-    UxFFT spectrum_;
-    std::vector<double> hann_;
-    // Interleaved frames: the half block before the block, the block and
-    // the half block after it.
-    std::vector<std::int16_t> span_;
-    // The output of the block, interleaved.
-    std::vector<double> sum_;
-    // The last half block handed out, as it was before filtering.
-    std::vector<std::int16_t> behind_;
-    FCWaveBlock ahead_;
+    struct Areas {
+        Areas();
+        UxFFT spectrum;
+        std::vector<double> hann;
+        // Interleaved frames: the half block before the block, the block and
+        // the half block after it.
+        std::vector<std::int16_t> span;
+        // The output of the block, interleaved.
+        std::vector<double> sum;
+        // The last half block handed out, as it was before filtering.
+        std::vector<std::int16_t> behind;
+        FCWaveBlock ahead;
+    };
+
+    std::unique_ptr<Areas> areas_;
     bool primed_ = false;
     bool aheadFilled_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "audio/AudioServices.h"
 #include "audio/FCWaveDevice.h"
+#include "foundation/FCResource.h"
 #include "platform/controls/MessageBox.h"
 
 namespace {
@@ -16,6 +17,10 @@ constexpr char kNoDefaultMessage[] = "\x89\xB9\x90\xBA\x8D\xC4\x90\xB6\x97p\x82\
 constexpr char kNotChosenText[] = "\x8D\xC4\x90\xB6\x83" "f\x83o\x83" "C\x83X\x82\xAA\x91I\x91\xF0\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x89\xB9\x82\xCC\x8D\xC4\x90\xB6\x82\xC8\x82\xB5\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x8Ds\x82\xB5\x82\xDC\x82\xB7\x81" "B";
 // "このＰＣで利用可能な音声再生デバイスを見つけられませんでした。\n音の再生なしで処理を続行します。"
 constexpr char kNoDeviceText[] = "\x82\xB1\x82\xCC\x82o\x82" "b\x82\xC5\x97\x98\x97p\x89\xC2\x94\x5C\x82\xC8\x89\xB9\x90\xBA\x8D\xC4\x90\xB6\x83" "f\x83o\x83" "C\x83X\x82\xF0\x8C\xA9\x82\xC2\x82\xAF\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x89\xB9\x82\xCC\x8D\xC4\x90\xB6\x82\xC8\x82\xB5\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x8Ds\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kNoDefaultMessageId = 2100;
+constexpr pf::UINT kNotChosenTextId = 2101;
+constexpr pf::UINT kNoDeviceTextId = 2102;
 constexpr pf::UINT kChoiceBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 std::mutex deviceTableLock;
@@ -37,12 +42,12 @@ int FCWaveDevice::getDeviceCpas(int dialogTemplate) {
     }
     enumerateDevices(false);
     if (getDeviceCount() == 0) {
-        pf::MessageBoxA(nullptr, kNoDeviceText, kChoiceCaption, kChoiceBoxStyle);
+        pf::MessageBoxA(nullptr, FCResource::loadString(kNoDeviceTextId, kNoDeviceText).getText(), kChoiceCaption, kChoiceBoxStyle);
         return kNoDevice;
     }
-    const int chosen = selectDevice(dialogTemplate, kNoDefaultMessage);
+    const int chosen = selectDevice(dialogTemplate, FCResource::loadString(kNoDefaultMessageId, kNoDefaultMessage).getText());
     if (chosen != kNoDevice) return chosen;
-    pf::MessageBoxA(nullptr, kNotChosenText, kChoiceCaption, kChoiceBoxStyle);
+    pf::MessageBoxA(nullptr, FCResource::loadString(kNotChosenTextId, kNotChosenText).getText(), kChoiceCaption, kChoiceBoxStyle);
     return kNoDevice;
 }
 

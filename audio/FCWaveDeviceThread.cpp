@@ -5,6 +5,7 @@
 
 #include "audio/FCWaveDevice.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/MessageQueue.h"
@@ -20,6 +21,10 @@ constexpr char kOpenDefaultText[] = "\x8BK\x92\xE8\x82\xCC\x83" "f\x83o\x83" "C\
 constexpr char kOpenIdText[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83" "f\x83o\x83" "C\x83X ID:";
 // " を再生用に開けませんでした。\n複数のデバイスがある場合は、他のデバイスを選択することで再生できる場合があります。\n現在は音の再生なしで処理を続行します。"
 constexpr char kOpenIdTail[] = " \x82\xF0\x8D\xC4\x90\xB6\x97p\x82\xC9\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x95\xA1\x90\x94\x82\xCC\x83" "f\x83o\x83" "C\x83X\x82\xAA\x82\xA0\x82\xE9\x8F\xEA\x8D\x87\x82\xCD\x81" "A\x91\xBC\x82\xCC\x83" "f\x83o\x83" "C\x83X\x82\xF0\x91I\x91\xF0\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xC5\x8D\xC4\x90\xB6\x82\xC5\x82\xAB\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B\n\x8C\xBB\x8D\xDD\x82\xCD\x89\xB9\x82\xCC\x8D\xC4\x90\xB6\x82\xC8\x82\xB5\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x8Ds\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kOpenDefaultTextId = 2103;
+constexpr pf::UINT kOpenIdTextId = 2104;
+constexpr pf::UINT kOpenIdTailId = 2105;
 constexpr pf::UINT kDeviceBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 }  // namespace
@@ -172,11 +177,11 @@ bool FCWaveDevice::open() {
     }
     std::string text;
     if (deviceId_ == -1) {
-        text = kOpenDefaultText;
+        text = FCResource::loadString(kOpenDefaultTextId, kOpenDefaultText).getText();
     } else {
-        text = kOpenIdText;
+        text = FCResource::loadString(kOpenIdTextId, kOpenIdText).getText();
         text += std::to_string(deviceId_);
-        text += kOpenIdTail;
+        text += FCResource::loadString(kOpenIdTailId, kOpenIdTail).getText();
     }
     pf::MessageBoxA(nullptr, text.c_str(), kOpenCaption, kDeviceBoxStyle);
     return false;

@@ -1,11 +1,11 @@
-// One output buffer of the wave device's mixer: 64 playing channels, each
-// at a volume of its own on either side, add a block of 2048 stereo frames
-// into the 32-bit accumulator, which is clamped into the 16-bit buffer;
-// next to a plain loop that scales 64 blocks by the same volumes, sums them
-// into 32 bits and clamps. Both read blocks that are not in the cache: each
-// side uses 60 blocks a channel (31 MB) once each, and the caches are
-// flushed (untimed) before the next 60. Both report a real-time factor:
-// seconds of sound mixed per second.
+// One output buffer of the wave device's mixer: 16 or 64 playing channels,
+// each at a volume of its own on either side, add a block of 2048 stereo
+// frames into the 32-bit accumulator, which is clamped into the 16-bit
+// buffer; next to a plain loop that scales as many blocks by the same
+// volumes, sums them into 32 bits and clamps. Both read blocks that are not
+// in the cache: each side uses 60 blocks a channel (31 MB for 64 channels)
+// once each, and the caches are flushed (untimed) before the next 60. Both
+// report a real-time factor: seconds of sound mixed per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kChannels = 64;
 // Blocks each channel holds decoded; refilled (not timed) when used up.
 constexpr int kQueued = 60;
 constexpr double kBlockSeconds = 2048.0 / 44100.0;
@@ -70,11 +69,11 @@ void countRealTime(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
 
-void BM_WaveMix64Channels(benchmark::State& state) {
+void mixWaveChannels(benchmark::State& state, int channelCount) {
     int next = 0;
     const auto previous = FCWaveDecoder::setFactory([&next](int) { return new PatternDecoder(next++); });
     std::vector<std::unique_ptr<FCWaveChannel>> channels;
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < channelCount; ++i) {
         auto channel = std::make_unique<FCWaveChannel>();
         // Buffer length 29 keeps 63 blocks decoded.
         channel->open(i, "pattern", 0, 0, FCWaveDecoder::kPcm, 29, -1, nullptr, 0, 0, 0, 0, 0, 0);
@@ -105,21 +104,20 @@ void BM_WaveMix64Channels(benchmark::State& state) {
     }
     countRealTime(state);
 }
-BENCHMARK(BM_WaveMix64Channels);
 
-void BM_PlainSum64Blocks(benchmark::State& state) {
+void sumPlainBlocks(benchmark::State& state, int channelCount) {
     // kQueued blocks a channel, the channel's blocks one after another.
     const std::size_t samples = FCWaveBlock::kSamples;
-    std::vector<std::int16_t> blocks(static_cast<std::size_t>(kChannels) * kQueued * samples);
-    for (int c = 0; c < kChannels; ++c) {
+    std::vector<std::int16_t> blocks(static_cast<std::size_t>(channelCount) * kQueued * samples);
+    for (int c = 0; c < channelCount; ++c) {
         for (int b = 0; b < kQueued; ++b) {
             std::int16_t* block = blocks.data() + (static_cast<std::size_t>(c) * kQueued + b) * samples;
             for (std::size_t i = 0; i < samples; ++i) block[i] = sampleOf(c, static_cast<int>(i));
         }
     }
-    std::vector<int> left(kChannels);
-    std::vector<int> right(kChannels);
-    for (int c = 0; c < kChannels; ++c) {
+    std::vector<int> left(channelCount);
+    std::vector<int> right(channelCount);
+    for (int c = 0; c < channelCount; ++c) {
         left[static_cast<std::size_t>(c)] = FCWaveChannel::curveVolume(leftVolumeOf(c));
         right[static_cast<std::size_t>(c)] = FCWaveChannel::curveVolume(rightVolumeOf(c));
     }
@@ -134,7 +132,7 @@ void BM_PlainSum64Blocks(benchmark::State& state) {
             state.ResumeTiming();
         }
         std::fill(accumulator.begin(), accumulator.end(), 0);
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < channelCount; ++c) {
             const std::int16_t* block = blocks.data() + (static_cast<std::size_t>(c) * kQueued + used) * samples;
             const int l = left[static_cast<std::size_t>(c)];
             const int r = right[static_cast<std::size_t>(c)];
@@ -151,8 +149,17 @@ void BM_PlainSum64Blocks(benchmark::State& state) {
     }
     countRealTime(state);
 }
+
+void BM_WaveMix16Channels(benchmark::State& state) { mixWaveChannels(state, 16); }
+void BM_PlainSum16Blocks(benchmark::State& state) { sumPlainBlocks(state, 16); }
+void BM_WaveMix64Channels(benchmark::State& state) { mixWaveChannels(state, 64); }
+void BM_PlainSum64Blocks(benchmark::State& state) { sumPlainBlocks(state, 64); }
+BENCHMARK(BM_WaveMix16Channels);
+BENCHMARK(BM_PlainSum16Blocks);
+BENCHMARK(BM_WaveMix64Channels);
 BENCHMARK(BM_PlainSum64Blocks);
 
+BENCH_RATIO("mixing 16 channels at varied volumes from blocks not in the cache into one buffer", BM_WaveMix16Channels, BM_PlainSum16Blocks);
 BENCH_RATIO("mixing 64 channels at varied volumes from blocks not in the cache into one buffer", BM_WaveMix64Channels, BM_PlainSum64Blocks);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One 1280 x 720 frame composed by a layer viewport: the base picture and
 // N = 1, 8 or 32 full-view full-colour layers with an alpha plane, all
-// dirty, and a 200 x 200 dirty square over 32 layers. The alpha planes are
+// dirty, and a 200 x 200 dirty square over 32 sprite-like layers and over 8
+// and 32 layers of all alpha values. The alpha planes are
 // sprite-like (discs with soft edges: about 30 % opaque, 68 % clear), all
 // opaque, all clear, or running through all 256 values. Paired in the
 // same run with pixman doing the same work: SRC of the base, then OVER of
@@ -167,16 +168,23 @@ void pixmanFrames(benchmark::State& state, Alpha kind, int count) {
     frames(state, count, static_cast<int>(kPixels), [&] { p.frame(0, 0, kWidth, kHeight); });
 }
 
-void BM_ComposeSquare32(benchmark::State& state) {
-    Viewport v(Alpha::Sprites, 32);
+void composeSquare(benchmark::State& state, Alpha kind, int count) {
+    Viewport v(kind, count);
     const FCRect square(kSquareX, kSquareY, kSquareX + kSquare, kSquareY + kSquare);
-    frames(state, 32, kSquare * kSquare, [&] { v.frame(square); });
+    frames(state, count, kSquare * kSquare, [&] { v.frame(square); });
 }
 
-void BM_PixmanSquare32(benchmark::State& state) {
-    Pixman p(Alpha::Sprites, 32);
-    frames(state, 32, kSquare * kSquare, [&] { p.frame(kSquareX, kSquareY, kSquare, kSquare); });
+void pixmanSquare(benchmark::State& state, Alpha kind, int count) {
+    Pixman p(kind, count);
+    frames(state, count, kSquare * kSquare, [&] { p.frame(kSquareX, kSquareY, kSquare, kSquare); });
 }
+
+void BM_ComposeSquare32(benchmark::State& state) { composeSquare(state, Alpha::Sprites, 32); }
+void BM_PixmanSquare32(benchmark::State& state) { pixmanSquare(state, Alpha::Sprites, 32); }
+void BM_ComposeSquareAllValues8(benchmark::State& state) { composeSquare(state, Alpha::AllValues, 8); }
+void BM_PixmanSquareAllValues8(benchmark::State& state) { pixmanSquare(state, Alpha::AllValues, 8); }
+void BM_ComposeSquareAllValues32(benchmark::State& state) { composeSquare(state, Alpha::AllValues, 32); }
+void BM_PixmanSquareAllValues32(benchmark::State& state) { pixmanSquare(state, Alpha::AllValues, 32); }
 
 #define LAYER_CASES(kind, n)                                                                     \
     void BM_Compose##kind##n(benchmark::State& state) { composeFrames(state, Alpha::kind, n); } \
@@ -218,3 +226,11 @@ BENCHMARK(BM_ComposeSquare32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanSquare32)->Unit(benchmark::kMillisecond);
 BENCH_RATIO("compose of a 200 x 200 square over 32 sprite-like layers vs pixman", BM_ComposeSquare32,
             BM_PixmanSquare32);
+BENCHMARK(BM_ComposeSquareAllValues8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanSquareAllValues8)->Unit(benchmark::kMillisecond);
+BENCH_RATIO("compose of a 200 x 200 square over 8 layers of all 256 alpha values vs pixman",
+            BM_ComposeSquareAllValues8, BM_PixmanSquareAllValues8);
+BENCHMARK(BM_ComposeSquareAllValues32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanSquareAllValues32)->Unit(benchmark::kMillisecond);
+BENCH_RATIO("compose of a 200 x 200 square over 32 layers of all 256 alpha values vs pixman",
+            BM_ComposeSquareAllValues32, BM_PixmanSquareAllValues32);

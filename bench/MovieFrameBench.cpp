@@ -1,9 +1,9 @@
 // One 1280 x 720 movie frame from the decoder's YUV 4:2:0 picture into the
-// 32-bit base picture of "view.main": the movie decoder reading and
-// converting it (MovieDecoder::readFrame, the step its thread runs for each
-// frame), the player taking it over (UxRenderMovieCB::frameReady, as on
-// that thread) and the movie effect's tick copying it in render mode 0
-// (AsyncMovie::exec under the viewport lock). Paired in the same run with
+// 32-bit base picture of "view.main": the movie decoder reading it
+// (MovieDecoder::readFrame, the step its thread runs for each frame), the
+// player taking it over (UxRenderMovieCB::frameReady, as on that thread)
+// and the movie effect's tick converting it into the base picture in render
+// mode 0 (AsyncMovie::exec under the viewport lock). Paired in the same run with
 // libswscale alone converting the same picture to 32-bit BGR, as the
 // decoder asks it to. The clip holds raw pictures (YUV4MPEG2), so decoding
 // a compressed stream, which is not the conversion's, stays out.
@@ -16,6 +16,7 @@ extern "C" {
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ void BM_MovieFrameDecoderToTarget(benchmark::State& state) {
     movie.getMovie()->graphState();
     movie.getMovie()->pause();
     UxRenderMovie::UxRenderMovieCB player(movie.getMovie());
-    std::vector<pf::DWORD> pixels;
+    std::shared_ptr<const pf::MoviePicture> picture;
     int read = 0;
     for (auto _ : state) {
         if (read == kFramesRead) {
@@ -108,13 +109,13 @@ void BM_MovieFrameDecoderToTarget(benchmark::State& state) {
             state.ResumeTiming();
         }
         pf::DWORD ms = 0;
-        if (!decoder.readFrame(pixels, kFrameWidth, kFrameHeight, &ms)) {
+        if (!decoder.readFrame(picture, kFrameWidth, kFrameHeight, &ms)) {
             state.SkipWithError("a frame could not be read");
             break;
         }
         ++read;
-        player.frameReady(pf::MovieDecoder::Frame{static_cast<pf::DWORD>(read - 1), ms / 1000.0, pixels.data(),
-                                                  kFrameWidth, kFrameHeight});
+        player.frameReady(pf::MovieDecoder::Frame{static_cast<pf::DWORD>(read - 1), ms / 1000.0, picture, kFrameWidth,
+                                                  kFrameHeight});
         FCLock hold(scene.viewport->getViewportLock());
         movie.exec(scene.view.get(), 0);
         scene.viewport->clearDirtyRects();

@@ -1,9 +1,10 @@
 // The screen recorder: one capture of a 1280 x 720 back surface (a buffer
 // taken, the picture copied in, queued, and given back as the recorder
 // thread would), next to memcpy of the surface's bytes; and 1280 x 720
-// frames written through the AVI writer (the DIB converted, encoded and
-// muxed) with Motion JPEG and with FFV1, next to libavcodec's encoder alone
-// on the same frames already in its pixel format. All in one run.
+// frames written through the AVI writer as the recorder hands them (the
+// 32-bit picture's rows converted, encoded and muxed) with Motion JPEG and
+// with FFV1, next to libavcodec's encoder alone on the same frames already
+// in its pixel format. All in one run.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -12,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,9 +100,11 @@ void writeThroughAviWriter(benchmark::State& state, const char* handler) {
         state.SkipWithError("the AVI writer cannot write here");
         return;
     }
-    const std::vector<pf::BYTE>& dib = recorderBenchDib();
+    static const FCVSurface24 picture = recorderBenchPicture();
+    const auto* top = reinterpret_cast<const pf::BYTE*>(picture.pixelAddress(0, 0));
+    const std::ptrdiff_t pitch = reinterpret_cast<const pf::BYTE*>(picture.pixelAddress(0, 1)) - top;
     for (auto _ : state) {
-        writer.writeFrame(dib.data(), 1);
+        writer.writeFrame(top, pitch, pf::AviPixels::Bgr32, 1);
     }
     writer.close();
     std::remove("/tmp/vantrel-bench-recorder.avi");

@@ -66,7 +66,9 @@ endfunction()
 function(engine_test_precompiled_headers target)
   if(NOT TARGET engine_test_pch)
     set(source ${PROJECT_BINARY_DIR}/engine_test_pch.cpp)
-    file(WRITE ${source} "int main() { return 0; }\n")
+    # Written only when its text changes, so that configuring again leaves
+    # the header and every test object alone.
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
     add_executable(engine_test_pch ${source})
     target_link_libraries(engine_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_options(engine_test_pch PRIVATE ${ENGINE_TEST_OPTIONS})

@@ -21,7 +21,8 @@ bool AsyncMovie::UxPelorinMovie::takeNewFrame(int& mode) {
     return true;
 }
 
-void AsyncMovie::UxPelorinMovie::onFrame(pf::DWORD frame, double sampleTime, const pf::BYTE* buffer, long length) {
+void AsyncMovie::UxPelorinMovie::onFrame(pf::DWORD frame, double sampleTime,
+                                         const std::shared_ptr<const pf::MoviePicture>& picture) {
     if (m_owner == nullptr) return;
     const pf::DWORD divisor = m_baseFrame.load();
     // A dropped frame is neither drawn nor tested; frame 0 always counts.
@@ -31,7 +32,7 @@ void AsyncMovie::UxPelorinMovie::onFrame(pf::DWORD frame, double sampleTime, con
                          ? kModeCopy
                          : static_cast<int>((playing.getFlags() & UxRenderControlParam::kRenderModeMask) >>
                                             UxRenderControlParam::kRenderModeShift);
-    UxRenderMovie::onFrame(frame, sampleTime, buffer, length);
+    UxRenderMovie::onFrame(frame, sampleTime, picture);
     m_frameMode.store(mode);
     m_newFrame.store(true);
     onFrameTime(sampleTime);
@@ -175,6 +176,24 @@ FCVSurface24* AsyncMovie::target24() const {
     return viewport != nullptr ? viewport->getBasePicture() : nullptr;
 }
 
+bool AsyncMovie::writeFrameWhole(FCVSurface24& target) {
+    const int frameWidth = m_movie->getFrameWidth();
+    const int frameHeight = m_movie->getFrameHeight();
+    const int targetWidth = target.getWidth();
+    const int targetHeight = std::abs(target.getHeightSigned());
+    int x = m_x;
+    int y = m_y;
+    // A frame of the target's size fills it from its corner.
+    if (frameWidth == targetWidth && frameHeight == targetHeight) x = y = 0;
+    if (frameWidth <= 0 || frameHeight <= 0 || x < 0 || y < 0 || x + frameWidth > targetWidth ||
+        y + frameHeight > targetHeight)
+        return false;
+    auto* top = reinterpret_cast<pf::BYTE*>(target.pixelAddress(x, y));
+    const std::ptrdiff_t pitch =
+        targetHeight > 1 ? reinterpret_cast<pf::BYTE*>(target.pixelAddress(x, y + 1)) - top : target.getStride();
+    return m_movie->writeFrame(pf::MovieTarget{top, pitch, pf::MoviePixels::Bgr32});
+}
+
 void AsyncMovie::drawInto8(UxLayerSurface& layer) {
     FCDeviceContext* context = layer.getDC();
     if (context != nullptr && context->hasDC()) m_movie->draw(context->getDC(), m_x, m_y, m_width, m_height);
@@ -183,6 +202,7 @@ void AsyncMovie::drawInto8(UxLayerSurface& layer) {
 
 void AsyncMovie::copyFrame(FCVSurface24& target, bool withAlpha) {
     if (!target.hasBitmap()) return;
+    if (!withAlpha && writeFrameWhole(target)) return;
     m_movie->readFrame([&](const pf::BYTE* bits, const pf::BITMAPINFOHEADER& header) {
         const int bytesPerPixel = header.biBitCount / 8;
         if (header.biBitCount != 24 && header.biBitCount != 32) return;

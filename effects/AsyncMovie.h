@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "animation/UxRenderMovie.h"
 #include "effects/FCAsyncEffect.h"
@@ -62,7 +63,8 @@ public:
         bool takeNewFrame(int& mode);
 
     protected:
-        void onFrame(pf::DWORD frame, double sampleTime, const pf::BYTE* buffer, long length) override;
+        void onFrame(pf::DWORD frame, double sampleTime,
+                     const std::shared_ptr<const pf::MoviePicture>& picture) override;
 
     private:
         std::atomic<pf::DWORD> m_baseFrame{2};
@@ -117,6 +119,9 @@ private:
     FCVSurface24* target24() const;
     // The frame copied (mode 1: and its lower half into the alpha plane).
     void copyFrame(FCVSurface24& target, bool withAlpha);
+    // A frame that lies wholly within the target written straight into it;
+    // false, nothing written, otherwise.
+    bool writeFrameWhole(FCVSurface24& target);
     void drawInto8(UxLayerSurface& layer);
     // The redraw rectangle's size: the given one, or the frame's.
     int redrawWidth() const;

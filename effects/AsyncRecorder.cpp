@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "audio/FCWaveDevice.h"
@@ -121,13 +122,6 @@ bool AsyncRecorder::start(FCCriticalSection* layerLock) {
     dropped_.store(0);
     written_.store(0);
     kept_ = nullptr;
-    if (videoMode_ == kAvi) {
-        // The DIB of one frame, made here so the recorder thread allocates
-        // nothing per frame.
-        pf::DWORD imageBytes = 0;
-        pf::DWORD rowBytes = 0;
-        dib_.assign(buffers_.front()->surface.dibSize(imageBytes, rowBytes, FCVSurface24::kPackedHeader), 0);
-    }
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopRequest_ = false;
@@ -166,7 +160,6 @@ void AsyncRecorder::finish() {
         stopRequest_ = false;
     }
     if (wave_ != nullptr) wave_->clearRecording();
-    std::vector<pf::BYTE>().swap(dib_);
 }
 
 void AsyncRecorder::destroy() {
@@ -376,9 +369,14 @@ void AsyncRecorder::writeSequenceFile(UxRecordSurface& frame) {
 void AsyncRecorder::writeAviFrames(UxRecordSurface& frame, pf::DWORD count) {
     // A frame the writer cannot take still counts: the following frames
     // keep their times.
-    if (dib_.size() >= frame.surface.packedDibSize(FCVSurface24::kPackedHeader | FCVSurface24::kPackedImage)) {
-        frame.surface.toDib24(dib_.data());
-        avi_.writeFrame(dib_.data() + frame.surface.packedDibSize(FCVSurface24::kPackedHeader), count);
+    // The writer converts the picture's rows as they lie.
+    const FCVSurface24& picture = frame.surface;
+    const int height = std::abs(picture.getHeightSigned());
+    if (picture.hasBitmap() && picture.getWidth() == width_ && height == height_) {
+        const auto* top = reinterpret_cast<const pf::BYTE*>(picture.pixelAddress(0, 0));
+        const std::ptrdiff_t pitch =
+            height > 1 ? reinterpret_cast<const pf::BYTE*>(picture.pixelAddress(0, 1)) - top : picture.getStride();
+        avi_.writeFrame(top, pitch, pf::AviPixels::Bgr32, count);
     }
     written_.fetch_add(count);
 }

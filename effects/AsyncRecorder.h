@@ -230,7 +230,4 @@ private:
     UxRecordSurface* kept_ = nullptr;
     RecordWavFile wav_;
     pf::AviWriter avi_;
-    // One packed 24-bit DIB (header and rows) of the buffers' size, made by
-    // start in the AVI mode and freed by finish.
-    std::vector<pf::BYTE> dib_;
 };

@@ -113,11 +113,20 @@ void UxAsyncSubsystem::unregister(FCAsyncEffect* effect) {
     for (FCXListNode<FCAsyncEffect>* node = effects_.getFirstNode(); node != nullptr;) {
         if (node->getElement() == effect) {
             effects_.unlink(node, 0);
-            // A list of its own frees the node without its element.
-            FCXList<FCAsyncEffect> taken;
-            taken.appendNode(node);
-            FCAsyncEffect* ignored = nullptr;
-            taken.removeFirst(ignored);
+            // A list of its own frees the node without its element. In
+            // optimised builds GCC 12 follows the list's not-found value
+            // into the delete of the list's end and warns of a pointer
+            // never allocated (-Wfree-nonheap-object); the list holds the
+            // one real node.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+            {
+                FCXList<FCAsyncEffect> taken;
+                taken.appendNode(node);
+                FCAsyncEffect* ignored = nullptr;
+                taken.removeFirst(ignored);
+            }
+#pragma GCC diagnostic pop
             break;
         }
         node = node == effects_.getLastNode() ? nullptr : node->getNext();

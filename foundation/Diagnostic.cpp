@@ -1,5 +1,9 @@
 #include "foundation/Diagnostic.h"
 
+#include <string>
+
+#include "foundation/FCResource.h"
+
 #include "platform/kernel/Clock.h"
 #include "platform/controls/MessageBox.h"
 
@@ -21,11 +25,19 @@ constexpr char kScenarioEnded[] =
     "\x83V\x83i\x83\x8A\x83I\x82\xAA\x8B\xAD\x90\xA7\x8FI\x97\xB9\x82\xB3\x82\xEA\x82\xDC"
     "\x82\xB5\x82\xBD";
 
+// Their strings in the language module.
+constexpr pf::UINT kNotEnoughMemoryId = 2040;
+constexpr pf::UINT kOutOfBoundId = 2041;
+constexpr pf::UINT kCannotLoadId = 2042;
+constexpr pf::UINT kScenarioEndedId = 2043;
+
+std::string diagnosticText(pf::UINT id, const char* builtIn) { return FCResource::loadString(id, builtIn).getText(); }
+
 constexpr char kSignalCaption[] = "Exception";
 
 std::string moduleMessage(const char* moduleName) {
     std::string text = moduleName ? moduleName : "";
-    return text + kCannotLoad;
+    return text + diagnosticText(kCannotLoadId, kCannotLoad);
 }
 
 }  // namespace
@@ -60,10 +72,10 @@ void Diagnostic::appendMessage(const char* text) {
 }
 
 NotEnoughMemoryException::NotEnoughMemoryException(const char* caption)
-    : Diagnostic(caption, kNotEnoughMemory) {}
+    : Diagnostic(caption, diagnosticText(kNotEnoughMemoryId, kNotEnoughMemory).c_str()) {}
 NotEnoughMemoryException::~NotEnoughMemoryException() = default;
 
-OutOfBoundException::OutOfBoundException(const char* caption) : Diagnostic(caption, kOutOfBound) {}
+OutOfBoundException::OutOfBoundException(const char* caption) : Diagnostic(caption, diagnosticText(kOutOfBoundId, kOutOfBound).c_str()) {}
 OutOfBoundException::~OutOfBoundException() = default;
 
 CannotOpenException::CannotOpenException(const char* fileName) : Diagnostic("cannot open", fileName) {}
@@ -92,7 +104,7 @@ LoadException::~LoadException() = default;
 LogLoadException::LogLoadException() : Diagnostic(kSignalCaption, "") {}
 LogLoadException::~LogLoadException() = default;
 
-ExitScenarioException::ExitScenarioException() : Diagnostic("ExitUlvexScenario", kScenarioEnded) {}
+ExitScenarioException::ExitScenarioException() : Diagnostic("ExitUlvexScenario", diagnosticText(kScenarioEndedId, kScenarioEnded).c_str()) {}
 ExitScenarioException::~ExitScenarioException() = default;
 
 void ExitScenarioException::show(pf::HWND) { pf::Sleep(200); }

@@ -8,6 +8,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCShortcut.h"
 #include "foundation/UxMemFile.h"
 #include "platform/kernel/Kernel.h"
@@ -25,117 +26,125 @@ constexpr char kFlushCaption[] = "FCFile - flush";
 constexpr pf::UINT kRetryBoxStyle = pf::MB_RETRYCANCEL | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 constexpr pf::UINT kNoticeBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
-// The causes the boxes append to the file's path, in code page 932.
+// The causes the boxes append to the file's path: the language module's
+// string of the number, else the built-in text (code page 932).
+struct FCFileText {
+    pf::UINT id;
+    const char* builtIn;
+};
+
+std::string fcFileText(const FCFileText& text) { return FCResource::loadString(text.id, text.builtIn).getText(); }
+
 // "が\n見付かりません"
-constexpr char kOpenNotFound[] = "\x82\xAA\n\x8C\xA9\x95t\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+constexpr FCFileText kOpenNotFound{2000, "\x82\xAA\n\x8C\xA9\x95t\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"};
 // "で\n指定されたパスが見付かりません"
-constexpr char kOpenPathNotFound[] =
+constexpr FCFileText kOpenPathNotFound{2001,
     "\x82\xC5\n\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83p\x83X\x82\xAA\x8C\xA9\x95t\x82\xA9\x82\xE8"
-    "\x82\xDC\x82\xB9\x82\xF1";
+    "\x82\xDC\x82\xB9\x82\xF1"};
 // "\nアクセスが拒否されました"
-constexpr char kOpenAccessDenied[] =
+constexpr FCFileText kOpenAccessDenied{2002,
     "\n\x83"
-    "A\x83N\x83Z\x83X\x82\xAA\x8B\x91\x94\xDB\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD";
+    "A\x83N\x83Z\x83X\x82\xAA\x8B\x91\x94\xDB\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"};
 // "\nドライブの準備ができていません"
-constexpr char kNotReady[] =
+constexpr FCFileText kNotReady{2003,
     "\n\x83h\x83\x89\x83"
-    "C\x83u\x82\xCC\x8F\x80\x94\xF5\x82\xAA\x82\xC5\x82\xAB\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1";
+    "C\x83u\x82\xCC\x8F\x80\x94\xF5\x82\xAA\x82\xC5\x82\xAB\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1"};
 // "\nメディアはフォーマットされていないか、準備ができていません"
-constexpr char kNotFormatted[] =
+constexpr FCFileText kNotFormatted{2004,
     "\n\x83\x81\x83"
     "f\x83"
     "B\x83"
     "A\x82\xCD\x83t\x83H\x81[\x83}\x83"
     "b\x83g\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xA9\x81"
-    "A\x8F\x80\x94\xF5\x82\xAA\x82\xC5\x82\xAB\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1";
+    "A\x8F\x80\x94\xF5\x82\xAA\x82\xC5\x82\xAB\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1"};
 // "は\n他のアプリケーションによって開かれています"
-constexpr char kOpenSharing[] =
+constexpr FCFileText kOpenSharing{2005,
     "\x82\xCD\n\x91\xBC\x82\xCC\x83"
     "A\x83v\x83\x8A\x83P\x81[\x83V\x83\x87\x83\x93\x82\xC9\x82\xE6\x82\xC1\x82\xC4\x8AJ\x82\xA9\x82\xEA"
-    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7"};
 // "ネットワークドライブにアクセスできません" (directly after the path)
-constexpr char kOpenNetPath[] =
+constexpr FCFileText kOpenNetPath{2006,
     "\x83l\x83"
     "b\x83g\x83\x8F\x81[\x83N\x83h\x83\x89\x83"
     "C\x83u\x82\xC9\x83"
-    "A\x83N\x83Z\x83X\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+    "A\x83N\x83Z\x83X\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"};
 // "\nネットワークドライブにアクセス権がありません"
-constexpr char kOpenNetDenied[] =
+constexpr FCFileText kOpenNetDenied{2007,
     "\n\x83l\x83"
     "b\x83g\x83\x8F\x81[\x83N\x83h\x83\x89\x83"
     "C\x83u\x82\xC9\x83"
-    "A\x83N\x83Z\x83X\x8C\xA0\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+    "A\x83N\x83Z\x83X\x8C\xA0\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"};
 // "\n未知のエラーです code:"
-constexpr char kOpenUnknown[] = "\n\x96\xA2\x92m\x82\xCC\x83G\x83\x89\x81[\x82\xC5\x82\xB7 code:";
+constexpr FCFileText kOpenUnknown{2008, "\n\x96\xA2\x92m\x82\xCC\x83G\x83\x89\x81[\x82\xC5\x82\xB7 code:"};
 // "への\nアクセスは拒否されました。"
-constexpr char kReadAccessDenied[] =
+constexpr FCFileText kReadAccessDenied{2009,
     "\x82\xD6\x82\xCC\n\x83"
     "A\x83N\x83Z\x83X\x82\xCD\x8B\x91\x94\xDB\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B";
+    "B"};
 // "は\n他のアプリケーションから利用されています"
-constexpr char kInUse[] =
+constexpr FCFileText kInUse{2010,
     "\x82\xCD\n\x91\xBC\x82\xCC\x83"
     "A\x83v\x83\x8A\x83P\x81[\x83V\x83\x87\x83\x93\x82\xA9\x82\xE7\x97\x98\x97p\x82\xB3\x82\xEA\x82\xC4"
-    "\x82\xA2\x82\xDC\x82\xB7";
+    "\x82\xA2\x82\xDC\x82\xB7"};
 // "は\n他のプロセスがファイルをロックしています"
-constexpr char kLocked[] =
+constexpr FCFileText kLocked{2011,
     "\x82\xCD\n\x91\xBC\x82\xCC\x83v\x83\x8D\x83Z\x83X\x82\xAA\x83t\x83@\x83"
     "C\x83\x8B\x82\xF0\x83\x8D\x83"
-    "b\x83N\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+    "b\x83N\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7"};
 // "読み込みできません\nError code : "
-constexpr char kReadUnknown[] =
-    "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\nError code : ";
+constexpr FCFileText kReadUnknown{2012,
+    "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\nError code : "};
 // "は\n読み込み専用で開かれています"
-constexpr char kWriteReadOnly[] =
+constexpr FCFileText kWriteReadOnly{2013,
     "\x82\xCD\n\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x90\xEA\x97p\x82\xC5\x8AJ\x82\xA9\x82\xEA\x82\xC4\x82\xA2"
-    "\x82\xDC\x82\xB7";
+    "\x82\xDC\x82\xB7"};
 // "書き込みできません\nError code : "
-constexpr char kWriteUnknown[] =
-    "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\nError code : ";
+constexpr FCFileText kWriteUnknown{2014,
+    "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\nError code : "};
 // "\nをフラッシュ出来ませんでした\nError code : "
-constexpr char kFlushFailed[] =
+constexpr FCFileText kFlushFailed{2015,
     "\n\x82\xF0\x83t\x83\x89\x83"
-    "b\x83V\x83\x85\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\nError code : ";
+    "b\x83V\x83\x85\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\nError code : "};
 
 std::atomic<FCFile::ShortcutResolver> gShortcutResolver{&FCShortcut::resolveTarget};
 
 std::string openCause(pf::DWORD code) {
     switch (code) {
-        case pf::ERROR_FILE_NOT_FOUND: return kOpenNotFound;
-        case pf::ERROR_PATH_NOT_FOUND: return kOpenPathNotFound;
-        case pf::ERROR_ACCESS_DENIED: return kOpenAccessDenied;
-        case pf::ERROR_NOT_READY: return kNotReady;
-        case pf::ERROR_GEN_FAILURE: return kNotFormatted;
-        case pf::ERROR_SHARING_VIOLATION: return kOpenSharing;
+        case pf::ERROR_FILE_NOT_FOUND: return fcFileText(kOpenNotFound);
+        case pf::ERROR_PATH_NOT_FOUND: return fcFileText(kOpenPathNotFound);
+        case pf::ERROR_ACCESS_DENIED: return fcFileText(kOpenAccessDenied);
+        case pf::ERROR_NOT_READY: return fcFileText(kNotReady);
+        case pf::ERROR_GEN_FAILURE: return fcFileText(kNotFormatted);
+        case pf::ERROR_SHARING_VIOLATION: return fcFileText(kOpenSharing);
         case pf::ERROR_BAD_NETPATH:
-        case pf::ERROR_BAD_NET_NAME: return kOpenNetPath;
-        case pf::ERROR_NETWORK_DRIVE_DENIED: return kOpenNetDenied;
-        default: return kOpenUnknown + std::to_string(code);
+        case pf::ERROR_BAD_NET_NAME: return fcFileText(kOpenNetPath);
+        case pf::ERROR_NETWORK_DRIVE_DENIED: return fcFileText(kOpenNetDenied);
+        default: return fcFileText(kOpenUnknown) + std::to_string(code);
     }
 }
 
 // The causes that reading and writing share; null for the others.
-const char* transferCause(pf::DWORD code) {
+const FCFileText* transferCause(pf::DWORD code) {
     switch (code) {
-        case pf::ERROR_NOT_READY: return kNotReady;
-        case pf::ERROR_GEN_FAILURE: return kNotFormatted;
-        case pf::ERROR_SHARING_VIOLATION: return kInUse;
-        case pf::ERROR_LOCK_VIOLATION: return kLocked;
+        case pf::ERROR_NOT_READY: return &kNotReady;
+        case pf::ERROR_GEN_FAILURE: return &kNotFormatted;
+        case pf::ERROR_SHARING_VIOLATION: return &kInUse;
+        case pf::ERROR_LOCK_VIOLATION: return &kLocked;
         default: return nullptr;
     }
 }
 
 std::string readCause(pf::DWORD code, pf::HANDLE handle) {
-    if (code == pf::ERROR_ACCESS_DENIED) return kReadAccessDenied;
-    if (const char* cause = transferCause(code)) return cause;
-    return kReadUnknown + std::to_string(code) + "\nFile handle : " +
+    if (code == pf::ERROR_ACCESS_DENIED) return fcFileText(kReadAccessDenied);
+    if (const FCFileText* cause = transferCause(code)) return fcFileText(*cause);
+    return fcFileText(kReadUnknown) + std::to_string(code) + "\nFile handle : " +
            std::to_string(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 std::string writeCause(pf::DWORD code) {
-    if (code == pf::ERROR_ACCESS_DENIED) return kWriteReadOnly;
-    if (const char* cause = transferCause(code)) return cause;
-    return kWriteUnknown + std::to_string(code);
+    if (code == pf::ERROR_ACCESS_DENIED) return fcFileText(kWriteReadOnly);
+    if (const FCFileText* cause = transferCause(code)) return fcFileText(*cause);
+    return fcFileText(kWriteUnknown) + std::to_string(code);
 }
 
 // A failed call whose error code reads 0 still is a failure.
@@ -202,7 +211,7 @@ pf::DWORD FCFile::openLoop(const char* pathText, pf::DWORD creation, pf::DWORD a
         }
         const pf::DWORD code = failureCode();
         if (!quiet) {
-            const std::string text = path + openCause(code);
+            const std::string text = FCPathName::shownPath(path.c_str()).getText() + openCause(code);
             if (pf::MessageBoxA(nullptr, text.c_str(), kOpenCaption, kRetryBoxStyle) == pf::IDRETRY) {
                 continue;
             }
@@ -356,7 +365,7 @@ pf::DWORD FCFile::transfer(Transfer kind, void* buffer, pf::DWORD count) {
             continue;
         }
         const pf::DWORD code = failureCode();
-        const std::string text = std::string(name_.getText()) +
+        const std::string text = std::string(FCPathName::shownPath(name_.getText()).getText()) +
                                  (kind == Transfer::Read ? readCause(code, handle_) : writeCause(code));
         const char* caption = kind == Transfer::Read ? kReadCaption : kWriteCaption;
         if (pf::MessageBoxA(nullptr, text.c_str(), caption, kRetryBoxStyle) == pf::IDRETRY) continue;
@@ -368,7 +377,8 @@ pf::DWORD FCFile::transfer(Transfer kind, void* buffer, pf::DWORD count) {
 void FCFile::flush() {
     if (memFile_) return;
     if (pf::FlushFileBuffers(handle_)) return;
-    const std::string text = std::string(name_.getText()) + kFlushFailed + std::to_string(failureCode());
+    const std::string text =
+        std::string(FCPathName::shownPath(name_.getText()).getText()) + fcFileText(kFlushFailed) + std::to_string(failureCode());
     pf::MessageBoxA(nullptr, text.c_str(), kFlushCaption, kNoticeBoxStyle);
 }
 

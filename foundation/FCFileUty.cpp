@@ -7,6 +7,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "platform/text/CodePage.h"
@@ -31,6 +32,9 @@ constexpr char kMissingText[] =
     "\x82\xCD\n\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
     "B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81"
     "B";
+// Their strings in the language module.
+constexpr pf::UINT kOverwriteTextId = 2020;
+constexpr pf::UINT kMissingTextId = 2021;
 constexpr pf::UINT kPromptStyle = pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 constexpr char kUnique[] = "%unique%";
@@ -330,13 +334,15 @@ bool FCFileUty::preCache(const char* path, int megabytes) {
 
 bool FCFileUty::askOverwrite(const FCPathName& path) {
     if (!exists(path.getPath())) return true;
-    const std::string text = std::string(path.getPath()) + kOverwriteText;
+    const std::string text = std::string(FCPathName::shownPath(path.getPath()).getText()) +
+                             FCResource::loadString(kOverwriteTextId, kOverwriteText).getText();
     return pf::MessageBoxA(nullptr, text.c_str(), kOverwriteCaption, pf::MB_YESNO | kPromptStyle) == pf::IDYES;
 }
 
 bool FCFileUty::checkReadable(const FCPathName& path) {
     if (exists(path.getPath())) return true;
-    const std::string text = std::string(path.getPath()) + kMissingText;
+    const std::string text = std::string(FCPathName::shownPath(path.getPath()).getText()) +
+                             FCResource::loadString(kMissingTextId, kMissingText).getText();
     pf::MessageBoxA(nullptr, text.c_str(), kUtyReadCaption, pf::MB_OK | kPromptStyle);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/FoundationServices.h"
 #include "platform/text/CodePage.h"
 #include "platform/files/FileHandle.h"
@@ -23,6 +24,9 @@ constexpr char kStringCaption[] = "FCString class";
 constexpr char kCannotCreateText[] = "\x82\xAA\n\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 // "は\n他のアプリケーションによって開かれています。"
 constexpr char kInUseText[] = "\x82\xCD\n\x91\xBC\x82\xCC\x83" "A\x83v\x83\x8A\x83P\x81[\x83V\x83\x87\x83\x93\x82\xC9\x82\xE6\x82\xC1\x82\xC4\x8AJ\x82\xA9\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kCannotCreateTextId = 2022;
+constexpr pf::UINT kInUseTextId = 2023;
 constexpr pf::UINT kBoxStyle = pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 std::string fullPath(const char* path) { return FCPathName(path).getPath(); }
@@ -81,7 +85,8 @@ private:
     // cannot be.
     static bool makeFolder(const std::string& folder) {
         if (FCFileUty::isFolder(folder.c_str()) || FCFileUty::createFolder(folder.c_str())) return true;
-        const std::string text = folder + kCannotCreateText;
+        const std::string text = std::string(FCPathName::shownPath(folder.c_str()).getText()) +
+                                 FCResource::loadString(kCannotCreateTextId, kCannotCreateText).getText();
         pf::MessageBoxA(nullptr, text.c_str(), kStringCaption, pf::MB_OK | kBoxStyle);
         return false;
     }
@@ -110,7 +115,8 @@ private:
 
     bool file(const std::string& destination, const std::string& source, bool& failed) {
         while ((FCFileUty::getStatus(source.c_str()) & 0xFF000000u) == FCFileUty::kStatusInUse) {
-            const std::string text = source + kInUseText;
+            const std::string text = std::string(FCPathName::shownPath(source.c_str()).getText()) +
+                                     FCResource::loadString(kInUseTextId, kInUseText).getText();
             if (pf::MessageBoxA(nullptr, text.c_str(), kCopyCaption, pf::MB_RETRYCANCEL | kBoxStyle) != pf::IDRETRY) {
                 return false;
             }

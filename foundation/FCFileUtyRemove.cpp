@@ -4,6 +4,7 @@
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FindFile.h"
 #include "platform/kernel/LastError.h"
@@ -28,6 +29,10 @@ constexpr char kNotEmptyText[] = " \x82\xCD\n\x8B\xF3\x82\xC5\x82\xCD\x82\xA0\x8
 // " の\n削除に失敗しました。削除を中断します。\n"
 constexpr char kFailedText[] = " \x82\xCC\n\x8D\xED\x8F\x9C\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\x8D\xED\x8F\x9C\x82\xF0\x92\x86\x92" "f\x82\xB5\x82\xDC\x82\xB7\x81" "B\n";
 constexpr pf::UINT kRemoveBoxStyle = pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
+
+// A text of the boxes: the language module's string of the number, else
+// the built-in one.
+std::string removeText(pf::UINT id, const char* builtIn) { return FCResource::loadString(id, builtIn).getText(); }
 
 bool isRemovedFolderPath(const std::string& path) { return FCPathName(path.c_str()).isFolder(); }
 
@@ -155,27 +160,29 @@ int FCFileUty::removeTree(const char* path, bool& force, RemoveProgress /*progre
 int FCFileUty::defaultRemoveError(pf::DWORD kind, pf::DWORD error, const char* path, int /*reserved*/,
                                   void* /*user*/) {
     const std::string name = path ? path : "";
+    // The boxes name the file where it lies on the disk.
+    const std::string shown = path ? FCPathName::shownPath(path).getText() : "";
     const bool forcing = (kind & kRemoveForcing) != 0;
     switch (error) {
         case pf::ERROR_FILE_NOT_FOUND:
         case pf::ERROR_PATH_NOT_FOUND:
         case pf::ERROR_BAD_NETPATH:
         case pf::ERROR_BAD_NET_NAME:
-            ask(name + kNotFoundText + kErrorCode + std::to_string(error), pf::MB_OK);
+            ask(shown + removeText(2024, kNotFoundText) + kErrorCode + std::to_string(error), pf::MB_OK);
             return kStopped;
         case pf::ERROR_ACCESS_DENIED:
             if (forcing || !hasAttributes(name.c_str(), pf::FILE_ATTRIBUTE_READONLY)) {
-                ask(name + kDeniedText, pf::MB_OK);
+                ask(shown + removeText(2025, kDeniedText), pf::MB_OK);
                 return kStopped;
             }
-            if (ask(name + kReadOnlyText, pf::MB_YESNO) == pf::IDYES) return kAnswerForce;
-            return ask(kStopRemovalText, pf::MB_YESNO) == pf::IDYES ? kStopped : kAnswerSkip;
+            if (ask(shown + removeText(2026, kReadOnlyText), pf::MB_YESNO) == pf::IDYES) return kAnswerForce;
+            return ask(removeText(2027, kStopRemovalText), pf::MB_YESNO) == pf::IDYES ? kStopped : kAnswerSkip;
         case pf::ERROR_SHARING_VIOLATION:
-            return ask(name + kBusyText, pf::MB_RETRYCANCEL);
+            return ask(shown + removeText(2028, kBusyText), pf::MB_RETRYCANCEL);
         case pf::ERROR_DIR_NOT_EMPTY:
-            return ask(name + kNotEmptyText, pf::MB_YESNO) == pf::IDYES ? kStopped : kAnswerSkip;
+            return ask(shown + removeText(2029, kNotEmptyText), pf::MB_YESNO) == pf::IDYES ? kStopped : kAnswerSkip;
         default:
-            ask(name + kFailedText + kErrorCode + std::to_string(error), pf::MB_OK);
+            ask(shown + removeText(2030, kFailedText) + kErrorCode + std::to_string(error), pf::MB_OK);
             return kStopped;
     }
 }

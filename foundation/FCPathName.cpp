@@ -485,3 +485,15 @@ void FCPathName::appendWithSuffix(FCString& output, const char* name) {
     std::string text = stop ? std::string(name, stop) + "_" + stop : std::string(name) + "_";
     output.append(text.c_str());
 }
+
+FCString FCPathName::shownPath(const char* path) {
+    if (path == nullptr) return FCString();
+    std::string host;
+    if (!pf::hostPathOf(path, host) || host.empty()) return FCString(path);
+    const std::size_t length = std::strlen(path);
+    const bool folder = length > 0 && (path[length - 1] == '\\' || path[length - 1] == '/');
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    if (folder && host != "/") host += '/';
+    const std::optional<std::string> text = pf::fromUtf8(pf::CP_ACP, host);
+    return FCString(text ? text->c_str() : path);
+}

@@ -157,6 +157,11 @@ public:
     // Appends the name with "_" before its last full stop (at its end when
     // it has none): a.txt gives a_.txt.
     static void appendWithSuffix(FCString& output, const char* name);
+    // A path as a message shows it to the player: where it lies on the
+    // host's disk (in the active code page), full and without a trailing
+    // separator unless the path has one; the path as given when it lies on
+    // no disk.
+    static FCString shownPath(const char* path);
 
 private:
     void assign(const char* text);

@@ -2,8 +2,12 @@
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCLock.h"
+#include "platform/system/Resources.h"
 
 namespace {
+
+// The longest message a language module gives, terminator included.
+constexpr int kResourceStringBytes = 2048;
 
 FCCriticalSection& moduleLock() {
     static FCCriticalSection lock;
@@ -27,4 +31,10 @@ void FCResource::setModule(pf::HMODULE module) {
 pf::HMODULE FCResource::getModule() {
     FCLock hold(moduleLock());
     return storedModule() ? storedModule() : getProcessModule();
+}
+
+FCString FCResource::loadString(pf::UINT id, const char* builtIn) {
+    char text[kResourceStringBytes] = {};
+    if (pf::LoadStringA(getModule(), id, text, kResourceStringBytes) > 0) return FCString(text);
+    return FCString(builtIn != nullptr ? builtIn : "");
 }

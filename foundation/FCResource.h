@@ -3,6 +3,7 @@
 // program's own module. One process-wide handle behind a process-wide lock.
 #pragma once
 
+#include "foundation/FCString.h"
 #include "platform/system/Module.h"
 
 // The program's own module (GetModuleHandle of null).
@@ -13,4 +14,8 @@ public:
     // Null returns to the program's own module.
     static void setModule(pf::HMODULE module);
     static pf::HMODULE getModule();
+    // The engine's own messages: string `id` of the module (in the active
+    // code page), else the built-in text, which is Japanese in code page
+    // 932 and stands when no language module holds the string.
+    static FCString loadString(pf::UINT id, const char* builtIn);
 };

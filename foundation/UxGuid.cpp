@@ -16,7 +16,10 @@ pf::DWORD bigEndianWord(const pf::BYTE* bytes) {
 // (which takes only the exact braced form) checks every digit.
 std::string bracedForm(const char* text) {
     const std::size_t length = std::strlen(text);
-    if (std::strchr(text, '-') != nullptr) return length == 36 ? "{" + std::string(text) + "}" : std::string();
+    // Built by appending: GCC 12 takes "{" + std::string(...) for an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    if (std::strchr(text, '-') != nullptr)
+        return length == 36 ? std::string("{").append(text).append("}") : std::string();
     if (length != 32) return std::string();
     std::string braced = "{";
     for (std::size_t i = 0; i < length; ++i) {

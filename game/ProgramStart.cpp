@@ -1,5 +1,8 @@
 #include "game/ProgramStart.h"
 
+#include <cstring>
+
+#include "game/FCCmdParam.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/PathMap.h"
 
@@ -12,6 +15,29 @@ std::string commandLineOf(int argc, const char* const* argv) {
         line += quoted ? "\"" + word + "\"" : word;
     }
     return line;
+}
+
+ProgramRequest readProgramWords(const std::string& commandLine, std::string& unknown) {
+    FCCmdParam words;
+    words.parse(commandLine.c_str(), 0);
+    for (int i = 0; i < words.getCount(); ++i) {
+        const FCIdString& word = *words.getWord(i);
+        const char* text = word.getText();
+        if (word.getId() == FCCmdParam::kSwitch) {
+            if (text[0] == '\0' || std::strchr("EePpCcUu", text[0]) == nullptr) {
+                unknown = std::string("/") + text;
+                return ProgramRequest::kUnknownWord;
+            }
+            ++i;
+            continue;
+        }
+        if (std::strcmp(text, "-h") == 0 || std::strcmp(text, "--help") == 0) return ProgramRequest::kUsage;
+        if (text[0] == '-') {
+            unknown = text;
+            return ProgramRequest::kUnknownWord;
+        }
+    }
+    return ProgramRequest::kRun;
 }
 
 bool enterDemoFolder() {

@@ -136,23 +136,36 @@ void UxGameHostWindow::startEngine() {
         manager->loadInProgramFolder(scenario);
     } catch (CannotLoadException&) {
         // The box was shown: start-up ends.
-        delete manager_;
-        manager_ = nullptr;
-        if (const pf::HWND frame = frameHwnd()) pf::PostMessageA(frame, pf::WM_CLOSE, 0, 0);
+        failStart(StartReport::Line::kModuleNotLoaded, scenario, "");
         return;
     }
-    describeFrame(*manager);
     char entry[kIniTextBytes] = {};
     if (LaunchFlags::isEditorMode()) {
-        manager->setCloseQuestion("");
-        manager->getHostBlock().editorMode = LaunchFlags::editorMode();
         std::snprintf(entry, sizeof entry, "%s",
                       LaunchFlags::editorMode() == kLayouterMode ? kLayouterEntry : kPositionEntry);
     } else {
         pf::GetPrivateProfileStringA("release", "entry", kDefaultEntry, entry, sizeof entry, kIniPath);
     }
+    // A scene the module does not have would end the scenario thread at
+    // once, as if the game had been played.
+    if (manager->getScenarioModule().getProcAddress(entry) == nullptr) {
+        failStart(StartReport::Line::kUnknownEntry, scenario, entry);
+        return;
+    }
+    describeFrame(*manager);
+    if (LaunchFlags::isEditorMode()) {
+        manager->setCloseQuestion("");
+        manager->getHostBlock().editorMode = LaunchFlags::editorMode();
+    }
     if (frame_ != nullptr && !frame_->getUserFolder().isEmpty()) manager->setUserFolder(frame_->getUserFolder());
     manager->startScenario(entry);
+}
+
+void UxGameHostWindow::failStart(StartReport::Line line, const char* scenario, const char* entry) {
+    StartReport::fail(line, scenario, entry);
+    delete manager_;
+    manager_ = nullptr;
+    if (const pf::HWND frame = frameHwnd()) pf::PostMessageA(frame, pf::WM_CLOSE, 0, 0);
 }
 
 // ---- Messages ----

@@ -7,6 +7,7 @@
 // is a message handled on the main thread; a sender waits in SendMessage.
 #pragma once
 
+#include "game/StartReport.h"
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
 #include "viewport/FCChildWindow.h"
@@ -50,7 +51,8 @@ public:
     static void holdEngine(bool hold);
     // Reads [release] scenario, makes the manager, loads the module, hands
     // the manager the frame's values and starts the scenario thread at the
-    // entry. A module that does not load (after its box) closes the game.
+    // entry. A module that does not load (after its box) or that lacks the
+    // entry closes the game, as a failed start (StartReport).
     void startEngine();
 
     pf::LRESULT onUserMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
@@ -86,6 +88,8 @@ private:
     FCLayerViewport* mainViewport() const;
     // The frame's values into the manager's host block.
     void describeFrame(FCUlvex& manager);
+    // Reports the failed start, deletes the manager and closes the game.
+    void failStart(StartReport::Line line, const char* scenario, const char* entry);
     // Closes and deletes the movie window.
     void removeMovie();
     void endScenario();

@@ -9,6 +9,7 @@
 #include "game/LanguageChoice.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
+#include "game/StartReport.h"
 #include "game/UxCgView.h"
 #include "game/UxGameHostWindow.h"
 #include "host/GpuPresenter.h"
@@ -17,6 +18,7 @@
 #include "platform/system/SpecialFolders.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/windows/Platform.h"
 #include "widgets/FCDialog.h"
 #include "widgets/UxMessageDialog.h"
 
@@ -185,6 +187,13 @@ pf::SIZE UxTolmaqWindow::windowSizeForView() const {
 // ---- Creation ----
 
 void UxTolmaqWindow::afterCreate() {
+    // A window the display does not show would run the game where nobody
+    // sees it: the start ends before the engine does.
+    if (pf::IsWindowVisible(hwnd_) && !pf::shownOnDisplay(hwnd_)) {
+        StartReport::fail(StartReport::Line::kWindowNotShown);
+        pf::PostMessageA(hwnd_, pf::WM_CLOSE, 0, 0);
+        return;
+    }
     // The shader scalers ("D3DX9_40.DLL" where they came from) are there
     // when a GPU presenter can be made.
     const bool haveScalers = GpuPresenter::make() != nullptr;

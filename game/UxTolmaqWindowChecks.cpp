@@ -27,7 +27,6 @@ constexpr int kMessageHelperAgain = 74;
 // The captions and names the messages use.
 constexpr const char* kCheckCaption = "Vantrel";
 constexpr const char* kUacCaption = "Vantrel UAC Manager";
-constexpr const char* kProgramName = "Vantrel.exe";
 // The outside program that makes a folder writable, beside this one.
 constexpr const char* kFolderHelper = "qivd";
 // The file the write test makes and removes.
@@ -83,30 +82,35 @@ bool runFolderHelper(const std::string& folder, pf::DWORD waitMs) {
 
 }  // namespace
 
-bool UxTolmaqWindow::checkUserFolder(pf::DWORD waitMs, const char* systemDataFile, const char* /*title*/) {
+bool UxTolmaqWindow::checkUserFolder(pf::DWORD waitMs, const char* systemDataFile, const char* title) {
     const bool vista = LaunchFlags::isVistaOrLater();
     if (userFolder_.isEmpty()) return true;
     std::string folder = FCPathName(userFolder_.getText()).getPath();
     if (folder.back() != '\\') folder += '\\';
+    // The messages name the folder where it lies on the disk.
+    const FCString shown = FCPathName::shownPath(folder.c_str());
     if (!FCFileUty::isFolder(folder.c_str())) {
         if (!LaunchFlags::isQuiet() &&
-            askBox(FCString(userFolder_, FCMessageTable::get(kMessageCreateFolder, 0)), pf::MB_YESNO) != pf::IDYES)
+            askBox(FCString(shown, FCMessageTable::get(kMessageCreateFolder, 0)), pf::MB_YESNO) != pf::IDYES)
             return false;
         if (!FCFileUty::createFolder(folder.c_str())) {
-            askBox(FCMessageTable::get(vista ? kMessageNoFolderVista : kMessageNoFolderOlder, 2, folder.c_str(),
+            askBox(FCMessageTable::get(vista ? kMessageNoFolderVista : kMessageNoFolderOlder, 2, shown.getText(),
                                        kCheckCaption),
                    pf::MB_OK);
             return false;
         }
     }
     if (!vista || folderIsWritable(folder, systemDataFile)) return true;
-    FCString system;
-    osVersion_.getName(system);
-    messageDialog(nullptr, FCMessageTable::get(kMessageReadOnlyFolder, 1, system.getText()).getText(), kUacCaption);
+    const FCString programFolder = FCPathName::shownPath(FCPathName(FCPathName::kProgramFolder).getPath());
+    const char* game = title != nullptr && title[0] != '\0' ? title : kCheckCaption;
+    messageDialog(nullptr, FCMessageTable::get(kMessageReadOnlyFolder, 2, shown.getText(), kFolderHelper).getText(),
+                  kUacCaption);
     for (;;) {
         if (runFolderHelper(folder, waitMs)) return true;
-        messageDialog(nullptr, FCMessageTable::get(kMessageNoHelper, 1, kProgramName).getText(), kUacCaption);
-        if (!questionDialog(nullptr, FCMessageTable::get(kMessageHelperAgain, 1, kProgramName).getText(), kUacCaption))
+        messageDialog(nullptr,
+                      FCMessageTable::get(kMessageNoHelper, 2, kFolderHelper, programFolder.getText()).getText(),
+                      kUacCaption);
+        if (!questionDialog(nullptr, FCMessageTable::get(kMessageHelperAgain, 1, game).getText(), kUacCaption))
             return false;
     }
 }

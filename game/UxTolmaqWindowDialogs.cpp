@@ -49,7 +49,8 @@ pf::INT_PTR textDialogProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
         if (record.title != nullptr && record.title[0] != '\0') pf::SetWindowTextA(dialog, record.title);
         setDialogItemText(dialog, kMessageItem, record.message, true);
         centre(record.dialog, dialog);
-        return 1;
+        // The buttons have the keys, not the message.
+        return record.dialog->focusDefaultButton() ? 0 : 1;
     }
     if (message != pf::WM_COMMAND) return 0;
     const int id = pf::LOWORD(wParam);

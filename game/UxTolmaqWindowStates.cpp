@@ -7,6 +7,7 @@
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewport.h"

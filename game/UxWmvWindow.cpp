@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FCResource.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/PathMap.h"
@@ -32,6 +33,11 @@ constexpr char kMovieUnknownType[] =
     "\x83\x43\x83\x76\x82\xAA\x94\x46\x8E\xAF\x82\xB3\x82\xEA\x82\xC8\x82\xA2";
 // "メモリ不足"
 constexpr char kMovieOutOfMemory[] = "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB";
+
+// Their strings in the language module.
+constexpr pf::UINT kMovieNotFoundId = 2300;
+constexpr pf::UINT kMovieUnknownTypeId = 2301;
+constexpr pf::UINT kMovieOutOfMemoryId = 2302;
 
 // What a failed start of playing answers, as the graph would.
 constexpr unsigned kMovieRunFailed = 0x80004005;
@@ -80,7 +86,7 @@ int UxWmvWindow::open(const char* file, int volume) {
     try {
         openState_ = buildAndRun(file);
     } catch (const std::bad_alloc&) {
-        movieDebug("RenderFile():%s\r\n", kMovieOutOfMemory);
+        movieDebug("RenderFile():%s\r\n", FCResource::loadString(kMovieOutOfMemoryId, kMovieOutOfMemory).getText());
         openState_ = kOpenOutOfMemory;
     }
     if (openState_ != kOpenPlaying) tearDown();
@@ -93,12 +99,12 @@ int UxWmvWindow::buildAndRun(const char* file) {
     std::string hostPath;
     if (file == nullptr || !pf::hostPathOf(file, hostPath) ||
         pf::GetFileAttributesA(file) == pf::INVALID_FILE_ATTRIBUTES) {
-        movieDebug("RenderFile():%s\r\n", kMovieNotFound);
+        movieDebug("RenderFile():%s\r\n", FCResource::loadString(kMovieNotFoundId, kMovieNotFound).getText());
         return kOpenCannotRender;
     }
     decoder_ = std::make_unique<pf::MovieDecoder>();
     if (!decoder_->open(hostPath)) {
-        movieDebug("RenderFile():%s\r\n", kMovieUnknownType);
+        movieDebug("RenderFile():%s\r\n", FCResource::loadString(kMovieUnknownTypeId, kMovieUnknownType).getText());
         return kOpenCannotRender;
     }
     playState_ = kStopped;

@@ -1,19 +1,20 @@
 #include "game/WinMain.h"
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "foundation/FCIniFile.h"
 #include "foundation/FCLanguage.h"
 #include "foundation/FCMessageTable.h"
+#include "foundation/FCPathName.h"
 #include "foundation/UxOsVersion.h"
 #include "game/FCCmdParam.h"
 #include "game/LanguageChoice.h"
 #include "game/LaunchFlags.h"
 #include "game/GameStartup.h"
 #include "game/LaunchSettings.h"
+#include "game/StartReport.h"
 #include "game/UxTolmaqWindow.h"
 #include "platform/bridge/InstanceLock.h"
 #include "platform/kernel/Kernel.h"
@@ -61,13 +62,14 @@ bool takeInstance(std::unique_ptr<pf::InstanceLock>& lock) {
     lock = pf::InstanceLock::acquire(name, outcome, why);
     if (outcome == pf::InstanceLock::Outcome::kSecond) {
         pf::InstanceLock::askForward(name, LaunchFlags::partnerKind() != 0);
+        StartReport::print(StartReport::Line::kSecondCopy, LaunchSettings::current().title.getText());
         return false;
     }
     if (outcome == pf::InstanceLock::Outcome::kUnguarded) {
-        std::fprintf(stderr, "game: no single-instance lock (%s); starting anyway\n", why.c_str());
+        StartReport::print(StartReport::Line::kUnguardedRun, why);
         return true;
     }
-    if (!lock->listen(comeForward)) std::fprintf(stderr, "game: a later copy cannot reach this one\n");
+    if (!lock->listen(comeForward)) StartReport::print(StartReport::Line::kLaterCopyUnreachable);
     return true;
 }
 
@@ -87,7 +89,9 @@ void applyImeControl(int control) {
     (void)control;
 }
 
-// Steps 8 to 16 with the manager window; the exit code.
+// Steps 8 to 16 with the manager window; the exit code. A start that ends
+// before the main loop ends with 1, and so does one that failed later
+// (WinMain looks at StartReport).
 int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT previousCodePage) {
     LaunchSettings& settings = LaunchSettings::current();
     manager.selectLanguage(choice.language.getText(), choice.module.getText());
@@ -100,14 +104,19 @@ int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT p
     manager.setSnapDistance(settings.snapDistance);
     manager.setExtendedConfigDialog(settings.extendedConfigDialog);
     if (!manager.checkUserFolder(pf::INFINITE, settings.systemDataFile.getText(), settings.title.getText())) {
-        const FCString folder = manager.getUserFolder().isEmpty() ? FCString(".\\") : manager.getUserFolder();
+        const FCString folder =
+            FCPathName::shownPath(manager.getUserFolder().isEmpty() ? ".\\" : manager.getUserFolder().getText());
         const int slot = LaunchFlags::isVistaOrLater() ? kMessageFolderVista : kMessageFolderOlder;
         manager.messageDialog(nullptr, FCMessageTable::get(slot, 1, folder.getText()).getText(), "Vantrel UAC Manager");
-        return 0;
+        StartReport::fail(StartReport::Line::kUserFolderRefused, folder.getText());
+        return 1;
     }
-    if (manager.prepareEnvironment(settings.title.getText()) != 0) return 0;
+    if (manager.prepareEnvironment(settings.title.getText()) != 0) {
+        StartReport::fail(StartReport::Line::kEnvironmentDeclined);
+        return 1;
+    }
     if (manager.create() == 0) {
-        std::fputs("game: the manager window cannot be made\n", stderr);
+        StartReport::fail(StartReport::Line::kManagerWindowNotMade);
         return 1;
     }
     managerWindow.store(manager.getHwnd());
@@ -127,6 +136,7 @@ int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT p
 
 int WinMain(pf::HINSTANCE instance, pf::HINSTANCE, const char* commandLine, int showCommand) {
     LaunchFlags::reset();
+    StartReport::reset();
     LaunchFlags::setBits(LaunchFlags::kVistaOrLater, UxOsVersion().isAtLeast(-1, 0x0600));
     applySwitches(commandLine);
     LanguageChoice choice;
@@ -148,5 +158,5 @@ int WinMain(pf::HINSTANCE instance, pf::HINSTANCE, const char* commandLine, int 
         exitCode = runManager(manager, choice, previousCodePage);
         FCString::setCodePage(previousCodePage);
     }
-    return exitCode;
+    return StartReport::failed() ? 1 : exitCode;
 }

@@ -8,6 +8,8 @@
 #include "platform/kernel/Types.h"
 #include "platform/windows/Window.h"
 
-// The exit code: that of the WM_QUIT that ended the main loop, 0 when the
-// loop never ran, 1 when the manager window could not be made.
+// The exit code: that of the WM_QUIT that ended the main loop, 0 for a
+// second copy that handed over to the first, 1 when the start failed (the
+// user folder refused, the manager window not made, the game window not
+// shown, the scenario module or its entry missing: see StartReport).
 int WinMain(pf::HINSTANCE instance, pf::HINSTANCE previous, const char* commandLine, int showCommand);

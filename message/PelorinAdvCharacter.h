@@ -22,6 +22,8 @@
 // Everything runs on the scenario thread.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -561,7 +563,8 @@ private:
 protected:
     int bid_ = -1;
     int fid_ = -1;
-    int lid_ = -1;
+    // Read by watchers on other threads while a scene enters the character.
+    std::atomic<int> lid_{-1};
     int position_ = kNoValue;
     int animation_ = -1;
     int correctX_ = 0;

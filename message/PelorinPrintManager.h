@@ -335,7 +335,9 @@ public:
     // automatic page break; true when the reader skipped with a key.
     bool printSub(const char* text, UxPrintData& job, pf::ULONG wait);
     // The prepared line aligned and shown through print slot 0 (true when
-    // skipped); with overflow the automatic page break instead.
+    // skipped); with overflow the automatic page break instead. A line
+    // shown at once (wait 0, or the scheduler skipping) is drawn on the
+    // calling thread without waiting for a frame.
     bool printSub(UxPrintData& job, bool overflow, pf::ULONG wait);
     // Untimed printing; x and y receive where the first character went.
     void printSub(const char* text, pf::ULONG wait, int& x, int& y);
@@ -542,6 +544,9 @@ private:
     // The blocks of a message, timed or character by character.
     void printBlocks(FCXList<PrintBlock>& blocks, UxPrintData& job, pf::ULONG wait, bool hideRubi);
     void printBlocksDirect(FCXList<PrintBlock>& blocks, pf::ULONG wait);
+    // The job's prepared characters drawn at once under the viewport lock
+    // of the scheduler's view, and their rectangle marked for the next frame.
+    void printAtOnce(UxPrintData& job);
     // A ruby piece of timed printing; false when the reader skipped.
     bool printRubiBlock(const PrintBlock& block, UxPrintData& job, UxPrintData& rubiJob, pf::ULONG wait,
                         bool hideRubi);

@@ -18,7 +18,9 @@ FCString PelorinPrintManager::historyNameLabel(const char* name) {
     // The odd column goes before the name.
     const std::size_t before = (kBacklogLabelColumns + 1 - shown) / 2;
     const std::size_t after = kBacklogLabelColumns - shown - before;
-    const std::string label =
-        "[" + std::string(before, ' ') + std::string(name, shown) + std::string(after, ' ') + "]  ";
+    // Appended piece by piece: GCC 12 takes "[" + std::string for an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    std::string label = "[";
+    label.append(before, ' ').append(name, shown).append(after, ' ').append("]  ");
     return FCString(label.c_str());
 }

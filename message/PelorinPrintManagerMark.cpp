@@ -126,8 +126,10 @@ void PelorinPrintManager::destroyMark() {
 void PelorinPrintManager::saveMark(FCString& out) const {
     std::string state = "0;";
     state += isFixedEnterPosition() ? "1" : "0";
-    state += "," + std::to_string(fixedEnterX_) + "," + std::to_string(fixedEnterY_) + "," +
-             std::to_string(markCount_) + ",";
+    // Appended piece by piece: GCC 12 takes "," + std::string for an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    state.append(",").append(std::to_string(fixedEnterX_)).append(",").append(std::to_string(fixedEnterY_));
+    state.append(",").append(std::to_string(markCount_)).append(",");
     state += markFile_.getText();
     state += ",";
     state += markPattern_.getText();

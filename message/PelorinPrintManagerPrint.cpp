@@ -1,16 +1,19 @@
 // The print manager's printing: a message with its markup, timed through
 // the scheduler's print slot 0 line by line (aligned, with the automatic
-// page break), or character by character while timed printing is off.
+// page break; a line shown at once is drawn directly), or character by
+// character while timed printing is off.
 #include <string>
 
 #include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinPrintManager.h"
 #include "message/PrintBlock.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
 #include "platform/text/CodePage.h"
+#include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/UxPrintData.h"
 
@@ -317,8 +320,29 @@ bool PelorinPrintManager::printSub(UxPrintData& job, bool overflow, pf::ULONG wa
     area->setPosition(FCPoint(x, y));
     if (owner_ == nullptr) return false;
     UxAsyncSubsystem& scheduler = owner_->asyncSubsystem();
+    // What print slot 0 would show in its first frame anyway is drawn here
+    // and now: a page shown at once then costs no frame per line.
+    if (wait == 0 || scheduler.isSkip(false)) {
+        printAtOnce(job);
+        return false;
+    }
     scheduler.tmInitPrint(kMessagePrintSlot, &job, wait, kMessageKeySkipDelay);
     return scheduler.tmExecPrint(kMessagePrintSlot, false);
+}
+
+void PelorinPrintManager::printAtOnce(UxPrintData& job) {
+    scobjLayerViewport* view = owner_->asyncSubsystem().view();
+    FCLayerViewport* viewport = view != nullptr ? view->getViewport() : nullptr;
+    FCRect dirty;
+    if (viewport == nullptr) {
+        job.printChars(dirty, -1);
+        job.homeIfAuto();
+        return;
+    }
+    FCLock hold(viewport->getViewportLock());
+    job.printChars(dirty, -1);
+    job.homeIfAuto();
+    if (dirty.getWidth() != 0 && dirty.getHeight() != 0) viewport->invalidateRect(dirty);
 }
 
 void PelorinPrintManager::printSub(const char* text, pf::ULONG wait, int& x, int& y) {

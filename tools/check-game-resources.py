@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every language bundle holds the dialog templates of the game
-program with the items the program addresses, and that every message table
-holds the messages the program shows.
+program with the items the program addresses and the engine's own messages,
+each in its language's code page, and that every message table holds the
+messages the program shows.
 Usage: tools/check-game-resources.py <bundles folder>"""
 import json
 import os
@@ -31,13 +32,26 @@ MESSAGES = (set(range(26, 30)) | set(range(30, 42)) | {42, 43, 44, 45, 46, 47, 4
             | set(range(72, 77)) | {77, 98, 99, 101, 102}
             | set(range(0, 6)) | {10} | set(range(12, 26)) | set(range(80, 89)))
 TABLES = (("JP", "cp932"), ("EN", "cp1252"), ("CNS", "gbk"))
+# The engine's own messages (tools/add-engine-strings.py writes them).
+ENGINE_STRINGS = set(range(2000, 2016)) | set(range(2020, 2031)) | set(range(2040, 2044)) | set(range(2100, 2106)) \
+    | {2200} | set(range(2300, 2303))
+BUNDLE_CODECS = {"jp": "cp932", "en": "cp1252", "cns": "gbk"}
 
 
 def main():
     folder = sys.argv[1]
     failures = []
     for lang in ("jp", "en", "cns"):
-        dialogs = json.load(open(os.path.join(folder, "lang_%s.json" % lang), encoding="utf-8"))["dialogs"]
+        bundle = json.load(open(os.path.join(folder, "lang_%s.json" % lang), encoding="utf-8"))
+        dialogs = bundle["dialogs"]
+        strings = bundle.get("strings", {})
+        for missing in sorted(ENGINE_STRINGS - {int(key) for key in strings if key.isdigit()}):
+            failures.append("lang_%s: no string %d" % (lang, missing))
+        for key, text in strings.items():
+            try:
+                text.encode(BUNDLE_CODECS[lang])
+            except UnicodeEncodeError:
+                failures.append("lang_%s: string %s is not in code page %s" % (lang, key, BUNDLE_CODECS[lang]))
         for number, items in {**TEMPLATES, **HOST_WINDOW_TEMPLATES}.items():
             if number not in dialogs:
                 failures.append("lang_%s: no template %s" % (lang, number))

@@ -23,6 +23,12 @@ constexpr pf::DWORD kColourBytes = 0x00FFFFFF;
 // whole.
 constexpr int kMixedShare = 8;
 constexpr int kMixedRowsSkipped = 7;
+// The rows of a layer are asked for this many rows before they are drawn,
+// at most this many pixels of each run: short rows end before the
+// processor's own prefetch has caught up, and a long run soon has it.
+constexpr int kPrefetchRows = 6;
+constexpr int kPrefetchPixels = 256;
+constexpr int kCacheLine = 64;
 
 std::uint64_t alphaGroup(const pf::BYTE* p) {
     std::uint64_t v;
@@ -152,6 +158,10 @@ bool LayerComposer::runEntry(FCLayerSurface& layer, const FCVSurface24& picture,
 void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
     bandTop_ = band.getTop();
     bandRows_ = band.getHeight();
+    if (aloneOverBase()) {
+        composeAlone();
+        return;
+    }
     if (static_cast<int>(covered_.size()) < bandRows_) covered_.resize(bandRows_);
     for (int r = 0; r < bandRows_; ++r) covered_[r].clear();
     runs_.clear();
@@ -184,9 +194,67 @@ void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
         int bottom = 0;
         rowsOf(entry, top, bottom);
         for (int y = bottom - 1; y >= top; --y) {
+            if (y - kPrefetchRows >= top) {
+                const auto [from, to] = rowRuns_[e * bandRows_ + (y - kPrefetchRows - bandTop_)];
+                prefetchRuns(entry, y - kPrefetchRows, from, to);
+            }
             const auto [from, to] = rowRuns_[e * bandRows_ + (y - bandTop_)];
             if (from < to) drawRuns(entry, y, from, to);
         }
+    }
+}
+
+bool LayerComposer::aloneOverBase() const {
+    if (entries_.empty() || entries_.back().picture == nullptr) return false;
+    return entries_.size() == 1 || (entries_.size() == 2 && entries_.front().layer == nullptr);
+}
+
+void LayerComposer::composeAlone() {
+    const Entry& layer = entries_.back();
+    const Entry* base = entries_.size() == 2 ? &entries_.front() : nullptr;
+    const int top = bandTop_;
+    const int bottom = bandTop_ + bandRows_;
+    const int layerTop = std::max(layer.block.dy, top);
+    const int layerBottom = std::min(layer.block.dy + layer.block.h, bottom);
+    RunKind kind = RunKind::Alpha;
+    if (layer.alpha == nullptr) kind = layer.level >= surface::kOpaqueLevel ? RunKind::Copy : RunKind::Level;
+    int mixedRows = 0;
+    for (int y = bottom - 1; y >= top; --y) {
+        // The layer's runs of the row, found and drawn at once: the base
+        // is copied only where no opaque run of the layer lies.
+        runs_.clear();
+        const bool layerRow = y >= layerTop && y < layerBottom;
+        if (layerRow) {
+            const int x0 = layer.block.dx;
+            const int w = layer.block.w;
+            if (kind != RunKind::Alpha) {
+                runs_.push_back({x0, x0 + w, kind});
+            } else if (mixedRows > 0) {
+                // As findRuns does: after a row nearly all mixed, the next
+                // rows are blended whole.
+                --mixedRows;
+                runs_.push_back({x0, x0 + w, RunKind::Alpha});
+            } else {
+                alphaRuns(layer.alphaRows[y - layer.block.dy], x0, w, layer.scale >= 256, runs_);
+                int mixed = 0;
+                for (const Run& run : runs_) {
+                    if (run.kind == RunKind::Alpha) mixed += run.x1 - run.x0;
+                }
+                if (mixed >= w - w / kMixedShare) mixedRows = kMixedRowsSkipped;
+            }
+        }
+        if (base != nullptr && y >= base->block.dy && y < base->block.dy + base->block.h) {
+            int x = base->block.dx;
+            const int x1 = base->block.dx + base->block.w;
+            for (const Run& run : runs_) {
+                if (run.kind != RunKind::Copy && run.kind != RunKind::CopyColour) continue;
+                if (run.x0 > x) drawSpan(*base, y, {x, std::min(run.x0, x1), RunKind::Copy});
+                x = std::max(x, run.x1);
+                if (x >= x1) break;
+            }
+            if (x < x1) drawSpan(*base, y, {x, x1, RunKind::Copy});
+        }
+        for (const Run& run : runs_) drawSpan(layer, y, run);
     }
 }
 
@@ -259,30 +327,41 @@ void LayerComposer::findRuns(Entry& entry, int y, std::vector<Span>& covered) {
 }
 
 void LayerComposer::drawRuns(const Entry& entry, int y, int from, int to) {
-    // Each row pointer at the block's first column.
+    for (int r = from; r < to; ++r) drawSpan(entry, y, runs_[r]);
+}
+
+void LayerComposer::drawSpan(const Entry& entry, int y, const Run& run) const {
     const int x0 = entry.block.dx;
-    pf::DWORD* dst = targetRows_[y] + x0;
+    const int n = run.x1 - run.x0;
+    pf::DWORD* d = targetRows_[y] + run.x0;
+    const pf::DWORD* s = entry.pictureRows[y - entry.block.dy] + (run.x0 - x0);
+    switch (run.kind) {
+    case RunKind::Copy:
+        std::memmove(d, s, static_cast<std::size_t>(n) * sizeof(pf::DWORD));
+        break;
+    case RunKind::CopyColour:
+        for (int i = 0; i < n; ++i) d[i] = s[i] & kColourBytes;
+        break;
+    case RunKind::Level:
+        surface::rowKernels().levelBlend(d, s, n, entry.level);
+        break;
+    case RunKind::Alpha:
+        surface::rowKernels().alphaBlend(d, s, entry.alphaRows[y - entry.block.dy] + (run.x0 - x0), n, entry.scale);
+        break;
+    }
+}
+
+void LayerComposer::prefetchRuns(const Entry& entry, int y, int from, int to) const {
+    const int x0 = entry.block.dx;
     const pf::DWORD* src = entry.pictureRows[y - entry.block.dy];
     const pf::BYTE* alpha = entry.alpha != nullptr ? entry.alphaRows[y - entry.block.dy] : nullptr;
-    const surface::RowKernels& kernels = surface::rowKernels();
     for (int r = from; r < to; ++r) {
         const Run& run = runs_[r];
-        const int n = run.x1 - run.x0;
-        pf::DWORD* d = dst + (run.x0 - x0);
-        const pf::DWORD* s = src + (run.x0 - x0);
-        switch (run.kind) {
-        case RunKind::Copy:
-            std::memmove(d, s, static_cast<std::size_t>(n) * sizeof(pf::DWORD));
-            break;
-        case RunKind::CopyColour:
-            for (int i = 0; i < n; ++i) d[i] = s[i] & kColourBytes;
-            break;
-        case RunKind::Level:
-            kernels.levelBlend(d, s, n, entry.level);
-            break;
-        case RunKind::Alpha:
-            kernels.alphaBlend(d, s, alpha + (run.x0 - x0), n, entry.scale);
-            break;
-        }
+        const int n = std::min(run.x1 - run.x0, kPrefetchPixels);
+        const auto* colour = reinterpret_cast<const char*>(src + (run.x0 - x0));
+        for (int i = 0; i < n * 4; i += kCacheLine) __builtin_prefetch(colour + i);
+        if (run.kind != RunKind::Alpha) continue;
+        const auto* weights = reinterpret_cast<const char*>(alpha + (run.x0 - x0));
+        for (int i = 0; i < n; i += kCacheLine) __builtin_prefetch(weights + i);
     }
 }

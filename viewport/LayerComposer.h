@@ -15,7 +15,9 @@
 // down, then the band is drawn from the bottom up, one layer at a time.
 // The runs are found again for every band and never kept: a picture's
 // pixels and alpha plane are written in many ways that tell nobody, and
-// kept runs would show pixels that are no longer there.
+// kept runs would show pixels that are no longer there. A band where one
+// such layer alone lies over the base is drawn row by row instead, each
+// row's runs drawn as soon as they are found.
 #pragma once
 
 #include <vector>
@@ -99,6 +101,17 @@ private:
     template <class Piece>
     static void forEachGap(const std::vector<Span>& covered, int x0, int x1, Piece piece);
     void drawRuns(const Entry& entry, int y, int from, int to);
+    void drawSpan(const Entry& entry, int y, const Run& run) const;
+    // Asks for the pixels (and the alpha of mixed runs) of the runs of the
+    // entry's row y before they are drawn.
+    void prefetchRuns(const Entry& entry, int y, int from, int to) const;
+    // True when one layer drawn by runs is all there is over the base (or
+    // all there is).
+    bool aloneOverBase() const;
+    // The band drawn row by row without the tables of runs: each row's runs
+    // of the layer are found and drawn at once, the base copied where no
+    // opaque run lies.
+    void composeAlone();
 
     std::vector<Entry> entries_;
     // Per band: the covered spans of each row, and each entry's runs of

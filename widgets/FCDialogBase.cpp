@@ -1,6 +1,7 @@
 #include "widgets/FCDialogBase.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/controls/Dialog.h"
 #include "platform/windows/Monitor.h"
@@ -92,6 +93,16 @@ void FCDialogBase::layoutAnchors() {
         pf::MoveWindow(control, place.left, place.top, std::max<pf::LONG>(place.right - place.left, 0),
                        std::max<pf::LONG>(place.bottom - place.top, 0), 1);
     }
+}
+
+bool FCDialogBase::focusDefaultButton() {
+    if (!window_) return false;
+    const auto defaultId = static_cast<std::uintptr_t>(pf::SendMessageA(window_, pf::DM_GETDEFID, 0, 0));
+    if (pf::HIWORD(defaultId) != pf::DC_HASDEFID) return false;
+    const pf::HWND button = pf::GetDlgItem(window_, pf::LOWORD(defaultId));
+    if (button == nullptr) return false;
+    pf::SetFocus(button);
+    return true;
 }
 
 void FCDialogBase::centerOnParent(int x, int y, bool clamp) {

@@ -62,6 +62,11 @@ public:
     void addAnchor(int item, int flags);
     void layoutAnchors();
     void centerOnParent(int x, int y, bool clamp);
+    // Of a real dialog's window: gives the keyboard focus to its default
+    // push button, so that a message above the buttons is read, not
+    // selected, and Return and the buttons' keys answer at once. False (the
+    // focus left alone) when it has no default button.
+    bool focusDefaultButton();
 
     // Queues the command of a button press (IDOK, IDCANCEL, an item id);
     // the next pump delivers it to onCommand.

@@ -45,6 +45,7 @@ constexpr Credit kCredits[] = {
 };
 
 struct QueryState {
+    FCDialog* dialog;
     const char* message;
     const char* caption;
     bool decorate;
@@ -68,7 +69,11 @@ pf::INT_PTR queryProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::
         }
         if (state.texts[1] != nullptr && state.texts[1][0] != '\0') pf::SetDlgItemTextA(dialog, pf::IDNO, state.texts[1]);
         setDialogItemText(dialog, UxMessageDialog::kMessageItem, state.message, state.decorate);
-        return 1;
+        // Centred on its parent, with the keys on the buttons rather than
+        // on the message.
+        state.dialog->attach(dialog, lParam);
+        state.dialog->centerOnParent(-1, -1, true);
+        return state.dialog->focusDefaultButton() ? 0 : 1;
     }
     if (message != pf::WM_COMMAND) return 0;
     const int id = pf::LOWORD(wParam);
@@ -79,6 +84,12 @@ pf::INT_PTR queryProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::
     pf::EndDialog(dialog, id);
     return 1;
 }
+
+// What the about box's procedure gets with WM_INITDIALOG.
+struct AboutState {
+    UxMessageDialog::DIS_INFO_* record;
+    FCDialog* dialog;
+};
 
 UxMessageDialog::DIS_INFO_* aboutOf(pf::HWND dialog) {
     return reinterpret_cast<UxMessageDialog::DIS_INFO_*>(pf::GetWindowLongPtrA(dialog, pf::DWLP_USER));
@@ -92,8 +103,11 @@ void showPage(pf::HWND dialog, const UxMessageDialog::DIS_INFO_& record, int pag
 
 pf::INT_PTR aboutProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     if (message == pf::WM_INITDIALOG) {
-        pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, lParam);
-        UxMessageDialog::DIS_INFO_& record = *reinterpret_cast<UxMessageDialog::DIS_INFO_*>(lParam);
+        const AboutState& state = *reinterpret_cast<const AboutState*>(lParam);
+        pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, reinterpret_cast<pf::LONG_PTR>(state.record));
+        UxMessageDialog::DIS_INFO_& record = *state.record;
+        state.dialog->attach(dialog, lParam);
+        state.dialog->centerOnParent(-1, -1, true);
         if (!record.caption.isEmpty()) pf::SetWindowTextA(dialog, record.caption.getText());
         FCString line(record.item1002Line);
         if (line.isEmpty()) line = FCString(record.productName, record.versionLine);
@@ -154,17 +168,17 @@ void UxMessageDialog::DIS_INFO_::setLibraryCredit(int index, const char* name, c
 int UxMessageDialog::queryBox(pf::HWND parent, int templateId, const char* message, const char* caption,
                               bool decorate, const char* yesText, const char* noText) {
     int unused = 0;
-    QueryState state{message, caption, decorate, {yesText, noText}, false, &unused};
     FCDialog dialog(templateId, static_cast<int>(FCString::getCodePage()));
+    QueryState state{&dialog, message, caption, decorate, {yesText, noText}, false, &unused};
     const pf::INT_PTR result = dialog.doModal(parent, &queryProc, &state);
     return result > 0 ? static_cast<int>(result) : pf::IDYES;
 }
 
 void UxMessageDialog::messageBoxEx(ExRecord& record) {
     int check = record.checkResult;
-    QueryState state{record.message.getText(), record.caption.getText(), (record.flags & kExDecorate) != 0,
-                     {record.okText.getText(), nullptr}, (record.flags & kExCheckBox) != 0, &check};
     FCDialog dialog(record.templateId, static_cast<int>(FCString::getCodePage()));
+    QueryState state{&dialog, record.message.getText(), record.caption.getText(), (record.flags & kExDecorate) != 0,
+                     {record.okText.getText(), nullptr}, (record.flags & kExCheckBox) != 0, &check};
     if (dialog.doModal(record.parent, &queryProc, &state) == pf::IDOK && state.checkBox) record.checkResult = check;
 }
 
@@ -181,5 +195,6 @@ void UxMessageDialog::messageBox(pf::HWND parent, const char* message, const cha
 
 void UxMessageDialog::infoBox(DIS_INFO_& record) {
     FCDialog dialog(kAboutTemplate, static_cast<int>(FCString::getCodePage()));
-    dialog.doModal(record.parent, &aboutProc, &record);
+    AboutState state{&record, &dialog};
+    dialog.doModal(record.parent, &aboutProc, &state);
 }

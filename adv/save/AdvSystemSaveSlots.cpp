@@ -17,6 +17,7 @@
 #include "adv/save/AdvSystemSave.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
+#include "foundation/FCResource.h"
 #include "foundation/FileReplacement.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/UxMD5.h"
@@ -34,6 +35,8 @@ constexpr char kForeignSaveText[] =
     "\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xBD\x83\x66\x81\x5B\x83\x5E\x82\xCD"
     "\x81\x41\x82\xB1\x82\xCC\x83\x51\x81\x5B\x83\x80\x82\xCC\x83\x5A\x81\x5B\x83\x75\x83\x66\x81\x5B\x83\x5E"
     "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// Its string in the language module.
+constexpr pf::UINT kForeignSaveTextId = 2200;
 constexpr char kForeignSaveCaption[] = "system warning";
 
 // The header as it stands in the file: header word, reserved word, type,
@@ -128,7 +131,8 @@ bool AdvSystemSave::checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) 
 
 void AdvSystemSave::rejectLoad() {
     FCLayerViewport* viewport = context_.system.mainViewport();
-    AdvServices::messageBox(viewport != nullptr ? viewport->getHwnd() : nullptr, kForeignSaveText,
+    AdvServices::messageBox(viewport != nullptr ? viewport->getHwnd() : nullptr,
+                            FCResource::loadString(kForeignSaveTextId, kForeignSaveText).getText(),
                             kForeignSaveCaption, false);
 }
 

@@ -604,16 +604,22 @@ TEST_F(AdvSystemBillboard, LeaveStillLevelsOnAFakeClock) {
     // 250 (the first rise is a level of 1, some 40 ms into the fade). The
     // fade has ended; the render thread's next tick records its level.
     EXPECT_TRUE(boardWaitFor([&] { return !samples().empty() && samples().back().second == 12; }));
+    // The render thread may tick between the clock's reading and the
+    // call; those ticks still see the hidden layer at its stored 12. The
+    // fade begins where the level first falls below it.
     const auto seen = samples();
-    pf::DWORD rise = 0, full = 0;
+    pf::DWORD begin = 0, rise = 0, full = 0;
     for (const auto& [c, l] : seen) {
         if (c < start) continue;
+        if (l < 12 && begin == 0) begin = c;
+        if (begin == 0) continue;
         if (l > 0 && rise == 0) rise = c;
         if (l == 12 && full == 0) full = c;
     }
+    ASSERT_NE(begin, 0U);
     ASSERT_NE(rise, 0U);
     ASSERT_NE(full, 0U);
-    EXPECT_EQ(levelAt(seen, start), 0);
+    EXPECT_EQ(levelAt(seen, begin), 0);
     EXPECT_NEAR(static_cast<int>(full - rise), 460, 120);
     EXPECT_NEAR(levelAt(seen, rise + 210), 6, 2);
     EXPECT_EQ(level(5), 12);

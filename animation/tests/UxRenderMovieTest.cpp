@@ -85,13 +85,19 @@ public:
     std::atomic<bool> testsClip{true};
 
 protected:
-    void onFrame(pf::DWORD frame, double sampleTime, const pf::BYTE* buffer, long length) override {
-        UxRenderMovie::onFrame(frame, sampleTime, buffer, length);
+    void onFrame(pf::DWORD frame, double sampleTime, const std::shared_ptr<const pf::MoviePicture>& picture) override {
+        UxRenderMovie::onFrame(frame, sampleTime, picture);
+        std::vector<unsigned char> bits;
+        if (frame == keep_) {
+            readFrame([&](const pf::BYTE* data, const pf::BITMAPINFOHEADER& header) {
+                bits.assign(data, data + header.biSizeImage);
+            });
+        }
         {
             std::lock_guard<std::mutex> guard(lock_);
             shown_.push_back({frame, sampleTime});
             trace_.push_back(std::to_string(std::lround(sampleTime * 25)));
-            if (frame == keep_) kept_.assign(buffer, buffer + length);
+            if (frame == keep_) kept_ = std::move(bits);
         }
         if (testsClip) onFrameTime(sampleTime);
         ++frames_;

@@ -168,4 +168,39 @@ TEST(FCMidiSynth, ThePlayerSoundsLikeFluidsynthWithinATickAndTheWholeTempo) {
     }
 }
 
+// The player made with the scenario object loads no sound font: the font
+// loads when a song first plays, and that song is heard. The font goes by a
+// name of its own here, since the synth is kept by the font's name.
+TEST(FCMidiSynth, TheSoundFontLoadsAtTheFirstPlay) {
+    Track track;
+    track.event(0, {0xC0, 80}).event(0, {0x90, 60, 110}).event(480, {0x80, 60, 0}).end(0);
+    const miditest::Bytes song = miditest::song(480, {track});
+    platform::testing::TempDrive drive('M');
+    drive.writeFile("song.mid", std::string(song.begin(), song.end()));
+    const std::string font = drive.hostPath("lazy.sf2");
+    audiotest::run(std::string("ln -s ") + kSoundFont + " '" + font + "'");
+
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::setMidiSoundFont(font);
+    pf::installFakeClock(0);
+    FCMidi midi;
+    ASSERT_TRUE(midi.isAvailable());
+    EXPECT_FALSE(pf::midiSoundFontLoaded());
+    midi.play("M:\\song.mid", 0, 0, false);
+    ASSERT_TRUE(midi.isPlaying());
+    EXPECT_TRUE(pf::midiSoundFontLoaded());
+    for (int i = 0; i < 200 && midi.isPlaying(); ++i) {
+        pf::advanceFakeClock(FCMidi::kTickMs);
+        pf::settleTimers();
+        pf::settleSoundOutputs();
+        if ((midi.getFlags() & FCMidi::kStopRequested) != 0) {
+            ASSERT_TRUE(audiotest::waitUntil([&] { return !midi.isPlaying(); }));
+        }
+    }
+    ASSERT_FALSE(midi.isPlaying());
+    double loudest = 0;
+    for (double level : envelope(pf::capturedSound(pf::SoundStream::Midi))) loudest = std::max(loudest, level);
+    EXPECT_GT(loudest, 100.0) << "the first song is heard";
+}
+
 }  // namespace

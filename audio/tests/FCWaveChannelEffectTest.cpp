@@ -13,6 +13,7 @@
 
 #include "AudioTestSupport.h"
 #include "audio/FCWaveChannel.h"
+#include "audio/FCWaveChannelEffectFilter.h"
 #include "audio/FCWaveDecoder.h"
 #include "platform/testing/TempDrive.h"
 
@@ -191,6 +192,39 @@ TEST(FCWaveChannelEffect, AFilterBitTurnsTheEchoOff) {
             ASSERT_NEAR(out[i + 1], -1000, 1) << i;
         }
     }
+}
+
+// Most channels never filter: a channel makes the filter's areas on the
+// first open with a filter bit, and a filter used without being prepared
+// makes them at its first block.
+TEST(FCWaveChannelEffect, TheFilterAreasAreMadeByTheFirstOpenWithAFilter) {
+    ScopedStreams streams;
+    streams.add("constant", audiotest::constantStream(4, 1000, -1000));
+    FCWaveChannel channel;
+    EXPECT_FALSE(channel.hasFilterAreas());
+    channel.open(3, "constant", 0, 0, FCWaveDecoder::kPcm, 20, -1, nullptr, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(channel.hasFilterAreas()) << "no effect";
+    const FCWaveChannelEffect echoOnly = echo(kFrames, 128, 1);
+    channel.open(3, "constant", 0, 0, FCWaveDecoder::kPcm, 20, -1, &echoOnly, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(channel.hasFilterAreas()) << "an echo";
+    const FCWaveChannelEffect lowPass = filter(FCWaveChannelEffect::kFilter2);
+    channel.open(3, "constant", 0, 0, FCWaveDecoder::kPcm, 20, -1, &lowPass, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(channel.hasFilterAreas());
+    channel.open(3, "constant", 0, 0, FCWaveDecoder::kPcm, 20, -1, nullptr, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(channel.hasFilterAreas()) << "kept once made";
+
+    FCWaveChannelEffectFilter unprepared;
+    EXPECT_FALSE(unprepared.isPrepared());
+    FCWaveBlock block;
+    int left = 2;
+    const auto constantBlocks = [&left](FCWaveBlock& raw) {
+        if (left-- == 0) return false;
+        for (int i = 0; i < FCWaveBlock::kSamples; ++i) raw.samples()[i] = i % 2 == 0 ? 1000 : -1000;
+        return true;
+    };
+    ASSERT_TRUE(unprepared.next(block, constantBlocks));
+    EXPECT_TRUE(unprepared.isPrepared());
+    for (int i = 0; i < FCWaveBlock::kSamples; ++i) ASSERT_NEAR(block.samples()[i], i % 2 == 0 ? 1000 : -1000, 1) << i;
 }
 
 class FCWaveChannelFilter : public ::testing::Test {

@@ -382,8 +382,8 @@ public:
     }
 
 protected:
-    void onFrame(pf::DWORD frame, double sampleTime, const pf::BYTE* buffer, long length) override {
-        AsyncMovie::UxPelorinMovie::onFrame(frame, sampleTime, buffer, length);
+    void onFrame(pf::DWORD frame, double sampleTime, const std::shared_ptr<const pf::MoviePicture>& picture) override {
+        AsyncMovie::UxPelorinMovie::onFrame(frame, sampleTime, picture);
         int mode = 0;
         if (takeNewFrame(mode)) {
             std::lock_guard<std::mutex> hold(lock_);

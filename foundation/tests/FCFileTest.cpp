@@ -78,7 +78,8 @@ TEST_F(FCFileTest, MissingFileShowsBoxAndCancelThrowsWithPath) {
         EXPECT_STREQ(e.getMessage(), "T:\\missing.dat");
     }
     const auto box = lastBox();
-    EXPECT_EQ(box.textUtf8, "T:\\missing.dat" "が\n見付かりません");
+    // The box names the file where it lies on the disk.
+    EXPECT_EQ(box.textUtf8, drive_.hostPath("missing.dat") + "が\n見付かりません");
     EXPECT_EQ(box.captionUtf8, "FCFile - open");
     EXPECT_EQ(box.style, kRetryStyle);
     EXPECT_EQ(box.owner, nullptr);
@@ -135,7 +136,7 @@ TEST_F(FCFileTest, EveryOpenErrorHasItsTextAndCancelThrows) {
         messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
         FCFile file;
         EXPECT_THROW(file.openRead("T:\\there.bin"), CannotOpenException);
-        EXPECT_EQ(lastBox().textUtf8, std::string("T:\\there.bin") + c.cause);
+        EXPECT_EQ(lastBox().textUtf8, drive_.hostPath("there.bin") + c.cause);
         EXPECT_FALSE(file.isOpen());
     }
 }
@@ -285,7 +286,7 @@ TEST_F(FCFileTest, EveryReadAndWriteErrorHasItsTextAndCancelThrows) {
             const std::string cause = c.readCause ? c.readCause
                                                   : "読み込みできません\nError code : " + std::to_string(c.code) +
                                                         "\nFile handle : " + handle;
-            EXPECT_EQ(lastBox().textUtf8, "T:\\data.bin" + cause);
+            EXPECT_EQ(lastBox().textUtf8, drive_.hostPath("data.bin") + cause);
             EXPECT_EQ(lastBox().style, kRetryStyle);
         }
         {
@@ -300,7 +301,7 @@ TEST_F(FCFileTest, EveryReadAndWriteErrorHasItsTextAndCancelThrows) {
             }
             const std::string cause =
                 c.writeCause ? c.writeCause : "書き込みできません\nError code : " + std::to_string(c.code);
-            EXPECT_EQ(lastBox().textUtf8, "T:\\data.bin" + cause);
+            EXPECT_EQ(lastBox().textUtf8, drive_.hostPath("data.bin") + cause);
         }
     }
     EXPECT_EQ(file.getPosition(), 0u);  // nothing moved
@@ -342,7 +343,7 @@ TEST_F(FCFileTest, FlushFailureShowsOkBoxAndCarriesOn) {
     messageBoxScript().expect(pf::IDOK, "FCFile - flush");
     file.flush();
     const auto box = lastBox();
-    EXPECT_EQ(box.textUtf8, "T:\\ro.bin\nをフラッシュ出来ませんでした\nError code : 5");
+    EXPECT_EQ(box.textUtf8, drive_.hostPath("ro.bin") + "\nをフラッシュ出来ませんでした\nError code : 5");
     EXPECT_EQ(box.style, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
 
     FCFile writable;

@@ -210,7 +210,7 @@ TEST_F(FCFileUtyCopyTest, AFileInUseIsAskedAboutAndCancelStops) {
     const pf::HANDLE held =
         pf::CreateFileA("T:\\src\\a.txt", pf::GENERIC_WRITE, 0, pf::OPEN_EXISTING, pf::FILE_ATTRIBUTE_NORMAL);
     ASSERT_NE(held, pf::INVALID_HANDLE_VALUE);
-    messageBoxScript().expect(pf::IDRETRY, kCopyCaption, "T:\\src\\a.txt");
+    messageBoxScript().expect(pf::IDRETRY, kCopyCaption, drive_.hostPath("src/a.txt"));
     messageBoxScript().expect(pf::IDCANCEL, kCopyCaption, "他のアプリケーションによって開かれています");
     pf::DWORD flags = 0;
     EXPECT_EQ(FCFileUty::copy("T:\\dst\\", "T:\\src\\a.txt", flags), FCFileUty::kStopped);
@@ -220,7 +220,7 @@ TEST_F(FCFileUtyCopyTest, AFileInUseIsAskedAboutAndCancelStops) {
 }
 
 TEST_F(FCFileUtyCopyTest, AFolderThatCannotBeMadeStopsWithABox) {
-    messageBoxScript().expect(pf::IDOK, "FCString class", "T:\\src\\a.txt\\x\\が\n作成できません");
+    messageBoxScript().expect(pf::IDOK, "FCString class", drive_.hostPath("src/a.txt/x/") + "が\n作成できません");
     pf::DWORD flags = 0;
     EXPECT_EQ(FCFileUty::copy("T:\\src\\a.txt\\x\\", "T:\\src\\sub\\b.txt", flags), FCFileUty::kStopped);
 }
@@ -278,7 +278,7 @@ TEST_F(FCFileUtyCopyTest, ReadOnlyFilesAreForcedOnRequest) {
     drive_.writeFile("ro.txt", "r");
     ASSERT_TRUE(FCFileUty::addAttributes("T:\\ro.txt", pf::FILE_ATTRIBUTE_READONLY));
     // No: asked whether to stop; Yes stops and keeps the file.
-    messageBoxScript().expect(pf::IDNO, kRemoveCaption, "T:\\ro.txt は\n読み込み専用です。強制削除を試みますか？");
+    messageBoxScript().expect(pf::IDNO, kRemoveCaption, drive_.hostPath("ro.txt") + " は\n読み込み専用です。強制削除を試みますか？");
     messageBoxScript().expect(pf::IDYES, kRemoveCaption, "削除処理を中断しますか？");
     EXPECT_FALSE(FCFileUty::remove("T:\\ro.txt", false));
     EXPECT_TRUE(drive_.exists("ro.txt"));
@@ -306,15 +306,15 @@ TEST_F(FCFileUtyCopyTest, AFileInUseCanBeSkippedAndTheFolderThenStays) {
         pf::CreateFileA("T:\\src\\sub\\b.txt", pf::GENERIC_READ, 0, pf::OPEN_EXISTING, pf::FILE_ATTRIBUTE_NORMAL);
     ASSERT_NE(held, pf::INVALID_HANDLE_VALUE);
     messageBoxScript().expect(pf::IDCANCEL, kRemoveCaption, "b.txt は\n他のアプリケーションで利用されているため削除できません。");
-    messageBoxScript().expect(pf::IDNO, kRemoveCaption, "T:\\src\\sub\\ は\n空ではありません。処理を中断しますか？");
-    messageBoxScript().expect(pf::IDYES, kRemoveCaption, "T:\\src\\ は\n空ではありません。");
+    messageBoxScript().expect(pf::IDNO, kRemoveCaption, drive_.hostPath("src/sub/") + " は\n空ではありません。処理を中断しますか？");
+    messageBoxScript().expect(pf::IDYES, kRemoveCaption, drive_.hostPath("src/") + " は\n空ではありません。");
     EXPECT_FALSE(FCFileUty::remove("T:\\src\\", false));
     pf::CloseHandle(held);
     EXPECT_EQ(drive_.readFile("src/sub/b.txt"), "bravo!");
     EXPECT_FALSE(drive_.exists("src/a.txt"));
     EXPECT_EQ(messageBoxScript().shown()[0].style & pf::MB_TYPEMASK, pf::MB_RETRYCANCEL);
 
-    messageBoxScript().expect(pf::IDOK, kRemoveCaption, "T:\\gone.txt が\n見つかりません。削除を中断します。error code: 2");
+    messageBoxScript().expect(pf::IDOK, kRemoveCaption, drive_.hostPath("gone.txt") + " が\n見つかりません。削除を中断します。error code: 2");
     EXPECT_FALSE(FCFileUty::remove("T:\\gone.txt", false));
 }
 

@@ -18,11 +18,13 @@
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
 #include "game/ProgramStart.h"
+#include "game/StartReport.h"
 #include "game/WinMain.h"
 #include "platform/bridge/InstanceLock.h"
 #include "platform/files/PathMap.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -196,6 +198,49 @@ TEST(ProgramStart, WordsWithBlanksStayWhole) {
     EXPECT_EQ(commandLineOf(1, bare), "");
 }
 
+TEST(ProgramStart, WordsTheProgramDoesNotKnowAreRefused) {
+    struct Case {
+        const char* line;
+        ProgramRequest request;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"", ProgramRequest::kRun, ""},
+        {"/E 2 /p 1 /C \"Partner Editor\" /u saves\\ title", ProgramRequest::kRun, ""},
+        {"/C -h", ProgramRequest::kRun, ""},  // a switch's value is taken as it stands
+        {"--help", ProgramRequest::kUsage, ""},
+        {"/E 1 -h", ProgramRequest::kUsage, ""},
+        {"/X word /E 1", ProgramRequest::kUnknownWord, "/X"},
+        {"--fullscreen", ProgramRequest::kUnknownWord, "--fullscreen"},
+        {"-v --help", ProgramRequest::kUnknownWord, "-v"},
+    };
+    for (const Case& c : cases) {
+        std::string unknown;
+        EXPECT_EQ(readProgramWords(c.line, unknown), c.request) << c.line;
+        EXPECT_EQ(unknown, c.unknown) << c.line;
+    }
+}
+
+TEST(StartReport, LinesAreEnglishWithTheirDetailsInUtf8) {
+    const pf::UINT previous = pf::GetACP();
+    ASSERT_TRUE(pf::setActiveCodePage(932));
+    // A name read from "Vantrel.ini" is a code page text; a word of the
+    // command line is UTF-8 already.
+    EXPECT_EQ(StartReport::text(StartReport::Line::kUnknownEntry, "demo", "\x83\x65\x83\x58\x83\x67"),
+              "game: the scenario module \"demo\" has no scene \"テスト\" ([release] entry of Vantrel.ini)");
+    EXPECT_EQ(StartReport::text(StartReport::Line::kUnknownWord, "--ヘルプ"),
+              "game: unknown word \"--ヘルプ\" on the command line (game --help lists the words)");
+    pf::setActiveCodePage(previous);
+    StartReport::reset();
+    StartReport::print(StartReport::Line::kNoDisplay);
+    EXPECT_FALSE(StartReport::failed()) << "a line alone fails nothing";
+    ::testing::internal::CaptureStderr();
+    StartReport::fail(StartReport::Line::kNoDisplay);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "game: no display to show the game on\n");
+    EXPECT_TRUE(StartReport::failed());
+    StartReport::reset();
+}
+
 // A private runtime folder for the single-instance locks of a test.
 class InstanceTest : public ::testing::Test {
 protected:
@@ -254,7 +299,10 @@ TEST_F(InstanceTest, ASecondGameOfTheClassAsksTheFirstForwardAndEnds) {
     ASSERT_EQ(outcome, pf::InstanceLock::Outcome::kFirst) << why;
     std::atomic<int> asked{0};
     ASSERT_TRUE(first->listen([&](bool partner) { asked = partner ? 2 : 1; }));
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(WinMain(nullptr, nullptr, "/P 1", pf::SW_SHOWNORMAL), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "game: \"Vantrel\" runs already; it was asked to the front and this copy ends\n");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (asked == 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

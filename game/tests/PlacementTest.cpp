@@ -16,6 +16,7 @@
 
 #include "foundation/FCLanguage.h"
 #include "foundation/FCMessageTable.h"
+#include "foundation/FCPathName.h"
 #include "foundation/UxZpw.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
@@ -27,6 +28,7 @@
 #include "host/HostServices.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/LastError.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedDisplays.h"
@@ -342,7 +344,8 @@ TEST_F(UserFolderTest, AMissingFolderIsMadeQuietlyOrWhenThePlayerSaysYes) {
             EXPECT_NE(pf::RemoveDirectoryA((drive_.root() + "user").c_str()), 0) << "the check leaves nothing behind";
         }
         LaunchFlags::setBits(LaunchFlags::kQuiet, c.quiet);
-        if (c.answer != 0) MessageBoxScript::instance().expect(c.answer, "Vantrel", "user\\");
+        // The box names the folder where it lies on the disk.
+        if (c.answer != 0) MessageBoxScript::instance().expect(c.answer, "Vantrel", drive_.hostPath("user/"));
         EXPECT_EQ(check(), c.passes) << c.quiet << " " << c.answer;
         EXPECT_EQ(drive_.exists("user"), c.passes);
         EXPECT_FALSE(drive_.exists("user/__dummy.write.check__")) << "the probe goes";
@@ -355,14 +358,38 @@ TEST_F(UserFolderTest, AFolderThatCannotBeWrittenFailsWithoutTheHelper) {
     // The system data file is refused (as root the disk refuses nothing:
     // the fault hook stands in), although new files could be made; and a
     // write-protected disk counts as much.
+    std::vector<std::string> texts;
+    const auto noteText = [&texts](pf::HWND dialog) {
+        char text[1024] = {};
+        pf::GetDlgItemTextA(dialog, 1001, text, sizeof text);
+        texts.push_back(pf::toUtf8(pf::CP_ACP, text).value_or(""));
+    };
     for (const pf::DWORD error : {pf::ERROR_ACCESS_DENIED, pf::ERROR_WRITE_PROTECT}) {
-        DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);  // 72
-        DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);  // 73
-        DialogScript::instance().expect(UxTolmaqWindow::kQuestionTemplate).press(pf::IDYES);
+        texts.clear();
+        DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).call(noteText).press(pf::IDOK);  // 72
+        DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).call(noteText).press(pf::IDOK);  // 73
+        DialogScript::instance().expect(UxTolmaqWindow::kQuestionTemplate).call(noteText).press(pf::IDYES);
         DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);  // 73 again
         DialogScript::instance().expect(UxTolmaqWindow::kQuestionTemplate).press(pf::IDNO);
         EXPECT_FALSE(check(error)) << error;
         EXPECT_EQ(DialogScript::instance().pending(), 0u);
+        // They name the folder on the disk, the helper and where it is
+        // looked for, and the game; no system or program of another kind.
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_NE(texts[0].find(drive_.hostPath("user/")), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("qivd"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[1].find("qivd"), std::string::npos) << texts[1];
+        std::string programFolder = pf::toUtf8(pf::CP_ACP, FCPathName::shownPath(
+                                                                 FCPathName(FCPathName::kProgramFolder).getPath())
+                                                                 .getText())
+                                        .value_or("");
+        EXPECT_EQ(programFolder.front(), '/');
+        EXPECT_NE(texts[1].find(programFolder), std::string::npos) << texts[1];
+        EXPECT_NE(texts[2].find("Placement test"), std::string::npos) << texts[2];
+        for (const std::string& text : texts) {
+            EXPECT_EQ(text.find("windows"), std::string::npos) << text;
+            EXPECT_EQ(text.find(".exe"), std::string::npos) << text;
+        }
     }
     EXPECT_EQ(readPlacementHostFile(drive_.hostPath("user/PlacementTest.system.dat")), "data");
     EXPECT_TRUE(check()) << "a writable folder passes";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
 #include "game/tests/LaunchFixture.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Menu.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
@@ -29,6 +31,7 @@
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/WindowMessages.h"
 #include "widgets/FCDialog.h"
+#include "widgets/UxMessageDialog.h"
 
 namespace {
 
@@ -265,6 +268,68 @@ TEST_F(ManagerTest, MessageAndQuestionDialogs) {
     EXPECT_TRUE(manager.questionDialog(nullptr, "Go on?", nullptr));
     DialogScript::instance().expect(208).call([](pf::HWND dialog) { pf::SendMessageA(dialog, pf::WM_CLOSE, 0, 0); });
     EXPECT_FALSE(manager.questionDialog(nullptr, "Go on?", nullptr)) << "the close box answers No";
+}
+
+TEST_F(ManagerTest, QuestionsOpenOnYesAndTheKeysAnswerAsTheButtonsSay) {
+    NotingManager manager("");
+    make(manager);
+    struct Case {
+        const char* keys;
+        std::vector<std::function<void(pf::HWND)>> steps;  // each taken before the next
+        bool yes;
+    };
+    const auto key = [](pf::UINT message, int virtualKey) {
+        pf::routeKey(message, virtualKey);
+        pf::routeKey(message == pf::WM_SYSKEYDOWN ? pf::WM_SYSKEYUP : pf::WM_KEYUP, virtualKey);
+    };
+    const Case cases[] = {
+        {"Return", {[&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_RETURN); }}, true},
+        {"Tab Return",
+         {[&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_TAB); }, [&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_RETURN); }},
+         false},
+        {"N", {[](pf::HWND) { pf::routeChar('n'); }}, false},
+        {"Alt+N", {[&](pf::HWND) { key(pf::WM_SYSKEYDOWN, 'N'); }}, false},
+    };
+    // The user folder's question (208) and the host window's close question
+    // (9, a query box).
+    for (const int templateId : {208, 9}) {
+        for (const Case& c : cases) {
+            int focused = 0;
+            pf::DWORD selection = 0;
+            auto& steps = DialogScript::instance().expect(static_cast<pf::UINT>(templateId)).call([&](pf::HWND dialog) {
+                focused = pf::GetDlgCtrlID(pf::GetFocus());
+                selection = static_cast<pf::DWORD>(pf::SendDlgItemMessageA(dialog, 1001, pf::EM_GETSEL, 0, 0));
+            });
+            for (const auto& step : c.steps) steps.call(step);
+            const bool yes = templateId == 208
+                                 ? manager.questionDialog(nullptr, "Go on?", nullptr)
+                                 : UxMessageDialog::queryBox(manager.getHwnd(), templateId, "End?", nullptr, false,
+                                                             nullptr, nullptr) == pf::IDYES;
+            EXPECT_EQ(yes, c.yes) << templateId << " " << c.keys;
+            EXPECT_EQ(focused, pf::IDYES) << templateId << ": the focus starts on Yes";
+            EXPECT_EQ(pf::LOWORD(selection), pf::HIWORD(selection)) << templateId << ": the text is not selected";
+        }
+    }
+}
+
+TEST_F(ManagerTest, TheCloseQuestionAndTheAboutBoxStandCentredOnTheManager) {
+    NotingManager manager("");
+    make(manager);
+    pf::RECT outer{};
+    pf::GetWindowRect(manager.getHwnd(), &outer);
+    for (const int templateId : {9, 188}) {
+        pf::RECT placed{};
+        DialogScript::instance()
+            .expect(static_cast<pf::UINT>(templateId))
+            .call([&placed](pf::HWND dialog) { pf::GetWindowRect(dialog, &placed); })
+            .press(pf::IDOK);
+        if (templateId == 9)
+            UxMessageDialog::queryBox(manager.getHwnd(), templateId, "End?", nullptr, false, nullptr, nullptr);
+        else
+            pf::SendMessageA(manager.getHwnd(), pf::WM_SYSCOMMAND, UxTolmaqWindow::kCmdAbout, 0);
+        EXPECT_NEAR((placed.left + placed.right) / 2, (outer.left + outer.right) / 2, 8) << templateId;
+        EXPECT_NEAR((placed.top + placed.bottom) / 2, (outer.top + outer.bottom) / 2, 8) << templateId;
+    }
 }
 
 TEST_F(ManagerTest, TheAboutBoxIsCaptionedAndCreditedByTheTitle) {

@@ -298,6 +298,41 @@ TEST_F(CharacterManagerTest, LeaveExitsAndDrawnCopies) {
     EXPECT_FALSE(inUse(61));
 }
 
+// The levels and priorities of a cross fade's pair as the render thread
+// left them, with the clock of the tick that set them: a watcher on another
+// thread would pair a level with a later clock whenever the render thread
+// runs late. The scheduler calls its entries before its effects, so a tick
+// sees what the tick before it set.
+struct CrossFadeLevelSample {
+    pf::DWORD clock;
+    int newLevel;
+    int oldLevel;
+    int newPriority;
+    int oldPriority;
+};
+struct CrossFadeLevels {
+    int layer = -1;  // the new layer; the old one is the next
+    std::vector<CrossFadeLevelSample> seen;
+    bool ticked = false;
+    pf::DWORD lastClock = 0;
+};
+CrossFadeLevels gCrossFadeLevels;
+
+void crossFadeLevelsTick(FCLayerViewport* viewport, pf::DWORD clock) {
+    CrossFadeLevels& watch = gCrossFadeLevels;
+    const pf::DWORD setAt = watch.lastClock;
+    const bool first = !watch.ticked;
+    watch.ticked = true;
+    watch.lastClock = clock;
+    const int a = watch.layer;
+    if (first || a < 0 || !viewport->isLayerInUse(a) || !viewport->isLayerInUse(a + 1)) return;
+    // While the old layer still shows: it drops to 0 before the
+    // priorities go back.
+    if (!viewport->getLayer(a)->isVisible() || viewport->getLayer(a + 1)->getLevel() == 0) return;
+    watch.seen.push_back({setAt, viewport->getLayer(a)->getLevel(), viewport->getLayer(a + 1)->getLevel(),
+                          viewport->getLayerPriority(a), viewport->getLayerPriority(a + 1)});
+}
+
 // A cross fade from layerB back to layerA of a pair: the new layer draws
 // below the old one, so their priorities are exchanged for the fade and
 // the new layer's restored after it; both levels at 0, T/2 and T of the
@@ -316,28 +351,25 @@ TEST_F(CharacterManagerTest, CrossFadeLevelsAndPriorities) {
     const int a = manager_->slot(0)->layerA[2];
     ASSERT_EQ(c->layer(), a + 1);
     const int oldPriority = view().getLayerPriority(a + 1);
-    struct Sample {
-        pf::DWORD clock;
-        int newLevel;
-        int oldLevel;
-        int newPriority;
-        int oldPriority;
-    };
-    std::vector<Sample> samples;
-    runWatching([&] { manager_->enter(4, 2, 0, 3, Chara::kEffectCrossFade, -1, -1, 0, Chara::kNoValue, Chara::kNoValue, kFadeTime); },
-                [&] {
-                    // While the old layer still shows: it drops to 0 before the
-                    // priorities go back.
-                    if (!inUse(a) || !inUse(a + 1) || !visible(a) || level(a + 1) == 0) return;
-                    samples.push_back({system_->asyncSubsystem().nowTime(), level(a), level(a + 1),
-                                       view().getLayerPriority(a), view().getLayerPriority(a + 1)});
-                });
+    {
+        FCLock hold(view().getViewportLock());
+        gCrossFadeLevels = CrossFadeLevels{a, {}, false, 0};
+    }
+    onScenario([&] { system_->asyncSubsystem().setExtensionEntry(0, crossFadeLevelsTick); });
+    runWatching([&] { manager_->enter(4, 2, 0, 3, Chara::kEffectCrossFade, -1, -1, 0, Chara::kNoValue, Chara::kNoValue, kFadeTime); });
+    onScenario([&] { system_->asyncSubsystem().clearExtensionEntry(0); });
+    std::vector<CrossFadeLevelSample> samples;
+    {
+        FCLock hold(view().getViewportLock());
+        samples = gCrossFadeLevels.seen;
+        gCrossFadeLevels = CrossFadeLevels{};
+    }
     ASSERT_GT(samples.size(), 4U);
     const pf::DWORD start = samples.front().clock;
     EXPECT_LE(samples.front().newLevel, 2);
     EXPECT_GE(samples.front().oldLevel, 14);
     bool middle = false;
-    for (const Sample& s : samples) {
+    for (const CrossFadeLevelSample& s : samples) {
         EXPECT_EQ(s.newPriority, oldPriority) << "exchanged during the fade";
         EXPECT_LT(s.oldPriority, oldPriority);
         const pf::DWORD t = s.clock - start;

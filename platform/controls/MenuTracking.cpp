@@ -26,6 +26,7 @@ constexpr const char* kMenuClass = "#32768";
 constexpr LONG kCheckArea = 24;   // left of the text: the check mark
 constexpr LONG kArrowArea = 20;   // right of the text: the pop-up arrow
 constexpr LONG kSeparatorHeight = 7;
+constexpr LONG kRowInset = 2;     // between the menu's edges and its rows
 
 // One open menu window.
 struct Level {
@@ -132,17 +133,19 @@ SIZE layOut(Level& level) {
         const auto [label, accelerator] = splitText(item.text);
         SIZE labelSize = detail::textSize(font, label);
         SIZE acceleratorSize = detail::textSize(font, accelerator);
-        width = std::max<LONG>(width, kCheckArea + labelSize.cx + (accelerator.empty() ? 0 : acceleratorSize.cx + 24) +
-                                          kArrowArea + 2);
+        // The row, inset on both sides, holds the check area, the text and
+        // the arrow area.
+        width = std::max<LONG>(width, 2 * kRowInset + kCheckArea + labelSize.cx +
+                                          (accelerator.empty() ? 0 : acceleratorSize.cx + 24) + kArrowArea);
     }
-    LONG y = 2;
+    LONG y = kRowInset;
     level.rows.clear();
     for (const MenuItem& item : level.items) {
         const LONG height = item.separator() ? kSeparatorHeight : rowHeight();
-        level.rows.push_back(RECT{2, y, width - 2, y + height});
+        level.rows.push_back(RECT{kRowInset, y, width - kRowInset, y + height});
         y += height;
     }
-    return SIZE{width, y + 2};
+    return SIZE{width, y + kRowInset};
 }
 
 // Opens a menu window at a screen point (the point is its top-left, moved

@@ -9,6 +9,8 @@
 #include "platform/controls/Dialog.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Thread.h"
+#include "platform/windows/Window.h"
 #include "platform/controls/internal/ControlSupport.h"
 
 namespace platform {
@@ -74,6 +76,19 @@ INT_PTR boxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return 0;
     }
+}
+
+// A task-modal box without an owner blocks the windows of its thread: the
+// active window, when it is this thread's and shown, owns it as a modal
+// dialog's owner does, so that the box stays above it and takes the input
+// meanwhile. Any other box keeps the owner it was given.
+HWND boxOwner(HWND owner, UINT style) {
+    if (owner != nullptr || (style & MB_TASKMODAL) == 0) return owner;
+    HWND active = GetActiveWindow();
+    if (active == nullptr || GetWindowThreadProcessId(active, nullptr) != GetCurrentThreadId() ||
+        !IsWindowVisible(active))
+        return nullptr;
+    return active;
 }
 
 // Each thread shows its boxes from a module of its own, so that two boxes
@@ -154,8 +169,8 @@ int messageBoxDialog(HWND owner, const char* text, const char* caption, UINT sty
             return boxProcedure(dialog, message, wParam, lParam);
         }
     };
-    const INT_PTR answer =
-        DialogBoxParamA(module, "MessageBox", owner, Opening::procedure, reinterpret_cast<LPARAM>(&state));
+    const INT_PTR answer = DialogBoxParamA(module, "MessageBox", boxOwner(owner, style), Opening::procedure,
+                                           reinterpret_cast<LPARAM>(&state));
     removeResources(module);
     return answer > 0 ? static_cast<int>(answer) : giveUpAnswer(style);
 }

@@ -9,6 +9,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -102,13 +104,92 @@ const AviEncoder* findAviEncoder(DWORD handler) {
 
 // ---- Writing ----
 
+namespace {
+
+// The pixels a frame is written from: the top row's first, the bytes from
+// a row to the one below it, and the layout.
+struct AviSource {
+    const BYTE* top;
+    std::ptrdiff_t pitch;
+    AviPixels pixels;
+
+    const BYTE* row(LONG y) const { return top + pitch * y; }
+};
+
+AVPixelFormat aviSourceFormat(AviPixels pixels) {
+    return pixels == AviPixels::Bgr32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+}
+
+// Motion JPEG takes full-range 4:2:0 pictures, which libswscale makes from
+// RGB only on its slow general path (some 4 ms a 1280 x 720 frame, most of
+// what the encoder itself takes); the writer makes them itself: BT.601 full
+// range in 8-bit fixed point, each chroma sample from the mean of its 2 x 2
+// pixels. Two rows of pixels (lower may be upper again) give two rows of
+// luma and one of chroma; an odd last column is its block's both columns.
+template <int kBytes>
+void aviJpegYuvRows(const BYTE* __restrict upper, const BYTE* __restrict lower, BYTE* __restrict lumaUpper,
+                    BYTE* __restrict lumaLower, BYTE* __restrict cb, BYTE* __restrict cr, LONG width) {
+    const auto luma = [](const BYTE* p) {
+        return static_cast<BYTE>(static_cast<std::uint16_t>(p[2] * 77 + p[1] * 150 + p[0] * 29 + 128) >> 8);
+    };
+    const auto chroma = [](int r, int g, int b, BYTE& blue, BYTE& red) {
+        // The sums of four pixels: their rounded means, then the colour
+        // differences, each within 16 bits.
+        r = (r + 2) >> 2;
+        g = (g + 2) >> 2;
+        b = (b + 2) >> 2;
+        blue = static_cast<BYTE>(static_cast<std::uint16_t>(b * 128 - r * 43 - g * 85 + 32895) >> 8);
+        red = static_cast<BYTE>(static_cast<std::uint16_t>(r * 128 - g * 107 - b * 21 + 32895) >> 8);
+    };
+    const LONG pairs = width / 2;
+    for (LONG x = 0; x < pairs; ++x) {
+        const BYTE* a = upper + 2 * x * kBytes;
+        const BYTE* b = lower + 2 * x * kBytes;
+        lumaUpper[2 * x] = luma(a);
+        lumaUpper[2 * x + 1] = luma(a + kBytes);
+        lumaLower[2 * x] = luma(b);
+        lumaLower[2 * x + 1] = luma(b + kBytes);
+        chroma(a[2] + a[kBytes + 2] + b[2] + b[kBytes + 2], a[1] + a[kBytes + 1] + b[1] + b[kBytes + 1],
+               a[0] + a[kBytes] + b[0] + b[kBytes], cb[x], cr[x]);
+    }
+    if (width % 2 != 0) {
+        const BYTE* a = upper + 2 * pairs * kBytes;
+        const BYTE* b = lower + 2 * pairs * kBytes;
+        lumaUpper[2 * pairs] = luma(a);
+        lumaLower[2 * pairs] = luma(b);
+        chroma(2 * (a[2] + b[2]), 2 * (a[1] + b[1]), 2 * (a[0] + b[0]), cb[pairs], cr[pairs]);
+    }
+}
+
+// The source as the frame's full-range 4:2:0 planes. spare takes the luma
+// of the row below an odd last row.
+template <int kBytes>
+void aviJpegYuvFrame(const AviSource& source, LONG width, LONG height, AVFrame* frame, std::vector<BYTE>& spare) {
+    spare.resize(static_cast<std::size_t>(width));
+    for (LONG y = 0; y < height; y += 2) {
+        const bool pair = y + 1 < height;
+        BYTE* luma = frame->data[0] + static_cast<std::ptrdiff_t>(frame->linesize[0]) * y;
+        aviJpegYuvRows<kBytes>(source.row(y), source.row(pair ? y + 1 : y), luma,
+                               pair ? luma + frame->linesize[0] : spare.data(),
+                               frame->data[1] + static_cast<std::ptrdiff_t>(frame->linesize[1]) * (y / 2),
+                               frame->data[2] + static_cast<std::ptrdiff_t>(frame->linesize[2]) * (y / 2), width);
+    }
+}
+
+}  // namespace
+
 struct AviWriter::State {
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
     // The encoder and what feeds it; all null for uncompressed frames.
     AVCodecContext* encoder = nullptr;
-    SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
+    // Converts to the encoder's pixels, or to uncompressed rows from 32 bits.
+    SwsContext* scaler = nullptr;
+    // The packet every frame is written through.
+    AVPacket* packet = nullptr;
+    // The luma row below an odd last row of a Motion JPEG picture.
+    std::vector<BYTE> spareRow;
     // Every frame a key frame with nothing held back: one encoding serves
     // all the repeats of a frame.
     bool encodeOnce = true;
@@ -122,6 +203,7 @@ struct AviWriter::State {
 
     ~State() {
         sws_freeContext(scaler);
+        av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&encoder);
         if (format != nullptr) {
@@ -135,9 +217,11 @@ struct AviWriter::State {
     bool writePacket(AVPacket* packet, DWORD index);
     // The packets the encoder has ready written as frames from index on,
     // each repeats times. False when one could not be written.
-    bool drainEncoder(AVPacket* packet, DWORD repeats);
-    bool writeUncompressed(const BYTE* pixels, DWORD count);
-    bool writeEncoded(const BYTE* pixels, DWORD count);
+    bool drainEncoder(DWORD repeats);
+    // The source converted by libswscale into planes of the format.
+    bool scale(const AviSource& source, AVPixelFormat format, std::uint8_t* const planes[], const int strides[]);
+    bool writeUncompressed(const AviSource& source, DWORD count);
+    bool writeEncoded(const AviSource& source, DWORD count);
 };
 
 DWORD AviWriter::State::openEncoder(const AviEncoderRow& row, const AviCompression& compression) {
@@ -167,23 +251,21 @@ DWORD AviWriter::State::openEncoder(const AviEncoderRow& row, const AviCompressi
     frame->width = width;
     frame->height = height;
     if (av_frame_get_buffer(frame, 0) < 0) return ERROR_NOT_ENOUGH_MEMORY;
-    scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, encoder->pix_fmt,
-                            SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-    return scaler != nullptr ? 0 : ERROR_NOT_SUPPORTED;
+    return 0;
 }
 
-bool AviWriter::State::writePacket(AVPacket* packet, DWORD index) {
-    packet->stream_index = stream->index;
-    packet->pts = index;
-    packet->dts = index;
-    packet->duration = 1;
-    av_packet_rescale_ts(packet, rate, stream->time_base);
-    const bool written = av_write_frame(format, packet) >= 0;
-    av_packet_unref(packet);
-    return written;
+bool AviWriter::State::writePacket(AVPacket* out, DWORD index) {
+    out->stream_index = stream->index;
+    out->pts = index;
+    out->dts = index;
+    out->duration = 1;
+    av_packet_rescale_ts(out, rate, stream->time_base);
+    const bool ok = av_write_frame(format, out) >= 0;
+    av_packet_unref(out);
+    return ok;
 }
 
-bool AviWriter::State::drainEncoder(AVPacket* packet, DWORD repeats) {
+bool AviWriter::State::drainEncoder(DWORD repeats) {
     bool ok = true;
     while (avcodec_receive_packet(encoder, packet) >= 0) {
         // Frames are numbered by the writer, in order: the encoder holds no
@@ -200,48 +282,65 @@ bool AviWriter::State::drainEncoder(AVPacket* packet, DWORD repeats) {
     return ok;
 }
 
-bool AviWriter::State::writeUncompressed(const BYTE* pixels, DWORD count) {
+bool AviWriter::State::scale(const AviSource& source, AVPixelFormat target, std::uint8_t* const planes[],
+                             const int strides[]) {
+    if (source.pitch > INT_MAX || source.pitch < -INT_MAX) return false;
+    scaler = sws_getCachedContext(scaler, width, height, aviSourceFormat(source.pixels), width, height, target,
+                                  SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) return false;
+    const std::uint8_t* rows[1] = {source.top};
+    const int pitch[1] = {static_cast<int>(source.pitch)};
+    return sws_scale(scaler, rows, pitch, 0, height, planes, strides) == height;
+}
+
+bool AviWriter::State::writeUncompressed(const AviSource& source, DWORD count) {
     // Uncompressed frames are stored top row first, each row padded to 4
     // bytes as a DIB's are.
     const DWORD size = rowBytes * static_cast<DWORD>(height);
-    AVPacket* packet = av_packet_alloc();
-    if (packet == nullptr || av_new_packet(packet, static_cast<int>(size)) < 0) {
-        av_packet_free(&packet);
+    if (av_new_packet(packet, static_cast<int>(size)) < 0) return false;
+    bool ok = true;
+    if (source.pixels == AviPixels::Bgr24) {
+        for (LONG row = 0; row < height; ++row)
+            std::memcpy(packet->data + static_cast<std::size_t>(row) * rowBytes, source.row(row), rowBytes);
+    } else {
+        // The padding of each row stays 0.
+        std::memset(packet->data, 0, size);
+        std::uint8_t* planes[1] = {packet->data};
+        const int strides[1] = {static_cast<int>(rowBytes)};
+        ok = scale(source, AV_PIX_FMT_BGR24, planes, strides);
+    }
+    if (!ok) {
+        av_packet_unref(packet);
         return false;
     }
-    for (LONG row = 0; row < height; ++row) {
-        std::memcpy(packet->data + static_cast<std::size_t>(row) * rowBytes,
-                    pixels + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes);
-    }
     packet->flags |= AV_PKT_FLAG_KEY;
-    bool ok = true;
     for (DWORD i = 0; i < count; ++i) {
+        // Each repeat refers to the packet's bytes.
         AVPacket* copy = av_packet_clone(packet);
         ok = copy != nullptr && writePacket(copy, written) && ok;
         ++written;
         av_packet_free(&copy);
     }
-    av_packet_free(&packet);
+    av_packet_unref(packet);
     return ok;
 }
 
-bool AviWriter::State::writeEncoded(const BYTE* pixels, DWORD count) {
+bool AviWriter::State::writeEncoded(const AviSource& source, DWORD count) {
     if (av_frame_make_writable(frame) < 0) return false;
-    // The DIB's rows run bottom up: start at its last row and step back.
-    const std::uint8_t* source[1] = {pixels + static_cast<std::size_t>(height - 1) * rowBytes};
-    const int sourceStride[1] = {-static_cast<int>(rowBytes)};
-    sws_scale(scaler, source, sourceStride, 0, height, frame->data, frame->linesize);
-    AVPacket* packet = av_packet_alloc();
-    if (packet == nullptr) return false;
+    if (encoder->pix_fmt == AV_PIX_FMT_YUVJ420P) {
+        if (source.pixels == AviPixels::Bgr32) aviJpegYuvFrame<4>(source, width, height, frame, spareRow);
+        else aviJpegYuvFrame<3>(source, width, height, frame, spareRow);
+    } else if (!scale(source, encoder->pix_fmt, frame->data, frame->linesize)) {
+        return false;
+    }
     bool ok = true;
     const DWORD encodings = encodeOnce ? 1 : count;
     for (DWORD i = 0; i < encodings && ok; ++i) {
         frame->pts = sent++;
         frame->quality = encoder->global_quality;
         ok = avcodec_send_frame(encoder, frame) >= 0;
-        ok = drainEncoder(packet, encodeOnce ? count : 1) && ok;
+        ok = drainEncoder(encodeOnce ? count : 1) && ok;
     }
-    av_packet_free(&packet);
     return ok;
 }
 
@@ -264,7 +363,11 @@ DWORD AviWriter::open(const char* path, LONG width, LONG height, DWORD fps, cons
     state->height = height;
     state->rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~DWORD{3};
     state->rate = AVRational{1, static_cast<int>(fps)};
+    state->packet = av_packet_alloc();
+    if (state->packet == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
     if (avformat_alloc_output_context2(&state->format, nullptr, "avi", host.c_str()) < 0) return ERROR_NOT_SUPPORTED;
+    // The muxer's buffer goes to the file when full, not after every frame.
+    state->format->flush_packets = 0;
     state->stream = avformat_new_stream(state->format, nullptr);
     if (state->stream == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
     state->stream->time_base = state->rate;
@@ -296,9 +399,17 @@ bool AviWriter::isOpen() const { return state_ != nullptr; }
 
 BOOL AviWriter::writeFrame(const BYTE* pixels, DWORD count) {
     if (state_ == nullptr || pixels == nullptr) return 0;
+    // The DIB's rows run bottom up: start at its last row and step back.
+    const std::ptrdiff_t rowBytes = state_->rowBytes;
+    return writeFrame(pixels + rowBytes * (state_->height - 1), -rowBytes, AviPixels::Bgr24, count);
+}
+
+BOOL AviWriter::writeFrame(const BYTE* top, std::ptrdiff_t pitch, AviPixels pixels, DWORD count) {
+    if (state_ == nullptr || top == nullptr) return 0;
     if (count == 0) return 1;
-    const bool ok = state_->encoder == nullptr ? state_->writeUncompressed(pixels, count)
-                                               : state_->writeEncoded(pixels, count);
+    const AviSource source{top, pitch, pixels};
+    const bool ok = state_->encoder == nullptr ? state_->writeUncompressed(source, count)
+                                               : state_->writeEncoded(source, count);
     return ok ? 1 : 0;
 }
 
@@ -307,12 +418,7 @@ DWORD AviWriter::frameCount() const { return state_ != nullptr ? state_->written
 BOOL AviWriter::close() {
     if (state_ == nullptr) return 1;
     bool ok = true;
-    if (state_->encoder != nullptr) {
-        AVPacket* packet = av_packet_alloc();
-        ok = packet != nullptr && avcodec_send_frame(state_->encoder, nullptr) >= 0 &&
-             state_->drainEncoder(packet, 1);
-        av_packet_free(&packet);
-    }
+    if (state_->encoder != nullptr) ok = avcodec_send_frame(state_->encoder, nullptr) >= 0 && state_->drainEncoder(1);
     ok = av_write_trailer(state_->format) >= 0 && ok;
     ok = avio_closep(&state_->format->pb) >= 0 && ok;
     state_.reset();

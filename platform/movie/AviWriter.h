@@ -5,6 +5,7 @@
 // PCM sound of a WAV file into one AVI. Paths are Windows paths.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ const std::vector<AviEncoder>& aviEncoders();
 // The entry of a handler; null when this FFmpeg lacks it.
 const AviEncoder* findAviEncoder(DWORD handler);
 
+// The layouts of the pixels a frame is written from.
+enum class AviPixels {
+    Bgr24,  // three bytes a pixel: blue, green, red
+    Bgr32,  // a DWORD a pixel, 0x00RRGGBB
+};
+
 // What a compressor choice gives, as Video for Windows' choice did.
 struct AviCompression {
     DWORD handler = kAviUncompressed;
@@ -67,6 +74,10 @@ public:
     // when nothing is open or the file cannot be written (the writer stays
     // open; later frames may still go).
     BOOL writeFrame(const BYTE* pixels, DWORD count);
+    // The same from width x height pixels of the layout, the top row's first
+    // at top, each row pitch bytes from the one above it (negative for rows
+    // stored bottom-up, as a 32-bit surface holds them).
+    BOOL writeFrame(const BYTE* top, std::ptrdiff_t pitch, AviPixels pixels, DWORD count);
     // The frames written so far.
     DWORD frameCount() const;
     // Writes what the encoder still holds and the index, and closes the

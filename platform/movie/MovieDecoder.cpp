@@ -50,10 +50,8 @@ struct MovieDecoder::State {
     std::optional<DWORD> resumeAt;
 
     std::optional<detail::MovieFrame> latest;
-    // Pixel buffers of frames shown and gone, which the decode thread fills
-    // again: a frame of 1280 x 720 is 3.6 MB, too much to allocate, clear
-    // and give back for every frame. Used by the decode thread alone.
-    std::vector<std::vector<DWORD>> spareBuffers;
+    // Writes pictures into pixels for readFrame and latestFrame, under the lock.
+    mutable MovieScaler scaler;
     detail::MovieSound sound;
     std::unique_ptr<detail::SoundOutput> output;
 
@@ -126,10 +124,6 @@ void MovieDecoder::State::runDecoding(Events& events) {
                 height = frameHeight;
             }
             detail::MovieFrame frame;
-            if (!spareBuffers.empty()) {
-                frame.pixels = std::move(spareBuffers.back());
-                spareBuffers.pop_back();
-            }
             std::vector<BYTE> samples;
             switch (file->next(frame, width, height, samples)) {
             case detail::MovieFile::Read::Frame:
@@ -155,7 +149,6 @@ void MovieDecoder::State::runDecoding(Events& events) {
             {
                 std::lock_guard<std::mutex> guard(lock);
                 position = due;
-                if (latest) spareBuffers.push_back(std::move(latest->pixels));
                 latest = std::move(frames.front());
             }
             frames.pop_front();
@@ -163,7 +156,7 @@ void MovieDecoder::State::runDecoding(Events& events) {
                 // The latest frame changes only on this thread, so it can be
                 // handed out without the lock.
                 const detail::MovieFrame& shown = *latest;
-                events.frameReady(Frame{shown.number, shown.time, shown.pixels.data(), shown.width, shown.height});
+                events.frameReady(Frame{shown.number, shown.time, shown.picture, shown.width, shown.height});
             }
             continue;
         }
@@ -294,6 +287,13 @@ bool MovieDecoder::seek(DWORD ms, SeekTo to) {
 }
 
 bool MovieDecoder::readFrame(std::vector<DWORD>& pixels, LONG width, LONG height, DWORD* timeMs) {
+    std::shared_ptr<const MoviePicture> picture;
+    if (!readFrame(picture, width, height, timeMs)) return false;
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return picture->writeTo(pixels, state_->scaler);
+}
+
+bool MovieDecoder::readFrame(std::shared_ptr<const MoviePicture>& picture, LONG width, LONG height, DWORD* timeMs) {
     State& s = *state_;
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.file || s.playing || s.mode != MovieMode::Decode || width <= 0 || height <= 0) return false;
@@ -301,9 +301,7 @@ bool MovieDecoder::readFrame(std::vector<DWORD>& pixels, LONG width, LONG height
         if (!s.file->seek(*s.resumeAt)) return false;
         s.resumeAt.reset();
     }
-    // The caller's buffer is filled again when it has the frame's size.
     detail::MovieFrame frame;
-    frame.pixels.swap(pixels);
     std::vector<BYTE> sound;
     for (;;) {
         sound.clear();
@@ -311,13 +309,12 @@ bool MovieDecoder::readFrame(std::vector<DWORD>& pixels, LONG width, LONG height
         case detail::MovieFile::Read::Frame:
             s.position = frame.timeMs;
             if (timeMs != nullptr) *timeMs = frame.timeMs;
-            pixels.swap(frame.pixels);
+            picture = std::move(frame.picture);
             return true;
         case detail::MovieFile::Read::Sound:
             continue;
         case detail::MovieFile::Read::End:
         case detail::MovieFile::Read::Error:
-            pixels.swap(frame.pixels);
             return false;
         }
     }
@@ -412,8 +409,7 @@ DWORD MovieDecoder::position() const {
 
 bool MovieDecoder::latestFrame(std::vector<DWORD>& pixels, LONG& width, LONG& height) const {
     std::lock_guard<std::mutex> guard(state_->lock);
-    if (!state_->latest) return false;
-    pixels = state_->latest->pixels;
+    if (!state_->latest || !state_->latest->picture->writeTo(pixels, state_->scaler)) return false;
     width = state_->latest->width;
     height = state_->latest->height;
     return true;

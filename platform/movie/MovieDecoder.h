@@ -1,8 +1,9 @@
 // Movies: a file of any format FFmpeg reads, decoded on a thread of its own
 // and shown frame by frame at the movie's pace by the clock (timeGetTime, so
-// a fake clock paces it too). Frames come as 32-bit 0x00RRGGBB pixels, top
-// row first, scaled to fill a buffer of the size the caller asks for; the
-// sound plays as 16-bit stereo at 44100 Hz on an output of its own
+// a fake clock paces it too). Frames come as decoded pictures
+// (MoviePicture), which whoever shows them writes into its own pixels,
+// scaled to the size the caller asked for; or as 32-bit 0x00RRGGBB pixels,
+// top row first, of that size. The sound plays as 16-bit stereo at 44100 Hz on an output of its own
 // (SoundStream::Movie of platform/sound/SoundBackend.h).
 //
 // The harness can leave the decoding out (MovieMode): a movie is then only
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "platform/movie/MoviePicture.h"
 
 namespace platform {
 
@@ -32,11 +34,11 @@ class MovieDecoder {
 public:
     // A frame as it is shown: its number from the start of the movie (by its
     // time and the rate), its presentation time in seconds from the start,
-    // and its width x height pixels, valid during the call that hands it out.
+    // and its picture, shown at width x height, which the receiver may keep.
     struct Frame {
         DWORD number = 0;
         double time = 0;
-        const DWORD* pixels = nullptr;
+        std::shared_ptr<const MoviePicture> picture;
         LONG width = 0;
         LONG height = 0;
     };
@@ -111,9 +113,11 @@ public:
     // frame, scaled to width x height (a vector of width * height pixels,
     // written into the vector's own buffer when it has that size), and its
     // time. False at the end, on an error, while playing or in a null mode;
-    // the vector's contents are then left undefined.
+    // the vector's contents are then left undefined. The second form gives
+    // the frame's picture, to be shown at width x height, unconverted.
     bool seek(DWORD ms, SeekTo to = SeekTo::FrameShown);
     bool readFrame(std::vector<DWORD>& pixels, LONG width, LONG height, DWORD* timeMs = nullptr);
+    bool readFrame(std::shared_ptr<const MoviePicture>& picture, LONG width, LONG height, DWORD* timeMs = nullptr);
 
     // Plays from the position on the decode thread; false when nothing is
     // open or it plays already. A movie at its end ends again at once.

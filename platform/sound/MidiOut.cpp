@@ -66,9 +66,12 @@ std::shared_ptr<MidiOutObject> find(HMIDIOUT device) {
     return device != nullptr && midiState().open.get() == device ? midiState().open : nullptr;
 }
 
-bool available() { return usesLog() || detail::MidiSynth::shared() != nullptr; }
+// Asking loads no sound font: the synth loads when the device first opens.
+bool available() { return usesLog() || detail::MidiSynth::usable(); }
 
 }  // namespace
+
+bool midiSoundFontLoaded() { return detail::MidiSynth::loaded(); }
 
 std::vector<MidiLogEntry> midiLog() {
     std::lock_guard<std::mutex> guard(midiState().lock);

@@ -51,7 +51,8 @@ constexpr UINT MOM_DONE = 0x3C9;
 using MIDIOUTPROC = void (*)(HMIDIOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                              DWORD_PTR param2);
 
-// 1 when MIDI out is available (the log, or a synth whose sound font loads).
+// 1 when MIDI out is available (the log, or a synth whose sound font file
+// is a sound font; asking loads no font).
 UINT midiOutGetNumDevs();
 // MMSYSERR_BADDEVICEID when MIDI out is not available or the id is neither
 // MIDI_MAPPER nor 0.

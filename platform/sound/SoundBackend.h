@@ -53,9 +53,12 @@ MidiBackend midiBackend();
 
 // The sound font of the synth; empty means the General MIDI font
 // "/usr/share/sounds/sf2/FluidR3_GM.sf2". MIDI out is available only when
-// the font loads.
+// the file is a sound font; it is loaded when the device first opens, and
+// a font that fails to load then fails the opening.
 void setMidiSoundFont(const std::string& path);
 std::string midiSoundFont();
+// The synth of the font named now has loaded it.
+bool midiSoundFontLoaded();
 
 // For tests: waits until every null or capture output has played what is
 // due by the clock as it stands now.

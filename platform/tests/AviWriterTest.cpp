@@ -83,10 +83,24 @@ double aviWriterPsnr(const std::vector<pf::DWORD>& a, const std::vector<pf::DWOR
 // Pictures 0, 1, 2 written once, twice (a gap) and once.
 const int kAviWriterRepeats[] = {1, 2, 1};
 
-void writeAviWriterClip(pf::AviWriter& writer, int width, int height) {
+// Written as DIBs, or from 32-bit rows stored bottom-up as a surface
+// holds them, with room beside each row.
+void writeAviWriterClip(pf::AviWriter& writer, int width, int height, bool fromDib) {
     for (int n = 0; n < 3; ++n) {
-        const auto dib = aviWriterDib(aviWriterPicture(width, height, n), width, height);
-        ASSERT_NE(writer.writeFrame(dib.data(), static_cast<pf::DWORD>(kAviWriterRepeats[n])), 0);
+        const auto picture = aviWriterPicture(width, height, n);
+        const auto repeats = static_cast<pf::DWORD>(kAviWriterRepeats[n]);
+        if (fromDib) {
+            const auto dib = aviWriterDib(picture, width, height);
+            ASSERT_NE(writer.writeFrame(dib.data(), repeats), 0);
+            continue;
+        }
+        const int pitch = width + 3;
+        std::vector<pf::DWORD> rows(static_cast<std::size_t>(pitch) * height, 0xFFFFFFFF);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&rows[static_cast<std::size_t>(height - 1 - y) * pitch],
+                        &picture[static_cast<std::size_t>(y) * width], static_cast<std::size_t>(width) * 4);
+        const auto* top = reinterpret_cast<const pf::BYTE*>(&rows[static_cast<std::size_t>(height - 1) * pitch]);
+        ASSERT_NE(writer.writeFrame(top, -static_cast<std::ptrdiff_t>(pitch) * 4, pf::AviPixels::Bgr32, repeats), 0);
     }
 }
 
@@ -104,26 +118,37 @@ TEST(AviWriter, EveryEncoderAtTenAndTwentyFiveFramesASecond) {
         if (handler == pf::aviFourCC("MJPG")) return {"mjpeg", 30};
         return {"mpeg4", 28};
     };
-    // An odd width: DIB rows carry padding.
-    const int width = 38;
-    const int height = 24;
+    struct Form {
+        pf::DWORD fps;
+        bool fromDib;
+        int width, height;
+    };
+    // DIB rows of an odd byte count carry padding; 32-bit rows of an odd
+    // width and height leave 4:2:0 blocks of one column or row.
+    const Form forms[] = {{10, true, 38, 24}, {25, true, 38, 24}, {25, false, 37, 23}};
     for (const pf::AviEncoder& encoder : pf::aviEncoders()) {
-        for (pf::DWORD fps : {10u, 25u}) {
+        for (const Form& form : forms) {
+            const pf::DWORD fps = form.fps;
+            const int width = form.width;
+            const int height = form.height;
             const Expect expect = expectOf(encoder.handler);
-            SCOPED_TRACE(std::string(expect.codec) + " at " + std::to_string(fps));
-            const std::string name = std::string(expect.codec) + std::to_string(fps) + ".avi";
+            SCOPED_TRACE(std::string(expect.codec) + " at " + std::to_string(fps) +
+                         (form.fromDib ? " from a DIB" : " from 32 bits"));
+            const std::string name =
+                std::string(expect.codec) + std::to_string(fps) + (form.fromDib ? "d" : "s") + ".avi";
             pf::AviWriter writer;
             pf::AviCompression compression;
             compression.handler = encoder.handler;
             compression.quality = 9000;
             ASSERT_EQ(writer.open(("T:\\" + name).c_str(), width, height, fps, compression, "VIDEO-Vantrel"), 0u);
-            writeAviWriterClip(writer, width, height);
+            writeAviWriterClip(writer, width, height, form.fromDib);
             EXPECT_EQ(writer.frameCount(), 4u);
             ASSERT_NE(writer.close(), 0);
             const std::string path = drive.hostPath(name);
             EXPECT_EQ(movietest::probe(path, "stream=codec_name"), expect.codec);
             EXPECT_EQ(movietest::probe(path, "stream=r_frame_rate"), std::to_string(fps) + "/1");
-            EXPECT_EQ(movietest::probe(path, "stream=width,height"), "38\n24");
+            EXPECT_EQ(movietest::probe(path, "stream=width,height"),
+                      std::to_string(width) + "\n" + std::to_string(height));
             EXPECT_EQ(movietest::probe(path, "stream=nb_read_frames", true), "4");
             EXPECT_EQ(movietest::probe(path, "stream_tags=title"), "VIDEO-Vantrel");
             const auto frames = movietest::ffmpegFrames(path, width, height);
@@ -192,7 +217,7 @@ TEST(AviWriter, MergeCopiesTheVideoAndTheSoundWhole) {
         pf::AviCompression compression;
         compression.handler = encoder.handler;
         ASSERT_EQ(writer.open("T:\\v.avi", 32, 16, 10, compression, "VIDEO-Vantrel"), 0u);
-        writeAviWriterClip(writer, 32, 16);
+        writeAviWriterClip(writer, 32, 16, true);
         ASSERT_NE(writer.close(), 0);
         writeAviWriterWav(drive.hostPath("s.wav"), 22050, 1, 8820);
         ASSERT_EQ(pf::mergeAvi("T:\\r.avi", "T:\\v.avi", "T:\\s.wav"), 0u);
@@ -211,7 +236,7 @@ TEST(AviWriter, AFailedMergeLeavesNoResult) {
     TempDrive drive('T');
     pf::AviWriter writer;
     ASSERT_EQ(writer.open("T:\\v.avi", 16, 16, 10, pf::AviCompression{}, nullptr), 0u);
-    writeAviWriterClip(writer, 16, 16);
+    writeAviWriterClip(writer, 16, 16, true);
     writer.close();
     EXPECT_EQ(pf::mergeAvi("T:\\r.avi", "T:\\v.avi", "T:\\missing.wav"), pf::ERROR_FILE_NOT_FOUND);
     drive.writeFile("bad.wav", "RIFF....not a wave file");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
 
 namespace pf = platform;
 
@@ -28,6 +29,30 @@ TEST(Desktop, ScreenContextIsATrueColourContextOverTheDesktop) {
     EXPECT_EQ(pf::ReleaseDC(nullptr, dc), 1);
     EXPECT_EQ(pf::ReleaseDC(nullptr, dc), 0);
     EXPECT_EQ(pf::GetDeviceCaps(dc, pf::RASTERCAPS), 0);
+}
+
+// The screen context reads the desktop's pixels as they stand.
+TEST(Desktop, ScreenContextCopiesFromTheDesktop) {
+    const pf::FrameTarget frame = pf::desktopFrame();
+    reinterpret_cast<pf::DWORD*>(frame.pixels + 7 * frame.pitch)[5] = 0x00ABCDEF;
+    pf::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    pf::HDC memory = pf::CreateCompatibleDC(nullptr);
+    pf::HBITMAP picture = pf::CreateDIBSection(memory, &info, pf::DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(picture, nullptr);
+    pf::HGDIOBJ previous = pf::SelectObject(memory, picture);
+    pf::HDC screen = pf::GetDC(nullptr);
+    ASSERT_TRUE(pf::BitBlt(memory, 0, 0, 2, 1, screen, 4, 7, pf::SRCCOPY));
+    EXPECT_EQ(pf::ReleaseDC(nullptr, screen), 1);
+    EXPECT_EQ(static_cast<const pf::DWORD*>(bits)[1] & 0xFFFFFF, 0xABCDEFu);
+    pf::SelectObject(memory, previous);
+    pf::DeleteObject(picture);
+    pf::DeleteDC(memory);
 }
 
 TEST(Desktop, ReleaseLeavesOtherContextsAlone) {

@@ -11,6 +11,8 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/PlatformSession.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/windows/Window.h"
 
 namespace {
 
@@ -45,6 +47,34 @@ TEST(DialogDisplay, AMessageBoxIsDrawnAsADialogWhileTheDisplayIsUp) {
     EXPECT_GT(width, 100);
     EXPECT_GT(height, 50);
     EXPECT_EQ(std::system(("pngcheck -q " + path).c_str()), 0);
+}
+
+TEST(DialogDisplay, ATaskModalBoxWithoutAnOwnerIsOwnedByItsThreadsActiveWindow) {
+    pf::setInteractiveDisplay(true);
+    const pf::MessageBoxHandler previous = pf::setMessageBoxHandler({});
+    platform::testing::TestWindow game(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 400, 300});
+    pf::SetActiveWindow(game.handle());
+    struct Case {
+        pf::UINT style;
+        bool owned;
+    };
+    for (const Case& c : {Case{pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND, true}, Case{pf::MB_OK, false}}) {
+        pf::HWND owner = nullptr;
+        bool gameEnabled = true;
+        dialogScript()
+            .expect("MessageBox")
+            .call([&](pf::HWND box) {
+                owner = pf::GetParent(box);
+                gameEnabled = pf::IsWindowEnabled(game.handle()) != 0;
+            })
+            .press(pf::IDOK);
+        EXPECT_EQ(pf::MessageBoxA(nullptr, "cannot load", "start", c.style), pf::IDOK);
+        EXPECT_EQ(owner, c.owned ? game.handle() : nullptr) << c.style;
+        EXPECT_EQ(gameEnabled, !c.owned) << "the window the box blocks takes no input meanwhile";
+        EXPECT_TRUE(pf::IsWindowEnabled(game.handle())) << "and has it back afterwards";
+    }
+    pf::setMessageBoxHandler(previous);
+    pf::setInteractiveDisplay(false);
 }
 
 }  // namespace

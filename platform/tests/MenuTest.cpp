@@ -18,6 +18,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/controls/internal/ControlSupport.h"
 
 namespace {
 
@@ -165,6 +166,22 @@ TEST_F(TrackTest, KeysWalkTheItemsAndPopups) {
     EXPECT_EQ(popups_, 4) << "each level opened is announced";
     dialogScript().expectMenu().type("h");
     EXPECT_EQ(track(), 3) << "a mnemonic chooses";
+}
+
+TEST_F(TrackTest, ALabelFitsWholeBetweenTheCheckAndTheArrowAreas) {
+    // "モニターの縦横比を保つ": its last character was cut.
+    const std::string label = "\x83\x82\x83\x6A\x83\x5E\x81\x5B\x82\xCC\x8F\x63\x89\xA1\x94\xE4\x82\xF0\x95\xDB\x82\xC2";
+    pf::HMENU menu = pf::CreatePopupMenu();
+    pf::AppendMenuA(menu, 0, 1, label.c_str());
+    pf::RECT client{};
+    dialogScript().expectMenu().call([&client](pf::HWND window) { pf::GetClientRect(window, &client); }).key(
+        pf::VK_ESCAPE);
+    pf::TrackPopupMenu(menu, pf::TPM_RETURNCMD, 150, 150, 0, owner_.handle(), nullptr);
+    pf::DestroyMenu(menu);
+    // The row stands 2 pixels in from each edge; the check mark takes 24
+    // pixels of it before the text and the pop-up arrow 20 after.
+    const pf::SIZE text = pf::detail::textSize(pf::detail::defaultDialogFont(), label);
+    EXPECT_GE(client.right - 2 * 2 - 24 - 20, text.cx);
 }
 
 TEST_F(TrackTest, ADriverChoosesACommandAndTheOwnerHearsIt) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "SoundTestTools.h"
 #include "platform/kernel/Clock.h"
@@ -119,6 +120,46 @@ TEST_F(MidiOut, WithoutASoundFontThereIsNoDevice) {
     pf::MIDIOUTCAPSA caps{};
     EXPECT_EQ(pf::midiOutGetDevCapsA(pf::MIDI_MAPPER, &caps, sizeof caps), pf::MMSYSERR_BADDEVICEID);
     open(pf::MMSYSERR_BADDEVICEID);
+}
+
+// Asking about the device reads only the font's header; the font loads when
+// the device first opens, and a font that then fails to load fails the
+// opening. Each font goes by a name of its own, as the synth is kept by name.
+TEST_F(MidiOut, TheFontLoadsWhenTheDeviceFirstOpens) {
+    soundtest::ScratchFolder folder;
+    const std::string linked = folder.path("general.sf2");
+    ASSERT_TRUE(soundtest::run("ln -s /usr/share/sounds/sf2/FluidR3_GM.sf2 " + linked));
+    // A RIFF "sfbk" header over a body that is no sound font.
+    std::ofstream(folder.path("broken.sf2"), std::ios::binary).write("RIFF\x20\0\0\0sfbkLIST\x04\0\0\0INFO", 24);
+    std::ofstream(folder.path("text.sf2"), std::ios::binary) << "not a sound font at all";
+    struct Case {
+        std::string font;
+        pf::UINT devices;
+        pf::MMRESULT opened;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {linked, 1, pf::MMSYSERR_NOERROR, true},
+        {folder.path("broken.sf2"), 1, pf::MMSYSERR_BADDEVICEID, false},
+        {folder.path("text.sf2"), 0, pf::MMSYSERR_BADDEVICEID, false},
+    };
+    pf::setSoundBackend(pf::SoundBackend::Null);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        pf::setMidiSoundFont(c.font);
+        EXPECT_EQ(pf::midiOutGetNumDevs(), c.devices);
+        pf::MIDIOUTCAPSA caps{};
+        EXPECT_EQ(pf::midiOutGetDevCapsA(pf::MIDI_MAPPER, &caps, sizeof caps),
+                  c.devices == 1 ? pf::MMSYSERR_NOERROR : pf::MMSYSERR_BADDEVICEID);
+        EXPECT_FALSE(pf::midiSoundFontLoaded());
+        pf::HMIDIOUT device = open(c.opened);
+        EXPECT_EQ(pf::midiSoundFontLoaded(), c.loaded);
+        if (device != nullptr) {
+            EXPECT_EQ(pf::midiOutShortMsg(device, 0x7F3C90), pf::MMSYSERR_NOERROR);
+            EXPECT_EQ(pf::midiOutClose(device), pf::MMSYSERR_NOERROR);
+            EXPECT_TRUE(pf::midiSoundFontLoaded()) << "kept once loaded";
+        }
+    }
 }
 
 // A short Standard MIDI File: division 480, tempo 120 (one tick = 125/120 ms).

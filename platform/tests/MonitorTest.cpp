@@ -10,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/testing/ScopedDisplays.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/windows/Desktop.h"
 
 namespace {
 
@@ -118,6 +119,27 @@ TEST(Monitor, TheDesktopsOwnModeLeavesNoFullScreenMode) {
     EXPECT_EQ(pf::ChangeDisplaySettingsExA("\\\\.\\DISPLAY1", &desktop, nullptr, pf::CDS_FULLSCREEN, nullptr),
               pf::DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(workBottom(), 1040);
+}
+
+// An information context answers with the display's mode but has no
+// picture of the desktop behind it: what is drawn through it never shows.
+TEST(Monitor, AnInformationContextAnswersTheModeWithoutTheDesktopPicture) {
+    pf::HDC dc = pf::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(pf::GetDeviceCaps(dc, pf::HORZRES), pf::kDesktopWidth);
+    EXPECT_EQ(pf::GetDeviceCaps(dc, pf::VERTRES), pf::kDesktopHeight);
+    EXPECT_EQ(pf::GetDeviceCaps(dc, pf::BITSPIXEL), 32);
+    EXPECT_EQ(pf::GetDeviceCaps(dc, pf::VREFRESH), 60);
+    const pf::RECT area{30, 40, 32, 41};
+    pf::HBRUSH brush = pf::CreateSolidBrush(pf::RGB(0x65, 0x43, 0x21));
+    pf::FillRect(dc, &area, brush);
+    pf::DeleteObject(brush);
+    EXPECT_TRUE(pf::DeleteDC(dc));
+    EXPECT_EQ(pf::CreateICA("PRINTER", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(pf::CreateICA("DISPLAY", "\\\\.\\DISPLAY5", nullptr, nullptr), nullptr);
+
+    const pf::FrameTarget frame = pf::desktopFrame();
+    EXPECT_NE(reinterpret_cast<const pf::DWORD*>(frame.pixels + 40 * frame.pitch)[30], 0x654321u);
 }
 
 TEST(Monitor, DisplayTableRectanglesContextsAndParameters) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -116,6 +117,64 @@ TEST_F(MovieDecoderTest, FramesMatchFfmpegsOwnDecode) {
             EXPECT_EQ(time, static_cast<pf::DWORD>(c.n * 40));
             EXPECT_LE(movietest::largestDifference(pixels, expected), 6);
         }
+    }
+}
+
+// A picture written straight into a caller's rows, bottom-up with room
+// beside them, gives the pixels of readFrame's own buffer, which are
+// ffmpeg's, in either layout, and touches nothing beside the rows. The
+// 4:4:4 clip takes the way of every picture that is not 4:2:0.
+TEST_F(MovieDecoderTest, APictureGoesStraightIntoTheRowsOfATarget) {
+    ASSERT_TRUE(movietest::ffmpeg(movietest::testSource() + " -c:v ffv1 -pix_fmt yuv444p -an " + path("444.avi")));
+    struct Case {
+        const char* clip;
+        int width, height;
+        pf::MoviePixels pixels;
+    };
+    const Case cases[] = {
+        {"mpeg4.avi", 320, 240, pf::MoviePixels::Bgr32}, {"mpeg4.avi", 160, 120, pf::MoviePixels::Bgr32},
+        {"mpeg4.avi", 320, 240, pf::MoviePixels::Bgr24}, {"mpeg4.avi", 161, 121, pf::MoviePixels::Bgr24},
+        {"444.avi", 320, 240, pf::MoviePixels::Bgr32},   {"444.avi", 161, 121, pf::MoviePixels::Bgr32},
+    };
+    constexpr int kMarginBytes = 12;
+    constexpr pf::BYTE kUntouched = 0xA5;
+    for (const Case& c : cases) {
+        const bool wide = c.pixels == pf::MoviePixels::Bgr32;
+        SCOPED_TRACE(std::string(c.clip) + " " + std::to_string(c.width) + (wide ? " at 32 bits" : " at 24 bits"));
+        pf::MovieDecoder movie;
+        ASSERT_TRUE(movie.open(path(c.clip)));
+        ASSERT_TRUE(movie.seek(17 * 40));
+        std::shared_ptr<const pf::MoviePicture> picture;
+        ASSERT_TRUE(movie.readFrame(picture, c.width, c.height));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), c.width);
+        EXPECT_EQ(picture->height(), c.height);
+        pf::MovieScaler scaler;
+        std::vector<pf::DWORD> expected;
+        ASSERT_TRUE(picture->writeTo(expected, scaler));
+        EXPECT_LE(movietest::largestDifference(expected, movietest::ffmpegFrame(path(c.clip), 17, c.width, c.height)),
+                  6);
+
+        const int bytes = wide ? 4 : 3;
+        const std::ptrdiff_t pitch = c.width * bytes + kMarginBytes;
+        std::vector<pf::BYTE> rows(static_cast<std::size_t>(pitch) * c.height, kUntouched);
+        pf::BYTE* top = rows.data() + pitch * (c.height - 1);
+        ASSERT_TRUE(picture->writeTo(pf::MovieTarget{top, -pitch, c.pixels}, scaler));
+        int wrong = 0;
+        int touched = 0;
+        for (int y = 0; y < c.height; ++y) {
+            const pf::BYTE* row = top - pitch * y;
+            for (int x = 0; x < c.width; ++x) {
+                const pf::DWORD want = expected[static_cast<std::size_t>(y) * c.width + x];
+                // The top byte of a 32-bit pixel is 0.
+                for (int b = 0; b < bytes; ++b)
+                    if (row[x * bytes + b] != (b == 3 ? 0 : static_cast<pf::BYTE>(want >> (8 * b)))) ++wrong;
+            }
+            for (int b = c.width * bytes; b < pitch; ++b)
+                if (row[b] != kUntouched) ++touched;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(touched, 0);
     }
 }
 
@@ -294,7 +353,10 @@ TEST_F(MovieDecoderTest, FramesComeWithTheirNumberTimeAndPixels) {
     pf::MovieDecoder::Events events;
     events.frameReady = [&](const pf::MovieDecoder::Frame& frame) {
         std::lock_guard<std::mutex> guard(lock);
-        seen.push_back({frame.number, frame.time, frame.pixels[0], frame.width});
+        std::vector<pf::DWORD> pixels;
+        pf::MovieScaler scaler;
+        ASSERT_TRUE(frame.picture->writeTo(pixels, scaler));
+        seen.push_back({frame.number, frame.time, pixels[0], frame.width});
     };
     events.ended = [&](bool) { ++ends; };
     // From the first frame at or after 1.5 s: frame 38 at 1.52 s, shown at once.

@@ -29,6 +29,8 @@
 #include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/PlatformThread.h"
 #include "platform/testing/PlatformSession.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
 
@@ -206,6 +208,28 @@ TEST_P(PlatformThread, RealWindowsFollowTheVisibleTopLevelWindows) {
     pf::ShowWindow(hidden.handle(), pf::SW_HIDE);
     settle();
     EXPECT_EQ(pf::detail::realWindowId(hidden.handle()), 0u);
+}
+
+TEST_P(PlatformThread, WindowsShownTogetherAreMappedFromTheBackToTheFront) {
+    // A desktop without a window manager stacks windows in the order they
+    // are mapped: a box made over a window before either reached the
+    // display must still end up above it. SDL numbers its windows in the
+    // order they are made.
+    TestWindow back(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {0, 0, 400, 300});
+    TestWindow front(kThreadPopup, {100, 80, 260, 180});
+    settle();
+    const Uint32 backId = pf::detail::realWindowId(back.handle());
+    const Uint32 frontId = pf::detail::realWindowId(front.handle());
+    ASSERT_NE(backId, 0u);
+    ASSERT_NE(frontId, 0u);
+    EXPECT_LT(backId, frontId) << "the window in front is made and mapped after the one behind it";
+}
+
+TEST_P(PlatformThread, AWindowReachesTheDisplayOnceItHasARealWindow) {
+    TestWindow window(kThreadPopup, {0, 0, 120, 90});
+    EXPECT_TRUE(pf::shownOnDisplay(window.handle())) << "brought in line before the answer";
+    pf::ShowWindow(window.handle(), pf::SW_HIDE);
+    EXPECT_FALSE(pf::shownOnDisplay(window.handle()));
 }
 
 TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
@@ -441,6 +465,46 @@ TEST_P(PlatformThread, PointerEventsComeAtScreenPointsAndFollowTheCapture) {
     EXPECT_EQ(static_cast<short>(pf::HIWORD(turns[0].wParam)), -240);
     push(pointerEvent(leftId, SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT));
     settle();
+}
+
+TEST_P(PlatformThread, TheMenuButtonIsDrawnWhileThePointerIsNearIt) {
+    TestWindow framed(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, {100, 100, 400, 300});
+    TestWindow plain(kThreadPopup, {500, 100, 700, 300});
+    for (const TestWindow* window : {&framed, &plain}) {
+        pf::HDC dc = pf::GetDC(window->handle());
+        pf::HBRUSH white = pf::CreateSolidBrush(pf::RGB(255, 255, 255));
+        const pf::RECT all{0, 0, 300, 200};
+        pf::FillRect(dc, &all, white);
+        pf::DeleteObject(white);
+        pf::ReleaseDC(window->handle(), dc);
+    }
+    settle();
+    // How many pixels of the client area's 16 x 16 corner are not white.
+    auto marked = [](const TestWindow& window) {
+        std::vector<pf::DWORD> shown;
+        pf::LONG width = 0, height = 0;
+        EXPECT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+        int count = 0;
+        for (pf::LONG y = 0; y < 16 && y < height; ++y)
+            for (pf::LONG x = 0; x < 16 && x < width; ++x)
+                count += shown[static_cast<std::size_t>(y * width + x)] != 0xFFFFFFu ? 1 : 0;
+        return count;
+    };
+    const Uint32 framedId = pf::detail::realWindowId(framed.handle());
+    const Uint32 plainId = pf::detail::realWindowId(plain.handle());
+    EXPECT_EQ(marked(framed), 0) << "not drawn before the pointer comes";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 30, 20));
+    push(pointerEvent(plainId, SDL_MOUSEMOTION, 5, 5));
+    settle();
+    EXPECT_GT(marked(framed), 64) << "drawn while the pointer is near";
+    EXPECT_EQ(marked(plain), 0) << "a window without a system menu has no button";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 150, 100));
+    settle();
+    EXPECT_EQ(marked(framed), 0) << "gone once the pointer moves away";
+    push(pointerEvent(framedId, SDL_MOUSEMOTION, 10, 10));
+    push(windowEvent(framedId, SDL_WINDOWEVENT_LEAVE));
+    settle();
+    EXPECT_EQ(marked(framed), 0) << "gone once the pointer leaves the window";
 }
 
 TEST_P(PlatformThread, DroppedFilesReachAWindowThatAcceptsThem) {
@@ -895,6 +959,33 @@ TEST_P(PlatformThread, JoysticksArePolledEachRefresh) {
     EXPECT_EQ(pf::joyGetPosEx(0, &info), pf::JOYERR_UNPLUGGED);
     // No user sees the windows of a display-less driver.
     EXPECT_FALSE(pf::interactiveDisplay());
+}
+
+TEST(PlatformStart, ADriverWithoutADisplayIsTakenOnlyWhenAskedFor) {
+    // No X display, no Wayland socket and no driver asked for: SDL falls
+    // back to its offscreen driver, where nobody would see the windows.
+    pf::testing::TempDrive empty;
+    pf::testing::ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+    pf::testing::ScopedEnvironment display("DISPLAY", nullptr);
+    pf::testing::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    pf::testing::ScopedEnvironment sockets("XDG_RUNTIME_DIR", empty.host().c_str());
+    if (pf::init()) {
+        const bool interactive = pf::interactiveDisplay();
+        pf::shutdown();
+        if (interactive) GTEST_SKIP() << "a display is reachable here without DISPLAY";
+        FAIL() << "the display-less fallback was taken";
+    }
+    EXPECT_FALSE(pf::platformThreadRunning());
+    {
+        TestWindow window(kThreadPopup, {0, 0, 50, 50});
+        EXPECT_TRUE(pf::shownOnDisplay(window.handle())) << "without the thread there is no display to reach";
+    }
+    // Asked for, the same driver is taken (as PlatformSession would, with
+    // SDL's software renderer).
+    pf::testing::ScopedEnvironment asked("SDL_VIDEODRIVER", "offscreen");
+    pf::testing::ScopedEnvironment renderer("SDL_RENDER_DRIVER", "software");
+    EXPECT_TRUE(pf::init());
+    pf::shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlatformThread, testing::Values("dummy", "offscreen"),

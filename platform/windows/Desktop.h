@@ -15,7 +15,8 @@ constexpr LONG kDesktopWidth = 1920;
 constexpr LONG kDesktopHeight = 1080;
 
 // The desktop framebuffer (0x00RRGGBB pixels, top row first), made on first
-// use and kept for the life of the process.
+// use and kept for the life of the process. The screen's context makes it
+// only when it first draws or is read.
 FrameTarget desktopFrame();
 
 // The context of a window's client area (drawing where the window is seen,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/windows/Desktop.h"
 #include "platform/windows/internal/Displays.h"
@@ -61,6 +63,19 @@ void fillMode(DEVMODEA* out, const DisplayMode& mode, const std::string& name) {
     out->dmPelsWidth = static_cast<DWORD>(mode.width);
     out->dmPelsHeight = static_cast<DWORD>(mode.height);
     out->dmDisplayFrequency = mode.frequency;
+}
+
+// The display that CreateDCA's driver and device name: empty for the
+// primary; nothing for another driver or an unknown device.
+std::optional<std::string> contextDisplayName(const char* driver, const char* device) {
+    const bool display = driver != nullptr && std::strcmp(driver, "DISPLAY") == 0;
+    const bool named = device != nullptr && *device != '\0';
+    if (!display && !named) return std::nullopt;
+    if (!named) return std::string();
+    const std::vector<Display> list = detail::displays();
+    const Display* found = displayNamed(list, device);
+    if (found == nullptr) return std::nullopt;
+    return found->name;
 }
 
 }  // namespace
@@ -136,23 +151,19 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
 }
 
 HDC CreateDCA(const char* driver, const char* device, const char*, const void*) {
-    const bool display = driver != nullptr && std::strcmp(driver, "DISPLAY") == 0;
-    const bool named = device != nullptr && *device != '\0';
-    if (!display && !named) return nullptr;
-    std::string name;
-    if (named) {
-        const std::vector<Display> list = detail::displays();
-        const Display* found = displayNamed(list, device);
-        if (found == nullptr) return nullptr;
-        name = found->name;
-    }
+    const std::optional<std::string> name = contextDisplayName(driver, device);
+    if (!name) return nullptr;
     HDC dc = createFrameDC(desktopFrame());
-    if (dc != nullptr) detail::bindContextDisplay(dc, name);
+    if (dc != nullptr) detail::bindContextDisplay(dc, *name);
     return dc;
 }
 
-HDC CreateICA(const char* driver, const char* device, const char* output, const void* initData) {
-    return CreateDCA(driver, device, output, initData);
+HDC CreateICA(const char* driver, const char* device, const char*, const void*) {
+    const std::optional<std::string> name = contextDisplayName(driver, device);
+    if (!name) return nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc != nullptr) detail::bindContextDisplay(dc, *name);
+    return dc;
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT) {

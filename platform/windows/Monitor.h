@@ -68,7 +68,9 @@ constexpr int VREFRESH = 116;
 // framebuffer, the picture of our own windows, never the host's screen.
 // Deleted with DeleteDC. Null for another driver or an unknown device.
 HDC CreateDCA(const char* driver, const char* device, const char* output, const void* initData);
-// The same context; the layer draws through information contexts as well.
+// An information context of the same display: the same answers of
+// GetDeviceCaps, but no picture of the desktop behind it (what is drawn
+// through it goes nowhere), so reading a mode costs no desktop framebuffer.
 HDC CreateICA(const char* driver, const char* device, const char* output, const void* initData);
 
 // System parameters of the displays.

@@ -8,12 +8,15 @@
 // input live in memory only and are driven through the input router.
 #pragma once
 
+#include "platform/kernel/Types.h"
+
 namespace platform {
 
 // Starts the platform thread. SDL picks its video driver as usual
 // (SDL_VIDEODRIVER chooses one, "dummy" and "offscreen" need no display).
-// False, and the layer stays at level 0, when SDL's video cannot start;
-// true at once when the thread runs already.
+// False, and the layer stays at level 0, when SDL's video cannot start or
+// SDL fell back to a driver without a display that SDL_VIDEODRIVER did not
+// ask for; true at once when the thread runs already.
 bool init();
 
 // Ends the platform thread: the real windows close, a display mode changed
@@ -23,6 +26,12 @@ void shutdown();
 
 // Whether the platform thread runs.
 bool platformThreadRunning();
+
+// Whether a top-level window reaches the display: once the platform thread
+// has brought the real windows in line, it has a real window. False for a
+// hidden window and for one SDL could not make; true when the thread does
+// not run (there is no display to reach).
+bool shownOnDisplay(HWND topLevel);
 
 // Waits until the platform thread has shown what the windows drew so far
 // (it presents at once rather than at its next refresh). Returns at once

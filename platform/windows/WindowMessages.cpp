@@ -11,6 +11,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
 #include "platform/kernel/internal/ThreadRegistry.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/windows/internal/WindowOps.h"
 
 namespace platform {
@@ -106,7 +107,17 @@ LRESULT DispatchMessageA(const MSG* msg) {
 BOOL TranslateMessage(const MSG* msg) {
     // Text comes from the desktop's text input as WM_CHAR already; only the
     // control keys that give a character are translated here.
-    if (msg == nullptr || msg->message != WM_KEYDOWN) return 0;
+    if (msg == nullptr) return 0;
+    if (msg->message == WM_SYSKEYDOWN) {
+        const WPARAM key = msg->wParam;
+        const bool digit = key >= '0' && key <= '9';
+        const bool letter = key >= 'A' && key <= 'Z';
+        if (!digit && !letter) return 0;
+        const bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+        const WPARAM character = letter && !shift ? key - 'A' + 'a' : key;
+        return PostMessageA(msg->hwnd, WM_SYSCHAR, character, msg->lParam);
+    }
+    if (msg->message != WM_KEYDOWN) return 0;
     switch (msg->wParam) {
     case 0x08:  // VK_BACK
     case 0x09:  // VK_TAB

@@ -195,7 +195,10 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DispatchMessageA(const MSG* msg);
 // Characters come from the input router as WM_CHAR (or WM_IME_CHAR)
 // already; a WM_KEYDOWN of Backspace, Tab, Return or Escape posts WM_CHAR
-// with codes 8, 9, 13 or 27. Non-zero when it posted one.
+// with codes 8, 9, 13 or 27, and a WM_SYSKEYDOWN of a letter or digit (Alt
+// with it) posts WM_SYSCHAR with its character, a letter in lower case
+// unless Shift is down, for the mnemonics of dialogs and menus. Non-zero
+// when it posted one.
 BOOL TranslateMessage(const MSG* msg);
 
 constexpr DWORD QS_KEY = 0x0001;

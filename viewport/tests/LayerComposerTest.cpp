@@ -248,4 +248,55 @@ TEST(LayerComposer, RandomStacksComposeAsThePlainDrawsDo) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST(LayerComposer, OneLayerAloneOverTheBaseComposesAsThePlainDrawDoes) {
+    // One layer of each kind the composer draws itself (an alpha plane at
+    // full and at reduced level, opaque, at a level) over the base: the
+    // whole view, then a square dirtied.
+    struct Kind {
+        const char* what;
+        bool alpha;
+        int level;
+    };
+    const Kind kinds[] = {{"alpha", true, 16}, {"alpha at level 9", true, 9}, {"opaque", false, 16},
+                          {"level 5", false, 5}};
+    for (const Kind& kind : kinds) {
+        FCLayerViewport runs(nullptr, FCString("runs"), 0, 0, kComposerWidth, kComposerHeight);
+        FCLayerViewport plain(nullptr, FCString("plain"), 0, 0, kComposerWidth, kComposerHeight);
+        plain.setPlainComposition(true);
+        for (FCLayerViewport* viewport : {&runs, &plain}) {
+            std::mt19937 random(11);
+            viewport->createLayerBase(kComposerWidth, kComposerHeight, 0, 0, -1, -1);
+            FCVSurface24& base = *viewport->getBasePicture();
+            for (int y = 0; y < kComposerHeight; ++y)
+                for (int x = 0; x < kComposerWidth; ++x) *base.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
+            // A layer smaller than the view and placed inside it, so that
+            // the base shows around it.
+            viewport->createLayer(0, 61, 41, 0, 0, 61, 41, 7, 5, 61, 41, 0, 0, -2, kind.level, 0, 0x80);
+            FCVSurface24& picture = *viewport->getLayer(0)->getSurface().surface24();
+            for (int y = 0; y < 41; ++y)
+                for (int x = 0; x < 61; ++x) *picture.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
+            if (kind.alpha) {
+                picture.createAlpha(0);
+                FCVSurface& plane = *picture.getAlphaSurface();
+                // Clear, opaque and mixed groups, and a row tail of each.
+                for (int y = 0; y < 41; ++y) {
+                    for (int x = 0; x < 61; ++x) {
+                        const int part = (x / 8 + y / 5) % 3;
+                        *plane.pixelAddress(x, y) =
+                            part == 0 ? 0 : part == 1 ? 255 : static_cast<pf::BYTE>(random());
+                    }
+                }
+            }
+            viewport->getLayer(0)->setVisible(true);
+        }
+        for (const FCRect& dirty : {FCRect(0, 0, kComposerWidth, kComposerHeight), FCRect(3, 9, 40, 30)}) {
+            runs.invalidateRect(dirty);
+            plain.invalidateRect(dirty);
+            runs.compose(false);
+            plain.compose(false);
+            EXPECT_TRUE(sameSurface(runs.getSurface(), plain.getSurface())) << kind.what;
+        }
+    }
+}
+
 }  // namespace

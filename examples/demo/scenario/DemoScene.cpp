@@ -113,6 +113,11 @@ DEMO_SCENE void opening(FCScenario* scenario) {
     view.createLayer(kTextLayer, kTextWidth, kTextHeight, 0, 0, kTextWidth, kTextHeight, kTextX, kTextY, kTextWidth,
                      kTextHeight, 0, 0, 0, 16, -1, 0);
     for (int layer : {kBackgroundLayer, kFigureLayer, kTextLayer}) view.showLayer(layer, kShowAtOnce, -1);
+    // Shown without a transition, the layers are not drawn yet, and the
+    // scheduler's render thread may already have composed the pictures as
+    // they were loaded, before they were shown: the whole view is drawn
+    // now, before the line prints into it.
+    viewport->redrawLayerArea(-1, true);
 
     FCPrintArea area;
     area.setLayer(viewport->getLayer(kTextLayer), false);
@@ -128,9 +133,6 @@ DEMO_SCENE void opening(FCScenario* scenario) {
     stage.scheduler().tmInitPrint(0, &job, kCharWait, kKeySkipDelay);
     stage.scheduler().tmExecPrint(0, false);
 
-    // The whole view once more, now that the window has settled in its
-    // frame.
-    viewport->redrawLayerArea(-1, kShowAtOnce);
     scenario->playSoundFile("chime.wav", 1, 0, nullptr);
     // A click ends the scene: the engine manager's decide-or-cancel wait
     // (the viewport's own click wait ends only on its select items, which

@@ -1,5 +1,6 @@
 #include "platform/movie/detail/MovieFile.h"
 #include "platform/movie/detail/MovieLimits.h"
+#include "platform/movie/detail/MoviePictureFrame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,7 +84,6 @@ struct MovieFile::Codecs {
     int audioIndex = -1;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -101,7 +101,6 @@ struct MovieFile::Codecs {
         av_frame_free(&held);
         av_packet_free(&packet);
         swr_free(&resampler);
-        sws_freeContext(scaler);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         avformat_close_input(&format);
@@ -334,29 +333,25 @@ MovieFile::Read MovieFile::next(MovieFrame& out, LONG width, LONG height, std::v
                                           (1000000 * static_cast<std::int64_t>(rateDenominator_)))
                      : 0;
     position_ = out.timeMs;
-    bool converted = convert(out, width, height);
+    const bool taken = takePicture(out, width, height);
     av_frame_unref(c.frame);
-    return converted ? Read::Frame : Read::Error;
+    return taken ? Read::Frame : Read::Error;
 }
 
-bool MovieFile::convert(MovieFrame& out, LONG width, LONG height) {
+bool MovieFile::takePicture(MovieFrame& out, LONG width, LONG height) {
     Codecs& c = *codecs_;
-    if (width <= 0 || height <= 0 || c.frame->width <= 0 || c.frame->height <= 0) return false;
-    c.scaler = sws_getCachedContext(c.scaler, c.frame->width, c.frame->height,
-                                    static_cast<AVPixelFormat>(c.frame->format), width, height,
-                                    AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (c.scaler == nullptr) return false;
+    if (width <= 0 || height <= 0 || c.frame->width <= 0 || c.frame->height <= 0 ||
+        sws_isSupportedInput(static_cast<AVPixelFormat>(c.frame->format)) == 0)
+        return false;
+    auto frame = std::make_unique<MoviePicture::Frame>();
+    frame->frame = av_frame_alloc();
+    if (frame->frame == nullptr) return false;
+    // The decoded picture is kept as it is, by reference: it is converted
+    // once, where it is shown.
+    av_frame_move_ref(frame->frame, c.frame);
     out.width = width;
     out.height = height;
-    // A buffer of the right size is written over as it is: every pixel
-    // gets its colour below.
-    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(width * 4), 0, 0, 0};
-    int rows = sws_scale(c.scaler, c.frame->data, c.frame->linesize, 0, c.frame->height, planes, strides);
-    if (rows != height) return false;
-    // BGR0 leaves the top byte as it was (0); keep it 0 whatever the source.
-    for (DWORD& pixel : out.pixels) pixel &= 0x00FFFFFF;
+    out.picture = std::make_shared<const MoviePicture>(std::move(frame), width, height);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Inside the layer: one movie file read through FFmpeg, on whichever thread
 // holds it (one at a time): the streams it holds, the next picture or sound
-// it gives, and seeking. Pictures come out as 0x00RRGGBB pixels of a size
-// the caller picks, sound as 16-bit stereo at 44100 Hz.
+// it gives, and seeking. Pictures come out as decoded, to be shown at a size
+// the caller picks (MoviePicture), sound as 16-bit stereo at 44100 Hz.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "platform/movie/MoviePicture.h"
 
 namespace platform::detail {
 
@@ -21,7 +22,7 @@ struct MovieFrame {
     DWORD number = 0;
     LONG width = 0;
     LONG height = 0;
-    std::vector<DWORD> pixels;
+    std::shared_ptr<const MoviePicture> picture;
 };
 
 class MovieFile {
@@ -56,8 +57,8 @@ public:
     bool hasPictures() const;
     bool hasSound() const;
 
-    // Reads until the next picture (into `frame`, scaled to width x height;
-    // the frame's pixel buffer is reused) or some sound (appended to
+    // Reads until the next picture (into `frame`, to be shown at width x
+    // height) or some sound (appended to
     // `sound`). End when everything is read; Error for a read or decoding
     // error, or for a file that ends before the frames it declares.
     Read next(MovieFrame& frame, LONG width, LONG height, std::vector<BYTE>& sound);
@@ -81,7 +82,8 @@ private:
     Read pull(std::vector<BYTE>& sound);
     // Goes back to a time at or before `ms` (a key frame there or earlier).
     void restartAt(DWORD ms);
-    bool convert(MovieFrame& frame, LONG width, LONG height);
+    // The decoder's frame handed over as the picture of `frame`.
+    bool takePicture(MovieFrame& frame, LONG width, LONG height);
     std::int64_t frameLengthMs() const;
     bool resample(std::vector<BYTE>& sound);
     std::int64_t frameTimeMs(int stream) const;

@@ -20,7 +20,27 @@ Cache& cache() {
     return *instance;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
+
+bool MidiSynth::usable() {
+    std::string font = midiSoundFont();
+    {
+        std::lock_guard<std::mutex> guard(cache().lock);
+        if (cache().tried && cache().font == font) return cache().synth != nullptr;
+    }
+    return isRegularFile(font) && fluid_is_soundfont(font.c_str()) != 0;
+}
+
+bool MidiSynth::loaded() {
+    std::string font = midiSoundFont();
+    std::lock_guard<std::mutex> guard(cache().lock);
+    return cache().tried && cache().font == font && cache().synth != nullptr;
+}
 
 std::shared_ptr<MidiSynth> MidiSynth::shared() {
     std::string font = midiSoundFont();
@@ -30,8 +50,7 @@ std::shared_ptr<MidiSynth> MidiSynth::shared() {
     cache().font = font;
     cache().synth.reset();
 
-    struct stat info {};
-    if (::stat(font.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (!isRegularFile(font)) return nullptr;
     std::shared_ptr<MidiSynth> made(new MidiSynth);
     made->settings_ = new_fluid_settings();
     if (made->settings_ == nullptr) return nullptr;

@@ -21,6 +21,13 @@ public:
     // loaded once and kept; null when the font does not load. A synth still
     // held by an open device lives on when the font name changes.
     static std::shared_ptr<MidiSynth> shared();
+    // Whether the font named now is a sound font that may load: a file
+    // whose header says so, or one already loaded. It loads nothing, so
+    // asking about the device costs no font; one that fails to load later
+    // fails the device's opening.
+    static bool usable();
+    // The synth for the font named now has been loaded.
+    static bool loaded();
 
     ~MidiSynth() override;
 

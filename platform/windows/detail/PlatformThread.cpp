@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -40,6 +41,14 @@ bool interactiveDriver() {
     return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
+// SDL falls back to a driver without a display when it finds none (or
+// cannot reach it just then); the windows would then run where nobody sees
+// them. Such a driver is taken only when SDL_VIDEODRIVER asked for one.
+bool driverAcceptable() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return interactiveDriver() || (asked != nullptr && asked[0] != '\0');
+}
+
 class PlatformThread {
 public:
     bool start();
@@ -68,6 +77,11 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> wakePending_{false};
     std::atomic<bool> refreshWanted_{false};
+    // SDL blocks in its event wait only with a display; without one the
+    // thread waits on wakeSignal_ for wakeNoted_ (under mutex_) instead.
+    bool blockingWait_ = true;
+    std::condition_variable wakeSignal_;
+    bool wakeNoted_ = false;
     Uint32 wakeEvent_ = 0;
     std::thread thread_;
     std::thread::id id_;
@@ -116,7 +130,10 @@ void PlatformThread::wake() {
     // Under the queue lock: the thread clears running_ under it before SDL's
     // event queue goes, so no push meets the queue's end.
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!running_ || wakePending_.exchange(true)) return;
+    if (!running_) return;
+    wakeNoted_ = true;
+    wakeSignal_.notify_one();
+    if (wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
     SDL_PushEvent(&event);
@@ -141,6 +158,12 @@ void PlatformThread::run(std::promise<bool>& started) {
         SDL_TLSCleanup();
         return;
     }
+    if (!driverAcceptable()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        started.set_value(false);
+        SDL_TLSCleanup();
+        return;
+    }
     wakeEvent_ = SDL_RegisterEvents(1);
     id_ = std::this_thread::get_id();
     SDL_StartTextInput();
@@ -150,6 +173,7 @@ void PlatformThread::run(std::promise<bool>& started) {
         loop.windows.readDisplays();
         loop.joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         setInteractiveDisplay(interactiveDriver());
+        blockingWait_ = interactiveDriver();
         {
             std::lock_guard<std::mutex> guard(mutex_);
             running_ = true;
@@ -187,8 +211,18 @@ void PlatformThread::serve(Loop& loop) {
         // command sees every event pushed before it was posted.
         std::deque<std::function<void()>> commands = takeCommands();
         SDL_Event event;
-        if (commands.empty() && SDL_WaitEventTimeout(&event, timeout) != 0) {
-            handle(loop, event);
+        if (commands.empty() && blockingWait_) {
+            if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+                handle(loop, event);
+                commands = takeCommands();
+            }
+        } else if (commands.empty()) {
+            // SDL would poll every millisecond for a driver without a
+            // display: the thread sleeps until a wake or the refresh.
+            std::unique_lock<std::mutex> lock(mutex_);
+            wakeSignal_.wait_for(lock, std::chrono::milliseconds(timeout), [this] { return wakeNoted_; });
+            wakeNoted_ = false;
+            lock.unlock();
             commands = takeCommands();
         }
         while (SDL_PollEvent(&event) != 0) handle(loop, event);
@@ -341,6 +375,12 @@ bool init() { return detail::platformThread().start(); }
 void shutdown() { detail::platformThread().stop(); }
 
 bool platformThreadRunning() { return detail::platformThread().running(); }
+
+bool shownOnDisplay(HWND topLevel) {
+    if (!detail::platformThread().running()) return true;
+    detail::syncPlatformThread();
+    return detail::realWindowId(topLevel) != 0;
+}
 
 void waitForPresentation() { detail::syncPlatformThread(); }
 

@@ -8,6 +8,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/detail/Framebuffer.h"
+#include "platform/windows/detail/WindowMetrics.h"
 #include "platform/gdi/internal/RegionShape.h"
 
 namespace platform::detail {
@@ -133,6 +134,11 @@ void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::v
     }
     const RECT area = view.shownArea();
     inset_ = POINT{area.left - view.rect.left, area.top - view.rect.top};
+    const bool menuButton = decorated && (view.style & WS_SYSMENU) != 0;
+    if (menuButton != menuButton_) {
+        menuButton_ = menuButton;
+        if (pointerNear_) fullUpload_ = true;
+    }
     // Out of full screen the window goes back to its place at once.
     const bool leftFullScreen = applyFullScreen(view, displays);
     applyGeometry(view, leftFullScreen);
@@ -354,6 +360,32 @@ void RealWindow::setOverlay(CompositionPicture picture, POINT at) {
     overlayTexture_ = nullptr;
 }
 
+void RealWindow::notePointer(int x, int y) {
+    const bool near = x >= 0 && y >= 0 && x < kMenuButtonSize + kMenuButtonNear && y < kMenuButtonSize + kMenuButtonNear;
+    if (near == pointerNear_) return;
+    pointerNear_ = near;
+    // The picture under the button comes back whole when it goes.
+    if (menuButton_) fullUpload_ = true;
+}
+
+void RealWindow::pointerLeft() { notePointer(-1, -1); }
+
+// A raised square with three bars, the sign of a menu, over the client
+// area's corner (the shown area's, since the window is decorated).
+void RealWindow::drawMenuButton() {
+    const SDL_Rect button{0, 0, kMenuButtonSize, kMenuButtonSize};
+    SDL_SetRenderDrawColor(renderer_, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderFillRect(renderer_, &button);
+    SDL_SetRenderDrawColor(renderer_, 0x50, 0x50, 0x50, 0xFF);
+    SDL_RenderDrawRect(renderer_, &button);
+    SDL_SetRenderDrawColor(renderer_, 0x20, 0x20, 0x20, 0xFF);
+    for (int bar = 0; bar < 3; ++bar) {
+        const SDL_Rect line{4, 4 + bar * 3, kMenuButtonSize - 8, 2};
+        SDL_RenderFillRect(renderer_, &line);
+    }
+    if (direct_) shownChanges_.push_back(button);
+}
+
 void RealWindow::setSurfaces(std::vector<GpuPlacement> surfaces) {
     auto samePlace = [](const GpuPlacement& a, const GpuPlacement& b) {
         if (a.state != b.state || a.origin.x != b.origin.x || a.origin.y != b.origin.y ||
@@ -463,6 +495,7 @@ void RealWindow::render() {
         const SDL_Rect at{overlayAt_.x, overlayAt_.y, overlay_.width, overlay_.height};
         if (overlayTexture_ != nullptr) SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &at);
     }
+    if (showsMenuButton()) drawMenuButton();
 }
 
 bool RealWindow::ensureScratch() {

@@ -100,6 +100,12 @@ public:
     // The input method's composition, drawn over everything at a point of
     // the shown area; an empty picture takes it away.
     void setOverlay(CompositionPicture picture, POINT at);
+    // Where the pointer is over the window (shown-area coordinates), and
+    // that it left it: a window with a menu button draws the button at its
+    // client area's corner while the pointer is near it.
+    void notePointer(int x, int y);
+    void pointerLeft();
+    bool showsMenuButton() const { return menuButton_ && pointerNear_; }
     // Uploads what the framebuffer lists as dirty and presents, when
     // anything changed since the last present or `force` is set.
     void present(bool force);
@@ -144,6 +150,7 @@ private:
     void upload();
     void uploadSurfaces();
     void render();
+    void drawMenuButton();
     void dropSurfaceTextures();
     // The texture GPU surfaces are scaled into before they are cut to the
     // visible parts; false when the renderer cannot make one.
@@ -190,6 +197,8 @@ private:
     POINT overlayAt_{0, 0};
     SDL_Texture* overlayTexture_ = nullptr;
     bool overlayChanged_ = false;
+    bool menuButton_ = false;   // a caption and a system menu
+    bool pointerNear_ = false;  // near the menu button
     SDL_Texture* scratch_ = nullptr;
     LONG scratchWidth_ = 0;
     LONG scratchHeight_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/windows/detail/RealWindows.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string>
 #include <utility>
 
@@ -137,8 +138,12 @@ void RealWindows::sync() {
     checkDeactivation();
     Snapshot snapshot = takeSnapshot();
     findIcons(snapshot);
+    // From the back to the front (the snapshot lists the front first): a
+    // desktop without a window manager stacks windows in the order they
+    // are mapped and gives the last one the focus, so a box that comes up
+    // together with the window it covers must be mapped after it.
     std::map<HWND, std::unique_ptr<RealWindow>> kept;
-    for (const TopLevelView& view : snapshot.views) {
+    for (const TopLevelView& view : std::views::reverse(snapshot.views)) {
         if (!view.visible || !view.frame) continue;
         auto it = windows_.find(view.handle);
         if (it != windows_.end()) {
@@ -154,7 +159,7 @@ void RealWindows::sync() {
     for (const auto& [handle, window] : windows_) focusLost(window->id());
     windows_ = std::move(kept);
     const std::vector<Display> screens = displays();
-    for (const TopLevelView& view : snapshot.views) {
+    for (const TopLevelView& view : std::views::reverse(snapshot.views)) {
         RealWindow* window = find(view.handle);
         if (window == nullptr) continue;
         RealWindow* owner = find(view.owner);
@@ -325,6 +330,10 @@ void RealWindows::readDisplays() {
     setDisplays(std::move(list));
 }
 
+void RealWindows::notePointer(Uint32 id, int x, int y) {
+    if (RealWindow* window = findById(id)) window->notePointer(x, y);
+}
+
 void RealWindows::resetTextures() {
     for (auto& [handle, window] : windows_) window->resetTextures();
 }
@@ -370,6 +379,9 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
     }
     case SDL_WINDOWEVENT_EXPOSED:
         window->expose();
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        window->pointerLeft();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -43,6 +43,8 @@ public:
     // The screen point of (x, y) in a real window's shown area; false for a
     // window that is not ours.
     bool toScreen(Uint32 id, int x, int y, POINT& screen);
+    // The pointer moved over the real window to (x, y) of what it shows.
+    void notePointer(Uint32 id, int x, int y);
     // Whether one of our real windows has the keyboard focus.
     bool appActive() const { return appActive_; }
     // Where files dropped on a real window landed, screen coordinates: the

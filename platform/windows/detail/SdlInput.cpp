@@ -61,6 +61,7 @@ bool SdlInput::handle(const SDL_Event& event) {
 }
 
 void SdlInput::motion(const SDL_MouseMotionEvent& event) {
+    windows_.notePointer(event.windowID, event.x, event.y);
     POINT screen{};
     if (windows_.toScreen(event.windowID, event.x, event.y, screen)) routeMouse(WM_MOUSEMOVE, screen);
 }

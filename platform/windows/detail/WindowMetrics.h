@@ -23,5 +23,8 @@ constexpr LONG kMenuButtonSize = 16;
 // How long the pointer rests on the corner before the button is there, so
 // that a click that comes with the pointer still reaches the window.
 constexpr DWORD kMenuButtonRest = 400;
+// How far from the button the pointer may be for the button to be drawn,
+// so that the player sees where it is before resting on it.
+constexpr LONG kMenuButtonNear = 32;
 
 }  // namespace platform::detail

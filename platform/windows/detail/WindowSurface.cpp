@@ -76,8 +76,11 @@ HDC createWindowContext(HWND window, std::optional<RegionShape> paintArea, bool 
 void markContextDirty(HDC dc) {
     DeviceContext* context = gdi::liveContext(dc);
     if (context == nullptr || context->kind != DeviceContext::Kind::Window) return;
+    // The screen's contexts draw over the desktop, not a window.
+    auto* surface = dynamic_cast<WindowSurface*>(context->surface.get());
+    if (surface == nullptr) return;
     RECT bounds{};
-    std::shared_ptr<Framebuffer> frame = static_cast<WindowSurface*>(context->surface.get())->frame(bounds);
+    std::shared_ptr<Framebuffer> frame = surface->frame(bounds);
     if (!frame) return;
     std::lock_guard<std::mutex> guard(frame->lock);
     frame->markDirty(bounds);

@@ -1,0 +1,103 @@
+// Starts that fail, at level 0: a scenario module that does not load, an
+// entry the module does not have and a user folder the player declines
+// each end the program with 1 and one line on its standard error that
+// names the cause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "game/StartReport.h"
+#include "game/UxGameHostWindow.h"
+#include "game/UxTolmaqWindow.h"
+#include "game/WinMain.h"
+#include "platform/files/FileOps.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/ScopedProgramPath.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/windows/WindowMessages.h"
+
+namespace {
+
+using platform::testing::DialogScript;
+using platform::testing::MessageBoxScript;
+
+std::string startFailureFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's folder with its language bundle and the demo's module, and
+// a game folder of the test's own as the current folder.
+class StartFailureTest : public ::testing::Test {
+protected:
+    StartFailureTest()
+        : program_(drive_.host() + "/prog/game"),
+          runtime_("XDG_RUNTIME_DIR", drive_.host().c_str()),
+          data_("XDG_DATA_HOME", (drive_.host() + "/data").c_str()) {}
+
+    void SetUp() override {
+        for (const char* file : {"lang_jp.json", "Vantrel.JP"})
+            drive_.writeFile(std::string("prog/") + file, startFailureFile(std::string(BUNDLE_DIR) + "/" + file));
+        std::filesystem::create_symlink(DEMO_MODULE, drive_.host() + "/prog/demo.so");
+        ASSERT_TRUE(pf::CreateDirectoryA((drive_.root() + "game").c_str()));
+        ASSERT_TRUE(pf::SetCurrentDirectoryA((drive_.root() + "game").c_str()));
+        // The host window starts its engine here, as in the program.
+        UxGameHostWindow::holdEngine(false);
+    }
+
+    void TearDown() override { UxGameHostWindow::holdEngine(true); }
+
+    platform::testing::TempDrive drive_;
+    platform::testing::ScopedProgramPath program_;
+    platform::testing::ScopedEnvironment runtime_;
+    platform::testing::ScopedEnvironment data_;
+};
+
+TEST_F(StartFailureTest, EachFailedStartEndsWithOneAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* ini;
+        std::function<void()> answers;  // the boxes and dialogs on the way
+        const char* line;
+    };
+    // No GPU at level 0: the manager window's warning comes before the
+    // host window starts the engine.
+    auto warning = [] { DialogScript::instance().expect(UxTolmaqWindow::kD3dxWarningTemplate).press(pf::IDOK); };
+    const Case cases[] = {
+        {"module", "[setting]\r\nCLASS=StartFailure\r\nQUIET=1\r\n[release]\r\nscenario=missing\r\nentry=opening\r\n",
+         [&] {
+             warning();
+             MessageBoxScript::instance().expect(pf::IDOK, "FCString class", "missing");
+         },
+         "game: the scenario module \"missing\" cannot be loaded ([release] scenario of Vantrel.ini)\n"},
+        {"entry", "[setting]\r\nCLASS=StartFailure\r\nQUIET=1\r\n[release]\r\nscenario=demo\r\nentry=nope\r\n", warning,
+         "game: the scenario module \"demo\" has no scene \"nope\" ([release] entry of Vantrel.ini)\n"},
+        {"folder", "[setting]\r\nCLASS=StartFailure\r\nUSER_FOLDER=declined\\\r\n",
+         [] {
+             MessageBoxScript::instance().expect(pf::IDNO, "Vantrel", "declined");
+             DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);
+         },
+         "game: no user folder \""},
+    };
+    for (const Case& c : cases) {
+        drive_.writeFile("game/Vantrel.ini", c.ini);
+        c.answers();
+        ::testing::internal::CaptureStderr();
+        const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 1) << c.name;
+        EXPECT_NE(said.find(c.line), std::string::npos) << c.name << ": " << said;
+        EXPECT_TRUE(StartReport::failed()) << c.name;
+    }
+    EXPECT_FALSE(drive_.exists("data/vantrel/StartFailure/declined")) << "the declined folder was not made";
+}
+
+}  // namespace

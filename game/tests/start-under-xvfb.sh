@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# How the game program starts, and how it fails to, on a real X display
+# (Xvfb, no window manager):
+# - "--help" prints the usage and ends with 0; an unknown word ends with 1
+#   and a line naming it;
+# - without a display, and with a display that cannot be reached (where
+#   SDL would fall back to its offscreen driver that nobody asked for), the
+#   game ends with 1 and says there is no display, rather than running
+#   where nobody sees it;
+# - a scenario module that does not load shows its box on top of the game
+#   window (owned by it, the input going to it); Return closes the box and
+#   the game ends with 1 and a line naming the module;
+# - an entry the module does not have ends the game with 1 and a line
+#   naming it;
+# - without a sound device, the notice the scenario thread shows comes up
+#   as the topmost window, Return closes it and the demo goes on;
+# - 20 starts of the demo in a row (every other one with a switch, which
+#   still finds the demo) each show the demo's picture as soon as they show
+#   anything of the scene: no frame has the printed line without the
+#   picture around it.
+# Exits 77 (skipped) where Xvfb, xdotool, xwininfo, xprop or ImageMagick
+# are missing.
+# Usage: start-under-xvfb.sh <game program>
+set -uo pipefail
+
+game=$1
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$game" ]; then
+  echo "no program at $game"
+  exit 1
+fi
+# The games run in folders of their own.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+for tool in Xvfb xdotool xwininfo xprop import identify convert compare timeout; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+finish() {
+  # Only the processes started here end, by their ids.
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+exec 3>&-
+display=$(tr -d '\n' <"$work/display")
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:"; cat "$work/xvfb.log"
+  exit 1
+fi
+export DISPLAY=":$display"
+# A display number nobody serves.
+unserved=$((display + 57))
+while [ -e "/tmp/.X11-unix/X$unserved" ]; do unserved=$((unserved + 1)); done
+
+mkdir -p "$work/runtime" "$work/data" "$work/empty"
+chmod 700 "$work/runtime"
+# The game started in a folder with the given environment and words; its
+# output goes to the log. Sets game_pid.
+start_game() {
+  local folder=$1 log=$2
+  shift 2
+  (
+    cd "$folder" &&
+      exec env SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+        LSAN_OPTIONS="suppressions=$here/lsan-outside.supp:print_suppressions=0" \
+        XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work" "$@"
+  ) >"$log" 2>&1 &
+  game_pid=$!
+}
+# Waits (at most a minute) for the started game to end; its status, 124
+# when it did not end.
+end_of_game() {
+  local status
+  for _ in $(seq 600); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid"; wait "$game_pid" 2>/dev/null
+    status=124
+  else
+    wait "$game_pid"; status=$?
+  fi
+  game_pid=
+  return "$status"
+}
+# The id of the started game's visible window of that name (a regular
+# expression), once it shows; nothing when the game ends first or a minute
+# passes.
+game_window() {
+  local found
+  for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "$found"
+}
+# The X server refuses a new connection now and then, while its queue of
+# connections to accept is full (EAGAIN): a game started then ends at once
+# with its no-display line, as it should, and is started again (5 times at
+# most). The X tools here are asked again (5 times at most) for the same
+# reason.
+refused_display() {
+  grep -qF "game: no display to show the game on" "$1"
+}
+x_again() {
+  for _ in 1 2 3 4 5; do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Starts the game as start_game and waits for its window of that name:
+# shown_window is its id, empty when none showed (the game is left to
+# end_of_game then).
+start_shown() {
+  local pattern=$1 log=$3
+  shift
+  for _ in 1 2 3 4 5; do
+    start_game "$@"
+    shown_window=$(game_window "$pattern")
+    [ -n "$shown_window" ] && return
+    kill -0 "$game_pid" 2>/dev/null && return
+    refused_display "$log" || return
+    wait "$game_pid"
+    game_pid=
+  done
+}
+# Starts the game as start_game and waits for its end; its status.
+start_to_end() {
+  local log=$2 status
+  for _ in 1 2 3 4 5; do
+    start_game "$@"
+    end_of_game
+    status=$?
+    [ "$status" = 1 ] && refused_display "$log" || break
+  done
+  return "$status"
+}
+# The id of the topmost viewable window (xwininfo lists the root's children
+# from the top down).
+topmost_window() {
+  local id
+  for id in $(x_again xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+    if x_again xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+      echo $((id))
+      return
+    fi
+  done
+}
+# Expects status 1 and the line in the log.
+expect_failed_start() {
+  local what=$1 status=$2 log=$3 line=$4
+  if [ "$status" != 1 ]; then
+    fail "$what: the game ended with $status, expected 1; it said:"; cat "$log"
+  elif ! grep -qF -- "$line" "$log"; then
+    fail "$what: no line \"$line\"; the game said:"; cat "$log"
+  fi
+}
+
+# ---- The words ----
+"$game" --help >"$work/help.log" 2>&1
+status=$?
+if [ "$status" != 0 ] || ! grep -q '^Usage: game ' "$work/help.log"; then
+  fail "--help ended with $status:"; cat "$work/help.log"
+fi
+"$game" --frobnicate >"$work/word.log" 2>&1
+expect_failed_start "an unknown word" $? "$work/word.log" 'game: unknown word "--frobnicate"'
+
+# ---- No display ----
+start_game "$work/empty" "$work/nodisplay.log" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
+end_of_game
+expect_failed_start "without a display" $? "$work/nodisplay.log" "game: no display to show the game on"
+start_game "$work/empty" "$work/unserved.log" env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$unserved" "$game"
+end_of_game
+expect_failed_start "with a display nobody serves" $? "$work/unserved.log" "game: no display to show the game on"
+
+# ---- A module that does not load ----
+mkdir -p "$work/missing"
+printf '[setting]\r\nCLASS=StartMissing\r\nTITLE=Start Missing\r\nQUIET=1\r\n[release]\r\nscenario=missing\r\nentry=opening\r\n' \
+  >"$work/missing/Vantrel.ini"
+start_shown '^FCString class$' "$work/missing" "$work/missing.log" env SDL_VIDEODRIVER=x11 "$game"
+box=$shown_window
+frame=$(x_again xdotool search --onlyvisible --name '^Start Missing$' | head -n 1)
+if [ -z "$box" ] || [ -z "$frame" ]; then
+  fail "the box of the missing module (${box:-none}) or the game window (${frame:-none}) did not show"
+else
+  top=$(topmost_window)
+  [ "$top" = "$box" ] || fail "the box ($box) is not the topmost window ($top)"
+  owner=$(x_again xprop -id "$box" WM_TRANSIENT_FOR | awk '$NF ~ /^0x/ { print $NF }')
+  if [ -z "$owner" ] || [ "$((owner))" != "$frame" ]; then
+    fail "the box is owned by ${owner:-nothing}, not the game window $frame"
+  fi
+  x_again xdotool key Return
+fi
+end_of_game
+expect_failed_start "a module that does not load" $? "$work/missing.log" \
+  'game: the scenario module "missing" cannot be loaded'
+
+# ---- An entry the module does not have ----
+mkdir -p "$work/entry"
+printf '[setting]\r\nCLASS=StartEntry\r\nQUIET=1\r\n[release]\r\nscenario=demo\r\nentry=nowhere\r\n' >"$work/entry/Vantrel.ini"
+start_to_end "$work/entry" "$work/entry.log" env SDL_VIDEODRIVER=x11 "$game"
+expect_failed_start "an unknown entry" $? "$work/entry.log" 'game: the scenario module "demo" has no scene "nowhere"'
+
+# ---- The sound-device notice ----
+# With no sound device the scenario thread's notice comes up while the game
+# window shows; it is the topmost window, Return reaches it, and the demo
+# goes on.
+start_shown '^FCWaveDevice::getDeviceCpas\(\)$' "$work/empty" "$work/sound.log" \
+  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=none "$game"
+box=$shown_window
+if [ -z "$box" ]; then
+  fail "the sound-device notice did not show; the program said:"; cat "$work/sound.log"
+else
+  top=$(topmost_window)
+  [ "$top" = "$box" ] || fail "the sound-device notice ($box) is not the topmost window ($top)"
+  x_again xdotool key Return
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1 || break
+    sleep 0.2
+  done
+  if xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1; then
+    fail "Return did not close the sound-device notice"
+  fi
+fi
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the sound-device notice; it said:" "$(cat "$work/sound.log")"
+kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null
+game_pid=
+
+# ---- The demo's first frames ----
+# The pictures composed (figure at 520,150), the print area (40,500 to
+# 759,559) masked.
+demo=$(dirname "$game")/demo
+convert "$demo/background.png" "$demo/figure.png" -geometry +520+150 -composite \
+  -fill black -draw 'rectangle 40,500 759,559' "$work/expected-outside.png"
+for start in $(seq 20); do
+  words=()
+  [ $((start % 2)) = 0 ] && words=(/E 0)
+  start_shown '^Vantrel Demo$' "$work/empty" "$work/demo.log" env SDL_VIDEODRIVER=x11 "$game" "${words[@]}"
+  window=$shown_window
+  verdict="no window"
+  if [ -n "$window" ]; then
+    verdict="no picture"
+    for _ in $(seq 200); do
+      timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
+      [ "$(identify -format '%wx%h' "$work/frame.png")" = 800x600 ] || continue
+      convert "$work/frame.png" -fill black -draw 'rectangle 40,500 759,559' "$work/frame-outside.png"
+      outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.png" "$work/expected-outside.png" null: 2>&1)
+      if [ "$outside" = 0 ]; then
+        verdict=picture
+        break
+      fi
+      # The line is white on what lies under it: white pixels among others
+      # in the print area without the picture around it are the fault (a
+      # print area all of one colour is the window before the scene).
+      ink=$(convert "$work/frame.png" -crop 720x60+40+500 +repage -colorspace gray -threshold 90% \
+        -format '%[fx:mean > 0 && mean < 1 ? round(mean*w*h) : 0]' info:)
+      if [ "$ink" != 0 ]; then
+        verdict="the line ($ink pixels of ink) without the picture ($outside pixels differ)"
+        cp "$work/frame.png" "$work/first-frame-$start.png"
+        break
+      fi
+    done
+  fi
+  kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null
+  game_pid=
+  if [ "$verdict" != picture ]; then
+    fail "start $start (${words[*]:-no words}): $verdict; the program said:"; cat "$work/demo.log"
+  fi
+done
+
+if [ "$failures" != 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "all passed"

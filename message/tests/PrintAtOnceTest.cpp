@@ -1,0 +1,174 @@
+// A page shown at once (wait 0, or the system skipping) is drawn in the
+// call, without waiting for the render thread's frames: with the render
+// loop held, printEx of a three-line page with ruby blocks comes back with
+// the whole page on the message layer, and one work tick after the loop is
+// let go the composed view shows it. The layer and the view then hold the
+// same bytes as after the same page printed a character per 10 ms over
+// the frames of the fake clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adv/UxAdvSystem.h"
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "message/tests/PrintManagerFixture.h"
+#include "platform/kernel/Clock.h"
+#include "platform/testing/TestWindow.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
+#include "viewport/LayerViewportRenderLoop.h"
+
+namespace {
+
+using message::test::PrintManagerFixture;
+
+constexpr int kAtOnceLayer = 139;
+constexpr int kAtOnceEntry = 0;
+constexpr int kAtOnceWidth = 600;
+constexpr int kAtOnceHeight = 140;
+constexpr int kAtOnceTop = 400;
+constexpr pf::ULONG kAtOnceTimedWait = 10;
+
+// The scheduler's ticks, counted by an extension entry on the render thread.
+std::atomic<int> atOnceTicks{0};
+
+void atOnceCount(FCLayerViewport*, pf::DWORD) { atOnceTicks.fetch_add(1); }
+
+// Twelve times "abcde《漢字:かんじ》" in code page 932: three lines of the
+// area with a ruby over each base.
+std::string atOncePage() {
+    std::string page;
+    for (int i = 0; i < 12; ++i) page += "abcde\x81\x73\x8a\xbf\x8e\x9a:\x82\xa9\x82\xf1\x82\xb6\x81\x74";
+    return page;
+}
+
+// What a print leaves: the message layer's 8-bit picture and the composed
+// view's pixels where the layer lies.
+struct AtOnceShot {
+    std::vector<unsigned char> layer;
+    std::vector<pf::DWORD> view;
+    int inkedRows = 0;
+};
+
+class PrintAtOnce : public PrintManagerFixture {
+protected:
+    PrintAtOnce() {
+        pf::installFakeClock(1000);
+        onScenario([&] {
+            system_->resourceManager().create(10, 1000, 0, 0);
+            system_->asyncSubsystem().start(20);
+            FontProperty font;
+            font.face = "IPAGothic";
+            font.size = 24;
+            font.linePitch = 30;
+            // White on the view's black.
+            font.textColour = 0xFFFFFF;
+            manager_->setRubi(12, 2, 0xFFFFFFFF, 0xFFFFFFFF);
+            manager_->setProperty(font);
+            manager_->setExpandPrint(true);
+            system_->view()->createLayer(kAtOnceLayer, kAtOnceWidth, kAtOnceHeight, 0, 0, kAtOnceWidth,
+                                         kAtOnceHeight, 0, kAtOnceTop, kAtOnceWidth, kAtOnceHeight, 0, 0, 0, 16, -1,
+                                         0);
+            system_->view()->showLayer(kAtOnceLayer, 255, -1);
+            manager_->layer(kAtOnceLayer, 0, 0, 10, 20, kAtOnceWidth - 20, kAtOnceHeight - 30);
+            manager_->setDir(true, FCPrintArea::kRightDown, FCPrintArea::kRightDown);
+            manager_->setInitRubiSpace(14, true);
+            system_->asyncSubsystem().setExtensionEntry(kAtOnceEntry, &atOnceCount);
+        });
+    }
+    ~PrintAtOnce() override {
+        viewport().restart();
+        onScenario([&] {
+            system_->leaveSkip();
+            system_->asyncSubsystem().clearExtensionEntry(kAtOnceEntry);
+            system_->asyncSubsystem().stop();
+        });
+        pf::removeFakeClock();
+    }
+
+    FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
+
+    // Returns once the render thread has run a whole work tick after now.
+    bool waitWholeTick() {
+        const int from = atOnceTicks.load();
+        return host::test::serveUntil([&] { return atOnceTicks.load() >= from + 2; });
+    }
+
+    AtOnceShot shot() {
+        FCLock hold(viewport().getViewportLock());
+        AtOnceShot out;
+        const FCVSurface* picture = viewport().getLayer(kAtOnceLayer)->getSurface().surface8();
+        if (picture == nullptr) return out;
+        for (int y = 0; y < kAtOnceHeight; ++y) {
+            bool inked = false;
+            for (int x = 0; x < kAtOnceWidth; ++x) {
+                const unsigned char pixel = picture->getPixel(x, y);
+                out.layer.push_back(pixel);
+                inked = inked || pixel != 0;
+                out.view.push_back(*viewport().getSurface().pixelAddress(x, kAtOnceTop + y));
+            }
+            out.inkedRows += inked;
+        }
+        return out;
+    }
+
+    void clearPage() {
+        onScenario([&] { manager_->clear2(0, 0); });
+        ASSERT_TRUE(waitWholeTick());
+    }
+};
+
+TEST_F(PrintAtOnce, APageShownAtOnceIsDrawnInTheCallAndMatchesThePagePrintedOverFrames) {
+    const std::string page = atOncePage();
+    clearPage();
+    const AtOnceShot empty = shot();
+    onScenario([&] { manager_->printEx(-1, 4, nullptr, page.c_str(), 0, kAtOnceTimedWait, nullptr); });
+    ASSERT_TRUE(waitWholeTick());
+    const AtOnceShot timed = shot();
+    ASSERT_TRUE(timed.layer != empty.layer);
+    ASSERT_TRUE(timed.view != empty.view);
+    // Ruby over three lines of text.
+    ASSERT_GE(timed.inkedRows, 3 * 24);
+
+    struct Case {
+        const char* what;
+        pf::ULONG wait;
+        bool skipping;
+    };
+    for (const Case& c : {Case{"wait 0", 0, false}, Case{"the system skipping", 50, true}}) {
+        SCOPED_TRACE(c.what);
+        clearPage();
+        ASSERT_TRUE(shot().layer == empty.layer);
+        if (c.skipping) system_->enterSkip();
+        // No frame runs while printEx prints.
+        viewport().pause(true);
+        std::atomic<bool> done{false};
+        std::thread scenario([&] {
+            manager_->printEx(-1, 4, nullptr, page.c_str(), 0, c.wait, nullptr);
+            done = true;
+        });
+        const bool returned = host::test::serveUntil([&] { return done.load(); });
+        const AtOnceShot held = shot();
+        viewport().restart();
+        scenario.join();
+        system_->leaveSkip();
+        EXPECT_TRUE(returned) << "printEx waited for frames";
+        EXPECT_TRUE(held.layer == timed.layer) << "the whole page is on the layer when printEx returns";
+        ASSERT_TRUE(waitWholeTick());
+        const AtOnceShot shown = shot();
+        EXPECT_TRUE(shown.layer == timed.layer);
+        EXPECT_TRUE(shown.view == timed.view) << "one tick later the view shows the page";
+    }
+}
+
+}  // namespace
