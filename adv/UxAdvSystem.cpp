@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "adv/save/AdvSystemSave.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
@@ -25,7 +27,9 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
       width_(width),
       height_(height),
       validRect_(0, 0, width, height),
-      printManager_(AdvServices::makePrintManager(*this)) {
+      printManager_(AdvServices::makePrintManager(*this)),
+      sound_(std::make_unique<AdvSystemSound>(context_)),
+      save_(std::make_unique<AdvSystemSave>(context_)) {
     validRect_.normalize();
     destroyStillWork();
     clearWeather();
@@ -34,7 +38,7 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
 }
 
 UxAdvSystem::~UxAdvSystem() {
-    removePatchOverlay();
+    host_.removePatchOverlay();
     destroyStillWork();
     destroyEventClipper(-1);
     // A magnify effect reads the work surface, which goes before the
@@ -55,7 +59,7 @@ int UxAdvSystem::correctSkipInt(int a, int b) const { return isDoSkip() ? b : a;
 pf::ULONG UxAdvSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { return isDoSkip() ? b : a; }
 
 void UxAdvSystem::exceptionEntry(int type) {
-    settleDownloads(-1, false, type, kExceptionDownloadWaitMs);
+    host_.settleDownloads(-1, false, type, kExceptionDownloadWaitMs);
     scheduler_.exceptionTm();
     clearWeather();
     stop_sound();
@@ -68,7 +72,7 @@ void UxAdvSystem::exceptionEntry(int type) {
 
 void UxAdvSystem::exitEntry(int a, int) {
     if (characterManager_) characterManager_->exitEntry(a);
-    loadExceptionThrown_ = false;
+    save_->loadExceptionThrown_ = false;
 }
 
 bool UxAdvSystem::reaction(int&) { return false; }

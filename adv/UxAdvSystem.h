@@ -29,22 +29,22 @@
 #include <vector>
 
 #include "adv/AdvServices.h"
+#include "adv/AdvSystemContext.h"
 #include "adv/AnimationIds.h"
 #include "adv/CgState.h"
 #include "adv/DrawCharacterParams.h"
-#include "adv/JumpHistory.h"
-#include "adv/PelorinResManager.h"
-#include "adv/PelorinSaveDataControl.h"
-#include "adv/PlayMusicParams.h"
-#include "adv/ProgressSlot.h"
-#include "adv/SoundChannels.h"
-#include "adv/SoundInfo.h"
+#include "adv/save/JumpHistory.h"
+#include "adv/state/AdvSystemState.h"
+#include "adv/save/PelorinSaveDataControl.h"
+#include "adv/sound/PlayMusicParams.h"
+#include "adv/host/AdvSystemHost.h"
+#include "adv/sound/SoundChannels.h"
+#include "adv/sound/SoundInfo.h"
 #include "adv/UxAdvSystemCamera.h"
 #include "adv/UxFilterParams.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCNList.h"
-#include "foundation/FCRandom.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCXList.h"
 #include "foundation/UxPairInt.h"
@@ -58,6 +58,8 @@
 
 class FCBit;
 class FCDib;
+class AdvSystemSave;
+class AdvSystemSound;
 class AsyncSeq;
 class AutoSaveParams;
 class FCFile;
@@ -220,12 +222,12 @@ public:
     // The character manager message/ made; null without one.
     AdvServices::CharacterManager* characterManager() const { return characterManager_.get(); }
     UxAsyncSubsystem& asyncSubsystem() { return scheduler_; }
-    void setLocalHolderPtr(LocalHolder* holder) { localHolder_ = holder; }
-    FCCriticalSection* getPcsForLH() { return &localHolderLock_; }
+    void setLocalHolderPtr(LocalHolder* holder) { state_.setLocalHolderPtr(holder); }
+    FCCriticalSection* getPcsForLH() { return state_.getPcsForLH(); }
     UxMaskBlur& maskBlur() { return maskBlur_; }
-    const FCString& getClientId() const { return clientId_; }
-    pf::ULONG getPatchVoiceBits() const { return patchVoiceBits_; }
-    bool isAlwaysHQClip() const { return alwaysHQ_; }
+    const FCString& getClientId() const { return host_.getClientId(); }
+    pf::ULONG getPatchVoiceBits() const;
+    bool isAlwaysHQClip() const { return state_.isAlwaysHQClip(); }
     int getProcessState() const { return processState_; }
     // The print manager message/ made for this system; null without one.
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
@@ -270,9 +272,9 @@ public:
     // 5 at once.
     bool checkLocalFlag(int k) const;
     void setLocalFlag(int k, bool on, bool apply);
-    void addCondition(pf::ULONG bits) { condition_ |= bits; }
-    void deleteCondition(pf::ULONG bits) { condition_ &= ~bits; }
-    bool checkCondition(pf::ULONG bits) const { return (condition_ & bits) != 0; }
+    void addCondition(pf::ULONG bits) { state_.addCondition(bits); }
+    void deleteCondition(pf::ULONG bits) { state_.deleteCondition(bits); }
+    bool checkCondition(pf::ULONG bits) const { return state_.checkCondition(bits); }
     bool isValidEditFrame() const { return checkCondition(kConditionEditFrame); }
     void setValidEditFrame(bool on);
     bool isEnableConsole() const { return checkCondition(kConditionConsole); }
@@ -313,7 +315,7 @@ public:
     void setConnectToServerPermit(bool on) { setSystemFlag(16, on); }
     bool isEnabledConnectToServer() const { return checkSystemFlag(16); }
     // Not allowed to connect, or no client id to connect with.
-    bool isDisableNetwork() const { return !isEnabledConnectToServer() || clientId_.isEmpty(); }
+    bool isDisableNetwork() const { return !isEnabledConnectToServer() || !host_.isValidClientId(); }
     void enableTalkServer(bool on) { setSystemFlag(17, on); }
     bool isEnabledTalkServer() const { return checkSystemFlag(17); }
     void enableUpdateServer(bool on) { setSystemFlag(18, on); }
@@ -328,11 +330,11 @@ public:
     // ---- Server calls (UxAdvSystemNetwork.cpp) ----
 
     // Server address slots: 0 the statistics query, 1 the answer report.
-    static constexpr int kServerAddresses = 8;
+    static constexpr int kServerAddresses = AdvSystemHost::kServerAddresses;
     static constexpr int kStatisticsAddress = 0;
     static constexpr int kAnswerAddress = 1;
     // Answers of a statistics query: items[i] = {key1's i-th, key2's i-th}.
-    static constexpr int kStatisticsItems = 11;
+    static constexpr int kStatisticsItems = AdvSystemHost::kStatisticsItems;
     // Results of registerClient.
     static constexpr int kRegisterDone = 0;
     static constexpr int kRegisterAlready = 1;
@@ -341,7 +343,7 @@ public:
     static constexpr int kRegisterNoClientId = -3;
     static constexpr int kRegisterNotPermitted = -4;
 
-    bool isValidClientId() const { return !clientId_.isEmpty(); }
+    bool isValidClientId() const { return host_.isValidClientId(); }
     // prefix, then the client id.
     void appendClientId(FCString& out, const char* prefix) const;
     // Register 42 bit 16 (memory only).
@@ -357,7 +359,7 @@ public:
 
     // ---- Progress bars (UxAdvSystemProgress.cpp, over ProgressSlot) ----
 
-    static constexpr int kProgressSlots = 8;
+    static constexpr int kProgressSlots = AdvSystemHost::kProgressSlots;
     // The first idle slot takes the bar picture and shows the background
     // picture as the billboard, faded in; -1 when all eight are busy or the
     // bar picture gives none.
@@ -370,7 +372,7 @@ public:
     void exitProgress(int slot);
     // The system's download manager (its items idle until a download
     // manager is installed).
-    AdvServices::DownloadManager* getDownloadManger() { return downloads_.get(); }
+    AdvServices::DownloadManager* getDownloadManger() { return host_.getDownloadManger(); }
 
     // ---- Local flags ----
 
@@ -409,8 +411,8 @@ public:
     // ---- Read marks, skip, auto mode and player settings
     //      (UxAdvSystemSkip.cpp) ----
 
-    PelorinResManager& resourceManager() { return readMarks_; }
-    const PelorinResManager& resourceManager() const { return readMarks_; }
+    PelorinResManager& resourceManager() { return state_.resourceManager(); }
+    const PelorinResManager& resourceManager() const { return state_.resourceManager(); }
     void readScene(int n);
     bool isReadScene(int n) const;
 
@@ -431,25 +433,25 @@ public:
     // The skip mode while the key is held (mode < 0: the current one).
     int keySkipMode(int virtualKey, int mode) const;
     // The skip state word or the block skip; read by the render thread.
-    bool isDoSkip() const { return skipState_.load() != 0 || blockSkip_.load(); }
+    bool isDoSkip() const { return state_.isDoSkip(); }
     // The main viewport's next input wait ends at once with a Ctrl key
     // event while Ctrl is held (the wait clears the request).
     void requestCtrlSkip();
-    bool isUISkip() const { return (skipState_.load() & kSkipNow) != 0; }
+    bool isUISkip() const { return state_.isUISkip(); }
     void setUISkip(bool on);
     // The skip block: mode above 0 valid, 1 the first; the mode is set
     // under the main viewport's lock (the render thread's effects read it).
     void setSkipBlockMode(int mode);
-    bool isValidSkipBlock() const { return skipBlockMode_.load() > 0; }
-    bool isFirstSkipBlock() const { return skipBlockMode_.load() == 1; }
-    void setSkipBlock(bool on) { blockSkip_.store(on && isValidSkipBlock()); }
-    bool isBlockSkip() const { return blockSkip_.load(); }
+    bool isValidSkipBlock() const { return state_.isValidSkipBlock(); }
+    bool isFirstSkipBlock() const { return state_.isFirstSkipBlock(); }
+    void setSkipBlock(bool on) { state_.setSkipBlock(on); }
+    bool isBlockSkip() const { return state_.isBlockSkip(); }
     // A key code (low 8 bits) from the main viewport's input wait, key
     // events only; −2 for a time-out, or at once with skip while skipping.
     int keywait(pf::ULONG time, bool skip) const;
 
     // Also asked by the effect scheduler's tick on the render thread.
-    bool isAutoMessage() const { return autoMessage_.load(); }
+    bool isAutoMessage() const { return state_.isAutoMessage(); }
     // Negative values leave the register; flush writes the system data.
     void setAutoMessageWait(int minWait, int charWait, bool flush);
     int autoMessageCharWait() const { return sreg(kRegCharWait); }
@@ -457,7 +459,7 @@ public:
     // The character wait times the text's bytes, at least the minimum; −1
     // when the character wait is negative.
     int autoMessageWait(const char* text) const;
-    bool isSystemAutoMessage() const { return systemAuto_; }
+    bool isSystemAutoMessage() const { return state_.isSystemAutoMessage(); }
     void setSystemAutoMessage(bool on, pf::ULONG charWait, pf::ULONG minWait);
     void initSystemAutoMessage();
 
@@ -466,7 +468,7 @@ public:
     void setMessageStyle(int style, int max);
     // A null name empties it.
     void setLocalCursorName(const char* name);
-    const FCString& getLocalCursorName() const { return localCursorName_; }
+    const FCString& getLocalCursorName() const { return state_.getLocalCursorName(); }
     // Bit 7 of register 42.
     void setTempDisableQuickLog(bool on);
     bool isTempDisableQuickLog() const;
@@ -496,9 +498,9 @@ public:
     bool isFullScreen() const;
     void fullScreenViewRequest();
     void windowViewRequest();
-    bool isRecollection() const { return recollection_; }
-    void enterRecollection() { recollection_ = true; }
-    void leaveRecollection() { recollection_ = false; }
+    bool isRecollection() const { return host_.isRecollection(); }
+    void enterRecollection() { host_.enterRecollection(); }
+    void leaveRecollection() { host_.leaveRecollection(); }
     // Register 25 + 1 up to kMaxGameClearCount; the system data is not
     // written.
     void gameClearNotify();
@@ -516,7 +518,7 @@ public:
     // page of 100 integer registers from start (−1: where the last view
     // stood), stepped by its buttons until a right click.
     void debugRegView(int start, int layer);
-    int getRegViewStart() const { return regViewStart_; }
+    int getRegViewStart() const { return host_.getRegViewStart(); }
     // The empty debug members.
     void debugMessage(const char* /*text*/) {}
     void debugMessage(const char* /*text*/, int /*a*/) {}
@@ -542,7 +544,7 @@ public:
     static constexpr int kProtectGuid = 1;
     static constexpr int kProtectClient = 2;
 
-    PelorinSaveDataControl& saveDataControl() { return saveData_; }
+    PelorinSaveDataControl& saveDataControl();
     // The engine state at the file's position, the file cut after it; false
     // when the file took fewer bytes than were written (a full memory file).
     // A snapshot in memory passes false so that the system data file is not
@@ -554,26 +556,26 @@ public:
     // Sets the protection: type 1 the digest of the GUID and the fixed word,
     // type 2 of the GUID and the client id (none without a client id).
     void setSaveDataProtect(pf::DWORD type, const FCString& guid);
-    pf::DWORD getSaveDataProtectType() const { return protectType_; }
+    pf::DWORD getSaveDataProtectType() const;
     // The newest save of the kinds the flags leave (the slots' getLatest).
-    bool getLatest(pf::DWORD flags, int& kind, int& slot) const { return saveData_.getLatest(flags, kind, slot); }
-    void setLoad() { loaded_ = true; }
+    bool getLatest(pf::DWORD flags, int& kind, int& slot) const;
+    void setLoad();
     // Not loaded; the current-picture record reset.
     void clearLoad();
-    bool isLoad() const { return loaded_; }
-    bool isLoadRequest() const { return loadRequested_; }
+    bool isLoad() const;
+    bool isLoadRequest() const;
     // A pending load request becomes the exception, once.
     void execLoad();
     void execLogLoad();
-    bool isThrowLoadException() const { return loadExceptionThrown_; }
+    bool isThrowLoadException() const;
     void setInvalidSave(bool on);
-    bool isInvalidSave() const { return (saveFlags_ & kSaveFlagNoSave) != 0; }
+    bool isInvalidSave() const;
     void setInvalidLoad(bool on);
-    bool isInvalidLoad() const { return (saveFlags_ & kSaveFlagNoLoad) != 0; }
+    bool isInvalidLoad() const;
     // Continue start: a scenario that starts "start.kbq" first offers to
     // continue from a save. Not save data; it lasts as long as the object.
     void setContinueStart(bool on);
-    bool isContinueStart() const { return (saveFlags_ & kSaveFlagContinueStart) != 0; }
+    bool isContinueStart() const;
 
     // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
 
@@ -612,7 +614,7 @@ public:
     // The system save's file removed when it is a plain file (a folder or
     // a link of its name stays); true when removed.
     bool removeSystemSave(int slot);
-    bool isSaved(int kind, int slot) { return saveData_.isUsed(kind, slot); }
+    bool isSaved(int kind, int slot);
     // Some slot of the kind is used.
     bool isExistUserSaveData();
     bool isExistAutoSaveData();
@@ -624,10 +626,10 @@ public:
     // 96, no folder and no template.
     void setThumbnailWork(const char* layoutFile);
     bool isThumbnailWork() const { return checkCondition(kConditionThumbnail); }
-    const FCString& getThumbnailFolder() const { return thumbnailFolder_; }
-    const FCString& getThumbnailTemplate() const { return thumbnailTemplate_; }
-    int getThumbnailWidth() const { return thumbnailWidth_; }
-    int getThumbnailHeight() const { return thumbnailHeight_; }
+    const FCString& getThumbnailFolder() const;
+    const FCString& getThumbnailTemplate() const;
+    int getThumbnailWidth() const;
+    int getThumbnailHeight() const;
     // The template with each "%id%" the kind's letter (U, A, Q; none for
     // system saves) and the slot in five digits, after the folder when asked.
     void createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const;
@@ -770,10 +772,10 @@ public:
     static constexpr int kRenewMusicFade = 800;
     // The channel table; the system object fills it in its start-up.
     // Callers that run beside the render thread hold soundLock().
-    SoundChannels& soundChannels() { return soundChannels_; }
+    SoundChannels& soundChannels();
     // Guards the live record and the channel table, for their reads and
     // writes only: never held across a device call or a wait.
-    FCCriticalSection& soundLock() const { return soundLock_; }
+    FCCriticalSection& soundLock() const;
 
     // ---- Music (UxAdvSystemMusic.cpp) ----
 
@@ -980,28 +982,28 @@ public:
     using HistoryData = ::HistoryData;
     using HistoryItem = ::HistoryItem;
 
-    bool isJumpHistory() const { return jumpHistory_.isOn(); }
-    void setJumpHistory(bool on) { jumpHistory_.setOn(on); }
+    bool isJumpHistory() const;
+    void setJumpHistory(bool on);
     // 1: a database is already loaded; -1: no such file; -2: the first line
     // is no "#N" line; 0: loaded. A key that is not 0 unscrambles the text.
     int loadHistoryDB(FCString& file, std::uint32_t key);
     // When on: one record of the printed message's entry with the snapshot
     // of the registers' listed local registers (none without registers).
     void setJumpHistoryData(int entry, LocalHolder* registers);
-    void clearJumpHistory() { jumpHistory_.clear(); }
+    void clearJumpHistory();
     // The save data's jump-history block at the file's position.
-    void saveJumpHistory(FCFile& file) const { jumpHistory_.save(file); }
+    void saveJumpHistory(FCFile& file) const;
     // False for a block that cannot be whole: the history stays as it was.
-    bool loadJumpHistory(FCFile& file) { return jumpHistory_.load(file); }
-    const HistoryData* getJumpHistoryDataPtr(int n) const { return jumpHistory_.getData(n); }
-    const HistoryItem* historyIndex2HistoryItem(int i) const { return jumpHistory_.getItem(i); }
+    bool loadJumpHistory(FCFile& file);
+    const HistoryData* getJumpHistoryDataPtr(int n) const;
+    const HistoryItem* historyIndex2HistoryItem(int i) const;
     // The database entry of record i; null without record i.
     const HistoryData* historyIndex2HistoryData(int i) const;
-    bool isValidJumpHistoryDB() const { return jumpHistory_.getDatabaseSize() != 0; }
-    bool isValidJumpHistroyIndex(int i) const { return i >= 0 && i < jumpHistory_.getItemCount(); }
-    bool isValidJumpHistroyDBIndex(int n) const { return n >= 0 && n < jumpHistory_.getDatabaseSize(); }
+    bool isValidJumpHistoryDB() const;
+    bool isValidJumpHistroyIndex(int i) const;
+    bool isValidJumpHistroyDBIndex(int n) const;
     // The record the backlog screen copies when the player picks an entry.
-    HistoryItem& getJumpTarget() { return jumpHistory_.getJumpTarget(); }
+    HistoryItem& getJumpTarget();
     // The debug dump into "JumpHistoryTestData.txt" of the user data folder.
     void testJumpHistory();
     static constexpr char kJumpHistoryDumpFile[] = "JumpHistoryTestData.txt";
@@ -1041,9 +1043,9 @@ public:
     // numbers plain above 99999.
     static void createVoiceFilename(FCString& out, int n);
     void getArchiveFolder(FCString& out) const;
-    bool isVoiceArchiveOpen() const { return voiceArchiveOpen_; }
+    bool isVoiceArchiveOpen() const;
     void setValidPatchVoice(bool on);
-    bool isValidPatchVoice() const { return (patchVoiceBits_ & kPatchVoiceFolder) != 0; }
+    bool isValidPatchVoice() const;
     // Whether voice n is read from the archive (with patch voices valid, a
     // loose file wins).
     bool isArchiveVoice(int n) const;
@@ -1072,9 +1074,9 @@ public:
     void disableVoice();
     bool isDisableVoice() const { return checkCondition(kConditionNoVoice); }
     // The system object's synchronised voice direction (-1: none).
-    bool isSyncVoice() const { return syncVoice_ >= 0; }
-    void setSyncVoice(int voice) { syncVoice_ = voice; }
-    bool isSvdSkip() const { return (skipState_.load() & kSkipVoice) != 0; }
+    bool isSyncVoice() const;
+    void setSyncVoice(int voice);
+    bool isSvdSkip() const { return state_.isSvdSkip(); }
     void setSvdSkip(bool on);
 
     // Environment voices 0 to 3; a number above 3 (unsigned) is taken as 1.
@@ -1098,7 +1100,7 @@ public:
 
     // The key that scrambles the client id in the user settings, taken
     // from the game's settings at start-up (AdvServices::userSettingsKey).
-    pf::ULONG getUserSettingsKey() const { return userSettingsKey_; }
+    pf::ULONG getUserSettingsKey() const { return host_.getUserSettingsKey(); }
     // The user settings' key of the client id.
     static constexpr char kClientIdKey[] = "cluu";
     // The user settings' file in the user-data folder.
@@ -1817,7 +1819,7 @@ public:
     void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
     bool isClip() const;
     bool isClipEnd() const;
-    void setAlwaysClipHQ(bool on) { alwaysHQ_ = on; }
+    void setAlwaysClipHQ(bool on) { state_.setAlwaysClipHQ(on); }
     const FCRect& getScaledClipRect() const { return scaledClipRect_; }
 
     // ---- The hand-held camera (UxAdvSystemHandycam.cpp) ----
@@ -2215,7 +2217,7 @@ protected:
     void playOutBillboard(int layer, const char* file, pf::ULONG wait);
     void moveOutBillboard(int layer, pf::ULONG time, int curve, int direction);
     void enterSkip();
-    bool isAllSkip() const { return skipState_.load() != 0; }
+    bool isAllSkip() const { return state_.isAllSkip(); }
     // Ends skipping: the whole main viewport redrawn under its lock.
     void leaveSkip();
 
@@ -2379,7 +2381,7 @@ protected:
     bool loadEngine(int kind, int slot);
     bool checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const;
     int getSaveDataVersion() const { return (reg(kRegSaveVersion) >> 8) & 0xFF; }
-    void loadRequest() { loadRequested_ = true; }
+    void loadRequest();
 
     // An environment sound on the channel: the sound number's file, or a
     // file; flags 0x4 opens a timed channel lasting fade ms.
@@ -2389,23 +2391,20 @@ protected:
     void stopEnvEngine(int channel, int fade);
 
 private:
-    // The effects' link asks the picture names.
+    // The effects' link asks the picture names; the parts reach each
+    // other through the system.
     friend class AdvSystemLink;
+    friend class AdvSystemState;
+    friend class AdvSystemHost;
+    friend class AdvSystemSound;
+    friend class AdvSystemSave;
     // The picture n's name without extension.
     void createCgResFilename(FCString& out, int n) const;
 
-    // Makes the main viewport of the name anew at the screen size, with the
-    // process-wide system and the valid rectangle.
-    void createViewport(const char* name);
     // The jump history off and empty.
-    void initJumpHistory() { jumpHistory_.init(); }
-    // initScenario's steps.
-    void makeClientId(bool firstRun);
-    void writeFirstRunDefaults();
+    void initJumpHistory();
+    // initScenario's step that opens the voice archive.
     void openVoiceArchive();
-    // The register cell of a file through its item access.
-    std::int32_t* sysregCell(int i) const;
-    std::int32_t* regCell(int i) const;
 
     UxAsyncSubsystem scheduler_;
     std::unique_ptr<AdvServices::CharacterManager> characterManager_;
@@ -2417,39 +2416,11 @@ private:
     int viewAttentionY_ = height_ / 2;
     std::unique_ptr<scobjLayerViewport> view_;
     std::unique_ptr<AdvServices::PrintManager> printManager_;
-    pf::ULONG condition_ = 0;
-    bool alwaysHQ_ = false;
-    bool loadRequested_ = false;
-    bool loadExceptionThrown_ = false;
-    bool loaded_ = false;
+    // What the parts share, and the parts.
+    AdvSystemContext context_{*this, scenario_, scheduler_};
+    AdvSystemState state_{context_};
     mutable int processState_ = kProcessEnd;
-    LocalHolder* localHolder_ = nullptr;
-    FCCriticalSection localHolderLock_;
-    FCRandom random_;
     UxMaskBlur maskBlur_;
-    UxArchiveIdFile voiceArchive_;
-    bool voiceArchiveOpen_ = false;
-    pf::ULONG patchVoiceBits_ = 0;
-    int syncVoice_ = -1;
-    std::array<bool, SoundChannels::kEnvVoices> envVoiceEntered_{};
-    FCString clientId_;
-    pf::ULONG userSettingsKey_ = AdvServices::kDefaultUserSettingsKey;
-
-    // Read marks, skip and auto mode.
-    PelorinResManager readMarks_;
-    FCString localCursorName_;
-    std::atomic<std::uint32_t> skipState_{0};
-    std::atomic<int> skipBlockMode_{0};
-    std::atomic<bool> blockSkip_{false};
-    std::atomic<bool> autoMessage_{false};
-    bool systemAuto_ = false;
-    bool systemAutoSaved_ = false;
-    pf::ULONG savedCharWait_ = 0;
-    pf::ULONG savedMinWait_ = 0;
-
-    UxZpw userSettings_;
-
-    JumpHistory jumpHistory_;
 
     // Drawing pictures.
     CgState cgState_;
@@ -2463,9 +2434,6 @@ private:
     FCRect scaledClipRect_;
     std::unique_ptr<FCVSurface24> composite_;
     FCRect compositeRect_;
-    int sceneCgReg_ = -2;
-    int sceneCharReg_ = -2;
-    int sceneSoundReg_ = -2;
 
     // The layer table; the still: the screen before it, its layers and
     // the picture record before it.
@@ -2518,10 +2486,6 @@ private:
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
     static constexpr pf::DWORD kSaveFlagContinueStart = 0x80;
-    PelorinSaveDataControl saveData_;
-    pf::DWORD protectType_ = kProtectNone;
-    pf::DWORD protectDigest_[4] = {0, 0, 0, 0};
-    pf::DWORD saveFlags_ = 0;
     // The bytes of a save file: header, state block and, when the jump
     // history is on, its block; the system data file is written too when
     // asked.
@@ -2533,14 +2497,7 @@ private:
     // The titles of the kind, stopping at the first used slot.
     bool isExistSaves(int kind, bool sorted);
     // The save thumbnails.
-    int thumbnailWidth_ = 128;
-    int thumbnailHeight_ = 96;
-    FCString thumbnailFolder_;
-    FCString thumbnailTemplate_;
-    // Server addresses.
-    FCString serverAddresses_[kServerAddresses];
-    // The progress bars.
-    ProgressSlot progress_[kProgressSlots];
+    AdvSystemHost host_{context_};
 
     // Host requests and downloads.
     pf::HWND hostWindow() const;
@@ -2552,32 +2509,11 @@ private:
     // wait; the in-layer slots' start times (0 idle) and sound effects.
     void stopVideo();
     bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
-    std::array<pf::DWORD, kMovieSlots> movieStart_{};
-    std::array<int, kMovieSlots> movieEffect_{-1, -1, -1, -1, -1, -1, -1, -1};
-    // waitResload with a bound on each wait for a download thread (−1:
-    // none); the exception entry's bound; one slot.
-    int settleDownloads(int slot, bool flush, int kind, int waitLimit);
+    // The exception entry's bound on each wait for a download thread.
     static constexpr int kExceptionDownloadWaitMs = 3000;
-    int settleDownload(int slot, int kind, int waitLimit);
-    bool applyDownload(AdvServices::DownloadItem& item);
-    // Reads of the game's "kbq\" and "res\" look in "patch\" of the user-data
-    // folder first (the files applied downloads put there), from the start
-    // of the scenario to the system's end.
-    void installPatchOverlay();
-    void removePatchOverlay();
-    bool patchOverlay_ = false;
-    bool recollection_ = false;
-    // The register view (UxAdvSystemRegView.cpp): its start, kept between
-    // views (read by other threads while the view waits), and the page's
-    // drawing.
-    std::atomic<int> regViewStart_{0};
-    void debugRegViewDraw(int layer, int start);
-    std::unique_ptr<AdvServices::DownloadManager> downloads_{AdvServices::makeDownloadManager(*this)};
 
     // The running change scene's flags (0: none) and the channels it faded
     // (music, environment, loop effect; -1 none).
-    pf::ULONG changeSceneFlags_ = 0;
-    int changeSceneChannels_[3] = {-1, -1, -1};
     // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
     // the characters and the colour filter, the faded sounds waited for and
     // stopped.
@@ -2623,8 +2559,11 @@ private:
     // The main viewport's whole view redrawn by the scheduler.
     void updateWholeView();
 
-    // Sound state, under soundLock_.
-    mutable FCCriticalSection soundLock_;
-    SoundChannels soundChannels_;
-    SoundInfo soundInfo_;
+    // The sound part's record, and an in-layer movie slot's start time (0
+    // idle).
+    SoundInfo& soundInfo();
+    pf::DWORD movieStart(int slot) const;
+    // The sound part and the save part (their headers include this one).
+    std::unique_ptr<AdvSystemSound> sound_;
+    std::unique_ptr<AdvSystemSave> save_;
 };

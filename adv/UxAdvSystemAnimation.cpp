@@ -99,7 +99,7 @@ void UxAdvSystem::initAnimation(int index, int id, int layer, int x, int y, int 
     }
     if (!startAnimation(index, file.getText(), layer, x, y, w, h, transparent, wait, key, flags, proxy, text)) return;
     animations_.setCurrent(index, id);
-    readMarks_.experienceCg(animations_.seenId(id));
+    resourceManager().experienceCg(animations_.seenId(id));
 }
 
 void UxAdvSystem::initAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
@@ -226,7 +226,7 @@ void UxAdvSystem::prepareAnimation(int index, int id, int key, pf::ULONG wait, p
     createDltFilename(file, id);
     scheduler_.tmPrepareDelta(index, file.getText(), key < 0 ? id : key, wait, flags);
     animations_.setCurrent(index, id);
-    readMarks_.experienceCg(animations_.seenId(id));
+    resourceManager().experienceCg(animations_.seenId(id));
 }
 
 void UxAdvSystem::prepareAnimations(int index, const int* list) {
@@ -350,7 +350,7 @@ void UxAdvSystem::billboardAnimation(int layer, const char* file, int x, int y, 
 void UxAdvSystem::billboardAnimation(int layer, int id, int x, int y, pf::ULONG wait) {
     FCString file;
     createDltFilename(file, id);
-    if (playBillboardAnimation(layer, file.getText(), x, y, wait)) readMarks_.experienceCg(animations_.seenId(id));
+    if (playBillboardAnimation(layer, file.getText(), x, y, wait)) resourceManager().experienceCg(animations_.seenId(id));
 }
 
 bool UxAdvSystem::playBillboardAnimation(int layer, const char* file, int x, int y, pf::ULONG wait) {

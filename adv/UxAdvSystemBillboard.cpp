@@ -199,7 +199,7 @@ void UxAdvSystem::billboard(int layer, int id, int x, int y, pf::ULONG time, int
     createCgFilename(file, id);
     billboard(layer, file.getText(), x, y, time, kind, level, dk(id, 0), transparent, flags, tint, srcX, srcY, srcW,
               srcH, w, h);
-    readMarks_.experienceCg(id);
+    resourceManager().experienceCg(id);
 }
 
 // ---- Colour billboards ----
@@ -326,7 +326,7 @@ void UxAdvSystem::delayBillboard(int layer, int id, int x, int y, pf::ULONG fade
     FCString file;
     createCgFilename(file, id);
     delayBillboard(layer, file.getText(), x, y, fadeIn, hold, fadeOut, slot, level, flags, tint, dk(id, 0));
-    readMarks_.experienceCg(id);
+    resourceManager().experienceCg(id);
 }
 
 void UxAdvSystem::poweredByPelorin(int layer, const char* file, int x, int y) {

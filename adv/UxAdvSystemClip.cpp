@@ -165,7 +165,7 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
                              target.getLeft(), target.getTop(), target.getWidth(), target.getHeight(), time,
                              &workSurface_, 0);
     if (time != 0) {
-        scheduler_.tmSetAlwaysHQ(kClipSlot, alwaysHQ_);
+        scheduler_.tmSetAlwaysHQ(kClipSlot, isAlwaysHQClip());
         if (blur > 0) scheduler_.tmSetBlurMagnify(kClipSlot, blur);
     }
     clipRect_ = target;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/save/AdvSystemSave.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
@@ -98,7 +99,7 @@ FCRect UxAdvSystem::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, p
 
 void UxAdvSystem::finishDraw(int id, pf::ULONG soundFlags) {
     dropWorkAlpha();
-    readMarks_.experienceCg(id);
+    resourceManager().experienceCg(id);
     if ((soundFlags & kSceneClearMessage) != 0) leaveClear(kDrawClearMode, false);
     settleSceneSounds(soundFlags);
 }
@@ -255,8 +256,8 @@ void UxAdvSystem::paint(pf::ULONG colour, int kind, int param, pf::ULONG time, i
 
 void UxAdvSystem::drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int h) {
     const FCRect region(x, y, x + w, y + h);
-    draw(id, kDrawCrossFade, kDrawCrossFadeParam, time, 0, 0, 0, x == AdvServices::kNoValue ? nullptr : &region, -1, -1, 0,
-         0, 0);
+    draw(id, kDrawCrossFade, kDrawCrossFadeParam, time, 0, 0, 0, x == AdvServices::kNoValue ? nullptr : &region, -1, -1,
+         0, 0, 0);
 }
 
 void UxAdvSystem::fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG soundFlags, pf::ULONG soundTime) {
@@ -293,14 +294,14 @@ void UxAdvSystem::cutOutCg(pf::ULONG, pf::ULONG colour, AdvServices::Character& 
 // ---- The scene store's picture block ----
 
 void UxAdvSystem::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
-    sceneCgReg_ = cgReg;
-    sceneCharReg_ = charReg;
-    sceneSoundReg_ = soundReg;
+    save_->sceneCgReg_ = cgReg;
+    save_->sceneCharReg_ = charReg;
+    save_->sceneSoundReg_ = soundReg;
 }
 
 void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) {
-    saveGraphicInfo(cgReg == -1 ? sceneCgReg_ : cgReg, charReg == -1 ? sceneCharReg_ : charReg);
-    const int sound = soundReg == -1 ? sceneSoundReg_ : soundReg;
+    saveGraphicInfo(cgReg == -1 ? save_->sceneCgReg_ : cgReg, charReg == -1 ? save_->sceneCharReg_ : charReg);
+    const int sound = soundReg == -1 ? save_->sceneSoundReg_ : soundReg;
     if (sound >= 0) storeSound(sound);
 }
 
@@ -315,7 +316,8 @@ void UxAdvSystem::videoCallback(int phase, pf::ULONG picture, int layer) {
         return;
     }
     FCLayerViewport* viewport = mainViewport();
-    if (viewport == nullptr || layer < 0 || layer >= FCLayerViewport::kLayerCount || !viewport->isLayerInUse(layer)) return;
+    if (viewport == nullptr || layer < 0 || layer >= FCLayerViewport::kLayerCount || !viewport->isLayerInUse(layer))
+        return;
     FCLayerSurface* target = viewport->getLayer(layer);
     if (colour) {
         FCLock hold(viewport->getViewportLock());

@@ -1,237 +1,131 @@
-// UxAdvSystem's save data: the file of a save slot (a header with the
-// protection digest, the scenario host's state block, the jump history),
-// written whole through a replacement file and read only when the header
-// belongs to this game and the blocks are whole; the load request and its
-// exceptions; the save and load permissions.
-//
-// File layout (little-endian): header word 0x8000, a reserved word 0, the
-// protection type, the 16 digest bytes, then the state block. Two older
-// forms are read: first word 0 (no reserved word) and no header at all.
-// When the jump history is on, its block follows the state block (bit 23
-// of register 4 says so).
-#include <cstring>
-#include <deque>
-
-#include "foundation/Diagnostic.h"
+// UxAdvSystem's members that its part AdvSystemSave answers: saves and
+// loads, auto saves, snapshots and thumbnails, the scene store, the scene
+// change, the jump history and the user settings.
 #include "adv/UxAdvSystem.h"
-#include "foundation/FCFile.h"
-#include "foundation/FCFileUty.h"
-#include "foundation/FCResource.h"
-#include "foundation/FileReplacement.h"
-#include "foundation/LittleEndian.h"
-#include "foundation/UxMD5.h"
-#include "host/FCScenario.h"
-#include "viewport/FCLayerViewport.h"
+#include "adv/save/AdvSystemSave.h"
 
-namespace {
-
-// Register 4 before a save: bits 8 to 15 the version, 16 to 19 cleared.
-constexpr std::uint32_t kSaveVersionKeep = 0xFFF002FF;
-constexpr std::uint32_t kSaveVersionBits = 0x200;
-
-// "ロードしようとしたデータは、このゲームのセーブデータではありません。"
-constexpr char kForeignSaveText[] =
-    "\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xBD\x83\x66\x81\x5B\x83\x5E\x82\xCD"
-    "\x81\x41\x82\xB1\x82\xCC\x83\x51\x81\x5B\x83\x80\x82\xCC\x83\x5A\x81\x5B\x83\x75\x83\x66\x81\x5B\x83\x5E"
-    "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42";
-// Its string in the language module.
-constexpr pf::UINT kForeignSaveTextId = 2200;
-constexpr char kForeignSaveCaption[] = "system warning";
-
-// The header as it stands in the file: header word, reserved word, type,
-// digest.
-constexpr int kSaveHeaderWords = 7;
-constexpr int kOldSaveHeaderWords = 5;
-// Reads count little-endian words whole; false when the file ends first.
-bool readSaveHeaderWords(FCFile& file, pf::DWORD* words, int count) {
-    unsigned char bytes[kSaveHeaderWords * 4];
-    const auto size = static_cast<pf::DWORD>(count) * 4;
-    if (count > kSaveHeaderWords || file.read(bytes, size) != size) return false;
-    for (int i = 0; i < count; ++i) words[i] = loadU32(bytes + 4 * i);
-    return true;
+bool UxAdvSystem::autoSave(AutoSaveParams& params) { return save_->autoSave(params); }
+bool UxAdvSystem::autoSave(const char* memo, int layer) { return save_->autoSave(memo, layer); }
+bool UxAdvSystem::systemSave(int slot, const char* memo) { return save_->systemSave(slot, memo); }
+bool UxAdvSystem::removeSystemSave(int slot) { return save_->removeSystemSave(slot); }
+bool UxAdvSystem::isExistSaves(int kind, bool sorted) { return save_->isExistSaves(kind, sorted); }
+bool UxAdvSystem::isExistUserSaveData() { return save_->isExistUserSaveData(); }
+bool UxAdvSystem::isExistAutoSaveData() { return save_->isExistAutoSaveData(); }
+bool UxAdvSystem::isExistQuickSaveData() { return save_->isExistQuickSaveData(); }
+bool UxAdvSystem::isExistSaveData(pf::DWORD flags) { return save_->isExistSaveData(flags); }
+void UxAdvSystem::setThumbnailWork(const char* layoutFile) { save_->setThumbnailWork(layoutFile); }
+void UxAdvSystem::createThumbnailFilename(FCString& out, int kind, int slot, bool withFolder) const {
+    save_->createThumbnailFilename(out, kind, slot, withFolder);
 }
-
-// The first size of the memory file a save is made in (it grows).
-constexpr int kSaveBlockStart = 4096;
-
-}  // namespace
-
-// ---- Writing ----
-
-void UxAdvSystem::prepareSave() {
-    auto version = static_cast<std::uint32_t>(reg(kRegSaveVersion));
-    version = (version & kSaveVersionKeep) | kSaveVersionBits;
-    // Bit 23: the jump-history block follows the state block.
-    version = isJumpHistory() ? (version | kSaveHasJumpHistory) : (version & ~kSaveHasJumpHistory);
-    reg(kRegSaveVersion, static_cast<int>(version));
-    if (characterManager_) characterManager_->save(scenario_.getStrReg());
+bool UxAdvSystem::createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour,
+                                      const char* overlay) {
+    return save_->createSaveThumbnail(kind, slot, layer, flags, colour, overlay);
 }
-
-std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) {
-    FCFile block;
-    if (block.openMemory(kSaveBlockStart, nullptr) != 0) return {};
-    const pf::DWORD header[kSaveHeaderWords] = {kSaveHeaderWord,   0, protectType_, protectDigest_[0], protectDigest_[1],
-                                            protectDigest_[2], protectDigest_[3]};
-    unsigned char headerBytes[kSaveHeaderWords * 4];
-    for (int i = 0; i < kSaveHeaderWords; ++i) storeU32(headerBytes + 4 * i, header[i]);
-    block.write(headerBytes, sizeof headerBytes);
-    scenario_.saveState(&block, true, flushSystemData);
-    if (isJumpHistory()) saveJumpHistory(block);
-    std::vector<pf::BYTE> bytes(block.getSize());
-    block.seek(pf::FILE_BEGIN, 0);
-    if (!bytes.empty()) bytes.resize(block.read(bytes.data(), static_cast<pf::DWORD>(bytes.size())));
-    return bytes;
+int UxAdvSystem::loadHistoryDB(FCString& file, std::uint32_t key) { return save_->loadHistoryDB(file, key); }
+void UxAdvSystem::setJumpHistoryData(int entry, LocalHolder* registers) { save_->setJumpHistoryData(entry, registers); }
+const UxAdvSystem::HistoryData* UxAdvSystem::historyIndex2HistoryData(int i) const {
+    return save_->historyIndex2HistoryData(i);
 }
-
-bool UxAdvSystem::saveEngine(FCFile& file, bool flushSystemData) {
-    prepareSave();
-    const std::vector<pf::BYTE> bytes = saveBytes(flushSystemData);
-    // No memory for the save: nothing is written.
-    if (bytes.empty()) return false;
-    const pf::DWORD written = file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    file.setEndOfFile();
-    return written == bytes.size();
+void UxAdvSystem::testJumpHistory() { save_->testJumpHistory(); }
+void UxAdvSystem::restoreScene(int cgReg, int charReg, int soundReg) { save_->restoreScene(cgReg, charReg, soundReg); }
+void UxAdvSystem::restoreCg(int a) { save_->restoreCg(a); }
+void UxAdvSystem::readSoundBlock(int s) { save_->readSoundBlock(s); }
+void UxAdvSystem::replaySoundBlock(const SoundInfo& record, int fade) { save_->replaySoundBlock(record, fade); }
+void UxAdvSystem::restoreSound(int s, pf::ULONG fade) { save_->restoreSound(s, fade); }
+void UxAdvSystem::saveGraphicInfo(int cgReg, int charReg) { save_->saveGraphicInfo(cgReg, charReg); }
+void UxAdvSystem::restoreCharacters(int base) { save_->restoreCharacters(base); }
+void UxAdvSystem::readCharacterLooks(std::map<int, CharacterLook>& looks) { save_->readCharacterLooks(looks); }
+void UxAdvSystem::reenterCharacters(int base, const std::map<int, CharacterLook>& looks) {
+    save_->reenterCharacters(base, looks);
 }
-
-bool UxAdvSystem::saveEngine(int kind, int slot, const char* memo) {
-    FCString name;
-    if (!saveData_.createSaveFilename(name, kind, slot)) return false;
-    prepareSave();
-    const std::vector<pf::BYTE> bytes = saveBytes(true);
-    if (bytes.empty()) return false;
-    {
-        FileReplacement replacement(name.getText(), true);
-        if (replacement.file().write(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != bytes.size())
-            return false;
-        replacement.file().flush();
-        replacement.commit();
-    }
-    if (kind == PelorinSaveDataControl::kSystem) return true;
-    FCFile saved;
-    if (saved.openRead(name.getText()) != 0) return true;
-    const pf::FILETIME written = saved.getTime(0, false);
-    saved.close();
-    saveData_.saveNotify(kind, slot, written, memo);
-    return true;
+void UxAdvSystem::readBodySequences() { save_->readBodySequences(); }
+void UxAdvSystem::saveReadFlag(int base, FCBit& bits, int index, bool flush) {
+    save_->saveReadFlag(base, bits, index, flush);
 }
-
-// ---- Reading ----
-
+void UxAdvSystem::loadReadFlag(int base, FCBit& bits) { save_->loadReadFlag(base, bits); }
+void UxAdvSystem::sceneFadeOut(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour, int layer) {
+    save_->sceneFadeOut(time, flags, soundTime, colour, layer);
+}
+void UxAdvSystem::sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& settle, pf::ULONG soundTime, pf::ULONG colour,
+                               int layer, pf::ULONG callerFlags) {
+    return save_->sceneFadeOut(time, settle, soundTime, colour, layer, callerFlags);
+}
+void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) { save_->fadeOutSettledSounds(flags, fade); }
+void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) { save_->settleSceneEffects(settle); }
+void UxAdvSystem::settleSceneCharacters(std::uint32_t flags) { save_->settleSceneCharacters(flags); }
+void UxAdvSystem::stopSettledSounds(std::uint32_t flags) { save_->stopSettledSounds(flags); }
+void UxAdvSystem::enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound,
+                                   pf::ULONG soundArg) {
+    return save_->enterChangeScene(flags, time, playFlags, sound, soundArg);
+}
+void UxAdvSystem::leaveChangeScene() { save_->leaveChangeScene(); }
+void UxAdvSystem::createUserSettings() { save_->createUserSettings(); }
+void UxAdvSystem::flushUserSettings() { save_->flushUserSettings(); }
+void UxAdvSystem::saveUserSettings(const char* key, int value) { save_->saveUserSettings(key, value); }
+void UxAdvSystem::saveUserSettings(const char* key, pf::ULONG value) { save_->saveUserSettings(key, value); }
+void UxAdvSystem::saveUserSettings(const char* key, const char* text, pf::ULONG scrambleKey) {
+    save_->saveUserSettings(key, text, scrambleKey);
+}
+bool UxAdvSystem::loadUserSettings(int& out, const char* key, int defaultValue, bool store) {
+    return save_->loadUserSettings(out, key, defaultValue, store);
+}
+bool UxAdvSystem::loadUserSettings(pf::ULONG& out, const char* key, pf::ULONG defaultValue, bool store) {
+    return save_->loadUserSettings(out, key, defaultValue, store);
+}
+bool UxAdvSystem::loadUserSettings(FCString& out, const char* key, const char* defaultValue, bool store,
+                                   pf::ULONG scrambleKey) {
+    return save_->loadUserSettings(out, key, defaultValue, store, scrambleKey);
+}
+void UxAdvSystem::removeUserSettings(const char* key) { save_->removeUserSettings(key); }
+void UxAdvSystem::prepareSave() { save_->prepareSave(); }
+std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) { return save_->saveBytes(flushSystemData); }
+bool UxAdvSystem::saveEngine(FCFile& file, bool flushSystemData) { return save_->saveEngine(file, flushSystemData); }
+bool UxAdvSystem::saveEngine(int kind, int slot, const char* memo) { return save_->saveEngine(kind, slot, memo); }
 bool UxAdvSystem::checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const {
-    if (type != protectType_) return false;
-    return type == kProtectNone || std::memcmp(digest, protectDigest_, sizeof protectDigest_) == 0;
+    return save_->checkSaveData(type, digest);
 }
-
-void UxAdvSystem::rejectLoad() {
-    FCLayerViewport* viewport = mainViewport();
-    AdvServices::messageBox(viewport != nullptr ? viewport->getHwnd() : nullptr,
-                            FCResource::loadString(kForeignSaveTextId, kForeignSaveText).getText(),
-                            kForeignSaveCaption, false);
+void UxAdvSystem::rejectLoad() { save_->rejectLoad(); }
+bool UxAdvSystem::loadEngine(FCFile& file) { return save_->loadEngine(file); }
+bool UxAdvSystem::loadEngine(int kind, int slot) { return save_->loadEngine(kind, slot); }
+void UxAdvSystem::setSaveDataProtect(pf::DWORD type, const FCString& guid) { save_->setSaveDataProtect(type, guid); }
+void UxAdvSystem::clearLoad() { save_->clearLoad(); }
+void UxAdvSystem::execLoad() { save_->execLoad(); }
+void UxAdvSystem::execLogLoad() { save_->execLogLoad(); }
+void UxAdvSystem::setInvalidSave(bool on) { save_->setInvalidSave(on); }
+void UxAdvSystem::setInvalidLoad(bool on) { save_->setInvalidLoad(on); }
+void UxAdvSystem::setContinueStart(bool on) { save_->setContinueStart(on); }
+bool UxAdvSystem::snapshot(const SnapShotParams& p) { return save_->snapshot(p); }
+bool UxAdvSystem::snapshot(const char* folder, const char* name, int layer, unsigned long flags, int width, int height,
+                           unsigned long fillColour, const char* text, SnapExtend* extension) {
+    return save_->snapshot(folder, name, layer, flags, width, height, fillColour, text, extension);
 }
-
-bool UxAdvSystem::loadEngine(FCFile& file) {
-    pf::DWORD header[kSaveHeaderWords] = {};
-    bool accepted = false;
-    if (readSaveHeaderWords(file, header, 1)) {
-        const pf::DWORD* stored = nullptr;
-        if (header[0] == kSaveHeaderWord) {
-            if (readSaveHeaderWords(file, header + 1, kSaveHeaderWords - 1)) stored = header + 2;
-        } else if (header[0] == 0) {
-            if (readSaveHeaderWords(file, header + 1, kOldSaveHeaderWords)) stored = header + 1;
-        } else {
-            // No header: the state block starts at the word just read.
-            file.skip(-static_cast<pf::LONG>(sizeof(pf::DWORD)));
-            accepted = protectType_ == kProtectNone;
-        }
-        if (stored != nullptr) {
-            const pf::DWORD digest[4] = {stored[1], stored[2], stored[3], stored[4]};
-            accepted = protectType_ == kProtectNone ? stored[0] == kProtectNone : checkSaveData(stored[0], digest);
-        }
-    }
-    // The jump-history block is read with the state block, so that a block
-    // that cannot be whole refuses the file before anything changes.
-    bool hasHistory = false;
-    std::deque<HistoryItem> history;
-    const auto readHistory = [&](FCFile& rest, FCReg& registers) {
-        if (!isJumpHistory()) return true;
-        hasHistory = registers.getCount() > kRegSaveVersion &&
-                     (static_cast<std::uint32_t>(*registers.item(kRegSaveVersion)) & kSaveHasJumpHistory) != 0;
-        return !hasHistory || jumpHistory_.read(rest, history);
-    };
-    if (!accepted || !scenario_.loadSavedGame(file, readHistory)) {
-        rejectLoad();
-        return false;
-    }
-    if (characterManager_) characterManager_->load(scenario_.getStrReg());
-    if (hasHistory) {
-        jumpHistory_.replace(std::move(history));
-    } else {
-        clearJumpHistory();
-    }
-    postLoadEngine();
-    setLoad();
-    loadRequest();
-    return true;
+PelorinSaveDataControl& UxAdvSystem::saveDataControl() { return save_->saveData_; }
+pf::DWORD UxAdvSystem::getSaveDataProtectType() const { return save_->protectType_; }
+bool UxAdvSystem::getLatest(pf::DWORD flags, int& kind, int& slot) const {
+    return save_->saveData_.getLatest(flags, kind, slot);
 }
-
-bool UxAdvSystem::loadEngine(int kind, int slot) {
-    FCString name;
-    if (!saveData_.createSaveFilename(name, kind, slot)) return false;
-    FCFile file;
-    file.openRead(name.getText());
-    return loadEngine(file);
-}
-
-// ---- Protection ----
-
-void UxAdvSystem::setSaveDataProtect(pf::DWORD type, const FCString& guid) {
-    protectType_ = kProtectNone;
-    std::memset(protectDigest_, 0, sizeof protectDigest_);
-    FCString text(guid.getText());
-    if (type == kProtectGuid) {
-        text.append(kSaveDataWord);
-        text.append(guid.getText());
-    } else if (type == kProtectClient && !clientId_.isEmpty()) {
-        text.append(clientId_.getText());
-    } else {
-        return;
-    }
-    UxMD5 md5;
-    pf::BYTE digest[UxMD5::kDigestSize] = {};
-    if (!md5.digestString(text) || !md5.getDigest(digest)) return;
-    for (int i = 0; i < 4; ++i) protectDigest_[i] = loadU32(digest + 4 * i);
-    protectType_ = type;
-}
-
-// ---- Load requests and permissions ----
-
-void UxAdvSystem::clearLoad() {
-    cgState_.reset();
-    loaded_ = false;
-}
-
-void UxAdvSystem::execLoad() {
-    if (!loadRequested_) return;
-    loadRequested_ = false;
-    loadExceptionThrown_ = true;
-    throw LoadException();
-}
-
-void UxAdvSystem::execLogLoad() {
-    if (!loadRequested_) return;
-    loadRequested_ = false;
-    loadExceptionThrown_ = true;
-    throw LogLoadException();
-}
-
-void UxAdvSystem::setInvalidSave(bool on) {
-    saveFlags_ = on ? (saveFlags_ | kSaveFlagNoSave) : (saveFlags_ & ~kSaveFlagNoSave);
-}
-
-void UxAdvSystem::setInvalidLoad(bool on) {
-    saveFlags_ = on ? (saveFlags_ | kSaveFlagNoLoad) : (saveFlags_ & ~kSaveFlagNoLoad);
-}
-
-void UxAdvSystem::setContinueStart(bool on) {
-    saveFlags_ = on ? (saveFlags_ | kSaveFlagContinueStart) : (saveFlags_ & ~kSaveFlagContinueStart);
-}
+void UxAdvSystem::setLoad() { save_->loaded_ = true; }
+bool UxAdvSystem::isLoad() const { return save_->loaded_; }
+bool UxAdvSystem::isLoadRequest() const { return save_->loadRequested_; }
+bool UxAdvSystem::isThrowLoadException() const { return save_->loadExceptionThrown_; }
+bool UxAdvSystem::isInvalidSave() const { return (save_->saveFlags_ & kSaveFlagNoSave) != 0; }
+bool UxAdvSystem::isInvalidLoad() const { return (save_->saveFlags_ & kSaveFlagNoLoad) != 0; }
+bool UxAdvSystem::isContinueStart() const { return (save_->saveFlags_ & kSaveFlagContinueStart) != 0; }
+bool UxAdvSystem::isSaved(int kind, int slot) { return save_->saveData_.isUsed(kind, slot); }
+const FCString& UxAdvSystem::getThumbnailFolder() const { return save_->thumbnailFolder_; }
+const FCString& UxAdvSystem::getThumbnailTemplate() const { return save_->thumbnailTemplate_; }
+int UxAdvSystem::getThumbnailWidth() const { return save_->thumbnailWidth_; }
+int UxAdvSystem::getThumbnailHeight() const { return save_->thumbnailHeight_; }
+bool UxAdvSystem::isJumpHistory() const { return save_->jumpHistory_.isOn(); }
+void UxAdvSystem::setJumpHistory(bool on) { save_->jumpHistory_.setOn(on); }
+void UxAdvSystem::clearJumpHistory() { save_->jumpHistory_.clear(); }
+void UxAdvSystem::saveJumpHistory(FCFile& file) const { save_->jumpHistory_.save(file); }
+bool UxAdvSystem::loadJumpHistory(FCFile& file) { return save_->jumpHistory_.load(file); }
+const HistoryData* UxAdvSystem::getJumpHistoryDataPtr(int n) const { return save_->jumpHistory_.getData(n); }
+const HistoryItem* UxAdvSystem::historyIndex2HistoryItem(int i) const { return save_->jumpHistory_.getItem(i); }
+bool UxAdvSystem::isValidJumpHistoryDB() const { return save_->jumpHistory_.getDatabaseSize() != 0; }
+bool UxAdvSystem::isValidJumpHistroyIndex(int i) const { return i >= 0 && i < save_->jumpHistory_.getItemCount(); }
+bool UxAdvSystem::isValidJumpHistroyDBIndex(int n) const { return n >= 0 && n < save_->jumpHistory_.getDatabaseSize(); }
+HistoryItem& UxAdvSystem::getJumpTarget() { return save_->jumpHistory_.getJumpTarget(); }
+void UxAdvSystem::loadRequest() { save_->loadRequested_ = true; }
+void UxAdvSystem::initJumpHistory() { save_->jumpHistory_.init(); }

@@ -1,242 +1,224 @@
-// UxAdvSystem's sound state: the volume, correction and mute settings in
-// the system registers, the music-on-voice and movie settings, and the
-// whole-state operations on the record and the channel table.
-#include <algorithm>
-#include <cstdint>
-
+// UxAdvSystem's members that its part AdvSystemSound answers: volumes and
+// mutes, voices, music, loop effects, environment sounds, sound effects
+// and movies.
 #include "adv/UxAdvSystem.h"
-#include "foundation/FCLock.h"
-#include "host/FCScenario.h"
+#include "adv/sound/AdvSystemSound.h"
 
-namespace {
-
-// The voice master volume in register 9: bit 15 marks it set.
-constexpr int kVoiceMasterValid = 0x8000;
-constexpr int kVoiceMasterMask = 0x1FF;
-constexpr int kVolumeHalf = 0xFFFF;
-constexpr int kMusicOnVoicePercentMask = 0x7F;
-constexpr int kMusicOnVoiceMaxPercent = 100;
-constexpr std::uint32_t kMusicOnVoiceBit31 = 0x80000000U;
-constexpr int kMovieQualityShift = 12;
-constexpr int kMovieQualityMask = 0xF;
-// Scene flags of a picture change's sounds.
-constexpr pf::ULONG kSceneMusic = 0x1;
-constexpr pf::ULONG kSceneEnv = 0x2;
-constexpr pf::ULONG kSceneLoop = 0x4;
-
-int clampVolume(int volume) { return std::clamp(volume, 0, UxAdvSystem::kMaxVolume); }
-
-// One side scaled by a register half / 256, truncating toward zero.
-int scaleVolume(int side, int half) {
-    return static_cast<int>(static_cast<std::int64_t>(side) * half / UxAdvSystem::kMaxVolume);
+int UxAdvSystem::getRawEffectChannel(int index) const { return sound_->getRawEffectChannel(index); }
+void UxAdvSystem::playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
+                             bool loop) { return sound_->playEffect(index, id, noWait, ext, left, right, kind, loop); }
+void UxAdvSystem::startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
+                              bool recordSystem) {
+    return sound_->startEffect(index, id, noWait, ext, left, right, kind, loop, recordSystem);
 }
-
-// A time field of register 38 set from ms rounded to unit, or kept.
-std::uint32_t withMusicOnVoiceTime(std::uint32_t value, pf::ULONG ms, int shift, std::uint32_t unit,
-                                   std::uint32_t mask) {
-    if (ms == UxAdvSystem::kKeepMusicOnVoiceTime) return value;
-    const std::uint32_t field = ((static_cast<std::uint32_t>(ms) + unit / 2) / unit) & mask;
-    return (value & ~(mask << shift)) | (field << shift);
+void UxAdvSystem::leaveEffect(int fade, int index) { sound_->leaveEffect(fade, index); }
+void UxAdvSystem::stopEffect(int index, int fade) { sound_->stopEffect(index, fade); }
+void UxAdvSystem::waitEffect(int index) { sound_->waitEffect(index); }
+void UxAdvSystem::playEffectDirect(int index, bool noWait, int left, int right) {
+    sound_->playEffectDirect(index, noWait, left, right);
 }
-
-}  // namespace
-
-// ---- Volumes ----
-
-void UxAdvSystem::set_volume(int reg, int left, int right) {
-    if (right < 0) right = left;
-    const auto value = (static_cast<std::uint32_t>(clampVolume(left)) << 16) |
-                       static_cast<std::uint32_t>(clampVolume(right));
-    sreg(reg, static_cast<int>(value));
+void UxAdvSystem::playSystemEffect(int index, int id, bool noWait, const char* ext, int left, int right, bool loop) {
+    sound_->playSystemEffect(index, id, noWait, ext, left, right, loop);
 }
-
-void UxAdvSystem::set_effect_volume(int left, int right, int kind) {
-    if (right < 0) {
-        if (left < 0) left = kMaxVolume;
-        right = left;
-    } else if (left < 0) {
-        left = right;
-    }
-    set_volume(effectVolumeRegister(kind), left, right);
-    if (kind == kSystemEffectKind) scenario_.setEngineSoundScale(clampVolume(left), clampVolume(right));
+void UxAdvSystem::enterSystemEffect(int id, int left, int right) { sound_->enterSystemEffect(id, left, right); }
+void UxAdvSystem::gcSE() { sound_->gcSE(); }
+void UxAdvSystem::viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                             pf::ULONG fadeOut, int level) {
+    return sound_->viewNotify(id, billboard, picture, x, y, fadeIn, hold, fadeOut, level);
 }
-
-int UxAdvSystem::characterCount() const {
-    return characterManager_ ? characterManager_->getCharacterCount() : 0;
+int UxAdvSystem::currentEnvChannel() const { return sound_->currentEnvChannel(); }
+int UxAdvSystem::playingEnv() const { return sound_->playingEnv(); }
+void UxAdvSystem::playEnv(int type, int fade, int left, int right) { sound_->playEnv(type, fade, left, right); }
+void UxAdvSystem::playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right) {
+    sound_->playEnvEngine(channel, soundNumber, fade, flags, left, right);
 }
-
-void UxAdvSystem::set_voice_volume(int character, int volume) {
-    if (!isIndividualVoice()) {
-        set_volume(kRegVoiceVolume, volume, volume);
-    } else if (isVoiceCharacter(character)) {
-        sreg(kRegCharacterVoice + 1 + 2 * character, clampVolume(volume));
-    }
+void UxAdvSystem::playEnvEngine(int channel, const char* file, int fade, pf::DWORD flags, int left, int right) {
+    sound_->playEnvEngine(channel, file, fade, flags, left, right);
 }
-
-int UxAdvSystem::get_voice_volume(int character) const {
-    if (!isIndividualVoice()) return leftVolume(kRegVoiceVolume);
-    if (!isVoiceCharacter(character)) return kMaxVolume;
-    return sreg(kRegCharacterVoice + 1 + 2 * character);
+void UxAdvSystem::stopEnv(int fade, int channel, int type) { sound_->stopEnv(fade, channel, type); }
+void UxAdvSystem::stopEnvEngine(int channel, int fade) { sound_->stopEnvEngine(channel, fade); }
+void UxAdvSystem::volumeEnv(int left, int right, int time, bool noWait) {
+    sound_->volumeEnv(left, right, time, noWait);
 }
-
-void UxAdvSystem::set_voice_master_volume(int volume) {
-    const int value = isIndividualVoice() ? clampVolume(volume) : kMaxVolume;
-    sreg(kRegVoiceMaster, value | kVoiceMasterValid);
+void UxAdvSystem::waitEnvFade() { sound_->waitEnvFade(); }
+void UxAdvSystem::createSoundFilename(FCString& out, int n, const char* ext) const {
+    sound_->createSoundFilename(out, n, ext);
 }
-
-int UxAdvSystem::get_voice_master_volume() {
-    if (!isIndividualVoice()) return kMaxVolume;
-    const int value = sreg(kRegVoiceMaster);
-    if ((value & kVoiceMasterValid) != 0) return value & kVoiceMasterMask;
-    sreg(kRegVoiceMaster, kMaxVolume | kVoiceMasterValid);
-    return kMaxVolume;
+int UxAdvSystem::currentLoopChannel() const { return sound_->currentLoopChannel(); }
+int UxAdvSystem::playingLoop() const { return sound_->playingLoop(); }
+void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind) {
+    sound_->playLoopEffect(id, fade, left, right, kind);
 }
-
-void UxAdvSystem::enableIndividualVoice() { sregOr(kRegSoundMode, kSoundIndividualVoice); }
-
-void UxAdvSystem::disableIndividualVoice() { sreg(kRegSoundMode, sreg(kRegSoundMode) & ~kSoundIndividualVoice); }
-
-bool UxAdvSystem::isIndividualVoice() const { return (sreg(kRegSoundMode) & kSoundIndividualVoice) != 0; }
-
-// ---- Correction ----
-
-void UxAdvSystem::correctVolume(int reg, int& left, int& right) const {
-    const int value = sreg(reg);
-    left = scaleVolume(left, value >> 16);
-    right = scaleVolume(right, value & kVolumeHalf);
+void UxAdvSystem::startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
+                                  const std::function<void(int)>& stopOld) {
+    return sound_->startCrossFaded(oldChannel, newChannel, fade, left, right, stopOld);
 }
-
+void UxAdvSystem::stopLoopEffect(int fade, int channel) { sound_->stopLoopEffect(fade, channel); }
+void UxAdvSystem::waitLoopEffectFade() { sound_->waitLoopEffectFade(); }
+void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, int kind) {
+    sound_->volumeLoopEffect(left, right, time, noWait, kind);
+}
+bool UxAdvSystem::getLoopVolume(int& left, int& right, int kind) const {
+    return sound_->getLoopVolume(left, right, kind);
+}
+void UxAdvSystem::createMovieFilename(FCString& out, int n, const char* ext) const {
+    sound_->createMovieFilename(out, n, ext);
+}
+bool UxAdvSystem::playVideo(int id, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                            const FCRect* rectangle, int layer, const char* ext) {
+    return sound_->playVideo(id, picture, minimumTime, volume, releaseDevice, rectangle, layer, ext);
+}
+bool UxAdvSystem::playVideo(const char* file, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
+                            const FCRect* rectangle, int layer) {
+    return sound_->playVideo(file, picture, minimumTime, volume, releaseDevice, rectangle, layer);
+}
+bool UxAdvSystem::requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle) {
+    return sound_->requestVideo(file, minimumTime, volume, rectangle);
+}
+void UxAdvSystem::stopVideo() { sound_->stopVideo(); }
+void UxAdvSystem::enterMovie(MOVIE_PARAMS_& params) { sound_->enterMovie(params); }
+void UxAdvSystem::enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width,
+                             int height, pf::DWORD flags2) {
+    return sound_->enterMovie(slot, movieId, effectId, layer, loop, x, y, width, height, flags2);
+}
+void UxAdvSystem::enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width,
+                             int height, pf::DWORD flags2) {
+    return sound_->enterMovie(slot, file, effectId, layer, loop, x, y, width, height, flags2);
+}
+UxAdvSystem::MOVIE_PARAMS_ UxAdvSystem::moviePlace(int slot, int effectId, int layer, bool loop, int x, int y,
+                                                   int width, int height, pf::DWORD flags2) {
+    return AdvSystemSound::moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
+}
+void UxAdvSystem::leaveMovie(int slot, pf::DWORD flags, int fade) { sound_->leaveMovie(slot, flags, fade); }
+void UxAdvSystem::createMusicFilename(FCString& out, int n, int digits, const char* ext) {
+    AdvSystemSound::createMusicFilename(out, n, digits, ext);
+}
+bool UxAdvSystem::isExistMusicFile(int n) const { return sound_->isExistMusicFile(n); }
+int UxAdvSystem::currentMusicChannel() const { return sound_->currentMusicChannel(); }
+bool UxAdvSystem::isPlayMusic() const { return sound_->isPlayMusic(); }
+int UxAdvSystem::playingMusic() const { return sound_->playingMusic(); }
+bool UxAdvSystem::getMusicVolume(int& left, int& right) const { return sound_->getMusicVolume(left, right); }
+int UxAdvSystem::playMusic(int id, int fade, int left, int right, bool loop, bool notify, int startOffset,
+                           int position1, int position2) {
+    return sound_->playMusic(id, fade, left, right, loop, notify, startOffset, position1, position2);
+}
+int UxAdvSystem::playMusic(const PlayMusicParams& params) { return sound_->playMusic(params); }
+void UxAdvSystem::stopMusic(int fade, int channel) { sound_->stopMusic(fade, channel); }
+void UxAdvSystem::waitMusic() { sound_->waitMusic(); }
+void UxAdvSystem::waitMusicFade() { sound_->waitMusicFade(); }
+void UxAdvSystem::volumeMusicEx(int left, int right, int time, pf::DWORD flags) {
+    sound_->volumeMusicEx(left, right, time, flags);
+}
+void UxAdvSystem::volume(int channel, int left, int right, int time, bool noWait) {
+    sound_->volume(channel, left, right, time, noWait);
+}
+int UxAdvSystem::liveSoundId(int entry) const { return sound_->liveSoundId(entry); }
+void UxAdvSystem::replayMusic(const SoundEntry& entry, int fade, bool force) {
+    sound_->replayMusic(entry, fade, force);
+}
+void UxAdvSystem::replayEnvVoice(int n, const SoundEntry& entry) { sound_->replayEnvVoice(n, entry); }
+void UxAdvSystem::replaySystemEffect(const SoundEntry& entry) { sound_->replaySystemEffect(entry); }
+void UxAdvSystem::restart_sound(SoundInfo& saved) { sound_->restart_sound(saved); }
+void UxAdvSystem::renew_music(const SoundInfo& saved, int fade, bool force) { sound_->renew_music(saved, fade, force); }
+void UxAdvSystem::renew_loop(const SoundInfo& saved, bool force) { sound_->renew_loop(saved, force); }
+void UxAdvSystem::renew_env(const SoundInfo& saved, bool force) { sound_->renew_env(saved, force); }
+void UxAdvSystem::renew_envVoiceEx(const SoundInfo& saved, int n, bool force) {
+    sound_->renew_envVoiceEx(saved, n, force);
+}
+void UxAdvSystem::renew_systemEffect(const SoundInfo& saved, bool force) { sound_->renew_systemEffect(saved, force); }
+void UxAdvSystem::renew_sound(const SoundInfo& saved, bool force) { sound_->renew_sound(saved, force); }
+void UxAdvSystem::set_volume(int reg, int left, int right) { sound_->set_volume(reg, left, right); }
+void UxAdvSystem::set_effect_volume(int left, int right, int kind) { sound_->set_effect_volume(left, right, kind); }
+int UxAdvSystem::characterCount() const { return sound_->characterCount(); }
+void UxAdvSystem::set_voice_volume(int character, int volume) { sound_->set_voice_volume(character, volume); }
+int UxAdvSystem::get_voice_volume(int character) const { return sound_->get_voice_volume(character); }
+void UxAdvSystem::set_voice_master_volume(int volume) { sound_->set_voice_master_volume(volume); }
+int UxAdvSystem::get_voice_master_volume() { return sound_->get_voice_master_volume(); }
+void UxAdvSystem::enableIndividualVoice() { sound_->enableIndividualVoice(); }
+void UxAdvSystem::disableIndividualVoice() { sound_->disableIndividualVoice(); }
+bool UxAdvSystem::isIndividualVoice() const { return sound_->isIndividualVoice(); }
+void UxAdvSystem::correctVolume(int reg, int& left, int& right) const { sound_->correctVolume(reg, left, right); }
 void UxAdvSystem::correctVoiceVolume(int character, int& left, int& right) {
-    if (!isIndividualVoice()) {
-        correctVolume(kRegVoiceVolume, left, right);
-        return;
-    }
-    const std::int64_t scale =
-        static_cast<std::int64_t>(get_voice_master_volume()) * get_voice_volume(character);
-    left = static_cast<int>(left * scale / (kMaxVolume * kMaxVolume));
-    right = static_cast<int>(right * scale / (kMaxVolume * kMaxVolume));
+    sound_->correctVoiceVolume(character, left, right);
 }
-
-// ---- Mute ----
-
-void UxAdvSystem::setSoundModeBit(int bit, bool on) {
-    const std::uint32_t mask = 1U << bit;
-    const auto value = static_cast<std::uint32_t>(sreg(kRegSoundMode));
-    sreg(kRegSoundMode, static_cast<int>(on ? value | mask : value & ~mask));
-}
-
-void UxAdvSystem::muteEffect(bool on, int kind) {
-    if (kind == kSystemEffectKind) {
-        setSoundModeBit(kMuteSystemEffectBit, on);
-        scenario_.setEngineSoundMute(on);
-    } else {
-        setSoundModeBit(kMuteEffectBit, on);
-    }
-}
-
-bool UxAdvSystem::isMuteEffect(int kind) const {
-    return soundModeBit(kind == kSystemEffectKind ? kMuteSystemEffectBit : kMuteEffectBit);
-}
-
-void UxAdvSystem::muteVoice(int character, bool on) {
-    if (!isIndividualVoice()) {
-        setSoundModeBit(kMuteVoiceBit, on);
-    } else if (isVoiceCharacter(character)) {
-        sreg(kRegCharacterVoice + 2 * character, on ? 1 : 0);
-    }
-}
-
-bool UxAdvSystem::isMuteVoice(int character) const {
-    if (!isIndividualVoice()) return soundModeBit(kMuteVoiceBit);
-    return isVoiceCharacter(character) && sreg(kRegCharacterVoice + 2 * character) != 0;
-}
-
-bool UxAdvSystem::isSystemMute() { return scenario_.getWaveDevice().muted(); }
-
-// ---- Music on voice and movie settings ----
-
-void UxAdvSystem::setPercentMusicOnVoice(int percent) {
-    const int value = sreg(kRegMusicOnVoice) & ~kMusicOnVoicePercentMask;
-    sreg(kRegMusicOnVoice, value | std::clamp(percent, 0, kMusicOnVoiceMaxPercent));
-}
-
+void UxAdvSystem::setSoundModeBit(int bit, bool on) { sound_->setSoundModeBit(bit, on); }
+void UxAdvSystem::muteEffect(bool on, int kind) { sound_->muteEffect(on, kind); }
+bool UxAdvSystem::isMuteEffect(int kind) const { return sound_->isMuteEffect(kind); }
+void UxAdvSystem::muteVoice(int character, bool on) { sound_->muteVoice(character, on); }
+bool UxAdvSystem::isMuteVoice(int character) const { return sound_->isMuteVoice(character); }
+bool UxAdvSystem::isSystemMute() { return sound_->isSystemMute(); }
+void UxAdvSystem::setPercentMusicOnVoice(int percent) { sound_->setPercentMusicOnVoice(percent); }
 void UxAdvSystem::setTimeMusicOnVoice(pf::ULONG enter, pf::ULONG leave, pf::ULONG delay) {
-    auto value = static_cast<std::uint32_t>(sreg(kRegMusicOnVoice));
-    value = withMusicOnVoiceTime(value, enter, 8, 10, 0xFF);
-    value = withMusicOnVoiceTime(value, leave, 16, 10, 0xFF);
-    if (delay != kKeepMusicOnVoiceTime) value = withMusicOnVoiceTime(value, delay, 24, 100, 0x7F) & ~kMusicOnVoiceBit31;
-    sreg(kRegMusicOnVoice, static_cast<int>(value));
+    sound_->setTimeMusicOnVoice(enter, leave, delay);
 }
-
-void UxAdvSystem::qualityMovie(int quality) {
-    const int kept = sreg(kRegMovie) & ~(kMovieQualityMask << kMovieQualityShift);
-    sreg(kRegMovie, kept | ((quality & kMovieQualityMask) << kMovieQualityShift));
+void UxAdvSystem::qualityMovie(int quality) { sound_->qualityMovie(quality); }
+void UxAdvSystem::copySoundInfo(SoundInfo& out) const { sound_->copySoundInfo(out); }
+void UxAdvSystem::storeSound(int soundReg) { sound_->storeSound(soundReg); }
+void UxAdvSystem::stop_sound() { sound_->stop_sound(); }
+void UxAdvSystem::stop_sound(SoundInfo& out) { sound_->stop_sound(out); }
+void UxAdvSystem::fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time) { sound_->fadeSceneSounds(soundFlags, time); }
+void UxAdvSystem::settleSceneSounds(pf::ULONG soundFlags) { sound_->settleSceneSounds(soundFlags); }
+void UxAdvSystem::fadeOutAndClose(int channel, int fade) { sound_->fadeOutAndClose(channel, fade); }
+void UxAdvSystem::openVoiceArchive() { sound_->openVoiceArchive(); }
+void UxAdvSystem::createVoiceFilename(FCString& out, int n) { AdvSystemSound::createVoiceFilename(out, n); }
+void UxAdvSystem::getArchiveFolder(FCString& out) const { sound_->getArchiveFolder(out); }
+void UxAdvSystem::setValidPatchVoice(bool on) { sound_->setValidPatchVoice(on); }
+bool UxAdvSystem::isArchiveVoice(int n) const { return sound_->isArchiveVoice(n); }
+bool UxAdvSystem::isExistVoiceFile(int n) const { return sound_->isExistVoiceFile(n); }
+bool UxAdvSystem::findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const {
+    return sound_->findVoice(n, archived, mustExist, entry, file);
 }
-
-// ---- The whole state ----
-
-void UxAdvSystem::copySoundInfo(SoundInfo& out) const {
-    FCLock hold(soundLock_);
-    out = soundInfo_;
+void UxAdvSystem::openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
+                            pf::DWORD flags, UxAnimationArea* area, const FCWaveChannelEffect* effect,
+                            FCWaveNotify* notify) {
+    return sound_->openVoice(channel, archived, entry, file, flags, area, effect, notify);
 }
-
-void UxAdvSystem::storeSound(int soundReg) {
-    FCString text;
-    {
-        FCLock hold(soundLock_);
-        soundInfo_.toText(text);
-    }
-    reg(soundReg, kSceneSoundMarker);
-    treg(kSoundTextRegister, text.getText());
+int UxAdvSystem::voiceNotifyReasons(const UxPlayVoiceParam& param) { return sound_->voiceNotifyReasons(param); }
+bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) { return sound_->playVoice(param); }
+bool UxAdvSystem::playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists,
+                            bool loop, const FCWaveChannelEffect* effect) {
+    return sound_->playVoice(voice, area, left, right, channel, onlyIfExists, loop, effect);
 }
-
-void UxAdvSystem::stop_sound() {
-    scenario_.stopAllSounds();
-    FCLock hold(soundLock_);
-    soundChannels_.resetIndexes();
+bool UxAdvSystem::playVoice2(int character, int voice, UxAnimationArea* area, int left, int right, int channel,
+                             bool onlyIfExists, bool loop, const FCWaveChannelEffect* effect, bool duck) {
+    return sound_->playVoice2(character, voice, area, left, right, channel, onlyIfExists, loop, effect, duck);
 }
-
-void UxAdvSystem::stop_sound(SoundInfo& out) {
-    copySoundInfo(out);
-    stop_sound();
-    FCLock hold(soundLock_);
-    soundInfo_.clear();
+void UxAdvSystem::testVoice(int voice, int character) { sound_->testVoice(voice, character); }
+bool UxAdvSystem::playCharacterVoice(int character, int voice, int left, int right, UxAnimationArea* area) {
+    return sound_->playCharacterVoice(character, voice, left, right, area);
 }
-
-// ---- A picture change's sounds ----
-
-void UxAdvSystem::fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time) {
-    const int fade = static_cast<int>(time);
-    if ((soundFlags & kSceneMusic) != 0) volumeMusic(0, 0, fade, true);
-    if ((soundFlags & kSceneEnv) != 0) volumeEnv(0, 0, fade, true);
-    if ((soundFlags & kSceneLoop) != 0) volumeLoopEffect(0, 0, fade, true, kPlainEffectKind);
+void UxAdvSystem::stopVoice(int channel) { sound_->stopVoice(channel); }
+void UxAdvSystem::waitVoice(int channel) { sound_->waitVoice(channel); }
+void UxAdvSystem::waitVoiceFade() { sound_->waitVoiceFade(); }
+void UxAdvSystem::volumeVoice(int left, int right, int time, bool noWait, int character) {
+    sound_->volumeVoice(left, right, time, noWait, character);
 }
-
-void UxAdvSystem::settleSceneSounds(pf::ULONG soundFlags) {
-    FCWaveDevice& device = scenario_.getWaveDevice();
-    // The end of each fade (a looping piece itself never ends).
-    auto settle = [&](int channel) {
-        if (channel >= 0) device.waitChannel(channel);
-    };
-    if ((soundFlags & kSceneMusic) != 0) {
-        settle(currentMusicChannel());
-        stopMusic(0, -1);
-    }
-    if ((soundFlags & kSceneEnv) != 0) {
-        settle(currentEnvChannel());
-        stopEnv(0, -1, -1);
-    }
-    if ((soundFlags & kSceneLoop) != 0) {
-        settle(currentLoopChannel());
-        stopLoopEffect(0, -1);
-    }
+void UxAdvSystem::disableVoice() { sound_->disableVoice(); }
+int UxAdvSystem::currentEnvVoiceChannel(int n) const { return sound_->currentEnvVoiceChannel(n); }
+bool UxAdvSystem::isPlayEnvVoiceEx(int n) const { return sound_->isPlayEnvVoiceEx(n); }
+int UxAdvSystem::playingEnvVoice(int n) const { return sound_->playingEnvVoice(n); }
+void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys) {
+    sound_->playEnvVoiceEx(n, id, fade, left, right, kind, keys);
 }
-
-void UxAdvSystem::fadeOutAndClose(int channel, int fade) {
-    if (channel < 0) return;
-    if (fade > 0) {
-        scenario_.getWaveDevice().fadeVolume(channel, 0, 0, fade);
-        scenario_.getWaveDevice().waitChannel(channel);
-    }
-    scenario_.stopSound(channel);
+void UxAdvSystem::stopEnvVoiceEx(int n, int fade, int channel) { sound_->stopEnvVoiceEx(n, fade, channel); }
+bool UxAdvSystem::getEnvVoiceVolumeEx(int n, int& left, int& right) const {
+    return sound_->getEnvVoiceVolumeEx(n, left, right);
 }
+void UxAdvSystem::volumeEnvVoiceEx(int n, bool ducked, int left, int right, int time, bool noWait) {
+    sound_->volumeEnvVoiceEx(n, ducked, left, right, time, noWait);
+}
+void UxAdvSystem::waitEnvVoiceFadeEx(int n) { sound_->waitEnvVoiceFadeEx(n); }
+bool UxAdvSystem::enterEnvVoiceEx(int n, int key) { return sound_->enterEnvVoiceEx(n, key); }
+void UxAdvSystem::restoreEnvVoice(int n) { sound_->restoreEnvVoice(n); }
+void UxAdvSystem::resetVoiceNotify() { sound_->resetVoiceNotify(); }
+void UxAdvSystem::leaveEnvVoiceEx(int n) { sound_->leaveEnvVoiceEx(n); }
+bool UxAdvSystem::isEnterEnvVoiceEx(int n) const { return sound_->isEnterEnvVoiceEx(n); }
+pf::ULONG UxAdvSystem::getPatchVoiceBits() const { return sound_->getPatchVoiceBits(); }
+SoundChannels& UxAdvSystem::soundChannels() { return sound_->soundChannels(); }
+FCCriticalSection& UxAdvSystem::soundLock() const { return sound_->soundLock(); }
+bool UxAdvSystem::isVoiceArchiveOpen() const { return sound_->isVoiceArchiveOpen(); }
+bool UxAdvSystem::isValidPatchVoice() const { return sound_->isValidPatchVoice(); }
+bool UxAdvSystem::isSyncVoice() const { return sound_->isSyncVoice(); }
+void UxAdvSystem::setSyncVoice(int voice) { sound_->setSyncVoice(voice); }
+SoundInfo& UxAdvSystem::soundInfo() { return sound_->soundInfo(); }
+pf::DWORD UxAdvSystem::movieStart(int slot) const { return sound_->movieStart(slot); }

@@ -61,7 +61,7 @@ void UxAdvSystem::createWorkSurface(int id, int x, int y, int w, int h, int key,
     createWork24(path.getText(), 0, pictureKey, false);
     if (filterFlags != 0) surfaceFilter(workSurface_, filterFlags, 0, 0, 0, 0, 0);
     clipRect_.set(x, y, x + w, y + h);
-    if (count) readMarks_.experienceCg(id);
+    if (count) resourceManager().experienceCg(id);
 }
 
 // ---- Composite surface ----

@@ -6,7 +6,7 @@
 
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
-#include "adv/LocalHolder.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/UxAdvSystem.h"
 #include "host/FCReg.h"
 #include "host/FCScenario.h"

@@ -1,6 +1,6 @@
 #include "system/PelorinSystem.h"
 
-#include "adv/PelorinSaveDataControl.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/SystemTime.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "adv/JumpHistory.h"
-#include "adv/LocalHolder.h"
+#include "adv/save/JumpHistory.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCFile.h"
 #include "host/tests/ShellCommands.h"

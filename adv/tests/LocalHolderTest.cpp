@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "adv/LocalHolder.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCLock.h"
 

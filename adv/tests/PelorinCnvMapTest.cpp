@@ -1,5 +1,5 @@
 // The id conversion tables loaded from their text.
-#include "adv/PelorinCnvMap.h"
+#include "adv/state/PelorinCnvMap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/PelorinResManager.h"
+#include "adv/state/PelorinResManager.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCString.h"
 #include "host/tests/ShellCommands.h"

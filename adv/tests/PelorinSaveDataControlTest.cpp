@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "adv/PelorinSaveDataControl.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/UxTime.h"
 #include "host/tests/ShellCommands.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "adv/ProgressSlot.h"
+#include "adv/host/ProgressSlot.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "adv/RegViewPage.h"
+#include "adv/host/RegViewPage.h"
 #include "foundation/FCString.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "adv/SoundChannels.h"
-#include "adv/SoundInfo.h"
+#include "adv/sound/SoundChannels.h"
+#include "adv/sound/SoundInfo.h"
 
 namespace {
 

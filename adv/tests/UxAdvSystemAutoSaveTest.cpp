@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/AutoSaveParams.h"
+#include "adv/save/AutoSaveParams.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "adv/SystemEffectGuard.h"
+#include "adv/sound/SystemEffectGuard.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "host/FCScenario.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/DebugReportData.h"
+#include "adv/host/DebugReportData.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "host/HostRequests.h"
 #include "host/HostStartup.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "adv/RegViewPage.h"
+#include "adv/host/RegViewPage.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "adv/SnapShotParams.h"
+#include "adv/save/SnapShotParams.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/FCFile.h"
 #include "host/scobjLayerViewport.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "adv/PelorinSaveDataControl.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "platform/testing/TempDrive.h"
