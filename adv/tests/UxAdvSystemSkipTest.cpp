@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -240,9 +242,19 @@ TEST_F(AdvSystemSkip, AutoModeAndMessageStyle) {
 
 // The effect scheduler's work ticks on the render thread, counted by an
 // entry that runs in each tick after the tick has asked for the auto mode.
-std::atomic<int> autoModeSchedulerTicks{0};
+// The scheduler's ticks, counted on the render thread; a waiter is woken by
+// each tick itself.
+std::mutex autoModeTickLock;
+std::condition_variable autoModeTicked;
+int autoModeSchedulerTicks = 0;
 
-void countAutoModeSchedulerTick(FCLayerViewport*, pf::DWORD) { autoModeSchedulerTicks.fetch_add(1); }
+void countAutoModeSchedulerTick(FCLayerViewport*, pf::DWORD) {
+    {
+        std::lock_guard<std::mutex> hold(autoModeTickLock);
+        ++autoModeSchedulerTicks;
+    }
+    autoModeTicked.notify_all();
+}
 
 // The scenario turns the auto mode on and off while the scheduler's tick
 // asks for it through the system link on the render thread.
@@ -259,11 +271,9 @@ TEST_F(AdvSystemSkip, TheSchedulerAsksForTheAutoModeWhileTheScenarioTurnsIt) {
         for (int turn = 0; turn < 4; ++turn) {
             states.push_back(system_->setAutoMessage(-1, false));
             // Two more ticks, so that one asked after the change.
-            const int seen = autoModeSchedulerTicks.load();
-            const auto limit = std::chrono::steady_clock::now() + 60s;
-            while (autoModeSchedulerTicks.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(1ms);
-            ticked = ticked && autoModeSchedulerTicks.load() >= seen + 2;
+            std::unique_lock<std::mutex> hold(autoModeTickLock);
+            const int seen = autoModeSchedulerTicks;
+            ticked = autoModeTicked.wait_for(hold, 60s, [&] { return autoModeSchedulerTicks >= seen + 2; }) && ticked;
         }
         system_->asyncSubsystem().stop();
         system_->asyncSubsystem().clearExtensionEntry(0);
