@@ -19,6 +19,7 @@
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
+#include "game/tests/DemoProgramFolder.h"
 #include "host/FCUlvex.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -36,29 +37,13 @@
 
 namespace {
 
-std::string clickDemoFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::unique_ptr<GpuPresenter> clickDemoWithoutPresenter() { return nullptr; }
 
 TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
     platform::testing::TempDrive drive;
     // The program's folder as the build makes it.
-    const std::string built = GAME_DIR;
-    for (const char* file : {"Vantrel.ini", "background.png", "figure.png", "chime.wav"})
-        drive.writeFile(std::string("prog/demo/") + file, clickDemoFile(built + "/demo/" + file));
-    for (const char* file : {"lang_jp.json", "Vantrel.JP"})
-        drive.writeFile(std::string("prog/") + file, clickDemoFile(built + "/" + file));
-    std::filesystem::create_symlink(RESIDENT_LIBRARY, drive.host() + "/prog/resident.so");
-    std::filesystem::create_symlink(DEMO_MODULE, drive.host() + "/prog/demo.so");
+    const game::test::DemoProgramFolder folder(drive);
     ASSERT_TRUE(pf::CreateDirectoryA((drive.root() + "empty").c_str()));
-    platform::testing::ScopedProgramPath program(drive.host() + "/prog/game");
-    platform::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", drive.host().c_str());
-    platform::testing::ScopedEnvironment data("XDG_DATA_HOME", (drive.host() + "/data").c_str());
     ASSERT_TRUE(pf::SetCurrentDirectoryA((drive.root() + "empty").c_str()));
     ASSERT_TRUE(enterDemoFolder());
 

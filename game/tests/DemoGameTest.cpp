@@ -25,6 +25,7 @@
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
+#include "game/tests/DemoProgramFolder.h"
 #include "host/FCUlvex.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -46,13 +47,6 @@ constexpr int kDemoFigureX = 520;
 constexpr int kDemoFigureY = 150;
 // The print area, corners included.
 constexpr char kDemoTextArea[] = "40,500 759,559";
-
-std::string demoFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Debian's python3, which has numpy, before another one on the path.
 std::string demoPython() {
@@ -111,17 +105,8 @@ void waitForChime(std::chrono::steady_clock::time_point limit) {
 TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
     platform::testing::TempDrive drive;
     // The program's folder as the build makes it.
-    const std::string built = GAME_DIR;
-    for (const char* file : {"Vantrel.ini", "background.png", "figure.png", "chime.wav"})
-        drive.writeFile(std::string("prog/demo/") + file, demoFile(built + "/demo/" + file));
-    for (const char* file : {"lang_jp.json", "Vantrel.JP"})
-        drive.writeFile(std::string("prog/") + file, demoFile(built + "/" + file));
-    std::filesystem::create_symlink(RESIDENT_LIBRARY, drive.host() + "/prog/resident.so");
-    std::filesystem::create_symlink(DEMO_MODULE, drive.host() + "/prog/demo.so");
+    const game::test::DemoProgramFolder folder(drive);
     ASSERT_TRUE(pf::CreateDirectoryA((drive.root() + "empty").c_str()));
-    platform::testing::ScopedProgramPath program(drive.host() + "/prog/game");
-    platform::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", drive.host().c_str());
-    platform::testing::ScopedEnvironment data("XDG_DATA_HOME", (drive.host() + "/data").c_str());
     ASSERT_TRUE(pf::SetCurrentDirectoryA((drive.root() + "empty").c_str()));
     ASSERT_TRUE(enterDemoFolder());
     pf::setSoundBackend(pf::SoundBackend::Capture);
