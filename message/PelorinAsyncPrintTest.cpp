@@ -102,6 +102,7 @@ void PelorinAsyncPrintTest::printSample(FCPrintArea& area) {
         prepared = job.prepare();
     }
     while (!procExit_.load()) {
+        rounds_.fetch_add(1);
         if (prepared == 0) {
             idle();
             continue;

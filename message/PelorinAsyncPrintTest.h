@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/FCCriticalSection.h"
@@ -55,6 +56,10 @@ public:
     // Starts the worker when an area exists and it does not run yet.
     void exec();
     bool isRunning() const { return thread_.isRunning(); }
+    // The worker's rounds so far: one for each look at the print under way
+    // or at an area with nothing to print. An idle worker makes at most one
+    // a slice.
+    std::uint64_t workerRounds() const { return rounds_.load(); }
 
     static pf::DWORD MainProc(void* argument);
     // The worker's loop: 0 at once without an area.
@@ -83,6 +88,7 @@ private:
     pf::ULONG charWait_ = 0;
     int printObjectId_ = kDefaultPrintSlot;
     std::atomic<bool> procExit_{false};
+    std::atomic<std::uint64_t> rounds_{0};
     // Set with the exit flag, so that an idle worker wakes at once.
     FCEvent exitEvent_;
 };

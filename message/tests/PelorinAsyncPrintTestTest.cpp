@@ -3,12 +3,12 @@
 // recorded at every tick by an extension entry shows a sample printed,
 // cleared and printed again, a wait changed under way, three lines shown;
 // destruction mid-print joins at once, and with nothing to print (or no
-// scheduler) the worker sleeps.
+// scheduler) the worker blocks between its looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,22 +227,23 @@ TEST_F(AsyncPrintTest, DestructionMidPrintJoins) {
     }
 }
 
-// The process's CPU time over a second while the worker has nothing to
-// print (no surface), or while no scheduler runs its prints: near zero
-// (the windows served meanwhile cost a little).
+// While the worker has nothing to print (no surface), or while no
+// scheduler runs its prints, it blocks a slice at a time between its looks:
+// over any stretch it makes at most one round a slice, where a worker that
+// spun would make thousands. A slow machine only makes fewer.
 TEST_F(AsyncPrintTest, IdleWorkerSleeps) {
-    auto cpuSeconds = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    };
+    using std::chrono::steady_clock;
     for (const bool bound : {false, true}) {
         SCOPED_TRACE(bound ? "no scheduler" : "no surface");
         startSample("ABC", 10, bound);
         sampleServe(std::chrono::milliseconds(200));
-        const double before = cpuSeconds();
+        const auto start = steady_clock::now();
+        const std::uint64_t before = test_->workerRounds();
         sampleServe(std::chrono::seconds(1));
-        EXPECT_LT(cpuSeconds() - before, 0.3);
+        const std::uint64_t rounds = test_->workerRounds() - before;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start);
+        const auto slices = static_cast<std::uint64_t>(elapsed.count()) / PelorinAsyncPrintTest::kExitSlice;
+        EXPECT_LE(rounds, slices + 2) << "in " << elapsed.count() << " ms";
         EXPECT_TRUE(test_->isRunning());
         stopSample();
     }
