@@ -208,6 +208,7 @@ TmAsyncDelta::TmAsyncDelta(scobjLayerViewport* view, int layer, const char* file
                            int y, pf::DWORD stopTime, pf::DWORD flags)
     : view_(view), layer_(layer), x_(x), y_(y), flags_(flags) {
     startEvent_.create(true, true);
+    awaitingEvent_.create(true, false);
     prepare(file, id, wait, stopTime, flags);
 }
 
@@ -272,12 +273,16 @@ int TmAsyncDelta::startNotify(int id, FCCriticalSection* lock) {
         // Reset before the id is named: the step that finds the id sets it.
         startEvent_.reset();
         awaitedId_.store(id);
+        awaitingEvent_.set();
     }
     while (!UxAsyncSubsystem::waitOrQuit(startEvent_.getHandle(), kNotifyStep)) {
     }
+    awaitingEvent_.reset();
     awaitedId_.store(-1);
     return 0;
 }
+
+bool TmAsyncDelta::waitUntilAwaiting(pf::DWORD ms) { return awaitingEvent_.wait(ms) == pf::WAIT_OBJECT_0; }
 
 void TmAsyncDelta::skipQueForBlind(int id) {
     if (current_ != nullptr && current_->id() != id) current_.reset();

@@ -178,6 +178,9 @@ public:
     int proxyMode() const { return proxyMode_; }
     // A startNotify caller waits.
     bool isAwaiting() const { return awaitedId_.load() >= 0; }
+    // For watchers on other threads: waits at most ms until a startNotify
+    // caller waits; true when one does.
+    bool waitUntilAwaiting(pf::DWORD ms);
 
 private:
     bool isCovered(scobjLayerViewport* view) const;
@@ -201,6 +204,8 @@ private:
     std::atomic<int> pausePage_{-1};
     FCEvent startEvent_;
     std::atomic<int> awaitedId_{-1};
+    // Set while awaitedId_ names an id.
+    FCEvent awaitingEvent_;
     UxAdvSystem* system_ = nullptr;
     pf::DWORD flags_;
     std::vector<std::unique_ptr<TmAsyncDeltaLinkData>> links_;

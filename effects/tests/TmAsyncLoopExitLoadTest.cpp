@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -91,9 +90,7 @@ TEST_F(LoopExitWithLoad, APendingLoadWaitsForTheCoveredAnimation) {
     });
     // The call waits for 2 to become current; taken for unseen, it would
     // have dropped the queue and returned.
-    for (int i = 0; i < 1000 && !done.load() && !delta().isAwaiting(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(delta().isAwaiting() && !done.load()) << "it did not wait";
+    EXPECT_TRUE(delta().waitUntilAwaiting(10000) && !done.load()) << "it did not wait";
     viewport_->hideLayer(kLoopExitCover, 0);
     // Seen now: the loop ends at its block end and 2 becomes current, which
     // ends the wait.
