@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
@@ -63,11 +62,11 @@ protected:
         }
         return frames;
     }
-    // Waits (20 s at most: a loaded machine plays late) until done answers
-    // true.
+    // Waits until done answers true, asking it again as the capture grows
+    // (the open output adds to it every few milliseconds, silence too); 30 s
+    // at most, only so that a fault fails instead of hanging.
     static bool waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return done();
+        return pf::waitForCapture(done, std::chrono::seconds(30));
     }
 };
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -28,6 +30,9 @@ struct Settings {
     MidiBackend midi = MidiBackend::Synth;
     std::string soundFont;
     std::map<SoundStream, Capture> captures;
+    // Counts every addition to a capture; `grown` is told of each.
+    std::uint64_t additions = 0;
+    std::condition_variable grown;
 };
 
 Settings& settings() {
@@ -125,6 +130,21 @@ void clearCapturedSound() {
     for (auto& [stream, capture] : settings().captures) capture.bytes.clear();
 }
 
+bool waitForCapture(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard<std::mutex> guard(settings().lock);
+            seen = settings().additions;
+        }
+        if (done()) return true;
+        std::unique_lock<std::mutex> guard(settings().lock);
+        if (!settings().grown.wait_until(guard, until, [&] { return settings().additions != seen; })) break;
+    }
+    return done();
+}
+
 void overrideWaveOutDevices(std::vector<WAVEOUTCAPSA> devices, bool hasDefault) {
     std::lock_guard<std::mutex> guard(settings().lock);
     settings().devices = detail::WaveOutDeviceList{std::move(devices), hasDefault};
@@ -189,9 +209,13 @@ void beginCapture(SoundStream stream, const PcmFormat& format) {
 }
 
 void appendCapture(SoundStream stream, const BYTE* data, std::size_t bytes) {
-    std::lock_guard<std::mutex> guard(settings().lock);
-    std::vector<BYTE>& kept = settings().captures[stream].bytes;
-    kept.insert(kept.end(), data, data + bytes);
+    {
+        std::lock_guard<std::mutex> guard(settings().lock);
+        std::vector<BYTE>& kept = settings().captures[stream].bytes;
+        kept.insert(kept.end(), data, data + bytes);
+        ++settings().additions;
+    }
+    settings().grown.notify_all();
 }
 
 void finishCapture(SoundStream stream) {

@@ -4,6 +4,8 @@
 // have played. Every choice applies to outputs opened after it.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ void setCaptureFile(SoundStream stream, const std::string& path);
 // the format of its latest output.
 std::vector<BYTE> capturedSound(SoundStream stream);
 void clearCapturedSound();
+
+// For tests: waits until `done` answers true, asking it again each time a
+// capture grows (an open paced output adds to its capture, silence too,
+// every few milliseconds of the clock) and once more at the end; false when
+// `limit` passes first. `done` is called without the layer's locks held.
+bool waitForCapture(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // Replaces the wave-out device list (names, formats, channels, support
 // bits) for the device-choice paths: no devices at all, or devices without a
