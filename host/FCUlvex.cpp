@@ -1,6 +1,9 @@
 #include "host/FCUlvex.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
@@ -12,6 +15,17 @@
 namespace {
 
 std::atomic<FCUlvex*> currentManager{nullptr};
+
+// Wakes the watchers of an armed input.
+struct ArmedInputWatch {
+    std::mutex lock;
+    std::condition_variable armed;
+};
+
+ArmedInputWatch& armedInputWatch() {
+    static ArmedInputWatch* watch = new ArmedInputWatch;
+    return *watch;
+}
 
 // "ゲームを強制終了します。よろしいですか？"
 constexpr char kDefaultCloseQuestion[] =
@@ -108,8 +122,24 @@ pf::HANDLE FCUlvex::armInput(int mode) {
     inputEvent_.wait(pf::INFINITE);
     inputEvent_.reset();
     inputMode_.store(mode);
-    inputArmed_.store(1);
+    markInputArmed();
     return inputEvent_.getHandle();
+}
+
+void FCUlvex::markInputArmed() {
+    {
+        std::lock_guard<std::mutex> hold(armedInputWatch().lock);
+        inputArmed_.store(1);
+    }
+    armedInputWatch().armed.notify_all();
+}
+
+bool FCUlvex::waitForArmedInput(pf::DWORD ms) {
+    std::unique_lock<std::mutex> hold(armedInputWatch().lock);
+    return armedInputWatch().armed.wait_for(hold, std::chrono::milliseconds(ms), [] {
+        const FCUlvex* manager = instance();
+        return manager != nullptr && manager->isInputArmed();
+    });
 }
 
 int FCUlvex::cancelInput() {

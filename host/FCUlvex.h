@@ -250,6 +250,9 @@ public:
     FCEvent& getMenuDone() { return menuDone_; }
     FCEvent& getQuitEvent() { return quitEvent_; }
     bool isInputArmed() const { return inputArmed_.load() != 0; }
+    // For watchers on other threads: waits at most ms until the manager of
+    // the run has its input armed; true when it has.
+    static bool waitForArmedInput(pf::DWORD ms);
     int getInputMode() const { return inputMode_.load(); }
     int getLastInput() const { return lastInput_.load(); }
     pf::LPARAM getLastInputParam() const { return lastInputParam_.load(); }
@@ -329,6 +332,8 @@ private:
     // load's failure: the box, then CannotLoadException.
     [[noreturn]] static void cannotLoad(const char* moduleName);
     void closeGame();
+    // Arms the input and wakes waitForArmedInput.
+    void markInputArmed();
 
     pf::HWND topWindow_ = nullptr;
     FCVWin host_;

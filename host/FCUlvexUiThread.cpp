@@ -82,7 +82,7 @@ bool FCUlvex::onThreadMessage(const pf::MSG& msg) {
         showPopupMenu(reinterpret_cast<FCUlvexMessage*>(msg.wParam));
         break;
     case kArmInput:
-        inputArmed_.store(1);
+        markInputArmed();
         break;
     case kAcceptInput:
         acceptInput(static_cast<int>(msg.wParam), msg.lParam);

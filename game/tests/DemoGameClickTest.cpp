@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,28 +58,42 @@ TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
     platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
 
     // Once the scene waits for its click, the click over the middle of the
-    // game's picture, on the real window of the manager window.
-    // A game that has not ended by the limit is closed, so that the test
-    // fails instead of hanging.
-    std::atomic<bool> stop{false};
+    // game's picture, on the real window of the manager window: the player
+    // is woken by the arming of the wait itself, and looks a second at a
+    // time whether the game ended without one. A game that has not ended by
+    // the limit is closed, so that the test fails instead of hanging.
+    std::mutex stopLock;
+    std::condition_variable stopped;
+    bool stop = false;
     std::atomic<bool> clicked{false};
     std::atomic<bool> closed{false};
     std::thread player([&] {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-        pf::HWND top = nullptr;
-        while (!stop && std::chrono::steady_clock::now() < limit) {
+        const auto stopping = [&](std::chrono::steady_clock::time_point until) {
+            std::unique_lock<std::mutex> hold(stopLock);
+            return stopped.wait_until(hold, until, [&] { return stop; });
+        };
+        const auto topWindow = [] {
             FCUlvex* manager = FCUlvex::instance();
             const pf::HWND view = manager != nullptr ? manager->getHostBlock().mainViewportWindow.load() : nullptr;
-            if (view != nullptr) top = pf::GetAncestor(view, pf::GA_ROOT);
-            if (!clicked && view != nullptr && manager->isInputArmed()) {
+            return view != nullptr ? pf::GetAncestor(view, pf::GA_ROOT) : nullptr;
+        };
+        while (!clicked && !stopping(std::chrono::steady_clock::now()) && std::chrono::steady_clock::now() < limit) {
+            if (!FCUlvex::waitForArmedInput(1000)) continue;
+            const pf::HWND top = topWindow();
+            if (top != nullptr) {
                 platform::testing::PlatformSession::sync();
                 clicked = platform::testing::pushClick(top, 400, 300);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // An armed wait without a window, or a click that could not be
+            // pushed, is tried again a little later.
+            if (!clicked && stopping(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) break;
         }
-        if (!stop && top != nullptr) {
-            closed = true;
-            pf::PostMessageA(top, pf::WM_CLOSE, 0, 0);
+        if (!stopping(limit)) {
+            if (const pf::HWND top = topWindow()) {
+                closed = true;
+                pf::PostMessageA(top, pf::WM_CLOSE, 0, 0);
+            }
         }
     });
     UxGameHostWindow::holdEngine(false);
@@ -87,7 +103,11 @@ TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
     // The run leaves no quit behind for the loops of later tests.
     for (pf::MSG quit{}; pf::PeekMessageA(&quit, nullptr, pf::WM_QUIT, pf::WM_QUIT, pf::PM_REMOVE);) {
     }
-    stop = true;
+    {
+        std::lock_guard<std::mutex> hold(stopLock);
+        stop = true;
+    }
+    stopped.notify_all();
     player.join();
     HostServices::installGpuPresenterFactory(previous);
     pf::resetSoundSettings();
