@@ -36,6 +36,7 @@ void AsyncMovie::UxPelorinMovie::onFrame(pf::DWORD frame, double sampleTime,
     m_frameMode.store(mode);
     m_newFrame.store(true);
     onFrameTime(sampleTime);
+    if (m_owner->m_watcher) m_owner->m_watcher();
 }
 
 // ---- The effect ----
@@ -80,6 +81,7 @@ bool AsyncMovie::isNormalLayer() const {
 void AsyncMovie::setFlag(pf::DWORD flag, bool on) {
     if (on) m_flags.fetch_or(flag);
     else m_flags.fetch_and(~flag);
+    if (m_watcher) m_watcher();
 }
 
 void AsyncMovie::control(const UxRenderControlParam& clip, bool immediate) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "animation/UxRenderMovie.h"
@@ -101,6 +102,10 @@ public:
     bool isUpdate() const { return m_update; }
     // Queues a clip on the player.
     void control(const UxRenderControlParam& clip, bool immediate);
+    // For watchers on other threads: called after every frame the player
+    // keeps and tests (on the decoder's thread) and after every change of
+    // the flags. Set before the movie runs.
+    void setWatcher(std::function<void()> watcher) { m_watcher = std::move(watcher); }
 
     UxPelorinMovie* getMovie() const { return m_movie; }
     const FCString& getName() const { return m_name; }
@@ -141,4 +146,5 @@ private:
     UxAdvSystem* m_system = nullptr;
     // Written by the scenario thread, read by the render thread.
     std::atomic<pf::DWORD> m_flags{0};
+    std::function<void()> m_watcher;
 };

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -550,19 +551,37 @@ public:
         return 0;
     }
     // Before the movie's execMovie: the movie to pace, and whether it runs
-    // on without an exit request.
+    // on without an exit request. The movie wakes the pacer with every frame
+    // its player keeps and every exit request.
     void watch(AsyncMovie* movie, bool letGo) {
+        movie->setWatcher([this] { wake(); });
         letGo_ = letGo;
         watched_ = movie;
+        wake();
     }
     // Every wait ends at once from now on.
-    void close() { closed_ = true; }
+    void close() {
+        closed_ = true;
+        wake();
+    }
     bool timedOut() const { return timedOut_.load(); }
 
 private:
+    void wake() {
+        {
+            std::lock_guard<std::mutex> hold(wakeLock_);
+            ++wakes_;
+        }
+        woken_.notify_all();
+    }
     void waitForTheDueFrame() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
+            std::uint64_t seen = 0;
+            {
+                std::lock_guard<std::mutex> hold(wakeLock_);
+                seen = wakes_;
+            }
             std::vector<unsigned char> kept;
             std::int64_t due = 0;
             {
@@ -585,11 +604,12 @@ private:
                 }
             }
             if (!kept.empty() && movieclips::largestDifference(kept, firstFrame_) <= kTolerance) return;
-            if (std::chrono::steady_clock::now() > end) {
+            // Until the next frame or request.
+            std::unique_lock<std::mutex> hold(wakeLock_);
+            if (!woken_.wait_until(hold, end, [&] { return wakes_ != seen; })) {
                 timedOut_ = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     // The frame due at the player's position; whether the player has tested
@@ -615,6 +635,10 @@ private:
     std::atomic<bool> letGo_{false};
     std::atomic<bool> closed_{false};
     std::atomic<bool> timedOut_{false};
+    // Counts the wakes: frames, requests, a new watch, the close.
+    std::mutex wakeLock_;
+    std::condition_variable woken_;
+    std::uint64_t wakes_ = 0;
 };
 
 // The exits on the render thread, whose sleeps move the fake clock, paced
