@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -49,19 +51,36 @@ struct BoardSamples {
 };
 BoardSamples gBoardSamples;
 
-// Polls the condition for up to 30 s (a loaded machine).
+// The samples taken so far; a waiter is woken by each sample itself.
+std::mutex gBoardSampleLock;
+std::condition_variable gBoardSampled;
+std::uint64_t gBoardSampleCount = 0;
+
+// Asks the condition again after every sample, for up to 30 s (only so
+// that a fault fails instead of hanging).
 bool boardWaitFor(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard<std::mutex> hold(gBoardSampleLock);
+            seen = gBoardSampleCount;
+        }
+        if (done()) return true;
+        std::unique_lock<std::mutex> hold(gBoardSampleLock);
+        if (!gBoardSampled.wait_until(hold, end, [&] { return gBoardSampleCount != seen; })) break;
     }
-    return true;
+    return done();
 }
 
 void boardRecord(FCLayerViewport* viewport, pf::DWORD clock) {
     const int l = gBoardSamples.layer;
     gBoardSamples.seen.emplace_back(clock, viewport->isLayerInUse(l) ? viewport->getLayer(l)->getLevel() : -1);
+    {
+        std::lock_guard<std::mutex> hold(gBoardSampleLock);
+        ++gBoardSampleCount;
+    }
+    gBoardSampled.notify_all();
 }
 
 class AdvSystemBillboard : public AdvSystemFixture {
