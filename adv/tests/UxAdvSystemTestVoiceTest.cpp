@@ -10,7 +10,6 @@
 
 #include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveBlock.h"
-#include "audio/FCWaveDevice.h"
 #include "host/FCScenario.h"
 
 namespace {
@@ -18,7 +17,7 @@ namespace {
 // Voice 7: 100 ms of 500 Hz, then 100 ms of 1000 Hz; a loop lasts its
 // five blocks, the last one filled up with silence.
 constexpr int kTestVoiceLoops = 3;
-constexpr unsigned kTestVoiceLoopBytes = 5 * FCWaveBlock::kBytes;
+constexpr long kTestVoiceFrames = 2 * 4410;
 
 // The loops heard: windows of 10 ms of the capture's left channel, each
 // 500 Hz or 1000 Hz by its zero crossings (silent ones left out); runs of
@@ -93,10 +92,12 @@ protected:
 TEST_F(AdvSystemTestVoice, PlaysOnThroughThreeLoopsUntilStopped) {
     pf::clearCapturedSound();
     onScenario([&] { system_->testVoice(7, -1); });
-    // Four loops after the device's ring of buffers, which may have held
-    // silence when the voice began.
-    const std::size_t heard = (kTestVoiceLoops + 1) * kTestVoiceLoopBytes + FCWaveDevice::kBuffers * FCWaveDevice::kBufferBytes;
-    EXPECT_TRUE(waitUntil([&] { return pf::capturedSound(pf::SoundStream::WaveOut).size() >= heard; }));
+    // Until four whole voices are heard: counted by their sounding frames
+    // (but the few where a tone crosses 0), since the output plays silence
+    // wherever the device's ring of buffers was not filled in time, as
+    // when the voice began or a loaded machine held the device back.
+    const long heard = (kTestVoiceLoops + 1) * (kTestVoiceFrames - 16);
+    EXPECT_TRUE(waitUntil([&] { return soundingFrames() >= heard; }));
     onScenario([&] {
         EXPECT_TRUE(scenario_->isChannelPlaying(2)) << "the test voice still plays";
         system_->stopVoice(UxAdvSystem::kVoiceSlot);
