@@ -371,11 +371,11 @@ TEST_F(TmAsyncAnimationTest, TheEndOfADeltaLoopWaitsOnlyWhenTheAnimationCanBeSee
         scheduler_->tmPrepareDelta(0, path("next.dlt").c_str(), 3, 1000, 0);
         scheduler_->tmExecDelta(0, true, -1);
         // A covered animation stands still: the cover goes once the call
-        // has had time to start waiting.
+        // waits for the next animation.
         std::thread uncover;
         if (c.covered && c.waits) {
             uncover = std::thread([&] {
-                std::this_thread::sleep_for(200ms);
+                EXPECT_TRUE(scheduler_->deltaAt(0)->waitUntilAwaiting(10000)) << "it did not wait";
                 viewport_->hideLayer(kCover, 0);
             });
         }
