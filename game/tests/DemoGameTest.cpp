@@ -91,15 +91,17 @@ std::string demoShellOutput(const std::string& command) {
 }
 
 // Until the wave output has played the chime's 0.6 s (the first sound
-// and a second after it), or the limit.
+// and a second after it), or the limit; woken as the capture grows.
 void waitForChime(std::chrono::steady_clock::time_point limit) {
     constexpr std::size_t kSecondOfBytes = 44100 * 4;
-    while (std::chrono::steady_clock::now() < limit) {
-        const std::vector<pf::BYTE> played = pf::capturedSound(pf::SoundStream::WaveOut);
-        const auto first = std::find_if(played.begin(), played.end(), [](pf::BYTE b) { return b != 0; });
-        if (first != played.end() && static_cast<std::size_t>(played.end() - first) > kSecondOfBytes) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+    pf::waitForCapture(
+        [] {
+            const std::vector<pf::BYTE> played = pf::capturedSound(pf::SoundStream::WaveOut);
+            const auto first = std::find_if(played.begin(), played.end(), [](pf::BYTE b) { return b != 0; });
+            return first != played.end() && static_cast<std::size_t>(played.end() - first) > kSecondOfBytes;
+        },
+        left);
 }
 
 TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
@@ -115,7 +117,9 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
     const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(&demoWithoutPresenter);
     platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
 
-    // Once the scene waits for its click: the frame, then the click.
+    // Once the scene waits for its click: the frame, then the click. The
+    // player is woken by the arming of the wait, and looks a second at a
+    // time whether the game ended without one.
     const std::string frame = drive.host() + "/frame.ppm";
     std::atomic<bool> stop{false};
     std::atomic<bool> framed{false};
@@ -123,6 +127,7 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
     std::thread player([&] {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (!stop && std::chrono::steady_clock::now() < limit) {
+            if (!FCUlvex::waitForArmedInput(1000)) continue;
             FCUlvex* manager = FCUlvex::instance();
             FCLayerViewport* viewport = manager != nullptr ? manager->getHostBlock().mainViewport.load() : nullptr;
             if (viewport != nullptr && manager->isInputArmed()) {
@@ -137,6 +142,7 @@ TEST(DemoGame, WithoutWordsTheDemoPrintsPlaysAndEndsOnAClick) {
                 clicked = true;
                 return;
             }
+            // Armed before the viewport was made: a little later.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
