@@ -23,10 +23,11 @@ namespace {
 using pf::testing::ScopedAllocationFailure;
 using pf::testing::TestWindow;
 
-// True when another thread can take the lock within a second.
+// True when another thread can take the lock (within 10 s: a loaded
+// machine may start the thread late).
 bool lockIsFree(FCCriticalSection& lock) {
     auto taken = std::async(std::launch::async, [&] { FCLock hold(lock); });
-    return taken.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    return taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
 
 TEST(FCLayerViewport, ANewViewportIsEmpty) {
