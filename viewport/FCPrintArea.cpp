@@ -7,6 +7,7 @@
 #include "foundation/FCLock.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -87,7 +88,12 @@ void FCPrintArea::setHitret(const FCHitret& hitret) {
 }
 
 FCCriticalSection* FCPrintArea::pictureLock() const {
-    return window_ != nullptr && target_ != nullptr ? &window_->pictureLock() : nullptr;
+    if (target_ == nullptr) return nullptr;
+    if (window_ != nullptr) return &window_->pictureLock();
+    // A layer's picture is composed on the render thread under its owner's
+    // viewport lock.
+    FCLayerViewport* owner = layer_ != nullptr ? layer_->getOwner() : nullptr;
+    return owner != nullptr ? &owner->getViewportLock() : nullptr;
 }
 
 bool FCPrintArea::isLayerSurface8() const {
