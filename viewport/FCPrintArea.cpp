@@ -7,7 +7,6 @@
 #include "foundation/FCLock.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
-#include "viewport/FCLayerViewport.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -88,12 +87,7 @@ void FCPrintArea::setHitret(const FCHitret& hitret) {
 }
 
 FCCriticalSection* FCPrintArea::pictureLock() const {
-    if (target_ == nullptr) return nullptr;
-    if (window_ != nullptr) return &window_->pictureLock();
-    // A layer's picture is composed on the render thread under its owner's
-    // viewport lock.
-    FCLayerViewport* owner = layer_ != nullptr ? layer_->getOwner() : nullptr;
-    return owner != nullptr ? &owner->getViewportLock() : nullptr;
+    return window_ != nullptr && target_ != nullptr ? &window_->pictureLock() : nullptr;
 }
 
 bool FCPrintArea::isLayerSurface8() const {

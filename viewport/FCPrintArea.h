@@ -452,8 +452,8 @@ public:
 
 private:
     void setBindFlag(pf::DWORD mask, bool on) { bindFlags_ = on ? (bindFlags_ | mask) : (bindFlags_ & ~mask); }
-    // The bound window's picture lock, or the viewport lock of the bound
-    // layer's owner; null when the target is neither.
+    // The bound window's picture lock; null when the target is no window's
+    // picture.
     FCCriticalSection* pictureLock() const;
     // The direction's corner of the area.
     void cornerOf(int direction, int* x, int* y) const;
