@@ -419,6 +419,33 @@ TEST_F(FCWaveDeviceClock, WaitingForAChannelEndsOnTheQuitEvent) {
     EXPECT_TRUE(device.getChannel(0)->isPlaying()) << "the channel itself goes on";
 }
 
+// The blocks of `plain` heard in the capture, by their place in the sound
+// (-1: none of them). The samples of the sound are never 0, so the silence
+// the paced output plays while the device thread is late (any number of
+// frames, between two buffers) is skipped rather than cut into blocks.
+std::vector<int> refusedWriteHeard(const std::vector<std::int16_t>& plain, int blocks) {
+    const std::vector<std::int16_t> sound = audiotest::capturedSamples();
+    const std::size_t block = FCWaveBlock::kSamples;
+    std::vector<int> heard;
+    std::size_t at = 0;
+    while (at + block <= sound.size()) {
+        if (sound[at] == 0 && sound[at + 1] == 0) {
+            at += 2;
+            continue;
+        }
+        int found = -1;
+        for (int b = 0; b < blocks && found < 0; ++b) {
+            if (std::equal(sound.begin() + static_cast<std::ptrdiff_t>(at),
+                           sound.begin() + static_cast<std::ptrdiff_t>(at + block),
+                           plain.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * block)))
+                found = b;
+        }
+        heard.push_back(found);
+        at += block;
+    }
+    return heard;
+}
+
 // A write the device refuses is reported once and tried again at once and,
 // while still refused, after each buffer that comes back: no block is
 // lost, and one refused twice is heard a block late. The clock paces the
@@ -429,7 +456,6 @@ TEST_F(FCWaveDeviceClock, ARefusedWriteIsReportedOnceAndWrittenAgain) {
     const Stream stream = audiotest::rampStream(kBlocks);
     streams.add("ramp", stream);
     const std::vector<std::int16_t> plain = audiotest::streamSamples(stream, stream.frames);
-    const std::size_t block = FCWaveBlock::kSamples;
     struct Case {
         pf::DWORD refusals;
         bool late;
@@ -443,7 +469,11 @@ TEST_F(FCWaveDeviceClock, ARefusedWriteIsReportedOnceAndWrittenAgain) {
         {
             ScopedWaveOutFailure refuse(2, pf::MMSYSERR_NOMEM, c.refusals);
             device->start(0, false);
-            for (int step = 0; step < 400 && audiotest::soundingBlocks().size() < kBlocks * block; ++step) {
+            // Bounded in real time for a loaded machine; the clock goes on
+            // until every block has sounded.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (refusedWriteHeard(plain, kBlocks).size() < static_cast<std::size_t>(kBlocks) &&
+                   std::chrono::steady_clock::now() < deadline) {
                 pf::advanceFakeClock(20);
                 pf::settleSoundOutputs();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -452,19 +482,7 @@ TEST_F(FCWaveDeviceClock, ARefusedWriteIsReportedOnceAndWrittenAgain) {
         device.reset();
         EXPECT_EQ(messageBoxScript().pendingAnswers(), 0u) << "no box";
 
-        // The blocks heard, by their place in the sound.
-        const std::vector<std::int16_t> sound = audiotest::soundingBlocks();
-        std::vector<int> heard;
-        for (std::size_t at = 0; at + block <= sound.size(); at += block) {
-            int found = -1;
-            for (int b = 0; b < kBlocks && found < 0; ++b) {
-                if (std::equal(sound.begin() + static_cast<std::ptrdiff_t>(at),
-                               sound.begin() + static_cast<std::ptrdiff_t>(at + block),
-                               plain.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * block)))
-                    found = b;
-            }
-            heard.push_back(found);
-        }
+        const std::vector<int> heard = refusedWriteHeard(plain, kBlocks);
         ASSERT_EQ(heard.size(), static_cast<std::size_t>(kBlocks));
         std::vector<int> expected;
         for (int b = 0; b < kBlocks; ++b) expected.push_back(b);
