@@ -57,6 +57,7 @@ void UxAsyncSubsystem::start(int interval) {
     viewport->setExtensionProc(kSlot, AsyncProc, reinterpret_cast<std::uintptr_t>(this));
     lastTick_.store(0);
     clock_.store(0);
+    idle_.store(false);
     restart_.store(true);
     started_.store(true);
     viewport->start(interval);
@@ -78,6 +79,7 @@ void UxAsyncSubsystem::pause() {
 void UxAsyncSubsystem::restart() {
     FCLayerViewport* viewport = view_ != nullptr ? view_->getViewport() : nullptr;
     if (viewport == nullptr) return;
+    idle_.store(false);
     restart_.store(true);
     viewport->restart();
 }
@@ -89,8 +91,9 @@ bool UxAsyncSubsystem::isRunning() const {
 
 pf::DWORD UxAsyncSubsystem::nowTime() const {
     FCLockPtr hold(lock_);
-    // Asleep, the render thread will add the time since the last tick.
-    if (idle_.load()) return clock_.load() + (pf::timeGetTime() - lastTick_.load());
+    // Asleep, the render thread will add the time since the last tick (not
+    // after a start or restart, whose first tick only takes the time).
+    if (idle_.load() && !restart_.load()) return clock_.load() + (pf::timeGetTime() - lastTick_.load());
     return clock_.load();
 }
 

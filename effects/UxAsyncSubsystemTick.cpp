@@ -92,6 +92,7 @@ std::uint32_t UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     // 1. The first tick after a start or a restart only takes the time.
     if (restart_.exchange(false)) {
         lastTick_.store(pf::timeGetTime());
+        idle_.store(false);
         return LayerViewportRenderLoop::kEveryTick;
     }
     if (viewport == nullptr) return LayerViewportRenderLoop::kEveryTick;
