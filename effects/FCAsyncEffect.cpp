@@ -47,6 +47,11 @@ void FCAsyncEffect::exit() {
 
 void FCAsyncEffect::setMaxLayer() { setCmpValue(-1, true); }
 
+void FCAsyncEffect::enableExec() {
+    exec_.store(true);
+    if (UxAsyncSubsystem* scheduler = scheduler_.load()) scheduler->wakeTicks();
+}
+
 void FCAsyncEffect::end() {
     exec_.store(false);
     event_.set();

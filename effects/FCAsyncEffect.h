@@ -57,7 +57,9 @@ public:
     // The kind id, an index of m_nameList.
     virtual int who() const = 0;
 
-    void enableExec() { exec_.store(true); }
+    // Wakes the render thread of the scheduler the effect is registered
+    // with, which may sleep for want of work.
+    void enableExec();
     void disableExec() { exec_.store(false); }
     bool isExec() const { return exec_.load(); }
     bool isValid() const { return exec_.load(); }

@@ -6,6 +6,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -56,6 +57,7 @@ void UxAsyncSubsystem::start(int interval) {
     viewport->setExtensionProc(kSlot, AsyncProc, reinterpret_cast<std::uintptr_t>(this));
     lastTick_.store(0);
     clock_.store(0);
+    idle_.store(false);
     restart_.store(true);
     started_.store(true);
     viewport->start(interval);
@@ -77,6 +79,7 @@ void UxAsyncSubsystem::pause() {
 void UxAsyncSubsystem::restart() {
     FCLayerViewport* viewport = view_ != nullptr ? view_->getViewport() : nullptr;
     if (viewport == nullptr) return;
+    idle_.store(false);
     restart_.store(true);
     viewport->restart();
 }
@@ -88,7 +91,15 @@ bool UxAsyncSubsystem::isRunning() const {
 
 pf::DWORD UxAsyncSubsystem::nowTime() const {
     FCLockPtr hold(lock_);
+    // Asleep, the render thread will add the time since the last tick (not
+    // after a start or restart, whose first tick only takes the time).
+    if (idle_.load() && !restart_.load()) return clock_.load() + (pf::timeGetTime() - lastTick_.load());
     return clock_.load();
+}
+
+void UxAsyncSubsystem::wakeTicks() const {
+    FCLayerViewport* viewport = view_ != nullptr ? view_->getViewport() : nullptr;
+    if (viewport != nullptr) viewport->renderLoop().wake();
 }
 
 // ---- Registration ----
@@ -103,6 +114,7 @@ void UxAsyncSubsystem::registration(FCAsyncEffect* effect, bool ownsEffect, int 
     }
     effects_.append(effect, ownsEffect ? 1 : 0);
     effect->setScheduler(this);
+    wakeTicks();
 }
 
 void UxAsyncSubsystem::unregister(FCAsyncEffect* effect) {
@@ -150,6 +162,7 @@ void UxAsyncSubsystem::setExtensionEntry(int index, ExtensionEntry entry) {
     // empty one cannot stop the others.
     extensionCount_ = 0;
     for (ExtensionEntry set : extensions_) extensionCount_ += set != nullptr ? 1 : 0;
+    if (extensionCount_ > 0) wakeTicks();
 }
 
 void UxAsyncSubsystem::clearExtensionEntry() {
@@ -169,6 +182,7 @@ void UxAsyncSubsystem::hookLayer(int layer) {
     if (static_cast<unsigned>(layer) >= static_cast<unsigned>(kLayerCount)) return;
     FCLockPtr hold(lock_);
     hookedLayers_.insert(layer);
+    wakeTicks();
 }
 
 bool UxAsyncSubsystem::unhookLayer(int layer) {
@@ -224,6 +238,5 @@ void UxAsyncSubsystem::initAutoPlaying() {
 }
 
 std::uint32_t UxAsyncSubsystem::AsyncProc(FCLayerViewport* viewport, std::uintptr_t argument) {
-    reinterpret_cast<UxAsyncSubsystem*>(argument)->asyncProc(viewport);
-    return 0;
+    return reinterpret_cast<UxAsyncSubsystem*>(argument)->asyncProc(viewport);
 }

@@ -22,6 +22,13 @@
 // scheduler is waited for. The effect slots belong to the scenario thread.
 // The restart flag, the clock and the last tick are atomics: start and
 // restart write them without the lock.
+//
+// While nothing of the scheduler's runs, its procedure lets the render
+// thread sleep; what starts work (an effect enabled or registered, an
+// extension entry, a hooked layer, the cursor-move layer, a recording)
+// wakes it. The skip block and automatic play, which the system changes
+// without telling the scheduler, are looked at again every
+// kSystemRecheck ms.
 #pragma once
 
 #include <atomic>
@@ -152,8 +159,11 @@ public:
     UxAdvSystem* system() const { return system_; }
     FCCriticalSection& lockObject() const { return *lock_; }
     FCCriticalSection* lockPtr() const { return lock_; }
-    // The clock, read under the lock.
+    // The clock, read under the lock; while the render thread sleeps for
+    // want of work, as it will read at the next tick.
     pf::DWORD nowTime() const;
+    // The render thread ticks at once if it sleeps for want of work.
+    void wakeTicks() const;
 
     // ---- Registration ----
 
@@ -233,10 +243,16 @@ public:
 
     // ---- Per-frame procedure ----
 
-    // The extension procedure: argument is the scheduler. Returns 0.
+    // With a system, an idle scheduler's next tick after this many ms.
+    static constexpr std::uint32_t kSystemRecheck = 100;
+    // The extension procedure: argument is the scheduler. asyncProc's
+    // answer.
     static std::uint32_t AsyncProc(FCLayerViewport* viewport, std::uintptr_t argument);
-    // One tick (render thread, viewport lock held).
-    void asyncProc(FCLayerViewport* viewport);
+    // One tick (render thread, viewport lock held). The milliseconds until
+    // the next tick is needed: every tick while anything of the
+    // scheduler's runs, else kSystemRecheck with a system and no limit
+    // without (LayerViewportRenderLoop's answers).
+    std::uint32_t asyncProc(FCLayerViewport* viewport);
 
     // ---- Waits (scenario thread, no lock held) ----
 
@@ -1032,6 +1048,10 @@ private:
     void watchSkipBlock();
     // Step 9: the hooked layers' animations and overlays.
     void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
+    // After a tick (lock held): an effect executing, an extension entry, a
+    // hooked layer, the cursor-move layer, a recording, the cursor watch,
+    // automatic play or a skip block being watched.
+    bool needsEveryTick();
     // Unregisters, deletes and empties the slot.
     void dropSlot(int slot);
     // Waits for the slot's effect without a limit; a quit empties the slot
@@ -1053,6 +1073,8 @@ private:
     std::atomic<bool> restart_{false};
     std::atomic<pf::DWORD> clock_{0};
     std::atomic<pf::DWORD> lastTick_{0};
+    // The last tick answered that nothing runs.
+    std::atomic<bool> idle_{false};
     std::atomic<bool> ignoreDoSkip_{false};
     // Under the lock.
     HookSet hookedLayers_;

@@ -42,6 +42,7 @@ void UxAsyncSubsystem::setCursorMoveLayer(int target, pf::DWORD flags, const pf:
     }
     cursorMove_.setFixedParamX(a.x, b.x);
     cursorMove_.setFixedParamY(a.y, b.y);
+    wakeTicks();
 }
 
 void UxAsyncSubsystem::setCursorMoveLayer(int target, pf::DWORD flags, FCNList<PosInt3>* links) {

@@ -48,7 +48,10 @@ void UxAsyncSubsystem::recPrepare(int videoMode, int soundMode, pf::DWORD fps, p
                       scenario != nullptr ? &scenario->getWaveDevice() : nullptr);
 }
 
-void UxAsyncSubsystem::recStart() { recorder_.start(lock_); }
+void UxAsyncSubsystem::recStart() {
+    recorder_.start(lock_);
+    wakeTicks();
+}
 
 void UxAsyncSubsystem::recStop() {
     if (!recorder_.halt(lock_)) return;

@@ -11,6 +11,7 @@
 #include "platform/windows/Window.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/LayerViewportRenderLoop.h"
 
 namespace {
 
@@ -71,13 +72,30 @@ void UxAsyncSubsystem::tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now
     }
 }
 
-void UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
+bool UxAsyncSubsystem::needsEveryTick() {
+    if (extensionCount_ > 0 || !hookedLayers_.empty() || cursorMove_.target() > AsyncMoveCursorLayer::kNone ||
+        recorder_.isRec() || cursorWatch_.isWatching()) {
+        return true;
+    }
+    if (system_ != nullptr) {
+        if (EffectsServices::isAutoMessage(system_)) return true;
+        if (EffectsServices::isValidSkipBlock(system_) && !EffectsServices::isBlockSkip(system_)) return true;
+    }
+    FCXListIterator<FCAsyncEffect> walk(&effects_);
+    while (FCAsyncEffect* effect = walk.next()) {
+        if (effect->isExec()) return true;
+    }
+    return false;
+}
+
+std::uint32_t UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     // 1. The first tick after a start or a restart only takes the time.
     if (restart_.exchange(false)) {
         lastTick_.store(pf::timeGetTime());
-        return;
+        idle_.store(false);
+        return LayerViewportRenderLoop::kEveryTick;
     }
-    if (viewport == nullptr) return;
+    if (viewport == nullptr) return LayerViewportRenderLoop::kEveryTick;
     FCLockPtr hold(lock_);
     const pf::DWORD now = pf::timeGetTime();
     // 4. Skip blocks.
@@ -109,4 +127,10 @@ void UxAsyncSubsystem::asyncProc(FCLayerViewport* viewport) {
     // 12. The screen recorder's capture.
     if (recorder_.isRecVideo()) recExec(now);
     lastTick_.store(now);
+    if (needsEveryTick()) {
+        idle_.store(false);
+        return LayerViewportRenderLoop::kEveryTick;
+    }
+    idle_.store(true);
+    return system_ != nullptr ? kSystemRecheck : LayerViewportRenderLoop::kNoTickNeeded;
 }

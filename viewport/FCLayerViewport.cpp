@@ -115,6 +115,7 @@ void FCLayerViewport::invalidateRect(const FCRect& rect) {
     if (rect.getRight() <= rect.getLeft() || rect.getBottom() <= rect.getTop()) return;
     FCLock hold(viewportLock_);
     dirtyRects_.add(rect);
+    renderLoop_.wake();
 }
 
 void FCLayerViewport::updateLayer(int index, unsigned linkMask) {

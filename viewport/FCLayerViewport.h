@@ -151,8 +151,8 @@ public:
     using FCVWin::invalidateArea;
     // Marks (x, y, width, height) dirty, normalised first.
     void invalidateRect(int x, int y, int width, int height);
-    // Adds the rectangle to the dirty set under the viewport lock; a
-    // rectangle without area adds nothing.
+    // Adds the rectangle to the dirty set under the viewport lock and wakes
+    // a render thread that sleeps; a rectangle without area adds nothing.
     void invalidateRect(const FCRect& rect);
     // Index −1: (x, y, width, height) in client coordinates; 0..223: the
     // rectangle relative to that layer's screen rectangle (in use or not);
@@ -1183,9 +1183,11 @@ private:
 
     // The render loop runs a work tick under the viewport lock: the
     // covering layer forgotten; unless paused the extension procedures and
-    // the layers' ticks; unless held a composition.
+    // the layers' ticks; unless held a composition. The milliseconds until
+    // the next work tick is needed (LayerViewportRenderLoop::kEveryTick
+    // while a layer moves or dirt is left).
     friend class LayerViewportRenderLoop;
-    void workTick();
+    std::uint32_t workTick();
     bool hasMovingLayer();
     void removeFromPriorityList(FCLayerSurface& layer);
     static bool isCovering(FCLayerSurface& layer, const FCRect& client);

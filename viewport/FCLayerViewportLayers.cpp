@@ -308,6 +308,7 @@ void FCLayerViewport::attachAnimation(int index, LayerAnimationArea* area, bool 
     FCLock hold(viewportLock_);
     if (!isLayerInUse(index) || area == nullptr) return;
     layers_[index].addAnimationArea(area, backupFirst);
+    renderLoop_.wake();
 }
 
 void FCLayerViewport::detachAnimation(int index, LayerAnimationArea* area) {
@@ -329,6 +330,7 @@ void FCLayerViewport::startLayerScroll(int index, int stepX, int stepY, int inte
     layer.stopAutoScroll();
     layer.setScrollSteps(stepX, stepY, mode);
     layer.startAutoScroll(interval);
+    renderLoop_.wake();
 }
 
 void FCLayerViewport::stopLayerScroll(int index) {

@@ -26,16 +26,23 @@ void FCLayerViewport::stopIfIdle() {
     renderLoop_.join();
 }
 
-void FCLayerViewport::workTick() {
+std::uint32_t FCLayerViewport::workTick() {
     coveringLayer_ = -1;
     const std::int32_t pauseState = renderLoop_.pauseState().load();
+    std::uint32_t next = LayerViewportRenderLoop::kNoTickNeeded;
     if (pauseState == 0) {
-        renderLoop_.runExtensionProcs();
+        next = renderLoop_.runExtensionProcs();
         for (int i = 0; i < kLayerCount; ++i) {
             if (!isLayerInUse(i)) continue;
             layers_[i].tick(*this);
             layers_[i].update(*this);
         }
+        if (hasMovingLayer()) next = LayerViewportRenderLoop::kEveryTick;
     }
-    if (pauseState < 2) compose(true);
+    if (pauseState < 2) {
+        compose(true);
+        // Dirt that stays (updates held) is tried again at the next frame.
+        if (dirtyRects_.getCount() != 0) next = LayerViewportRenderLoop::kEveryTick;
+    }
+    return next;
 }

@@ -7,6 +7,7 @@
 #include "foundation/FCLock.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/Thread.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportThreadJoin.h"
@@ -24,7 +25,9 @@ constexpr int kFadeSlot = 3;
 
 }  // namespace
 
-LayerViewportRenderLoop::LayerViewportRenderLoop(FCLayerViewport& viewport) : viewport_(viewport) {}
+LayerViewportRenderLoop::LayerViewportRenderLoop(FCLayerViewport& viewport) : viewport_(viewport) {
+    wakeEvent_.create(true, false);
+}
 
 void LayerViewportRenderLoop::reset() {
     for (int i = 0; i < kExtensionCount; ++i) {
@@ -34,7 +37,10 @@ void LayerViewportRenderLoop::reset() {
 }
 
 void LayerViewportRenderLoop::start() {
-    if (thread_.isRunning()) return;
+    if (thread_.isRunning()) {
+        wake();
+        return;
+    }
     stop_.store(false);
     pause_.store(0);
     thread_.start(threadMain, this);
@@ -44,9 +50,31 @@ void LayerViewportRenderLoop::join() { joinServingSentMessages(thread_); }
 
 void LayerViewportRenderLoop::waitForEnd() { thread_.wait(pf::INFINITE); }
 
-void LayerViewportRenderLoop::stop() {
+void LayerViewportRenderLoop::requestStop() {
     stop_.store(true);
+    wakeSet_.store(true);
+    wakeEvent_.set();
+}
+
+void LayerViewportRenderLoop::stop() {
+    requestStop();
     joinServingSentMessages(thread_);
+}
+
+void LayerViewportRenderLoop::resume() {
+    pause_.store(kRun);
+    wake();
+}
+
+void LayerViewportRenderLoop::wake() {
+    if (pf::GetCurrentThreadId() == threadId_.load()) return;
+    if (!wakeSet_.exchange(true)) wakeEvent_.set();
+}
+
+void LayerViewportRenderLoop::sleepUntilWoken(std::uint32_t ms) {
+    sleeping_.store(true);
+    wakeEvent_.wait(ms == kNoTickNeeded ? pf::INFINITE : ms);
+    sleeping_.store(false);
 }
 
 void LayerViewportRenderLoop::waitFadeEnd() {
@@ -64,9 +92,11 @@ pf::DWORD LayerViewportRenderLoop::threadMain(void* argument) {
 }
 
 void LayerViewportRenderLoop::loop() {
+    threadId_.store(pf::GetCurrentThreadId());
     pf::DWORD interval = kFirstInterval;
     pf::DWORD sum = 0;
     pf::DWORD lastWork = 0;
+    std::uint32_t nextTick = kEveryTick;
     std::uint32_t counter = 0;
     FCTickTimer timer;
     while (!stop_.load()) {
@@ -77,16 +107,27 @@ void LayerViewportRenderLoop::loop() {
                 interval = sum / 16 + 10;
                 sum = 0;
             }
-            timer.waitFrame(interval > lastWork ? interval - lastWork : kMinimumWait);
+            const pf::DWORD frame = interval > lastWork ? interval - lastWork : kMinimumWait;
+            // Woken early, the frame still lasts its time: work ticks never
+            // come faster than while something moves.
+            if (nextTick > frame) sleepUntilWoken(nextTick);
+            timer.waitFrame(frame);
         } else {
             FCLock hold(viewport_.getViewportLock());
-            viewport_.workTick();
+            // Under the lock, before the work is looked at: a wake from
+            // here on is for work this tick may have missed. The event is
+            // cleared before the flag, so a wake that finds the flag clear
+            // sets the event after it was cleared.
+            wakeEvent_.reset();
+            wakeSet_.store(false);
+            nextTick = viewport_.workTick();
             const pf::DWORD now = pf::timeGetTime();
             lastWork = now >= timer.getOrigin() ? now - timer.getOrigin() : 0;
             sum += lastWork < kStalledWork ? lastWork : interval;
         }
         ++counter;
     }
+    threadId_.store(0);
 }
 
 void LayerViewportRenderLoop::setExtensionProc(int slot, ExtensionProc procedure, std::uintptr_t argument) {
@@ -94,6 +135,7 @@ void LayerViewportRenderLoop::setExtensionProc(int slot, ExtensionProc procedure
     FCLock hold(viewport_.getViewportLock());
     extensionProcs_[slot] = procedure;
     extensionArgs_[slot] = argument;
+    if (procedure != nullptr) wake();
 }
 
 bool LayerViewportRenderLoop::hasExtensionProcs() {
@@ -118,10 +160,12 @@ std::uintptr_t LayerViewportRenderLoop::getExtensionArg(int slot) const {
     return slot >= 0 && slot < kExtensionCount ? extensionArgs_[slot] : 0;
 }
 
-void LayerViewportRenderLoop::runExtensionProcs() {
+std::uint32_t LayerViewportRenderLoop::runExtensionProcs() {
+    std::uint32_t next = kNoTickNeeded;
     for (int slot = 0; slot < kExtensionCount; ++slot) {
-        if (extensionProcs_[slot] != nullptr) extensionProcs_[slot](&viewport_, extensionArgs_[slot]);
+        if (extensionProcs_[slot] != nullptr) next = std::min(next, extensionProcs_[slot](&viewport_, extensionArgs_[slot]));
     }
+    return next;
 }
 
 int LayerViewportRenderLoop::fadeLayer(int index, int from, int to, int step, int ticksPerStep) {

@@ -111,8 +111,9 @@ void publishJoysticks(std::vector<JoystickSlot> joysticks);
 
 // For the platform thread, after each SDL update: reads every joystick of
 // SDL's joystick subsystem (which the caller has started), opens those that
-// appeared, closes those that went, and publishes the snapshot.
-void pollSdlJoysticks();
+// appeared, closes those that went, and publishes the snapshot. True while
+// one is open (its state needs the polls).
+bool pollSdlJoysticks();
 // Closes every SDL joystick opened by pollSdlJoysticks and publishes none;
 // before the joystick subsystem stops.
 void releaseSdlJoysticks();

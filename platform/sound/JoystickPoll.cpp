@@ -71,7 +71,7 @@ UINT freeId(const std::map<SDL_JoystickID, Opened>& opened) {
 
 }  // namespace
 
-void pollSdlJoysticks() {
+bool pollSdlJoysticks() {
     std::lock_guard<std::mutex> guard(poller().lock);
     auto& opened = poller().opened;
     SDL_JoystickUpdate();
@@ -98,6 +98,7 @@ void pollSdlJoysticks() {
         slots[entry.id].state = stateOf(entry.joystick);
     }
     publishJoysticks(std::move(slots));
+    return !opened.empty();
 }
 
 void releaseSdlJoysticks() {

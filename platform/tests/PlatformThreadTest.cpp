@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/Clipboard.h"
@@ -299,6 +301,32 @@ TEST_P(PlatformThread, TheShownFrameIsTheFramebuffer) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEveryFrame) {
+    TestWindow window(kThreadPopup, {10, 20, 170, 140});
+    settle();
+    const pf::DWORD presents = pf::detail::presentCount(window.handle());
+    const pf::DWORD refreshes = pf::detail::refreshCount();
+    // A second at the full rate would be some 60 refreshes; quiet, the
+    // thread makes its few quiet ones and then one every idle interval (a
+    // loaded machine only makes fewer).
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(pf::detail::presentCount(window.handle()), presents);
+    EXPECT_LE(pf::detail::refreshCount() - refreshes,
+              static_cast<pf::DWORD>(pf::detail::kQuietRefreshes + 1000 / pf::detail::kIdleRefreshInterval + 2));
+
+    // A new picture wakes the thread, which presents it without a settle.
+    pf::HDC dc = pf::GetDC(window.handle());
+    pf::HBRUSH green = pf::CreateSolidBrush(pf::RGB(0, 255, 0));
+    const pf::RECT corner{0, 0, 8, 8};
+    pf::FillRect(dc, &corner, green);
+    pf::DeleteObject(green);
+    pf::ReleaseDC(window.handle(), dc);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pf::detail::presentCount(window.handle()) == presents && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pf::detail::presentCount(window.handle()), presents + 1);
 }
 
 TEST_P(PlatformThread, TextBecomesCodePageCharacters) {

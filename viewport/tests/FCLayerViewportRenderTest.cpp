@@ -1,10 +1,14 @@
 // The render thread: its frame pacing on the fake clock, the pause states,
 // starting and stopping with the work, the asynchronous layer fade, a
-// viewport destroyed while its render thread presents, and paints of the
-// window's own thread while the render thread composes.
+// viewport destroyed while its render thread presents, paints of the
+// window's own thread while the render thread composes, and its sleep while
+// there is no work.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "foundation/FCLock.h"
@@ -314,6 +318,117 @@ TEST(FCLayerViewportRender, APaintWhileTheRenderThreadComposesShowsOneWholeCompo
     viewport.stopRenderThread();
     EXPECT_EQ(mixed, 0) << "of " << paints << " paints";
     EXPECT_GE(changes, 10) << "the render thread composed while this thread painted";
+}
+
+// Polls the condition (real time, serving this thread's messages) until
+// it holds; false after the bound.
+bool idleSoon(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+    const auto limit = std::chrono::steady_clock::now() + bound;
+    pf::MSG message;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Slot 0: asks for every tick until busyTicks work ticks have run, then for
+// none; at work tick dirtyAt (from 0) it marks a rectangle dirty.
+struct IdleTicks {
+    std::atomic<int> ticks{0};
+    int busyTicks = 0;
+    int dirtyAt = -1;
+
+    static std::uint32_t tick(FCLayerViewport* viewport, std::uintptr_t argument) {
+        auto* self = reinterpret_cast<IdleTicks*>(argument);
+        const int n = self->ticks.fetch_add(1);
+        if (n == self->dirtyAt) viewport->invalidateRect(0, 0, 8, 8);
+        return n + 1 < self->busyTicks ? LayerViewportRenderLoop::kEveryTick : LayerViewportRenderLoop::kNoTickNeeded;
+    }
+};
+
+// The viewport window's paints.
+struct IdlePaints {
+    static inline std::atomic<int> paints{0};
+    static inline pf::WNDPROC original = nullptr;
+    static pf::LRESULT count(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        if (message == pf::WM_PAINT) paints.fetch_add(1);
+        return pf::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+};
+
+TEST(FCLayerViewportRender, WithNothingDirtyATickPresentsNothingAndTheThreadSleepsUntilWoken) {
+    RenderFakeClock clock;
+    pf::testing::TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 64, 48});
+    FCLayerViewport viewport(top.handle(), FCString("view"), 0, 0, 64, 48);
+    ASSERT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+    viewport.createLayer(0, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1, 0x80);
+    viewport.getLayer(0)->setVisible(true);
+    viewport.redrawLayerArea(-1, true);
+    pf::UpdateWindow(viewport.getHwnd());
+    pf::testing::pumpMessages();
+    IdlePaints::paints.store(0);
+    IdlePaints::original = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+        viewport.getHwnd(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&IdlePaints::count)));
+
+    IdleTicks work;
+    work.busyTicks = 40;
+    work.dirtyAt = 20;
+    viewport.setExtensionProc(0, IdleTicks::tick, reinterpret_cast<std::uintptr_t>(&work));
+    viewport.start(50);
+    ASSERT_TRUE(idleSoon([&] { return work.ticks.load() == 40 && viewport.renderLoop().isSleeping(); }));
+    EXPECT_EQ(IdlePaints::paints.load(), 1) << "only the tick that found dirt presented";
+
+    // Asleep, the thread neither ticks nor presents, however far the
+    // clock goes.
+    pf::advanceFakeClock(60000);
+    EXPECT_FALSE(idleSoon([&] { return work.ticks.load() != 40; }, std::chrono::milliseconds(200)))
+        << "ticked while nothing was to do";
+    EXPECT_EQ(IdlePaints::paints.load(), 1);
+
+    // New dirt wakes it: one tick composes and presents it.
+    viewport.invalidateRect(0, 0, 16, 16);
+    EXPECT_TRUE(idleSoon([&] { return IdlePaints::paints.load() == 2 && viewport.renderLoop().isSleeping(); }));
+    EXPECT_EQ(work.ticks.load(), 41);
+    viewport.stopRenderThread();
+    EXPECT_FALSE(viewport.isRenderThreadRunning()) << "the stop wakes a sleeping thread";
+}
+
+// Slot 0 asks for no further tick; at each work tick it tells the test
+// thread and holds the tick (the viewport lock) until that thread is on its
+// way to mark dirt, so that the mark lands as the tick ends and the thread
+// goes to sleep.
+struct IdleRace {
+    std::atomic<bool> inTick{false};
+    std::atomic<bool> going{false};
+
+    static std::uint32_t tick(FCLayerViewport*, std::uintptr_t argument) {
+        auto* self = reinterpret_cast<IdleRace*>(argument);
+        self->inTick.store(true);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!self->going.exchange(false) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        return LayerViewportRenderLoop::kNoTickNeeded;
+    }
+};
+
+TEST(FCLayerViewportRender, DirtMarkedAsTheThreadGoesToSleepIsNeverLost) {
+    RenderFakeClock clock;
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    IdleRace race;
+    viewport.setExtensionProc(0, IdleRace::tick, reinterpret_cast<std::uintptr_t>(&race));
+    viewport.start(50);
+    // Each round's mark must bring the next work tick, which composes it.
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(idleSoon([&] { return race.inTick.exchange(false); })) << "no tick after the mark of round "
+                                                                            << round - 1;
+        race.going.store(true);
+        viewport.invalidateRect(round % 32, 0, 1, 1);
+    }
+    EXPECT_TRUE(idleSoon([&] { return race.inTick.load(); }));
+    race.going.store(true);
+    viewport.stopRenderThread();
+    EXPECT_EQ(viewport.getDirtySet().getCount(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,6 +34,9 @@ struct Loop {
     RealCursor cursor;
     Uint32 lastRefresh = 0;
     bool joysticks = false;  // SDL's joystick subsystem is up
+    // Refreshes in a row that found nothing to do (see kQuietRefreshes).
+    int quietRefreshes = 0;
+    Uint32 interval() const { return quietRefreshes < kQuietRefreshes ? kRefreshInterval : kIdleRefreshInterval; }
 };
 
 // A user sees the windows unless the driver is one without a display.
@@ -63,7 +67,10 @@ public:
     }
     // On the platform thread.
     void handle(Loop& loop, const SDL_Event& event);
-    void refresh(Loop& loop, bool force);
+    // True when it presented or something needs the next refresh soon (an
+    // animated cursor, an open joystick).
+    bool refresh(Loop& loop, bool force);
+    DWORD refreshes() const { return refreshes_.load(); }
 
 private:
     void run(std::promise<bool>& started);
@@ -77,6 +84,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> wakePending_{false};
     std::atomic<bool> refreshWanted_{false};
+    std::atomic<DWORD> refreshes_{0};
     // SDL blocks in its event wait only with a display; without one the
     // thread waits on wakeSignal_ for wakeNoted_ (under mutex_) instead.
     bool blockingWait_ = true;
@@ -206,13 +214,16 @@ void PlatformThread::serve(Loop& loop) {
     while (!stopping_) {
         const Uint32 now = SDL_GetTicks();
         const Uint32 sinceRefresh = now - loop.lastRefresh;
-        const int timeout = sinceRefresh >= kRefreshInterval ? 0 : static_cast<int>(kRefreshInterval - sinceRefresh);
+        const Uint32 interval = loop.interval();
+        const int timeout = sinceRefresh >= interval ? 0 : static_cast<int>(interval - sinceRefresh);
+        bool active = false;
         // Commands taken before the events are drained run after them, so a
         // command sees every event pushed before it was posted.
         std::deque<std::function<void()>> commands = takeCommands();
         SDL_Event event;
         if (commands.empty() && blockingWait_) {
             if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+                active = active || event.type != wakeEvent_;
                 handle(loop, event);
                 commands = takeCommands();
             }
@@ -225,10 +236,19 @@ void PlatformThread::serve(Loop& loop) {
             lock.unlock();
             commands = takeCommands();
         }
-        while (SDL_PollEvent(&event) != 0) handle(loop, event);
+        while (SDL_PollEvent(&event) != 0) {
+            active = active || event.type != wakeEvent_;
+            handle(loop, event);
+        }
         for (auto& command : commands) command();
-        const bool due = SDL_GetTicks() - loop.lastRefresh >= kRefreshInterval;
-        if (due || refreshWanted_.exchange(false)) refresh(loop, false);
+        active = active || !commands.empty();
+        // A request or any event brings the refreshes back to their full
+        // rate, one per kRefreshInterval at most.
+        if (active || refreshWanted_.exchange(false)) loop.quietRefreshes = 0;
+        if (SDL_GetTicks() - loop.lastRefresh >= loop.interval()) {
+            const bool busy = refresh(loop, false);
+            loop.quietRefreshes = busy || active ? 0 : std::min(loop.quietRefreshes + 1, kQuietRefreshes);
+        }
     }
 }
 
@@ -254,13 +274,15 @@ void PlatformThread::handle(Loop& loop, const SDL_Event& event) {
     }
 }
 
-void PlatformThread::refresh(Loop& loop, bool force) {
+bool PlatformThread::refresh(Loop& loop, bool force) {
     loop.lastRefresh = SDL_GetTicks();
     wakePending_ = false;
+    refreshes_.fetch_add(1);
     loop.windows.sync();
-    if (loop.joysticks) pollSdlJoysticks();
+    const bool polling = loop.joysticks && pollSdlJoysticks();
     loop.cursor.update(loop.lastRefresh);
-    loop.windows.present(force);
+    const bool presented = loop.windows.present(force);
+    return presented || polling || loop.cursor.animating();
 }
 
 }  // namespace
@@ -349,6 +371,8 @@ bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, 
     });
     return read;
 }
+
+DWORD refreshCount() { return platformThread().refreshes(); }
 
 DWORD presentCount(HWND topLevel) {
     DWORD count = 0;

@@ -18,8 +18,15 @@
 
 namespace platform::detail {
 
-// The time between two refreshes, in milliseconds.
+// The time between two refreshes, in milliseconds, while anything changes.
 constexpr DWORD kRefreshInterval = 16;
+// After this many refreshes in a row that found nothing to present, with
+// no event, command or request between them, the refreshes come only every
+// kIdleRefreshInterval ms: new pictures, window changes, events and
+// commands wake the thread; the idle refresh takes up what changed without
+// a word (a window moved by its program).
+constexpr int kQuietRefreshes = 8;
+constexpr DWORD kIdleRefreshInterval = 250;
 
 bool onPlatformThread();
 
@@ -31,7 +38,8 @@ bool postToPlatformThread(std::function<void()> command);
 // called there). False when the thread does not run.
 bool callOnPlatformThread(const std::function<void()>& command);
 
-// Asks for a refresh as soon as possible rather than at the next tick.
+// Asks for a refresh as soon as possible (one per kRefreshInterval at most)
+// rather than at the next idle one.
 void requestRefresh();
 
 // On the platform thread: lets SDL allow or inhibit the screen saver as
@@ -64,5 +72,8 @@ bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, 
 
 // How many times a top-level window's real window was presented.
 DWORD presentCount(HWND topLevel);
+
+// How many refreshes the platform thread has made.
+DWORD refreshCount();
 
 }  // namespace platform::detail

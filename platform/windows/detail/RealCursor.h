@@ -24,6 +24,8 @@ public:
     void update(Uint32 now);
     // The step of the animation shown now (0 for a still cursor).
     std::size_t step() const { return step_; }
+    // An animated cursor is shown: its steps need the refreshes.
+    bool animating() const { return shape_ && shape_->sequence.size() >= 2; }
 
 private:
     void build(const CursorShape& shape);

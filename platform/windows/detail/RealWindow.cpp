@@ -510,14 +510,14 @@ bool RealWindow::ensureScratch() {
     return scratch_ != nullptr;
 }
 
-void RealWindow::present(bool force) {
-    if (renderer_ == nullptr || iconic_) return;
+bool RealWindow::present(bool force) {
+    if (renderer_ == nullptr || iconic_) return false;
     bool changed = fullUpload_ || exposed_ || surfacesChanged_ || overlayChanged_ || force;
     if (!changed && frame_) {
         std::lock_guard<std::mutex> guard(frame_->lock);
         changed = !frame_->dirty.empty();
     }
-    if (!changed) return;
+    if (!changed) return false;
     upload();
     uploadSurfaces();
     render();
@@ -527,6 +527,7 @@ void RealWindow::present(bool force) {
     surfacesChanged_ = false;
     overlayChanged_ = false;
     ++presents_;
+    return true;
 }
 
 void RealWindow::showSurface(bool whole) {

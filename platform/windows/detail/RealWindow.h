@@ -107,8 +107,9 @@ public:
     void pointerLeft();
     bool showsMenuButton() const { return menuButton_ && pointerNear_; }
     // Uploads what the framebuffer lists as dirty and presents, when
-    // anything changed since the last present or `force` is set.
-    void present(bool force);
+    // anything changed since the last present or `force` is set; true when
+    // it presented.
+    bool present(bool force);
     // Draws the whole picture and reads it back, then presents.
     bool readBack(std::vector<DWORD>& pixels, LONG& width, LONG& height);
     DWORD presents() const { return presents_; }

@@ -271,9 +271,11 @@ void RealWindows::placeSurfaces() {
     }
 }
 
-void RealWindows::present(bool force) {
+bool RealWindows::present(bool force) {
     placeSurfaces();
-    for (auto& [handle, window] : windows_) window->present(force);
+    bool presented = false;
+    for (auto& [handle, window] : windows_) presented = window->present(force) || presented;
+    return presented;
 }
 
 bool RealWindows::readBack(HWND handle, std::vector<DWORD>& pixels, LONG& width, LONG& height) {

@@ -25,8 +25,9 @@ public:
     // Makes, changes and ends real windows so that each visible top-level
     // window has one; follows activation and capture.
     void sync();
-    // Presents every window whose picture changed (all of them with `force`).
-    void present(bool force);
+    // Presents every window whose picture changed (all of them with
+    // `force`); true when one was presented.
+    bool present(bool force);
     // Draws a window's whole picture and reads it back (see RealWindow).
     bool readBack(HWND handle, std::vector<DWORD>& pixels, LONG& width, LONG& height);
     // Closes every real window.

@@ -1,6 +1,7 @@
 #include "platform/windows/detail/WindowSurface.h"
 
 #include "platform/windows/detail/Framebuffer.h"
+#include "platform/windows/detail/PlatformThread.h"
 #include "platform/windows/internal/WindowTree.h"
 
 namespace platform::detail {
@@ -82,8 +83,12 @@ void markContextDirty(HDC dc) {
     RECT bounds{};
     std::shared_ptr<Framebuffer> frame = surface->frame(bounds);
     if (!frame) return;
-    std::lock_guard<std::mutex> guard(frame->lock);
-    frame->markDirty(bounds);
+    {
+        std::lock_guard<std::mutex> guard(frame->lock);
+        frame->markDirty(bounds);
+    }
+    // A new picture is shown at once, not at the next timed refresh.
+    requestRefresh();
 }
 
 }  // namespace platform::detail
