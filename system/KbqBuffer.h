@@ -25,6 +25,10 @@ public:
     pf::DWORD size() const { return size_; }
     // Frees the block.
     void reset();
+    // Counts only the first size bytes (a read that gave fewer).
+    void shrink(pf::DWORD size) {
+        if (size < size_) size_ = size;
+    }
 
 private:
     pf::BYTE* block_ = nullptr;

@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr char kScenarioFolder[] = "kbq\\";
-constexpr char kScenarioExtension[] = ".kbq";
-constexpr char kSettingsFile[] = "Vantrel.ini";
-constexpr char kNoMemoryDetail[] = "loadKbq";
+constexpr char kKbqFolder[] = "kbq\\";
+constexpr char kKbqExtension[] = ".kbq";
+constexpr char kKbqSettingsFile[] = "Vantrel.ini";
+constexpr char kKbqNoMemoryDetail[] = "loadKbq";
 // "は、KBQではありません。"
-constexpr char kNotKbqText[] = "\x82\xCD\x81" "AKBQ\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+constexpr char kKbqNotKbqText[] = "\x82\xCD\x81" "AKBQ\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 // "シナリオ(KBQ)を認識できない可能性があるためロードを中止します。"
-constexpr char kTooNewText[] =
+constexpr char kKbqTooNewText[] =
     "\x83V\x83i\x83\x8A\x83I(KBQ)\x82\xF0\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x89\xC2\x94\x5C\x90\xAB"
     "\x82\xAA\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x83\x8D\x81[\x83h\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
 
@@ -110,7 +110,7 @@ void PelorinSystem::loadKeys() {
 
 std::uint32_t PelorinSystem::calcIniValue() const {
     FCString path(gameFolder_);
-    path.append(kSettingsFile);
+    path.append(kKbqSettingsFile);
     return KbqKeys::calcIniValue(path.getText(), systemVersion_);
 }
 
@@ -123,9 +123,9 @@ KbqBuffer PelorinSystem::loadKbq(const char* path, pf::DWORD flags) {
 
 KbqBuffer PelorinSystem::loadKbqName(const char* name, pf::DWORD flags) {
     FCString path(gameFolder_);
-    path.append(kScenarioFolder);
+    path.append(kKbqFolder);
     path.append(name);
-    path.append(kScenarioExtension);
+    path.append(kKbqExtension);
     return loadKbq(path.getText(), flags);
 }
 
@@ -141,10 +141,11 @@ KbqBuffer PelorinSystem::readKbq(const char* path, pf::DWORD flags, KbqRead& out
     auto* block = static_cast<pf::BYTE*>(FCHeap::malloc(size != 0 ? size : 1, 0));
     if (block == nullptr) {
         outcome = KbqRead::kNoMemory;
-        liteErrorMessage(kErrorNoMemory, kNoMemoryDetail);
+        liteErrorMessage(kErrorNoMemory, kKbqNoMemoryDetail);
         return {};
     }
-    KbqBuffer buffer(block, file.read(block, size));
+    KbqBuffer buffer(block, size);
+    buffer.shrink(file.read(block, size));
     int version = 0;
     UxMemoryReader cursor(buffer.data(), buffer.size());
     KbqHeader header;
@@ -182,8 +183,8 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
         main.cursor.open(main.buffer.data(), main.buffer.size());
         if (!main.header.parse(main.cursor)) {
             if (main.header.isTruncated()) return fail(kErrorNotKbq, main.path, nullptr);
-            if (main.header.wrongMagic()) return fail(kErrorNotKbq, main.path, kNotKbqText);
-            liteErrorMessage(kErrorTooNew, kTooNewText);
+            if (main.header.wrongMagic()) return fail(kErrorNotKbq, main.path, kKbqNotKbqText);
+            liteErrorMessage(kErrorTooNew, kKbqTooNewText);
             return false;
         }
         if (!kbqCountFits(main)) return fail(kErrorNotKbq, main.path, nullptr);
@@ -198,9 +199,9 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     for (int i = 0; i < includes; ++i) {
         if (names[i].isEmpty()) continue;
         KbqLoadPart& include = parts[partCount];
-        include.path = kScenarioFolder;
+        include.path = kKbqFolder;
         include.path.append(names[i].getText());
-        include.path.append(kScenarioExtension);
+        include.path.append(kKbqExtension);
         FCString full(gameFolder_);
         full.append(include.path.getText());
         KbqRead outcome = KbqRead::kLoaded;
@@ -213,7 +214,7 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
                 include.buffer.reset();
                 continue;
             }
-            liteErrorMessage(kErrorTooNew, kTooNewText);
+            liteErrorMessage(kErrorTooNew, kKbqTooNewText);
             return false;
         }
         if (!kbqCountFits(include)) return fail(kErrorNotKbq, include.path, nullptr);

@@ -13,6 +13,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCResource.h"
+#include "foundation/UxMemoryReader.h"
 #include "host/HostRequests.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/system/Resources.h"
@@ -72,6 +73,19 @@ TEST_F(PelorinSystemLoad, GoldenFilesLoadAsWritten) {
         onScenario([&] { EXPECT_STREQ(pelorin_->treg(PelorinSystem::kTregScenarioPath).getText(), path.c_str()); });
         for (int i = 0; i < pelorin_->getRecordCount(); ++i) ASSERT_EQ(pelorin_->getRecords()[i].index, i);
     }
+    // The file by its name alone, deciphered: the body of odd.kbq reads
+    // again, up to its last three bytes, which stay plain.
+    KbqBuffer odd = pelorin_->loadKbqName("odd", 0);
+    ASSERT_EQ(odd.size(), 291u);
+    UxMemoryReader cursor(odd.data(), odd.size());
+    KbqHeader header;
+    ASSERT_TRUE(header.parse(cursor));
+    pf::DWORD code = 0;
+    CMD_DATA record;
+    ASSERT_TRUE(cursor.readWords(&code, 1) && record.read(0, code, cursor));
+    EXPECT_EQ(record.commandId(), 74);
+    EXPECT_STREQ(record.strings[0].getText(), "ab");
+    EXPECT_FALSE(pelorin_->loadKbqName("none", 0));
     // Flag bit 0 reads a file of the game's key with the engine's: its body
     // is then no scenario of this game.
     messageBoxScript().expect(pf::IDOK, kLoadCaption, kLoadNotKbqText);
