@@ -35,11 +35,17 @@ std::uint32_t CMD_DATA::makeCode(int id, int ints, int strings, int variant) {
            static_cast<std::uint32_t>(variant) << kVariantShift;
 }
 
+const FCString& CMD_DATA::emptyText() {
+    static const FCString empty(kStringBlock);
+    return empty;
+}
+
 void CMD_DATA::clear() {
     index = -1;
     code = 0;
     for (std::int32_t& value : ints) value = 0;
-    for (FCString& text : strings) text.clear();
+    for (FCString& text : strings)
+        if (!text.isEmpty()) text = emptyText();
     position = 0;
 }
 
@@ -59,7 +65,7 @@ bool CMD_DATA::read(int newIndex, std::uint32_t newCode, UxMemoryReader& cursor)
     for (int i = 0; i < stringCount(); ++i) {
         std::string text;
         if (!readCmdText(cursor, text)) return false;
-        if (i < kStringSlots) strings[i] = text.c_str();
+        if (i < kStringSlots) strings[i].create(kStringBlock, text.c_str());
     }
     return true;
 }

@@ -20,6 +20,10 @@ struct CMD_DATA {
     static constexpr int kStringCountShift = 24;
     static constexpr std::uint32_t kStringCountMask = 0xF;
     static constexpr int kVariantShift = 28;
+    // The block size of the strings read: a loaded scenario holds ten slots
+    // a record, mostly empty or short. Empty slots share one empty text.
+    static constexpr int kStringBlock = 16;
+    static const FCString& emptyText();
 
     // The code word of a command: its id, counts and layout variant.
     static std::uint32_t makeCode(int id, int ints, int strings, int variant);
@@ -28,7 +32,8 @@ struct CMD_DATA {
     int index = -1;
     std::uint32_t code = 0;
     std::int32_t ints[kIntSlots] = {};
-    FCString strings[kStringSlots];
+    FCString strings[kStringSlots] = {emptyText(), emptyText(), emptyText(), emptyText(), emptyText(),
+                                      emptyText(), emptyText(), emptyText(), emptyText(), emptyText()};
     // The index, written by the executor each time it runs the record.
     int position = 0;
 
