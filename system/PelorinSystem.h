@@ -15,7 +15,6 @@
 #include "foundation/FCString.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
-#include "system/KbqHeader.h"
 
 class FCScenario;
 class FCString;
