@@ -15,10 +15,14 @@
 #include "foundation/FCString.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
+#include "system/LocalPosCorrector.h"
+#include "system/PelorinExecState.h"
 
 class FCScenario;
 class FCString;
+class LocalHolder;
 class PelorinSaveDataControl;
+class SelectItemManager;
 
 class PelorinSystem : public UxAdvSystem {
 public:
@@ -62,8 +66,96 @@ public:
     void initEntry(int /*value*/) override {}
     int save(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
     int load(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
-    bool isValidLoadIndex() const override { return false; }
+    // True while a load replay runs.
+    bool isValidLoadIndex() const override { return exec_.loadIndex >= 0; }
     void printEngine(PE_PARAMS& /*params*/) override {}
+    // The base's clean-up, and the scenario the exception asks for: none
+    // for types 0 to 2 (then the title entry for 1, the exit entry for 2,
+    // the demo-abort entry for 5; PelorinSystemExec.cpp).
+    void exceptionEntry(int type) override;
+
+    // ---- The executor (PelorinSystemExec.cpp) ----
+
+    using BL_DATA_ = PelorinExecState::BL_DATA_;
+    using PC_Vantrel = PelorinExecState::PC_Vantrel;
+    // A command handler: the record, the pass's register cache, the
+    // position corrector and the run's 8 select-item managers.
+    using CommandHandler = void (PelorinSystem::*)(CMD_DATA&, LocalHolder&, LocalPosCorrector&,
+                                                   SelectItemManager* const);
+    static constexpr int kCommandSlots = 287;
+    // The command ids the executor carries out itself.
+    static constexpr int kCmdBlock = 5;
+    static constexpr int kCmdVantrel = 11;
+    static constexpr int kCmdAutosave = 12;
+    static constexpr int kCmdWait = 13;
+    static constexpr int kCmdChangeScenario = 17;
+    static constexpr int kCmdJump = 20;
+    static constexpr int kCmdQuestion = 21;
+    static constexpr int kCmdCall = 22;
+    static constexpr int kCmdReturn = 23;
+    static constexpr int kCmdTerminate = 24;
+    static constexpr int kCmdMessage = 28;
+    static constexpr int kCmdFunc = 47;
+    static constexpr int kCmdExitScenario = 140;
+    static constexpr int kCmdAction = 191;
+    // Registers the executor owns: the block id, the block a restore has
+    // just entered, the window state of the block, the record index outside
+    // calls, the block's load-skip ban; text registers: the block title,
+    // the position corrections, the entry names.
+    static constexpr int kRegBlockId = 2;
+    static constexpr int kRegRestoredBlock = 3;
+    static constexpr int kRegBlockState = 4;
+    static constexpr int kRegRecordIndex = 5;
+    static constexpr int kRegLoadSkipBan = 6;
+    static constexpr int kTregBlockTitle = 1;
+    static constexpr int kTregPosCorrections = 7;
+    static constexpr int kTregEntryNames = 207;
+    static constexpr int kTregDefaultMemo = 206;
+    // The autosave's thumbnail layer.
+    static constexpr int kAutosaveLayer = 186;
+
+    // Loads the path and runs it from the start block (above 0), or as a
+    // load replay up to the load index (above 0, start block 0). 0 when
+    // the load failed or the run ended; -1 after a failed restore; else
+    // what a command stored as the result.
+    int liteExec(const char* path, int startBlock, pf::DWORD flags, int loadIndex);
+    // The record index of a block or function id; 0 for block 0 without
+    // one, else -1 when there is none.
+    int blockId2Index(int id) const;
+    // The save point of the block being entered (or left).
+    void blockEntry(LocalHolder& holder, bool leaving);
+    // Whether a RETURN record returns.
+    bool cmdReturn(CMD_DATA& record, LocalHolder& holder);
+
+    void initActionBranch() { exec_.initActionBranch(); }
+    void requestCallActionBranch(int block) { exec_.requestCallActionBranch(block); }
+    void requestJumpActionBranch(int block) { exec_.requestJumpActionBranch(block); }
+    bool isRequestActionBranch() const { return exec_.isRequestActionBranch(); }
+    bool isJumpActionBranch() const { return exec_.isJumpActionBranch(); }
+    int getBlockActionBranch() const { return exec_.actionBranchBlock; }
+    int getLoadIndex() const { return exec_.loadIndex; }
+    // The entries on the call stack of the run in progress (0 without one).
+    int getCallDepth() const { return exec_.current != nullptr ? exec_.current->stack.getCount() : 0; }
+
+    // ---- The command table ----
+
+    // Every slot the default handler; the command handlers fill theirs with
+    // the table's own issue.
+    void createMethodTable();
+    bool isValidMethodTable() const { return methodTable_[0] != nullptr; }
+    bool isValidCmdId(int id) const { return id >= 0 && id < kCommandSlots; }
+    // Puts a handler in the slot of a valid id.
+    void setCommandHandler(int id, CommandHandler handler);
+    void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+
+    // Splits the text at the separators into up to count fields, the
+    // fields the text does not reach left empty; with restInLast the last
+    // field keeps the rest of the text, separators included; the skip
+    // characters are stepped over before each field. Gives the fields
+    // filled.
+    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
+                          bool restInLast, const char* skip = nullptr);
 
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
 
@@ -121,6 +213,50 @@ public:
     void setDefaultEntryName(int index);
     // Entry name n (empty outside 0 to 7).
     const FCString& getEntryName(int index) const;
+    // An index outside 0 to 7 does nothing; an empty or absent name takes
+    // the entry's default.
+    void setEntryName(int index, const char* name);
+    // The entry names back from saveEntryName's text; an empty text or a
+    // count below 1 does nothing.
+    void loadEntryName(const FCString& text);
+    // Appends the count and every entry as "," + index + "." + name.
+    void saveEntryName(FCString& text) const;
+    // Loads the scenario of entry name n; false outside 0 to 7.
+    bool liteLoadUserDefinedEntry(int index);
+    // The runtime error line of the kind (a command id; -10, -11 the
+    // action branch's call and jump): beeps and writes its tagged line
+    // with the number (or, for a scenario change, the name), or only "\n"
+    // under the suppress flag.
+    void liteRuntimeError(int kind, int suppress, int number, const char* name);
+    // The same from the record that failed.
+    void liteRuntimeError(const CMD_DATA& record, int suppress, int number);
+    // Waits until a watched key changes; false when the cancel keys are
+    // down then.
+    bool liteKeyWait();
+    // True for the movie commands while movies are disabled.
+    bool isSystemDisableCmd(int id) const;
+    // A block title or memo filled in: "*" or empty take the default save
+    // memo, then "$s" becomes the scenario's name and "$b" the block id.
+    void setBlockMessage(FCString& text, int blockId);
+    // systemOptionFlags bit 0.
+    static constexpr std::uint32_t kOptionMoviesDisabled = 0x1;
+    std::uint32_t getSystemOptionFlags() const { return systemOptionFlags_; }
+    void setSystemOptionFlags(std::uint32_t flags) { systemOptionFlags_ = flags; }
+
+protected:
+    // The inline commands whose work comes with their own issues: they do
+    // nothing yet. Protected and virtual so that a test system can stand a
+    // handler in for them.
+    virtual void cmdVantrel(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers, PC_Vantrel& pc);
+    virtual void cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    virtual void cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    virtual void cmdAction(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers, PC_Vantrel& pc);
+    virtual void cmdChangeScenario(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                                   SelectItemManager* const managers, PC_Vantrel& pc);
 
 private:
     // What reading one file gave.
@@ -130,6 +266,31 @@ private:
     void loadKeys();
     // Hands the host window the loaded scenario's name under a trace.
     void reportScenarioName();
+
+    using Run = PelorinExecState::Run;
+    // One record of liteExec by its code.
+    void execRecord(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execBlock(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execBlockV0(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execAutosave(Run& run, CMD_DATA& record);
+    void execJump(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execCall(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execReturn(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execTerminate(Run& run);
+    // A caught title, exit or demo-abort exception: the run starts over
+    // from the first record of the scenario the exception entry loaded.
+    void execAfterException(Run& run);
+    // After the commands that may run an action: the requested jump or
+    // call; rerun steps back onto the record (MESSAGE, the Vantrel command).
+    void applyActionBranch(Run& run, bool rerun);
+    // The block entry's steps after the id is settled.
+    void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
+    // The record form of a condition; holds until conditions are read.
+    bool liteCheckCondition(const CMD_DATA& record, LocalHolder& holder) const;
+    bool liteCheckConditionEngine(const FCString& condition, LocalHolder& holder) const;
+    // The recorder and debug trace of a record, and exitLoadMode: idle
+    // until their issues.
+    void exitLoadMode(int time);
 
     pf::DWORD systemVersion_ = 0;
     std::unique_ptr<CMD_DATA[]> liteRecords_;
@@ -142,4 +303,8 @@ private:
     std::uint32_t subId_ = 0;
     std::uint32_t liteDebugMode_ = 0;
     FCString entryNames_[kEntryNames];
+    std::uint32_t systemOptionFlags_ = 0;
+    PelorinExecState exec_;
+    LocalPosCorrector localPosCorrector_;
+    CommandHandler methodTable_[kCommandSlots] = {};
 };

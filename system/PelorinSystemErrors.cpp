@@ -1,6 +1,8 @@
 // The system object's load error box, the clearing of the loaded scenario
 // and the user-defined entry names.
 #include "foundation/FCString.h"
+#include "host/FCPelorinKey.h"
+#include "platform/kernel/Clock.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/controls/MessageBox.h"
 #include "system/PelorinSystem.h"
@@ -62,4 +64,71 @@ void PelorinSystem::setDefaultEntryName(int index) {
 const FCString& PelorinSystem::getEntryName(int index) const {
     static const FCString noName;
     return index >= 0 && index < kEntryNames ? entryNames_[index] : noName;
+}
+
+void PelorinSystem::setEntryName(int index, const char* name) {
+    if (index < 0 || index >= kEntryNames) return;
+    if (name == nullptr || *name == '\0')
+        setDefaultEntryName(index);
+    else
+        entryNames_[index] = name;
+}
+
+void PelorinSystem::loadEntryName(const FCString& text) {
+    if (text.isEmpty()) return;
+    int count = text.toInt();
+    if (count <= 0) return;
+    if (count > kEntryNames) count = kEntryNames;
+    FCString fields[kEntryNames + 1];
+    splitParam(text, fields, count + 1, ",", true, " \t");
+    setDefaultEntryName(-1);
+    for (int i = 1; i <= count; ++i) {
+        FCString parts[2];
+        splitParam(fields[i], parts, 2, ".", true, " \t");
+        if (parts[0].isEmpty() || !parts[0].isDigit()) continue;
+        const int index = parts[0].toInt();
+        if (index >= 0 && index < kEntryNames) entryNames_[index] = parts[1];
+    }
+}
+
+void PelorinSystem::saveEntryName(FCString& text) const {
+    text.appendLong(kEntryNames);
+    for (int i = 0; i < kEntryNames; ++i) {
+        text.append(",");
+        text.appendLong(i);
+        text.append(".");
+        text.append(entryNames_[i].getText());
+    }
+}
+
+bool PelorinSystem::liteLoadUserDefinedEntry(int index) {
+    if (index < 0 || index >= kEntryNames) return false;
+    FCString path("kbq\\");
+    path.append(entryNames_[index].getText());
+    path.append(".kbq");
+    return liteLoad(path.getText(), 0);
+}
+
+bool PelorinSystem::isSystemDisableCmd(int id) const {
+    constexpr int kPlayVideo = 112;
+    constexpr int kEnterMovie = 113;
+    return (id == kPlayVideo || id == kEnterMovie) && (systemOptionFlags_ & kOptionMoviesDisabled) != 0;
+}
+
+bool PelorinSystem::liteKeyWait() {
+    // The first look after 300 ms, then every 100 ms.
+    constexpr pf::DWORD kKeyWaitFirst = 300;
+    constexpr pf::DWORD kKeyWaitStep = 100;
+    pf::Sleep(kKeyWaitFirst);
+    FCPelorinKey keys;
+    keys.reset(FCPelorinKey::kDirections | FCPelorinKey::kDecide | FCPelorinKey::kCancel | FCPelorinKey::kLetters |
+               FCPelorinKey::kFunctionKeys | FCPelorinKey::kDigits);
+    keys.poll(true);
+    bool changed = keys.getDirection() != 0 || keys.getLetter() != 0 || keys.getFunctionKey() != 0 ||
+                   keys.isDecide() || keys.isCancel() || keys.isShift() || keys.isCtrl() || keys.getDigit() != 0;
+    while (!changed) {
+        pf::Sleep(kKeyWaitStep);
+        changed = keys.poll() != 0;
+    }
+    return !keys.isCancel();
 }
