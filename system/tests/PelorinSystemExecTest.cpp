@@ -144,4 +144,45 @@ TEST_F(PelorinExecFlow, RuntimeErrorLinesByKind) {
     EXPECT_EQ(execWarningBeeps() - beeps, 7);
 }
 
+TEST_F(PelorinExecFlow, ActionBranchesOfMessagesAndQuestions) {
+    assemble("branches",
+             "BLOCK 1 0\n"         // 0
+             "MESSAGE | \"m\"\n"   // 1: calls 50, then runs again
+             "COMMENT\n"           // 2
+             "QUESTION\n"          // 3: calls 50, resumes behind it
+             "COMMENT\n"           // 4
+             "MESSAGE | \"n\"\n"   // 5: calls the missing 77
+             "COMMENT\n"           // 6
+             "MESSAGE | \"j\"\n"   // 7: jumps to 60
+             "COMMENT\n"           // 8: jumped over
+             "TERMINATE\n"         // 9
+             "BLOCK 50 0\n"        // 10
+             "COMMENT\n"           // 11
+             "RETURN\n"            // 12
+             "BLOCK 60 0\n"        // 13
+             "COMMENT\n");         // 14
+    makeExec();
+    int requests = 0;
+    exec_->onInline = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+        // Each record asks at most three times: a record that ran again
+        // and again would show it.
+        if (++requests > 6) return;
+        if (record.index == 1 && system.steps.size() == 1) system.requestCallActionBranch(50);
+        if (record.index == 3) system.requestCallActionBranch(50);
+        if (record.index == 5) system.requestCallActionBranch(77);
+        if (record.index == 7) system.requestJumpActionBranch(60);
+    };
+    platform::testing::DebugCapture capture;
+    EXPECT_EQ(run("branches"), 0);
+    const std::vector<Step> expected = {
+        {'M', 1, 1, 1, 0}, {'T', 11, 50, 1, 1}, {'M', 1, 50, 1, 0}, {'T', 2, 50, 2, 0},  {'Q', 3, 50, 3, 0},
+        {'T', 11, 50, 3, 1}, {'T', 4, 50, 4, 0}, {'M', 5, 50, 5, 0}, {'T', 6, 50, 6, 0}, {'M', 7, 50, 7, 0},
+        {'T', 14, 60, 14, 0},
+    };
+    EXPECT_EQ(exec_->steps, expected);
+    const std::vector<std::string> lines = {"[ActionBranchCall] 分岐先ブロックがありません\nBLOCKID:77\n"};
+    EXPECT_EQ(capture.lines(), lines);
+    onScenario([&] { EXPECT_FALSE(exec_->isRequestActionBranch()); });
+}
+
 }  // namespace
