@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "adv/UxAdvSystem.h"
+#include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
@@ -45,10 +46,41 @@ public:
     // liteDebugMode bits under which the host window hears of each load.
     static constexpr std::uint32_t kDebugTraceBits = 0x00010001;
 
+    // What the engine module's start hands create.
+    struct PelorinSystemCreateParmas {
+        // The scenario's system-object slot that receives the object.
+        int index = 0;
+        // The game's [setting] SYSVER.
+        pf::DWORD systemVersion = 0;
+        int width = 0;
+        int height = 0;
+        // "res\" + [setting] EUDC, or none.
+        const char* eudcPath = nullptr;
+        // [setting] BACKLOG: its second field, and its first.
+        FCString backlogText;
+        int backlogId = -1;
+    };
+    // System register 30's mark of the converted sound registers, and the
+    // bits register 42 carries after creation.
+    static constexpr int kSoundRegsConverted = 0x2;
+    static constexpr int kDisplayRuleBit = 0x10;
+
+    // Makes the system object of a run: the code page settled, the object
+    // in the scenario's system-object slot, the sound registers of an old
+    // system data converted once, the display register's defaults, the
+    // backlog setting. NotEnoughMemoryException when it cannot be had.
+    static void create(FCScenario& scenario, PelorinSystemCreateParmas& params);
+    // 936 and 1252 as they are, any other code page 932.
+    static pf::UINT normalizeCodePage(pf::UINT codePage);
+
     // systemVersion: the game's [setting] SYSVER. Sets the interpreter's
-    // initial state (liteInit); the current folder is the game's.
+    // initial state (liteInit); the current folder is the game's. Made by
+    // create (and by tests).
     PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion = 0);
     ~PelorinSystem() override;
+
+    const FCIdString& getBacklogSetting() const { return backlogSetting_; }
+    int getSceneThumbnailWidth() const { return sceneThumbnailWidth_; }
 
     // The title of a save slot: -1 for a slot that is not valid; otherwise
     // appends the slot number in three digits and a blank, then for an
@@ -64,6 +96,8 @@ public:
     // The interpreter's work, not built yet: nothing, and saving and
     // loading fail.
     void initEntry(int /*value*/) override {}
+    // The system object's exit entry does nothing.
+    void exitEntry(int /*a*/, int /*b*/) override {}
     int save(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
     int load(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
     // True while a load replay runs.
@@ -267,6 +301,32 @@ private:
     // Hands the host window the loaded scenario's name under a trace.
     void reportScenarioName();
 
+    // The sound registers 30 to 42 of an older system data in their
+    // present form; then the display register's rule.
+    void convertSoundRegisters();
+    void applyDisplayRule();
+    // The parts of the object that other issues bring: each does nothing
+    // yet (PelorinSystemLife.cpp).
+    void initConsole();
+    void initRDH();
+    void initFlick();
+    void initLongPush();
+    void initExtension();
+    void initLocal();
+    void initMovingLayer();
+    void initHistory2(int mode);
+    void initConsoleCommandUty(int mode);
+    void cgchInit(int id);
+    void exitConsoleCommandUty();
+    void exitHistory2();
+    void exitRDH();
+    void exitConsole();
+    void exitExtension();
+    void destroyCRChPosDB();
+    void destroyTwitter();
+    // The delayed action: 5 ints and a text, all cleared.
+    void clearDelayedAction();
+
     using Run = PelorinExecState::Run;
     // One record of liteExec by its code.
     void execRecord(Run& run, CMD_DATA& record, LocalHolder& holder);
@@ -292,7 +352,9 @@ private:
     // until their issues.
     void exitLoadMode(int time);
 
+    // Run set-up and scenario.
     pf::DWORD systemVersion_ = 0;
+    FCIdString backlogSetting_;
     std::unique_ptr<CMD_DATA[]> liteRecords_;
     int liteRecordCount_ = 0;
     int liteVersion_ = 0;
@@ -304,6 +366,19 @@ private:
     std::uint32_t liteDebugMode_ = 0;
     FCString entryNames_[kEntryNames];
     std::uint32_t systemOptionFlags_ = 0;
+    // The previous talker (-1 none), the situation code of the waits, the
+    // macro name character (-1 none), the action tree word.
+    int prevTalker_ = -1;
+    std::uint32_t prevTalkerFlags_ = 0;
+    int situationCode_ = 0;
+    int macroNCid_ = -1;
+    int actionTreeWord_ = 0;
+    int delayedAction_[5] = {};
+    FCString delayedActionText_;
+    // The message engine's two words.
+    int messageEngineWords_[2] = {-1, -1};
+    int editMode_ = 0;
+    int sceneThumbnailWidth_ = 0;
     PelorinExecState exec_;
     LocalPosCorrector localPosCorrector_;
     CommandHandler methodTable_[kCommandSlots] = {};

@@ -74,13 +74,6 @@ bool kbqCountFits(const KbqLoadPart& part) {
 
 }  // namespace
 
-PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion)
-    : UxAdvSystem(scenario, width, height), systemVersion_(systemVersion) {
-    liteInit();
-}
-
-PelorinSystem::~PelorinSystem() { liteExit(); }
-
 void PelorinSystem::liteInit() {
     subId_ = 0;
     scenarioKey_ = 0;
