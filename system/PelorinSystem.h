@@ -168,6 +168,11 @@ public:
     bool isJumpActionBranch() const { return exec_.isJumpActionBranch(); }
     int getBlockActionBranch() const { return exec_.actionBranchBlock; }
     int getLoadIndex() const { return exec_.loadIndex; }
+    // A load replay covers the view.
+    bool isLoadCovered() const { return exec_.loadCovered; }
+    // A restore may replay up to the saved record: the block allows it
+    // (register 6 is 0) and the player asked for it (local flag 7).
+    bool isEnableLoadIndex() const { return reg(kRegLoadSkipBan) == 0 && checkLocalFlag(7); }
     // The entries on the call stack of the run in progress (0 without one).
     int getCallDepth() const { return exec_.current != nullptr ? exec_.current->stack.getCount() : 0; }
 
@@ -340,6 +345,16 @@ private:
     // A caught title, exit or demo-abort exception: the run starts over
     // from the first record of the scenario the exception entry loaded.
     void execAfterException(Run& run);
+    // The restores after a load and after a backlog jump.
+    void restoreLoad(Run& run);
+    void restoreLogLoad(Run& run);
+    // The covering of the view and the state a restored block needs; the
+    // scene, when it is a full load.
+    void restoreBlockState(bool scene);
+    // The restored scenario loaded again and its block found: false after
+    // the failure's line, with the run ended (no file) or at the start
+    // (no block).
+    bool reloadForRestore(Run& run, int block);
     // After the commands that may run an action: the requested jump or
     // call; rerun steps back onto the record (MESSAGE, the Vantrel command).
     void applyActionBranch(Run& run, bool rerun);

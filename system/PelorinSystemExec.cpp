@@ -433,19 +433,23 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 }
                 CMD_DATA& record = liteRecords_[run.index];
                 record.position = run.index;
-                if (run.stack.isEmpty()) holder.setReg(kRegRecordIndex, run.index);
+                if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
                 execRecord(run, record, holder);
                 gcSE();
             }
             done = true;
             entry(nullptr, 1);
+        } catch (const LogLoadException&) {
+            restoreLogLoad(run);
         } catch (const TitleException&) {
             exceptionEntry(1);
             execAfterException(run);
         } catch (const ExitException&) {
             exceptionEntry(2);
             execAfterException(run);
+        } catch (const LoadException&) {
+            restoreLoad(run);
         } catch (const AbortDemoException&) {
             exceptionEntry(5);
             execAfterException(run);
@@ -481,4 +485,125 @@ void PelorinSystem::exceptionEntry(int type) {
     default:
         break;
     }
+}
+
+void PelorinSystem::restoreBlockState(bool scene) {
+    if (exec_.loadMaskIndex < 0)
+        billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
+    exec_.loadCovered = true;
+    if (scene) {
+        constexpr int kRegAttentionX = 79;
+        constexpr int kRegAttentionY = 80;
+        setViewAttention(reg(kRegAttentionX), reg(kRegAttentionY));
+        loadCamera();
+        restoreScene(-1, -2, -1);
+        loadClipper();
+        restoreScene(-2, -1, -2);
+        loadDrawCharacter();
+        localPosCorrector_.load(treg(kTregPosCorrections));
+        loadPrintSocket(6);
+    }
+    // The message frame, the hit-wait mark, the text state, the cursor,
+    // the layers and the window state of register 4 come with their issues.
+    loadEntryName(treg(kTregEntryNames));
+    if (scene) loadViewClip(false);
+}
+
+bool PelorinSystem::reloadForRestore(Run& run, int block) {
+    const FCString path(treg(kTregScenarioPath).getText());
+    if (!liteLoad(path.getText(), 0)) {
+        FCString text(kExecNoFile);
+        text.append(path.getText());
+        text.append("\n");
+        execWarn(text);
+        run.result = -1;
+        run.index = liteRecordCount_;
+        exec_.loadIndex = -1;
+        exitLoadMode(kExecReplayAbortTime);
+        return false;
+    }
+    if (blockId2Index(block) < 0) {
+        FCString text(kExecNoStartBlock);
+        text.appendLong(block);
+        text.append("\n");
+        execWarn(text);
+        run.reset();
+        exec_.recordNumber = 0;
+        exec_.loadIndex = -1;
+        exitLoadMode(kExecReplayAbortTime);
+        return false;
+    }
+    return true;
+}
+
+void PelorinSystem::restoreLoad(Run& run) {
+    exceptionEntry(3);
+    run.reset();
+    exec_.recordNumber = 0;
+    clearLoad();
+    const int block = reg(kRegBlockId);
+    reg(kRegRestoredBlock, block);
+    if (block >= 1) restoreBlockState(true);
+    if (!reloadForRestore(run, block)) return;
+    const int resume = blockId2Index(block) + 1;
+    const int saved = reg(kRegRecordIndex);
+    const int loadBlock = blockId2Index(kExecLoadBlock);
+    if (loadBlock >= 0) {
+        run.stack.append(BL_DATA_{block, resume, BL_DATA_::kEndsLoadReplay});
+        run.index = loadBlock;
+        run.blockId = kExecLoadBlock;
+        if (isEnableLoadIndex() && saved != resume) exec_.loadIndex = saved;
+        return;
+    }
+    run.index = resume;
+    run.blockId = block;
+    if (isEnableLoadIndex() && saved != resume) {
+        exec_.loadIndex = saved;
+        return;
+    }
+    exec_.loadIndex = -1;
+    exitLoadMode(kExecReplayAbortTime);
+}
+
+void PelorinSystem::restoreLogLoad(Run& run) {
+    // What the backlog entry's registers keep across their reset.
+    constexpr int kTregCursor = 201;
+    const FCString cursor(treg(kTregCursor).getText());
+    const FCString names(treg(kTregEntryNames).getText());
+    const FCString path(treg(kTregScenarioPath).getText());
+    const int block = reg(kRegBlockId);
+    const int saved = reg(kRegRecordIndex);
+    initReg();
+    initTreg();
+    treg(kTregCursor, cursor.getText());
+    treg(kTregEntryNames, names.getText());
+    treg(kTregScenarioPath, path.getText());
+    reg(kRegBlockId, block);
+    reg(kRegRecordIndex, saved);
+    exceptionEntry(3);
+    run.reset();
+    exec_.recordNumber = 0;
+    clearLoad();
+    reg(kRegRestoredBlock, block);
+    if (block >= 1) restoreBlockState(false);
+    if (!reloadForRestore(run, block)) return;
+    const int at = blockId2Index(block);
+    const int entryBlock = blockId2Index(block + kExecLogLoadBlockBase);
+    if (entryBlock >= 0) {
+        run.stack.append(BL_DATA_{block, at, BL_DATA_::kEndsLoadReplay | BL_DATA_::kKeepBlockId});
+        run.index = entryBlock;
+        run.blockId = block + kExecLogLoadBlockBase;
+        if (at != saved) exec_.loadIndex = saved;
+        return;
+    }
+    // The block's own record runs again and keeps its id.
+    run.index = at;
+    run.blockId = block;
+    run.keepBlockId = true;
+    if (at != saved) {
+        exec_.loadIndex = saved;
+        return;
+    }
+    exec_.loadIndex = -1;
+    exitLoadMode(kExecReplayAbortTime);
 }

@@ -37,6 +37,9 @@ public:
     static constexpr int kTraceId = 2;
 
     using PelorinSystem::PelorinSystem;
+    using PelorinSystem::loadEngine;
+    using PelorinSystem::loadRequest;
+    using PelorinSystem::saveEngine;
 
     // The table's default slots, COMMENT recording ('T').
     void installTrace() {
@@ -46,7 +49,10 @@ public:
     void cmdTrace(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) {
         note('T', record, holder);
         titles.push_back(treg(kTregBlockTitle).getText());
+        if (onTrace) onTrace(*this, record);
     }
+    // Asked after a COMMENT was recorded.
+    std::function<void(ExecTestPelorin&, const CMD_DATA&)> onTrace;
 
     std::vector<Step> steps;
     // Text register 1 at each COMMENT.
