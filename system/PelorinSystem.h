@@ -148,6 +148,10 @@ public:
     // The autosave's thumbnail layer.
     static constexpr int kAutosaveLayer = 186;
 
+    // Runs "kbq\" + name + ".kbq" of the game folder as a plain sequence
+    // of commands beside the loaded scenario, which stays; 0, or what a
+    // command stored as the result.
+    int execKbq(const char* name);
     // Loads the path and runs it from the start block (above 0), or as a
     // load replay up to the load index (above 0, start block 0). 0 when
     // the load failed or the run ended; -1 after a failed restore; else
@@ -218,6 +222,11 @@ public:
     void liteInit();
     // Clears the loaded scenario.
     void liteExit();
+    // Reads the file at the path (under the game folder) and its includes
+    // into a record array of their own, as liteLoad does; withBoxes shows
+    // the load error boxes. version takes the main header's once it parsed.
+    bool readScenarioRecords(const char* path, pf::DWORD flags, bool withBoxes, std::unique_ptr<CMD_DATA[]>& records,
+                             int& count, int& includes, int& version);
     // Whether the path's file name without extension is the title entry's
     // name, letter case aside.
     bool isTitleEntry(const char* path) const;
@@ -345,6 +354,8 @@ private:
     // A caught title, exit or demo-abort exception: the run starts over
     // from the first record of the scenario the exception entry loaded.
     void execAfterException(Run& run);
+    // One record of execKbq by its code; false when it ends the run.
+    bool execProgramRecord(Run& run, CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector);
     // The restores after a load and after a backlog jump.
     void restoreLoad(Run& run);
     void restoreLogLoad(Run& run);

@@ -10,6 +10,7 @@
 #include "foundation/FCString.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
+#include "system/KbqProgram.h"
 #include "system/PelorinSystem.h"
 
 namespace {
@@ -606,4 +607,68 @@ void PelorinSystem::restoreLogLoad(Run& run) {
     }
     exec_.loadIndex = -1;
     exitLoadMode(kExecReplayAbortTime);
+}
+
+bool PelorinSystem::execProgramRecord(Run& run, CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector) {
+    const int code = record.commandId();
+    SelectItemManager* const managers = run.managers;
+    switch (code) {
+    case kCmdBlock:
+    case kCmdAutosave:
+    case kCmdJump:
+    case kCmdCall:
+    case kCmdReturn:
+    case kCmdMessage:
+        return true;
+    case kCmdVantrel:
+        initActionBranch();
+        cmdVantrel(record, holder, corrector, managers, run.pc);
+        applyActionBranch(run, true);
+        return true;
+    case kCmdAction:
+        initActionBranch();
+        cmdAction(record, holder, corrector, managers, run.pc);
+        applyActionBranch(run, false);
+        return true;
+    case kCmdWait:
+        if (!isValidLoadIndex()) wait(record.ints[0], true, record.intCount() < 2 ? false : record.ints[1] != 0);
+        return true;
+    case kCmdChangeScenario:
+        cmdChangeScenario(record, holder, corrector, managers, run.pc);
+        return true;
+    case kCmdQuestion:
+        cmdQuestion(record, holder, corrector, managers);
+        return true;
+    case kCmdTerminate:
+    case kCmdExitScenario:
+        run.result = 0;
+        return false;
+    default:
+        if (code < kCommandSlots) (this->*methodTable_[code])(record, holder, corrector, managers);
+        return true;
+    }
+}
+
+int PelorinSystem::execKbq(const char* name) {
+    KbqProgram program(*this);
+    if (!program.load(name, 0)) return 0;
+    if (!isValidMethodTable()) createMethodTable();
+    Run run;
+    program.corrector().clear();
+    try {
+        LocalHolder holder(*this, false);
+        while (run.index < program.getCount()) {
+            CMD_DATA& record = program.getRecords()[run.index];
+            record.position = run.index;
+            exec_.recordNumber = run.index + 1;
+            run.index += 1;
+            if (!execProgramRecord(run, record, holder, program.corrector())) break;
+        }
+    } catch (...) {
+        exec_.loadIndex = -1;
+        exceptionEntry(0);
+        throw;
+    }
+    entry(nullptr, 1);
+    return run.result;
 }

@@ -154,10 +154,25 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     liteClearScenario();
     currentScenarioName_ = kbqFileName(path);
     reportScenarioName();
+    std::unique_ptr<CMD_DATA[]> records;
+    int count = 0;
+    int includes = 0;
+    const bool loaded = readScenarioRecords(path, flags, true, records, count, includes, liteVersion_);
+    if (!loaded) return false;
+    liteRecords_ = std::move(records);
+    liteRecordCount_ = count;
+    treg(kTregScenarioPath, path);
+    if (isTitleEntry(path)) sysLoadCamerae();
+    return true;
+}
 
+bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool withBoxes,
+                                        std::unique_ptr<CMD_DATA[]>& outRecords, int& outCount, int& outIncludes,
+                                        int& version) {
     KbqLoadPart parts[1 + KbqHeader::kMaxIncludes];
     int partCount = 0;
     auto fail = [&](int code, const FCString& where, const char* tail) {
+        if (!withBoxes) return false;
         FCString detail(where);
         if (tail != nullptr) detail.append(tail);
         liteErrorMessage(code, detail.getText());
@@ -177,18 +192,18 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
         if (!main.header.parse(main.cursor)) {
             if (main.header.isTruncated()) return fail(kErrorNotKbq, main.path, nullptr);
             if (main.header.wrongMagic()) return fail(kErrorNotKbq, main.path, kKbqNotKbqText);
-            liteErrorMessage(kErrorTooNew, kKbqTooNewText);
+            if (withBoxes) liteErrorMessage(kErrorTooNew, kKbqTooNewText);
             return false;
         }
         if (!kbqCountFits(main)) return fail(kErrorNotKbq, main.path, nullptr);
     }
-    liteVersion_ = parts[0].header.version;
+    version = parts[0].header.version;
     std::int64_t total = parts[0].header.recordCount;
 
     // The includes, from the game's "kbq\" folder: a missing one, an empty
     // name or one of another kind adds nothing; a damaged one fails the load.
     FCString names[KbqHeader::kMaxIncludes];
-    const int includes = liteVersion_ >= 1 ? parts[0].header.includeNames(names, KbqHeader::kMaxIncludes) : 0;
+    const int includes = version >= 1 ? parts[0].header.includeNames(names, KbqHeader::kMaxIncludes) : 0;
     for (int i = 0; i < includes; ++i) {
         if (names[i].isEmpty()) continue;
         KbqLoadPart& include = parts[partCount];
@@ -207,7 +222,7 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
                 include.buffer.reset();
                 continue;
             }
-            liteErrorMessage(kErrorTooNew, kKbqTooNewText);
+            if (withBoxes) liteErrorMessage(kErrorTooNew, kKbqTooNewText);
             return false;
         }
         if (!kbqCountFits(include)) return fail(kErrorNotKbq, include.path, nullptr);
@@ -223,11 +238,9 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     for (int i = 0; i < partCount; ++i)
         if (!readKbqRecords(parts[i], records.get(), index)) return fail(kErrorNotKbq, parts[i].path, nullptr);
     for (KbqLoadPart& part : parts) part.buffer.reset();
-
-    liteRecords_ = std::move(records);
-    liteRecordCount_ = count;
-    treg(kTregScenarioPath, path);
-    if (isTitleEntry(path)) sysLoadCamerae();
+    outRecords = std::move(records);
+    outCount = count;
+    outIncludes = includes;
     return true;
 }
 

@@ -185,4 +185,47 @@ TEST_F(PelorinExecFlow, ActionBranchesOfMessagesAndQuestions) {
     onScenario([&] { EXPECT_FALSE(exec_->isRequestActionBranch()); });
 }
 
+TEST_F(PelorinExecFlow, ExecKbqRunsAPlainSequenceBesideTheScenario) {
+    assemble("main", "BLOCK 3 0\nCOMMENT\n");
+    assemble("incl", "COMMENT 9\n");
+    assemble("sub",
+             ".include incl\n"
+             "BLOCK 4 0\n"          // 0
+             "COMMENT\n"            // 1
+             "AUTOSAVE | \"m\"\n"   // 2
+             "JUMP 3\n"             // 3
+             "CALL 3\n"             // 4
+             "RETURN\n"             // 5
+             "MESSAGE | \"x\"\n"    // 6
+             "QUESTION\n"           // 7
+             "COMMENT\n"            // 8
+             "TERMINATE\n"          // 9
+             "COMMENT\n");          // 10, then the include's 11
+    makeExec();
+    EXPECT_EQ(run("main"), 0);
+    exec_->steps.clear();
+    exec_->onInline = [](ExecTestPelorin& system, const CMD_DATA&) { system.requestCallActionBranch(3); };
+    platform::testing::DebugCapture capture;
+    int result = -5;
+    onScenario([&] { result = exec_->execKbq("sub"); });
+    EXPECT_EQ(result, 0);
+    // No block registers: register 2 and 5 as the main run left them; the
+    // question's branch request is not followed.
+    const std::vector<Step> expected = {{'T', 1, 3, 1, 0}, {'Q', 7, 3, 1, 0}, {'T', 8, 3, 1, 0}};
+    EXPECT_EQ(exec_->steps, expected);
+    EXPECT_TRUE(capture.lines().empty());
+    onScenario([&] {
+        EXPECT_STREQ(exec_->treg(PelorinSystem::kTregScenarioPath).getText(), "kbq\\main.kbq");
+        EXPECT_EQ(exec_->getRecordCount(), 2);
+        EXPECT_STREQ(exec_->getCurrentScenarioName().getText(), "main.kbq");
+    });
+    // Past its TERMINATE, and the include's record after it.
+    exec_->steps.clear();
+    assemble("sub2", ".include incl\nCOMMENT\n");
+    onScenario([&] { EXPECT_EQ(exec_->execKbq("sub2"), 0); });
+    ASSERT_EQ(exec_->steps.size(), 2u);
+    EXPECT_EQ(exec_->steps[1].index, 1);
+    onScenario([&] { EXPECT_EQ(exec_->execKbq("missing"), 0); });
+}
+
 }  // namespace
