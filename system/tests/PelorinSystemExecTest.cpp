@@ -3,9 +3,11 @@
 // the action branches that the message and question commands request.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/testing/DebugCapture.h"
 #include "system/tests/PelorinExecTestSupport.h"
@@ -226,6 +228,43 @@ TEST_F(PelorinExecFlow, ExecKbqRunsAPlainSequenceBesideTheScenario) {
     ASSERT_EQ(exec_->steps.size(), 2u);
     EXPECT_EQ(exec_->steps[1].index, 1);
     onScenario([&] { EXPECT_EQ(exec_->execKbq("missing"), 0); });
+}
+
+TEST_F(PelorinExecFlow, TitleExitAndDemoAbortLoadTheirEntries) {
+    assemble("start", "BLOCK 1 0\nCOMMENT\n");
+    assemble("title", "COMMENT 1\nTERMINATE\n");
+    assemble("exit", "COMMENT 0\nCOMMENT 0\n");
+    makeExec();
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        const char* entries;  // loadEntryName's text
+        std::vector<int> traced;  // the records traced after the first
+        const char* scenario;
+    };
+    const Case cases[] = {
+        {"title", [] { throw TitleException(); }, "", {0}, "title.kbq"},
+        {"exit", [] { throw ExitException(); }, "", {0, 1}, "exit.kbq"},
+        {"demo abort, entry 2 emptied", [] { throw AbortDemoException(); }, "1,2.", {0}, "title.kbq"},
+        {"demo abort to entry 2", [] { throw AbortDemoException(); }, "1,2.exit", {0, 1}, "exit.kbq"},
+    };
+    for (const Case& c : cases) {
+        exec_->steps.clear();
+        exec_->setDefaultEntryName(-1);
+        if (*c.entries != '\0') exec_->loadEntryName(FCString(c.entries));
+        bool raised = false;
+        exec_->onTrace = [&](ExecTestPelorin&, const CMD_DATA&) {
+            if (raised) return;
+            raised = true;
+            c.raise();
+        };
+        EXPECT_EQ(run("start"), 0) << c.what;
+        std::vector<int> traced;
+        for (std::size_t i = 1; i < exec_->steps.size(); ++i) traced.push_back(exec_->steps[i].index);
+        EXPECT_EQ(traced, c.traced) << c.what;
+        EXPECT_STREQ(exec_->getCurrentScenarioName().getText(), c.scenario) << c.what;
+    }
+    onScenario([&] { EXPECT_EQ(exec_->reg(PelorinSystem::kRegRestoredBlock), -1); });
 }
 
 }  // namespace
