@@ -1,11 +1,14 @@
 // PelorinSystem: the system object of the script interpreter, the one class
-// derived from UxAdvSystem. So far it brings the title procedure of the
-// save slots, which a system object installs in its
-// PelorinSaveDataControl, the voice notice to the main viewport and the
-// scenario loader: KBQ files read into the record array, with the keys of
-// their cipher, the load errors and the entry names; the interpreter's own
-// work (the entry, saving and loading through the script, the print entry)
-// comes with the interpreter and does nothing here yet.
+// derived from UxAdvSystem. So far it brings its creation for a run
+// (PelorinSystemLife.cpp), the title procedure of the save slots, which a
+// system object installs in its PelorinSaveDataControl, the voice notice to
+// the main viewport, the scenario loader (KBQ files read into the record
+// array, with the keys of their cipher, the load errors and the entry
+// names) and the executor (PelorinSystemExec.cpp, its state in the part
+// PelorinExecState): blocks, jumps, calls, returns, autosaves and the
+// restores after a load, every other command through the command table,
+// whose handlers are all the default one so far. Saving and loading
+// through the script and the print entry do nothing here yet.
 #pragma once
 
 #include <cstdint>
