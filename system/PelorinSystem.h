@@ -1,17 +1,32 @@
 // PelorinSystem: the system object of the script interpreter, the one class
-// derived from UxAdvSystem. So far it brings the title procedure of the
-// save slots, which a system object installs in its
-// PelorinSaveDataControl, and the voice notice to the main viewport; the
-// interpreter's own work (the entry, saving and loading through the
-// script, the print entry) comes with the interpreter and does nothing
-// here yet.
+// derived from UxAdvSystem. So far it brings its creation for a run
+// (PelorinSystemLife.cpp), the title procedure of the save slots, which a
+// system object installs in its PelorinSaveDataControl, the voice notice to
+// the main viewport, the scenario loader (KBQ files read into the record
+// array, with the keys of their cipher, the load errors and the entry
+// names) and the executor (PelorinSystemExec.cpp, its state in the part
+// PelorinExecState): blocks, jumps, calls, returns, autosaves and the
+// restores after a load, every other command through the command table,
+// whose handlers are all the default one so far. Saving and loading
+// through the script and the print entry do nothing here yet.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "adv/UxAdvSystem.h"
+#include "foundation/FCIdString.h"
+#include "foundation/FCString.h"
+#include "system/CMD_DATA.h"
+#include "system/KbqBuffer.h"
+#include "system/LocalPosCorrector.h"
+#include "system/PelorinExecState.h"
 
 class FCScenario;
 class FCString;
+class LocalHolder;
 class PelorinSaveDataControl;
+class SelectItemManager;
 
 class PelorinSystem : public UxAdvSystem {
 public:
@@ -20,7 +35,55 @@ public:
     static constexpr std::int32_t kNotifyAutoMessage = 0x900000;
     static constexpr std::int32_t kNotifyEnvVoice = 0xA00000;
 
-    PelorinSystem(FCScenario& scenario, int width, int height) : UxAdvSystem(scenario, width, height) {}
+    // The load errors of liteErrorMessage.
+    static constexpr int kErrorNone = 0;
+    static constexpr int kErrorNoFile = 1;
+    static constexpr int kErrorNoMemory = 2;
+    static constexpr int kErrorNotKbq = 3;
+    static constexpr int kErrorTooNew = 4;
+    // The user-defined entries: 0 quit, 1 the title, 2 an aborted demo.
+    static constexpr int kEntryNames = 8;
+    static constexpr int kTitleEntry = 1;
+    // Text register of the loaded scenario's path.
+    static constexpr int kTregScenarioPath = 2;
+    // liteDebugMode bits under which the host window hears of each load.
+    static constexpr std::uint32_t kDebugTraceBits = 0x00010001;
+
+    // What the engine module's start hands create.
+    struct PelorinSystemCreateParmas {
+        // The scenario's system-object slot that receives the object.
+        int index = 0;
+        // The game's [setting] SYSVER.
+        pf::DWORD systemVersion = 0;
+        int width = 0;
+        int height = 0;
+        // "res\" + [setting] EUDC, or none.
+        const char* eudcPath = nullptr;
+        // [setting] BACKLOG: its second field, and its first.
+        FCString backlogText;
+        int backlogId = -1;
+    };
+    // System register 30's mark of the converted sound registers, and the
+    // bits register 42 carries after creation.
+    static constexpr int kSoundRegsConverted = 0x2;
+    static constexpr int kDisplayRuleBit = 0x10;
+
+    // Makes the system object of a run: the code page settled, the object
+    // in the scenario's system-object slot, the sound registers of an old
+    // system data converted once, the display register's defaults, the
+    // backlog setting. NotEnoughMemoryException when it cannot be had.
+    static void create(FCScenario& scenario, PelorinSystemCreateParmas& params);
+    // 936 and 1252 as they are, any other code page 932.
+    static pf::UINT normalizeCodePage(pf::UINT codePage);
+
+    // systemVersion: the game's [setting] SYSVER. Sets the interpreter's
+    // initial state (liteInit); the current folder is the game's. Made by
+    // create (and by tests).
+    PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion = 0);
+    ~PelorinSystem() override;
+
+    const FCIdString& getBacklogSetting() const { return backlogSetting_; }
+    int getSceneThumbnailWidth() const { return sceneThumbnailWidth_; }
 
     // The title of a save slot: -1 for a slot that is not valid; otherwise
     // appends the slot number in three digits and a blank, then for an
@@ -36,8 +99,316 @@ public:
     // The interpreter's work, not built yet: nothing, and saving and
     // loading fail.
     void initEntry(int /*value*/) override {}
+    // The system object's exit entry does nothing.
+    void exitEntry(int /*a*/, int /*b*/) override {}
     int save(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
     int load(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
-    bool isValidLoadIndex() const override { return false; }
+    // True while a load replay runs.
+    bool isValidLoadIndex() const override { return exec_.loadIndex >= 0; }
     void printEngine(PE_PARAMS& /*params*/) override {}
+    // The base's clean-up, and the scenario the exception asks for: none
+    // for types 0 to 2 (then the title entry for 1, the exit entry for 2,
+    // the demo-abort entry for 5; PelorinSystemExec.cpp).
+    void exceptionEntry(int type) override;
+
+    // ---- The executor (PelorinSystemExec.cpp) ----
+
+    using BL_DATA_ = PelorinExecState::BL_DATA_;
+    using PC_Vantrel = PelorinExecState::PC_Vantrel;
+    // A command handler: the record, the pass's register cache, the
+    // position corrector and the run's 8 select-item managers.
+    using CommandHandler = void (PelorinSystem::*)(CMD_DATA&, LocalHolder&, LocalPosCorrector&,
+                                                   SelectItemManager* const);
+    static constexpr int kCommandSlots = 287;
+    // The command ids the executor carries out itself.
+    static constexpr int kCmdBlock = 5;
+    static constexpr int kCmdVantrel = 11;
+    static constexpr int kCmdAutosave = 12;
+    static constexpr int kCmdWait = 13;
+    static constexpr int kCmdChangeScenario = 17;
+    static constexpr int kCmdJump = 20;
+    static constexpr int kCmdQuestion = 21;
+    static constexpr int kCmdCall = 22;
+    static constexpr int kCmdReturn = 23;
+    static constexpr int kCmdTerminate = 24;
+    static constexpr int kCmdMessage = 28;
+    static constexpr int kCmdFunc = 47;
+    static constexpr int kCmdExitScenario = 140;
+    static constexpr int kCmdAction = 191;
+    // Registers the executor owns: the block id, the block a restore has
+    // just entered, the window state of the block, the record index outside
+    // calls, the block's load-skip ban; text registers: the block title,
+    // the position corrections, the entry names.
+    static constexpr int kRegBlockId = 2;
+    static constexpr int kRegRestoredBlock = 3;
+    static constexpr int kRegBlockState = 4;
+    static constexpr int kRegRecordIndex = 5;
+    static constexpr int kRegLoadSkipBan = 6;
+    static constexpr int kTregBlockTitle = 1;
+    static constexpr int kTregPosCorrections = 7;
+    static constexpr int kTregEntryNames = 207;
+    static constexpr int kTregDefaultMemo = 206;
+    // The autosave's thumbnail layer.
+    static constexpr int kAutosaveLayer = 186;
+
+    // Runs "kbq\" + name + ".kbq" of the game folder as a plain sequence
+    // of commands beside the loaded scenario, which stays; 0, or what a
+    // command stored as the result.
+    int execKbq(const char* name);
+    // Loads the path and runs it from the start block (above 0), or as a
+    // load replay up to the load index (above 0, start block 0). 0 when
+    // the load failed or the run ended; -1 after a failed restore; else
+    // what a command stored as the result.
+    int liteExec(const char* path, int startBlock, pf::DWORD flags, int loadIndex);
+    // The record index of a block or function id; 0 for block 0 without
+    // one, else -1 when there is none.
+    int blockId2Index(int id) const;
+    // The save point of the block being entered (or left).
+    void blockEntry(LocalHolder& holder, bool leaving);
+    // Whether a RETURN record returns.
+    bool cmdReturn(CMD_DATA& record, LocalHolder& holder);
+
+    void initActionBranch() { exec_.initActionBranch(); }
+    void requestCallActionBranch(int block) { exec_.requestCallActionBranch(block); }
+    void requestJumpActionBranch(int block) { exec_.requestJumpActionBranch(block); }
+    bool isRequestActionBranch() const { return exec_.isRequestActionBranch(); }
+    bool isJumpActionBranch() const { return exec_.isJumpActionBranch(); }
+    int getBlockActionBranch() const { return exec_.actionBranchBlock; }
+    int getLoadIndex() const { return exec_.loadIndex; }
+    // A load replay covers the view.
+    bool isLoadCovered() const { return exec_.loadCovered; }
+    // A restore may replay up to the saved record: the block allows it
+    // (register 6 is 0) and the player asked for it (local flag 7).
+    bool isEnableLoadIndex() const { return reg(kRegLoadSkipBan) == 0 && checkLocalFlag(7); }
+    // The entries on the call stack of the run in progress (0 without one).
+    int getCallDepth() const { return exec_.current != nullptr ? exec_.current->stack.getCount() : 0; }
+
+    // ---- The command table ----
+
+    // Every slot the default handler; the command handlers fill theirs with
+    // the table's own issue.
+    void createMethodTable();
+    bool isValidMethodTable() const { return methodTable_[0] != nullptr; }
+    bool isValidCmdId(int id) const { return id >= 0 && id < kCommandSlots; }
+    // Puts a handler in the slot of a valid id.
+    void setCommandHandler(int id, CommandHandler handler);
+    void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+
+    // Splits the text at the separators into up to count fields, the
+    // fields the text does not reach left empty; with restInLast the last
+    // field keeps the rest of the text, separators included; the skip
+    // characters are stepped over before each field. Gives the fields
+    // filled.
+    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
+                          bool restInLast, const char* skip = nullptr);
+
+    // ---- The scenario loader (PelorinSystemLoad.cpp) ----
+
+    // The file at the path read whole into an engine heap block, its body
+    // deciphered for version 3 (flags bit 0 or a name beginning with "$":
+    // the engine's key). Empty when the file does not exist, and when the
+    // block cannot be had (after load error 2, "loadKbq").
+    KbqBuffer loadKbq(const char* path, pf::DWORD flags);
+    // loadKbq of the game folder + "kbq\" + name + ".kbq".
+    KbqBuffer loadKbqName(const char* name, pf::DWORD flags);
+    // Replaces the loaded scenario with the file at the path (under the
+    // game folder) and its includes ("kbq\" + name + ".kbq", also under the
+    // game folder), their records after its own. False, after a load error
+    // box and with no scenario loaded, when the file is missing, is not a
+    // KBQ file, is too new, or is cut short or damaged.
+    bool liteLoad(const char* path, pf::DWORD flags);
+    // The initial state: no scenario, the entry names' defaults, the game
+    // folder (the current one), the engine's key, and the scenario key and
+    // sub id from the key picture and "Vantrel.ini". Run by the
+    // constructor.
+    void liteInit();
+    // Clears the loaded scenario.
+    void liteExit();
+    // Reads the file at the path (under the game folder) and its includes
+    // into a record array of their own, as liteLoad does; withBoxes shows
+    // the load error boxes. version takes the main header's once it parsed.
+    bool readScenarioRecords(const char* path, pf::DWORD flags, bool withBoxes, std::unique_ptr<CMD_DATA[]>& records,
+                             int& count, int& includes, int& version);
+    // Whether the path's file name without extension is the title entry's
+    // name, letter case aside.
+    bool isTitleEntry(const char* path) const;
+    // The checksum of the game folder's "Vantrel.ini" (KbqKeys).
+    std::uint32_t calcIniValue() const;
+
+    int getRecordCount() const { return liteRecordCount_; }
+    CMD_DATA* getRecords() { return liteRecords_.get(); }
+    const CMD_DATA* getRecords() const { return liteRecords_.get(); }
+    // 3 after every load, 0 before the first.
+    int getKbqVersion() const { return liteVersion_; }
+    const FCString& getCurrentScenarioName() const { return currentScenarioName_; }
+    // The game's folder, ending with a backslash.
+    const FCString& getGameFolder() const { return gameFolder_; }
+    std::uint32_t getScenarioKey() const { return scenarioKey_; }
+    std::uint32_t getEngineScenarioKey() const { return engineScenarioKey_; }
+    std::uint32_t getSubId() const { return subId_; }
+    pf::DWORD getSystemVersion() const { return systemVersion_; }
+    std::uint32_t getLiteDebugMode() const { return liteDebugMode_; }
+    void setLiteDebugMode(std::uint32_t mode) { liteDebugMode_ = mode; }
+
+    // ---- Load errors and entry names (PelorinSystemErrors.cpp) ----
+
+    // The load error box: the code's text and, with a detail, a new line
+    // and the detail, titled "Vantrel - ERROR", task-modal, over the main
+    // viewport's window.
+    void liteErrorMessage(int code, const char* detail);
+    // Frees the records; no scenario loaded.
+    void liteClearScenario();
+    // An index from 0 to 7 takes its default name back; any other index
+    // resets all eight.
+    void setDefaultEntryName(int index);
+    // Entry name n (empty outside 0 to 7).
+    const FCString& getEntryName(int index) const;
+    // An index outside 0 to 7 does nothing; an empty or absent name takes
+    // the entry's default.
+    void setEntryName(int index, const char* name);
+    // The entry names back from saveEntryName's text; an empty text or a
+    // count below 1 does nothing.
+    void loadEntryName(const FCString& text);
+    // Appends the count and every entry as "," + index + "." + name.
+    void saveEntryName(FCString& text) const;
+    // Loads the scenario of entry name n; false outside 0 to 7.
+    bool liteLoadUserDefinedEntry(int index);
+    // The runtime error line of the kind (a command id; -10, -11 the
+    // action branch's call and jump): beeps and writes its tagged line
+    // with the number (or, for a scenario change, the name), or only "\n"
+    // under the suppress flag.
+    void liteRuntimeError(int kind, int suppress, int number, const char* name);
+    // The same from the record that failed.
+    void liteRuntimeError(const CMD_DATA& record, int suppress, int number);
+    // Waits until a watched key changes; false when the cancel keys are
+    // down then.
+    bool liteKeyWait();
+    // True for the movie commands while movies are disabled.
+    bool isSystemDisableCmd(int id) const;
+    // A block title or memo filled in: "*" or empty take the default save
+    // memo, then "$s" becomes the scenario's name and "$b" the block id.
+    void setBlockMessage(FCString& text, int blockId);
+    // systemOptionFlags bit 0.
+    static constexpr std::uint32_t kOptionMoviesDisabled = 0x1;
+    std::uint32_t getSystemOptionFlags() const { return systemOptionFlags_; }
+    void setSystemOptionFlags(std::uint32_t flags) { systemOptionFlags_ = flags; }
+
+protected:
+    // The inline commands whose work comes with their own issues: they do
+    // nothing yet. Protected and virtual so that a test system can stand a
+    // handler in for them.
+    virtual void cmdVantrel(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers, PC_Vantrel& pc);
+    virtual void cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    virtual void cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    virtual void cmdAction(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers, PC_Vantrel& pc);
+    virtual void cmdChangeScenario(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                                   SelectItemManager* const managers, PC_Vantrel& pc);
+
+private:
+    // What reading one file gave.
+    enum class KbqRead { kLoaded, kMissing, kNoMemory };
+    KbqBuffer readKbq(const char* path, pf::DWORD flags, KbqRead& outcome);
+    // The keys from the key picture and the settings' checksum.
+    void loadKeys();
+    // Hands the host window the loaded scenario's name under a trace.
+    void reportScenarioName();
+
+    // The sound registers 30 to 42 of an older system data in their
+    // present form; then the display register's rule.
+    void convertSoundRegisters();
+    void applyDisplayRule();
+    // The parts of the object that other issues bring: each does nothing
+    // yet (PelorinSystemLife.cpp).
+    void initConsole();
+    void initRDH();
+    void initFlick();
+    void initLongPush();
+    void initExtension();
+    void initLocal();
+    void initMovingLayer();
+    void initHistory2(int mode);
+    void initConsoleCommandUty(int mode);
+    void cgchInit(int id);
+    void exitConsoleCommandUty();
+    void exitHistory2();
+    void exitRDH();
+    void exitConsole();
+    void exitExtension();
+    void destroyCRChPosDB();
+    void destroyTwitter();
+    // The delayed action: 5 ints and a text, all cleared.
+    void clearDelayedAction();
+
+    using Run = PelorinExecState::Run;
+    // One record of liteExec by its code.
+    void execRecord(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execBlock(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execBlockV0(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execAutosave(Run& run, CMD_DATA& record);
+    void execJump(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execCall(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execReturn(Run& run, CMD_DATA& record, LocalHolder& holder);
+    void execTerminate(Run& run);
+    // A caught title, exit or demo-abort exception: the run starts over
+    // from the first record of the scenario the exception entry loaded.
+    void execAfterException(Run& run);
+    // One record of execKbq by its code; false when it ends the run.
+    bool execProgramRecord(Run& run, CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector);
+    // The restores after a load and after a backlog jump.
+    void restoreLoad(Run& run);
+    void restoreLogLoad(Run& run);
+    // The covering of the view and the state a restored block needs; the
+    // scene, when it is a full load.
+    void restoreBlockState(bool scene);
+    // The restored scenario loaded again and its block found: false after
+    // the failure's line, with the run ended (no file) or at the start
+    // (no block).
+    bool reloadForRestore(Run& run, int block);
+    // After the commands that may run an action: the requested jump or
+    // call; rerun steps back onto the record (MESSAGE, the Vantrel command).
+    void applyActionBranch(Run& run, bool rerun);
+    // The block entry's steps after the id is settled.
+    void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
+    // The record form of a condition; holds until conditions are read.
+    bool liteCheckCondition(const CMD_DATA& record, LocalHolder& holder) const;
+    bool liteCheckConditionEngine(const FCString& condition, LocalHolder& holder) const;
+    // The recorder and debug trace of a record, and exitLoadMode: idle
+    // until their issues.
+    void exitLoadMode(int time);
+
+    // Run set-up and scenario.
+    pf::DWORD systemVersion_ = 0;
+    FCIdString backlogSetting_;
+    std::unique_ptr<CMD_DATA[]> liteRecords_;
+    int liteRecordCount_ = 0;
+    int liteVersion_ = 0;
+    FCString currentScenarioName_;
+    FCString gameFolder_;
+    std::uint32_t scenarioKey_ = 0;
+    std::uint32_t engineScenarioKey_ = 0;
+    std::uint32_t subId_ = 0;
+    std::uint32_t liteDebugMode_ = 0;
+    FCString entryNames_[kEntryNames];
+    std::uint32_t systemOptionFlags_ = 0;
+    // The previous talker (-1 none), the situation code of the waits, the
+    // macro name character (-1 none), the action tree word.
+    int prevTalker_ = -1;
+    std::uint32_t prevTalkerFlags_ = 0;
+    int situationCode_ = 0;
+    int macroNCid_ = -1;
+    int actionTreeWord_ = 0;
+    int delayedAction_[5] = {};
+    FCString delayedActionText_;
+    // The message engine's two words.
+    int messageEngineWords_[2] = {-1, -1};
+    int editMode_ = 0;
+    int sceneThumbnailWidth_ = 0;
+    PelorinExecState exec_;
+    LocalPosCorrector localPosCorrector_;
+    CommandHandler methodTable_[kCommandSlots] = {};
 };

@@ -1,0 +1,100 @@
+// PelorinExecState: the executor's state that outlives one record: the
+// action branch an action or the message wait requests, the load replay's
+// end index and cover, and the record number of the debug reports. Its
+// nested Run is the state of one run of the executor: the position, the
+// block, the result, the call stack and the run's select-item managers.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/FCNList.h"
+#include "system/SelectItemManager.h"
+
+class PelorinExecState {
+public:
+    // One entry of the call stack.
+    struct BL_DATA_ {
+        // Returning ends a running load replay.
+        static constexpr std::uint32_t kEndsLoadReplay = 0x1;
+        // The next BLOCK records keep the block id.
+        static constexpr std::uint32_t kKeepBlockId = 0x2;
+
+        std::int32_t blockId = 0;
+        std::int32_t index = 0;
+        std::uint32_t flags = 0;
+
+        bool operator==(const BL_DATA_& other) const = default;
+    };
+    using CallStack = FCNStack<BL_DATA_>;
+
+    // The executor's position as the flow-changing commands see it; a
+    // command ends the run by setting *index to the record count and
+    // *result to its result.
+    struct PC_Vantrel {
+        int* index = nullptr;
+        int* blockId = nullptr;
+        int* result = nullptr;
+        CallStack* stack = nullptr;
+
+        // Empties the call stack (nothing without one).
+        void clearStack() {
+            if (stack != nullptr) stack->removeAll();
+        }
+    };
+
+    // The state of one run.
+    struct Run {
+        Run() : pc{&index, &blockId, &result, &stack} {}
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+        // Back to the first record of block 0 with an empty stack.
+        void reset() {
+            index = 0;
+            blockId = 0;
+            stack.removeAll();
+        }
+
+        int index = 0;
+        int blockId = 0;
+        int result = 0;
+        // Set by a backlog restore and a popped entry: BLOCK records of
+        // variant 1 on keep blockId.
+        bool keepBlockId = false;
+        CallStack stack;
+        SelectItemManager managers[SelectItemManager::kRunManagers];
+        PC_Vantrel pc;
+    };
+
+    // actionBranchFlags: a branch is requested; it is a jump.
+    static constexpr std::uint32_t kBranchRequested = 0x1;
+    static constexpr std::uint32_t kBranchJump = 0x2;
+
+    void initActionBranch() {
+        actionBranchFlags &= ~kBranchRequested;
+        actionBranchBlock = -1;
+    }
+    void requestCallActionBranch(int block) {
+        actionBranchBlock = block;
+        actionBranchFlags = (actionBranchFlags | kBranchRequested) & ~kBranchJump;
+    }
+    void requestJumpActionBranch(int block) {
+        actionBranchBlock = block;
+        actionBranchFlags |= kBranchRequested | kBranchJump;
+    }
+    bool isRequestActionBranch() const { return (actionBranchFlags & kBranchRequested) != 0; }
+    bool isJumpActionBranch() const { return (actionBranchFlags & kBranchJump) != 0; }
+
+    int actionBranchBlock = -1;
+    std::uint32_t actionBranchFlags = 0;
+    // The record index at which a load replay ends; -1 without one.
+    int loadIndex = -1;
+    // A load replay covers the view.
+    bool loadCovered = false;
+    // The load mask chosen for the current load; -1 none.
+    int loadMaskIndex = -1;
+    // The record number of the debug reports.
+    int recordNumber = 0;
+    // The run in progress; null between runs.
+    Run* current = nullptr;
+};

@@ -1,0 +1,38 @@
+// The system object's block entry: what a save needs to come back into
+// the block, kept in registers, and the block titles and memos filled in.
+#include "adv/state/LocalHolder.h"
+#include "foundation/FCString.h"
+#include "system/PelorinSystem.h"
+
+void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
+    localPosCorrector_.save(treg(kTregPosCorrections));
+    saveClipper();
+    saveColorFilter();
+    saveCamera();
+    saveDrawCharacter();
+    FCString names;
+    saveEntryName(names);
+    treg(kTregEntryNames, names.getText());
+    // The window state of register 4, the message frame, the hit-wait mark,
+    // the cursor, the text state and the layers come with their issues.
+    holder.flushReg();
+    storeScene(-1, -1, -1);
+    if (leaving) flushSysreg();
+}
+
+void PelorinSystem::setBlockMessage(FCString& text, int blockId) {
+    if (text.isEmpty() || text == "*") text = treg(kTregDefaultMemo).getText();
+    FCString filled;
+    for (const char* at = text.getText(); *at != '\0'; ++at) {
+        if (at[0] == '$' && at[1] == 's') {
+            filled.append(currentScenarioName_.getText());
+            ++at;
+        } else if (at[0] == '$' && at[1] == 'b') {
+            filled.appendLong(blockId);
+            ++at;
+        } else {
+            filled.appendChar(*at);
+        }
+    }
+    text = filled;
+}

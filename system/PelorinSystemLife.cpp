@@ -1,0 +1,141 @@
+// The system object's life: its creation for a run, its construction and
+// destruction in their orders, and the one-time conversion of an older
+// system data's sound registers.
+#include <new>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FCString.h"
+#include "host/FCScenario.h"
+#include "system/PelorinSystem.h"
+
+namespace {
+
+// The code pages the engine runs in besides 932.
+constexpr pf::UINT kLifeCodePageDefault = 932;
+constexpr pf::UINT kLifeCodePageChinese = 936;
+constexpr pf::UINT kLifeCodePageWestern = 1252;
+// The thumbnail width of the scene pictures.
+constexpr int kLifeSceneThumbnailWidth = 120;
+
+}  // namespace
+
+pf::UINT PelorinSystem::normalizeCodePage(pf::UINT codePage) {
+    return codePage == kLifeCodePageChinese || codePage == kLifeCodePageWestern ? codePage : kLifeCodePageDefault;
+}
+
+void PelorinSystem::create(FCScenario& scenario, PelorinSystemCreateParmas& params) {
+    FCString::setCodePage(normalizeCodePage(FCString::getCodePage()));
+    PelorinSystem* system =
+        new (std::nothrow) PelorinSystem(scenario, params.width, params.height, params.systemVersion);
+    // "メモリが足りません！"
+    if (system == nullptr) throw NotEnoughMemoryException("create PelorinSystem Object");
+    setCurrentScenario(&scenario);
+    system->prepareGaiji(params.eudcPath);
+    scenario.setSystemObject(params.index, system);
+    system->convertSoundRegisters();
+    system->applyDisplayRule();
+    system->backlogSetting_ = params.backlogText.getText();
+    system->backlogSetting_.setId(params.backlogId);
+}
+
+void PelorinSystem::convertSoundRegisters() {
+    if ((sreg(kRegSoundMode) & kSoundRegsConverted) != 0) return;
+    int old[13];
+    for (int i = 0; i < 13; ++i) old[i] = sreg(kRegSoundMode + i);
+    const auto was = [&](int reg) { return old[reg - kRegSoundMode]; };
+    int flags = was(30) | kSoundRegsConverted;
+    if (was(31) != 0) flags |= 0x10000;
+    if (was(37) != 0) flags |= 0x20000;
+    if (was(34) != 0) flags |= 0x40000;
+    if (was(40) != 0) flags |= 0x80000;
+    for (int reg = 31; reg <= 42; ++reg) sreg(reg, 0);
+    const auto pair = [](int high, int low) {
+        return static_cast<int>((static_cast<unsigned>(high) << 16) | (static_cast<unsigned>(low) & 0xFFFF));
+    };
+    sreg(31, pair(was(32), was(33)));
+    sreg(34, pair(was(41), was(42)));
+    sreg(32, pair(was(35), was(36)));
+    sreg(33, pair(was(38), was(39)));
+    sreg(35, 0x800080);
+    sreg(36, 0x400040);
+    set_effect_volume(192, 192, 80);
+    sreg(kRegSoundMode, flags);
+}
+
+void PelorinSystem::applyDisplayRule() {
+    const int value = sreg(kRegDisplay);
+    if ((value & kDisplayRuleBit) != 0) return;
+    const int ruled = (value & ~0x3) | 0x1C;
+    if (ruled != value) sreg(kRegDisplay, ruled);
+}
+
+PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion)
+    : UxAdvSystem(scenario, width, height), systemVersion_(systemVersion) {
+    initConsole();
+    initRDH();
+    initFlick();
+    initLongPush();
+    initExtension();
+    liteInit();
+    initLocal();
+    initMovingLayer();
+    clearDelayedAction();
+    initHistory2(1);
+    initConsoleCommandUty(1);
+    cgchInit(-1);
+    messageEngineWords_[0] = -1;
+    messageEngineWords_[1] = -1;
+    initSystemAutoMessage();
+    sceneThumbnailWidth_ = kLifeSceneThumbnailWidth;
+}
+
+PelorinSystem::~PelorinSystem() {
+    exitConsoleCommandUty();
+    exitHistory2();
+    exitRDH();
+    exitConsole();
+    exitExtension();
+    destroyCRChPosDB();
+    destroyTwitter();
+    liteExit();
+}
+
+void PelorinSystem::clearDelayedAction() {
+    for (int& value : delayedAction_) value = 0;
+    delayedActionText_.clear();
+}
+
+// The debug console comes with its own issue.
+void PelorinSystem::initConsole() {}
+// The dramatic HTML recorder comes with its own issue.
+void PelorinSystem::initRDH() {}
+// The flick actions come with the key actions.
+void PelorinSystem::initFlick() {}
+// The long-push actions come with the key actions.
+void PelorinSystem::initLongPush() {}
+// The extension modules come with their own issue.
+void PelorinSystem::initExtension() {}
+// The control panel comes with the system screens.
+void PelorinSystem::initLocal() {}
+// The moving layers of the position editor come with the developer tools.
+void PelorinSystem::initMovingLayer() {}
+// The backlog's history state comes with the system screens.
+void PelorinSystem::initHistory2(int /*mode*/) {}
+// The console's command utility comes with the developer tools.
+void PelorinSystem::initConsoleCommandUty(int /*mode*/) {}
+// The CG character mode comes with the system screens.
+void PelorinSystem::cgchInit(int /*id*/) {}
+// The console's command utility comes with the developer tools.
+void PelorinSystem::exitConsoleCommandUty() {}
+// The backlog's history state comes with the system screens.
+void PelorinSystem::exitHistory2() {}
+// The dramatic HTML recorder comes with its own issue.
+void PelorinSystem::exitRDH() {}
+// The debug console comes with its own issue.
+void PelorinSystem::exitConsole() {}
+// The extension modules come with their own issue.
+void PelorinSystem::exitExtension() {}
+// The relative character position database comes with the choosers.
+void PelorinSystem::destroyCRChPosDB() {}
+// The social posting state comes with its own issue.
+void PelorinSystem::destroyTwitter() {}

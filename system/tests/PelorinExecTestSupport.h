@@ -1,0 +1,117 @@
+// What the executor's tests share: a system object whose command slot 2
+// (COMMENT) and inline MESSAGE and QUESTION commands record where the run
+// stands, scenarios assembled from kbqtool's text form into the game
+// folder, and a scenario host with the text registers the executor uses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adv/state/LocalHolder.h"
+#include "system/tests/KbqTestSupport.h"
+
+namespace exec_test {
+
+// One record the test system saw: the command, its index, registers 2
+// and 5 as the pass sees them and the call stack's depth.
+struct Step {
+    char what = 0;
+    int index = 0;
+    int block = 0;
+    int recordIndex = 0;
+    int depth = 0;
+
+    bool operator==(const Step&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Step& s) {
+    return out << s.what << s.index << "(" << s.block << "," << s.recordIndex << "," << s.depth << ")";
+}
+
+class ExecTestPelorin : public PelorinSystem {
+public:
+    static constexpr int kTraceId = 2;
+
+    using PelorinSystem::PelorinSystem;
+    using PelorinSystem::loadEngine;
+    using PelorinSystem::loadRequest;
+    using PelorinSystem::saveEngine;
+
+    // The table's default slots, COMMENT recording ('T').
+    void installTrace() {
+        createMethodTable();
+        setCommandHandler(kTraceId, static_cast<CommandHandler>(&ExecTestPelorin::cmdTrace));
+    }
+    void cmdTrace(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) {
+        note('T', record, holder);
+        titles.push_back(treg(kTregBlockTitle).getText());
+        if (onTrace) onTrace(*this, record);
+    }
+    // Asked after a COMMENT was recorded.
+    std::function<void(ExecTestPelorin&, const CMD_DATA&)> onTrace;
+
+    std::vector<Step> steps;
+    // Text register 1 at each COMMENT.
+    std::vector<std::string> titles;
+    // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded.
+    std::function<void(ExecTestPelorin&, const CMD_DATA&)> onInline;
+
+protected:
+    void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
+        note('M', record, holder);
+        if (onInline) onInline(*this, record);
+    }
+    void cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
+        note('Q', record, holder);
+        if (onInline) onInline(*this, record);
+    }
+
+private:
+    void note(char what, const CMD_DATA& record, LocalHolder& holder) {
+        steps.push_back({what, record.index, holder.getReg(kRegBlockId), holder.getReg(kRegRecordIndex),
+                         getCallDepth()});
+    }
+};
+
+class ExecFixture : public kbq_test::PelorinLoadFixture {
+protected:
+    ExecFixture() {
+        scenario_->init(kClassName, kExecRegisters, kExecTextRegisters, kExecSystemRegisters, 0, "U:\\");
+    }
+    ~ExecFixture() override {
+        onScenario([&] { exec_.reset(); });
+    }
+
+    static constexpr int kExecRegisters = 100;
+    static constexpr int kExecTextRegisters = 256;
+    static constexpr int kExecSystemRegisters = 200;
+
+    // The text assembled by kbqtool into "kbq\<name>.kbq" of the game
+    // folder (the game has no scenario key: the body stays plain).
+    void assemble(const std::string& name, const std::string& text) {
+        drive_.writeFile("src/" + name + ".txt", ".version 2\n" + text);
+        const std::string command = std::string("'") + KBQTOOL_PATH + "' asm '" + drive_.hostPath("src/" + name + ".txt") +
+                                    "' '" + drive_.hostPath("game/kbq/" + name + ".kbq") + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << text;
+    }
+    void makeExec() {
+        pf::SetCurrentDirectoryA(kGameFolder);
+        onScenario([&] {
+            exec_ = std::make_unique<ExecTestPelorin>(*scenario_, 800, 600, 0);
+            exec_->installTrace();
+        });
+    }
+    int run(const std::string& name, int startBlock = 0, int loadIndex = 0) {
+        int result = 0;
+        onScenario([&] { result = exec_->liteExec(("kbq\\" + name + ".kbq").c_str(), startBlock, 0, loadIndex); });
+        return result;
+    }
+
+    std::unique_ptr<ExecTestPelorin> exec_;
+};
+
+}  // namespace exec_test

@@ -1,0 +1,139 @@
+// The executor's restores: a quick save loaded again resumes after the
+// saved block's BLOCK record, with the scenario's load block run first
+// when it has one; a backlog jump runs the block's record again; a
+// scenario that has gone away ends the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adv/save/PelorinSaveDataControl.h"
+#include "platform/testing/DebugCapture.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "system/tests/PelorinExecTestSupport.h"
+
+using exec_test::ExecTestPelorin;
+using exec_test::Step;
+
+namespace {
+
+constexpr int kRestoreQuick = PelorinSaveDataControl::kQuick;
+
+class PelorinRestore : public exec_test::ExecFixture {
+protected:
+    PelorinRestore() {
+        std::filesystem::create_directories(drive_.hostPath("save"));
+        makeExec();
+        onScenario([&] { exec_->saveDataControl().create("U:\\save", 10, 4, 3); });
+    }
+
+    // Record 4 saves the first time, record 5 loads the save the first
+    // time; the auto slot shows how many autosaves were written.
+    void saveThenLoad() {
+        exec_->onTrace = [this](ExecTestPelorin& system, const CMD_DATA& record) {
+            if (record.index == 4 && !saved_) {
+                saved_ = true;
+                ASSERT_TRUE(system.saveEngine(kRestoreQuick, 0, "q"));
+            } else if (record.index == 5 && !loaded_) {
+                loaded_ = true;
+                if (beforeLoad_) beforeLoad_(system);
+                ASSERT_TRUE(system.loadEngine(kRestoreQuick, 0));
+                system.loadRequest();
+                system.execLoad();
+            }
+        };
+    }
+    int autoSlot() {
+        int slot = 0;
+        onScenario([&] { slot = exec_->sreg(UxAdvSystem::kRegAutoSlot); });
+        return slot;
+    }
+
+    bool saved_ = false;
+    bool loaded_ = false;
+    std::function<void(ExecTestPelorin&)> beforeLoad_;
+};
+
+constexpr char kRestoreScenario[] =
+    "BLOCK 1 0\n"            // 0
+    "COMMENT\n"              // 1
+    "BLOCK 2 0\n"            // 2
+    "AUTOSAVE | \"memo\"\n"  // 3
+    "COMMENT\n"              // 4: saves
+    "COMMENT\n"              // 5: loads
+    "COMMENT\n";             // 6
+
+TEST_F(PelorinRestore, QuickLoadResumesAfterTheBlockWithoutItsAutosave) {
+    assemble("plain", kRestoreScenario);
+    saveThenLoad();
+    const int slot = autoSlot();
+    EXPECT_EQ(run("plain"), 0);
+    const std::vector<Step> expected = {{'T', 1, 1, 1, 0}, {'T', 4, 2, 4, 0}, {'T', 5, 2, 5, 0},
+                                        {'T', 4, 2, 4, 0}, {'T', 5, 2, 5, 0}, {'T', 6, 2, 6, 0}};
+    EXPECT_EQ(exec_->steps, expected);
+    // One autosave: the restored block's AUTOSAVE did not save again.
+    EXPECT_EQ(autoSlot(), slot + 1);
+    onScenario([&] { EXPECT_EQ(exec_->reg(PelorinSystem::kRegRestoredBlock), -1); });
+}
+
+TEST_F(PelorinRestore, LoadBlockRunsFirstAndItsReturnEndsTheReplay) {
+    assemble("withload", std::string(kRestoreScenario) +
+                             "TERMINATE\n"          // 7
+                             "BLOCK 999999 0\n"     // 8
+                             "COMMENT\n"            // 9
+                             "RETURN\n");           // 10
+    saveThenLoad();
+    bool coveredInLoadBlock = false;
+    std::vector<bool> covered;
+    auto trace = exec_->onTrace;
+    exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+        covered.push_back(system.isLoadCovered());
+        if (record.index == 9) coveredInLoadBlock = system.isLoadCovered();
+        trace(system, record);
+    };
+    const int slot = autoSlot();
+    EXPECT_EQ(run("withload"), 0);
+    const std::vector<Step> expected = {{'T', 1, 1, 1, 0},      {'T', 4, 2, 4, 0}, {'T', 5, 2, 5, 0},
+                                        {'T', 9, 999999, 4, 1}, {'T', 4, 999999, 4, 0},
+                                        {'T', 5, 999999, 5, 0}, {'T', 6, 999999, 6, 0}};
+    EXPECT_EQ(exec_->steps, expected);
+    // The load block ran behind the cover, which its RETURN (flag 1) took
+    // away; register 5 kept the saved record's index while it ran.
+    EXPECT_TRUE(coveredInLoadBlock);
+    const std::vector<bool> coverSeen = {false, false, false, true, false, false, false};
+    EXPECT_EQ(covered, coverSeen);
+    EXPECT_EQ(autoSlot(), slot + 1);
+}
+
+TEST_F(PelorinRestore, BacklogJumpRunsTheBlockAgainAndKeepsItsId) {
+    assemble("backlog",
+             "BLOCK 7 0\n"                         // 0
+             "BLOCK/2 | \"-1,0,-1,*,-1,0,eight\"\n"  // 1: 8
+             "COMMENT\n"                           // 2: jumps back the first time
+             "COMMENT\n");                         // 3
+    bool jumped = false;
+    exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+        if (record.index != 2 || jumped) return;
+        jumped = true;
+        system.loadRequest();
+        system.execLogLoad();
+    };
+    EXPECT_EQ(run("backlog"), 0);
+    const std::vector<Step> expected = {{'T', 2, 8, 2, 0}, {'T', 2, 8, 2, 0}, {'T', 3, 8, 3, 0}};
+    EXPECT_EQ(exec_->steps, expected);
+}
+
+TEST_F(PelorinRestore, MissingScenarioEndsTheRun) {
+    assemble("gone", kRestoreScenario);
+    saveThenLoad();
+    beforeLoad_ = [this](ExecTestPelorin&) { std::filesystem::remove(drive_.hostPath("game/kbq/gone.kbq")); };
+    platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "ファイルが存在しません\nkbq\\gone.kbq");
+    platform::testing::DebugCapture capture;
+    EXPECT_EQ(run("gone"), -1);
+    const std::vector<std::string> lines = {"ファイルが見つかりません。fname：kbq\\gone.kbq\n"};
+    EXPECT_EQ(capture.lines(), lines);
+    EXPECT_EQ(exec_->steps.size(), 3u);
+}
+
+}  // namespace
