@@ -25,6 +25,8 @@ set -uo pipefail
 
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb-display.sh
+. "$here/xvfb-display.sh"
 if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
@@ -54,20 +56,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-exec 3>&-
-display=$(tr -d '\n' <"$work/display")
-if [ -z "$display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$display"
+start_xvfb
 # A display number nobody serves.
 unserved=$((display + 57))
 while [ -e "/tmp/.X11-unix/X$unserved" ]; do unserved=$((unserved + 1)); done

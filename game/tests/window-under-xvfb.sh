@@ -7,18 +7,22 @@
 # one click over the window ends the first scene, which quick-saves a
 # register (the file starts with the header word 0x8000 and type 1, the
 # quick slots' database holds its key and memo), and the second scene loads
-# it and prints the register; the game ends with 0. Exits 77 (skipped) where
-# Xvfb, xdotool, ImageMagick or pngcheck are missing.
+# it and prints the register; the game ends with 0. Before the click,
+# Alt+Enter leaves the window and its picture as they were, since no window
+# manager grants full screen there. Exits 77 (skipped) where Xvfb, xdotool,
+# xwininfo, ImageMagick or pngcheck are missing.
 # Usage: window-under-xvfb.sh <game program>
 set -uo pipefail
 
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb-display.sh
+. "$here/xvfb-display.sh"
 if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
 fi
-for tool in Xvfb xdotool import identify pngcheck timeout convert compare; do
+for tool in Xvfb xdotool xwininfo import identify pngcheck timeout convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -36,21 +40,7 @@ finish() {
 }
 trap finish EXIT
 
-# Xvfb picks a free display and writes its number once it takes clients.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-exec 3>&-
-display=$(tr -d '\n' <"$work/display")
-if [ -z "$display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$display"
+start_xvfb
 
 mkdir -p "$work/empty" "$work/runtime" "$work/data"
 chmod 700 "$work/runtime"
@@ -123,6 +113,45 @@ if [ "$outside" != 0 ]; then
 fi
 if ! [[ "$inside" =~ ^[0-9]+$ ]] || [ "$inside" -lt 200 ]; then
   echo "no ink in the print area ($inside pixels differ there)"
+  exit 1
+fi
+
+# Alt+Enter asks for full screen, which no one grants without a window
+# manager: the window keeps its size and place and shows the picture it
+# showed, whole and where it was, in every grab after the key (once the
+# line has printed, two grabs in a row agree).
+before="$work/before-key.png"
+steady=
+for _ in $(seq 60); do
+  timeout 30 import -window "$window" "$before" 2>/dev/null || continue
+  sleep 0.5
+  timeout 30 import -window "$window" "$work/again.png" 2>/dev/null || continue
+  steady=$(compare -metric AE "$before" "$work/again.png" null: 2>&1)
+  [ "$steady" = 0 ] && break
+done
+if [ "$steady" != 0 ]; then
+  echo "the scene never held still before Alt+Enter ($steady pixels changed)"
+  exit 1
+fi
+placed_before=$(xwininfo -id "$window" | grep -E 'Absolute|Width|Height')
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key alt+Return
+for grab in $(seq 8); do
+  sleep 0.5
+  if ! timeout 30 import -window "$window" "$work/after-key.png"; then
+    echo "import could not grab window $window after Alt+Enter"
+    exit 1
+  fi
+  size=$(identify -format '%wx%h' "$work/after-key.png")
+  changed=$(compare -metric AE "$before" "$work/after-key.png" null: 2>&1)
+  if [ "$size" != 800x600 ] || [ "$changed" != 0 ]; then
+    echo "grab $grab after Alt+Enter: $size, $changed pixels differ from the picture before the key"
+    exit 1
+  fi
+done
+placed_after=$(xwininfo -id "$window" | grep -E 'Absolute|Width|Height')
+if [ "$placed_after" != "$placed_before" ]; then
+  echo "Alt+Enter moved or sized the window:"; echo "$placed_before"; echo "$placed_after"
   exit 1
 fi
 

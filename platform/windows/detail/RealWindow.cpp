@@ -8,6 +8,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/detail/Framebuffer.h"
+#include "platform/windows/detail/FullScreenGrant.h"
 #include "platform/windows/detail/WindowMetrics.h"
 #include "platform/gdi/internal/RegionShape.h"
 
@@ -27,6 +28,17 @@ bool sameRect(const RECT& a, const RECT& b) {
 std::string titleOf(const std::string& text) {
     std::optional<std::string> utf8 = toUtf8(GetACP(), text);
     return utf8 ? *utf8 : std::string();
+}
+
+// The display a window covers (its shown area is the display's), which
+// takes it full screen; null when it covers none or is minimised.
+const Display* displayCoveredBy(const TopLevelView& view, const std::vector<Display>& displays) {
+    if (view.iconic) return nullptr;
+    const RECT shown = view.shownArea();
+    for (const Display& display : displays) {
+        if (display.sdlIndex >= 0 && sameRect(shown, display.bounds)) return &display;
+    }
+    return nullptr;
 }
 
 template <class T>
@@ -113,7 +125,7 @@ bool RealWindow::attachSurface() {
 }
 
 void RealWindow::apply(const TopLevelView& view, SDL_Window* owner, const std::vector<Display>& displays) {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || holdRefusedFullScreen(view, displays)) return;
     frame_ = view.frame;
     rect_ = view.rect;
     const bool decorated = view.decorated();
@@ -204,19 +216,33 @@ void RealWindow::applyGeometry(const TopLevelView& view, bool force) {
     area_ = area;
 }
 
-bool RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays) {
-    FullScreen wanted = FullScreen::None;
-    const Display* on = nullptr;
-    if (!view.iconic) {
-        const RECT shown = view.shownArea();
-        for (const Display& display : displays) {
-            if (display.sdlIndex >= 0 && sameRect(shown, display.bounds)) {
-                on = &display;
-                wanted = display.fullScreen ? FullScreen::Mode : FullScreen::Desktop;
-                break;
-            }
-        }
+bool RealWindow::holdRefusedFullScreen(const TopLevelView& view, const std::vector<Display>& displays) {
+    const Display* on = fullScreen_ == FullScreen::None ? displayCoveredBy(view, displays) : nullptr;
+    const RECT shown = view.shownArea();
+    if (on != nullptr && refused_ && sameRect(shown, refusedArea_)) return true;
+    if (on == nullptr || fullScreenGranted(askFullScreenDesktop(window_),
+                                           SIZE{widthOf(on->bounds), heightOf(on->bounds)})) {
+        // Out of the refused area, the window shows its picture again.
+        if (refused_) fullUpload_ = true;
+        refused_ = false;
+        return false;
     }
+    // No one would give the window the screen: it keeps its place, size and
+    // last picture (the framebuffer laid out for the whole screen is not
+    // shown), and the logical window is asked back to its windowed state,
+    // once for this area.
+    refused_ = true;
+    refusedArea_ = shown;
+    frame_.reset();
+    PostMessageA(handle_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return true;
+}
+
+bool RealWindow::applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays) {
+    const Display* on = displayCoveredBy(view, displays);
+    const FullScreen wanted = on == nullptr      ? FullScreen::None
+                              : on->fullScreen ? FullScreen::Mode
+                                               : FullScreen::Desktop;
     if (wanted == fullScreen_ && (wanted != FullScreen::Mode || *on->fullScreen == fullScreenMode_)) return false;
     const bool leaving = wanted == FullScreen::None;
     if (!leaving) {

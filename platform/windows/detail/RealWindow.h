@@ -134,6 +134,10 @@ public:
     bool maximisedNow(bool maximised);
 
 private:
+    // A window that would cover a display where the desktop gives no one
+    // full screen (X11 without a window manager): true while it is held as
+    // it was, its logical window asked back to its windowed state.
+    bool holdRefusedFullScreen(const TopLevelView& view, const std::vector<Display>& displays);
     // Goes into or out of full screen; true when it left it.
     bool applyFullScreen(const TopLevelView& view, const std::vector<Display>& displays);
     void applyGeometry(const TopLevelView& view, bool force);
@@ -187,6 +191,10 @@ private:
     std::shared_ptr<const CursorShape> icon_;
     enum class FullScreen { None, Desktop, Mode } fullScreen_ = FullScreen::None;
     DisplayMode fullScreenMode_;
+    // The shown area full screen was refused for, while the logical window
+    // still asks for it.
+    bool refused_ = false;
+    RECT refusedArea_{0, 0, 0, 0};
 
     struct SurfaceTexture {
         SDL_Texture* texture = nullptr;
