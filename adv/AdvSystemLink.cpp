@@ -1,6 +1,8 @@
 #include "adv/AdvSystemLink.h"
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
+#include "adv/stage/AdvSystemStage.h"
 #include "foundation/Diagnostic.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -9,67 +11,67 @@ AdvSystemLink& AdvSystemLink::instance() {
     return link;
 }
 
-bool AdvSystemLink::isValidSkipBlock(UxAdvSystem& system) { return system.isValidSkipBlock(); }
+bool AdvSystemLink::isValidSkipBlock(UxAdvSystem& system) { return system.state_.isValidSkipBlock(); }
 
-bool AdvSystemLink::isFirstSkipBlock(UxAdvSystem& system) { return system.isFirstSkipBlock(); }
+bool AdvSystemLink::isFirstSkipBlock(UxAdvSystem& system) { return system.state_.isFirstSkipBlock(); }
 
-bool AdvSystemLink::isBlockSkip(UxAdvSystem& system) { return system.isBlockSkip(); }
+bool AdvSystemLink::isBlockSkip(UxAdvSystem& system) { return system.state_.isBlockSkip(); }
 
-void AdvSystemLink::setSkipBlock(UxAdvSystem& system, bool fire) { system.setSkipBlock(fire); }
+void AdvSystemLink::setSkipBlock(UxAdvSystem& system, bool fire) { system.state_.setSkipBlock(fire); }
 
-void AdvSystemLink::setSkipBlockMode(UxAdvSystem& system, int mode) { system.setSkipBlockMode(mode); }
+void AdvSystemLink::setSkipBlockMode(UxAdvSystem& system, int mode) { system.state_.setSkipBlockMode(mode); }
 
-bool AdvSystemLink::isDoSkip(UxAdvSystem& system) { return system.isDoSkip(); }
+bool AdvSystemLink::isDoSkip(UxAdvSystem& system) { return system.state_.isDoSkip(); }
 
-bool AdvSystemLink::isAllSkip(UxAdvSystem& system) { return system.isAllSkip(); }
+bool AdvSystemLink::isAllSkip(UxAdvSystem& system) { return system.state_.isAllSkip(); }
 
-bool AdvSystemLink::checkSystemFlag(UxAdvSystem& system, int index) { return system.checkSystemFlag(index); }
+bool AdvSystemLink::checkSystemFlag(UxAdvSystem& system, int index) { return system.state_.checkSystemFlag(index); }
 
-bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.isAutoMessage(); }
+bool AdvSystemLink::isAutoMessage(UxAdvSystem& system) { return system.state_.isAutoMessage(); }
 
 bool AdvSystemLink::isValidLoadIndex(UxAdvSystem& system) { return system.isValidLoadIndex(); }
 
-int AdvSystemLink::sreg(UxAdvSystem& system, int index) { return system.sreg(index); }
+int AdvSystemLink::sreg(UxAdvSystem& system, int index) { return system.state_.sreg(index); }
 
 FCString AdvSystemLink::createCgResFilename(UxAdvSystem& system, int n) {
     FCString name;
-    system.createCgResFilename(name, n);
+    system.host_.createCgResFilename(name, n);
     return name;
 }
 
 FCString AdvSystemLink::createDltFilename(UxAdvSystem& system, int n) {
     FCString name;
-    system.createDltFilename(name, n);
+    system.host_.createDltFilename(name, n);
     return name;
 }
 
-bool AdvSystemLink::isMuteEffect(UxAdvSystem& system, int kind) { return system.isMuteEffect(kind); }
+bool AdvSystemLink::isMuteEffect(UxAdvSystem& system, int kind) { return system.sound_->isMuteEffect(kind); }
 
-bool AdvSystemLink::isEventClipper(UxAdvSystem& system, int index) { return system.isEventClipper(index); }
+bool AdvSystemLink::isEventClipper(UxAdvSystem& system, int index) { return system.stage_->isEventClipper(index); }
 
-void AdvSystemLink::resizeClipper(UxAdvSystem& system, const FCRect& rect) { system.resizeClipper(rect); }
+void AdvSystemLink::resizeClipper(UxAdvSystem& system, const FCRect& rect) { system.stage_->resizeClipper(rect); }
 
 void AdvSystemLink::playEffectDirect(UxAdvSystem& system, int id, bool async, int left, int right) {
-    system.playEffectDirect(id, async, left, right);
+    system.sound_->playEffectDirect(id, async, left, right);
 }
 
 void AdvSystemLink::volumeMusicEx(UxAdvSystem& system, int left, int right, int time, pf::DWORD flags) {
-    system.volumeMusicEx(left, right, time, flags);
+    system.sound_->volumeMusicEx(left, right, time, flags);
 }
 
 bool AdvSystemLink::getMusicVolume(UxAdvSystem& system, int& left, int& right) {
-    return system.getMusicVolume(left, right);
+    return system.sound_->getMusicVolume(left, right);
 }
 
 void AdvSystemLink::layerFilter(UxAdvSystem& system, UxFilterParams* params, FCRect* rect) {
-    system.layerFilter(params, rect);
+    system.stage_->layerFilter(params, rect);
 }
 
 int AdvSystemLink::filterLayer(const UxFilterParams& params) { return params.layer; }
 
 bool AdvSystemLink::billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) {
     try {
-        system.billboard(layer, path, UxAdvSystem::kBillboardCentre, UxAdvSystem::kBillboardCentre, time,
+        system.stage_->billboard(layer, path, UxAdvSystem::kBillboardCentre, UxAdvSystem::kBillboardCentre, time,
                          UxAdvSystem::kBillboardFadeIn, FCLayerSurface::kOpaqueLevel, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0);
     } catch (const Diagnostic&) {
         return false;
@@ -78,33 +80,33 @@ bool AdvSystemLink::billboard(UxAdvSystem& system, int layer, const char* path, 
 }
 
 void AdvSystemLink::removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) {
-    system.removeBillboardEx(layer, UxAdvSystem::kRemoveHideByScheduler, time, nullptr);
+    system.stage_->removeBillboardEx(layer, UxAdvSystem::kRemoveHideByScheduler, time, nullptr);
 }
 
-FCVSurface24* AdvSystemLink::createCompositeSurface(UxAdvSystem& system) { return system.getCompositeWork(); }
+FCVSurface24* AdvSystemLink::createCompositeSurface(UxAdvSystem& system) { return system.stage_->getCompositeWork(); }
 
 void AdvSystemLink::updateCompositeSurface(UxAdvSystem& system, bool changed) {
-    system.updateCompositeSurface(changed);
+    system.stage_->updateCompositeSurface(changed);
 }
 
-FCVSurface24* AdvSystemLink::workPicture(UxAdvSystem& system) { return &system.workSurface(); }
+FCVSurface24* AdvSystemLink::workPicture(UxAdvSystem& system) { return &system.stage_->workSurface(); }
 
-bool AdvSystemLink::isPrepareWork24(UxAdvSystem& system) { return system.isPrepareWork24(); }
+bool AdvSystemLink::isPrepareWork24(UxAdvSystem& system) { return system.stage_->isPrepareWork24(); }
 
 bool AdvSystemLink::getClipRect(UxAdvSystem& system, FCRect& rect) {
-    rect = system.getClipRect();
+    rect = system.stage_->clipRect();
     return true;
 }
 
-void AdvSystemLink::setClipRect(UxAdvSystem& system, const FCRect& rect) { system.setClipRect(rect); }
+void AdvSystemLink::setClipRect(UxAdvSystem& system, const FCRect& rect) { system.stage_->clipRect() = rect; }
 
 void AdvSystemLink::clip(UxAdvSystem& system, int x, int y, int w, int h, pf::DWORD time, int blur, int curve,
                          bool hq, int flags) {
     if (time == 0) {
         FCRect rect;
         rect.setXYWH(x, y, w, h);
-        system.clipAtOnce(rect);
+        system.stage_->clipAtOnce(rect);
         return;
     }
-    system.clip(x, y, w, h, time, blur, curve, hq, flags);
+    system.stage_->clip(x, y, w, h, time, blur, curve, hq, flags);
 }

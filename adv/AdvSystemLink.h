@@ -1,7 +1,11 @@
-// AdvSystemLink: the effects' system link, answered by the UxAdvSystem the
-// effect scheduler was made with, its layer filters, billboards, event
-// clippers, the animations' direct sound effects, the composite surface and
-// the work surface with its clip rectangle among them.
+// AdvSystemLink: the effects' system link, answered for the UxAdvSystem the
+// effect scheduler was made with by the part of it that owns each answer:
+// the skip state, system flags and registers by its state part, the picture
+// names by its host part, the mute, the animations' direct sound effects
+// and the music volume by its sound part, the layer filters, billboards,
+// event clippers, the composite surface and the work surface with its clip
+// rectangle by its stage part; whether a load is brought back by the system
+// itself.
 #pragma once
 
 #include "effects/EffectsServices.h"

@@ -6,6 +6,8 @@
 
 #include "adv/save/AdvSystemSave.h"
 #include "adv/sound/AdvSystemSound.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
@@ -29,21 +31,20 @@ UxAdvSystem::UxAdvSystem(FCScenario& scenario, int width, int height)
       validRect_(0, 0, width, height),
       printManager_(AdvServices::makePrintManager(*this)),
       sound_(std::make_unique<AdvSystemSound>(context_)),
-      save_(std::make_unique<AdvSystemSave>(context_)) {
+      save_(std::make_unique<AdvSystemSave>(context_)),
+      stage_(std::make_unique<AdvSystemStage>(context_)),
+      staging_(std::make_unique<AdvSystemStaging>(context_)) {
     validRect_.normalize();
-    destroyStillWork();
-    clearWeather();
-    resetCameras();
     initJumpHistory();
 }
 
 UxAdvSystem::~UxAdvSystem() {
     host_.removePatchOverlay();
-    destroyStillWork();
-    destroyEventClipper(-1);
+    stage_->destroyStillWork();
+    stage_->destroyEventClipper(-1);
     // A magnify effect reads the work surface, which goes before the
     // scheduler.
-    endMagnify();
+    stage_->endMagnify();
     // The scheduler, a member, outlives the main viewport: its render
     // thread ends while the window is still there.
     scheduler_.stop();
@@ -124,6 +125,8 @@ void UxAdvSystem::restart() {
     if (!getLatest(0, kind, index)) return;
     if (loadEngine(kind, index)) setSaveItem(kind, index);
 }
+
+FCLayerViewport* UxAdvSystem::mainViewport() const { return view_ ? view_->getViewport() : nullptr; }
 
 // ---- Print manager ----
 

@@ -30,9 +30,9 @@
 
 #include "adv/AdvServices.h"
 #include "adv/AdvSystemContext.h"
-#include "adv/AnimationIds.h"
-#include "adv/CgState.h"
-#include "adv/DrawCharacterParams.h"
+#include "adv/stage/AnimationIds.h"
+#include "adv/stage/CgState.h"
+#include "adv/stage/DrawCharacterParams.h"
 #include "adv/save/JumpHistory.h"
 #include "adv/state/AdvSystemState.h"
 #include "adv/save/PelorinSaveDataControl.h"
@@ -40,8 +40,8 @@
 #include "adv/host/AdvSystemHost.h"
 #include "adv/sound/SoundChannels.h"
 #include "adv/sound/SoundInfo.h"
-#include "adv/UxAdvSystemCamera.h"
-#include "adv/UxFilterParams.h"
+#include "adv/stage/UxAdvSystemCamera.h"
+#include "adv/stage/UxFilterParams.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCNList.h"
@@ -60,6 +60,8 @@ class FCBit;
 class FCDib;
 class AdvSystemSave;
 class AdvSystemSound;
+class AdvSystemStage;
+class AdvSystemStaging;
 class AsyncSeq;
 class AutoSaveParams;
 class FCFile;
@@ -234,8 +236,8 @@ public:
     // The print socket in use (0 the normal message window); -1 from
     // construction until one is chosen (the rest of the sockets:
     // UxAdvSystemPrintSocket.cpp).
-    void setPrintSocket(int id) { printSocket_ = id; }
-    int getPrintSocket() const { return printSocket_; }
+    void setPrintSocket(int id);
+    int getPrintSocket() const;
     // The print manager's forwarders; nothing without one.
     void ret(bool flag);
     void enableKinsoku(const char* text);
@@ -1196,8 +1198,8 @@ public:
     static void correctDrawSrcRect(FCRect& region, int flags, int width, int height);
     // Mirrors, tint and blur of the flags over the area (0: the full size).
     void surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w, int h, int blur);
-    int getNowCg() const { return cgState_.getNowCg(); }
-    const CgState& cgState() const { return cgState_; }
+    int getNowCg() const;
+    const CgState& cgState() const;
     // The picture block, the characters and the sound state into
     // registers; -1 takes the scene-store register, another negative
     // number skips the part.
@@ -1220,9 +1222,9 @@ public:
     void saveReadFlag(int base, FCBit& bits, int index, bool flush);
     // Every word of the bit set from its system register.
     void loadReadFlag(int base, FCBit& bits);
-    bool isScaledDraw() const { return scaled_; }
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
+    bool isScaledDraw() const;
+    float getScaleX() const;
+    float getScaleY() const;
 
     // ---- The layer table: layers and layer groups of the adventure
     //      screen, 24 fields numbered from 1, which the system object fills
@@ -1256,8 +1258,8 @@ public:
         static bool isField(int n) { return n >= 1 && n <= kFields; }
         std::int32_t fields_[kFields] = {};
     };
-    LayerManager& layerManager() { return layers_; }
-    const LayerManager& layerManager() const { return layers_; }
+    LayerManager& layerManager();
+    const LayerManager& layerManager() const;
 
     // ---- Stills, fades, blinks and moves (UxAdvSystemStill.cpp,
     //      UxAdvSystemFade.cpp) ----
@@ -1276,7 +1278,7 @@ public:
     // layers back with restore, and sets the record to id unless -1.
     void enterStill(int l0, int l1, int l2, int l3, int l4, int l5);
     void leaveStill(bool restore, pf::ULONG time, int id);
-    bool isStillActive() const { return stillWork_ != nullptr; }
+    bool isStillActive() const;
 
     // Fade slot 0: the layer to level (0 to 16), waited for.
     void fade(int layer, int level, pf::ULONG time);
@@ -1466,7 +1468,7 @@ public:
     // The engine logo, once a run, in its delay-fade slot (exitPbP ends it).
     static constexpr int kLogoDelaySlot = 2;
     void poweredByPelorin(int layer, const char* file, int x, int y);
-    bool isPoweredByPelorinShown() const { return logoShown_; }
+    bool isPoweredByPelorinShown() const;
 
     // The flags of removeBillboardEx: hide through the scheduler at time 0;
     // the alpha transition's options (tile, mirrors, inverted mask) and the
@@ -1603,8 +1605,8 @@ public:
     void speedAnimation(int index, pf::ULONG wait, pf::ULONG duration);
     void pauseAnimation(int index, int pause);
     void restartAnimation(int index);
-    void setAnimationCheckBaseIndex(int base) { animations_.setCheckBase(base); }
-    const AnimationIds& animationIds() const { return animations_; }
+    void setAnimationCheckBaseIndex(int base);
+    const AnimationIds& animationIds() const;
     // The file played once in layer (0 to 223) at (x, y) through delta
     // slot 0, waited for: a layer in use at least as large is moved there
     // and shown when hidden, else made (16, no transparent colour; an
@@ -1622,7 +1624,7 @@ public:
     static constexpr int kRegLeaveCharacterTime = 18;
 
     bool isValidDcpId(int id) const { return static_cast<unsigned>(id) < static_cast<unsigned>(kDrawCharacterSlots); }
-    DrawCharacterParams* getDrawCharacterParams(int id) { return isValidDcpId(id) ? &drawCharacters_[id] : nullptr; }
+    DrawCharacterParams* getDrawCharacterParams(int id);
     // The first slot whose pair spans the layer; its id into id when given.
     DrawCharacterParams* getDrawCharacterParamsFromLid(int lid, int* id);
     // The ids of the slots in use that show the character, ascending.
@@ -1713,7 +1715,7 @@ public:
     // effect without waiting: the render thread reads the work surface
     // while one runs.
 
-    FCVSurface24& workSurface() { return workSurface_; }
+    FCVSurface24& workSurface();
     // Prepared: anything but the 16 × 16 placeholder.
     bool isPrepareWork24() const;
     // Each form drops the composite surface. Re-created at w × h unless it
@@ -1749,10 +1751,10 @@ public:
     // picture where the clip shows it, and marked dirty; skipped while a
     // magnify effect has not ended.
     void updateCompositeSurface(bool intoWork);
-    void destroyCompositeSurface() { composite_.reset(); }
-    FCVSurface24* getCompositeWork() const { return composite_.get(); }
-    bool isValidCompositeSurface() const { return composite_ != nullptr; }
-    const FCRect& getCompositeRect() const { return compositeRect_; }
+    void destroyCompositeSurface();
+    FCVSurface24* getCompositeWork() const;
+    bool isValidCompositeSurface() const { return getCompositeWork() != nullptr; }
+    const FCRect& getCompositeRect() const;
     // An area of the work surface in the window: scaled by client size /
     // clip size, left and top truncated, right and bottom rounded up.
     static FCRect mapClipToWindow(const FCRect& area, const FCRect& clip, int clientWidth, int clientHeight);
@@ -1770,10 +1772,10 @@ public:
 
     // ---- Clips and zoom (UxAdvSystemClip.cpp) ----
 
-    const FCRect& getClipRect() const { return clipRect_; }
-    void setClipRect(const FCRect& rect) { clipRect_ = rect; }
+    const FCRect& getClipRect() const;
+    void setClipRect(const FCRect& rect);
     // The screen into the work surface.
-    void prepareClip() { enterBackup(); }
+    void prepareClip();
     // The file (or picture id with dk (id, 0)) into the work surface, the
     // clip rectangle (x, y, x + w, y + h).
     void prepareClip(const char* file, int x, int y, int w, int h, pf::ULONG key);
@@ -1808,19 +1810,13 @@ public:
     int leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve, bool clipFlag);
     // enterClip and the wait for its end (time 0 while skipping).
     void clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags);
-    // The clip rectangle moved to rect (normalised) and shown at once: that
-    // part of the work surface resampled over the base picture, the event
-    // clippers following it, the region recorded. No magnify effect and no
-    // wait, so the render thread may ask inside the scheduler's tick.
-    // Nothing while the work surface is not prepared.
-    void clipAtOnce(const FCRect& rect);
     // A clip of width w at x, its top and height from calcClipBg.
     void enterClipBg(int x, int w, pf::ULONG time, int blur, int curve);
     void leaveClipBg(bool abort, bool restore, FCRect* back) { leaveClip(abort, restore, back, 0, 0, 0, false); }
     bool isClip() const;
     bool isClipEnd() const;
     void setAlwaysClipHQ(bool on) { state_.setAlwaysClipHQ(on); }
-    const FCRect& getScaledClipRect() const { return scaledClipRect_; }
+    const FCRect& getScaledClipRect() const;
 
     // ---- The hand-held camera (UxAdvSystemHandycam.cpp) ----
     //
@@ -1854,7 +1850,7 @@ public:
     // camera's picture deleted. The arguments are not used.
     void leaveHandycam(pf::ULONG unusedTime, int unusedA, int unusedB);
     bool isHandycam() const;
-    const FCVSurface24* handycamSurface() const { return handycamSurface_.get(); }
+    const FCVSurface24* handycamSurface() const;
 
     // ---- Blurred background, colour filter, Parax2 areas
     // (UxAdvSystemBlur.cpp) ----
@@ -1896,9 +1892,9 @@ public:
     void execBlur(FCVSurface24& target, int size, bool rebuild);
     // Size 5 when params[0], else 3 when params[6], else 1.
     void execBlur(FCVSurface24& target, const int* params);
-    void releaseBlur() { blurBase_.reset(); }
-    bool isEnableBlurBase() const { return blurBase_ != nullptr; }
-    const FCVSurface24& blurWork() const { return blurWork_; }
+    void releaseBlur();
+    bool isEnableBlurBase() const;
+    const FCVSurface24& blurWork() const;
     // Bit 0x100 of system register 42, as 0 or 1.
     int getGaussBlurType() const;
     void setGaussBlurType(int type);
@@ -2060,11 +2056,11 @@ public:
 
     // Id -1: the current camera; null outside 0 to 7 (and without one).
     Camera* getCamera(int id);
-    int getCameraId() const { return cameraId_; }
-    bool isCamera() const { return isValidCameraId(cameraId_); }
+    int getCameraId() const;
+    bool isCamera() const { return isValidCameraId(getCameraId()); }
     static bool isValidCameraId(int id) { return id >= 0 && id < kCameraCount; }
     // The camera as the running move found it.
-    const Camera& cameraBackup() const { return cameraBackup_; }
+    const Camera& cameraBackup() const;
     // Id -1: no camera current and all eight reset; 0 to 7: that one; with
     // backup the camera backup too.
     void initCamera(int id, bool backup);
@@ -2093,16 +2089,13 @@ public:
         return getCameraPositionForCharacter(x, y, viewRatio, camera, character);
     }
     // The camera view rectangle (empty: not fixed).
-    const FCRect& getCameraViewRect() const { return cameraViewRect_; }
-    bool isFixedCameraSize() const { return !cameraViewRect_.isEmpty(); }
+    const FCRect& getCameraViewRect() const;
+    bool isFixedCameraSize() const { return !getCameraViewRect().isEmpty(); }
     // The point the cameras bring a character to, kept relative to the
     // screen centre; the centre from the start.
-    void setViewAttention(int x, int y) {
-        viewAttentionX_ = x + width_ / 2;
-        viewAttentionY_ = y + height_ / 2;
-    }
-    int xViewAttention() const { return viewAttentionX_; }
-    int yViewAttention() const { return viewAttentionY_; }
+    void setViewAttention(int x, int y);
+    int xViewAttention() const;
+    int yViewAttention() const;
     // The text form of every camera appended: "-1;8;left,top,width,height;
     // current id;" and the eight cameras' texts. loadCamera reads it and the
     // older form "count,current id;camera;..."; an empty text resets all.
@@ -2153,7 +2146,7 @@ public:
     void sceneFadeOut(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour, int layer);
     // The flag-word form on the mask layer.
     void fadeOutEvent(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour) {
-        sceneFadeOut(time, flags, soundTime, colour, layers_.maskLayer());
+        sceneFadeOut(time, flags, soundTime, colour, layerManager().maskLayer());
     }
     // Flags of changeScene: music, environment sound, loop effect faded
     // (or stopped with no time); all characters leave; the message window
@@ -2170,6 +2163,10 @@ public:
     }
 
 protected:
+    // The two stage parts; the parts reach each other through them too.
+    AdvSystemStage& stagePart() { return *stage_; }
+    AdvSystemStaging& stagingPart() { return *staging_; }
+
     // The fades (or stops) and the message clear started, the next sound
     // played; the faded sounds are left for leaveChangeScene.
     void enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound, pf::ULONG soundArg);
@@ -2205,17 +2202,6 @@ protected:
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
     // Clears the scaled-draw state.
     void initScrDraw();
-    // maskDraw's mask brought to the view: the 8-bit mask into target and
-    // the offset used; false when the mask is used as it is.
-    bool fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
-                       int& offsetY) const;
-    // removeBillboardEx's ways out, which leave the layer in use: the alpha
-    // transition through the file (the record form adds the inverted
-    // mask); the delta animation played over the layer to its end; the
-    // move off the screen in the direction.
-    void wipeOutBillboard(int layer, pf::ULONG time, const char* file, pf::ULONG flags, bool record);
-    void playOutBillboard(int layer, const char* file, pf::ULONG wait);
-    void moveOutBillboard(int layer, pf::ULONG time, int curve, int direction);
     void enterSkip();
     bool isAllSkip() const { return state_.isAllSkip(); }
     // Ends skipping: the whole main viewport redrawn under its lock.
@@ -2294,68 +2280,7 @@ private:
                      bool recordSystem);
     int liveSoundId(int entry) const;
 
-    // The still work surface deleted, no stored layers.
-    void destroyStillWork();
-    // The layers composed with the base picture and shown as it at once.
-    void stillCompose(const int* layers, int count);
-    // The layer made for a colour or mask cover: view size, 8 bits, at
-    // (0, 0), no transparent colour, priority its number.
-    void createCoverLayer(int layer, int level);
-
-    // The billboards' steps: the layer in use (null otherwise; under the
-    // view's lock); the kind's way of showing a made layer; a billboard of
-    // other layers made, rendered by render (under the view's lock), its
-    // properties and reference alpha set, and shown; refLayer's alpha plane
-    // into the target's at their offset, blurred first when blur is above 0.
-    FCLayerSurface* billboardLayer(int layer) const;
-    // The layer of a colour or layer-copy billboard: sizes below 0 the
-    // window's (a size of 0 makes none and releases the layer: false), kind
-    // 9 at time 0 taken as kind 1, made at level 0 for kinds 9 and 519.
-    bool createPlainBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int& kind, int level,
-                              int transparent, int flags);
-    void showBillboard(int layer, int kind, int level, pf::ULONG time);
-    void copyLayersBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int kind, int level,
-                             int transparent, int flags, pf::ULONG tint, int refLayer,
-                             const std::function<void(FCLayerViewport&)>& render);
-    void copyReferenceAlpha(FCLayerSurface& target, int refLayer, int blur);
-
-    // draw's steps, which maskDraw shares: the sounds, the message window,
-    // the characters, the picture prepared and filtered, the clip (gives
-    // the region drawn, empty for none); after the transition the work
-    // alpha dropped, the picture counted, the window and sounds settled.
-    FCRect prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region, int width,
-                       int height, int flags, pf::ULONG soundFlags, int blur);
-    void finishDraw(int id, pf::ULONG soundFlags);
-    // The other steps of draw.
-    void drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width, int height,
-                           int flags, int blur, pf::ULONG loadFlags);
-    void drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur, pf::ULONG loadFlags);
-    bool fitToScreen(int id, pf::ULONG key, FCRect& region, int flags, int blur, pf::ULONG loadFlags);
-    void copyWorkRegion(FCVSurface24& picture, const FCRect& region, int width, int height);
-    void dropWorkAlpha();
-    void recordCg(int id, const FCRect& region, int x, int y, int width, int height, pf::ULONG key, int flags);
-    bool loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited);
-    // The file's base chain into s and the file over it; plain (nothing
-    // loaded) when the file names no base.
-    bool loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey, pf::ULONG loadFlags,
-                    std::vector<int>& visited, bool& plain);
-    // The screen into the work surface; the work surface back to its
-    // placeholder; both with the clip over the whole client area.
-    void enterBackup();
-    void leaveBackup();
-    // Ends a running magnify effect without waiting, before the work
-    // surface it reads changes.
-    void endMagnify();
-    // The window's client size (the view's without a main viewport).
-    int clientWidth() const;
-    int clientHeight() const;
-    // leaveClip's record: the picture record's region from the clip.
-    void recordClipRegion();
-    // The halves of drawZoom and the engine of drawZoomFade.
-    void drawZoomFirst(const DrawZoomParams& p);
-    void drawZoomSecond(const DrawZoomParams& p);
-    void zoomFadeEngine(pf::ULONG time, const FCRect& rect, int blur, int curve, int layer, int picture,
-                        int newPicture);
+    // The main viewport's layer viewport; null without a main viewport.
     FCLayerViewport* mainViewport() const;
 
     // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
@@ -2398,6 +2323,8 @@ private:
     friend class AdvSystemHost;
     friend class AdvSystemSound;
     friend class AdvSystemSave;
+    friend class AdvSystemStage;
+    friend class AdvSystemStaging;
     // The picture n's name without extension.
     void createCgResFilename(FCString& out, int n) const;
 
@@ -2412,8 +2339,6 @@ private:
     int width_;
     int height_;
     FCRect validRect_;
-    int viewAttentionX_ = width_ / 2;
-    int viewAttentionY_ = height_ / 2;
     std::unique_ptr<scobjLayerViewport> view_;
     std::unique_ptr<AdvServices::PrintManager> printManager_;
     // What the parts share, and the parts.
@@ -2422,65 +2347,6 @@ private:
     mutable int processState_ = kProcessEnd;
     UxMaskBlur maskBlur_;
 
-    // Drawing pictures.
-    CgState cgState_;
-    bool scaled_ = false;
-    float scaleX_ = 0.0F;
-    float scaleY_ = 0.0F;
-    FCVSurface24 workSurface_;
-    FCRect clipRect_;
-    // The clip's target in picture coordinates while the picture is drawn
-    // scaled to the screen; the composite surface and where it lies.
-    FCRect scaledClipRect_;
-    std::unique_ptr<FCVSurface24> composite_;
-    FCRect compositeRect_;
-
-    // The layer table; the still: the screen before it, its layers and
-    // the picture record before it.
-    LayerManager layers_;
-    // The engine logo has been shown.
-    bool logoShown_ = false;
-    std::unique_ptr<FCVSurface24> stillWork_;
-    int stillLayers_[kStillLayers] = {-1, -1, -1, -1, -1, -1};
-    CgState stillBackup_;
-    // The weather's layers by slot: layer id + (level << 16), or -1 for
-    // the background.
-    FCNList<int> weatherLayers_[kWeatherSlots];
-    // The flashbacks: param is the draws' level (flashback2's colour),
-    // flashColour the flash's (0x00RRGGBB), soundFlags the draws'.
-    void runFlashback(int transition, int id, int flags, int param, FCRect* rect, int sound, pf::ULONG time1,
-                      pf::ULONG time2, pf::ULONG flashColour, pf::ULONG soundFlags);
-
-    // The draw-character slots.
-    DrawCharacterParams drawCharacters_[kDrawCharacterSlots];
-    // The cameras, the camera backup, the current id (-1 none), the camera
-    // view rectangle and the cameras' text of a light load.
-    std::array<Camera, kCameraCount> cameras_;
-    Camera cameraBackup_;
-    int cameraId_ = -1;
-    FCRect cameraViewRect_;
-    FCString cameraText_;
-    // The cameras reset, as at construction.
-    void resetCameras();
-    // enterCamera's background clip: its rectangle, true when the current
-    // camera has a background range.
-    bool cameraClipRect(const Camera& camera, FCRect& clip) const;
-    // enterCamera's layer moves into move slot 3; true when one was added.
-    bool prepareCameraLayers(const Camera& camera, pf::ULONG time, int kind);
-    // leaveCamera's swing-back of an armed recoil.
-    void swingBackCamera(Camera& camera);
-    // The entered character's layer and camera position; false when it is
-    // not entered or gives none.
-    bool characterCameraPos(int character, int& layer, int& x, int& y) const;
-    // sceneFadeOut's camera cases (0x10000000, then 0x8000000).
-    void settleSceneCameras(std::uint32_t flags);
-    // The print socket in use, the socket work text, a load's placement
-    // values (word, layer x, layer y, offset x, offset y) and whether the
-    // next message takes them.
-    int printSocket_ = -1;
-    FCString socketWork_;
-    bool socketLoadPending_ = false;
-    std::array<int, 5> socketLoaded_{};
     // Save data: the slots, the protection, the permissions and continue
     // start.
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
@@ -2522,48 +2388,14 @@ private:
     void settleSceneCharacters(std::uint32_t flags);
     void stopSettledSounds(std::uint32_t flags);
 
-    // The hand-held camera's picture (borrowed by the running camera), the
-    // area's corner on the work surface and the view width it started
-    // with.
-    std::unique_ptr<FCVSurface24> handycamSurface_;
-    int handycamSourceX_ = 0;
-    int handycamSourceY_ = 0;
-    int handycamViewWidth_ = 0;
-    // enterBlur's steps: the blur base from the source of the flags and the
-    // blur work at its size (false: no source), the job's area of the
-    // work, the record of the long form.
-    bool prepareBlurWork(pf::ULONG flags);
-    void blurDrawArea(pf::ULONG flags, FCRect& area);
-    void recordBlur(int type, pf::ULONG flags);
-    // The blur base (margin 4) and the blurred picture drawn.
-    std::unique_ptr<FCVSurface24> blurBase_;
-    FCVSurface24 blurWork_;
-    std::map<std::uint32_t, FCRect> parax2Areas_;
-
-    // The event clippers' mask pictures, by clipper id.
-    LayerViewportClippers::Pictures eventMasks_;
-
-    // The delta-animation slots' ids and check base; initAnimation's
-    // steps (false: the file's header refused, nothing done).
-    AnimationIds animations_;
-    bool startAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
-                        pf::ULONG wait, int key, pf::ULONG flags, const char* proxy, const char* text);
-    bool startCompositeAnimation(int index, const char* file, int x, int y, pf::ULONG wait, int key,
-                                 pf::ULONG flags, const char* proxy, const char* text);
-    bool startLayerAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
-                             pf::ULONG wait, int key, pf::ULONG flags, const char* proxy);
-    // The mask mode a new alpha plane of the slot's layer takes.
-    int animationMaskMode(int index, pf::ULONG flags) const;
-    // billboardAnimation's steps (false: nothing played).
-    bool playBillboardAnimation(int layer, const char* file, int x, int y, pf::ULONG wait);
-    // The main viewport's whole view redrawn by the scheduler.
-    void updateWholeView();
-
     // The sound part's record, and an in-layer movie slot's start time (0
     // idle).
     SoundInfo& soundInfo();
     pf::DWORD movieStart(int slot) const;
-    // The sound part and the save part (their headers include this one).
+    // The sound part, the save part and the two stage parts (their headers
+    // include this one).
     std::unique_ptr<AdvSystemSound> sound_;
     std::unique_ptr<AdvSystemSave> save_;
+    std::unique_ptr<AdvSystemStage> stage_;
+    std::unique_ptr<AdvSystemStaging> staging_;
 };

@@ -27,6 +27,10 @@ const UxAdvSystem::HistoryData* UxAdvSystem::historyIndex2HistoryData(int i) con
     return save_->historyIndex2HistoryData(i);
 }
 void UxAdvSystem::testJumpHistory() { save_->testJumpHistory(); }
+void UxAdvSystem::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
+    save_->setSceneStoreRegisters(cgReg, charReg, soundReg);
+}
+void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) { save_->storeScene(cgReg, charReg, soundReg); }
 void UxAdvSystem::restoreScene(int cgReg, int charReg, int soundReg) { save_->restoreScene(cgReg, charReg, soundReg); }
 void UxAdvSystem::restoreCg(int a) { save_->restoreCg(a); }
 void UxAdvSystem::readSoundBlock(int s) { save_->readSoundBlock(s); }

@@ -1,234 +1,193 @@
-// UxAdvSystem's staging effects: the scenario's timed wait, the quakes, the
-// slap, the colour plane, the flashbacks and the interval. Each is a short
-// sequence over the drawing operations, the sound effects and the
-// scheduler's effects.
-#include <algorithm>
-
+// UxAdvSystem's members that its stage part AdvSystemStaging answers:
+// cameras and the hand-held camera, staging effects, weather, animations
+// and the characters' slots and staging.
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "effects/AsyncSeq.h"
-#include "host/scobjLayerViewport.h"
-#include "platform/kernel/Clock.h"
-#include "platform/windows/Keyboard.h"
-#include "surface/PixelMix.h"
 
-namespace {
-
-// The quit event is looked at at least this often while a wait sleeps.
-constexpr pf::DWORD kStagingSleepSlice = 50;
-// The uninterruptible wait: its step, the longest wait slept in one go,
-// and the part slept before the steps of a longer one.
-constexpr pf::DWORD kStagingHoldStep = 1000;
-constexpr pf::DWORD kStagingHoldOnce = 3000;
-constexpr pf::DWORD kStagingHoldLead = 2000;
-// The interruptible wait's poll steps, below and from 1000 ms on.
-constexpr pf::DWORD kStagingPollShort = 50;
-constexpr pf::DWORD kStagingPollLong = 100;
-constexpr pf::DWORD kStagingPollLongFrom = 1000;
-constexpr long long kStagingLongestWait = 0xFFFFFFFE;
-// The keys and buttons that cut an interruptible wait short.
-constexpr pf::DWORD kStagingSkipKeys = UxAsyncSubsystem::kSkipCtrl | UxAsyncSubsystem::kSkipSpace |
-                                       UxAsyncSubsystem::kSkipReturn | UxAsyncSubsystem::kSkipLeftButton |
-                                       UxAsyncSubsystem::kSkipRightButton | UxAsyncSubsystem::kSkipMiddleButton;
-
-// Layer lists end at this value; -1 is the whole view.
-constexpr int kQuakeListEnd = -2;
-constexpr int kQuakeWholeView = -1;
-constexpr int kQuakeSlot = 0;
-
-// The slap: its white at level 10 over 100 ms, then fade slot 0 to level
-// 0 over 150 ms while the view shakes once by 16 pixels.
-constexpr pf::ULONG kFlashWhite = 0xFFFFFF;
-constexpr pf::ULONG kSlapWhiteTime = 100;
-constexpr int kSlapWhiteLevel = 10;
-constexpr int kSlapFadeSlot = 0;
-constexpr pf::ULONG kSlapFadeTime = 150;
-constexpr int kSlapShake = 16;
-
-// The sound effects of the stagings: effect channel 1, full volume, the
-// plain kind, not looping, not waited for.
-constexpr int kStagingEffectIndex = 1;
-constexpr int kStagingVolume = 256;
-
-// The flashbacks' transitions, their default sounds and times.
-constexpr int kFlashTransition = 529;
-constexpr int kFlashSound = 216;
-constexpr pf::ULONG kFlashOutTime = 100;
-constexpr pf::ULONG kFlashInTime = 1200;
-constexpr int kFlashLevel = 16;
-constexpr int kFlashbackSound = 26;
-constexpr pf::ULONG kFlashbackTime = 500;
-constexpr int kFlashbackAtOnce = 1;
-constexpr int kDrawAtOnceKind = 255;
-constexpr pf::ULONG kStagingNoTime = 0xFFFFFFFF;
-
-// The interval's draw: a cross-fade at level 16 that keeps the clip.
-constexpr int kIntervalKind = 9;
-constexpr int kIntervalParam = 16;
-constexpr int kIntervalKeepClip = 0x10000;
-
-bool isCtrlHeld() { return (pf::GetAsyncKeyState(pf::VK_CONTROL) & 0x8000) != 0; }
-
-bool isFlashbackTransition(int transition) {
-    return (transition >= 10 && transition <= 23) || (transition >= 26 && transition <= 37);
-}
-
-pf::ULONG orDefault(pf::ULONG time, pf::ULONG fallback) { return time == kStagingNoTime ? fallback : time; }
-
-
-}  // namespace
-
-// ---- The timed wait ----
-
-namespace {
-
-// Sleeps ms in slices, raising ExitScenarioException once the game quits.
-void stagingSleep(pf::DWORD ms) {
-    for (;;) {
-        UxAsyncSubsystem::waitOrQuit(nullptr, 0);
-        if (ms == 0) return;
-        const pf::DWORD slice = std::min(ms, kStagingSleepSlice);
-        pf::Sleep(slice);
-        ms -= slice;
-    }
-}
-
-}  // namespace
-
+int UxAdvSystem::getCameraId() const { return staging_->getCameraId(); }
+const UxAdvSystem::Camera& UxAdvSystem::cameraBackup() const { return staging_->cameraBackup(); }
+const FCRect& UxAdvSystem::getCameraViewRect() const { return staging_->getCameraViewRect(); }
+void UxAdvSystem::setViewAttention(int x, int y) { staging_->setViewAttention(x, y); }
+int UxAdvSystem::xViewAttention() const { return staging_->xViewAttention(); }
+int UxAdvSystem::yViewAttention() const { return staging_->yViewAttention(); }
+const FCVSurface24* UxAdvSystem::handycamSurface() const { return staging_->handycamSurface(); }
+void UxAdvSystem::setAnimationCheckBaseIndex(int base) { staging_->setAnimationCheckBaseIndex(base); }
+const AnimationIds& UxAdvSystem::animationIds() const { return staging_->animationIds(); }
+DrawCharacterParams* UxAdvSystem::getDrawCharacterParams(int id) { return staging_->getDrawCharacterParams(id); }
 bool UxAdvSystem::wait(int n, bool milliseconds, bool uninterruptible) {
-    if (isDoSkip()) return false;
-    const bool endless = n < 0;
-    // Tenths beyond the clock's range wait as long as it can count.
-    const long long asked = milliseconds ? n : n * 100LL;
-    const pf::DWORD t = endless ? 0 : static_cast<pf::DWORD>(std::min<long long>(asked, kStagingLongestWait));
-    if (uninterruptible) {
-        if (endless) {
-            do {
-                stagingSleep(kStagingHoldStep);
-            } while (!isCtrlHeld());
-        } else if (t <= kStagingHoldOnce) {
-            stagingSleep(t);
-        } else {
-            stagingSleep(t % kStagingHoldStep + kStagingHoldLead);
-            const pf::DWORD steps = (t - kStagingHoldLead) / kStagingHoldStep;
-            for (pf::DWORD i = 0; i < steps; ++i) {
-                stagingSleep(kStagingHoldStep);
-                if (isCtrlHeld()) break;
-            }
-        }
-        return false;
-    }
-    const pf::DWORD step = !endless && t >= kStagingPollLongFrom ? kStagingPollLong : kStagingPollShort;
-    for (pf::DWORD passed = 0; endless || passed < t;) {
-        if (isDoSkip() || scheduler_.checkDirectKeySkip(kStagingSkipKeys)) return false;
-        const pf::DWORD slept = endless ? step : std::min(step, t - passed);
-        stagingSleep(slept);
-        passed += slept;
-    }
-    return true;
+    return staging_->wait(n, milliseconds, uninterruptible);
 }
-
-// ---- Quakes ----
-
 void UxAdvSystem::quake(pf::ULONG time, int count, int dx, int dy, int kind) {
-    const int layers[] = {kQuakeWholeView, kQuakeListEnd};
-    quake2(kQuakeSlot, layers, time, count, dx, dy, kind);
+    staging_->quake(time, count, dx, dy, kind);
 }
-
 void UxAdvSystem::quake2(int slot, const int* layers, pf::ULONG time, int count, int dx, int dy, int kind) {
-    if (isDoSkip()) time = 0;
-    for (const int* layer = layers; layer != nullptr && *layer != kQuakeListEnd; ++layer) {
-        FCRect place;
-        if (*layer != kQuakeWholeView) view_->getLayerRect(place, *layer);
-        const AsyncSeq seq = quakeSequence(place.getLeft(), place.getTop(), time, count, dx, dy, kind);
-        scheduler_.tmPrepareMove(slot, *layer, seq);
-    }
-    scheduler_.tmExecMove(slot, false);
+    staging_->quake2(slot, layers, time, count, dx, dy, kind);
 }
-
 AsyncSeq UxAdvSystem::quakeSequence(int x, int y, pf::ULONG time, int count, int dx, int dy, int kind) {
-    const pf::ULONG half = time >> 1;
-    const pf::ULONG quarter = time >> 2;
-    const int outX = x - dx;
-    const int outY = y - dy;
-    const int acrossX = x + dx;
-    const int acrossY = y + dy;
-    AsyncSeq seq;
-    seq.append(quarter, x, y, outX, outY, kind, nullptr, -1);
-    for (int i = 1; i < count; ++i) {
-        seq.append(half, outX, outY, acrossX, acrossY, kind, nullptr, -1);
-        seq.append(half, acrossX, acrossY, outX, outY, kind, nullptr, -1);
-    }
-    seq.append(half, outX, outY, acrossX, acrossY, kind, nullptr, -1);
-    seq.append(quarter, acrossX, acrossY, x, y, kind, nullptr, -1);
-    seq.closeSequence();
-    return seq;
+    return AdvSystemStaging::quakeSequence(x, y, time, count, dx, dy, kind);
 }
-
-// ---- The slap and the plane ----
-
-void UxAdvSystem::slap(int layer, int sound) {
-    const bool withSound = sound >= 0;
-    if (withSound) {
-        playEffect(kStagingEffectIndex, sound, true, kEffectExtension, kStagingVolume, kStagingVolume,
-                   kPlainEffectKind, false);
-    }
-    fadeOut(kSlapWhiteTime, kFlashWhite, layer, kSlapWhiteLevel);
-    scheduler_.tmInitFade(kSlapFadeSlot, kSlapFadeTime, layer, 0, 0);
-    scheduler_.tmExecFade(kSlapFadeSlot, true);
-    quake(kSlapFadeTime, 1, kSlapShake, 0, 0);
-    scheduler_.tmExitFade(kSlapFadeSlot, true, false);
-    if (withSound) leaveEffect(0, kStagingEffectIndex);
-    view_->releaseLayer(layer, false);
-}
-
+void UxAdvSystem::slap(int layer, int sound) { staging_->slap(layer, sound); }
 void UxAdvSystem::plane(int layer, pf::ULONG colour, int x, int y, int w, int h, pf::ULONG time, int a, int b, int c,
                         unsigned char kind) {
-    billboard(layer, kind, surface::swapRedBlue(colour), x, y, w, h, time, a, b, c, 0, 0, nullptr);
+    staging_->plane(layer, colour, x, y, w, h, time, a, b, c, kind);
 }
-
-// ---- Flashbacks and the interval ----
-
 void UxAdvSystem::flashback(int transition, int id, int flags, int level, FCRect* rect, int sound, pf::ULONG time1,
                             pf::ULONG time2) {
-    runFlashback(transition, id, flags, level, rect, sound, time1, time2, kFlashWhite, 0);
+    staging_->flashback(transition, id, flags, level, rect, sound, time1, time2);
 }
-
 void UxAdvSystem::flashback2(int transition, int id, int flags, int colour, FCRect* rect, int sound, pf::ULONG time1,
                              pf::ULONG time2, pf::ULONG extra) {
-    runFlashback(transition, id, flags, colour, rect, sound, time1, time2, surface::swapRedBlue(static_cast<pf::ULONG>(colour)),
-                 extra);
+    staging_->flashback2(transition, id, flags, colour, rect, sound, time1, time2, extra);
 }
-
-void UxAdvSystem::runFlashback(int transition, int id, int flags, int param, FCRect* rect, int sound,
-                               pf::ULONG time1, pf::ULONG time2, pf::ULONG flashColour, pf::ULONG soundFlags) {
-    if (transition == kFlashbackAtOnce) {
-        draw(id, kFlashbackAtOnce, param, 0, 0, 0, 0, rect, -1, -1, flags, soundFlags, 0);
-        return;
-    }
-    const bool flash = transition == kFlashTransition;
-    if (!flash && !isFlashbackTransition(transition)) return;
-    if (sound < 0) sound = flash ? kFlashSound : kFlashbackSound;
-    if (sound != 0) {
-        playEffect(kStagingEffectIndex, sound, true, kEffectExtension, kStagingVolume, kStagingVolume,
-                   kPlainEffectKind, false);
-    }
-    if (flash) {
-        const int layer = layers_.maskLayer();
-        fadeOut(orDefault(time1, kFlashOutTime), flashColour, layer, kFlashLevel);
-        draw(id, kDrawAtOnceKind, 0, 0, 0, 0, 0, rect, -1, -1, flags, soundFlags, 0);
-        if (fadeIn(orDefault(time2, kFlashInTime), layer)) view_->releaseLayer(layer, false);
-    } else {
-        draw(id, transition, param, orDefault(time1, kFlashbackTime), 0, 0, 0, rect, -1, -1, flags, soundFlags, 0);
-    }
-    if (sound != 0) leaveEffect(0, kStagingEffectIndex);
-}
-
 void UxAdvSystem::interval(int id, pf::ULONG time, int x, int y, int w, int h, int clipX, int clipY, int clipW,
                            int clipH, pf::ULONG drawTime) {
-    FCRect area(x, y, x + w, y + h);
-    draw(id, kIntervalKind, kIntervalParam, drawTime, 0, 0, 0, &area, -1, -1, kIntervalKeepClip, 0, 0);
-    enterClip(clipX, clipY, clipW, clipH, time, true, 0, 0, false, 0);
-    wait(static_cast<int>(time), true, false);
-    leaveClip(true, false, nullptr, 0, 0, 0, false);
-    releaseClip();
+    staging_->interval(id, time, x, y, w, h, clipX, clipY, clipW, clipH, drawTime);
 }
+void UxAdvSystem::initWeather(int index) { staging_->initWeather(index); }
+void UxAdvSystem::prepareWeather(int layer, const char* file, int a, int b, pf::ULONG c, int level, const char* picture,
+                                 int x, int y, int w, int h, int index, int extra) {
+    staging_->prepareWeather(layer, file, a, b, c, level, picture, x, y, w, h, index, extra);
+}
+void UxAdvSystem::execWeather(pf::ULONG time, int index) { staging_->execWeather(time, index); }
+void UxAdvSystem::exitWeather(pf::ULONG time, int index) { staging_->exitWeather(time, index); }
+void UxAdvSystem::clearWeather() { staging_->clearWeather(); }
+bool UxAdvSystem::isEnterWeather(int index) const { return staging_->isEnterWeather(index); }
+void UxAdvSystem::enterRainEngine(int layer, const char* file, int a, int b, pf::ULONG c, int level, bool withPicture) {
+    staging_->enterRainEngine(layer, file, a, b, c, level, withPicture);
+}
+void UxAdvSystem::enterShower() { staging_->enterShower(); }
+void UxAdvSystem::leaveShower() { staging_->leaveShower(); }
+int UxAdvSystem::animationProxyCode(const char* proxy) { return AdvSystemStaging::animationProxyCode(proxy); }
+void UxAdvSystem::initAnimation(int index, int id, int layer, int x, int y, int w, int h, int transparent,
+                                pf::ULONG wait, int key, pf::ULONG flags, const char* proxy, const char* text) {
+    staging_->initAnimation(index, id, layer, x, y, w, h, transparent, wait, key, flags, proxy, text);
+}
+void UxAdvSystem::initAnimation(int index, const char* file, int layer, int x, int y, int w, int h, int transparent,
+                                pf::ULONG wait, int key, pf::ULONG flags, const char* proxy, const char* text) {
+    staging_->initAnimation(index, file, layer, x, y, w, h, transparent, wait, key, flags, proxy, text);
+}
+void UxAdvSystem::prepareAnimation(int index, int id, int key, pf::ULONG wait, pf::ULONG flags) {
+    staging_->prepareAnimation(index, id, key, wait, flags);
+}
+void UxAdvSystem::prepareAnimations(int index, const int* list) { staging_->prepareAnimations(index, list); }
+void UxAdvSystem::prepareAnimations(int index, int id1, int wait1, int id2, int wait2, int id3, int wait3, int id4,
+                                    int wait4, int id5, int wait5, int id6, int wait6) {
+    staging_->prepareAnimations(index, id1, wait1, id2, wait2, id3, wait3, id4, wait4, id5, wait5, id6, wait6);
+}
+void UxAdvSystem::appendAnimations(int index, pf::ULONG flags, int id1, int wait1, int id2, int wait2, int id3,
+                                   int wait3, int id4, int wait4, int id5, int wait5, int id6, int wait6) {
+    staging_->appendAnimations(index, flags, id1, wait1, id2, wait2, id3, wait3, id4, wait4, id5, wait5, id6, wait6);
+}
+void UxAdvSystem::exitLoopAnimation(int index, int id, int previous) {
+    staging_->exitLoopAnimation(index, id, previous);
+}
+void UxAdvSystem::execAnimation(int index, int level, pf::ULONG time, int start) {
+    staging_->execAnimation(index, level, time, start);
+}
+void UxAdvSystem::exitAnimation(int index, pf::ULONG time, bool wait) { staging_->exitAnimation(index, time, wait); }
+void UxAdvSystem::enterAnimation(int id, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                                 int transparent, pf::ULONG wait, pf::ULONG flags) {
+    staging_->enterAnimation(id, layer, level, time, x, y, w, h, transparent, wait, flags);
+}
+void UxAdvSystem::enterAnimation(const char* file, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                                 int transparent, pf::ULONG wait, pf::ULONG flags) {
+    staging_->enterAnimation(file, layer, level, time, x, y, w, h, transparent, wait, flags);
+}
+void UxAdvSystem::viewAnimation(int id, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                                int transparent, pf::ULONG flags) {
+    staging_->viewAnimation(id, layer, level, time, x, y, w, h, transparent, flags);
+}
+void UxAdvSystem::viewAnimation(const char* file, int layer, int level, pf::ULONG time, int x, int y, int w, int h,
+                                int transparent, pf::ULONG flags) {
+    staging_->viewAnimation(file, layer, level, time, x, y, w, h, transparent, flags);
+}
+void UxAdvSystem::waitAnimation(int index, int value) { staging_->waitAnimation(index, value); }
+void UxAdvSystem::speedAnimation(int index, pf::ULONG wait, pf::ULONG duration) {
+    staging_->speedAnimation(index, wait, duration);
+}
+void UxAdvSystem::pauseAnimation(int index, int pause) { staging_->pauseAnimation(index, pause); }
+void UxAdvSystem::restartAnimation(int index) { staging_->restartAnimation(index); }
+void UxAdvSystem::billboardAnimation(int layer, const char* file, int x, int y, pf::ULONG wait) {
+    staging_->billboardAnimation(layer, file, x, y, wait);
+}
+void UxAdvSystem::billboardAnimation(int layer, int id, int x, int y, pf::ULONG wait) {
+    staging_->billboardAnimation(layer, id, x, y, wait);
+}
+DrawCharacterParams* UxAdvSystem::getDrawCharacterParamsFromLid(int lid, int* id) {
+    return staging_->getDrawCharacterParamsFromLid(lid, id);
+}
+void UxAdvSystem::getDrawCharacterId(FCNList<int>& ids, int character) const {
+    staging_->getDrawCharacterId(ids, character);
+}
+void UxAdvSystem::clearDrawCharacterParams() { staging_->clearDrawCharacterParams(); }
+void UxAdvSystem::destroyDrawCharacterParams() { staging_->destroyDrawCharacterParams(); }
+void UxAdvSystem::clearDrawCharacter(int id, int kind, pf::ULONG flags, int time, int a, int b, const char* text) {
+    staging_->clearDrawCharacter(id, kind, flags, time, a, b, text);
+}
+void UxAdvSystem::clearAll(int kind, pf::ULONG time, bool drawn) { staging_->clearAll(kind, time, drawn); }
+void UxAdvSystem::saveDrawCharacter() { staging_->saveDrawCharacter(); }
+void UxAdvSystem::loadDrawCharacter() { staging_->loadDrawCharacter(); }
+void UxAdvSystem::enterCharacters(AdvServices::Character& c1, int body1, int face1, int pos1,
+                                  AdvServices::Character& c2, int body2, int face2, int pos2) {
+    staging_->enterCharacters(c1, body1, face1, pos1, c2, body2, face2, pos2);
+}
+void UxAdvSystem::prepareEnterCharacters(AdvServices::Character& c, int body, int face, int pos) {
+    staging_->prepareEnterCharacters(c, body, face, pos);
+}
+void UxAdvSystem::execEnterCharacters() { staging_->execEnterCharacters(); }
+void UxAdvSystem::prepareMoveCharacters(pf::ULONG time, AdvServices::Character& c, int pos, int kind) {
+    staging_->prepareMoveCharacters(time, c, pos, kind);
+}
+void UxAdvSystem::execMoveCharacters(bool async) { staging_->execMoveCharacters(async); }
+void UxAdvSystem::exitMoveCharacters(bool wait) { staging_->exitMoveCharacters(wait); }
+void UxAdvSystem::moveCharacters(pf::ULONG time, AdvServices::Character& c1, int pos1, AdvServices::Character& c2,
+                                 int pos2, int kind) {
+    staging_->moveCharacters(time, c1, pos1, c2, pos2, kind);
+}
+void UxAdvSystem::enterHandycam(int vx, int vy, int vw, int vh, int sx, int sy, int sw, int sh, int mainA, int mainB,
+                                int subA, int subB, pf::ULONG timeA, pf::ULONG timeB, int start, int blur,
+                                pf::ULONG flags) {
+    staging_->enterHandycam(vx, vy, vw, vh, sx, sy, sw, sh, mainA, mainB, subA, subB, timeA, timeB, start, blur, flags);
+}
+void UxAdvSystem::ctrlHandycam(int vx, int vy, int vw, int vh, int sx, int sy, int sw, int sh, int mainA, int mainB,
+                               int subA, int subB, pf::ULONG timeA, pf::ULONG timeB, int extra, int blur,
+                               pf::ULONG flags, pf::ULONG execA, int execB) {
+    staging_->ctrlHandycam(vx, vy, vw, vh, sx, sy, sw, sh, mainA, mainB, subA, subB, timeA, timeB, extra, blur, flags,
+                           execA, execB);
+}
+void UxAdvSystem::drawHandycam(int id, int x, int y, int w, int h, pf::ULONG time) {
+    staging_->drawHandycam(id, x, y, w, h, time);
+}
+void UxAdvSystem::leaveHandycam(pf::ULONG unusedTime, int unusedA, int unusedB) {
+    staging_->leaveHandycam(unusedTime, unusedA, unusedB);
+}
+bool UxAdvSystem::isHandycam() const { return staging_->isHandycam(); }
+UxAdvSystem::Camera* UxAdvSystem::getCamera(int id) { return staging_->getCamera(id); }
+void UxAdvSystem::initCamera(int id, bool backup) { staging_->initCamera(id, backup); }
+void UxAdvSystem::initCameraPos(int id) { staging_->initCameraPos(id); }
+void UxAdvSystem::initAllCameraPos() { staging_->initAllCameraPos(); }
+void UxAdvSystem::prepareCamera(int id, int ratio, int lidMin, int lidMax) {
+    staging_->prepareCamera(id, ratio, lidMin, lidMax);
+}
+bool UxAdvSystem::enterCamera(pf::ULONG time, int x, int y, int kind, bool async, bool plain) {
+    return staging_->enterCamera(time, x, y, kind, async, plain);
+}
+void UxAdvSystem::leaveCamera(pf::ULONG flags, pf::ULONG unused1, int unused2) {
+    staging_->leaveCamera(flags, unused1, unused2);
+}
+void UxAdvSystem::setCamera(int id, pf::ULONG flags, int time, int kind, int character, int x, int y) {
+    staging_->setCamera(id, flags, time, kind, character, x, y);
+}
+void UxAdvSystem::followCharacter(Camera* camera, int character, pf::ULONG flags, pf::ULONG time) {
+    staging_->followCharacter(camera, character, flags, time);
+}
+bool UxAdvSystem::getCameraPositionForCharacter(int& x, int& y, int& viewRatio, Camera* camera, int character) {
+    return staging_->getCameraPositionForCharacter(x, y, viewRatio, camera, character);
+}
+void UxAdvSystem::saveCamera(FCString& out) const { staging_->saveCamera(out); }
+void UxAdvSystem::loadCamera(const FCString& text) { staging_->loadCamera(text); }
+void UxAdvSystem::saveCamera() { staging_->saveCamera(); }
+void UxAdvSystem::loadCamera() { staging_->loadCamera(); }
+void UxAdvSystem::sysSaveCamerae() { staging_->sysSaveCamerae(); }
+void UxAdvSystem::sysLoadCamerae() { staging_->sysLoadCamerae(); }

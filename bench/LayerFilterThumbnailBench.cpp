@@ -21,7 +21,7 @@
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
 #include "adv/UxAdvSystem.h"
-#include "adv/UxFilterParams.h"
+#include "adv/stage/UxFilterParams.h"
 #include "host/FCScenario.h"
 #include "platform/files/PathMap.h"
 #include "surface/FCVSurface24.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
-#include "adv/UxFilterParams.h"
+#include "adv/stage/UxFilterParams.h"
 #include "bench/PairedRatios.h"
 #include "surface/FCVSurface24.h"
 

@@ -4,6 +4,7 @@
 
 #include "adv/host/RegViewPage.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
@@ -51,7 +52,7 @@ constexpr int kRegViewButtonHeight = 14;
 void AdvSystemHost::debugRegView(int start, int layer) {
     FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || !context_.system.view()) return;
-    if (layer < 0) layer = context_.system.layers_.fadeLayer();
+    if (layer < 0) layer = context_.system.stagePart().layerManager().fadeLayer();
     if (!scobjLayerViewport::isLayerIndex(layer)) return;
     if (start >= 0) regViewStart_ = start;
     viewport->createLayer(layer, kRegViewWidth, kRegViewHeight, 0, 0, kRegViewWidth, kRegViewHeight, 0, 0,

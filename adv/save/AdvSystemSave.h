@@ -42,6 +42,8 @@ public:
     void setJumpHistoryData(int entry, LocalHolder* registers);
     const HistoryData* historyIndex2HistoryData(int i) const;
     void testJumpHistory();
+    void setSceneStoreRegisters(int cgReg, int charReg, int soundReg);
+    void storeScene(int cgReg, int charReg, int soundReg);
     void restoreScene(int cgReg, int charReg, int soundReg);
     void restoreCg(int a);
     void readSoundBlock(int s);

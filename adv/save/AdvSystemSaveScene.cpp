@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
 #include "adv/save/AdvSystemSave.h"
 #include "foundation/FCBit.h"
 #include "foundation/FCLock.h"
@@ -70,6 +71,20 @@ int sceneSplit(const char* text, FCString* fields, int count, const char* delimi
 
 // ---- restoreScene ----
 
+// ---- Storing the scene ----
+
+void AdvSystemSave::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
+    sceneCgReg_ = cgReg;
+    sceneCharReg_ = charReg;
+    sceneSoundReg_ = soundReg;
+}
+
+void AdvSystemSave::storeScene(int cgReg, int charReg, int soundReg) {
+    saveGraphicInfo(cgReg == -1 ? sceneCgReg_ : cgReg, charReg == -1 ? sceneCharReg_ : charReg);
+    const int sound = soundReg == -1 ? sceneSoundReg_ : soundReg;
+    if (sound >= 0) context_.system.storeSound(sound);
+}
+
 void AdvSystemSave::restoreScene(int cgReg, int charReg, int soundReg) {
     if (cgReg == -1) cgReg = sceneCgReg_;
     if (charReg == -1) charReg = sceneCharReg_;
@@ -84,7 +99,7 @@ void AdvSystemSave::restoreScene(int cgReg, int charReg, int soundReg) {
 void AdvSystemSave::restoreCg(int a) {
     if (a == -1) a = sceneCgReg_;
     if (a < 0) return;
-    CgState& s = context_.system.cgState_;
+    CgState& s = context_.system.stagePart().cgState();
     s.id = context_.system.reg(a);
     s.flags = static_cast<pf::ULONG>(context_.system.reg(a + 1));
     const int left = context_.system.reg(a + 2);
@@ -181,8 +196,8 @@ void AdvSystemSave::restoreSound(int s, pf::ULONG fade) {
 
 void AdvSystemSave::saveGraphicInfo(int cgReg, int charReg) {
     if (cgReg >= 0) {
-        const auto block =
-                context_.system.cgState_.toRegisters(context_.system.isPrepareWork24(), context_.system.scaled_);
+        const AdvSystemStage& stage = context_.system.stagePart();
+        const auto block = stage.cgState().toRegisters(stage.isPrepareWork24(), stage.isScaledDraw());
         for (int i = 0; i < CgState::kRegisters; ++i)
             context_.system.reg(cgReg + i, block[static_cast<std::size_t>(i)]);
     }

@@ -5,6 +5,8 @@
 // end.
 #include "adv/sound/SoundChannels.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "adv/save/AdvSystemSave.h"
 #include "adv/UxSettleEffectsFlag.h"
 #include "audio/FCWaveDevice.h"
@@ -44,7 +46,7 @@ void AdvSystemSave::sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& sett
     const std::uint32_t flags = settle.flags();
     const bool skipping = context_.system.isFadeSkip();
     const int soundFade = skipping ? 0 : static_cast<int>(soundTime + time);
-    if (layer < 0) layer = context_.system.layers_.fadeLayer();
+    if (layer < 0) layer = context_.system.stagePart().layerManager().fadeLayer();
     FCLayerViewport* viewport = context_.system.mainViewport();
     const bool up = layer >= 0 && layer < kSceneLayerLimit && viewport != nullptr && viewport->isLayerInUse(layer);
 
@@ -58,7 +60,7 @@ void AdvSystemSave::sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& sett
     settleSceneEffects(settle);
     settleSceneCharacters(flags);
     for (const int code : UxAdvSystem::LayerManager::kGroupCodes) {
-        if (settle.isLayerGroupSet(code)) context_.system.layers_.destroyGroup(viewport, code);
+        if (settle.isLayerGroupSet(code)) context_.system.stagePart().layerManager().destroyGroup(viewport, code);
     }
     context_.system.draw(static_cast<int>(colour | UxAdvSystem::kColourPicture), kSceneDrawAtOnce, 0, 0, 0, 0, 0,
                          nullptr, -1, -1, 0, 0, 0);
@@ -101,7 +103,7 @@ void AdvSystemSave::fadeOutSettledSounds(std::uint32_t flags, int fade) {
 // In the order the effects depend on each other: the cameras first, the
 // view clips before the clippers, the clip before the fades.
 void AdvSystemSave::settleSceneEffects(const UxSettleEffectsFlag& settle) {
-    context_.system.settleSceneCameras(settle.flags());
+    context_.system.stagingPart().settleSceneCameras(settle.flags());
     if (settle.isFlag(Settle::kViewClips)) {
         context_.scheduler.tmAllExitViewClip();
         context_.system.clearViewClip();
@@ -139,7 +141,8 @@ void AdvSystemSave::settleSceneEffects(const UxSettleEffectsFlag& settle) {
 void AdvSystemSave::settleSceneCharacters(std::uint32_t flags) {
     if ((flags & Settle::kDrawCharacters) != 0) {
         for (int id = 0; id < UxAdvSystem::kDrawCharacterSlots; ++id) {
-            if (context_.system.drawCharacters_[id].lid0 >= 0 && context_.system.drawCharacters_[id].lid1 >= 0) {
+            const DrawCharacterParams* slot = context_.system.stagingPart().getDrawCharacterParams(id);
+            if (slot->lid0 >= 0 && slot->lid1 >= 0) {
                 context_.system.clearDrawCharacter(id, kSceneDrawAtOnce, 0, 0, 0, 0, nullptr);
             }
         }

@@ -14,6 +14,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
 #include "adv/save/AdvSystemSave.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
@@ -215,7 +216,7 @@ void AdvSystemSave::setSaveDataProtect(pf::DWORD type, const FCString& guid) {
 // ---- Load requests and permissions ----
 
 void AdvSystemSave::clearLoad() {
-    context_.system.cgState_.reset();
+    context_.system.stagePart().cgState().reset();
     loaded_ = false;
 }
 

@@ -22,6 +22,7 @@
 #include "adv/PE_PARAMS.h"
 #include "adv/UxAdvSystem.h"
 #include "adv/UxSettleEffectsFlag.h"
+#include "adv/stage/AdvSystemStage.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/FCScenario.h"
@@ -81,12 +82,18 @@ public:
 
     using UxAdvSystem::checkSaveData;
     using UxAdvSystem::enterSkip;
-    using UxAdvSystem::fitMaskToView;
     using UxAdvSystem::loadEngine;
     using UxAdvSystem::saveEngine;
     using UxAdvSystem::isEnableExceptionProcess;
     using UxAdvSystem::leaveSkip;
-    using UxAdvSystem::moveOutBillboard;
+    // The stage part's mask fit and billboard move-out.
+    bool fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
+                       int& offsetY) {
+        return stagePart().fitMaskToView(mask, target, flags, maskX, maskY, offsetX, offsetY);
+    }
+    void moveOutBillboard(int layer, pf::ULONG time, int curve, int direction) {
+        stagePart().moveOutBillboard(layer, time, curve, direction);
+    }
 
     int loadIndex = -1;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/CgState.h"
+#include "adv/stage/CgState.h"
 #include "adv/tests/AdvClipFixture.h"
 #include "adv/tests/StagingCharacters.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "adv/UxAdvSystemCamera.h"
+#include "adv/stage/UxAdvSystemCamera.h"
 #include "foundation/FCString.h"
 #include "host/tests/ShellCommands.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/DrawCharacterParams.h"
+#include "adv/stage/DrawCharacterParams.h"
 #include "adv/tests/TestAdvSystem.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "adv/CgState.h"
+#include "adv/stage/CgState.h"
 #include "adv/tests/AdvClipFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "host/FCScenario.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "adv/tests/TestAdvSystem.h"
-#include "adv/UxFilterParams.h"
+#include "adv/stage/UxFilterParams.h"
 #include "effects/EffectsServices.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "adv/CgState.h"
+#include "adv/stage/CgState.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/DrawCharacterParams.h"
+#include "adv/stage/DrawCharacterParams.h"
 #include "adv/tests/SceneBlocks.h"
 #include "adv/tests/TestAdvSystem.h"
 #include "audio/FCWaveChannel.h"

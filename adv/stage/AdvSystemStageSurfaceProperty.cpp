@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -48,7 +50,7 @@ int propertyBlurSize(int flags, int blur) {
 
 }  // namespace
 
-void UxAdvSystem::setSurfaceProperty(UxLayerSurface& s, int flags, pf::ULONG tint, int blur) {
+void AdvSystemStage::setSurfaceProperty(UxLayerSurface& s, int flags, pf::ULONG tint, int blur) {
     if (s.getKind() == UxLayerSurface::kEmpty) return;
     if ((flags & kPropertyBits) == 0 && blur <= 0) return;
     if ((flags & kPropertyMirrorLR) != 0) s.flip(FCVSurface::kFlipLeftRight, 0, 0, 0, 0);
@@ -63,16 +65,30 @@ void UxAdvSystem::setSurfaceProperty(UxLayerSurface& s, int flags, pf::ULONG tin
     if (alphaMode == 1 || alphaMode == kPropertyAlphaLevels)
         s.createAlpha(FCVSurface::kNoKey, alphaMode == kPropertyAlphaLevels, 0);
     switch (flags & kPropertyBlendGroup) {
-        case kPropertyAdditive: s.setAdditive(); break;
-        case kPropertyNibble: s.setNibbleTranslucency(); break;
-        case kPropertyIndexOpacity: s.setIndexOpacity(); break;
-        default: break;
+        case kPropertyAdditive:
+            s.setAdditive();
+            break;
+        case kPropertyNibble:
+            s.setNibbleTranslucency();
+            break;
+        case kPropertyIndexOpacity:
+            s.setIndexOpacity();
+            break;
+        default:
+            break;
     }
     switch (flags & kPropertyClearGroup) {
-        case kPropertyDeleteAlpha: s.deleteAlpha(); break;
-        case kPropertyClearAdditive: s.clearAdditive(); break;
-        case kPropertyNormalDraw: s.setNormalDrawMode(); break;
-        default: break;
+        case kPropertyDeleteAlpha:
+            s.deleteAlpha();
+            break;
+        case kPropertyClearAdditive:
+            s.clearAdditive();
+            break;
+        case kPropertyNormalDraw:
+            s.setNormalDrawMode();
+            break;
+        default:
+            break;
     }
     if (!s.hasActiveAlpha()) return;
     if ((flags & kPropertyOpaqueAlpha) != 0)
@@ -80,7 +96,7 @@ void UxAdvSystem::setSurfaceProperty(UxLayerSurface& s, int flags, pf::ULONG tin
     if ((flags & kPropertyClearAlpha) != 0) s.fillAlpha(0, nullptr);
 }
 
-void UxAdvSystem::setSurfaceProperty(FCLayerSurface& layer, int flags, pf::ULONG tint, int blur) {
+void AdvSystemStage::setSurfaceProperty(FCLayerSurface& layer, int flags, pf::ULONG tint, int blur) {
     UxLayerSurface& s = layer.getSurface();
     setSurfaceProperty(s, flags, tint, blur);
     if (s.getKind() == UxLayerSurface::kEmpty) return;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
@@ -62,35 +64,36 @@ void maskTile(const FCVSurface& mask, FCVSurface& target) {
 
 // ---- Delta and fade masks ----
 
-void UxAdvSystem::enterMask(int id, int layer) {
+void AdvSystemStage::enterMask(int id, int layer) {
     if (layer < 0) layer = layers_.maskLayer();
-    if (!view_ || !scobjLayerViewport::isLayerIndex(layer)) return;
+    if (!context_.system.view() || !scobjLayerViewport::isLayerIndex(layer)) return;
     createCoverLayer(layer, FCLayerSurface::kOpaqueLevel);
     FCString file;
-    createDltFilename(file, id);
-    scheduler_.tmInitDelta(kMaskDeltaSlot, layer, file.getText(), id, kMaskFileWait, 0, 0, 0, nullptr, 0);
-    const int mode = scheduler_.tmGetMaskModeDelta(kMaskDeltaSlot);
+    context_.system.createDltFilename(file, id);
+    context_.scheduler.tmInitDelta(kMaskDeltaSlot, layer, file.getText(), id, kMaskFileWait, 0, 0, 0, nullptr, 0);
+    const int mode = context_.scheduler.tmGetMaskModeDelta(kMaskDeltaSlot);
     if (mode == kMaskModePlane || mode == kMaskModeLevels)
-        view_->createLayerAlpha(layer, FCLayerSurface::kNoTransparentColour, mode == kMaskModeLevels ? 1 : 0);
-    view_->showLayer(layer, kMaskShowCode, -1);
-    scheduler_.tmExecDelta(kMaskDeltaSlot, false, -1);
+        context_.system.view()->createLayerAlpha(layer, FCLayerSurface::kNoTransparentColour,
+                                                 mode == kMaskModeLevels ? 1 : 0);
+    context_.system.view()->showLayer(layer, kMaskShowCode, -1);
+    context_.scheduler.tmExecDelta(kMaskDeltaSlot, false, -1);
 }
 
-void UxAdvSystem::leaveMask(int layer, pf::ULONG time) {
-    if (!view_) return;
-    if (isFadeSkip() || time == 0)
-        scheduler_.hideLayer(layer, -1, -1, -1, -1, -1);
+void AdvSystemStage::leaveMask(int layer, pf::ULONG time) {
+    if (!context_.system.view()) return;
+    if (context_.system.isFadeSkip() || time == 0)
+        context_.scheduler.hideLayer(layer, -1, -1, -1, -1, -1);
     else
-        scheduler_.tmFadeEngine(kMaskFadeSlot, time, layer, 0, -1, 0, -1, 0, -1, 0);
-    view_->releaseLayer(layer, false);
+        context_.scheduler.tmFadeEngine(kMaskFadeSlot, time, layer, 0, -1, 0, -1, 0, -1, 0);
+    context_.system.view()->releaseLayer(layer, false);
 }
 
 // ---- Wipes ----
 
 namespace {
 
-void maskEnterWipe(UxAdvSystem& system, scobjLayerViewport* view, const MaskWipe& wipe, int layer,
-                   pf::ULONG colour, pf::ULONG time) {
+void maskEnterWipe(UxAdvSystem& system, scobjLayerViewport* view, const MaskWipe& wipe, int layer, pf::ULONG colour,
+                   pf::ULONG time) {
     if (system.isFadeSkip() || time == 0) {
         system.fadeOut(0, colour, layer, FCLayerSurface::kOpaqueLevel);
         return;
@@ -123,63 +126,63 @@ void maskLeaveWipe(UxAdvSystem& system, scobjLayerViewport* view, const MaskWipe
 
 }  // namespace
 
-void UxAdvSystem::enterMaskTB(int layer, pf::ULONG colour, pf::ULONG time) {
-    maskEnterWipe(*this, view_.get(), kMaskWipeDown, layer, colour, time);
+void AdvSystemStage::enterMaskTB(int layer, pf::ULONG colour, pf::ULONG time) {
+    maskEnterWipe(context_.system, context_.system.view(), kMaskWipeDown, layer, colour, time);
 }
 
-void UxAdvSystem::enterMaskLR(int layer, pf::ULONG colour, pf::ULONG time) {
-    maskEnterWipe(*this, view_.get(), kMaskWipeAcross, layer, colour, time);
+void AdvSystemStage::enterMaskLR(int layer, pf::ULONG colour, pf::ULONG time) {
+    maskEnterWipe(context_.system, context_.system.view(), kMaskWipeAcross, layer, colour, time);
 }
 
-void UxAdvSystem::leaveMaskTB(int layer, pf::ULONG time) {
-    maskLeaveWipe(*this, view_.get(), kMaskWipeDown, layer, time);
+void AdvSystemStage::leaveMaskTB(int layer, pf::ULONG time) {
+    maskLeaveWipe(context_.system, context_.system.view(), kMaskWipeDown, layer, time);
 }
 
-void UxAdvSystem::leaveMaskLR(int layer, pf::ULONG time) {
-    maskLeaveWipe(*this, view_.get(), kMaskWipeAcross, layer, time);
+void AdvSystemStage::leaveMaskLR(int layer, pf::ULONG time) {
+    maskLeaveWipe(context_.system, context_.system.view(), kMaskWipeAcross, layer, time);
 }
 
 // ---- maskDraw ----
 
-void UxAdvSystem::maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX,
-                           int maskY, int flags, const FCRect* region, pf::ULONG soundFlags) {
+void AdvSystemStage::maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX,
+                              int maskY, int flags, const FCRect* region, pf::ULONG soundFlags) {
     // Colours are drawn whole.
-    if (id < kCurrentScreen) region = nullptr;
+    if (id < UxAdvSystem::kCurrentScreen) region = nullptr;
     FCVSurface24 picture;
     const FCRect recorded = prepareDraw(picture, id, time, key, region, -1, -1, flags, soundFlags, 0);
     FCString maskFile;
-    createMaskFilename(maskFile, maskId);
+    context_.system.createMaskFilename(maskFile, maskId);
     FCVSurface mask(maskFile.getText());
     FCVSurface fitted;
     int offsetX = 0;
     int offsetY = 0;
     const bool useFitted = fitMaskToView(mask, fitted, flags, maskX, maskY, offsetX, offsetY);
-    scheduler_.maskDraw(time, &picture, x, y, useFitted ? &fitted : &mask, offsetX, offsetY,
-                        static_cast<pf::DWORD>(param));
-    if (id != kCurrentScreen) recordCg(id, recorded, x, y, -1, -1, key, flags);
+    context_.scheduler.maskDraw(time, &picture, x, y, useFitted ? &fitted : &mask, offsetX, offsetY,
+                                static_cast<pf::DWORD>(param));
+    if (id != UxAdvSystem::kCurrentScreen) recordCg(id, recorded, x, y, -1, -1, key, flags);
     finishDraw(id, soundFlags);
 }
 
-bool UxAdvSystem::fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY,
-                                int& offsetX, int& offsetY) const {
+bool AdvSystemStage::fitMaskToView(FCVSurface& mask, FCVSurface& target, int flags, int maskX, int maskY, int& offsetX,
+                                   int& offsetY) const {
     const int mw = mask.getWidth();
     const int mh = mask.getHeight();
-    if (mw == width_ && mh == height_) {
+    if (mw == context_.system.viewWidth() && mh == context_.system.viewHeight()) {
         offsetX = maskX;
         offsetY = maskY;
         return false;
     }
-    if (mw >= 2 * width_ && mh >= 2 * height_) {
-        offsetX = width_ - maskX;
-        offsetY = height_ - maskY;
+    if (mw >= 2 * context_.system.viewWidth() && mh >= 2 * context_.system.viewHeight()) {
+        offsetX = context_.system.viewWidth() - maskX;
+        offsetY = context_.system.viewHeight() - maskY;
         return false;
     }
-    target.create(width_, height_, 0);
+    target.create(context_.system.viewWidth(), context_.system.viewHeight(), 0);
     offsetX = 0;
     offsetY = 0;
     if (mw <= 0 || mh <= 0) return true;
     // A smaller mask is tiled, a larger one cut at the view's size.
-    if ((flags & kMaskDrawTile) != 0)
+    if ((flags & UxAdvSystem::kMaskDrawTile) != 0)
         maskTile(mask, target);
     else
         mask.resampleTo(target, FCVSurface::kResampleCopyPalette);

@@ -3,6 +3,8 @@
 // and out together in fade slot 8; the rain is weather slot 1. Also the
 // shower's sounds.
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxLayerSurface.h"
@@ -55,93 +57,94 @@ void forEachWeatherLayer(const FCNList<int>& list, F&& each) {
 
 }  // namespace
 
-void UxAdvSystem::initWeather(int index) {
+void AdvSystemStaging::initWeather(int index) {
     if (!isWeatherIndex(index)) return;
     exitWeather(0, index);
     weatherLayers_[index].removeAll();
 }
 
-void UxAdvSystem::prepareWeather(int layer, const char* file, int a, int b, pf::ULONG c, int level,
-                                 const char* picture, int x, int y, int w, int h, int index, int extra) {
+void AdvSystemStaging::prepareWeather(int layer, const char* file, int a, int b, pf::ULONG c, int level,
+                                      const char* picture, int x, int y, int w, int h, int index, int extra) {
     if (!isWeatherIndex(index) || isEnterWeather(index)) return;
     if (layer >= 0 && !scobjLayerViewport::isLayerIndex(layer)) return;
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (layer >= 0 && viewport != nullptr && !viewport->isLayerInUse(layer)) {
         const std::intptr_t code = weatherPictureCode(picture);
         if (picture != nullptr && code == 0) {
-            view_->loadLayer(layer, picture, x, y, extra, 0, -1, 0, 0, 0);
+            context_.system.view()->loadLayer(layer, picture, x, y, extra, 0, -1, 0, 0, 0);
         } else {
-            if (w == 0) w = width_;
-            if (h == 0) h = height_;
-            view_->createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, extra, 0, -1, 0);
+            if (w == 0) w = context_.system.viewWidth();
+            if (h == 0) h = context_.system.viewHeight();
+            context_.system.view()->createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, extra, 0, -1, 0);
             FCLock hold(viewport->getViewportLock());
-            UxLayerSurface* surface = view_->getLayerSurface(layer);
-            if (surface != nullptr && code == kWeatherSurfaceFlagged && surface->surface8() != nullptr) {
+            UxLayerSurface* surface = context_.system.view()->getLayerSurface(layer);
+            if (surface != nullptr && code == UxAdvSystem::kWeatherSurfaceFlagged && surface->surface8() != nullptr) {
                 surface->surface8()->setFlags(surface->surface8()->getFlags() | kWeatherSurfaceFlag);
-            } else if (surface != nullptr && (code == kWeatherAlphaValues || code == kWeatherAlphaLevels)) {
-                surface->createAlpha(FCVSurface::kNoKey, code == kWeatherAlphaValues, 0);
+            } else if (surface != nullptr &&
+                       (code == UxAdvSystem::kWeatherAlphaValues || code == UxAdvSystem::kWeatherAlphaLevels)) {
+                surface->createAlpha(FCVSurface::kNoKey, code == UxAdvSystem::kWeatherAlphaValues, 0);
             }
         }
-        view_->showLayer(layer, kWeatherShowCode, -1);
+        context_.system.view()->showLayer(layer, kWeatherShowCode, -1);
     }
-    scheduler_.tmPrepareInfiniteScroll(index, layer, a, b, c, file, 0, 0, kWeatherScrollReserved);
+    context_.scheduler.tmPrepareInfiniteScroll(index, layer, a, b, c, file, 0, 0, kWeatherScrollReserved);
     weatherLayers_[index].append(layer >= 0 ? layer + (level << kWeatherLevelShift) : kWeatherBackground);
 }
 
-void UxAdvSystem::execWeather(pf::ULONG time, int index) {
+void AdvSystemStaging::execWeather(pf::ULONG time, int index) {
     if (!isWeatherIndex(index) || isEnterWeather(index) || weatherLayers_[index].isEmpty()) return;
-    scheduler_.tmExecInfiniteScroll(index);
+    context_.scheduler.tmExecInfiniteScroll(index);
     bool fading = false;
     forEachWeatherLayer(weatherLayers_[index], [&](int layer, int level) {
-        scheduler_.tmPrepareFade(kWeatherFadeSlot, time, layer, level, 0);
+        context_.scheduler.tmPrepareFade(UxAdvSystem::kWeatherFadeSlot, time, layer, level, 0);
         fading = true;
     });
-    if (fading) scheduler_.tmExecFade(kWeatherFadeSlot, false);
+    if (fading) context_.scheduler.tmExecFade(UxAdvSystem::kWeatherFadeSlot, false);
 }
 
-void UxAdvSystem::exitWeather(pf::ULONG time, int index) {
+void AdvSystemStaging::exitWeather(pf::ULONG time, int index) {
     if (!isWeatherIndex(index) || !isEnterWeather(index)) return;
     FCNList<int>& list = weatherLayers_[index];
     bool fading = false;
     forEachWeatherLayer(list, [&](int layer, int) {
-        scheduler_.tmPrepareFade(kWeatherFadeSlot, time, layer, 0, 0);
+        context_.scheduler.tmPrepareFade(UxAdvSystem::kWeatherFadeSlot, time, layer, 0, 0);
         fading = true;
     });
-    if (fading) scheduler_.tmExecFade(kWeatherFadeSlot, false);
-    scheduler_.tmExitInfiniteScroll(index);
-    scheduler_.initShowHide();
-    forEachWeatherLayer(list, [&](int layer, int) { scheduler_.addHide(layer); });
-    scheduler_.execShowHide();
-    forEachWeatherLayer(list, [&](int layer, int) { view_->releaseLayer(layer, false); });
+    if (fading) context_.scheduler.tmExecFade(UxAdvSystem::kWeatherFadeSlot, false);
+    context_.scheduler.tmExitInfiniteScroll(index);
+    context_.scheduler.initShowHide();
+    forEachWeatherLayer(list, [&](int layer, int) { context_.scheduler.addHide(layer); });
+    context_.scheduler.execShowHide();
+    forEachWeatherLayer(list, [&](int layer, int) { context_.system.view()->releaseLayer(layer, false); });
     list.removeAll();
 }
 
-void UxAdvSystem::clearWeather() {
+void AdvSystemStaging::clearWeather() {
     for (FCNList<int>& list : weatherLayers_) list.removeAll();
 }
 
-bool UxAdvSystem::isEnterWeather(int index) const {
-    return isWeatherIndex(index) && scheduler_.tmIsExecInfiniteScroll(index);
+bool AdvSystemStaging::isEnterWeather(int index) const {
+    return isWeatherIndex(index) && context_.scheduler.tmIsExecInfiniteScroll(index);
 }
 
-void UxAdvSystem::enterRainEngine(int layer, const char* file, int a, int b, pf::ULONG c, int level,
-                                  bool withPicture) {
-    initWeather(kRainSlot);
-    prepareWeather(layer, file, a, b, c, level, withPicture ? file : nullptr, 0, 0, 0, 0, kRainSlot, 0);
-    execWeather(kRainFadeIn, kRainSlot);
+void AdvSystemStaging::enterRainEngine(int layer, const char* file, int a, int b, pf::ULONG c, int level,
+                                       bool withPicture) {
+    initWeather(UxAdvSystem::kRainSlot);
+    prepareWeather(layer, file, a, b, c, level, withPicture ? file : nullptr, 0, 0, 0, 0, UxAdvSystem::kRainSlot, 0);
+    execWeather(UxAdvSystem::kRainFadeIn, UxAdvSystem::kRainSlot);
 }
 
-void UxAdvSystem::enterShower() {
-    playEffect(kShowerChannel, kShowerStart, true, kEffectExtension, kShowerVolume, kShowerVolume, kPlainEffectKind,
-               false);
+void AdvSystemStaging::enterShower() {
+    context_.system.playEffect(kShowerChannel, kShowerStart, true, UxAdvSystem::kEffectExtension, kShowerVolume,
+                               kShowerVolume, UxAdvSystem::kPlainEffectKind, false);
     wait(kShowerPause, false, false);
-    playLoopEffect(kShowerLoop, kShowerFade, kShowerVolume, kShowerVolume, kLoopWav);
-    leaveEffect(0, kShowerChannel);
+    context_.system.playLoopEffect(kShowerLoop, kShowerFade, kShowerVolume, kShowerVolume, UxAdvSystem::kLoopWav);
+    context_.system.leaveEffect(0, kShowerChannel);
 }
 
-void UxAdvSystem::leaveShower() {
-    playEffect(kShowerChannel, kShowerEnd, true, kEffectExtension, kShowerVolume, kShowerVolume, kPlainEffectKind,
-               false);
-    stopLoopEffect(kShowerFade, -1);
-    leaveEffect(0, kShowerChannel);
+void AdvSystemStaging::leaveShower() {
+    context_.system.playEffect(kShowerChannel, kShowerEnd, true, UxAdvSystem::kEffectExtension, kShowerVolume,
+                               kShowerVolume, UxAdvSystem::kPlainEffectKind, false);
+    context_.system.stopLoopEffect(kShowerFade, -1);
+    context_.system.leaveEffect(0, kShowerChannel);
 }

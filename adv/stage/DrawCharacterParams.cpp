@@ -1,4 +1,4 @@
-#include "adv/DrawCharacterParams.h"
+#include "adv/stage/DrawCharacterParams.h"
 
 #include "foundation/FCString.h"
 

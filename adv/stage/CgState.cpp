@@ -1,4 +1,4 @@
-#include "adv/CgState.h"
+#include "adv/stage/CgState.h"
 
 void CgState::reset() {
     id = -1;

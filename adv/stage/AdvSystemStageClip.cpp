@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -39,29 +41,30 @@ int clipRound(double value) { return static_cast<int>(std::lround(value)); }
 
 // ---- The magnify effect and the client ----
 
-void UxAdvSystem::endMagnify() {
-    if (scheduler_.tmIsExecMagnify(kClipSlot)) scheduler_.tmExitMagnify(kClipSlot, false, false, nullptr);
+void AdvSystemStage::endMagnify() {
+    if (context_.scheduler.tmIsExecMagnify(kClipSlot))
+        context_.scheduler.tmExitMagnify(kClipSlot, false, false, nullptr);
 }
 
-int UxAdvSystem::clientWidth() const {
-    const FCLayerViewport* viewport = mainViewport();
-    return viewport != nullptr ? viewport->getClientWidth() : width_;
+int AdvSystemStage::clientWidth() const {
+    const FCLayerViewport* viewport = context_.system.mainViewport();
+    return viewport != nullptr ? viewport->getClientWidth() : context_.system.viewWidth();
 }
 
-int UxAdvSystem::clientHeight() const {
-    const FCLayerViewport* viewport = mainViewport();
-    return viewport != nullptr ? viewport->getClientHeight() : height_;
+int AdvSystemStage::clientHeight() const {
+    const FCLayerViewport* viewport = context_.system.mainViewport();
+    return viewport != nullptr ? viewport->getClientHeight() : context_.system.viewHeight();
 }
 
-bool UxAdvSystem::isClip() const { return scheduler_.tmIsExecMagnify(kClipSlot); }
+bool AdvSystemStage::isClip() const { return context_.scheduler.tmIsExecMagnify(kClipSlot); }
 
-bool UxAdvSystem::isClipEnd() const { return scheduler_.tmIsEndMagnify(kClipSlot); }
+bool AdvSystemStage::isClipEnd() const { return context_.scheduler.tmIsEndMagnify(kClipSlot); }
 
 // ---- Preparing and releasing ----
 
-void UxAdvSystem::enterBackup() {
+void AdvSystemStage::enterBackup() {
     endMagnify();
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     FCLock hold(viewport->getViewportLock());
     const int w = viewport->getClientWidth();
@@ -71,33 +74,33 @@ void UxAdvSystem::enterBackup() {
     clipRect_.set(0, 0, w, h);
 }
 
-void UxAdvSystem::leaveBackup() {
+void AdvSystemStage::leaveBackup() {
     destroyWork24();
     clipRect_.set(0, 0, clientWidth(), clientHeight());
 }
 
-void UxAdvSystem::prepareClip(const char* file, int x, int y, int w, int h, pf::ULONG key) {
+void AdvSystemStage::prepareClip(const char* file, int x, int y, int w, int h, pf::ULONG key) {
     createWork24(file, 0, key, false);
     clipRect_.set(x, y, x + w, y + h);
 }
 
-void UxAdvSystem::prepareClip(int id, int x, int y, int w, int h) {
+void AdvSystemStage::prepareClip(int id, int x, int y, int w, int h) {
     FCString path;
-    createCgFilename(path, id);
-    prepareClip(path.getText(), x, y, w, h, dk(id, 0));
+    context_.system.createCgFilename(path, id);
+    prepareClip(path.getText(), x, y, w, h, context_.system.dk(id, 0));
 }
 
-void UxAdvSystem::releaseClip() {
+void AdvSystemStage::releaseClip() {
     if (isClip()) leaveClip(true, true, nullptr, 0, 0, 0, false);
     leaveBackup();
     releaseBlur();
 }
 
-void UxAdvSystem::resamplingClip(bool redraw, int mode) {
+void AdvSystemStage::resamplingClip(bool redraw, int mode) {
     if (isClip()) leaveClip(true, false, nullptr, 0, 0, 0, false);
     if (!isPrepareWork24()) return;
     if (cgState_.region.getWidth() == clientWidth() && cgState_.region.getHeight() == clientHeight()) return;
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     FCVSurface24* back = viewport != nullptr ? viewport->getBasePicture() : nullptr;
     if (back != nullptr && back->hasBitmap() && (mode == 0 || mode == 1)) {
         FCLock hold(viewport->getViewportLock());
@@ -108,13 +111,13 @@ void UxAdvSystem::resamplingClip(bool redraw, int mode) {
         }
     }
     if (isEventClipper(-1)) resizeClipper(clipRect_);
-    if (redraw) scheduler_.update(-1);
+    if (redraw) context_.scheduler.update(-1);
 }
 
 // ---- Moving the clip ----
 
-void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool async, int blur, int curve,
-                            bool clipFlag, int flags) {
+void AdvSystemStage::enterClip(int x, int y, int w, int h, pf::ULONG time, bool async, int blur, int curve,
+                               bool clipFlag, int flags) {
     if (w == AdvServices::kNoValue) w = clipRect_.getWidth();
     if (h == AdvServices::kNoValue) h = clipRect_.getHeight();
     if (w == 0) w = clientWidth();
@@ -122,13 +125,13 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
     const int workWidth = workSurface_.getWidth();
     const int workHeight = workSurface_.getHeight();
     // The picture was drawn turned: the rectangle turns with it.
-    if ((flags & (kClipTurnLeft | kClipTurnRight)) != 0) {
+    if ((flags & (UxAdvSystem::kClipTurnLeft | UxAdvSystem::kClipTurnRight)) != 0) {
         if (x == AdvServices::kNoValue) x = clipRect_.getTop();
         if (y == AdvServices::kNoValue) y = clipRect_.getLeft();
         const int px = x;
         const int py = y;
         const int pw = w;
-        if ((flags & kClipTurnLeft) != 0) {
+        if ((flags & UxAdvSystem::kClipTurnLeft) != 0) {
             x = py;
             y = workHeight - pw - px;
         } else {
@@ -138,8 +141,8 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
         w = h;
         h = pw;
     }
-    if (isDoSkip() && !async) time = 0;
-    if ((flags & kClipRelative) != 0) {
+    if (context_.system.isDoSkip() && !async) time = 0;
+    if ((flags & UxAdvSystem::kClipRelative) != 0) {
         if (x != AdvServices::kNoValue) x += clipRect_.getLeft();
         if (y != AdvServices::kNoValue) y += clipRect_.getTop();
     }
@@ -147,8 +150,8 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
     if (y == AdvServices::kNoValue) y = clipRect_.getTop();
     // A running clip stops where it is, which becomes the start.
     if (isClip()) leaveClip(true, false, &clipRect_, 0, 0, 0, false);
-    if ((flags & kClipMirrorV) != 0) y = workHeight - h - y;
-    if ((flags & kClipMirrorH) != 0) x = workWidth - w - x;
+    if ((flags & UxAdvSystem::kClipMirrorV) != 0) y = workHeight - h - y;
+    if ((flags & UxAdvSystem::kClipMirrorH) != 0) x = workWidth - w - x;
     if (!isPrepareWork24()) return;
     if (clipRect_.isEmpty()) clipRect_.set(0, 0, clientWidth(), clientHeight());
     FCRect target(x, y, x + w, y + h);
@@ -159,36 +162,36 @@ void UxAdvSystem::enterClip(int x, int y, int w, int h, pf::ULONG time, bool asy
         const int top = clipRound(static_cast<double>(target.getTop()) * scaleY_);
         target.set(left, top, left + clientWidth(), top + clientHeight());
     }
-    if ((flags & kClipToWork) != 0) target.intersect(0, 0, workWidth, workHeight);
+    if ((flags & UxAdvSystem::kClipToWork) != 0) target.intersect(0, 0, workWidth, workHeight);
     const FCRect& start = clipRect_;
-    scheduler_.tmInitMagnify(kClipSlot, start.getLeft(), start.getTop(), start.getWidth(), start.getHeight(),
-                             target.getLeft(), target.getTop(), target.getWidth(), target.getHeight(), time,
-                             &workSurface_, 0);
+    context_.scheduler.tmInitMagnify(kClipSlot, start.getLeft(), start.getTop(), start.getWidth(), start.getHeight(),
+                                     target.getLeft(), target.getTop(), target.getWidth(), target.getHeight(), time,
+                                     &workSurface_, 0);
     if (time != 0) {
-        scheduler_.tmSetAlwaysHQ(kClipSlot, isAlwaysHQClip());
-        if (blur > 0) scheduler_.tmSetBlurMagnify(kClipSlot, blur);
+        context_.scheduler.tmSetAlwaysHQ(kClipSlot, context_.system.isAlwaysHQClip());
+        if (blur > 0) context_.scheduler.tmSetBlurMagnify(kClipSlot, blur);
     }
     clipRect_ = target;
-    scheduler_.tmExecMagnify(kClipSlot, async, curve, clipFlag);
+    context_.scheduler.tmExecMagnify(kClipSlot, async, curve, clipFlag);
 }
 
-int UxAdvSystem::leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve,
-                           bool clipFlag) {
+int AdvSystemStage::leaveClip(bool abort, bool restore, FCRect* back, pf::ULONG time, int blur, int curve,
+                              bool clipFlag) {
     if (!isClip()) return -1;
     const FCRect returnTo = back != nullptr ? *back : clipRect_;
     FCRect last;
-    const int result = abort ? scheduler_.tmExitMagnify(kClipSlot, false, !restore && clipFlag, &last)
-                             : scheduler_.tmExitMagnify(kClipSlot, true, false, &last);
+    const int result = abort ? context_.scheduler.tmExitMagnify(kClipSlot, false, !restore && clipFlag, &last)
+                             : context_.scheduler.tmExitMagnify(kClipSlot, true, false, &last);
     clipRect_ = last;
     if (restore && last != returnTo)
         clip(returnTo.getLeft(), returnTo.getTop(), returnTo.getWidth(), returnTo.getHeight(), time, blur, curve,
              clipFlag, 0);
-    wait(kClipSettleWait, false, false);
+    staging().wait(kClipSettleWait, false, false);
     recordClipRegion();
     return abort && !restore ? -1 : result;
 }
 
-void UxAdvSystem::recordClipRegion() {
+void AdvSystemStage::recordClipRegion() {
     int width = workSurface_.getWidth();
     int height = workSurface_.getHeight();
     if (scaled_ && scaleX_ > 0.0F && scaleY_ > 0.0F) {
@@ -201,16 +204,16 @@ void UxAdvSystem::recordClipRegion() {
     cgState_.setRegionFromView(clipRect_, width, height);
 }
 
-void UxAdvSystem::clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags) {
-    enterClip(x, y, w, h, isDoSkip() ? 0 : time, true, blur, curve, clipFlag, flags);
+void AdvSystemStage::clip(int x, int y, int w, int h, pf::ULONG time, int blur, int curve, bool clipFlag, int flags) {
+    enterClip(x, y, w, h, context_.system.isDoSkip() ? 0 : time, true, blur, curve, clipFlag, flags);
     leaveClip(false, false, nullptr, 0, 0, 0, false);
 }
 
-void UxAdvSystem::clipAtOnce(const FCRect& rect) {
+void AdvSystemStage::clipAtOnce(const FCRect& rect) {
     if (!isPrepareWork24()) return;
     FCRect target = rect;
     target.normalize();
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     FCLockPtr hold(viewport != nullptr ? &viewport->getViewportLock() : nullptr);
     clipRect_ = target;
     recordClipRegion();
@@ -221,16 +224,16 @@ void UxAdvSystem::clipAtOnce(const FCRect& rect) {
     viewport->invalidateRect(0, 0, back->getWidth(), back->getHeight());
 }
 
-void UxAdvSystem::enterClipBg(int x, int w, pf::ULONG time, int blur, int curve) {
+void AdvSystemStage::enterClipBg(int x, int w, pf::ULONG time, int blur, int curve) {
     int y = 0;
     int h = 0;
-    calcClipBg(x, y, w, h);
+    context_.system.calcClipBg(x, y, w, h);
     enterClip(x, y, w, h, time, true, blur, curve, false, 0);
 }
 
-void UxAdvSystem::calcClipBg(int, int& y, int w, int& h) const {
+void AdvSystemStage::calcClipBg(int, int& y, int w, int& h) const {
     h = w * 3 / 4;
-    y = (height_ - h) / 2;
+    y = (context_.system.viewHeight() - h) / 2;
 }
 
 // ---- Zoom transitions ----
@@ -260,85 +263,90 @@ void UxAdvSystem::DrawZoomParams::setTimes(int planeIn, int planeOut) {
     }
 }
 
-void UxAdvSystem::drawZoom(const DrawZoomParams& p) {
+void AdvSystemStage::drawZoom(const DrawZoomParams& p) {
     if (p.owner == nullptr) return;
     drawZoomFirst(p);
     drawZoomSecond(p);
 }
 
-void UxAdvSystem::drawZoomFirst(const DrawZoomParams& p) {
+void AdvSystemStage::drawZoomFirst(const DrawZoomParams& p) {
     enterBackup();
     const bool withPlane = p.planeLayer >= 0;
     if (withPlane)
-        plane(p.planeLayer, p.planeColour, 0, 0, width_, height_, 0, 255, 0, -2, 0);
+        staging().plane(p.planeLayer, p.planeColour, 0, 0, context_.system.viewWidth(), context_.system.viewHeight(), 0,
+                        255, 0, -2, 0);
     if (p.effect1 >= 0)
-        playEffect(p.channel, p.effect1, true, ".wav", p.effect1Left, p.effect1Right, kPlainEffectKind, false);
-    enterClip(p.rect1.getLeft(), p.rect1.getTop(), p.rect1.getWidth(), p.rect1.getHeight(), p.time1, true,
-              p.blur1, p.curve1, false, 0);
+        context_.system.playEffect(p.channel, p.effect1, true, ".wav", p.effect1Left, p.effect1Right,
+                                   UxAdvSystem::kPlainEffectKind, false);
+    enterClip(p.rect1.getLeft(), p.rect1.getTop(), p.rect1.getWidth(), p.rect1.getHeight(), p.time1, true, p.blur1,
+              p.curve1, false, 0);
     if (withPlane)
-        scheduler_.tmFadeEngine(kClipPlaneFadeSlot, p.planeInTime(), p.planeLayer, kClipPlaneLevel, -1, 0, -1, 0,
-                                -1, 0);
+        context_.scheduler.tmFadeEngine(kClipPlaneFadeSlot, p.planeInTime(), p.planeLayer, kClipPlaneLevel, -1, 0, -1,
+                                        0, -1, 0);
     leaveClip(false, true, nullptr, 0, 0, 0, false);
-    if (p.effect1 >= 0) leaveEffect(p.effect1End, p.channel);
+    if (p.effect1 >= 0) context_.system.leaveEffect(p.effect1End, p.channel);
     releaseClip();
 }
 
-void UxAdvSystem::drawZoomSecond(const DrawZoomParams& p) {
+void AdvSystemStage::drawZoomSecond(const DrawZoomParams& p) {
     const bool withPlane = p.planeLayer >= 0;
     const bool keepPlane = (p.options & DrawZoomParams::kKeepPlane) != 0;
     const auto removePlane = [&] {
-        if (withPlane && !keepPlane) removeBillboardEx(p.planeLayer, kClipHideThroughScheduler, p.planeOutTime(),
-                                                       nullptr);
+        if (withPlane && !keepPlane)
+            removeBillboardEx(p.planeLayer, kClipHideThroughScheduler, p.planeOutTime(), nullptr);
     };
     const auto stopEffect2 = [&] {
-        if (p.effect2 >= 0) leaveEffect(p.effect2End, p.channel);
+        if (p.effect2 >= 0) context_.system.leaveEffect(p.effect2End, p.channel);
     };
     if (withPlane)
-        draw(static_cast<int>(p.planeColour | kColourPicture), kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1, -1, 0,
-             0, 0);
+        draw(static_cast<int>(p.planeColour | UxAdvSystem::kColourPicture), kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1,
+             -1, 0, 0, 0);
     if (p.effect2 >= 0)
-        playEffect(p.channel, p.effect2, true, ".wav", p.effect2Left, p.effect2Right, kPlainEffectKind, false);
-    if (p.picture < kFirstPicture) {
+        context_.system.playEffect(p.channel, p.effect2, true, ".wav", p.effect2Left, p.effect2Right,
+                                   UxAdvSystem::kPlainEffectKind, false);
+    if (p.picture < UxAdvSystem::kFirstPicture) {
         removePlane();
         stopEffect2();
         return;
     }
-    draw(p.picture, kClipDrawAtOnce, 0, 0, 0, 0, 0, &p.rect2, width_, height_, kDrawKeepClip, 0, 0);
-    enterClip(p.rect3.getLeft(), p.rect3.getTop(), p.rect3.getWidth(), p.rect3.getHeight(), p.time2, true,
-              p.blur2, p.curve2, true, 0);
+    draw(p.picture, kClipDrawAtOnce, 0, 0, 0, 0, 0, &p.rect2, context_.system.viewWidth(), context_.system.viewHeight(),
+         UxAdvSystem::kDrawKeepClip, 0, 0);
+    enterClip(p.rect3.getLeft(), p.rect3.getTop(), p.rect3.getWidth(), p.rect3.getHeight(), p.time2, true, p.blur2,
+              p.curve2, true, 0);
     removePlane();
     leaveClip(false, true, nullptr, 0, 0, 0, false);
-    if ((p.flags & kDrawKeepClip) == 0) releaseClip();
+    if ((p.flags & UxAdvSystem::kDrawKeepClip) == 0) releaseClip();
     stopEffect2();
 }
 
-void UxAdvSystem::zoomFade(pf::ULONG time, int x, int y, int w, int h, pf::ULONG colour, int curve) {
+void AdvSystemStage::zoomFade(pf::ULONG time, int x, int y, int w, int h, pf::ULONG colour, int curve) {
     enterClip(x, y, w, h, time, true, 0, curve, false, 0);
-    clearAll(kEffectCrossFade, isDoSkip() || time < kClipLeaveLead ? 0 : time - kClipLeaveLead, false);
+    staging().clearAll(UxAdvSystem::kEffectCrossFade,
+                       context_.system.isDoSkip() || time < kClipLeaveLead ? 0 : time - kClipLeaveLead, false);
     fadeOut(time, colour, -1, kClipPlaneLevel);
     leaveClip(false, false, nullptr, 0, 0, 0, false);
     releaseClip();
-    draw(static_cast<int>(colour | kColourPicture), kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
-    clear(0, 0);
+    draw(static_cast<int>(colour | UxAdvSystem::kColourPicture), kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0,
+         0);
+    context_.system.clear(0, 0);
     fadeIn(0, -1);
 }
 
-void UxAdvSystem::drawZoomFade(int newPicture, pf::ULONG time, const FCRect& rect, int blur, int curve, int layer,
-                               int picture) {
+void AdvSystemStage::drawZoomFade(int newPicture, pf::ULONG time, const FCRect& rect, int blur, int curve, int layer,
+                                  int picture) {
     zoomFadeEngine(time, rect, blur, curve, layer < 0 ? layers_.maskLayer() : layer, picture, newPicture);
 }
 
-void UxAdvSystem::zoomFadeEngine(pf::ULONG time, const FCRect& rect, int blur, int curve, int layer, int picture,
-                                 int newPicture) {
-    clearAll(kClipLeaveKind, kClipLeaveTime, false);
+void AdvSystemStage::zoomFadeEngine(pf::ULONG time, const FCRect& rect, int blur, int curve, int layer, int picture,
+                                    int newPicture) {
+    staging().clearAll(kClipLeaveKind, kClipLeaveTime, false);
     enterBackup();
     if (picture >= 0) {
         billboard(layer, picture, 0, 0, 0, kClipDrawAtOnce, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0);
-        enterClip(rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight(), time, true, blur, curve, false,
-                  0);
-        fade(layer, kClipPlaneLevel, isDoSkip() ? 0 : time);
+        enterClip(rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight(), time, true, blur, curve, false, 0);
+        fade(layer, kClipPlaneLevel, context_.system.isDoSkip() ? 0 : time);
         leaveClip(false, true, nullptr, 0, 0, 0, false);
-        clear(0, 0);
+        context_.system.clear(0, 0);
         draw(newPicture, kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
         removeBillboardEx(layer, kClipHideThroughScheduler, newPicture == picture ? 0 : kClipNewPictureFade, nullptr);
         return;
@@ -346,7 +354,7 @@ void UxAdvSystem::zoomFadeEngine(pf::ULONG time, const FCRect& rect, int blur, i
     enterClip(rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight(), time, true, blur, curve, false, 0);
     fadeOut(time, static_cast<pf::ULONG>(picture) & 0xFFFFFF, layer, kClipPlaneLevel);
     leaveClip(false, true, nullptr, 0, 0, 0, false);
-    clear(0, 0);
+    context_.system.clear(0, 0);
     draw(newPicture, kClipDrawAtOnce, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
     fadeIn(newPicture == picture ? 0 : kClipNewPictureFade, layer);
 }

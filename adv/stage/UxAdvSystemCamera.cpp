@@ -1,4 +1,4 @@
-#include "adv/UxAdvSystemCamera.h"
+#include "adv/stage/UxAdvSystemCamera.h"
 
 #include <initializer_list>
 #include <string>

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxLayerSurface.h"
@@ -41,39 +43,39 @@ bool differenceBase(const char* path, pf::ULONG key, int& base, int& x, int& y) 
 
 // ---- Loading with the difference chain ----
 
-bool UxAdvSystem::loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey,
-                             pf::ULONG loadFlags, std::vector<int>& visited, bool& plain) {
+bool AdvSystemStage::loadOnBase(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG differenceKey,
+                                pf::ULONG loadFlags, std::vector<int>& visited, bool& plain) {
     int base = -1;
     int x = 0;
     int y = 0;
     plain = !differenceBase(file, key, base, x, y);
     if (plain) return true;
-    if (!loadChain(s, base, dk(base, 0), loadFlags, visited)) return false;
+    if (!loadChain(s, base, context_.system.dk(base, 0), loadFlags, visited)) return false;
     FCVSurface24 difference;
     difference.load(file, 0, static_cast<pf::LONG>(differenceKey));
     difference.blt(s, x, y, 0, 0, difference.getWidth(), difference.getHeight());
     return true;
 }
 
-bool UxAdvSystem::loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited) {
-    if (id < kFirstPicture) return false;
+bool AdvSystemStage::loadChain(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags, std::vector<int>& visited) {
+    if (id < UxAdvSystem::kFirstPicture) return false;
     if (std::find(visited.begin(), visited.end(), id) != visited.end()) return false;
     visited.push_back(id);
     FCString path;
-    createCgFilename(path, id);
-    const pf::ULONG ownKey = dk(id, 0);
+    context_.system.createCgFilename(path, id);
+    const pf::ULONG ownKey = context_.system.dk(id, 0);
     bool plain = false;
     if (!loadOnBase(s, path.getText(), ownKey, ownKey, loadFlags, visited, plain)) return false;
     if (plain) s.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : ownKey));
     return true;
 }
 
-bool UxAdvSystem::uty_createSurface(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags) {
+bool AdvSystemStage::uty_createSurface(FCVSurface24& s, int id, pf::ULONG key, pf::ULONG loadFlags) {
     std::vector<int> visited;
     return loadChain(s, id, key, loadFlags, visited);
 }
 
-bool UxAdvSystem::uty_createSurface(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
+bool AdvSystemStage::uty_createSurface(FCVSurface24& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
     if (file == nullptr) return false;
     std::vector<int> visited;
     bool plain = false;
@@ -82,7 +84,7 @@ bool UxAdvSystem::uty_createSurface(FCVSurface24& s, const char* file, pf::ULONG
     return true;
 }
 
-bool UxAdvSystem::uty_createSurface(UxLayerSurface& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
+bool AdvSystemStage::uty_createSurface(UxLayerSurface& s, const char* file, pf::ULONG key, pf::ULONG loadFlags) {
     if (file == nullptr) return false;
     FCVSurface24 chain;
     std::vector<int> visited;
@@ -95,7 +97,7 @@ bool UxAdvSystem::uty_createSurface(UxLayerSurface& s, const char* file, pf::ULO
 
 // ---- Filters ----
 
-void UxAdvSystem::correctDrawSrcRect(FCRect& region, int flags, int width, int height) {
+void AdvSystemStage::correctDrawSrcRect(FCRect& region, int flags, int width, int height) {
     if ((flags & 0x400) != 0) {
         region.set(region.getLeft(), height - region.getBottom(), region.getRight(), height - region.getTop());
         region.normalize();
@@ -106,7 +108,7 @@ void UxAdvSystem::correctDrawSrcRect(FCRect& region, int flags, int width, int h
     }
 }
 
-void UxAdvSystem::surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w, int h, int blur) {
+void AdvSystemStage::surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w, int h, int blur) {
     if ((flags & 0x1) != 0) s.flip(FCVSurface24::kFlipUpsideDown, x, y, w, h);
     if ((flags & 0x2) != 0) s.flip(FCVSurface24::kFlipLeftRight, x, y, w, h);
     if ((flags & 0x400) != 0) s.flip(FCVSurface24::kFlipUpsideDown, x, y, w, h);
@@ -121,11 +123,11 @@ void UxAdvSystem::surfaceFilter(FCVSurface24& s, int flags, int x, int y, int w,
     execBlur(s, size, false);
 }
 
-// ---- The main viewport and the scaled-draw state ----
+// ---- The other stage part and the scaled-draw state ----
 
-FCLayerViewport* UxAdvSystem::mainViewport() const { return view_ ? view_->getViewport() : nullptr; }
+AdvSystemStaging& AdvSystemStage::staging() const { return context_.system.stagingPart(); }
 
-void UxAdvSystem::initScrDraw() {
+void AdvSystemStage::initScrDraw() {
     scaled_ = false;
     scaleX_ = 0.0F;
     scaleY_ = 0.0F;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "adv/save/AdvSystemSave.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -61,29 +63,30 @@ void drawTurn(const FCVSurface24& source, FCVSurface24& target, bool left) {
 
 // ---- draw ----
 
-void UxAdvSystem::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG key, int x, int y,
-                       const FCRect* region, int width, int height, int flags, pf::ULONG soundFlags, int blur) {
+void AdvSystemStage::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG key, int x, int y,
+                          const FCRect* region, int width, int height, int flags, pf::ULONG soundFlags, int blur) {
     FCVSurface24 picture;
     const FCRect recorded = prepareDraw(picture, id, time, key, region, width, height, flags, soundFlags, blur);
-    scheduler_.draw(&picture, kind, static_cast<pf::DWORD>(param), time, x, y);
+    context_.scheduler.draw(&picture, kind, static_cast<pf::DWORD>(param), time, x, y);
     recordCg(id, recorded, x, y, width, height, key, flags);
     finishDraw(id, soundFlags);
 }
 
-FCRect UxAdvSystem::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region,
-                                int width, int height, int flags, pf::ULONG soundFlags, int blur) {
+FCRect AdvSystemStage::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region,
+                                   int width, int height, int flags, pf::ULONG soundFlags, int blur) {
     scaled_ = false;
-    fadeSceneSounds(soundFlags, isDoSkip() ? 0 : time + kDrawSoundTail);
-    if ((soundFlags & kSceneClearMessage) != 0) enterClear(time, false, kDrawClearMode, false);
-    if ((flags & kDrawClearCharacters) != 0 || (soundFlags & kSceneClearCharacters) != 0)
-        clearAll(kDrawLeaveKind, kDrawLeaveTime, false);
+    context_.system.fadeSceneSounds(soundFlags, context_.system.isDoSkip() ? 0 : time + kDrawSoundTail);
+    if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0)
+        context_.system.enterClear(time, false, kDrawClearMode, false);
+    if ((flags & UxAdvSystem::kDrawClearCharacters) != 0 || (soundFlags & UxAdvSystem::kSceneClearCharacters) != 0)
+        staging().clearAll(kDrawLeaveKind, kDrawLeaveTime, false);
     FCRect working;
     bool regionDraw = false;
     if (region != nullptr) {
         working = *region;
         regionDraw = true;
     }
-    if ((flags & kDrawClipRegion) != 0) {
+    if ((flags & UxAdvSystem::kDrawClipRegion) != 0) {
         working = clipRect_;
         regionDraw = true;
     }
@@ -92,23 +95,24 @@ FCRect UxAdvSystem::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, p
         drawRegionPicture(picture, id, key, working, width, height, flags, blur, loadFlags);
     else
         drawWholePicture(picture, id, key, flags, blur, loadFlags);
-    if ((flags & kDrawKeepClip) == 0) releaseClip();
-    if ((flags & kDrawFinishedFlags) != 0) surfaceFilter(picture, flags & kDrawFinishedFlags, 0, 0, 0, 0, 0);
+    if ((flags & UxAdvSystem::kDrawKeepClip) == 0) releaseClip();
+    if ((flags & UxAdvSystem::kDrawFinishedFlags) != 0)
+        surfaceFilter(picture, flags & UxAdvSystem::kDrawFinishedFlags, 0, 0, 0, 0, 0);
     return working;
 }
 
-void UxAdvSystem::finishDraw(int id, pf::ULONG soundFlags) {
+void AdvSystemStage::finishDraw(int id, pf::ULONG soundFlags) {
     dropWorkAlpha();
-    resourceManager().experienceCg(id);
-    if ((soundFlags & kSceneClearMessage) != 0) leaveClear(kDrawClearMode, false);
-    settleSceneSounds(soundFlags);
+    context_.system.resourceManager().experienceCg(id);
+    if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0) context_.system.leaveClear(kDrawClearMode, false);
+    context_.system.settleSceneSounds(soundFlags);
 }
 
-void UxAdvSystem::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur,
-                                   pf::ULONG loadFlags) {
-    const int loadedFlags = flags & kDrawLoadedFlags;
-    if (id == kCurrentScreen) {
-        FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur,
+                                      pf::ULONG loadFlags) {
+    const int loadedFlags = flags & UxAdvSystem::kDrawLoadedFlags;
+    if (id == UxAdvSystem::kCurrentScreen) {
+        FCLayerViewport* viewport = context_.system.mainViewport();
         if (viewport == nullptr) return;
         {
             FCLock hold(viewport->getViewportLock());
@@ -117,19 +121,19 @@ void UxAdvSystem::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key,
         }
         surfaceFilter(picture, loadedFlags, 0, 0, 0, 0, blur);
     } else if (id < 0) {
-        picture.create(width_, height_);
+        picture.create(context_.system.viewWidth(), context_.system.viewHeight());
         picture.fill(surface::swapRedBlue(static_cast<std::uint32_t>(id) & 0xFFFFFF));
-    } else if (uty_createSurface(picture, id, key != 0 ? key : dk(id, 0), loadFlags)) {
+    } else if (uty_createSurface(picture, id, key != 0 ? key : context_.system.dk(id, 0), loadFlags)) {
         surfaceFilter(picture, loadedFlags, 0, 0, 0, 0, blur);
     }
 }
 
-void UxAdvSystem::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width,
-                                    int height, int flags, int blur, pf::ULONG loadFlags) {
-    const int loadedFlags = flags & kDrawLoadedFlags;
+void AdvSystemStage::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key, FCRect region, int width,
+                                       int height, int flags, int blur, pf::ULONG loadFlags) {
+    const int loadedFlags = flags & UxAdvSystem::kDrawLoadedFlags;
     // Every path below replaces the picture a running magnify reads.
     endMagnify();
-    if (id == kCurrentScreen) {
+    if (id == UxAdvSystem::kCurrentScreen) {
         enterBackup();
         if (loadedFlags != 0 || blur != 0) surfaceFilter(workSurface_, loadedFlags, 0, 0, 0, 0, blur);
     } else if (id < 0) {
@@ -137,9 +141,9 @@ void UxAdvSystem::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key
         return;
     } else if ((flags & (kDrawTurnLeft | kDrawTurnRight)) != 0) {
         FCString path;
-        createCgFilename(path, id);
+        context_.system.createCgFilename(path, id);
         FCVSurface24 loaded;
-        loaded.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : dk(id, 0)));
+        loaded.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : context_.system.dk(id, 0)));
         const int w = loaded.getWidth();
         const int h = loaded.getHeight();
         if ((flags & kDrawTurnLeft) != 0) {
@@ -152,12 +156,12 @@ void UxAdvSystem::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key
         region.normalize();
         surfaceFilter(workSurface_, loadedFlags & ~(kDrawTurnLeft | kDrawTurnRight), 0, 0, 0, 0, blur);
         correctDrawSrcRect(region, flags, workSurface_.getWidth(), workSurface_.getHeight());
-    } else if ((flags & kDrawFitToScreen) != 0 && mainViewport() != nullptr &&
-               (region.getWidth() != mainViewport()->getClientWidth() ||
-                region.getHeight() != mainViewport()->getClientHeight())) {
+    } else if ((flags & UxAdvSystem::kDrawFitToScreen) != 0 && context_.system.mainViewport() != nullptr &&
+               (region.getWidth() != context_.system.mainViewport()->getClientWidth() ||
+                region.getHeight() != context_.system.mainViewport()->getClientHeight())) {
         if (!fitToScreen(id, key, region, flags, blur, loadFlags)) return;
     } else {
-        if (uty_createSurface(workSurface_, id, key != 0 ? key : dk(id, 0), loadFlags) &&
+        if (uty_createSurface(workSurface_, id, key != 0 ? key : context_.system.dk(id, 0), loadFlags) &&
             (loadedFlags != 0 || blur != 0))
             surfaceFilter(workSurface_, loadedFlags, 0, 0, 0, 0, blur);
         correctDrawSrcRect(region, flags, workSurface_.getWidth(), workSurface_.getHeight());
@@ -168,19 +172,19 @@ void UxAdvSystem::drawRegionPicture(FCVSurface24& picture, int id, pf::ULONG key
     copyWorkRegion(picture, region, width, height);
 }
 
-bool UxAdvSystem::fitToScreen(int id, pf::ULONG key, FCRect& region, int flags, int blur, pf::ULONG loadFlags) {
+bool AdvSystemStage::fitToScreen(int id, pf::ULONG key, FCRect& region, int flags, int blur, pf::ULONG loadFlags) {
     FCString path;
-    createCgFilename(path, id);
+    context_.system.createCgFilename(path, id);
     FCVSurface24 loaded;
-    loaded.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : dk(id, 0)));
-    surfaceFilter(loaded, flags & kDrawLoadedFlags, 0, 0, 0, 0, blur);
+    loaded.load(path.getText(), loadFlags, static_cast<pf::LONG>(key != 0 ? key : context_.system.dk(id, 0)));
+    surfaceFilter(loaded, flags & UxAdvSystem::kDrawLoadedFlags, 0, 0, 0, 0, blur);
     correctDrawSrcRect(region, flags, loaded.getWidth(), loaded.getHeight());
     // A region without extent, or outside the picture, fits the whole
     // picture.
     if (region.getWidth() < 1 || region.getHeight() < 1 ||
         !region.intersect(0, 0, loaded.getWidth(), loaded.getHeight()))
         region.set(0, 0, loaded.getWidth(), loaded.getHeight());
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     const int clientWidth = viewport->getClientWidth();
     const int clientHeight = viewport->getClientHeight();
     const float sx = static_cast<float>(clientWidth) / static_cast<float>(region.getWidth());
@@ -200,8 +204,9 @@ bool UxAdvSystem::fitToScreen(int id, pf::ULONG key, FCRect& region, int flags, 
     return true;
 }
 
-void UxAdvSystem::copyWorkRegion(FCVSurface24& picture, const FCRect& region, int width, int height) {
-    picture.create(width >= 0 ? width : width_, height >= 0 ? height : height_);
+void AdvSystemStage::copyWorkRegion(FCVSurface24& picture, const FCRect& region, int width, int height) {
+    picture.create(width >= 0 ? width : context_.system.viewWidth(),
+                   height >= 0 ? height : context_.system.viewHeight());
     const FCRect whole(0, 0, picture.getWidth(), picture.getHeight());
     if (workSurface_.isAlphaEnabled()) {
         picture.createAlpha(0);
@@ -214,14 +219,14 @@ void UxAdvSystem::copyWorkRegion(FCVSurface24& picture, const FCRect& region, in
     workSurface_.setFlags(workFlags);
 }
 
-void UxAdvSystem::dropWorkAlpha() {
+void AdvSystemStage::dropWorkAlpha() {
     if (isPrepareWork24() && workSurface_.isAlphaEnabled()) workSurface_.deleteAlpha();
 }
 
-void UxAdvSystem::recordCg(int id, const FCRect& region, int x, int y, int width, int height, pf::ULONG key,
-                           int flags) {
-    if (id == kCurrentScreen) {
-        cgState_.flags |= static_cast<pf::ULONG>(flags & kDrawLoadedFlags);
+void AdvSystemStage::recordCg(int id, const FCRect& region, int x, int y, int width, int height, pf::ULONG key,
+                              int flags) {
+    if (id == UxAdvSystem::kCurrentScreen) {
+        cgState_.flags |= static_cast<pf::ULONG>(flags & UxAdvSystem::kDrawLoadedFlags);
         return;
     }
     cgState_.id = id;
@@ -232,90 +237,78 @@ void UxAdvSystem::recordCg(int id, const FCRect& region, int x, int y, int width
     cgState_.height = height;
     cgState_.key = key;
     cgState_.flags = static_cast<pf::ULONG>(flags) & 0xFFFF;
-    cgState_.viewWidth = width_;
-    cgState_.viewHeight = height_;
+    cgState_.viewWidth = context_.system.viewWidth();
+    cgState_.viewHeight = context_.system.viewHeight();
 }
 
 // ---- The forms built on draw ----
 
-void UxAdvSystem::draw(const char* file, int kind, int param, pf::ULONG time, pf::ULONG key, pf::ULONG flags) {
+void AdvSystemStage::draw(const char* file, int kind, int param, pf::ULONG time, pf::ULONG key, pf::ULONG flags) {
     FCVSurface24 picture;
     if (file != nullptr)
-        picture.load(file, (flags & kDrawNoAlpha) != 0 ? FCVSurface24::kLoadColorOnly : 0,
-                     static_cast<pf::LONG>(key));
-    if ((flags & kDrawKeepClip) == 0) releaseClip();
-    const int finished = static_cast<int>(flags) & kDrawFinishedFlags;
+        picture.load(file, (flags & kDrawNoAlpha) != 0 ? FCVSurface24::kLoadColorOnly : 0, static_cast<pf::LONG>(key));
+    if ((flags & UxAdvSystem::kDrawKeepClip) == 0) releaseClip();
+    const int finished = static_cast<int>(flags) & UxAdvSystem::kDrawFinishedFlags;
     if (finished != 0) surfaceFilter(picture, finished, 0, 0, 0, 0, 0);
-    scheduler_.draw(&picture, kind, static_cast<pf::DWORD>(param), time, 0, 0);
+    context_.scheduler.draw(&picture, kind, static_cast<pf::DWORD>(param), time, 0, 0);
     dropWorkAlpha();
 }
 
-void UxAdvSystem::paint(pf::ULONG colour, int kind, int param, pf::ULONG time, int flags) {
-    draw(static_cast<int>(colour | kColourPicture), kind, param, time, 0, 0, 0, nullptr, -1, -1, flags, 0, 0);
+void AdvSystemStage::paint(pf::ULONG colour, int kind, int param, pf::ULONG time, int flags) {
+    draw(static_cast<int>(colour | UxAdvSystem::kColourPicture), kind, param, time, 0, 0, 0, nullptr, -1, -1, flags, 0,
+         0);
 }
 
-void UxAdvSystem::drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int h) {
+void AdvSystemStage::drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int h) {
     const FCRect region(x, y, x + w, y + h);
     draw(id, kDrawCrossFade, kDrawCrossFadeParam, time, 0, 0, 0, x == AdvServices::kNoValue ? nullptr : &region, -1, -1,
          0, 0, 0);
 }
 
-void UxAdvSystem::fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG soundFlags, pf::ULONG soundTime) {
-    const bool skipping = isDoSkip();
-    fadeSceneSounds(soundFlags, skipping ? 0 : soundTime + time);
-    if ((soundFlags & kSceneClearMessage) != 0) enterClear(skipping ? 0 : time, true, kDrawClearMode, false);
-    if ((soundFlags & kSceneClearCharacters) != 0) clearAll(kDrawLeaveKind, kDrawLeaveTime, false);
-    draw(static_cast<int>(colour | kColourPicture), kDrawCrossFade, kDrawCrossFadeParam, skipping ? 0 : time, 0, 0,
-         0, nullptr, -1, -1, 0, 0, 0);
-    if ((soundFlags & kSceneClearMessage) != 0) leaveClear(kDrawClearMode, false);
-    settleSceneSounds(soundFlags);
+void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG soundFlags, pf::ULONG soundTime) {
+    const bool skipping = context_.system.isDoSkip();
+    context_.system.fadeSceneSounds(soundFlags, skipping ? 0 : soundTime + time);
+    if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0)
+        context_.system.enterClear(skipping ? 0 : time, true, kDrawClearMode, false);
+    if ((soundFlags & UxAdvSystem::kSceneClearCharacters) != 0)
+        staging().clearAll(kDrawLeaveKind, kDrawLeaveTime, false);
+    draw(static_cast<int>(colour | UxAdvSystem::kColourPicture), kDrawCrossFade, kDrawCrossFadeParam,
+         skipping ? 0 : time, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
+    if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0) context_.system.leaveClear(kDrawClearMode, false);
+    context_.system.settleSceneSounds(soundFlags);
 }
 
-void UxAdvSystem::fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c) {
+void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c) {
     c.leave(kDrawLeaveKind, 0, -1, -1, 0);
     fadeOutCg(time, colour, 0, kDrawSoundTail);
 }
 
-void UxAdvSystem::fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c1,
-                            AdvServices::Character& c2) {
+void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c1,
+                               AdvServices::Character& c2) {
     c1.leave(kDrawLeaveKind, 0, -1, -1, 0);
     c2.leave(kDrawLeaveKind, 0, -1, -1, 0);
     fadeOutCg(time, colour, 0, kDrawSoundTail);
 }
 
-void UxAdvSystem::cutOutCg(pf::ULONG colour, bool music) { fadeOutCg(0, colour, music ? 1 : 0, kDrawSoundTail); }
+void AdvSystemStage::cutOutCg(pf::ULONG colour, bool music) { fadeOutCg(0, colour, music ? 1 : 0, kDrawSoundTail); }
 
-void UxAdvSystem::cutOutCg(pf::ULONG, pf::ULONG colour, AdvServices::Character& c) { fadeOutCg(0, colour, c); }
+void AdvSystemStage::cutOutCg(pf::ULONG, pf::ULONG colour, AdvServices::Character& c) { fadeOutCg(0, colour, c); }
 
-void UxAdvSystem::cutOutCg(pf::ULONG, pf::ULONG colour, AdvServices::Character& c1, AdvServices::Character& c2) {
+void AdvSystemStage::cutOutCg(pf::ULONG, pf::ULONG colour, AdvServices::Character& c1, AdvServices::Character& c2) {
     fadeOutCg(0, colour, c1, c2);
-}
-
-// ---- The scene store's picture block ----
-
-void UxAdvSystem::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
-    save_->sceneCgReg_ = cgReg;
-    save_->sceneCharReg_ = charReg;
-    save_->sceneSoundReg_ = soundReg;
-}
-
-void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) {
-    saveGraphicInfo(cgReg == -1 ? save_->sceneCgReg_ : cgReg, charReg == -1 ? save_->sceneCharReg_ : charReg);
-    const int sound = soundReg == -1 ? save_->sceneSoundReg_ : soundReg;
-    if (sound >= 0) storeSound(sound);
 }
 
 // ---- The picture after a movie ----
 
-void UxAdvSystem::videoCallback(int phase, pf::ULONG picture, int layer) {
+void AdvSystemStage::videoCallback(int phase, pf::ULONG picture, int layer) {
     if (phase != -1 && phase != 0) return;
-    const bool colour = (picture & kColourPicture) != 0;
+    const bool colour = (picture & UxAdvSystem::kColourPicture) != 0;
     if (layer == -1) {
-        if (colour || picture >= kFirstPicture)
+        if (colour || picture >= UxAdvSystem::kFirstPicture)
             draw(static_cast<int>(picture), kDrawCut, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
         return;
     }
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || layer < 0 || layer >= FCLayerViewport::kLayerCount || !viewport->isLayerInUse(layer))
         return;
     FCLayerSurface* target = viewport->getLayer(layer);
@@ -330,16 +323,16 @@ void UxAdvSystem::videoCallback(int phase, pf::ULONG picture, int layer) {
         } else {
             surface.fill(rgb, nullptr, nullptr);
         }
-    } else if (picture >= kFirstPicture) {
+    } else if (picture >= UxAdvSystem::kFirstPicture) {
         const int id = static_cast<int>(picture);
         FCString path;
-        createCgFilename(path, id);
+        context_.system.createCgFilename(path, id);
         UxLayerSurface loaded;
-        if (uty_createSurface(loaded, path.getText(), dk(id, 0), 0)) {
+        if (uty_createSurface(loaded, path.getText(), context_.system.dk(id, 0), 0)) {
             FCLock hold(viewport->getViewportLock());
             loaded.copyTo(target->getSurface(), kDrawNoKey);
         }
     }
     // The redraw waits for a frame: outside the lock the frame takes.
-    scheduler_.update(layer);
+    context_.scheduler.update(layer);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "adv/UxSettleEffectsFlag.h"
 #include "effects/FCAsyncEffect.h"
 #include "foundation/FCLock.h"
@@ -63,47 +65,59 @@ int recoilSign(int to, int from, int step) {
 
 }  // namespace
 
-// ---- The cameras ----
-
-UxAdvSystem::Camera* UxAdvSystem::getCamera(int id) {
-    if (id == -1) id = cameraId_;
-    return isValidCameraId(id) ? &cameras_[static_cast<std::size_t>(id)] : nullptr;
+AdvSystemStaging::AdvSystemStaging(const AdvSystemContext& context)
+    : context_(context), viewAttentionX_(context.system.viewCenterW()), viewAttentionY_(context.system.viewCenterH()) {
+    resetCameras();
 }
 
-void UxAdvSystem::resetCameras() {
+AdvSystemStage& AdvSystemStaging::stage() const { return context_.system.stagePart(); }
+
+// ---- The cameras ----
+
+UxAdvSystem::Camera* AdvSystemStaging::getCamera(int id) {
+    if (id == -1) id = cameraId_;
+    return UxAdvSystem::isValidCameraId(id) ? &cameras_[static_cast<std::size_t>(id)] : nullptr;
+}
+
+void AdvSystemStaging::resetCameras() {
     for (Camera& camera : cameras_) camera.reset();
 }
 
-void UxAdvSystem::initCamera(int id, bool backup) {
+void AdvSystemStaging::initCamera(int id, bool backup) {
     if (id == -1) {
         cameraId_ = -1;
         resetCameras();
-    } else if (isValidCameraId(id)) {
+    } else if (UxAdvSystem::isValidCameraId(id)) {
         cameras_[static_cast<std::size_t>(id)].reset();
     }
     if (backup) cameraBackup_.reset();
 }
 
-void UxAdvSystem::initCameraPos(int id) {
+void AdvSystemStaging::setViewAttention(int x, int y) {
+    viewAttentionX_ = x + context_.system.viewCenterW();
+    viewAttentionY_ = y + context_.system.viewCenterH();
+}
+
+void AdvSystemStaging::initCameraPos(int id) {
     if (Camera* camera = getCamera(id)) camera->setPos(0, 0, false);
 }
 
-void UxAdvSystem::initAllCameraPos() {
+void AdvSystemStaging::initAllCameraPos() {
     cameraId_ = -1;
     for (Camera& camera : cameras_) camera.setPos(0, 0, false);
 }
 
-void UxAdvSystem::prepareCamera(int id, int ratio, int lidMin, int lidMax) {
+void AdvSystemStaging::prepareCamera(int id, int ratio, int lidMin, int lidMax) {
     if (Camera* camera = getCamera(id)) camera->setRange(ratio, lidMin, lidMax, RangeParam::kFullRatio, ratio);
 }
 
 // ---- Moving the current camera ----
 
-bool UxAdvSystem::enterCamera(pf::ULONG time, int x, int y, int kind, bool async, bool plain) {
+bool AdvSystemStaging::enterCamera(pf::ULONG time, int x, int y, int kind, bool async, bool plain) {
     Camera* camera = getCamera(-1);
     if (camera == nullptr) return false;
-    const pf::ULONG t = isDoSkip() ? 0 : time;
-    if (!plain && (camera->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+    const pf::ULONG t = context_.system.isDoSkip() ? 0 : time;
+    if (!plain && (camera->flags & Camera::kEntering) != 0) leaveCamera(UxAdvSystem::kCameraCutShort, 0, 0);
     cameraBackup_ = *camera;
     if (x == AdvServices::kNoValue) x = camera->cx;
     if (y == AdvServices::kNoValue) y = camera->cy;
@@ -125,29 +139,29 @@ bool UxAdvSystem::enterCamera(pf::ULONG time, int x, int y, int kind, bool async
     FCRect clip;
     const bool background = cameraClipRect(*camera, clip);
     const bool outside =
-        background && !FCRect(0, 0, workSurface_.getWidth(), workSurface_.getHeight()).contains(clip);
+        background && !FCRect(0, 0, stage().workSurface().getWidth(), stage().workSurface().getHeight()).contains(clip);
     // The layers and the clip start on the same render tick.
     {
-        FCLockPtr hold(scheduler_.lockPtr());
+        FCLockPtr hold(context_.scheduler.lockPtr());
         const bool layers = prepareCameraLayers(*camera, t, kind);
         if (background) {
             camera->flags |= Camera::kBackgroundMove;
-            enterClip(clip.getLeft(), clip.getTop(), clip.getWidth(), clip.getHeight(), t, true, 0, kind, true,
-                      isFixedCameraSize() ? kClipToWork : 0);
+            stage().enterClip(clip.getLeft(), clip.getTop(), clip.getWidth(), clip.getHeight(), t, true, 0, kind, true,
+                              isFixedCameraSize() ? UxAdvSystem::kClipToWork : 0);
         }
         if (layers) {
             camera->flags |= Camera::kLayerMoves;
-            scheduler_.tmExecMove(kCameraMoveSlot, true);
+            context_.scheduler.tmExecMove(UxAdvSystem::kCameraMoveSlot, true);
         }
-        camera->startTime = scheduler_.nowTime();
+        camera->startTime = context_.scheduler.nowTime();
         camera->duration = t;
         camera->kind = kind;
     }
-    if (!async) leaveCamera(kCameraWaitAlways, 0, 0);
+    if (!async) leaveCamera(UxAdvSystem::kCameraWaitAlways, 0, 0);
     return outside;
 }
 
-bool UxAdvSystem::cameraClipRect(const Camera& camera, FCRect& clip) const {
+bool AdvSystemStaging::cameraClipRect(const Camera& camera, FCRect& clip) const {
     int dx = 0;
     int dy = 0;
     if (!camera.getLayerShift(Camera::kBackgroundLid, camera.cx, camera.cy, dx, dy)) return false;
@@ -162,28 +176,28 @@ bool UxAdvSystem::cameraClipRect(const Camera& camera, FCRect& clip) const {
         cameraBackup_.getLayerShift(Camera::kBackgroundLid, cameraBackup_.cx, cameraBackup_.cy, bx, by);
         left = dx - bx;
         top = dy - by;
-        if (!clipRect_.isEmpty()) {
-            left += clipRect_.getLeft();
-            top += clipRect_.getTop();
+        if (!stage().clipRect().isEmpty()) {
+            left += stage().clipRect().getLeft();
+            top += stage().clipRect().getTop();
         }
     }
-    int w = width_;
-    int h = height_;
+    int w = context_.system.viewWidth();
+    int h = context_.system.viewHeight();
     if (isFixedCameraSize()) {
         w = cameraViewRect_.getWidth();
         h = cameraViewRect_.getHeight();
-    } else if (!clipRect_.isEmpty()) {
-        w = clipRect_.getWidth();
-        h = clipRect_.getHeight();
+    } else if (!stage().clipRect().isEmpty()) {
+        w = stage().clipRect().getWidth();
+        h = stage().clipRect().getHeight();
     }
     clip.setXYWH(left, top, w, h);
     return true;
 }
 
-bool UxAdvSystem::prepareCameraLayers(const Camera& camera, pf::ULONG time, int kind) {
-    FCLayerViewport* viewport = mainViewport();
+bool AdvSystemStaging::prepareCameraLayers(const Camera& camera, pf::ULONG time, int kind) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return false;
-    const int below = std::min(layers_.fadeLayer(), FCLayerViewport::kLayerCount);
+    const int below = std::min(stage().layerManager().fadeLayer(), FCLayerViewport::kLayerCount);
     bool added = false;
     for (int i = 0; i < below; ++i) {
         int dx = 0;
@@ -193,33 +207,36 @@ bool UxAdvSystem::prepareCameraLayers(const Camera& camera, pf::ULONG time, int 
         int by = 0;
         cameraBackup_.getLayerShift(i, cameraBackup_.cx, cameraBackup_.cy, bx, by);
         FCRect place;
-        view_->getLayerRect(place, i);
-        scheduler_.tmPrepareMove(kCameraMoveSlot, i, time, place.getLeft() + dx - bx, place.getTop() + dy - by,
-                                 kind);
+        context_.system.view()->getLayerRect(place, i);
+        context_.scheduler.tmPrepareMove(UxAdvSystem::kCameraMoveSlot, i, time, place.getLeft() + dx - bx,
+                                         place.getTop() + dy - by, kind);
         added = true;
     }
     return added;
 }
 
-void UxAdvSystem::leaveCamera(pf::ULONG flags, pf::ULONG /*unused1*/, int /*unused2*/) {
+void AdvSystemStaging::leaveCamera(pf::ULONG flags, pf::ULONG /*unused1*/, int /*unused2*/) {
     Camera* camera = getCamera(-1);
     if (camera == nullptr) return;
-    const bool waitEnd = (flags & kCameraCutShort) == 0 && ((flags & kCameraWaitAlways) != 0 || !isDoSkip());
+    const bool waitEnd = (flags & UxAdvSystem::kCameraCutShort) == 0 &&
+                         ((flags & UxAdvSystem::kCameraWaitAlways) != 0 || !context_.system.isDoSkip());
     if (waitEnd) {
-        if ((camera->flags & Camera::kLayerMoves) != 0) scheduler_.tmExitMove(kCameraMoveSlot, true, false);
-        if ((camera->flags & Camera::kBackgroundMove) != 0) leaveClip(false, true, nullptr, 0, 0, 0, false);
+        if ((camera->flags & Camera::kLayerMoves) != 0)
+            context_.scheduler.tmExitMove(UxAdvSystem::kCameraMoveSlot, true, false);
+        if ((camera->flags & Camera::kBackgroundMove) != 0) stage().leaveClip(false, true, nullptr, 0, 0, 0, false);
         if ((camera->flags & Camera::kRecoil) != 0) {
             camera->flags &= ~Camera::kRecoil;
             swingBackCamera(*camera);
         }
     } else if ((camera->flags & Camera::kEntering) != 0) {
-        const bool toEnd = (flags & kCameraToEnd) != 0;
+        const bool toEnd = (flags & UxAdvSystem::kCameraToEnd) != 0;
         pf::DWORD now = 0;
         {
-            FCLockPtr hold(scheduler_.lockPtr());
-            if ((camera->flags & Camera::kLayerMoves) != 0) scheduler_.tmExitMove(kCameraMoveSlot, false, toEnd);
-            if ((camera->flags & Camera::kBackgroundMove) != 0) leaveClip(true, toEnd, nullptr, 0, 0, 0, true);
-            now = scheduler_.nowTime();
+            FCLockPtr hold(context_.scheduler.lockPtr());
+            if ((camera->flags & Camera::kLayerMoves) != 0)
+                context_.scheduler.tmExitMove(UxAdvSystem::kCameraMoveSlot, false, toEnd);
+            if ((camera->flags & Camera::kBackgroundMove) != 0) stage().leaveClip(true, toEnd, nullptr, 0, 0, 0, true);
+            now = context_.scheduler.nowTime();
         }
         const pf::ULONG elapsed = now - camera->startTime;
         if (!toEnd && camera->duration != 0 && elapsed < camera->duration) {
@@ -235,7 +252,7 @@ void UxAdvSystem::leaveCamera(pf::ULONG flags, pf::ULONG /*unused1*/, int /*unus
 
 // Each step swings back past the work position by the damped offset, so
 // the camera stands at work + 2 × offset; the last step ends on it.
-void UxAdvSystem::swingBackCamera(Camera& camera) {
+void AdvSystemStaging::swingBackCamera(Camera& camera) {
     const auto divisor = static_cast<pf::ULONG>(camera.recoilDivisor);
     pf::ULONG step = kRecoilFirstStep;
     for (int n = 1;; ++n) {
@@ -256,26 +273,28 @@ void UxAdvSystem::swingBackCamera(Camera& camera) {
 
 // ---- Making a camera current and following characters ----
 
-void UxAdvSystem::setCamera(int id, pf::ULONG flags, int time, int kind, int character, int x, int y) {
+void AdvSystemStaging::setCamera(int id, pf::ULONG flags, int time, int kind, int character, int x, int y) {
     Camera* current = getCamera(-1);
     Camera* next = getCamera(id);
     if (current != nullptr && next != nullptr && current != next) {
-        if ((current->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+        if ((current->flags & Camera::kEntering) != 0) leaveCamera(UxAdvSystem::kCameraCutShort, 0, 0);
         next->flags &= ~(Camera::kMessageLink | Camera::kLinkViewClip);
         if ((current->flags & Camera::kMessageLink) != 0)
             next->flags |= Camera::kMessageLink | (current->flags & Camera::kLinkViewClip);
     }
-    if (next != nullptr && (flags & kCameraFixedSize) != 0) {
-        cameraViewRect_ = clipRect_.isEmpty() ? FCRect(0, 0, width_, height_) : clipRect_;
+    if (next != nullptr && (flags & UxAdvSystem::kCameraFixedSize) != 0) {
+        cameraViewRect_ = stage().clipRect().isEmpty()
+                              ? FCRect(0, 0, context_.system.viewWidth(), context_.system.viewHeight())
+                              : stage().clipRect();
         cameraViewRect_.moveTo(x != AdvServices::kNoValue ? x : cameraViewRect_.getLeft(),
                                y != AdvServices::kNoValue ? y : cameraViewRect_.getTop());
     } else {
         cameraViewRect_ = FCRect();
     }
-    const CameraDrawHold hold(mainViewport(), time == 0);
+    const CameraDrawHold hold(context_.system.mainViewport(), time == 0);
     // A current camera given as -1 is no camera to make current.
     const int newId = next != nullptr ? id : -1;
-    if ((flags & kCameraMove) == 0) {
+    if ((flags & UxAdvSystem::kCameraMove) == 0) {
         cameraId_ = newId;
         return;
     }
@@ -288,14 +307,14 @@ void UxAdvSystem::setCamera(int id, pf::ULONG flags, int time, int kind, int cha
     }
     initCamera(-2, true);
     cameraId_ = newId;
-    if (!isValidCameraId(cameraId_)) return;
+    if (!UxAdvSystem::isValidCameraId(cameraId_)) return;
     if (character >= 0) {
-        followCharacter(next, character, kCameraZoom, static_cast<pf::ULONG>(time));
+        followCharacter(next, character, UxAdvSystem::kCameraZoom, static_cast<pf::ULONG>(time));
     } else if (x == AdvServices::kNoValue && y == AdvServices::kNoValue) {
         enterCamera(static_cast<pf::ULONG>(time), px, py, kind, false, false);
     } else {
-        const int left = clipRect_.isEmpty() ? 0 : clipRect_.getLeft();
-        const int top = clipRect_.isEmpty() ? 0 : clipRect_.getTop();
+        const int left = stage().clipRect().isEmpty() ? 0 : stage().clipRect().getLeft();
+        const int top = stage().clipRect().isEmpty() ? 0 : stage().clipRect().getTop();
         int cx = 0;
         int cy = 0;
         int viewRatio = 0;
@@ -305,14 +324,14 @@ void UxAdvSystem::setCamera(int id, pf::ULONG flags, int time, int kind, int cha
     }
 }
 
-bool UxAdvSystem::characterCameraPos(int character, int& layer, int& x, int& y) const {
-    if (characterManager_ == nullptr) return false;
-    layer = characterManager_->getLayer(character);
-    const AdvServices::Character* c = characterManager_->character(character);
+bool AdvSystemStaging::characterCameraPos(int character, int& layer, int& x, int& y) const {
+    if (context_.system.characterManager() == nullptr) return false;
+    layer = context_.system.characterManager()->getLayer(character);
+    const AdvServices::Character* c = context_.system.characterManager()->character(character);
     return layer >= 0 && c != nullptr && c->getCameraPos(x, y, kCameraAttentionMode);
 }
 
-void UxAdvSystem::followCharacter(Camera* camera, int character, pf::ULONG flags, pf::ULONG time) {
+void AdvSystemStaging::followCharacter(Camera* camera, int character, pf::ULONG flags, pf::ULONG time) {
     if (camera == nullptr) camera = getCamera(-1);
     if (camera == nullptr) return;
     int layer = -1;
@@ -327,25 +346,26 @@ void UxAdvSystem::followCharacter(Camera* camera, int character, pf::ULONG flags
     const int targetX = camera->cx + dx;
     const int targetY = camera->cy + dy;
     if (time == static_cast<pf::ULONG>(-1)) time = camera->time;
-    const bool zoom = (flags & kCameraZoom) != 0 && viewRatio <= RangeParam::kFullRatio &&
-                      !scheduler_.tmIsExecViewClip(kCameraViewClipSlot);
-    FCLayerViewport* viewport = mainViewport();
+    const bool zoom = (flags & UxAdvSystem::kCameraZoom) != 0 && viewRatio <= RangeParam::kFullRatio &&
+                      !context_.scheduler.tmIsExecViewClip(kCameraViewClipSlot);
+    FCLayerViewport* viewport = context_.system.mainViewport();
     const CameraDrawHold hold(viewport, time == 0);
     if (zoom) {
-        const int zw = width_ * viewRatio / RangeParam::kFullRatio;
-        const int zh = height_ * viewRatio / RangeParam::kFullRatio;
-        FCRect from(0, 0, width_, height_);
+        const int zw = context_.system.viewWidth() * viewRatio / RangeParam::kFullRatio;
+        const int zh = context_.system.viewHeight() * viewRatio / RangeParam::kFullRatio;
+        FCRect from(0, 0, context_.system.viewWidth(), context_.system.viewHeight());
         if (viewport != nullptr) viewport->getViewClip(&from);
-        scheduler_.tmInitViewClip(kCameraViewClipSlot, from.getLeft(), from.getTop(), from.getWidth(),
-                                  from.getHeight(), (width_ - zw) / 2, (height_ - zh) / 2, zw, zh, time);
-        scheduler_.tmSetBound(kCameraViewClipSlot, camera->bound);
-        scheduler_.tmExecViewClip(kCameraViewClipSlot, true, kCameraViewClipCurve);
+        context_.scheduler.tmInitViewClip(kCameraViewClipSlot, from.getLeft(), from.getTop(), from.getWidth(),
+                                          from.getHeight(), (context_.system.viewWidth() - zw) / 2,
+                                          (context_.system.viewHeight() - zh) / 2, zw, zh, time);
+        context_.scheduler.tmSetBound(kCameraViewClipSlot, camera->bound);
+        context_.scheduler.tmExecViewClip(kCameraViewClipSlot, true, kCameraViewClipCurve);
     }
     enterCamera(time, targetX, targetY, 0, false, false);
-    if (zoom) scheduler_.tmExitViewClip(kCameraViewClipSlot, true, nullptr, nullptr);
+    if (zoom) context_.scheduler.tmExitViewClip(kCameraViewClipSlot, true, nullptr, nullptr);
 }
 
-bool UxAdvSystem::getCameraPositionForCharacter(int& x, int& y, int& viewRatio, Camera* camera, int character) {
+bool AdvSystemStaging::getCameraPositionForCharacter(int& x, int& y, int& viewRatio, Camera* camera, int character) {
     if (camera == nullptr) camera = getCamera(-1);
     if (camera == nullptr) return false;
     int layer = -1;
@@ -360,13 +380,13 @@ bool UxAdvSystem::getCameraPositionForCharacter(int& x, int& y, int& viewRatio, 
 
 // ---- The scene fade-out's camera cases ----
 
-void UxAdvSystem::settleSceneCameras(std::uint32_t flags) {
+void AdvSystemStaging::settleSceneCameras(std::uint32_t flags) {
     Camera* camera = getCamera(-1);
     if (camera == nullptr) return;
     if ((flags & UxSettleEffectsFlag::kCameraBits) != 0)
         camera->flags &= ~(Camera::kMessageLink | Camera::kLinkViewClip);
     if ((flags & UxSettleEffectsFlag::kCameraReset) != 0) {
-        if ((camera->flags & Camera::kEntering) != 0) leaveCamera(kCameraCutShort, 0, 0);
+        if ((camera->flags & Camera::kEntering) != 0) leaveCamera(UxAdvSystem::kCameraCutShort, 0, 0);
         initCameraPos(-1);
         setCamera(-1, 0, 0, 0, -1, AdvServices::kNoValue, AdvServices::kNoValue);
     }
@@ -374,10 +394,10 @@ void UxAdvSystem::settleSceneCameras(std::uint32_t flags) {
 
 // ---- The text form ----
 
-void UxAdvSystem::saveCamera(FCString& out) const {
+void AdvSystemStaging::saveCamera(FCString& out) const {
     out += kCamerasTextForm;
     out += ";";
-    out += kCameraCount;
+    out += UxAdvSystem::kCameraCount;
     out += ";";
     out.appendFormat("%d,%d,%d,%d;%d", static_cast<int>(cameraViewRect_.getLeft()),
                      static_cast<int>(cameraViewRect_.getTop()), static_cast<int>(cameraViewRect_.getWidth()),
@@ -388,7 +408,7 @@ void UxAdvSystem::saveCamera(FCString& out) const {
     }
 }
 
-void UxAdvSystem::loadCamera(const FCString& text) {
+void AdvSystemStaging::loadCamera(const FCString& text) {
     if (text.isEmpty()) {
         initCamera(-1, true);
         return;
@@ -416,34 +436,34 @@ void UxAdvSystem::loadCamera(const FCString& text) {
                             end(values[1], values[3]));
         cameraViewRect_.normalize();
         id = Camera::textInt(field(fields, 3));
-        first = kCamerasTextFields - kCameraCount;
+        first = kCamerasTextFields - UxAdvSystem::kCameraCount;
     } else {
         const auto head = Camera::splitText(fields[0], ',');
         count = Camera::textInt(head[0]);
         id = Camera::textInt(field(head, 1));
-        first = kCamerasOldTextFields - kCameraCount;
+        first = kCamerasOldTextFields - UxAdvSystem::kCameraCount;
     }
-    count = std::clamp(count, 0, kCameraCount);
+    count = std::clamp(count, 0, UxAdvSystem::kCameraCount);
     for (int i = 0; i < count; ++i) {
         cameras_[static_cast<std::size_t>(i)].load(field(fields, first + static_cast<std::size_t>(i)));
     }
-    if (isValidCameraId(id)) cameraId_ = id;
+    if (UxAdvSystem::isValidCameraId(id)) cameraId_ = id;
 }
 
-void UxAdvSystem::saveCamera() {
+void AdvSystemStaging::saveCamera() {
     FCString text;
     saveCamera(text);
-    treg(kTregCamera, text.getText());
+    context_.system.treg(UxAdvSystem::kTregCamera, text.getText());
 }
 
-void UxAdvSystem::loadCamera() {
-    const FCString text(treg(kTregCamera).getText());
+void AdvSystemStaging::loadCamera() {
+    const FCString text(context_.system.treg(UxAdvSystem::kTregCamera).getText());
     loadCamera(text);
 }
 
-void UxAdvSystem::sysSaveCamerae() {
+void AdvSystemStaging::sysSaveCamerae() {
     cameraText_.clear();
     saveCamera(cameraText_);
 }
 
-void UxAdvSystem::sysLoadCamerae() { loadCamera(cameraText_); }
+void AdvSystemStaging::sysLoadCamerae() { loadCamera(cameraText_); }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "effects/TmAsyncDrawData.h"
 #include "foundation/FCLock.h"
 #include "viewport/FCLayerViewport.h"
@@ -47,23 +49,23 @@ std::uint32_t parax2Key(int a, int b) { return static_cast<std::uint32_t>(a) << 
 
 // ---- Kernel, base and work ----
 
-int UxAdvSystem::blurKernelSize(int type, pf::ULONG flags) {
-    if ((flags & kBlurTypeIsSize) != 0) return type;
+int AdvSystemStage::blurKernelSize(int type, pf::ULONG flags) {
+    if ((flags & UxAdvSystem::kBlurTypeIsSize) != 0) return type;
     return type >= 1 && type <= 4 ? kBlurTypeKernels[type - 1] : 1;
 }
 
-void UxAdvSystem::createBlurBase(const FCVSurface24& source) {
+void AdvSystemStage::createBlurBase(const FCVSurface24& source) {
     if (!source.hasBitmap() || source.getWidth() < 1 || source.getHeight() < 1) return;
     if (blurBase_ == nullptr) blurBase_ = std::make_unique<FCVSurface24>(false);
     copyWithEdges24(*blurBase_, source, kBlurBaseCopySize);
 }
 
-void UxAdvSystem::createBlurWork(int w, int h) {
+void AdvSystemStage::createBlurWork(int w, int h) {
     if (w < 1 || h < 1) return;
     fitSurface24(blurWork_, w, h);
 }
 
-void UxAdvSystem::execBlur(FCVSurface24& target, int size, bool rebuild) {
+void AdvSystemStage::execBlur(FCVSurface24& target, int size, bool rebuild) {
     const int w = target.getWidth();
     const int h = target.getHeight();
     if (!target.hasBitmap() || w < 1 || h < 1) return;
@@ -79,7 +81,7 @@ void UxAdvSystem::execBlur(FCVSurface24& target, int size, bool rebuild) {
     blurSurface(size, &target, nullptr);
 }
 
-void UxAdvSystem::execBlur(FCVSurface24& target, const int* params) {
+void AdvSystemStage::execBlur(FCVSurface24& target, const int* params) {
     if (params == nullptr) return;
     const int size = params[kBlurParamWide] != 0 ? 5 : params[kBlurParamNarrow] != 0 ? 3 : 1;
     execBlur(target, size, false);
@@ -87,9 +89,9 @@ void UxAdvSystem::execBlur(FCVSurface24& target, const int* params) {
 
 // ---- Entering and leaving ----
 
-bool UxAdvSystem::prepareBlurWork(pf::ULONG flags) {
-    if ((flags & kBlurFromView) != 0) {
-        FCLayerViewport* viewport = mainViewport();
+bool AdvSystemStage::prepareBlurWork(pf::ULONG flags) {
+    if ((flags & UxAdvSystem::kBlurFromView) != 0) {
+        FCLayerViewport* viewport = context_.system.mainViewport();
         if (viewport == nullptr) return false;
         {
             FCLock hold(viewport->getViewportLock());
@@ -98,7 +100,7 @@ bool UxAdvSystem::prepareBlurWork(pf::ULONG flags) {
             createBlurBase(back);
             createBlurWork(back.getWidth(), back.getHeight());
         }
-    } else if ((flags & kBlurFromWork) != 0) {
+    } else if ((flags & UxAdvSystem::kBlurFromWork) != 0) {
         if (!isPrepareWork24()) return false;
         createBlurBase(workSurface_);
         createBlurWork(workSurface_.getWidth(), workSurface_.getHeight());
@@ -109,9 +111,9 @@ bool UxAdvSystem::prepareBlurWork(pf::ULONG flags) {
     return true;
 }
 
-void UxAdvSystem::blurDrawArea(pf::ULONG flags, FCRect& area) {
+void AdvSystemStage::blurDrawArea(pf::ULONG flags, FCRect& area) {
     area.set(0, 0, blurWork_.getWidth(), blurWork_.getHeight());
-    if ((flags & kBlurClipArea) == 0 || !isPrepareWork24() || clipRect_.isEmpty()) return;
+    if ((flags & UxAdvSystem::kBlurClipArea) == 0 || !isPrepareWork24() || clipRect_.isEmpty()) return;
     FCRect clip = clipRect_;
     clip.normalize();
     if (clip.getWidth() == blurWork_.getWidth() && clip.getHeight() == blurWork_.getHeight()) {
@@ -126,32 +128,32 @@ void UxAdvSystem::blurDrawArea(pf::ULONG flags, FCRect& area) {
     area.set(0, 0, blurWork_.getWidth(), blurWork_.getHeight());
 }
 
-void UxAdvSystem::recordBlur(int type, pf::ULONG flags) {
+void AdvSystemStage::recordBlur(int type, pf::ULONG flags) {
     pf::ULONG kept = flags & ~kBlurSourceBits;
     if (blurBase_ != nullptr) {
         const int w = blurBase_->getWidth() - kBlurBaseExtra;
         const int h = blurBase_->getHeight() - kBlurBaseExtra;
         if (isPrepareWork24() && w == workSurface_.getWidth() && h == workSurface_.getHeight()) {
-            kept |= kBlurFromWork;
+            kept |= UxAdvSystem::kBlurFromWork;
         } else if (w == clientWidth() && h == clientHeight()) {
-            kept |= kBlurFromView;
+            kept |= UxAdvSystem::kBlurFromView;
         }
     }
-    cgState_.flags |= kCgBlurBits;
+    cgState_.flags |= UxAdvSystem::kCgBlurBits;
     cgState_.blur.fill(0);
     cgState_.blur[0] = kBlurLongRecord;
     cgState_.blur[1] = type;
     cgState_.blur[2] = static_cast<std::int32_t>(kept);
 }
 
-void UxAdvSystem::enterBlur(int slot, int, int time, int type, pf::ULONG flags) {
-    if (view_ == nullptr) return;
+void AdvSystemStage::enterBlur(int slot, int, int time, int type, pf::ULONG flags) {
+    if (context_.system.view() == nullptr) return;
     // A draw still running in the slot reads the blur work: it ends first,
     // as the new draw would replace it.
-    scheduler_.tmExitDraw(slot, false);
+    context_.scheduler.tmExitDraw(slot, false);
     if (!prepareBlurWork(flags)) return;
     execBlur(blurWork_, blurKernelSize(type, flags), false);
-    if ((flags & kBlurOverlayWork) != 0 && isPrepareWork24())
+    if ((flags & UxAdvSystem::kBlurOverlayWork) != 0 && isPrepareWork24())
         workSurface_.blt(blurWork_, 0, 0, 0, 0, blurWork_.getWidth(), blurWork_.getHeight());
     FCRect area;
     blurDrawArea(flags, area);
@@ -163,70 +165,73 @@ void UxAdvSystem::enterBlur(int slot, int, int time, int type, pf::ULONG flags) 
         job.setSource(kBlurAtOnce, 0, nullptr, 0, 0, 0);
     }
     job.setPicture(&blurWork_, area.getLeft(), area.getTop(), area.getWidth(), area.getHeight());
-    job.setDestination(view_.get(), TmAsyncDrawData::kBackground, 0, 0, -1, -1);
+    job.setDestination(context_.system.view(), TmAsyncDrawData::kBackground, 0, 0, -1, -1);
     if (time < 1) {
-        scheduler_.draw(job);
+        context_.scheduler.draw(job);
     } else {
-        scheduler_.tmInitDraw(slot, job);
-        scheduler_.tmExecDraw(slot, true);
+        context_.scheduler.tmInitDraw(slot, job);
+        context_.scheduler.tmExecDraw(slot, true);
     }
     recordBlur(type, flags);
 }
 
-void UxAdvSystem::enterBlur(int slot, int, int time, bool fromView, const int* params) {
-    if (view_ == nullptr || params == nullptr) return;
-    scheduler_.tmExitDraw(slot, false);
-    if (!prepareBlurWork(fromView ? kBlurFromView : 0)) return;
+void AdvSystemStage::enterBlur(int slot, int, int time, bool fromView, const int* params) {
+    if (context_.system.view() == nullptr || params == nullptr) return;
+    context_.scheduler.tmExitDraw(slot, false);
+    if (!prepareBlurWork(fromView ? UxAdvSystem::kBlurFromView : 0)) return;
     execBlur(blurWork_, params);
     if (time <= 0) {
-        scheduler_.draw(&blurWork_, kBlurAtOnce, 0, 0, 0, 0);
+        context_.scheduler.draw(&blurWork_, kBlurAtOnce, 0, 0, 0, 0);
     } else {
-        scheduler_.tmInitDraw(slot, &blurWork_, kBlurCrossFade, kBlurCrossFadeLevel, static_cast<pf::DWORD>(time), 0,
-                              0);
-        scheduler_.tmExecDraw(slot, true);
+        context_.scheduler.tmInitDraw(slot, &blurWork_, kBlurCrossFade, kBlurCrossFadeLevel,
+                                      static_cast<pf::DWORD>(time), 0, 0);
+        context_.scheduler.tmExecDraw(slot, true);
     }
     for (int i = 0; i < kBlurParams; ++i) cgState_.blur[static_cast<std::size_t>(i)] = params[i];
-    cgState_.flags |= kCgBlurBits;
+    cgState_.flags |= UxAdvSystem::kCgBlurBits;
 }
 
-void UxAdvSystem::leaveBlur(int slot, bool release) {
-    scheduler_.tmExitDraw(slot, true);
+void AdvSystemStage::leaveBlur(int slot, bool release) {
+    context_.scheduler.tmExitDraw(slot, true);
     if (!release) return;
     releaseBlur();
     blurWork_.create(kBlurWorkReleasedSide, kBlurWorkReleasedSide);
-    cgState_.flags &= ~kCgBlurBits;
+    cgState_.flags &= ~UxAdvSystem::kCgBlurBits;
 }
 
 // ---- The Gauss blur type ----
 
-int UxAdvSystem::getGaussBlurType() const { return (sreg(kRegGaussBlur) & kGaussBlurBit) != 0 ? 1 : 0; }
+int AdvSystemStage::getGaussBlurType() const {
+    return (context_.system.sreg(UxAdvSystem::kRegGaussBlur) & UxAdvSystem::kGaussBlurBit) != 0 ? 1 : 0;
+}
 
-void UxAdvSystem::setGaussBlurType(int type) {
-    const int word = sreg(kRegGaussBlur);
-    sreg(kRegGaussBlur, type != 0 ? word | kGaussBlurBit : word & ~kGaussBlurBit);
+void AdvSystemStage::setGaussBlurType(int type) {
+    const int word = context_.system.sreg(UxAdvSystem::kRegGaussBlur);
+    context_.system.sreg(UxAdvSystem::kRegGaussBlur,
+                         type != 0 ? word | UxAdvSystem::kGaussBlurBit : word & ~UxAdvSystem::kGaussBlurBit);
 }
 
 // ---- The colour filter ----
 
-void UxAdvSystem::clearColorFilter() {
-    if (characterManager_) characterManager_->clearColorFilter();
+void AdvSystemStage::clearColorFilter() {
+    if (context_.system.characterManager()) context_.system.characterManager()->clearColorFilter();
 }
 
-void UxAdvSystem::saveColorFilter() {
-    if (!characterManager_) return;
+void AdvSystemStage::saveColorFilter() {
+    if (!context_.system.characterManager()) return;
     FCString text;
-    if (characterManager_->saveColorFilter(text)) {
-        treg(kTregColorFilter, text.getText());
-    } else if (!treg(kTregColorFilter).isEmpty()) {
-        treg(kTregColorFilter, nullptr);
+    if (context_.system.characterManager()->saveColorFilter(text)) {
+        context_.system.treg(UxAdvSystem::kTregColorFilter, text.getText());
+    } else if (!context_.system.treg(UxAdvSystem::kTregColorFilter).isEmpty()) {
+        context_.system.treg(UxAdvSystem::kTregColorFilter, nullptr);
     }
 }
 
 // ---- Parax2 areas ----
 
-void UxAdvSystem::setParax2Area(int a, int b, const FCRect& rect) { parax2Areas_[parax2Key(a, b)] = rect; }
+void AdvSystemStage::setParax2Area(int a, int b, const FCRect& rect) { parax2Areas_[parax2Key(a, b)] = rect; }
 
-bool UxAdvSystem::checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const {
+bool AdvSystemStage::checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const {
     if (ignore) return false;
     const auto found = parax2Areas_.find(parax2Key(a, b));
     return found != parax2Areas_.end() && found->second == rect;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -116,59 +118,62 @@ void billboardCopy(UxLayerSurface& picture, FCLayerSurface& layer, const Billboa
 
 // ---- Shared steps ----
 
-FCLayerSurface* UxAdvSystem::billboardLayer(int layer) const {
-    FCLayerViewport* viewport = mainViewport();
+FCLayerSurface* AdvSystemStage::billboardLayer(int layer) const {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || !viewport->isLayerInUse(layer)) return nullptr;
     return viewport->getLayer(layer);
 }
 
-void UxAdvSystem::showBillboard(int layer, int kind, int level, pf::ULONG time) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::showBillboard(int layer, int kind, int level, pf::ULONG time) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     switch (kind) {
-        case kBillboardFadeIn:
-            view_->showLayer(layer, FCLayerViewport::kNoTransition, -1);
-            scheduler_.tmFadeEngine(kBillboardFadeSlot, time, layer, level, -1, 0, -1, 0, -1, 0);
+        case UxAdvSystem::kBillboardFadeIn:
+            context_.system.view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
+            context_.scheduler.tmFadeEngine(kBillboardFadeSlot, time, layer, level, -1, 0, -1, 0, -1, 0);
             return;
-        case kBillboardTransparent: view_->showLayer(layer, FCLayerViewport::kNoTransition, -1); return;
-        default: break;
+        case UxAdvSystem::kBillboardTransparent:
+            context_.system.view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
+            return;
+        default:
+            break;
     }
     viewport->setLayerAlpha(layer, level);
-    if (kind == kBillboardAtOnce)
-        view_->showLayer(layer, FCLayerViewport::kNoTransition, -1);
+    if (kind == UxAdvSystem::kBillboardAtOnce)
+        context_.system.view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
     else
-        scheduler_.showLayer(layer, -1, -1, -1, -1, -1);
+        context_.scheduler.showLayer(layer, -1, -1, -1, -1, -1);
 }
 
-bool UxAdvSystem::createPlainBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int& kind, int level,
-                                       int transparent, int flags) {
-    FCLayerViewport* viewport = mainViewport();
+bool AdvSystemStage::createPlainBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int& kind, int level,
+                                          int transparent, int flags) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (w < 0) w = viewport->getClientWidth();
     if (h < 0) h = viewport->getClientHeight();
     if (w == 0 || h == 0) {
-        view_->releaseLayer(layer, false);
+        context_.system.view()->releaseLayer(layer, false);
         return false;
     }
-    if (kind == kBillboardFadeIn && time == 0) kind = kBillboardShowEffect;
-    const bool startHidden = kind == kBillboardFadeIn || kind == kBillboardTransparent;
-    view_->createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, transparent, startHidden ? 0 : level, layer,
-                       billboardLayerFlags(flags));
+    if (kind == UxAdvSystem::kBillboardFadeIn && time == 0) kind = UxAdvSystem::kBillboardShowEffect;
+    const bool startHidden = kind == UxAdvSystem::kBillboardFadeIn || kind == UxAdvSystem::kBillboardTransparent;
+    context_.system.view()->createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, transparent, startHidden ? 0 : level,
+                                        layer, billboardLayerFlags(flags));
     return true;
 }
 
 // ---- Picture billboards ----
 
-void UxAdvSystem::billboard(int layer, const char* file, int x, int y, pf::ULONG time, int kind, int level,
-                            pf::ULONG key, int transparent, int flags, pf::ULONG tint, int srcX, int srcY, int srcW,
-                            int srcH, int w, int h) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::billboard(int layer, const char* file, int x, int y, pf::ULONG time, int kind, int level,
+                               pf::ULONG key, int transparent, int flags, pf::ULONG tint, int srcX, int srcY, int srcW,
+                               int srcH, int w, int h) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || file == nullptr || !scobjLayerViewport::isLayerIndex(layer)) return;
     int layerFlags = billboardLayerFlags(flags);
-    if (x == kBillboardCentre) {
+    if (x == UxAdvSystem::kBillboardCentre) {
         layerFlags |= FCLayerViewport::kLayerCentreX;
         x = 0;
     }
-    if (y == kBillboardCentre) {
+    if (y == UxAdvSystem::kBillboardCentre) {
         layerFlags |= FCLayerViewport::kLayerCentreY;
         y = 0;
     }
@@ -178,11 +183,11 @@ void UxAdvSystem::billboard(int layer, const char* file, int x, int y, pf::ULONG
     if (place.width <= 0 || place.height <= 0) {
         // Nothing to show: the layer goes as a new one would replace it,
         // and no picture of no pixels is made.
-        view_->releaseLayer(layer, false);
+        context_.system.view()->releaseLayer(layer, false);
         return;
     }
-    view_->createLayer(layer, place.width, place.height, 0, 0, place.width, place.height, x, y, place.width,
-                       place.height, 0, 0, transparent, 0, layer, layerFlags);
+    context_.system.view()->createLayer(layer, place.width, place.height, 0, 0, place.width, place.height, x, y,
+                                        place.width, place.height, 0, 0, transparent, 0, layer, layerFlags);
     {
         FCLock hold(viewport->getViewportLock());
         FCLayerSurface* target = billboardLayer(layer);
@@ -193,24 +198,25 @@ void UxAdvSystem::billboard(int layer, const char* file, int x, int y, pf::ULONG
     showBillboard(layer, kind, level, time);
 }
 
-void UxAdvSystem::billboard(int layer, int id, int x, int y, pf::ULONG time, int kind, int level, int transparent,
-                            int flags, pf::ULONG tint, int srcX, int srcY, int srcW, int srcH, int w, int h) {
+void AdvSystemStage::billboard(int layer, int id, int x, int y, pf::ULONG time, int kind, int level, int transparent,
+                               int flags, pf::ULONG tint, int srcX, int srcY, int srcW, int srcH, int w, int h) {
     FCString file;
-    createCgFilename(file, id);
-    billboard(layer, file.getText(), x, y, time, kind, level, dk(id, 0), transparent, flags, tint, srcX, srcY, srcW,
-              srcH, w, h);
-    resourceManager().experienceCg(id);
+    context_.system.createCgFilename(file, id);
+    billboard(layer, file.getText(), x, y, time, kind, level, context_.system.dk(id, 0), transparent, flags, tint, srcX,
+              srcY, srcW, srcH, w, h);
+    context_.system.resourceManager().experienceCg(id);
 }
 
 // ---- Colour billboards ----
 
-void UxAdvSystem::billboard(int layer, unsigned char index, pf::ULONG colour, int x, int y, int w, int h,
-                            pf::ULONG time, int kind, int level, int transparent, int flags, pf::ULONG tint,
-                            const char* paletteFile) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::billboard(int layer, unsigned char index, pf::ULONG colour, int x, int y, int w, int h,
+                               pf::ULONG time, int kind, int level, int transparent, int flags, pf::ULONG tint,
+                               const char* paletteFile) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer)) return;
     std::unique_ptr<FCVSurface> palette;
-    if (paletteFile != nullptr && (flags & kBillboardFullColour) == 0) palette = std::make_unique<FCVSurface>(paletteFile);
+    if (paletteFile != nullptr && (flags & UxAdvSystem::kBillboardFullColour) == 0)
+        palette = std::make_unique<FCVSurface>(paletteFile);
     if (!createPlainBillboard(layer, x, y, w, h, time, kind, level, transparent, flags)) return;
     {
         FCLock hold(viewport->getViewportLock());
@@ -233,20 +239,19 @@ void UxAdvSystem::billboard(int layer, unsigned char index, pf::ULONG colour, in
 
 // ---- Billboards of other layers ----
 
-void UxAdvSystem::billboard(int layer, FCNList<UxPairInt>& ranges, int x, int y, int w, int h, pf::ULONG time,
-                            int kind, int level, int transparent, int flags, pf::ULONG tint, int refLayer, int srcX,
-                            int srcY, int srcW, int srcH) {
+void AdvSystemStage::billboard(int layer, FCNList<UxPairInt>& ranges, int x, int y, int w, int h, pf::ULONG time,
+                               int kind, int level, int transparent, int flags, pf::ULONG tint, int refLayer, int srcX,
+                               int srcY, int srcW, int srcH) {
     std::vector<std::pair<int, int>> pairs;
     FCNListIterator<UxPairInt> walk(&ranges);
     while (const UxPairInt* pair = walk.next()) pairs.emplace_back(pair->getFirst(), pair->getSecond());
-    copyLayersBillboard(layer, x, y, w, h, time, kind, level, transparent, flags, tint, refLayer,
-                        [&](FCLayerViewport& viewport) {
-                            viewport.renderLayersInto(layer, pairs, srcX, srcY, srcW, srcH);
-                        });
+    copyLayersBillboard(
+        layer, x, y, w, h, time, kind, level, transparent, flags, tint, refLayer,
+        [&](FCLayerViewport& viewport) { viewport.renderLayersInto(layer, pairs, srcX, srcY, srcW, srcH); });
 }
 
-void UxAdvSystem::billboard(int layer, FCNList<int>& layers, int x, int y, int w, int h, pf::ULONG time, int kind,
-                            int level, int transparent, int flags, pf::ULONG tint) {
+void AdvSystemStage::billboard(int layer, FCNList<int>& layers, int x, int y, int w, int h, pf::ULONG time, int kind,
+                               int level, int transparent, int flags, pf::ULONG tint) {
     std::vector<int> indexes;
     FCNListIterator<int> walk(&layers);
     while (const int* i = walk.next()) indexes.push_back(*i);
@@ -254,10 +259,10 @@ void UxAdvSystem::billboard(int layer, FCNList<int>& layers, int x, int y, int w
                         [&](FCLayerViewport& viewport) { viewport.renderLayersInto(layer, indexes); });
 }
 
-void UxAdvSystem::copyLayersBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int kind, int level,
-                                      int transparent, int flags, pf::ULONG tint, int refLayer,
-                                      const std::function<void(FCLayerViewport&)>& render) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::copyLayersBillboard(int layer, int x, int y, int w, int h, pf::ULONG time, int kind, int level,
+                                         int transparent, int flags, pf::ULONG tint, int refLayer,
+                                         const std::function<void(FCLayerViewport&)>& render) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer)) return;
     if (!createPlainBillboard(layer, x, y, w, h, time, kind, level, transparent, flags)) return;
     {
@@ -266,13 +271,14 @@ void UxAdvSystem::copyLayersBillboard(int layer, int x, int y, int w, int h, pf:
         if (target == nullptr) return;
         render(*viewport);
         setSurfaceProperty(*target, flags, tint, -1);
-        const int blur = kind == kBillboardTransparent ? kBillboardRefBlur[(flags >> kBillboardBlurShift) & 0x3] : 0;
+        const int blur =
+            kind == UxAdvSystem::kBillboardTransparent ? kBillboardRefBlur[(flags >> kBillboardBlurShift) & 0x3] : 0;
         copyReferenceAlpha(*target, refLayer, blur);
     }
     showBillboard(layer, kind, level, time);
 }
 
-void UxAdvSystem::copyReferenceAlpha(FCLayerSurface& target, int refLayer, int blur) {
+void AdvSystemStage::copyReferenceAlpha(FCLayerSurface& target, int refLayer, int blur) {
     if (!scobjLayerViewport::isLayerIndex(refLayer)) return;
     FCLayerSurface* reference = billboardLayer(refLayer);
     if (reference == nullptr) return;
@@ -298,39 +304,41 @@ void UxAdvSystem::copyReferenceAlpha(FCLayerSurface& target, int refLayer, int b
 
 // ---- Delayed billboards and the logo ----
 
-void UxAdvSystem::delayBillboard(int layer, const char* file, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
-                                 pf::ULONG fadeOut, int slot, int level, int flags, pf::ULONG tint, pf::ULONG key) {
+void AdvSystemStage::delayBillboard(int layer, const char* file, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                                    pf::ULONG fadeOut, int slot, int level, int flags, pf::ULONG tint, pf::ULONG key) {
     if (layer < 0 || file == nullptr || !FCFileUty::exists(file)) return;
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer) || slot < 0 || slot >= kDelayFadeSlots) return;
-    scheduler_.tmExitDelayFade(slot, false);
+    context_.scheduler.tmExitDelayFade(slot, false);
     // The layer takes the picture's depth.
-    const int layerFlags = (billboardLayerFlags(flags) & FCLayerViewport::kLayerItemsOnly) |
-                           FCLayerViewport::kLayerProbeDepth;
-    view_->loadLayer(layer, file, x, y, FCLayerSurface::kNoTransparentColour, 0, layer, layerFlags,
-                     static_cast<int>(key), 0);
+    const int layerFlags =
+        (billboardLayerFlags(flags) & FCLayerViewport::kLayerItemsOnly) | FCLayerViewport::kLayerProbeDepth;
+    context_.system.view()->loadLayer(layer, file, x, y, FCLayerSurface::kNoTransparentColour, 0, layer, layerFlags,
+                                      static_cast<int>(key), 0);
     {
         FCLock lock(viewport->getViewportLock());
         FCLayerSurface* target = billboardLayer(layer);
         if (target == nullptr) return;
         setSurfaceProperty(*target, flags, tint, -1);
     }
-    view_->showLayer(layer, kBillboardShowEffect, -1);
-    scheduler_.tmInitDelayFade(slot, layer, hold, level, fadeIn, 0, fadeOut);
-    scheduler_.tmExecDelayFade(slot, true);
+    context_.system.view()->showLayer(layer, UxAdvSystem::kBillboardShowEffect, -1);
+    context_.scheduler.tmInitDelayFade(slot, layer, hold, level, fadeIn, 0, fadeOut);
+    context_.scheduler.tmExecDelayFade(slot, true);
 }
 
-void UxAdvSystem::delayBillboard(int layer, int id, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
-                                 pf::ULONG fadeOut, int slot, int level, int flags, pf::ULONG tint) {
+void AdvSystemStage::delayBillboard(int layer, int id, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
+                                    pf::ULONG fadeOut, int slot, int level, int flags, pf::ULONG tint) {
     if (layer < 0) return;
     FCString file;
-    createCgFilename(file, id);
-    delayBillboard(layer, file.getText(), x, y, fadeIn, hold, fadeOut, slot, level, flags, tint, dk(id, 0));
-    resourceManager().experienceCg(id);
+    context_.system.createCgFilename(file, id);
+    delayBillboard(layer, file.getText(), x, y, fadeIn, hold, fadeOut, slot, level, flags, tint,
+                   context_.system.dk(id, 0));
+    context_.system.resourceManager().experienceCg(id);
 }
 
-void UxAdvSystem::poweredByPelorin(int layer, const char* file, int x, int y) {
+void AdvSystemStage::poweredByPelorin(int layer, const char* file, int x, int y) {
     if (logoShown_) return;
-    delayBillboard(layer, file, x, y, kLogoFadeIn, kLogoHold, kLogoFadeOut, kLogoDelaySlot, kLogoLevel, 0, 0, 0);
+    delayBillboard(layer, file, x, y, kLogoFadeIn, kLogoHold, kLogoFadeOut, UxAdvSystem::kLogoDelaySlot, kLogoLevel, 0,
+                   0, 0);
     logoShown_ = true;
 }

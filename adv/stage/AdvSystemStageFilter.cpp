@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -19,37 +21,61 @@ int filterBlue(std::int32_t colour) { return colour & 0xFF; }
 
 void filterApply24(FCVSurface24& s, const UxFilterParams& f) {
     switch (f.kind) {
-        case UxFilterParams::kInvert: s.invert(); break;
-        case UxFilterParams::kFlipLeftRight: s.flip(FCVSurface24::kFlipLeftRight, f.p1, f.p2, f.p3, f.p4); break;
-        case UxFilterParams::kFlipUpsideDown: s.flip(FCVSurface24::kFlipUpsideDown, f.p1, f.p2, f.p3, f.p4); break;
-        case UxFilterParams::kTint: s.tint(filterRed(f.p1), filterGreen(f.p1), filterBlue(f.p1)); break;
+        case UxFilterParams::kInvert:
+            s.invert();
+            break;
+        case UxFilterParams::kFlipLeftRight:
+            s.flip(FCVSurface24::kFlipLeftRight, f.p1, f.p2, f.p3, f.p4);
+            break;
+        case UxFilterParams::kFlipUpsideDown:
+            s.flip(FCVSurface24::kFlipUpsideDown, f.p1, f.p2, f.p3, f.p4);
+            break;
+        case UxFilterParams::kTint:
+            s.tint(filterRed(f.p1), filterGreen(f.p1), filterBlue(f.p1));
+            break;
         case UxFilterParams::kBoxBlur:
             if (UxFilterParams::isBlurSize(f.p1)) {
                 FCVSurface24 work(false);
                 boxBlur24(s, work, f.p1, true);
             }
             break;
-        case UxFilterParams::kMosaic: s.mosaic(s, f.p1, f.p2); break;
-        case UxFilterParams::kBitOp: s.bitOp(f.p1, static_cast<pf::DWORD>(f.p2)); break;
-        default: break;
+        case UxFilterParams::kMosaic:
+            s.mosaic(s, f.p1, f.p2);
+            break;
+        case UxFilterParams::kBitOp:
+            s.bitOp(f.p1, static_cast<pf::DWORD>(f.p2));
+            break;
+        default:
+            break;
     }
 }
 
 // The box blur only where the caller allows it (the list forms).
 void filterApply8(FCVSurface& s, const UxFilterParams& f, bool blur) {
     switch (f.kind) {
-        case UxFilterParams::kInvert: s.invert(false); break;
-        case UxFilterParams::kFlipLeftRight: s.flip(FCVSurface::kFlipLeftRight, f.p1, f.p2, f.p3, f.p4); break;
-        case UxFilterParams::kFlipUpsideDown: s.flip(FCVSurface::kFlipUpsideDown, f.p1, f.p2, f.p3, f.p4); break;
-        case UxFilterParams::kTint: s.tint(filterRed(f.p1), filterGreen(f.p1), filterBlue(f.p1), 0, 256); break;
+        case UxFilterParams::kInvert:
+            s.invert(false);
+            break;
+        case UxFilterParams::kFlipLeftRight:
+            s.flip(FCVSurface::kFlipLeftRight, f.p1, f.p2, f.p3, f.p4);
+            break;
+        case UxFilterParams::kFlipUpsideDown:
+            s.flip(FCVSurface::kFlipUpsideDown, f.p1, f.p2, f.p3, f.p4);
+            break;
+        case UxFilterParams::kTint:
+            s.tint(filterRed(f.p1), filterGreen(f.p1), filterBlue(f.p1), 0, 256);
+            break;
         case UxFilterParams::kBoxBlur:
             if (blur && UxFilterParams::isBlurSize(f.p1)) {
                 FCVSurface work(FCVSurface::NoBitmap{});
                 boxBlur8(s, work, f.p1, true);
             }
             break;
-        case UxFilterParams::kBitOp: s.paletteLogic(f.p1, static_cast<pf::DWORD>(f.p2)); break;
-        default: break;  // mosaic has no 8-bit form
+        case UxFilterParams::kBitOp:
+            s.paletteLogic(f.p1, static_cast<pf::DWORD>(f.p2));
+            break;
+        default:
+            break;  // mosaic has no 8-bit form
     }
 }
 
@@ -99,63 +125,64 @@ void filterShiftPlane(FCVSurface& plane, const FCRect* rect, int shift) {
 
 // ---- List forms ----
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s) {
     if (s == nullptr || !s->hasBitmap()) return;
     FCXListIterator<UxFilterParams> walk(const_cast<FCXList<UxFilterParams>*>(&list));
     while (const UxFilterParams* f = walk.next()) filterApply24(*s, *f);
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s) {
     if (s == nullptr || s->getBits() == nullptr) return;
     FCXListIterator<UxFilterParams> walk(const_cast<FCXList<UxFilterParams>*>(&list));
     while (const UxFilterParams* f = walk.next()) filterApply8(*s, *f, true);
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags) {
     if (s == nullptr) return;
-    if ((flags & kFilterSurface) != 0) surfaceFilter(list, s);
-    if ((flags & kFilterAlpha) != 0 && s->isAlphaEnabled()) surfaceFilter(list, s->getAlphaSurface());
+    if ((flags & UxAdvSystem::kFilterSurface) != 0) surfaceFilter(list, s);
+    if ((flags & UxAdvSystem::kFilterAlpha) != 0 && s->isAlphaEnabled()) surfaceFilter(list, s->getAlphaSurface());
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags) {
     if (s == nullptr) return;
-    if ((flags & kFilterSurface) != 0) surfaceFilter(list, s);
-    if ((flags & kFilterAlpha) != 0 && s->isAlphaEnabled()) surfaceFilter(list, s->getAlphaSurface());
+    if ((flags & UxAdvSystem::kFilterSurface) != 0) surfaceFilter(list, s);
+    if ((flags & UxAdvSystem::kFilterAlpha) != 0 && s->isAlphaEnabled()) surfaceFilter(list, s->getAlphaSurface());
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags) {
     if (s == nullptr) return;
     if (s->getKind() == UxLayerSurface::k8Bit) surfaceFilter(list, static_cast<FCVSurface*>(s->surface8()), flags);
-    if (s->getKind() == UxLayerSurface::k32Bit)
-        surfaceFilter(list, static_cast<FCVSurface24*>(s->surface24()), flags);
+    if (s->getKind() == UxLayerSurface::k32Bit) surfaceFilter(list, static_cast<FCVSurface24*>(s->surface24()), flags);
 }
 
 // ---- Area forms ----
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags, int x,
-                                int y, int w, int h) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface24* s, unsigned long flags, int x,
+                                   int y, int w, int h) {
     if (s == nullptr || !s->hasBitmap() || filterListEmpty(list)) return;
     if (filterIsWhole(*s, x, y, w, h)) return surfaceFilter(list, s, flags);
     if (!filterClipArea(s->getWidth(), s->getHeight(), x, y, w, h)) return;
-    if ((flags & kFilterAlpha) != 0 && s->isAlphaEnabled()) filterArea8(list, *s->getAlphaSurface(), x, y, w, h);
-    if ((flags & kFilterSurface) == 0) return;
+    if ((flags & UxAdvSystem::kFilterAlpha) != 0 && s->isAlphaEnabled())
+        filterArea8(list, *s->getAlphaSurface(), x, y, w, h);
+    if ((flags & UxAdvSystem::kFilterSurface) == 0) return;
     FCVSurface24 part(w, h);
     s->copyTo(part, 0, 0, x, y, w, h);
-    surfaceFilter(list, &part, kFilterSurface);
+    surfaceFilter(list, &part, UxAdvSystem::kFilterSurface);
     part.copyTo(*s, x, y, 0, 0, w, h);
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags, int x,
-                                int y, int w, int h) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, FCVSurface* s, unsigned long flags, int x,
+                                   int y, int w, int h) {
     if (s == nullptr || s->getBits() == nullptr || filterListEmpty(list)) return;
     if (filterIsWhole(*s, x, y, w, h)) return surfaceFilter(list, s, flags);
     if (!filterClipArea(s->getWidth(), s->getHeight(), x, y, w, h)) return;
-    if ((flags & kFilterAlpha) != 0 && s->isAlphaEnabled()) filterArea8(list, *s->getAlphaSurface(), x, y, w, h);
-    if ((flags & kFilterSurface) != 0) filterArea8(list, *s, x, y, w, h);
+    if ((flags & UxAdvSystem::kFilterAlpha) != 0 && s->isAlphaEnabled())
+        filterArea8(list, *s->getAlphaSurface(), x, y, w, h);
+    if ((flags & UxAdvSystem::kFilterSurface) != 0) filterArea8(list, *s, x, y, w, h);
 }
 
-void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags, int x,
-                                int y, int w, int h) {
+void AdvSystemStage::surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurface* s, unsigned long flags, int x,
+                                   int y, int w, int h) {
     if (s == nullptr) return;
     if (s->getKind() == UxLayerSurface::k8Bit)
         surfaceFilter(list, static_cast<FCVSurface*>(s->surface8()), flags, x, y, w, h);
@@ -165,10 +192,10 @@ void UxAdvSystem::surfaceFilter(const FCXList<UxFilterParams>& list, UxLayerSurf
 
 // ---- Layers ----
 
-void UxAdvSystem::layerFilter(UxFilterParams* params, FCRect* area) {
+void AdvSystemStage::layerFilter(UxFilterParams* params, FCRect* area) {
     if (params == nullptr) return;
     if (area != nullptr) area->set(0, 0, 0, 0);
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     FCLock hold(viewport->getViewportLock());
     const int layer = params->layer;
@@ -187,17 +214,17 @@ void UxAdvSystem::layerFilter(UxFilterParams* params, FCRect* area) {
 
 // ---- Alpha ----
 
-void UxAdvSystem::halfAlpha(FCVSurface& s, FCRect* rect, int shift) const {
+void AdvSystemStage::halfAlpha(FCVSurface& s, FCRect* rect, int shift) const {
     if (s.isAlphaEnabled()) filterShiftPlane(*s.getAlphaSurface(), rect, shift);
 }
 
-void UxAdvSystem::halfAlpha(UxLayerSurface& s, FCRect* rect, int shift) const {
+void AdvSystemStage::halfAlpha(UxLayerSurface& s, FCRect* rect, int shift) const {
     if (!s.hasActiveAlpha()) return;
     if (FCVSurface* plane = s.alphaSurface()) filterShiftPlane(*plane, rect, shift);
 }
 
-void UxAdvSystem::halfAlpha(int layer) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::halfAlpha(int layer) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     FCLock hold(viewport->getViewportLock());
     if (viewport->isLayerInUse(layer)) halfAlpha(viewport->getLayer(layer)->getSurface(), nullptr, 1);

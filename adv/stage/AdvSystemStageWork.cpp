@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
@@ -23,57 +25,57 @@ std::int64_t workCeilDiv(std::int64_t a, std::int64_t b, std::int64_t c) { retur
 
 // ---- Work surface ----
 
-bool UxAdvSystem::isPrepareWork24() const {
+bool AdvSystemStage::isPrepareWork24() const {
     return workSurface_.getWidth() != kWorkPlaceholderSide || workSurface_.getHeight() != kWorkPlaceholderSide;
 }
 
-void UxAdvSystem::createWork24(int w, int h) {
+void AdvSystemStage::createWork24(int w, int h) {
     endMagnify();
     destroyCompositeSurface();
     if (workSurface_.getWidth() == w && workSurface_.getHeight() == h) return;
     workSurface_.create(w, h);
 }
 
-void UxAdvSystem::createWork24(FCDib& dib, pf::ULONG loadFlags) {
+void AdvSystemStage::createWork24(FCDib& dib, pf::ULONG loadFlags) {
     endMagnify();
     destroyCompositeSurface();
     workSurface_.createFromDib(dib, loadFlags | FCVSurface24::kLoadColorOnly);
     if (workSurface_.getAlphaSurface() != nullptr) workSurface_.deleteAlpha();
 }
 
-void UxAdvSystem::createWork24(const char* file, pf::ULONG loadFlags, pf::ULONG key, bool) {
+void AdvSystemStage::createWork24(const char* file, pf::ULONG loadFlags, pf::ULONG key, bool) {
     endMagnify();
     destroyCompositeSurface();
     uty_createSurface(workSurface_, file, key, loadFlags | FCVSurface24::kLoadColorOnly);
 }
 
-void UxAdvSystem::destroyWork24() {
+void AdvSystemStage::destroyWork24() {
     if (!isPrepareWork24()) return;
     endMagnify();
     workSurface_.create(kWorkPlaceholderSide, kWorkPlaceholderSide);
     destroyCompositeSurface();
 }
 
-void UxAdvSystem::createWorkSurface(int id, int x, int y, int w, int h, int key, int filterFlags, bool count) {
+void AdvSystemStage::createWorkSurface(int id, int x, int y, int w, int h, int key, int filterFlags, bool count) {
     FCString path;
-    createCgFilename(path, id);
-    const pf::ULONG pictureKey = key != 0 ? static_cast<pf::ULONG>(key) : dk(id, 0);
+    context_.system.createCgFilename(path, id);
+    const pf::ULONG pictureKey = key != 0 ? static_cast<pf::ULONG>(key) : context_.system.dk(id, 0);
     createWork24(path.getText(), 0, pictureKey, false);
     if (filterFlags != 0) surfaceFilter(workSurface_, filterFlags, 0, 0, 0, 0, 0);
     clipRect_.set(x, y, x + w, y + h);
-    if (count) resourceManager().experienceCg(id);
+    if (count) context_.system.resourceManager().experienceCg(id);
 }
 
 // ---- Composite surface ----
 
-void UxAdvSystem::createCompositeSurface(const char* file, int x, int y, int w, int h, pf::ULONG flags) {
+void AdvSystemStage::createCompositeSurface(const char* file, int x, int y, int w, int h, pf::ULONG flags) {
     destroyCompositeSurface();
     std::unique_ptr<FCVSurface24> made;
     if (file == nullptr) {
         // A blank surface needs a size.
         if (w < 1 || h < 1) return;
         made = std::make_unique<FCVSurface24>(w, h);
-    } else if ((flags & kCompositeMask) != 0) {
+    } else if ((flags & UxAdvSystem::kCompositeMask) != 0) {
         const FCVSurface mask(file);
         if (mask.getWidth() < 1 || mask.getHeight() < 1) return;
         made = std::make_unique<FCVSurface24>(mask.getWidth(), mask.getHeight());
@@ -83,13 +85,13 @@ void UxAdvSystem::createCompositeSurface(const char* file, int x, int y, int w, 
         made = std::make_unique<FCVSurface24>(file);
     }
     compositeRect_.set(x, y, x + made->getWidth(), y + made->getHeight());
-    if ((flags & kCompositeFromWork) != 0)
+    if ((flags & UxAdvSystem::kCompositeFromWork) != 0)
         workSurface_.copyTo(*made, 0, 0, x, y, made->getWidth(), made->getHeight());
     composite_ = std::move(made);
-    if ((flags & kCompositeUpdate) != 0) updateCompositeSurface(true);
+    if ((flags & UxAdvSystem::kCompositeUpdate) != 0) updateCompositeSurface(true);
 }
 
-void UxAdvSystem::drawCompositeSurface(FCVSurface& s) {
+void AdvSystemStage::drawCompositeSurface(FCVSurface& s) {
     if (composite_ == nullptr || !isPrepareWork24()) return;
     // Opaquely through the colour table: a full-colour copy, alpha ignored.
     const FCVSurface24 colour(s);
@@ -97,13 +99,13 @@ void UxAdvSystem::drawCompositeSurface(FCVSurface& s) {
     updateCompositeSurface(true);
 }
 
-void UxAdvSystem::drawCompositeSurface(FCVSurface24& s) {
+void AdvSystemStage::drawCompositeSurface(FCVSurface24& s) {
     if (composite_ == nullptr || !isPrepareWork24()) return;
     s.copyTo(*composite_, 0, 0, 0, 0, s.getWidth(), s.getHeight());
     updateCompositeSurface(true);
 }
 
-FCRect UxAdvSystem::mapClipToWindow(const FCRect& area, const FCRect& clip, int clientWidth, int clientHeight) {
+FCRect AdvSystemStage::mapClipToWindow(const FCRect& area, const FCRect& clip, int clientWidth, int clientHeight) {
     const std::int64_t cw = clip.getWidth();
     const std::int64_t ch = clip.getHeight();
     if (cw <= 0 || ch <= 0) return FCRect();
@@ -114,11 +116,11 @@ FCRect UxAdvSystem::mapClipToWindow(const FCRect& area, const FCRect& clip, int 
     return FCRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
 }
 
-void UxAdvSystem::updateCompositeSurface(bool intoWork) {
+void AdvSystemStage::updateCompositeSurface(bool intoWork) {
     if (composite_ == nullptr || !isPrepareWork24()) return;
     FCRect shown = compositeRect_;
     const bool visible = shown.intersect(clipRect_);
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     // The render thread's magnify reads the work surface under the
     // viewport lock.
     FCLockPtr hold(viewport != nullptr ? &viewport->getViewportLock() : nullptr);
@@ -133,18 +135,24 @@ void UxAdvSystem::updateCompositeSurface(bool intoWork) {
     FCRect mapped = mapClipToWindow(shown, clipRect_, clientWidth, clientHeight);
     if (!mapped.intersect(0, 0, clientWidth, clientHeight)) return;
     // A clip still moving shows the composite with its next frame.
-    if (scheduler_.tmIsExecMagnify(0) && !scheduler_.tmIsEndMagnify(0)) return;
+    if (context_.scheduler.tmIsExecMagnify(0) && !context_.scheduler.tmIsEndMagnify(0)) return;
     workSurface_.resample(*back, mapped, shown);
     viewport->invalidateRect(mapped);
 }
 
 // ---- View size and valid rectangle ----
 
-void UxAdvSystem::setValidRect(int x, int y, int w, int h) { validRect_.set(x, y, x + w, y + h); }
+void AdvSystemStage::setValidRect(int x, int y, int w, int h) {
+    FCRect rect;
+    rect.set(x, y, x + w, y + h);
+    context_.system.setValidRect(rect);
+}
 
-void UxAdvSystem::correctValidRectH(int a, int b) {
+void AdvSystemStage::correctValidRectH(int a, int b) {
     if (a == 0) return;
-    const std::int64_t bottom = validRect_.getTop() + std::int64_t{b} * width_ / a;
-    validRect_.set(validRect_.getLeft(), validRect_.getTop(), validRect_.getLeft() + width_,
-                   static_cast<int>(bottom));
+    const FCRect& valid = context_.system.getValidRect();
+    const std::int64_t bottom = valid.getTop() + std::int64_t{b} * context_.system.viewWidth() / a;
+    FCRect rect;
+    rect.set(valid.getLeft(), valid.getTop(), valid.getLeft() + context_.system.viewWidth(), static_cast<int>(bottom));
+    context_.system.setValidRect(rect);
 }

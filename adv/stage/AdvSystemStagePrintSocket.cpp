@@ -5,6 +5,8 @@
 // The work text: "0;" and the five placement values separated by ",", read
 // as decimal, "0x" hexadecimal or "0b" binary; a missing value reads 0.
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 
 namespace {
 
@@ -24,20 +26,20 @@ constexpr pf::ULONG kSocketKeepText = 0x1;
 
 }  // namespace
 
-void UxAdvSystem::initSocketWork() {
+void AdvSystemStage::initSocketWork() {
     printSocket_ = kSocketNormalWindow;
     socketWork_ = kSocketInitialWork;
     socketLoadPending_ = false;
 }
 
-void UxAdvSystem::savePrintSocket(int regIndex, int textReg) {
-    reg(regIndex, printSocket_);
-    treg(textReg, socketWork_.getText());
+void AdvSystemStage::savePrintSocket(int regIndex, int textReg) {
+    context_.system.reg(regIndex, printSocket_);
+    context_.system.treg(textReg, socketWork_.getText());
 }
 
-void UxAdvSystem::loadPrintSocket(int textReg) {
+void AdvSystemStage::loadPrintSocket(int textReg) {
     socketLoadPending_ = false;
-    socketWork_ = treg(textReg).getText();
+    socketWork_ = context_.system.treg(textReg).getText();
     if (socketWork_.isEmpty()) return;
     FCString source(socketWork_.getText());
     FCString fields[kSocketWorkFields];
@@ -50,8 +52,8 @@ void UxAdvSystem::loadPrintSocket(int textReg) {
     socketLoadPending_ = true;
 }
 
-bool UxAdvSystem::getLoadPrintSocketParam(int& word, int& layerX, int& layerY, int& offsetX, int& offsetY) {
-    const bool take = socketLoadPending_ && (word & kSocketLoadedPlacement) != 0;
+bool AdvSystemStage::getLoadPrintSocketParam(int& word, int& layerX, int& layerY, int& offsetX, int& offsetY) {
+    const bool take = socketLoadPending_ && (word & UxAdvSystem::kSocketLoadedPlacement) != 0;
     socketLoadPending_ = false;
     if (!take) return false;
     word = socketLoaded_[0];
@@ -62,16 +64,16 @@ bool UxAdvSystem::getLoadPrintSocketParam(int& word, int& layerX, int& layerY, i
     return true;
 }
 
-void UxAdvSystem::renderSocket(int id, PelorinMessageParam& param, pf::ULONG flags) {
+void AdvSystemStage::renderSocket(int id, PelorinMessageParam& param, pf::ULONG flags) {
     if (id == printSocket_) return;
     bool useWindow = false;
-    if (printManager_) {
-        useWindow = printManager_->createSocketLayers(param, view_.get(), id, kSocketKeepWindowPosition,
-                                                      kSocketShowAtOnce, kSocketLayerLevel);
+    if (context_.system.printManager()) {
+        useWindow = context_.system.printManager()->createSocketLayers(
+            param, context_.system.view(), id, kSocketKeepWindowPosition, kSocketShowAtOnce, kSocketLayerLevel);
     }
     printSocket_ = id;
-    if (printManager_) {
-        printManager_->showSocketLayers(param, &scheduler_, useWindow, kSocketShowFromZero,
-                                        (flags & kSocketKeepText) != 0);
+    if (context_.system.printManager()) {
+        context_.system.printManager()->showSocketLayers(param, &context_.scheduler, useWindow, kSocketShowFromZero,
+                                                         (flags & kSocketKeepText) != 0);
     }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/AdvSystemStage.h"
+#include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "viewport/FCLayerSurface.h"
@@ -23,45 +25,45 @@ constexpr int kStillFadeSlot = 8;
 
 }  // namespace
 
-void UxAdvSystem::stillCompose(const int* layers, int count) {
-    FCLayerViewport* viewport = mainViewport();
+void AdvSystemStage::stillCompose(const int* layers, int count) {
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
     std::vector<int> wanted;
     for (int i = 0; i < count; ++i) {
         if (layers[i] >= 0) wanted.push_back(layers[i]);
     }
-    FCVSurface24 picture(width_, height_);
+    FCVSurface24 picture(context_.system.viewWidth(), context_.system.viewHeight());
     viewport->renderLayerList(picture, wanted.data(), static_cast<int>(wanted.size()));
-    scheduler_.draw(&picture, kStillCut, kStillFadeParam, 0, 0, 0);
+    context_.scheduler.draw(&picture, kStillCut, kStillFadeParam, 0, 0, 0);
 }
 
-void UxAdvSystem::still_notRemove(int l0, int l1, int l2, int l3, int l4, int l5) {
-    const int layers[kStillLayers] = {l0, l1, l2, l3, l4, l5};
-    stillCompose(layers, kStillLayers);
+void AdvSystemStage::still_notRemove(int l0, int l1, int l2, int l3, int l4, int l5) {
+    const int layers[UxAdvSystem::kStillLayers] = {l0, l1, l2, l3, l4, l5};
+    stillCompose(layers, UxAdvSystem::kStillLayers);
 }
 
-void UxAdvSystem::still(int l0, int l1, int l2, int l3, int l4, int l5) {
-    const int layers[kStillLayers] = {l0, l1, l2, l3, l4, l5};
-    stillCompose(layers, kStillLayers);
-    if (!view_) return;
+void AdvSystemStage::still(int l0, int l1, int l2, int l3, int l4, int l5) {
+    const int layers[UxAdvSystem::kStillLayers] = {l0, l1, l2, l3, l4, l5};
+    stillCompose(layers, UxAdvSystem::kStillLayers);
+    if (!context_.system.view()) return;
     for (const int layer : layers) {
-        if (layer >= 0) view_->releaseLayer(layer, false);
+        if (layer >= 0) context_.system.view()->releaseLayer(layer, false);
     }
 }
 
-void UxAdvSystem::still(const int* list) {
+void AdvSystemStage::still(const int* list) {
     if (list == nullptr) return;
     int count = 0;
     while (list[count] != -1) ++count;
     if (count == 0) return;
     stillCompose(list, count);
-    if (!view_) return;
+    if (!context_.system.view()) return;
     for (int i = 0; i < count; ++i) {
-        if (list[i] >= 0) view_->releaseLayer(list[i], false);
+        if (list[i] >= 0) context_.system.view()->releaseLayer(list[i], false);
     }
 }
 
-void UxAdvSystem::still_range(int first, int last) {
+void AdvSystemStage::still_range(int first, int last) {
     if (last < first) return;
     std::vector<int> list;
     for (int layer = first; layer <= last; ++layer) list.push_back(layer);
@@ -69,27 +71,28 @@ void UxAdvSystem::still_range(int first, int last) {
     still(list.data());
 }
 
-void UxAdvSystem::enterStill(int l0, int l1, int l2, int l3, int l4, int l5) {
+void AdvSystemStage::enterStill(int l0, int l1, int l2, int l3, int l4, int l5) {
     destroyStillWork();
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (viewport == nullptr) return;
-    stillWork_ = std::make_unique<FCVSurface24>(width_, height_);
+    stillWork_ = std::make_unique<FCVSurface24>(context_.system.viewWidth(), context_.system.viewHeight());
     {
         FCLock hold(viewport->getViewportLock());
-        viewport->getSurface().copyTo(*stillWork_, 0, 0, 0, 0, width_, height_);
+        viewport->getSurface().copyTo(*stillWork_, 0, 0, 0, 0, context_.system.viewWidth(),
+                                      context_.system.viewHeight());
     }
-    const int layers[kStillLayers] = {l0, l1, l2, l3, l4, l5};
-    for (int i = 0; i < kStillLayers; ++i) stillLayers_[i] = layers[i];
+    const int layers[UxAdvSystem::kStillLayers] = {l0, l1, l2, l3, l4, l5};
+    for (int i = 0; i < UxAdvSystem::kStillLayers; ++i) stillLayers_[i] = layers[i];
     stillBackup_ = cgState_;
-    stillCompose(layers, kStillLayers);
+    stillCompose(layers, UxAdvSystem::kStillLayers);
     for (const int layer : layers) {
-        if (layer >= 0) view_->hideLayer(layer, kStillLayerCode);
+        if (layer >= 0) context_.system.view()->hideLayer(layer, kStillLayerCode);
     }
 }
 
-void UxAdvSystem::leaveStill(bool restore, pf::ULONG time, int id) {
+void AdvSystemStage::leaveStill(bool restore, pf::ULONG time, int id) {
     if (!isStillActive()) return;
-    FCLayerViewport* viewport = mainViewport();
+    FCLayerViewport* viewport = context_.system.mainViewport();
     if (restore && viewport != nullptr) {
         if (time != 0) {
             bool prepared = false;
@@ -102,14 +105,14 @@ void UxAdvSystem::leaveStill(bool restore, pf::ULONG time, int id) {
                     level = viewport->getLayer(layer)->getLevel();
                 }
                 viewport->setLayerAlpha(layer, 0);
-                view_->showLayer(layer, kStillLayerCode, -1);
-                scheduler_.tmPrepareFade(kStillFadeSlot, time, layer, level, 0);
+                context_.system.view()->showLayer(layer, kStillLayerCode, -1);
+                context_.scheduler.tmPrepareFade(kStillFadeSlot, time, layer, level, 0);
                 prepared = true;
             }
             if (prepared) {
-                scheduler_.tmExecFade(kStillFadeSlot, true);
-                scheduler_.draw(stillWork_.get(), kStillCrossFade, kStillFadeParam, time, 0, 0);
-                scheduler_.tmExitFade(kStillFadeSlot, true, false);
+                context_.scheduler.tmExecFade(kStillFadeSlot, true);
+                context_.scheduler.draw(stillWork_.get(), kStillCrossFade, kStillFadeParam, time, 0, 0);
+                context_.scheduler.tmExitFade(kStillFadeSlot, true, false);
             }
         } else {
             // The base picture takes the kept screen as well, as the timed
@@ -117,16 +120,17 @@ void UxAdvSystem::leaveStill(bool restore, pf::ULONG time, int id) {
             // a picture drawn during the still does not come back.
             {
                 FCLock hold(viewport->getViewportLock());
-                stillWork_->copyTo(viewport->getSurface(), 0, 0, 0, 0, width_, height_);
+                stillWork_->copyTo(viewport->getSurface(), 0, 0, 0, 0, context_.system.viewWidth(),
+                                   context_.system.viewHeight());
                 if (FCVSurface24* base = viewport->getBasePicture()) {
-                    stillWork_->copyTo(*base, 0, 0, 0, 0, std::min(width_, base->getWidth()),
-                                       std::min(height_, base->getHeight()));
+                    stillWork_->copyTo(*base, 0, 0, 0, 0, std::min(context_.system.viewWidth(), base->getWidth()),
+                                       std::min(context_.system.viewHeight(), base->getHeight()));
                 }
             }
             for (const int layer : stillLayers_) {
-                if (layer >= 0) view_->showLayer(layer, kStillLayerCode, -1);
+                if (layer >= 0) context_.system.view()->showLayer(layer, kStillLayerCode, -1);
             }
-            scheduler_.update(0, 0, width_, height_);
+            context_.scheduler.update(0, 0, context_.system.viewWidth(), context_.system.viewHeight());
         }
         cgState_ = stillBackup_;
     }
@@ -138,7 +142,7 @@ void UxAdvSystem::leaveStill(bool restore, pf::ULONG time, int id) {
     }
 }
 
-void UxAdvSystem::destroyStillWork() {
+void AdvSystemStage::destroyStillWork() {
     stillWork_.reset();
     for (int& layer : stillLayers_) layer = -1;
 }
