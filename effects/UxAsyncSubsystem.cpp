@@ -35,7 +35,6 @@ UxAsyncSubsystem::~UxAsyncSubsystem() {
     }
     hookedLayers_.clear();
     exitTm();
-    dropShowHide();
 }
 
 void UxAsyncSubsystem::create(const char* viewName, UxAdvSystem* system) {

@@ -33,6 +33,10 @@
 #include "effects/AsyncRecorder.h"
 #include "effects/AsyncMoveCursorLayer.h"
 #include "effects/AsyncMovieShifter.h"
+#include "effects/AsyncMovieSlots.h"
+#include "effects/AsyncShowHideLayers.h"
+#include "effects/AsyncSubsystemContext.h"
+#include "effects/AsyncViewClipSlot.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCXList.h"
@@ -287,6 +291,11 @@ public:
     void exitTm();
     // Every kind's effects abandoned (tmAllExit), kind by kind.
     void exceptionTm();
+    // Unregisters, deletes and empties the slot.
+    void dropSlot(int slot);
+    // Waits for the slot's effect without a limit; a quit empties the slot
+    // and raises.
+    void waitSlotUnlimited(int slot);
     // The slot's old effect unregistered if listed and deleted; the new one
     // stored (neither executing nor registered).
     void tmInitSlot(int slot, FCAsyncEffect* effect);
@@ -307,9 +316,9 @@ public:
     // ---- Movies (ids 0..7; every operation does nothing for another id;
     // UxAsyncSubsystemMovie.cpp) ----
 
-    static constexpr int kMovieCount = 8;
+    static constexpr int kMovieCount = AsyncMovieSlots::kCount;
     // The shifter flag of controlMovie; its low byte above 0 moves the clip.
-    static constexpr pf::DWORD kMovieShift = 0x100;
+    static constexpr pf::DWORD kMovieShift = AsyncMovieSlots::kShift;
 
     // The slot's effect replaced by a new AsyncMovie (a width or height of
     // 0 is the viewport's client size); its frame divisor from bits 12..15
@@ -845,9 +854,9 @@ public:
     // While the slot holds an effect: the viewport's view-clip bound (the
     // clip layer limit).
     void tmSetBound(int index, int value);
-    void setUseCameraOnViewClip() { useCameraOnViewClip_.store(true); }
-    void clearUseCameraOnViewClip() { useCameraOnViewClip_.store(false); }
-    bool isUseCameraOnViewClip() const { return useCameraOnViewClip_.load(); }
+    void setUseCameraOnViewClip() { viewClip_.setUseCamera(true); }
+    void clearUseCameraOnViewClip() { viewClip_.setUseCamera(false); }
+    bool isUseCameraOnViewClip() const { return viewClip_.isUseCamera(); }
 
     // The hand-held camera (slot 0): made with the parameters (the flags'
     // bits 0x1, 0x2 and 0x4 taken) and its first leg prepared.
@@ -1032,13 +1041,6 @@ private:
     void watchSkipBlock();
     // Step 9: the hooked layers' animations and overlays.
     void tickHookedLayers(FCLayerViewport* viewport, pf::DWORD now);
-    // Unregisters, deletes and empties the slot.
-    void dropSlot(int slot);
-    // Waits for the slot's effect without a limit; a quit empties the slot
-    // and raises.
-    void waitSlotUnlimited(int slot);
-    // Deletes the batch being collected.
-    void dropShowHide();
     // The draw enabled, registered, waited for without a limit and
     // unregistered.
     void drawBlocking(TmAsyncDraw& effect);
@@ -1059,8 +1061,8 @@ private:
     int extensionCount_ = 0;
     ExtensionEntry extensions_[kExtensionEntryCount] = {};
     FCAsyncEffect* tm_[kSlotCount] = {};
-    // Shifter i belongs to movie id i.
-    AsyncMovieShifter movieShifters_[kMovieCount];
+    // The movie slots with their shifters.
+    AsyncMovieSlots movies_{AsyncSubsystemContext{*this}};
     AsyncCursorWatch cursorWatch_;
     // Under the lock.
     AsyncMoveCursorLayer cursorMove_;
@@ -1068,10 +1070,8 @@ private:
     std::atomic<bool> started_{false};
     // The screen recorder.
     AsyncRecorder recorder_;
-    // The batch of shows and hides being collected, owned; null when none.
-    // The scenario thread's.
-    AsyncShowHide* showHide_ = nullptr;
-    // The use-camera-on-view-clip flag, which scenario modules set and
-    // read; cleared whenever the view clip effect is exited.
-    std::atomic<bool> useCameraOnViewClip_{false};
+    // The shows and hides, with the batch being collected.
+    AsyncShowHideLayers showHide_{AsyncSubsystemContext{*this}};
+    // The view clip with its use-camera flag.
+    AsyncViewClipSlot viewClip_{AsyncSubsystemContext{*this}};
 };
