@@ -41,9 +41,10 @@ public:
     void setGroupLayers(FCNList<UxPairInt>& out);
     void setPrepareFadeGroupLayers(int slot, pf::ULONG time);
     void setShowHideGroupLayers(bool show);
+    // Placing the window, then clearing the copies and the window.
+    void prePrint(int x, int y, bool stayIfVisible, PelorinMessageParam* param);
     void clearShadow(int count, pf::ULONG time);
     void clearShadow();
-    void prePrint(int x, int y, bool stayIfVisible, PelorinMessageParam* param);
     // The clearing fade's group part (with group, the base layer's level
     // kept and the base faded out too; the copies always), into the fade
     // slot that the clear prepared.
