@@ -10,6 +10,13 @@
 // so shows, hides and filters layers,
 // lists the running effects, and keeps the 94 effect slots through which
 // the scenario drives each kind of effect (init, prepare, exec, exit).
+// The families that keep state of their own do so in parts the scheduler
+// owns, each handed the small AsyncSubsystemContext: the movie slots with
+// their shifters (AsyncMovieSlots), the shows and hides with the batch
+// being collected (AsyncShowHideLayers) and the view clip with its
+// use-camera flag (AsyncViewClipSlot); the scheduler's members of those
+// families forward to them. The screen recorder, the cursor watch and the
+// cursor-move layer are parts of their own as well.
 //
 // Threads and locks: the tick runs on the render thread with the viewport
 // lock held and takes it again; registration, unregistration, the entries,

@@ -85,7 +85,8 @@ void PelorinPrintManager::create(const RPM_CREATE_& params) {
     // The old ring gives its blocks back before the pool is made anew; one
     // block more than the ring has slots (a count of 0 or less makes one).
     historyData().create(params.historyCount, false);
-    if (params.saveBlockSize > 0) MessageContainer::createSaveBuffer(historyData().capacity() + 1, params.saveBlockSize);
+    if (params.saveBlockSize > 0)
+        MessageContainer::createSaveBuffer(historyData().capacity() + 1, params.saveBlockSize);
     charWait_ = 0;
     createMark(params.markId, params.markCount, params.markFile, params.markPattern);
     if (owner_ != nullptr) {

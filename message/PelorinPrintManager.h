@@ -16,6 +16,14 @@
 // exist. Everything runs on the scenario thread; the render thread draws
 // the areas under each area's own lock.
 //
+// The families that keep state of their own do so in parts the manager
+// owns, each handed the small PrintManagerContext: the wait mark
+// (PrintWaitMark), the name plate and shadows (PrintNamePlate), the link
+// blocks and auto-link table (PrintLinkBlocks), the history ring, pending
+// entry and history mode (MessageHistory) and the group windows
+// (PrintGroupWindows); the manager's members of those families forward to
+// them.
+//
 // The manager owns its areas, surfaces and sockets, so it is not copied.
 #pragma once
 

@@ -272,8 +272,8 @@ void PrintGroupWindows::leaveGroupCopy(int copy, int socket, int x, int y, Pelor
                            height, 0, 0, FCLayerSurface::kNoTransparentColour, 0,
                            firstLayer_ + count_ - 1, FCLayerViewport::kLayerFullColour);
     copyWindowPicture(copy, withName);
-    const int messageLevel = viewport()->getLayer(messageLayer()) != nullptr ? viewport()->getLayer(messageLayer())->getLevel()
-                                                                          : FCLayerSurface::kOpaqueLevel;
+    const FCLayerSurface* messageSurface = viewport()->getLayer(messageLayer());
+    const int messageLevel = messageSurface != nullptr ? messageSurface->getLevel() : FCLayerSurface::kOpaqueLevel;
     const int baseLevel = viewport()->getLayer(baseLayer_)->getLevel();
     viewport()->showLayer(copy, kGroupNoTransition, 0);
     // The copy takes the window's place on the screen at once.
