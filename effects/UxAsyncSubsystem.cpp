@@ -36,7 +36,6 @@ UxAsyncSubsystem::~UxAsyncSubsystem() {
     }
     hookedLayers_.clear();
     exitTm();
-    dropShowHide();
 }
 
 void UxAsyncSubsystem::create(const char* viewName, UxAdvSystem* system) {

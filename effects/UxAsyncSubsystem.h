@@ -10,6 +10,13 @@
 // so shows, hides and filters layers,
 // lists the running effects, and keeps the 94 effect slots through which
 // the scenario drives each kind of effect (init, prepare, exec, exit).
+// The families that keep state of their own do so in parts the scheduler
+// owns, each handed the small AsyncSubsystemContext: the movie slots with
+// their shifters (AsyncMovieSlots), the shows and hides with the batch
+// being collected (AsyncShowHideLayers) and the view clip with its
+// use-camera flag (AsyncViewClipSlot); the scheduler's members of those
+// families forward to them. The screen recorder, the cursor watch and the
+// cursor-move layer are parts of their own as well.
 //
 // Threads and locks: the tick runs on the render thread with the viewport
 // lock held and takes it again; registration, unregistration, the entries,
@@ -40,6 +47,10 @@
 #include "effects/AsyncRecorder.h"
 #include "effects/AsyncMoveCursorLayer.h"
 #include "effects/AsyncMovieShifter.h"
+#include "effects/AsyncMovieSlots.h"
+#include "effects/AsyncShowHideLayers.h"
+#include "effects/AsyncSubsystemContext.h"
+#include "effects/AsyncViewClipSlot.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCXList.h"
@@ -303,6 +314,11 @@ public:
     void exitTm();
     // Every kind's effects abandoned (tmAllExit), kind by kind.
     void exceptionTm();
+    // Unregisters, deletes and empties the slot.
+    void dropSlot(int slot);
+    // Waits for the slot's effect without a limit; a quit empties the slot
+    // and raises.
+    void waitSlotUnlimited(int slot);
     // The slot's old effect unregistered if listed and deleted; the new one
     // stored (neither executing nor registered).
     void tmInitSlot(int slot, FCAsyncEffect* effect);
@@ -323,9 +339,9 @@ public:
     // ---- Movies (ids 0..7; every operation does nothing for another id;
     // UxAsyncSubsystemMovie.cpp) ----
 
-    static constexpr int kMovieCount = 8;
+    static constexpr int kMovieCount = AsyncMovieSlots::kCount;
     // The shifter flag of controlMovie; its low byte above 0 moves the clip.
-    static constexpr pf::DWORD kMovieShift = 0x100;
+    static constexpr pf::DWORD kMovieShift = AsyncMovieSlots::kShift;
 
     // The slot's effect replaced by a new AsyncMovie (a width or height of
     // 0 is the viewport's client size); its frame divisor from bits 12..15
@@ -861,9 +877,9 @@ public:
     // While the slot holds an effect: the viewport's view-clip bound (the
     // clip layer limit).
     void tmSetBound(int index, int value);
-    void setUseCameraOnViewClip() { useCameraOnViewClip_.store(true); }
-    void clearUseCameraOnViewClip() { useCameraOnViewClip_.store(false); }
-    bool isUseCameraOnViewClip() const { return useCameraOnViewClip_.load(); }
+    void setUseCameraOnViewClip() { viewClip_.setUseCamera(true); }
+    void clearUseCameraOnViewClip() { viewClip_.setUseCamera(false); }
+    bool isUseCameraOnViewClip() const { return viewClip_.isUseCamera(); }
 
     // The hand-held camera (slot 0): made with the parameters (the flags'
     // bits 0x1, 0x2 and 0x4 taken) and its first leg prepared.
@@ -1052,13 +1068,6 @@ private:
     // hooked layer, the cursor-move layer, a recording, the cursor watch,
     // automatic play or a skip block being watched.
     bool needsEveryTick();
-    // Unregisters, deletes and empties the slot.
-    void dropSlot(int slot);
-    // Waits for the slot's effect without a limit; a quit empties the slot
-    // and raises.
-    void waitSlotUnlimited(int slot);
-    // Deletes the batch being collected.
-    void dropShowHide();
     // The draw enabled, registered, waited for without a limit and
     // unregistered.
     void drawBlocking(TmAsyncDraw& effect);
@@ -1081,8 +1090,8 @@ private:
     int extensionCount_ = 0;
     ExtensionEntry extensions_[kExtensionEntryCount] = {};
     FCAsyncEffect* tm_[kSlotCount] = {};
-    // Shifter i belongs to movie id i.
-    AsyncMovieShifter movieShifters_[kMovieCount];
+    // The movie slots with their shifters.
+    AsyncMovieSlots movies_{AsyncSubsystemContext{*this}};
     AsyncCursorWatch cursorWatch_;
     // Under the lock.
     AsyncMoveCursorLayer cursorMove_;
@@ -1090,10 +1099,8 @@ private:
     std::atomic<bool> started_{false};
     // The screen recorder.
     AsyncRecorder recorder_;
-    // The batch of shows and hides being collected, owned; null when none.
-    // The scenario thread's.
-    AsyncShowHide* showHide_ = nullptr;
-    // The use-camera-on-view-clip flag, which scenario modules set and
-    // read; cleared whenever the view clip effect is exited.
-    std::atomic<bool> useCameraOnViewClip_{false};
+    // The shows and hides, with the batch being collected.
+    AsyncShowHideLayers showHide_{AsyncSubsystemContext{*this}};
+    // The view clip with its use-camera flag.
+    AsyncViewClipSlot viewClip_{AsyncSubsystemContext{*this}};
 };

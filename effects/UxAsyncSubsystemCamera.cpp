@@ -7,13 +7,11 @@
 #include "effects/TmAsyncAlphaTransition.h"
 #include "effects/TmAsyncHandycam.h"
 #include "effects/TmAsyncMagnify.h"
-#include "effects/TmAsyncViewClip.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface24.h"
-#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -138,60 +136,19 @@ void UxAsyncSubsystem::tmSetAlwaysHQ(int index, bool on) {
     zoom->setAlwaysHQ(on);
 }
 
-// ---- Animated view clip ----
+// ---- Animated view clip (its part AsyncViewClipSlot) ----
 
 void UxAsyncSubsystem::tmInitViewClip(int index, int sx, int sy, int sw, int sh, int ex, int ey, int ew, int eh,
                                       pf::DWORD duration) {
-    const int slot = tmSlotIndex(CameraKind::kViewClip, index);
-    if (slot < 0) return;
-    tmInitSlot(slot, new TmAsyncViewClip(correctTime(duration, false), sx, sy, sw, sh, ex, ey, ew, eh));
+    viewClip_.init(index, sx, sy, sw, sh, ex, ey, ew, eh, duration);
 }
-
-void UxAsyncSubsystem::tmExecViewClip(int index, bool async, int mode) {
-    auto* clip = static_cast<TmAsyncViewClip*>(tmSlot(tmSlotIndex(CameraKind::kViewClip, index)));
-    if (clip == nullptr) return;
-    {
-        FCLockPtr hold(lock_);
-        clip->setMode(mode);
-    }
-    tmExecSlot(tmSlotIndex(CameraKind::kViewClip, index));
-    if (!async) tmExitViewClip(0, true, nullptr, nullptr);
-}
-
+void UxAsyncSubsystem::tmExecViewClip(int index, bool async, int mode) { viewClip_.exec(index, async, mode); }
 bool UxAsyncSubsystem::tmExitViewClip(int index, bool wait, FCRect* nowOut, FCRect* endOut) {
-    const int slot = tmSlotIndex(CameraKind::kViewClip, index);
-    auto* clip = static_cast<TmAsyncViewClip*>(tmSlot(slot));
-    if (clip == nullptr) return false;
-    if (wait) waitSlotUnlimited(slot);
-    bool running = false;
-    {
-        FCLockPtr hold(lock_);
-        running = clip->isExec();
-        unregister(clip);
-        if (nowOut != nullptr) *nowOut = clip->nowRect();
-        if (endOut != nullptr) *endOut = clip->endRect();
-    }
-    dropSlot(slot);
-    clearUseCameraOnViewClip();
-    return running;
+    return viewClip_.exit(index, wait, nowOut, endOut);
 }
-
-void UxAsyncSubsystem::tmAllExitViewClip() {
-    tmExitViewClip(0, false, nullptr, nullptr);
-    clearUseCameraOnViewClip();
-}
-
-bool UxAsyncSubsystem::tmIsExecViewClip(int index) const {
-    return tmSlot(tmSlotIndex(CameraKind::kViewClip, index)) != nullptr;
-}
-
-void UxAsyncSubsystem::tmSetBound(int index, int value) {
-    if (tmSlot(tmSlotIndex(CameraKind::kViewClip, index)) == nullptr || view_ == nullptr) return;
-    FCLayerViewport* viewport = view_->getViewport();
-    if (viewport == nullptr) return;
-    FCLock hold(viewport->getViewportLock());
-    viewport->setClipLayerLimit(value);
-}
+void UxAsyncSubsystem::tmAllExitViewClip() { viewClip_.allExit(); }
+bool UxAsyncSubsystem::tmIsExecViewClip(int index) const { return viewClip_.isExec(index); }
+void UxAsyncSubsystem::tmSetBound(int index, int value) { viewClip_.setBound(index, value); }
 
 // ---- Hand-held camera ----
 

@@ -84,8 +84,9 @@ void PelorinPrintManager::create(const RPM_CREATE_& params) {
     resManager_ = owner_ != nullptr ? &owner_->resourceManager() : nullptr;
     // The old ring gives its blocks back before the pool is made anew; one
     // block more than the ring has slots (a count of 0 or less makes one).
-    historyData_.create(params.historyCount, false);
-    if (params.saveBlockSize > 0) MessageContainer::createSaveBuffer(historyData_.capacity() + 1, params.saveBlockSize);
+    historyData().create(params.historyCount, false);
+    if (params.saveBlockSize > 0)
+        MessageContainer::createSaveBuffer(historyData().capacity() + 1, params.saveBlockSize);
     charWait_ = 0;
     createMark(params.markId, params.markCount, params.markFile, params.markPattern);
     if (owner_ != nullptr) {
@@ -115,7 +116,7 @@ void PelorinPrintManager::releaseArea(std::unique_ptr<scobjPrintArea>& area) {
 void PelorinPrintManager::destroy() {
     releaseArea(messageArea_);
     releaseArea(rubiArea_);
-    markArea_.reset();
+    mark_.dropArea();
 }
 
 void PelorinPrintManager::destroyName() { releaseArea(nameArea_); }

@@ -16,6 +16,14 @@
 // exist. Everything runs on the scenario thread; the render thread draws
 // the areas under each area's own lock.
 //
+// The families that keep state of their own do so in parts the manager
+// owns, each handed the small PrintManagerContext: the wait mark
+// (PrintWaitMark), the name plate and shadows (PrintNamePlate), the link
+// blocks and auto-link table (PrintLinkBlocks), the history ring, pending
+// entry and history mode (MessageHistory) and the group windows
+// (PrintGroupWindows); the manager's members of those families forward to
+// them.
+//
 // The manager owns its areas, surfaces and sockets, so it is not copied.
 #pragma once
 
@@ -34,7 +42,13 @@
 #include "foundation/UxPairInt.h"
 #include "message/MCRingBuffer.h"
 #include "message/MessageContainer.h"
+#include "message/MessageHistory.h"
 #include "message/PrintLinkBlock.h"
+#include "message/PrintGroupWindows.h"
+#include "message/PrintLinkBlocks.h"
+#include "message/PrintManagerContext.h"
+#include "message/PrintNamePlate.h"
+#include "message/PrintWaitMark.h"
 #include "platform/kernel/Types.h"
 #include "viewport/FCHitret.h"
 
@@ -125,6 +139,10 @@ public:
     const FontProperty& rubiProp() const { return rubiProp_; }
     const FontProperty& nameProp() const { return nameProp_; }
     UxAdvSystem* owner() const { return owner_; }
+    // The owner's main view; null without an owner.
+    scobjLayerViewport* view() const { return viewport_; }
+    // The owner's print socket; -1 without an owner.
+    int printSocket() const;
 
     // ---- Flags ----
 
@@ -214,13 +232,13 @@ public:
 
     // The mark's cell picture: its slot in the animation area and the time
     // of one cell while the reader is waited for.
-    static constexpr int kMarkSlot = 0;
-    static constexpr int kMarkCellTime = 50;
+    static constexpr int kMarkSlot = PrintWaitMark::kSlot;
+    static constexpr int kMarkCellTime = PrintWaitMark::kCellTime;
     // The extended-animation slot of the scheduler that animates the mark.
-    static constexpr int kMarkAnimationSlot = 0;
+    static constexpr int kMarkAnimationSlot = PrintWaitMark::kAnimationSlot;
     // A saved mark names at most this many cells; more is not a mark of
     // this game (save data is outside input).
-    static constexpr int kMaxMarkCells = 1024;
+    static constexpr int kMaxMarkCells = PrintWaitMark::kMaxCells;
 
     // A layer of 0 or more becomes the mark's layer (a different old one is
     // released); without a layer nothing happens. The animation is made
@@ -241,12 +259,12 @@ public:
     // and animated; leaveHitwait hides it. Each does nothing twice.
     void enterHitwait();
     void leaveHitwait();
-    bool isEnter() const { return enter_; }
-    int markLayer() const { return markLayer_; }
-    int markCount() const { return markCount_; }
-    const FCString& markFile() const { return markFile_; }
-    const FCString& markPattern() const { return markPattern_; }
-    UxAnimationArea* markArea() const { return markArea_.get(); }
+    bool isEnter() const { return mark_.isEnter(); }
+    int markLayer() const { return mark_.layer(); }
+    int markCount() const { return mark_.count(); }
+    const FCString& markFile() const { return mark_.file(); }
+    const FCString& markPattern() const { return mark_.pattern(); }
+    UxAnimationArea* markArea() const { return mark_.area(); }
 
     // ---- Clearing and line breaks ----
 
@@ -263,17 +281,13 @@ public:
     void enterClear(pf::ULONG time, bool withName, int fadeSlot, bool group) override;
     void leaveClear(int fadeSlot, bool group) override;
 
-    // ---- Window placement and group windows (PelorinPrintManagerGroups.cpp) ----
-    // In group mode the window leaves a copy of itself (a group layer) at
-    // its old place before it moves; the copies fall behind newer ones and
-    // go after a number of messages. An entry of the in-use list holds the
-    // layer in its low 16 bits and the print socket it was made for in its
-    // high 16 bits.
+    // ---- Window placement and group windows (PelorinPrintManagerGroups.cpp;
+    // see PrintGroupWindows) ----
 
     // No base layer.
-    static constexpr int kNoBaseLayer = -2;
+    static constexpr int kNoBaseLayer = PrintGroupWindows::kNoBaseLayer;
     // The fade slot of the copies and the window's fades.
-    static constexpr int kGroupFadeSlot = 5;
+    static constexpr int kGroupFadeSlot = PrintGroupWindows::kFadeSlot;
 
     // Group mode off first; a count above 0 switches it on with that many
     // layers from firstLayer, the free list from the last layer down (only
@@ -281,10 +295,10 @@ public:
     void enableGroupLayer(int count, int firstLayer, int bgBaseLayer);
     // Every layer in use released, both lists emptied, group mode off.
     void disableGroupLayer();
-    bool isGroup() const { return groupCount_ > 0; }
-    bool isUseBgBase() const { return bgBaseLayer_ != kNoBaseLayer; }
-    const FCNQue<int>& getViewGroupLayers() const { return viewGroupLayers_; }
-    const FCNQue<int>& getUnusedGroupLayers() const { return unusedGroupLayers_; }
+    bool isGroup() const { return groups_.isGroup(); }
+    bool isUseBgBase() const { return groups_.isUseBgBase(); }
+    const FCNQue<int>& getViewGroupLayers() const { return groups_.getViewGroupLayers(); }
+    const FCNQue<int>& getUnusedGroupLayers() const { return groups_.getUnusedGroupLayers(); }
     // (layer, current level) of every group layer in use, appended.
     void setGroupLayers(FCNList<UxPairInt>& out);
     // Every group layer in use into the fade slot, to level 0 in time ms.
@@ -347,22 +361,22 @@ public:
 
     // ---- Link blocks and the auto-link table (PelorinPrintManagerLink.cpp) ----
 
-    void appendPlbList(PrintLinkBlock* block) { plbList_.append(block, 1); }
-    void clearPlbList();
-    bool isValidPlb() const { return !plbList_.isEmpty(); }
+    void appendPlbList(PrintLinkBlock* block) { links_.appendPlbList(block); }
+    void clearPlbList() { links_.clearPlbList(); }
+    bool isValidPlb() const { return links_.isValidPlb(); }
     // The link under a screen point; null when none.
     PrintLinkBlock* getPlb(int x, int y);
     void correctLinkArea(FCRect& r1, FCRect& r2, FCRect& r3);
-    void initAutoLinkDB() { autoLinkDB_.clear(); }
+    void initAutoLinkDB() { links_.initAutoLinkDB(); }
     // A word already in the table keeps its first value.
     void appendAutoLinkDB(const FCString& word, const FCString& value);
-    bool isAutoLinkDB() const { return !autoLinkDB_.empty(); }
+    bool isAutoLinkDB() const { return links_.isAutoLinkDB(); }
     // Lines of word, tab, value; lines starting with ";" (and empty ones)
     // skipped; without add the table is emptied first.
     void createAutoLinkDB(FCString& text, bool add);
     // -1 to 7; other values are ignored.
     void setColorSectionForAutoLink(int slot);
-    int colorSectionForAutoLink() const { return colorSectionForAutoLink_; }
+    int colorSectionForAutoLink() const { return links_.colorSectionForAutoLink(); }
     // One line a block: each rectangle as "left,top,widthxheight : ", then
     // the type, " : ", the target and a line feed.
     void plbInformation(FCString& out);
@@ -384,11 +398,11 @@ public:
     void setHistoryRequest(int vid, int cid, const char* name, const char* message, pf::ULONG flags);
     // The pending entry into the ring, when its cid is 0 or more.
     void flushDelayHistoryData();
-    void clearDelayHistoryData() { nowMessage_.destroy(); }
-    bool isExistDelayHistoryData() const { return nowMessage_.isValid(); }
-    const MessageContainer& getNowMessage() const { return nowMessage_; }
-    MCRingBuffer& historyData() { return historyData_; }
-    const MCRingBuffer& historyData() const { return historyData_; }
+    void clearDelayHistoryData() { history_.clearDelayHistoryData(); }
+    bool isExistDelayHistoryData() const { return history_.isExistDelayHistoryData(); }
+    const MessageContainer& getNowMessage() const { return history_.getNowMessage(); }
+    MCRingBuffer& historyData() { return history_.ring(); }
+    const MCRingBuffer& historyData() const { return history_.ring(); }
     // The load marker: a system entry "< load start - " + name + " >"
     // without snapshot.
     void setHistoryLoadMarker(const char* name);
@@ -421,7 +435,7 @@ public:
     void leaveHistory2() { leaveHistory(kNoColour); }
     // leaveHistory without any colour change.
     void leaveHistory3();
-    bool isEnterHistory() const { return enterHistory_; }
+    bool isEnterHistory() const { return history_.isEnterHistory(); }
     // The newest entry redrawn in the message window; true when one was.
     bool printHistory();
     // An entry's text into the area (the backlog's renderers): with flag
@@ -449,10 +463,10 @@ public:
     void clearNameBgExpand();
     // The saved pixels gone.
     void clearBackupNameBgExpand();
-    bool isEnableNameBgExpand() const { return nameBgParts_[0] != nullptr; }
-    bool isEnableBackupNameBgExpand() const { return nameBgBackup_ != nullptr; }
-    const FCRect& nameBgRect() const { return nameBgRect_; }
-    int nameBgLayer() const { return nameBgLayer_; }
+    bool isEnableNameBgExpand() const { return namePlate_.isEnableNameBgExpand(); }
+    bool isEnableBackupNameBgExpand() const { return namePlate_.isEnableBackupNameBgExpand(); }
+    const FCRect& nameBgRect() const { return namePlate_.rect(); }
+    int nameBgLayer() const { return namePlate_.layer(); }
     // Area 0 the message area, 1 the name area (only while the name area
     // is in use); other areas do nothing. The area's characters get a
     // shadow of the value at the offset, or lose it.
@@ -571,49 +585,28 @@ private:
     // Whether the entry before the one at the position has the same name.
     bool sameNameBefore(int position);
     // The colour value that keeps (enter) or restores (leave) colours.
-    static constexpr pf::ULONG kNoColour = 0xFFFFFFFF;
-    MessageContainer* getNextHistory();
-    MessageContainer* getPrevHistory();
-    // One entry into the message window through printEx, not recorded
-    // again; with none, the window is cleared when asked.
-    void drawHistory(MessageContainer* entry, bool clearIfNone);
-    // The common part of leaveHistory and leaveHistory3.
-    void leaveHistoryView();
-    // The engine state written into a free block of the snapshot pool, the
-    // system data file left alone; the block's index, or -1 (and no block
-    // taken) without an owner, a free block or room for the whole state.
-    int takeSnapshot();
+    static constexpr pf::ULONG kNoColour = MessageHistory::kNoColour;
+    MessageContainer* getNextHistory() { return history_.getNextHistory(); }
+    MessageContainer* getPrevHistory() { return history_.getPrevHistory(); }
     // The blocks both forms treat alike (colours and font styles); false
     // for another kind.
     bool applyStyleBlock(const PrintBlock& block);
 
-    MessageContainer nowMessage_;
     UxAdvSystem* owner_ = nullptr;
     scobjLayerViewport* viewport_ = nullptr;
     PelorinResManager* resManager_ = nullptr;
     std::unique_ptr<scobjPrintArea> messageArea_;
-    std::unique_ptr<UxAnimationArea> markArea_;
     FontProperty prop_;
     pf::ULONG charWait_ = 0;
-    MCRingBuffer historyData_;
-    bool savedEnter_ = false;
-    bool enterHistory_ = false;
     int playerId_ = 0;
     int messageLayer_ = -1;
-    int markLayer_ = -1;
-    bool enter_ = false;
     int fixedEnterX_ = 0;
     int fixedEnterY_ = 0;
     pf::ULONG flags_ = 0;
-    pf::ULONG savedColors_[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     std::unique_ptr<scobjPrintArea> nameArea_;
     FontProperty nameProp_;
     int nameLayer_ = -1;
     bool validName_ = false;
-    std::unique_ptr<FCVSurface> nameBgParts_[3];
-    std::unique_ptr<FCVSurface> nameBgBackup_;
-    FCRect nameBgRect_;
-    int nameBgLayer_ = 0;
     std::unique_ptr<scobjPrintArea> rubiArea_;
     FontProperty rubiProp_;
     int rubiSize_ = 0;
@@ -621,47 +614,16 @@ private:
     FCString defaultRubiName_;
     pf::ULONG rubiColor_ = 0xFFFFFFFF;
     pf::ULONG rubiOutlineColor_ = 0xFFFFFFFF;
-    int groupCount_ = 0;
-    int groupFirstLayer_ = 0;
-    int bgBaseLayer_ = -2;
-    int bgBaseLevel_ = 16;
-    FCNQue<int> unusedGroupLayers_;
-    FCNQue<int> viewGroupLayers_;
-    FCXList<PrintLinkBlock> plbList_;
-    int colorSectionForAutoLink_ = -1;
-    // Keys in byte order.
-    std::map<std::string, FCString> autoLinkDB_;
-    int markCount_ = 0;
-    FCString markFile_;
-    FCString markPattern_;
-    // enterHitwait's place of the mark: the fixed place, else by the print
-    // position, the message layer and the direction.
-    void markPlace(bool topBase, int& x, int& y) const;
-    // The print area of a shadow's area number; null for another number,
-    // and for the name area while it is not in use.
-    FCPrintArea* shadowArea(int area) const;
-    // The owner's print socket; -1 without an owner.
-    int printSocket() const;
-    // prePrint's steps (PelorinPrintManagerGroups.cpp): every copy a step
-    // older, those to go listed; the listed copies removed to the free
-    // list; the window's copy left in the free layer and the window
-    // placed; the base, message and (with withName) name pictures laid
-    // into the copy; the window rebuilt for param's socket.
-    std::vector<int> ageGroupLayers(int x, int y, const PelorinMessageParam* param);
-    void removeGroupLayers(const std::vector<int>& entries);
-    void leaveGroupCopy(int copy, int socket, int x, int y, PelorinMessageParam* param);
-    void copyWindowPicture(int copy, bool withName);
-    void rebuildForSocket(PelorinMessageParam* param, bool fromZero);
-    bool windowLayerInUse(int layer) const;
-    // The window's layers in use (the base or else the message layer
-    // first) as (layer, x, y) when the window goes to (x, y); moved there
-    // at once, or slid there in groupCount 1.
-    std::vector<std::array<int, 3>> windowTargets(int x, int y) const;
-    void placeWindow(const std::vector<std::array<int, 3>>& targets);
-    void slideWindow(int x, int y);
-    // The group layers in use, oldest first, and the list made again.
-    std::vector<int> groupEntries() const;
-    void setGroupEntries(const std::vector<int>& entries);
+    // The wait mark.
+    PrintWaitMark mark_{PrintManagerContext{*this}};
+    // The name plate and the character shadows.
+    PrintNamePlate namePlate_{PrintManagerContext{*this}};
+    // The link blocks and the auto-link table.
+    PrintLinkBlocks links_{PrintManagerContext{*this}};
+    // The history ring, the pending entry and history mode.
+    MessageHistory history_{PrintManagerContext{*this}};
+    // The window placement and the group windows.
+    PrintGroupWindows groups_{PrintManagerContext{*this}};
     // The text that printSub shows, for the page break's debug line.
     const char* printingText_ = nullptr;
 };

@@ -164,7 +164,7 @@ void PelorinPrintManager::emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintA
 
 void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position, scobjPrintArea& message,
                                            scobjPrintArea& name, const HistorySections* sections) {
-    MessageContainer* entry = historyData_.getAt(position);
+    MessageContainer* entry = historyData().getAt(position);
     if (entry == nullptr) return;
     const BacklogBlock& layout = *block.block;
     FCPrintArea& text = *message.getArea();
@@ -210,8 +210,8 @@ void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position
 }
 
 bool PelorinPrintManager::sameNameBefore(int position) {
-    const MessageContainer* entry = historyData_.getAt(position);
-    const MessageContainer* before = position > 0 ? historyData_.getAt(position - 1) : nullptr;
+    const MessageContainer* entry = historyData().getAt(position);
+    const MessageContainer* before = position > 0 ? historyData().getAt(position - 1) : nullptr;
     if (entry == nullptr || before == nullptr) return false;
     const FCString& a = entry->name();
     const FCString& b = before->name();

@@ -233,7 +233,7 @@ bool PelorinPrintManager::printHistoryList(FCVSurface& destination, int& top, in
     const int fullBelow = style.fixed ? kListFixedPitch : pitch;
 
     bool drawn = false;
-    historyData_.setCursor(kHistoryListNewest);
+    historyData().setCursor(kHistoryListNewest);
     int counted = 0;
     for (MessageContainer* entry = getPrevHistory(); entry != nullptr; entry = getPrevHistory()) {
         const int number = counted++;
@@ -351,7 +351,7 @@ int PelorinPrintManager::printHistory(UxLayerSurface& destination, int& top, int
     int remaining = height;
     int slot = count - 1;
     int result = -1;
-    historyData_.setCursor(kHistoryListNewest);
+    historyData().setCursor(kHistoryListNewest);
     int counted = 0;
     for (MessageContainer* entry = getPrevHistory(); entry != nullptr; entry = getPrevHistory()) {
         if (entry->name().isEmpty() && entry->message().isEmpty()) continue;

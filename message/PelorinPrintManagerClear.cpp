@@ -54,11 +54,7 @@ void PelorinPrintManager::enterClear(pf::ULONG time, bool /*withName*/, int fade
     UxAsyncSubsystem& scheduler = owner_->asyncSubsystem();
     scheduler.tmInitFade(fadeSlot, time, messageLayer_, 0, 0);
     if (nameLayer_ >= 0) scheduler.tmPrepareFade(fadeSlot, time, nameLayer_, 0, 0);
-    if (group && groupCount_ > 0 && bgBaseLayer_ >= 0 && viewport_ != nullptr) {
-        if (FCLayerSurface* base = viewport_->getLayer(bgBaseLayer_)) bgBaseLevel_ = base->getLevel();
-        scheduler.tmPrepareFade(fadeSlot, time, bgBaseLayer_, 0, 0);
-    }
-    if (groupCount_ > 0) setPrepareFadeGroupLayers(fadeSlot, time);
+    groups_.prepareClearFade(fadeSlot, time, group);
     scheduler.tmExecFade(fadeSlot, true);
 }
 
@@ -66,23 +62,7 @@ void PelorinPrintManager::leaveClear(int fadeSlot, bool group) {
     if (getPrintAreaPtr() == nullptr || owner_ == nullptr) return;
     owner_->asyncSubsystem().tmExitFade(fadeSlot, true, true);
     clear2(validName_ ? kClearName : 0, 0);
-    if (group && groupCount_ > 0 && viewport_ != nullptr) {
-        clearShadow();
-        // The window parked right of the screen until it is placed again.
-        const int parkX = owner_->viewWidth();
-        if (bgBaseLayer_ < 0) {
-            viewport_->moveLayer(messageLayer_, parkX, 0, nullptr);
-        } else {
-            FCRect base;
-            FCRect message;
-            viewport_->getLayerRect(base, bgBaseLayer_);
-            viewport_->getLayerRect(message, messageLayer_);
-            viewport_->moveLayer(bgBaseLayer_, parkX, 0, nullptr);
-            viewport_->moveLayer(messageLayer_, parkX + message.getLeft() - base.getLeft(),
-                                 message.getTop() - base.getTop(), nullptr);
-            viewport_->setLayerAlpha(bgBaseLayer_, bgBaseLevel_, kClearNoTransition);
-        }
-    }
+    if (group) groups_.parkWindow();
     if (viewport_ != nullptr) {
         if (messageLayer_ >= 0) viewport_->setLayerAlpha(messageLayer_, FCLayerSurface::kOpaqueLevel, kClearNoTransition);
         if (nameLayer_ >= 0) viewport_->setLayerAlpha(nameLayer_, FCLayerSurface::kOpaqueLevel, kClearNoTransition);

@@ -65,7 +65,7 @@ void PelorinPrintManager::printEx(int messageId, int cid, const char* name, cons
             printSub(name, nameJob, 0);
         }
         job = std::make_unique<UxPrintData>(area);
-        if (messageId >= 0 && !enterHistory_ && owner_ != nullptr) {
+        if (messageId >= 0 && !isEnterHistory() && owner_ != nullptr) {
             const int s = owner_->sreg(UxAdvSystem::kRegSystemFlags);
             if ((s & kReadColourBits) != 0 && resManager_ != nullptr && resManager_->isExperienceMessage(messageId)) {
                 chosenSlot = (s >> 8) & 7;
@@ -205,14 +205,14 @@ bool PelorinPrintManager::printRubiBlock(const PrintBlock& block, UxPrintData& j
     int type = 0;
     int id = 0;
     FCString target;
-    const bool found = !autoLinkDB_.empty() && !isDisableAutoLink() &&
+    const bool found = isAutoLinkDB() && !isDisableAutoLink() &&
                        findAutoLink(block.text.getText(), type, id, target);
     area.setRecordNextPosition(true);
     if (!hideRubi) area.setSideLine(true);
     const int currentSlot = area.getColorSlotBase() / 16;
     bool skipped = false;
-    if (found && colorSectionForAutoLink_ >= 0 && colorSectionForAutoLink_ != currentSlot) {
-        area.setColorIndex(colorSectionForAutoLink_);
+    if (found && colorSectionForAutoLink() >= 0 && colorSectionForAutoLink() != currentSlot) {
+        area.setColorIndex(colorSectionForAutoLink());
         job.updatePalette();
         skipped = printSub(block.text.getText(), job, wait);
         area.setColorIndex(currentSlot);

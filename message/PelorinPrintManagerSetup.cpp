@@ -253,11 +253,11 @@ void PelorinPrintManager::chooseFont(pf::HWND window) {
 }
 
 int PelorinPrintManager::numberOfItem() {
-    const int saved = historyData_.cursor();
-    historyData_.setCursor(-1);
+    const int saved = historyData().cursor();
+    historyData().setCursor(-1);
     int count = 0;
-    while (historyData_.next() != nullptr) ++count;
-    historyData_.setCursor(saved);
+    while (historyData().next() != nullptr) ++count;
+    historyData().setCursor(saved);
     return count;
 }
 

@@ -17,7 +17,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
-#include "message/tests/PrintManagerFixture.h"
+#include "message/tests/TimedPrintFixture.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/TestWindow.h"
 #include "surface/FCVSurface.h"
@@ -30,7 +30,8 @@
 
 namespace {
 
-using message::test::PrintManagerFixture;
+using message::test::TimedPrintFixture;
+using message::test::TimedPrintLayout;
 
 constexpr int kAtOnceLayer = 139;
 constexpr int kAtOnceEntry = 0;
@@ -60,43 +61,33 @@ struct AtOnceShot {
     int inkedRows = 0;
 };
 
-class PrintAtOnce : public PrintManagerFixture {
-protected:
-    PrintAtOnce() {
-        pf::installFakeClock(1000);
-        onScenario([&] {
-            system_->resourceManager().create(10, 1000, 0, 0);
-            system_->asyncSubsystem().start(20);
-            FontProperty font;
-            font.face = "IPAGothic";
-            font.size = 24;
-            font.linePitch = 30;
-            // White on the view's black.
-            font.textColour = 0xFFFFFF;
-            manager_->setRubi(12, 2, 0xFFFFFFFF, 0xFFFFFFFF);
-            manager_->setProperty(font);
-            manager_->setExpandPrint(true);
-            system_->view()->createLayer(kAtOnceLayer, kAtOnceWidth, kAtOnceHeight, 0, 0, kAtOnceWidth,
-                                         kAtOnceHeight, 0, kAtOnceTop, kAtOnceWidth, kAtOnceHeight, 0, 0, 0, 16, -1,
-                                         0);
-            system_->view()->showLayer(kAtOnceLayer, 255, -1);
-            manager_->layer(kAtOnceLayer, 0, 0, 10, 20, kAtOnceWidth - 20, kAtOnceHeight - 30);
-            manager_->setDir(true, FCPrintArea::kRightDown, FCPrintArea::kRightDown);
-            manager_->setInitRubiSpace(14, true);
-            system_->asyncSubsystem().setExtensionEntry(kAtOnceEntry, &atOnceCount);
-        });
-    }
-    ~PrintAtOnce() override {
-        viewport().restart();
-        onScenario([&] {
-            system_->leaveSkip();
-            system_->asyncSubsystem().clearExtensionEntry(kAtOnceEntry);
-            system_->asyncSubsystem().stop();
-        });
-        pf::removeFakeClock();
-    }
+// The page's layer, shown, with white text and ruby of 12 over a start
+// offset of 14.
+TimedPrintLayout atOnceLayout() {
+    TimedPrintLayout layout;
+    layout.layer = kAtOnceLayer;
+    layout.width = kAtOnceWidth;
+    layout.height = kAtOnceHeight;
+    layout.top = kAtOnceTop;
+    layout.areaY = 20;
+    layout.areaWidth = kAtOnceWidth - 20;
+    layout.areaHeight = kAtOnceHeight - 30;
+    // White on the view's black.
+    layout.textColour = 0xFFFFFF;
+    layout.rubiSize = 12;
+    layout.rubiSpace = 2;
+    layout.initRubiSpace = 14;
+    layout.shownLevel = 255;
+    layout.entry = kAtOnceEntry;
+    layout.watch = &atOnceCount;
+    return layout;
+}
 
-    FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
+class PrintAtOnce : public TimedPrintFixture {
+protected:
+    PrintAtOnce() : TimedPrintFixture(atOnceLayout()) {}
+    // A test that failed while the render loop was held lets it go.
+    ~PrintAtOnce() override { viewport().restart(); }
 
     // Returns once the render thread has run a whole work tick after now.
     bool waitWholeTick() {

@@ -13,7 +13,7 @@
 
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
-#include "message/tests/PrintManagerFixture.h"
+#include "message/tests/TimedPrintFixture.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/FCVSurface.h"
@@ -24,7 +24,8 @@
 
 namespace {
 
-using message::test::PrintManagerFixture;
+using message::test::TimedPrintFixture;
+using message::test::TimedPrintLayout;
 
 constexpr int kCharWaitLayer = 139;
 constexpr int kCharWaitEntry = 0;
@@ -54,36 +55,18 @@ void charWaitWatch(FCLayerViewport* viewport, pf::DWORD /*clock*/) {
 // The markup's T block in code page 932 brackets.
 std::string charWaitBlock(int wait) { return "\x81\x73T:" + std::to_string(wait) + "\x81\x74"; }
 
-class PrintCharWait : public PrintManagerFixture {
-protected:
-    PrintCharWait() {
-        pf::installFakeClock(1000);
-        onScenario([&] {
-            system_->resourceManager().create(10, 1000, 0, 0);
-            system_->asyncSubsystem().start(20);
-            FontProperty font;
-            font.face = "IPAGothic";
-            font.size = 24;
-            font.linePitch = 30;
-            manager_->setProperty(font);
-            manager_->setExpandPrint(true);
-            system_->view()->createLayer(kCharWaitLayer, 600, 100, 0, 0, 600, 100, 0, 400, 600, 100, 0, 0, 0, 16, -1,
-                                         0);
-            manager_->layer(kCharWaitLayer, 0, 0, 10, 10, 580, 80);
-            manager_->setDir(true, FCPrintArea::kRightDown, FCPrintArea::kRightDown);
-            system_->asyncSubsystem().setExtensionEntry(kCharWaitEntry, &charWaitWatch);
-        });
-    }
-    ~PrintCharWait() override {
-        pf::clearKeyStates();
-        onScenario([&] {
-            system_->asyncSubsystem().clearExtensionEntry(kCharWaitEntry);
-            system_->asyncSubsystem().stop();
-        });
-        pf::removeFakeClock();
-    }
+TimedPrintLayout charWaitLayout() {
+    TimedPrintLayout layout;
+    layout.layer = kCharWaitLayer;
+    layout.entry = kCharWaitEntry;
+    layout.watch = &charWaitWatch;
+    return layout;
+}
 
-    FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
+class PrintCharWait : public TimedPrintFixture {
+protected:
+    PrintCharWait() : TimedPrintFixture(charWaitLayout()) {}
+
     // The text printed at the wait in a cleared window; the rightmost inked
     // columns its frames showed, and the last.
     std::vector<int> print(const std::string& text, pf::ULONG wait) {

@@ -17,7 +17,7 @@
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "message/PrintBlock.h"
-#include "message/tests/PrintManagerFixture.h"
+#include "message/tests/TimedPrintFixture.h"
 #include "platform/kernel/Clock.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/testing/DebugCapture.h"
@@ -29,7 +29,8 @@
 
 namespace {
 
-using message::test::PrintManagerFixture;
+using message::test::TimedPrintFixture;
+using message::test::TimedPrintLayout;
 
 constexpr int kPrintMessageLayer = 139;
 constexpr int kPrintNameLayer = 141;
@@ -53,35 +54,30 @@ int printPython(const std::string& expression) {
     return std::stoi(host::test::commandOutput("python3 -c 'print(" + expression + ")'"));
 }
 
-class PrintMessage : public PrintManagerFixture {
-protected:
-    PrintMessage() {
-        pf::installFakeClock(1000);
-        onScenario([&] {
-            system_->resourceManager().create(10, 1000, 0, 0);
-            system_->asyncSubsystem().start(20);
-            FontProperty font;
-            font.face = "IPAGothic";
-            font.size = kPrintSize;
-            font.linePitch = kPrintPitch;
-            manager_->setRubi(kPrintRubiSize, kPrintRubiSpace, 0xFFFFFFFF, 0xFFFFFFFF);
-            manager_->setProperty(font);
-            manager_->setExpandPrint(true);
-            bindArea(400, 160, FCPrintArea::kRightDown);
-        });
-    }
-    ~PrintMessage() override {
-        onScenario([&] { system_->asyncSubsystem().stop(); });
-    }
+// A layer of w × h with the area inside it from (10, 20), the ruby space
+// above the first line, the direction given.
+TimedPrintLayout printLayout(int w, int h, int direction) {
+    TimedPrintLayout layout;
+    layout.layer = kPrintMessageLayer;
+    layout.width = w;
+    layout.height = h;
+    layout.areaX = kPrintLeft;
+    layout.areaY = kPrintTop;
+    layout.areaWidth = w - 2 * kPrintLeft;
+    layout.areaHeight = h - 2 * kPrintTop;
+    layout.direction = direction;
+    layout.rubiSize = kPrintRubiSize;
+    layout.rubiSpace = kPrintRubiSpace;
+    layout.initRubiSpace = kPrintRubiSize + kPrintRubiSpace;
+    return layout;
+}
 
-    // A fresh message layer of w × h with the area inside it from (10, 20),
-    // the ruby space above the first line, the direction given.
-    void bindArea(int w, int h, int direction) {
-        system_->view()->createLayer(kPrintMessageLayer, w, h, 0, 0, w, h, 0, 400, w, h, 0, 0, 0, 16, -1, 0);
-        manager_->layer(kPrintMessageLayer, 0, 0, kPrintLeft, kPrintTop, w - 2 * kPrintLeft, h - 2 * kPrintTop);
-        manager_->setDir(true, direction, direction);
-        manager_->setInitRubiSpace(kPrintRubiSize + kPrintRubiSpace, true);
-    }
+class PrintMessage : public TimedPrintFixture {
+protected:
+    PrintMessage() : TimedPrintFixture(printLayout(400, 160, FCPrintArea::kRightDown)) {}
+
+    // A fresh message layer of w × h (see printLayout).
+    void bindArea(int w, int h, int direction) { bindLayer(printLayout(w, h, direction)); }
     FCPrintArea& area() { return *manager_->getPrintAreaPtr(); }
     FCPoint position() { return area().getPosition(); }
     void print(const char* text, pf::ULONG flags) { manager_->printEx(-1, 4, nullptr, text, flags, 0, nullptr); }
