@@ -9,6 +9,13 @@
 // with the work it belongs to; what a later piece of that work will do is
 // already a member here that does nothing yet, and says so.
 //
+// Its state and work live in the parts it owns, each handed the shared
+// AdvSystemContext: AdvSystemState (state/), AdvSystemHost (host/),
+// AdvSystemSound (sound/), AdvSystemSave (save/), AdvSystemStage and
+// AdvSystemStaging (stage/). Its own members forward to them; it keeps the
+// life cycle, the virtual operations and the scene chaining. The parts
+// reach each other through the part accessors below.
+//
 // The registers and flags live in the scenario host's three register files;
 // the object reads and writes them through the files' item access, so a bad
 // index shows the file's range box, reads 0 and writes nothing.
@@ -235,7 +242,7 @@ public:
     AdvServices::PrintManager* printManager() const { return printManager_.get(); }
     // The print socket in use (0 the normal message window); -1 from
     // construction until one is chosen (the rest of the sockets:
-    // UxAdvSystemPrintSocket.cpp).
+    // stage/AdvSystemStagePrintSocket.cpp).
     void setPrintSocket(int id);
     int getPrintSocket() const;
     // The print manager's forwarders; nothing without one.
@@ -243,7 +250,7 @@ public:
     void enableKinsoku(const char* text);
     void disableKinsoku();
 
-    // ---- Registers (UxAdvSystemRegisters.cpp) ----
+    // ---- Registers (state/AdvSystemStateRegisters.cpp) ----
 
     int reg(int i) const;
     void reg(int i, int v);
@@ -294,7 +301,7 @@ public:
     // false, nothing appended, for another code.
     bool str2DirectRegValue(FCString& out, FCString& text, int radix, int width, char fill);
 
-    // ---- System flags (UxAdvSystemFlags.cpp) ----
+    // ---- System flags (state/AdvSystemStateRegisters.cpp) ----
 
     void releaseSoundDeviceOnMovie(bool on) { setSystemFlag(0, on); }
     bool isReleaseSoundDeviceOnMovie() const { return checkSystemFlag(0); }
@@ -329,7 +336,7 @@ public:
     // Flags 16, 17 and 18 together.
     void setNetworkFeature(bool on);
 
-    // ---- Server calls (UxAdvSystemNetwork.cpp) ----
+    // ---- Server calls (host/AdvSystemHostNetwork.cpp) ----
 
     // Server address slots: 0 the statistics query, 1 the answer report.
     static constexpr int kServerAddresses = AdvSystemHost::kServerAddresses;
@@ -359,7 +366,7 @@ public:
     // when the post failed or no HTTP client is installed.
     static bool callServerApi(FCString& out, const char* address, const std::vector<AdvServices::FormField>& body);
 
-    // ---- Progress bars (UxAdvSystemProgress.cpp, over ProgressSlot) ----
+    // ---- Progress bars (host/AdvSystemHostProgress.cpp, over ProgressSlot) ----
 
     static constexpr int kProgressSlots = AdvSystemHost::kProgressSlots;
     // The first idle slot takes the bar picture and shows the background
@@ -398,7 +405,7 @@ public:
     bool skipCancelOnSelect() const { return checkLocalFlag(25); }
     bool invisibleWindow() const { return checkLocalFlag(26); }
 
-    // ---- Display settings (UxAdvSystemDisplay.cpp) ----
+    // ---- Display settings (state/AdvSystemStateDisplay.cpp) ----
 
     // Register 4: the low 8 bits once bit 0x8000 marks them set, else 255.
     int getWinFade() const;
@@ -411,7 +418,7 @@ public:
     void setMessageStyleBackup(int v);
 
     // ---- Read marks, skip, auto mode and player settings
-    //      (UxAdvSystemSkip.cpp) ----
+    //      (state/AdvSystemStateSkip.cpp) ----
 
     PelorinResManager& resourceManager() { return state_.resourceManager(); }
     const PelorinResManager& resourceManager() const { return state_.resourceManager(); }
@@ -493,7 +500,7 @@ public:
     static constexpr std::uint32_t kSkipNow = 0x1;
     static constexpr std::uint32_t kSkipVoice = 0x2;
 
-    // ---- Host requests, recollection, downloads (UxAdvSystemHost.cpp) ----
+    // ---- Host requests, recollection, downloads (host/AdvSystemHostRequests.cpp) ----
 
     // Requests to the game's host window (sent and answered synchronously);
     // without a host window nothing is sent and the query answers false.
@@ -530,7 +537,7 @@ public:
     void debugTitle(const char* /*text*/) {}
     void extCheck(const char* /*text*/) {}
 
-    // ---- Save data and save slots (UxAdvSystemSave.cpp) ----
+    // ---- Save data and save slots (save/AdvSystemSaveSlots.cpp) ----
 
     // The file's header word, and the save version register 4 carries in
     // bits 8 to 15 (bit 23: a jump-history block follows).
@@ -579,7 +586,7 @@ public:
     void setContinueStart(bool on);
     bool isContinueStart() const;
 
-    // ---- Snapshots (UxAdvSystemSnapshot.cpp) ----
+    // ---- Snapshots (save/AdvSystemSaveSnapshot.cpp) ----
 
     // The main view (the composed screen, one layer, or the layers below or
     // above one) into a picture of the output size, decorated and written
@@ -592,7 +599,7 @@ public:
     bool snapshot(const char* folder, const char* name, int layer, unsigned long flags, int width, int height,
                   unsigned long fillColour, const char* text, SnapExtend* extension);
 
-    // ---- Automatic and system saves, thumbnails (UxAdvSystemAutoSave.cpp) ----
+    // ---- Automatic and system saves, thumbnails (save/AdvSystemSaveAutoSave.cpp) ----
 
     // The auto slot the next auto save writes.
     static constexpr int kRegAutoSlot = 7;
@@ -639,7 +646,7 @@ public:
     // folder; true when written (a failed write gives false).
     bool createSaveThumbnail(int kind, int slot, int layer, pf::ULONG flags, pf::ULONG colour, const char* overlay);
 
-    // ---- Sound state, channels and volumes (UxAdvSystemSound.cpp) ----
+    // ---- Sound state, channels and volumes (sound/AdvSystemSoundState.cpp) ----
 
     using SoundEntry = ::SoundEntry;
     using SoundInfo = ::SoundInfo;
@@ -779,7 +786,7 @@ public:
     // writes only: never held across a device call or a wait.
     FCCriticalSection& soundLock() const;
 
-    // ---- Music (UxAdvSystemMusic.cpp) ----
+    // ---- Music (sound/AdvSystemSoundMusic.cpp) ----
 
     // Results of playMusic.
     static constexpr int kMusicPlayed = 0;
@@ -821,7 +828,7 @@ public:
     // The recorded (uncorrected) volumes; whether music plays.
     bool getMusicVolume(int& left, int& right) const;
 
-    // ---- Loop effects (UxAdvSystemLoopEffect.cpp) ----
+    // ---- Loop effects (sound/AdvSystemSoundLoopEffect.cpp) ----
 
     // Loop-effect file kinds: ".wav", ".ogg"; other kinds are taken as
     // ".wav".
@@ -850,7 +857,7 @@ public:
     int playingLoop() const;
     void waitLoopEffectFade();
 
-    // ---- Sound effects and system effects (UxAdvSystemEffect.cpp) ----
+    // ---- Sound effects and system effects (sound/AdvSystemSoundEffect.cpp) ----
 
     // Effect channel indexes: 0 and 1 the scenario's effects, 2 system
     // effects; any other index (negative ones too) is effect channel 0.
@@ -905,7 +912,7 @@ public:
     void viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn, pf::ULONG hold,
                     pf::ULONG fadeOut, int level);
 
-    // ---- Movies (UxAdvSystemMovie.cpp) ----
+    // ---- Movies (sound/AdvSystemSoundMovie.cpp) ----
 
     // The in-layer movie slots of the effect scheduler.
     static constexpr int kMovieSlots = UxAsyncSubsystem::kMovieCount;
@@ -964,7 +971,7 @@ public:
         leaveMovie(slot, static_cast<pf::DWORD>(modeBit) | (immediate ? kMovieImmediate : 0), fade);
     }
 
-    // ---- Environment sounds (UxAdvSystemEnv.cpp) ----
+    // ---- Environment sounds (sound/AdvSystemSoundEnv.cpp) ----
 
     // Recorded before it plays; the system object's definitions first, else
     // the built-in types; an unknown type plays nothing but stays recorded.
@@ -979,7 +986,7 @@ public:
     int playingEnv() const;
     void waitEnvFade();
 
-    // ---- Jump history (UxAdvSystemJumpHistory.cpp, over JumpHistory) ----
+    // ---- Jump history (save/AdvSystemSaveJumpHistory.cpp, over JumpHistory) ----
 
     using HistoryData = ::HistoryData;
     using HistoryItem = ::HistoryItem;
@@ -1010,7 +1017,7 @@ public:
     void testJumpHistory();
     static constexpr char kJumpHistoryDumpFile[] = "JumpHistoryTestData.txt";
 
-    // ---- Voices and environment voices (UxAdvSystemVoice.cpp) ----
+    // ---- Voices and environment voices (sound/AdvSystemSoundVoice.cpp) ----
 
     // Condition bit 1: voices off (the wide-voice switch is with the
     // registers).
@@ -1098,7 +1105,7 @@ public:
     void leaveEnvVoiceEx(int n);
     bool isEnterEnvVoiceEx(int n) const;
 
-    // ---- User settings (UxAdvSystemSettings.cpp) ----
+    // ---- User settings (save/AdvSystemSaveSettings.cpp) ----
 
     // The key that scrambles the client id in the user settings, taken
     // from the game's settings at start-up (AdvServices::userSettingsKey).
@@ -1129,7 +1136,7 @@ public:
                           pf::ULONG scrambleKey);
     void removeUserSettings(const char* key);
 
-    // ---- Resource folders and picture names (UxAdvSystemFolders.cpp) ----
+    // ---- Resource folders and picture names (host/AdvSystemHostFolders.cpp) ----
 
     // Folder kinds of getFolder.
     static constexpr int kFolderEvent = 3;
@@ -1152,7 +1159,8 @@ public:
     void createMaskFilename(FCString& out, int n) const;
     bool isExistCgFile(int n) const;
 
-    // ---- Drawing pictures (UxAdvSystemDraw.cpp, UxAdvSystemPicture.cpp) ----
+    // ---- Drawing pictures (stage/AdvSystemStageDraw.cpp,
+    //      stage/AdvSystemStagePicture.cpp) ----
 
     // Draw flags of the loaded picture and of the finished one.
     static constexpr int kDrawLoadedFlags = 0xCFC;
@@ -1207,7 +1215,7 @@ public:
     // The scene-store registers, which the system object sets.
     void setSceneStoreRegisters(int cgReg, int charReg, int soundReg);
 
-    // ---- Scene restore (UxAdvSystemScene.cpp) ----
+    // ---- Scene restore (save/AdvSystemSaveScene.cpp) ----
 
     // After a load: the sound, the picture and the characters from their
     // register blocks, in that order; -1 takes the scene-store register,
@@ -1247,7 +1255,7 @@ public:
         static constexpr int kGroupCodes[] = {300, 330, 340, 350, 360, 600, 650, 800};
         // Every layer of the group (first to first + count - 1) released
         // without a redraw; 400, 500 and 550 name 330, 340 and 350; another
-        // code does nothing (UxAdvSystemLayerGroups.cpp).
+        // code does nothing (stage/AdvSystemStageLayerGroups.cpp).
         void destroyGroup(FCLayerViewport* viewport, int code) const;
         void destroyGroups(FCLayerViewport* viewport) const;
         // The groups, then single layer A (field 1) and the mask layer when
@@ -1261,8 +1269,8 @@ public:
     LayerManager& layerManager();
     const LayerManager& layerManager() const;
 
-    // ---- Stills, fades, blinks and moves (UxAdvSystemStill.cpp,
-    //      UxAdvSystemFade.cpp) ----
+    // ---- Stills, fades, blinks and moves (stage/AdvSystemStageStill.cpp,
+    //      stage/AdvSystemStageFade.cpp) ----
 
     static constexpr int kStillLayers = 6;
     // The listed layers (negative ones skipped) composed with the base
@@ -1305,7 +1313,7 @@ public:
     void enterMove(pf::ULONG time, int layer, int x, int y, int curve);
     void leaveMove(int layer, bool wait, pf::ULONG time, int x, int y, int curve);
 
-    // ---- Staging effects (UxAdvSystemStaging.cpp) ----
+    // ---- Staging effects (stage/AdvSystemStagingEffects.cpp) ----
 
     // The timed wait: n tenths of a second, or n ms with milliseconds; at
     // once false while skipping. Uninterruptible: sleeps (n < 0: in steps
@@ -1351,7 +1359,7 @@ public:
     void interval(int id, pf::ULONG time, int x, int y, int w, int h, int clipX, int clipY, int clipW, int clipH,
                   pf::ULONG drawTime);
 
-    // ---- Weather (UxAdvSystemWeather.cpp) ----
+    // ---- Weather (stage/AdvSystemStagingWeather.cpp) ----
 
     // Weather slots: 0 and 1 (the rain), each running while the
     // scheduler's infinite-scroll slot of that number executes.
@@ -1395,7 +1403,7 @@ public:
     void enterShower();
     void leaveShower();
 
-    // ---- Masks (UxAdvSystemMask.cpp) ----
+    // ---- Masks (stage/AdvSystemStageMask.cpp) ----
 
     // The mask layer (a negative layer) covered by delta animation id,
     // played to its end.
@@ -1415,7 +1423,8 @@ public:
     void maskDraw(int id, int maskId, int param, pf::ULONG time, pf::ULONG key, int x, int y, int maskX, int maskY,
                   int flags, const FCRect* region, pf::ULONG soundFlags);
 
-    // ---- Billboards (UxAdvSystemBillboard.cpp, UxAdvSystemBillboardRemove.cpp) ----
+    // ---- Billboards (stage/AdvSystemStageBillboard.cpp,
+    //      stage/AdvSystemStageBillboardRemove.cpp) ----
 
     // The billboard flags word: bits 28 to 31 are layer options, the lower
     // bits surface properties (setSurfaceProperty).
@@ -1515,7 +1524,7 @@ public:
     // The same on a layer's picture, then its proxy index and source copy.
     void setSurfaceProperty(FCLayerSurface& layer, int flags, pf::ULONG tint, int blur);
 
-    // ---- Animations (UxAdvSystemAnimation.cpp) ----
+    // ---- Animations (stage/AdvSystemStagingAnimation.cpp) ----
     //
     // Delta animations in the scheduler's delta slots 0 to 9 (any other
     // index does nothing). Starting one by id counts id + the check base as
@@ -1616,7 +1625,7 @@ public:
     void billboardAnimation(int layer, int id, int x, int y, pf::ULONG wait);
 
     // ---- Character placement: the draw-character slots
-    //      (UxAdvSystemCharacters.cpp) ----
+    //      (stage/AdvSystemStagingCharacters.cpp) ----
 
     static constexpr int kDrawCharacterSlots = 8;
     // The characters' enter and leave times.
@@ -1650,7 +1659,7 @@ public:
     // saved place, or cleared without a known character or layer.
     void loadDrawCharacter();
 
-    // ---- Character staging (UxAdvSystemCharacterStaging.cpp) ----
+    // ---- Character staging (stage/AdvSystemStagingCharacterStaging.cpp) ----
 
     // The characters entered on alpha 0 (519) and faded in together in
     // fade slot 0 over register 17's time (0 while skipping), waited for.
@@ -1678,7 +1687,7 @@ public:
     // (halfAlpha with shift 1 over the whole plane, under the view's lock).
     void halfAlpha(int layer);
 
-    // ---- Surface and layer filters (UxAdvSystemFilter.cpp) ----
+    // ---- Surface and layer filters (stage/AdvSystemStageFilter.cpp) ----
 
     // Every entry in list order; nothing for a null surface. 8-bit
     // surfaces take kinds 0..4 and 6 on their colour table or indices.
@@ -1709,7 +1718,7 @@ public:
     void halfAlpha(FCVSurface& s, FCRect* rect, int shift) const;
     void halfAlpha(UxLayerSurface& s, FCRect* rect, int shift) const;
 
-    // ---- Work and composite surfaces, view size (UxAdvSystemWork.cpp) ----
+    // ---- Work and composite surfaces, view size (stage/AdvSystemStageWork.cpp) ----
     //
     // Every re-creation of the work surface first ends a running magnify
     // effect without waiting: the render thread reads the work surface
@@ -1770,7 +1779,7 @@ public:
     // 0 leaves the rectangle.
     void correctValidRectH(int a, int b);
 
-    // ---- Clips and zoom (UxAdvSystemClip.cpp) ----
+    // ---- Clips and zoom (stage/AdvSystemStageClip.cpp) ----
 
     const FCRect& getClipRect() const;
     void setClipRect(const FCRect& rect);
@@ -1818,7 +1827,7 @@ public:
     void setAlwaysClipHQ(bool on) { state_.setAlwaysClipHQ(on); }
     const FCRect& getScaledClipRect() const;
 
-    // ---- The hand-held camera (UxAdvSystemHandycam.cpp) ----
+    // ---- The hand-held camera (stage/AdvSystemStagingHandycam.cpp) ----
     //
     // The scheduler's handycam (slot 0) roams over a copy of an area of the
     // work surface, which the system owns while the camera runs. W × H is
@@ -1853,7 +1862,7 @@ public:
     const FCVSurface24* handycamSurface() const;
 
     // ---- Blurred background, colour filter, Parax2 areas
-    // (UxAdvSystemBlur.cpp) ----
+    // (stage/AdvSystemStageBlur.cpp) ----
     //
     // The blur base holds the picture blurred with a 4-pixel margin of
     // repeated edge pixels; the blur work holds the blurred picture that is
@@ -1911,7 +1920,7 @@ public:
     // the same edges.
     bool checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const;
 
-    // ---- Clippers and view clips (UxAdvSystemClipper.cpp) ----
+    // ---- Clippers and view clips (stage/AdvSystemStageClipper.cpp) ----
     //
     // The main viewport's eight clipper slots and its view clip. An event
     // clipper's mask picture is loaded and owned here, so that it can be
@@ -2028,7 +2037,7 @@ public:
         drawZoomFade(newPicture, time, rect, blur, curve, layer, picture);
     }
 
-    // ---- Cameras (UxAdvSystemCameras.cpp, over UxAdvSystemCamera) ----
+    // ---- Cameras (stage/AdvSystemStagingCameras.cpp, over UxAdvSystemCamera) ----
     //
     // Eight cameras, one of which may be current. Moving the current camera
     // moves every layer below the fade layer that one of its ranges holds
@@ -2108,7 +2117,7 @@ public:
     void sysSaveCamerae();
     void sysLoadCamerae();
 
-    // ---- Print sockets (UxAdvSystemPrintSocket.cpp) ----
+    // ---- Print sockets (stage/AdvSystemStagePrintSocket.cpp) ----
 
     // The placement word's bit that asks for the values of a load.
     static constexpr int kSocketLoadedPlacement = 0x40000000;
@@ -2133,7 +2142,7 @@ public:
     // Draw-character slot ids: 0 to kDrawCharacterSlots - 1.
     static bool isValidDidId(int id) { return id >= 0 && id < kDrawCharacterSlots; }
 
-    // ---- Scene changes and the scene fade-out (UxAdvSystemSceneChange.cpp) ----
+    // ---- Scene changes and the scene fade-out (save/AdvSystemSaveSceneChange.cpp) ----
 
     // Everything the record names settled while the screen is covered by
     // the colour on the layer (negative: the fade layer): sounds faded over
@@ -2163,7 +2172,10 @@ public:
     }
 
 protected:
-    // The two stage parts; the parts reach each other through them too.
+    // The parts held by pointer; the parts reach each other through these
+    // and through the state and host parts themselves.
+    AdvSystemSound& soundPart() { return *sound_; }
+    AdvSystemSave& savePart() { return *save_; }
     AdvSystemStage& stagePart() { return *stage_; }
     AdvSystemStaging& stagingPart() { return *staging_; }
 
@@ -2216,78 +2228,24 @@ private:
     static int effectVolumeRegister(int kind) {
         return kind == kSystemEffectKind ? kRegSystemEffectVolume : kRegEffectVolume;
     }
-    bool isVoiceCharacter(int character) const { return character >= 0 && character < characterCount(); }
     void setSoundModeBit(int bit, bool on);
     bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
     void init_sound() {}
     // A corrected volume onto a channel: faded over time (0 while
     // skipping), waited for unless noWait, or set at once.
     void volume(int channel, int left, int right, int time, bool noWait);
-    // The current music channel and recorded id while music plays, else -1.
-    int currentMusicChannel() const;
     int currentLoopChannel() const;
     int currentEnvChannel() const;
-    // A channel faded out over fade ms (when above 0) and waited for, then
-    // stopped and closed; nothing for a channel below 0.
-    void fadeOutAndClose(int channel, int fade);
-    // The scene store's sound part: the marker into the register, the
-    // record's text form into text register 204.
-    void storeSound(int soundReg);
     // restoreScene's parts: the picture block redrawn, the sound block
     // replayed at the fade (entries 8, 7, 5, 3, 2, 1, 0, unrecorded).
     void restoreCg(int cgReg);
     void restoreSound(int soundReg, pf::ULONG fade);
-    void readSoundBlock(int soundReg);
-    void replaySoundBlock(const SoundInfo& record, int fade);
     // The picture block at cgReg and the characters' block at charReg;
     // a negative register skips its part.
     void saveGraphicInfo(int cgReg, int charReg);
-    // restoreCharacters' steps.
-    struct CharacterLook {
-        int level;
-        int blurFlags;
-        int blurRadius;
-    };
-    void readCharacterLooks(std::map<int, CharacterLook>& looks);
-    void reenterCharacters(int base, const std::map<int, CharacterLook>& looks);
-    void readBodySequences();
-    // restart_sound's and the renews' plays of one kind from an entry.
-    void replayMusic(const SoundEntry& entry, int fade, bool force);
-    void replayLoop(const SoundEntry& entry) {
-        playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind());
-    }
-    void replayEnvVoice(int n, const SoundEntry& entry);
-    // A looping sound's new channel started in place of the old one (-1:
-    // none): with a fade the two cross-fade and the old one is stopped by
-    // stopOld once silent (a first sound is waited for until faded in);
-    // without, the old one is stopped first.
-    void startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
-                         const std::function<void(int)>& stopOld);
-    // Voice n from the archive into entry, or its loose file name into file
-    // (false when mustExist and the file is missing); false when not found.
-    bool findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const;
-    void openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
-                   pf::DWORD flags, UxAnimationArea* area, const FCWaveChannelEffect* effect, FCWaveNotify* notify);
-    int voiceNotifyReasons(const UxPlayVoiceParam& param);
-    // Environment voice n's channel while it plays, else -1.
-    int currentEnvVoiceChannel(int n) const;
-    void restoreEnvVoice(int n);
-    void resetVoiceNotify();
-    void replaySystemEffect(const SoundEntry& entry);
-    // playEffect's steps; with recordSystem the system effect is recorded
-    // after the channel's stop (or at once when nothing is to play).
-    void startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
-                     bool recordSystem);
-    int liveSoundId(int entry) const;
 
     // The main viewport's layer viewport; null without a main viewport.
     FCLayerViewport* mainViewport() const;
-
-    // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
-    // 0x4 loop effect): faded to silence over time without waiting; then
-    // each fade waited for and the kind stopped.
-    void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
-    void settleSceneSounds(pf::ULONG soundFlags);
 
     // The message window's text faded out in the fade slot and brought
     // back cleared: the print manager's; nothing without one.
@@ -2330,8 +2288,6 @@ private:
 
     // The jump history off and empty.
     void initJumpHistory();
-    // initScenario's step that opens the voice archive.
-    void openVoiceArchive();
 
     UxAsyncSubsystem scheduler_;
     std::unique_ptr<AdvServices::CharacterManager> characterManager_;
@@ -2352,46 +2308,15 @@ private:
     static constexpr pf::DWORD kSaveFlagNoSave = 0x1;
     static constexpr pf::DWORD kSaveFlagNoLoad = 0x2;
     static constexpr pf::DWORD kSaveFlagContinueStart = 0x80;
-    // The bytes of a save file: header, state block and, when the jump
-    // history is on, its block; the system data file is written too when
-    // asked.
-    std::vector<pf::BYTE> saveBytes(bool flushSystemData);
-    // Register 4's version and flags and the characters' names, before a
-    // save's bytes are made.
-    void prepareSave();
-    void rejectLoad();
-    // The titles of the kind, stopping at the first used slot.
-    bool isExistSaves(int kind, bool sorted);
     // The save thumbnails.
     AdvSystemHost host_{context_};
 
-    // Host requests and downloads.
-    pf::HWND hostWindow() const;
-    // The slot, effect, layer, loop, place and flags of the two plain
-    // enterMovie forms.
-    static MOVIE_PARAMS_ moviePlace(int slot, int effectId, int layer, bool loop, int x, int y, int width, int height,
-                                    pf::DWORD flags2);
     // Movies: the host's stop request; the full-screen movie's request and
     // wait; the in-layer slots' start times (0 idle) and sound effects.
     void stopVideo();
-    bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
     // The exception entry's bound on each wait for a download thread.
     static constexpr int kExceptionDownloadWaitMs = 3000;
 
-    // The running change scene's flags (0: none) and the channels it faded
-    // (music, environment, loop effect; -1 none).
-    // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
-    // the characters and the colour filter, the faded sounds waited for and
-    // stopped.
-    void fadeOutSettledSounds(std::uint32_t flags, int fade);
-    void settleSceneEffects(const UxSettleEffectsFlag& settle);
-    void settleSceneCharacters(std::uint32_t flags);
-    void stopSettledSounds(std::uint32_t flags);
-
-    // The sound part's record, and an in-layer movie slot's start time (0
-    // idle).
-    SoundInfo& soundInfo();
-    pf::DWORD movieStart(int slot) const;
     // The sound part, the save part and the two stage parts (their headers
     // include this one).
     std::unique_ptr<AdvSystemSound> sound_;

@@ -3,7 +3,6 @@
 // register view and the start-up.
 #include "adv/UxAdvSystem.h"
 
-pf::HWND UxAdvSystem::hostWindow() const { return host_.hostWindow(); }
 bool UxAdvSystem::isFullScreen() const { return host_.isFullScreen(); }
 void UxAdvSystem::fullScreenViewRequest() { host_.fullScreenViewRequest(); }
 void UxAdvSystem::windowViewRequest() { host_.windowViewRequest(); }

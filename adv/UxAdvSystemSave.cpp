@@ -8,7 +8,6 @@ bool UxAdvSystem::autoSave(AutoSaveParams& params) { return save_->autoSave(para
 bool UxAdvSystem::autoSave(const char* memo, int layer) { return save_->autoSave(memo, layer); }
 bool UxAdvSystem::systemSave(int slot, const char* memo) { return save_->systemSave(slot, memo); }
 bool UxAdvSystem::removeSystemSave(int slot) { return save_->removeSystemSave(slot); }
-bool UxAdvSystem::isExistSaves(int kind, bool sorted) { return save_->isExistSaves(kind, sorted); }
 bool UxAdvSystem::isExistUserSaveData() { return save_->isExistUserSaveData(); }
 bool UxAdvSystem::isExistAutoSaveData() { return save_->isExistAutoSaveData(); }
 bool UxAdvSystem::isExistQuickSaveData() { return save_->isExistQuickSaveData(); }
@@ -33,16 +32,9 @@ void UxAdvSystem::setSceneStoreRegisters(int cgReg, int charReg, int soundReg) {
 void UxAdvSystem::storeScene(int cgReg, int charReg, int soundReg) { save_->storeScene(cgReg, charReg, soundReg); }
 void UxAdvSystem::restoreScene(int cgReg, int charReg, int soundReg) { save_->restoreScene(cgReg, charReg, soundReg); }
 void UxAdvSystem::restoreCg(int a) { save_->restoreCg(a); }
-void UxAdvSystem::readSoundBlock(int s) { save_->readSoundBlock(s); }
-void UxAdvSystem::replaySoundBlock(const SoundInfo& record, int fade) { save_->replaySoundBlock(record, fade); }
 void UxAdvSystem::restoreSound(int s, pf::ULONG fade) { save_->restoreSound(s, fade); }
 void UxAdvSystem::saveGraphicInfo(int cgReg, int charReg) { save_->saveGraphicInfo(cgReg, charReg); }
 void UxAdvSystem::restoreCharacters(int base) { save_->restoreCharacters(base); }
-void UxAdvSystem::readCharacterLooks(std::map<int, CharacterLook>& looks) { save_->readCharacterLooks(looks); }
-void UxAdvSystem::reenterCharacters(int base, const std::map<int, CharacterLook>& looks) {
-    save_->reenterCharacters(base, looks);
-}
-void UxAdvSystem::readBodySequences() { save_->readBodySequences(); }
 void UxAdvSystem::saveReadFlag(int base, FCBit& bits, int index, bool flush) {
     save_->saveReadFlag(base, bits, index, flush);
 }
@@ -54,10 +46,6 @@ void UxAdvSystem::sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& settle
                                int layer, pf::ULONG callerFlags) {
     return save_->sceneFadeOut(time, settle, soundTime, colour, layer, callerFlags);
 }
-void UxAdvSystem::fadeOutSettledSounds(std::uint32_t flags, int fade) { save_->fadeOutSettledSounds(flags, fade); }
-void UxAdvSystem::settleSceneEffects(const UxSettleEffectsFlag& settle) { save_->settleSceneEffects(settle); }
-void UxAdvSystem::settleSceneCharacters(std::uint32_t flags) { save_->settleSceneCharacters(flags); }
-void UxAdvSystem::stopSettledSounds(std::uint32_t flags) { save_->stopSettledSounds(flags); }
 void UxAdvSystem::enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG playFlags, int sound,
                                    pf::ULONG soundArg) {
     return save_->enterChangeScene(flags, time, playFlags, sound, soundArg);
@@ -81,14 +69,11 @@ bool UxAdvSystem::loadUserSettings(FCString& out, const char* key, const char* d
     return save_->loadUserSettings(out, key, defaultValue, store, scrambleKey);
 }
 void UxAdvSystem::removeUserSettings(const char* key) { save_->removeUserSettings(key); }
-void UxAdvSystem::prepareSave() { save_->prepareSave(); }
-std::vector<pf::BYTE> UxAdvSystem::saveBytes(bool flushSystemData) { return save_->saveBytes(flushSystemData); }
 bool UxAdvSystem::saveEngine(FCFile& file, bool flushSystemData) { return save_->saveEngine(file, flushSystemData); }
 bool UxAdvSystem::saveEngine(int kind, int slot, const char* memo) { return save_->saveEngine(kind, slot, memo); }
 bool UxAdvSystem::checkSaveData(pf::DWORD type, const pf::DWORD (&digest)[4]) const {
     return save_->checkSaveData(type, digest);
 }
-void UxAdvSystem::rejectLoad() { save_->rejectLoad(); }
 bool UxAdvSystem::loadEngine(FCFile& file) { return save_->loadEngine(file); }
 bool UxAdvSystem::loadEngine(int kind, int slot) { return save_->loadEngine(kind, slot); }
 void UxAdvSystem::setSaveDataProtect(pf::DWORD type, const FCString& guid) { save_->setSaveDataProtect(type, guid); }

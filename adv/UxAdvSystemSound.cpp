@@ -7,10 +7,6 @@
 int UxAdvSystem::getRawEffectChannel(int index) const { return sound_->getRawEffectChannel(index); }
 void UxAdvSystem::playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind,
                              bool loop) { return sound_->playEffect(index, id, noWait, ext, left, right, kind, loop); }
-void UxAdvSystem::startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
-                              bool recordSystem) {
-    return sound_->startEffect(index, id, noWait, ext, left, right, kind, loop, recordSystem);
-}
 void UxAdvSystem::leaveEffect(int fade, int index) { sound_->leaveEffect(fade, index); }
 void UxAdvSystem::stopEffect(int index, int fade) { sound_->stopEffect(index, fade); }
 void UxAdvSystem::waitEffect(int index) { sound_->waitEffect(index); }
@@ -49,10 +45,6 @@ int UxAdvSystem::playingLoop() const { return sound_->playingLoop(); }
 void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind) {
     sound_->playLoopEffect(id, fade, left, right, kind);
 }
-void UxAdvSystem::startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
-                                  const std::function<void(int)>& stopOld) {
-    return sound_->startCrossFaded(oldChannel, newChannel, fade, left, right, stopOld);
-}
 void UxAdvSystem::stopLoopEffect(int fade, int channel) { sound_->stopLoopEffect(fade, channel); }
 void UxAdvSystem::waitLoopEffectFade() { sound_->waitLoopEffectFade(); }
 void UxAdvSystem::volumeLoopEffect(int left, int right, int time, bool noWait, int kind) {
@@ -72,9 +64,6 @@ bool UxAdvSystem::playVideo(const char* file, pf::ULONG picture, pf::ULONG minim
                             const FCRect* rectangle, int layer) {
     return sound_->playVideo(file, picture, minimumTime, volume, releaseDevice, rectangle, layer);
 }
-bool UxAdvSystem::requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle) {
-    return sound_->requestVideo(file, minimumTime, volume, rectangle);
-}
 void UxAdvSystem::stopVideo() { sound_->stopVideo(); }
 void UxAdvSystem::enterMovie(MOVIE_PARAMS_& params) { sound_->enterMovie(params); }
 void UxAdvSystem::enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width,
@@ -85,16 +74,11 @@ void UxAdvSystem::enterMovie(int slot, const char* file, int effectId, int layer
                              int height, pf::DWORD flags2) {
     return sound_->enterMovie(slot, file, effectId, layer, loop, x, y, width, height, flags2);
 }
-UxAdvSystem::MOVIE_PARAMS_ UxAdvSystem::moviePlace(int slot, int effectId, int layer, bool loop, int x, int y,
-                                                   int width, int height, pf::DWORD flags2) {
-    return AdvSystemSound::moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
-}
 void UxAdvSystem::leaveMovie(int slot, pf::DWORD flags, int fade) { sound_->leaveMovie(slot, flags, fade); }
 void UxAdvSystem::createMusicFilename(FCString& out, int n, int digits, const char* ext) {
     AdvSystemSound::createMusicFilename(out, n, digits, ext);
 }
 bool UxAdvSystem::isExistMusicFile(int n) const { return sound_->isExistMusicFile(n); }
-int UxAdvSystem::currentMusicChannel() const { return sound_->currentMusicChannel(); }
 bool UxAdvSystem::isPlayMusic() const { return sound_->isPlayMusic(); }
 int UxAdvSystem::playingMusic() const { return sound_->playingMusic(); }
 bool UxAdvSystem::getMusicVolume(int& left, int& right) const { return sound_->getMusicVolume(left, right); }
@@ -112,12 +96,6 @@ void UxAdvSystem::volumeMusicEx(int left, int right, int time, pf::DWORD flags) 
 void UxAdvSystem::volume(int channel, int left, int right, int time, bool noWait) {
     sound_->volume(channel, left, right, time, noWait);
 }
-int UxAdvSystem::liveSoundId(int entry) const { return sound_->liveSoundId(entry); }
-void UxAdvSystem::replayMusic(const SoundEntry& entry, int fade, bool force) {
-    sound_->replayMusic(entry, fade, force);
-}
-void UxAdvSystem::replayEnvVoice(int n, const SoundEntry& entry) { sound_->replayEnvVoice(n, entry); }
-void UxAdvSystem::replaySystemEffect(const SoundEntry& entry) { sound_->replaySystemEffect(entry); }
 void UxAdvSystem::restart_sound(SoundInfo& saved) { sound_->restart_sound(saved); }
 void UxAdvSystem::renew_music(const SoundInfo& saved, int fade, bool force) { sound_->renew_music(saved, fade, force); }
 void UxAdvSystem::renew_loop(const SoundInfo& saved, bool force) { sound_->renew_loop(saved, force); }
@@ -153,27 +131,13 @@ void UxAdvSystem::setTimeMusicOnVoice(pf::ULONG enter, pf::ULONG leave, pf::ULON
 }
 void UxAdvSystem::qualityMovie(int quality) { sound_->qualityMovie(quality); }
 void UxAdvSystem::copySoundInfo(SoundInfo& out) const { sound_->copySoundInfo(out); }
-void UxAdvSystem::storeSound(int soundReg) { sound_->storeSound(soundReg); }
 void UxAdvSystem::stop_sound() { sound_->stop_sound(); }
 void UxAdvSystem::stop_sound(SoundInfo& out) { sound_->stop_sound(out); }
-void UxAdvSystem::fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time) { sound_->fadeSceneSounds(soundFlags, time); }
-void UxAdvSystem::settleSceneSounds(pf::ULONG soundFlags) { sound_->settleSceneSounds(soundFlags); }
-void UxAdvSystem::fadeOutAndClose(int channel, int fade) { sound_->fadeOutAndClose(channel, fade); }
-void UxAdvSystem::openVoiceArchive() { sound_->openVoiceArchive(); }
 void UxAdvSystem::createVoiceFilename(FCString& out, int n) { AdvSystemSound::createVoiceFilename(out, n); }
 void UxAdvSystem::getArchiveFolder(FCString& out) const { sound_->getArchiveFolder(out); }
 void UxAdvSystem::setValidPatchVoice(bool on) { sound_->setValidPatchVoice(on); }
 bool UxAdvSystem::isArchiveVoice(int n) const { return sound_->isArchiveVoice(n); }
 bool UxAdvSystem::isExistVoiceFile(int n) const { return sound_->isExistVoiceFile(n); }
-bool UxAdvSystem::findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const {
-    return sound_->findVoice(n, archived, mustExist, entry, file);
-}
-void UxAdvSystem::openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file,
-                            pf::DWORD flags, UxAnimationArea* area, const FCWaveChannelEffect* effect,
-                            FCWaveNotify* notify) {
-    return sound_->openVoice(channel, archived, entry, file, flags, area, effect, notify);
-}
-int UxAdvSystem::voiceNotifyReasons(const UxPlayVoiceParam& param) { return sound_->voiceNotifyReasons(param); }
 bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) { return sound_->playVoice(param); }
 bool UxAdvSystem::playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists,
                             bool loop, const FCWaveChannelEffect* effect) {
@@ -194,7 +158,6 @@ void UxAdvSystem::volumeVoice(int left, int right, int time, bool noWait, int ch
     sound_->volumeVoice(left, right, time, noWait, character);
 }
 void UxAdvSystem::disableVoice() { sound_->disableVoice(); }
-int UxAdvSystem::currentEnvVoiceChannel(int n) const { return sound_->currentEnvVoiceChannel(n); }
 bool UxAdvSystem::isPlayEnvVoiceEx(int n) const { return sound_->isPlayEnvVoiceEx(n); }
 int UxAdvSystem::playingEnvVoice(int n) const { return sound_->playingEnvVoice(n); }
 void UxAdvSystem::playEnvVoiceEx(int n, int id, int fade, int left, int right, int kind, const char* keys) {
@@ -209,8 +172,6 @@ void UxAdvSystem::volumeEnvVoiceEx(int n, bool ducked, int left, int right, int 
 }
 void UxAdvSystem::waitEnvVoiceFadeEx(int n) { sound_->waitEnvVoiceFadeEx(n); }
 bool UxAdvSystem::enterEnvVoiceEx(int n, int key) { return sound_->enterEnvVoiceEx(n, key); }
-void UxAdvSystem::restoreEnvVoice(int n) { sound_->restoreEnvVoice(n); }
-void UxAdvSystem::resetVoiceNotify() { sound_->resetVoiceNotify(); }
 void UxAdvSystem::leaveEnvVoiceEx(int n) { sound_->leaveEnvVoiceEx(n); }
 bool UxAdvSystem::isEnterEnvVoiceEx(int n) const { return sound_->isEnterEnvVoiceEx(n); }
 pf::ULONG UxAdvSystem::getPatchVoiceBits() const { return sound_->getPatchVoiceBits(); }
@@ -220,5 +181,3 @@ bool UxAdvSystem::isVoiceArchiveOpen() const { return sound_->isVoiceArchiveOpen
 bool UxAdvSystem::isValidPatchVoice() const { return sound_->isValidPatchVoice(); }
 bool UxAdvSystem::isSyncVoice() const { return sound_->isSyncVoice(); }
 void UxAdvSystem::setSyncVoice(int voice) { sound_->setSyncVoice(voice); }
-SoundInfo& UxAdvSystem::soundInfo() { return sound_->soundInfo(); }
-pf::DWORD UxAdvSystem::movieStart(int slot) const { return sound_->movieStart(slot); }

@@ -1,6 +1,7 @@
 // UxAdvSystem's start-up: the main viewport, the client id, the system
 // registers' defaults and the steps of every start.
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ void AdvSystemHost::initScenario(pf::ULONG, int, int) {
     context_.system.sreg(UxAdvSystem::kRegSkipMode, context_.system.sreg(UxAdvSystem::kRegSkipMode) & ~0xF);
     context_.system.sreg(UxAdvSystem::kRegAutoMode, 0);
     installPatchOverlay();
-    context_.system.openVoiceArchive();
+    context_.system.soundPart().openVoiceArchive();
     if (startCount < UxAdvSystem::kMaxStartCount) context_.system.sreg(UxAdvSystem::kRegStartCount, startCount + 1);
     context_.system.flushSysreg();
 }

@@ -17,7 +17,12 @@
 
 class AdvSystemSave {
 public:
-    using CharacterLook = UxAdvSystem::CharacterLook;
+    // restoreCharacters' steps: what a stored character looked like.
+    struct CharacterLook {
+        int level;
+        int blurFlags;
+        int blurRadius;
+    };
 
     explicit AdvSystemSave(const AdvSystemContext& context) : context_(context) {}
 
@@ -30,6 +35,7 @@ public:
     bool autoSave(const char* memo, int layer);
     bool systemSave(int slot, const char* memo);
     bool removeSystemSave(int slot);
+    // The titles of the kind, stopping at the first used slot.
     bool isExistSaves(int kind, bool sorted);
     bool isExistUserSaveData();
     bool isExistAutoSaveData();
@@ -46,11 +52,14 @@ public:
     void storeScene(int cgReg, int charReg, int soundReg);
     void restoreScene(int cgReg, int charReg, int soundReg);
     void restoreCg(int a);
+    // restoreSound's steps: the sound block into the record; the record
+    // replayed at the fade (entries 8, 7, 5, 3, 2, 1, 0, unrecorded).
     void readSoundBlock(int s);
     void replaySoundBlock(const SoundInfo& record, int fade);
     void restoreSound(int s, pf::ULONG fade);
     void saveGraphicInfo(int cgReg, int charReg);
     void restoreCharacters(int base);
+    // restoreCharacters' steps.
     void readCharacterLooks(std::map<int, CharacterLook>& looks);
     void reenterCharacters(int base, const std::map<int, CharacterLook>& looks);
     void readBodySequences();
@@ -59,6 +68,9 @@ public:
     void sceneFadeOut(pf::ULONG time, pf::ULONG flags, pf::ULONG soundTime, pf::ULONG colour, int layer);
     void sceneFadeOut(pf::ULONG time, const UxSettleEffectsFlag& settle, pf::ULONG soundTime, pf::ULONG colour,
                       int layer, pf::ULONG callerFlags);
+    // sceneFadeOut's steps: the sounds faded over fade, the effects ended,
+    // the characters and the colour filter, the faded sounds waited for and
+    // stopped.
     void fadeOutSettledSounds(std::uint32_t flags, int fade);
     void settleSceneEffects(const UxSettleEffectsFlag& settle);
     void settleSceneCharacters(std::uint32_t flags);
@@ -74,7 +86,12 @@ public:
     bool loadUserSettings(pf::ULONG& out, const char* key, pf::ULONG defaultValue, bool store);
     bool loadUserSettings(FCString& out, const char* key, const char* defaultValue, bool store, pf::ULONG scrambleKey);
     void removeUserSettings(const char* key);
+    // Register 4's version and flags and the characters' names, before a
+    // save's bytes are made.
     void prepareSave();
+    // The bytes of a save file: header, state block and, when the jump
+    // history is on, its block; the system data file is written too when
+    // asked.
     std::vector<pf::BYTE> saveBytes(bool flushSystemData);
     bool saveEngine(FCFile& file, bool flushSystemData);
     bool saveEngine(int kind, int slot, const char* memo);

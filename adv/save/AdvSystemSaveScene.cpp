@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "adv/stage/AdvSystemStage.h"
 #include "adv/save/AdvSystemSave.h"
 #include "foundation/FCBit.h"
@@ -82,7 +83,7 @@ void AdvSystemSave::setSceneStoreRegisters(int cgReg, int charReg, int soundReg)
 void AdvSystemSave::storeScene(int cgReg, int charReg, int soundReg) {
     saveGraphicInfo(cgReg == -1 ? sceneCgReg_ : cgReg, charReg == -1 ? sceneCharReg_ : charReg);
     const int sound = soundReg == -1 ? sceneSoundReg_ : soundReg;
-    if (sound >= 0) context_.system.storeSound(sound);
+    if (sound >= 0) context_.system.soundPart().storeSound(sound);
 }
 
 void AdvSystemSave::restoreScene(int cgReg, int charReg, int soundReg) {
@@ -137,20 +138,21 @@ void AdvSystemSave::restoreCg(int a) {
 
 void AdvSystemSave::readSoundBlock(int s) {
     const auto marker = static_cast<std::uint32_t>(context_.system.reg(s));
+    SoundInfo& info = context_.system.soundPart().soundInfo();
     FCLock hold(context_.system.soundLock());
-    context_.system.soundInfo().clear();
+    info.clear();
     if ((marker & kSceneSoundTextBit) != 0) {
         // At most the record's nine entries, as many as the text holds.
-        context_.system.soundInfo().fromText(context_.system.treg(UxAdvSystem::kSoundTextRegister).getText());
+        info.fromText(context_.system.treg(UxAdvSystem::kSoundTextRegister).getText());
         return;
     }
-    if (context_.system.soundInfo().isSuspended()) return;
+    if (info.isSuspended()) return;
     int block[kSceneOldSoundRegisters];
     for (int i = 0; i < kSceneOldSoundRegisters; ++i) block[i] = context_.system.reg(s + i);
-    context_.system.soundInfo().entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
-    context_.system.soundInfo().entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
-    context_.system.soundInfo().entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
-    context_.system.soundInfo().entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
+    info.entry(SoundInfo::kMusic).record(block[1], block[2], block[3], marker & 0xFF, nullptr);
+    info.entry(SoundInfo::kLoopEffect).record(block[4], block[5], block[6], 0, nullptr);
+    info.entry(SoundInfo::kEnv).record(block[7], block[8], block[9], 0, nullptr);
+    info.entry(kSceneOldVolumesEntry).record(0, block[10], block[11], 0, nullptr);
 }
 
 void AdvSystemSave::replaySoundBlock(const SoundInfo& record, int fade) {
@@ -164,7 +166,7 @@ void AdvSystemSave::replaySoundBlock(const SoundInfo& record, int fade) {
             // ".wav" to fall back on.
             context_.system.playLoopEffect(entry.id, fade, entry.left, entry.right, entry.fileKind());
         } else if (i == SoundInfo::kMusic) {
-            context_.system.replayMusic(entry, 0, false);
+            context_.system.soundPart().replayMusic(entry, 0, false);
         } else {
             for (int n = 0; n < SoundInfo::kEnvVoices; ++n) {
                 if (SoundInfo::envVoiceEntry(n) != i) continue;
@@ -181,15 +183,16 @@ void AdvSystemSave::restoreSound(int s, pf::ULONG fade) {
     if (s == -1) s = sceneSoundReg_;
     if (s < 0) return;
     readSoundBlock(s);
+    SoundInfo& info = context_.system.soundPart().soundInfo();
     SoundInfo record;
     {
         FCLock hold(context_.system.soundLock());
-        context_.system.soundInfo().raise();
-        record.takeRecord(context_.system.soundInfo());
+        info.raise();
+        record.takeRecord(info);
     }
     replaySoundBlock(record, static_cast<int>(std::min<pf::ULONG>(fade, std::numeric_limits<int>::max())));
     FCLock hold(context_.system.soundLock());
-    context_.system.soundInfo().lower();
+    info.lower();
 }
 
 // ---- The picture and characters stored ----

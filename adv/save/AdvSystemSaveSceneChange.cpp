@@ -3,6 +3,7 @@
 // change scene, which fades the sounds and the message window and starts
 // the next sound. The waits are for the fades, never for a looping sound's
 // end.
+#include "adv/sound/AdvSystemSound.h"
 #include "adv/sound/SoundChannels.h"
 #include "adv/UxAdvSystem.h"
 #include "adv/stage/AdvSystemStage.h"
@@ -110,7 +111,7 @@ void AdvSystemSave::settleSceneEffects(const UxSettleEffectsFlag& settle) {
     }
     if (settle.isFlag2(Settle::kMovies)) {
         for (int slot = 0; slot < UxAdvSystem::kMovieSlots; ++slot) {
-            if (context_.system.movieStart(slot) != 0)
+            if (context_.system.soundPart().movieStart(slot) != 0)
                 context_.system.leaveMovie(slot, UxAdvSystem::kMovieImmediate, 0);
         }
     }
@@ -156,7 +157,7 @@ void AdvSystemSave::stopSettledSounds(std::uint32_t flags) {
     const auto waitFor = [&device](int channel) {
         if (channel >= 0) device.waitChannel(channel);
     };
-    if ((flags & Settle::kMusic) != 0) waitFor(context_.system.currentMusicChannel());
+    if ((flags & Settle::kMusic) != 0) waitFor(context_.system.soundPart().currentMusicChannel());
     if ((flags & Settle::kEnvSound) != 0) waitFor(context_.system.currentEnvChannel());
     if ((flags & Settle::kSoundEffects) != 0) {
         waitFor(context_.system.getRawEffectChannel(0));
@@ -164,7 +165,8 @@ void AdvSystemSave::stopSettledSounds(std::uint32_t flags) {
     }
     if ((flags & Settle::kLoopEffect) != 0) {
         waitFor(context_.system.currentLoopChannel());
-        for (int i = 0; i < SoundChannels::kEnvVoices; ++i) waitFor(context_.system.currentEnvVoiceChannel(i));
+        for (int i = 0; i < SoundChannels::kEnvVoices; ++i)
+            waitFor(context_.system.soundPart().currentEnvVoiceChannel(i));
     }
     if ((flags & Settle::kMusic) != 0) context_.system.stopMusic(0, -1);
     if ((flags & Settle::kEnvSound) != 0) context_.system.stopEnv(0, -1, -1);
@@ -188,7 +190,7 @@ void AdvSystemSave::enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG 
     if (t != 0) {
         changeSceneFlags_ = flags;
         if ((flags & UxAdvSystem::kChangeMusic) != 0) {
-            changeSceneChannels_[0] = context_.system.currentMusicChannel();
+            changeSceneChannels_[0] = context_.system.soundPart().currentMusicChannel();
             context_.system.volumeMusic(0, 0, fade, true);
         }
         if ((flags & UxAdvSystem::kChangeEnv) != 0) {
@@ -230,7 +232,7 @@ void AdvSystemSave::leaveChangeScene() {
         if (channel >= 0) device.waitChannel(channel);
     }
     // A sound the enter started in their place stopped them already.
-    if (changeSceneChannels_[0] >= 0 && changeSceneChannels_[0] == context_.system.currentMusicChannel())
+    if (changeSceneChannels_[0] >= 0 && changeSceneChannels_[0] == context_.system.soundPart().currentMusicChannel())
         context_.system.stopMusic(0, -1);
     if (changeSceneChannels_[1] >= 0 && changeSceneChannels_[1] == context_.system.currentEnvChannel())
         context_.system.stopEnv(0, -1, -1);

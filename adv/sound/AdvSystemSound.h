@@ -28,9 +28,12 @@ public:
     AdvSystemSound& operator=(const AdvSystemSound&) = delete;
 
     // The system's members of the same names answer from here (see
-    // UxAdvSystem.h for what each does).
+    // UxAdvSystem.h for what each does); the steps below them are the
+    // part's own.
     int getRawEffectChannel(int index) const;
     void playEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop);
+    // playEffect's steps; with recordSystem the system effect is recorded
+    // after the channel's stop (or at once when nothing is to play).
     void startEffect(int index, int id, bool noWait, const char* ext, int left, int right, int kind, bool loop,
                      bool recordSystem);
     void leaveEffect(int fade, int index);
@@ -55,6 +58,10 @@ public:
     int currentLoopChannel() const;
     int playingLoop() const;
     void playLoopEffect(int id, int fade, int left, int right, int kind);
+    // A looping sound's new channel started in place of the old one (-1:
+    // none): with a fade the two cross-fade and the old one is stopped by
+    // stopOld once silent (a first sound is waited for until faded in);
+    // without, the old one is stopped first.
     void startCrossFaded(int oldChannel, int newChannel, int fade, int left, int right,
                          const std::function<void(int)>& stopOld);
     void stopLoopEffect(int fade, int channel);
@@ -73,11 +80,14 @@ public:
                     pf::DWORD flags2);
     void enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width, int height,
                     pf::DWORD flags2);
+    // The slot, effect, layer, loop, place and flags of the two plain
+    // enterMovie forms.
     static MOVIE_PARAMS_ moviePlace(int slot, int effectId, int layer, bool loop, int x, int y, int width, int height,
                                     pf::DWORD flags2);
     void leaveMovie(int slot, pf::DWORD flags, int fade);
     static void createMusicFilename(FCString& out, int n, int digits, const char* ext);
     bool isExistMusicFile(int n) const;
+    // The current music channel while music plays, else -1.
     int currentMusicChannel() const;
     bool isPlayMusic() const;
     int playingMusic() const;
@@ -91,7 +101,9 @@ public:
     void volumeMusicEx(int left, int right, int time, pf::DWORD flags);
     void volume(int channel, int left, int right, int time, bool noWait);
     int liveSoundId(int entry) const;
+    // restart_sound's and the renews' plays of one kind from an entry.
     void replayMusic(const SoundEntry& entry, int fade, bool force);
+    void replayLoop(const SoundEntry& entry) { playLoopEffect(entry.id, 0, entry.left, entry.right, entry.fileKind()); }
     void replayEnvVoice(int n, const SoundEntry& entry);
     void replaySystemEffect(const SoundEntry& entry);
     void restart_sound(SoundInfo& saved);
@@ -104,6 +116,8 @@ public:
     void set_volume(int reg, int left, int right);
     void set_effect_volume(int left, int right, int kind);
     int characterCount() const;
+    // A character whose voice has registers of its own.
+    bool isVoiceCharacter(int character) const { return character >= 0 && character < characterCount(); }
     void set_voice_volume(int character, int volume);
     int get_voice_volume(int character) const;
     void set_voice_master_volume(int volume);
@@ -123,18 +137,28 @@ public:
     void setTimeMusicOnVoice(pf::ULONG enter, pf::ULONG leave, pf::ULONG delay);
     void qualityMovie(int quality);
     void copySoundInfo(SoundInfo& out) const;
+    // The scene store's sound part: the marker into the register, the
+    // record's text form into text register 204.
     void storeSound(int soundReg);
     void stop_sound();
     void stop_sound(SoundInfo& out);
+    // A picture change's sounds (scene flags 0x1 music, 0x2 environment,
+    // 0x4 loop effect): faded to silence over time without waiting; then
+    // each fade waited for and the kind stopped.
     void fadeSceneSounds(pf::ULONG soundFlags, pf::ULONG time);
     void settleSceneSounds(pf::ULONG soundFlags);
+    // A channel faded out over fade ms (when above 0) and waited for, then
+    // stopped and closed; nothing for a channel below 0.
     void fadeOutAndClose(int channel, int fade);
+    // initScenario's step that opens the voice archive.
     void openVoiceArchive();
     static void createVoiceFilename(FCString& out, int n);
     void getArchiveFolder(FCString& out) const;
     void setValidPatchVoice(bool on);
     bool isArchiveVoice(int n) const;
     bool isExistVoiceFile(int n) const;
+    // Voice n from the archive into entry, or its loose file name into file
+    // (false when mustExist and the file is missing); false when not found.
     bool findVoice(int n, bool archived, bool mustExist, UxArchiveIdEntry& entry, FCString& file) const;
     void openVoice(int channel, bool archived, const UxArchiveIdEntry& entry, const FCString& file, pf::DWORD flags,
                    UxAnimationArea* area, const FCWaveChannelEffect* effect, FCWaveNotify* notify);
@@ -151,6 +175,7 @@ public:
     void waitVoiceFade();
     void volumeVoice(int left, int right, int time, bool noWait, int character);
     void disableVoice();
+    // Environment voice n's channel while it plays, else -1.
     int currentEnvVoiceChannel(int n) const;
     bool isPlayEnvVoiceEx(int n) const;
     int playingEnvVoice(int n) const;

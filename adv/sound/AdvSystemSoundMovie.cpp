@@ -76,7 +76,7 @@ bool AdvSystemSound::playVideo(const char* file, pf::ULONG picture, pf::ULONG mi
 
 bool AdvSystemSound::requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle) {
     // A host window that is gone would answer 0, as if it played.
-    const pf::HWND host = context_.system.hostWindow();
+    const pf::HWND host = context_.system.host_.hostWindow();
     if (host == nullptr || !pf::IsWindow(host)) return false;
     MoviePlayRequest request;
     FCLayerViewport* viewport = context_.system.mainViewport();
@@ -91,7 +91,7 @@ bool AdvSystemSound::requestVideo(const char* file, pf::ULONG minimumTime, int v
 }
 
 void AdvSystemSound::stopVideo() {
-    const pf::HWND host = context_.system.hostWindow();
+    const pf::HWND host = context_.system.host_.hostWindow();
     if (host == nullptr || !pf::IsWindow(host)) return;
     FCLayerViewport* viewport = context_.system.mainViewport();
     pf::SendMessageA(host, HostRequests::kMovieStop,
@@ -124,14 +124,14 @@ void AdvSystemSound::enterMovie(MOVIE_PARAMS_& params) {
 
 void AdvSystemSound::enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width,
                              int height, pf::DWORD flags2) {
-    MOVIE_PARAMS_ params = UxAdvSystem::moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
+    MOVIE_PARAMS_ params = moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
     params.movieId = movieId;
     enterMovie(params);
 }
 
 void AdvSystemSound::enterMovie(int slot, const char* file, int effectId, int layer, bool loop, int x, int y, int width,
                              int height, pf::DWORD flags2) {
-    MOVIE_PARAMS_ params = UxAdvSystem::moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
+    MOVIE_PARAMS_ params = moviePlace(slot, effectId, layer, loop, x, y, width, height, flags2);
     params.file = file != nullptr ? file : "";
     enterMovie(params);
 }

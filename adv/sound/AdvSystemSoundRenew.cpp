@@ -70,7 +70,7 @@ void AdvSystemSound::restart_sound(SoundInfo& saved) {
             set ? playEnv(entry.id, 0, entry.left, entry.right) : stopEnv(0, -1, -1);
         } else if (i == SoundInfo::kLoopEffect) {
             // Reopened with its recorded kind, as the renew does.
-            set ? context_.system.replayLoop(entry) : stopLoopEffect(0, -1);
+            set ? replayLoop(entry) : stopLoopEffect(0, -1);
         } else if (i == SoundInfo::kMusic) {
             set ? replayMusic(entry, UxAdvSystem::kRenewMusicFade, false) : stopMusic(0, -1);
         } else {
@@ -100,7 +100,7 @@ void AdvSystemSound::renew_loop(const SoundInfo& saved, bool force) {
     const SoundEntry& entry = saved.entry(SoundInfo::kLoopEffect);
     const RenewAction action = renewAction(liveSoundId(SoundInfo::kLoopEffect), entry.id, force);
     if (action == RenewAction::kStop || action == RenewAction::kReplace) stopLoopEffect(0, -1);
-    if (action == RenewAction::kPlay || action == RenewAction::kReplace) context_.system.replayLoop(entry);
+    if (action == RenewAction::kPlay || action == RenewAction::kReplace) replayLoop(entry);
 }
 
 void AdvSystemSound::renew_env(const SoundInfo& saved, bool force) {

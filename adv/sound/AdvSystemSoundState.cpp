@@ -70,14 +70,14 @@ int AdvSystemSound::characterCount() const {
 void AdvSystemSound::set_voice_volume(int character, int volume) {
     if (!isIndividualVoice()) {
         set_volume(UxAdvSystem::kRegVoiceVolume, volume, volume);
-    } else if (context_.system.isVoiceCharacter(character)) {
+    } else if (isVoiceCharacter(character)) {
         context_.system.sreg(UxAdvSystem::kRegCharacterVoice + 1 + 2 * character, clampVolume(volume));
     }
 }
 
 int AdvSystemSound::get_voice_volume(int character) const {
     if (!isIndividualVoice()) return context_.system.leftVolume(UxAdvSystem::kRegVoiceVolume);
-    if (!context_.system.isVoiceCharacter(character)) return UxAdvSystem::kMaxVolume;
+    if (!isVoiceCharacter(character)) return UxAdvSystem::kMaxVolume;
     return context_.system.sreg(UxAdvSystem::kRegCharacterVoice + 1 + 2 * character);
 }
 
@@ -151,14 +151,14 @@ bool AdvSystemSound::isMuteEffect(int kind) const {
 void AdvSystemSound::muteVoice(int character, bool on) {
     if (!isIndividualVoice()) {
         setSoundModeBit(UxAdvSystem::kMuteVoiceBit, on);
-    } else if (context_.system.isVoiceCharacter(character)) {
+    } else if (isVoiceCharacter(character)) {
         context_.system.sreg(UxAdvSystem::kRegCharacterVoice + 2 * character, on ? 1 : 0);
     }
 }
 
 bool AdvSystemSound::isMuteVoice(int character) const {
     if (!isIndividualVoice()) return context_.system.soundModeBit(UxAdvSystem::kMuteVoiceBit);
-    return context_.system.isVoiceCharacter(character) &&
+    return isVoiceCharacter(character) &&
            context_.system.sreg(UxAdvSystem::kRegCharacterVoice + 2 * character) != 0;
 }
 

@@ -203,7 +203,7 @@ void AdvSystemSound::testVoice(int voice, int character) {
 
 bool AdvSystemSound::playCharacterVoice(int character, int voice, int left, int right, UxAnimationArea* area) {
     if (voice < 0 || character < kFirstVoiceCharacter) return false;
-    if (context_.system.isVoiceCharacter(character)) {
+    if (isVoiceCharacter(character)) {
         const AdvServices::Character* speaker = context_.system.characterManager()->character(character);
         if (speaker == nullptr || !speaker->isValidVoice()) return false;
         correctVoiceVolume(character, left, right);

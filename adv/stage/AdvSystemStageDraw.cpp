@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/sound/AdvSystemSound.h"
 #include "adv/stage/AdvSystemStage.h"
 #include "adv/stage/AdvSystemStaging.h"
 #include "adv/save/AdvSystemSave.h"
@@ -75,7 +76,7 @@ void AdvSystemStage::draw(int id, int kind, int param, pf::ULONG time, pf::ULONG
 FCRect AdvSystemStage::prepareDraw(FCVSurface24& picture, int id, pf::ULONG time, pf::ULONG key, const FCRect* region,
                                    int width, int height, int flags, pf::ULONG soundFlags, int blur) {
     scaled_ = false;
-    context_.system.fadeSceneSounds(soundFlags, context_.system.isDoSkip() ? 0 : time + kDrawSoundTail);
+    context_.system.soundPart().fadeSceneSounds(soundFlags, context_.system.isDoSkip() ? 0 : time + kDrawSoundTail);
     if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0)
         context_.system.enterClear(time, false, kDrawClearMode, false);
     if ((flags & UxAdvSystem::kDrawClearCharacters) != 0 || (soundFlags & UxAdvSystem::kSceneClearCharacters) != 0)
@@ -105,7 +106,7 @@ void AdvSystemStage::finishDraw(int id, pf::ULONG soundFlags) {
     dropWorkAlpha();
     context_.system.resourceManager().experienceCg(id);
     if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0) context_.system.leaveClear(kDrawClearMode, false);
-    context_.system.settleSceneSounds(soundFlags);
+    context_.system.soundPart().settleSceneSounds(soundFlags);
 }
 
 void AdvSystemStage::drawWholePicture(FCVSurface24& picture, int id, pf::ULONG key, int flags, int blur,
@@ -267,7 +268,7 @@ void AdvSystemStage::drawFadeCg(int id, pf::ULONG time, int x, int y, int w, int
 
 void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG soundFlags, pf::ULONG soundTime) {
     const bool skipping = context_.system.isDoSkip();
-    context_.system.fadeSceneSounds(soundFlags, skipping ? 0 : soundTime + time);
+    context_.system.soundPart().fadeSceneSounds(soundFlags, skipping ? 0 : soundTime + time);
     if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0)
         context_.system.enterClear(skipping ? 0 : time, true, kDrawClearMode, false);
     if ((soundFlags & UxAdvSystem::kSceneClearCharacters) != 0)
@@ -275,7 +276,7 @@ void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, pf::ULONG sound
     draw(static_cast<int>(colour | UxAdvSystem::kColourPicture), kDrawCrossFade, kDrawCrossFadeParam,
          skipping ? 0 : time, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
     if ((soundFlags & UxAdvSystem::kSceneClearMessage) != 0) context_.system.leaveClear(kDrawClearMode, false);
-    context_.system.settleSceneSounds(soundFlags);
+    context_.system.soundPart().settleSceneSounds(soundFlags);
 }
 
 void AdvSystemStage::fadeOutCg(pf::ULONG time, pf::ULONG colour, AdvServices::Character& c) {
