@@ -10,6 +10,7 @@
 #include "foundation/FCHeap.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCResource.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/UxMemoryReader.h"
 #include "platform/controls/MessageBox.h"
@@ -38,6 +39,17 @@ constexpr char kSupportedEnd[] =
 constexpr char kUpdateAdvice[] =
     "\n\n\x8D\xC5\x90V\x82\xCC\x83" "A\x83v\x83\x8A\x83P\x81[\x83V\x83\x87\x83\x93\x82\xF0\x82\xB2\x97\x98\x97p"
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kGivenDltId = 2336;
+constexpr pf::UINT kVersionIsId = 2337;
+constexpr pf::UINT kVersionEndId = 2338;
+constexpr pf::UINT kSupportedIsId = 2339;
+constexpr pf::UINT kSupportedEndId = 2340;
+constexpr pf::UINT kUpdateAdviceId = 2341;
+
+std::string deltaVersionText(pf::UINT id, const char* builtIn) {
+    return FCResource::loadString(id, builtIn).getText();
+}
 
 // The bytes of the header readSize maps.
 constexpr pf::DWORD kDeltaSizeView = 256;
@@ -148,17 +160,22 @@ bool UxDeltaDecoder::load(const char* fileName, int x, int y) {
 }
 
 void UxDeltaDecoder::warnVersion(const char* path) const {
+    const std::string versionIs = deltaVersionText(kVersionIsId, kVersionIs);
     std::string text;
     if (path == nullptr) {
-        text = kGivenDlt;
+        text = deltaVersionText(kGivenDltId, kGivenDlt);
     } else if (options_.warningNamesFile) {
-        text = std::string(path) + " ";
+        // The path as given, and a space where the language's text does not
+        // start with one.
+        text = path;
+        if (versionIs.empty() || versionIs.front() != ' ') text += " ";
     } else {
         text = FCPathName(path).getFileName();
     }
-    text += kVersionIs + fourHexDigits(header_.version) + kVersionEnd;
-    text += kSupportedIs + fourHexDigits(kLastVersion) + kSupportedEnd;
-    text += kUpdateAdvice;
+    text += versionIs + fourHexDigits(header_.version) + deltaVersionText(kVersionEndId, kVersionEnd);
+    text += deltaVersionText(kSupportedIsId, kSupportedIs) + fourHexDigits(kLastVersion) +
+            deltaVersionText(kSupportedEndId, kSupportedEnd);
+    text += deltaVersionText(kUpdateAdviceId, kUpdateAdvice);
     pf::MessageBoxA(nullptr, text.c_str(), kVersionCaption,
                     pf::MB_OK | pf::MB_ICONWARNING | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
 }

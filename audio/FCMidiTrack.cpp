@@ -8,6 +8,7 @@
 
 #include "audio/FCMidi.h"
 #include "foundation/Diagnostic.h"
+#include "foundation/FCResource.h"
 #include "platform/kernel/Clock.h"
 #include "platform/system/Debug.h"
 #include "platform/text/Format.h"
@@ -20,28 +21,29 @@ enum class MetaShown { Nothing, Text, Data, Tempo };
 
 struct MetaName {
     int type;  // -1: any other type
+    pf::UINT id;  // its string in the language module; 0: the name is the same in every language
     const char* name;
     MetaShown shown;
 };
 
 // The names of the meta events in the debug output (code page 932).
 constexpr MetaName kMetaNames[] = {
-    {0x01, "\x94" "C\x88\xD3\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},                  // 任意テキスト:
-    {0x02, "\x92\x98\x8D\xEC\x8C\xA0\x95\\\x8E\xA6\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},  // 著作権表示テキスト:
-    {0x03, "\x83g\x83\x89\x83" "b\x83N\x96\xBC\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},  // トラック名テキスト:
-    {0x04, "\x8Ay\x8A\xED\x96\xBC\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},           // 楽器名テキスト:
-    {0x05, "\x89\xCC\x8E\x8C\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},                 // 歌詞テキスト:
-    {0x06, "\x83}\x81[\x83J\x81[\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},             // マーカーテキスト:
-    {0x07, "\x83L\x83\x85\x81[\x83|\x83" "C\x83\x93\x83g: ", MetaShown::Text},            // キューポイント:
-    {0x20, "\x83`\x83\x83\x83\x93\x83l\x83\x8B\x83v\x83\x8A\x83t\x83" "B\x83N\x83X: ",
+    {0x01, 2322, "\x94" "C\x88\xD3\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},                  // 任意テキスト:
+    {0x02, 2323, "\x92\x98\x8D\xEC\x8C\xA0\x95\\\x8E\xA6\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},  // 著作権表示テキスト:
+    {0x03, 2324, "\x83g\x83\x89\x83" "b\x83N\x96\xBC\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},  // トラック名テキスト:
+    {0x04, 2325, "\x8Ay\x8A\xED\x96\xBC\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},           // 楽器名テキスト:
+    {0x05, 2326, "\x89\xCC\x8E\x8C\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},                 // 歌詞テキスト:
+    {0x06, 2327, "\x83}\x81[\x83J\x81[\x83" "e\x83L\x83X\x83g: ", MetaShown::Text},             // マーカーテキスト:
+    {0x07, 2328, "\x83L\x83\x85\x81[\x83|\x83" "C\x83\x93\x83g: ", MetaShown::Text},            // キューポイント:
+    {0x20, 2329, "\x83`\x83\x83\x83\x93\x83l\x83\x8B\x83v\x83\x8A\x83t\x83" "B\x83N\x83X: ",
      MetaShown::Data},                                                                     // チャンネルプリフィクス:
-    {0x2F, "\x83g\x83\x89\x83" "b\x83N\x8FI\x92[", MetaShown::Nothing},                   // トラック終端
-    {0x51, "\x83" "e\x83\x93\x83|\x90\xDD\x92\xE8: ", MetaShown::Tempo},                  // テンポ設定:
-    {0x54, "SMTPE offset: ", MetaShown::Data},
-    {0x58, "\x94\x8F\x8Eq\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},                  // 拍子イベント:
-    {0x59, "\x92\xB2\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},                       // 調イベント:
-    {0x7F, "\x83V\x81[\x83P\x83\x93\x83T\x8C\xC5\x97L\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},  // シーケンサ固有イベント:
-    {-1, "\x93\xE4: ", MetaShown::Data},                                                   // 謎:
+    {0x2F, 2330, "\x83g\x83\x89\x83" "b\x83N\x8FI\x92[", MetaShown::Nothing},                   // トラック終端
+    {0x51, 2331, "\x83" "e\x83\x93\x83|\x90\xDD\x92\xE8: ", MetaShown::Tempo},                  // テンポ設定:
+    {0x54, 0, "SMTPE offset: ", MetaShown::Data},
+    {0x58, 2332, "\x94\x8F\x8Eq\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},                  // 拍子イベント:
+    {0x59, 2333, "\x92\xB2\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},                       // 調イベント:
+    {0x7F, 2334, "\x83V\x81[\x83P\x83\x93\x83T\x8C\xC5\x97L\x83" "C\x83x\x83\x93\x83g: ", MetaShown::Data},  // シーケンサ固有イベント:
+    {-1, 2335, "\x93\xE4: ", MetaShown::Data},                                                   // 謎:
 };
 
 const MetaName& metaNameOf(pf::BYTE type) {
@@ -226,7 +228,7 @@ FCMidiTrack::Outcome FCMidiTrack::dispatchMeta() {
 void FCMidiTrack::traceMeta(pf::BYTE type, const pf::BYTE* data, pf::DWORD length, int tempo) {
     const MetaName& name = metaNameOf(type);
     std::string line = pf::formatString("meta event: code = 0x%02X: ", type);
-    line += name.name;
+    line += name.id != 0 ? FCResource::loadString(name.id, name.name).getText() : name.name;
     line += pf::formatString("%2u", length);
     switch (name.shown) {
     case MetaShown::Nothing:

@@ -11,6 +11,8 @@
 #include "audio/FCWaveNotify.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/Thread.h"
@@ -43,6 +45,10 @@ constexpr char kFilePrefix[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\
 constexpr char kMissingTail[] = " \x82\xCD\x81" "A\n\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x82\xA9\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x96\xB3\x8E\x8B\x82\xB5\x82\xC4\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81" "B";
 // " は、\n再生できないフォーマットです。無視して処理を継続します。"
 constexpr char kUnplayableTail[] = " \x82\xCD\x81" "A\n\x8D\xC4\x90\xB6\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xC5\x82\xB7\x81" "B\x96\xB3\x8E\x8B\x82\xB5\x82\xC4\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kFilePrefixId = 2319;
+constexpr pf::UINT kMissingTailId = 2320;
+constexpr pf::UINT kUnplayableTailId = 2321;
 
 // Adds `frames` frames of a history block, from `fromFrame` on, scaled by
 // level / 256, to the block from `toFrame` on, each sum clamped to 16 bits.
@@ -61,9 +67,11 @@ bool addEcho(FCWaveBlock& block, int toFrame, const FCWaveBlock& from, int fromF
 }
 
 void showUnplayable(const char* path, int result) {
-    std::string text = kFilePrefix;
-    text += path;
-    text += result == FCWaveDecoder::kUnreadable ? kMissingTail : kUnplayableTail;
+    // The file is named where it lies on the host's disk.
+    std::string text = FCResource::loadString(kFilePrefixId, kFilePrefix).getText();
+    text += FCPathName::shownPath(path).getText();
+    text += result == FCWaveDecoder::kUnreadable ? FCResource::loadString(kMissingTailId, kMissingTail).getText()
+                                                 : FCResource::loadString(kUnplayableTailId, kUnplayableTail).getText();
     pf::MessageBoxA(nullptr, text.c_str(), kStringClassCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
 }
 

@@ -292,7 +292,7 @@ bool AsyncRecorder::openSound() {
         wave_->stopRecording();
         wave_->clearRecording();
     }
-    pf::MessageBoxA(nullptr, message.getText(), RecordWavFile::kFailureCaption,
+    pf::MessageBoxA(nullptr, message.getText(), RecordWavFile::failureCaption().getText(),
                     pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
     soundMode_ = 0;
     return false;

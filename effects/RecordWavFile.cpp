@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
+
 namespace {
 
 // "\n音声の出力は中止されます。" (code page 932)
 constexpr char kSoundStopped[] =
     "\x0A\x89\xB9\x90\xBA\x82\xCC\x8Fo\x97\xCD\x82\xCD\x92\x86\x8E~\x82\xB3\x82\xEA\x82\xDC\x82\xB7\x81"
     "B";
+// Its string in the language module.
+constexpr pf::UINT kSoundStoppedId = 2342;
 
 void putWavU32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -24,6 +29,8 @@ void putWavU16(std::uint8_t* at, std::uint32_t value) {
 const char* const RecordWavFile::kFailureCaption =
     "\x89\xB9\x90\xBA\x8Fo\x97\xCD\x83t\x83@\x83"
     "C\x83\x8B\x82\xCC\x8D\xEC\x90\xAC";
+
+FCString RecordWavFile::failureCaption() { return FCResource::loadString(kFailureCaptionId, kFailureCaption); }
 
 void RecordWavFile::formatOf(int soundMode, int& rate, int& channels) {
     rate = (soundMode == 3 || soundMode == 4) ? 22050 : 44100;
@@ -48,9 +55,9 @@ void RecordWavFile::buildHeader(std::uint8_t (&out)[kHeaderBytes], int rate, int
 }
 
 FCString RecordWavFile::failureMessage(const char* path, pf::DWORD code) {
-    FCString text(path != nullptr ? path : "");
+    FCString text = FCPathName::shownPath(path != nullptr ? path : "");
     text += FCFile::openFailureCause(code);
-    text += kSoundStopped;
+    text += FCResource::loadString(kSoundStoppedId, kSoundStopped);
     return text;
 }
 

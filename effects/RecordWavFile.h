@@ -14,8 +14,11 @@
 class RecordWavFile {
 public:
     static constexpr int kHeaderBytes = 44;
-    // The box that reports a failed open.
+    // The caption of the box that reports a failed open: its string in the
+    // language module, else the built-in text.
     static const char* const kFailureCaption;
+    static constexpr pf::UINT kFailureCaptionId = 2343;
+    static FCString failureCaption();
 
     // The rate and channels of a sound mode: 1 44100 stereo, 2 44100 mono,
     // 3 22050 stereo, 4 22050 mono; other modes 44100 stereo.
@@ -24,8 +27,9 @@ public:
     // size (data + 36), else both 0 (the file being written).
     static void buildHeader(std::uint8_t (&out)[kHeaderBytes], int rate, int channels, std::uint32_t dataBytes,
                             bool sized);
-    // The text of the box: the path and the cause of the system error, then
-    // the notice that sound output stops.
+    // The text of the box: the path (where it lies on the host's disk) and
+    // the cause of the system error, then the notice that sound output
+    // stops.
     static FCString failureMessage(const char* path, pf::DWORD code);
 
     // Opens (or creates) the file for the sound mode, others may read, and

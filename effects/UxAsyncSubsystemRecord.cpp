@@ -5,6 +5,7 @@
 #include "effects/EffectsServices.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFileUty.h"
+#include "foundation/FCResource.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/system/Debug.h"
@@ -25,6 +26,8 @@ constexpr char kDroppedFramesReport[] =
     "b\x83v\x82\xB5\x82\xBD\x83t\x83\x8C\x81[\x83\x80\x82\xCD\x92\xBC\x91O\x82\xCC\x89\xE6\x91\x9C\x82\xC5\x8F["
     "\x93U\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81"
     "B\x0A";
+// Its string in the language module.
+constexpr pf::UINT kDroppedFramesReportId = 2344;
 
 // The folder of a path, with its trailing backslash; empty without one.
 std::string recordFolderOf(const char* path) {
@@ -75,7 +78,8 @@ void UxAsyncSubsystem::recStop() {
     }
     if (shown) EffectsServices::removeBillboardEx(system_, kRecEndPictureLayer, kRecEndPictureFade);
     if (recorder_.getDropped() > 0) {
-        const std::string report = std::to_string(recorder_.getDropped()) + kDroppedFramesReport;
+        const std::string report = std::to_string(recorder_.getDropped()) +
+                                   FCResource::loadString(kDroppedFramesReportId, kDroppedFramesReport).getText();
         pf::OutputDebugStringA(report.c_str());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCSignature.h"
 #include "foundation/FileRemaining.h"
 #include "foundation/RegisterTexts.h"
@@ -17,9 +18,13 @@ constexpr char kRegCreateCaption[] = "FCStrReg - create";
 constexpr char kItemCaption[] = "FCStrReg - item()";
 
 using RegisterTexts::kIndexHead;
+using RegisterTexts::kIndexHeadId;
 using RegisterTexts::kIndexRange;
+using RegisterTexts::kIndexRangeId;
 using RegisterTexts::kIndexTail;
+using RegisterTexts::kIndexTailId;
 using RegisterTexts::kNotCreated;
+using RegisterTexts::kNotCreatedId;
 
 // The shortest string record: a count of 1 and its one byte.
 constexpr pf::INT64 kShortestRecord = 5;
@@ -54,15 +59,15 @@ void FCStrReg::destroy() {
 FCString& FCStrReg::item(int index) {
     if (!items_) {
         create(1);
-        showItemBox(kNotCreated);
+        showItemBox(FCResource::loadString(kNotCreatedId, kNotCreated).getText());
         return items_[0];
     }
     if (index >= 0 && index < count_) return items_[index];
-    FCString text(kIndexHead);
+    FCString text = FCResource::loadString(kIndexHeadId, kIndexHead);
     text.appendLong(index);
-    text.append(kIndexRange);
+    text.append(FCResource::loadString(kIndexRangeId, kIndexRange).getText());
     text.appendLong(count_ - 1);
-    text.append(kIndexTail);
+    text.append(FCResource::loadString(kIndexTailId, kIndexTail).getText());
     showItemBox(text.getText());
     spare_.clear();
     return spare_;

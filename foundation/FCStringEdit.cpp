@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/FCString.h"
+#include "foundation/FCResource.h"
 #include "foundation/UxStaticRandom.h"
 #include "platform/text/CodePage.h"
 #include "platform/kernel/LastError.h"
@@ -33,6 +34,9 @@ constexpr char kErrorOccurred[] =
     "A";
 // "です" in code page 932.
 constexpr char kErrorCodeEnd[] = "\x82\xC5\x82\xB7";
+// Their strings in the language module.
+constexpr pf::UINT kErrorOccurredId = 2303;
+constexpr pf::UINT kErrorCodeEndId = 2304;
 
 // Characters that no file name may hold, and those the strict check adds.
 constexpr char kInvalidFileNameChars[] = "\\/:*?\"<>|";
@@ -224,8 +228,8 @@ bool FCString::isNumberBefore(char c) const {
 int FCString::showLastError(const char* text) {
     pf::DWORD code = pf::GetLastError();
     std::string message = text ? text : "";
-    message += kErrorOccurred;
+    message += FCResource::loadString(kErrorOccurredId, kErrorOccurred).getText();
     message += std::to_string(code);
-    message += kErrorCodeEnd;
+    message += FCResource::loadString(kErrorCodeEndId, kErrorCodeEnd).getText();
     return pf::MessageBoxA(nullptr, message.c_str(), kClassCaption, kEditBoxStyle);
 }

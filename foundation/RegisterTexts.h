@@ -1,9 +1,17 @@
 #pragma once
 
+#include "platform/kernel/Types.h"
+
 // The message texts both register kinds show when an index is out of range
-// or a register is used before it was created. Japanese texts are code page
-// 932 bytes, with the text in the comment above.
+// or a register is used before it was created: the built-in Japanese texts
+// in code page 932 bytes, with the text in the comment above, and their
+// strings in the language module.
 namespace RegisterTexts {
+
+inline constexpr pf::UINT kIndexHeadId = 2305;
+inline constexpr pf::UINT kIndexRangeId = 2306;
+inline constexpr pf::UINT kIndexTailId = 2307;
+inline constexpr pf::UINT kNotCreatedId = 2308;
 
 // "指定されたインデックス"
 inline constexpr char kIndexHead[] =

@@ -11,6 +11,7 @@
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/UxArchiveBuildParams.h"
 #include "foundation/UxArchiveIdFile.h"
 #include "platform/text/CodePage.h"
@@ -75,10 +76,25 @@ bool copyItem(const char* path, pf::DWORD size, pf::ReplacementFile& out, unsign
     }
     return true;
 }
+// Their strings in the language module.
+constexpr pf::UINT kSurveyCaptionId = 2309;
+constexpr pf::UINT kSurveyMessageId = 2310;
+constexpr pf::UINT kOutputCaptionId = 2311;
+constexpr pf::UINT kOutputMessageId = 2312;
+constexpr pf::UINT kDuplicatesTextId = 2313;
+
+// The texts of the progress boxes, in the language of the run.
+struct ArchiveBuildProgressTexts {
+    FCString surveyCaption = FCResource::loadString(kSurveyCaptionId, kSurveyCaption);
+    FCString surveyMessage = FCResource::loadString(kSurveyMessageId, kSurveyMessage);
+    FCString outputCaption = FCResource::loadString(kOutputCaptionId, kOutputCaption);
+    FCString outputMessage = FCResource::loadString(kOutputMessageId, kOutputMessage);
+};
 
 void reportDuplicates(const UxArchiveIdFile::Duplicates& duplicates) {
     if (duplicates.isEmpty()) return;
-    const std::string text = std::to_string(duplicates.getCount()) + kDuplicatesText;
+    const std::string text = std::to_string(duplicates.getCount()) +
+                             FCResource::loadString(kDuplicatesTextId, kDuplicatesText).getText();
     pf::MessageBoxA(nullptr, text.c_str(), text.c_str(), pf::MB_OK | pf::MB_TASKMODAL);
     FCNListConstIterator<UxPairIntString> it(&duplicates);
     while (const UxPairIntString* item = it.next()) {
@@ -248,11 +264,12 @@ int UxArchiveIdFile::buildTable(UxArchiveBuildParams& request) {
     }
     if (request.table < 1 || request.table > kMaxTables) return kTooLarge;
     const bool createFlag = (request.flags & UxArchiveBuildParams::kNoDialogFlag) == 0;
+    const ArchiveBuildProgressTexts texts;
 
     FileMap map;
     Duplicates duplicates;
     {
-        auto survey = openProgress(kSurveyCaption, kSurveyMessage, 0, createFlag);
+        auto survey = openProgress(texts.surveyCaption.getText(), texts.surveyMessage.getText(), 0, createFlag);
         request.progress = survey.get();
         collectRange(source.getText(), map, duplicates, request);
         request.progress = nullptr;
@@ -272,7 +289,8 @@ int UxArchiveIdFile::buildTable(UxArchiveBuildParams& request) {
     std::vector<std::unique_ptr<PendingFile>> pending;
     std::vector<std::unique_ptr<UxArchiveIdFileTable>> tables;
     {
-        auto writing = openProgress(kOutputCaption, kOutputMessage, static_cast<int>(map.size()), createFlag);
+        auto writing = openProgress(texts.outputCaption.getText(), texts.outputMessage.getText(),
+                                    static_cast<int>(map.size()), createFlag);
         if (int failed = writeTables(output, static_cast<int>(type_), plans, pending, tables,
                                      static_cast<unsigned char*>(buffer.get()), writing.get())) {
             return failed;
@@ -322,11 +340,12 @@ int UxArchiveIdFile::build(const char* outputFolder, int type, const char* sourc
         return failed;
     }
     const bool createFlag = (flags & UxArchiveBuildParams::kNoDialogFlag) == 0;
+    const ArchiveBuildProgressTexts texts;
 
     FileMap map;
     Duplicates duplicates;
     {
-        auto survey = openProgress(kSurveyCaption, kSurveyMessage, 0, createFlag);
+        auto survey = openProgress(texts.surveyCaption.getText(), texts.surveyMessage.getText(), 0, createFlag);
         collect(source.getText(), map, duplicates, sizeLimit, width, (flags & UxArchiveBuildParams::kSubFolders) != 0,
                 survey.get());
     }
@@ -358,7 +377,8 @@ int UxArchiveIdFile::build(const char* outputFolder, int type, const char* sourc
     std::vector<std::unique_ptr<PendingFile>> pending;
     std::vector<std::unique_ptr<UxArchiveIdFileTable>> tables;
     {
-        auto writing = openProgress(kOutputCaption, kOutputMessage, static_cast<int>(map.size()), createFlag);
+        auto writing = openProgress(texts.outputCaption.getText(), texts.outputMessage.getText(),
+                                    static_cast<int>(map.size()), createFlag);
         if (int failed = writeTables(output, type, plans, pending, tables, static_cast<unsigned char*>(buffer.get()),
                                      writing.get())) {
             return failed;
@@ -411,11 +431,12 @@ int UxArchiveIdFile::rebuildIdFile(const char* source, const char* destination,
     }
     if (places.empty()) return 0;
 
+    const FCString outputMessage = FCResource::loadString(kOutputMessageId, kOutputMessage);
     std::unique_ptr<FoundationServices::ProgressDialog> dialog;
     if (progress && progress->templateId > 0) {
         FoundationServices::ProgressRequest request;
         request.settings.templateId = progress->templateId;
-        request.message = kOutputMessage;
+        request.message = outputMessage.getText();
         request.steps = static_cast<int>(std::min<std::size_t>(places.size(), std::numeric_limits<int>::max()));
         dialog = FoundationServices::openProgress(request);
     }

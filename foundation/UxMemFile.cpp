@@ -6,6 +6,7 @@
 
 #include "foundation/FCFile.h"
 #include "foundation/FCHeap.h"
+#include "foundation/FCResource.h"
 #include "foundation/LittleEndian.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/TimeZone.h"
@@ -23,10 +24,12 @@ constexpr char kMemWriteCaption[] = "UxMemFile - write";
 constexpr char kNoMemoryText[] =
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "BbufferSize:";
+// Its string in the language module.
+constexpr pf::UINT kNoMemoryTextId = 2314;
 
 void showGrowthFailure(pf::DWORD capacity, pf::DWORD count) {
-    const std::string text =
-        kNoMemoryText + std::to_string(capacity) + "bytes addSize:" + std::to_string(count) + "bytes\n";
+    const std::string text = std::string(FCResource::loadString(kNoMemoryTextId, kNoMemoryText).getText()) +
+                             std::to_string(capacity) + "bytes addSize:" + std::to_string(count) + "bytes\n";
     pf::MessageBoxA(nullptr, text.c_str(), kMemWriteCaption, pf::MB_OK | pf::MB_TASKMODAL);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/ZipStreamIo.h"
 #include "platform/text/CodePage.h"
 #include "platform/files/ContainedFolder.h"
@@ -27,6 +28,8 @@ namespace {
 
 // "対象が存在しません ["
 constexpr char kMissingArchive[] = "\x91\xCE\x8F\xDB\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1 [";
+// Its string in the language module.
+constexpr pf::UINT kMissingArchiveId = 2315;
 
 // A link entry: made on a Unix host, with the link type in the top half of
 // its external attributes.
@@ -217,7 +220,7 @@ void UxZIP::setNameOnly(bool nameOnly) { flags_ = nameOnly ? flags_ | kFlagNameO
 
 bool UxZIP::extract(const char* folder) {
     if (!archiveExists()) {
-        FCString text(kMissingArchive);
+        FCString text = FCResource::loadString(kMissingArchiveId, kMissingArchive);
         text.append(getArchivePath().getText());
         text.append("]\n");
         setError(kErrorMissingArchive, text.getText());

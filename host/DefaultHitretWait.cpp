@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/FCResource.h"
 #include "host/FCAnimatedControl.h"
 #include "host/FCUlvex.h"
 #include "host/FCWinCreateRequest.h"
@@ -19,6 +20,8 @@ constexpr int kCornerSize = 24;
 // in the comment above.
 // "ヒットレット待ち"
 constexpr char kNoWindowText[] = "\x83q\x83" "b\x83g\x83\x8C\x83" "b\x83g\x91\xD2\x82\xBF";
+// Its string in the language module.
+constexpr pf::UINT kNoWindowTextId = 2345;
 
 // Stops and closes the clip and has the control destroyed.
 void removeControl(FCUlvex& manager, FCAnimatedControl* control) {
@@ -35,7 +38,8 @@ int defaultHitretWait(FCHitretDataContainer& data) {
     FCVWin* window = data.getWindow();
     FCUlvex* manager = data.getManager() != nullptr ? data.getManager() : FCUlvex::instance();
     if (window == nullptr || !window->isLive() || manager == nullptr) {
-        pf::MessageBoxA(nullptr, kNoWindowText, "FCHitret - default", pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+        pf::MessageBoxA(nullptr, FCResource::loadString(kNoWindowTextId, kNoWindowText).getText(), "FCHitret - default",
+                        pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
         return 0;
     }
     const FCRect& hit = data.getRect();

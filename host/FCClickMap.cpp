@@ -6,6 +6,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCSignature.h"
 #include "foundation/UxMemFile.h"
@@ -29,6 +31,8 @@ constexpr char kOverwriteQuestion[] =
     "\x82\xCD\n\x82\xB7\x82\xC5\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B"
     "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7"
     "\x82\xA9\x81H";
+// Its string in the language module.
+constexpr pf::UINT kOverwriteQuestionId = 2346;
 
 }  // namespace
 
@@ -148,8 +152,8 @@ FCPoint FCClickMap::getPosition() const { return position_; }
 void FCClickMap::save(const char* fileName) {
     if (fileName == nullptr) return;
     if (pf::GetFileAttributesA(fileName) != pf::INVALID_FILE_ATTRIBUTES) {
-        FCString text(fileName);
-        text.append(kOverwriteQuestion);
+        FCString text = FCPathName::shownPath(fileName);
+        text.append(FCResource::loadString(kOverwriteQuestionId, kOverwriteQuestion).getText());
         if (pf::MessageBoxA(nullptr, text.getText(), "FCClickMap - save",
                             pf::MB_YESNO | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND) != pf::IDYES)
             return;

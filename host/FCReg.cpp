@@ -6,6 +6,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCSignature.h"
 #include "foundation/FCString.h"
 #include "foundation/FileRemaining.h"
@@ -21,9 +22,13 @@ constexpr char kRegCreateCaption[] = "FCReg - create";
 constexpr char kRegItemCaption[] = "FCReg - item()";
 
 using RegisterTexts::kIndexHead;
+using RegisterTexts::kIndexHeadId;
 using RegisterTexts::kIndexRange;
+using RegisterTexts::kIndexRangeId;
 using RegisterTexts::kIndexTail;
+using RegisterTexts::kIndexTailId;
 using RegisterTexts::kNotCreated;
+using RegisterTexts::kNotCreatedId;
 
 // Requests of this many registers or more are refused as out of memory.
 constexpr int kRegMaxCount = 1 << 30;
@@ -68,16 +73,16 @@ void FCReg::destroy() {
 
 std::int32_t* FCReg::item(int index) {
     if (!values_) {
-        showRegItemBox(kNotCreated);
+        showRegItemBox(FCResource::loadString(kNotCreatedId, kNotCreated).getText());
         create(1);
         return &values_[0];
     }
     if (index >= 0 && index < count_) return &values_[index];
-    FCString text(kIndexHead);
+    FCString text = FCResource::loadString(kIndexHeadId, kIndexHead);
     text.appendLong(index);
-    text.append(kIndexRange);
+    text.append(FCResource::loadString(kIndexRangeId, kIndexRange).getText());
     text.appendLong(count_ - 1);
-    text.append(kIndexTail);
+    text.append(FCResource::loadString(kIndexTailId, kIndexTail).getText());
     showRegItemBox(text.getText());
     spare_ = 0;
     return &spare_;

@@ -1,6 +1,7 @@
 #include "host/FCSCObjects.h"
 
 #include "foundation/FCFile.h"
+#include "foundation/FCResource.h"
 #include "host/DefaultHitretWait.h"
 #include "host/FCScenario.h"
 #include "host/FCViewport.h"
@@ -34,8 +35,8 @@ FCVSurface* FCSCSurface::body() { return &surface_; }
 
 void* FCSCSurface::objectBody() { return body(); }
 
-const char* FCSCSurface::kindWord() const {
-    return "\x83\x54\x81\x5B\x83\x74\x83\x46\x81\x5B\x83\x58";  // "サーフェース"
+FCString FCSCSurface::kindWord() const {
+    return FCResource::loadString(2356, "\x83\x54\x81\x5B\x83\x74\x83\x46\x81\x5B\x83\x58");  // "サーフェース"
 }
 
 void FCSCSurface::linkWith(const ScenarioLink& link) {
@@ -81,8 +82,8 @@ FCCursor* FCSCCursor::body() { return &cursor_; }
 
 void* FCSCCursor::objectBody() { return body(); }
 
-const char* FCSCCursor::kindWord() const {
-    return "\x83\x4A\x81\x5B\x83\x5C\x83\x8B";  // "カーソル"
+FCString FCSCCursor::kindWord() const {
+    return FCResource::loadString(2357, "\x83\x4A\x81\x5B\x83\x5C\x83\x8B");  // "カーソル"
 }
 
 void FCSCCursor::linkWith(const ScenarioLink& link) {
@@ -106,10 +107,11 @@ FCAnimatedControl* FCSCAnimatedControl::body() { return &control_; }
 
 void* FCSCAnimatedControl::objectBody() { return body(); }
 
-const char* FCSCAnimatedControl::kindWord() const {
+FCString FCSCAnimatedControl::kindWord() const {
     // "アニメーションコントロール"
-    return "\x83\x41\x83\x6A\x83\x81\x81\x5B\x83\x56\x83\x87\x83\x93\x83\x52\x83\x93\x83\x67\x83\x8D\x81\x5B"
-           "\x83\x8B";
+    return FCResource::loadString(2358,
+                                  "\x83\x41\x83\x6A\x83\x81\x81\x5B\x83\x56\x83\x87\x83\x93\x83\x52\x83\x93\x83\x67"
+                                  "\x83\x8D\x81\x5B\x83\x8B");
 }
 
 int FCSCAnimatedControl::createWindow(int extraStyle) { return control_.createShown(extraStyle); }
@@ -124,8 +126,9 @@ FCPrintArea* FCSCPrintArea::body() { return &area_; }
 
 void* FCSCPrintArea::objectBody() { return body(); }
 
-const char* FCSCPrintArea::kindWord() const {
-    return "\x83\x76\x83\x8A\x83\x93\x83\x67\x83\x47\x83\x8A\x83\x41";  // "プリントエリア"
+FCString FCSCPrintArea::kindWord() const {
+    // "プリントエリア"
+    return FCResource::loadString(2359, "\x83\x76\x83\x8A\x83\x93\x83\x67\x83\x47\x83\x8A\x83\x41");
 }
 
 void FCSCPrintArea::linkWith(const ScenarioLink& link) {

@@ -58,7 +58,7 @@ public:
     // Both records; false when the name record cannot be read.
     bool read(FCFile& file) override;
     void* objectBody() override;
-    const char* kindWord() const override;
+    FCString kindWord() const override;
     // A print area links the surface.
     void linkWith(const ScenarioLink& link) override;
 
@@ -89,7 +89,7 @@ public:
     void setName(const char* name) override;
     using ScenarioObject::setName;
     void* objectBody() override;
-    const char* kindWord() const override;
+    FCString kindWord() const override;
     // A window links the cursor.
     void linkWith(const ScenarioLink& link) override;
     // The viewport shows the cursor.
@@ -109,7 +109,7 @@ public:
     FCSCAnimatedControl(const char* name, pf::HWND parent);
     int type() const override;
     void* objectBody() override;
-    const char* kindWord() const override;
+    FCString kindWord() const override;
 
     virtual FCAnimatedControl* body();
     // Makes the control's window with the extra style bits.
@@ -125,7 +125,7 @@ public:
     explicit FCSCPrintArea(const char* name);
     int type() const override;
     void* objectBody() override;
-    const char* kindWord() const override;
+    FCString kindWord() const override;
     // A surface, another print area or a hit-wait area becomes the area's;
     // a viewport links the area.
     void linkWith(const ScenarioLink& link) override;

@@ -5,6 +5,7 @@
 #include "audio/FCWaveChannel.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCRegistry.h"
 #include "host/FCUlvex.h"
@@ -35,6 +36,8 @@ constexpr char kWaveWaitGone[] =
     "sc.wait(WAVE) \x82\xCD\x81\x41\x82\xC8\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42"
     "\x8F\x49\x97\xB9\x92\xCA\x92\x6D\x82\xF0view\x82\xC5\x8E\xF3\x82\xAF\x8E\xE6\x82\xC1\x82\xC4"
     "\x89\xBA\x82\xB3\x82\xA2";
+// Its string in the language module.
+constexpr pf::UINT kWaveWaitGoneId = 2347;
 constexpr char kWaveWaitCaption[] = "FCString class";
 // The decode-ahead length of an engine sound and of a player file.
 constexpr int kEngineSoundBuffer = 20;
@@ -472,7 +475,8 @@ void FCScenario::waitNotify(int code) {
         return;
     }
     if (code == kPlayerWave) {
-        pf::MessageBoxA(nullptr, kWaveWaitGone, kWaveWaitCaption, pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
+        pf::MessageBoxA(nullptr, FCResource::loadString(kWaveWaitGoneId, kWaveWaitGone).getText(),
+                        kWaveWaitCaption, pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
         return;
     }
     FCTickTimer timer;

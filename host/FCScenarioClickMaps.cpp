@@ -1,5 +1,6 @@
 // Click maps by name: the waits of a named click map and its settings.
 #include "foundation/FCString.h"
+#include "foundation/FCResource.h"
 #include "host/FCClickMap.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
@@ -22,6 +23,10 @@ constexpr char clickMapsNotAMap[] =
     "\x82\xCD\x81\x41\x83\x4E\x83\x8A\x83\x62\x83\x4E\x83\x7D\x83\x62\x83\x76\x82\xC5\x82\xCD\x82\xA0\x82\xE8"
     "\x82\xDC\x82\xB9\x82\xF1\x81\x42\nRESULT_CANCEL\x82\xF0\x95\xD4\x82\xB5\x82\xC4\x8F\x88\x97\x9D\x82\xF0"
     "\x8C\x70\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+// Their strings in the language module.
+constexpr pf::UINT clickMapsHeadId = 2348;
+constexpr pf::UINT clickMapsUnattachedId = 2349;
+constexpr pf::UINT clickMapsNotAMapId = 2350;
 
 // The click map of that name, else null.
 FCClickMap* clickMapsFind(FCScenario& scenario, const char* name) {
@@ -36,9 +41,10 @@ FCClickMap* clickMapsWaitable(FCScenario& scenario, const char* name, bool& refu
     FCClickMap* map = clickMapsFind(scenario, name);
     if (map != nullptr && map->isAttached()) return map;
     if (map == nullptr && scenario.findObject(name) == nullptr && scenario.findWindow(name) == nullptr) return nullptr;
-    FCString text(clickMapsHead);
+    FCString text = FCResource::loadString(clickMapsHeadId, clickMapsHead);
     text.append(name);
-    text.append(map != nullptr ? clickMapsUnattached : clickMapsNotAMap);
+    text.append(map != nullptr ? FCResource::loadString(clickMapsUnattachedId, clickMapsUnattached).getText()
+                               : FCResource::loadString(clickMapsNotAMapId, clickMapsNotAMap).getText());
     FCUlvex* owner = scenario.getOwner();
     pf::MessageBoxA(owner != nullptr ? owner->getHost().getHwnd() : nullptr, text.getText(),
                     scenario.nextScene().getText(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);

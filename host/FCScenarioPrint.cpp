@@ -4,6 +4,7 @@
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
@@ -26,6 +27,10 @@ constexpr char printByNameDigitsTail[] =
     "\x82\xCC\x94\xCD\x88\xCD\x82\xC5\x95\x5C\x8E\xA6\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xC5\x82\xAB\x82\xDC"
     "\x82\xB9\x82\xF1\x81\x42\n\x89\xBD\x82\xE0\x82\xB9\x82\xB8\x81\x41\x8F\x88\x97\x9D\x82\xF0\x8C\x70\x91\xB1"
     "\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+// Their strings in the language module.
+constexpr pf::UINT printByNameDigitsHeadId = 2351;
+constexpr pf::UINT printByNameDigitsMiddleId = 2352;
+constexpr pf::UINT printByNameDigitsTailId = 2353;
 
 // The cells of a digit sheet: 0-9, then "-", then a blank.
 constexpr int printByNameDigitCells = 12;
@@ -182,11 +187,11 @@ int FCScenario::printDigits(const char* name, const char* digitSurface, int n, i
     FCString number;
     number.appendLong(n);
     if (number.getLength() > digits) {
-        FCString text(printByNameDigitsHead);
+        FCString text = FCResource::loadString(printByNameDigitsHeadId, printByNameDigitsHead);
         text.append(number.getText());
-        text.append(printByNameDigitsMiddle);
+        text.append(FCResource::loadString(printByNameDigitsMiddleId, printByNameDigitsMiddle).getText());
         text.appendLong(digits);
-        text.append(printByNameDigitsTail);
+        text.append(FCResource::loadString(printByNameDigitsTailId, printByNameDigitsTail).getText());
         pf::MessageBoxA(owner_ != nullptr ? owner_->getHost().getHwnd() : nullptr, text.getText(),
                         object->name().getText(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
         return 0;

@@ -6,6 +6,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCLock.h"
 #include "host/FCAviView.h"
 #include "host/FCSCObjects.h"
@@ -32,6 +33,9 @@ constexpr char registryTakenTail[] =
     "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4E\x83\x67\x82\xC6\x82\xB5\x82\xC4\n"
     "\x82\xB7\x82\xC5\x82\xC9\x93\x6F\x98\x5E\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\n"
     "\x89\xBD\x82\xE0\x82\xB9\x82\xB8\x82\xC9\x8F\x88\x97\x9D\x82\xF0\x8C\x70\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+// Their strings in the language module.
+constexpr pf::UINT registryTakenHeadId = 2354;
+constexpr pf::UINT registryTakenTailId = 2355;
 
 // The captions of a creator's allocation failure, codes 102 to 111.
 constexpr const char* registryCreateCaptions[] = {
@@ -289,9 +293,9 @@ FCSignature* FCScenario::createCheckedClickMap(const char* name, const char* sou
     if (ScenarioObject* held = findObject(name)) {
         if (held->type() != FCSCType::kClickMap) {
             FCString text(name);
-            text.append(registryTakenHead);
-            text.append(held->kindWord());
-            text.append(registryTakenTail);
+            text.append(FCResource::loadString(registryTakenHeadId, registryTakenHead).getText());
+            text.append(held->kindWord().getText());
+            text.append(FCResource::loadString(registryTakenTailId, registryTakenTail).getText());
             pf::MessageBoxA(owner_ != nullptr ? owner_->getHost().getHwnd() : nullptr, text.getText(),
                             nextScene_.getText(), pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
             return nullptr;

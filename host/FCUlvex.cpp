@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
@@ -31,11 +32,13 @@ ArmedInputWatch& armedInputWatch() {
 constexpr char kDefaultCloseQuestion[] =
     "\x83\x51\x81\x5B\x83\x80\x82\xF0\x8B\xAD\x90\xA7\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x81\x42"
     "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81\x48";
+// Its string in the language module.
+constexpr pf::UINT kDefaultCloseQuestionId = 2360;
 
 }  // namespace
 
 FCUlvex::FCUlvex(pf::HWND hostWindow) : host_(hostWindow) {
-    setCloseQuestion(kDefaultCloseQuestion);
+    setCloseQuestion(FCResource::loadString(kDefaultCloseQuestionId, kDefaultCloseQuestion).getText());
     pf::GetSystemInfo(&systemInfo_);
     requestDone_.create(true, true);
     inputEvent_.create(true, true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCResource.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "platform/controls/MessageBox.h"
@@ -19,6 +20,8 @@ namespace {
 
 // "がロードできません"
 constexpr char kCannotLoadTail[] = "\x82\xAA\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+// Its string in the language module (the same text as the diagnostic's).
+constexpr pf::UINT kCannotLoadTailId = 2042;
 constexpr char kLoadBoxCaption[] = "FCString class";
 constexpr char kDefaultEngineModule[] = "resident.dll";
 constexpr char kInitEntry[] = "INIT_ENTRY";
@@ -53,7 +56,8 @@ void FCUlvex::loadInProgramFolder(const char* moduleName) {
 }
 
 void FCUlvex::cannotLoad(const char* moduleName) {
-    const FCString text(FCString(moduleName != nullptr ? moduleName : ""), FCString(kCannotLoadTail));
+    const FCString text(FCString(moduleName != nullptr ? moduleName : ""),
+                        FCResource::loadString(kCannotLoadTailId, kCannotLoadTail));
     pf::MessageBoxA(nullptr, text.getText(), kLoadBoxCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
     throw CannotLoadException(moduleName != nullptr ? moduleName : "");
 }

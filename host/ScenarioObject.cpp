@@ -13,7 +13,7 @@ FCString objectClientName(const char* name) { return FCString(FCString(name), FC
 
 void* ScenarioObject::objectBody() { return nullptr; }
 
-const char* ScenarioObject::kindWord() const { return ""; }
+FCString ScenarioObject::kindWord() const { return FCString(); }
 
 void ScenarioObject::linkWith(const ScenarioLink& /*link*/) {}
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/FCSignature.h"
+#include "foundation/FCString.h"
 
 class FCScenario;
 class FCVWin;
@@ -35,8 +36,8 @@ public:
     // The engine object that getObjectBody hands out; null by default.
     virtual void* objectBody();
     // The word for this kind of object in the box that refuses its name to
-    // a click map; empty by default.
-    virtual const char* kindWord() const;
+    // a click map, in the language of the run; empty by default.
+    virtual FCString kindWord() const;
     // Links this object with the other object or window; nothing by
     // default.
     virtual void linkWith(const ScenarioLink& link);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/FCResource.h"
+
 // Japanese texts are written as code page 932 bytes, the form the engine
 // keeps at run time, with the text itself in the comment above each one.
 namespace {
@@ -72,6 +74,8 @@ constexpr char kSmJpCentreIndented[] = "\n\x81@\x8C\xB4\x90\xA1\x82\xF0\x83Z\x83
 constexpr char kSmJpNoDeformation[] = "\x95\xCF\x8C`\x82\xCD\x95s\x97v\x82\xC5\x82\xB7";
 // "\n●ご注意"
 constexpr char kSmNoteHeading[] = "\n\x81\x9C\x82\xB2\x92\x8D\x88\xD3";
+// Its string in the language module, which the English description shows.
+constexpr pf::UINT kSmNoteHeadingId = 2361;
 // "\nプライマリモニタでフルスクリーンを行う場合\n1.ウィンドウをプライマリモニタ上に配置する\n　→通常通りフルスクリーン化される\n2.ウィンドウを他のモニタ上に配置する\n　→タスクバー等を除いた領域で最大化される\n"
 constexpr char kSmJpNote[] = "\n\x83v\x83\x89\x83" "C\x83}\x83\x8A\x83\x82\x83j\x83^\x82\xC5\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93\x82\xF0\x8Ds\x82\xA4\x8F\xEA\x8D\x87\n1.\x83" "E\x83" "B\x83\x93\x83h\x83" "E\x82\xF0\x83v\x83\x89\x83" "C\x83}\x83\x8A\x83\x82\x83j\x83^\x8F\xE3\x82\xC9\x94z\x92u\x82\xB7\x82\xE9\n\x81@\x81\xA8\x92\xCA\x8F\xED\x92\xCA\x82\xE8\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93\x89\xBB\x82\xB3\x82\xEA\x82\xE9\n2.\x83" "E\x83" "B\x83\x93\x83h\x83" "E\x82\xF0\x91\xBC\x82\xCC\x83\x82\x83j\x83^\x8F\xE3\x82\xC9\x94z\x92u\x82\xB7\x82\xE9\n\x81@\x81\xA8\x83^\x83X\x83N\x83o\x81[\x93\x99\x82\xF0\x8F\x9C\x82\xA2\x82\xBD\x97\xCC\x88\xE6\x82\xC5\x8D\xC5\x91\xE5\x89\xBB\x82\xB3\x82\xEA\x82\xE9\n";
 
@@ -368,7 +372,7 @@ void UxScreenMode::describeEnglish(FCString& text, pf::LONG viewWidth, pf::LONG 
         }
     }
     text.append("\n");
-    text.append(kSmNoteHeading);
+    text.append(FCResource::loadString(kSmNoteHeadingId, kSmNoteHeading).getText());
     text.append("\nwhen fullscreen on primary monitor...");
     text.append("\n1.if there is window in primary monitor.");
     text.append("\n ->fullscreen uses the whole screen.");

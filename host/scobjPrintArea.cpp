@@ -1,6 +1,7 @@
 #include "host/scobjPrintArea.h"
 
 #include "foundation/FCString.h"
+#include "foundation/FCResource.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
 #include "platform/controls/MessageBox.h"
@@ -18,6 +19,10 @@ constexpr char kNumberTail[] =
     "\x82\xCC\x94\xCD\x88\xCD\x82\xC5\x95\x5C\x8E\xA6\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xC5\x82\xAB\x82\xDC\x82"
     "\xB9\x82\xF1\x81" "B\n\x89\xBD\x82\xE0\x82\xB9\x82\xB8\x81" "A\x8F\x88\x97\x9D\x82\xF0\x8Cp\x91\xB1\x82\xB5"
     "\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kNumberHeadId = 2351;
+constexpr pf::UINT kNumberMiddleId = 2352;
+constexpr pf::UINT kNumberTailId = 2353;
 // The decimals of a real number printed as text.
 constexpr int kDoubleDecimals = 14;
 
@@ -162,11 +167,11 @@ int scobjPrintArea::digitCount(int cellWidth, int digits) const {
 
 bool scobjPrintArea::padNumber(FCString& text, bool negative, int flags, int count) {
     if (text.getLength() > count) {
-        FCString message(kNumberHead);
+        FCString message = FCResource::loadString(kNumberHeadId, kNumberHead);
         message.append(text.getText());
-        message.append(kNumberMiddle);
+        message.append(FCResource::loadString(kNumberMiddleId, kNumberMiddle).getText());
         message += count;
-        message.append(kNumberTail);
+        message.append(FCResource::loadString(kNumberTailId, kNumberTail).getText());
         pf::MessageBoxA(nullptr, message.getText(), kNumberCaption, pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
         return false;
     }

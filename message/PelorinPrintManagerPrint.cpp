@@ -7,6 +7,7 @@
 #include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinPrintManager.h"
 #include "message/PrintBlock.h"
@@ -35,6 +36,8 @@ constexpr pf::UINT kPrintCodePage = 932;
 // "[WARN] 自動改ページの発生\n": the automatic page break.
 constexpr char kPageBreakWarning[] =
     "[WARN] \x8E\xA9\x93\xAE\x89\xFC\x83\x79\x81\x5B\x83\x57\x82\xCC\x94\xAD\x90\xB6\n";
+// Its string in the language module.
+constexpr pf::UINT kPageBreakWarningId = 2362;
 // A job whose area can prepare nothing ends the print.
 constexpr char kNothingPrinted[] = "[WARN] PelorinPrintManager::printSub - nothing can be printed in the area\n";
 
@@ -289,7 +292,7 @@ bool PelorinPrintManager::printSub(UxPrintData& job, bool overflow, pf::ULONG wa
         clear2(0, 0);
         area->setHeldBackCount(heldBack);
         pf::MessageBeep(pf::MB_ICONEXCLAMATION);
-        FCString debug(kPageBreakWarning);
+        FCString debug = FCResource::loadString(kPageBreakWarningId, kPageBreakWarning);
         debug.append(printingText_ != nullptr ? printingText_ : "");
         debug.append("\n");
         pf::OutputDebugStringA(debug.getText());

@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCHeap.h"
+#include "foundation/FCResource.h"
 #include "foundation/LittleEndian.h"
 #include "platform/controls/MessageBox.h"
 #include "surface/DibRle.h"
@@ -24,10 +25,13 @@ constexpr const char* kFailureCaption = "FCString class";
 // "FCDibの作成に失敗しました(" in code page 932; the form's letter and ")"
 // follow.
 constexpr char kFailureText[] = "FCDib\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD(";
+// Its string in the language module.
+constexpr pf::UINT kFailureTextId = 2316;
 
 // The box of a header that describes no pixel bytes.
 void showNoPixels(char tag, const pf::BITMAPINFOHEADER& h) {
-    const std::string text = std::string(kFailureText) + tag + ")\ncolor depth:" +
+    const std::string text = std::string(FCResource::loadString(kFailureTextId, kFailureText).getText()) + tag +
+                             ")\ncolor depth:" +
                              std::to_string(h.biBitCount * h.biPlanes) + "\nwidth:" + std::to_string(h.biWidth) +
                              "\nheight:" + std::to_string(h.biHeight);
     pf::MessageBoxA(nullptr, text.c_str(), kFailureCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "platform/controls/MessageBox.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -40,6 +41,9 @@ constexpr char kNoticeTail[] =
     "\xB7\x81"
     "B";
 constexpr char kNoticeCaption[] = "FCString class";
+// Their strings in the language module.
+constexpr pf::UINT kNoticeHeadId = 2317;
+constexpr pf::UINT kNoticeTailId = 2318;
 
 constexpr int kBuildUp8[3][8] = {{11, 7, 3, 2, 1}, {16, 8, 4, 2, 1}, {19, 17, 13, 11, 7, 5, 3, 1}};
 constexpr int kBuildUp24[3][8] = {{1, 3, 8, 12, 16}, {1, 3, 8, 12, 16}, {1, 2, 4, 6, 8, 10, 13, 16}};
@@ -192,7 +196,8 @@ void FCDrawEngine::plainDraw(int key) {
 }
 
 void FCDrawEngine::notice(const char* name) {
-    const std::string text = std::string(kNoticeHead) + name + kNoticeTail;
+    const std::string text = std::string(FCResource::loadString(kNoticeHeadId, kNoticeHead).getText()) + name +
+                             FCResource::loadString(kNoticeTailId, kNoticeTail).getText();
     pf::MessageBoxA(nullptr, text.c_str(), kNoticeCaption, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
     plainDraw(FCVSurface::kNoKey);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/FCString.h"
+#include "foundation/FCResource.h"
 #include "platform/kernel/Heap.h"
 #include "platform/kernel/LastError.h"
 #include "platform/controls/MessageBox.h"
@@ -15,6 +16,8 @@ constexpr char kIgnoreQuestion[] =
     "\x81H\n\x96\xB3\x8E\x8B\x82\xB5\x82\xBD\x8F\xEA\x8D\x87\x82\xC5\x82\xE0\x83Q\x81[\x83\x80\x82\xF0\x8D\xC4"
     "\x8BN\x93\xAE\x82\xB7\x82\xEA\x82\xCE\x82P\x93x\x82\xCD\x95\\\x8E\xA6\x82\xB3\x82\xEA\x82\xDC\x82\xB7\x81"
     "B";
+// Its string in the language module.
+constexpr pf::UINT kIgnoreQuestionId = 2363;
 
 std::atomic<bool> outlineErrorsIgnored{false};
 
@@ -60,7 +63,7 @@ bool FCOutlineTextMetrics::reportError(pf::DWORD flags, pf::HWND owner) const {
         text.append("\nstate: ");
         text.appendLong(state_);
         text.append("\n\n");
-        text.append(kIgnoreQuestion);
+        text.append(FCResource::loadString(kIgnoreQuestionId, kIgnoreQuestion).getText());
         const int answer = pf::MessageBoxA(owner, text.getText(), "GetOutlineTextMetrics API",
                                            pf::MB_YESNO | pf::MB_ICONEXCLAMATION | pf::MB_TASKMODAL);
         if (answer == pf::IDYES) outlineErrorsIgnored.store(true);

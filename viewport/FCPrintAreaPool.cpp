@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "platform/system/Debug.h"
 #include "viewport/FCOutlineTextMetrics.h"
@@ -15,6 +16,8 @@ namespace {
 // "フォントパターンの取得に失敗 code:0x"
 constexpr char kGlyphFailedText[] =
     "\x83t\x83H\x83\x93\x83g\x83p\x83^\x81[\x83\x93\x82\xCC\x8E\xE6\x93\xBE\x82\xC9\x8E\xB8\x94s code:0x";
+// Its string in the language module.
+constexpr pf::UINT kGlyphFailedTextId = 2364;
 
 }  // namespace
 
@@ -107,7 +110,7 @@ int FCPrintArea::prepareGlyphs(UxPrintData& job) {
         }
         if (!character->build(*this, c, code, format, metrics)) {
             freeChars_.push(character);
-            FCString text(kGlyphFailedText);
+            FCString text = FCResource::loadString(kGlyphFailedTextId, kGlyphFailedText);
             text.appendLong(c, 16);
             pf::OutputDebugStringA(text.getText());
             job.nextCode();

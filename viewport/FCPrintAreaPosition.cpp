@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/FCString.h"
+#include "foundation/FCResource.h"
 #include "platform/system/Debug.h"
 #include "viewport/FCPrintArea.h"
 
@@ -17,6 +18,9 @@ constexpr char kCorrectPositionText[] =
 constexpr char kCrText[] =
     "CR:\x95\x5C\x8E\xA6\x8AJ\x8En\x88\xCA\x92u\x82\xAA\x81" "A\x95\xB6\x8E\x9A\x95\x5C\x8E\xA6\x97\xCC\x88"
     "\xE6\x82\xCC\x8AO\x82\xC9\x82\xCD\x82\xDD\x8Fo\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "Barea:";
+// Their strings in the language module.
+constexpr pf::UINT kCorrectPositionTextId = 2365;
+constexpr pf::UINT kCrTextId = 2366;
 
 // prefix + L "," T "(" width "x" height ") pos:" x "," y "\n" to the
 // debugger output.
@@ -101,7 +105,7 @@ bool FCPrintArea::startPosition(int* x, int* y, int code) const {
 
 bool FCPrintArea::correctPosition(int* x, int* y, int code) const {
     if (area_.containsPoint(*x, *y)) return false;
-    FCString prefix(kCorrectPositionText);
+    FCString prefix = FCResource::loadString(kCorrectPositionTextId, kCorrectPositionText);
     prefix.append("\narea:");
     reportOutside(prefix.getText(), area_, *x, *y);
     cornerOf(code, x, y);
@@ -203,7 +207,7 @@ int FCPrintArea::CR(FCHitret* wait, pf::DWORD flags) {
             break;
     }
     if (!area_.containsPoint(x, y)) {
-        reportOutside(kCrText, area_, x, y);
+        reportOutside(FCResource::loadString(kCrTextId, kCrText).getText(), area_, x, y);
         indent_ = 0;
         cornerOf(code, &x, &y);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/FCWaveDevice.h"
+#include "foundation/FCResource.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Window.h"
@@ -22,6 +23,11 @@ constexpr char kChooseText[] = "\x8F\xE3\x8BL\x82\xCC\x89\xB9\x90\xBA\x83" "f\x8
 constexpr char kConfirmCaption[] = "\x8Am\x94" "F";
 // "選択されたデバイスがありません。このまま音無しで実行を継続してもよろしいですか？"
 constexpr char kConfirmText[] = "\x91I\x91\xF0\x82\xB3\x82\xEA\x82\xBD\x83" "f\x83o\x83" "C\x83X\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\x82\xB1\x82\xCC\x82\xDC\x82\xDC\x89\xB9\x96\xB3\x82\xB5\x82\xC5\x8E\xC0\x8Ds\x82\xF0\x8Cp\x91\xB1\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+// Their strings in the language module.
+constexpr pf::UINT kDeviceDialogTitleId = 2367;
+constexpr pf::UINT kChooseTextId = 2368;
+constexpr pf::UINT kConfirmCaptionId = 2369;
+constexpr pf::UINT kConfirmTextId = 2370;
 constexpr const char* kColumnTitles[] = {"id", "name", "ch", "play", "flag"};
 constexpr int kColumnWidths[] = {32, 160, 120, 120, 120};
 
@@ -62,12 +68,12 @@ void fillDevices(UxListViewControl& list) {
 void initialise(pf::HWND window, DeviceDialogState& state) {
     const AudioServices::DeviceChoice& choice = *state.choice;
     state.dialog->attach(window, reinterpret_cast<pf::LPARAM>(&state));
-    pf::SetWindowTextA(window, kDeviceDialogTitle);
+    pf::SetWindowTextA(window, FCResource::loadString(kDeviceDialogTitleId, kDeviceDialogTitle).getText());
     state.list.attach(window, choice.listControl);
     fillDevices(state.list);
 
     std::string text = choice.message.getText();
-    text += kChooseText;
+    text += FCResource::loadString(kChooseTextId, kChooseText).getText();
     setDialogItemText(window, choice.textControl, text.c_str(), true);
     pf::CHARFORMATA nine{};
     nine.dwMask = pf::CFM_SIZE;
@@ -88,7 +94,9 @@ void choose(pf::HWND window, DeviceDialogState& state, int row) {
 }
 
 void confirmNone(pf::HWND window, DeviceDialogState& state) {
-    if (pf::MessageBoxA(window, kConfirmText, kConfirmCaption, pf::MB_YESNO | pf::MB_ICONQUESTION) != pf::IDYES)
+    if (pf::MessageBoxA(window, FCResource::loadString(kConfirmTextId, kConfirmText).getText(),
+                        FCResource::loadString(kConfirmCaptionId, kConfirmCaption).getText(),
+                        pf::MB_YESNO | pf::MB_ICONQUESTION) != pf::IDYES)
         return;
     state.choice->result = FCWaveDevice::kNoDevice;
     pf::EndDialog(window, pf::IDOK);

@@ -10,6 +10,7 @@
 #include "adv/stage/AdvSystemStage.h"
 #include "adv/stage/AdvSystemStaging.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCResource.h"
 #include "platform/system/Debug.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -26,6 +27,7 @@ constexpr char kClipperOutsideText[] =
     "\x83\x4E\x83\x8A\x83\x62\x83\x70\x81\x5B\x82\xCC\x8A\x4F\x82\xC9\x82\xCD\x82\xDD\x8F\x6F\x82\xB5"
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x0A\x81\x40\x81\x40\x81\x40\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82"
     "\xBD\x97\xCC\x88\xE6\x81\x46";
+constexpr pf::UINT kClipperOutsideTextId = 2371;  // its string in the language module
 
 // "left,top (widthxheight)".
 std::string clipperRectText(const FCRect& rect) {
@@ -109,7 +111,8 @@ void AdvSystemStage::resizeClipper(const FCRect& rect) {
     if (isPrepareWork24()) {
         const FCRect picture(0, 0, workSurface_.getWidth(), workSurface_.getHeight());
         if (!picture.contains(target)) {
-            pf::OutputDebugStringA((kClipperOutsideText + clipperRectText(rect)).c_str());
+            const std::string outside = FCResource::loadString(kClipperOutsideTextId, kClipperOutsideText).getText();
+            pf::OutputDebugStringA((outside + clipperRectText(rect)).c_str());
             if (!target.intersect(picture)) return;
         }
     }

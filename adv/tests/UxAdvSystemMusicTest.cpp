@@ -164,7 +164,7 @@ TEST_F(AdvSystemMusic, EnvironmentTypesPlayTheirSoundOrOnlyRecord) {
         };
         // Type 1001 names sound 76, whose file the drive lacks: the channel
         // reports it, the request stays recorded with the caller's volumes.
-        platform::testing::messageBoxScript().expect(pf::IDOK, "FCString class", "res\\s\\e\\076.wav");
+        platform::testing::messageBoxScript().expect(pf::IDOK, "FCString class", "res/s/e/076.wav");
         s.playEnv(1001, 0, -1, 300);
         EXPECT_EQ(s.playingEnv(), 1001);
         EXPECT_EQ(envEntryText(), "1,1001,2.-1.300,512,0,4.0.0.0.0");

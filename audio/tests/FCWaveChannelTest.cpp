@@ -227,7 +227,9 @@ TEST(FCWaveChannel, UnplayableFilesShowTheirBoxOnceAndStaySilent) {
     channel.open(0, "T:\\text.wav", 0, 0, -1, 20, -1, nullptr, 0, 0, 0, 0, 0, 0);
     EXPECT_FALSE(channel.hasDecoder());
     EXPECT_EQ(messageBoxScript().shown().size(), 2u);
-    EXPECT_NE(messageBoxScript().shown()[0].textUtf8.find("T:\\missing.wav"), std::string::npos);
+    // The file is named where it lies on the host's disk.
+    EXPECT_NE(messageBoxScript().shown()[0].textUtf8.find(drive.hostPath("missing.wav")), std::string::npos);
+    EXPECT_EQ(messageBoxScript().shown()[0].textUtf8.find("T:\\"), std::string::npos);
 
     // An archive entry of another type than the block stream or Ogg
     // Vorbis gets no decoder and no box.

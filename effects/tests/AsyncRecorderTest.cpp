@@ -247,17 +247,18 @@ TEST(RecordWavFileTest, EverySoundModeGivesAWavPythonReads) {
     }
 }
 
-// The WAV file cannot be opened: the box names the cause, sound is dropped
-// for the recording and the video goes on.
+// The WAV file cannot be opened: the box names the file where it lies on
+// the host's disk and the cause, sound is dropped for the recording and the
+// video goes on.
 TEST_F(AsyncRecorderTest, WavOpenFailuresShowTheCauseAndVideoGoesOn) {
     struct Case {
         pf::DWORD code;
-        const char* text;
+        const char* cause;  // after the file's path
     };
     const Case cases[] = {
-        {2, "T:\\s.wav" "が\n見付かりません" "\n音声の出力は中止されます。"},
-        {5, "T:\\s.wav" "\nアクセスが拒否されました" "\n音声の出力は中止されます。"},
-        {32, "T:\\s.wav" "は\n他のアプリケーションによって開かれています" "\n音声の出力は中止されます。"},
+        {2, "が\n見付かりません" "\n音声の出力は中止されます。"},
+        {5, "\nアクセスが拒否されました" "\n音声の出力は中止されます。"},
+        {32, "は\n他のアプリケーションによって開かれています" "\n音声の出力は中止されます。"},
     };
     FCWaveDevice device(910, 943, 944);
     int run = 0;
@@ -280,7 +281,7 @@ TEST_F(AsyncRecorderTest, WavOpenFailuresShowTheCauseAndVideoGoesOn) {
         EXPECT_EQ(recorder_.getWritten(), 1u);
         const auto shown = platform::testing::messageBoxScript().shown();
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back().textUtf8, c.text);
+        EXPECT_EQ(shown.back().textUtf8, drive_.hostPath("s.wav") + c.cause);
         EXPECT_EQ(shown.back().style, pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
     }
 }

@@ -8,14 +8,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "animation/UxDeltaDecoder.h"
+#include "audio/FCWaveChannel.h"
+#include "effects/RecordWavFile.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCLanguage.h"
 #include "foundation/FCResource.h"
+#include "foundation/FCStrReg.h"
+#include "foundation/LittleEndian.h"
 #include "game/UxTolmaqWindow.h"
+#include "host/DefaultHitretWait.h"
+#include "host/UxScreenMode.h"
+#include "platform/kernel/LastError.h"
+#include "viewport/FCHitret.h"
+#include "viewport/FCPrintArea.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
@@ -91,6 +103,119 @@ TEST(EngineMessages, AFileBoxSpeaksTheLanguageNamesTheHostPathAndReachesStderrAs
         const std::string check = "python3 -c \"open('" + log + "','rb').read().decode('utf-8')\" 2>/dev/null";
         EXPECT_EQ(std::system(check.c_str()), 0) << c.language << ": stderr is not UTF-8";
     }
+}
+
+// Whether text is valid UTF-8, as python3 judges it.
+bool engineMessagesUtf8(const std::string& path) {
+    const std::string check = "python3 -c \"open('" + path + "','rb').read().decode('utf-8')\" 2>/dev/null";
+    return std::system(check.c_str()) == 0;
+}
+
+// A delta animation of one pixel in a data version newer than the decoder
+// knows: the decoder warns, then plays it.
+std::string newerDeltaAnimation() {
+    std::string bytes;
+    const pf::DWORD full = 32u << UxDeltaDecoder::kDepthShift;
+    for (const pf::DWORD word : {pf::DWORD{0x0104}, pf::DWORD{1}, pf::DWORD{1}, pf::DWORD{0}, full, pf::DWORD{50},
+                                 pf::DWORD{0}, UxDeltaDecoder::kTag, UxDeltaDecoder::kPageBlockEnd}) {
+        pf::BYTE le[4];
+        storeU32(le, word);
+        bytes.append(reinterpret_cast<const char*>(le), 4);
+    }
+    return bytes;
+}
+
+TEST(EngineMessages, UnderEnglishTheEnginesMessagesOfEveryFolderReadEnglishAndReachStderrAsUtf8) {
+    platform::testing::ScopedProgramPath program(std::string(BUNDLE_DIR) + "/game");
+    platform::testing::TempDrive drive;
+    drive.writeFile("new.dlt", newerDeltaAnimation());
+    const std::string log = drive.hostPath("stderr.txt");
+    setLanguage("EN");
+    UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
+    manager.selectLanguage("EN", "");
+
+    struct Case {
+        const char* folder;
+        std::function<std::string()> show;  // what it shows, UTF-8
+        const char* english;
+    };
+    const auto lastBox = [] {
+        return messageBoxScript().shown().empty() ? std::string() : messageBoxScript().shown().back().textUtf8;
+    };
+    const auto utf8 = [](const FCString& text) { return pf::toUtf8(pf::CP_ACP, text.getText()).value_or(""); };
+    const std::vector<Case> cases = {
+        {"foundation",
+         [&] {
+             messageBoxScript().expect(pf::IDOK, "FCStrReg");
+             FCStrReg registers;
+             registers.create(2);
+             registers.item(5);
+             return lastBox();
+         },
+         "The index 5 lies outside\nthis register's range of 0 to 1.\nThe game goes on as if index 0 were given."},
+        {"audio",
+         [&] {
+             messageBoxScript().expect(pf::IDOK, "FCString class");
+             FCWaveChannel channel;
+             channel.open(0, (drive.root() + "missing.wav").c_str(), 0, 0, -1, 20, -1, nullptr, 0, 0, 0, 0, 0, 0);
+             return lastBox();
+         },
+         "does not exist or is damaged. It is passed over and the game goes on."},
+        {"animation",
+         [&] {
+             messageBoxScript().expect(pf::IDOK, "data version checker");
+             UxDeltaDecoder decoder;
+             decoder.load((drive.root() + "new.dlt").c_str(), 0, 0);
+             return lastBox();
+         },
+         "new.dlt has the data version ver.0104.\nThis program knows data versions up to ver."},
+        {"effects",
+         [&] {
+             EXPECT_EQ(utf8(RecordWavFile::failureCaption()), "Making the sound output file");
+             return utf8(RecordWavFile::failureMessage((drive.root() + "rec.wav").c_str(), pf::ERROR_ACCESS_DENIED));
+         },
+         "\nThe sound output stops."},
+        {"host",
+         [&] {
+             messageBoxScript().expect(pf::IDOK, "FCHitret - default");
+             FCHitretDataContainer data;
+             defaultHitretWait(data);
+             return lastBox();
+         },
+         "Hitret wait: there is no window to wait in."},
+        {"host's screen modes",
+         [&] {
+             UxScreenMode mode;
+             FCString text;
+             mode.describe(text, 800, 1280, 1024, 0);
+             return utf8(text);
+         },
+         "\n* Note\nwhen fullscreen on primary monitor..."},
+        {"viewport",
+         [&] {
+             FCPrintArea area;
+             area.setArea(FCRect(0, 0, 100, 20));
+             int x = 500;
+             int y = 5;
+             area.correctPosition(&x, &y, 0);
+             return std::string();
+         },
+         "correctPosition: the starting position lies outside the area allowed."},
+    };
+    for (const Case& c : cases) {
+        EngineMessagesStderr captured(log);
+        const std::string shown = c.show();
+        const std::string text = captured.take();
+        // What a box or a text shows, else what the debugger output got.
+        const std::string seen = shown.empty() ? text : shown;
+        EXPECT_NE(seen.find(c.english), std::string::npos) << c.folder << ": " << seen;
+        EXPECT_TRUE(engineMessagesUtf8(log)) << c.folder << ": stderr is not UTF-8";
+    }
+    // The sound file's box names it where it lies on the host's disk.
+    bool named = false;
+    for (const auto& box : messageBoxScript().shown())
+        named = named || box.textUtf8.find("The file\n" + drive.hostPath("missing.wav")) != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 TEST(EngineMessages, WithoutALanguageModuleTheBuiltInTextStands) {
