@@ -1,5 +1,6 @@
 // The system object's load error box, the clearing of the loaded scenario
 // and the user-defined entry names.
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "host/FCPelorinKey.h"
 #include "platform/kernel/Clock.h"
@@ -27,6 +28,9 @@ constexpr const char* kLoadErrorTexts[] = {
 };
 // "未知のエラーです"
 constexpr char kUnknownLoadErrorText[] = "\x96\xA2\x92m\x82\xCC\x83G\x83\x89\x81[\x82\xC5\x82\xB7";
+// Their strings in the language module: the code's, then the other one's.
+constexpr pf::UINT kLoadErrorTextIds = 2372;
+constexpr pf::UINT kUnknownLoadErrorTextId = 2377;
 
 // The default entry names: 1 the title, every other one quitting.
 constexpr char kTitleEntryName[] = "title";
@@ -38,7 +42,9 @@ const char* defaultEntryName(int index) { return index == PelorinSystem::kTitleE
 
 void PelorinSystem::liteErrorMessage(int code, const char* detail) {
     const int known = static_cast<int>(sizeof kLoadErrorTexts / sizeof kLoadErrorTexts[0]);
-    FCString text(code >= 0 && code < known ? kLoadErrorTexts[code] : kUnknownLoadErrorText);
+    FCString text = code >= 0 && code < known
+                        ? FCResource::loadString(kLoadErrorTextIds + static_cast<pf::UINT>(code), kLoadErrorTexts[code])
+                        : FCResource::loadString(kUnknownLoadErrorTextId, kUnknownLoadErrorText);
     if (detail != nullptr) {
         text.append("\n");
         text.append(detail);

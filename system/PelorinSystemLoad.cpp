@@ -37,6 +37,9 @@ constexpr char kKbqNotKbqText[] = "\x82\xCD\x81" "AKBQ\x82\xC5\x82\xCD\x82\xA0\x
 constexpr char kKbqTooNewText[] =
     "\x83V\x83i\x83\x8A\x83I(KBQ)\x82\xF0\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x89\xC2\x94\x5C\x90\xAB"
     "\x82\xAA\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x83\x8D\x81[\x83h\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+// Their strings in the language module.
+constexpr pf::UINT kKbqNotKbqTextId = 2378;
+constexpr pf::UINT kKbqTooNewTextId = 2379;
 
 // The file name part of a path: after its last backslash.
 const char* kbqFileName(const char* path) {
@@ -191,8 +194,8 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
         main.cursor.open(main.buffer.data(), main.buffer.size());
         if (!main.header.parse(main.cursor)) {
             if (main.header.isTruncated()) return fail(kErrorNotKbq, main.path, nullptr);
-            if (main.header.wrongMagic()) return fail(kErrorNotKbq, main.path, kKbqNotKbqText);
-            if (withBoxes) liteErrorMessage(kErrorTooNew, kKbqTooNewText);
+            if (main.header.wrongMagic()) return fail(kErrorNotKbq, main.path, FCResource::loadString(kKbqNotKbqTextId, kKbqNotKbqText).getText());
+            if (withBoxes) liteErrorMessage(kErrorTooNew, FCResource::loadString(kKbqTooNewTextId, kKbqTooNewText).getText());
             return false;
         }
         if (!kbqCountFits(main)) return fail(kErrorNotKbq, main.path, nullptr);
@@ -222,7 +225,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
                 include.buffer.reset();
                 continue;
             }
-            if (withBoxes) liteErrorMessage(kErrorTooNew, kKbqTooNewText);
+            if (withBoxes) liteErrorMessage(kErrorTooNew, FCResource::loadString(kKbqTooNewTextId, kKbqTooNewText).getText());
             return false;
         }
         if (!kbqCountFits(include)) return fail(kErrorNotKbq, include.path, nullptr);

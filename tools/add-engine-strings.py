@@ -200,6 +200,17 @@ STRINGS = {
     2371: ("ERROR:resizeClipper: クリッパーの転送領域ががクリッパーの外にはみ出しています\n　　　指定された領域：",
            "ERROR:resizeClipper: the clipper's copy area reaches outside the clipper\n   the area given: ",
            "ERROR:resizeClipper: 剪辑器的传送区域超出了剪辑器\n　　　指定的区域："),
+    # The scenario loader's error box by code, then any other code (PelorinSystem).
+    2372: ("エラーはありません", "There is no error.", "没有错误。"),
+    2373: ("ファイルが存在しません", "The file does not exist.", "文件不存在。"),
+    2374: ("メモリが足りません", "There is not enough memory.", "内存不足。"),
+    2375: ("ファイルの種類が違います", "The file is of the wrong kind.", "文件类型不正确。"),
+    2376: ("最新のVantrelをご利用ください", "Please use the latest Vantrel.", "请使用最新版本的Vantrel。"),
+    2377: ("未知のエラーです", "An unknown error.", "未知错误。"),
+    # A scenario file that is not one, or is newer than the engine reads.
+    2378: ("は、KBQではありません。", " is not a KBQ file.", " 不是KBQ文件。"),
+    2379: ("シナリオ(KBQ)を認識できない可能性があるためロードを中止します。",
+           "The scenario (KBQ) may not be readable, so loading stops.", "可能无法识别场景(KBQ)，因此中止加载。"),
 }
 
 LANGUAGES = (("jp", 0), ("en", 1), ("cns", 2))

@@ -4,6 +4,7 @@
 // names it starts with.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -108,6 +109,30 @@ TEST_F(PelorinSystemKeys, LoadErrorBoxTexts) {
         EXPECT_EQ(shown[i].captionUtf8, "Vantrel - ERROR");
         EXPECT_EQ(shown[i].style, pf::MB_SETFOREGROUND | pf::MB_TASKMODAL);
     }
+}
+
+// Under a language module the boxes speak its language: the English bundle
+// as the program ships it, a file that is not a scenario named before its
+// cause.
+TEST_F(PelorinSystemKeys, LoadErrorBoxesSpeakTheLanguageModule) {
+    auto* module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7420});
+    ASSERT_TRUE(pf::loadResourceBundle(module, BUNDLE_DIR "/lang_en.json"));
+    FCResource::setModule(module);
+    drive_.writeFile("game/kbq/plain.kbq", "this is no scenario file at all");
+    makePelorin();
+    messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR");
+    messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR");
+    messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR");
+    pelorin_->liteErrorMessage(1, "kbq\\a.kbq");
+    pelorin_->liteErrorMessage(7, nullptr);
+    EXPECT_FALSE(load("kbq\\plain.kbq"));
+    FCResource::setModule(nullptr);
+    pf::removeResources(module);
+    const auto shown = messageBoxScript().shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].textUtf8, "The file does not exist.\nkbq\\a.kbq");
+    EXPECT_EQ(shown[1].textUtf8, "An unknown error.");
+    EXPECT_NE(shown[2].textUtf8.find("plain.kbq is not a KBQ file."), std::string::npos) << shown[2].textUtf8;
 }
 
 }  // namespace
