@@ -3,11 +3,14 @@
 #include "viewport/LayerViewportRenderLoop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "foundation/FCLock.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/Thread.h"
+#include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCTickTimer.h"
 #include "viewport/LayerViewportThreadJoin.h"
@@ -27,6 +30,7 @@ constexpr int kFadeSlot = 3;
 
 LayerViewportRenderLoop::LayerViewportRenderLoop(FCLayerViewport& viewport) : viewport_(viewport) {
     wakeEvent_.create(true, false);
+    tickedEvent_.create(false, false);
 }
 
 void LayerViewportRenderLoop::reset() {
@@ -73,8 +77,25 @@ void LayerViewportRenderLoop::wake() {
 
 void LayerViewportRenderLoop::sleepUntilWoken(std::uint32_t ms) {
     sleeping_.store(true);
+    tickedEvent_.set();
     wakeEvent_.wait(ms == kNoTickNeeded ? pf::INFINITE : ms);
     sleeping_.store(false);
+}
+
+bool LayerViewportRenderLoop::waitForTicks(const std::function<bool()>& done, pf::DWORD ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const pf::HANDLE ticked = tickedEvent_.getHandle();
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // Sent messages (a tick's paint) are served inside the wait; posted
+        // ones stay queued for the caller. Looking at the queue lets the
+        // next wait sleep until something new arrives.
+        pf::MsgWaitForMultipleObjects(1, &ticked, 0, static_cast<pf::DWORD>(left.count()), pf::QS_SENDMESSAGE);
+        pf::MSG message;
+        pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_NOREMOVE);
+    }
+    return true;
 }
 
 void LayerViewportRenderLoop::waitFadeEnd() {
@@ -124,6 +145,7 @@ void LayerViewportRenderLoop::loop() {
             const pf::DWORD now = pf::timeGetTime();
             lastWork = now >= timer.getOrigin() ? now - timer.getOrigin() : 0;
             sum += lastWork < kStalledWork ? lastWork : interval;
+            tickedEvent_.set();
         }
         ++counter;
     }

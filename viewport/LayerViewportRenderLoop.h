@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/FCEvent.h"
 #include "foundation/FCThread.h"
@@ -77,6 +78,10 @@ public:
     void wake();
     // The thread sleeps until a wake or a procedure's time.
     bool isSleeping() const { return sleeping_.load(); }
+    // Returns once `done` holds, looked at after each work tick and as the
+    // thread falls asleep, serving the messages sent to the caller; false
+    // when ms pass first.
+    bool waitForTicks(const std::function<bool()>& done, pf::DWORD ms);
 
     // Slots 0..3, others do nothing (getters answer null and 0); the
     // setters and hasExtensionProcs take the viewport lock.
@@ -117,6 +122,8 @@ private:
     FCEvent wakeEvent_;
     std::atomic<bool> wakeSet_{false};
     std::atomic<bool> sleeping_{false};
+    // Auto reset: set after each work tick and as the thread falls asleep.
+    FCEvent tickedEvent_;
     std::atomic<pf::DWORD> threadId_{0};
     ExtensionProc extensionProcs_[kExtensionCount] = {};
     std::uintptr_t extensionArgs_[kExtensionCount] = {};

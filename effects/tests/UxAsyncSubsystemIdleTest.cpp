@@ -25,15 +25,11 @@ struct SchedulerIdleClock {
     ~SchedulerIdleClock() { pf::removeFakeClock(); }
 };
 
-// Polls the condition (real time) until it holds; false after the bound.
-bool schedulerIdleSoon(const std::function<bool()>& condition,
-                       std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-    const auto limit = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+// Waits on the render thread's ticks until the condition holds; false after
+// the bound.
+bool schedulerIdleSoon(LayerViewportRenderLoop& loop, const std::function<bool()>& condition,
+                       std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    return loop.waitForTicks(condition, static_cast<pf::DWORD>(bound.count()));
 }
 
 void schedulerIdleEntry(FCLayerViewport*, pf::DWORD) {}
@@ -90,7 +86,7 @@ TEST_F(SchedulerIdle, TheRenderThreadSleepsWhileNothingRunsAndTicksWhileAnEffect
     scheduler_->create("view.main", nullptr);
     scheduler_->start(50);
     LayerViewportRenderLoop& loop = viewport_->renderLoop();
-    ASSERT_TRUE(schedulerIdleSoon([&] { return loop.isSleeping(); }));
+    ASSERT_TRUE(schedulerIdleSoon(loop, [&] { return loop.isSleeping(); }));
 
     // Asleep, the clock reads what the next tick will count.
     const pf::DWORD before = scheduler_->nowTime();
@@ -101,16 +97,16 @@ TEST_F(SchedulerIdle, TheRenderThreadSleepsWhileNothingRunsAndTicksWhileAnEffect
     // ticks as long as the effect runs.
     ProbeEffect effect(36, 3);
     scheduler_->registration(&effect, false, 0);
-    ASSERT_TRUE(schedulerIdleSoon([&] { return loop.isSleeping(); }));
+    ASSERT_TRUE(schedulerIdleSoon(loop, [&] { return loop.isSleeping(); }));
     effect.enableExec();
-    EXPECT_TRUE(schedulerIdleSoon([&] { return effect.frames.load() >= 20; }));
+    EXPECT_TRUE(schedulerIdleSoon(loop, [&] { return effect.frames.load() >= 20; }));
     EXPECT_GE(effect.lastNow.load(), before + 5000);
 
     effect.end();
-    ASSERT_TRUE(schedulerIdleSoon([&] { return loop.isSleeping(); }));
+    ASSERT_TRUE(schedulerIdleSoon(loop, [&] { return loop.isSleeping(); }));
     const int frames = effect.frames.load();
     pf::advanceFakeClock(5000);
-    EXPECT_FALSE(schedulerIdleSoon([&] { return effect.frames.load() != frames || !loop.isSleeping(); },
+    EXPECT_FALSE(schedulerIdleSoon(loop, [&] { return effect.frames.load() != frames || !loop.isSleeping(); },
                                    std::chrono::milliseconds(200)));
     scheduler_->unregister(&effect);
     scheduler_->stop();

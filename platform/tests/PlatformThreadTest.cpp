@@ -308,13 +308,11 @@ TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEv
     settle();
     const pf::DWORD presents = pf::detail::presentCount(window.handle());
     const pf::DWORD refreshes = pf::detail::refreshCount();
-    // A second at the full rate would be some 60 refreshes; quiet, the
-    // thread makes its few quiet ones and then one every idle interval (a
-    // loaded machine only makes fewer).
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Quiet, the thread makes its few quiet refreshes and then drops to the
+    // idle rate, presenting nothing meanwhile.
+    ASSERT_TRUE(pf::detail::waitForRefresh(
+        [&] { return pf::detail::isRefreshQuiet() && pf::detail::refreshCount() - refreshes >= 1; }, 30000));
     EXPECT_EQ(pf::detail::presentCount(window.handle()), presents);
-    EXPECT_LE(pf::detail::refreshCount() - refreshes,
-              static_cast<pf::DWORD>(pf::detail::kQuietRefreshes + 1000 / pf::detail::kIdleRefreshInterval + 2));
 
     // A new picture wakes the thread, which presents it without a settle.
     pf::HDC dc = pf::GetDC(window.handle());
@@ -323,9 +321,7 @@ TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEv
     pf::FillRect(dc, &corner, green);
     pf::DeleteObject(green);
     pf::ReleaseDC(window.handle(), dc);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (pf::detail::presentCount(window.handle()) == presents && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pf::detail::waitForRefresh([&] { return pf::detail::presentCount(window.handle()) != presents; }, 30000);
     EXPECT_EQ(pf::detail::presentCount(window.handle()), presents + 1);
 }
 

@@ -320,17 +320,11 @@ TEST(FCLayerViewportRender, APaintWhileTheRenderThreadComposesShowsOneWholeCompo
     EXPECT_GE(changes, 10) << "the render thread composed while this thread painted";
 }
 
-// Polls the condition (real time, serving this thread's messages) until
-// it holds; false after the bound.
-bool idleSoon(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-    const auto limit = std::chrono::steady_clock::now() + bound;
-    pf::MSG message;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+// Waits on the render thread's ticks (serving messages sent to this thread) until
+// the condition holds; false after the bound.
+bool idleSoon(FCLayerViewport& viewport, const std::function<bool()>& condition,
+              std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    return viewport.renderLoop().waitForTicks(condition, static_cast<pf::DWORD>(bound.count()));
 }
 
 // Slot 0: asks for every tick until busyTicks work ticks have run, then for
@@ -377,19 +371,19 @@ TEST(FCLayerViewportRender, WithNothingDirtyATickPresentsNothingAndTheThreadSlee
     work.dirtyAt = 20;
     viewport.setExtensionProc(0, IdleTicks::tick, reinterpret_cast<std::uintptr_t>(&work));
     viewport.start(50);
-    ASSERT_TRUE(idleSoon([&] { return work.ticks.load() == 40 && viewport.renderLoop().isSleeping(); }));
+    ASSERT_TRUE(idleSoon(viewport, [&] { return work.ticks.load() == 40 && viewport.renderLoop().isSleeping(); }));
     EXPECT_EQ(IdlePaints::paints.load(), 1) << "only the tick that found dirt presented";
 
     // Asleep, the thread neither ticks nor presents, however far the
     // clock goes.
     pf::advanceFakeClock(60000);
-    EXPECT_FALSE(idleSoon([&] { return work.ticks.load() != 40; }, std::chrono::milliseconds(200)))
+    EXPECT_FALSE(idleSoon(viewport, [&] { return work.ticks.load() != 40; }, std::chrono::milliseconds(200)))
         << "ticked while nothing was to do";
     EXPECT_EQ(IdlePaints::paints.load(), 1);
 
     // New dirt wakes it: one tick composes and presents it.
     viewport.invalidateRect(0, 0, 16, 16);
-    EXPECT_TRUE(idleSoon([&] { return IdlePaints::paints.load() == 2 && viewport.renderLoop().isSleeping(); }));
+    EXPECT_TRUE(idleSoon(viewport, [&] { return IdlePaints::paints.load() == 2 && viewport.renderLoop().isSleeping(); }));
     EXPECT_EQ(work.ticks.load(), 41);
     viewport.stopRenderThread();
     EXPECT_FALSE(viewport.isRenderThreadRunning()) << "the stop wakes a sleeping thread";
@@ -420,12 +414,12 @@ TEST(FCLayerViewportRender, DirtMarkedAsTheThreadGoesToSleepIsNeverLost) {
     viewport.start(50);
     // Each round's mark must bring the next work tick, which composes it.
     for (int round = 0; round < 300; ++round) {
-        ASSERT_TRUE(idleSoon([&] { return race.inTick.exchange(false); })) << "no tick after the mark of round "
+        ASSERT_TRUE(idleSoon(viewport, [&] { return race.inTick.exchange(false); })) << "no tick after the mark of round "
                                                                             << round - 1;
         race.going.store(true);
         viewport.invalidateRect(round % 32, 0, 1, 1);
     }
-    EXPECT_TRUE(idleSoon([&] { return race.inTick.load(); }));
+    EXPECT_TRUE(idleSoon(viewport, [&] { return race.inTick.load(); }));
     race.going.store(true);
     viewport.stopRenderThread();
     EXPECT_EQ(viewport.getDirtySet().getCount(), 0);

@@ -71,6 +71,17 @@ public:
     // animated cursor, an open joystick).
     bool refresh(Loop& loop, bool force);
     DWORD refreshes() const { return refreshes_.load(); }
+    bool isQuiet() const { return quiet_.load(); }
+    // Wakes the callers of waitForRefresh after a paced refresh.
+    void noteRefreshed(bool quiet) {
+        std::lock_guard<std::mutex> hold(refreshedMutex_);
+        quiet_.store(quiet);
+        refreshed_.notify_all();
+    }
+    bool waitForRefresh(const std::function<bool()>& done, DWORD ms) {
+        std::unique_lock<std::mutex> hold(refreshedMutex_);
+        return refreshed_.wait_for(hold, std::chrono::milliseconds(ms), done);
+    }
 
 private:
     void run(std::promise<bool>& started);
@@ -85,6 +96,10 @@ private:
     std::atomic<bool> wakePending_{false};
     std::atomic<bool> refreshWanted_{false};
     std::atomic<DWORD> refreshes_{0};
+    // Set by each paced refresh: the thread has reached its idle rate.
+    std::atomic<bool> quiet_{false};
+    std::mutex refreshedMutex_;
+    std::condition_variable refreshed_;
     // SDL blocks in its event wait only with a display; without one the
     // thread waits on wakeSignal_ for wakeNoted_ (under mutex_) instead.
     bool blockingWait_ = true;
@@ -248,6 +263,7 @@ void PlatformThread::serve(Loop& loop) {
         if (SDL_GetTicks() - loop.lastRefresh >= loop.interval()) {
             const bool busy = refresh(loop, false);
             loop.quietRefreshes = busy || active ? 0 : std::min(loop.quietRefreshes + 1, kQuietRefreshes);
+            noteRefreshed(loop.quietRefreshes >= kQuietRefreshes);
         }
     }
 }
@@ -373,6 +389,10 @@ bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, 
 }
 
 DWORD refreshCount() { return platformThread().refreshes(); }
+
+bool isRefreshQuiet() { return platformThread().isQuiet(); }
+
+bool waitForRefresh(const std::function<bool()>& done, DWORD ms) { return platformThread().waitForRefresh(done, ms); }
 
 DWORD presentCount(HWND topLevel) {
     DWORD count = 0;

@@ -76,4 +76,12 @@ DWORD presentCount(HWND topLevel);
 // How many refreshes the platform thread has made.
 DWORD refreshCount();
 
+// Whether its last paced refresh left it at the idle rate (kQuietRefreshes
+// quiet ones in a row).
+bool isRefreshQuiet();
+
+// Waits until `done` holds, looked at after each paced refresh; false when
+// ms pass first.
+bool waitForRefresh(const std::function<bool()>& done, DWORD ms);
+
 }  // namespace platform::detail
