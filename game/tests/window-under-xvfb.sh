@@ -22,23 +22,9 @@ if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
 fi
-for tool in Xvfb xdotool xwininfo import identify pngcheck timeout convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool xwininfo import identify pngcheck timeout convert compare
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-finish() {
-  # Only the processes started here end, by their ids.
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
+make_work
 
 start_xvfb
 

@@ -22,3 +22,28 @@ start_xvfb() {
   fi
   export DISPLAY=":$display"
 }
+
+# Ends the script with 77 (skipped) unless every tool named is installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+# Makes the folder "$work"; at the script's exit the game and the server
+# started here end (only they, by their ids) and the folder goes.
+make_work() {
+  work=$(mktemp -d)
+  xvfb_pid=
+  game_pid=
+  trap finish_work EXIT
+}
+finish_work() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
