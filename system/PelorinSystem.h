@@ -357,9 +357,6 @@ private:
     // A caught title, exit or demo-abort exception: the run starts over
     // from the first record of the scenario the exception entry loaded.
     void execAfterException(Run& run);
-    // While skipping (or with Ctrl down) and skip updates on, the main
-    // viewport's window repaints at once after each record.
-    void execSkipRepaint();
     // One record of execKbq by its code; false when it ends the run.
     bool execProgramRecord(Run& run, CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector);
     // The restores after a load and after a backlog jump.

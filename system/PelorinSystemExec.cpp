@@ -8,14 +8,10 @@
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
-#include "foundation/FCSystemInformation.h"
-#include "host/scobjLayerViewport.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
-#include "platform/windows/Keyboard.h"
 #include "system/KbqProgram.h"
 #include "system/PelorinSystem.h"
-#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -442,7 +438,6 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 run.index += 1;
                 execRecord(run, record, holder);
                 gcSE();
-                execSkipRepaint();
             }
             done = true;
             entry(nullptr, 1);
@@ -466,13 +461,6 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
         }
     }
     return run.result;
-}
-
-void PelorinSystem::execSkipRepaint() {
-    if (!isSkipUpdate()) return;
-    if (!isDoSkip() && !isKeyDown(pf::VK_CONTROL)) return;
-    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
-    if (viewport != nullptr) viewport->redraw(nullptr, false);
 }
 
 void PelorinSystem::execAfterException(Run& run) {
@@ -674,9 +662,7 @@ int PelorinSystem::execKbq(const char* name) {
             record.position = run.index;
             exec_.recordNumber = run.index + 1;
             run.index += 1;
-            const bool goOn = execProgramRecord(run, record, holder, program.corrector());
-            execSkipRepaint();
-            if (!goOn) break;
+            if (!execProgramRecord(run, record, holder, program.corrector())) break;
         }
     } catch (...) {
         exec_.loadIndex = -1;

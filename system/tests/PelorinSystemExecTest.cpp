@@ -3,22 +3,14 @@
 // the action branches that the message and question commands request.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/Diagnostic.h"
-#include "foundation/FCLock.h"
-#include "host/scobjLayerViewport.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/testing/DebugCapture.h"
-#include "platform/windows/Keyboard.h"
-#include "platform/windows/Painting.h"
-#include "platform/windows/Window.h"
 #include "system/tests/PelorinExecTestSupport.h"
-#include "viewport/FCLayerViewport.h"
 
 using exec_test::ExecFixture;
 using exec_test::ExecTestPelorin;
@@ -273,84 +265,6 @@ TEST_F(PelorinExecFlow, TitleExitAndDemoAbortLoadTheirEntries) {
         EXPECT_STREQ(exec_->getCurrentScenarioName().getText(), c.scenario) << c.what;
     }
     onScenario([&] { EXPECT_EQ(exec_->reg(PelorinSystem::kRegRestoredBlock), -1); });
-}
-
-
-// Whether the main view's window shows the colour anywhere: its top-level
-// framebuffer holds what the window's last paint copied there.
-bool execWindowShows(pf::HWND window, pf::DWORD rgb) {
-    std::vector<pf::DWORD> pixels;
-    pf::LONG width = 0;
-    pf::LONG height = 0;
-    if (!pf::readWindowFrame(pf::GetAncestor(window, pf::GA_ROOT), pixels, width, height)) return false;
-    return std::find(pixels.begin(), pixels.end(), rgb) != pixels.end();
-}
-
-TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
-    assemble("repaint", "COMMENT\nCOMMENT\n");
-    makeExec();
-    pf::HWND window = nullptr;
-    onScenario([&] {
-        UxAdvSystem::setCurrent(exec_.get());
-        exec_->initScenario(0, 0, 0);
-        window = exec_->view()->getViewport()->getHwnd();
-    });
-    ASSERT_NE(window, nullptr);
-    // The first COMMENT paints the back surface behind the window's back
-    // (nothing dirty, nothing composed); the second sees whether the window
-    // was repainted from it in between.
-    constexpr pf::DWORD kMarkRgb = 0x123456;
-    std::vector<bool> shown;
-    exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA& record) {
-        FCLayerViewport& viewport = *system.view()->getViewport();
-        if (record.position == 0) {
-            FCLock hold(viewport.getViewportLock());
-            viewport.getSurface().fill(pf::RGB(0x12, 0x34, 0x56));
-        } else {
-            shown.push_back(execWindowShows(window, kMarkRgb));
-        }
-    };
-    const struct {
-        const char* what;
-        bool skipping;
-        bool ctrl;
-        bool skipUpdateOff;
-        bool repaints;
-    } cases[] = {
-        {"not skipping", false, false, false, false},
-        {"skipping", true, false, false, true},
-        {"Ctrl down", false, true, false, true},
-        {"skipping, skip updates off", true, true, true, false},
-    };
-    for (const auto& c : cases) {
-        for (const bool kbq : {false, true}) {
-            onScenario([&] {
-                exec_->setUISkip(c.skipping);
-                if (c.skipUpdateOff) exec_->disableSkipUpdate(); else exec_->enableSkipUpdate();
-                // Back to black, shown.
-                FCLayerViewport& viewport = *exec_->view()->getViewport();
-                {
-                    FCLock hold(viewport.getViewportLock());
-                    viewport.getSurface().fill(pf::RGB(0, 0, 0));
-                }
-                viewport.redraw(nullptr, false);
-            });
-            ASSERT_FALSE(execWindowShows(window, kMarkRgb)) << c.what;
-            pf::setKeyState(pf::VK_CONTROL, c.ctrl);
-            shown.clear();
-            if (kbq) {
-                onScenario([&] { exec_->execKbq("repaint"); });
-            } else {
-                EXPECT_EQ(run("repaint"), 0) << c.what;
-            }
-            pf::setKeyState(pf::VK_CONTROL, false);
-            EXPECT_EQ(shown, std::vector<bool>{c.repaints}) << c.what << (kbq ? " (execKbq)" : "");
-        }
-    }
-    onScenario([&] {
-        exec_->setUISkip(false);
-        exec_->enableSkipUpdate();
-    });
 }
 
 }  // namespace
