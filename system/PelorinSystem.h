@@ -17,6 +17,7 @@
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
+#include "foundation/UxTime.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -111,6 +112,61 @@ public:
     // the demo-abort entry for 5; PelorinSystemExec.cpp).
     void exceptionEntry(int type) override;
 
+    // ---- Script values and queries (PelorinSystemValue.cpp, PelorinSystemQuery.cpp) ----
+
+    // Number references of the older int slots: from 100,000,000 a
+    // register (through the holder when given), from 200,000,000 a system
+    // register (1,000,000 on local), 300,000,000 to 300,000,004 the high
+    // half of system register 31, 32, 33, 35 or 36; anything else as it is.
+    static constexpr int kValueRegBase = 100000000;
+    static constexpr int kValueSregBase = 200000000;
+    static constexpr int kValueVolumeBase = 300000000;
+
+    // One value text at the text's cursor: R n register, S n system
+    // register, L n local system register, F n local flag, C n system
+    // flag, BR n.k bit k of register n, MG/MM/MS/MV x the seen mark of CG,
+    // sound, scene or message x (x a value text of its own unless a digit
+    // follows the letters), Q n a system query, else a literal. Letters in
+    // either case; what cannot be read gives 0; the cursor is back where
+    // it was on return.
+    int liteStr2Value(FCString& text, LocalHolder& holder);
+    int cmdValue2Value(int value, LocalHolder* holder);
+    // System query n; 0 for any n outside 0 to 29.
+    int liteQuery(int n);
+    // Query 4: 0 for an empty valid rectangle or one of the full view,
+    // else a code of the rectangle's width-to-height ratio.
+    int getScreenShapeCode() const;
+    // The code of the running Windows version (query 3): 1 to 3 and 99 the
+    // 9x family, 100 to 107 and 199 NT, -1 any other platform.
+    static int getOsVersionCode(pf::DWORD platformId, pf::DWORD major, pf::DWORD minor);
+    // The macro name character (-1 none), whose "expression" user setting
+    // query 5 tests.
+    void setMacroNCid(int id) { macroNCid_ = id; }
+    int getMacroNCid() const { return macroNCid_; }
+
+    // Splits the text (from its start; the text and its cursor stay) into
+    // at most count fields. Any character of the separator set ends a
+    // field, empty fields are kept ('a,,b' is 'a', '', 'b'; 'a,' is 'a',
+    // ''), the characters of the skip set are stepped over before each
+    // field, and with restInLast the last field takes the rest of the
+    // text, separators included. A double-byte character of the game's
+    // code page is never split. Returns the fields filled; the fields
+    // after them keep what they held.
+    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
+                          bool restInLast, const char* skip = nullptr);
+
+protected:
+    // Reads the local time into the query clock (queries 10 to 18); a test
+    // system stands in a fixed moment.
+    virtual void readQueryClock(UxTime& clock);
+
+private:
+    // The clock of the time queries: read at construction and by query 10.
+    UxTime queryClock_;
+    // The four bytes of the game folder's "res\dob"; 0 without them.
+    int readDobValue() const;
+
+public:
     // ---- The executor (PelorinSystemExec.cpp) ----
 
     using BL_DATA_ = PelorinExecState::BL_DATA_;
@@ -194,14 +250,6 @@ public:
     void setCommandHandler(int id, CommandHandler handler);
     void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
-
-    // Splits the text at the separators into up to count fields, the
-    // fields the text does not reach left empty; with restInLast the last
-    // field keeps the rest of the text, separators included; the skip
-    // characters are stepped over before each field. Gives the fields
-    // filled.
-    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
-                          bool restInLast, const char* skip = nullptr);
 
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
 

@@ -71,13 +71,6 @@ bool PelorinSystem::liteCheckConditionEngine(const FCString& /*condition*/, Loca
     return true;
 }
 
-int PelorinSystem::splitParam(const FCString& text, FCString* fields, int count, const char* separators,
-                              bool restInLast, const char* skip) {
-    for (int i = 0; i < count; ++i) fields[i].clear();
-    FCString source(text.getText());
-    return source.split(fields, count, separators, restInLast, true, skip);
-}
-
 bool PelorinSystem::cmdReturn(CMD_DATA& record, LocalHolder& holder) {
     if (record.variant() == 0) return liteCheckCondition(record, holder);
     FCString fields[2];
