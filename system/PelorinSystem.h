@@ -255,6 +255,8 @@ public:
 
     // ---- Script databases (PelorinDatabases) ----
 
+    // The database members, kept by the part databases_ (its header says
+    // what each does).
     using DbFieldValue = PelorinDatabases::FieldValue;
     void createDB(int db, const FCString& source) { databases_.createDB(db, source); }
     void createStrDB(int db, const FCString& source) { databases_.createStrDB(db, source); }
@@ -277,6 +279,7 @@ private:
     PelorinDatabases databases_;
 
 public:
+
     // ---- Load errors and entry names (PelorinSystemErrors.cpp) ----
 
     // The load error box: the code's text and, with a detail, a new line
