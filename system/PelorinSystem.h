@@ -20,11 +20,13 @@
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
+#include "system/PelorinDatabases.h"
 #include "system/PelorinExecState.h"
 
 class FCScenario;
 class FCString;
 class LocalHolder;
+class PelorinDialogParam;
 class PelorinSaveDataControl;
 class SelectItemManager;
 
@@ -268,6 +270,33 @@ public:
     pf::DWORD getSystemVersion() const { return systemVersion_; }
     std::uint32_t getLiteDebugMode() const { return liteDebugMode_; }
     void setLiteDebugMode(std::uint32_t mode) { liteDebugMode_ = mode; }
+
+    // ---- Script databases (PelorinDatabases) ----
+
+    // The database members, kept by the part databases_ (its header says
+    // what each does).
+    using DbFieldValue = PelorinDatabases::FieldValue;
+    void createDB(int db, const FCString& source) { databases_.createDB(db, source); }
+    void createStrDB(int db, const FCString& source) { databases_.createStrDB(db, source); }
+    bool getDB(INTDB& out, int db, int key) const { return databases_.getDB(out, db, key); }
+    bool getDB(int& out, int db, int key, int field) const { return databases_.getDB(out, db, key, field); }
+    bool setDB(int db, int key, std::span<const DbFieldValue> pairs) { return databases_.setDB(db, key, pairs); }
+    bool setDB(int db, int key, int field, int value) { return databases_.setDB(db, key, field, value); }
+    bool getStrDB(FCString& out, int db, int key) const { return databases_.getStrDB(out, db, key); }
+    bool setStrDB(int db, int key, const FCString& record) { return databases_.setStrDB(db, key, record); }
+    void clearDB(int db) { databases_.clearDB(db); }
+    void clearStrDB(int db) { databases_.clearStrDB(db); }
+    static void dbRaw2String(const FCString& record, int column, FCString& out) {
+        PelorinDatabases::dbRaw2String(record, column, out);
+    }
+    // The script's dialog definition with the id. The object keeps no
+    // dialog definitions yet, so there is none to find.
+    PelorinDialogParam* findDialog(int /*id*/) const { return nullptr; }
+
+private:
+    PelorinDatabases databases_;
+
+public:
 
     // ---- Load errors and entry names (PelorinSystemErrors.cpp) ----
 
