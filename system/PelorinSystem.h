@@ -253,6 +253,24 @@ public:
     void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
 
+    // ---- Script layer ids (PelorinSystemLid.cpp) ----
+
+    // The main viewport's layer slot of a script layer id: a negative id
+    // as it is; the compact ids, the slots themselves, the band ids and the
+    // extended ids by the id table; 1000 + n the layer of character n;
+    // 2000 + n the layer draw-character slot n shows (its first layer
+    // while it shows none). -1 for an undefined draw-character slot, and,
+    // with a debug text in the lite debug mode, for a character that does
+    // not exist and for the unassigned ids 2008 to 3999. The result is not
+    // checked against the viewport's slots.
+    int cmdLid2lid(int lid);
+    // Bit 0 or bit 16 of the debug mode.
+    bool isLiteDebugMode() const { return (liteDebugMode_ & kDebugTraceBits) != 0; }
+    // A debug text: to the debugger output with toDebugger while debug bit
+    // 0 is set. The debug layer's print area does not take texts yet, so
+    // toScreen changes nothing so far.
+    void liteDebugMessage(const char* text, bool toDebugger, bool toScreen);
+
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
 
     // The file at the path read whole into an engine heap block, its body
