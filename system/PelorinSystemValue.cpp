@@ -74,8 +74,9 @@ int PelorinSystem::liteStr2Value(FCString& text, LocalHolder& holder) {
         return checkSystemFlag(valueNumberAt(text, p + 1) & kValueFlagMask) ? 1 : 0;
     case 'B': {
         if (valueUpper(static_cast<unsigned char>(p[1])) != 'R') return 0;
-        const int n = valueNumberAt(text, p + 2);
-        const int k = valueBitIndexAt(text, p + 2);
+        int n = 0;
+        int k = 0;
+        readBitReference(text, p + 2, n, k);
         if (k < 0 || k >= kValueRegisterBits) return 0;
         return (static_cast<std::uint32_t>(holder.getReg(n)) >> k) & 1U;
     }
@@ -106,6 +107,11 @@ int PelorinSystem::liteStr2Value(FCString& text, LocalHolder& holder) {
     default:
         return valueNumberAt(text, p);
     }
+}
+
+void PelorinSystem::readBitReference(FCString& text, const char* p, int& n, int& k) {
+    n = valueNumberAt(text, p);
+    k = valueBitIndexAt(text, p);
 }
 
 int PelorinSystem::cmdValue2Value(int value, LocalHolder* holder) {
