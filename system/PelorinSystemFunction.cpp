@@ -396,7 +396,7 @@ bool PelorinSystem::calcSoundTest(int count, int kind, int second) {
         for (int slot = 0; slot < SoundInfo::kEnvVoices && !result; ++slot) result = envVoiceHolds(slot);
         break;
     default:
-        return false;
+        break;
     }
     return result != (second != 0);
 }
