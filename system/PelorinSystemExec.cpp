@@ -257,7 +257,7 @@ void PelorinSystem::execAutosave(Run& run, CMD_DATA& record) {
 }
 
 void PelorinSystem::execJump(Run& run, CMD_DATA& record, LocalHolder& holder) {
-    const bool holds = record.variant() >= 1 ? liteCheckConditionEngine(record.strings[0], holder)
+    const bool holds = record.variant() >= 1 ? liteCheckCondition(record.strings[0], holder)
                                              : liteCheckCondition(record, holder);
     if (!holds) return;
     const int at = blockId2Index(record.ints[0]);
@@ -283,7 +283,7 @@ void PelorinSystem::execCall(Run& run, CMD_DATA& record, LocalHolder& holder) {
     }
     FCString f[3];
     splitParam(record.strings[0], f, 3, ",", false);
-    if (!liteCheckConditionEngine(f[1], holder)) return;
+    if (!liteCheckCondition(f[1], holder)) return;
     const int target = f[0].toInt();
     const int at = blockId2Index(target);
     if (at < 0) {

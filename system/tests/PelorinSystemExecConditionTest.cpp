@@ -94,16 +94,22 @@ TEST_F(PelorinExecConditions, JumpsCallsAndReturnsByCondition) {
 TEST_F(PelorinExecConditions, CallAssignmentsRunInOrder) {
     ScopedCodePage page(1252);
     // A later item sees what an earlier one stored.
+    // A call or jump whose condition is empty is made, as one with "*".
     assemble("assign",
              "BLOCK 1 0\n"                                          // 0
              "CALL/1 | \"20,*,R10=3;R11=R10*R10-1;T12=\\\"done\"\n"  // 1
-             "TERMINATE\n"                                          // 2
-             "BLOCK 20 0\n"                                         // 3
-             "COMMENT\n"                                            // 4
-             "RETURN\n");                                           // 5
+             "CALL/1 | \"20\"\n"                                    // 2
+             "JUMP/1 30\n"                                          // 3
+             "COMMENT\n"                                            // 4: never
+             "BLOCK 20 0\n"                                         // 5
+             "COMMENT\n"                                            // 6
+             "RETURN\n"                                             // 7
+             "BLOCK 30 0\n");                                       // 8
     makeExec();
     EXPECT_EQ(run("assign"), 0);
-    ASSERT_EQ(exec_->steps.size(), 1u);
+    std::vector<int> indexes;
+    for (const Step& s : exec_->steps) indexes.push_back(s.index);
+    EXPECT_EQ(indexes, (std::vector<int>{6, 6}));
     EXPECT_EQ(reg(10), 3);
     EXPECT_EQ(reg(11), 8);
     onScenario([&] { EXPECT_STREQ(exec_->treg(12).getText(), "done"); });
