@@ -72,11 +72,11 @@ TEST_F(PelorinExpressions, CursorIsAtTheStartOnReturn) {
 }
 
 // The python reference's registers.
-constexpr int kGoldenRegisters[] = {0, 7, -3, INT_MIN, -1, 12, INT_MAX};
+constexpr int kExpressionGoldenRegisters[] = {0, 7, -3, INT_MIN, -1, 12, INT_MAX};
 
 TEST_F(PelorinExpressions, RandomExpressionsMatchPlainArithmetic) {
     makeScript();
-    for (int n = 1; n < 7; ++n) setReg(n, kGoldenRegisters[n]);
+    for (int n = 1; n < 7; ++n) setReg(n, kExpressionGoldenRegisters[n]);
     const std::string command = std::string("python3 '") + SYSTEM_TESTS_DIR + "/expression_golden.py' 2000 136";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
