@@ -4,6 +4,28 @@ namespace {
 
 const CommandRow commandRowsTable[] = {
     {1, &PelorinSystem::cmdDirect},
+    // Particles and weather.
+    {128, &PelorinSystem::cmdInitWeather},
+    {129, &PelorinSystem::cmdPrepareWeather},
+    {130, &PelorinSystem::cmdExecWeather},
+    {131, &PelorinSystem::cmdExitWeather},
+    {141, &PelorinSystem::cmdInitFire},
+    {142, &PelorinSystem::cmdPrepareFire},
+    {143, &PelorinSystem::cmdCtrlFire},
+    {144, &PelorinSystem::cmdExecFire},
+    {145, &PelorinSystem::cmdExitFire},
+    {163, &PelorinSystem::cmdInitFirefly},
+    {164, &PelorinSystem::cmdPrepareFirefly},
+    {165, &PelorinSystem::cmdExecFirefly},
+    {166, &PelorinSystem::cmdExitFirefly},
+    {172, &PelorinSystem::cmdPrepareEvaporation},
+    {173, &PelorinSystem::cmdExecEvaporation},
+    {174, &PelorinSystem::cmdExitEvaporation},
+    {175, &PelorinSystem::cmdInitFireworks},
+    {176, &PelorinSystem::cmdCtrlFireworks},
+    {177, &PelorinSystem::cmdExecFireworks},
+    {178, &PelorinSystem::cmdExitFireworks},
+    {225, &PelorinSystem::cmdCtrlWeather},
 };
 
 }  // namespace

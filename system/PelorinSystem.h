@@ -527,6 +527,58 @@ public:
     std::uint32_t getSystemOptionFlags() const { return systemOptionFlags_; }
     void setSystemOptionFlags(std::uint32_t flags) { systemOptionFlags_ = flags; }
 
+    // ---- Particle, weather, raster, parallax, mirror and overlay commands (commands/...) ----
+
+    // Fire (commands/FireCommands.cpp): layers made and prepared, the
+    // running fire changed under the scheduler's lock, exited by its time.
+    void cmdInitFire(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdPrepareFire(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdCtrlFire(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdExecFire(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdExitFire(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // Fireworks (commands/FireworksCommands.cpp): a run of layers, the
+    // launch sequences, sounds and firework entries with their chips.
+    void cmdInitFireworks(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdCtrlFireworks(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExecFireworks(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExitFireworks(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    // Fireflies and evaporation (commands/ParticleCommands.cpp).
+    void cmdInitFirefly(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdPrepareFirefly(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdExecFirefly(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdExitFirefly(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdPrepareEvaporation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    void cmdExecEvaporation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdExitEvaporation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    // Weather (commands/WeatherCommands.cpp): the adventure system's
+    // weather slots and the speed of their scroll.
+    void cmdInitWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdPrepareWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdExecWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdExitWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdCtrlWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a

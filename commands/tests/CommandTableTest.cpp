@@ -30,6 +30,28 @@ struct TableBuiltRow {
 };
 const std::vector<TableBuiltRow> kTableBuiltRows = {
     {1, &PelorinSystem::cmdDirect},
+    // Particles and weather.
+    {128, &PelorinSystem::cmdInitWeather},
+    {129, &PelorinSystem::cmdPrepareWeather},
+    {130, &PelorinSystem::cmdExecWeather},
+    {131, &PelorinSystem::cmdExitWeather},
+    {141, &PelorinSystem::cmdInitFire},
+    {142, &PelorinSystem::cmdPrepareFire},
+    {143, &PelorinSystem::cmdCtrlFire},
+    {144, &PelorinSystem::cmdExecFire},
+    {145, &PelorinSystem::cmdExitFire},
+    {163, &PelorinSystem::cmdInitFirefly},
+    {164, &PelorinSystem::cmdPrepareFirefly},
+    {165, &PelorinSystem::cmdExecFirefly},
+    {166, &PelorinSystem::cmdExitFirefly},
+    {172, &PelorinSystem::cmdPrepareEvaporation},
+    {173, &PelorinSystem::cmdExecEvaporation},
+    {174, &PelorinSystem::cmdExitEvaporation},
+    {175, &PelorinSystem::cmdInitFireworks},
+    {176, &PelorinSystem::cmdCtrlFireworks},
+    {177, &PelorinSystem::cmdExecFireworks},
+    {178, &PelorinSystem::cmdExitFireworks},
+    {225, &PelorinSystem::cmdCtrlWeather},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -63,10 +85,6 @@ const std::vector<int> kTableOpenIds = {
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
-    // particles and weather: INITWEATHER PREPAREWEATHER EXECWEATHER EXITWEATHER INITFIRE PREPAREFIRE CTRLFIRE
-    //   EXECFIRE EXITFIRE INITFIREFLY PREPAREFIREFLY EXECFIREFLY EXITFIREFLY PREPAREEVAPORATION EXECEVAPORATION
-    //   EXITEVAPORATION INITFIREWORKS CTRLFIREWORKS EXECFIREWORKS EXITFIREWORKS CTRLWEAHTER
-    128, 129, 130, 131, 141, 142, 143, 144, 145, 163, 164, 165, 166, 172, 173, 174, 175, 176, 177, 178, 225,
     // raster, parallax, mirror: INITRASTER EXECRASTER EXITRASTER PARAMRASTER INITPARAx2 PREPAREPARAx2
     //   EXECPARAx2 EXITPARAx2 CTRLPARAx2 PREPAREMIRROR EXECMIRROR EXITMIRROR
     147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
