@@ -4,6 +4,36 @@ namespace {
 
 const CommandRow commandRowsTable[] = {
     {1, &PelorinSystem::cmdDirect},
+    // Cameras, clips and view clips (CameraCommands.cpp, ClipCommands.cpp); palettes and colour
+    // filters (PaletteCommands.cpp).
+    {79, &PelorinSystem::cmdPrepareClip},
+    {80, &PelorinSystem::cmdClip},
+    {81, &PelorinSystem::cmdEnterClip},
+    {82, &PelorinSystem::cmdLeaveClip},
+    {83, &PelorinSystem::cmdReleaseClip},
+    {134, &PelorinSystem::cmdEnterClipView},
+    {135, &PelorinSystem::cmdLeaveClipView},
+    {160, &PelorinSystem::cmdCreateClipper},
+    {161, &PelorinSystem::cmdSetClipper},
+    {162, &PelorinSystem::cmdDestroyClipper},
+    {167, &PelorinSystem::cmdSetColorFilter},
+    {168, &PelorinSystem::cmdInitColorFilter},
+    {169, &PelorinSystem::cmdPrepareColorFilter},
+    {170, &PelorinSystem::cmdExecColorFilter},
+    {171, &PelorinSystem::cmdExitColorFilter},
+    {179, &PelorinSystem::cmdCreateCamera},
+    {180, &PelorinSystem::cmdPrepareCamera},
+    {181, &PelorinSystem::cmdEnterCamera},
+    {182, &PelorinSystem::cmdLeaveCamera},
+    {183, &PelorinSystem::cmdDestroyCamera},
+    {184, &PelorinSystem::cmdEnterMesLink},
+    {185, &PelorinSystem::cmdLeaveMesLink},
+    {186, &PelorinSystem::cmdSetCamera},
+    {187, &PelorinSystem::cmdClearCamera},
+    {244, &PelorinSystem::cmdPreparePalette},
+    {245, &PelorinSystem::cmdExecPalette},
+    {246, &PelorinSystem::cmdExitPalette},
+    {247, &PelorinSystem::cmdInitPalette},
 };
 
 }  // namespace
