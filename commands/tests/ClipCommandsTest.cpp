@@ -157,6 +157,35 @@ TEST_F(ClipCommands, CreateClipperSpans) {
     EXPECT_NE(text.find("|5,3,24,"), std::string::npos) << text;
 }
 
+// Mode 2 without a current camera: the centred view of the zoom (4096
+// reads 1024); asynchronous, the system's flag word records the camera,
+// and LEAVECLIPVIEW ends the view clip of slot 0 only; waited for, the
+// handler ends the view clip itself.
+TEST_F(ClipCommands, EnterClipViewFollowsACharacter) {
+    stageCharacter(3);
+    const std::string l24 = std::to_string(kClipLid24);
+    assembleBlocks("follow", {"ENTERCLIPVIEW/1 | \"0,0," + l24 + ",9,0,4,512,0,0,-12345,-12345\"\n",
+                              "LEAVECLIPVIEW | \"1,0,0,0\"\n", "LEAVECLIPVIEW | \"0,0,0,0\"\n",
+                              "ENTERCLIPVIEW/1 | \"0,0," + l24 + ",8,0,4,4096,0,0,-12345,-12345\"\n"});
+    const auto viewClip = [&] {
+        FCRect r;
+        onScenario([&] { viewport().getViewClip(&r); });
+        return r;
+    };
+    runBlock("follow", 0);
+    tick();
+    tickAfter(50);
+    EXPECT_EQ(viewClip(), FCRect(200, 150, 600, 450));
+    EXPECT_EQ(exec_->getViewClipFlags() & PelorinSystem::kViewClipWithCamera, PelorinSystem::kViewClipWithCamera);
+    runBlock("follow", 1);
+    EXPECT_TRUE(exec_->asyncSubsystem().tmIsExecViewClip(0)) << "slot 1 does nothing";
+    runBlock("follow", 2);
+    EXPECT_FALSE(exec_->asyncSubsystem().tmIsExecViewClip(0));
+
+    runBlock("follow", 3);
+    EXPECT_FALSE(exec_->asyncSubsystem().tmIsExecViewClip(0)) << "waited for";
+}
+
 // LEAVECLIP acts with 6 and 10 ints and not with 8.
 TEST_F(ClipCommands, LeaveClipByIntCount) {
     assembleBlocks("leave", {"PREPARECLIP\nENTERCLIP 100 100 400 300 1000 0 0 0\n", "LEAVECLIP 1 0 0 0 0 0 0 0\n",
