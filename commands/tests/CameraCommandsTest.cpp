@@ -171,6 +171,52 @@ TEST_F(CameraCommands, CurrentCamera) {
     onScenario([&] { EXPECT_EQ(exec_->getCamera(4)->cx, 30); });
 }
 
+// ENTERCAMERA moves the current camera; follow (bit 0) leaves the move
+// running, LEAVECAMERA ends it. Inside a skipped skip block the time is 0
+// and the move is waited for; -12345 keeps a coordinate.
+TEST_F(CameraCommands, EnterAndLeaveCamera) {
+    enum { kSet, kEnter, kLeave, kEnterKeep };
+    assembleBlocks("enter", {"SETCAMERA 1 0 -1 0 0\n", "ENTERCAMERA 1 100 50 700 0\n", "LEAVECAMERA 1 0 0\n",
+                             "ENTERCAMERA 1 -12345 60 700 0\n"});
+    runBlock("enter", kSet);
+    runBlock("enter", kEnter);
+    const auto state = [&] {
+        Camera c;
+        onScenario([&] {
+            const Camera& now = *exec_->getCamera(1);
+            c.cx = now.cx;
+            c.cy = now.cy;
+            c.duration = now.duration;
+            c.flags = now.flags & Camera::kEntering;
+        });
+        return c;
+    };
+    Camera c = state();
+    EXPECT_EQ(c.cx, 100);
+    EXPECT_EQ(c.cy, 50);
+    EXPECT_EQ(c.duration, 700u);
+    EXPECT_EQ(c.flags, Camera::kEntering) << "left running";
+    runBlock("enter", kLeave);
+    // Cut short where it stands: no frame has moved it yet.
+    const Camera left = state();
+    EXPECT_EQ(left.flags, 0u);
+
+    onScenario([&] {
+        exec_->setSkipBlockMode(1);
+        exec_->setSkipBlock(true);
+    });
+    runBlock("enter", kEnterKeep);
+    onScenario([&] {
+        exec_->setSkipBlock(false);
+        exec_->setSkipBlockMode(0);
+    });
+    c = state();
+    EXPECT_EQ(c.cx, left.cx);
+    EXPECT_EQ(c.cy, 60);
+    EXPECT_EQ(c.duration, 0u);
+    EXPECT_EQ(c.flags, 0u) << "waited for";
+}
+
 TEST_F(CameraCommands, MessageLink) {
     enum { kLink1, kSet, kLink0, kUnlink };
     assembleBlocks("link", {"ENTERMESLINK 1\n", "SETCAMERA 6 0 -1 0 0\n", "ENTERMESLINK 0\n", "LEAVEMESLINK\n"});
