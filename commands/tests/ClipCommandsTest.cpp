@@ -146,7 +146,8 @@ TEST_F(ClipCommands, CreateClipperSpans) {
     onScenario([&] { ASSERT_TRUE(characters()->getUsedLayers(kClipCharacter, a, b)); });
     ASSERT_GE(a, 0);
     assembleBlocks("clippers", {"CREATECLIPPER | \"2,0,2003,2003,NULL\"\n", "CREATECLIPPER | \"3,0,1004,1004,*\"\n",
-                                "CREATECLIPPER | \"4,0,2009,2009,NULL\"\n", "CREATECLIPPER | \"5,0,3,294,NULL\"\n"});
+                                "CREATECLIPPER | \"4,0,2009,2009,NULL\"\n", "CREATECLIPPER | \"5,0,3,294,NULL\"\n",
+                                "DESTROYCLIPPER 2 1\n"});
     for (int k = 0; k < 4; ++k) runBlock("clippers", k);
     const std::string text = clipperText();
     // The draw-character slot's id as both ends; the character's layers; an
@@ -155,6 +156,11 @@ TEST_F(ClipCommands, CreateClipperSpans) {
     EXPECT_NE(text.find("|3," + std::to_string(a) + "," + std::to_string(b) + ","), std::string::npos) << text;
     EXPECT_EQ(text.find("|4,"), std::string::npos) << text;
     EXPECT_NE(text.find("|5,3,24,"), std::string::npos) << text;
+    // DESTROYCLIPPER takes one away.
+    runBlock("clippers", 4);
+    const std::string after = clipperText();
+    EXPECT_EQ(after.find("|2,"), std::string::npos) << after;
+    EXPECT_NE(after.find("|5,3,24,"), std::string::npos) << after;
 }
 
 // Mode 2 without a current camera: the centred view of the zoom (4096
