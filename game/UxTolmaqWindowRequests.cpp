@@ -65,7 +65,7 @@ std::vector<std::string> splitRequestFields(const std::string& text, char separa
 
 void UxTolmaqWindow::readPartnerTexts() {
     const FCClipboardLocalText clipboard(hwnd_, kPartnerTextFormat);
-    const std::string text = clipboard.getText().getText();
+    const std::string text = clipboard.getLastRead().getText();
     const int count = std::atoi(text.c_str());
     if (count < 1) return;
     // count fields split at TABs, the last one taking the rest; fields 2
@@ -270,7 +270,7 @@ pf::LRESULT UxTolmaqWindow::editorLink(pf::WPARAM code, pf::LPARAM argument) {
         FCClipboardLocalText clipboard(hwnd_, kLayoutFormat);
         if (!clipboard.isPresent()) return 0;
         clipboard.clear();
-        layoutText_ = clipboard.getText();
+        layoutText_ = clipboard.getLastRead();
         const pf::HWND view = mainViewportWindow();
         FCUlvex* manager = host_ != nullptr ? host_->getManager() : nullptr;
         if (view == nullptr || manager == nullptr) return 0;
@@ -293,7 +293,7 @@ pf::LRESULT UxTolmaqWindow::editorLink(pf::WPARAM code, pf::LPARAM argument) {
         if (!clipboard.isPresent()) break;
         clipboard.clear();
         // A number, a comma and the scene name, which may hold commas.
-        const std::vector<std::string> fields = splitRequestFields(clipboard.getText().getText(), ',', 2);
+        const std::vector<std::string> fields = splitRequestFields(clipboard.getLastRead().getText(), ',', 2);
         FCLayerViewport* viewport = mainViewport();
         FCUlvex* manager = host_ != nullptr ? host_->getManager() : nullptr;
         if (fields.size() < 2 || viewport == nullptr || manager == nullptr) break;

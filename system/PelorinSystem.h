@@ -578,6 +578,60 @@ public:
                         SelectItemManager* const managers);
     void cmdCtrlWeather(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                         SelectItemManager* const managers);
+    // ---- Camera, clip and palette commands (commands/CameraCommands.cpp, ClipCommands.cpp,
+    //      PaletteCommands.cpp) ----
+
+    // The cameras: create, ranges, move, leave, destroy, the current one
+    // set and cleared, the message link of the current one.
+    void cmdCreateCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPrepareCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDestroyCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdClearCamera(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterMesLink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveMesLink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The clippers, the clip and the view clip.
+    void cmdCreateClipper(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetClipper(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDestroyClipper(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPrepareClip(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdClip(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterClip(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveClip(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdReleaseClip(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterClipView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveClipView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The palette effect (slot 0), the talker's colour filter and the
+    // colour-filter effects (slots 0 and 1).
+    void cmdInitPalette(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPreparePalette(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExecPalette(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExitPalette(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetColorFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdInitColorFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPrepareColorFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExecColorFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExitColorFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+
+    // The view of a zoom per 1024 centred on the point of a screen of
+    // width x height: zoom x the screen's size / 1024, its left and top the
+    // point less half that (divisions truncating toward 0), then moved
+    // inside the screen, against the right and bottom edges first, then
+    // against 0. A zoom of 0 or below, or above 1024, shows the whole
+    // screen (1024), so that the view never leaves the screen.
+    static FCRect zoomViewOnPoint(int x, int y, int zoom, int width, int height);
+    // The zoom of a view clip: 0 and below, and above 1024, read 1024.
+    static int viewClipZoom(int zoom);
+    // Bit 0: a view clip was left running with the camera following it
+    // (ENTERCLIPVIEW mode 2 without waiting); LEAVECLIPVIEW then lets the
+    // camera go too.
+    static constexpr std::uint32_t kViewClipWithCamera = 0x1;
+    std::uint32_t getViewClipFlags() const { return viewClipFlags_; }
+
+private:
+    std::uint32_t viewClipFlags_ = 0;
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -93,7 +93,7 @@ void FCLayerViewport::takeDroppedPicture(pf::LPARAM id) {
     FCLock hold(input_.getLock());
     FCClipboardLocalText text(getHwnd(), kLocalTextFormat);
     // id, x, y, name: the name keeps whatever follows the third comma.
-    const std::string all = text.getText().getText();
+    const std::string all = text.getLastRead().getText();
     std::string fields[4];
     std::size_t from = 0;
     for (int i = 0; i < 4; ++i) {
@@ -114,7 +114,7 @@ void FCLayerViewport::takeDroppedPicture(pf::LPARAM id) {
 
 void FCLayerViewport::takeLocalText() {
     FCLock hold(input_.getLock());
-    exchangeText_ = FCClipboardLocalText(getHwnd(), kLocalTextFormat).getText();
+    exchangeText_ = FCClipboardLocalText(getHwnd(), kLocalTextFormat).getLastRead();
     appendMouseInput(FCLVMouseInput(kLocalTextCode, 0, FCLVMouseInput::kCodeNotice));
     setLocalTextArrived();
     input_.getEvent().set();
@@ -123,7 +123,7 @@ void FCLayerViewport::takeLocalText() {
 void FCLayerViewport::takeEditorExchange(pf::WPARAM subCode) {
     FCLock hold(input_.getLock());
     const bool withoutText = subCode == kExchangeWithoutText;
-    if (!withoutText) exchangeText_ = FCClipboardLocalText(getHwnd(), kExchangeFormat).getText();
+    if (!withoutText) exchangeText_ = FCClipboardLocalText(getHwnd(), kExchangeFormat).getLastRead();
     appendMouseInput(FCLVMouseInput(kExchangeCode, withoutText ? 1 : 0, FCLVMouseInput::kCodeNotice));
     setNoticeFlags(kExchangeArrived);
     input_.getEvent().set();

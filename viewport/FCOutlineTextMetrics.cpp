@@ -2,11 +2,11 @@
 
 #include <atomic>
 
-#include "foundation/FCString.h"
+#include "foundation/FCHeap.h"
 #include "foundation/FCResource.h"
-#include "platform/kernel/Heap.h"
-#include "platform/kernel/LastError.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/kernel/LastError.h"
+#include "platform/system/Debug.h"
 
 namespace {
 
@@ -18,28 +18,49 @@ constexpr char kIgnoreQuestion[] =
     "B";
 // Its string in the language module.
 constexpr pf::UINT kIgnoreQuestionId = 2363;
+constexpr char kOutlineErrorCaption[] = "GetOutlineTextMetrics API";
+
+// By state.
+constexpr const char* kOutlineStateTexts[] = {
+    "success.",
+    "unknown error.",
+    "GetOutLineTextMetrics(hDC, 0, NULL) returned 0.",
+    "can't malloc OUTLINETEXTMETRIC.",
+    "GetOutLineTextMetrics returned 0.",
+};
 
 std::atomic<bool> outlineErrorsIgnored{false};
+// BoxBarriers alive on this thread.
+thread_local int outlineBoxBarriers = 0;
 
 }  // namespace
 
-FCOutlineTextMetrics::~FCOutlineTextMetrics() { freeBlock(); }
+FCOutlineTextMetrics::BoxBarrier::BoxBarrier() { ++outlineBoxBarriers; }
 
-void FCOutlineTextMetrics::freeBlock() {
-    if (metrics_ != nullptr) pf::HeapFree(pf::GetProcessHeap(), 0, metrics_);
+FCOutlineTextMetrics::BoxBarrier::~BoxBarrier() { --outlineBoxBarriers; }
+
+FCOutlineTextMetrics::~FCOutlineTextMetrics() { release(); }
+
+pf::BOOL FCOutlineTextMetrics::release() {
+    if (metrics_ == nullptr) return 0;
+    const pf::BOOL freed = FCHeap::free(metrics_);
     metrics_ = nullptr;
+    return freed;
 }
 
 bool FCOutlineTextMetrics::get(pf::HDC dc) {
-    freeBlock();
+    release();
+    state_ = kOk;
     errorCode_ = 0;
     const pf::UINT size = pf::GetOutlineTextMetricsA(dc, 0, nullptr);
+    // A size short of the record is a failure too: the record is read
+    // whole.
     if (size == 0 || size < sizeof(pf::OUTLINETEXTMETRICA)) {
         errorCode_ = pf::GetLastError();
         state_ = kSizeFailed;
         return false;
     }
-    metrics_ = static_cast<pf::OUTLINETEXTMETRICA*>(pf::HeapAlloc(pf::GetProcessHeap(), 0, size));
+    metrics_ = static_cast<pf::OUTLINETEXTMETRICA*>(FCHeap::malloc(size, FCHeap::kZeroMemory));
     if (metrics_ == nullptr) {
         errorCode_ = pf::GetLastError();
         state_ = kNoMemory;
@@ -47,28 +68,51 @@ bool FCOutlineTextMetrics::get(pf::HDC dc) {
     }
     if (pf::GetOutlineTextMetricsA(dc, size, metrics_) == 0) {
         errorCode_ = pf::GetLastError();
-        freeBlock();
         state_ = kReadFailed;
         return false;
     }
-    state_ = kOk;
     return true;
+}
+
+int FCOutlineTextMetrics::stateText(int state, FCString* out) {
+    const int index = state >= kOk && state <= kReadFailed ? state : kNotRead;
+    if (out != nullptr) out->append(kOutlineStateTexts[index]);
+    return index;
 }
 
 bool FCOutlineTextMetrics::reportError(pf::DWORD flags, pf::HWND owner) const {
     if (state_ == kOk) return false;
-    if ((flags & 1) != 0 && !outlineErrorsIgnored.load()) {
-        FCString text("error code: ");
-        text.appendFormat("%u", static_cast<unsigned>(errorCode_));
-        text.append("\nstate: ");
-        text.appendLong(state_);
-        text.append("\n\n");
-        text.append(FCResource::loadString(kIgnoreQuestionId, kIgnoreQuestion).getText());
-        const int answer = pf::MessageBoxA(owner, text.getText(), "GetOutlineTextMetrics API",
-                                           pf::MB_YESNO | pf::MB_ICONEXCLAMATION | pf::MB_TASKMODAL);
-        if (answer == pf::IDYES) outlineErrorsIgnored.store(true);
+    if ((flags & 1) == 0 || outlineErrorsIgnored.load()) return true;
+    FCString text;
+    stateText(state_, &text);
+    text.append("\nerror code: ");
+    text.appendULong(errorCode_);
+    text.append(" / ");
+    text.appendLong(state_);
+    if (outlineBoxBarriers > 0) {
+        FCString line(kOutlineErrorCaption);
+        line.append(": ");
+        text.replace("\n", " ");
+        line.append(text.getText());
+        line.append("\n");
+        pf::OutputDebugStringA(line.getText());
+        return true;
     }
+    text.append("\n");
+    text.append(FCResource::loadString(kIgnoreQuestionId, kIgnoreQuestion).getText());
+    const int answer = pf::MessageBoxA(owner, text.getText(), kOutlineErrorCaption,
+                                       pf::MB_YESNO | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+    if (answer == pf::IDYES) outlineErrorsIgnored.store(true);
     return true;
+}
+
+int FCOutlineTextMetrics::widthPlus(int width, int extra, bool roundTo4) {
+    const int plus = width + extra;
+    return roundTo4 ? (plus + 3) & ~3 : plus;
+}
+
+int FCOutlineTextMetrics::widestCharPlus(int extra, bool roundTo4) const {
+    return widthPlus(maxCharWidth(), extra, roundTo4);
 }
 
 int FCOutlineTextMetrics::height() const { return state_ == kOk ? metrics_->otmTextMetrics.tmHeight : 0; }

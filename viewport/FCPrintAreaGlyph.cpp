@@ -180,12 +180,16 @@ void FCPrintArea::drawGlyphText(int x, int y, const char* text, int length) {
     pf::GetTextExtentPoint32A(dc, "\x81\x40", 2, &wideSpace);
     FCOutlineTextMetrics metrics;
     metrics.get(dc);
-    if (metrics.reportError(1, window_ != nullptr ? window_->getHwnd() : nullptr)) return;
+    {
+        // This area's lock is held: a failure is not shown in a box here.
+        const FCOutlineTextMetrics::BoxBarrier locked;
+        if (metrics.reportError(1, window_ != nullptr ? window_->getHwnd() : nullptr)) return;
+    }
     const int tmHeight = metrics.height();
     const int tmAscent = metrics.ascent();
     // The glyph buffer, grown when a glyph needs more than the widest
     // character promises.
-    std::size_t bufferSize = static_cast<std::size_t>((metrics.maxCharWidth() + 3) & ~3) *
+    std::size_t bufferSize = static_cast<std::size_t>(metrics.widestCharPlus(6, true)) *
                              static_cast<std::size_t>(std::max(1, tmHeight + 2));
     std::unique_ptr<pf::BYTE, GlyphHeapBlock> buffer(
         static_cast<pf::BYTE*>(FCHeap::malloc(std::max<std::size_t>(bufferSize, 4), FCHeap::kThrowOnFailure)));

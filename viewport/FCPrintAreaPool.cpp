@@ -57,7 +57,11 @@ int FCPrintArea::prepareGlyphs(UxPrintData& job) {
     if (allChars_.isEmpty()) allocChars(128);
     FCOutlineTextMetrics metrics;
     metrics.get(scope.dc());
-    if (metrics.reportError(1, window_ != nullptr ? window_->getHwnd() : nullptr)) return 0;
+    {
+        // This area's lock is held: a failure is not shown in a box here.
+        const FCOutlineTextMetrics::BoxBarrier locked;
+        if (metrics.reportError(1, window_ != nullptr ? window_->getHwnd() : nullptr)) return 0;
+    }
     const int code = direction();
     const pf::UINT format = glyphMode_ ? pf::GGO_GRAY4_BITMAP : pf::GGO_BITMAP;
     FCPoint point = position_;

@@ -52,6 +52,34 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    {79, &PelorinSystem::cmdPrepareClip},
+    {80, &PelorinSystem::cmdClip},
+    {81, &PelorinSystem::cmdEnterClip},
+    {82, &PelorinSystem::cmdLeaveClip},
+    {83, &PelorinSystem::cmdReleaseClip},
+    {134, &PelorinSystem::cmdEnterClipView},
+    {135, &PelorinSystem::cmdLeaveClipView},
+    {160, &PelorinSystem::cmdCreateClipper},
+    {161, &PelorinSystem::cmdSetClipper},
+    {162, &PelorinSystem::cmdDestroyClipper},
+    {167, &PelorinSystem::cmdSetColorFilter},
+    {168, &PelorinSystem::cmdInitColorFilter},
+    {169, &PelorinSystem::cmdPrepareColorFilter},
+    {170, &PelorinSystem::cmdExecColorFilter},
+    {171, &PelorinSystem::cmdExitColorFilter},
+    {179, &PelorinSystem::cmdCreateCamera},
+    {180, &PelorinSystem::cmdPrepareCamera},
+    {181, &PelorinSystem::cmdEnterCamera},
+    {182, &PelorinSystem::cmdLeaveCamera},
+    {183, &PelorinSystem::cmdDestroyCamera},
+    {184, &PelorinSystem::cmdEnterMesLink},
+    {185, &PelorinSystem::cmdLeaveMesLink},
+    {186, &PelorinSystem::cmdSetCamera},
+    {187, &PelorinSystem::cmdClearCamera},
+    {244, &PelorinSystem::cmdPreparePalette},
+    {245, &PelorinSystem::cmdExecPalette},
+    {246, &PelorinSystem::cmdExitPalette},
+    {247, &PelorinSystem::cmdInitPalette},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -88,15 +116,8 @@ const std::vector<int> kTableOpenIds = {
     // raster, parallax, mirror: INITRASTER EXECRASTER EXITRASTER PARAMRASTER INITPARAx2 PREPAREPARAx2
     //   EXECPARAx2 EXITPARAx2 CTRLPARAx2 PREPAREMIRROR EXECMIRROR EXITMIRROR
     147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
-    // cameras and clips: PREPARECLIP CLIP ENTERCLIP LEAVECLIP RELEASECLIP ENTERCLIPVIEW LEAVECLIPVIEW
-    //   CREATECLIPPER SETCLIPPER DESTROYCLIPPER CREATECAMERA PREPARECAMERA ENTERCAMERA LEAVECAMERA
-    //   DESTROYCAMERA ENTERMESLINK LEAVEMESLINK SETCAMERA CLEARCAMERA
-    79, 80, 81, 82, 83, 134, 135, 160, 161, 162, 179, 180, 181, 182, 183, 184, 185, 186, 187,
     // overlays: CREATEOVERLAY DESTROYOVERLAY DRAWOVERLAY CTRLOVERLAY
     197, 198, 199, 200,
-    // palettes and colour filters: SETCOLORFILTER INITCOLORFILTER PREPARECOLORFILTER EXECCOLORFILTER
-    //   EXITCOLORFILTER PREPAREPALETTE EXECPALETTE EXITPALETTE INITPALETTE
-    167, 168, 169, 170, 171, 244, 245, 246, 247,
     // animations: VIEWANIMATION ENTERANIMATION LEAVEANIMATION INITANIMATION EXECANIMATION EXITANIMATION
     //   PREPAREANIMATIONS NEXTANIMATION APPENDANIMATIONS SPEEDANIMATION PAUSEANIMATION RESTARTANIMATION
     115, 116, 117, 118, 119, 120, 121, 122, 123, 125, 126, 127,

@@ -54,7 +54,7 @@ private:
 // The text of a registered format on the clipboard ("<none>" without one).
 std::string engineLinkClipboard(const char* format) {
     const FCClipboardLocalText text(nullptr, format);
-    return text.isPresent() ? text.getText().getText() : "<none>";
+    return text.isPresent() ? text.getLastRead().getText() : "<none>";
 }
 
 // The CF_DIB block on the clipboard; empty without one.
@@ -147,7 +147,8 @@ TEST_F(ManagerEngineLinkTest, TheGamePictureGoesToTheClipboardAsADibOfTwentyFour
     EXPECT_EQ(sendFromEngineThread(window, UxTolmaqWindow::kCopyScreen, reinterpret_cast<pf::WPARAM>(window), 0), 1);
     const std::vector<pf::BYTE> dib = engineLinkDib();
     constexpr std::size_t kRow = 800 * 3;  // a multiple of 4
-    ASSERT_EQ(dib.size(), 40 + kRow * 600);
+    // The header, the rows and the block's 32 zero bytes after them.
+    ASSERT_EQ(dib.size(), 40 + kRow * 600 + 32);
     EXPECT_EQ(dib[14], 24) << "24-bit rows";
     const auto pixel = [&](int x, int y) {
         const std::size_t at = 40 + static_cast<std::size_t>(599 - y) * kRow + static_cast<std::size_t>(x) * 3;

@@ -86,7 +86,7 @@ private:
 // The clipboard's text in a registered format ("<none>" without one).
 std::string managerClipboard(const char* format) {
     const FCClipboardLocalText text(nullptr, format);
-    return text.isPresent() ? text.getText().getText() : "<none>";
+    return text.isPresent() ? text.getLastRead().getText() : "<none>";
 }
 
 class ManagerRequestsTest : public LaunchFixture {

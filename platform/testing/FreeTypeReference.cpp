@@ -46,4 +46,18 @@ ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, un
     return glyph;
 }
 
+int maxAdvanceWithFreeType(const std::string& fontFile, int pixelSize) {
+    int advance = 0;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return advance;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, fontFile.c_str(), 0, &face) == 0) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0)
+            advance = static_cast<int>((face->size->metrics.max_advance + 32) >> 6);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return advance;
+}
+
 }  // namespace platform::testing

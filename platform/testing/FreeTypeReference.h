@@ -28,4 +28,8 @@ std::string fontFileOf(const std::string& family);
 // 8-bit anti-aliased. An empty glyph (width 0) when it cannot be rendered.
 ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, unsigned long character);
 
+// The font's widest advance at a pixel size (em), in whole pixels as
+// FreeType scales it; 0 when the font cannot be read.
+int maxAdvanceWithFreeType(const std::string& fontFile, int pixelSize);
+
 }  // namespace platform::testing

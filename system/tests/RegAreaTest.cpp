@@ -37,6 +37,10 @@ TEST(RegAreaParse, KindsAndRanges) {
         {"BR2", RegArea::kB, 2, 2},
         {"x11", RegArea::kRegister, 11, 11},
         {"R0x10-0b11", RegArea::kRegister, 16, 3},
+        {"r0x10-r0x20", RegArea::kRegister, 16, 32},
+        {"@3", RegArea::kAt, 3, 3},
+        {"BR7", RegArea::kB, 7, 7},
+        {"C1 - 2", RegArea::kC, 1, 2},
         {"MG12", RegArea::kCgCounter, 12, 12},
         // Parts without a digit read 0.
         {"R", RegArea::kRegister, 0, 0},

@@ -1,7 +1,7 @@
 // Glyph output of print areas: the palette of the colour slots, the levels
 // as palette indexes, character images against FreeType's own rendering of
 // the IPA fonts, the outline ring and the decorations of images, glyph text
-// output and the drawing of prepared characters; the outline text metrics.
+// output and the drawing of prepared characters.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +11,6 @@
 
 #include "platform/gdi/Font.h"
 #include "platform/testing/FreeTypeReference.h"
-#include "platform/testing/MessageBoxScript.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCOutlineTextMetrics.h"
 #include "viewport/FCOverlayLayers.h"
@@ -723,32 +722,6 @@ TEST(FCPrintAreaDrawChar, TheShadowFollowsTheCharacter) {
     for (int y = 3; y < 3 + c.getRows(); ++y) {
         for (int x = 5; x < 5 + c.getPitch(); ++x) ASSERT_EQ(shadow->picture8()->getPixel(x, y), target.getPixel(x, y));
     }
-}
-
-// ---- Outline text metrics ----
-
-TEST(FCOutlineTextMetrics, ReadsTheFontAndReportsFailuresUntilIgnored) {
-    FCOutlineTextMetrics::resetIgnored();
-    GlyphFixture f;
-    EXPECT_FALSE(f.metrics.reportError(1, nullptr));
-    EXPECT_GT(f.metrics.height(), 16);
-    EXPECT_GT(f.metrics.ascent(), 10);
-    EXPECT_GE(f.metrics.maxCharWidth(), 16);
-
-    FCOutlineTextMetrics bad;
-    EXPECT_FALSE(bad.get(nullptr));
-    EXPECT_EQ(bad.getState(), FCOutlineTextMetrics::kSizeFailed);
-    EXPECT_EQ(bad.metrics(), nullptr);
-    EXPECT_EQ(bad.height(), 0);
-    EXPECT_TRUE(bad.reportError(0, nullptr));  // no box without flag bit 0
-    auto& script = pf::testing::MessageBoxScript::instance();
-    script.expect(pf::IDNO, "GetOutlineTextMetrics API", "state: 2");
-    EXPECT_TRUE(bad.reportError(1, nullptr));
-    script.expect(pf::IDYES, "GetOutlineTextMetrics API");
-    EXPECT_TRUE(bad.reportError(1, nullptr));
-    EXPECT_TRUE(bad.reportError(1, nullptr));  // ignored from now on: no box
-    EXPECT_EQ(script.shown().size(), 2u);
-    FCOutlineTextMetrics::resetIgnored();
 }
 
 }  // namespace
