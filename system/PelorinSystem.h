@@ -555,14 +555,17 @@ public:
                      SelectItemManager* const managers);
     void cmdCreateDBSub(int db, const FCString& source);
     // GETDBINT and SETDBINT: "database,key" and eight "field,register" or
-    // "field,value" pairs in s0.
+    // "field,value" pairs in s0. A pair that GETDBINT's list does not reach
+    // reads field 0 into register 0; one that SETDBINT's list does not
+    // reach ends its list.
     void cmdGetDbInt(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
     void cmdSetDbInt(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
     // GETDB and SETDB: "database,key" and eight "column,target" or
     // "column,text" pairs in s0; a record's columns are split at every
-    // tab, so an empty column keeps its place.
+    // tab, so an empty column keeps its place. A pair that SETDB's list
+    // does not reach changes nothing.
     void cmdGetDB(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
     void cmdGetDBSub(const FCString& list, LocalHolder& holder);

@@ -2,7 +2,8 @@
 // source and operation (wrapping, the refused division and remainder),
 // SETSREG's local numbers and its write-through, SETTREG's sources and text
 // codes (4 to 9 against python3 on the decoded text), the list forms with
-// their conditions and flags, and CALCREG by operand kind and operation.
+// their conditions and flags, 2,000 random expressions of the list form
+// against python3's arithmetic, and CALCREG by operand kind and operation.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -143,26 +144,38 @@ TEST_F(RegisterCommands, SetTregSourcesAndCodes) {
     for (const Case& c : cases) EXPECT_EQ(treg(c.target), c.expected) << c.source << " code " << c.code;
 }
 
-// python3's mapping of the text (code page 932 bytes) by the code.
-std::string registerMapReference(int code, const std::string& text) {
+// Lines of a python3 command's output.
+std::vector<std::string> registerPythonLines(const std::string& command) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    char line[16384];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        lines.push_back(text);
+    }
+    if (pclose(pipe) != 0) lines.clear();
+    return lines;
+}
+
+// python3's mappings of the text (code page 932 bytes) by the codes 4 to 9.
+std::vector<std::string> registerMapReference(const std::string& text) {
     std::string hex;
     for (unsigned char c : text) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02x", c);
         hex += digits;
     }
-    const std::string command =
-        std::string("python3 '") + COMMANDS_TESTS_DIR + "/lcmap_golden.py' " + std::to_string(code) + " " + hex;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "(no python3)";
-    std::string out;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
-    if (pclose(pipe) != 0) return "(python3 failed)";
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < out.size() && out[i] != '\n'; i += 2)
-        bytes += static_cast<char>(std::stoi(out.substr(i, 2), nullptr, 16));
-    return bytes;
+    std::vector<std::string> mapped;
+    for (const std::string& line : registerPythonLines(std::string("python3 '") + COMMANDS_TESTS_DIR +
+                                                       "/lcmap_golden.py' " + hex)) {
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        mapped.push_back(bytes);
+    }
+    return mapped;
 }
 
 TEST_F(RegisterCommands, SetTregMappingsMatchPython) {
@@ -181,8 +194,10 @@ TEST_F(RegisterCommands, SetTregMappingsMatchPython) {
         script += "SETTREG 0 " + std::to_string(30 + code) + " " + std::to_string(code) + " | \"x\"\n";
     }
     runScript(script);
+    const std::vector<std::string> reference = registerMapReference(text);
+    ASSERT_EQ(reference.size(), 6u) << "python3's mappings";
     for (int code = 4; code <= 9; ++code) {
-        const std::string expected = registerMapReference(code, text);
+        const std::string& expected = reference[static_cast<std::size_t>(code - 4)];
         EXPECT_EQ(treg(30 + code), expected) << "code " << code;
         EXPECT_NE(expected, text) << "code " << code << " changes the sample";
     }
@@ -238,6 +253,44 @@ TEST_F(RegisterCommands, ListFormTextCodes) {
     EXPECT_EQ(treg(11), "aZcaZ");
     EXPECT_EQ(treg(12), "");
     EXPECT_EQ(treg(13), "kept");
+}
+
+// The python reference's registers, here 11 to 16 (the executor keeps its
+// own in 2 to 6).
+constexpr int kRegisterGoldenValues[] = {7, -3, INT_MIN, -1, 12, INT_MAX};
+
+TEST_F(RegisterCommands, RandomExpressionsMatchPlainArithmetic) {
+    const std::vector<std::string> lines = registerPythonLines(
+        std::string("python3 '") + SYSTEM_TESTS_DIR + "/expression_golden.py' 2000 164");
+    ASSERT_EQ(lines.size(), 2000u) << "python3's expressions";
+    makeCommands();
+    for (int n = 1; n <= 6; ++n) setReg(10 + n, kRegisterGoldenValues[n - 1]);
+    // Each result written through to the scenario's register 30 by the
+    // list form's flag, and read there by the COMMENT after it.
+    std::string script;
+    std::vector<int> expected;
+    for (const std::string& line : lines) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::string text;
+        for (std::size_t i = 0; i < tab; ++i) {
+            text += line[i];
+            if ((line[i] == 'R' || line[i] == 'r') && i + 1 < tab && line[i + 1] >= '1' && line[i + 1] <= '6')
+                text += '1';
+        }
+        script += "SETREG/1 | \",30,0," + text + ",,1\"\nCOMMENT\n";
+        expected.push_back(std::stoi(line.substr(tab + 1)));
+    }
+    std::vector<int> results;
+    exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA&) { results.push_back(system.reg(30)); };
+    runScript(script);
+    ASSERT_EQ(results.size(), expected.size());
+    int mismatches = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (results[i] != expected[i] && ++mismatches <= 10)
+            ADD_FAILURE() << lines[i] << " gave " << results[i];
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(RegisterCommands, CalcRegByKindAndOperation) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The text codes 4 to 9 of the string register command, as a reference
-worked out on the decoded text: each prints the mapped text of the
-code page 932 bytes given in hexadecimal, again as hexadecimal bytes.
+worked out on the decoded text: for the code page 932 bytes given in
+hexadecimal, one line per code, the mapped text again as hexadecimal bytes.
 
 4 full width: ASCII + 0xFEE0, the blank U+3000, half-width katakana by
   NFKC (a kana and its voiced mark become one character);
@@ -10,7 +10,7 @@ code page 932 bytes given in hexadecimal, again as hexadecimal bytes.
   (hiragana + 0x60).
 A character whose mapping code page 932 cannot hold stays as it was.
 
-Usage: lcmap_golden.py CODE HEX
+Usage: lcmap_golden.py HEX
 """
 import sys
 import unicodedata
@@ -72,23 +72,25 @@ def each(text, mapping):
     return ''.join(out)
 
 
-def main():
-    code = int(sys.argv[1])
-    text = bytes.fromhex(sys.argv[2]).decode('cp932')
+def mapped(code, text):
     if code == 4:
-        result = full_width(text)
-    elif code == 5:
+        return full_width(text)
+    if code == 5:
         table = half_table()
-        result = each(text, lambda c: table.get(c, c))
-    elif code == 6:
-        result = each(text, lambda c: c.upper() if len(c.upper()) == 1 else c)
-    elif code == 7:
-        result = each(text, lambda c: c.lower() if len(c.lower()) == 1 else c)
-    elif code == 8:
-        result = each(text, lambda c: chr(ord(c) - 0x60) if '\u30A1' <= c <= '\u30F6' else c)
-    else:
-        result = each(text, lambda c: chr(ord(c) + 0x60) if '\u3041' <= c <= '\u3096' else c)
-    print(result.encode('cp932').hex())
+        return each(text, lambda c: table.get(c, c))
+    if code == 6:
+        return each(text, lambda c: c.upper() if len(c.upper()) == 1 else c)
+    if code == 7:
+        return each(text, lambda c: c.lower() if len(c.lower()) == 1 else c)
+    if code == 8:
+        return each(text, lambda c: chr(ord(c) - 0x60) if '\u30A1' <= c <= '\u30F6' else c)
+    return each(text, lambda c: chr(ord(c) + 0x60) if '\u3041' <= c <= '\u3096' else c)
+
+
+def main():
+    text = bytes.fromhex(sys.argv[1]).decode('cp932')
+    for code in range(4, 10):
+        print(mapped(code, text).encode('cp932').hex())
 
 
 main()
