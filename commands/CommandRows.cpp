@@ -56,6 +56,18 @@ const CommandRow commandRowsTable[] = {
     {245, &PelorinSystem::cmdExecPalette},
     {246, &PelorinSystem::cmdExitPalette},
     {247, &PelorinSystem::cmdInitPalette},
+    // Registers and databases (RegisterCommands.cpp, DatabaseCommands.cpp, SetValueCommand.cpp).
+    {6, &PelorinSystem::cmdSetReg},
+    {7, &PelorinSystem::cmdCalcReg},
+    {8, &PelorinSystem::cmdSetReg},
+    {10, &PelorinSystem::cmdSetReg},
+    {61, &PelorinSystem::cmdCreateDbInt},
+    {62, &PelorinSystem::cmdGetDbInt},
+    {63, &PelorinSystem::cmdSetDbInt},
+    {208, &PelorinSystem::cmdCreateDB},
+    {209, &PelorinSystem::cmdGetDB},
+    {210, &PelorinSystem::cmdSetDB},
+    {237, &PelorinSystem::cmdSetValue},
 };
 
 }  // namespace

@@ -632,6 +632,54 @@ public:
 
 private:
     std::uint32_t viewClipFlags_ = 0;
+    // ---- Register and database commands (commands/RegisterCommands.cpp, commands/DatabaseCommands.cpp,
+    // commands/SetValueCommand.cpp) ----
+
+    // SETREG, SETSREG and SETTREG: liteSetReg with the record.
+    void cmdSetReg(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    // A register, system register or string register computed or edited by
+    // the record's operation: from int slots (i1 target, i2 operation, s0
+    // source, s1 the replacement text), or, in variant 1, from the list in
+    // s0 (target, operation, source expression, condition, flags or the
+    // replacement text). An operation never traps: a division wraps, a
+    // division by 0 or a remainder by less than 1 stores nothing.
+    void liteSetReg(CMD_DATA& record, LocalHolder& holder);
+    // CALCREG: liteCalcReg.
+    void cmdCalcReg(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    // Two operands (i3/i4, i5/i6: kind 1 a register, 2 a system register,
+    // else the number) combined by i2 (add, subtract, multiply, divide,
+    // remainder; a divisor of 0 gives 0) into the target i0/i1 (kind 1 a
+    // register, 2 a system register, else nothing).
+    void liteCalcReg(CMD_DATA& record, LocalHolder& holder);
+    // CREATEDBINT and CREATEDB: database i0 filled from s0.
+    void cmdCreateDbInt(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdCreateDB(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdCreateDBSub(int db, const FCString& source);
+    // GETDBINT and SETDBINT: "database,key" and eight "field,register" or
+    // "field,value" pairs in s0. A pair that GETDBINT's list does not reach
+    // reads field 0 into register 0; one that SETDBINT's list does not
+    // reach ends its list.
+    void cmdGetDbInt(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdSetDbInt(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // GETDB and SETDB: "database,key" and eight "column,target" or
+    // "column,text" pairs in s0; a record's columns are split at every
+    // tab, so an empty column keeps its place. A pair that SETDB's list
+    // does not reach changes nothing.
+    void cmdGetDB(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+    void cmdGetDBSub(const FCString& list, LocalHolder& holder);
+    void cmdSetDB(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+    // SETVALUE: ",areas,value,condition" in s0; the value into every
+    // number of the "."-separated register areas, each cut to its bank.
+    void cmdSetValue(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -80,6 +80,17 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {245, &PelorinSystem::cmdExecPalette},
     {246, &PelorinSystem::cmdExitPalette},
     {247, &PelorinSystem::cmdInitPalette},
+    {6, &PelorinSystem::cmdSetReg},
+    {7, &PelorinSystem::cmdCalcReg},
+    {8, &PelorinSystem::cmdSetReg},
+    {10, &PelorinSystem::cmdSetReg},
+    {61, &PelorinSystem::cmdCreateDbInt},
+    {62, &PelorinSystem::cmdGetDbInt},
+    {63, &PelorinSystem::cmdSetDbInt},
+    {208, &PelorinSystem::cmdCreateDB},
+    {209, &PelorinSystem::cmdGetDB},
+    {210, &PelorinSystem::cmdSetDB},
+    {237, &PelorinSystem::cmdSetValue},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -145,10 +156,6 @@ const std::vector<int> kTableOpenIds = {
     94, 95, 263,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
     132, 203, 204, 205, 206, 207,
-    // set value: SETVALUE
-    237,
-    // registers and databases: SETREG CALCREG SETSREG SETTREG CREATEDBINT GETDBINT SETDBINT CREATEDB GETDB SETDB
-    6, 7, 8, 10, 61, 62, 63, 208, 209, 210,
 };
 
 class CommandTable : public kbq_test::PelorinLoadFixture {
