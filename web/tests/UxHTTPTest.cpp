@@ -113,7 +113,7 @@ TEST_F(UxHTTPLocal, OnlyHttpAndHttpsAreFollowed) {
     }
 }
 
-TEST(UxHTTPTls, SelfSignedCertificateFails) {
+TEST(UxHTTPTls, UnknownAuthorityFails) {
     WebTestServer server(true);
     ASSERT_TRUE(server.started()) << server.error();
     server.setReply("key0=0");
@@ -122,7 +122,7 @@ TEST(UxHTTPTls, SelfSignedCertificateFails) {
         "python3 -c 'import ssl, sys, urllib.request; "
         "urllib.request.urlopen(sys.argv[2], data=b\"x=1\", "
         "context=ssl.create_default_context(cafile=sys.argv[1])).read()' " +
-        server.certificate() + " " + server.url("/api") + " >/dev/null 2>&1";
+        server.authority() + " " + server.url("/api") + " >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(trusting.c_str()));
     ASSERT_EQ(1, server.requestCount());
     // ...and UxHTTP, which trusts only the system's authorities, gives up
