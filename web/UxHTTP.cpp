@@ -166,7 +166,8 @@ void UxHTTP::handOver(const std::string& collected, FCString& reply) const {
     reply.clear();
     if (collected.empty()) return;
     if (!utf8Reply_) {
-        reply.append(collected.c_str(), static_cast<int>(collected.size()));
+        // The whole text: the reply's bytes need not be the code page's.
+        reply.append(collected.c_str());
         return;
     }
     // The whole reply at once, so that no character is cut between blocks.
@@ -262,6 +263,6 @@ bool httpPostForm(UxUTF8String& out, const char* url, const char* body, unsigned
     http.setPostData(body);
     FCString reply;
     const bool done = http.request(UxHTTP::kMethodPost, &reply, readSize, nullptr);
-    if (!reply.isEmpty()) out.append(reply.getText(), reply.getLength(), (flags & 1U) == 0);
+    if (!reply.isEmpty()) out.append(reply.getText(), (flags & 1U) == 0);
     return done;
 }

@@ -141,8 +141,7 @@ public:
     const FCString& getDefaultReply() const { return defaultReply_; }
 
     // Other time-outs than the defaults (tests of a silent or stalled
-    // server); a value of 0 or less keeps the one there was. The low-speed
-    // time-out counts in whole seconds, at least one.
+    // server); a value of 0 or less keeps the one there was.
     void setTimeouts(long connectMs, long lowSpeedMs);
 
     // The form request: a POST of the form body with the form content type

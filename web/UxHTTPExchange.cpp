@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -100,6 +101,11 @@ struct UxHTTP::Run {
     bool sinkFailed = false;
     bool readFailed = false;
     bool statusRefused = false;
+    bool stalled = false;
+    // The last time bytes moved either way, and the counts then.
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
 
     // The reply's head is in: its status and length.
     void takeHead() {
@@ -165,17 +171,30 @@ struct UxHTTP::Run {
     }
 
     // Called by libcurl at least once a second, also while nothing moves:
-    // a raised cancel flag ends the exchange there.
-    static int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    // a raised cancel flag ends the exchange there, and so does a stall of
+    // the low-speed time-out.
+    static int progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
         Run& run = *static_cast<Run*>(user);
-        if (!run.client->isCancelled()) return 0;
-        run.cancelled = true;
+        if (run.client->isCancelled()) {
+            run.cancelled = true;
+            return 1;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (down != run.lastDown || up != run.lastUp) {
+            run.lastDown = down;
+            run.lastUp = up;
+            run.lastMove = now;
+            return 0;
+        }
+        if (now - run.lastMove < std::chrono::milliseconds(run.client->lowSpeedTimeoutMs_)) return 0;
+        run.stalled = true;
         return 1;
     }
 
     // What the finished exchange comes to.
     pf::DWORD result(CURLcode done) const {
         if (cancelled) return kErrorCancelled;
+        if (stalled) return kErrorTimeout;
         if (statusRefused || done == CURLE_OK) return kResultOk;
         if (tooLarge) return kErrorReplyTooLarge;
         if (sinkFailed) return exchange->sinkError != 0 ? exchange->sinkError : kErrorInternal;
@@ -222,9 +241,6 @@ pf::DWORD UxHTTP::perform(Exchange& exchange) {
                curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_) == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (lowSpeedTimeoutMs_ + 999) / 1000)) ==
-                   CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.cap)) == CURLE_OK &&
