@@ -128,7 +128,7 @@ void UxHTTP::onBlock(std::size_t bytes) {
 }
 
 // The object name: the URL text from the first "/" after the cracked host
-// name to its end, query included; when the text has none, the cracked
+// name (and before any "?" or "#") to its end, query included; when the text has none, the cracked
 // path and extra information. The request goes to the client's own scheme,
 // host and port whatever host the text names.
 std::string UxHTTP::requestURL(const std::string& urlText) const {
@@ -139,8 +139,9 @@ std::string UxHTTP::requestURL(const std::string& urlText) const {
                                  : urlText.find(components_.getHostName(),
                                                 authority == std::string::npos ? 0 : authority + 3);
     if (host != std::string::npos) {
-        const std::size_t slash = urlText.find('/', host);
-        if (slash != std::string::npos) object = urlText.substr(slash);
+        // A "/" in the query or fragment does not start a path.
+        const std::size_t slash = urlText.find_first_of("/?#", host + components_.getHostName().size());
+        if (slash != std::string::npos && urlText[slash] == '/') object = urlText.substr(slash);
     }
     if (object.empty() || object.front() != '/') object.insert(0, "/");
     return components_.getSchemeName() + "://" + components_.getHostName() + ":" +

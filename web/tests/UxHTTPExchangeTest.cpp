@@ -94,6 +94,8 @@ TEST_F(UxHTTPExchange, RequestEdgeCases) {
          "gone"},
         {"500 with a body", 0, "/status/500/broken", nullptr, {}, "GET /status/500/broken HTTP/1.1", "", "", false,
          500, "broken"},
+        {"no path, a \"/\" in the query", 0, "?next=/echo/x", nullptr, {}, "GET /?next=/echo/x HTTP/1.1", "", "",
+         true, 200, nullptr},
         {"a redirect followed", 0, "/redirect//size/3", nullptr, {}, "GET /redirect//size/3 HTTP/1.1", "", "", true,
          200, "aaa"},
     };
