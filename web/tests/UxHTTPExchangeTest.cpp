@@ -187,6 +187,15 @@ TEST_F(UxHTTPExchange, DownloadsIntoAFileReplaceItOnlyWhenComplete) {
     UxHTTP http;
     ASSERT_TRUE(http.setURL(server_.url("/bytes/1").c_str()));
     EXPECT_EQ(UxHTTP::kErrorInvalidParameter, http.getToFile(nullptr, 16384));
+
+    // The descriptor deletes a file it names, never a folder.
+    UxHTTPTransfer descriptor;
+    descriptor.flags = UxHTTPTransfer::kToFile;
+    for (const char* path : {"W:\\dl\\file.bin", "W:\\dl", "W:\\dl\\missing.bin"}) {
+        descriptor.path = path;
+        descriptor.deleteDestination();
+    }
+    EXPECT_EQ((std::set<std::string>{"dl/", "dl/empty.bin", "dl/keep.bin"}), driveFiles());
 }
 
 TEST_F(UxHTTPExchange, DownloadsIntoMemoryWithNotifications) {
@@ -218,7 +227,7 @@ TEST_F(UxHTTPExchange, DownloadsIntoMemoryWithNotifications) {
     // A failed read is never a success, nor a 200; a refused status is the
     // result.
     struct Case {
-        const char* path;
+        std::string path;
         pf::DWORD result;
     };
     const Case cases[] = {
@@ -226,6 +235,7 @@ TEST_F(UxHTTPExchange, DownloadsIntoMemoryWithNotifications) {
         {"/status/404/gone", 404},
         {"/status/204", 204},
         {"/bytes/0", 0},
+        {"/bytes/" + std::to_string(UxHTTP::kMaxMemoryReply + 1), UxHTTP::kErrorReplyTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
