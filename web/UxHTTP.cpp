@@ -179,10 +179,6 @@ void UxHTTP::handOver(const std::string& collected, FCString& reply) const {
 }
 
 bool UxHTTP::request(int method, FCString* reply, int readSize, const char* agent) {
-    return requestWith(method, reply, readSize, agent);
-}
-
-bool UxHTTP::requestWith(int method, FCString* reply, int readSize, const char* agent) {
     resetTransfer();
     FCString& out = reply != nullptr ? *reply : defaultReply_;
     if (url_.isEmpty()) return false;
@@ -212,8 +208,8 @@ bool UxHTTP::requestWith(int method, FCString* reply, int readSize, const char* 
 
 bool UxHTTP::send(UxHTTPRequest& record) {
     if (record.getMethod() == 0 || record.getBoundary().empty()) {
-        return requestWith(record.getMethod(), record.getReply(), record.getReadSize(),
-                           record.getAgent().empty() ? nullptr : record.getAgent().c_str());
+        return request(record.getMethod(), record.getReply(), record.getReadSize(),
+                       record.getAgent().empty() ? nullptr : record.getAgent().c_str());
     }
     resetTransfer();
     FCString& out = record.getReply() != nullptr ? *record.getReply() : defaultReply_;

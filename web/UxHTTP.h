@@ -234,8 +234,6 @@ private:
     // The collected reply handed to the reply string, converted when the
     // reply is UTF-8.
     void handOver(const std::string& collected, FCString& reply) const;
-    // The request on the given settings (send with method 0 uses it too).
-    bool requestWith(int method, FCString* reply, int readSize, const char* agent);
 
     UxURLComponents components_;
     FCString url_;
