@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adv/AdvServices.h"
+#include "foundation/FCString.h"
 #include "web/UxHTTP.h"
 
 namespace {
@@ -23,10 +24,14 @@ bool postFormOverHttp(const AdvServices::FormPost& post, std::string& reply) {
     std::string body;
     if (!UxHTTP::formBody(fields, body)) return false;
     UxHTTP http;
-    http.setUrl(post.address.c_str());
-    http.addAccept(post.accept.c_str());
+    if (!http.setURL(post.address.c_str())) return false;
+    http.addAcceptType(post.accept.c_str());
     http.setPostData(body.c_str());
-    return http.request(UxHTTP::kMethodPost, reply, post.readSize, post.userAgent.c_str());
+    FCString text;
+    const bool done = http.request(UxHTTP::kMethodPost, &text, post.readSize, post.userAgent.c_str());
+    // The server calls read only a reply that came whole with success.
+    reply = done ? std::string(text.getText(), static_cast<std::size_t>(text.getLength())) : std::string();
+    return done;
 }
 
 }  // namespace

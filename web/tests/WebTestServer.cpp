@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -21,7 +23,7 @@ namespace web::test {
 namespace {
 
 constexpr char kServerScript[] = R"PY(
-import http.server, os, ssl, sys, time
+import email.utils, http.server, os, ssl, sys, time
 
 root = sys.argv[1]
 tls = len(sys.argv) > 2
@@ -39,41 +41,81 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.serve()
     def do_POST(self):
         self.serve()
+    def do_HEAD(self):
+        self.serve()
+    def head(self, status, length, extra={}):
+        self.send_response(status)
+        for k, v in extra.items():
+            self.send_header(k, v)
+        if length is not None:
+            self.send_header('Content-Length', str(length))
+        self.end_headers()
     def serve(self):
         length = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(length) if length > 0 else b''
         n = len([f for f in os.listdir(root) if f.endswith('.head')])
+        request = (self.requestline + '\n' + str(self.headers)).encode('latin-1')
         keep('req%d.body' % n, body)
-        keep('req%d.head' % n, (self.requestline + '\n' + str(self.headers)).encode('latin-1'))
-        if self.path == '/silent':
+        keep('req%d.head' % n, request)
+        path = self.path
+        if path == '/silent':
             time.sleep(60)
             return
-        status, headers, data = 200, {}, b''
-        if self.path.startswith('/stream/'):
+        if path.startswith('/stream/'):
             self.send_response(200)
             self.send_header('Connection', 'close')
             self.end_headers()
             self.close_connection = True
-            left = int(self.path[8:])
+            left = int(path[8:])
             while left > 0:
                 self.wfile.write(b'a' * min(left, 4096))
                 left -= 4096
             return
-        if self.path.startswith('/size/'):
-            data = b'a' * int(self.path[6:])
-        elif self.path.startswith('/status/'):
-            status = int(self.path[8:])
-        elif self.path.startswith('/redirect/'):
-            status, headers = 302, {'Location': self.path[10:]}
+        if path.startswith('/stall/') or path.startswith('/short/'):
+            sent = int(path[7:])
+            self.head(200, 2 * sent + 1000)
+            self.wfile.write(b's' * sent)
+            self.wfile.flush()
+            if path.startswith('/stall/'):
+                time.sleep(60)
+            self.close_connection = True
+            return
+        if path.startswith('/trickle'):
+            with open(os.path.join(root, 'reply'), 'rb') as f:
+                data = f.read()
+            self.head(200, len(data))
+            for i in range(len(data)):
+                self.wfile.write(data[i:i + 1])
+                time.sleep(0.002)
+            return
+        if path.startswith('/bytes/'):
+            left = int(path[7:])
+            self.head(200, left)
+            block = bytes(range(256)) * 4096
+            while left > 0 and self.command != 'HEAD':
+                self.wfile.write(block[:min(left, len(block))])
+                left -= len(block)
+            return
+        status, headers, data = 200, {}, b''
+        if path.startswith('/size/'):
+            data = b'a' * int(path[6:])
+        elif path.startswith('/status/'):
+            code, _, text = path[8:].partition('/')
+            status, data = int(code), text.encode('latin-1')
+        elif path.startswith('/redirect/'):
+            status, headers = 302, {'Location': path[10:]}
+        elif path.startswith('/echo'):
+            data = request + b'\n' + body
+        elif path.startswith('/modified/'):
+            stamp, _, size = path[10:].split('?')[0].partition('/')
+            headers = {'Last-Modified': email.utils.formatdate(int(stamp), usegmt=True)}
+            data = b'm' * int(size)
         else:
             with open(os.path.join(root, 'reply'), 'rb') as f:
                 data = f.read()
-        self.send_response(status)
-        for k, v in headers.items():
-            self.send_header(k, v)
-        self.send_header('Content-Length', str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+        self.head(status, len(data), headers)
+        if self.command != 'HEAD':
+            self.wfile.write(data)
 
 server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
 server.daemon_threads = True
@@ -108,12 +150,19 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
     webWriteFile(folder_ + "/server.py", kServerScript);
     webWriteFile(folder_ + "/reply", "");
     if (tls) {
+        // A throw-away authority of the run, and the server's certificate
+        // for 127.0.0.1 signed by it.
+        const std::string in = " >/dev/null 2>&1 && cd " + folder_ + " && ";
         const std::string make =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-            folder_ + "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
+            "cd " + folder_ +
+            " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+            " -subj /CN=Vantrel-test-CA -keyout ca-key.pem -out ca.pem" + in +
+            "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1"
+            " -keyout key.pem -out cert.csr" + in +
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > cert.ext && openssl x509 -req -in cert.csr -CA ca.pem"
+            " -CAkey ca-key.pem -CAcreateserial -days 1 -extfile cert.ext -out cert.pem >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
-            error_ = "openssl could not make the certificate";
+            error_ = "openssl could not make the certificates";
             return;
         }
     }
@@ -189,6 +238,17 @@ std::string WebTestServer::requestHead(int n) const {
 
 std::string WebTestServer::requestBody(int n) const {
     return webReadFile(folder_ + "/req" + std::to_string(n) + ".body");
+}
+
+std::string webCommandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof(block), pipe)) > 0) output.append(block, got);
+    ::pclose(pipe);
+    return output;
 }
 
 std::string webHeader(const std::string& head, const std::string& name) {

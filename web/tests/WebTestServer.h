@@ -6,10 +6,19 @@
 //   /size/N        N bytes of "a";
 //   /stream/N      N bytes of "a" without a length, the connection closed
 //                  after them;
-//   /status/N      status N, no body;
+//   /bytes/N       N bytes of 0, 1, ... 255, 0, 1 ... with their length;
+//   /status/N      status N, no body; /status/N/TEXT with TEXT as body;
 //   /redirect/URL  302 to the rest of the path;
+//   /echo...       the request line, the headers, an empty line, the body;
+//   /stall/N       a length of 2N + 1000, N bytes of "s", then silence;
+//   /short/N       the same, but the connection is closed after the N;
+//   /trickle...    the text last given to setReply, one byte a write;
+//   /modified/T/N  N bytes of "m" with Last-Modified at T (seconds since
+//                  1970) as email.utils.formatdate(T, usegmt=True) writes;
 //   anything else  the text last given to setReply.
-// With tls it serves https with a self-signed certificate made for the run.
+// HEAD gets the head that GET would. With tls it serves https with a
+// certificate for 127.0.0.1 signed by a throw-away authority made for the
+// run (authority()).
 // python3 takes seconds to start here, so a suite shares one server
 // (SetUpTestSuite) and each test forgets the requests before it.
 #pragma once
@@ -33,8 +42,10 @@ public:
     // "http://127.0.0.1:port" + path (https with tls).
     std::string url(const std::string& path) const;
     void setReply(const std::string& text);
-    // The self-signed certificate's file (tls).
-    std::string certificate() const { return folder_ + "/cert.pem"; }
+    // The file of the authority that signed the server's certificate (tls).
+    std::string authority() const { return folder_ + "/ca.pem"; }
+    // The server's folder: its files and the requests it kept.
+    const std::string& folder() const { return folder_; }
     // Requests received since the start or the last forgetRequests.
     int requestCount() const;
     void forgetRequests();
@@ -50,6 +61,10 @@ private:
     int port_ = 0;
     bool tls_ = false;
 };
+
+// What a shell command prints on its standard output (python3 as the
+// judge of texts and bytes).
+std::string webCommandOutput(const std::string& command);
 
 // A header's value in a request head ("" when absent; names compared
 // without case).
