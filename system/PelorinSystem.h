@@ -380,6 +380,9 @@ private:
     // The recorder and debug trace of a record, and exitLoadMode: idle
     // until their issues.
     void exitLoadMode(int time);
+    // The main viewport's window repainted at once while skipping (or
+    // with Ctrl down) with skip updates on: after each record.
+    void repaintWhileSkipping();
 
     // Run set-up and scenario.
     pf::DWORD systemVersion_ = 0;

@@ -8,10 +8,14 @@
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
+#include "foundation/FCSystemInformation.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
+#include "platform/windows/Keyboard.h"
 #include "system/KbqProgram.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ constexpr int kExecReplayAbortTime = 350;
 // The block flags of a BLOCK record of variant 1 on.
 constexpr int kExecSubBlock = 0x1;
 constexpr int kExecNoLoadSkip = 0x2;
+
+// The layer viewport of the main view; none before it is made.
+FCLayerViewport* execMainViewport(const PelorinSystem& system) {
+    return system.view() != nullptr ? system.view()->getViewport() : nullptr;
+}
 
 void execWarn(const FCString& text) {
     pf::MessageBeep(pf::MB_ICONWARNING);
@@ -64,6 +73,12 @@ void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector
 
 // The load replay's cover comes off with the load-mode commands.
 void PelorinSystem::exitLoadMode(int /*time*/) { exec_.loadCovered = false; }
+
+void PelorinSystem::repaintWhileSkipping() {
+    if (!isSkipUpdate()) return;
+    if (!isDoSkip() && !isKeyDown(pf::VK_CONTROL)) return;
+    if (FCLayerViewport* viewport = execMainViewport(*this)) viewport->redraw(nullptr, false);
+}
 
 // Conditions are read with the condition issue: until then every one holds.
 bool PelorinSystem::liteCheckCondition(const CMD_DATA& /*record*/, LocalHolder& /*holder*/) const { return true; }
@@ -438,6 +453,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 run.index += 1;
                 execRecord(run, record, holder);
                 gcSE();
+                repaintWhileSkipping();
             }
             done = true;
             entry(nullptr, 1);
@@ -662,7 +678,9 @@ int PelorinSystem::execKbq(const char* name) {
             record.position = run.index;
             exec_.recordNumber = run.index + 1;
             run.index += 1;
-            if (!execProgramRecord(run, record, holder, program.corrector())) break;
+            const bool goOn = execProgramRecord(run, record, holder, program.corrector());
+            repaintWhileSkipping();
+            if (!goOn) break;
         }
     } catch (...) {
         exec_.loadIndex = -1;
