@@ -377,8 +377,9 @@ private:
     // The record form of a condition; holds until conditions are read.
     bool liteCheckCondition(const CMD_DATA& record, LocalHolder& holder) const;
     bool liteCheckConditionEngine(const FCString& condition, LocalHolder& holder) const;
-    // The recorder and debug trace of a record, and exitLoadMode: idle
-    // until their issues.
+    // The end of a load replay: the restore flag cleared and every freeze
+    // of the main viewport's screen released; the rest of it (the cover,
+    // the load mask) comes with the load-mode commands.
     void exitLoadMode(int time);
     // The main viewport's window repainted at once while skipping (or
     // with Ctrl down) with skip updates on: after each record.

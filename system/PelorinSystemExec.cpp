@@ -9,6 +9,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "foundation/FCSystemInformation.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
@@ -71,8 +72,16 @@ void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, Selec
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}
 
-// The load replay's cover comes off with the load-mode commands.
-void PelorinSystem::exitLoadMode(int /*time*/) { exec_.loadCovered = false; }
+// The restore is over and every freeze of the screen is released; the
+// load replay's cover comes off with the load-mode commands.
+void PelorinSystem::exitLoadMode(int /*time*/) {
+    scenarioPtr()->setRestoring(false);
+    if (FCLayerViewport* viewport = execMainViewport(*this)) {
+        constexpr int kShowAtOnce = 1;
+        while (viewport->isUpdateLocked()) viewport->unlockUpdate(kShowAtOnce);
+    }
+    exec_.loadCovered = false;
+}
 
 void PelorinSystem::repaintWhileSkipping() {
     if (!isSkipUpdate()) return;
@@ -505,10 +514,13 @@ void PelorinSystem::exceptionEntry(int type) {
 }
 
 void PelorinSystem::restoreBlockState(bool scene) {
+    if (scene) scenarioPtr()->setRestoring(true);
     if (exec_.loadMaskIndex < 0)
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     exec_.loadCovered = true;
     if (scene) {
+        // Held until the replay ends (exitLoadMode).
+        if (FCLayerViewport* viewport = execMainViewport(*this)) viewport->lockUpdate();
         constexpr int kRegAttentionX = 79;
         constexpr int kRegAttentionY = 80;
         setViewAttention(reg(kRegAttentionX), reg(kRegAttentionY));
