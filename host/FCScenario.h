@@ -682,6 +682,10 @@ public:
     // The file name and volume last loaded on the channel by
     // playEngineSound; false when there is none.
     bool getSoundFile(int channel, FCIdString& entry);
+    // The restore flag: set by the system object's executor while it
+    // brings back a saved position, cleared when the load replay ends.
+    void setRestoring(bool on) { restoring_ = on; }
+    bool isRestoring() const { return restoring_; }
 
 private:
     // Reads the system registers from the system data file when it exists.
@@ -737,6 +741,7 @@ private:
     FCDll* engineModule_ = nullptr;
     FCString userFolder_;
     ScenarioSoundState sound_;
+    bool restoring_ = false;
 };
 
 // The scenario object of the running game, as the engine module's start

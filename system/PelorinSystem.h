@@ -761,9 +761,13 @@ private:
     void applyActionBranch(Run& run, bool rerun);
     // The block entry's steps after the id is settled.
     void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
-    // The recorder and debug trace of a record, and exitLoadMode: idle
-    // until their issues.
+    // The end of a load replay: the restore flag cleared and every freeze
+    // of the main viewport's screen released; the rest of it (the cover,
+    // the load mask) comes with the load-mode commands.
     void exitLoadMode(int time);
+    // The main viewport's window repainted at once while skipping (or
+    // with Ctrl down) with skip updates on: after each record.
+    void repaintWhileSkipping();
 
     // Run set-up and scenario.
     pf::DWORD systemVersion_ = 0;

@@ -8,13 +8,17 @@
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
+#include "foundation/FCSystemInformation.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
+#include "platform/windows/Keyboard.h"
 #include "system/KbqProgram.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -37,6 +41,11 @@ constexpr int kExecReplayAbortTime = 350;
 // The block flags of a BLOCK record of variant 1 on.
 constexpr int kExecSubBlock = 0x1;
 constexpr int kExecNoLoadSkip = 0x2;
+
+// The layer viewport of the main view; none before it is made.
+FCLayerViewport* execMainViewport(const PelorinSystem& system) {
+    return system.view() != nullptr ? system.view()->getViewport() : nullptr;
+}
 
 void execWarn(const FCString& text) {
     pf::MessageBeep(pf::MB_ICONWARNING);
@@ -78,8 +87,22 @@ void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, Selec
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}
 
-// The load replay's cover comes off with the load-mode commands.
-void PelorinSystem::exitLoadMode(int /*time*/) { exec_.loadCovered = false; }
+// The restore is over and every freeze of the screen is released; the
+// load replay's cover comes off with the load-mode commands.
+void PelorinSystem::exitLoadMode(int /*time*/) {
+    scenarioPtr()->setRestoring(false);
+    if (FCLayerViewport* viewport = execMainViewport(*this)) {
+        constexpr int kShowAtOnce = 1;
+        while (viewport->isUpdateLocked()) viewport->unlockUpdate(kShowAtOnce);
+    }
+    exec_.loadCovered = false;
+}
+
+void PelorinSystem::repaintWhileSkipping() {
+    if (!isSkipUpdate()) return;
+    if (!isDoSkip() && !isKeyDown(pf::VK_CONTROL)) return;
+    if (FCLayerViewport* viewport = execMainViewport(*this)) viewport->redraw(nullptr, false);
+}
 
 bool PelorinSystem::cmdReturn(CMD_DATA& record, LocalHolder& holder) {
     if (record.variant() == 0) return liteCheckCondition(record, holder);
@@ -441,6 +464,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 run.index += 1;
                 execRecord(run, record, holder);
                 gcSE();
+                repaintWhileSkipping();
             }
             done = true;
             entry(nullptr, 1);
@@ -492,10 +516,13 @@ void PelorinSystem::exceptionEntry(int type) {
 }
 
 void PelorinSystem::restoreBlockState(bool scene) {
+    if (scene) scenarioPtr()->setRestoring(true);
     if (exec_.loadMaskIndex < 0)
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     exec_.loadCovered = true;
     if (scene) {
+        // Held until the replay ends (exitLoadMode).
+        if (FCLayerViewport* viewport = execMainViewport(*this)) viewport->lockUpdate();
         constexpr int kRegAttentionX = 79;
         constexpr int kRegAttentionY = 80;
         setViewAttention(reg(kRegAttentionX), reg(kRegAttentionY));
@@ -665,7 +692,9 @@ int PelorinSystem::execKbq(const char* name) {
             record.position = run.index;
             exec_.recordNumber = run.index + 1;
             run.index += 1;
-            if (!execProgramRecord(run, record, holder, program.corrector())) break;
+            const bool goOn = execProgramRecord(run, record, holder, program.corrector());
+            repaintWhileSkipping();
+            if (!goOn) break;
         }
     } catch (...) {
         exec_.loadIndex = -1;

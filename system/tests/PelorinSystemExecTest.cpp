@@ -3,14 +3,22 @@
 // the action branches that the message and question commands request.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/Diagnostic.h"
+#include "host/FCUlvex.h"
+#include "host/HostServices.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/testing/DebugCapture.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Painting.h"
+#include "platform/windows/Window.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "viewport/FCLayerViewport.h"
 
 using exec_test::ExecFixture;
 using exec_test::ExecTestPelorin;
@@ -265,6 +273,98 @@ TEST_F(PelorinExecFlow, TitleExitAndDemoAbortLoadTheirEntries) {
         EXPECT_STREQ(exec_->getCurrentScenarioName().getText(), c.scenario) << c.what;
     }
     onScenario([&] { EXPECT_EQ(exec_->reg(PelorinSystem::kRegRestoredBlock), -1); });
+}
+
+// The paints of the main view's window: each WM_PAINT that finds something
+// to paint is counted before the window's own procedure paints it. The
+// counting procedure goes in and out on the window's thread, the engine
+// manager's UI thread, through the popup-menu hook.
+struct ExecWindowPaints {
+    static inline pf::HWND window = nullptr;
+    static inline pf::WNDPROC original = nullptr;
+    static inline std::atomic<int> count{0};
+
+    static pf::LRESULT proc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        if (message == pf::WM_PAINT && pf::GetUpdateRect(hwnd, nullptr, pf::FALSE)) count.fetch_add(1);
+        return pf::CallWindowProcA(original, hwnd, message, wParam, lParam);
+    }
+    static int subclass(pf::HWND, int, int, int) {
+        original = reinterpret_cast<pf::WNDPROC>(
+            pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&proc)));
+        return original != nullptr ? 1 : 0;
+    }
+    static int unsubclass(pf::HWND, int, int, int) {
+        pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(original));
+        return 1;
+    }
+};
+
+TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
+    assemble("repaint", "COMMENT\nCOMMENT\n");
+    makeExec();
+    FCLayerViewport* viewport = nullptr;
+    onScenario([&] {
+        UxAdvSystem::setCurrent(exec_.get());
+        exec_->initScenario(0, 0, 0);
+        viewport = exec_->view()->getViewport();
+        // The render loop held: its ticks compose and present nothing, so
+        // that every paint of the window is one somebody asked for.
+        viewport->start(50);
+        viewport->pause(true);
+    });
+    ASSERT_NE(viewport, nullptr);
+    ExecWindowPaints::window = viewport->getHwnd();
+    const auto onUiThread = [&](HostServices::PopupMenuHook work) {
+        const HostServices::PopupMenuHook previous = HostServices::installPopupMenu(work);
+        onScenario([&] { EXPECT_EQ(manager_->requestPopupMenu(1, nullptr, 0, 0), 1); });
+        HostServices::installPopupMenu(previous);
+    };
+    onUiThread(&ExecWindowPaints::subclass);
+    // The paints between the first COMMENT and the second: the executor's
+    // repaint is a synchronous one, done before the next record runs.
+    std::vector<int> counts;
+    exec_->onTrace = [&](ExecTestPelorin&, const CMD_DATA&) { counts.push_back(ExecWindowPaints::count.load()); };
+    const struct {
+        const char* what;
+        bool skipping;
+        bool ctrl;
+        bool skipUpdateOff;
+        int paints;
+    } cases[] = {
+        {"not skipping", false, false, false, 0},
+        {"skipping", true, false, false, 1},
+        {"Ctrl down", false, true, false, 1},
+        {"skipping with Ctrl down, skip updates off", true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool kbq : {false, true}) {
+            onScenario([&] {
+                exec_->setUISkip(c.skipping);
+                if (c.skipUpdateOff)
+                    exec_->disableSkipUpdate();
+                else
+                    exec_->enableSkipUpdate();
+                // Whatever was left to paint is painted now, not during the run.
+                viewport->redraw(nullptr, false);
+            });
+            pf::setKeyState(pf::VK_CONTROL, c.ctrl);
+            counts.clear();
+            if (kbq) {
+                onScenario([&] { exec_->execKbq("repaint"); });
+            } else {
+                EXPECT_EQ(run("repaint"), 0) << c.what;
+            }
+            pf::setKeyState(pf::VK_CONTROL, false);
+            ASSERT_EQ(counts.size(), 2u) << c.what;
+            EXPECT_EQ(counts[1] - counts[0], c.paints) << c.what << (kbq ? " (execKbq)" : " (liteExec)");
+        }
+    }
+    onUiThread(&ExecWindowPaints::unsubclass);
+    onScenario([&] {
+        exec_->setUISkip(false);
+        exec_->enableSkipUpdate();
+        viewport->restart();
+    });
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/save/PelorinSaveDataControl.h"
+#include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "viewport/FCLayerViewport.h"
 
 using exec_test::ExecTestPelorin;
 using exec_test::Step;
@@ -104,6 +108,43 @@ TEST_F(PelorinRestore, LoadBlockRunsFirstAndItsReturnEndsTheReplay) {
     const std::vector<bool> coverSeen = {false, false, false, true, false, false, false};
     EXPECT_EQ(covered, coverSeen);
     EXPECT_EQ(autoSlot(), slot + 1);
+}
+
+TEST_F(PelorinRestore, LoadMarksTheRestoreAndFreezesTheScreenUntilTheReplayEnds) {
+    assemble("frozen", std::string(kRestoreScenario) +
+                           "TERMINATE\n"          // 7
+                           "BLOCK 999999 0\n"     // 8
+                           "COMMENT\n"            // 9
+                           "RETURN\n");           // 10
+    FCLayerViewport* viewport = nullptr;
+    onScenario([&] {
+        UxAdvSystem::setCurrent(exec_.get());
+        exec_->initScenario(0, 0, 0);
+        viewport = exec_->view()->getViewport();
+    });
+    ASSERT_NE(viewport, nullptr);
+    // The second time with a freeze of somebody else's taken before the
+    // load: the end of the replay releases that one as well.
+    for (const bool otherFreeze : {false, true}) {
+        saved_ = false;
+        loaded_ = false;
+        saveThenLoad();
+        beforeLoad_ = [&](ExecTestPelorin&) {
+            if (otherFreeze) viewport->lockUpdate();
+        };
+        // At each COMMENT: the scenario's restore flag, the screen frozen.
+        std::vector<std::pair<bool, bool>> seen;
+        auto trace = exec_->onTrace;
+        exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+            seen.emplace_back(scenario_->isRestoring(), viewport->isUpdateLocked());
+            trace(system, record);
+        };
+        EXPECT_EQ(run("frozen"), 0);
+        const std::vector<std::pair<bool, bool>> expected = {{false, false}, {false, false}, {false, false},
+                                                             {true, true},   {false, false}, {false, false},
+                                                             {false, false}};
+        EXPECT_EQ(seen, expected) << (otherFreeze ? "with another freeze" : "alone");
+    }
 }
 
 TEST_F(PelorinRestore, BacklogJumpRunsTheBlockAgainAndKeepsItsId) {
