@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "adv/UxAdvSystem.h"
@@ -22,13 +23,17 @@
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinDatabases.h"
 #include "system/PelorinExecState.h"
+#include "system/PelorinLoadMasks.h"
+#include "system/PelorinPanelSet.h"
 
 class FCScenario;
 class FCString;
 class LocalHolder;
 class PelorinDialogParam;
+class PelorinMessageParam;
 class PelorinSaveDataControl;
 class SelectItemManager;
+class UxZpw;
 
 class PelorinSystem : public UxAdvSystem {
 public:
@@ -280,6 +285,127 @@ private:
 
 public:
 
+    // ---- Frame-window requests and the editor's clipboard
+    //      (PelorinSystemTolmaq.cpp) ----
+
+    // The frame window's request message and the sub code of the sub id.
+    static constexpr pf::UINT kTolmaqMessage = 0x8005;
+    static constexpr int kTolmaqSubId = 515;
+    // The one command setCbCommand writes.
+    static constexpr int kCmdEnterCamera = 181;
+
+    // The game's frame window, from the engine manager's host block (null
+    // without one).
+    pf::HWND getFrameWindow();
+    // Sends the frame window a request and waits for its answer; 0, with
+    // nothing sent, without a frame window.
+    pf::LRESULT callTolmaq(int code, pf::LPARAM argument);
+    // Any message to the frame window, posted (the post's success) or sent
+    // (the answer); 0 without a frame window.
+    pf::LRESULT sendTolmaq(int message, unsigned int wParam, pf::LPARAM lParam, bool post);
+    int postTolmaq(int message, unsigned int wParam, pf::LPARAM lParam);
+    // Hands the frame window the sub id (request 515).
+    void sendSubId();
+    // "@POS:2:x,y" on the clipboard as plain text, the clipboard emptied
+    // first.
+    void setCbPosition(int x, int y);
+    // The editor's command line of the camera command (181; any other id
+    // does nothing) with the camera position a, b, in the editor's
+    // clipboard format, beside what the clipboard holds.
+    void setCbCommand(int id, int a, int b);
+
+    // ---- Load masks and the load index (PelorinSystemLoadMask.cpp) ----
+
+    // The table's members, kept by the part loadMasks_ (its header says
+    // what each does).
+    void initLoadMask() { loadMasks_.init(); }
+    static int lidLoadMask() { return PelorinLoadMasks::kLayer; }
+    bool isValidLoadMask() const { return loadMasks_.isValid(); }
+    int numberOfLoadMask() const { return loadMasks_.count(); }
+    bool isValidLoadMaskId(int index) const { return loadMasks_.isValidId(index); }
+    int getLoadMaskId(int index, int which) const { return loadMasks_.getId(index, which); }
+    int getEnterLoadMaskId(int index) { return loadMasks_.getEnterId(index); }
+    int getLeaveLoadMaskId(int index) { return loadMasks_.getLeaveId(index); }
+    PelorinLoadMasks& loadMasks() { return loadMasks_; }
+    // Register 6, the block's ban on load skipping: 1 when on, else 0.
+    void setTempDisableLoadSkip(bool on);
+    void clearTempDisableLoadSkip();
+    // The record index at which a load replay ends (-1 none).
+    void setLoadIndex(int index);
+    void clearLoadIndex();
+
+    // ---- Small services (PelorinSystemServicesSmall.cpp) ----
+
+    // A COLORREF (0x00BBGGRR) and an RGB value (0x00RRGGBB) into each
+    // other: the lowest and third bytes exchanged, the top byte 0.
+    static std::uint32_t colorref2rrggbb(std::uint32_t colour);
+    static std::uint32_t rrggbb2colorref(std::uint32_t value);
+    // Appends the COLORREF's red, green and blue as "rrggbb" (lower case).
+    static void colorref2rrggbb(std::uint32_t colour, FCString& out);
+    // Reads the text as a hexadecimal "rrggbb" and gives its COLORREF.
+    static void rrggbb2colorref(const FCString& text, std::uint32_t& out);
+    // The program's own path (kind 1), or its folder with "resident.dll"
+    // (2) or "sc00.dll" (3), which the module layer finds as the engine's
+    // and the scenario's libraries; any other kind the folder alone (with
+    // its backslash). Empty when the program's path cannot be read.
+    static void getPath(FCString& out, int kind);
+    // The game-clear count n (1 to 4) up by one, held at 10000000, and the
+    // clear notice; other n do nothing.
+    void clearGame(int n);
+    // System register 25 for -1, count n for 1 to 4, else 0.
+    int getClearCount(int n) const;
+    // A fade code as a level: 0 and above as they are, -1 the window
+    // fade's level (0 to 16), other negative codes 16.
+    int rsvFade2fade(int code) const;
+    // For a layer 0 to 223, x -12346 centres the layer's picture across
+    // the game and -12345 takes the layer's x (y likewise); for layer -1
+    // -12345 becomes 0; any other layer leaves both.
+    void calcExtraPos(int layer, int& x, int& y);
+    // On: the current time under id in the loop start times; off: id
+    // removed.
+    void setLoopStartTime(int id, bool on);
+    void clearLoopStartTime(int id) { setLoopStartTime(id, false); }
+    // The start time under id (false without one).
+    bool getLoopStartTime(int id, pf::DWORD& out) const;
+    // Text register 206 emptied for flags bit 0 or while bit 23 of system
+    // register 23 is clear.
+    void clearDefaultSaveMemo(std::uint32_t flags);
+    // The message window's layer (139) of the main viewport is shown.
+    bool isShowMessageWindow();
+    // The print manager's group layers shown or hidden for a message area
+    // with speech-balloon flag 0x2000.
+    void addShowHideGroupLayer(const PelorinMessageParam& param, bool show);
+    // The sound of a system sound slot; -1 while the system sounds are not
+    // there.
+    int getSystemSE(int slot) const;
+    // The panel pages of the settings file (action 265's table).
+    void loadPanelSet(const UxZpw& settings, int mode, int flags) { panelSet_.load(settings, mode, flags); }
+    PelorinPanelSet& panelSet() { return panelSet_; }
+
+    // ---- Relative character positions (PelorinSystemCRChPos.cpp) ----
+
+    // Key (a << 16) | b to the value c.
+    using CRChPosTable = std::map<std::uint32_t, int>;
+    void initCRChPos() { crchPos_.reset(); }
+    void destroyCRChPosDB();
+    // Reads the file at the path under the game folder; a path with a
+    // drive, a root or a ".." is refused, a missing file does nothing.
+    void loadCRChPosDB(const char* path);
+    // The table emptied (made when missing), then each line not starting
+    // with a line break or ";": three fields split at tabs, a, b, c; an
+    // entry with c above 0 is added (a key already held keeps its value).
+    void directLoadCRChPosDB(const FCString& text);
+    // Null while there is none.
+    const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
+
+private:
+    PelorinLoadMasks loadMasks_;
+    PelorinPanelSet panelSet_;
+    std::map<int, pf::DWORD> loopStartTimes_;
+    std::unique_ptr<CRChPosTable> crchPos_;
+
+public:
+
     // ---- Load errors and entry names (PelorinSystemErrors.cpp) ----
 
     // The load error box: the code's text and, with a detail, a new line
@@ -368,7 +494,6 @@ private:
     void exitRDH();
     void exitConsole();
     void exitExtension();
-    void destroyCRChPosDB();
     void destroyTwitter();
     // The delayed action: 5 ints and a text, all cleared.
     void clearDelayedAction();
