@@ -21,10 +21,12 @@
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
+#include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
 #include "system/PelorinExecState.h"
 #include "system/PelorinLoadMasks.h"
 #include "system/PelorinPanelSet.h"
+#include "system/PelorinParam.h"
 
 class FCScenario;
 class FCString;
@@ -282,6 +284,146 @@ public:
 
 private:
     PelorinDatabases databases_;
+
+public:
+
+    // ---- System options and state accessors (PelorinSystemOptions.cpp) ----
+
+    // systemOptionFlags: movies disabled (bit 0), strict CG mode (1), the
+    // CG mode's original start (4); bits are only ever set.
+    static constexpr std::uint32_t kOptionStrictCgMode = 0x2;
+    static constexpr std::uint32_t kOptionCgModeOrgStart = 0x10;
+    void sysDisableMovie() { systemOptionFlags_ |= kOptionMoviesDisabled; }
+    void sysStrictCgMode() { systemOptionFlags_ |= kOptionStrictCgMode; }
+    void sysCgModeOrgStart() { systemOptionFlags_ |= kOptionCgModeOrgStart; }
+    bool isSystemStrictCgMode() const { return (systemOptionFlags_ & kOptionStrictCgMode) != 0; }
+    bool isSystemCgModeOrgStart() const { return (systemOptionFlags_ & kOptionCgModeOrgStart) != 0; }
+    // The local flags the adventure system leaves to the system object.
+    void enableTitleLogoAnimation() { setLocalFlag(1, true, true); }
+    void disableTitleLogoAnimation() { setLocalFlag(1, false, true); }
+    void enableQuickLog() { setLocalFlag(2, true, true); }
+    void disableQuickLog() { setLocalFlag(2, false, true); }
+    void enableThroughVoice() { setLocalFlag(6, true, true); }
+    void disableThroughVoice() { setLocalFlag(6, false, true); }
+
+    // The social posting word, saved under the user setting "twFlags".
+    static constexpr std::uint32_t kTwJpOnly = 0x1;
+    static constexpr std::uint32_t kTwViewNoExperienceScene = 0x2;
+    static constexpr std::uint32_t kTwViewNoExperienceCg = 0x8;
+    static constexpr std::uint32_t kTwViewAnswerOnQ = 0x10;
+    static constexpr std::uint32_t kTwSavePassword = 0x80;
+    static constexpr std::uint32_t kTwCheckAddSS = 0x100;
+    static constexpr std::uint32_t kTwGetForceTL = 0x80000000;
+    std::uint32_t getTwFlags() const { return twFlags_; }
+    void setTwFlags(std::uint32_t flags) { twFlags_ = flags; }
+    bool isJPOnly() const { return (twFlags_ & kTwJpOnly) != 0; }
+    bool isViewNoExperienceScene() const { return (twFlags_ & kTwViewNoExperienceScene) != 0; }
+    bool isViewNoExperienceCg() const { return (twFlags_ & kTwViewNoExperienceCg) != 0; }
+    bool isViewAnswerOnQ() const { return (twFlags_ & kTwViewAnswerOnQ) != 0; }
+    bool isSavePassword() const { return (twFlags_ & kTwSavePassword) != 0; }
+    bool isCheckAddSS() const { return (twFlags_ & kTwCheckAddSS) != 0; }
+    bool isGetForceTL() const { return (twFlags_ & kTwGetForceTL) != 0; }
+    void setJPOnly(bool on) { setTwFlag(kTwJpOnly, on); }
+    void setViewNoExperienceScene(bool on) { setTwFlag(kTwViewNoExperienceScene, on); }
+    void setViewNoExperienceCg(bool on) { setTwFlag(kTwViewNoExperienceCg, on); }
+    void setViewAnswerOnQ(bool on) { setTwFlag(kTwViewAnswerOnQ, on); }
+    void setSavePassword(bool on) { setTwFlag(kTwSavePassword, on); }
+    void setCheckAddSS(bool on) { setTwFlag(kTwCheckAddSS, on); }
+    void setGetForceTL(bool on) { setTwFlag(kTwGetForceTL, on); }
+
+    // The block register output of the debug reports (bit 0); its folder
+    // comes with the reports, so there is none yet.
+    bool isCheckBlockReg() const { return (checkBlockReg_ & 0x1) != 0; }
+    void setCheckBlockReg(bool on) { checkBlockReg_ = on ? checkBlockReg_ | 0x1 : checkBlockReg_ & ~0x1u; }
+    bool isValidCheckBlockReg() const { return false; }
+
+    bool isLiteLoad() const { return liteRecords_ != nullptr; }
+    static bool isValidEntryId(int id) { return id >= 0 && id < kEntryNames; }
+    static bool isValidDbid(int id) { return id >= 0 && id < PelorinDatabases::kDatabases; }
+    bool liteLoadTitle() { return liteLoadUserDefinedEntry(kTitleEntry); }
+    bool liteLoadExit() { return liteLoadUserDefinedEntry(0); }
+
+    // The message window's show count, which enterMessage and
+    // leaveMessage keep when they come with the message windows.
+    bool isEnterMessage() const { return messageEnterDepth_ > 0; }
+    void clearPrevTalker() {
+        prevTalker_ = -1;
+        prevTalkerFlags_ = 0;
+    }
+    int getPrevTalker() const { return prevTalker_; }
+    void setMacroNCid(int id) { macroNCid_ = id; }
+    int getMacroNCid() const { return macroNCid_; }
+
+    // The delayed action: pending while its id is above 0, with four ints
+    // and a text.
+    bool isExistDelayAction() const { return delayedAction_[0] > 0; }
+    int getDelayAction() const { return delayedAction_[0]; }
+    // Parameter 0 to 3; 0 for any other index.
+    int getDelayActionParam(int index) const { return index >= 0 && index < 4 ? delayedAction_[index + 1] : 0; }
+    const FCString& getDelayActionStrParam() const { return delayedActionText_; }
+    // A null text empties it.
+    void setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0);
+    void clearDelayAction() { clearDelayedAction(); }
+
+    // The flick: its length in pixels (only a length above 0 is taken) and
+    // its sound (-1 none).
+    static constexpr int kDefaultFlickLength = 8;
+    int getFlickLength() const { return flickLength_; }
+    void setFlickLength(int length) {
+        if (length > 0) flickLength_ = length;
+    }
+    int getFlickSound() const { return flickSound_; }
+    void setFlickSound(int id) { flickSound_ = id; }
+    // While set, the message wait lets only a few keys end it.
+    void enterDisableKey() { disableKey_ = true; }
+    void leaveDisableKey() { disableKey_ = false; }
+    bool isDisableKey() const { return disableKey_; }
+
+    // The scene asked for next, with its companion word.
+    bool isExistNextScene() const { return !nextSceneName_.isEmpty(); }
+    void setNextScene(const char* name, int word);
+    // out := the name; take empties it and zeroes the word. True when out
+    // is not empty.
+    bool getNextSceneName(FCString& out, bool take);
+    int getNextSceneWord() const { return nextSceneWord_; }
+    // Appends "0x" and the sub id in lower-case hexadecimal.
+    void getSubId(FCString& out) const;
+
+    // The game's size parameters from a settings file.
+    void setPelorinParam(const UxZpw& settings) { param_.create(settings); }
+    const PelorinParam& getPelorinParam() const { return param_; }
+
+    // skipCancel leaves skipping; the control panel's part of it, and
+    // autoCancel, logCancel and setAuto, which only reach the control
+    // panel, come with the panel.
+    void skipCancel() { leaveSkip(); }
+    // The screens' effect modes: system registers R15 + 0, 1 and 2, R15
+    // the value of system register 15.
+    int propEffectMode() const { return sreg(sreg(kRegLocalBase)); }
+    int windowEffectMode() const { return sreg(sreg(kRegLocalBase) + 1); }
+    int messageEffectMode() const { return sreg(sreg(kRegLocalBase) + 2); }
+
+    // The resource keys: the picture key of id 256 to 9999 (sub is not
+    // read), and the music key of track 0 to 99 with the common words;
+    // 0 (all three 0) without a key.
+    pf::ULONG dk(int id, int sub) override;
+    void dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::ULONG& common2) override;
+    pf::ULONG getCgCryptParam(int a, int b) { return dk(a, b); }
+    PelorinCryptKeys& cryptKeys() { return cryptKeys_; }
+
+private:
+    void setTwFlag(std::uint32_t bit, bool on) { twFlags_ = on ? twFlags_ | bit : twFlags_ & ~bit; }
+
+    std::uint32_t twFlags_ = 0;
+    std::uint32_t checkBlockReg_ = 0;
+    int messageEnterDepth_ = 0;
+    int flickLength_ = kDefaultFlickLength;
+    int flickSound_ = -1;
+    bool disableKey_ = false;
+    FCString nextSceneName_;
+    int nextSceneWord_ = 0;
+    PelorinParam param_;
+    PelorinCryptKeys cryptKeys_;
 
 public:
 
