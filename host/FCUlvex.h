@@ -54,6 +54,11 @@ struct FCUlvexHostBlock {
     std::atomic<void*> systemObject{nullptr};
     int resizeMode = 0;  // 4 bits
     int hostFlags = 0;
+    // The engine's option flags, [option] FLAGS of the game's settings (0
+    // until the start fills them in); kOptionDirectOutput lets the script's
+    // DIRECT command write to the debugger output.
+    static constexpr pf::DWORD kOptionDirectOutput = 0x4;
+    pf::DWORD optionFlags = 0;
     int viewWidth = 0;
     int viewHeight = 0;
     FCRect contentRect;

@@ -192,15 +192,58 @@ public:
     // The entries on the call stack of the run in progress (0 without one).
     int getCallDepth() const { return exec_.current != nullptr ? exec_.current->stack.getCount() : 0; }
 
+    // ---- The handler frame (PelorinSystemFrame.cpp) ----
+
+    // The special values of command parameters: -1 none or the default;
+    // -12345 not given, the current value stays; "NULL" no file or name; a
+    // time with bit 29 set not given.
+    static constexpr int kParamNone = -1;
+    static constexpr int kParamNotGiven = AdvServices::kNoValue;
+    static constexpr char kParamNullName[] = "NULL";
+    static constexpr pf::DWORD kTimeNotGiven = 0x20000000;
+    // Whether the record was written in the variant or a later one: its
+    // code word against the variant's threshold (variant x 0x10000000).
+    static bool isVariantFrom(const CMD_DATA& record, int variant);
+    // The text is "NULL".
+    static bool isNullName(const FCString& text);
+    // A time with bit 29 set reads 0, any other as it is. -1 has the bit:
+    // a command that gives -1 a meaning of its own tests for it first.
+    static pf::DWORD givenTime(pf::DWORD time);
+    // The instant rule: a load replay runs, a skip mode is on, or the skip
+    // block is being skipped. Durations, fade times and delays then go to
+    // 0 and waits end at once.
+    bool isInstant() const;
+    // b while the instant rule holds, else a.
+    int correctSkipInt(int a, int b) const override;
+    pf::ULONG correctSkipDword(pf::ULONG a, pf::ULONG b) const override;
+    // A time a command hands to an effect or a wait: givenTime, then 0
+    // under the instant rule.
+    pf::DWORD effectTime(pf::DWORD time) const;
+    // While commands are traced (liteDebugMode bit 0 or 16): "[" + the
+    // record index in four digits + "] " + text + the detail (or the
+    // number) + "\n" to the debugger output.
+    void directCommandInfo(int index, const char* text, const char* detail) const;
+    void directCommandInfoN(int index, const char* text, int number) const;
+
     // ---- The command table ----
 
-    // Every slot the default handler; the command handlers fill theirs with
-    // the table's own issue.
+    // Every slot the default handler, then the command handlers' rows
+    // (SystemServices' filler, which commands/ installs). The executors
+    // build the table on their first run; it is not built again.
     void createMethodTable();
+    // The table is built: slot 0 is filled.
     bool isValidMethodTable() const { return methodTable_[0] != nullptr; }
-    bool isValidCmdId(int id) const { return id >= 0 && id < kCommandSlots; }
+    // 0 to 286; the id is compared unsigned, so a negative one is invalid.
+    bool isValidCmdId(int id) const { return static_cast<unsigned>(id) < static_cast<unsigned>(kCommandSlots); }
+    // The handler in the id's slot (the id read unsigned): null above 286
+    // and before the table is built.
+    CommandHandler methodTable(int id) const;
     // Puts a handler in the slot of a valid id.
     void setCommandHandler(int id, CommandHandler handler);
+    // DIRECT: s0 to the debugger output while the engine manager's option
+    // flags allow it (FCUlvexHostBlock::kOptionDirectOutput); else nothing.
+    void cmdDirect(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
     void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
 

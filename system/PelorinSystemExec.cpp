@@ -8,10 +8,13 @@
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
 #include "system/KbqProgram.h"
 #include "system/PelorinSystem.h"
+#include "system/SystemServices.h"
 
 namespace {
 
@@ -44,10 +47,23 @@ void execWarn(const FCString& text) {
 
 void PelorinSystem::createMethodTable() {
     for (CommandHandler& slot : methodTable_) slot = &PelorinSystem::cmdDummy;
+    SystemServices::fillCommandRows(*this);
+}
+
+PelorinSystem::CommandHandler PelorinSystem::methodTable(int id) const {
+    return isValidCmdId(id) ? methodTable_[id] : nullptr;
 }
 
 void PelorinSystem::setCommandHandler(int id, CommandHandler handler) {
     if (isValidCmdId(id)) methodTable_[id] = handler;
+}
+
+void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
+                              SelectItemManager* const /*managers*/) {
+    FCUlvex* const owner = scenarioPtr()->getOwner();
+    if (owner == nullptr) return;
+    if ((owner->getHostBlock().optionFlags & FCUlvexHostBlock::kOptionDirectOutput) == 0) return;
+    pf::OutputDebugStringA(record.strings[0].getText());
 }
 
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,

@@ -1,0 +1,155 @@
+// The command table as the commands' rows leave it: the comments, groups,
+// ids the executor runs itself and unused ids keep the default handler;
+// every other id has a handler of its own, of which the ones still to come
+// are listed as open (they keep the default handler until their rows are
+// added, and then move from the open list to the rows checked here).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "commands/CommandRows.h"
+#include "commands/CommandsStartup.h"
+#include "system/SystemServices.h"
+#include "system/tests/KbqTestSupport.h"
+
+namespace {
+
+// The ids without a handler of their own.
+const std::vector<int> kTableDefaultIds = {
+    0, 2, 3, 4, 5, 9, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 47, 77, 89, 96, 104,
+    111, 124, 133, 137, 140, 146, 156, 191, 201, 202, 218, 228, 229, 232, 233, 235, 259, 260, 261, 262, 264,
+    269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286,
+};
+
+// The ids whose handler is built, and the handler.
+struct TableBuiltRow {
+    int id;
+    PelorinSystem::CommandHandler handler;
+};
+const std::vector<TableBuiltRow> kTableBuiltRows = {
+    {1, &PelorinSystem::cmdDirect},
+};
+
+// The ids whose handler is still to come, by theme.
+const std::vector<int> kTableOpenIds = {
+    // screen dialogs: DEFDIALOG DEBUGREGVIEW LEAVETEMPHIDEFRAME
+    66, 69, 224,
+    // developer tools: DEBUGMESSAGE DEFDEBUG
+    68, 71,
+    // message engine: RETMESSAGE CLEARMESSAGE
+    29, 30,
+    // layouts: LAYOUT ENTERLAYOUT LEAVELAYOUT
+    220, 226, 227,
+    // message window: FRAMEVIEW CTRLVIEW SETMESSAGEFRAME DEFMESSAGEAREA FRAMECONTROL ENTERTEMPHIDEFRAME FRAME
+    18, 19, 72, 73, 219, 223, 268,
+    // manpu: MANPU CLEARMANPU
+    257, 258,
+    // position correction: LOCALPOSCORRECT
+    108,
+    // control, key and screen definitions: DEFCONFIG DEFSAVE DEFLOAD DEFLOG DEFCTRL DEFCTRL2 USERDIALOG DEFHELP
+    //   DEFKEY DEFKEY1 DESTROYCTRL DEFNOTIFY
+    40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
+    // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
+    212, 213, 214, 215, 216, 217,
+    // skip blocks, load masks, cursor, hit-wait mark: SETLOADMASK SETHITWAITMARK SETCURSOR ENTERSKIPCONTROL
+    //   LEAVESKIPCONTROL
+    211, 221, 222, 249, 250,
+    // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
+    45, 189, 192, 193, 194, 195,
+    // draw: DRAW DRAWLAYER DRAWZOOM FADEOUTEVENT CTRLLAYER INPUTLAYER COPYLAYER
+    74, 75, 76, 78, 138, 139, 248,
+    // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
+    //   ENTERMASK QUAKE
+    97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
+    // particles and weather: INITWEATHER PREPAREWEATHER EXECWEATHER EXITWEATHER INITFIRE PREPAREFIRE CTRLFIRE
+    //   EXECFIRE EXITFIRE INITFIREFLY PREPAREFIREFLY EXECFIREFLY EXITFIREFLY PREPAREEVAPORATION EXECEVAPORATION
+    //   EXITEVAPORATION INITFIREWORKS CTRLFIREWORKS EXECFIREWORKS EXITFIREWORKS CTRLWEAHTER
+    128, 129, 130, 131, 141, 142, 143, 144, 145, 163, 164, 165, 166, 172, 173, 174, 175, 176, 177, 178, 225,
+    // raster, parallax, mirror: INITRASTER EXECRASTER EXITRASTER PARAMRASTER INITPARAx2 PREPAREPARAx2
+    //   EXECPARAx2 EXITPARAx2 CTRLPARAx2 PREPAREMIRROR EXECMIRROR EXITMIRROR
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
+    // cameras and clips: PREPARECLIP CLIP ENTERCLIP LEAVECLIP RELEASECLIP ENTERCLIPVIEW LEAVECLIPVIEW
+    //   CREATECLIPPER SETCLIPPER DESTROYCLIPPER CREATECAMERA PREPARECAMERA ENTERCAMERA LEAVECAMERA
+    //   DESTROYCAMERA ENTERMESLINK LEAVEMESLINK SETCAMERA CLEARCAMERA
+    79, 80, 81, 82, 83, 134, 135, 160, 161, 162, 179, 180, 181, 182, 183, 184, 185, 186, 187,
+    // overlays: CREATEOVERLAY DESTROYOVERLAY DRAWOVERLAY CTRLOVERLAY
+    197, 198, 199, 200,
+    // palettes and colour filters: SETCOLORFILTER INITCOLORFILTER PREPARECOLORFILTER EXECCOLORFILTER
+    //   EXITCOLORFILTER PREPAREPALETTE EXECPALETTE EXITPALETTE INITPALETTE
+    167, 168, 169, 170, 171, 244, 245, 246, 247,
+    // animations: VIEWANIMATION ENTERANIMATION LEAVEANIMATION INITANIMATION EXECANIMATION EXITANIMATION
+    //   PREPAREANIMATIONS NEXTANIMATION APPENDANIMATIONS SPEEDANIMATION PAUSEANIMATION RESTARTANIMATION
+    115, 116, 117, 118, 119, 120, 121, 122, 123, 125, 126, 127,
+    // movies: PLAYVIDEO ENTERMOVIE LEAVEMOVIE CTRLMOVIE
+    112, 113, 114, 238,
+    // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
+    196, 255, 265,
+    // filters and handycam: ENTERHANDYCAM LEAVEHANDYCAM CTRLHANDYCAM ENTERBLUR LEAVEBLUR LAYERFILTER MASKBLUR
+    84, 85, 86, 87, 88, 239, 266,
+    // sound: PLAYMUSIC STOPMUSIC PLAYENV STOPENV PLAYLOOP STOPLOOP PLAYSE STOPSE PLAYSYNCSE SETVOLUME
+    //   WAITFADEVOLUME DEFENV SETSYSTEMSOUND PLAYSOUND STOPSOUND SETSYSTEMSOUND1 PLAYENVVOICE STOPENVVOICE
+    50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 70, 190, 230, 231, 234, 240, 241,
+    // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
+    48, 49, 188, 236,
+    // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
+    //   EXITMOVECHARACTERS C_ENTER C_LEAVE C_MOVE
+    32, 33, 34, 35, 36, 37, 38, 39,
+    // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
+    251, 252, 253,
+    // face-up: FACEUP EXITFACEUP
+    242, 243,
+    // select items: DEFSELECT CTRLSELECTITEM PREPARESELECTITEM EXECSELECTITEM EXITSELECTITEM PREPARESELECTITEMS
+    46, 90, 91, 92, 93, 267,
+    // billboards and focus: BILLBOARD REMOVEBILLBOARD FOCUS
+    94, 95, 263,
+    // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
+    132, 203, 204, 205, 206, 207,
+    // set value: SETVALUE
+    237,
+    // registers and databases: SETREG CALCREG SETSREG SETTREG CREATEDBINT GETDBINT SETDBINT CREATEDB GETDB SETDB
+    6, 7, 8, 10, 61, 62, 63, 208, 209, 210,
+};
+
+class CommandTable : public kbq_test::PelorinLoadFixture {
+protected:
+    CommandTable() {
+        previous_ = SystemServices::installCommandRowsFiller(nullptr);
+        CommandsStartup::install();
+    }
+    ~CommandTable() override { SystemServices::installCommandRowsFiller(previous_); }
+
+    SystemServices::CommandRowsFiller previous_ = nullptr;
+};
+
+TEST_F(CommandTable, ListsCoverEveryIdOnce) {
+    std::vector<int> all = kTableDefaultIds;
+    all.insert(all.end(), kTableOpenIds.begin(), kTableOpenIds.end());
+    for (const TableBuiltRow& row : kTableBuiltRows) all.push_back(row.id);
+    std::sort(all.begin(), all.end());
+    std::vector<int> expected(PelorinSystem::kCommandSlots);
+    for (int id = 0; id < PelorinSystem::kCommandSlots; ++id) expected[static_cast<std::size_t>(id)] = id;
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(kTableDefaultIds.size(), 67u);
+    EXPECT_EQ(kTableOpenIds.size() + kTableBuiltRows.size(), 220u);
+}
+
+TEST_F(CommandTable, EverySlotAsTheRowsLeaveIt) {
+    makePelorin();
+    onScenario([&] {
+        pelorin_->createMethodTable();
+        for (int id : kTableDefaultIds)
+            EXPECT_TRUE(pelorin_->methodTable(id) == &PelorinSystem::cmdDummy) << "default id " << id;
+        for (int id : kTableOpenIds)
+            EXPECT_TRUE(pelorin_->methodTable(id) == &PelorinSystem::cmdDummy) << "open id " << id;
+        for (const TableBuiltRow& row : kTableBuiltRows)
+            EXPECT_TRUE(pelorin_->methodTable(row.id) == row.handler) << "id " << row.id;
+    });
+    // The rows are exactly the built ones, each id once.
+    std::set<int> rowIds;
+    for (const CommandRow& row : CommandRows::rows()) EXPECT_TRUE(rowIds.insert(row.id).second) << row.id;
+    EXPECT_EQ(rowIds.size(), kTableBuiltRows.size());
+}
+
+}  // namespace
