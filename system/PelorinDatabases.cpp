@@ -87,6 +87,13 @@ bool PelorinDatabases::setDB(int db, int key, int field, int value) {
     return setDB(db, key, std::span<const FieldValue>(&pair, 1));
 }
 
+bool PelorinDatabases::anyStrRecord(int db, const std::function<bool(const FCString&)>& test) const {
+    if (!isDatabase(db)) return false;
+    for (const auto& [key, record] : strDatabases_[db])
+        if (test(record)) return true;
+    return false;
+}
+
 bool PelorinDatabases::getStrDB(FCString& out, int db, int key) const {
     if (!isDatabase(db)) return false;
     auto found = strDatabases_[db].find(key);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -63,6 +64,9 @@ public:
     // only for a database number that names none.
     bool setStrDB(int db, int key, const FCString& record);
 
+    // Whether the test holds for a record line of the string database,
+    // asked in ascending key order up to the first that it holds for.
+    bool anyStrRecord(int db, const std::function<bool(const FCString&)>& test) const;
     // Remove every record of one database.
     void clearDB(int db);
     void clearStrDB(int db);

@@ -7,17 +7,22 @@
 // names) and the executor (PelorinSystemExec.cpp, its state in the part
 // PelorinExecState): blocks, jumps, calls, returns, autosaves and the
 // restores after a load, every other command through the command table,
-// whose handlers are all the default one so far. Saving and loading
+// whose handlers are all the default one so far; the script's values,
+// register assignments, conditions, expressions and @functions that the
+// executor and the handlers read their parameters with. Saving and loading
 // through the script and the print entry do nothing here yet.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
+#include "foundation/UxTime.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -120,6 +125,149 @@ public:
     // the demo-abort entry for 5; PelorinSystemExec.cpp).
     void exceptionEntry(int type) override;
 
+    // ---- Script values and queries (PelorinSystemValue.cpp, PelorinSystemQuery.cpp) ----
+
+    // Number references of the older int slots: from 100,000,000 a
+    // register (through the holder when given), from 200,000,000 a system
+    // register (1,000,000 on local), 300,000,000 to 300,000,004 the high
+    // half of system register 31, 32, 33, 35 or 36; anything else as it is.
+    static constexpr int kValueRegBase = 100000000;
+    static constexpr int kValueSregBase = 200000000;
+    static constexpr int kValueVolumeBase = 300000000;
+
+    // One value text at the text's cursor: R n register, S n system
+    // register, L n local system register, F n local flag, C n system
+    // flag, BR n.k bit k of register n, MG/MM/MS/MV x the seen mark of CG,
+    // sound, scene or message x (x a value text of its own unless a digit
+    // follows the letters), Q n a system query, else a literal. Letters in
+    // either case; what cannot be read gives 0; the cursor is back where
+    // it was on return.
+    int liteStr2Value(FCString& text, LocalHolder& holder);
+    int cmdValue2Value(int value, LocalHolder* holder);
+    // System query n; 0 for any n outside 0 to 29.
+    int liteQuery(int n);
+    // Query 4: 0 for an empty valid rectangle or one of the full view,
+    // else a code of the rectangle's width-to-height ratio.
+    int getScreenShapeCode() const;
+    // The code of the running Windows version (query 3): 1 to 3 and 99 the
+    // 9x family, 100 to 107 and 199 NT, -1 any other platform.
+    static int getOsVersionCode(pf::DWORD platformId, pf::DWORD major, pf::DWORD minor);
+    // The macro name character (-1 none), whose "expression" user setting
+    // query 5 tests.
+    void setMacroNCid(int id) { macroNCid_ = id; }
+    int getMacroNCid() const { return macroNCid_; }
+
+    // Splits the text (from its start; the text and its cursor stay) into
+    // at most count fields. Any character of the separator set ends a
+    // field, empty fields are kept ('a,,b' is 'a', '', 'b'; 'a,' is 'a',
+    // ''), the characters of the skip set are stepped over before each
+    // field, and with restInLast the last field takes the rest of the
+    // text, separators included. A double-byte character of the game's
+    // code page is never split. Returns the fields filled; the fields
+    // after them keep what they held.
+    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
+                          bool restInLast, const char* skip = nullptr);
+
+    // ---- Assignments (PelorinSystemAssign.cpp) ----
+
+    // The items of an assignment list that are carried out; the rest are
+    // ignored.
+    static constexpr int kAssignItems = 32;
+    // What letRegByString stored, which tells its caller what to flush:
+    // nothing, a register, a register bit, a system register, a local
+    // system register, a local flag.
+    static constexpr int kLetNone = 0;
+    static constexpr int kLetReg = 16;
+    static constexpr int kLetRegBit = 17;
+    static constexpr int kLetSreg = 32;
+    static constexpr int kLetLocalSreg = 34;
+    static constexpr int kLetLocalFlag = 35;
+
+    // Carries out "target=expression" items separated by ";", one after
+    // another: T n takes a quoted text or a copy of text register T m;
+    // every other target the expression's value through liteSetRegSub. An
+    // item that cannot be stored writes its debug line and stores nothing.
+    void liteSetReg(const char* list, LocalHolder& holder);
+    // Stores the value into the target at the text's cursor, in the value
+    // text's letters (R, S, L, F, C, BR n.k, MG/MM/MS/MV x; either case).
+    // False when the target is none of them.
+    bool liteSetRegSub(FCString& target, int value, LocalHolder& holder);
+    // The smaller writer of the actions and the position editor (R, BR,
+    // S, L and F targets); the kLet code of what it stored.
+    int letRegByString(FCString& target, int value, LocalHolder* holder);
+    // Register n through the holder when there is one, else directly.
+    void setRegEx(int n, int value, LocalHolder* holder);
+    int getRegEx(int n, LocalHolder* holder);
+
+    // ---- Conditions (PelorinSystemCondition.cpp) ----
+
+    // The alternatives of a condition that are tested; the rest are
+    // ignored.
+    static constexpr int kConditionAlternatives = 24;
+    // True for an empty condition and "*", else the engine's answer.
+    bool liteCheckCondition(const FCString& condition, LocalHolder& holder);
+    // Whether any ";" alternative holds; false for an empty text. The
+    // operators are the full-width ones under code page 932, the ASCII ones
+    // under the others.
+    bool liteCheckConditionEngine(const char* condition, LocalHolder& holder);
+    bool liteCheckConditionEngine(const FCString& condition, LocalHolder& holder) {
+        return liteCheckConditionEngine(condition.getText(), holder);
+    }
+    // Whether every "&" clause of the alternative holds.
+    bool liteCheckConditionSub(const FCString& alternative, LocalHolder& holder);
+    // The condition of a record: up to five clauses, clause k of kind
+    // i(1 + 3k) (negative: none; 0 a register, 1 a system register, 2 a
+    // text register), register i(2 + 3k), operator i(3 + 3k) and value
+    // s(k); true when none fails.
+    bool liteCheckCondition(const CMD_DATA& record, LocalHolder& holder);
+
+    // ---- Expressions and @functions (PelorinSystemExpression.cpp, PelorinSystemFunction.cpp) ----
+
+    // A value text, an "@" function call, or an integer expression of "+",
+    // "-", "*", "/" and parentheses in 32-bit arithmetic that wraps; a
+    // division by zero gives 0 and writes its debug line. The cursor is at
+    // the start of the text on return.
+    int calcExpression(FCString& text, LocalHolder& holder);
+    // The @function call at the cursor; 0 when the cursor is not on "@"
+    // or the name is not known.
+    int calcFunction(FCString& text, LocalHolder& holder);
+    // The "chec" test of the numbers with its flags: source in bits 0 to
+    // 3, comparison in bits 4 to 7, operand in bits 8 to 15, bit 16 any
+    // (else all).
+    bool calcFunctionSub(std::uint32_t flags, const std::set<int>& items, LocalHolder& holder);
+    // Inserts the numbers of the text's items (a number, or two joined by
+    // "-" in either order) into the set; mode 1 maps each through
+    // cmdLid2lid and keeps the main viewport's slots. Each range is cut to
+    // low..high before it is expanded. The number of new elements.
+    int action_strAreaSplitter(int mode, std::set<int>& items, const char* text, const char* separators, int low,
+                               int high);
+    // The highest script layer id that mode 1 expands: the ids above it
+    // map past the main viewport's 224 slots.
+    static constexpr int kAreaLayerIdLimit = 4095;
+
+protected:
+    // Reads the local time into the query clock (queries 10 to 18); a test
+    // system stands in a fixed moment.
+    virtual void readQueryClock(UxTime& clock);
+
+private:
+    // The clock of the time queries: read at construction and by query 10.
+    UxTime queryClock_;
+    // The four bytes of the game folder's "res\dob"; 0 without them.
+    int readDobValue() const;
+    // The "isPl" sound test of a call with count arguments.
+    bool calcSoundTest(int count, int kind, int second);
+    // The "isCh" test of the kind, before its flags' negation; the number
+    // and end of kinds 2, 9, 10 and 11, the call's arguments for kind 5.
+    bool calcGeneralTest(int kind, int flags, int number, int end, const FCString* args, int count,
+                         LocalHolder& holder);
+    // One "&" clause of a condition.
+    bool liteCheckClause(FCString& clause, LocalHolder& holder);
+    // The register n and bit k of a "BR" n.k reference whose n starts at
+    // p, a place in the text (whose cursor it moves).
+    static void readBitReference(FCString& text, const char* p, int& n, int& k);
+
+public:
     // ---- The executor (PelorinSystemExec.cpp) ----
 
     using BL_DATA_ = PelorinExecState::BL_DATA_;
@@ -247,13 +395,23 @@ public:
     void cmdDummy(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
 
-    // Splits the text at the separators into up to count fields, the
-    // fields the text does not reach left empty; with restInLast the last
-    // field keeps the rest of the text, separators included; the skip
-    // characters are stepped over before each field. Gives the fields
-    // filled.
-    static int splitParam(const FCString& text, FCString* fields, int count, const char* separators,
-                          bool restInLast, const char* skip = nullptr);
+    // ---- Script layer ids (PelorinSystemLid.cpp) ----
+
+    // The main viewport's layer slot of a script layer id: a negative id
+    // as it is; the compact ids, the slots themselves, the band ids and the
+    // extended ids by the id table; 1000 + n the layer of character n;
+    // 2000 + n the layer draw-character slot n shows (its first layer
+    // while it shows none). -1 for an undefined draw-character slot, and,
+    // with a debug text in the lite debug mode, for a character that does
+    // not exist and for the unassigned ids 2008 to 3999. The result is not
+    // checked against the viewport's slots.
+    int cmdLid2lid(int lid);
+    // Bit 0 or bit 16 of the debug mode.
+    bool isLiteDebugMode() const { return (liteDebugMode_ & kDebugTraceBits) != 0; }
+    // A debug text: to the debugger output with toDebugger while debug bit
+    // 0 is set. The debug layer's print area does not take texts yet, so
+    // toScreen changes nothing so far.
+    void liteDebugMessage(const char* text, bool toDebugger, bool toScreen);
 
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
 
@@ -316,6 +474,9 @@ public:
     bool setDB(int db, int key, int field, int value) { return databases_.setDB(db, key, field, value); }
     bool getStrDB(FCString& out, int db, int key) const { return databases_.getStrDB(out, db, key); }
     bool setStrDB(int db, int key, const FCString& record) { return databases_.setStrDB(db, key, record); }
+    bool anyStrRecord(int db, const std::function<bool(const FCString&)>& test) const {
+        return databases_.anyStrRecord(db, test);
+    }
     void clearDB(int db) { databases_.clearDB(db); }
     void clearStrDB(int db) { databases_.clearStrDB(db); }
     static void dbRaw2String(const FCString& record, int column, FCString& out) {
@@ -713,9 +874,6 @@ private:
     void applyActionBranch(Run& run, bool rerun);
     // The block entry's steps after the id is settled.
     void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
-    // The record form of a condition; holds until conditions are read.
-    bool liteCheckCondition(const CMD_DATA& record, LocalHolder& holder) const;
-    bool liteCheckConditionEngine(const FCString& condition, LocalHolder& holder) const;
     // The recorder and debug trace of a record, and exitLoadMode: idle
     // until their issues.
     void exitLoadMode(int time);

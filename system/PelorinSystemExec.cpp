@@ -81,19 +81,6 @@ void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector
 // The load replay's cover comes off with the load-mode commands.
 void PelorinSystem::exitLoadMode(int /*time*/) { exec_.loadCovered = false; }
 
-// Conditions are read with the condition issue: until then every one holds.
-bool PelorinSystem::liteCheckCondition(const CMD_DATA& /*record*/, LocalHolder& /*holder*/) const { return true; }
-bool PelorinSystem::liteCheckConditionEngine(const FCString& /*condition*/, LocalHolder& /*holder*/) const {
-    return true;
-}
-
-int PelorinSystem::splitParam(const FCString& text, FCString* fields, int count, const char* separators,
-                              bool restInLast, const char* skip) {
-    for (int i = 0; i < count; ++i) fields[i].clear();
-    FCString source(text.getText());
-    return source.split(fields, count, separators, restInLast, true, skip);
-}
-
 bool PelorinSystem::cmdReturn(CMD_DATA& record, LocalHolder& holder) {
     if (record.variant() == 0) return liteCheckCondition(record, holder);
     FCString fields[2];
@@ -286,7 +273,7 @@ void PelorinSystem::execAutosave(Run& run, CMD_DATA& record) {
 }
 
 void PelorinSystem::execJump(Run& run, CMD_DATA& record, LocalHolder& holder) {
-    const bool holds = record.variant() >= 1 ? liteCheckConditionEngine(record.strings[0], holder)
+    const bool holds = record.variant() >= 1 ? liteCheckCondition(record.strings[0], holder)
                                              : liteCheckCondition(record, holder);
     if (!holds) return;
     const int at = blockId2Index(record.ints[0]);
@@ -312,7 +299,7 @@ void PelorinSystem::execCall(Run& run, CMD_DATA& record, LocalHolder& holder) {
     }
     FCString f[3];
     splitParam(record.strings[0], f, 3, ",", false);
-    if (!liteCheckConditionEngine(f[1], holder)) return;
+    if (!liteCheckCondition(f[1], holder)) return;
     const int target = f[0].toInt();
     const int at = blockId2Index(target);
     if (at < 0) {
@@ -321,7 +308,7 @@ void PelorinSystem::execCall(Run& run, CMD_DATA& record, LocalHolder& holder) {
     }
     run.stack.append(BL_DATA_{run.blockId, run.index, 0});
     run.index = at;
-    // The register assignments of f2 come with the assignment issue.
+    if (f[2] != "*") liteSetReg(f[2].getText(), holder);
 }
 
 void PelorinSystem::execReturn(Run& run, CMD_DATA& record, LocalHolder& holder) {
