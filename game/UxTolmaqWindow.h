@@ -86,6 +86,7 @@ public:
     static constexpr pf::WPARAM kFindPartner = 512;
     static constexpr pf::WPARAM kRequestConfigDialog = 513;
     static constexpr pf::WPARAM kPollConfigDialog = 514;
+    static constexpr pf::WPARAM kSubId = 515;
     static constexpr pf::WPARAM kLanguageModule = 516;
     static constexpr pf::WPARAM kLanguageCodePage = 517;
     static constexpr pf::WPARAM kSaveFontOverride = 768;
@@ -330,6 +331,8 @@ public:
     const FCRect& getAreaRect() const { return areaRect_; }
     const FCString& getLayoutText() const { return layoutText_; }
     const FCString& getPartnerText(int index) const { return partnerTexts_[index & 1]; }
+    // 515: the engine's sub id, kept for the information text.
+    pf::DWORD getSubId() const { return subId_; }
     // 1792: the CG viewer, made unless it exists, shows the picture (the
     // text names the file, the id is the picture's offset in it); null
     // closes the viewer. closeCgView closes and deletes it.
@@ -538,6 +541,7 @@ private:
     FCRect areaRect_;
     FCString layoutText_;
     FCString partnerTexts_[2];
+    pf::DWORD subId_ = 0;
     int scriptPosition_ = 0;
     UxCgView* cgView_ = nullptr;
     FCString language_;

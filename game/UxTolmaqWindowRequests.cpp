@@ -131,6 +131,9 @@ pf::LRESULT UxTolmaqWindow::tolmaqRequest(pf::WPARAM code, pf::LPARAM argument) 
         return 0;
     case kPollConfigDialog:
         return (flags_ & kFlagDialogRequest) != 0 ? 1 : 0;
+    case kSubId:
+        subId_ = static_cast<pf::DWORD>(argument);
+        return 0;
     case kLanguageModule:
         return reinterpret_cast<pf::LRESULT>(FCResource::getModule());
     case kLanguageCodePage:

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -25,15 +26,21 @@
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
+#include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
 #include "system/PelorinExecState.h"
+#include "system/PelorinLoadMasks.h"
+#include "system/PelorinPanelSet.h"
+#include "system/PelorinParam.h"
 
 class FCScenario;
 class FCString;
 class LocalHolder;
 class PelorinDialogParam;
+class PelorinMessageParam;
 class PelorinSaveDataControl;
 class SelectItemManager;
+class UxZpw;
 
 class PelorinSystem : public UxAdvSystem {
 public:
@@ -484,6 +491,267 @@ private:
 
 public:
 
+    // ---- System options and state accessors (PelorinSystemOptions.cpp) ----
+
+    // systemOptionFlags: movies disabled (bit 0), strict CG mode (1), the
+    // CG mode's original start (4); bits are only ever set.
+    static constexpr std::uint32_t kOptionStrictCgMode = 0x2;
+    static constexpr std::uint32_t kOptionCgModeOrgStart = 0x10;
+    void sysDisableMovie() { systemOptionFlags_ |= kOptionMoviesDisabled; }
+    void sysStrictCgMode() { systemOptionFlags_ |= kOptionStrictCgMode; }
+    void sysCgModeOrgStart() { systemOptionFlags_ |= kOptionCgModeOrgStart; }
+    bool isSystemStrictCgMode() const { return (systemOptionFlags_ & kOptionStrictCgMode) != 0; }
+    bool isSystemCgModeOrgStart() const { return (systemOptionFlags_ & kOptionCgModeOrgStart) != 0; }
+    // The local flags the adventure system leaves to the system object.
+    void enableTitleLogoAnimation() { setLocalFlag(1, true, true); }
+    void disableTitleLogoAnimation() { setLocalFlag(1, false, true); }
+    void enableQuickLog() { setLocalFlag(2, true, true); }
+    void disableQuickLog() { setLocalFlag(2, false, true); }
+    void enableThroughVoice() { setLocalFlag(6, true, true); }
+    void disableThroughVoice() { setLocalFlag(6, false, true); }
+
+    // The social posting word, saved under the user setting "twFlags".
+    static constexpr std::uint32_t kTwJpOnly = 0x1;
+    static constexpr std::uint32_t kTwViewNoExperienceScene = 0x2;
+    static constexpr std::uint32_t kTwViewNoExperienceCg = 0x8;
+    static constexpr std::uint32_t kTwViewAnswerOnQ = 0x10;
+    static constexpr std::uint32_t kTwSavePassword = 0x80;
+    static constexpr std::uint32_t kTwCheckAddSS = 0x100;
+    static constexpr std::uint32_t kTwGetForceTL = 0x80000000;
+    std::uint32_t getTwFlags() const { return twFlags_; }
+    void setTwFlags(std::uint32_t flags) { twFlags_ = flags; }
+    bool isJPOnly() const { return (twFlags_ & kTwJpOnly) != 0; }
+    bool isViewNoExperienceScene() const { return (twFlags_ & kTwViewNoExperienceScene) != 0; }
+    bool isViewNoExperienceCg() const { return (twFlags_ & kTwViewNoExperienceCg) != 0; }
+    bool isViewAnswerOnQ() const { return (twFlags_ & kTwViewAnswerOnQ) != 0; }
+    bool isSavePassword() const { return (twFlags_ & kTwSavePassword) != 0; }
+    bool isCheckAddSS() const { return (twFlags_ & kTwCheckAddSS) != 0; }
+    bool isGetForceTL() const { return (twFlags_ & kTwGetForceTL) != 0; }
+    void setJPOnly(bool on) { setTwFlag(kTwJpOnly, on); }
+    void setViewNoExperienceScene(bool on) { setTwFlag(kTwViewNoExperienceScene, on); }
+    void setViewNoExperienceCg(bool on) { setTwFlag(kTwViewNoExperienceCg, on); }
+    void setViewAnswerOnQ(bool on) { setTwFlag(kTwViewAnswerOnQ, on); }
+    void setSavePassword(bool on) { setTwFlag(kTwSavePassword, on); }
+    void setCheckAddSS(bool on) { setTwFlag(kTwCheckAddSS, on); }
+    void setGetForceTL(bool on) { setTwFlag(kTwGetForceTL, on); }
+
+    // The block register output of the debug reports (bit 0); its folder
+    // comes with the reports, so there is none yet.
+    bool isCheckBlockReg() const { return (checkBlockReg_ & 0x1) != 0; }
+    void setCheckBlockReg(bool on) { checkBlockReg_ = on ? checkBlockReg_ | 0x1 : checkBlockReg_ & ~0x1u; }
+    bool isValidCheckBlockReg() const { return false; }
+
+    bool isLiteLoad() const { return liteRecords_ != nullptr; }
+    static bool isValidEntryId(int id) { return id >= 0 && id < kEntryNames; }
+    static bool isValidDbid(int id) { return id >= 0 && id < PelorinDatabases::kDatabases; }
+    bool liteLoadTitle() { return liteLoadUserDefinedEntry(kTitleEntry); }
+    bool liteLoadExit() { return liteLoadUserDefinedEntry(0); }
+
+    // The message window's show count, which enterMessage and
+    // leaveMessage keep when they come with the message windows.
+    bool isEnterMessage() const { return messageEnterDepth_ > 0; }
+    void clearPrevTalker() {
+        prevTalker_ = -1;
+        prevTalkerFlags_ = 0;
+    }
+    int getPrevTalker() const { return prevTalker_; }
+    void setMacroNCid(int id) { macroNCid_ = id; }
+    int getMacroNCid() const { return macroNCid_; }
+
+    // The delayed action: pending while its id is above 0, with four ints
+    // and a text.
+    bool isExistDelayAction() const { return delayedAction_[0] > 0; }
+    int getDelayAction() const { return delayedAction_[0]; }
+    // Parameter 0 to 3; 0 for any other index.
+    int getDelayActionParam(int index) const { return index >= 0 && index < 4 ? delayedAction_[index + 1] : 0; }
+    const FCString& getDelayActionStrParam() const { return delayedActionText_; }
+    // A null text empties it.
+    void setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0);
+    void clearDelayAction() { clearDelayedAction(); }
+
+    // The flick: its length in pixels (only a length above 0 is taken) and
+    // its sound (-1 none).
+    static constexpr int kDefaultFlickLength = 8;
+    int getFlickLength() const { return flickLength_; }
+    void setFlickLength(int length) {
+        if (length > 0) flickLength_ = length;
+    }
+    int getFlickSound() const { return flickSound_; }
+    void setFlickSound(int id) { flickSound_ = id; }
+    // While set, the message wait lets only a few keys end it.
+    void enterDisableKey() { disableKey_ = true; }
+    void leaveDisableKey() { disableKey_ = false; }
+    bool isDisableKey() const { return disableKey_; }
+
+    // The scene asked for next, with its companion word.
+    bool isExistNextScene() const { return !nextSceneName_.isEmpty(); }
+    void setNextScene(const char* name, int word);
+    // out := the name; take empties it and zeroes the word. True when out
+    // is not empty.
+    bool getNextSceneName(FCString& out, bool take);
+    int getNextSceneWord() const { return nextSceneWord_; }
+    // Appends "0x" and the sub id in lower-case hexadecimal.
+    void getSubId(FCString& out) const;
+
+    // The game's size parameters from a settings file.
+    void setPelorinParam(const UxZpw& settings) { param_.create(settings); }
+    const PelorinParam& getPelorinParam() const { return param_; }
+
+    // skipCancel leaves skipping; the control panel's part of it, and
+    // autoCancel, logCancel and setAuto, which only reach the control
+    // panel, come with the panel.
+    void skipCancel() { leaveSkip(); }
+    // The screens' effect modes: system registers R15 + 0, 1 and 2, R15
+    // the value of system register 15.
+    int propEffectMode() const { return sreg(sreg(kRegLocalBase)); }
+    int windowEffectMode() const { return sreg(sreg(kRegLocalBase) + 1); }
+    int messageEffectMode() const { return sreg(sreg(kRegLocalBase) + 2); }
+
+    // The resource keys: the picture key of id 256 to 9999 (sub is not
+    // read), and the music key of track 0 to 99 with the common words;
+    // 0 (all three 0) without a key.
+    pf::ULONG dk(int id, int sub) override;
+    void dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::ULONG& common2) override;
+    pf::ULONG getCgCryptParam(int a, int b) { return dk(a, b); }
+    PelorinCryptKeys& cryptKeys() { return cryptKeys_; }
+
+private:
+    void setTwFlag(std::uint32_t bit, bool on) { twFlags_ = on ? twFlags_ | bit : twFlags_ & ~bit; }
+
+    std::uint32_t twFlags_ = 0;
+    std::uint32_t checkBlockReg_ = 0;
+    int messageEnterDepth_ = 0;
+    int flickLength_ = kDefaultFlickLength;
+    int flickSound_ = -1;
+    bool disableKey_ = false;
+    FCString nextSceneName_;
+    int nextSceneWord_ = 0;
+    PelorinParam param_;
+    PelorinCryptKeys cryptKeys_;
+
+public:
+
+    // ---- Frame-window requests and the editor's clipboard
+    //      (PelorinSystemTolmaq.cpp) ----
+
+    // The frame window's request message and the sub code of the sub id.
+    static constexpr pf::UINT kTolmaqMessage = 0x8005;
+    static constexpr int kTolmaqSubId = 515;
+    // The one command setCbCommand writes.
+    static constexpr int kCmdEnterCamera = 181;
+
+    // The game's frame window, from the engine manager's host block (null
+    // without one).
+    pf::HWND getFrameWindow();
+    // Sends the frame window a request and waits for its answer; 0, with
+    // nothing sent, without a frame window.
+    pf::LRESULT callTolmaq(int code, pf::LPARAM argument);
+    // Any message to the frame window, posted (the post's success) or sent
+    // (the answer); 0 without a frame window.
+    pf::LRESULT sendTolmaq(int message, unsigned int wParam, pf::LPARAM lParam, bool post);
+    int postTolmaq(int message, unsigned int wParam, pf::LPARAM lParam);
+    // Hands the frame window the sub id (request 515).
+    void sendSubId();
+    // "@POS:2:x,y" on the clipboard as plain text, the clipboard emptied
+    // first.
+    void setCbPosition(int x, int y);
+    // The editor's command line of the camera command (181; any other id
+    // does nothing) with the camera position a, b, in the editor's
+    // clipboard format, beside what the clipboard holds.
+    void setCbCommand(int id, int a, int b);
+
+    // ---- Load masks and the load index (PelorinSystemLoadMask.cpp) ----
+
+    // The table's members, kept by the part loadMasks_ (its header says
+    // what each does).
+    void initLoadMask() { loadMasks_.init(); }
+    static int lidLoadMask() { return PelorinLoadMasks::kLayer; }
+    bool isValidLoadMask() const { return loadMasks_.isValid(); }
+    int numberOfLoadMask() const { return loadMasks_.count(); }
+    bool isValidLoadMaskId(int index) const { return loadMasks_.isValidId(index); }
+    int getLoadMaskId(int index, int which) const { return loadMasks_.getId(index, which); }
+    int getEnterLoadMaskId(int index) { return loadMasks_.getEnterId(index); }
+    int getLeaveLoadMaskId(int index) { return loadMasks_.getLeaveId(index); }
+    PelorinLoadMasks& loadMasks() { return loadMasks_; }
+    // Register 6, the block's ban on load skipping: 1 when on, else 0.
+    void setTempDisableLoadSkip(bool on);
+    void clearTempDisableLoadSkip();
+    // The record index at which a load replay ends (-1 none).
+    void setLoadIndex(int index);
+    void clearLoadIndex();
+
+    // ---- Small services (PelorinSystemServicesSmall.cpp) ----
+
+    // A COLORREF (0x00BBGGRR) and an RGB value (0x00RRGGBB) into each
+    // other: the lowest and third bytes exchanged, the top byte 0.
+    static std::uint32_t colorref2rrggbb(std::uint32_t colour);
+    static std::uint32_t rrggbb2colorref(std::uint32_t value);
+    // Appends the COLORREF's red, green and blue as "rrggbb" (lower case).
+    static void colorref2rrggbb(std::uint32_t colour, FCString& out);
+    // Reads the text as a hexadecimal "rrggbb" and gives its COLORREF.
+    static void rrggbb2colorref(const FCString& text, std::uint32_t& out);
+    // The program's own path (kind 1), or its folder with "resident.dll"
+    // (2) or "sc00.dll" (3), which the module layer finds as the engine's
+    // and the scenario's libraries; any other kind the folder alone (with
+    // its backslash). Empty when the program's path cannot be read.
+    static void getPath(FCString& out, int kind);
+    // The game-clear count n (1 to 4) up by one, held at 10000000, and the
+    // clear notice; other n do nothing.
+    void clearGame(int n);
+    // System register 25 for -1, count n for 1 to 4, else 0.
+    int getClearCount(int n) const;
+    // A fade code as a level: 0 and above as they are, -1 the window
+    // fade's level (0 to 16), other negative codes 16.
+    int rsvFade2fade(int code) const;
+    // For a layer 0 to 223, x -12346 centres the layer's picture across
+    // the game and -12345 takes the layer's x (y likewise); for layer -1
+    // -12345 becomes 0; any other layer leaves both.
+    void calcExtraPos(int layer, int& x, int& y);
+    // On: the current time under id in the loop start times; off: id
+    // removed.
+    void setLoopStartTime(int id, bool on);
+    void clearLoopStartTime(int id) { setLoopStartTime(id, false); }
+    // The start time under id (false without one).
+    bool getLoopStartTime(int id, pf::DWORD& out) const;
+    // Text register 206 emptied for flags bit 0 or while bit 23 of system
+    // register 23 is clear.
+    void clearDefaultSaveMemo(std::uint32_t flags);
+    // The message window's layer (139) of the main viewport is shown.
+    bool isShowMessageWindow();
+    // The print manager's group layers shown or hidden for a message area
+    // with speech-balloon flag 0x2000.
+    void addShowHideGroupLayer(const PelorinMessageParam& param, bool show);
+    // The sound of a system sound slot; -1 while the system sounds are not
+    // there.
+    int getSystemSE(int slot) const;
+    // The panel pages of the settings file (action 265's table).
+    void loadPanelSet(const UxZpw& settings, int mode, int flags) { panelSet_.load(settings, mode, flags); }
+    PelorinPanelSet& panelSet() { return panelSet_; }
+
+    // ---- Relative character positions (PelorinSystemCRChPos.cpp) ----
+
+    // Key (a << 16) | b to the value c.
+    using CRChPosTable = std::map<std::uint32_t, int>;
+    void initCRChPos() { crchPos_.reset(); }
+    void destroyCRChPosDB();
+    // Reads the file at the path under the game folder; a path with a
+    // drive, a root or a ".." is refused, a missing file does nothing.
+    void loadCRChPosDB(const char* path);
+    // The table emptied (made when missing), then each line not starting
+    // with a line break or ";": three fields split at tabs, a, b, c; an
+    // entry with c above 0 is added (a key already held keeps its value).
+    void directLoadCRChPosDB(const FCString& text);
+    // Null while there is none.
+    const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
+
+private:
+    PelorinLoadMasks loadMasks_;
+    PelorinPanelSet panelSet_;
+    std::map<int, pf::DWORD> loopStartTimes_;
+    std::unique_ptr<CRChPosTable> crchPos_;
+
+public:
+
     // ---- Load errors and entry names (PelorinSystemErrors.cpp) ----
 
     // The load error box: the code's text and, with a detail, a new line
@@ -726,7 +994,6 @@ private:
     void exitRDH();
     void exitConsole();
     void exitExtension();
-    void destroyCRChPosDB();
     void destroyTwitter();
     // The delayed action: 5 ints and a text, all cleared.
     void clearDelayedAction();

@@ -135,7 +135,5 @@ void PelorinSystem::exitRDH() {}
 void PelorinSystem::exitConsole() {}
 // The extension modules come with their own issue.
 void PelorinSystem::exitExtension() {}
-// The relative character position database comes with the choosers.
-void PelorinSystem::destroyCRChPosDB() {}
 // The social posting state comes with its own issue.
 void PelorinSystem::destroyTwitter() {}

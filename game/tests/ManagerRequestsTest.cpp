@@ -224,6 +224,9 @@ TEST_F(ManagerRequestsTest, AnswersOfTheSmallRequestsFollowTheEditorMode) {
     EXPECT_EQ(pf::SendMessageA(window, UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kPollConfigDialog, 0), 1);
     pf::SendMessageA(window, UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kRequestConfigDialog, 1);
     EXPECT_NE(manager.getFlags() & UxTolmaqWindow::kFlagRequestOption, 0u);
+    // 515 keeps the engine's sub id.
+    EXPECT_EQ(sendFromWorker(window, UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kSubId, 0x5A17), 0);
+    EXPECT_EQ(manager.getSubId(), 0x5A17u);
 
     // The game-started message with another tag changes nothing.
     pf::RECT before{};
