@@ -555,8 +555,6 @@ public:
         prevTalkerFlags_ = 0;
     }
     int getPrevTalker() const { return prevTalker_; }
-    void setMacroNCid(int id) { macroNCid_ = id; }
-    int getMacroNCid() const { return macroNCid_; }
 
     // The delayed action: pending while its id is above 0, with four ints
     // and a text.
