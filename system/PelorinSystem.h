@@ -898,6 +898,8 @@ public:
 
 private:
     std::uint32_t viewClipFlags_ = 0;
+
+public:
     // ---- Register and database commands (commands/RegisterCommands.cpp, commands/DatabaseCommands.cpp,
     // commands/SetValueCommand.cpp) ----
 
