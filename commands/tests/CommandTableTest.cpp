@@ -40,6 +40,18 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {143, &PelorinSystem::cmdCtrlFire},
     {144, &PelorinSystem::cmdExecFire},
     {145, &PelorinSystem::cmdExitFire},
+    {147, &PelorinSystem::cmdInitRaster},
+    {148, &PelorinSystem::cmdExecRaster},
+    {149, &PelorinSystem::cmdExitRaster},
+    {150, &PelorinSystem::cmdParamRaster},
+    {151, &PelorinSystem::cmdInitParax2},
+    {152, &PelorinSystem::cmdPrepareParax2},
+    {153, &PelorinSystem::cmdExecParax2},
+    {154, &PelorinSystem::cmdExitParax2},
+    {155, &PelorinSystem::cmdCtrlParax2},
+    {157, &PelorinSystem::cmdPrepareMirror},
+    {158, &PelorinSystem::cmdExecMirror},
+    {159, &PelorinSystem::cmdExitMirror},
     {163, &PelorinSystem::cmdInitFirefly},
     {164, &PelorinSystem::cmdPrepareFirefly},
     {165, &PelorinSystem::cmdExecFirefly},
@@ -85,9 +97,6 @@ const std::vector<int> kTableOpenIds = {
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
-    // raster, parallax, mirror: INITRASTER EXECRASTER EXITRASTER PARAMRASTER INITPARAx2 PREPAREPARAx2
-    //   EXECPARAx2 EXITPARAx2 CTRLPARAx2 PREPAREMIRROR EXECMIRROR EXITMIRROR
-    147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
     // cameras and clips: PREPARECLIP CLIP ENTERCLIP LEAVECLIP RELEASECLIP ENTERCLIPVIEW LEAVECLIPVIEW
     //   CREATECLIPPER SETCLIPPER DESTROYCLIPPER CREATECAMERA PREPARECAMERA ENTERCAMERA LEAVECAMERA
     //   DESTROYCAMERA ENTERMESLINK LEAVEMESLINK SETCAMERA CLEARCAMERA
