@@ -39,6 +39,10 @@ const CommandRow commandRowsTable[] = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    // Overlays.
+    {198, &PelorinSystem::cmdDestroyOverlay},
+    {199, &PelorinSystem::cmdDrawOverlay},
+    {200, &PelorinSystem::cmdCtrlOverlay},
 };
 
 }  // namespace

@@ -608,6 +608,14 @@ public:
                        SelectItemManager* const managers);
     void cmdExitMirror(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                        SelectItemManager* const managers);
+    // Overlays of a layer (commands/OverlayCommands.cpp): pictures
+    // reloaded, switched, moved and removed by number.
+    void cmdDestroyOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdDrawOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdCtrlOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
 
 protected:
     // The inline commands whose work comes with their own issues: they do

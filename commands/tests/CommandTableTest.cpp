@@ -64,6 +64,9 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    {198, &PelorinSystem::cmdDestroyOverlay},
+    {199, &PelorinSystem::cmdDrawOverlay},
+    {200, &PelorinSystem::cmdCtrlOverlay},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -101,8 +104,8 @@ const std::vector<int> kTableOpenIds = {
     //   CREATECLIPPER SETCLIPPER DESTROYCLIPPER CREATECAMERA PREPARECAMERA ENTERCAMERA LEAVECAMERA
     //   DESTROYCAMERA ENTERMESLINK LEAVEMESLINK SETCAMERA CLEARCAMERA
     79, 80, 81, 82, 83, 134, 135, 160, 161, 162, 179, 180, 181, 182, 183, 184, 185, 186, 187,
-    // overlays: CREATEOVERLAY DESTROYOVERLAY DRAWOVERLAY CTRLOVERLAY
-    197, 198, 199, 200,
+    // overlays: CREATEOVERLAY
+    197,
     // palettes and colour filters: SETCOLORFILTER INITCOLORFILTER PREPARECOLORFILTER EXECCOLORFILTER
     //   EXITCOLORFILTER PREPAREPALETTE EXECPALETTE EXITPALETTE INITPALETTE
     167, 168, 169, 170, 171, 244, 245, 246, 247,
