@@ -1919,6 +1919,8 @@ public:
     // False with ignore or nothing stored; else whether the stored rect has
     // the same edges.
     bool checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const;
+    // Every stored area forgotten.
+    void clearParax2Area();
 
     // ---- Clippers and view clips (stage/AdvSystemStageClipper.cpp) ----
     //

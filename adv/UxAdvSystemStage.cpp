@@ -257,6 +257,7 @@ void UxAdvSystem::setGaussBlurType(int type) { stage_->setGaussBlurType(type); }
 void UxAdvSystem::clearColorFilter() { stage_->clearColorFilter(); }
 void UxAdvSystem::saveColorFilter() { stage_->saveColorFilter(); }
 void UxAdvSystem::setParax2Area(int a, int b, const FCRect& rect) { stage_->setParax2Area(a, b, rect); }
+void UxAdvSystem::clearParax2Area() { stage_->clearParax2Area(); }
 bool UxAdvSystem::checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const {
     return stage_->checkParax2Area(a, b, rect, ignore);
 }

@@ -14,6 +14,19 @@ const CommandRow commandRowsTable[] = {
     {143, &PelorinSystem::cmdCtrlFire},
     {144, &PelorinSystem::cmdExecFire},
     {145, &PelorinSystem::cmdExitFire},
+    // Raster, parallax and mirror.
+    {147, &PelorinSystem::cmdInitRaster},
+    {148, &PelorinSystem::cmdExecRaster},
+    {149, &PelorinSystem::cmdExitRaster},
+    {150, &PelorinSystem::cmdParamRaster},
+    {151, &PelorinSystem::cmdInitParax2},
+    {152, &PelorinSystem::cmdPrepareParax2},
+    {153, &PelorinSystem::cmdExecParax2},
+    {154, &PelorinSystem::cmdExitParax2},
+    {155, &PelorinSystem::cmdCtrlParax2},
+    {157, &PelorinSystem::cmdPrepareMirror},
+    {158, &PelorinSystem::cmdExecMirror},
+    {159, &PelorinSystem::cmdExitMirror},
     {163, &PelorinSystem::cmdInitFirefly},
     {164, &PelorinSystem::cmdPrepareFirefly},
     {165, &PelorinSystem::cmdExecFirefly},
@@ -68,6 +81,10 @@ const CommandRow commandRowsTable[] = {
     {209, &PelorinSystem::cmdGetDB},
     {210, &PelorinSystem::cmdSetDB},
     {237, &PelorinSystem::cmdSetValue},
+    // Overlays.
+    {198, &PelorinSystem::cmdDestroyOverlay},
+    {199, &PelorinSystem::cmdDrawOverlay},
+    {200, &PelorinSystem::cmdCtrlOverlay},
 };
 
 }  // namespace

@@ -948,6 +948,44 @@ public:
     // number of the "."-separated register areas, each cut to its bank.
     void cmdSetValue(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+    // Raster waves (commands/RasterCommands.cpp).
+    void cmdInitRaster(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdExecRaster(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdExitRaster(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdParamRaster(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    // Parallax frame animations (commands/ParallaxCommands.cpp): frames
+    // cut from the screen or a picture along a path of rectangles, each
+    // rectangle remembered so that the same area is not cut twice.
+    void cmdInitParax2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdPrepareParax2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExecParax2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdExitParax2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdCtrlParax2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Mirrors (commands/MirrorCommands.cpp): layers showing a copy of
+    // part of another.
+    void cmdPrepareMirror(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExecMirror(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdExitMirror(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Overlays of a layer (commands/OverlayCommands.cpp): pictures
+    // reloaded, switched, moved and removed by number.
+    void cmdDestroyOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdDrawOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdCtrlOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -188,6 +188,7 @@ public:
     void saveColorFilter();
     void setParax2Area(int a, int b, const FCRect& rect);
     bool checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const;
+    void clearParax2Area();
 
     // Clips and zoom.
     FCRect& clipRect() { return clipRect_; }

@@ -231,6 +231,8 @@ void AdvSystemStage::saveColorFilter() {
 
 void AdvSystemStage::setParax2Area(int a, int b, const FCRect& rect) { parax2Areas_[parax2Key(a, b)] = rect; }
 
+void AdvSystemStage::clearParax2Area() { parax2Areas_.clear(); }
+
 bool AdvSystemStage::checkParax2Area(int a, int b, const FCRect& rect, bool ignore) const {
     if (ignore) return false;
     const auto found = parax2Areas_.find(parax2Key(a, b));

@@ -40,6 +40,18 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {143, &PelorinSystem::cmdCtrlFire},
     {144, &PelorinSystem::cmdExecFire},
     {145, &PelorinSystem::cmdExitFire},
+    {147, &PelorinSystem::cmdInitRaster},
+    {148, &PelorinSystem::cmdExecRaster},
+    {149, &PelorinSystem::cmdExitRaster},
+    {150, &PelorinSystem::cmdParamRaster},
+    {151, &PelorinSystem::cmdInitParax2},
+    {152, &PelorinSystem::cmdPrepareParax2},
+    {153, &PelorinSystem::cmdExecParax2},
+    {154, &PelorinSystem::cmdExitParax2},
+    {155, &PelorinSystem::cmdCtrlParax2},
+    {157, &PelorinSystem::cmdPrepareMirror},
+    {158, &PelorinSystem::cmdExecMirror},
+    {159, &PelorinSystem::cmdExitMirror},
     {163, &PelorinSystem::cmdInitFirefly},
     {164, &PelorinSystem::cmdPrepareFirefly},
     {165, &PelorinSystem::cmdExecFirefly},
@@ -91,6 +103,9 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {209, &PelorinSystem::cmdGetDB},
     {210, &PelorinSystem::cmdSetDB},
     {237, &PelorinSystem::cmdSetValue},
+    {198, &PelorinSystem::cmdDestroyOverlay},
+    {199, &PelorinSystem::cmdDrawOverlay},
+    {200, &PelorinSystem::cmdCtrlOverlay},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -129,6 +144,15 @@ const std::vector<int> kTableOpenIds = {
     147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
     // overlays: CREATEOVERLAY DESTROYOVERLAY DRAWOVERLAY CTRLOVERLAY
     197, 198, 199, 200,
+    // cameras and clips: PREPARECLIP CLIP ENTERCLIP LEAVECLIP RELEASECLIP ENTERCLIPVIEW LEAVECLIPVIEW
+    //   CREATECLIPPER SETCLIPPER DESTROYCLIPPER CREATECAMERA PREPARECAMERA ENTERCAMERA LEAVECAMERA
+    //   DESTROYCAMERA ENTERMESLINK LEAVEMESLINK SETCAMERA CLEARCAMERA
+    79, 80, 81, 82, 83, 134, 135, 160, 161, 162, 179, 180, 181, 182, 183, 184, 185, 186, 187,
+    // overlays: CREATEOVERLAY
+    197,
+    // palettes and colour filters: SETCOLORFILTER INITCOLORFILTER PREPARECOLORFILTER EXECCOLORFILTER
+    //   EXITCOLORFILTER PREPAREPALETTE EXECPALETTE EXITPALETTE INITPALETTE
+    167, 168, 169, 170, 171, 244, 245, 246, 247,
     // animations: VIEWANIMATION ENTERANIMATION LEAVEANIMATION INITANIMATION EXECANIMATION EXITANIMATION
     //   PREPAREANIMATIONS NEXTANIMATION APPENDANIMATIONS SPEEDANIMATION PAUSEANIMATION RESTARTANIMATION
     115, 116, 117, 118, 119, 120, 121, 122, 123, 125, 126, 127,
