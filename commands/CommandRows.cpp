@@ -34,6 +34,19 @@ const CommandRow commandRowsTable[] = {
     {245, &PelorinSystem::cmdExecPalette},
     {246, &PelorinSystem::cmdExitPalette},
     {247, &PelorinSystem::cmdInitPalette},
+    // Animations (AnimationCommands.cpp).
+    {115, &PelorinSystem::cmdViewAnimation},
+    {116, &PelorinSystem::cmdEnterAnimation},
+    {117, &PelorinSystem::cmdLeaveAnimation},
+    {118, &PelorinSystem::cmdInitAnimation},
+    {119, &PelorinSystem::cmdExecAnimation},
+    {120, &PelorinSystem::cmdExitAnimation},
+    {121, &PelorinSystem::cmdPrepareAnimations},
+    {122, &PelorinSystem::cmdNextAnimation},
+    {123, &PelorinSystem::cmdAppendAnimations},
+    {125, &PelorinSystem::cmdSpeedAnimation},
+    {126, &PelorinSystem::cmdPauseAnimation},
+    {127, &PelorinSystem::cmdRestartAnimation},
 };
 
 }  // namespace

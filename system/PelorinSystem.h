@@ -580,6 +580,41 @@ public:
 private:
     std::uint32_t viewClipFlags_ = 0;
 
+public:
+    // ---- Animation commands (commands/AnimationCommands.cpp) ----
+
+    // Delta animations in the adventure system's animation slots, their
+    // linked animations, and the slot's delta effect sped, paused and
+    // restarted.
+    void cmdViewAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdInitAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExecAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExitAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPrepareAnimations(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdNextAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdAppendAnimations(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSpeedAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPauseAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdRestartAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The flags handed to initAnimation of the script's flag word: bits
+    // 0, 1, 2, 7 and 8 as they are, bit 6 only with bit 2; the rest dropped.
+    static pf::ULONG animationFlags(pf::ULONG scriptFlags);
+    // APPENDANIMATIONS' flags: 1 when the list is not added again while
+    // its last id is current, 0x80 during a load replay.
+    static pf::ULONG appendAnimationFlags(bool unlessCurrent, bool replay);
+    // The most link entries one command reads.
+    static constexpr int kAnimationLinkLimit = 64;
+
+private:
+    // ENTERANIMATION, and VIEWANIMATION (view) with its end waited for.
+    void animationStart(CMD_DATA& record, LocalHolder& holder, bool view);
+    // The link entries of the list ("n;" then six pieces an entry) prepared
+    // in the slot; an entry with bit 0x10000 gets ownValue as its link
+    // value, the others -1.
+    void animationLinks(int slot, const FCString& list, pf::DWORD ownValue);
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a

@@ -58,6 +58,18 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {245, &PelorinSystem::cmdExecPalette},
     {246, &PelorinSystem::cmdExitPalette},
     {247, &PelorinSystem::cmdInitPalette},
+    {115, &PelorinSystem::cmdViewAnimation},
+    {116, &PelorinSystem::cmdEnterAnimation},
+    {117, &PelorinSystem::cmdLeaveAnimation},
+    {118, &PelorinSystem::cmdInitAnimation},
+    {119, &PelorinSystem::cmdExecAnimation},
+    {120, &PelorinSystem::cmdExitAnimation},
+    {121, &PelorinSystem::cmdPrepareAnimations},
+    {122, &PelorinSystem::cmdNextAnimation},
+    {123, &PelorinSystem::cmdAppendAnimations},
+    {125, &PelorinSystem::cmdSpeedAnimation},
+    {126, &PelorinSystem::cmdPauseAnimation},
+    {127, &PelorinSystem::cmdRestartAnimation},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -100,9 +112,6 @@ const std::vector<int> kTableOpenIds = {
     147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
     // overlays: CREATEOVERLAY DESTROYOVERLAY DRAWOVERLAY CTRLOVERLAY
     197, 198, 199, 200,
-    // animations: VIEWANIMATION ENTERANIMATION LEAVEANIMATION INITANIMATION EXECANIMATION EXITANIMATION
-    //   PREPAREANIMATIONS NEXTANIMATION APPENDANIMATIONS SPEEDANIMATION PAUSEANIMATION RESTARTANIMATION
-    115, 116, 117, 118, 119, 120, 121, 122, 123, 125, 126, 127,
     // movies: PLAYVIDEO ENTERMOVIE LEAVEMOVIE CTRLMOVIE
     112, 113, 114, 238,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
