@@ -47,6 +47,18 @@ const CommandRow commandRowsTable[] = {
     {125, &PelorinSystem::cmdSpeedAnimation},
     {126, &PelorinSystem::cmdPauseAnimation},
     {127, &PelorinSystem::cmdRestartAnimation},
+    // Movies (MovieCommands.cpp).
+    {112, &PelorinSystem::cmdPlayVideo},
+    {113, &PelorinSystem::cmdEnterMovie},
+    {114, &PelorinSystem::cmdLeaveMovie},
+    {238, &PelorinSystem::cmdCtrlMovie},
+    // Blur, layer filters and the handycam (FilterCommands.cpp).
+    {87, &PelorinSystem::cmdEnterBlur},
+    {88, &PelorinSystem::cmdLeaveBlur},
+    {239, &PelorinSystem::cmdLayerFilter},
+    {84, &PelorinSystem::cmdEnterHandycam},
+    {86, &PelorinSystem::cmdCtrlHandycam},
+    {85, &PelorinSystem::cmdLeaveHandycam},
 };
 
 }  // namespace

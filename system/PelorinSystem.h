@@ -615,6 +615,44 @@ private:
     // value, the others -1.
     void animationLinks(int slot, const FCString& list, pf::DWORD ownValue);
 
+public:
+    // ---- Movie commands (commands/MovieCommands.cpp) ----
+
+    // The video the host window plays while the scenario waits, and the
+    // layer movies of the movie slots: entered (with a composite picture),
+    // controlled, left. Movie files named by the script are read below the
+    // game folder.
+    void cmdPlayVideo(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // A file name a script gives: relative, without a drive, a root or a
+    // ".." part.
+    static bool isScriptFileNameSafe(const char* name);
+    // LEAVEMOVIE's flags: the script's, with kMovieImmediate under the
+    // instant rule.
+    static pf::DWORD leaveMovieFlags(pf::DWORD flags, bool instant);
+    // The most connection points one CTRLMOVIE reads.
+    static constexpr int kMovieControlListLimit = 64;
+
+    // ---- Filter and handycam commands (commands/FilterCommands.cpp) ----
+
+    // The blurred screen, filters on layers, the handycam.
+    void cmdEnterBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLayerFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // ENTERBLUR's kernel: 25 weights, a 5 x 5 matrix in rows.
+    static constexpr int kBlurKernelWeights = 25;
+    // The kernel of a choice: 1 the 3 x 3 box, 2 the 5 x 5 box, -1 the
+    // given text's "."-separated weights (those it does not reach 0), any
+    // other the identity.
+    static void blurKernel(int choice, const FCString& given, int* weights);
+    // The most entries one LAYERFILTER reads.
+    static constexpr int kLayerFilterLimit = 64;
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a
