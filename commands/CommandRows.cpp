@@ -85,6 +85,31 @@ const CommandRow commandRowsTable[] = {
     {198, &PelorinSystem::cmdDestroyOverlay},
     {199, &PelorinSystem::cmdDrawOverlay},
     {200, &PelorinSystem::cmdCtrlOverlay},
+    // Animations (AnimationCommands.cpp).
+    {115, &PelorinSystem::cmdViewAnimation},
+    {116, &PelorinSystem::cmdEnterAnimation},
+    {117, &PelorinSystem::cmdLeaveAnimation},
+    {118, &PelorinSystem::cmdInitAnimation},
+    {119, &PelorinSystem::cmdExecAnimation},
+    {120, &PelorinSystem::cmdExitAnimation},
+    {121, &PelorinSystem::cmdPrepareAnimations},
+    {122, &PelorinSystem::cmdNextAnimation},
+    {123, &PelorinSystem::cmdAppendAnimations},
+    {125, &PelorinSystem::cmdSpeedAnimation},
+    {126, &PelorinSystem::cmdPauseAnimation},
+    {127, &PelorinSystem::cmdRestartAnimation},
+    // Movies (MovieCommands.cpp).
+    {112, &PelorinSystem::cmdPlayVideo},
+    {113, &PelorinSystem::cmdEnterMovie},
+    {114, &PelorinSystem::cmdLeaveMovie},
+    {238, &PelorinSystem::cmdCtrlMovie},
+    // Blur, layer filters and the handycam (FilterCommands.cpp).
+    {87, &PelorinSystem::cmdEnterBlur},
+    {88, &PelorinSystem::cmdLeaveBlur},
+    {239, &PelorinSystem::cmdLayerFilter},
+    {84, &PelorinSystem::cmdEnterHandycam},
+    {86, &PelorinSystem::cmdCtrlHandycam},
+    {85, &PelorinSystem::cmdLeaveHandycam},
 };
 
 }  // namespace

@@ -169,6 +169,11 @@ public:
     // negative layer.
     bool isTargetLayer() const;
     bool isLink() const { return !links_.empty(); }
+    int linkCount() const { return static_cast<int>(links_.size()); }
+    // The linked animation in the order prepared; null past the last.
+    const TmAsyncDeltaLinkData* linkAt(int index) const {
+        return index >= 0 && index < linkCount() ? links_[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     bool isPausePageRequest() const { return pausePage_.load() >= 0; }
     bool isPaused() const { return paused_; }
     int currentId() const { return current_ != nullptr ? current_->id() : -1; }

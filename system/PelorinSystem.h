@@ -986,6 +986,77 @@ public:
                         SelectItemManager* const managers);
     void cmdCtrlOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                         SelectItemManager* const managers);
+    // ---- Animation commands (commands/AnimationCommands.cpp) ----
+
+    // Delta animations in the adventure system's animation slots, their
+    // linked animations, and the slot's delta effect sped, paused and
+    // restarted.
+    void cmdViewAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdInitAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExecAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdExitAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPrepareAnimations(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdNextAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdAppendAnimations(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSpeedAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPauseAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdRestartAnimation(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The flags handed to initAnimation of the script's flag word: bits
+    // 0, 1, 2, 7 and 8 as they are, bit 6 only with bit 2; the rest dropped.
+    static pf::ULONG animationFlags(pf::ULONG scriptFlags);
+    // APPENDANIMATIONS' flags: 1 when the list is not added again while
+    // its last id is current, 0x80 during a load replay.
+    static pf::ULONG appendAnimationFlags(bool unlessCurrent, bool replay);
+    // The most link entries one command reads.
+    static constexpr int kAnimationLinkLimit = 64;
+
+private:
+    // ENTERANIMATION, and VIEWANIMATION (view) with its end waited for.
+    void animationStart(CMD_DATA& record, LocalHolder& holder, bool view);
+    // The link entries of the list ("n;" then six pieces an entry) prepared
+    // in the slot; an entry with bit 0x10000 gets ownValue as its link
+    // value, the others -1.
+    void animationLinks(int slot, const FCString& list, pf::DWORD ownValue);
+
+public:
+    // ---- Movie commands (commands/MovieCommands.cpp) ----
+
+    // The video the host window plays while the scenario waits, and the
+    // layer movies of the movie slots: entered (with a composite picture),
+    // controlled, left. Movie files named by the script are read below the
+    // game folder.
+    void cmdPlayVideo(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlMovie(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // A file name a script gives: relative, without a drive, a root or a
+    // ".." part.
+    static bool isScriptFileNameSafe(const char* name);
+    // LEAVEMOVIE's flags: the script's, with kMovieImmediate under the
+    // instant rule.
+    static pf::DWORD leaveMovieFlags(pf::DWORD flags, bool instant);
+    // The most connection points one CTRLMOVIE reads.
+    static constexpr int kMovieControlListLimit = 64;
+
+    // ---- Filter and handycam commands (commands/FilterCommands.cpp) ----
+
+    // The blurred screen, filters on layers, the handycam.
+    void cmdEnterBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLayerFilter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdLeaveHandycam(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // ENTERBLUR's kernel: 25 weights, a 5 x 5 matrix in rows.
+    static constexpr int kBlurKernelWeights = 25;
+    // The kernel of a choice: 1 the 3 x 3 box, 2 the 5 x 5 box, -1 the
+    // given text's "."-separated weights (those it does not reach 0), any
+    // other the identity.
+    static void blurKernel(int choice, const FCString& given, int* weights);
+    // The most entries one LAYERFILTER reads.
+    static constexpr int kLayerFilterLimit = 64;
 
 protected:
     // The inline commands whose work comes with their own issues: they do

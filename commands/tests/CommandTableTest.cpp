@@ -106,6 +106,28 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {198, &PelorinSystem::cmdDestroyOverlay},
     {199, &PelorinSystem::cmdDrawOverlay},
     {200, &PelorinSystem::cmdCtrlOverlay},
+    {115, &PelorinSystem::cmdViewAnimation},
+    {116, &PelorinSystem::cmdEnterAnimation},
+    {117, &PelorinSystem::cmdLeaveAnimation},
+    {118, &PelorinSystem::cmdInitAnimation},
+    {119, &PelorinSystem::cmdExecAnimation},
+    {120, &PelorinSystem::cmdExitAnimation},
+    {121, &PelorinSystem::cmdPrepareAnimations},
+    {122, &PelorinSystem::cmdNextAnimation},
+    {123, &PelorinSystem::cmdAppendAnimations},
+    {125, &PelorinSystem::cmdSpeedAnimation},
+    {126, &PelorinSystem::cmdPauseAnimation},
+    {127, &PelorinSystem::cmdRestartAnimation},
+    {112, &PelorinSystem::cmdPlayVideo},
+    {113, &PelorinSystem::cmdEnterMovie},
+    {114, &PelorinSystem::cmdLeaveMovie},
+    {238, &PelorinSystem::cmdCtrlMovie},
+    {87, &PelorinSystem::cmdEnterBlur},
+    {88, &PelorinSystem::cmdLeaveBlur},
+    {239, &PelorinSystem::cmdLayerFilter},
+    {84, &PelorinSystem::cmdEnterHandycam},
+    {86, &PelorinSystem::cmdCtrlHandycam},
+    {85, &PelorinSystem::cmdLeaveHandycam},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -160,8 +182,8 @@ const std::vector<int> kTableOpenIds = {
     112, 113, 114, 238,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
-    // filters and handycam: ENTERHANDYCAM LEAVEHANDYCAM CTRLHANDYCAM ENTERBLUR LEAVEBLUR LAYERFILTER MASKBLUR
-    84, 85, 86, 87, 88, 239, 266,
+    // mask blur: MASKBLUR
+    266,
     // sound: PLAYMUSIC STOPMUSIC PLAYENV STOPENV PLAYLOOP STOPLOOP PLAYSE STOPSE PLAYSYNCSE SETVOLUME
     //   WAITFADEVOLUME DEFENV SETSYSTEMSOUND PLAYSOUND STOPSOUND SETSYSTEMSOUND1 PLAYENVVOICE STOPENVVOICE
     50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 70, 190, 230, 231, 234, 240, 241,
