@@ -27,17 +27,34 @@ pf::HMODULE FCDialog::setResourceModule(pf::HMODULE module) { return resourceMod
 
 pf::HMODULE FCDialog::getResourceModule() { return resourceModule.load(); }
 
-FCDialog::FCDialog(int templateId, int codePage) : FCDialogBase(templateId), owner_(nullptr), codePage_(codePage) {}
+FCDialog::FCDialog(int templateId, int codePage) : FCDialogBase(templateId, codePage) {}
+
+FCDialog::FCDialog(const char* templateName, int codePage) : FCDialogBase(templateName, codePage) {}
+
+pf::INT_PTR FCDialog::doModal() {
+    if (parent_ != nullptr && pf::IsWindow(parent_) == 0) return 0;
+    return pf::DialogBoxParamA(getResourceModule(), getTemplate(), parent_, procedure_, reinterpret_cast<pf::LPARAM>(this));
+}
+
+pf::INT_PTR FCDialog::doModal(pf::DLGPROC procedure, void* parameter) {
+    setup(parent_, procedure, parameter);
+    return doModal();
+}
 
 pf::INT_PTR FCDialog::doModal(pf::HWND parent, pf::DLGPROC procedure, void* parameter) {
-    parent_ = parent;
-    placedAnchors_.clear();
-    const pf::INT_PTR result =
-        pf::DialogBoxParamA(getResourceModule(), pf::MAKEINTRESOURCEA(static_cast<pf::WORD>(templateId_)), parent,
-                            procedure, reinterpret_cast<pf::LPARAM>(parameter));
-    window_ = nullptr;
-    placedAnchors_.clear();
-    return result;
+    setup(parent, procedure, parameter);
+    if (parent_ != nullptr && pf::IsWindow(parent_) == 0) return 0;
+    return pf::DialogBoxParamA(getResourceModule(), getTemplate(), parent_, procedure_, userParameter_);
+}
+
+void FCDialog::attach(pf::HWND window) {
+    window_ = window;
+    param_ = reinterpret_cast<void*>(userParameter_);
+    pf::SetWindowLongPtrA(window, pf::DWLP_USER, reinterpret_cast<pf::LONG_PTR>(this));
+}
+
+FCDialog* FCDialog::of(pf::HWND window) {
+    return reinterpret_cast<FCDialog*>(pf::GetWindowLongPtrA(window, pf::DWLP_USER));
 }
 
 void FCDialog::setItemText(pf::HWND dialog, int item, const char* text, int /*flag*/) {
@@ -52,13 +69,6 @@ FCString FCDialog::getItemText(pf::HWND dialog, int item) {
     const pf::UINT copied = pf::GetDlgItemTextA(dialog, item, text.data(), static_cast<int>(text.size()));
     text.resize(copied);
     return FCString(text.c_str());
-}
-
-void FCDialog::setItemCharFormat(int item, const pf::CHARFORMATA& format) {
-    if (!window_) return;
-    pf::CHARFORMATA copy = format;
-    copy.cbSize = sizeof(copy);
-    pf::SendDlgItemMessageA(window_, item, pf::EM_SETCHARFORMAT, pf::SCF_ALL, reinterpret_cast<pf::LPARAM>(&copy));
 }
 
 FCDialog::Person FCDialog::setPerson(Person next) {

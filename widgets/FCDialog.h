@@ -10,11 +10,10 @@
 // (postCommand). When there is none, or its presses do not end the dialog,
 // the dialog is closed as by its close box: IDCANCEL.
 //
-// The dialogs made with a code page are real dialogs of the language
-// resource module (setResourceModule), run by the platform's dialog manager
-// with a Win32 dialog procedure; their items are addressed through the
-// dialog window, can be anchored to the dialog's edges, and the dialog can
-// be centred on its parent (FCDialogBase).
+// The dialogs made with a code page (or a template name) are real dialogs
+// of the language resource module (setResourceModule), run by the
+// platform's dialog manager with a Win32 dialog procedure; their items are
+// addressed through the dialog window with the helpers of FCDialogBase.
 #pragma once
 
 #include <functional>
@@ -46,24 +45,37 @@ public:
     static pf::HMODULE getResourceModule();
 
     FCDialog(int templateId, pf::HWND owner);
-    // A real dialog whose texts are in the code page.
+    // A dialog of the language resource module's template (its number or
+    // its name, which must outlive the dialog) whose rich-edit items take
+    // texts in the code page (0: none).
     FCDialog(int templateId, int codePage);
+    FCDialog(const char* templateName, int codePage);
     ~FCDialog() override;
 
-    // Runs the real dialog over the parent: the procedure gets the
-    // parameter with WM_INITDIALOG. The EndDialog result; -1 when the
-    // template is missing.
-    pf::INT_PTR doModal(pf::HWND parent, pf::DLGPROC procedure, void* parameter);
+    // Runs the dialog modally: its procedure gets this object with
+    // WM_INITDIALOG and calls attach. The code given to EndDialog; -1 when
+    // the template is missing, 0 when the parent is not a window.
+    virtual pf::INT_PTR doModal();
+    // The same with the procedure and parameter (the parent kept).
+    virtual pf::INT_PTR doModal(pf::DLGPROC procedure, void* parameter);
+    // Runs the dialog over the parent with a procedure that keeps its own
+    // record: WM_INITDIALOG brings the parameter itself. Same results.
+    virtual pf::INT_PTR doModal(pf::HWND parent, pf::DLGPROC procedure, void* parameter);
+
+    // On WM_INITDIALOG: keeps the window, hands the parameter on to the
+    // procedure's side (getParam) and puts this object in the window's
+    // DWLP_USER, where `of` finds it.
+    void attach(pf::HWND window);
+    using FCDialogBase::attach;
+    static FCDialog* of(pf::HWND window);
+    void* getParam() const { return param_; }
+    void setParam(void* value) { param_ = value; }
 
     using FCDialogBase::getItemText;
     using FCDialogBase::setItemText;
     // The text of an item of a dialog window.
     static void setItemText(pf::HWND dialog, int item, const char* text, int flag);
     static FCString getItemText(pf::HWND dialog, int item);
-
-    // The character format of a rich-edit item, for all its text.
-    void setItemCharFormat(int item, const pf::CHARFORMATA& format);
-    int getCodePage() const { return codePage_; }
 
     // Runs the dialog until the procedure ends it.
     pf::LRESULT doModal(Procedure procedure, pf::LPARAM user);
@@ -85,8 +97,8 @@ protected:
     void onCommand(int id) override;
 
 private:
-    pf::HWND owner_;
-    int codePage_ = 0;
+    pf::HWND owner_ = nullptr;
+    void* param_ = nullptr;
     Procedure run_ = nullptr;
     pf::LRESULT result_ = pf::IDCANCEL;
     bool ended_ = false;

@@ -1,7 +1,9 @@
 #include "widgets/FCModelessDialog.h"
 
 #include "platform/system/Resources.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "widgets/FCDialog.h"
 
 FCModelessDialog::FCModelessDialog(int templateId) : FCDialogBase(templateId) {}
@@ -17,11 +19,19 @@ bool FCModelessDialog::create(pf::HWND parent) {
 pf::HWND FCModelessDialog::createFromTemplate(pf::HWND owner, pf::DLGPROC procedure, void* parameter) {
     if (window_ != nullptr && pf::IsWindow(window_) != 0) return nullptr;
     parent_ = owner;
-    placedAnchors_.clear();
-    window_ = pf::CreateDialogParamA(FCDialog::getResourceModule(),
-                                     pf::MAKEINTRESOURCEA(static_cast<pf::WORD>(templateId_)), owner, procedure,
+    window_ = pf::CreateDialogParamA(FCDialog::getResourceModule(), getTemplate(), owner, procedure,
                                      reinterpret_cast<pf::LPARAM>(parameter));
     return window_;
+}
+
+pf::HWND FCModelessDialog::create() {
+    if (window_ != nullptr && pf::IsWindow(window_) != 0) return nullptr;
+    const pf::HWND window = pf::CreateDialogParamA(FCDialog::getResourceModule(), getTemplate(), parent_, procedure_,
+                                                   reinterpret_cast<pf::LPARAM>(this));
+    if (window == nullptr) return nullptr;
+    window_ = window;
+    pf::ShowWindow(window, pf::SW_SHOWNORMAL);
+    return window;
 }
 
 void FCModelessDialog::destroy() {
@@ -30,8 +40,17 @@ void FCModelessDialog::destroy() {
         window_ = nullptr;
         if (pf::IsWindow(window) != 0) pf::DestroyWindow(window);
     }
-    placedAnchors_.clear();
     closeWindow();
 }
 
-void FCModelessDialog::pumpMessages() { deliverCommands(); }
+int FCModelessDialog::pumpMessages() {
+    deliverCommands();
+    pf::MSG message{};
+    while (window_ != nullptr && pf::IsWindow(window_) != 0 &&
+           pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE) != 0) {
+        if (pf::IsDialogMessageA(window_, &message) != 0) continue;
+        pf::TranslateMessage(&message);
+        pf::DispatchMessageA(&message);
+    }
+    return 0;
+}

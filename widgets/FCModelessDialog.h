@@ -20,9 +20,15 @@ public:
     // over the owner; the procedure gets the parameter with WM_INITDIALOG.
     // Its window, null when it cannot be made (or exists already).
     pf::HWND createFromTemplate(pf::HWND owner, pf::DLGPROC procedure, void* parameter);
+    // Makes the real dialog of the template over the parent set up
+    // (setup), its procedure getting this object with WM_INITDIALOG, and
+    // shows it. Its window, null when it cannot be made (or exists already).
+    pf::HWND create();
     // The window goes (a real one is destroyed unless it is gone already).
     void destroy();
-    // Processes the pending messages (the queued commands) while the dialog
-    // window exists.
-    void pumpMessages();
+    // Processes the pending messages (the queued commands of a headless
+    // dialog; every waiting message of the thread while a real dialog's
+    // window exists, dialog keys through IsDialogMessageA). Never waits;
+    // 0.
+    int pumpMessages();
 };

@@ -1,8 +1,11 @@
 #include "widgets/UxMessageDialog.h"
 
+#include <iterator>
 #include <string>
 
+#include "platform/controls/Controls.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/windows/WindowMessages.h"
 #include "widgets/DialogItemText.h"
 #include "widgets/FCDialog.h"
@@ -43,47 +46,6 @@ constexpr Credit kCredits[] = {
      "Redistribution and use in source and binary forms, with or without modification, are permitted "
      "provided that the copyright notice, this list of conditions and the disclaimer are retained."},
 };
-
-struct QueryState {
-    FCDialog* dialog;
-    const char* message;
-    const char* caption;
-    bool decorate;
-    const char* texts[2];  // IDYES / IDOK, IDNO
-    bool checkBox;
-    int* checkResult;
-};
-
-QueryState* queryStateOf(pf::HWND dialog) {
-    return reinterpret_cast<QueryState*>(pf::GetWindowLongPtrA(dialog, pf::DWLP_USER));
-}
-
-pf::INT_PTR queryProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-    if (message == pf::WM_INITDIALOG) {
-        pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, lParam);
-        const QueryState& state = *reinterpret_cast<QueryState*>(lParam);
-        if (state.caption != nullptr && state.caption[0] != '\0') pf::SetWindowTextA(dialog, state.caption);
-        if (state.texts[0] != nullptr && state.texts[0][0] != '\0') {
-            pf::SetDlgItemTextA(dialog, pf::IDYES, state.texts[0]);
-            pf::SetDlgItemTextA(dialog, pf::IDOK, state.texts[0]);
-        }
-        if (state.texts[1] != nullptr && state.texts[1][0] != '\0') pf::SetDlgItemTextA(dialog, pf::IDNO, state.texts[1]);
-        setDialogItemText(dialog, UxMessageDialog::kMessageItem, state.message, state.decorate);
-        // Centred on its parent, with the keys on the buttons rather than
-        // on the message.
-        state.dialog->attach(dialog, lParam);
-        state.dialog->centerOnParent(-1, -1, true);
-        return state.dialog->focusDefaultButton() ? 0 : 1;
-    }
-    if (message != pf::WM_COMMAND) return 0;
-    const int id = pf::LOWORD(wParam);
-    if (id != pf::IDOK && id != pf::IDCANCEL && id != pf::IDYES && id != pf::IDNO) return 0;
-    QueryState* state = queryStateOf(dialog);
-    if (state != nullptr && state->checkBox && id == pf::IDOK)
-        *state->checkResult = pf::IsDlgButtonChecked(dialog, UxMessageDialog::kCheckItem) == 1 ? 1 : 0;
-    pf::EndDialog(dialog, id);
-    return 1;
-}
 
 // What the about box's procedure gets with WM_INITDIALOG.
 struct AboutState {
@@ -142,9 +104,27 @@ pf::INT_PTR aboutProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::
 
 }  // namespace
 
-UxMessageDialog::DIS_INFO_::DIS_INFO_() = default;
+UxMessageDialog::DIS_INFO_::DIS_INFO_() { setBrackets(nullptr, nullptr); }
 
 UxMessageDialog::DIS_INFO_::~DIS_INFO_() = default;
+
+void UxMessageDialog::DIS_INFO_::setTexts(pf::HWND owner, const char* text, const char* title) {
+    if (title != nullptr) caption = title;
+    if (text != nullptr) message = text;
+    parent = owner;
+    result = 1;
+    presets[0] = pf::IDCANCEL;
+    presets[1] = pf::IDYES;
+    presets[2] = pf::IDNO;
+    checkId = kCheckItem;
+}
+
+void UxMessageDialog::DIS_INFO_::setBrackets(const char* open, const char* close) {
+    if (open != nullptr) openBracket = open;
+    else defaultBracket(0, openBracket);
+    if (close != nullptr) closeBracket = close;
+    else defaultBracket(1, closeBracket);
+}
 
 void UxMessageDialog::DIS_INFO_::setLibraryCredit(int index, const char* name, const char* text) {
     if (name == nullptr || index < 0 || index >= kCreditCount) return;
@@ -165,32 +145,105 @@ void UxMessageDialog::DIS_INFO_::setLibraryCredit(int index, const char* name, c
     entry = FCString(name, "'s license is unknown. Please check and describe license.").getText();
 }
 
+pf::INT_PTR UxMessageDialog::messageBoxProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == pf::WM_INITDIALOG) {
+        auto* box = reinterpret_cast<FCDialog*>(lParam);
+        box->attach(dialog);
+        DIS_INFO_& record = *static_cast<DIS_INFO_*>(box->getParam());
+        const bool decorated = (record.flags & kDecorated) != 0;
+        if (decorated) enableDialogItemLinks(dialog, kMessageItem, true);
+        if (!record.caption.isEmpty()) pf::SetWindowTextA(dialog, record.caption.getText());
+        constexpr int kButtons[] = {pf::IDOK, pf::IDCANCEL, pf::IDYES, pf::IDNO};
+        for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+            if (!record.buttonTexts[i].isEmpty()) pf::SetDlgItemTextA(dialog, kButtons[i], record.buttonTexts[i].getText());
+        }
+        setDialogItemText(dialog, kMessageItem, record.message.getText(), decorated, record.openBracket.getText(),
+                          record.closeBracket.getText());
+        box->centerOnParent(-1, -1, true);
+        // The keys start on the default button, so that Return answers as
+        // it says; without one the message takes the focus, its selection
+        // collapsed on the first EN_SETFOCUS.
+        return box->focusDefaultButton() ? 0 : 1;
+    }
+    FCDialog* box = FCDialog::of(dialog);
+    if (box == nullptr || box->getParam() == nullptr) return 0;
+    DIS_INFO_& record = *static_cast<DIS_INFO_*>(box->getParam());
+    if (message == pf::WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const pf::NMHDR*>(lParam);
+        if (header == nullptr || static_cast<int>(header->idFrom) != kMessageItem || header->code != pf::EN_LINK) return 0;
+        const auto* link = reinterpret_cast<const pf::ENLINK*>(lParam);
+        if (link->msg != pf::WM_LBUTTONDOWN) return 0;
+        openRichEditLink(dialog, kMessageItem, link);
+        return 1;
+    }
+    if (message != pf::WM_COMMAND) return 0;
+    const int id = pf::LOWORD(wParam);
+    const int code = pf::HIWORD(wParam);
+    if ((id == kMessageItem || id == kCheckItem) && code == pf::EN_SETFOCUS) {
+        if ((record.flags & kSelectionCollapsed) == 0) {
+            pf::SendDlgItemMessageA(dialog, kMessageItem, pf::EM_SETSEL, static_cast<pf::WPARAM>(-1), -1);
+            record.flags |= kSelectionCollapsed;
+        }
+        return 0;
+    }
+    if (id != pf::IDOK && id != pf::IDCANCEL && id != pf::IDYES && id != pf::IDNO) return 0;
+    if ((record.flags & kHasCheckBox) != 0)
+        record.checkResult = pf::IsDlgButtonChecked(dialog, kCheckItem) == pf::BST_CHECKED ? 1 : 0;
+    pf::EndDialog(dialog, id);
+    return 1;
+}
+
+pf::INT_PTR UxMessageDialog::show(int templateId, DIS_INFO_& record) {
+    FCDialog dialog(templateId, getMessageDialogCodePage());
+    dialog.setup(record.parent, &messageBoxProc, &record);
+    return dialog.doModal();
+}
+
 int UxMessageDialog::queryBox(pf::HWND parent, int templateId, const char* message, const char* caption,
-                              bool decorate, const char* yesText, const char* noText) {
-    int unused = 0;
-    FCDialog dialog(templateId, static_cast<int>(FCString::getCodePage()));
-    QueryState state{&dialog, message, caption, decorate, {yesText, noText}, false, &unused};
-    const pf::INT_PTR result = dialog.doModal(parent, &queryProc, &state);
-    return result > 0 ? static_cast<int>(result) : pf::IDYES;
+                              bool decorate, const char* openBracket, const char* closeBracket, const char* yesText,
+                              const char* noText) {
+    DIS_INFO_ record;
+    record.setTexts(parent, message, caption);
+    record.setBrackets(openBracket, closeBracket);
+    record.presets[0] = pf::IDNO;
+    record.flags = decorate ? kDecorated : 0;
+    // Any box may end it with its OK button: it takes the yes text too.
+    if (yesText != nullptr) record.buttonTexts[0] = record.buttonTexts[2] = yesText;
+    if (noText != nullptr) record.buttonTexts[3] = noText;
+    // A box that cannot be shown must never read as yes: its result is -1
+    // (the preset 6 is kept only for a code above 0).
+    record.result = -1;
+    const pf::INT_PTR shown = show(templateId, record);
+    if (shown > 0) record.result = static_cast<int>(shown);
+    return record.result;
+}
+
+int UxMessageDialog::yesNoBox(pf::HWND parent, const char* message, const char* caption, bool decorate,
+                              const char* openBracket, const char* closeBracket, const char* yesText,
+                              const char* noText) {
+    return queryBox(parent, kYesNoTemplate, message, caption, decorate, openBracket, closeBracket, yesText, noText);
 }
 
 void UxMessageDialog::messageBoxEx(ExRecord& record) {
-    int check = record.checkResult;
-    FCDialog dialog(record.templateId, static_cast<int>(FCString::getCodePage()));
-    QueryState state{&dialog, record.message.getText(), record.caption.getText(), (record.flags & kExDecorate) != 0,
-                     {record.okText.getText(), nullptr}, (record.flags & kExCheckBox) != 0, &check};
-    if (dialog.doModal(record.parent, &queryProc, &state) == pf::IDOK && state.checkBox) record.checkResult = check;
+    DIS_INFO_ box;
+    box.setTexts(record.parent, record.message.getText(), record.caption.getText());
+    box.setBrackets(record.openBracket.isEmpty() ? nullptr : record.openBracket.getText(),
+                    record.closeBracket.isEmpty() ? nullptr : record.closeBracket.getText());
+    box.buttonTexts[0] = record.okText;
+    box.flags = ((record.flags & kExDecorate) != 0 ? kDecorated : 0) |
+                ((record.flags & kExCheckBox) != 0 ? kHasCheckBox : 0);
+    if (show(record.templateId, box) == pf::IDOK && (record.flags & kExCheckBox) != 0)
+        record.checkResult = box.checkResult;
 }
 
 void UxMessageDialog::messageBox(pf::HWND parent, const char* message, const char* caption, bool decorate,
-                                 const char* /*openBracket*/, const char* /*closeBracket*/, const char* okText) {
-    ExRecord record;
-    record.parent = parent;
-    record.message = FCString(message != nullptr ? message : "");
-    record.caption = FCString(caption != nullptr ? caption : "");
-    record.okText = FCString(okText != nullptr ? okText : "");
-    record.flags = decorate ? kExDecorate : 0;
-    messageBoxEx(record);
+                                 const char* openBracket, const char* closeBracket, const char* okText) {
+    DIS_INFO_ box;
+    box.setTexts(parent, message != nullptr ? message : "", caption != nullptr ? caption : "");
+    box.setBrackets(openBracket, closeBracket);
+    if (okText != nullptr) box.buttonTexts[0] = okText;
+    box.flags = decorate ? kDecorated : 0;
+    show(kMessageTemplate, box);
 }
 
 void UxMessageDialog::infoBox(DIS_INFO_& record) {

@@ -137,6 +137,23 @@ TEST_F(GameHostTest, TheCloseBoxAsksTheQuestionBoxAndOnlyYesCloses) {
     EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), FCUlvex::kHostCloseQuestion, 0x12345679, 0), 0);
 }
 
+// Every language bundle holds the exit question; a box that cannot be
+// shown answers -1, which is not yes.
+TEST_F(GameHostTest, TheExitQuestionIsInEveryBundleAndAMissingOneIsNotYes) {
+    for (const char* bundle : {"lang_jp.json", "lang_en.json", "lang_cns.json"}) {
+        const auto language = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7185});
+        ASSERT_TRUE(pf::loadResourceBundle(language, std::string(BUNDLE_DIR) + "/" + bundle));
+        FCDialog::setResourceModule(language);
+        DialogScript::instance().expect(UxGameHostWindow::kCloseTemplate).press(pf::IDNO);
+        EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), FCUlvex::kHostCloseQuestion, FCUlvex::kCloseQuestionTag, 0),
+                  pf::IDNO)
+            << bundle;
+        pf::removeResources(language);
+    }
+    FCDialog::setResourceModule(reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7186}));
+    EXPECT_EQ(pf::SendMessageA(host_.getHwnd(), FCUlvex::kHostCloseQuestion, FCUlvex::kCloseQuestionTag, 0), -1);
+}
+
 TEST_F(GameHostTest, RequestsWithNothingToActOnChangeNothing) {
     struct Case {
         pf::UINT message;

@@ -202,20 +202,25 @@ HWND createDialog(HMODULE module, const char* templateName, HWND owner, DLGPROC 
     return window;
 }
 
-// Gives a control the focus; an edit control's text is selected, as when
-// it is reached with Tab.
+// Gives a control the focus; an edit control's text is selected first, as
+// when it is reached with Tab, so that its owner hears of the focus
+// (EN_SETFOCUS) with the text selected and may change the selection.
 void focusControl(HWND control) {
     if (control == nullptr || !IsWindow(control)) return;
-    SetFocus(control);
     if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
         SendMessageA(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
 }
 
 // Shows a dialog that has just been made, with the focus on the control
-// that WM_INITDIALOG chose (or the first tab stop).
+// that WM_INITDIALOG chose (or the first tab stop), given before it shows
+// as Windows gives it: activation then only brings the focus back.
 void show(HWND dialog, detail::DialogState& state) {
+    HWND target = state.savedFocus != nullptr ? state.savedFocus : GetNextDlgTabItem(dialog, nullptr, 0);
+    focusControl(target);
+    if (target != nullptr && GetFocus() == target) state.savedFocus = target;
     ShowWindow(dialog, SW_SHOWNORMAL);
-    focusControl(state.savedFocus != nullptr ? state.savedFocus : GetNextDlgTabItem(dialog, nullptr, 0));
+    if (target != nullptr && GetFocus() != target) focusControl(target);
 }
 
 // Cancels as the user's Escape would (the procedure sees IDCANCEL), and

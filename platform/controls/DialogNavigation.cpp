@@ -27,8 +27,8 @@ LRESULT dialogCode(HWND window, WPARAM key = 0, MSG* msg = nullptr) {
 // Moves the focus as Tab does: an edit control gets its text selected.
 void moveFocus(HWND control) {
     if (control == nullptr) return;
-    SetFocus(control);
     if ((dialogCode(control) & DLGC_HASSETSEL) != 0) SendMessageA(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
 }
 
 void pressButton(HWND dialog, int id) {

@@ -147,6 +147,7 @@ public:
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             invalidate();
+            notify(message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
             return 0;
         default:
             return Control::handle(message, wParam, lParam);
@@ -572,7 +573,7 @@ private:
     void select(LONG start, LONG end) {
         const auto size = static_cast<LONG>(text_.size());
         if (start < 0) {
-            anchor_ = selectionEnd_;  // no selection; the caret stays
+            anchor_ = selectionEnd_ = size;  // no selection; the caret at the end, as rich edits do
         } else {
             if (end < 0 || end > size) end = size;
             anchor_ = std::min(start, size);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/files/internal/HostPath.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/internal/KernelObject.h"
+#include "platform/system/DesktopOpener.h"
 
 extern char** environ;
 
@@ -122,7 +125,37 @@ void handOutProcess(SHELLEXECUTEINFOA* info, const std::shared_ptr<ProcessState>
     info->hInstApp = reinterpret_cast<HINSTANCE>(std::uintptr_t{33});
 }
 
+HINSTANCE shellAnswer(int code) { return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(code)); }
+
+bool isWebAddress(const char* file) {
+    return strncasecmp(file, "http://", 7) == 0 || strncasecmp(file, "https://", 8) == 0;
+}
+
+bool isDesktopLauncher(const std::string& hostPath) {
+    constexpr std::string_view kLauncher = ".desktop";
+    return hostPath.size() >= kLauncher.size() &&
+           strcasecmp(hostPath.c_str() + hostPath.size() - kLauncher.size(), kLauncher.data()) == 0;
+}
+
 }  // namespace
+
+HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char*, int) {
+    if (operation != nullptr && std::strcmp(operation, "open") != 0) return shellAnswer(SE_ERR_NOASSOC);
+    if (file == nullptr || file[0] == '\0') return shellAnswer(SE_ERR_FNF);
+    if (isWebAddress(file)) return shellAnswer(openOnDesktop(file) ? 42 : SE_ERR_NOASSOC);
+    HostPath document;
+    if (const DWORD error = mapToHost(file, document); error != 0)
+        return shellAnswer(error == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF : SE_ERR_NOASSOC);
+    if (!document.exists)
+        return shellAnswer(missingPathError(document) == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF : SE_ERR_PNF);
+    if (!document.isFolder) {
+        struct stat status {};
+        if (stat(document.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            access(document.path.c_str(), X_OK) == 0 || isDesktopLauncher(document.path))
+            return shellAnswer(SE_ERR_ACCESSDENIED);
+    }
+    return shellAnswer(openOnDesktop(document.path) ? 42 : SE_ERR_NOASSOC);
+}
 
 std::vector<std::string> openedFolders() {
     std::lock_guard<std::mutex> guard(openedFoldersMutex());

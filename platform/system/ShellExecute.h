@@ -1,4 +1,5 @@
-// Starting another program, or showing a folder. Only programs are
+// Starting another program, or showing a folder; opening a web address
+// or a document with the desktop's choice of program (ShellExecuteA). Only programs are
 // started: a file is opened when it is a program file the host may run, and
 // it runs directly, never through a shell or a file association. A folder
 // is shown by the desktop's file manager (xdg-open, started directly) when
@@ -46,6 +47,23 @@ struct SHELLEXECUTEINFOA {
 // are not used); hProcess, when asked for, is that of the file manager, or
 // an ended one when none was started.
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+
+// ShellExecuteA's answers (at most 32 on failure).
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_PNF = 3;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_NOASSOC = 31;
+
+// Hands a web address ("http://", "https://") or an existing file or
+// folder (a Windows path) to the desktop's opener (DesktopOpener.h); it
+// never starts a program: a file the host may run, or a desktop launcher
+// (".desktop"), is refused with SE_ERR_ACCESSDENIED. A verb other than
+// null or "open" gives SE_ERR_NOASSOC, a missing file SE_ERR_FNF (its
+// folder missing too: SE_ERR_PNF), any other address SE_ERR_NOASSOC. The
+// parameters and the working folder are not used: a document takes none.
+// Above 32 when the address was handed on.
+HINSTANCE ShellExecuteA(HWND window, const char* operation, const char* file, const char* parameters,
+                        const char* directory, int show);
 
 // The folders ShellExecuteExA was asked to show, as given, oldest first;
 // and the record emptied.

@@ -17,6 +17,7 @@
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/kernel/detail/AllocationFaults.h"
+#include "platform/system/DesktopOpener.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
         platform::clearAllocationFailure();
         platform::clearFileFailures();
         platform::stopCountingFileOpens();
+        platform::clearOpenedAddresses();
         platform::removeFakeClock();
         platform::setActiveCodePage(platform::CP_JAPANESE);
         resetSound();
@@ -72,6 +74,8 @@ private:
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     UserConfigFolder configFolder;
+    // Links and documents are recorded, never handed to the desktop.
+    platform::setDesktopOpenerRecordOnly(true);
     platform::testing::messageBoxScript().install();
     platform::testing::dialogScript().install();
     PlatformStateReset::resetSound();

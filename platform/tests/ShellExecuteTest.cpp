@@ -1,4 +1,5 @@
 #include "platform/system/ShellExecute.h"
+#include "platform/system/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,6 +101,47 @@ TEST(ShellExecute, AFolderIsRecordedAndNothingStartsHeadless) {
     EXPECT_EQ(pf::openedFolders(), (std::vector<std::string>{folder}));
     pf::clearOpenedFolders();
     EXPECT_TRUE(pf::openedFolders().empty());
+}
+
+// ShellExecuteA hands web addresses and documents to the desktop's opener
+// (recorded only under the tests' main) and never a program.
+TEST(ShellExecute, WebAddressesAndDocumentsGoToTheDesktopProgramsNever) {
+    pf::testing::TempDrive drive;
+    drive.writeFile("notes.txt", "text\n");
+    drive.writeFile("launch.desktop", "[Desktop Entry]\nExec=true\n");
+    writeRecorder(drive, "recorder");
+    struct Case {
+        std::string file;
+        const char* verb;
+        int answer;  // 0: above 32
+        std::string handedOn;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c", "open", 0, "https://example.org/a?b=c"},
+        {"HTTP://example.org/", nullptr, 0, "HTTP://example.org/"},
+        {drive.root() + "notes.txt", "open", 0, drive.hostPath("notes.txt")},
+        {drive.root() + "recorder", "open", pf::SE_ERR_ACCESSDENIED, ""},
+        {drive.root() + "launch.desktop", "open", pf::SE_ERR_ACCESSDENIED, ""},
+        {drive.root() + "missing.htm", "open", pf::SE_ERR_FNF, ""},
+        {drive.root() + "none\\missing.htm", "open", pf::SE_ERR_PNF, ""},
+        {"https://example.org/", "print", pf::SE_ERR_NOASSOC, ""},
+        {"file:///etc/passwd", "open", pf::SE_ERR_NOASSOC, ""},
+        {"javascript:alert(1)", "open", pf::SE_ERR_NOASSOC, ""},
+        {"", "open", pf::SE_ERR_FNF, ""},
+    };
+    for (const Case& c : cases) {
+        pf::clearOpenedAddresses();
+        const auto answer = reinterpret_cast<std::uintptr_t>(
+            pf::ShellExecuteA(nullptr, c.verb, c.file.c_str(), nullptr, nullptr, pf::SW_SHOWNORMAL));
+        if (c.answer == 0) {
+            EXPECT_GT(answer, 32u) << c.file;
+            EXPECT_EQ(pf::openedAddresses(), (std::vector<std::string>{c.handedOn})) << c.file;
+        } else {
+            EXPECT_EQ(answer, static_cast<std::uintptr_t>(c.answer)) << c.file;
+            EXPECT_TRUE(pf::openedAddresses().empty()) << c.file;
+        }
+    }
+    EXPECT_FALSE(drive.exists("words.txt")) << "nothing ran";
 }
 
 }  // namespace

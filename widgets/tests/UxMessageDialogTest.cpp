@@ -7,9 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "adv/AdvServices.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/system/DesktopOpener.h"
 #include "platform/system/Resources.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/text/CodePage.h"
@@ -54,8 +60,8 @@ TEST_F(MessageDialogTest, TheQueryBoxAnswersWithItsButton) {
     EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 208, "Go?", "Question", true, "Go", nullptr), pf::IDNO);
     EXPECT_EQ(caption, "Question");
     EXPECT_EQ(yes, "Go");
-    EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 4321, "Go?", nullptr, false, nullptr, nullptr), pf::IDYES)
-        << "a missing template answers 6";
+    EXPECT_EQ(UxMessageDialog::queryBox(owner_.handle(), 4321, "Go?", nullptr, false, nullptr, nullptr), -1)
+        << "a box that cannot be shown never answers yes";
 }
 
 TEST_F(MessageDialogTest, AdvReachesThePlainMessageBox) {
@@ -129,6 +135,83 @@ TEST_F(MessageDialogTest, ATickedBoxSuppressesTheDialogButCancelDoesNot) {
     reloaded.loadBits(bits);
     EXPECT_TRUE(reloaded.isSuppressed(0));
     EXPECT_FALSE(reloaded.isSuppressed(31));
+}
+
+// The yes/no box: its answer, Escape, and -1 where no template can be had.
+TEST_F(MessageDialogTest, TheYesNoBoxNeverAnswersYesUnasked) {
+    DialogScript::instance().expect(208).press(pf::IDYES);
+    EXPECT_EQ(UxMessageDialog::yesNoBox(owner_.handle(), "Quit?", "Question", false), pf::IDYES);
+    DialogScript::instance().expect(208).key(pf::VK_ESCAPE);
+    EXPECT_EQ(UxMessageDialog::yesNoBox(owner_.handle(), "Quit?", "Question", false), pf::IDCANCEL);
+    const pf::HMODULE bundles = FCDialog::setResourceModule(reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7299}));
+    EXPECT_EQ(UxMessageDialog::yesNoBox(owner_.handle(), "Quit?", "Question", false), -1)
+        << "no template: not yes";
+    UxMessageDialog::ExRecord record;
+    record.parent = owner_.handle();
+    record.flags = UxMessageDialog::kExCheckBox;
+    record.checkResult = 7;
+    UxMessageDialog::messageBoxEx(record);
+    EXPECT_EQ(record.checkResult, 7) << "a box not shown writes no result";
+    FCDialog::setResourceModule(bundles);
+}
+
+TEST_F(MessageDialogTest, EscapeClosesTheMessageBoxWhichReturnsNothing) {
+    DialogScript::instance().expect(211).key(pf::VK_ESCAPE);
+    UxMessageDialog::messageBox(owner_.handle(), "Saved.", "Note", false);
+    EXPECT_EQ(DialogScript::instance().pending(), 0u);
+}
+
+// The message is not left selected when it gets the focus, and its
+// decorated sentence shows in dark red.
+TEST_F(MessageDialogTest, TheFirstFocusLeavesNoSelectionAndTagsColourTheMessage) {
+    pf::CHARRANGE selection{-2, -2};
+    pf::COLORREF warning = 0;
+    pf::DWORD restEffects = 0;
+    DialogScript::instance()
+        .expect(208)
+        .call([&](pf::HWND dialog) {
+            const pf::HWND message = pf::GetDlgItem(dialog, UxMessageDialog::kMessageItem);
+            EXPECT_EQ(pf::GetFocus(), pf::GetDlgItem(dialog, pf::IDYES)) << "the keys start on the default button";
+            pf::SetFocus(message);
+            pf::SendMessageA(message, pf::EM_EXGETSEL, 0, reinterpret_cast<pf::LPARAM>(&selection));
+            pf::CHARRANGE first{0, 1};
+            pf::SendMessageA(message, pf::EM_EXSETSEL, 0, reinterpret_cast<pf::LPARAM>(&first));
+            pf::CHARFORMATA format{};
+            format.cbSize = sizeof format;
+            pf::SendMessageA(message, pf::EM_GETCHARFORMAT, pf::SCF_SELECTION, reinterpret_cast<pf::LPARAM>(&format));
+            warning = format.crTextColor;
+            pf::CHARRANGE last{6, 7};
+            pf::SendMessageA(message, pf::EM_EXSETSEL, 0, reinterpret_cast<pf::LPARAM>(&last));
+            pf::SendMessageA(message, pf::EM_GETCHARFORMAT, pf::SCF_SELECTION, reinterpret_cast<pf::LPARAM>(&format));
+            restEffects = format.dwEffects;
+        })
+        .press(pf::IDNO);
+    EXPECT_EQ(UxMessageDialog::yesNoBox(owner_.handle(), "<0xC00000>Lost!<-1> Go?", "Question", true, "<", ">"),
+              pf::IDNO);
+    EXPECT_EQ(selection.cpMin, selection.cpMax) << "collapsed once the message had the focus";
+    EXPECT_EQ(warning, 0x0000C0u) << "dark red";
+    EXPECT_NE(restEffects & pf::CFE_AUTOCOLOR, 0u);
+}
+
+TEST_F(MessageDialogTest, AClickedLinkOpensOnlyAWebAddress) {
+    pf::clearOpenedAddresses();
+    const auto click = [](pf::HWND dialog, pf::LONG from, pf::LONG to) {
+        pf::ENLINK notice{};
+        notice.nmhdr = pf::NMHDR{pf::GetDlgItem(dialog, UxMessageDialog::kMessageItem),
+                                 static_cast<pf::UINT_PTR>(UxMessageDialog::kMessageItem), pf::EN_LINK};
+        notice.msg = pf::WM_LBUTTONDOWN;
+        notice.chrg = pf::CHARRANGE{from, to};
+        pf::SendMessageA(dialog, pf::WM_NOTIFY, UxMessageDialog::kMessageItem, reinterpret_cast<pf::LPARAM>(&notice));
+    };
+    DialogScript::instance()
+        .expect(211)
+        .call([&](pf::HWND dialog) {
+            click(dialog, 0, 25);   // https://example.org/a.exe
+            click(dialog, 26, 46);  // https://example.org/
+        })
+        .press(pf::IDOK);
+    UxMessageDialog::messageBox(owner_.handle(), "https://example.org/a.exe https://example.org/", "Links", true);
+    EXPECT_EQ(pf::openedAddresses(), std::vector<std::string>{"https://example.org/"});
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ pf::WAVEOUTCAPSA caps(const char* name, pf::DWORD formats, pf::WORD channels, pf
     return out;
 }
 
-std::string utf8(const std::string& text) { return pf::toUtf8(pf::CP_ACP, text).value_or(text); }
+std::string waveDialogUtf8(const std::string& text) { return pf::toUtf8(pf::CP_ACP, text).value_or(text); }
 
 std::string cell(pf::HWND dialog, int row, int column) {
     char text[64] = {};
@@ -111,7 +111,7 @@ TEST_F(UxWaveDeviceDialogTest, ListsTheDevicesAndADoubleClickChoosesEvenAnUnfitO
         .call([](pf::HWND dialog) {
             char title[128] = {};
             pf::GetWindowTextA(dialog, title, sizeof(title));
-            EXPECT_EQ(utf8(title), "使用する音声デバイスの選択");
+            EXPECT_EQ(waveDialogUtf8(title), "使用する音声デバイスの選択");
             const char* rows[2][5] = {{"0", "Speakers", "2", "OK", "0x0000002c"}, {"1", "Old card", "1", "NG", "0x00000000"}};
             for (int row = 0; row < 2; ++row)
                 for (int column = 0; column < 5; ++column) EXPECT_EQ(cell(dialog, row, column), rows[row][column]);
@@ -121,8 +121,8 @@ TEST_F(UxWaveDeviceDialogTest, ListsTheDevicesAndADoubleClickChoosesEvenAnUnfitO
             EXPECT_EQ(richText(dialog), u"音声再生用の規定のデバイスが取得できませんでした。"
                                         u"上記の音声デバイスから再生に利用するものを選択してください");
             EXPECT_TRUE(formatAt(dialog, 5).dwEffects & pf::CFE_AUTOCOLOR) << "before the tag: the default";
-            EXPECT_EQ(formatAt(dialog, 6).crTextColor, 0xC00000u);
-            EXPECT_EQ(formatAt(dialog, 20).crTextColor, 0xC00000u);
+            EXPECT_EQ(formatAt(dialog, 6).crTextColor, 0x0000C0u) << "0xC00000 is dark red, 0x00BBGGRR";
+            EXPECT_EQ(formatAt(dialog, 20).crTextColor, 0x0000C0u);
             EXPECT_TRUE(formatAt(dialog, 21).dwEffects & pf::CFE_AUTOCOLOR) << "【-1】 ends the colour";
             EXPECT_EQ(formatAt(dialog, 0).yHeight, 180) << "nine points";
         })
