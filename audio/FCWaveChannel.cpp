@@ -321,9 +321,14 @@ int FCWaveChannel::mixInto(std::int32_t* accumulator) {
             // Nothing decoded yet while the decoder goes on: an underrun,
             // not the end.
             if (decoder_ && !hasBits(kDecoderEnded)) return 2;
-            setBits(kWaiting);
-            if (!hasBits(kRepeat)) return 0;
+            if (!hasBits(kRepeat)) {
+                setBits(kWaiting);
+                return 0;
+            }
+            // The repeat's wait counts from now: its timer runs before the
+            // channel shows that it waits.
             setTimer(0);
+            setBits(kWaiting);
             return 2;
         }
         added = block->addTo(accumulator, left_, right_);

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "foundation/FCLock.h"
+#include "platform/kernel/Thread.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -84,6 +86,77 @@ void FCPrintArea::setHitret(const FCHitret& hitret) {
     hitret_.copy(hitret);
     hitret_.setRect(area_);
     hitret_.setWindow(window_);
+}
+
+// ---- The draw lock ----
+
+FCPrintArea::DrawLock::DrawLock(FCPrintArea& area) : area_(area) {
+    if (area_.holdsDrawLock()) return;
+    area_.enterDrawLock();
+    taken_ = true;
+}
+
+FCPrintArea::DrawLock::~DrawLock() {
+    if (taken_) area_.leaveDrawLock();
+}
+
+FCPrintArea::WaitUnlock::WaitUnlock(FCPrintArea& area) : area_(area) {
+    if (!area_.holdsDrawLock()) return;
+    held_ = true;
+    viewport_ = area_.drawLockViewport_;
+    area_.leaveDrawLock();
+}
+
+FCPrintArea::WaitUnlock::~WaitUnlock() {
+    if (held_) area_.reenterDrawLock(viewport_);
+}
+
+FCCriticalSection* FCPrintArea::ownerLock() const {
+    FCLayerViewport* owner = layer_ != nullptr ? layer_->getOwner() : nullptr;
+    return owner != nullptr ? &owner->getViewportLock() : nullptr;
+}
+
+bool FCPrintArea::holdsDrawLock() const { return drawLockOwner_.load() == pf::GetCurrentThreadId(); }
+
+void FCPrintArea::enterDrawLock() {
+    for (;;) {
+        FCCriticalSection* viewport = nullptr;
+        {
+            FCLock look(lock_);
+            viewport = ownerLock();
+        }
+        if (viewport != nullptr) viewport->enter();
+        lock_.enter();
+        if (ownerLock() == viewport) {
+            drawLockViewport_ = viewport;
+            drawLockOwner_.store(pf::GetCurrentThreadId());
+            return;
+        }
+        lock_.leave();
+        if (viewport != nullptr) viewport->leave();
+    }
+}
+
+void FCPrintArea::reenterDrawLock(FCCriticalSection* viewport) {
+    if (viewport != nullptr) viewport->enter();
+    lock_.enter();
+    drawLockViewport_ = viewport;
+    drawLockOwner_.store(pf::GetCurrentThreadId());
+}
+
+void FCPrintArea::leaveDrawLock() {
+    FCCriticalSection* viewport = drawLockViewport_;
+    drawLockViewport_ = nullptr;
+    drawLockOwner_.store(0);
+    lock_.leave();
+    if (viewport != nullptr) viewport->leave();
+}
+
+int FCPrintArea::clickWait(FCHitret& wait, int time) {
+    const FCRect shown = area_;
+    FCVWin* window = window_;
+    WaitUnlock unlocked(*this);
+    return wait.setArea(shown, window, time);
 }
 
 FCCriticalSection* FCPrintArea::pictureLock() const {

@@ -12,14 +12,19 @@
 //   code 4: characters leftwards, lines downwards, from the top right;
 //   code 8: characters upwards, lines leftwards, from the bottom right.
 //
-// The operations that bind, clear, refresh, draw or hold the drawing
-// context take the area's (recursive) lock for their whole run; the
-// position operations run inside their callers' lock. Bound to a window,
-// the area also holds the window's picture lock around each drawing into
-// the window's picture (inside its own lock, never across a wait or an
-// invalidation).
+// The operations that bind or hold the drawing context take the area's
+// (recursive) lock for their whole run; the position operations run inside
+// their callers' lock. The operations that clear, refresh, print or draw
+// take the draw lock: bound to a layer, the viewport lock of the layer's
+// owner first (the render thread composes the picture under it and calls
+// into print areas from its ticks), then the area's own lock. No click wait
+// holds either: a wait leaves the draw lock and takes it back after. Bound
+// to a window, the area also holds the window's picture lock around each
+// drawing into the window's picture (inside its own lock, never across a
+// wait or an invalidation).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/FCCriticalSection.h"
@@ -451,6 +456,47 @@ public:
     FCCriticalSection& getLock() { return lock_; }
 
 private:
+    // The draw lock for a scope. A thread that holds it already takes
+    // nothing more, so that a wait can leave it whole.
+    class DrawLock {
+    public:
+        explicit DrawLock(FCPrintArea& area);
+        ~DrawLock();
+        DrawLock(const DrawLock&) = delete;
+        DrawLock& operator=(const DrawLock&) = delete;
+
+    private:
+        FCPrintArea& area_;
+        bool taken_ = false;
+    };
+    // Leaves the draw lock that the calling thread holds for a scope (a
+    // click wait) and takes it back at its end; nothing when the thread
+    // does not hold it.
+    class WaitUnlock {
+    public:
+        explicit WaitUnlock(FCPrintArea& area);
+        ~WaitUnlock();
+        WaitUnlock(const WaitUnlock&) = delete;
+        WaitUnlock& operator=(const WaitUnlock&) = delete;
+
+    private:
+        FCPrintArea& area_;
+        FCCriticalSection* viewport_ = nullptr;
+        bool held_ = false;
+    };
+    // The viewport lock of the bound layer's owner; null when the area is
+    // bound to no layer of a viewport.
+    FCCriticalSection* ownerLock() const;
+    // Takes the owner's viewport lock, then the area's, both once; the
+    // owner is looked at again under the area's lock, and the two are taken
+    // anew when the binding changed meanwhile.
+    void enterDrawLock();
+    // Takes them back after a wait: the viewport lock held before it.
+    void reenterDrawLock(FCCriticalSection* viewport);
+    void leaveDrawLock();
+    bool holdsDrawLock() const;
+    // The click wait on wait over the area, outside the draw lock.
+    int clickWait(FCHitret& wait, int time);
     void setBindFlag(pf::DWORD mask, bool on) { bindFlags_ = on ? (bindFlags_ | mask) : (bindFlags_ & ~mask); }
     // The bound window's picture lock; null when the target is no window's
     // picture.
@@ -460,6 +506,15 @@ private:
     // The image operations' common part.
     void drawImage(const FCVSurface& src, const FCRect& srcRect, int key, bool clip, bool wrap, bool waitClear);
     void loadAndDraw(const char* fileName, int key, bool clip, bool waitClear);
+    // What a print call started: its voice on the device, else its
+    // animation.
+    struct PrintSound {
+        FCWaveDevice* device;
+        const char* voice;
+        LayerAnimationArea* animation;
+    };
+    // print once the sound started, which stops after the final click wait.
+    int printStarted(const char* text, FCHitret* wait, pf::DWORD flags, const PrintSound& sound);
     // The lines of print after the replacements; its result.
     int printLines(const char* text, FCHitret* wait);
     // One piece of a print call at the position (the outline by GDI when
@@ -488,6 +543,10 @@ private:
     FCHitret hitret_;
     FCPrintArea* linkedArea_ = nullptr;
     FCCriticalSection lock_;
+    // The thread that holds the draw lock (0: none), and the viewport lock
+    // it took with it; written by the holder under lock_.
+    std::atomic<pf::DWORD> drawLockOwner_{0};
+    FCCriticalSection* drawLockViewport_ = nullptr;
     FCVSurface backgroundCopy_;
     FCRect area_;
     FCPoint position_;

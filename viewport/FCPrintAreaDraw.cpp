@@ -12,7 +12,7 @@
 #include "viewport/FCVWin.h"
 
 void FCPrintArea::clear(pf::DWORD flags) {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     // A cleared area starts afresh: characters that a print job held back
     // for its next line are not carried onto it.
     heldBackCount_ = 0;
@@ -79,7 +79,7 @@ void FCPrintArea::copyToShadow(const FCRect* rect) {
 }
 
 void FCPrintArea::refresh() {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (target_ == nullptr || area_.isEmpty()) return;
     copyToShadow(nullptr);
     if (layer_ != nullptr) {
@@ -92,15 +92,15 @@ void FCPrintArea::refresh() {
 }
 
 void FCPrintArea::waitAndClear() {
-    FCLock lock(lock_);
-    hitret_.setArea(area_, window_, -1);
+    DrawLock lock(*this);
+    clickWait(hitret_, -1);
     home();
     clear(kClearLinked | kClearRefresh);
 }
 
 int FCPrintArea::waitHit(int time) {
-    FCLock lock(lock_);
-    return hitret_.setArea(area_, window_, time);
+    DrawLock lock(*this);
+    return clickWait(hitret_, time);
 }
 
 void FCPrintArea::setOverlayOutput(pf::DWORD colour, int x, int y) {
@@ -198,7 +198,7 @@ void FCPrintArea::drawImage(const FCVSurface& src, const FCRect& srcRect, int ke
 }
 
 void FCPrintArea::putSurface(const FCVSurface* src, const FCRect& srcRect, int key, bool clip, bool waitClear) {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (src != nullptr) drawImage(*src, srcRect, key, clip, true, waitClear);
 }
 
@@ -207,11 +207,16 @@ void FCPrintArea::putSurfaceOpaque(const FCVSurface* src, const FCRect& srcRect,
 }
 
 void FCPrintArea::loadAndDraw(const char* fileName, int key, bool clip, bool waitClear) {
-    FCLock lock(lock_);
-    if (target_ == nullptr || fileName == nullptr || !FCFileUty::isFile(fileName)) return;
+    {
+        FCLock look(lock_);
+        if (target_ == nullptr || fileName == nullptr || !FCFileUty::isFile(fileName)) return;
+    }
+    // Loaded outside the draw lock: a file that cannot be read asks the
+    // user.
     FCVSurface image;
     image.loadFile(fileName, nullptr, 0);
-    drawImage(image, FCRect(), key, clip, true, waitClear);
+    DrawLock lock(*this);
+    if (target_ != nullptr) drawImage(image, FCRect(), key, clip, true, waitClear);
 }
 
 void FCPrintArea::putImageFile(const char* fileName, int key, bool clip, bool waitClear) {
@@ -231,6 +236,6 @@ void FCPrintArea::putImageFileOpaque(const FCString& fileName, bool clip, bool w
 }
 
 void FCPrintArea::putImage(const FCVSurface* src, const FCRect& srcRect, int key) {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (src != nullptr) drawImage(*src, srcRect, key, false, false, false);
 }

@@ -89,7 +89,7 @@ int FCPrintArea::setColorIndex(int slot) {
 }
 
 void FCPrintArea::updatePalette() {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (!glyphMode_ || target_ == nullptr) return;
     FCLockPtr picture(pictureLock());
     pf::RGBQUAD palette[256];
@@ -140,7 +140,7 @@ int FCPrintArea::levelToIndex(int v, int m) const {
 // ---- Text output ----
 
 void FCPrintArea::textOut(int x, int y, const char* text, int length) {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (text == nullptr || length <= 0) return;
     if (glyphMode_) {
         drawGlyphText(x, y, text, length);
@@ -170,7 +170,7 @@ pf::BYTE* FCPrintArea::reserveGlyphScratch(pf::DWORD size) {
 }
 
 void FCPrintArea::drawGlyphText(int x, int y, const char* text, int length) {
-    FCLock lock(lock_);
+    DrawLock lock(*this);
     if (target_ == nullptr || text == nullptr || length <= 0) return;
     DrawScope scope(*this);
     const pf::HDC dc = scope.dc();

@@ -215,7 +215,7 @@ int FCPrintArea::CR(FCHitret* wait, pf::DWORD flags) {
     if (!isLineOutside(x, y, code)) return kNewLine;
     if (((flags | layoutFlags_) & kReportPageFull) != 0) return kPageFull;
     refresh();
-    (wait != nullptr ? wait : &hitret_)->setArea(area_, window_, clickWaitTime_);
+    clickWait(wait != nullptr ? *wait : hitret_, clickWaitTime_);
     clear(kClearRefresh);
     return kPageCleared;
 }

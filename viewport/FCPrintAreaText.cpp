@@ -76,8 +76,10 @@ int FCPrintArea::fitBytes(const char* text, int n) {
 int FCPrintArea::printText(const char* text) { return print(text, nullptr, nullptr, nullptr, kPrintRefresh); }
 
 int FCPrintArea::printAt(const char* text, int x, int y, bool wait) {
-    FCLock lock(lock_);
-    setPosition(FCPoint(x, y));
+    {
+        DrawLock lock(*this);
+        setPosition(FCPoint(x, y));
+    }
     return print(text, nullptr, nullptr, nullptr, printFlags(wait));
 }
 
@@ -91,18 +93,35 @@ int FCPrintArea::printWait(const char* text, FCHitret* clickWait, bool wait) {
 
 int FCPrintArea::print(const char* text, FCHitret* wait, const char* voice, LayerAnimationArea* animation,
                        pf::DWORD flags) {
-    FCLock lock(lock_);
-    if (target_ == nullptr) return 0;
-    DrawScope scope(*this);
-    if (glyphMode_) updatePalette();
-    const bool withVoice = soundDevice_ != nullptr && soundDevice_->isFound() && voice != nullptr;
+    // The voice or the animation starts and stops outside the draw lock:
+    // the sound device's thread calls into what it animates.
+    FCWaveDevice* device = nullptr;
+    {
+        DrawLock lock(*this);
+        if (target_ == nullptr) return 0;
+        device = soundDevice_;
+    }
+    const bool withVoice = device != nullptr && device->isFound() && voice != nullptr;
     if (withVoice) {
-        soundDevice_->play(0, voice, 8, 0, -1, 20, nullptr, 0, 0, 0, 0, 0, 0);
-        soundDevice_->start(0, true);
+        device->play(0, voice, 8, 0, -1, 20, nullptr, 0, 0, 0, 0, 0, 0);
+        device->start(0, true);
     } else if (animation != nullptr) {
         // The area's own stepping; no procedure of the print call.
         animation->start(false, nullptr, nullptr);
     }
+    try {
+        return printStarted(text, wait, flags, PrintSound{device, voice, animation});
+    } catch (...) {
+        stopPrintSound(device, voice, animation);
+        throw;
+    }
+}
+
+int FCPrintArea::printStarted(const char* text, FCHitret* wait, pf::DWORD flags, const PrintSound& sound) {
+    DrawLock lock(*this);
+    if (target_ == nullptr) return 0;
+    DrawScope scope(*this);
+    if (glyphMode_) updatePalette();
     if (wait == nullptr) wait = &hitret_;
     int result = 0;
     try {
@@ -112,15 +131,17 @@ int FCPrintArea::print(const char* text, FCHitret* wait, const char* voice, Laye
         result = printLines(copy.getText(), wait);
         if ((flags & kPrintRefresh) != 0) refresh();
         if (result != kPageFull && (flags & kPrintWait) != 0 && window_ != nullptr) {
-            wait->setArea(area_, window_, clickWaitTime_);
-            stopPrintSound(soundDevice_, voice, animation);
+            clickWait(*wait, clickWaitTime_);
+            {
+                WaitUnlock unlocked(*this);
+                stopPrintSound(sound.device, sound.voice, sound.animation);
+            }
             home();
             clear(kClearLinked | kClearRefresh);
         }
         if (isAutoHome()) home();
     } catch (...) {
         outputClip_.setEmpty();
-        stopPrintSound(soundDevice_, voice, animation);
         throw;
     }
     return result;

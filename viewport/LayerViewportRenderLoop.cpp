@@ -31,6 +31,7 @@ constexpr int kFadeSlot = 3;
 LayerViewportRenderLoop::LayerViewportRenderLoop(FCLayerViewport& viewport) : viewport_(viewport) {
     wakeEvent_.create(true, false);
     tickedEvent_.create(false, false);
+    fadeEndEvent_.create(true, true);
 }
 
 void LayerViewportRenderLoop::reset() {
@@ -38,6 +39,7 @@ void LayerViewportRenderLoop::reset() {
         extensionProcs_[i] = nullptr;
         extensionArgs_[i] = 0;
     }
+    fadeEndEvent_.set();
 }
 
 void LayerViewportRenderLoop::start() {
@@ -99,7 +101,10 @@ bool LayerViewportRenderLoop::waitForTicks(const std::function<bool()>& done, pf
 }
 
 void LayerViewportRenderLoop::waitFadeEnd() {
-    while (thread_.isRunning() && getExtensionProc(kFadeSlot) != nullptr) pf::Sleep(50);
+    if (!thread_.isRunning()) return;
+    // The thread's handle is signalled at its end.
+    const pf::HANDLE ends[2] = {fadeEndEvent_.getHandle(), thread_.getHandle()};
+    pf::WaitForMultipleObjects(2, ends, pf::FALSE, pf::INFINITE);
 }
 
 void LayerViewportRenderLoop::pause(bool hold) {
@@ -157,6 +162,13 @@ void LayerViewportRenderLoop::setExtensionProc(int slot, ExtensionProc procedure
     FCLock hold(viewport_.getViewportLock());
     extensionProcs_[slot] = procedure;
     extensionArgs_[slot] = argument;
+    if (slot == kFadeSlot) {
+        if (procedure != nullptr) {
+            fadeEndEvent_.reset();
+        } else {
+            fadeEndEvent_.set();
+        }
+    }
     if (procedure != nullptr) wake();
 }
 

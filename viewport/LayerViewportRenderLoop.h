@@ -64,7 +64,8 @@ public:
     // Waits for the thread's end without serving messages (none is sent
     // while no window presents).
     void waitForEnd();
-    // Returns once the asynchronous layer fade has ended (or the thread).
+    // Returns once the asynchronous layer fade has ended (or the thread),
+    // asleep until then.
     void waitFadeEnd();
 
     // Under the viewport lock: compose only, or with hold nothing but the
@@ -129,4 +130,7 @@ private:
     std::uintptr_t extensionArgs_[kExtensionCount] = {};
     // Layer, from, to, step, ticks per step, ticks left, current level.
     LayerFade fade_ = {};
+    // Manual reset: set while the fade's slot is empty, changed with the
+    // slot, so that waitFadeEnd sleeps until the fade ends.
+    FCEvent fadeEndEvent_;
 };

@@ -19,6 +19,7 @@
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -180,29 +181,46 @@ TEST_F(AdvSystemMovie, ARefusedMovieDrawsItsPictureThroughTheCallback) {
     EXPECT_EQ(script_.plays, 1) << "register 26 asks no host";
 }
 
+// The fake clock for one test, taken from the real one.
+struct MovieFakeClock {
+    MovieFakeClock() { pf::installFakeClock(pf::timeGetTime()); }
+    ~MovieFakeClock() { pf::removeFakeClock(); }
+};
+
 TEST_F(AdvSystemMovie, InputEndsThePlayingMovieOnlyAfterTheMinimumTime) {
     script_.answer = 0;
+    // The minimum counts on the fake clock: the movie waits for input until
+    // the test moves it.
+    MovieFakeClock clock;
     std::atomic<bool> done{false};
     bool shown = false;
     std::thread scenario([&] {
         shown = system_->playVideo(7, 0, 500, 256, false, nullptr, -1, nullptr);
         done = true;
     });
-    const auto start = std::chrono::steady_clock::now();
-    auto input = [&] {
+    auto click = [&] {
         EXPECT_TRUE(host::test::serveUntil([&] { return manager_->isInputArmed() || done.load(); }));
         manager_->getUiThread().postMessage(FCUlvex::kAcceptInput, FCUlvex::kInputLeftClick, 0);
     };
-    input();
-    EXPECT_TRUE(host::test::serveUntil([&] {
-        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
-    }));
-    EXPECT_FALSE(done.load()) << "an input before 500 ms goes on";
+    // The movie waits for input again once a shift, which ends no wait,
+    // registers: only an armed wait takes it, after the click before it.
+    auto waitsAgain = [&](pf::LPARAM probe) {
+        return host::test::serveUntil([&] {
+            if (manager_->getLastInputParam() == probe || done.load()) return true;
+            manager_->getUiThread().postMessage(FCUlvex::kAcceptInput, pf::VK_SHIFT, probe);
+            return false;
+        });
+    };
+    click();
+    EXPECT_TRUE(waitsAgain(101));
+    EXPECT_FALSE(done.load()) << "an input at once goes on";
+    pf::advanceFakeClock(500);
+    click();
+    EXPECT_TRUE(waitsAgain(102));
+    EXPECT_FALSE(done.load()) << "an input at 500 ms goes on";
     EXPECT_EQ(script_.stops, 0);
-    EXPECT_TRUE(host::test::serveUntil([&] {
-        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(600);
-    }));
-    input();
+    pf::advanceFakeClock(1);
+    click();
     EXPECT_TRUE(host::test::serveUntil([&] { return done.load(); }));
     scenario.join();
     EXPECT_TRUE(shown);

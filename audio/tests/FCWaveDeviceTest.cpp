@@ -355,7 +355,8 @@ TEST_F(FCWaveDeviceClock, AFadeOfOneSecondTakesElevenSteps) {
 
 TEST_F(FCWaveDeviceCapture, RepeatTwentyFiveStartsAfterSixSecondsThenEveryTwentyFive) {
     // The capture mixes at once whatever the clock says; the channel's
-    // timers follow the fake clock.
+    // timers follow the fake clock. A channel shows that it waits once its
+    // timer runs, so the clock moves on only from then.
     pf::installFakeClock(100000);
     streams.add("ramp", audiotest::rampStream(3));
     CountingNotify lips;
@@ -368,7 +369,6 @@ TEST_F(FCWaveDeviceCapture, RepeatTwentyFiveStartsAfterSixSecondsThenEveryTwenty
 
     const auto quietFor = [&](unsigned ms) {
         pf::advanceFakeClock(ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         return lips.starts().size();
     };
     EXPECT_EQ(quietFor(5999), 0u);

@@ -62,6 +62,10 @@ TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
     // is woken by the arming of the wait itself, and looks a second at a
     // time whether the game ended without one. A game that has not ended by
     // the limit is closed, so that the test fails instead of hanging.
+    // The player reads the engine manager only while the scene waits for
+    // the click, which the manager outlives; the top window's handle, kept
+    // from then, outlives the manager (a message posted to a window that
+    // has gone is refused).
     std::mutex stopLock;
     std::condition_variable stopped;
     bool stop = false;
@@ -78,9 +82,10 @@ TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
             const pf::HWND view = manager != nullptr ? manager->getHostBlock().mainViewportWindow.load() : nullptr;
             return view != nullptr ? pf::GetAncestor(view, pf::GA_ROOT) : nullptr;
         };
+        pf::HWND top = nullptr;
         while (!clicked && !stopping(std::chrono::steady_clock::now()) && std::chrono::steady_clock::now() < limit) {
             if (!FCUlvex::waitForArmedInput(1000)) continue;
-            const pf::HWND top = topWindow();
+            if (const pf::HWND found = topWindow()) top = found;
             if (top != nullptr) {
                 platform::testing::PlatformSession::sync();
                 clicked = platform::testing::pushClick(top, 400, 300);
@@ -89,11 +94,9 @@ TEST(DemoGameClick, APushedClickEndsTheWaitingScene) {
             // pushed, is tried again a little later.
             if (!clicked && stopping(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) break;
         }
-        if (!stopping(limit)) {
-            if (const pf::HWND top = topWindow()) {
-                closed = true;
-                pf::PostMessageA(top, pf::WM_CLOSE, 0, 0);
-            }
+        if (!stopping(limit) && top != nullptr) {
+            closed = true;
+            pf::PostMessageA(top, pf::WM_CLOSE, 0, 0);
         }
     });
     UxGameHostWindow::holdEngine(false);

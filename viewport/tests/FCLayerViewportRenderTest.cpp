@@ -124,6 +124,36 @@ TEST(FCLayerViewportRender, TheAsynchronousFadeStepsEverySecondTickAndEnds) {
     EXPECT_EQ(viewport.getExtensionProc(3), nullptr);
 }
 
+// The wait for the fade sleeps until the render thread's step ends it: it
+// neither moves the fake clock nor returns while the fade cannot step.
+TEST(FCLayerViewportRender, TheWaitForTheFadeSleepsUntilItsLastStep) {
+    RenderFakeClock clock;
+    FCLayerViewport viewport(nullptr, FCString("view"), 0, 0, 32, 32);
+    viewport.createLayer(5, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 0, -1, 0x80);
+    viewport.getLayer(5)->setVisible(true);
+    std::atomic<bool> returned{false};
+    std::thread waiter;
+    {
+        // The render thread's first work tick waits for this lock.
+        FCLock hold(viewport.getViewportLock());
+        ASSERT_EQ(viewport.fadeLayerAsync(5, 0, 16, 4, 2), 0);
+        const pf::DWORD start = pf::timeGetTime();
+        waiter = std::thread([&] {
+            viewport.waitRenderIdle();
+            returned = true;
+        });
+        // Nothing may happen here, so the look lasts a while (a waiter that
+        // polled would move the clock at once).
+        for (int look = 0; look < 50 && pf::timeGetTime() == start && !returned; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(pf::timeGetTime(), start) << "the waiter moved the clock";
+        EXPECT_FALSE(returned) << "the fade has not stepped yet";
+    }
+    waiter.join();
+    EXPECT_EQ(viewport.getLayer(5)->getLevel(), 16);
+    EXPECT_EQ(viewport.getExtensionProc(3), nullptr);
+}
+
 struct Counter {
     std::atomic<int> calls{0};
     static std::uint32_t count(FCLayerViewport*, std::uintptr_t argument) {
