@@ -51,9 +51,11 @@ void DeltaPixels::putPixels(FCVSurface24& target, const pf::BYTE* data, const Bl
     forEachDeltaRow(target.getWidth(), target.getHeight(), block, data, 4,
                     [&](int row, int x, int count, const pf::BYTE* in) {
                         pf::DWORD* out = target.pixelAddress(x, row);
+                        // A select rather than a skip: the loop runs on
+                        // vectors, and a kept pixel is written back as it was.
                         for (int i = 0; i < count; ++i) {
                             const pf::DWORD pixel = loadU32(in + 4 * i);
-                            if (pixel != 0) out[i] = pixel;
+                            out[i] = pixel != 0 ? pixel : out[i];
                         }
                     });
 }

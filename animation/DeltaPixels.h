@@ -3,7 +3,7 @@
 // target at (x, y): data row 0 goes to the block's top row, or with
 // bottomUp to its bottom row. The block is clipped to the target: pixels
 // outside it are not written. Kept pixels are skipped without reading the
-// target.
+// target, except by putPixels, which writes them back unchanged.
 #pragma once
 
 #include "platform/kernel/Types.h"

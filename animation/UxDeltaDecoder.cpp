@@ -95,6 +95,8 @@ void UxDeltaDecoder::freeData() {
     FCHeap::free(data_);
     data_ = nullptr;
     dataSize_ = 0;
+    work_.free();
+    workSize_ = 0;
 }
 
 void UxDeltaDecoder::setState(pf::DWORD bit, bool on) {

@@ -24,12 +24,12 @@
 #include <cstddef>
 
 #include "foundation/FCCompress.h"
+#include "foundation/FCHeap.h"
 #include "platform/kernel/Types.h"
 #include "surface/DltHeader.h"
 #include "viewport/LayerAnimationSources.h"
 
 class FCFile;
-class FCHeapPtr;
 class FCRect;
 class FCString;
 class FCVSurface;
@@ -357,10 +357,11 @@ private:
     // Mask data of the current page's rectangle into the target's alpha
     // plane, when it has one that is switched on.
     void putMask(Target& target, const pf::BYTE* data, bool bottomUp, int keep);
-    // Decodes an LZ stream into a zeroed buffer of capacity bytes; false
-    // when the buffer cannot be had (the page is passed undrawn) or, with
-    // failed set, when the stream does not fit in it.
-    bool decodeLz(FCHeapPtr& buffer, std::size_t capacity, const pf::BYTE* in, pf::DWORD length, bool& failed);
+    // Decodes an LZ stream into the work buffer, capacity bytes of which
+    // hold the stream's output and 0 after it; null when the buffer cannot
+    // be had (the page is passed undrawn) or, with failed set, when the
+    // stream does not fit in it.
+    const pf::BYTE* decodeLz(std::size_t capacity, const pf::BYTE* in, pf::DWORD length, bool& failed);
     // The page rectangle moved by the decode offset.
     void targetRect(const PageRecord& record, int& x, int& y, int& w, int& h) const;
     pf::DWORD bytesPerPixel() const { return isIndexed() ? 1 : 4; }
@@ -385,6 +386,10 @@ private:
     bool hasPalette_ = false;
     bool hasSnapshot_ = false;
     FCCompress codec_;
+    // Decoded page data, kept from page to page and grown to the largest
+    // page's: an animation decodes the same sizes again and again.
+    FCHeapPtr work_;
+    std::size_t workSize_ = 0;
     int drawnPages_ = 0;
     pf::DWORD rateStart_ = 0;
     int stopPage_ = -1;

@@ -293,18 +293,27 @@ void UxDeltaDecoder::putMask(Target& target, const pf::BYTE* data, bool bottomUp
     DeltaPixels::putBytes(*plane, data, block, keep);
 }
 
-bool UxDeltaDecoder::decodeLz(FCHeapPtr& buffer, std::size_t capacity, const pf::BYTE* in, pf::DWORD length,
-                              bool& failed) {
+const pf::BYTE* UxDeltaDecoder::decodeLz(std::size_t capacity, const pf::BYTE* in, pf::DWORD length, bool& failed) {
     failed = false;
-    if (length > INT_MAX) {
+    if (length > INT_MAX || capacity > INT_MAX) {
         failed = true;
-        return false;
+        return nullptr;
     }
-    if (!buffer.allocateZeroed(capacity)) return false;
-    const int result = codec_.decode(static_cast<pf::BYTE*>(buffer.get()), static_cast<int>(capacity), in,
-                                     static_cast<int>(length), kLzAll);
-    failed = result == FCCompress::kDecodeFailed;
-    return !failed;
+    if (capacity == 0) return nullptr;
+    if (capacity > workSize_) {
+        workSize_ = 0;
+        if (!work_.allocate(capacity)) return nullptr;
+        workSize_ = capacity;
+    }
+    auto* out = static_cast<pf::BYTE*>(work_.get());
+    const int result = codec_.decode(out, static_cast<int>(capacity), in, static_cast<int>(length), kLzAll);
+    if (result == FCCompress::kDecodeFailed) {
+        failed = true;
+        return nullptr;
+    }
+    // The stream writes every byte up to its end; a short one leaves 0.
+    std::memset(out + result, 0, capacity - static_cast<std::size_t>(result));
+    return out;
 }
 
 UxDeltaDecoder::Drawn UxDeltaDecoder::drawRaw(Target& target, const PageRecord& record, const pf::BYTE* colour,
@@ -358,10 +367,9 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawLzDirect(Target& target, const PageRec
     }
     if (plane->getWidth() != w || plane->getHeight() != target.height()) {
         // A plane of another size takes the mask through a buffer.
-        FCHeapPtr buffer;
         bool failed = false;
-        if (decodeLz(buffer, pixels, mask, record.maskSize, failed)) {
-            putMask(target, static_cast<const pf::BYTE*>(buffer.get()), true, kKeepMaskByte);
+        if (const pf::BYTE* decoded = decodeLz(pixels, mask, record.maskSize, failed)) {
+            putMask(target, decoded, true, kKeepMaskByte);
         }
         return failed ? Drawn::kFailed : Drawn::kPage;
     }
@@ -376,7 +384,6 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawLz(Target& target, const PageRecord& r
     const std::size_t pixels = std::size_t{record.w} * record.h;
     if (pixels == 0) return Drawn::kPage;
     const bool bottomUp = (record.flags & kPageBottomUp) != 0;
-    FCHeapPtr buffer;
     bool failed = false;
     // Full-colour data are not drawn into 8 bits.
     if (target.full() != nullptr || isIndexed()) {
@@ -384,8 +391,8 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawLz(Target& target, const PageRecord& r
         const pf::BYTE* data = colour;
         if ((record.flags & kPageStored) != 0) {
             if (record.size < bytes) return Drawn::kFailed;
-        } else if (decodeLz(buffer, bytes, colour, record.size, failed)) {
-            data = static_cast<const pf::BYTE*>(buffer.get());
+        } else if (const pf::BYTE* decoded = decodeLz(bytes, colour, record.size, failed)) {
+            data = decoded;
         } else {
             // A work buffer that cannot be had leaves the page undrawn.
             return failed ? Drawn::kFailed : Drawn::kPage;
@@ -396,8 +403,8 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawLz(Target& target, const PageRecord& r
     if ((record.flags & kPageMaskStored) != 0) {
         if (record.maskSize < pixels) return Drawn::kFailed;
         putMask(target, mask, bottomUp, kKeepMaskByte);
-    } else if (decodeLz(buffer, pixels, mask, record.maskSize, failed)) {
-        putMask(target, static_cast<const pf::BYTE*>(buffer.get()), bottomUp, kKeepMaskByte);
+    } else if (const pf::BYTE* decoded = decodeLz(pixels, mask, record.maskSize, failed)) {
+        putMask(target, decoded, bottomUp, kKeepMaskByte);
     } else if (failed) {
         return Drawn::kFailed;
     }
@@ -414,16 +421,13 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawSnapshot(Target& target, const PageRec
     const bool whole = offsetX_ == 0 && offsetY_ == 0 && target.width() == static_cast<int>(header_.width) &&
                        target.height() == static_cast<int>(header_.height) && target.hasBitmap();
     if (raw && (record.size < bytes || (withMask && record.maskSize < pixels))) return Drawn::kFailed;
-    FCHeapPtr buffer;
     bool failed = false;
     const bool colourDrawn = target.full() != nullptr || isIndexed() || raw;
     if (colourDrawn) {
         const pf::BYTE* data = colour;
         if (!raw) {
-            if (!decodeLz(buffer, bytes, colour, record.size, failed)) {
-                return failed ? Drawn::kFailed : Drawn::kPage;
-            }
-            data = static_cast<const pf::BYTE*>(buffer.get());
+            data = decodeLz(bytes, colour, record.size, failed);
+            if (data == nullptr) return failed ? Drawn::kFailed : Drawn::kPage;
         }
         if (FCVSurface24* full = target.full()) {
             if (raw && whole && !isIndexed()) {
@@ -443,8 +447,8 @@ UxDeltaDecoder::Drawn UxDeltaDecoder::drawSnapshot(Target& target, const PageRec
     if (!withMask) return Drawn::kPage;
     const pf::BYTE* maskData = mask;
     if (!raw) {
-        if (!decodeLz(buffer, pixels, mask, record.maskSize, failed)) return failed ? Drawn::kFailed : Drawn::kPage;
-        maskData = static_cast<const pf::BYTE*>(buffer.get());
+        maskData = decodeLz(pixels, mask, record.maskSize, failed);
+        if (maskData == nullptr) return failed ? Drawn::kFailed : Drawn::kPage;
     }
     putMask(target, maskData, true, raw && whole ? DeltaPixels::kKeepNone : kKeepZero);
     return Drawn::kPage;

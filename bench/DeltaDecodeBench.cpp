@@ -1,7 +1,8 @@
 // Decoding a 1280x720 full-colour delta animation page into a 32-bit
 // surface: the LZ snapshot of a whole picture (through the work buffer) and
 // a full-width LZ delta page (straight into the surface's rows), against a
-// memcpy of the picture's bytes and the GYU decoder of the same picture.
+// memcpy of the picture's bytes and the GYU decoder of the same 32-bit
+// picture.
 // Throughput is of picture bytes.
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,7 @@ struct DeltaFiles {
     DeltaBytes snapshot;
     DeltaBytes delta;
     DeltaBytes gyu;
+    std::size_t gyuStored = 0;
     DeltaFiles() {
         const std::vector<pf::DWORD> pixels = deltaPicture();
         for (pf::DWORD p : pixels) appendU32(raw, p);
@@ -94,20 +96,19 @@ struct DeltaFiles {
             if (i % 7 != 0) storeU32(&changes[4 * i], pixels[i] ^ 0x00202020);
         }
         delta = deltaFile(0x10200, lzStream(changes.data(), changes.size()), true);
+        // The GYU holds the same 32-bit picture, so both sides expand the
+        // same bytes from streams of the same size.
         FCDib dib;
-        dib.create(kDeltaWidth, kDeltaHeight, 24);
+        dib.create(kDeltaWidth, kDeltaHeight, 32);
         for (int y = 0; y < kDeltaHeight; ++y) {
             pf::BYTE* row = dib.pixelAddress(0, y);
             const pf::DWORD* source = &pixels[std::size_t{static_cast<unsigned>(kDeltaHeight - 1 - y)} * kDeltaWidth];
-            for (int x = 0; x < kDeltaWidth; ++x) {
-                row[3 * x] = static_cast<pf::BYTE>(source[x]);
-                row[3 * x + 1] = static_cast<pf::BYTE>(source[x] >> 8);
-                row[3 * x + 2] = static_cast<pf::BYTE>(source[x] >> 16);
-            }
+            for (int x = 0; x < kDeltaWidth; ++x) storeU32(row + 4 * x, source[x]);
         }
         UxGyuImage image;
         if (!image.encode(dib, 0x1357, UxGyuHeader::kPayloadLzss)) throw std::runtime_error("GYU encode failed");
         gyu = image.bytes();
+        gyuStored = gyu.size();
     }
 };
 
@@ -165,10 +166,15 @@ void BM_DltPictureGyuDecode(benchmark::State& state) {
         UxGyuImage image;
         image.read(file, 0);
         pf::BYTE* dib = image.decode(0);
+        if (dib == nullptr) {
+            state.SkipWithError("GYU decode failed");
+            break;
+        }
         benchmark::DoNotOptimize(dib);
         FCHeap::free(dib);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kDeltaPixels * 4));
+    state.counters["stored"] = static_cast<double>(deltaFiles().gyuStored);
 }
 
 }  // namespace

@@ -716,6 +716,27 @@ TEST(UxDeltaDecoder, ZeroRunPagesArePassedAndCounted) {
     EXPECT_EQ(decoder.getProcessedPages(), 3);
 }
 
+TEST(UxDeltaDecoder, ShortLzStreamKeepsTheRestAfterALargerPage) {
+    // The second snapshot's stream ends after 8 of its 32 pixels: the rest
+    // decodes to 0 and is kept, whatever the page before held.
+    DltFile f(16, 2, kFull);
+    f.snapshotLz(pixelBytes(std::vector<pf::DWORD>(32, 0x00AA0000)))
+        .snapshotLz(pixelBytes(std::vector<pf::DWORD>(8, 0x0000BB00)))
+        .blockEnd();
+    UxDeltaDecoder decoder;
+    ASSERT_TRUE(readBytes(decoder, f.bytes()));
+    FCVSurface24 target(16, 2);
+    EXPECT_EQ(decoder.decodePage(target), 1);
+    EXPECT_EQ(px(target, 15, 0), 0x00AA0000u);
+    fillPixels(target, 0x00112233);
+    EXPECT_EQ(decoder.decodePage(target), 1);
+    // Data row 0 is the bottom row.
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(px(target, x, 1), x < 8 ? 0x0000BB00u : 0x00112233u) << x;
+        EXPECT_EQ(px(target, x, 0), 0x00112233u) << x;
+    }
+}
+
 TEST(UxDeltaDecoder, WorkBufferThatCannotBeHadLeavesThePageUndrawn) {
     const Bytes data = pixelBytes(keepPattern(4));
     DltFile f(16, 1, kFull);
