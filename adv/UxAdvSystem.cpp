@@ -126,6 +126,8 @@ void UxAdvSystem::restart() {
     if (loadEngine(kind, index)) setSaveItem(kind, index);
 }
 
+void UxAdvSystem::releaseMainView() { view_.reset(); }
+
 FCLayerViewport* UxAdvSystem::mainViewport() const { return view_ ? view_->getViewport() : nullptr; }
 
 // ---- Print manager ----

@@ -1000,6 +1000,8 @@ public:
     // of the registers' listed local registers (none without registers).
     void setJumpHistoryData(int entry, LocalHolder* registers);
     void clearJumpHistory();
+    // The records from index count on removed (count 0 or below: all).
+    void cutJumpHistory(int count);
     // The save data's jump-history block at the file's position.
     void saveJumpHistory(FCFile& file) const;
     // False for a block that cannot be whole: the history stays as it was.
@@ -2216,6 +2218,8 @@ protected:
     bool isEnableExceptionProcess() const { return processState_ == kProcessException; }
     // Clears the scaled-draw state.
     void initScrDraw();
+    // The main viewport's wrapper deleted, at the end of a run.
+    void releaseMainView();
     void enterSkip();
     bool isAllSkip() const { return state_.isAllSkip(); }
     // Ends skipping: the whole main viewport redrawn under its lock.

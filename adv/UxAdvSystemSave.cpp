@@ -108,6 +108,7 @@ int UxAdvSystem::getThumbnailHeight() const { return save_->thumbnailHeight_; }
 bool UxAdvSystem::isJumpHistory() const { return save_->jumpHistory_.isOn(); }
 void UxAdvSystem::setJumpHistory(bool on) { save_->jumpHistory_.setOn(on); }
 void UxAdvSystem::clearJumpHistory() { save_->jumpHistory_.clear(); }
+void UxAdvSystem::cutJumpHistory(int count) { save_->jumpHistory_.cut(count); }
 void UxAdvSystem::saveJumpHistory(FCFile& file) const { save_->jumpHistory_.save(file); }
 bool UxAdvSystem::loadJumpHistory(FCFile& file) { return save_->jumpHistory_.load(file); }
 const HistoryData* UxAdvSystem::getJumpHistoryDataPtr(int n) const { return save_->jumpHistory_.getData(n); }

@@ -32,6 +32,7 @@
 #include "system/PelorinLoadMasks.h"
 #include "system/PelorinPanelSet.h"
 #include "system/PelorinParam.h"
+#include "system/SystemServices.h"
 
 class FCScenario;
 class FCString;
@@ -87,6 +88,10 @@ public:
     // system data converted once, the display register's defaults, the
     // backlog setting. NotEnoughMemoryException when it cannot be had.
     static void create(FCScenario& scenario, PelorinSystemCreateParmas& params);
+    // The end of a run: the system object in slot 0 of the scenario ends
+    // its scenario (exitScenario), leaves the slot (and stops being the
+    // current system) and is deleted; nothing when the slot holds none.
+    static void destroy(FCScenario& scenario);
     // 936 and 1252 as they are, any other code page 932.
     static pf::UINT normalizeCodePage(pf::UINT codePage);
 
@@ -120,10 +125,6 @@ public:
     // True while a load replay runs.
     bool isValidLoadIndex() const override { return exec_.loadIndex >= 0; }
     void printEngine(PE_PARAMS& /*params*/) override {}
-    // The base's clean-up, and the scenario the exception asks for: none
-    // for types 0 to 2 (then the title entry for 1, the exit entry for 2,
-    // the demo-abort entry for 5; PelorinSystemExec.cpp).
-    void exceptionEntry(int type) override;
 
     // ---- Script values and queries (PelorinSystemValue.cpp, PelorinSystemQuery.cpp) ----
 
@@ -595,10 +596,34 @@ public:
     void setPelorinParam(const UxZpw& settings) { param_.create(settings); }
     const PelorinParam& getPelorinParam() const { return param_; }
 
-    // skipCancel leaves skipping; the control panel's part of it, and
-    // autoCancel, logCancel and setAuto, which only reach the control
-    // panel, come with the panel.
-    void skipCancel() { leaveSkip(); }
+    // The control panel's buttons: skipCancel leaves skipping, and each
+    // sets its button while the panel is present (created);
+    // autoCancelOnSelect cancels auto on a choice when local flag 24 asks
+    // for it, whether the panel was created or not.
+    void skipCancel() {
+        leaveSkip();
+        if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->cnSkip(0, true);
+    }
+    void autoCancel() {
+        if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->cnAuto(0, true);
+    }
+    void logCancel() {
+        if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->cnLog(0, true);
+    }
+    void setAuto(int mode) {
+        if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->cnAuto(mode, true);
+    }
+    void autoCancelOnSelect() {
+        if (checkLocalFlag(24) && localCtrl_ != nullptr) localCtrl_->cnAuto(0, false);
+    }
+    // The panel made for this system, and its parts defined; nothing
+    // without a panel.
+    void createCtrl() {
+        if (localCtrl_ != nullptr) localCtrl_->create(*this);
+    }
+    void defCtrl(int a, int b, const char* s0, const char* s1, int c, int d, int e) {
+        if (localCtrl_ != nullptr) localCtrl_->defParts(a, b, s0, s1, c, d, e);
+    }
     // The screens' effect modes: system registers R15 + 0, 1 and 2, R15
     // the value of system register 15.
     int propEffectMode() const { return sreg(sreg(kRegLocalBase)); }
@@ -747,6 +772,67 @@ private:
     PelorinPanelSet panelSet_;
     std::map<int, pf::DWORD> loopStartTimes_;
     std::unique_ptr<CRChPosTable> crchPos_;
+
+public:
+
+    // ---- The run's frame (PelorinSystemRun.cpp, PelorinSystemException.cpp) ----
+
+    // The system libraries' record: the engine loads none of them, so it
+    // holds only its flags.
+    struct SystemDlls {
+        std::uint32_t flags = 0x7;
+    };
+    void initSystemDlls();
+    void exitSystemDlls();
+    const SystemDlls* getSystemDlls() const { return systemDlls_.get(); }
+    // The run's machinery: the layer table, the sound channels, the scene
+    // store, the local registers after the character registers (register
+    // 15) and the read marks after them (16), the first start's defaults,
+    // the save slots, the base's start, the effect scheduler, the
+    // character, resource and print managers. Too few system registers for
+    // the read marks, or a resource manager of fewer than 100 registers:
+    // the error box, then ExitException.
+    void initScenario(pf::ULONG flags, int historyCount, int saveBufferSize) override;
+    // The control panel destroyed, every sound stopped, the scheduler
+    // stopped and the main viewport's wrapper deleted.
+    void exitScenario() override;
+    // The game brought back to a clean state after a caught exception of
+    // the type (0 any, 1 title, 2 quit, 3 load, 5 demo abort), then the
+    // scenario it asks for loaded: none for 0 to 2, the title entry for 1
+    // (register 3 -1), the exit entry for 2, the demo-abort entry (the
+    // title's when its name is empty) for 5; a load keeps the jump
+    // history, the clipper and filter records and text register 8 and
+    // writes its backlog line.
+    void exceptionEntry(int type) override;
+    // The print manager's clear; flags bit 0 also forgets the previous
+    // talker.
+    void clear(pf::ULONG flags, pf::ULONG b) override;
+    void clearEx(pf::ULONG flags, pf::ULONG b) override;
+    // A talker above 3 also becomes the character manager's.
+    void setPrevTalker(int talker, pf::ULONG flags);
+    pf::ULONG getPrevTalkerFlags() const { return prevTalkerFlags_; }
+    // The jump history cut at its first record whose message has this file
+    // name and block key: that record and every later one removed.
+    void correctJumpHistory(const FCString& name, int key);
+    // The system-register count the error box recommends for a need of n:
+    // the next multiple of 256 above n.
+    static int recommendedSystemRegisters(int needed) { return (needed + 256) / 256 * 256; }
+    // The control panel once created (present), else null.
+    SystemServices::LocalCtrl* localCtrl() const {
+        return localCtrl_ != nullptr && localCtrl_->isCreated() ? localCtrl_.get() : nullptr;
+    }
+    // A point of a layer against the system's hit blocks: the blocks' own
+    // test would hit every block, and nothing asks it, so it answers no.
+    bool hitBlock(int /*layer*/, int /*x*/, int /*y*/) const { return false; }
+
+private:
+    void writeFirstStartRegisters(int characters);
+    void createPrintManager(int historyCount, int saveBufferSize);
+    void checkSystemRegisterCount();
+    void writeLoadStartLine();
+
+    std::unique_ptr<SystemDlls> systemDlls_;
+    std::unique_ptr<SystemServices::LocalCtrl> localCtrl_;
 
 public:
 

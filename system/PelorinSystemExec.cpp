@@ -496,25 +496,6 @@ void PelorinSystem::execAfterException(Run& run) {
     run.reset();
 }
 
-void PelorinSystem::exceptionEntry(int type) {
-    if (type >= 0 && type <= 2) liteExit();
-    UxAdvSystem::exceptionEntry(type);
-    switch (type) {
-    case 1:
-        reg(kRegRestoredBlock, -1);
-        liteLoadUserDefinedEntry(kTitleEntry);
-        break;
-    case 2:
-        liteLoadUserDefinedEntry(0);
-        break;
-    case 5:
-        liteLoadUserDefinedEntry(!getEntryName(2).isEmpty() ? 2 : kTitleEntry);
-        break;
-    default:
-        break;
-    }
-}
-
 void PelorinSystem::restoreBlockState(bool scene) {
     if (scene) scenarioPtr()->setRestoring(true);
     if (exec_.loadMaskIndex < 0)

@@ -38,6 +38,15 @@ void PelorinSystem::create(FCScenario& scenario, PelorinSystemCreateParmas& para
     system->backlogSetting_.setId(params.backlogId);
 }
 
+void PelorinSystem::destroy(FCScenario& scenario) {
+    auto* system = dynamic_cast<PelorinSystem*>(scenario.getSystemObject(0));
+    if (system == nullptr) return;
+    system->exitScenario();
+    scenario.setSystemObject(0, nullptr);
+    if (current() == system) setCurrent(nullptr);
+    delete system;
+}
+
 void PelorinSystem::convertSoundRegisters() {
     if ((sreg(kRegSoundMode) & kSoundRegsConverted) != 0) return;
     int old[13];
@@ -71,6 +80,7 @@ void PelorinSystem::applyDisplayRule() {
 
 PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion)
     : UxAdvSystem(scenario, width, height), systemVersion_(systemVersion) {
+    initSystemDlls();
     initConsole();
     initRDH();
     initFlick();
@@ -98,6 +108,7 @@ PelorinSystem::~PelorinSystem() {
     destroyCRChPosDB();
     destroyTwitter();
     liteExit();
+    exitSystemDlls();
 }
 
 void PelorinSystem::clearDelayedAction() {
@@ -115,8 +126,8 @@ void PelorinSystem::initFlick() {}
 void PelorinSystem::initLongPush() {}
 // The extension modules come with their own issue.
 void PelorinSystem::initExtension() {}
-// The control panel comes with the system screens.
-void PelorinSystem::initLocal() {}
+// The control panel, when screens/ makes one.
+void PelorinSystem::initLocal() { localCtrl_ = SystemServices::makeLocalCtrl(); }
 // The moving layers of the position editor come with the developer tools.
 void PelorinSystem::initMovingLayer() {}
 // The backlog's history state comes with the system screens.

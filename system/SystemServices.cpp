@@ -5,6 +5,9 @@
 namespace {
 
 std::atomic<SystemServices::CommandRowsFiller> commandRowsFillerHook{nullptr};
+std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
+std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
+std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 
 }  // namespace
 
@@ -15,4 +18,31 @@ SystemServices::CommandRowsFiller SystemServices::installCommandRowsFiller(Comma
 void SystemServices::fillCommandRows(PelorinSystem& system) {
     const CommandRowsFiller filler = commandRowsFillerHook.load();
     if (filler != nullptr) filler(system);
+}
+
+SystemServices::LocalCtrlMaker SystemServices::installLocalCtrlMaker(LocalCtrlMaker maker) {
+    return localCtrlMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::LocalCtrl> SystemServices::makeLocalCtrl() {
+    const LocalCtrlMaker maker = localCtrlMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::HelpScreen SystemServices::installHelpScreen(HelpScreen screen) {
+    return helpScreenHook.exchange(screen);
+}
+
+SystemServices::BacklogScreen SystemServices::installBacklogScreen(BacklogScreen screen) {
+    return backlogScreenHook.exchange(screen);
+}
+
+void SystemServices::runHelpScreen(PelorinSystem& system, const char* layoutFile) {
+    const HelpScreen screen = helpScreenHook.load();
+    if (screen != nullptr) screen(system, layoutFile);
+}
+
+void SystemServices::runBacklogScreen(PelorinSystem& system, int layout, const char* layoutFile, int a, int b) {
+    const BacklogScreen screen = backlogScreenHook.load();
+    if (screen != nullptr) screen(system, layout, layoutFile, a, b);
 }

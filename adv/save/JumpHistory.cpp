@@ -237,6 +237,14 @@ void JumpHistory::clear() {
     items_.clear();
 }
 
+void JumpHistory::cut(int count) {
+    if (count <= 0) {
+        items_.clear();
+        return;
+    }
+    if (count < getItemCount()) items_.erase(items_.begin() + count, items_.end());
+}
+
 // ---- The save-data block ----
 
 void JumpHistory::save(FCFile& file) const {

@@ -110,6 +110,9 @@ public:
     void append(int entry, LocalHolder* registers);
     // When on: every record removed.
     void clear();
+    // The records from index count on removed, whether on or not (count 0
+    // or below: all).
+    void cut(int count);
 
     // The save-data block: count, value size 52, the records.
     void save(FCFile& file) const;

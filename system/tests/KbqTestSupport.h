@@ -14,6 +14,7 @@
 
 #include "adv/tests/TestAdvSystem.h"
 #include "foundation/LittleEndian.h"
+#include "foundation/UxZpw.h"
 #include "platform/files/PathMap.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqHeader.h"
@@ -84,6 +85,17 @@ inline std::string loadedLines(const PelorinSystem& system) {
     std::string text;
     for (int i = 0; i < system.getRecordCount(); ++i) text += recordLine(system.getRecords()[i]) + "\n";
     return text;
+}
+
+// The size parameters of a small game for a run's start: 3 characters, 8
+// local registers (the read marks from 57 on) and 100 registers of read
+// marks, so the start needs 157 system registers.
+constexpr char kSmallRunParam[] = "N_MESSAGE=3072\nN_CG=0\nN_SCENE=0\nN_SOUND=0\nN_LOCREG=8\nN_SYSREG=200\n";
+
+inline void setRunParam(PelorinSystem& system, const std::string& text) {
+    UxZpw settings;
+    settings.parse(FCString(text.c_str()), false);
+    system.setPelorinParam(settings);
 }
 
 class PelorinLoadFixture : public adv::test::AdvSystemFixture {

@@ -20,13 +20,17 @@ namespace {
 
 class PelorinSystemServicesSmall : public kbq_test::PelorinLoadFixture {
 protected:
+    static constexpr int kRunSystemRegisters = 200;
     PelorinSystemServicesSmall() {
         // Text register 206 is the default save memo.
-        scenario_->init(kClassName, kRegisters, 256, kSystemRegisters, 0, "U:\\");
+        scenario_->init(kClassName, kRegisters, 256, kRunSystemRegisters, 0, "U:\\");
         makePelorin();
         onScenario([&] {
             UxAdvSystem::setCurrent(pelorin_.get());
+            kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
             pelorin_->initScenario(0, 0, 0);
+            // The tests here drive the fake clock alone: no scheduler ticks.
+            pelorin_->asyncSubsystem().stop();
         });
     }
 };
@@ -86,6 +90,7 @@ TEST(PelorinSystemPaths, TheProgramItselfOrItsFolderWithTheLibraryNames) {
 TEST_F(PelorinSystemServicesSmall, ClearCountsAndFadeLevels) {
     onScenario([&] {
         pelorin_->sreg(UxAdvSystem::kRegLocalBase, 43);
+        for (int n = 43; n <= 54; ++n) pelorin_->sreg(n, 0);
         pelorin_->sreg(52, 9999999);
         pelorin_->clearGame(1);
         pelorin_->clearGame(3);

@@ -7,6 +7,7 @@
 #include "adv/tests/TestAdvSystem.h"
 #include "host/scobjLayerViewport.h"
 #include "system/PelorinSystem.h"
+#include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -14,9 +15,11 @@ namespace {
 class PelorinSystemVoice : public adv::test::AdvSystemFixture {
 protected:
     PelorinSystemVoice() {
+        scenario_->init(kClassName, kRegisters, kVoiceTextRegisters, kVoiceSystemRegisters, 0, "U:\\");
         onScenario([&] {
             system_ = std::make_unique<PelorinSystem>(*scenario_, 800, 600);
             UxAdvSystem::setCurrent(system_.get());
+            kbq_test::setRunParam(*system_, kbq_test::kSmallRunParam);
             system_->initScenario(0, 0, 0);
         });
     }
@@ -25,6 +28,8 @@ protected:
     }
     std::int32_t word() { return system_->view()->getViewport()->input().getPendingRequest(); }
 
+    static constexpr int kVoiceSystemRegisters = 200;
+    static constexpr int kVoiceTextRegisters = 256;
     std::unique_ptr<PelorinSystem> system_;
 };
 
