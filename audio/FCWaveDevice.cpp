@@ -115,7 +115,6 @@ void FCWaveDevice::start(int channel, bool rewind) {
     {
         FCLock guard(playLock_);
         if (!isListed(target)) active_.push_back(target);
-        askWake();
     }
     if (prepared > 0) return;
     // The first sound of a repeat comes when the delay timer of the device
@@ -219,12 +218,6 @@ void FCWaveDevice::setChannelCallback(int channel, FCWaveNotify* notify, int arg
     if (!target) return;
     target->setEndNotify(notify, argument);
     if (notify) notify->setChannel(target);
-}
-
-void FCWaveDevice::startRecording() {
-    recording_.store(true);
-    FCLock guard(playLock_);
-    askWake();
 }
 
 bool FCWaveDevice::isOpen() const { return found_ && waveOut_.load() != nullptr; }

@@ -77,36 +77,6 @@ TEST_F(FCWaveDeviceCapture, OneChannelAtUnityGivesItsSamplesBitForBit) {
     EXPECT_EQ(audiotest::soundingBlocks(), audiotest::streamSamples(stream, stream.frames));
 }
 
-// A quiet device sends out no silence: its buffers rest until a channel
-// starts, which then sounds from the first buffer on, and rest again once
-// it has ended, so that a second start also sounds at once.
-TEST_F(FCWaveDeviceCapture, AQuietDeviceRestsAndPlaysAtOnceWhenStarted) {
-    constexpr int kBlocks = 6;
-    const Stream stream = audiotest::rampStream(kBlocks);
-    streams.add("ramp", stream);
-    pf::clearCapturedSound();
-    auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
-    ASSERT_TRUE(device->isOpen());
-    EXPECT_TRUE(pf::capturedSound(pf::SoundStream::WaveOut).empty()) << "nothing goes out while nothing plays";
-    for (int round = 0; round < 2; ++round) {
-        playStream(*device, 0, "ramp");
-        device->start(0, false);
-        waitForEnd(*device, 0);
-        ASSERT_TRUE(waitUntil([&] { return !device->isPlaying(); }));
-    }
-    device.reset();
-    const std::vector<std::int16_t> plain = audiotest::streamSamples(stream, stream.frames);
-    const std::vector<std::int16_t> captured = audiotest::capturedSamples();
-    ASSERT_GE(captured.size(), plain.size());
-    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), captured.begin())) << "no silence before the sound";
-    // Each round: its blocks and the one buffer mixed when the channel
-    // found its end.
-    EXPECT_LE(captured.size(), std::size_t{2} * (kBlocks + 1) * FCWaveBlock::kSamples);
-    std::vector<std::int16_t> twice = plain;
-    twice.insert(twice.end(), plain.begin(), plain.end());
-    EXPECT_EQ(audiotest::soundingBlocks(), twice);
-}
-
 TEST_F(FCWaveDeviceCapture, TwoChannelsAddAndClamp) {
     // Half of each block loud enough to leave the 16-bit range together,
     // half quiet enough to add exactly.
