@@ -18,7 +18,7 @@ BOOL changeEvent(HANDLE handle, Change change) {
     auto event = kernel::resolveAs<EventState>(handle);
     if (!event) return failWith(ERROR_INVALID_HANDLE, 0);
     change(*event);
-    kernel::notifyAll();
+    kernel::notifyObject(*event);
     return 1;
 }
 
@@ -95,7 +95,7 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         return false;
     };
     Deadline deadline = kernel::deadlineAfter(ms);
-    kernel::waitUntil(lock, [&] { return deadline; }, readyOrElse);
+    kernel::waitUntil(lock, [&] { return deadline; }, readyOrElse, objects);
     return result;
 }
 

@@ -44,7 +44,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     if (!entry->queue->post(MSG{nullptr, message, wParam, lParam, timeGetTime(), {0, 0}})) {
         return failWith(ERROR_NOT_ENOUGH_MEMORY, 0);
     }
-    kernel::notifyAll();
+    kernel::notifyThread(*entry);
     return 1;
 }
 
@@ -98,7 +98,7 @@ BOOL deliverSentCall(DWORD threadId, SentCall call) {
     kernel::ThreadEntry* entry = kernel::findEntry(threadId);
     if (!entry || !entry->queue) return 0;
     entry->queue->addSent(std::move(call));
-    kernel::notifyAll();
+    kernel::notifyThread(*entry);
     return 1;
 }
 

@@ -51,7 +51,7 @@ void finishThread(ThreadEntry& entry, DWORD procedureResult) {
     ThreadState& self = *entry.thread;
     self.ended = true;
     self.exitCode = self.stopRequested ? self.stopExitCode : procedureResult;
-    kernel::notifyAll();
+    kernel::notifyObject(self);
 }
 
 void* threadMain(void* raw) {

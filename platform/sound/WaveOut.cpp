@@ -27,8 +27,12 @@ void storeWaveHeaderFlags(WAVEHDR* header, DWORD flags) {
 
 }  // namespace
 
+// Once an output has played this long of silence from an empty queue it
+// rests until the next write, so that a quiet device costs nothing.
+constexpr DWORD kWaveOutRestAfterMs = 1000;
+
 // An open device: the queue of written headers, fed to its output.
-struct WaveOutObject final : detail::SoundSource {
+struct WaveOutObject final : detail::SoundSource, std::enable_shared_from_this<WaveOutObject> {
     detail::PcmFormat format;
     WAVEOUTPROC procedure = nullptr;
     DWORD_PTR instance = 0;
@@ -49,6 +53,14 @@ struct WaveOutObject final : detail::SoundSource {
     std::deque<Queued> queue;
     std::size_t offset = 0;  // bytes of the first queued header already played
     bool started = false;
+    // Silence played from an empty queue since the last write, and whether
+    // the output has been asked to rest since (once a write).
+    std::size_t idleBytes = 0;
+    bool restAsked = false;
+
+    // Taken before `lock`: the output's start, rest, wake and stop.
+    std::mutex outputLock;
+    bool resting = false;  // guarded by outputLock
 
     detail::CallbackQueue notices;
     std::unique_ptr<detail::SoundOutput> output;
@@ -82,6 +94,33 @@ struct WaveOutObject final : detail::SoundSource {
             if (offset == front.length) finishFront();
         }
         std::memset(out, format.silence(), bytes);
+        if (queue.empty()) noteIdle(bytes);
+    }
+
+    // Lock held: `bytes` of silence played from the empty queue.
+    void noteIdle(std::size_t bytes) {
+        idleBytes += bytes;
+        if (restAsked || idleBytes < restBytes()) return;
+        restAsked = true;
+        // The output is closed outside the render call that asks for it.
+        notices.post([device = weak_from_this()] {
+            if (std::shared_ptr<WaveOutObject> open = device.lock()) open->restOutput();
+        });
+    }
+
+    std::size_t restBytes() const {
+        return std::size_t{format.rate} * format.frameBytes() * kWaveOutRestAfterMs / 1000;
+    }
+
+    // Rests the output when the queue is still empty.
+    void restOutput() {
+        std::lock_guard<std::mutex> outputGuard(outputLock);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!queue.empty() || idleBytes < restBytes()) return;
+        }
+        output->rest();
+        resting = true;
     }
 
     std::optional<std::size_t> queuedBytes() override {
@@ -257,8 +296,15 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
         if (header->dwBufferLength == 0 && open->queue.size() == 1) open->finishFront();
         startNow = !open->started;
         open->started = true;
+        open->idleBytes = 0;
+        open->restAsked = false;
     }
-    if (startNow) open->output->start();
+    {
+        std::lock_guard<std::mutex> outputGuard(open->outputLock);
+        if (open->resting) open->output->wake();
+        open->resting = false;
+        if (startNow) open->output->start();
+    }
     open->output->pump();
     return MMSYSERR_NOERROR;
 }
@@ -287,7 +333,10 @@ MMRESULT waveOutClose(HWAVEOUT device) {
         open = found->second;
         openDevices().devices.erase(found);
     }
-    open->output->stop();
+    {
+        std::lock_guard<std::mutex> outputGuard(open->outputLock);
+        open->output->stop();
+    }
     open->notify(WOM_CLOSE, 0);
     open->notices.close();
     return MMSYSERR_NOERROR;

@@ -81,7 +81,7 @@ void watch(pid_t pid, std::shared_ptr<ProcessState> state) {
     }
     std::lock_guard<std::mutex> guard(kernel::mutex());
     state->end();
-    kernel::notifyAll();
+    kernel::notifyObject(*state);
 }
 
 std::mutex& openedFoldersMutex() {

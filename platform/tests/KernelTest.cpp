@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "platform/kernel/LastError.h"
+#include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/Thread.h"
 
 namespace {
@@ -186,6 +194,100 @@ TEST(Kernel, ManualResetPulseReleasesWaitersAndStaysUnsignalled) {
     EXPECT_EQ(code, pf::WAIT_OBJECT_0);
     EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_TIMEOUT);
     for (pf::HANDLE h : {thread, event, done}) pf::CloseHandle(h);
+}
+
+// A thread of this process as the host's scheduler sees it: whether it is
+// asleep, and how often it has gone to sleep so far.
+struct KernelTestTask {
+    std::atomic<long> tid{0};
+
+    void record() { tid.store(static_cast<long>(syscall(SYS_gettid))); }
+    std::string field(const char* file) const {
+        std::ifstream in("/proc/self/task/" + std::to_string(tid.load()) + "/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool asleep() const {
+        const std::string stat = field("stat");
+        const std::size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    }
+    long sleeps() const {
+        std::istringstream lines(field("status"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        }
+        return -1;
+    }
+    void waitUntilAsleep() const {
+        while (tid.load() == 0 || !asleep()) std::this_thread::yield();
+    }
+};
+
+TEST(Kernel, ASignalWakesOnlyTheThreadsWaitingForIt) {
+    // One thread waits for an event, one for its messages, while two other
+    // threads trade signals over two more events, each round a hand-over
+    // that lets every woken thread run. Those signals must wake neither
+    // waiter, and the messages of the second (each answered) must not wake
+    // the first. A few sleeps are allowed for the kernel lock they take.
+    constexpr int kRounds = 300;
+    constexpr long kLockSleeps = 3;
+    pf::HANDLE awaited = pf::CreateEventA(false, false);
+    pf::HANDLE ping = pf::CreateEventA(false, false);
+    pf::HANDLE pong = pf::CreateEventA(false, false);
+    KernelTestTask eventTask;
+    KernelTestTask queueTask;
+    Body eventWaiter = [&] {
+        eventTask.record();
+        return pf::WaitForSingleObject(awaited, kLong);
+    };
+    Body queueWaiter = [&]() -> pf::DWORD {
+        pf::MSG msg;
+        pf::PeekMessageA(&msg, nullptr, 0, 0, pf::PM_NOREMOVE);  // the queue exists
+        queueTask.record();
+        while (pf::GetMessageA(&msg, nullptr, 0, 0) > 0) pf::SetEvent(pong);
+        return 0;
+    };
+    Body echo = [&]() -> pf::DWORD {
+        for (int i = 0; i < kRounds; ++i) {
+            if (pf::WaitForSingleObject(ping, kLong) != pf::WAIT_OBJECT_0) return 1;
+            pf::SetEvent(pong);
+        }
+        return 0;
+    };
+    pf::HANDLE eventThread = startThread(eventWaiter);
+    pf::DWORD queueId = 0;
+    pf::HANDLE queueThread = pf::CreateThread(nullptr, 0, runBody, &queueWaiter, 0, &queueId);
+    eventTask.waitUntilAsleep();
+    queueTask.waitUntilAsleep();
+
+    const long eventBefore = eventTask.sleeps();
+    const long queueBefore = queueTask.sleeps();
+    pf::HANDLE echoThread = startThread(echo);
+    for (int i = 0; i < kRounds; ++i) {
+        pf::SetEvent(ping);
+        ASSERT_EQ(pf::WaitForSingleObject(pong, kLong), pf::WAIT_OBJECT_0);
+    }
+    EXPECT_LE(eventTask.sleeps() - eventBefore, kLockSleeps);
+    EXPECT_LE(queueTask.sleeps() - queueBefore, kLockSleeps);
+
+    const long eventBeforePosts = eventTask.sleeps();
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_EQ(pf::PostThreadMessageA(queueId, pf::WM_USER, 0, 0), 1);
+        ASSERT_EQ(pf::WaitForSingleObject(pong, kLong), pf::WAIT_OBJECT_0);
+    }
+    EXPECT_LE(eventTask.sleeps() - eventBeforePosts, kLockSleeps);
+
+    pf::SetEvent(awaited);
+    pf::PostThreadMessageA(queueId, pf::WM_QUIT, 0, 0);
+    pf::HANDLE threads[] = {eventThread, queueThread, echoThread};
+    ASSERT_EQ(pf::WaitForMultipleObjects(3, threads, 1, kLong), pf::WAIT_OBJECT_0);
+    for (pf::HANDLE thread : threads) {
+        pf::DWORD code = 1;
+        pf::GetExitCodeThread(thread, &code);
+        EXPECT_EQ(code, 0u);
+    }
+    for (pf::HANDLE h : {eventThread, queueThread, echoThread, awaited, ping, pong}) pf::CloseHandle(h);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "SoundTestTools.h"
@@ -297,6 +301,63 @@ TEST_F(WaveOut, SdlOutputPlaysTheQueueThenSilence) {
     ASSERT_GE(written.size() - start, sound.size());
     EXPECT_TRUE(std::equal(sound.begin(), sound.end(), written.begin() + start));
     EXPECT_TRUE(std::all_of(written.begin() + start + sound.size(), written.end(), [](pf::BYTE b) { return b == 0; }));
+}
+
+// The threads of this process that SDL runs for its audio devices.
+int waveOutTestSdlAudioThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) == 0) ++count;
+    }
+    return count;
+}
+
+// A quiet SDL output rests: once its queue has stayed empty for a while its
+// device closes, so that SDL's audio thread ends, and the next write opens
+// it again. The disk driver without its delay stands in for a sound card;
+// its file, made anew when the device opens, holds the second sound only.
+TEST_F(WaveOut, SdlOutputRestsWhileItsQueueStaysEmpty) {
+    soundtest::ScratchFolder folder;
+    pf::testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    pf::testing::ScopedEnvironment file("SDL_DISKAUDIOFILE", folder.path("disk.raw").c_str());
+    pf::testing::ScopedEnvironment delay("SDL_DISKAUDIODELAY", "0");
+    pf::setSoundBackend(pf::SoundBackend::Sdl);
+    const int before = waveOutTestSdlAudioThreads();
+    pf::HWAVEOUT device = open();
+    ASSERT_NE(device, nullptr);
+    std::vector<pf::BYTE> first = ramp(44100);
+    std::vector<pf::BYTE> second = ramp(44100);
+    for (std::size_t i = 0; i < first.size(); i += 2) {
+        first[i + 1] |= 1;  // no silent sample
+        second[i + 1] = static_cast<pf::BYTE>(~first[i + 1]);
+    }
+    Buffers one(first, first.size());
+    writeAll(device, one);
+    ASSERT_TRUE(recorder.waitFor(2));
+
+    // Bounded in real time for a loaded machine.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waveOutTestSdlAudioThreads() > before && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(waveOutTestSdlAudioThreads(), before) << "the quiet output rests";
+
+    Buffers two(second, second.size());
+    writeAll(device, two);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.params(pf::WOM_DONE), (std::vector<pf::DWORD_PTR>{one.addresses()[0], two.addresses()[0]}));
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+
+    std::vector<pf::BYTE> written = soundtest::readFile(folder.path("disk.raw"));
+    std::size_t start = 0;
+    while (start + 4 <= written.size() && std::all_of(written.begin() + start, written.begin() + start + 4,
+                                                       [](pf::BYTE b) { return b == 0; }))
+        start += 4;
+    ASSERT_GE(written.size() - start, second.size());
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), written.begin() + start));
+    EXPECT_TRUE(std::all_of(written.begin() + start + second.size(), written.end(), [](pf::BYTE b) { return b == 0; }));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void postInput(const Window& target, UINT message, WPARAM wParam, LPARAM lParam,
     if (entry == nullptr || !entry->queue) return;
     if (before) entry->queue->addSent(std::move(before));
     entry->queue->postInput(msg);
-    kernel::notifyAll();
+    kernel::notifyThread(*entry);
 }
 
 // On the pressed window's thread, before the press is taken: the window is

@@ -30,7 +30,8 @@ struct PendingSend {
 bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                        kernel::Deadline deadline, LRESULT& result) {
     auto pending = std::make_shared<PendingSend>();
-    SentCall call = [pending, window, message, wParam, lParam](bool served) {
+    const DWORD sender = GetCurrentThreadId();
+    SentCall call = [pending, sender, window, message, wParam, lParam](bool served) {
         LRESULT answer = 0;
         if (served) {
             // The window may have died since the message was sent.
@@ -39,7 +40,8 @@ bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LP
         std::lock_guard<std::mutex> guard(kernel::mutex());
         pending->result = answer;
         pending->done = true;
-        kernel::notifyAll();
+        // The sender may have given up and ended meanwhile.
+        if (const kernel::ThreadEntry* waiting = kernel::findEntry(sender)) kernel::notifyThread(*waiting);
     };
     if (!deliverSentCall(owner, std::move(call))) {
         result = 0;
@@ -89,7 +91,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     kernel::ThreadEntry* entry = kernel::findEntry(owner);
     if (entry == nullptr || !entry->queue || !entry->queue->post(msg))
         return failWith(ERROR_NOT_ENOUGH_MEMORY, 0);
-    kernel::notifyAll();
+    kernel::notifyThread(*entry);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/kernel/internal/KernelObject.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -10,13 +11,22 @@
 namespace platform::kernel {
 namespace {
 
-// One lock and one condition for all kernel objects and queues: a wait on
-// several objects, or on a queue and its timers, is then a plain condition
-// check, and every change wakes every blocked thread to look again. The
-// system runs a few dozen threads at most, so the extra wake-ups are cheap.
+// A thread blocked in the layer: the condition it sleeps on, and what it
+// waits for besides its own queue and state. Listed only while it sleeps.
+struct KernelWaiter {
+    std::condition_variable wake;
+    const ThreadEntry* thread = nullptr;
+    const std::vector<std::shared_ptr<Waitable>>* watched = nullptr;
+};
+
+// One lock for all kernel objects and queues, so that a wait on several
+// objects, or on a queue and its timers, is a plain condition check. Each
+// blocked thread sleeps on its own condition, and a change wakes only the
+// threads it concerns: a finished sound buffer then wakes the one thread
+// that refills it, not every sleeping thread of the process.
 struct KernelState {
     std::mutex lock;
-    std::condition_variable changed;
+    std::vector<KernelWaiter*> waiting;
     std::unordered_set<KernelObject*> handles;
 };
 
@@ -24,6 +34,33 @@ struct KernelState {
 KernelState& state() {
     static KernelState* s = new KernelState;
     return *s;
+}
+
+thread_local KernelWaiter ownWaiter;
+
+// Lock held: sleeps on the calling thread's condition, listed with what it
+// watches, until it is woken or `until` passes.
+void sleepListed(std::unique_lock<std::mutex>& lock, const Deadline& until,
+                 const std::vector<std::shared_ptr<Waitable>>* watched) {
+    KernelWaiter& self = ownWaiter;
+    self.thread = currentEntryIfAny();
+    self.watched = watched;
+    std::vector<KernelWaiter*>& waiting = state().waiting;
+    waiting.push_back(&self);
+    if (until)
+        self.wake.wait_until(lock, *until);
+    else
+        self.wake.wait(lock);
+    waiting.erase(std::find(waiting.begin(), waiting.end(), &self));
+    self.watched = nullptr;
+}
+
+bool waiterWatches(const KernelWaiter& waiter, const Waitable& object) {
+    if (waiter.watched == nullptr) return false;
+    for (const std::shared_ptr<Waitable>& watched : *waiter.watched) {
+        if (watched.get() == &object) return true;
+    }
+    return false;
 }
 
 // Serves the oldest call sent to the calling thread, outside the lock.
@@ -52,9 +89,23 @@ Deadline deadlineAfter(DWORD ms) {
 
 std::mutex& mutex() { return state().lock; }
 
-void notifyAll() { state().changed.notify_all(); }
+void notifyAll() {
+    for (KernelWaiter* waiter : state().waiting) waiter->wake.notify_one();
+}
 
-void waitForChange(std::unique_lock<std::mutex>& lock) { state().changed.wait(lock); }
+void notifyObject(const Waitable& object) {
+    for (KernelWaiter* waiter : state().waiting) {
+        if (waiterWatches(*waiter, object)) waiter->wake.notify_one();
+    }
+}
+
+void notifyThread(const ThreadEntry& thread) {
+    for (KernelWaiter* waiter : state().waiting) {
+        if (waiter->thread == &thread) waiter->wake.notify_one();
+    }
+}
+
+void waitForChange(std::unique_lock<std::mutex>& lock) { sleepListed(lock, std::nullopt, nullptr); }
 
 HANDLE openHandle(std::shared_ptr<Waitable> target) {
     auto* handle = new KernelObject{std::move(target)};
@@ -74,7 +125,7 @@ bool closeOpenHandle(HANDLE handle) {
 }
 
 bool waitUntil(std::unique_lock<std::mutex>& lock, const std::function<Deadline()>& deadline,
-               const std::function<bool()>& ready) {
+               const std::function<bool()>& ready, const std::vector<std::shared_ptr<Waitable>>& watched) {
     for (;;) {
         if (callerParked()) {
             waitForChange(lock);
@@ -84,10 +135,7 @@ bool waitUntil(std::unique_lock<std::mutex>& lock, const std::function<Deadline(
         if (ready()) return true;
         Deadline until = deadline();
         if (until && Clock::now() >= *until) return false;
-        if (until)
-            state().changed.wait_until(lock, *until);
-        else
-            waitForChange(lock);
+        sleepListed(lock, until, &watched);
     }
 }
 

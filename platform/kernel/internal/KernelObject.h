@@ -1,6 +1,9 @@
 // Inside the layer: what a HANDLE refers to, the one lock that guards every
 // kernel object, thread record and message queue, and the wait loop that all
-// blocking calls share. Only platform sources include this header.
+// blocking calls share. A blocked thread sleeps on a condition of its own and
+// is woken only by a change to what it waits for: one of its objects, its own
+// queue or state, or a change that concerns everyone (the clock moved).
+// Only platform sources include this header.
 #pragma once
 
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/kernel/Types.h"
 
@@ -68,6 +72,8 @@ struct KernelObject {
 
 namespace kernel {
 
+struct ThreadEntry;
+
 using Clock = std::chrono::steady_clock;
 using Deadline = std::optional<Clock::time_point>;
 
@@ -75,9 +81,15 @@ using Deadline = std::optional<Clock::time_point>;
 Deadline deadlineAfter(DWORD ms);
 
 std::mutex& mutex();
-// Wakes every blocked thread so that it looks at its condition again.
+// Lock held, each of them: wakes the blocked threads so that they look at
+// their condition again. notifyAll wakes every one; notifyObject those
+// waiting for that object; notifyThread the waits of that thread (its queue
+// got something, a call was sent to it or answered, it was resumed).
 void notifyAll();
-// Lock held: blocks until the next notifyAll (or a spurious wake-up).
+void notifyObject(const Waitable& object);
+void notifyThread(const ThreadEntry& thread);
+// Lock held: blocks the calling thread until a notifyAll or a notifyThread
+// of it (or a spurious wake-up).
 void waitForChange(std::unique_lock<std::mutex>& lock);
 
 // With the lock held: a new handle to `target`.
@@ -96,9 +108,11 @@ bool closeOpenHandle(HANDLE handle);
 // or the deadline that `deadline` gives passes (returns false). While it
 // waits it serves the calls sent to the caller's queue, and a suspended
 // caller stays here until it is resumed or asked to stop. `ready` is
-// evaluated once even when the deadline has already passed.
+// evaluated once even when the deadline has already passed. `ready` may
+// look at the objects in `watched` and at the caller's own queue and state:
+// only changes to those wake the wait.
 bool waitUntil(std::unique_lock<std::mutex>& lock, const std::function<Deadline()>& deadline,
-               const std::function<bool()>& ready);
+               const std::function<bool()>& ready, const std::vector<std::shared_ptr<Waitable>>& watched = {});
 
 // The wait on several handles (see WaitForMultipleObjects), which also ends
 // with WAIT_OBJECT_0 + count when `alsoReady` (evaluated with the kernel

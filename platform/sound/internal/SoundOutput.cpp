@@ -147,6 +147,10 @@ private:
 
 }  // namespace
 
+std::unique_ptr<SoundOutput> openPacedOutput(const PcmFormat& format, SoundSource& source) {
+    return std::make_unique<PacedOutput>(SoundStream::WaveOut, format, source, false, false);
+}
+
 std::unique_ptr<SoundOutput> openSoundOutput(SoundStream stream, const PcmFormat& format,
                                              SoundSource& source, const std::string& sdlDevice) {
     switch (chosenSoundBackend()) {

@@ -46,12 +46,22 @@ public:
     // Stops for good: after it returns the source is never called again. A
     // capture is written to its file here. Idempotent.
     virtual void stop() = 0;
+    // While its source has nothing to play an output may rest: it stops
+    // pulling until wake() (SDL's device closes, so that its thread does
+    // not run for silence). The paced outputs keep their clock and ignore
+    // both. Called by one thread at a time, never from the source.
+    virtual void rest() {}
+    virtual void wake() {}
 };
 
 // Opens an output for `stream` on the backend chosen now. `sdlDevice` names
 // an SDL device; empty is the default one. Null when it cannot open.
 std::unique_ptr<SoundOutput> openSoundOutput(SoundStream stream, const PcmFormat& format,
                                              SoundSource& source, const std::string& sdlDevice);
+
+// An output paced by the clock that plays into nothing, whatever backend is
+// chosen.
+std::unique_ptr<SoundOutput> openPacedOutput(const PcmFormat& format, SoundSource& source);
 
 // The backend and the capture mode chosen now.
 SoundBackend chosenSoundBackend();

@@ -35,7 +35,7 @@ void notePaint(const Window& window, bool pending) {
         entry->queue->addPaint(window.handle);
     else
         entry->queue->removePaint(window.handle);
-    kernel::notifyAll();
+    kernel::notifyThread(*entry);
 }
 
 bool visibleForClipping(const Window& window) { return (window.style & WS_VISIBLE) != 0 && !window.iconic; }
