@@ -7,7 +7,9 @@
 // names) and the executor (PelorinSystemExec.cpp, its state in the part
 // PelorinExecState): blocks, jumps, calls, returns, autosaves and the
 // restores after a load, every other command through the command table,
-// whose handlers are all the default one so far; the script's values,
+// whose handlers commands/ defines and installs by theme (the ids still to
+// come keep the default one); the run's start, end and exception entry
+// (PelorinSystemRun.cpp, PelorinSystemException.cpp); the script's values,
 // register assignments, conditions, expressions and @functions that the
 // executor and the handlers read their parameters with. Saving and loading
 // through the script and the print entry do nothing here yet.

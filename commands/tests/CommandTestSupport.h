@@ -25,6 +25,7 @@ protected:
         makeExec();
         onScenario([&] {
             UxAdvSystem::setCurrent(exec_.get());
+            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
             exec_->initScenario(0, 0, 0);
             // The scheduler over the main view, not started: the tests
             // read its slots and no render thread changes them meanwhile.

@@ -40,6 +40,7 @@ protected:
         makeExec();
         onScenario([&] {
             UxAdvSystem::setCurrent(exec_.get());
+            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
             exec_->initScenario(0, 0, 0);
             // The system object's own start makes its scheduler later.
             exec_->asyncSubsystem().create("view.main", exec_.get());

@@ -86,7 +86,7 @@ protected:
         onScenario([&] { exec_.reset(); });
     }
 
-    static constexpr int kExecRegisters = 100;
+    static constexpr int kExecRegisters = 400;
     static constexpr int kExecTextRegisters = 256;
     static constexpr int kExecSystemRegisters = 200;
 

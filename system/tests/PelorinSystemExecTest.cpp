@@ -305,6 +305,7 @@ TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
     FCLayerViewport* viewport = nullptr;
     onScenario([&] {
         UxAdvSystem::setCurrent(exec_.get());
+        kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
         exec_->initScenario(0, 0, 0);
         viewport = exec_->view()->getViewport();
         // The render loop held: its ticks compose and present nothing, so

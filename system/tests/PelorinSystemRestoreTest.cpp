@@ -119,6 +119,7 @@ TEST_F(PelorinRestore, LoadMarksTheRestoreAndFreezesTheScreenUntilTheReplayEnds)
     FCLayerViewport* viewport = nullptr;
     onScenario([&] {
         UxAdvSystem::setCurrent(exec_.get());
+        kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
         exec_->initScenario(0, 0, 0);
         viewport = exec_->view()->getViewport();
     });
