@@ -47,6 +47,11 @@ void clearCapturedSound();
 // `limit` passes first. `done` is called without the layer's locks held.
 bool waitForCapture(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
+// For tests: waits until the open device's output rests (its queue stayed
+// empty long enough that the output closed); false when the handle is not
+// open or `limit` passes first.
+bool waitForWaveOutRest(HWAVEOUT device, std::chrono::milliseconds limit);
+
 // Replaces the wave-out device list (names, formats, channels, support
 // bits) for the device-choice paths: no devices at all, or devices without a
 // default one (WAVE_MAPPER then answers MMSYSERR_BADDEVICEID). Opening any

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -61,6 +62,7 @@ struct WaveOutObject final : detail::SoundSource, std::enable_shared_from_this<W
     // Taken before `lock`: the output's start, rest, wake and stop.
     std::mutex outputLock;
     bool resting = false;  // guarded by outputLock
+    std::condition_variable rested;  // signalled when the output rests
 
     detail::CallbackQueue notices;
     std::unique_ptr<detail::SoundOutput> output;
@@ -121,6 +123,7 @@ struct WaveOutObject final : detail::SoundSource, std::enable_shared_from_this<W
         }
         output->rest();
         resting = true;
+        rested.notify_all();
     }
 
     std::optional<std::size_t> queuedBytes() override {
@@ -149,6 +152,17 @@ std::shared_ptr<WaveOutObject> find(HWAVEOUT handle) {
     auto found = openDevices().devices.find(handle);
     return found == openDevices().devices.end() ? nullptr : found->second;
 }
+
+}  // namespace
+
+bool waitForWaveOutRest(HWAVEOUT handle, std::chrono::milliseconds limit) {
+    std::shared_ptr<WaveOutObject> open = find(handle);
+    if (open == nullptr) return false;
+    std::unique_lock<std::mutex> guard(open->outputLock);
+    return open->rested.wait_for(guard, limit, [&] { return open->resting; });
+}
+
+namespace {
 
 WAVEOUTCAPSA capsNamed(const std::string& name) {
     WAVEOUTCAPSA caps{};

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -15,6 +12,7 @@
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/Thread.h"
+#include "platform/testing/ThreadSleep.h"
 
 namespace {
 
@@ -201,15 +199,10 @@ TEST(Kernel, ManualResetPulseReleasesWaitersAndStaysUnsignalled) {
 struct KernelTestTask {
     std::atomic<long> tid{0};
 
-    void record() { tid.store(static_cast<long>(syscall(SYS_gettid))); }
+    void record() { tid.store(platform::testing::currentThreadTaskId()); }
     std::string field(const char* file) const {
         std::ifstream in("/proc/self/task/" + std::to_string(tid.load()) + "/" + file);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool asleep() const {
-        const std::string stat = field("stat");
-        const std::size_t end = stat.rfind(')');
-        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
     }
     long sleeps() const {
         std::istringstream lines(field("status"));
@@ -220,7 +213,8 @@ struct KernelTestTask {
         return -1;
     }
     void waitUntilAsleep() const {
-        while (tid.load() == 0 || !asleep()) std::this_thread::yield();
+        while (tid.load() == 0) std::this_thread::yield();
+        platform::testing::waitUntilThreadAsleep(tid.load(), [] { return false; });
     }
 };
 

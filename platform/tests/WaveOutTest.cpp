@@ -338,10 +338,7 @@ TEST_F(WaveOut, SdlOutputRestsWhileItsQueueStaysEmpty) {
     writeAll(device, one);
     ASSERT_TRUE(recorder.waitFor(2));
 
-    // Bounded in real time for a loaded machine.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (waveOutTestSdlAudioThreads() > before && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pf::waitForWaveOutRest(device, std::chrono::seconds(60)));
     ASSERT_EQ(waveOutTestSdlAudioThreads(), before) << "the quiet output rests";
 
     Buffers two(second, second.size());

@@ -18,6 +18,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/ThreadSleep.h"
 #include "platform/testing/WindowFrames.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -138,14 +139,17 @@ TEST(FCLayerViewportRender, TheWaitForTheFadeSleepsUntilItsLastStep) {
         FCLock hold(viewport.getViewportLock());
         ASSERT_EQ(viewport.fadeLayerAsync(5, 0, 16, 4, 2), 0);
         const pf::DWORD start = pf::timeGetTime();
+        std::atomic<long> waiterTask{0};
         waiter = std::thread([&] {
+            waiterTask = platform::testing::currentThreadTaskId();
             viewport.waitRenderIdle();
             returned = true;
         });
-        // Nothing may happen here, so the look lasts a while (a waiter that
-        // polled would move the clock at once).
-        for (int look = 0; look < 50 && pf::timeGetTime() == start && !returned; ++look)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Until the waiter sleeps in its wait (a waiter that polled would
+        // move the clock at once, or return).
+        while (waiterTask.load() == 0) std::this_thread::yield();
+        platform::testing::waitUntilThreadAsleep(waiterTask.load(),
+                                                 [&] { return pf::timeGetTime() != start || returned.load(); });
         EXPECT_EQ(pf::timeGetTime(), start) << "the waiter moved the clock";
         EXPECT_FALSE(returned) << "the fade has not stepped yet";
     }

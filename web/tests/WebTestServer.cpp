@@ -23,7 +23,7 @@ namespace web::test {
 namespace {
 
 constexpr char kServerScript[] = R"PY(
-import email.utils, http.server, os, ssl, sys, time
+import email.utils, http.server, os, socket, ssl, sys
 
 root = sys.argv[1]
 tls = len(sys.argv) > 2
@@ -50,6 +50,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if length is not None:
             self.send_header('Content-Length', str(length))
         self.end_headers()
+    def wait_for_close(self):
+        # Stalls until the client gives up and closes its end.
+        try:
+            while self.rfile.read(1):
+                pass
+        except OSError:
+            pass
     def serve(self):
         length = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(length) if length > 0 else b''
@@ -59,7 +66,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         keep('req%d.head' % n, request)
         path = self.path
         if path == '/silent':
-            time.sleep(60)
+            self.wait_for_close()
             return
         if path.startswith('/stream/'):
             self.send_response(200)
@@ -77,16 +84,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b's' * sent)
             self.wfile.flush()
             if path.startswith('/stall/'):
-                time.sleep(60)
+                self.wait_for_close()
             self.close_connection = True
             return
         if path.startswith('/trickle'):
             with open(os.path.join(root, 'reply'), 'rb') as f:
                 data = f.read()
             self.head(200, len(data))
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             for i in range(len(data)):
                 self.wfile.write(data[i:i + 1])
-                time.sleep(0.002)
+                self.wfile.flush()
             return
         if path.startswith('/bytes/'):
             left = int(path[7:])
