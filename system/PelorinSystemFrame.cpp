@@ -50,13 +50,18 @@ pf::ULONG PelorinSystem::correctSkipDword(pf::ULONG a, pf::ULONG b) const { retu
 pf::DWORD PelorinSystem::effectTime(pf::DWORD time) const { return correctSkipDword(givenTime(time), 0); }
 
 void PelorinSystem::directCommandInfo(int index, const char* text, const char* detail) const {
-    if ((liteDebugMode_ & kDebugTraceBits) == 0) return;
+    if (!isLiteDebugMode()) return;
     frameTraceLine(index, text, detail);
 }
 
 void PelorinSystem::directCommandInfoN(int index, const char* text, int number) const {
-    if ((liteDebugMode_ & kDebugTraceBits) == 0) return;
+    if (!isLiteDebugMode()) return;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", number);
     frameTraceLine(index, text, digits);
+}
+
+void PelorinSystem::liteDebugMessage(const char* text, bool toDebugger, bool /*toScreen*/) {
+    constexpr std::uint32_t kDebuggerOutputBit = 0x1;
+    if (toDebugger && (liteDebugMode_ & kDebuggerOutputBit) != 0) pf::OutputDebugStringA(text);
 }

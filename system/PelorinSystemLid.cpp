@@ -11,7 +11,6 @@
 #include "adv/AdvServices.h"
 #include "adv/stage/DrawCharacterParams.h"
 #include "foundation/FCString.h"
-#include "platform/system/Debug.h"
 #include "system/PelorinSystem.h"
 
 namespace {
@@ -172,9 +171,4 @@ int PelorinSystem::cmdLid2lid(int lid) {
         liteDebugMessage(text.getText(), true, true);
     }
     return -1;
-}
-
-void PelorinSystem::liteDebugMessage(const char* text, bool toDebugger, bool /*toScreen*/) {
-    constexpr std::uint32_t kDebuggerOutputBit = 0x1;
-    if (toDebugger && (liteDebugMode_ & kDebuggerOutputBit) != 0) pf::OutputDebugStringA(text);
 }

@@ -248,7 +248,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
 }
 
 void PelorinSystem::reportScenarioName() {
-    if ((liteDebugMode_ & kDebugTraceBits) == 0) return;
+    if (!isLiteDebugMode()) return;
     const FCUlvex* owner = scenarioPtr()->getOwner();
     const pf::HWND host = owner != nullptr ? owner->getHost().getHwnd() : nullptr;
     if (host == nullptr) return;
