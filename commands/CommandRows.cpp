@@ -85,6 +85,7 @@ const CommandRow commandRowsTable[] = {
     {198, &PelorinSystem::cmdDestroyOverlay},
     {199, &PelorinSystem::cmdDrawOverlay},
     {200, &PelorinSystem::cmdCtrlOverlay},
+    {197, &PelorinSystem::cmdCreateOverlay},
     // Animations (AnimationCommands.cpp).
     {115, &PelorinSystem::cmdViewAnimation},
     {116, &PelorinSystem::cmdEnterAnimation},

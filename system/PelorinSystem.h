@@ -1146,6 +1146,14 @@ public:
     // The most entries one LAYERFILTER reads.
     static constexpr int kLayerFilterLimit = 64;
 
+    // ---- Overlay creation (commands/OverlayCommands.cpp) ----
+
+    // An overlay of a layer made from a CG picture, a picture file (whole,
+    // or a part copied or scaled), another layer or a snapshot of the
+    // screen, placed and switched as the flags say.
+    void cmdCreateOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a

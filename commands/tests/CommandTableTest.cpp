@@ -106,6 +106,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {198, &PelorinSystem::cmdDestroyOverlay},
     {199, &PelorinSystem::cmdDrawOverlay},
     {200, &PelorinSystem::cmdCtrlOverlay},
+    {197, &PelorinSystem::cmdCreateOverlay},
     {115, &PelorinSystem::cmdViewAnimation},
     {116, &PelorinSystem::cmdEnterAnimation},
     {117, &PelorinSystem::cmdLeaveAnimation},
@@ -161,8 +162,6 @@ const std::vector<int> kTableOpenIds = {
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
-    // overlays: CREATEOVERLAY
-    197,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
     // mask blur: MASKBLUR
