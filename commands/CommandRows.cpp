@@ -111,6 +111,7 @@ const CommandRow commandRowsTable[] = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    {266, &PelorinSystem::cmdMaskBlur},
 };
 
 }  // namespace

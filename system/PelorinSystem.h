@@ -1154,6 +1154,14 @@ public:
     void cmdCreateOverlay(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                           SelectItemManager* const managers);
 
+    // ---- Mask blur (commands/MaskBlurCommand.cpp) ----
+
+    // The mask-blur filter's range and mask, its blur of a full-colour
+    // layer or the background picture (the old look faded back from a snap
+    // layer), and its pictures freed.
+    void cmdMaskBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a

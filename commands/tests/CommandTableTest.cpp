@@ -129,6 +129,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    {266, &PelorinSystem::cmdMaskBlur},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -164,8 +165,6 @@ const std::vector<int> kTableOpenIds = {
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
-    // mask blur: MASKBLUR
-    266,
     // sound: PLAYMUSIC STOPMUSIC PLAYENV STOPENV PLAYLOOP STOPLOOP PLAYSE STOPSE PLAYSYNCSE SETVOLUME
     //   WAITFADEVOLUME DEFENV SETSYSTEMSOUND PLAYSOUND STOPSOUND SETSYSTEMSOUND1 PLAYENVVOICE STOPENVVOICE
     50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 70, 190, 230, 231, 234, 240, 241,
