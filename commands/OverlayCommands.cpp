@@ -65,7 +65,8 @@ constexpr unsigned kOverlayRedrawLinks = 255;
 
 // A layer slot in use of the main view, or null.
 FCLayerSurface* overlayLayerOf(PelorinSystem& system, int slot) {
-    if (!scobjLayerViewport::isLayerIndex(slot) || system.view() == nullptr || system.view()->getLayerSurface(slot) == nullptr)
+    if (!scobjLayerViewport::isLayerIndex(slot) || system.view() == nullptr ||
+        system.view()->getLayerSurface(slot) == nullptr)
         return nullptr;
     return system.view()->getLayer(slot);
 }
