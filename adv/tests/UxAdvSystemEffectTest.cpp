@@ -212,18 +212,24 @@ TEST_F(AdvSystemEffect, TheNoticeAndTheGuardPlayOnTheSystemChannel) {
 
 // The notice shows its picture as a delayed billboard, faded in while its
 // effect plays on the system channel, and still holds it when it returns
-// at the effect's end.
+// at the effect's end. The effect lasts far longer than a loaded machine
+// takes to load the picture and render its first tick: the test ends it
+// itself once it has seen the picture shown while it plays.
 TEST_F(AdvSystemEffect, TheNoticeShowsItsPictureWhileItsEffectPlays) {
+    makeEffect("031", "30", 660);
     runInDrive("convert -size 64x48 xc:red PNG24:notice.png");
     onScenario([&] { system_->asyncSubsystem().start(20); });
     std::atomic<bool> done{false};
     bool shownWhilePlaying = false;
     std::thread scenario([&] {
-        system_->viewNotify(7, 20, "U:\\notice.png", 30, 40, 100, 5000, 100, 16);
+        system_->viewNotify(31, 20, "U:\\notice.png", 30, 40, 100, 60000, 100, 16);
         done = true;
     });
     EXPECT_TRUE(host::test::serveUntil([&] {
-        if (visible(20) && level(20) > 0 && channel(kSystemChannel).isPlaying()) shownWhilePlaying = true;
+        if (!shownWhilePlaying && visible(20) && level(20) > 0 && channel(kSystemChannel).isPlaying()) {
+            shownWhilePlaying = true;
+            scenario_->haltSound(kSystemChannel);
+        }
         return done.load();
     }));
     scenario.join();
