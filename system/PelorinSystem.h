@@ -38,6 +38,7 @@
 
 class FCScenario;
 class FCString;
+class FCVSurface24;
 class LocalHolder;
 class PelorinDialogParam;
 class PelorinMessageParam;
@@ -113,8 +114,8 @@ public:
     static int createSaveTitleCallback(PelorinSaveDataControl* control, FCString& out, int kind, int slot);
 
     // The main viewport's voice-notify word: the channel with
-    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for any
-    // other reason (PelorinSystemVoice.cpp).
+    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for reasons
+    // 1 to 7 (PelorinSystemVoice.cpp).
     void startVoiceNotify(int channel, int reasons) override;
 
     // The interpreter's work, not built yet: nothing, and saving and
@@ -1145,6 +1146,72 @@ public:
     static void blurKernel(int choice, const FCString& given, int* weights);
     // The most entries one LAYERFILTER reads.
     static constexpr int kLayerFilterLimit = 64;
+
+    // ---- Run framing: the auto mode, the voice notice's reasons, old saves'
+    //      registers and the extensions (PelorinSystemOptions.cpp,
+    //      PelorinSystemVoice.cpp) ----
+
+    // The player's auto mode through the adventure system (mode < 0
+    // toggles); with updateControl the control panel's auto button follows
+    // it (1 on, 0 off). Gives the mode.
+    bool setAutoMessage(int mode, bool updateControl) override;
+    // The reasons of startVoiceNotify that mark an environment voice: bits 1
+    // to 7 (bit 0 is the auto mode's).
+    static constexpr int kNotifyEnvVoiceReasons = 0xFE;
+    // After a load: save data of version 0 kept registers 29 to 60 where
+    // the later versions keep 100 to 131; they are copied there. Other
+    // versions change nothing.
+    void postLoadEngine() override;
+    static constexpr int kOldSaveRegisters = 29;
+    static constexpr int kOldSaveRegisterCount = 32;
+    static constexpr int kSaveRegisters = 100;
+    // The extension manager is made on first use by the extensions, which
+    // are not there yet: there is none.
+    bool isValidExtension() const { return false; }
+
+    // ---- Run framing: the help and backlog screens (PelorinSystemScreens.cpp) ----
+
+    // The help screen's layout and the backlog's, and the system sound slot
+    // the help screen plays while it is open.
+    static constexpr char kHelpLayout[] = "res\\c\\help.layout.zpw";
+    static constexpr char kBacklogLayout[] = "res\\c\\backlog.layout.zpw";
+    static constexpr char kBacklogJumpLayout[] = "res\\c\\backlog.layout2.zpw";
+    static constexpr int kHelpSound = 7;
+    // The help screen (over the game's layout when it has one) with auto
+    // and skip cancelled first and the help sound playing while it runs.
+    void help();
+    // The backlog screen with a and b: layout 2 over its own file while
+    // the jump history is on, else layout 1 when the game has the backlog
+    // layout, else layout 0. Layouts 1 and 2 are kept for the run; layout 0
+    // is looked for again at the next call. The scenario's sound-file cache
+    // is emptied before and after.
+    void history2(int a, int b);
+    // The layout the backlog keeps (-1 none yet).
+    int getHistory2Layout() const { return history2Layout_; }
+
+    // ---- Run framing: file choosers, the cursor and movie stills
+    //      (PelorinSystemChoosers.cpp) ----
+
+    // The file to open, chosen in a chooser owned by the dialog, starting
+    // in the folder of the path (or of the dialog item's text when there
+    // is none), with the filters ("|" or "," between the parts) and the
+    // title. Chosen: the item's text becomes the path, true.
+    bool chooseFile(pf::HWND dialog, int item, const char* path, const char* filter, const char* title);
+    // The same into out, starting in the path's folder or, without a path,
+    // in the program's folder.
+    bool chooseFile(FCString& out, pf::HWND owner, const char* path, const char* filter, const char* title);
+    // The most a dialog item's start path is read with.
+    static constexpr int kChooserItemText = 65536;
+    // The main viewport's cursor: the named cursor file (null: the arrow).
+    void setMouseCursor(const char* name);
+    // The frame at kMovieStillTime of the movie file into the surface, which
+    // takes the movie's size; false, the surface unchanged, when the file
+    // gives no picture.
+    bool movie2surface(FCVSurface24& surface, const char* file);
+    static constexpr std::int64_t kMovieStillTime = 2000;
+
+private:
+    int history2Layout_ = -1;
 
 protected:
     // The inline commands whose work comes with their own issues: they do

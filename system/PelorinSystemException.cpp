@@ -95,8 +95,9 @@ void PelorinSystem::exceptionEntry(int type) {
     FCString cursor(getGameFolder().getText());
     cursor.append(kEntryCursorFile);
     if (pf::GetFileAttributesA(cursor.getText()) != pf::INVALID_FILE_ATTRIBUTES) {
+        setLocalCursorName(cursor.getText());
         treg(kEntryTregCursor, cursor.getText());
-        // The cursor itself is set with the mouse-cursor service.
+        setMouseCursor(isLocalCursor() ? cursor.getText() : nullptr);
     }
 
     switch (type) {
