@@ -41,8 +41,10 @@ class FCString;
 class FCVSurface24;
 class LocalHolder;
 class PelorinDialogParam;
+class PelorinExtensionParam;
 class PelorinMessageParam;
 class PelorinSaveDataControl;
+class PelorinSelectView;
 class SelectItemManager;
 class UxZpw;
 
@@ -1210,8 +1212,40 @@ public:
     bool movie2surface(FCVSurface24& surface, const char* file);
     static constexpr std::int64_t kMovieStillTime = 2000;
 
+    // ---- Run framing: block save points, the continue start and the
+    //      actions (PelorinSystemBlock.cpp, PelorinSystemExec.cpp) ----
+
+    // Text registers of a block's save point: the cursor file, the hit-wait
+    // mark.
+    static constexpr int kTregCursor = 201;
+    static constexpr int kTregHitMark = 202;
+    // Action results the system reads: nothing was done, a load took place.
+    static constexpr int kActionNothing = 4096;
+    static constexpr int kActionLoaded = 4098;
+    // The action that loads the system slot, offered by a continue start
+    // before its scenario runs, and the action that resets the screens
+    // after an exception (with kActionScreensReset as its first value).
+    static constexpr int kActionLoadSystemSlot = 114;
+    static constexpr int kActionResetScreens = 151;
+    static constexpr int kActionScreensReset = 32785;
+    static constexpr char kContinueStartScenario[] = "start.kbq";
+    // Runs action id with its flags, four values, a text, an extension
+    // record, a select view and a register cache; gives its result. The
+    // action table and its actions are not there yet: every id answers
+    // kActionNothing. Virtual so that a test system can stand actions in.
+    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+                       PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder);
+    // A script layer id as the main viewport's slot (cmdLid2lid).
+    int vlid2lid(int lid) { return cmdLid2lid(lid); }
+
 private:
     int history2Layout_ = -1;
+    // A continue start, before the first record of "start.kbq": the system
+    // slot's action, and the load when it loaded.
+    void offerContinueStart(LocalHolder& holder);
+    // The read marks into the system registers from register 16 on, once
+    // the run's start has placed them there.
+    void saveReadMarks();
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -10,6 +10,8 @@
 
 #include "foundation/Diagnostic.h"
 #include "adv/AdvServices.h"
+#include "adv/save/PelorinSaveDataControl.h"
+#include "adv/state/PelorinResManager.h"
 #include "message/MessageStartup.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -396,6 +398,63 @@ TEST_F(PelorinSystemRun, TheGamesCursorAfterAnException) {
         s.setLocalCursor(true);
         s.exceptionEntry(1);
         EXPECT_EQ(std::string(viewport.getCursorName().getText()), cursor);
+    });
+}
+
+// A block's save point: the read marks written into their registers from
+// system register 16 on, the hit-wait mark and the cursor into their text
+// registers; a load brings the mark and the cursor back.
+TEST_F(PelorinSystemRun, ABlockKeepsReadMarksMarkAndCursorAndALoadBringsThemBack) {
+    assemble("marks",
+             "BLOCK 1 0\n"  // 0
+             "COMMENT\n"    // 1
+             "BLOCK 2 0\n"  // 2
+             "COMMENT\n"    // 3: saves, then changes the mark and the cursor
+             "COMMENT\n"    // 4: loads
+             "COMMENT\n");  // 5
+    start(kbq_test::kSmallRunParam);
+    const std::string cursor = "U:\\game\\a.cur";
+    // Message 40's word: after the four sizes of the read marks' header.
+    const int markWord = sreg(UxAdvSystem::kRegReadMarkBase) + 4 + 1;
+    std::string savedMark;
+    bool saved = false;
+    bool loaded = false;
+    onScenario([&] {
+        exec_->resourceManager().experienceMessage(40);
+        exec_->setLocalCursor(true);
+        exec_->setLocalCursorName(cursor.c_str());
+    });
+    EXPECT_EQ(sreg(markWord), 0);
+    exec_->onTrace = [&](exec_test::ExecTestPelorin& system, const CMD_DATA& record) {
+        PelorinPrintManager& manager = *PelorinPrintManager::of(system);
+        if (record.index == 3 && !saved) {
+            saved = true;
+            savedMark = system.treg(PelorinSystem::kTregHitMark).getText();
+            EXPECT_EQ(std::string(system.treg(PelorinSystem::kTregCursor).getText()), cursor);
+            ASSERT_TRUE(system.saveEngine(PelorinSaveDataControl::kQuick, 0, "q"));
+            manager.loadMark(FCString("0;0,0,0,5,res\\g\\gn\\other.gyu,A.B.C.D.E."));
+            system.setLocalCursorName("U:\\game\\b.cur");
+            system.setMouseCursor("U:\\game\\b.cur");
+        } else if (record.index == 4 && !loaded) {
+            loaded = true;
+            FCString changed;
+            manager.saveMark(changed);
+            EXPECT_NE(std::string(changed.getText()), savedMark);
+            ASSERT_TRUE(system.loadEngine(PelorinSaveDataControl::kQuick, 0));
+            system.loadRequest();
+            system.execLoad();
+        }
+    };
+    EXPECT_EQ(run("marks"), 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(sreg(markWord), 0) << "message 40 read";
+    EXPECT_FALSE(savedMark.empty());
+    onScenario([&] {
+        FCString mark;
+        PelorinPrintManager::of(*exec_)->saveMark(mark);
+        EXPECT_EQ(std::string(mark.getText()), savedMark);
+        EXPECT_EQ(std::string(exec_->getLocalCursorName().getText()), cursor);
+        EXPECT_EQ(std::string(exec_->view()->getViewport()->getCursorName().getText()), cursor);
     });
 }
 
