@@ -25,6 +25,7 @@
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
+#include "platform/system/ProcessMemory.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -415,8 +416,8 @@ public:
     // Bit 0 or bit 16 of the debug mode.
     bool isLiteDebugMode() const { return (liteDebugMode_ & kDebugTraceBits) != 0; }
     // A debug text: to the debugger output with toDebugger while debug bit
-    // 0 is set. The debug layer's print area does not take texts yet, so
-    // toScreen changes nothing so far.
+    // 0 is set, to the debug layer's print area with toScreen while bit 16
+    // is set (liteDebugMessageEx).
     void liteDebugMessage(const char* text, bool toDebugger, bool toScreen);
 
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
@@ -541,11 +542,11 @@ public:
     void setCheckAddSS(bool on) { setTwFlag(kTwCheckAddSS, on); }
     void setGetForceTL(bool on) { setTwFlag(kTwGetForceTL, on); }
 
-    // The block register output of the debug reports (bit 0); its folder
-    // comes with the reports, so there is none yet.
+    // The block register output of the debug reports (bit 0); valid once
+    // its folder is set (setCheckBlockRegOutput).
     bool isCheckBlockReg() const { return (checkBlockReg_ & 0x1) != 0; }
     void setCheckBlockReg(bool on) { checkBlockReg_ = on ? checkBlockReg_ | 0x1 : checkBlockReg_ & ~0x1u; }
-    bool isValidCheckBlockReg() const { return false; }
+    bool isValidCheckBlockReg() const { return !checkBlockRegFolder_.isEmpty(); }
 
     bool isLiteLoad() const { return liteRecords_ != nullptr; }
     static bool isValidEntryId(int id) { return id >= 0 && id < kEntryNames; }
@@ -1364,4 +1365,134 @@ private:
     PelorinExecState exec_;
     LocalPosCorrector localPosCorrector_;
     CommandHandler methodTable_[kCommandSlots] = {};
+
+public:
+    // ---- Debug reports (PelorinSystemDebug.cpp) ----
+
+    // liteDebugMode: the low half reports to the debugger output, the high
+    // half on the screen, one bit per report in each (kDebugHigh apart): 0
+    // the half on, 1 the command trace, 2 memory, 3 resources, 4 the running
+    // effects, 5 layers, 6 characters, 7 registers in lines (low half
+    // only), 9 text register 2; 23 registers in one line (high half only).
+    static constexpr int kDebugHigh = 16;
+    static constexpr int kDebugCommands = 1;
+    static constexpr int kDebugMemory = 2;
+    static constexpr int kDebugResources = 3;
+    static constexpr int kDebugEffects = 4;
+    static constexpr int kDebugLayers = 5;
+    static constexpr int kDebugCharacters = 6;
+    static constexpr int kDebugRegLines = 7;
+    static constexpr int kDebugJmx = 9;
+    static constexpr int kDebugRegLine = 23;
+    // The bits liteSetDebugMode keeps.
+    static constexpr std::uint32_t kDebugModeBits = 0x0FFFFFFF;
+    void liteSetDebugMode(std::uint32_t flags) { liteDebugMode_ = flags & kDebugModeBits; }
+    // Whether the report of a low-half bit is on in either half.
+    bool isDebugReport(int lowBit) const {
+        return (liteDebugMode_ & ((1u << lowBit) | (1u << (lowBit + kDebugHigh)))) != 0;
+    }
+
+    // liteCommandInfo's parts: the index in four digits and ":", the
+    // command's name from the trace table, its ints and strings, "\n".
+    static constexpr std::uint32_t kInfoIndex = 0x100;
+    static constexpr std::uint32_t kInfoName = 0x200;
+    static constexpr std::uint32_t kInfoArguments = 0x400;
+    static constexpr std::uint32_t kInfoNewline = 0x1;
+    static void liteCommandInfo(FCString& out, const CMD_DATA& record, int index, std::uint32_t flags);
+    // One report appended each; true when it is switched on (the effects
+    // report: and lists an effect). newline ends it with "\n".
+    bool liteJmxInfo(FCString& out, bool newline);
+    bool liteMemoryInfo(FCString& out, bool newline);
+    bool liteResourceInfo(FCString& out, bool newline) const;
+    bool liteAsyncInfo(FCString& out, bool newline);
+    // The watched registers: form 1 in one line (bit 23), form 0 in lines
+    // (bit 7); true when an entry was appended.
+    bool liteRegInfo(FCString& out, int form, LocalHolder& holder, bool newline);
+    // The register view's form, with no switch.
+    bool liteRegInfo(FCString& out, LocalHolder& holder);
+
+    // The register watch list: 8 entries of a kind (0 a register, 1 a
+    // system register, 2 a text register; negative: none) and a number.
+    static constexpr int kWatchEntries = 8;
+    struct WatchEntry {
+        int kind = -1;
+        int number = 0;
+    };
+    // A slot outside 0 to 7 does nothing.
+    void setWatchEntry(int slot, int kind, int number);
+    // An empty entry outside 0 to 7.
+    WatchEntry getWatchEntry(int slot) const;
+
+    // The block-register output: the registers first to last and the
+    // folder below the user-data folder that takes the ".ros" files. False,
+    // nothing changed, for a folder with a drive, a root or a ".." part.
+    static constexpr int kCheckBlockRegFirst = 1000;
+    static constexpr int kCheckBlockRegLast = 9999;
+    bool setCheckBlockRegOutput(int first, int last, const char* folder);
+    const FCString& getCheckBlockRegFolder() const { return checkBlockRegFolder_; }
+    // On a block's entry, with the switch on and a folder set: the block's
+    // registers as a ".ros" script, "<folder><scenario>.<block>.ros",
+    // written whole. False when nothing was written.
+    bool outputCheckBlockReg(int block);
+    // The ".ros" script of the registers' values (0 skipped, 1 into the
+    // ".action 300" ranges, others as ".setreg" lines) and the default
+    // save memo (none when empty).
+    static FCString checkBlockRegScript(const std::map<int, int>& values, const FCString& memo);
+
+    // The process-memory query of the memory report: found by the run's
+    // start, forgotten at its end (none: no report).
+    using ProcessMemoryQuery = pf::BOOL (*)(pf::PROCESS_MEMORY_COUNTERS*, pf::DWORD);
+    void setProcessMemoryQuery(ProcessMemoryQuery query) { processMemoryQuery_ = query; }
+    // The memory line of the counters: "Memory(...): " + the three in KB,
+    // six wide, then in bytes.
+    static void memoryInfoLine(FCString& out, const pf::PROCESS_MEMORY_COUNTERS& counters);
+
+private:
+    // The entry names a register its file holds.
+    bool isWatchable(const WatchEntry& entry);
+    // The main viewport of the reports (null without one).
+    FCLayerViewport* debugViewport() const;
+
+    WatchEntry watchList_[kWatchEntries];
+    int checkBlockRegFirst_ = kCheckBlockRegFirst;
+    int checkBlockRegLast_ = kCheckBlockRegLast;
+    FCString checkBlockRegFolder_;
+    ProcessMemoryQuery processMemoryQuery_ = nullptr;
+
+public:
+    // ---- Per-command debug output (PelorinSystemDebugOut.cpp) ----
+
+    // The debug layer and its print area.
+    static constexpr int kDebugLayer = 206;
+    static constexpr char kDebugPrintArea[] = "pa.debug";
+    // liteDebugMessageEx's flags: bit 0 to the screen even without the
+    // on-screen trace, bit 3 never to the screen, bit 4 to the debugger
+    // even without the trace, bit 7 never to the debugger.
+    static constexpr std::uint32_t kDebugMessageScreen = 0x1;
+    static constexpr std::uint32_t kDebugMessageNoScreen = 0x8;
+    static constexpr std::uint32_t kDebugMessageDebugger = 0x10;
+    static constexpr std::uint32_t kDebugMessageNoDebugger = 0x80;
+    // The trace of a record the executor runs: the index remembered; while
+    // a trace bit is on, the host window told the index and its register
+    // watch refreshed, then the reports of each half to its output.
+    void liteDebugOut(const CMD_DATA& record, int index, LocalHolder& holder);
+    int getLastDebugIndex() const { return lastDebugIndex_; }
+    void liteDebugMessageEx(const char* text, std::uint32_t flags);
+    // The entered characters' information (bit 6 or 22), joined by ", ".
+    bool liteCharacterInfo(FCString& out, bool newline);
+    // The in-use layers first to first + count - 1 of the main viewport as
+    // their display numbers (firstNumber + offset) and " ", with the marks
+    // of the sides it lies beyond; true when one was listed.
+    bool dbLayerInfo(FCString& out, int first, int count, int firstNumber);
+    // "(外" and the marks of a screen rectangle outside a view of that
+    // size: "←" or "→", then "↓" or "↑", and ")"; nothing inside it.
+    static void dbLayerMark(FCString& out, const FCRect& screen, int width, int height);
+
+private:
+    // The host window's register watch: the index told, the values
+    // refreshed, a redraw asked when they or the list changed.
+    void debugWatchOut(int index, LocalHolder& holder);
+
+    int lastDebugIndex_ = 0;
+    int watchChecksum_ = 0;
 };

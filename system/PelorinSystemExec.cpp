@@ -239,6 +239,7 @@ void PelorinSystem::enterBlock(Run& run, LocalHolder& holder, const FCString& ti
     holder.setReg(kRegBlockId, run.blockId);
     treg(kTregBlockTitle, title.getText());
     blockEntry(holder, false);
+    outputCheckBlockReg(run.blockId);
 }
 
 void PelorinSystem::execBlockV0(Run& run, CMD_DATA& record, LocalHolder& holder) {
@@ -482,6 +483,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 record.position = run.index;
                 if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
+                liteDebugOut(record, run.index, holder);
                 execRecord(run, record, holder);
                 gcSE();
                 repaintWhileSkipping();

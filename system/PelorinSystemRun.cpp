@@ -89,6 +89,8 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     getFolder(kFolderUserData, userFolder, 0, 0);
     saveDataControl().create(userFolder.getText(), param_.userSaves, param_.autoSaves, param_.quickSaves);
     setThumbnailWork(kRunThumbnailLayout);
+    // The memory report's query of the process's counters.
+    processMemoryQuery_ = &pf::GetProcessMemoryInfo;
     UxAdvSystem::initScenario(flags, historyCount, 0);
     if (!firstStart) {
         FCString snapshot;
@@ -192,6 +194,7 @@ void PelorinSystem::exitScenario() {
     stop_sound();
     asyncSubsystem().stop();
     releaseMainView();
+    processMemoryQuery_ = nullptr;
 }
 
 void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {
