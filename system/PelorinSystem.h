@@ -1495,4 +1495,27 @@ private:
 
     int lastDebugIndex_ = 0;
     int watchChecksum_ = 0;
+
+public:
+    // ---- Debug console: its command words (PelorinSystemConsole.cpp) ----
+
+    // The command families of the console's handlers (get, set, action,
+    // report, system, cgmode, cmd), which getConsoleCmdId maps a first
+    // argument in.
+    static constexpr int kConsoleGet = 0x1000000;
+    static constexpr int kConsoleSet = 0x2000000;
+    static constexpr int kConsoleAction = 0x3000000;
+    static constexpr int kConsoleReport = 0x4000000;
+    static constexpr int kConsoleSystem = 0x5000000;
+    static constexpr int kConsoleCgMode = 0x6000000;
+    static constexpr int kConsoleCommand = 0x7000000;
+    // The sub-command id of a family's first argument (either case; the
+    // second is not read): the family itself for set, action and report
+    // and for a get of a register list; -1 for a word or family that has
+    // none.
+    static int getConsoleCmdId(int family, const FCString& first, const FCString& second);
+    // Whether the word is one of the names, tried in order up to the first
+    // missing one.
+    static bool checkCmd(const FCString& word, const char* a, const char* b = nullptr, const char* c = nullptr,
+                         const char* d = nullptr);
 };
