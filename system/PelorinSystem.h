@@ -25,6 +25,7 @@
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
+#include "platform/system/ProcessMemory.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -38,10 +39,13 @@
 
 class FCScenario;
 class FCString;
+class FCVSurface24;
 class LocalHolder;
 class PelorinDialogParam;
+class PelorinExtensionParam;
 class PelorinMessageParam;
 class PelorinSaveDataControl;
+class PelorinSelectView;
 class SelectItemManager;
 class UxZpw;
 
@@ -113,8 +117,8 @@ public:
     static int createSaveTitleCallback(PelorinSaveDataControl* control, FCString& out, int kind, int slot);
 
     // The main viewport's voice-notify word: the channel with
-    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for any
-    // other reason (PelorinSystemVoice.cpp).
+    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for reasons
+    // 1 to 7 (PelorinSystemVoice.cpp).
     void startVoiceNotify(int channel, int reasons) override;
 
     // The interpreter's work, not built yet: nothing, and saving and
@@ -412,8 +416,8 @@ public:
     // Bit 0 or bit 16 of the debug mode.
     bool isLiteDebugMode() const { return (liteDebugMode_ & kDebugTraceBits) != 0; }
     // A debug text: to the debugger output with toDebugger while debug bit
-    // 0 is set. The debug layer's print area does not take texts yet, so
-    // toScreen changes nothing so far.
+    // 0 is set, to the debug layer's print area with toScreen while bit 16
+    // is set (liteDebugMessageEx).
     void liteDebugMessage(const char* text, bool toDebugger, bool toScreen);
 
     // ---- The scenario loader (PelorinSystemLoad.cpp) ----
@@ -538,11 +542,11 @@ public:
     void setCheckAddSS(bool on) { setTwFlag(kTwCheckAddSS, on); }
     void setGetForceTL(bool on) { setTwFlag(kTwGetForceTL, on); }
 
-    // The block register output of the debug reports (bit 0); its folder
-    // comes with the reports, so there is none yet.
+    // The block register output of the debug reports (bit 0); valid once
+    // its folder is set (setCheckBlockRegOutput).
     bool isCheckBlockReg() const { return (checkBlockReg_ & 0x1) != 0; }
     void setCheckBlockReg(bool on) { checkBlockReg_ = on ? checkBlockReg_ | 0x1 : checkBlockReg_ & ~0x1u; }
-    bool isValidCheckBlockReg() const { return false; }
+    bool isValidCheckBlockReg() const { return !checkBlockRegFolder_.isEmpty(); }
 
     bool isLiteLoad() const { return liteRecords_ != nullptr; }
     static bool isValidEntryId(int id) { return id >= 0 && id < kEntryNames; }
@@ -1161,6 +1165,103 @@ public:
     // layer), and its pictures freed.
     void cmdMaskBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+    // ---- Run framing: the auto mode, the voice notice's reasons, old saves'
+    //      registers and the extensions (PelorinSystemOptions.cpp,
+    //      PelorinSystemVoice.cpp) ----
+
+    // The player's auto mode through the adventure system (mode < 0
+    // toggles); with updateControl the control panel's auto button follows
+    // it (1 on, 0 off). Gives the mode.
+    bool setAutoMessage(int mode, bool updateControl) override;
+    // The reasons of startVoiceNotify that mark an environment voice: bits 1
+    // to 7 (bit 0 is the auto mode's).
+    static constexpr int kNotifyEnvVoiceReasons = 0xFE;
+    // After a load: save data of version 0 kept registers 29 to 60 where
+    // the later versions keep 100 to 131; they are copied there. Other
+    // versions change nothing.
+    void postLoadEngine() override;
+    static constexpr int kOldSaveRegisters = 29;
+    static constexpr int kOldSaveRegisterCount = 32;
+    static constexpr int kSaveRegisters = 100;
+    // The extension manager is made on first use by the extensions, which
+    // are not there yet: there is none.
+    bool isValidExtension() const { return false; }
+
+    // ---- Run framing: the help and backlog screens (PelorinSystemScreens.cpp) ----
+
+    // The help screen's layout and the backlog's, and the system sound slot
+    // the help screen plays while it is open.
+    static constexpr char kHelpLayout[] = "res\\c\\help.layout.zpw";
+    static constexpr char kBacklogLayout[] = "res\\c\\backlog.layout.zpw";
+    static constexpr char kBacklogJumpLayout[] = "res\\c\\backlog.layout2.zpw";
+    static constexpr int kHelpSound = 7;
+    // The help screen (over the game's layout when it has one) with auto
+    // and skip cancelled first and the help sound playing while it runs.
+    void help();
+    // The backlog screen with a and b: layout 2 over its own file while
+    // the jump history is on, else layout 1 when the game has the backlog
+    // layout, else layout 0. Layouts 1 and 2 are kept for the run; layout 0
+    // is looked for again at the next call. The scenario's sound-file cache
+    // is emptied before and after.
+    void history2(int a, int b);
+    // The layout the backlog keeps (-1 none yet).
+    int getHistory2Layout() const { return history2Layout_; }
+
+    // ---- Run framing: file choosers, the cursor and movie stills
+    //      (PelorinSystemChoosers.cpp) ----
+
+    // The file to open, chosen in a chooser owned by the dialog, starting
+    // in the folder of the path (or of the dialog item's text when there
+    // is none), with the filters ("|" or "," between the parts) and the
+    // title. Chosen: the item's text becomes the path, true.
+    bool chooseFile(pf::HWND dialog, int item, const char* path, const char* filter, const char* title);
+    // The same into out, starting in the path's folder or, without a path,
+    // in the program's folder.
+    bool chooseFile(FCString& out, pf::HWND owner, const char* path, const char* filter, const char* title);
+    // The most a dialog item's start path is read with.
+    static constexpr int kChooserItemText = 65536;
+    // The main viewport's cursor: the named cursor file (null: the arrow).
+    void setMouseCursor(const char* name);
+    // The frame at kMovieStillTime of the movie file into the surface, which
+    // takes the movie's size; false, the surface unchanged, when the file
+    // gives no picture.
+    bool movie2surface(FCVSurface24& surface, const char* file);
+    static constexpr std::int64_t kMovieStillTime = 2000;
+
+    // ---- Run framing: block save points, the continue start and the
+    //      actions (PelorinSystemBlock.cpp, PelorinSystemExec.cpp) ----
+
+    // Text registers of a block's save point: the cursor file, the hit-wait
+    // mark.
+    static constexpr int kTregCursor = 201;
+    static constexpr int kTregHitMark = 202;
+    // Action results the system reads: nothing was done, a load took place.
+    static constexpr int kActionNothing = 4096;
+    static constexpr int kActionLoaded = 4098;
+    // The action that loads the system slot, offered by a continue start
+    // before its scenario runs, and the action that resets the screens
+    // after an exception (with kActionScreensReset as its first value).
+    static constexpr int kActionLoadSystemSlot = 114;
+    static constexpr int kActionResetScreens = 151;
+    static constexpr int kActionScreensReset = 32785;
+    static constexpr char kContinueStartScenario[] = "start.kbq";
+    // Runs action id with its flags, four values, a text, an extension
+    // record, a select view and a register cache; gives its result. The
+    // action table and its actions are not there yet: every id answers
+    // kActionNothing. Virtual so that a test system can stand actions in.
+    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+                       PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder);
+    // A script layer id as the main viewport's slot (cmdLid2lid).
+    int vlid2lid(int lid) { return cmdLid2lid(lid); }
+
+private:
+    int history2Layout_ = -1;
+    // A continue start, before the first record of "start.kbq": the system
+    // slot's action, and the load when it loaded.
+    void offerContinueStart(LocalHolder& holder);
+    // The read marks into the system registers from register 16 on, once
+    // the run's start has placed them there.
+    void saveReadMarks();
 
 protected:
     // The inline commands whose work comes with their own issues: they do
@@ -1279,4 +1380,157 @@ private:
     PelorinExecState exec_;
     LocalPosCorrector localPosCorrector_;
     CommandHandler methodTable_[kCommandSlots] = {};
+
+public:
+    // ---- Debug reports (PelorinSystemDebug.cpp) ----
+
+    // liteDebugMode: the low half reports to the debugger output, the high
+    // half on the screen, one bit per report in each (kDebugHigh apart): 0
+    // the half on, 1 the command trace, 2 memory, 3 resources, 4 the running
+    // effects, 5 layers, 6 characters, 7 registers in lines (low half
+    // only), 9 text register 2; 23 registers in one line (high half only).
+    static constexpr int kDebugHigh = 16;
+    static constexpr int kDebugCommands = 1;
+    static constexpr int kDebugMemory = 2;
+    static constexpr int kDebugResources = 3;
+    static constexpr int kDebugEffects = 4;
+    static constexpr int kDebugLayers = 5;
+    static constexpr int kDebugCharacters = 6;
+    static constexpr int kDebugRegLines = 7;
+    static constexpr int kDebugJmx = 9;
+    static constexpr int kDebugRegLine = 23;
+    // The bits liteSetDebugMode keeps.
+    static constexpr std::uint32_t kDebugModeBits = 0x0FFFFFFF;
+    void liteSetDebugMode(std::uint32_t flags) { liteDebugMode_ = flags & kDebugModeBits; }
+    // Whether the report of a low-half bit is on in either half.
+    bool isDebugReport(int lowBit) const {
+        return (liteDebugMode_ & ((1u << lowBit) | (1u << (lowBit + kDebugHigh)))) != 0;
+    }
+
+    // liteCommandInfo's parts: the index in four digits and ":", the
+    // command's name from the trace table, its ints and strings, "\n".
+    static constexpr std::uint32_t kInfoIndex = 0x100;
+    static constexpr std::uint32_t kInfoName = 0x200;
+    static constexpr std::uint32_t kInfoArguments = 0x400;
+    static constexpr std::uint32_t kInfoNewline = 0x1;
+    static void liteCommandInfo(FCString& out, const CMD_DATA& record, int index, std::uint32_t flags);
+    // One report appended each; true when it is switched on (the effects
+    // report: and lists an effect). newline ends it with "\n".
+    bool liteJmxInfo(FCString& out, bool newline);
+    bool liteMemoryInfo(FCString& out, bool newline);
+    bool liteResourceInfo(FCString& out, bool newline) const;
+    bool liteAsyncInfo(FCString& out, bool newline);
+    // The watched registers: form 1 in one line (bit 23), form 0 in lines
+    // (bit 7); true when an entry was appended.
+    bool liteRegInfo(FCString& out, int form, LocalHolder& holder, bool newline);
+    // The register view's form, with no switch.
+    bool liteRegInfo(FCString& out, LocalHolder& holder);
+
+    // The register watch list: 8 entries of a kind (0 a register, 1 a
+    // system register, 2 a text register; negative: none) and a number.
+    static constexpr int kWatchEntries = 8;
+    struct WatchEntry {
+        int kind = -1;
+        int number = 0;
+    };
+    // A slot outside 0 to 7 does nothing.
+    void setWatchEntry(int slot, int kind, int number);
+    // An empty entry outside 0 to 7.
+    WatchEntry getWatchEntry(int slot) const;
+
+    // The block-register output: the registers first to last and the
+    // folder below the user-data folder that takes the ".ros" files. False,
+    // nothing changed, for a folder with a drive, a root or a ".." part.
+    static constexpr int kCheckBlockRegFirst = 1000;
+    static constexpr int kCheckBlockRegLast = 9999;
+    bool setCheckBlockRegOutput(int first, int last, const char* folder);
+    const FCString& getCheckBlockRegFolder() const { return checkBlockRegFolder_; }
+    // On a block's entry, with the switch on and a folder set: the block's
+    // registers as a ".ros" script, "<folder><scenario>.<block>.ros",
+    // written whole. False when nothing was written.
+    bool outputCheckBlockReg(int block);
+    // The ".ros" script of the registers' values (0 skipped, 1 into the
+    // ".action 300" ranges, others as ".setreg" lines) and the default
+    // save memo (none when empty).
+    static FCString checkBlockRegScript(const std::map<int, int>& values, const FCString& memo);
+
+    // The process-memory query of the memory report: found by the run's
+    // start, forgotten at its end (none: no report).
+    using ProcessMemoryQuery = pf::BOOL (*)(pf::PROCESS_MEMORY_COUNTERS*, pf::DWORD);
+    void setProcessMemoryQuery(ProcessMemoryQuery query) { processMemoryQuery_ = query; }
+    // The memory line of the counters: "Memory(...): " + the three in KB,
+    // six wide, then in bytes.
+    static void memoryInfoLine(FCString& out, const pf::PROCESS_MEMORY_COUNTERS& counters);
+
+private:
+    // The entry names a register its file holds.
+    bool isWatchable(const WatchEntry& entry);
+    // The main viewport of the reports (null without one).
+    FCLayerViewport* debugViewport() const;
+
+    WatchEntry watchList_[kWatchEntries];
+    int checkBlockRegFirst_ = kCheckBlockRegFirst;
+    int checkBlockRegLast_ = kCheckBlockRegLast;
+    FCString checkBlockRegFolder_;
+    ProcessMemoryQuery processMemoryQuery_ = nullptr;
+
+public:
+    // ---- Per-command debug output (PelorinSystemDebugOut.cpp) ----
+
+    // The debug layer and its print area.
+    static constexpr int kDebugLayer = 206;
+    static constexpr char kDebugPrintArea[] = "pa.debug";
+    // liteDebugMessageEx's flags: bit 0 to the screen even without the
+    // on-screen trace, bit 3 never to the screen, bit 4 to the debugger
+    // even without the trace, bit 7 never to the debugger.
+    static constexpr std::uint32_t kDebugMessageScreen = 0x1;
+    static constexpr std::uint32_t kDebugMessageNoScreen = 0x8;
+    static constexpr std::uint32_t kDebugMessageDebugger = 0x10;
+    static constexpr std::uint32_t kDebugMessageNoDebugger = 0x80;
+    // The trace of a record the executor runs: the index remembered; while
+    // a trace bit is on, the host window told the index and its register
+    // watch refreshed, then the reports of each half to its output.
+    void liteDebugOut(const CMD_DATA& record, int index, LocalHolder& holder);
+    int getLastDebugIndex() const { return lastDebugIndex_; }
+    void liteDebugMessageEx(const char* text, std::uint32_t flags);
+    // The entered characters' information (bit 6 or 22), joined by ", ".
+    bool liteCharacterInfo(FCString& out, bool newline);
+    // The in-use layers first to first + count - 1 of the main viewport as
+    // their display numbers (firstNumber + offset) and " ", with the marks
+    // of the sides it lies beyond; true when one was listed.
+    bool dbLayerInfo(FCString& out, int first, int count, int firstNumber);
+    // "(外" and the marks of a screen rectangle outside a view of that
+    // size: "←" or "→", then "↓" or "↑", and ")"; nothing inside it.
+    static void dbLayerMark(FCString& out, const FCRect& screen, int width, int height);
+
+private:
+    // The host window's register watch: the index told, the values
+    // refreshed, a redraw asked when they or the list changed.
+    void debugWatchOut(int index, LocalHolder& holder);
+
+    int lastDebugIndex_ = 0;
+    int watchChecksum_ = 0;
+
+public:
+    // ---- Debug console: its command words (PelorinSystemConsole.cpp) ----
+
+    // The command families of the console's handlers (get, set, action,
+    // report, system, cgmode, cmd), which getConsoleCmdId maps a first
+    // argument in.
+    static constexpr int kConsoleGet = 0x1000000;
+    static constexpr int kConsoleSet = 0x2000000;
+    static constexpr int kConsoleAction = 0x3000000;
+    static constexpr int kConsoleReport = 0x4000000;
+    static constexpr int kConsoleSystem = 0x5000000;
+    static constexpr int kConsoleCgMode = 0x6000000;
+    static constexpr int kConsoleCommand = 0x7000000;
+    // The sub-command id of a family's first argument (either case; the
+    // second is not read): the family itself for set, action and report
+    // and for a get of a register list; -1 for a word or family that has
+    // none.
+    static int getConsoleCmdId(int family, const FCString& first, const FCString& second);
+    // Whether the word is one of the names, tried in order up to the first
+    // missing one.
+    static bool checkCmd(const FCString& word, const char* a, const char* b = nullptr, const char* c = nullptr,
+                         const char* d = nullptr);
 };

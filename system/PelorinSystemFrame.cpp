@@ -61,7 +61,6 @@ void PelorinSystem::directCommandInfoN(int index, const char* text, int number) 
     frameTraceLine(index, text, digits);
 }
 
-void PelorinSystem::liteDebugMessage(const char* text, bool toDebugger, bool /*toScreen*/) {
-    constexpr std::uint32_t kDebuggerOutputBit = 0x1;
-    if (toDebugger && (liteDebugMode_ & kDebuggerOutputBit) != 0) pf::OutputDebugStringA(text);
+void PelorinSystem::liteDebugMessage(const char* text, bool toDebugger, bool toScreen) {
+    liteDebugMessageEx(text, (toDebugger ? 0 : kDebugMessageNoDebugger) | (toScreen ? 0 : kDebugMessageNoScreen));
 }

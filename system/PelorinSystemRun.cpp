@@ -36,8 +36,6 @@ constexpr int kRunCharacterBlocks = 5;
 constexpr int kRunCharacterGap = 2;
 // The hit-wait mark's layer.
 constexpr int kRunHitMarkLayer = 143;
-// Text register of the print manager's mark state.
-constexpr int kRunTregMark = 202;
 // The fewest registers a resource manager of a real game uses.
 constexpr int kRunLeastResourceRegisters = 100;
 // The effect scheduler's tick interval.
@@ -91,6 +89,8 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     getFolder(kFolderUserData, userFolder, 0, 0);
     saveDataControl().create(userFolder.getText(), param_.userSaves, param_.autoSaves, param_.quickSaves);
     setThumbnailWork(kRunThumbnailLayout);
+    // The memory report's query of the process's counters.
+    processMemoryQuery_ = &pf::GetProcessMemoryInfo;
     UxAdvSystem::initScenario(flags, historyCount, 0);
     if (!firstStart) {
         FCString snapshot;
@@ -114,8 +114,7 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     createPrintManager(historyCount, saveBufferSize);
     checkSystemRegisterCount();
     if (firstStart) {
-        int index = sreg(kRegReadMarkBase);
-        resourceManager().save(*this, index, false);
+        saveReadMarks();
         flushSysreg();
     }
     muteEffect(isMuteEffect(kRunEffectKind), kRunEffectKind);
@@ -161,7 +160,7 @@ void PelorinSystem::createPrintManager(int historyCount, int saveBufferSize) {
     if ((param_.flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(param_.hitX, param_.hitY);
     FCString mark;
     manager->saveMark(mark);
-    treg(kRunTregMark, mark.getText());
+    treg(kTregHitMark, mark.getText());
     manager->createName(textFont);
 }
 
@@ -195,6 +194,7 @@ void PelorinSystem::exitScenario() {
     stop_sound();
     asyncSubsystem().stop();
     releaseMainView();
+    processMemoryQuery_ = nullptr;
 }
 
 void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {

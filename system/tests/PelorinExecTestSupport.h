@@ -59,6 +59,16 @@ public:
     std::vector<std::string> titles;
     // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded.
     std::function<void(ExecTestPelorin&, const CMD_DATA&)> onInline;
+    // The ids of the actions asked for, and what answers them (nothing done
+    // without it).
+    std::vector<int> actions;
+    std::function<int(ExecTestPelorin&, int)> onAction;
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, PelorinExtensionParam* extension,
+               PelorinSelectView* view, LocalHolder* holder) override {
+        actions.push_back(id);
+        if (onAction) return onAction(*this, id);
+        return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+    }
 
 protected:
     void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
