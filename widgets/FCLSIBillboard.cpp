@@ -89,8 +89,7 @@ void FCLSIBillboard::drawFrame(const Record& record, int frameX, int frameY) {
         if (!pictureAlpha || !target.hasActiveAlpha()) {
             picture.blt(target, record.x, record.y, frameX, frameY, w, h, FCVSurface::kNoKey);
         } else if ((record.flags & kBlend) != 0 && picture.surface8() != nullptr) {
-            picture.surface8()->maskedBltByAlpha(*static_cast<FCVSurface*>(target8), record.x, record.y, frameX,
-                                                 frameY, w, h);
+            alphaBlit(*picture.surface8(), *target8, record.x, record.y, frameX, frameY, w, h);
         } else {
             picture.blt(target, record.x, record.y, frameX, frameY, w, h, FCVSurface::kNoKey);
             picture.alphaSurface()->blt(*target.alphaSurface(), record.x, record.y, frameX, frameY, w, h);
@@ -113,6 +112,17 @@ void FCLSIBillboard::drawFrame(const Record& record, int frameX, int frameY) {
     if (pictureAlpha && target.hasActiveAlpha()) {
         picture.alphaSurface()->blt(*target.alphaSurface(), record.x, record.y, frameX, frameY, w, h);
     }
+}
+
+void FCLSIBillboard::alphaBlit(const FCVSurface& picture, FCVSurface& target, int dx, int dy, int sx, int sy, int w,
+                               int h) {
+    const FCVSurface* alpha = picture.getAlphaSurface();
+    if (alpha == nullptr || !picture.isAlphaEnabled() || w <= 0 || h <= 0) return;
+    // The plane's block as the mask, which the masked copy reads from its
+    // own corner.
+    FCVSurface mask(w, h, 0);
+    alpha->blt(mask, 0, 0, sx, sy, w, h, FCVSurface::kNoKey);
+    picture.maskedBlt(target, mask, dx, dy, sx, sy, w, h);
 }
 
 int FCLSIBillboard::show(int index, FCLayerViewport* viewport, int itemX, int itemY, int frame) {

@@ -13,6 +13,7 @@
 #include "foundation/FCRect.h"
 
 class FCLayerViewport;
+class FCVSurface;
 class UxLayerSurface;
 
 class FCLSIBillboard {
@@ -81,6 +82,12 @@ public:
     void clear(int index);
 
     const Record& getBillboard(int index) const { return billboards_[index]; }
+
+    // The 8-bit alpha blit: the block of the picture onto the 8-bit target
+    // where the picture's own alpha plane, read at the same block, is not
+    // 0; nothing unless the plane is enabled.
+    static void alphaBlit(const FCVSurface& picture, FCVSurface& target, int dx, int dy, int sx, int sy, int w,
+                          int h);
 
 private:
     // The frame's block of the picture onto the target at (x, y).

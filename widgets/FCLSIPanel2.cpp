@@ -67,7 +67,7 @@ void FCLSIPanel2::drawState(UxLayerSurface& target, int x, int y, int column) {
         if (UxLayerVSurface24* target24 = target.surface24()) {
             strip8->blt(*static_cast<FCVSurface24*>(target24), x, y, sx, 0, w, h);
         } else {
-            strip8->maskedBltByAlpha(*static_cast<FCVSurface*>(target.surface8()), x, y, sx, 0, w, h);
+            alphaBlit(*strip8, *target.surface8(), x, y, sx, 0, w, h);
         }
         return;
     }

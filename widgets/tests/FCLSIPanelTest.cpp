@@ -16,6 +16,7 @@
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "widgets/FCLSIBillboard.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIPanel2.h"
 #include "widgets/FCLSISharePanel.h"
@@ -35,7 +36,8 @@ struct PanelRecorder : FCLSINotify {
 };
 
 // The strips: "strip.png" 300 × 40 in 24 bits, "strip8.png" its 8-bit
-// form, "alpha.png" it with an alpha of 0 or 255 in squares, and
+// form, "alpha.png" it with an alpha of 0 or 255 in squares, "alpha8.png"
+// that in 8 bits, and
 // "check.png" 4 cells of 12 × 10 in 8 bits.
 struct PanelPictures {
     PanelPictures() {
@@ -43,9 +45,12 @@ struct PanelPictures {
         panelShell(im + "-size 300x40 gradient:yellow-navy \\( -size 300x40 pattern:checkerboard \\) "
                         "-compose multiply -composite -fill red -draw 'rectangle 140,5 160,30' PNG24:'" +
                    path("strip.png") + "'");
-        panelShell(im + "'" + path("strip.png") + "' -colors 32 -define png:bit-depth=8 -define png:color-type=3 PNG8:'" + path("strip8.png") + "'");
+        panelShell(im + "'" + path("strip.png") + "' -colors 32 -define png:bit-depth=8 -define png:color-type=3 PNG8:'" +
+                   path("strip8.png") + "'");
         panelShell(im + "'" + path("strip.png") + "' \\( -size 300x40 pattern:gray50 -scale 400% -crop 300x40+0+0 "
                         "+repage \\) -alpha off -compose copy_opacity -composite PNG32:'" + path("alpha.png") + "'");
+        panelShell(im + "'" + path("alpha.png") + "' -colors 32 -define png:bit-depth=8 PNG8:'" +
+                   path("alpha8.png") + "'");
         panelShell(im + "-size 12x10 xc:white xc:black xc:grey xc:navy +append -define png:bit-depth=8 -define png:color-type=3 PNG8:'" +
                    path("check.png") + "'");
     }
@@ -91,10 +96,10 @@ struct PanelLayer {
 // the "before" picture with the crop (cx, 0, w × h) of the strip composed
 // at (x, y).
 std::string panelDifference(const PanelPictures& pictures, const char* before, const char* strip, int cx, int w,
-                            int h, int x, int y) {
+                            int h, int x, int y, bool opaque = false) {
     const std::string expected = pictures.path("expected.png");
     const std::string command = "/usr/bin/convert '" + pictures.path(before) + "' \\( '" + pictures.path(strip) +
-                                "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                "' " + (opaque ? "-alpha off " : "") + "-crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
                                 std::to_string(cx) + "+0 +repage \\) -geometry +" + std::to_string(x) + "+" +
                                 std::to_string(y) + " -compose over -composite -alpha off PNG24:'" + expected +
                                 "' && /usr/bin/compare -metric AE '" + pictures.path("after.ppm") + "' '" +
@@ -110,13 +115,13 @@ std::string panelDifference(const PanelPictures& pictures, const char* before, c
 
 TEST(FCLSIPanel, PanelColumnsMatchTheStripComposedOverTheLayer) {
     PanelPictures pictures;
-    FCVSurface strip8(FCVSurface::NoBitmap{});
-    strip8.load("P:\\strip8.png", nullptr, nullptr, 0);
     const struct {
         const char* what;
         const char* file;
         bool fullColour, alpha;
         int column;
+        // Item flag kOwnAlphaBlend.
+        bool ownAlpha = false;
     } cases[] = {
         {"8-bit strip, 8-bit layer", "strip8.png", false, false, 0},
         {"8-bit strip, 8-bit layer, disabled column", "strip8.png", false, false, 2},
@@ -124,26 +129,70 @@ TEST(FCLSIPanel, PanelColumnsMatchTheStripComposedOverTheLayer) {
         {"8-bit strip, 32-bit layer", "strip8.png", true, false, 2},
         {"alpha strip, 32-bit layer without alpha", "alpha.png", true, false, 1},
         {"alpha strip, 32-bit layer with alpha", "alpha.png", true, true, 2},
+        {"8-bit alpha strip through its alpha, 8-bit layer with alpha", "alpha8.png", false, true, 1, true},
+        {"8-bit alpha strip through its alpha, 32-bit layer with alpha", "alpha8.png", true, true, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PanelLayer layer(c.fullColour, c.alpha, c.fullColour ? nullptr : &strip8);
+        const std::string file = "P:\\" + std::string(c.file);
+        FCVSurface palette(FCVSurface::NoBitmap{});
+        palette.load(file.c_str(), nullptr, nullptr, 0);
+        PanelLayer layer(c.fullColour, c.alpha, c.fullColour ? nullptr : &palette);
         FCLSIPanel2 panel;
-        ASSERT_TRUE(panel.loadImage(("P:\\" + std::string(c.file)).c_str(), 0, -2));
+        ASSERT_TRUE(panel.loadImage(file.c_str(), 0, -2));
+        if (c.ownAlpha) panel.setFlags(FCLayerSelectItem::kOwnAlphaBlend);
         EXPECT_EQ(panel.getRect(), FCRect(0, 0, 100, 40));
         layer.savePpm(pictures.path("before.ppm"));
         panel.drawState(layer.surface(), 30, 12, c.column);
         layer.savePpm(pictures.path("after.ppm"));
-        const bool opaqueCopy = !c.alpha;
-        const std::string difference = panelDifference(pictures, "before.ppm", opaqueCopy && std::string(c.file) ==
-                                                        "alpha.png" ? "strip.png" : c.file,
-                                                        100 * c.column, 100, 40, 30, 12);
-        EXPECT_EQ(difference, "0");
-        if (c.alpha) {
+        // Without an alpha plane on the layer the colour goes down opaquely.
+        EXPECT_EQ(panelDifference(pictures, "before.ppm", c.file, 100 * c.column, 100, 40, 30, 12, !c.alpha), "0");
+        if (c.alpha && !c.ownAlpha) {
             // The strip's alpha block went onto the layer's alpha plane.
             EXPECT_EQ(layer.surface().alphaSurface()->getPixel(30, 12),
                       panel.getImage().alphaSurface()->getPixel(200, 0));
         }
+    }
+}
+
+TEST(FCLSIPanel, BillboardFramesMatchTheStripComposedOverTheTarget) {
+    PanelPictures pictures;
+    const struct {
+        const char* what;
+        const char* file;
+        bool fullColour, alpha, blend;
+        // The colour goes down opaquely.
+        bool opaque;
+    } cases[] = {
+        {"8-bit picture, 8-bit target", "strip8.png", false, false, false, true},
+        {"8-bit picture with alpha, 8-bit target without", "alpha8.png", false, false, true, true},
+        {"8-bit picture with alpha, 8-bit target with alpha, blend", "alpha8.png", false, true, true, false},
+        {"8-bit picture with alpha, 8-bit target with alpha", "alpha8.png", false, true, false, true},
+        {"24-bit picture, 32-bit target", "strip.png", true, false, false, true},
+        {"picture with alpha, 32-bit target, blend", "alpha.png", true, false, true, false},
+        {"picture with alpha, 32-bit target with alpha", "alpha.png", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "P:\\" + std::string(c.file);
+        FCVSurface palette(FCVSurface::NoBitmap{});
+        palette.load(file.c_str(), nullptr, nullptr, 0);
+        PanelLayer layer(c.fullColour, c.alpha, c.fullColour ? nullptr : &palette);
+        layer.savePpm(pictures.path("before.ppm"));
+        FCLSIBillboard boards;
+        const int frames[] = {0, 0, 100, 0, 200, 0};
+        boards.set(2, &layer.surface(), 30, 12, false, file.c_str(), 100, 40, 3, frames, c.blend, -2,
+                   FCLSIBillboard::kUnset, FCLSIBillboard::kUnset);
+        ASSERT_NE(boards.getBillboard(2).picture, nullptr);
+        EXPECT_EQ(boards.show(2, nullptr, 0, 0, 1), 1);
+        layer.savePpm(pictures.path("after.ppm"));
+        EXPECT_EQ(panelDifference(pictures, "before.ppm", c.file, 100, 100, 40, 30, 12, c.opaque), "0");
+        if (c.alpha && !c.blend) {
+            EXPECT_EQ(layer.surface().alphaSurface()->getPixel(30, 12),
+                      boards.getBillboard(2).picture->alphaSurface()->getPixel(100, 0));
+        }
+        boards.hide(2, nullptr);
+        EXPECT_EQ(layer.surface().getPixel(31, 13), 0u) << "hidden: the frame's rectangle is 0";
     }
 }
 
