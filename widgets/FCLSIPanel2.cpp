@@ -47,32 +47,36 @@ void FCLSIPanel2::setMaskFromImage(int column, int key) {
 
 void FCLSIPanel2::drawState(UxLayerSurface& target, int x, int y, int column) {
     const int w = getRect().getWidth();
-    const int h = getRect().getHeight();
-    const int sx = column * w;
-    if (!image_.hasActiveAlpha() || !target.hasActiveAlpha()) {
+    drawStrip(image_, target, x, y, column * w, w, getRect().getHeight(), transparentColour_,
+              (getFlags() & kOwnAlphaBlend) != 0);
+}
+
+void FCLSIPanel2::drawStrip(UxLayerSurface& strip, UxLayerSurface& target, int x, int y, int sx, int w, int h,
+                            int key, bool ownAlphaBlend) {
+    if (!strip.hasActiveAlpha() || !target.hasActiveAlpha()) {
         // An opaque copy; only an 8-bit target honours the key.
         if (target.surface8() != nullptr) {
-            image_.blt(target, x, y, sx, 0, w, h, transparentColour_);
+            strip.blt(target, x, y, sx, 0, w, h, key);
         } else if (UxLayerVSurface24* target24 = target.surface24()) {
-            if (UxLayerVSurface8* strip8 = image_.surface8()) {
+            if (UxLayerVSurface8* strip8 = strip.surface8()) {
                 strip8->bltOpaque(*static_cast<FCVSurface24*>(target24), x, y, sx, 0, w, h);
-            } else if (UxLayerVSurface24* strip24 = image_.surface24()) {
+            } else if (UxLayerVSurface24* strip24 = strip.surface24()) {
                 strip24->copyTo(*target24, x, y, sx, 0, w, h);
             }
         }
         return;
     }
-    UxLayerVSurface8* strip8 = image_.surface8();
-    if ((getFlags() & kOwnAlphaBlend) != 0 && strip8 != nullptr) {
+    UxLayerVSurface8* strip8 = strip.surface8();
+    if (ownAlphaBlend && strip8 != nullptr) {
         if (UxLayerVSurface24* target24 = target.surface24()) {
             strip8->blt(*static_cast<FCVSurface24*>(target24), x, y, sx, 0, w, h);
         } else {
-            alphaBlit(*strip8, *target.surface8(), x, y, sx, 0, w, h);
+            FCLSIBillboard::alphaBlit(*strip8, *target.surface8(), x, y, sx, 0, w, h);
         }
         return;
     }
-    image_.blt(target, x, y, sx, 0, w, h, transparentColour_);
-    image_.alphaSurface()->blt(*target.alphaSurface(), x, y, sx, 0, w, h, FCVSurface::kNoKey);
+    strip.blt(target, x, y, sx, 0, w, h, key);
+    strip.alphaSurface()->blt(*target.alphaSurface(), x, y, sx, 0, w, h, FCVSurface::kNoKey);
 }
 
 void FCLSIPanel2::drawColumn(FCLayerSurface* layer, int column) {

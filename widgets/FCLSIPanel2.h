@@ -65,6 +65,11 @@ public:
     // keyed copy through the strip's alpha whose alpha block is copied
     // onto the target's alpha plane.
     void drawState(UxLayerSurface& target, int x, int y, int column);
+    // The same for any strip: the block (sx, 0, w × h) onto the target at
+    // (x, y) with the key, blended through an 8-bit strip's own alpha when
+    // ownAlphaBlend is set.
+    static void drawStrip(UxLayerSurface& strip, UxLayerSurface& target, int x, int y, int sx, int w, int h, int key,
+                          bool ownAlphaBlend);
 
     int onShow(FCLayerSurface* layer, bool enabled) override;
     int onHide(FCLayerSurface* layer, bool enabled) override;
