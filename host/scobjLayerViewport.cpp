@@ -372,6 +372,15 @@ FCLayerSurface* scobjLayerViewport::getLayer(int index) {
     return viewport_->getLayer(index);
 }
 
+bool scobjLayerViewport::existSelectItem(int index, int item) {
+    FCLayerSurface* layer = layerInUse(index);
+    return layer != nullptr && layer->isSelectItemEnabled(item);
+}
+
+FCPoint scobjLayerViewport::getMousePos() const {
+    return viewport_ != nullptr ? viewport_->getPointerPoint() : FCPoint(0, 0);
+}
+
 UxLayerSurface* scobjLayerViewport::getLayerSurface(int index) {
     FCLayerSurface* layer = layerInUse(index);
     return layer != nullptr ? &layer->getSurface() : nullptr;

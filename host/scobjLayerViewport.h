@@ -173,6 +173,12 @@ public:
 
     // The slot, bounded, in use or not.
     FCLayerSurface* getLayer(int index);
+    // True when the layer (0..223, in use) holds the select item and it is
+    // enabled.
+    bool existSelectItem(int index, int item);
+    // The last pointer position the viewport's input wait took, in
+    // viewport coordinates; (0, 0) without a viewport.
+    FCPoint getMousePos() const;
     // The picture of a bounded layer in use; null otherwise.
     UxLayerSurface* getLayerSurface(int index);
     // Index 224 or more, or −1: the viewport's rectangle (0, 0, width,

@@ -398,6 +398,13 @@ public:
     void loadHitMap(const char* fileName, bool itemsOnly);
     // With a hit map: the rectangle (normalised) set to the item number.
     void fillHitRect(int x, int y, int w, int h, int item);
+    // With a hit map: the mask's non-zero pixels copied onto it with their
+    // top-left at the rectangle's, within the rectangle.
+    void paintHitMask(const FCRect& rect, const FCVSurface& mask);
+    // With a hit map: the pixels of the rectangle (under the mask's
+    // non-zero pixels, when a mask is given) that hold the item number
+    // set to 0; other items' pixels stay.
+    void clearHitItem(int item, const FCRect& rect, const FCVSurface* mask);
     FCVSurface* getHitMap() const { return hitMap_.get(); }
 
     // Only for an item attached to no layer and a slot 0..255: the hit map
@@ -428,8 +435,9 @@ public:
 
     // Pointer forwarding from the input wait (viewport coordinates; no
     // layer lock). Enter answers the item's answer (non-zero: the wait goes
-    // on); press converts to view coordinates and asks the item, enabled
-    // or not (an empty slot answers 1); drag the same for an enabled item;
+    // on); press converts to view coordinates and asks an enabled item (an
+    // empty slot answers 1; a disabled item, which only a hand-drawn map
+    // leads to, cannot be chosen and answers 0); drag the same;
     // release answers the item number + 0x10000 when the item was
     // activated, else 0.
     int enterSelectItem(int index);

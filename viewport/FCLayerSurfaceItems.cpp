@@ -1,6 +1,7 @@
 // The select items of a layer: the 256 item slots, the hit map that says
 // which item lies under a pixel, the hit test, the input-disable count and
 // the forwarding of pointer events to the items.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -60,6 +61,47 @@ void FCLayerSurface::fillHitRect(int x, int y, int w, int h, int item) {
     area.setXYWH(x, y, w, h);
     area.normalize();
     hitMap_->fill(item & 0xFF, &area);
+}
+
+void FCLayerSurface::paintHitMask(const FCRect& rect, const FCVSurface& mask) {
+    LayerLock hold(*this);
+    if (hitMap_ == nullptr || !mask.hasBitmap()) return;
+    const int left = std::max(0, rect.getLeft());
+    const int top = std::max(0, rect.getTop());
+    const int right = std::min({rect.getRight(), rect.getLeft() + mask.getWidth(), hitMap_->getWidth()});
+    const int bottom = std::min({rect.getBottom(), rect.getTop() + mask.getHeight(), hitMap_->getHeight()});
+    if (right <= left) return;
+    for (int y = top; y < bottom; ++y) {
+        const pf::BYTE* from = mask.pixelAddress(left - rect.getLeft(), y - rect.getTop());
+        pf::BYTE* to = hitMap_->pixelAddress(left, y);
+        for (int x = 0; x < right - left; ++x) {
+            if (from[x] != 0) to[x] = from[x];
+        }
+    }
+}
+
+void FCLayerSurface::clearHitItem(int item, const FCRect& rect, const FCVSurface* mask) {
+    LayerLock hold(*this);
+    if (hitMap_ == nullptr || (mask != nullptr && !mask->hasBitmap())) return;
+    FCRect area = rect;
+    area.normalize();
+    const int left = std::max(0, area.getLeft());
+    const int top = std::max(0, area.getTop());
+    int right = std::min(area.getRight(), hitMap_->getWidth());
+    int bottom = std::min(area.getBottom(), hitMap_->getHeight());
+    if (mask != nullptr) {
+        right = std::min(right, area.getLeft() + mask->getWidth());
+        bottom = std::min(bottom, area.getTop() + mask->getHeight());
+    }
+    if (right <= left) return;
+    const auto own = static_cast<pf::BYTE>(item & 0xFF);
+    for (int y = top; y < bottom; ++y) {
+        pf::BYTE* to = hitMap_->pixelAddress(left, y);
+        const pf::BYTE* under = mask != nullptr ? mask->pixelAddress(left - area.getLeft(), y - area.getTop()) : nullptr;
+        for (int x = 0; x < right - left; ++x) {
+            if (to[x] == own && (under == nullptr || under[x] != 0)) to[x] = 0;
+        }
+    }
 }
 
 // ---- Item slots ----
@@ -187,6 +229,7 @@ void FCLayerSurface::leaveSelectItem(int index) {
 int FCLayerSurface::pressSelectItem(int index, int x, int y) {
     FCLayerSelectItem* item = getSelectItem(index);
     if (item == nullptr) return 1;
+    if (!item->isEnabled()) return 0;
     return item->onClick(this, x + source_.getLeft() - screen_.getLeft(), y + source_.getTop() - screen_.getTop());
 }
 

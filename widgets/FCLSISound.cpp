@@ -13,6 +13,14 @@ void FCLSISound::setSound(int event, pf::LONG id, const char* file, FCScenario* 
     sounds_.insert_or_assign(event, sound);
 }
 
+void FCLSISound::removeSound(int event) {
+    if (static_cast<unsigned>(event) >= kEvents) {
+        sounds_.clear();
+    } else {
+        sounds_.erase(event);
+    }
+}
+
 int FCLSISound::play(int event) {
     if (player_ == nullptr) return 0;
     const auto found = sounds_.find(event);

@@ -26,6 +26,11 @@ public:
     // volume (0 to 256) in the high 16 bits. The first player given is
     // kept; later ones are ignored. Events from kEvents on are ignored.
     void setSound(int event, pf::LONG id, const char* file, FCScenario* player);
+    // setSound without a file: the channel's loaded sound.
+    void setSoundById(int event, FCScenario* player, pf::LONG id) { setSound(event, id, nullptr, player); }
+    // The event's sound removed; an event from kEvents on removes them all.
+    void removeSound(int event);
+    bool hasSound(int event) const { return sounds_.count(event) != 0; }
     // Plays the event's sound when there is a player and the event has a
     // sound; the player's answer, or 0 when nothing was played.
     int play(int event);

@@ -60,9 +60,13 @@ std::unique_ptr<FCLayerSelectItem> makeAdvTextItem(const AdvServices::TextItemLo
     return item;
 }
 
-// A backlog line item for message/.
+// A backlog line item for message/: a two-state panel without a
+// transparent colour whose click keeps its state.
 std::unique_ptr<FCLayerSelectItem> makeConditionPanel(const FCVSurface& picture) {
-    return std::make_unique<FCLSIConditionPanel>(picture);
+    auto panel = std::make_unique<FCLSIConditionPanel>();
+    panel->createFromSurface(picture, 2, -2);
+    panel->setClickMode(panel->getClickMode() & ~FCLSIConditionPanel::kClickModeMask);
+    return panel;
 }
 
 // Installs the hooks when the engine is loaded (`resident` takes every

@@ -25,6 +25,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerViewportHost.h"
@@ -229,6 +230,32 @@ TEST_F(ScobjLayerViewport, AlphaCode255SetsTheLevelWithoutShowing) {
         view.setLayerAlpha(1, 16, 1);
         EXPECT_TRUE(view.getLayer(1)->isVisible());
         EXPECT_EQ(viewport.getSurface().getPixel(20, 15), pf::RGB(255, 0, 0));
+    });
+}
+
+TEST_F(ScobjLayerViewport, ASelectItemExistsWhileItIsEnabledOnALayerInUse) {
+    onScenario([&] {
+        scobjLayerViewport view("view", 0, 0, 40, 30, 0, nullptr);
+        FCLayerViewport& viewport = *view.getViewport();
+        view.createLayer(3, 40, 30, 0, 0, 40, 30, 0, 0, 40, 30, 0, 0, -2, 16, -1, 0);
+        FCLayerSelectItem item(8, 8);
+        viewport.setSelectItem(3, 5, &item, 0, 0, FCLayerSelectItem::kAttachDisabled);
+        const struct {
+            const char* what;
+            int layer, item;
+            bool expected;
+        } cases[] = {
+            {"disabled", 3, 5, false}, {"an empty slot", 3, 6, false}, {"a layer not in use", 4, 5, false},
+            {"no layer index", 224, 5, false}, {"enabled", 3, 5, true},
+        };
+        for (const auto& c : cases) {
+            if (c.expected) viewport.enableSelectItem(3, 5);
+            EXPECT_EQ(view.existSelectItem(c.layer, c.item), c.expected) << c.what;
+        }
+        EXPECT_EQ(view.getMousePos().x, 0) << "no pointer input yet";
+        viewport.removeSelectItem(3, 5);
+        scobjLayerViewport none("no such view");
+        EXPECT_FALSE(none.existSelectItem(3, 5));
     });
 }
 
