@@ -1,18 +1,21 @@
-// The system object's don't-show-again dialogs over its user settings, on
-// the Japanese bundle's templates.
+// The system object's don't-show-again dialogs over its user settings and
+// its posting error dialog, on the Japanese bundle's templates.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "foundation/Diagnostic.h"
 #include "host/scobjLayerViewport.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "screens/PelorinInfoDialogState.h"
+#include "system/SocialErrorItem.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCDialog.h"
@@ -153,6 +156,77 @@ TEST_F(SystemDialogs, ANullTitleIsTheSystemManagers) {
     EXPECT_EQ(ask(4, kYesNoTemplate, nullptr), pf::IDYES);
     ASSERT_EQ(DialogScript::instance().shown().size(), 1u);
     EXPECT_EQ(DialogScript::instance().shown()[0].captionUtf8, "peolrin system manager");
+}
+
+// The text of the message item as code-page bytes in hexadecimal, its
+// line ends as "\n".
+std::string dialogsHexText(pf::HWND dialog) {
+    char text[1024] = {};
+    pf::GetDlgItemTextA(dialog, 1001, text, sizeof text);
+    std::string hex;
+    char digits[3];
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at == '\r') {
+            if (at[1] != '\n') hex += "0a";
+            continue;
+        }
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(*at));
+        hex += digits;
+    }
+    return hex;
+}
+
+TEST_F(SystemDialogs, ErrorMessagesAreTheTablesInCodePage932) {
+    struct Case {
+        int code;
+        bool item;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {0, false, "エラーはありません。"},
+        {1, true, "投稿したメッセージが140文字を超えています。"},
+        {6, false, "パスワードかユーザー名が違います。"},
+        {106, true, "添付しようとしたファイルは大きすぎます。"},
+        {104, false, "未定義のエラーです。\nCODE:104"},
+        {104, true, "未定義のエラーです。\nCODE:104\n\nERR: Status is a duplicate.\nREQ: POST statuses/update"},
+    };
+    // python3 writes each text's cp932 bytes, the texts read from a file
+    // where a record separator parts them.
+    std::string texts;
+    for (const Case& c : cases) texts += std::string(c.utf8) + "\x1e";
+    texts.pop_back();
+    drive_.writeFile("texts.txt", texts);
+    const std::string expected = host::test::commandOutput(
+        "python3 -c \"import sys\nfor t in open(sys.argv[1], encoding='utf-8').read().split(chr(30)): "
+        "print(t.encode('cp932').hex())\" '" + drive_.hostPath("texts.txt") + "'");
+    SocialErrorItem item("POST statuses/update", "Status is a duplicate.");
+    std::string shown;
+    for (const Case& c : cases) {
+        DialogScript::instance().expect(202).call([&](pf::HWND dialog) { shown += dialogsHexText(dialog) + "\n"; }).press(pf::IDOK);
+        int code = 0;
+        onScenario([&] { code = pelorin_->dlgErrorFromId(202, c.code, nullptr, c.item ? &item : nullptr); });
+        EXPECT_EQ(code, pf::IDOK) << c.code;
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(SystemDialogs, TheErrorDialogEndsOnlyOnItsAnswers) {
+    pf::HWND parent = nullptr;
+    DialogScript::instance()
+        .expect(208)
+        .press(3)
+        .press(4)
+        .press(5)
+        .call([&](pf::HWND dialog) { parent = pf::GetParent(dialog); })
+        .press(pf::IDNO);
+    FCIdString text;
+    text = "Post again?";
+    int code = 0;
+    onScenario([&] { code = pelorin_->dlgError(208, &text, nullptr); });
+    EXPECT_EQ(code, pf::IDNO) << "3, 4 and 5 left it open";
+    EXPECT_EQ(parent, pf::GetAncestor(pelorin_->view()->getViewport()->getDisplayHwnd(), pf::GA_ROOT));
+    onScenario([&] { code = pelorin_->dlgError(4321, &text, top_.handle()); });
+    EXPECT_EQ(code, -1) << "no template";
 }
 
 }  // namespace
