@@ -1,5 +1,6 @@
 #include "screens/ScreensStartup.h"
 
+#include "screens/PelorinInfoDialogState.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -12,4 +13,4 @@ struct ScreensRegistrar {
 
 }  // namespace
 
-void ScreensStartup::install() {}
+void ScreensStartup::install() { SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make); }

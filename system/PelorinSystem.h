@@ -26,6 +26,7 @@
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "platform/system/ProcessMemory.h"
+#include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -47,6 +48,7 @@ class PelorinMessageParam;
 class PelorinSaveDataControl;
 class PelorinSelectView;
 class SelectItemManager;
+class SocialErrorItem;
 class UxZpw;
 
 class PelorinSystem : public UxAdvSystem {
@@ -1262,6 +1264,42 @@ private:
     // The read marks into the system registers from register 16 on, once
     // the run's start has placed them there.
     void saveReadMarks();
+    // ---- Information and error dialogs (screens/PelorinSystemDialogs.cpp) ----
+
+    // The don't-show-again dialog of the id on the template over the main
+    // viewport's window, titled "peolrin system manager" when the title is
+    // null. The suppressed ids and their answers are reloaded from the
+    // user settings before and saved after every dialog shown. A
+    // suppressed id answers at once as it was last answered: 7 when that
+    // was no, else 6 for template 196 and 1 for the others. Otherwise the
+    // button that ended the dialog (1, 2, 6 or 7; -1 when it cannot be
+    // shown). OutOfBoundException for an id beyond the 32 ids.
+    int infoDialog(int templateId, int infoId, const char* message, const char* title, bool decorate);
+    // The text in the template's message item (decorated), over the
+    // parent or, when null, the main viewport's window: the button that
+    // ended it (1, 2, 6 or 7; what FCDialog::doModal gives when it cannot
+    // be shown).
+    int dlgError(int templateId, FCIdString* text, pf::HWND parent);
+    // The message of a posting client's error code (and the service's
+    // error item, for codes it does not know) in dlgError.
+    int dlgErrorFromId(int templateId, int code, pf::HWND parent, SocialErrorItem* item);
+    // The procedure of dlgError's dialog.
+    static pf::INT_PTR ErrorDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The state of the don't-show-again dialogs; null when screens/ made
+    // none.
+    SystemServices::InfoDialogState* infoDialogState() const { return infoDialogState_.get(); }
+
+    // ---- Common-dialog errors (screens/PelorinSystemCommonDialogError.cpp) ----
+
+    // Writes "error code:" with the extended error code of a common
+    // dialog and, under the Japanese code page, its description to the
+    // debug output.
+    static void checkCommonDialogError(pf::DWORD code);
+
+private:
+    std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
+
+public:
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -88,6 +88,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     initExtension();
     liteInit();
     initLocal();
+    infoDialogState_ = SystemServices::makeInfoDialogState();
     initMovingLayer();
     clearDelayedAction();
     initHistory2(1);

@@ -8,6 +8,7 @@ std::atomic<SystemServices::CommandRowsFiller> commandRowsFillerHook{nullptr};
 std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
 std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
+std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 
 }  // namespace
 
@@ -45,4 +46,13 @@ void SystemServices::runHelpScreen(PelorinSystem& system, const char* layoutFile
 void SystemServices::runBacklogScreen(PelorinSystem& system, int layout, const char* layoutFile, int a, int b) {
     const BacklogScreen screen = backlogScreenHook.load();
     if (screen != nullptr) screen(system, layout, layoutFile, a, b);
+}
+
+SystemServices::InfoDialogStateMaker SystemServices::installInfoDialogStateMaker(InfoDialogStateMaker maker) {
+    return infoDialogStateMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::InfoDialogState> SystemServices::makeInfoDialogState() {
+    const InfoDialogStateMaker maker = infoDialogStateMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }

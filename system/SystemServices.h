@@ -6,6 +6,9 @@
 // default handler and does nothing). screens/ installs the maker of the
 // control panel each system object owns (LocalCtrl); without it a system
 // object has no control panel, and what it would ask of one is skipped.
+// screens/ also makes the state of the system object's don't-show-again
+// dialogs (InfoDialogState), which it keeps in a widgets/ class; the
+// system object only holds it.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -63,4 +66,16 @@ public:
     static BacklogScreen installBacklogScreen(BacklogScreen screen);
     static void runHelpScreen(PelorinSystem& system, const char* layoutFile);
     static void runBacklogScreen(PelorinSystem& system, int layout, const char* layoutFile, int a, int b);
+
+    // The state of the system object's don't-show-again dialogs: which
+    // ids are suppressed and how they were answered. Made with the system
+    // object and read only by the maker's folder.
+    class InfoDialogState {
+    public:
+        virtual ~InfoDialogState() = default;
+    };
+    using InfoDialogStateMaker = std::unique_ptr<InfoDialogState> (*)();
+    static InfoDialogStateMaker installInfoDialogStateMaker(InfoDialogStateMaker maker);
+    // A new state; null without a maker.
+    static std::unique_ptr<InfoDialogState> makeInfoDialogState();
 };

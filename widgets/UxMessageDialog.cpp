@@ -9,6 +9,7 @@
 #include "platform/windows/WindowMessages.h"
 #include "widgets/DialogItemText.h"
 #include "widgets/FCDialog.h"
+#include "widgets/VersionInfo.h"
 
 namespace {
 
@@ -63,14 +64,41 @@ void showPage(pf::HWND dialog, const UxMessageDialog::DIS_INFO_& record, int pag
                       (record.flags & 1) != 0);
 }
 
+// The about box's caption without one of its own: the record's
+// InternalName followed by "について".
+constexpr char kAboutCaptionSuffix[] = "\x82\xC9\x82\xC2\x82\xA2\x82\xC4";
+
+// What the record's version file says: the version line " ver. a.b.c  rev.
+// d" into the record, and the placeholders of the description page filled.
+void readAboutVersion(pf::HWND dialog, UxMessageDialog::DIS_INFO_& record) {
+    int numbers[4] = {};
+    FCString company, internalName, copyright;
+    readVersionInfo(record.versionFile.getText(), numbers, company, internalName, copyright);
+    if (record.caption.isEmpty()) record.caption = FCString(internalName, kAboutCaptionSuffix);
+    pf::SetWindowTextA(dialog, record.caption.getText());
+    FCString line(" ver. ");
+    line.appendLong(numbers[0]);
+    line.appendChar('.');
+    line.appendLong(numbers[1]);
+    line.appendChar('.');
+    line.appendLong(numbers[2]);
+    line.append("  rev. ");
+    line.appendLong(numbers[3]);
+    record.versionLine = line;
+    FCString description(record.credits[0].getText());
+    description.replace("%v%", line.getText());
+    description.replace("%c%", copyright.getText());
+    record.credits[0] = description.getText();
+}
+
 pf::INT_PTR aboutProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     if (message == pf::WM_INITDIALOG) {
         const AboutState& state = *reinterpret_cast<const AboutState*>(lParam);
         pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, reinterpret_cast<pf::LONG_PTR>(state.record));
         UxMessageDialog::DIS_INFO_& record = *state.record;
         state.dialog->attach(dialog, lParam);
-        state.dialog->centerOnParent(-1, -1, true);
-        if (!record.caption.isEmpty()) pf::SetWindowTextA(dialog, record.caption.getText());
+        enableDialogItemLinks(dialog, UxMessageDialog::kMessageItem, true);
+        readAboutVersion(dialog, record);
         FCString line(record.item1002Line);
         if (line.isEmpty()) line = FCString(record.productName, record.versionLine);
         pf::SetDlgItemTextA(dialog, UxMessageDialog::kVersionItem, line.getText());
@@ -85,14 +113,26 @@ pf::INT_PTR aboutProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::
         pf::SetDlgItemTextA(dialog, UxMessageDialog::kFirstPageButton, record.credits[0].getSecond().getText());
         pf::CheckDlgButton(dialog, UxMessageDialog::kFirstPageButton, 1);
         showPage(dialog, record, 0);
+        state.dialog->centerOnParent(-1, -1, true);
         return 1;
+    }
+    UxMessageDialog::DIS_INFO_* record = aboutOf(dialog);
+    if (record == nullptr) return 0;
+    if (message == pf::WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const pf::NMHDR*>(lParam);
+        if (header != nullptr) openRichEditLinkOf(dialog, UxMessageDialog::kMessageItem, static_cast<int>(header->idFrom), header);
+        return 0;
     }
     if (message != pf::WM_COMMAND) return 0;
     const int id = pf::LOWORD(wParam);
-    UxMessageDialog::DIS_INFO_* record = aboutOf(dialog);
-    if (record != nullptr && id >= UxMessageDialog::kFirstPageButton &&
+    if (id >= UxMessageDialog::kFirstPageButton &&
         id < UxMessageDialog::kFirstPageButton + UxMessageDialog::kCreditCount) {
         showPage(dialog, *record, id - UxMessageDialog::kFirstPageButton);
+        return 1;
+    }
+    if (id == UxMessageDialog::kLinkButton) {
+        // Only a web address opens, as the message boxes' links do.
+        openLinkChecked(record->linkAddress.getText());
         return 1;
     }
     if (id == pf::IDOK || id == pf::IDCANCEL) {

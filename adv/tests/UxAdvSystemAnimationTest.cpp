@@ -145,13 +145,20 @@ protected:
         pf::advanceFakeClock(ms);
         tick();
     }
+    // The slot's current animation, read under the view's lock.
+    int currentAnimId(int index) {
+        FCLock hold(viewport().getViewportLock());
+        return delta(index)->currentId();
+    }
     // The work on the scenario thread while the test's own thread ticks
-    // every 10 ms of the fake clock, as the render thread would.
-    void whileTicking(const std::function<void()>& work) {
+    // every 10 ms of the fake clock, as the render thread would, until the
+    // slot plays the id: then the ticks stop, however late the scenario
+    // thread sees that, so that nothing plays on past it.
+    void tickingUntil(int index, int id, const std::function<void()>& work) {
         std::atomic<bool> done{false};
         std::thread ticker([&] {
             while (!done.load()) {
-                animTick(10);
+                if (currentAnimId(index) != id) animTick(10);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -292,7 +299,7 @@ TEST_F(AdvSystemAnimation, AppendedAnimationFollowsTheLoop) {
     });
     for (int i = 0; i < 10; ++i) animTick(20);
     ASSERT_EQ(delta(4)->currentId(), kAnimLoopId);
-    whileTicking([&] {
+    tickingUntil(4, kAnimValuesId, [&] {
         system_->appendAnimations(4, 0, kAnimValuesId, 20, kAnimPlainId, 20, -1, 0, -1, 0, -1, 0, -1, 0);
     });
     EXPECT_EQ(delta(4)->currentId(), kAnimValuesId);

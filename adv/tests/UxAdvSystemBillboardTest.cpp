@@ -1,9 +1,10 @@
 // Billboards on the 800 × 600 main view: the surface properties as one
 // table on 8- and 32-bit pictures (pixels judged by numpy), picture
 // billboards against ImageMagick's -crop and -resize, colour billboards in
-// 0x00BBGGRR, layer copies with their reference alpha, the removal's modes and end places, the delayed logo's levels,
-// leaveStill's timed levels on a fake clock, and the effects' link showing
-// the recorder's picture.
+// 0x00BBGGRR, layer copies with their reference alpha, the removal's modes
+// and end places, the delayed logo's levels ticked by hand on a fake
+// clock, leaveStill's timed levels on a fake clock, and the effects' link
+// showing the recorder's picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -148,6 +149,32 @@ protected:
         pf::removeFakeClock();
         onScenario([&] { system_->asyncSubsystem().restart(); });
     }
+    // Hand-ticked from here: the render thread stopped and the clock fake,
+    // every tick the test's own (boardTicks), so that a loaded machine
+    // neither stretches nor skips the times the levels are seen at.
+    void tickByHand() {
+        pf::installFakeClock(1000000);
+        system_->asyncSubsystem().restart();
+        FCLayerViewport& v = viewport();
+        {
+            FCLock hold(v.getViewportLock());
+            system_->asyncSubsystem().pause();
+            v.renderLoop().requestStop();
+        }
+        v.renderLoop().join();
+        boardTicks(kBoardTick);
+    }
+    // Ticks of kBoardTick over ms of the fake clock, under the view's lock
+    // as the render thread does.
+    void boardTicks(pf::DWORD ms) {
+        for (pf::DWORD passed = 0; passed < ms; passed += kBoardTick) {
+            pf::advanceFakeClock(kBoardTick);
+            FCLock hold(viewport().getViewportLock());
+            system_->asyncSubsystem().asyncProc(&viewport());
+        }
+    }
+    static constexpr pf::DWORD kBoardTick = 20;
+
     // The first level seen at or after the clock.
     static int levelAt(const std::vector<std::pair<pf::DWORD, int>>& seen, pf::DWORD clock) {
         for (const auto& [c, l] : seen) {
@@ -559,8 +586,7 @@ TEST_F(AdvSystemBillboard, RemovalPlainForm) {
 // ms; a second call shows nothing; a missing file does nothing.
 TEST_F(AdvSystemBillboard, LogoLevels) {
     runInDrive("convert -size 40x20 xc:'#3060C0' PNG24:logo.png");
-    // The real clock: over five seconds other threads' sleeps would move
-    // a fake one on by more than a tick.
+    tickByHand();
     record(70);
     pf::DWORD start = 0;
     onScenario([&] {
@@ -568,9 +594,9 @@ TEST_F(AdvSystemBillboard, LogoLevels) {
         system_->poweredByPelorin(70, "U:\\logo.png", 10, 10);
     });
     EXPECT_TRUE(system_->isPoweredByPelorinShown());
-    EXPECT_TRUE(boardWaitFor([&] { return !samples().empty() && samples().back().first > start + 6000; }));
+    boardTicks(6000);
     // Where the level first rose, first stood at 12, last stood at 12 and
-    // came back to 0; within a few ticks.
+    // came back to 0; within two ticks.
     const auto seen = samples();
     pf::DWORD rise = 0, up = 0, down = 0, end = 0;
     for (const auto& [c, l] : seen) {
@@ -583,16 +609,17 @@ TEST_F(AdvSystemBillboard, LogoLevels) {
     ASSERT_NE(rise, 0U);
     ASSERT_NE(up, 0U);
     ASSERT_NE(end, 0U);
-    constexpr int kTicks = 150;
+    constexpr int kTicks = 2 * kBoardTick;
     EXPECT_NEAR(static_cast<int>(up - rise), 300, kTicks);
     EXPECT_NEAR(static_cast<int>(down - up), 4000, kTicks);
     EXPECT_NEAR(static_cast<int>(end - down), 800, kTicks);
-    EXPECT_NEAR(levelAt(seen, up + 2000), 12, 0);
-    EXPECT_NEAR(levelAt(seen, down + 400), 6, 2);
+    EXPECT_EQ(levelAt(seen, up + 2000), 12);
+    EXPECT_NEAR(levelAt(seen, down + 400), 6, 1);
 
     onScenario([&] { system_->poweredByPelorin(70, "U:\\logo.png", 10, 10); });
     const pf::DWORD again = samples().back().first;
-    EXPECT_TRUE(boardWaitFor([&] { return samples().back().first > again + 1000; }));
+    boardTicks(1000);
+    ASSERT_GT(samples().back().first, again + 900);
     for (const auto& [c, l] : samples()) {
         if (c > again) {
             EXPECT_EQ(l, 0);

@@ -357,7 +357,9 @@ TEST_F(ManagerTest, TheAboutBoxIsCaptionedAndCreditedByTheTitle) {
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(entry, c.firstEntry);
         EXPECT_EQ(zlib, "zlib");
-        EXPECT_EQ(line, c.title[0] != '\0' ? "Demo ver.1.05 rev.3" : "Vantrel") << c.title;
+        // Without a title: the product and the version line of the record
+        // (the test program has none).
+        EXPECT_EQ(line, c.title[0] != '\0' ? "Demo ver.1.05 rev.3" : "Vantrel ver. 0.0.0  rev. 0") << c.title;
     }
 }
 

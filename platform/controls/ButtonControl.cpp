@@ -1,5 +1,8 @@
 // The BUTTON control: push buttons, check boxes, radio buttons and group
 // boxes.
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/Controls.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Painting.h"
@@ -163,12 +166,18 @@ private:
         notify(BN_CLICKED);
     }
 
-    // The other automatic radio buttons of the group go out.
+    // The other automatic radio buttons of the group go out. The group
+    // order skips hidden and disabled controls, so a walk started from a
+    // hidden button never comes back to it: it ends at the first control
+    // it has already seen.
     void uncheckGroup() {
         HWND parent = GetParent(window());
         if (parent == nullptr) return;
-        for (HWND other = GetNextDlgGroupItem(parent, window(), 0); other != nullptr && other != window();
+        std::vector<HWND> seen{window()};
+        for (HWND other = GetNextDlgGroupItem(parent, window(), 0);
+             other != nullptr && std::find(seen.begin(), seen.end(), other) == seen.end();
              other = GetNextDlgGroupItem(parent, other, 0)) {
+            seen.push_back(other);
             if ((GetWindowLongPtrA(other, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
                 SendMessageA(other, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON))
                 SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);

@@ -92,6 +92,38 @@ TEST_F(ControlTest, AnAutomaticRadioButtonUnchecksItsGroup) {
     EXPECT_EQ(pf::SendMessageA(first, pf::BM_GETCHECK, 0, 0), 0) << "a disabled button does not click";
 }
 
+// A hidden button is clicked by message: the walk over its group starts
+// from a control the group order skips and must still end. The sibling
+// that counts its visits shows the clicked button again after many, so
+// that a walk which never ends fails here instead of hanging.
+TEST_F(ControlTest, AHiddenRadioButtonsGroupWalkEnds) {
+    constexpr int kRadioWalkVisitLimit = 64;
+    for (const bool withAnotherRadio : {true, false}) {
+        SCOPED_TRACE(withAnotherRadio ? "two visible siblings" : "one visible sibling");
+        pf::HWND clicked = nullptr;
+        int visits = 0;
+        TestWindow counter(pf::WS_CHILD | pf::WS_VISIBLE | pf::BS_AUTORADIOBUTTON, pf::RECT{0, 0, 20, 20},
+                           parent_.handle(),
+                           [&](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                               if (message != pf::WM_GETDLGCODE) return std::nullopt;
+                               if (++visits == kRadioWalkVisitLimit) pf::ShowWindow(clicked, pf::SW_SHOW);
+                               return pf::LRESULT{pf::DLGC_BUTTON | pf::DLGC_RADIOBUTTON};
+                           });
+        pf::HWND other = withAnotherRadio ? make(pf::WC_BUTTONA, pf::BS_AUTORADIOBUTTON, 2) : nullptr;
+        clicked = make(pf::WC_BUTTONA, pf::BS_AUTORADIOBUTTON, 1);
+        pf::ShowWindow(clicked, pf::SW_HIDE);
+        if (other != nullptr) pf::SendMessageA(other, pf::BM_SETCHECK, pf::BST_CHECKED, 0);
+        pf::SendMessageA(clicked, pf::BM_CLICK, 0, 0);
+        EXPECT_EQ(visits, 1) << "each sibling is visited once";
+        EXPECT_EQ(pf::SendMessageA(clicked, pf::BM_GETCHECK, 0, 0), 1);
+        if (other != nullptr) {
+            EXPECT_EQ(pf::SendMessageA(other, pf::BM_GETCHECK, 0, 0), 0);
+        }
+        pf::DestroyWindow(clicked);
+        if (other != nullptr) pf::DestroyWindow(other);
+    }
+}
+
 TEST_F(ControlTest, TheMouseClicksAButtonWhenReleasedOverIt) {
     pf::HWND button = make(pf::WC_BUTTONA, pf::BS_PUSHBUTTON, 7, "OK");
     pf::SendMessageA(button, pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, pf::MAKELPARAM(5, 5));
