@@ -27,7 +27,7 @@ namespace {
 bool chooseFileToOpen(FCString& path) {
     FCFileDialog dialog(0);
     if (!dialog.choose()) return false;
-    path = dialog.getPath();
+    path = FCString(dialog.getPath());
     return true;
 }
 

@@ -31,6 +31,14 @@ struct FolderChooserRequest {
     std::string initialFolder;  // selected when the chooser opens; may be empty
 };
 
+// File dialog flags.
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
 // What a file dialog shows.
 struct FileChooserRequest {
     HWND owner = nullptr;
@@ -39,6 +47,9 @@ struct FileChooserRequest {
     std::string filter;  // the dialog's filter text, as the caller gives it
     DWORD filterIndex = 0;
     std::string initialFolder;
+    std::string fileName;          // the name shown at first; may be empty
+    std::string defaultExtension;  // without its full stop; may be empty
+    DWORD flags = 0;               // OFN_*
 };
 
 // Font chooser flags.

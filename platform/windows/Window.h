@@ -362,6 +362,11 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // leaves the point to its parent). Null when none, or when that top-level
 // window is disabled.
 HWND WindowFromPoint(POINT point);
+// The child of the parent whose rectangle holds the point (client
+// coordinates of the parent), hidden and disabled ones included, the front
+// one first; the parent itself when no child does, null when the point lies
+// outside the parent's client area.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
 
 // Screen sizes are those of the displays (platform/windows/Monitor.h).
 int GetSystemMetrics(int index);
