@@ -269,6 +269,11 @@ BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);  // it and every ancestor have WS_VISIBLE
 BOOL IsWindowEnabled(HWND window);
 BOOL IsChild(HWND parent, HWND window);
+// Calls the procedure with every descendant of the parent (children, then
+// their children, front first), until it answers FALSE. The windows are
+// collected first, so the procedure may create or destroy windows.
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 // The parent of a child, the owner of an owned top-level window, else null.
