@@ -416,5 +416,11 @@ BOOL ShowCaret(HWND window);
 BOOL HideCaret(HWND window);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* point);
+// The caret's blink time in milliseconds: a value of the process (530 at
+// first), never the desktop's setting, which a program must not change for
+// the whole session. Kept for the programs that save and put it back; the
+// caret itself does not blink.
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
 
 }  // namespace platform
