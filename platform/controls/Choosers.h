@@ -89,9 +89,12 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request);
 
 // The choosers as modal dialogs on the calling thread, whatever handler is
 // installed. The file chooser (template "FileChooser") lists the folder's
-// sub-folders and the files the chosen filter lets through (list 0x460);
-// its name (edit 0x480) is a file in the folder or a path, a sub-folder
-// named there is entered; opening needs a file that exists. The folder
+// sub-folders and the files the chosen filter (the request's filter index,
+// 1 for the first) lets through (list 0x460); its name (edit 0x480, the
+// request's name at first) is a file in the folder or a path, a sub-folder
+// named there is entered; a name without an extension takes the default
+// one (when opening, unless the name alone is a file); opening needs a
+// file that exists. The folder
 // chooser (template "FolderChooser") answers the folder shown in its edit
 // 0x440, which must exist; above a drive's root lie the drives.
 std::optional<std::string> chooseFileDialog(const FileChooserRequest& request);
