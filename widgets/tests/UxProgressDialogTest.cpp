@@ -30,7 +30,7 @@ using namespace widgets_testing;
 
 constexpr pf::UINT kProgressQuitRequest = 1124;
 
-class ProgressTest : public ::testing::Test {
+class UxProgressDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bundle_.loaded()); }
 
@@ -51,7 +51,7 @@ protected:
     TestWindow owner_{pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 800, 600}};
 };
 
-TEST_F(ProgressTest, TheBarStepsToItsEndWithoutWrapping) {
+TEST_F(UxProgressDialogTest, TheBarStepsToItsEndWithoutWrapping) {
     const pf::HWND item = pf::CreateWindowExA(0, pf::PROGRESS_CLASSA, "", pf::WS_CHILD | pf::WS_VISIBLE, 10, 10, 200,
                                               20, owner_.handle(), reinterpret_cast<pf::HMENU>(std::intptr_t{5}),
                                               nullptr, nullptr);
@@ -85,7 +85,7 @@ TEST_F(ProgressTest, TheBarStepsToItsEndWithoutWrapping) {
     EXPECT_EQ(placed.bottom, client.bottom);
 }
 
-TEST_F(ProgressTest, SetupShowsTheRecordOnceAndTheDestructorCloses) {
+TEST_F(UxProgressDialogTest, SetupShowsTheRecordOnceAndTheDestructorCloses) {
     pf::HWND window = nullptr;
     {
         UxProgressDialog dialog(kProgressTemplate);
@@ -122,7 +122,7 @@ TEST_F(ProgressTest, SetupShowsTheRecordOnceAndTheDestructorCloses) {
     EXPECT_FALSE(pf::IsWindow(window)) << "closed by the destructor";
 }
 
-TEST_F(ProgressTest, AHiddenBarStillSteps) {
+TEST_F(UxProgressDialogTest, AHiddenBarStillSteps) {
     UxProgressDialog dialog(kProgressTemplate);
     UxProgressDialogParam r = record(3);
     r.flags = UxProgressDialogParam::kHideBar;
@@ -133,7 +133,7 @@ TEST_F(ProgressTest, AHiddenBarStillSteps) {
     EXPECT_EQ(dialog.progress().getPos(), 2) << "the bar keeps its own range of 0 to 100";
 }
 
-TEST_F(ProgressTest, CancelIsHeardOnlyWhereAllowed) {
+TEST_F(UxProgressDialogTest, CancelIsHeardOnlyWhereAllowed) {
     UxProgressDialog allowed(kProgressTemplate);
     UxProgressDialog refused(kProgressTemplate);
     allowed.setRangeParams(kProgressBarItem, true, 0, 0, 10);
@@ -155,7 +155,7 @@ TEST_F(ProgressTest, CancelIsHeardOnlyWhereAllowed) {
     EXPECT_TRUE(refused.isCancelled()) << "forced";
 }
 
-TEST_F(ProgressTest, ThePumpLeavesThreadAndOtherWindowsMessagesQueued) {
+TEST_F(UxProgressDialogTest, ThePumpLeavesThreadAndOtherWindowsMessagesQueued) {
     UxProgressDialog dialog(kProgressTemplate);
     ASSERT_TRUE(dialog.setup(record(10)));
     pf::MSG message{};
@@ -178,7 +178,7 @@ TEST_F(ProgressTest, ThePumpLeavesThreadAndOtherWindowsMessagesQueued) {
     EXPECT_EQ(message.message, pf::WM_USER + 5);
 }
 
-TEST_F(ProgressTest, TheFilledWidthMatchesThePosition) {
+TEST_F(UxProgressDialogTest, TheFilledWidthMatchesThePosition) {
     UxProgressDialog dialog(kProgressTemplate);
     ASSERT_TRUE(dialog.setup(record(8)));
     const pf::HWND bar = pf::GetDlgItem(dialog.getWindow(), kProgressBarItem);
