@@ -358,7 +358,9 @@ pf::UINT FCPathName::browseFlags(pf::UINT flags, pf::DWORD shellVersion) {
 bool FCPathName::browseFolder(pf::HWND owner, int rootFolderCode, const char* title, pf::UINT flags,
                               const char* initialFolder) {
     pf::FolderChooserRequest request;
-    if (!pf::SHGetSpecialFolderPathA(rootFolderCode, request.root)) return false;
+    // The computer has no path: its chooser starts at the drives.
+    if (rootFolderCode != pf::CSIDL_DRIVES && !pf::SHGetSpecialFolderPathA(rootFolderCode, request.root))
+        return false;
     request.owner = owner;
     request.title = title ? title : "";
     request.flags = browseFlags(flags, UxOsVersion::getShellVersion());

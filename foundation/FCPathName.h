@@ -110,9 +110,10 @@ public:
     // Shows the folder chooser (platform/controls/Choosers.h) rooted at the special
     // folder of the code, with the title, the browse flags (made to suit
     // the shell's version) and the initial folder (cut to 520 bytes)
-    // selected. When the user chooses a folder the path becomes it, with a
-    // trailing backslash, and the result is true; false when the root
-    // cannot be located or the chooser is cancelled.
+    // selected; CSIDL_DRIVES roots it at the drives. When the user chooses
+    // a folder the path becomes it, with a trailing backslash, and the
+    // result is true; false when the root cannot be located or the chooser
+    // is cancelled.
     bool browseFolder(pf::HWND owner, int rootFolderCode, const char* title, pf::UINT flags,
                       const char* initialFolder);
     // The browse flags for a shell of the version (major * 256 + minor):

@@ -271,8 +271,9 @@ bool UxTolmaqWindow::chooseWatchFile(bool forSaving) {
     FCString folder;
     if (!watchPath_.isEmpty() && FCPathName(watchPath_.getText()).getFolder(folder, true))
         chooser.setInitialDir(folder.getText());
-    if (!chooser.choose(getWatchWindow())) return false;
-    watchPath_ = chooser.getPath();
+    chooser.setOwner(getWatchWindow());
+    if (!chooser.choose()) return false;
+    watchPath_ = FCString(chooser.getPath());
     return true;
 }
 

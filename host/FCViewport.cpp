@@ -254,7 +254,7 @@ pf::LRESULT FCViewport::onSetFocus(pf::WPARAM /*wParam*/, pf::LPARAM /*lParam*/)
 pf::LRESULT FCViewport::onKillFocus(pf::WPARAM /*wParam*/, pf::LPARAM /*lParam*/) {
     if (inputActive_ == 0 || caretShown_ == 0) return 0;
     FCLock hold(textLock_);
-    const pf::POINT at = caret_.getPos();
+    const FCPoint at = caret_.getPos();
     caretX_ = at.x;
     caretY_ = at.y;
     caret_.hide();

@@ -24,6 +24,7 @@
 #include "platform/controls/Dialog.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/kernel/Types.h"
+#include "platform/windows/DragDrop.h"
 #include "widgets/FCDialogBase.h"
 
 class FCDialog : public FCDialogBase {
@@ -90,6 +91,29 @@ public:
     bool isItemChecked(int item) const;
     // Checks the item and clears the others from first to last.
     void checkRadioButton(int first, int last, int item);
+
+    // ---- Paths into items ----
+    // The folder chooser rooted at the drives, titled "フォルダの選択", the
+    // item's text selected at first. -1 when cancelled (the item left as it
+    // was). Otherwise the folder, with its backslash, becomes the item's
+    // text and the result is 0 when flags has neither bit 0 nor bit 1, 1
+    // when the folder exists and 2 when it does not; with bit 0 a missing
+    // folder is made, 1 when that worked.
+    int chooseFolder(int item, int flags);
+    // The file chooser (open) with the filter, the title and the initial
+    // folder (null: the current one); the chosen path becomes the item's
+    // text. False when cancelled.
+    bool chooseFileIntoItem(int item, const char* initialFolder, const char* filterSpec, const char* title);
+    // A WM_DROPFILES drop on the dialog: its first name, when its extension
+    // is the given one (without regard to case; null: any), goes into out
+    // if the item under the drop point is in the list (ended by -1), and
+    // that item's id is the result. With flags bit 0 a folder goes instead:
+    // the folder of a dropped file, or a dropped folder, with its
+    // backslash (a name that does not exist goes as it is). 0, out left
+    // alone, for another extension or an item not in the list.
+    int dropFileIntoItem(FCString& out, pf::HDROP drop, const int* items, const char* extension, int flags);
+    // The same, the name going into the item itself.
+    int dropFileToItem(pf::HDROP drop, const int* items, const char* extension, int flags);
 
 protected:
     // A command goes to the procedure; unhandled, IDOK and IDCANCEL end the

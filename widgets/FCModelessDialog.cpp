@@ -1,5 +1,7 @@
 #include "widgets/FCModelessDialog.h"
 
+#include <vector>
+
 #include "platform/system/Resources.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/windows/Window.h"
@@ -43,14 +45,35 @@ void FCModelessDialog::destroy() {
     closeWindow();
 }
 
+namespace {
+
+pf::BOOL modelessCollectWindow(pf::HWND window, pf::LPARAM list) {
+    reinterpret_cast<std::vector<pf::HWND>*>(list)->push_back(window);
+    return 1;
+}
+
+}  // namespace
+
 int FCModelessDialog::pumpMessages() {
     deliverCommands();
-    pf::MSG message{};
-    while (window_ != nullptr && pf::IsWindow(window_) != 0 &&
-           pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE) != 0) {
-        if (pf::IsDialogMessageA(window_, &message) != 0) continue;
-        pf::TranslateMessage(&message);
-        pf::DispatchMessageA(&message);
+    // Only the messages of the dialog and its items: the thread's own
+    // messages (a quit request among them) and those of other windows stay
+    // queued for the owner's loop.
+    bool handled = true;
+    while (handled && window_ != nullptr && pf::IsWindow(window_) != 0) {
+        handled = false;
+        std::vector<pf::HWND> windows{window_};
+        pf::EnumChildWindows(window_, &modelessCollectWindow, reinterpret_cast<pf::LPARAM>(&windows));
+        for (pf::HWND window : windows) {
+            pf::MSG message{};
+            while (window_ != nullptr && pf::IsWindow(window_) != 0 &&
+                   pf::PeekMessageA(&message, window, 0, 0, pf::PM_REMOVE) != 0) {
+                handled = true;
+                if (pf::IsDialogMessageA(window_, &message) != 0) continue;
+                pf::TranslateMessage(&message);
+                pf::DispatchMessageA(&message);
+            }
+        }
     }
     return 0;
 }

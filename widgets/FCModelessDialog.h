@@ -27,8 +27,8 @@ public:
     // The window goes (a real one is destroyed unless it is gone already).
     void destroy();
     // Processes the pending messages (the queued commands of a headless
-    // dialog; every waiting message of the thread while a real dialog's
-    // window exists, dialog keys through IsDialogMessageA). Never waits;
-    // 0.
+    // dialog; the waiting messages of a real dialog's window and its items,
+    // dialog keys through IsDialogMessageA). Thread messages and other
+    // windows' messages stay queued for the owner's loop. Never waits; 0.
     int pumpMessages();
 };

@@ -27,7 +27,7 @@ namespace {
 bool chooseFileToOpen(FCString& path) {
     FCFileDialog dialog(0);
     if (!dialog.choose()) return false;
-    path = dialog.getPath();
+    path = FCString(dialog.getPath());
     return true;
 }
 
@@ -36,7 +36,8 @@ std::unique_ptr<FoundationServices::ProgressDialog> openProgress(const Foundatio
     auto dialog = std::make_unique<UxProgressDialog>(request.settings.templateId);
     dialog->setCaption(request.caption);
     dialog->setMessage(request.settings.messageItem, request.message);
-    dialog->setRangeParams(request.settings.parent, false, 0, 0, request.steps);
+    // foundation/'s settings name no bar: the message alone shows progress.
+    dialog->setRangeParams(-1, false, 0, 0, request.steps);
     dialog->create(request.settings.parent, request.createFlag);
     return dialog;
 }

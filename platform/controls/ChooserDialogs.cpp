@@ -41,6 +41,9 @@ struct ChooserState {
     std::string folder;  // "" is the computer: the drives
     std::vector<std::pair<std::string, std::string>> filters;  // description, patterns
     std::vector<Entry> entries;
+    std::string fileName;          // the name shown at first
+    std::string defaultExtension;  // given to a name typed without one
+    DWORD filterIndex = 0;         // 1: the first filter; 0: none chosen
     std::string chosen;
     bool done = false;
 };
@@ -179,8 +182,16 @@ void confirm(HWND dialog, ChooserState& state) {
         SetDlgItemTextA(dialog, kNameId, "");
         return;
     }
-    if (!state.save && attributes == INVALID_FILE_ATTRIBUTES) return;  // opening needs a file
-    state.chosen = path;
+    std::string file = path;
+    const std::size_t nameStart = path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1;
+    if (!state.defaultExtension.empty() && path.find('.', nameStart) == std::string::npos) {
+        // A name typed without an extension takes the default one (opening:
+        // when the name alone is no file).
+        const std::string extended = path + "." + state.defaultExtension;
+        if (state.save || attributes == INVALID_FILE_ATTRIBUTES) file = extended;
+    }
+    if (!state.save && GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) return;  // opening needs a file
+    state.chosen = file;
     state.done = true;
     EndDialog(dialog, IDOK);
 }
@@ -198,7 +209,10 @@ INT_PTR chooserProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
         for (const auto& [description, patterns] : state->filters)
             SendDlgItemMessageA(dialog, kFilterId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
+        if (state->filterIndex >= 1 && state->filterIndex <= state->filters.size())
+            SendDlgItemMessageA(dialog, kFilterId, CB_SETCURSEL, state->filterIndex - 1, 0);
         fill(dialog, *state);
+        if (state->files) SetDlgItemTextA(dialog, kNameId, state->fileName.c_str());
         return 1;
     }
     case WM_COMMAND:
@@ -348,6 +362,9 @@ std::optional<std::string> chooseFileDialog(const FileChooserRequest& request) {
     ChooserState state;
     state.files = true;
     state.save = request.save;
+    state.fileName = request.fileName;
+    state.defaultExtension = request.defaultExtension;
+    state.filterIndex = request.filterIndex;
     state.folder = request.initialFolder.empty() ? currentFolder() : withBackslash(request.initialFolder);
     // The filter text: description and patterns, separated by zero bytes
     // or by "|".

@@ -31,6 +31,14 @@ struct FolderChooserRequest {
     std::string initialFolder;  // selected when the chooser opens; may be empty
 };
 
+// File dialog flags.
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
 // What a file dialog shows.
 struct FileChooserRequest {
     HWND owner = nullptr;
@@ -39,6 +47,9 @@ struct FileChooserRequest {
     std::string filter;  // the dialog's filter text, as the caller gives it
     DWORD filterIndex = 0;
     std::string initialFolder;
+    std::string fileName;          // the name shown at first; may be empty
+    std::string defaultExtension;  // without its full stop; may be empty
+    DWORD flags = 0;               // OFN_*
 };
 
 // Font chooser flags.
@@ -78,9 +89,12 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request);
 
 // The choosers as modal dialogs on the calling thread, whatever handler is
 // installed. The file chooser (template "FileChooser") lists the folder's
-// sub-folders and the files the chosen filter lets through (list 0x460);
-// its name (edit 0x480) is a file in the folder or a path, a sub-folder
-// named there is entered; opening needs a file that exists. The folder
+// sub-folders and the files the chosen filter (the request's filter index,
+// 1 for the first) lets through (list 0x460); its name (edit 0x480, the
+// request's name at first) is a file in the folder or a path, a sub-folder
+// named there is entered; a name without an extension takes the default
+// one (when opening, unless the name alone is a file); opening needs a
+// file that exists. The folder
 // chooser (template "FolderChooser") answers the folder shown in its edit
 // 0x440, which must exist; above a drive's root lie the drives.
 std::optional<std::string> chooseFileDialog(const FileChooserRequest& request);

@@ -24,6 +24,9 @@ constexpr int CSIDL_PERSONAL = 0x0005;
 constexpr int CSIDL_MYMUSIC = 0x000D;
 constexpr int CSIDL_MYVIDEO = 0x000E;
 constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
+// The computer: its drives, a virtual folder without a path (a folder
+// chooser rooted there starts above the drives' roots).
+constexpr int CSIDL_DRIVES = 0x0011;
 constexpr int CSIDL_FONTS = 0x0014;
 constexpr int CSIDL_TEMPLATES = 0x0015;
 constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 0x0019;

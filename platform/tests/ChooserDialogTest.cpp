@@ -70,6 +70,35 @@ TEST_F(ChooserDialogTest, AFileIsChosenFromTheFolderAndItsFilter) {
     EXPECT_EQ(pf::chooseFileDialog(request), drive_.root() + "new.txt");
 }
 
+TEST_F(ChooserDialogTest, TheRequestsFilterNameAndDefaultExtension) {
+    pf::FileChooserRequest request;
+    request.filter = std::string("Text\0*.txt\0Pictures\0*.png\0", 26);
+    request.filterIndex = 2;
+    request.initialFolder = drive_.root();
+    request.fileName = "draft";
+    request.defaultExtension = "txt";
+    request.save = true;
+    dialogScript()
+        .expect("FileChooser")
+        .call([](pf::HWND dialog) {
+            EXPECT_EQ(rowsOf(dialog), (std::vector<std::string>{"..", "[sub]", "b.png"})) << "the second filter";
+            char name[32] = {};
+            pf::GetDlgItemTextA(dialog, 0x480, name, sizeof name);
+            EXPECT_STREQ(name, "draft");
+        })
+        .press(pf::IDOK);
+    EXPECT_EQ(pf::chooseFileDialog(request), drive_.root() + "draft.txt");
+
+    // Opening: the name alone is no file, with the extension it is.
+    request.save = false;
+    request.fileName = "a";
+    dialogScript().expect("FileChooser").press(pf::IDOK);
+    EXPECT_EQ(pf::chooseFileDialog(request), drive_.root() + "a.txt");
+    request.fileName = "b.png";
+    dialogScript().expect("FileChooser").press(pf::IDOK);
+    EXPECT_EQ(pf::chooseFileDialog(request), drive_.root() + "b.png") << "a typed extension stays";
+}
+
 TEST_F(ChooserDialogTest, AFolderIsChosenByWalkingTheFolders) {
     pf::FolderChooserRequest request;
     request.title = "where?";

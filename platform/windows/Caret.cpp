@@ -19,6 +19,7 @@ struct Caret {
     int hidden = 0;       // ShowCaret calls still needed before it shows
     bool drawn = false;   // its rectangle is inverted in the picture now
     bool painting = false;
+    UINT blinkTime = 530;  // Windows' default
 };
 
 Caret& caret() {
@@ -142,6 +143,19 @@ BOOL GetCaretPos(POINT* point) {
     std::lock_guard<std::mutex> guard(c.mutex);
     if (c.owner == nullptr || point == nullptr) return 0;
     *point = c.position;
+    return 1;
+}
+
+UINT GetCaretBlinkTime() {
+    Caret& c = caret();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    return c.blinkTime;
+}
+
+BOOL SetCaretBlinkTime(UINT milliseconds) {
+    Caret& c = caret();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    c.blinkTime = milliseconds;
     return 1;
 }
 

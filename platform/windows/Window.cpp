@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Thread.h"
@@ -286,6 +287,25 @@ BOOL IsChild(HWND parent, HWND window) {
         w = findWindow(w->parent);
     }
     return 0;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam) {
+    if (procedure == nullptr) return 0;
+    std::vector<HWND> found;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        const Window* w = findWindow(parent);
+        if (w == nullptr) return 0;
+        found = w->children;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (const Window* child = findWindow(found[i]))
+                found.insert(found.end(), child->children.begin(), child->children.end());
+        }
+    }
+    for (HWND window : found) {
+        if (procedure(window, lParam) == 0) break;
+    }
+    return 1;
 }
 
 BOOL IsIconic(HWND window) {

@@ -269,6 +269,11 @@ BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);  // it and every ancestor have WS_VISIBLE
 BOOL IsWindowEnabled(HWND window);
 BOOL IsChild(HWND parent, HWND window);
+// Calls the procedure with every descendant of the parent (children, then
+// their children, front first), until it answers FALSE. The windows are
+// collected first, so the procedure may create or destroy windows.
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 // The parent of a child, the owner of an owned top-level window, else null.
@@ -362,6 +367,11 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // leaves the point to its parent). Null when none, or when that top-level
 // window is disabled.
 HWND WindowFromPoint(POINT point);
+// The child of the parent whose rectangle holds the point (client
+// coordinates of the parent), hidden and disabled ones included, the front
+// one first; the parent itself when no child does, null when the point lies
+// outside the parent's client area.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
 
 // Screen sizes are those of the displays (platform/windows/Monitor.h).
 int GetSystemMetrics(int index);
@@ -406,5 +416,11 @@ BOOL ShowCaret(HWND window);
 BOOL HideCaret(HWND window);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* point);
+// The caret's blink time in milliseconds: a value of the process (530 at
+// first), never the desktop's setting, which a program must not change for
+// the whole session. Kept for the programs that save and put it back; the
+// caret itself does not blink.
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
 
 }  // namespace platform

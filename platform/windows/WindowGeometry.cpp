@@ -493,6 +493,22 @@ HWND WindowFromPoint(POINT point) {
     return w == nullptr ? nullptr : w->handle;
 }
 
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    const Window* w = detail::findWindow(parent);
+    if (w == nullptr) return nullptr;
+    const RECT client = detail::clientBounds(*w);
+    if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+        return nullptr;
+    for (HWND handle : w->children) {
+        const Window* child = detail::findWindow(handle);
+        if (child != nullptr && point.x >= child->rect.left && point.x < child->rect.right &&
+            point.y >= child->rect.top && point.y < child->rect.bottom)
+            return handle;
+    }
+    return parent;
+}
+
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:

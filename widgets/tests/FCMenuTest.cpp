@@ -53,14 +53,88 @@ TEST_F(MenuTest, TracksTheFirstSubMenuAndReturnsTheCommand) {
     EXPECT_EQ(menu.trackPopup(10, 10, pf::TPM_RETURNCMD), 0) << "no menu yet";
     EXPECT_FALSE(menu.load(owner_.handle(), 301));
     ASSERT_TRUE(menu.load(owner_.handle(), 300));
-    const pf::HMENU loaded = menu.getMenu();
+    const pf::HMENU loaded = menu.getHandle();
     dialogScript().expectMenu().choose(41002);
     EXPECT_EQ(menu.trackPopup(100, 100, pf::TPM_RETURNCMD), 41002);
     dialogScript().expectMenu().key(pf::VK_ESCAPE);
     EXPECT_EQ(menu.trackPopup(100, 100, pf::TPM_RETURNCMD), 0) << "dismissed";
     menu.destroyMenu();
     EXPECT_FALSE(pf::IsMenu(loaded));
-    EXPECT_EQ(menu.getMenu(), nullptr);
+    EXPECT_EQ(menu.getHandle(), nullptr);
+}
+
+TEST_F(MenuTest, ReloadingDestroysTheFirstAndNoOwnerShowsNothing) {
+    FCMenu menu;
+    ASSERT_NE(menu.load(owner_.handle(), 300), nullptr);
+    const pf::HMENU first = menu.getHandle();
+    ASSERT_NE(menu.load(300), nullptr);
+    EXPECT_FALSE(pf::IsMenu(first)) << "the second load destroyed the first menu";
+    EXPECT_EQ(menu.getOwner(), owner_.handle()) << "a load without owner keeps it";
+    EXPECT_TRUE(menu.isValid());
+
+    const pf::HMENU second = menu.getHandle();
+    const pf::HMENU made = pf::CreateMenu();
+    EXPECT_EQ(menu.attach(made), made);
+    EXPECT_FALSE(pf::IsMenu(second));
+    EXPECT_EQ(menu.getOwner(), nullptr) << "attach forgets the owner";
+    ASSERT_NE(menu.load(300), nullptr);
+    EXPECT_EQ(menu.trackPopup(100, 100, pf::TPM_RETURNCMD), 0) << "no owner: nothing shown";
+    EXPECT_TRUE(dialogScript().shown().empty());
+
+    const pf::HMENU kept = menu.getHandle();
+    menu.clear();
+    EXPECT_FALSE(menu.isValid());
+    EXPECT_EQ(menu.destroyMenu(), 0) << "nothing held";
+    EXPECT_TRUE(pf::IsMenu(kept)) << "clear does not destroy";
+    EXPECT_TRUE(destroyMenuHandle(kept));
+    EXPECT_FALSE(destroyMenuHandle(nullptr));
+}
+
+TEST_F(MenuTest, EnabledStateOfItems) {
+    FCMenu menu;
+    ASSERT_NE(menu.create(), nullptr);
+    ASSERT_TRUE(menu.appendItem(41020, "on", pf::MF_STRING));
+    ASSERT_TRUE(menu.appendItem(41021, "off", pf::MF_STRING | pf::MF_GRAYED));
+    struct Case {
+        pf::UINT item;
+        bool byPosition;
+        int enabled;
+    };
+    for (const Case& c : {Case{41020, false, 1}, Case{41021, false, 0}, Case{1, true, 0}, Case{41999, false, -1},
+                          Case{7, true, -1}}) {
+        EXPECT_EQ(isMenuItemEnabled(menu.getHandle(), c.item, c.byPosition), c.enabled) << c.item;
+    }
+    EXPECT_EQ(isMenuItemEnabled(nullptr, 41020, false), -1);
+    EXPECT_TRUE(menu.remove(41021, pf::MF_BYCOMMAND));
+    EXPECT_EQ(isMenuItemEnabled(menu.getHandle(), 41021, false), -1);
+}
+
+TEST_F(MenuTest, ASubMenuBuiltByHandleIsChosenFrom) {
+    FCMenu menu;
+    ASSERT_NE(menu.create(), nullptr);
+    const pf::HMENU popup = insertSubMenu(menu.getHandle(), "edit", 0, true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(pf::GetSubMenu(menu.getHandle(), 0), popup);
+    ASSERT_TRUE(insertMenuTextItem(popup, 41030, "copy", 0, true));
+    ASSERT_TRUE(insertSubMenuTextItem(menu.getHandle(), 0, 41032, "paste", 1, true));
+    ASSERT_TRUE(insertSeparatorInSubMenu(menu.getHandle(), 0, 1, true));
+    ASSERT_TRUE(menu.insertItemInSubMenu(0, 41031, "cut", 41032, false)) << "before paste, by command";
+    const pf::HMENU deeper = insertSubMenuInSubMenu(menu.getHandle(), 0, "more", 4, true);
+    ASSERT_NE(deeper, nullptr);
+    ASSERT_TRUE(menu.insertItem(41033, "select all", 0, true, nullptr, deeper));
+    EXPECT_FALSE(menu.insertItemInSubMenu(5, 41034, "none", 0, true)) << "no sub-menu there";
+    EXPECT_EQ(pf::GetMenuItemID(popup, 0), 41030u);
+    EXPECT_EQ(pf::GetMenuItemID(popup, 2), 41031u);
+    EXPECT_EQ(pf::GetMenuItemID(popup, 3), 41032u);
+
+    EXPECT_TRUE(menu.removeFromSubMenu(0, 41030, false));
+    EXPECT_FALSE(removeFromSubMenu(menu.getHandle(), 0, 41030, false)) << "gone already";
+    EXPECT_FALSE(insertMenuTextItem(nullptr, 1, "x", 0, true));
+    EXPECT_EQ(insertSubMenu(nullptr, "x", 0, true), nullptr);
+
+    menu.setOwner(owner_.handle());
+    dialogScript().expectMenu().choose(41032);
+    EXPECT_EQ(menu.trackPopup(100, 100, pf::TPM_RETURNCMD), 41032);
 }
 
 TEST_F(MenuTest, TheEngineManagerShowsItOnItsUiThread) {

@@ -13,6 +13,8 @@
 #include "widgets/FCDialog.h"
 #include "widgets/UxProgressDialog.h"
 #include "widgets/WidgetsStartup.h"
+#include "widgets/tests/WidgetsTestBundle.h"
+#include "platform/windows/WindowMessages.h"
 
 namespace {
 
@@ -122,25 +124,32 @@ TEST_F(OverwriteQueryTest, ACopyAsksOnceForATree) {
 }
 
 TEST_F(OverwriteQueryTest, FoundationOpensProgressDialogsByTemplate) {
+    TempDrive drive;
+    widgets_testing::WidgetsTestBundle bundle(drive);
+    ASSERT_TRUE(bundle.loaded());
     FoundationServices::ProgressRequest request;
     request.caption = "caption";
     request.message = "message";
     request.steps = 4;
     EXPECT_EQ(FoundationServices::openProgress(request), nullptr) << "no template: no dialog";
-    request.settings.templateId = 130;
-    request.settings.messageItem = 1001;
+    request.settings.templateId = widgets_testing::kProgressTemplate;
+    request.settings.messageItem = widgets_testing::kProgressMessageItem;
     request.createFlag = true;
     auto dialog = FoundationServices::openProgress(request);
     auto* progress = dynamic_cast<UxProgressDialog*>(dialog.get());
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->hasWindow());
-    EXPECT_EQ(progress->getTemplateId(), 130);
+    ASSERT_NE(progress->getWindow(), nullptr);
+    EXPECT_EQ(progress->getTemplateId(), widgets_testing::kProgressTemplate);
     EXPECT_STREQ(progress->getCaption().getText(), "caption");
-    EXPECT_STREQ(progress->getItemText(1001).getText(), "message");
-    EXPECT_EQ(progress->progress().getRangeEnd(), 4);
-    EXPECT_EQ(progress->getFlags() & UxProgressDialog::kFlagCreate, UxProgressDialog::kFlagCreate);
-    progress->postCommand(pf::IDCANCEL);
+    EXPECT_STREQ(progress->getItemText(widgets_testing::kProgressMessageItem).getText(), "message");
+    EXPECT_EQ(progress->getFlags() & UxProgressDialog::kNoCancel, 0u) << "the create flag allows cancelling";
+    pf::PostMessageA(progress->getWindow(), pf::WM_COMMAND, pf::IDCANCEL, 0);
     EXPECT_TRUE(dialog->stepAndPump());
+
+    request.createFlag = false;
+    auto refusing = FoundationServices::openProgress(request);
+    EXPECT_EQ(dynamic_cast<UxProgressDialog*>(refusing.get())->getFlags() & UxProgressDialog::kNoCancel,
+              UxProgressDialog::kNoCancel);
 }
 
 }  // namespace

@@ -12,15 +12,32 @@
 #include "foundation/UxArchiveIdFile.h"
 #include "foundation/tests/FileTreeFixture.h"
 #include "platform/files/PathMap.h"
+#include "platform/windows/WindowMessages.h"
+#include "widgets/tests/WidgetsTestBundle.h"
 
 namespace {
 
-using UxProgressDialogWalkTest = FileTreeFixture;
+using namespace widgets_testing;
+
+class UxProgressDialogWalkTest : public FileTreeFixture {
+protected:
+    void SetUp() override {
+        FileTreeFixture::SetUp();
+        ASSERT_TRUE(bundle_.loaded());
+    }
+
+    // The Cancel button pressed (as Escape would).
+    static void pressCancel(const UxProgressDialog& dialog) {
+        pf::PostMessageA(dialog.getWindow(), pf::WM_COMMAND, pf::IDCANCEL, 0);
+    }
+
+    WidgetsTestBundle bundle_{drive_};
+};
 
 TEST_F(UxProgressDialogWalkTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
-    UxProgressDialog dialog(100);
-    dialog.setMessage(1001, "");
-    ASSERT_TRUE(dialog.create(nullptr, false));
+    UxProgressDialog dialog(kProgressTemplate);
+    dialog.setMessage(kProgressMessageItem, "");
+    ASSERT_TRUE(dialog.create(nullptr, true));
     FCNList<FCString> list;
     FCFileEnumeration::CollectRequest request;
     request.list = &list;
@@ -28,13 +45,13 @@ TEST_F(UxProgressDialogWalkTest, ProgressShowsEachFileAndCancelEndsTheWalk) {
     request.flags = FCFileEnumeration::kCollectRecurse;
     request.progress = &dialog;
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 5);
-    EXPECT_STREQ(dialog.getItemText(1001).getText(), "T:\\root\\sub\\" HYO_932 ".txt");
+    EXPECT_STREQ(dialog.getItemText(kProgressMessageItem).getText(), "T:\\root\\sub\\" HYO_932 ".txt");
 
     // The user presses Cancel: the next file shown ends the walk, in
     // whichever folder it happens.
     FCNList<FCString> cancelled;
     request.list = &cancelled;
-    dialog.postCommand(pf::IDCANCEL);
+    pressCancel(dialog);
     EXPECT_EQ(FCFileEnumeration::collectFiles(request), 0);
     EXPECT_TRUE(dialog.isCancelled());
     EXPECT_TRUE(fileTreeTexts(cancelled).empty());
@@ -52,18 +69,22 @@ TEST_F(UxProgressDialogWalkTest, ArchiveExtractionTakesTheOwnersSettingsAndStops
     drive_.writeFile("g/res1101.grp", "abcde");
     ASSERT_TRUE(ids.writeIdFile("T:\\g"));
     ASSERT_TRUE(ids.load("T:\\g", 17));
-    ids.setProgress(nullptr, 120, 1004, 0);
+    ids.setProgress(nullptr, kProgressTemplate, kProgressMessageItem, 0);
 
-    UxProgressDialog dialog(120);
+    UxProgressDialog dialog(kProgressTemplate);
+    dialog.setRangeParams(kProgressBarItem, true, 0, 0, 100);
     EXPECT_EQ(ids.extractAll("T:\\x", UxArchiveIdFile::kExtractAll, &dialog), 1);
-    EXPECT_TRUE(dialog.hasWindow()) << "the extraction opens the dialog";
-    EXPECT_EQ(dialog.getMessageItem(), 1004);
-    EXPECT_STREQ(dialog.getItemText(1004).getText(), "T:\\x\\0002.gyu");
-    EXPECT_EQ(dialog.progress().getRangeEnd(), 2);
+    EXPECT_NE(dialog.getWindow(), nullptr) << "the extraction opens the dialog";
+    EXPECT_EQ(dialog.getMessageItem(), kProgressMessageItem);
+    EXPECT_STREQ(dialog.getItemText(kProgressMessageItem).getText(), "T:\\x\\0002.gyu");
+    int minimum = -1;
+    int maximum = -1;
+    dialog.progress().getRange(minimum, maximum);
+    EXPECT_EQ(maximum, 2);
     EXPECT_EQ(dialog.progress().getPos(), 2);
     EXPECT_EQ(drive_.readFile("x/0002.gyu"), "de");
 
-    dialog.postCommand(pf::IDCANCEL);
+    pressCancel(dialog);
     EXPECT_EQ(ids.extractAll("T:\\z", UxArchiveIdFile::kExtractAll, &dialog), -1);
     EXPECT_EQ(drive_.readFile("z/0001.gyu"), "abc");
     EXPECT_FALSE(drive_.exists("z/0002.gyu"));
