@@ -110,6 +110,13 @@ const CommandRow commandRowsTable[] = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    // Draws (DrawCommands.cpp).
+    {74, &PelorinSystem::cmdDraw},
+    {75, &PelorinSystem::cmdDrawLayer},
+    {76, &PelorinSystem::cmdDrawZoom},
+    {78, &PelorinSystem::cmdFadeOutEvent},
+    {138, &PelorinSystem::cmdCtrlLayer},
+    {139, &PelorinSystem::cmdInputLayerControl},
 };
 
 }  // namespace

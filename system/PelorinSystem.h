@@ -1146,6 +1146,44 @@ public:
     // The most entries one LAYERFILTER reads.
     static constexpr int kLayerFilterLimit = 64;
 
+    // ---- Draw commands (commands/DrawCommands.cpp) ----
+
+    // Pictures onto the base layer and into layers with a transition, the
+    // zoom draw, the scene fade-out, a layer's alpha, blend and hit
+    // settings, the layers' mouse input.
+    void cmdDraw(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDrawLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDrawZoom(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdFadeOutEvent(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdInputLayerControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // DRAW's record read: the picture (a local register's value for the
+    // modes from 0x8000, 0x8010 being mode 0), the mode (1 under the
+    // instant rule for the plain draws), the two late arguments by the
+    // record's int count (p14 1 for the flashbacks in a load replay) and
+    // the rectangle, none for a width of 0.
+    struct DrawCommandArgs {
+        int id = 0;
+        int mode = 0;
+        int p14 = 0;
+        int p15 = 0;
+        bool hasRegion = false;
+        FCRect region;
+    };
+    DrawCommandArgs drawCommandArgs(const CMD_DATA& record, LocalHolder& holder) const;
+    // DRAWZOOM's list into the record, its stage times settled, then reset
+    // to run at once under the instant rule.
+    void drawZoomCommandParams(const CMD_DATA& record, DrawZoomParams& params);
+    // DRAWLAYER's "alpha": the two levels of the flags for the transitions
+    // 60 and 61, else the opacity.
+    static pf::DWORD drawLayerAlpha(int kind, pf::ULONG flags, int opacity);
+    // FADEOUTEVENT's flags: bit 0x4000 dropped for a slot above 143.
+    static pf::ULONG fadeOutEventFlags(pf::ULONG flags, int slot);
+    // A picture file a script names, found in the game folder, else in the
+    // user-data folder; false (none) for a missing file and for a name
+    // with a drive, a root or a ".." part.
+    bool findScriptPicture(const FCString& name, FCString& out) const;
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a

@@ -128,6 +128,12 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    {74, &PelorinSystem::cmdDraw},
+    {75, &PelorinSystem::cmdDrawLayer},
+    {76, &PelorinSystem::cmdDrawZoom},
+    {78, &PelorinSystem::cmdFadeOutEvent},
+    {138, &PelorinSystem::cmdCtrlLayer},
+    {139, &PelorinSystem::cmdInputLayerControl},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -156,8 +162,8 @@ const std::vector<int> kTableOpenIds = {
     211, 221, 222, 249, 250,
     // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
     45, 189, 192, 193, 194, 195,
-    // draw: DRAW DRAWLAYER DRAWZOOM FADEOUTEVENT CTRLLAYER INPUTLAYER COPYLAYER
-    74, 75, 76, 78, 138, 139, 248,
+    // draw: COPYLAYER
+    248,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
