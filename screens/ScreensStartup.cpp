@@ -1,5 +1,8 @@
 #include "screens/ScreensStartup.h"
 
+#include <memory>
+
+#include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -12,4 +15,7 @@ struct ScreensRegistrar {
 
 }  // namespace
 
-void ScreensStartup::install() {}
+void ScreensStartup::install() {
+    SystemServices::installSystemSEMaker(
+        []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
+}

@@ -1,7 +1,8 @@
 // ScreensStartup: puts screens/' services in place in the folders below:
 // the makers the system object calls for what screens/ owns (the control
 // panel, the system sound-effect table, the help and backlog screens).
-// Each hook is installed here once screens/ builds what it makes.
+// Each hook is installed here once screens/ builds what it makes; so far
+// the system sound-effect table (UxSystemSE).
 #pragma once
 
 class ScreensStartup {

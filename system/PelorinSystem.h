@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCIdString.h"
@@ -43,6 +44,7 @@ class PelorinDialogParam;
 class PelorinMessageParam;
 class PelorinSaveDataControl;
 class SelectItemManager;
+class UxSystemSE;
 class UxZpw;
 
 class PelorinSystem : public UxAdvSystem {
@@ -746,8 +748,8 @@ public:
     // The print manager's group layers shown or hidden for a message area
     // with speech-balloon flag 0x2000.
     void addShowHideGroupLayer(const PelorinMessageParam& param, bool show);
-    // The sound of a system sound slot; -1 while the system sounds are not
-    // there.
+    // The sound of a system sound slot (PelorinSystemSound.cpp): -1 when
+    // muted or undefined, for a slot outside 0 to 99, and without a table.
     int getSystemSE(int slot) const;
     // The panel pages of the settings file (action 265's table).
     void loadPanelSet(const UxZpw& settings, int mode, int flags) { panelSet_.load(settings, mode, flags); }
@@ -1183,6 +1185,86 @@ public:
     // user-data folder; false (none) for a missing file and for a name
     // with a drive, a root or a ".." part.
     bool findScriptPicture(const FCString& name, FCString& out) const;
+
+    // ---- Sound commands (commands/SoundCommands.cpp) ----
+
+    // Music, environment sounds, the loop effect, sound effects and voices
+    // played and stopped, volumes faded and waited for, environment sounds
+    // defined, the system sound effects set.
+    void cmdPlayMusic(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopMusic(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayLoop(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopLoop(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySyncSE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopSE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetVolume(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdWaitFadeVolume(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDefEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetSystemSound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetSystemSound1(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopSound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayEnvVoice(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopEnvVoice(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // PLAYSE and PLAYSYNCSE: the effect (kinds 0 and 2) or the voice
+    // played as one (kind 1); the synchronous form waits for its end.
+    void cmdPlaySEEngine(CMD_DATA& record, bool asynchronous, LocalHolder& holder);
+    // The music of a PLAYMUSIC record as it is handed to playMusic: its
+    // id and fade-in (from 1,000,000 a register's value), the positions in
+    // bytes of decoded sound.
+    PlayMusicParams playMusicCommandParams(const CMD_DATA& record, LocalHolder& holder);
+    // Above this, an id or a fade-in of PLAYMUSIC names a register.
+    static constexpr int kSoundRegisterBase = 1000000;
+
+    // ---- Environment definitions and system sounds (PelorinSystemSound.cpp) ----
+
+    // An environment sound of up to four layered sounds: each layer the
+    // sound id (-1 unused), the play mode (mode 4 times itself by the
+    // fade and stops without one), that fade, the default volumes.
+    struct ENV_DATA_ {
+        struct Layer {
+            int sound = -1;
+            int mode = 0;
+            int fade = 0;
+            int left = 0;
+            int right = 0;
+        };
+        static constexpr int kLayers = 4;
+        static constexpr int kTimedMode = 4;
+        int key = -1;
+        Layer layers[kLayers];
+    };
+    // The first definition with the key; null when there is none.
+    ENV_DATA_* findEnv(int key);
+    // The definition of the key, made and appended when there is none.
+    ENV_DATA_& defineEnv(int key);
+    int getEnvCount() const { return static_cast<int>(envs_.size()); }
+    // Layer 0 of the type's definition with the fade and volumes on the
+    // channel, layers 1 to 3 on the next three at their own volumes and
+    // without fade (a negative volume: the layer's own); false when no
+    // definition has the key.
+    bool playEnvLocal(int type, int fade, int channel, int left, int right) override;
+    // Layers 1 to 3 stopped at once, layer 0 faded (at once for mode 4);
+    // false when no definition has the key.
+    bool stopEnvLocal(int type, int fade, int channel) override;
+    // The system sound-effect table (screens/' UxSystemSE, through the
+    // services' maker), which the game's sound-effect dialog lists; null
+    // without a maker.
+    UxSystemSE* getSystemSEObject() const;
+    SystemServices::SystemSETable* systemSETable() const { return systemSE_.get(); }
+
+private:
+    // The table made and handed to the engine manager; taken back.
+    void initSystemSE();
+    void exitSystemSE();
+
+    std::vector<std::unique_ptr<ENV_DATA_>> envs_;
+    std::unique_ptr<SystemServices::SystemSETable> systemSE_;
+
+public:
 
 protected:
     // The inline commands whose work comes with their own issues: they do

@@ -88,6 +88,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     initExtension();
     liteInit();
     initLocal();
+    initSystemSE();
     initMovingLayer();
     clearDelayedAction();
     initHistory2(1);
@@ -100,6 +101,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
 }
 
 PelorinSystem::~PelorinSystem() {
+    exitSystemSE();
     exitConsoleCommandUty();
     exitHistory2();
     exitRDH();

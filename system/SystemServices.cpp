@@ -8,6 +8,7 @@ std::atomic<SystemServices::CommandRowsFiller> commandRowsFillerHook{nullptr};
 std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
 std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
+std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 
 }  // namespace
 
@@ -45,4 +46,13 @@ void SystemServices::runHelpScreen(PelorinSystem& system, const char* layoutFile
 void SystemServices::runBacklogScreen(PelorinSystem& system, int layout, const char* layoutFile, int a, int b) {
     const BacklogScreen screen = backlogScreenHook.load();
     if (screen != nullptr) screen(system, layout, layoutFile, a, b);
+}
+
+SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker maker) {
+    return systemSEMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
+    const SystemSEMaker maker = systemSEMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }

@@ -6,6 +6,8 @@
 // default handler and does nothing). screens/ installs the maker of the
 // control panel each system object owns (LocalCtrl); without it a system
 // object has no control panel, and what it would ask of one is skipped.
+// screens/ also installs the maker of the system sound-effect table; a
+// system object without one has no table (every system sound is -1).
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -16,6 +18,7 @@
 #include <memory>
 
 class PelorinSystem;
+class UxSystemSE;
 
 class SystemServices {
 public:
@@ -63,4 +66,27 @@ public:
     static BacklogScreen installBacklogScreen(BacklogScreen screen);
     static void runHelpScreen(PelorinSystem& system, const char* layoutFile);
     static void runBacklogScreen(PelorinSystem& system, int layout, const char* layoutFile, int a, int b);
+
+    // The system sound-effect table (100 slots) as the system object and
+    // its commands use it.
+    class SystemSETable {
+    public:
+        virtual ~SystemSETable() = default;
+        // The slot's sound, its mute switch, its description and its
+        // choices ("id,name" pairs separated by ";"); null leaves the
+        // description or the choices empty. Slots outside 0 to 99 are
+        // ignored.
+        virtual void setSlot(int slot, int soundId, bool muted, const char* description, const char* choices) = 0;
+        // Every slot: flags 0, no sound, no choices; the descriptions stay.
+        virtual void clearSlots() = 0;
+        // The sound to play; -1 when muted or not defined.
+        virtual int getSlotSoundId(int slot) const = 0;
+        // The table itself, which the engine manager hands to the game's
+        // sound-effect dialog.
+        virtual UxSystemSE* systemSE() = 0;
+    };
+    using SystemSEMaker = std::unique_ptr<SystemSETable> (*)();
+    static SystemSEMaker installSystemSEMaker(SystemSEMaker maker);
+    // A new table; null without a maker.
+    static std::unique_ptr<SystemSETable> makeSystemSE();
 };

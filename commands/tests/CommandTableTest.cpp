@@ -134,6 +134,24 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {78, &PelorinSystem::cmdFadeOutEvent},
     {138, &PelorinSystem::cmdCtrlLayer},
     {139, &PelorinSystem::cmdInputLayerControl},
+    {50, &PelorinSystem::cmdPlayMusic},
+    {51, &PelorinSystem::cmdStopMusic},
+    {52, &PelorinSystem::cmdPlayEnv},
+    {53, &PelorinSystem::cmdStopEnv},
+    {54, &PelorinSystem::cmdPlayLoop},
+    {55, &PelorinSystem::cmdStopLoop},
+    {56, &PelorinSystem::cmdPlaySE},
+    {57, &PelorinSystem::cmdStopSE},
+    {58, &PelorinSystem::cmdPlaySyncSE},
+    {59, &PelorinSystem::cmdSetVolume},
+    {60, &PelorinSystem::cmdWaitFadeVolume},
+    {70, &PelorinSystem::cmdDefEnv},
+    {190, &PelorinSystem::cmdSetSystemSound},
+    {230, &PelorinSystem::cmdPlaySound},
+    {231, &PelorinSystem::cmdStopSound},
+    {234, &PelorinSystem::cmdSetSystemSound1},
+    {240, &PelorinSystem::cmdPlayEnvVoice},
+    {241, &PelorinSystem::cmdStopEnvVoice},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -173,9 +191,6 @@ const std::vector<int> kTableOpenIds = {
     196, 255, 265,
     // mask blur: MASKBLUR
     266,
-    // sound: PLAYMUSIC STOPMUSIC PLAYENV STOPENV PLAYLOOP STOPLOOP PLAYSE STOPSE PLAYSYNCSE SETVOLUME
-    //   WAITFADEVOLUME DEFENV SETSYSTEMSOUND PLAYSOUND STOPSOUND SETSYSTEMSOUND1 PLAYENVVOICE STOPENVVOICE
-    50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 70, 190, 230, 231, 234, 240, 241,
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
     // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
