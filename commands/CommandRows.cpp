@@ -117,6 +117,7 @@ const CommandRow commandRowsTable[] = {
     {78, &PelorinSystem::cmdFadeOutEvent},
     {138, &PelorinSystem::cmdCtrlLayer},
     {139, &PelorinSystem::cmdInputLayerControl},
+    {248, &PelorinSystem::cmdCopyLayer},
     // Sounds (SoundCommands.cpp).
     {50, &PelorinSystem::cmdPlayMusic},
     {51, &PelorinSystem::cmdStopMusic},

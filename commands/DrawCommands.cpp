@@ -2,6 +2,7 @@
 // its flashback and mask forms), a picture, a fill or another layer into a
 // layer, the zoom draw, the scene fade-out, a layer's alpha, blend and hit
 // settings, and the layers' mouse input.
+#include <algorithm>
 #include <memory>
 
 #include "adv/UxAdvSystem.h"
@@ -11,13 +12,17 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCNList.h"
+#include "foundation/UxPairInt.h"
 #include "foundation/FCRect.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/system/Debug.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
+#include "surface/UxLayerVSurface24.h"
 #include "system/CMD_DATA.h"
 #include "system/CommandFields.h"
+#include "system/CopyParam.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -70,6 +75,12 @@ constexpr int kCtrlAlignMask = -12345;
 // The alpha fills of the two alpha planes CTRLLAYER makes.
 constexpr int kCtrlLevelsFill = 16;
 constexpr int kCtrlValuesFill = 255;
+
+// COPYLAYER: the source given by text, the composed screen asked for, and
+// the most extra targets one command reads.
+constexpr pf::ULONG kCopySourceByText = 0x40;
+constexpr int kCopyComposedSource = -4;
+constexpr int kCopyExtraLimit = 64;
 
 void drawTraceException() { pf::OutputDebugStringA("draw::exception\n"); }
 
@@ -409,4 +420,65 @@ void PelorinSystem::cmdInputLayerControl(CMD_DATA& record, LocalHolder&, LocalPo
         else
             enable ? (void)v.enableInputOutside(from, to, false) : (void)v.disableInputOutside(from, to);
     }
+}
+
+void PelorinSystem::cmdCopyLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) {
+    const FCString& text = record.strings[0];
+    int extras = 0;
+    {
+        const CommandFields head(text, 1);
+        extras = std::clamp(head.toInt(0), 0, kCopyExtraLimit);
+    }
+    const int variant = std::min(record.variant(), 2);
+    const CommandFields f(text, extras + 12 + variant);
+    const pf::ULONG flags = f.toULong(1);
+    const bool byText = (flags & kCopySourceByText) != 0;
+    int source = 0;
+    FCString sourceText;
+    if (variant >= 2) {
+        source = f.toInt(2);
+        if (byText) sourceText = f.text(3).getText();
+    } else if (byText) {
+        sourceText = f.text(2).getText();
+        source = CopyParam::kHeldSource;
+    } else {
+        source = f.toInt(2);
+    }
+    const int first = variant >= 2 ? 4 : 3;
+    if (variant >= 1 && !liteCheckCondition(f.text(first + 9), holder)) return;
+    int p[9];
+    for (int k = 0; k < 9; ++k) p[k] = f.toInt(first + k);
+
+    CopyParam param;
+    if (source == kCopyComposedSource) {
+        if (p[3] <= 0) p[3] = viewHeight();
+        if (p[7] <= 0) p[7] = viewWidth();
+        if (p[8] <= 0) p[8] = viewHeight();
+        if (viewWidth() > 0 && viewHeight() > 0 &&
+            param.createSource(UxLayerSurface::k32Bit, viewWidth(), viewHeight())) {
+            source = CopyParam::kHeldSource;
+            if (p[2] <= 0) p[2] = viewWidth();
+            FCNList<UxPairInt> pairs;
+            createSnapList(sourceText, pairs);
+            composeSnapList(*param.getSourceSurface()->surface24(), pairs);
+        }
+    } else if (byText) {
+        // A picture named by the script is read below the game and
+        // user-data folders; any other name gives no source.
+        FCString file;
+        if (findScriptPicture(sourceText, file) && param.loadSource(file.getText())) source = CopyParam::kHeldSource;
+    }
+    param.srcId = source;
+    param.srcX = p[0];
+    param.srcY = p[1];
+    param.srcWidth = p[2];
+    param.srcHeight = p[3];
+    param.setTarget(p[4], p[5], p[6], p[7], p[8]);
+    const int firstExtra = first + (variant >= 1 ? 10 : 9);
+    for (int k = 0; k < extras; ++k) {
+        const CommandFields e(f.text(firstExtra + k), 5, ";");
+        param.extraTargets.push_back({CopyParam::kUnset, e.toInt(0), e.toInt(1), e.toInt(2), e.toInt(3), e.toInt(4)});
+    }
+    param.flags = flags;
+    copyLayer(param);
 }

@@ -27,6 +27,7 @@
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "system/CMD_DATA.h"
+#include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinCryptKeys.h"
@@ -38,6 +39,7 @@
 #include "system/SystemServices.h"
 
 class FCScenario;
+class FCVSurface24;
 class FCString;
 class LocalHolder;
 class PelorinDialogParam;
@@ -1159,6 +1161,9 @@ public:
     void cmdFadeOutEvent(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
     void cmdCtrlLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
     void cmdInputLayerControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // COPYLAYER: a layer, a picture file or the composed screen copied
+    // into layers (CopyParam, copyLayer).
+    void cmdCopyLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
     // DRAW's record read: the picture (a local register's value for the
     // modes from 0x8000, 0x8010 being mode 0), the mode (1 under the
     // instant rule for the plain draws), the two late arguments by the
@@ -1263,6 +1268,33 @@ private:
 
     std::vector<std::unique_ptr<ENV_DATA_>> envs_;
     std::unique_ptr<SystemServices::SystemSETable> systemSE_;
+
+public:
+
+    // ---- Layer copies and snap lists (PelorinSystemCopyLayer.cpp) ----
+
+    // The source's rectangle (sizes of 0 or less: the source's) into the
+    // target layer and each extra target, under the viewport's lock, as
+    // the flags say: the colour, the alpha plane, stretched when the sizes
+    // differ. A target layer not in use is made first (the size given,
+    // else the source's), at the target position, and the copy goes to its
+    // top left. Nothing when the source or the target is not given; so far
+    // sources and targets are script layers and the held picture.
+    void copyLayer(const CopyParam& param);
+    // The snap list of everything below layer n: "-1" for 0, "-1.0" for 1,
+    // else "-1.0-" and n - 1.
+    static void createSnapList(FCString& out, int layer);
+    // A snap list's elements ("." between them) appended as slot pairs: -1
+    // the background (-1, -1), an id (id, id), two ids joined by "-" (the
+    // smaller, the larger) when both slots lie in 0 to 255; ids mapped by
+    // cmdLid2lid.
+    void createSnapList(const FCString& text, FCNList<UxPairInt>& pairs);
+    // The layers of the pairs that are in use, in their stacking order,
+    // over the background for a pair of -1, drawn into the picture.
+    void composeSnapList(FCVSurface24& target, const FCNList<UxPairInt>& pairs);
+
+private:
+    void copyLayerTo(const CopyParam& param, int id, int x, int y, int width, int height);
 
 public:
 

@@ -134,6 +134,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {78, &PelorinSystem::cmdFadeOutEvent},
     {138, &PelorinSystem::cmdCtrlLayer},
     {139, &PelorinSystem::cmdInputLayerControl},
+    {248, &PelorinSystem::cmdCopyLayer},
     {50, &PelorinSystem::cmdPlayMusic},
     {51, &PelorinSystem::cmdStopMusic},
     {52, &PelorinSystem::cmdPlayEnv},
@@ -180,8 +181,6 @@ const std::vector<int> kTableOpenIds = {
     211, 221, 222, 249, 250,
     // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
     45, 189, 192, 193, 194, 195,
-    // draw: COPYLAYER
-    248,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,

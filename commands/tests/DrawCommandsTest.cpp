@@ -20,6 +20,9 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxLayerVSurface24.h"
+#include "foundation/FCNList.h"
+#include "foundation/UxPairInt.h"
 
 namespace {
 
@@ -308,6 +311,92 @@ TEST_F(DrawCommands, CtrlLayerAlphaMaskAndLink) {
     }
     runScript("deleted", "CTRLLAYER 101 0x20000\n");
     EXPECT_EQ(alphaAt(kDrawLayer24), -1);
+}
+
+// The snap lists: the text of everything below a layer, and a text's
+// elements as slot pairs (script ids 87 and above name their slots; ids
+// 0 to 11 too).
+TEST_F(DrawCommands, SnapLists) {
+    const std::pair<int, const char*> below[] = {{0, "-1"}, {1, "-1.0"}, {2, "-1.0-1"}, {50, "-1.0-49"}};
+    for (const auto& [layer, text] : below) {
+        FCString out;
+        PelorinSystem::createSnapList(out, layer);
+        EXPECT_STREQ(out.getText(), text) << layer;
+    }
+    onScenario([&] {
+        FCNList<UxPairInt> pairs;
+        exec_->createSnapList(FCString("-1.5. 120 - 100 .9.100-2005.x"), pairs);
+        std::vector<std::pair<int, int>> got;
+        FCNListIterator<UxPairInt> walk(&pairs);
+        while (const UxPairInt* pair = walk.next()) got.emplace_back(pair->getFirst(), pair->getSecond());
+        const std::vector<std::pair<int, int>> expected = {{-1, -1}, {5, 5}, {100, 120}, {9, 9}};
+        EXPECT_EQ(got, expected) << "a range to an undefined id and a word are left out";
+    });
+}
+
+// COPYLAYER of a 64 x 48 layer into a layer not in use: the layer made at
+// the target position with the source's size, the colour in its top
+// left; with flag 0x82 the alpha plane too, the target given one; a false
+// condition and a picture name that leaves the game folder copy nothing.
+TEST_F(DrawCommands, CopyLayerIntoNewLayers) {
+    makeDrawLayers();
+    withSurface(kDrawLayer24, [](UxLayerSurface* s) {
+        s->fill(0x123456, nullptr, nullptr);
+        s->createAlpha(-2, true, 77);
+    });
+    runInDrive("convert -size 8x8 xc:red PNG24:outside.png");
+    runScript("copy", "COPYLAYER | \"0,1,101,0,0,0,0,110,20,30,0,0\"\n"
+                      "COPYLAYER/1 | \"1,0x82,101,0,0,0,0,111,0,0,0,0,*,112;5;6;0;0\"\n"
+                      "COPYLAYER/1 | \"0,1,101,0,0,0,0,113,0,0,0,0,true&false\"\n"
+                      "COPYLAYER/2 | \"0,0x41,0,..\\\\outside.png,0,0,0,0,114,0,0,0,0,*\"\n");
+    withSurface(110, [](UxLayerSurface* s) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->width(), kDrawLayerWidth);
+        EXPECT_EQ(s->height(), kDrawLayerHeight);
+        EXPECT_EQ(s->getPixel(5, 5) & 0xFFFFFF, 0x563412u) << "blue, green, red";
+        EXPECT_EQ(s->alphaSurface(), nullptr) << "flag 1 copies the colour alone";
+    });
+    {
+        FCRect rect;
+        exec_->view()->getLayerRect(rect, 110);
+        EXPECT_EQ(rect.getLeft(), 20);
+        EXPECT_EQ(rect.getTop(), 30);
+    }
+    for (int layer : {111, 112}) {
+        withSurface(layer, [layer](UxLayerSurface* s) {
+            ASSERT_NE(s, nullptr) << layer;
+            ASSERT_NE(s->alphaSurface(), nullptr) << layer;
+            EXPECT_EQ(s->alphaSurface()->getPixel(5, 5), 77) << layer;
+        });
+    }
+    EXPECT_FALSE(layerInUse(113)) << "the condition is false";
+    withSurface(114, [](UxLayerSurface* s) {
+        EXPECT_TRUE(s == nullptr || s->getPixel(0, 0) == 0) << "no picture from outside the game folder";
+    });
+}
+
+// COPYLAYER of the composed screen (source -4, snap list "-1.100") into
+// a new layer: the base picture under layer 100's fill.
+TEST_F(DrawCommands, CopyLayerOfTheComposedScreen) {
+    runInDrive("convert -size 800x600 -seed 6 plasma: -alpha off PNG24:pic.png");
+    writeDrawPicture(303, "pic.png");
+    runScript("draw", "DRAW 303 1 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    makeDrawLayers();
+    withSurface(kDrawLayer8, [](UxLayerSurface* s) { s->fill(0, nullptr, nullptr); });
+    {
+        FCLock hold(viewport().getViewportLock());
+        viewport().getLayer(kDrawLayer8)->getSurface().setPaletteColor(0, 0, 0, 255);
+        viewport().showLayer(kDrawLayer8, FCLayerViewport::kNoTransition, 16);
+    }
+    runScript("compose", "COPYLAYER/2 | \"0,0x41,-4,-1.100,0,0,0,0,115,0,0,0,0,*\"\n");
+    withSurface(115, [](UxLayerSurface* s) {
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->surface24(), nullptr);
+        EXPECT_EQ(s->width(), 800);
+        EXPECT_TRUE(s->surface24()->saveAs(4, "U:\\composed.png", nullptr, 0, 0, nullptr));
+    });
+    runInDrive("convert pic.png -fill blue -draw 'rectangle 0,0 63,47' want.png");
+    EXPECT_EQ(differingPixels("composed.png", "want.png"), 0);
 }
 
 }  // namespace

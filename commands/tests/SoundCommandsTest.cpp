@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,24 +164,40 @@ TEST_F(SoundCommands, PlaySEUnderTheSkips) {
 }
 
 // STOPLOOP v1 (3000, 0) 1000 ms after PLAYLOOP waits the other 2000 ms;
-// with no start time recorded, the whole 3000 ms; under the instant rule
-// nothing.
+// with no start time recorded, the whole 3000 ms; a fixed wait is waited
+// whole; under the instant rule nothing. The sound device's own sleeps
+// move the fake clock too, a few milliseconds at a time, hence the
+// margins; the loop never stops before its minimum.
 TEST_F(SoundCommands, StopLoopWaitsOutItsMinimum) {
     makeSoundEffect(21, "1");
     pf::installFakeClock(10000);
     assemble("loop", "BLOCK 1 0\nPLAYLOOP 21 0 256 256\nTERMINATE\n"
                      "BLOCK 2 0\nSTOPLOOP/1 0 3000 0\nTERMINATE\n"
                      "BLOCK 3 0\nSTOPLOOP/1 0 3000 1200\nTERMINATE\n");
+    constexpr pf::DWORD kMargin = 100;
+    const auto loopStart = [&] {
+        pf::DWORD start = 0;
+        onScenario([&] { EXPECT_TRUE(exec_->getLoopStartTime(0, start)); });
+        return start;
+    };
     run("loop", 1);
+    const pf::DWORD started = loopStart();
     pf::advanceFakeClock(1000);
-    EXPECT_EQ(timedRun("loop", 2), 2000u);
+    const pf::DWORD rest = timedRun("loop", 2);
+    EXPECT_GE(pf::timeGetTime() - started, 3000u);
+    EXPECT_GE(rest, 2000u - kMargin);
+    EXPECT_LE(rest, 2000u + kMargin);
     onScenario([&] { exec_->clearLoopStartTime(0); });
-    EXPECT_EQ(timedRun("loop", 2), 3000u);
+    const pf::DWORD whole = timedRun("loop", 2);
+    EXPECT_GE(whole, 3000u);
+    EXPECT_LE(whole, 3000u + kMargin);
     run("loop", 1);
     pf::advanceFakeClock(2500);
-    EXPECT_EQ(timedRun("loop", 3), 1200u) << "the fixed wait, though only 500 ms of the minimum were left";
+    const pf::DWORD fixed = timedRun("loop", 3);
+    EXPECT_GE(fixed, 1200u) << "the fixed wait, though only 500 ms of the minimum were left";
+    EXPECT_LE(fixed, 1200u + kMargin);
     onScenario([&] { exec_->setUISkip(true); });
-    EXPECT_EQ(timedRun("loop", 2), 0u);
+    EXPECT_LE(timedRun("loop", 2), kMargin);
     onScenario([&] { exec_->setUISkip(false); });
 }
 
@@ -295,6 +312,31 @@ TEST_F(SoundCommandsCaptured, PlaySyncSEWaitsForTheEnd) {
         FCWaveChannel* channel = scenario_->getWaveDevice().getChannel(exec_->getRawEffectChannel(1));
         EXPECT_FALSE(channel->hasDecoder());
     });
+}
+
+// PLAYMUSIC of an Ogg file that oggenc made: the output carries the
+// piece, as sox's statistics say (the captured stream's rough frequency
+// is the piece's own).
+TEST_F(SoundCommandsCaptured, PlayMusicOfAnOggReachesTheOutput) {
+    std::filesystem::create_directories(drive_.hostPath("game/res/s/m"));
+    const std::string wav = drive_.hostPath("game/res/s/m/m07.wav");
+    ASSERT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 330 gain -6"));
+    ASSERT_TRUE(host::test::run("oggenc -Q -o '" + drive_.hostPath("game/res/s/m/m07.ogg") + "' '" + wav + "'"));
+    pf::clearCapturedSound();
+    runScript("music", "PLAYMUSIC 7 0 256 256 0 0 0 0 0\n");
+    ASSERT_TRUE(pf::waitForCapture([] { return soundingFrames() >= 44100; }, std::chrono::seconds(30)));
+    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+    drive_.writeFile("captured.raw", std::string(bytes.begin(), bytes.end()));
+    const auto roughFrequency = [](const std::string& input) {
+        const std::string stat = host::test::commandOutput("sox " + input + " -n stat 2>&1");
+        const std::size_t at = stat.find("Rough   frequency:");
+        return at == std::string::npos ? -1L : std::strtol(stat.c_str() + at + 18, nullptr, 10);
+    };
+    const long heard = roughFrequency("-t raw -r 44100 -e signed -b 16 -c 2 '" + drive_.hostPath("captured.raw") + "'");
+    const long piece = roughFrequency("'" + wav + "'");
+    ASSERT_GT(piece, 0);
+    EXPECT_NEAR(heard, piece, 10) << "the output's frequency is the piece's";
+    onScenario([&] { exec_->stopMusic(0, -1); });
 }
 
 }  // namespace
