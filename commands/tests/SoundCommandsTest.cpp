@@ -339,4 +339,36 @@ TEST_F(SoundCommandsCaptured, PlayMusicOfAnOggReachesTheOutput) {
     onScenario([&] { exec_->stopMusic(0, -1); });
 }
 
+// PLAYSE v1 with the kind word 0x0301 and effect channel -2: voice 8 of
+// character 3 on the channel after the current voice's, the voice on
+// the slot playing on; the message is marked as read.
+TEST_F(SoundCommands, VoiceAsEffectOnTheNextVoiceChannel) {
+    for (int n : {7, 8}) {
+        FCString name;
+        UxAdvSystem::createVoiceFilename(name, n);
+        std::string relative = std::string("game/") + name.getText();
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(relative)).parent_path());
+        EXPECT_TRUE(host::test::run("sox -n -t wav -r 44100 -c 2 -b 16 '" + drive_.hostPath(relative) +
+                                    "' synth 3 sine 500 gain -6"));
+    }
+    int slot = -1;
+    onScenario([&] {
+        exec_->resourceManager().create(20, 1, 1, 1);
+        EXPECT_TRUE(exec_->playVoice2(5, 7, nullptr, 256, 256, UxAdvSystem::kVoiceSlot, true, false, nullptr, false));
+        FCLock hold(exec_->soundLock());
+        slot = exec_->soundChannels().voiceChannel();
+    });
+    ASSERT_GE(slot, 0);
+    runScript("voice", "PLAYSE/1 8 256 256 -2 0x0301\n");
+    onScenario([&] {
+        EXPECT_TRUE(scenario_->isChannelPlaying(slot)) << "the slot's voice plays on";
+        EXPECT_TRUE(scenario_->isChannelPlaying(slot + 1)) << "voice 8 on the next channel";
+        EXPECT_TRUE(exec_->resourceManager().isExperienceMessage(8));
+        exec_->stopVoice(UxAdvSystem::kAllVoices);
+        exec_->stopVoice(slot + 1);
+        EXPECT_FALSE(scenario_->isChannelPlaying(slot));
+    });
+}
+
 }  // namespace
