@@ -2237,9 +2237,13 @@ private:
     void setSoundModeBit(int bit, bool on);
     bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
     void init_sound() {}
+
+protected:
     // A corrected volume onto a channel: faded over time (0 while
     // skipping), waited for unless noWait, or set at once.
     void volume(int channel, int left, int right, int time, bool noWait);
+
+private:
     int currentLoopChannel() const;
     int currentEnvChannel() const;
     // restoreScene's parts: the picture block redrawn, the sound block

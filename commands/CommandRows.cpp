@@ -112,6 +112,33 @@ const CommandRow commandRowsTable[] = {
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
     {266, &PelorinSystem::cmdMaskBlur},
+    // Draws (DrawCommands.cpp).
+    {74, &PelorinSystem::cmdDraw},
+    {75, &PelorinSystem::cmdDrawLayer},
+    {76, &PelorinSystem::cmdDrawZoom},
+    {78, &PelorinSystem::cmdFadeOutEvent},
+    {138, &PelorinSystem::cmdCtrlLayer},
+    {139, &PelorinSystem::cmdInputLayerControl},
+    {248, &PelorinSystem::cmdCopyLayer},
+    // Sounds (SoundCommands.cpp).
+    {50, &PelorinSystem::cmdPlayMusic},
+    {51, &PelorinSystem::cmdStopMusic},
+    {52, &PelorinSystem::cmdPlayEnv},
+    {53, &PelorinSystem::cmdStopEnv},
+    {54, &PelorinSystem::cmdPlayLoop},
+    {55, &PelorinSystem::cmdStopLoop},
+    {56, &PelorinSystem::cmdPlaySE},
+    {57, &PelorinSystem::cmdStopSE},
+    {58, &PelorinSystem::cmdPlaySyncSE},
+    {59, &PelorinSystem::cmdSetVolume},
+    {60, &PelorinSystem::cmdWaitFadeVolume},
+    {70, &PelorinSystem::cmdDefEnv},
+    {190, &PelorinSystem::cmdSetSystemSound},
+    {230, &PelorinSystem::cmdPlaySound},
+    {231, &PelorinSystem::cmdStopSound},
+    {234, &PelorinSystem::cmdSetSystemSound1},
+    {240, &PelorinSystem::cmdPlayEnvVoice},
+    {241, &PelorinSystem::cmdStopEnvVoice},
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "screens/ScreensStartup.h"
 
+#include <memory>
+
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -13,4 +16,8 @@ struct ScreensRegistrar {
 
 }  // namespace
 
-void ScreensStartup::install() { SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make); }
+void ScreensStartup::install() {
+    SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make);
+    SystemServices::installSystemSEMaker(
+        []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
+}

@@ -72,6 +72,14 @@ void UxSystemSE::setSlot(int slot, int soundId, bool muted, const char* descript
     s.description = description != nullptr ? description : "";
 }
 
+void UxSystemSE::clearSlots() {
+    for (UxSystemSESlot& s : slots_) {
+        s.flags = 0;
+        s.soundId = -1;
+        s.alternatives.removeAll();
+    }
+}
+
 void UxSystemSE::addAlternative(int slot, int id, const char* name) {
     if (!valid(slot)) return;
     FCNList<FCIdString>& list = slots_[static_cast<std::size_t>(slot)].alternatives;

@@ -2,7 +2,9 @@
 // the sound id that plays at one moment of the user interface (opening the
 // save screen, starting skip mode ...), whether the player switched it off,
 // and the other sounds the player may choose for it. The player's choices
-// are kept as text ("systemSE") in the user configuration.
+// are kept as text ("systemSE") in the user configuration. The system
+// object owns one, made through SystemServices' maker that ScreensStartup
+// installs.
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 #include "foundation/FCNList.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
+#include "system/SystemServices.h"
 
 class UxListViewControl;
 
@@ -25,7 +28,7 @@ struct UxSystemSESlot {
     FCString description;
 };
 
-class UxSystemSE {
+class UxSystemSE : public SystemServices::SystemSETable {
 public:
     static constexpr int kSlotCount = 100;
 
@@ -37,7 +40,11 @@ public:
     // slot's own sound first, named "標準音", then the entries of the text
     // "id,name;id,name"; an id listed already is left out) and the
     // description (null: empty). Slots outside 0-99 are ignored.
-    void setSlot(int slot, int soundId, bool muted, const char* description, const char* alternatives);
+    void setSlot(int slot, int soundId, bool muted, const char* description, const char* alternatives) override;
+    // Every slot undefined: flags 0, sound -1, no alternatives; the
+    // descriptions stay.
+    void clearSlots() override;
+    UxSystemSE* systemSE() override { return this; }
     // Appends an alternative unless its id is there already.
     void addAlternative(int slot, int id, const char* name);
     // The name of the alternative with that id; null when there is none or
@@ -47,7 +54,7 @@ public:
     int getAlternativeCount(int slot) const;
 
     // The id to play: -1 when muted or not defined.
-    int getSlotSoundId(int slot) const;
+    int getSlotSoundId(int slot) const override;
     int getSoundId(int slot) const;
     void setSoundId(int slot, int soundId);
     pf::DWORD getFlags(int slot) const;

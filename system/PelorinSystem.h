@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCIdString.h"
@@ -28,6 +29,7 @@
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
+#include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinCryptKeys.h"
@@ -39,6 +41,7 @@
 #include "system/SystemServices.h"
 
 class FCScenario;
+class FCVSurface24;
 class FCString;
 class FCVSurface24;
 class LocalHolder;
@@ -49,6 +52,7 @@ class PelorinSaveDataControl;
 class PelorinSelectView;
 class SelectItemManager;
 class SocialErrorItem;
+class UxSystemSE;
 class UxZpw;
 
 class PelorinSystem : public UxAdvSystem {
@@ -752,8 +756,8 @@ public:
     // The print manager's group layers shown or hidden for a message area
     // with speech-balloon flag 0x2000.
     void addShowHideGroupLayer(const PelorinMessageParam& param, bool show);
-    // The sound of a system sound slot; -1 while the system sounds are not
-    // there.
+    // The sound of a system sound slot (PelorinSystemSound.cpp): -1 when
+    // muted or undefined, for a slot outside 0 to 99, and without a table.
     int getSystemSE(int slot) const;
     // The panel pages of the settings file (action 265's table).
     void loadPanelSet(const UxZpw& settings, int mode, int flags) { panelSet_.load(settings, mode, flags); }
@@ -1298,6 +1302,151 @@ private:
 
 private:
     std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
+    // ---- Draw commands (commands/DrawCommands.cpp) ----
+
+    // Pictures onto the base layer and into layers with a transition, the
+    // zoom draw, the scene fade-out, a layer's alpha, blend and hit
+    // settings, the layers' mouse input.
+    void cmdDraw(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDrawLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDrawZoom(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdFadeOutEvent(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdCtrlLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdInputLayerControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // COPYLAYER: a layer, a picture file or the composed screen copied
+    // into layers (CopyParam, copyLayer).
+    void cmdCopyLayer(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // DRAW's record read: the picture (a local register's value for the
+    // modes from 0x8000, 0x8010 being mode 0), the mode (1 under the
+    // instant rule for the plain draws), the two late arguments by the
+    // record's int count (p14 1 for the flashbacks in a load replay) and
+    // the rectangle, none for a width of 0.
+    struct DrawCommandArgs {
+        int id = 0;
+        int mode = 0;
+        int p14 = 0;
+        int p15 = 0;
+        bool hasRegion = false;
+        FCRect region;
+    };
+    DrawCommandArgs drawCommandArgs(const CMD_DATA& record, LocalHolder& holder) const;
+    // DRAWZOOM's list into the record, its stage times settled, then reset
+    // to run at once under the instant rule.
+    void drawZoomCommandParams(const CMD_DATA& record, DrawZoomParams& params);
+    // DRAWLAYER's "alpha": the two levels of the flags for the transitions
+    // 60 and 61, else the opacity.
+    static pf::DWORD drawLayerAlpha(int kind, pf::ULONG flags, int opacity);
+    // FADEOUTEVENT's flags: bit 0x4000 dropped for a slot above 143.
+    static pf::ULONG fadeOutEventFlags(pf::ULONG flags, int slot);
+    // A picture file a script names, found in the game folder, else in the
+    // user-data folder; false (none) for a missing file and for a name
+    // with a drive, a root or a ".." part.
+    bool findScriptPicture(const FCString& name, FCString& out) const;
+
+    // ---- Sound commands (commands/SoundCommands.cpp) ----
+
+    // Music, environment sounds, the loop effect, sound effects and voices
+    // played and stopped, volumes faded and waited for, environment sounds
+    // defined, the system sound effects set.
+    void cmdPlayMusic(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopMusic(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayLoop(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopLoop(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySyncSE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopSE(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetVolume(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdWaitFadeVolume(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdDefEnv(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetSystemSound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdSetSystemSound1(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlaySound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopSound(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdPlayEnvVoice(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdStopEnvVoice(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // PLAYSE and PLAYSYNCSE: the effect (kinds 0 and 2) or the voice
+    // played as one (kind 1); the synchronous form waits for its end.
+    void cmdPlaySEEngine(CMD_DATA& record, bool asynchronous, LocalHolder& holder);
+    // The music of a PLAYMUSIC record as it is handed to playMusic: its
+    // id and fade-in (from 1,000,000 a register's value), the positions in
+    // bytes of decoded sound.
+    PlayMusicParams playMusicCommandParams(const CMD_DATA& record, LocalHolder& holder);
+    // Above this, an id or a fade-in of PLAYMUSIC names a register.
+    static constexpr int kSoundRegisterBase = 1000000;
+
+    // ---- Environment definitions and system sounds (PelorinSystemSound.cpp) ----
+
+    // An environment sound of up to four layered sounds: each layer the
+    // sound id (-1 unused), the play mode (mode 4 times itself by the
+    // fade and stops without one), that fade, the default volumes.
+    struct ENV_DATA_ {
+        struct Layer {
+            int sound = -1;
+            int mode = 0;
+            int fade = 0;
+            int left = 0;
+            int right = 0;
+        };
+        static constexpr int kLayers = 4;
+        static constexpr int kTimedMode = 4;
+        int key = -1;
+        Layer layers[kLayers];
+    };
+    // The first definition with the key; null when there is none.
+    ENV_DATA_* findEnv(int key);
+    // The definition of the key, made and appended when there is none.
+    ENV_DATA_& defineEnv(int key);
+    int getEnvCount() const { return static_cast<int>(envs_.size()); }
+    // Layer 0 of the type's definition with the fade and volumes on the
+    // channel, layers 1 to 3 on the next three at their own volumes and
+    // without fade (a negative volume: the layer's own); false when no
+    // definition has the key.
+    bool playEnvLocal(int type, int fade, int channel, int left, int right) override;
+    // Layers 1 to 3 stopped at once, layer 0 faded (at once for mode 4);
+    // false when no definition has the key.
+    bool stopEnvLocal(int type, int fade, int channel) override;
+    // The system sound-effect table (screens/' UxSystemSE, through the
+    // services' maker), which the game's sound-effect dialog lists; null
+    // without a maker.
+    UxSystemSE* getSystemSEObject() const;
+    SystemServices::SystemSETable* systemSETable() const { return systemSE_.get(); }
+
+private:
+    // The table made and handed to the engine manager; taken back.
+    void initSystemSE();
+    void exitSystemSE();
+
+    std::vector<std::unique_ptr<ENV_DATA_>> envs_;
+    std::unique_ptr<SystemServices::SystemSETable> systemSE_;
+
+public:
+
+    // ---- Layer copies and snap lists (PelorinSystemCopyLayer.cpp) ----
+
+    // The source's rectangle (sizes of 0 or less: the source's) into the
+    // target layer and each extra target, under the viewport's lock, as
+    // the flags say: the colour, the alpha plane, stretched when the sizes
+    // differ. A target layer not in use is made first (the size given,
+    // else the source's), at the target position, and the copy goes to its
+    // top left. Nothing when the source or the target is not given; so far
+    // sources and targets are script layers and the held picture.
+    void copyLayer(const CopyParam& param);
+    // The snap list of everything below layer n: "-1" for 0, "-1.0" for 1,
+    // else "-1.0-" and n - 1.
+    static void createSnapList(FCString& out, int layer);
+    // A snap list's elements ("." between them) appended as slot pairs: -1
+    // the background (-1, -1), an id (id, id), two ids joined by "-" (the
+    // smaller, the larger) when both slots lie in 0 to 255; ids mapped by
+    // cmdLid2lid.
+    void createSnapList(const FCString& text, FCNList<UxPairInt>& pairs);
+    // The layers of the pairs that are in use, in their stacking order,
+    // over the background for a pair of -1, drawn into the picture.
+    void composeSnapList(FCVSurface24& target, const FCNList<UxPairInt>& pairs);
+
+private:
+    void copyLayerTo(const CopyParam& param, int id, int x, int y, int width, int height);
 
 public:
 

@@ -89,6 +89,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     liteInit();
     initLocal();
     infoDialogState_ = SystemServices::makeInfoDialogState();
+    initSystemSE();
     initMovingLayer();
     clearDelayedAction();
     initHistory2(1);
@@ -101,6 +102,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
 }
 
 PelorinSystem::~PelorinSystem() {
+    exitSystemSE();
     exitConsoleCommandUty();
     exitHistory2();
     exitRDH();

@@ -140,6 +140,3 @@ void PelorinSystem::addShowHideGroupLayer(const PelorinMessageParam& param, bool
     if (PelorinPrintManager* manager = PelorinPrintManager::of(*this)) manager->setShowHideGroupLayers(show);
 }
 
-// The system sounds come with the system screens; until then no slot has
-// a sound.
-int PelorinSystem::getSystemSE(int /*slot*/) const { return -1; }

@@ -9,6 +9,7 @@ std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
 std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
+std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 
 }  // namespace
 
@@ -54,5 +55,14 @@ SystemServices::InfoDialogStateMaker SystemServices::installInfoDialogStateMaker
 
 std::unique_ptr<SystemServices::InfoDialogState> SystemServices::makeInfoDialogState() {
     const InfoDialogStateMaker maker = infoDialogStateMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker maker) {
+    return systemSEMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
+    const SystemSEMaker maker = systemSEMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }

@@ -9,6 +9,8 @@
 // screens/ also makes the state of the system object's don't-show-again
 // dialogs (InfoDialogState), which it keeps in a widgets/ class; the
 // system object only holds it.
+// screens/ also installs the maker of the system sound-effect table; a
+// system object without one has no table (every system sound is -1).
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -19,6 +21,7 @@
 #include <memory>
 
 class PelorinSystem;
+class UxSystemSE;
 
 class SystemServices {
 public:
@@ -78,4 +81,26 @@ public:
     static InfoDialogStateMaker installInfoDialogStateMaker(InfoDialogStateMaker maker);
     // A new state; null without a maker.
     static std::unique_ptr<InfoDialogState> makeInfoDialogState();
+    // The system sound-effect table (100 slots) as the system object and
+    // its commands use it.
+    class SystemSETable {
+    public:
+        virtual ~SystemSETable() = default;
+        // The slot's sound, its mute switch, its description and its
+        // choices ("id,name" pairs separated by ";"); null leaves the
+        // description or the choices empty. Slots outside 0 to 99 are
+        // ignored.
+        virtual void setSlot(int slot, int soundId, bool muted, const char* description, const char* choices) = 0;
+        // Every slot: flags 0, no sound, no choices; the descriptions stay.
+        virtual void clearSlots() = 0;
+        // The sound to play; -1 when muted or not defined.
+        virtual int getSlotSoundId(int slot) const = 0;
+        // The table itself, which the engine manager hands to the game's
+        // sound-effect dialog.
+        virtual UxSystemSE* systemSE() = 0;
+    };
+    using SystemSEMaker = std::unique_ptr<SystemSETable> (*)();
+    static SystemSEMaker installSystemSEMaker(SystemSEMaker maker);
+    // A new table; null without a maker.
+    static std::unique_ptr<SystemSETable> makeSystemSE();
 };

@@ -130,6 +130,31 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
     {266, &PelorinSystem::cmdMaskBlur},
+    {74, &PelorinSystem::cmdDraw},
+    {75, &PelorinSystem::cmdDrawLayer},
+    {76, &PelorinSystem::cmdDrawZoom},
+    {78, &PelorinSystem::cmdFadeOutEvent},
+    {138, &PelorinSystem::cmdCtrlLayer},
+    {139, &PelorinSystem::cmdInputLayerControl},
+    {248, &PelorinSystem::cmdCopyLayer},
+    {50, &PelorinSystem::cmdPlayMusic},
+    {51, &PelorinSystem::cmdStopMusic},
+    {52, &PelorinSystem::cmdPlayEnv},
+    {53, &PelorinSystem::cmdStopEnv},
+    {54, &PelorinSystem::cmdPlayLoop},
+    {55, &PelorinSystem::cmdStopLoop},
+    {56, &PelorinSystem::cmdPlaySE},
+    {57, &PelorinSystem::cmdStopSE},
+    {58, &PelorinSystem::cmdPlaySyncSE},
+    {59, &PelorinSystem::cmdSetVolume},
+    {60, &PelorinSystem::cmdWaitFadeVolume},
+    {70, &PelorinSystem::cmdDefEnv},
+    {190, &PelorinSystem::cmdSetSystemSound},
+    {230, &PelorinSystem::cmdPlaySound},
+    {231, &PelorinSystem::cmdStopSound},
+    {234, &PelorinSystem::cmdSetSystemSound1},
+    {240, &PelorinSystem::cmdPlayEnvVoice},
+    {241, &PelorinSystem::cmdStopEnvVoice},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -158,16 +183,11 @@ const std::vector<int> kTableOpenIds = {
     211, 221, 222, 249, 250,
     // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
     45, 189, 192, 193, 194, 195,
-    // draw: DRAW DRAWLAYER DRAWZOOM FADEOUTEVENT CTRLLAYER INPUTLAYER COPYLAYER
-    74, 75, 76, 78, 138, 139, 248,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
-    // sound: PLAYMUSIC STOPMUSIC PLAYENV STOPENV PLAYLOOP STOPLOOP PLAYSE STOPSE PLAYSYNCSE SETVOLUME
-    //   WAITFADEVOLUME DEFENV SETSYSTEMSOUND PLAYSOUND STOPSOUND SETSYSTEMSOUND1 PLAYENVVOICE STOPENVVOICE
-    50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 70, 190, 230, 231, 234, 240, 241,
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
     // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS

@@ -2,6 +2,9 @@
 // player's text form and the names the dialog shows.
 #include "screens/UxSystemSE.h"
 
+#include "screens/ScreensStartup.h"
+#include "system/SystemServices.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +52,33 @@ TEST(UxSystemSE, NamesOfSlotsWithoutDescription) {
     EXPECT_STREQ(table.slotName(40).getText(), "\x83\x86\x81\x5B\x83\x55\x81\x5B\x92\xE8\x8B\x60 40");
     table.setSlot(40, 1, false, "Door", nullptr);
     EXPECT_STREQ(table.slotName(40).getText(), "Door");
+}
+
+TEST(UxSystemSE, ClearedSlotsKeepTheirDescriptions) {
+    UxSystemSE table;
+    table.setSlot(40, 12, true, "Bell", "13,Chime");
+    table.setSlot(9, 20, false, nullptr, nullptr);
+    table.clearSlots();
+    EXPECT_EQ(table.getSoundId(40), -1);
+    EXPECT_EQ(table.getFlags(40), 0u);
+    EXPECT_EQ(table.getAlternativeCount(40), 0);
+    EXPECT_EQ(table.getSlotSoundId(9), -1);
+    EXPECT_STREQ(table.slotName(40).getText(), "Bell");
+    EXPECT_EQ(text(table), "");
+}
+
+// The system object's table comes from screens/: the maker that
+// ScreensStartup installs makes a UxSystemSE.
+TEST(UxSystemSE, ScreensStartupInstallsTheMaker) {
+    const SystemServices::SystemSEMaker previous = SystemServices::installSystemSEMaker(nullptr);
+    EXPECT_EQ(SystemServices::makeSystemSE(), nullptr);
+    ScreensStartup::install();
+    const std::unique_ptr<SystemServices::SystemSETable> table = SystemServices::makeSystemSE();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->systemSE(), nullptr);
+    table->setSlot(4, 30, false, nullptr, nullptr);
+    EXPECT_EQ(table->systemSE()->getSoundId(4), 30);
+    SystemServices::installSystemSEMaker(previous);
 }
 
 }  // namespace
