@@ -53,9 +53,7 @@ void layOut(State& state) {
 
 // A row's check box changed: the slot in column 2 follows it.
 void followCheck(ListState& state, const pf::NMLISTVIEW& change) {
-    if (!state.filled || (change.uChanged & pf::LVIF_STATE) == 0 ||
-        ((change.uNewState ^ change.uOldState) & pf::LVIS_STATEIMAGEMASK) == 0)
-        return;
+    if (!state.filled || !UxListViewControl::isCheckChange(change)) return;
     const int slot = static_cast<int>(state.list.getCellUInt(change.iItem, kShownSlotColumn));
     state.table->setSlotMute(slot, (change.uNewState >> 12) != 2);
 }

@@ -387,11 +387,9 @@ bool UxListViewControl::deleteItem(int item) {
 
 void UxListViewControl::reset() {
     if (!control_) return;
-    std::vector<UxLVCRow*> held;
-    for (int item = 0; item < getItemCount(); ++item)
-        if (UxLVCRow* row = rowOf(item)) held.push_back(row);
+    // Every array goes, also those of rows the control lost some other way.
     pf::SendMessageA(control_, pf::LVM_DELETEALLITEMS, 0, 0);
-    for (UxLVCRow* row : held) release(row);
+    rows_.clear();
     for (int column = getColumnCount() - 1; column >= 0; --column)
         pf::SendMessageA(control_, pf::LVM_DELETECOLUMN, static_cast<pf::WPARAM>(column), 0);
     for (FCImageList& list : images_) list.destroy();

@@ -8,13 +8,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "foundation/FCResource.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ListView.h"
+#include "platform/system/Resources.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowPicture.h"
@@ -416,6 +419,59 @@ TEST_F(ListViewWrapperTest, DroppedFilesBecomeCheckedRowsAndOutsideWheelsGoToThe
     EXPECT_EQ(turn(area.left, area.top), 0);
     list_.stopForwarding(pf::WM_MOUSEWHEEL);
     EXPECT_EQ(turn(area.right + 5, area.top + 5), 0);
+}
+
+// Image lists from the resource module's bitmaps, handed to the list; a
+// drag of image 0; a reset takes them away.
+TEST_F(ListViewWrapperTest, ImageListsComeFromTheResourceModule) {
+    auto* module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7611});
+    // A packed 24-bit DIB of 6 x 2 pixels: three images of 2 x 2.
+    std::vector<pf::BYTE> packed(40 + 2 * 20, 0);
+    pf::BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = 6;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::memcpy(packed.data(), &header, sizeof header);
+    pf::addResource(module, pf::RT_BITMAP, 410, packed);
+    const pf::HMODULE previous = FCResource::getModule();
+    FCResource::setModule(module);
+
+    threeColumns();
+    EXPECT_FALSE(list_.loadImageList(410, 2, pf::CLR_NONE, 1, 3)) << "no such list";
+    EXPECT_FALSE(list_.loadSmallImageList(411, 2, pf::CLR_NONE, 1)) << "no such bitmap";
+    ASSERT_TRUE(list_.loadSmallImageList(410, 2, pf::CLR_NONE, 1));
+    FCImageList& small = list_.getImageList(pf::LVSIL_SMALL);
+    EXPECT_EQ(reinterpret_cast<pf::HIMAGELIST>(pf::SendMessageA(control_, pf::LVM_GETIMAGELIST, pf::LVSIL_SMALL, 0)),
+              small.getHandle());
+    EXPECT_EQ(pf::ImageList_GetImageCount(small.getHandle()), 3);
+    EXPECT_EQ(small.getIconWidth(), 2);
+    EXPECT_EQ(small.getIconHeight(), 2);
+
+    ASSERT_EQ(list_.setCellText(0, 0, "pictured", -1, -1, 2), 0);
+    pf::LVITEMA item{};
+    item.mask = pf::LVIF_IMAGE;
+    pf::SendMessageA(control_, pf::LVM_GETITEMA, 0, reinterpret_cast<pf::LPARAM>(&item));
+    EXPECT_EQ(item.iImage, 2);
+    EXPECT_TRUE(list_.changeCellText(0, 0, nullptr, -1, -1, -2));
+    EXPECT_EQ(list_.getCell(0, 0)->image, -1) << "-2 takes the image away";
+
+    EXPECT_EQ(list_.getHeader().getItemCount(), 3);
+    EXPECT_TRUE(list_.getHeader().isValidItem(2));
+    EXPECT_FALSE(list_.getHeader().isValidItem(3));
+
+    FCImageList drag;
+    EXPECT_FALSE(drag.beginDrag(1, 1, nullptr)) << "an empty list has nothing to drag";
+    ASSERT_TRUE(drag.load(410, 2, pf::CLR_NONE, 1));
+    EXPECT_TRUE(drag.beginDrag(1, 1, nullptr));
+    drag.endDrag();
+    EXPECT_EQ(drag.getHandle(), nullptr);
+
+    list_.reset();
+    EXPECT_EQ(small.getHandle(), nullptr);
+    FCResource::setModule(previous);
+    pf::removeResources(module);
 }
 
 // ---- The layout of a wrapped control ----
