@@ -115,6 +115,7 @@ void FCWaveDevice::start(int channel, bool rewind) {
     {
         FCLock guard(playLock_);
         if (!isListed(target)) active_.push_back(target);
+        askWake();
     }
     if (prepared > 0) return;
     // The first sound of a repeat comes when the delay timer of the device
@@ -218,6 +219,12 @@ void FCWaveDevice::setChannelCallback(int channel, FCWaveNotify* notify, int arg
     if (!target) return;
     target->setEndNotify(notify, argument);
     if (notify) notify->setChannel(target);
+}
+
+void FCWaveDevice::startRecording() {
+    recording_.store(true);
+    FCLock guard(playLock_);
+    askWake();
 }
 
 bool FCWaveDevice::isOpen() const { return found_ && waveOut_.load() != nullptr; }

@@ -4,7 +4,12 @@
 // comes back played: every playing channel adds its next block into a
 // 32-bit accumulator, written out as 16-bit samples (copied for one
 // channel, clamped for several). When idle the thread lets the channels
-// decode ahead. The thread also runs every channel timer (fades, delayed
+// decode ahead. While no channel is listed and nothing is recorded, a
+// buffer that comes back rests instead of going out again with silence, so
+// a quiet device does no work; the first channel started (or recording
+// started) sends the resting buffers out again at once with silence, behind
+// whatever is still queued, so that the channel sounds from the next buffer
+// that comes back, in the same time as on a device that never rested. The thread also runs every channel timer (fades, delayed
 // starts, repeats), so fades and delayed starts reach it as thread messages
 // that it acknowledges through an event.
 //
@@ -47,6 +52,7 @@ public:
     static constexpr pf::UINT kQuit = 1570;
     static constexpr pf::UINT kFade = 1571;        // wParam: a FadeRequest
     static constexpr pf::UINT kDelayedStart = 1572;  // wParam channel, lParam seconds
+    static constexpr pf::UINT kWake = 1573;          // the resting buffers go out again
 
     // What a fade asks of the device thread.
     struct FadeRequest {
@@ -109,7 +115,7 @@ public:
     void clearRecording();
     // Records have been prepared (and not cleared since).
     bool hasRecording() const;
-    void startRecording() { recording_.store(true); }
+    void startRecording();
     void stopRecording() { recording_.store(false); }
     bool isRecording() const { return recording_.load(); }
     // Writes up to n filled records at 44100 or 22050 Hz, stereo or mono
@@ -148,6 +154,14 @@ private:
     void output(pf::WAVEHDR* header);
     void mix(pf::WAVEHDR* header);
     void mixAndOutput(pf::WAVEHDR* header);
+    // Play-list lock taken: true (and the buffer rests) when nothing is
+    // listed and nothing is recorded.
+    bool rest(pf::WAVEHDR* header);
+    // Writes every resting buffer with silence; on the device thread.
+    void wakeResting();
+    // Play-list lock held: asks the device thread to wake the resting
+    // buffers, when there are any.
+    void askWake();
     void rewriteFailed();
     void offerTimer(pf::UINT_PTR timerId);
     void decodeAheadAll(int blocks);
@@ -174,6 +188,8 @@ private:
     std::array<pf::WAVEHDR, kBuffers> headers_{};
     // Buffers whose write failed, written again at the next buffer done.
     std::array<bool, kBuffers> failed_{};
+    // Buffers held back while nothing plays; guarded by the play-list lock.
+    std::array<bool, kBuffers> resting_{};
     FCThread thread_;
     // The device thread's id while it runs, else 0.
     std::atomic<pf::DWORD> threadId_{0};

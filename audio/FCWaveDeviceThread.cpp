@@ -105,6 +105,9 @@ int FCWaveDevice::threadProc() {
             acknowledge_.set();
             break;
         }
+        case kWake:
+            wakeResting();
+            break;
         case kDelayedStart:
             if (FCWaveChannel* target = getChannel(static_cast<int>(message.wParam)))
                 target->setDelayTimer(static_cast<int>(message.lParam));
@@ -203,6 +206,10 @@ void FCWaveDevice::closeOutput() {
     pf::waveOutReset(handle);
     for (pf::WAVEHDR& header : headers_) pf::waveOutUnprepareHeader(handle, &header, sizeof(pf::WAVEHDR));
     failed_.fill(false);
+    {
+        FCLock guard(playLock_);
+        resting_.fill(false);
+    }
     close();
     stopListed();
 }
@@ -242,8 +249,40 @@ void FCWaveDevice::rewriteFailed() {
 }
 
 void FCWaveDevice::mixAndOutput(pf::WAVEHDR* header) {
+    if (rest(header)) return;
     mix(header);
     output(header);
+}
+
+bool FCWaveDevice::rest(pf::WAVEHDR* header) {
+    FCLock guard(playLock_);
+    if (!active_.empty() || recording_.load()) return false;
+    resting_[static_cast<std::size_t>(header - headers_.data())] = true;
+    return true;
+}
+
+void FCWaveDevice::askWake() {
+    if (std::find(resting_.begin(), resting_.end(), true) == resting_.end()) return;
+    const pf::DWORD id = threadId_.load();
+    if (id != 0) pf::PostThreadMessageA(id, kWake, 0, 0);
+}
+
+void FCWaveDevice::wakeResting() {
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        {
+            FCLock guard(playLock_);
+            if (!resting_[i]) continue;
+            resting_[i] = false;
+        }
+        // Woken buffers go out silent and the channels start in the next
+        // buffer that comes back, as on a device that never rested: mixed
+        // at once, the whole ring would take a short sound in one go and a
+        // wait for its end would return before it had played.
+        std::memset(headers_[i].lpData, 0, kBufferBytes);
+        output(&headers_[i]);
+        // As after a buffer done: a refused write is tried again at once.
+        rewriteFailed();
+    }
 }
 
 void FCWaveDevice::mix(pf::WAVEHDR* header) {

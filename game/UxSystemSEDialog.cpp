@@ -12,6 +12,9 @@ constexpr int kSlotColumn = 1;
 constexpr int kShownSlotColumn = 2;
 constexpr int kSoundColumn = 3;
 constexpr int kChoiceColumn = 5;
+// The room of the column definitions, their ends included.
+constexpr int kSlotListColumns = 7;
+constexpr int kChoiceListColumns = 3;
 
 // The buttons beside the list stay at the right edge; the closing buttons
 // in the bottom-right corner.
@@ -44,22 +47,20 @@ void answer(pf::HWND dialog, pf::LRESULT result) {
 // The list fills the dialog and the anchored buttons follow its edges.
 template <class State>
 void layOut(State& state) {
-    state.list.layout(UxViewControl::kStretchWidth | UxViewControl::kStretchHeight);
+    state.list.layout(UxViewControl::kFollowRightBottom);
     state.dialog->layoutAnchors();
 }
 
 // A row's check box changed: the slot in column 2 follows it.
 void followCheck(ListState& state, const pf::NMLISTVIEW& change) {
-    if (!state.filled || (change.uChanged & pf::LVIF_STATE) == 0 ||
-        ((change.uNewState ^ change.uOldState) & pf::LVIS_STATEIMAGEMASK) == 0)
-        return;
+    if (!state.filled || !UxListViewControl::isCheckChange(change)) return;
     const int slot = static_cast<int>(state.list.getCellUInt(change.iItem, kShownSlotColumn));
     state.table->setSlotMute(slot, (change.uNewState >> 12) != 2);
 }
 
 void setAll(ListState& state, bool muted) {
     state.table->setAllMute(muted);
-    for (int row = 0; row < state.list.getItemCount(); ++row) state.list.setCheck(row, !muted);
+    for (int row = 0; row < state.list.getItemCount(); ++row) state.list.setChecked(row, !muted);
 }
 
 // Runs the chooser for the first selected row when its slot offers a choice.
@@ -87,7 +88,8 @@ pf::INT_PTR listProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::L
         auto& state = *reinterpret_cast<ListState*>(lParam);
         state.dialog->attach(dialog, lParam);
         state.list.attach(dialog, UxSystemSEDialog::kListItem);
-        state.table->listSlots(state.list);
+        UxLVColumn columns[kSlotListColumns];
+        state.table->listSlots(state.list, columns);
         state.filled = true;
         for (int button : {UxSystemSEDialog::kMuteAllButton, UxSystemSEDialog::kUnmuteAllButton,
                            UxSystemSEDialog::kChooseButton})
@@ -106,7 +108,7 @@ pf::INT_PTR listProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::L
         if (header.idFrom != UxSystemSEDialog::kListItem) return 0;
         if (header.code == pf::LVN_ITEMCHANGED) followCheck(*state, *reinterpret_cast<const pf::NMLISTVIEW*>(lParam));
         if (header.code == pf::NM_CUSTOMDRAW) {
-            answer(dialog, state->list.customDraw(lParam));
+            answer(dialog, state->list.customDraw(*reinterpret_cast<pf::NMLVCUSTOMDRAW*>(lParam)));
             return 1;
         }
         if (header.code == pf::NM_DBLCLK || header.code == pf::NM_RETURN) chooseForSelection(dialog, *state);
@@ -150,7 +152,8 @@ pf::INT_PTR chooserProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf
         auto& state = *reinterpret_cast<ChooserState*>(lParam);
         state.dialog->attach(dialog, lParam);
         state.list.attach(dialog, UxSystemSEDialog::kListItem);
-        state.table->listAlternatives(state.slot, state.list);
+        UxLVColumn columns[kChoiceListColumns];
+        state.table->listAlternatives(state.slot, state.list, columns);
         state.dialog->addAnchor(pf::IDOK, kCorner);
         state.dialog->addAnchor(pf::IDCANCEL, kCorner);
         return 1;
@@ -165,7 +168,7 @@ pf::INT_PTR chooserProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf
         const auto& header = *reinterpret_cast<const pf::NMHDR*>(lParam);
         if (header.idFrom != UxSystemSEDialog::kListItem) return 0;
         if (header.code == pf::NM_CUSTOMDRAW) {
-            answer(dialog, state->list.customDraw(lParam));
+            answer(dialog, state->list.customDraw(*reinterpret_cast<pf::NMLVCUSTOMDRAW*>(lParam)));
             return 1;
         }
         if (header.code == pf::NM_DBLCLK || header.code == pf::NM_RETURN) takeChoice(dialog, *state);

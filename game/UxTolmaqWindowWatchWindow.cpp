@@ -65,15 +65,14 @@ WatchWindowState* watchStateOf(pf::HWND dialog) {
 }
 
 void setWatchColumns(UxListViewControl& list) {
-    static const char* const titles[] = {"id", "value", "memo"};
-    static const int widths[] = {50, 70, 200};
-    list.insertColumns(titles, widths, 3);
+    const UxLVColumn columns[] = {{"id", 50}, {"value", 70}, {"memo", 200}, {}};
+    list.insertColumns(columns);
 }
 
 // The list made again from the table, under its lock.
 void listWatchTable(UxListViewControl& list, WatchTable& table) {
     FCLock hold(table.lock);
-    list.setRedraw(false);
+    list.suspendRedraw();
     list.reset();
     setWatchColumns(list);
     int row = 0;
@@ -83,7 +82,7 @@ void listWatchTable(UxListViewControl& list, WatchTable& table) {
         list.setCellText(row, 2, entry.getText(), -1, -1, -1, 0);
         ++row;
     }
-    list.setRedraw(true);
+    list.resumeRedraw();
 }
 
 pf::INT_PTR watchAddProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
@@ -170,7 +169,7 @@ pf::INT_PTR watchWindowProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam
         pf::SetWindowLongPtrA(dialog, pf::DWLP_USER, reinterpret_cast<pf::LONG_PTR>(state));
         state->dialog->attach(dialog, lParam);
         state->list.attach(dialog, kWatchList);
-        state->list.setGridLines(true);
+        state->list.enableGridLines();
         setWatchColumns(state->list);
         for (int button : {kWatchAdd, kWatchRemove, kWatchClear}) state->dialog->addAnchor(button, kWatchRightEdge);
         for (int button : {kWatchSave, kWatchLoad, static_cast<int>(pf::IDCANCEL)})
@@ -181,13 +180,13 @@ pf::INT_PTR watchWindowProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam
     if (state == nullptr) return 0;
     switch (message) {
     case pf::WM_SIZE:
-        state->list.layout(UxViewControl::kStretchWidth | UxViewControl::kStretchHeight);
+        state->list.layout(UxViewControl::kFollowRightBottom);
         state->dialog->layoutAnchors();
         return 0;
     case pf::WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const pf::NMHDR*>(lParam);
         if (header.idFrom != kWatchList || header.code != pf::NM_CUSTOMDRAW) return 0;
-        pf::SetWindowLongPtrA(dialog, pf::DWLP_MSGRESULT, state->list.customDraw(lParam));
+        pf::SetWindowLongPtrA(dialog, pf::DWLP_MSGRESULT, state->list.customDraw(*reinterpret_cast<pf::NMLVCUSTOMDRAW*>(lParam)));
         return 1;
     }
     case pf::WM_APP:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/FCRandom.h"
+#include "platform/controls/ListView.h"
 #include "widgets/UxListViewControl.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr const char* kFixedNames[] = {
     "\x83\x49\x81\x5B\x83\x67\x81\x46\x92\xE2\x8E\x7E"};
 constexpr int kFixedCount = 19;
 constexpr int kFirstGameSlot = 30;
+// The hidden column that holds a row's slot number.
+constexpr int kSlotNumberColumn = 1;
 // The background of the rows that offer a choice, and of the current choice.
 constexpr pf::LONG kChoiceRowColour = 0x80F0F0;
 constexpr pf::LONG kCurrentChoiceColour = 0x80C0F0;
@@ -182,52 +185,60 @@ FCString UxSystemSE::slotName(int slot) const {
     return FCString((std::string(slot < kFirstGameSlot ? "\x83\x56\x83\x58\x83\x65\x83\x80\x92\xE8\x8B\x60 " : "\x83\x86\x81\x5B\x83\x55\x81\x5B\x92\xE8\x8B\x60 ") + decimal(slot)).c_str());
 }
 
-void UxSystemSE::listSlots(UxListViewControl& list) const {
-    list.setRedraw(false);
+void UxSystemSE::listSlots(UxListViewControl& list, UxLVColumn* columns) const {
+    list.suspendRedraw();
     list.reset();
-    list.setGridLines(true);
-    list.setCheckBoxes(true);
+    list.enableGridLines();
+    list.enableCheckBoxes();
     // "ID 説明", "SE 解説"
-    const char* const titles[] = {"", "", "ID", "SE", "ID \x90\xE0\x96\xBE", "SE \x89\xF0\x90\xE0"};
-    const int widths[] = {32, 0, 32, 32, 176, 200};
-    list.insertColumns(titles, widths, 6);
+    columns[0].set("", 32);
+    columns[1].set("", 0);  // the slot number, hidden
+    columns[2].set("ID", 32);
+    columns[3].set("SE", 32);
+    columns[4].set("ID \x90\xE0\x96\xBE", 176);
+    columns[5].set("SE \x89\xF0\x90\xE0", 200);
+    columns[6].clear();
+    list.insertColumns(columns);
     int row = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const UxSystemSESlot& s = slots_[static_cast<std::size_t>(slot)];
         if (s.soundId < 0) continue;
         const pf::LONG back = s.alternatives.getCount() >= 2 ? kChoiceRowColour : -1;
         const char* current = getCurrentAlternativeName(slot);
-        list.setCellText(row, 0, "", -1, -1, -1, slot);
-        list.setCellText(row, 1, decimal(slot).c_str(), -1, -1, -1, 0);
-        list.setCellText(row, 2, decimal(slot).c_str(), -1, back, -1, 0);
-        list.setCellText(row, 3, decimal(s.soundId).c_str(), -1, back, -1, 0);
-        list.setCellText(row, 4, slotName(slot).getText(), -1, back, -1, 0);
-        list.setCellText(row, 5, current != nullptr ? current : "", -1, back, -1, 0);
-        list.setCheck(row, (s.flags & UxSystemSESlot::kMuted) == 0);
+        row = list.setCellText(row, 0, "");
+        if (row < 0) break;
+        list.setCellInt(row, kSlotNumberColumn, slot);
+        list.setCellInt(row, 2, slot, -1, back);
+        list.setCellInt(row, 3, s.soundId, -1, back);
+        list.setCellText(row, 4, slotName(slot).getText(), -1, back);
+        list.setCellText(row, 5, current != nullptr ? current : "", -1, back);
+        list.setChecked(row, (s.flags & UxSystemSESlot::kMuted) == 0);
         ++row;
     }
-    list.fitColumns();
-    list.setRedraw(true);
+    for (int column : {0, 2, 3, 4, 5}) list.setColumnWidth(column, pf::LVSCW_AUTOSIZE);
+    list.resumeRedraw();
 }
 
-void UxSystemSE::listAlternatives(int slot, UxListViewControl& list) const {
-    list.setRedraw(false);
+void UxSystemSE::listAlternatives(int slot, UxListViewControl& list, UxLVColumn* columns) const {
+    list.suspendRedraw();
     list.reset();
-    list.setGridLines(true);
+    list.enableGridLines();
     // "SE 説明"
-    const char* const titles[] = {"SE", "SE \x90\xE0\x96\xBE"};
-    const int widths[] = {32, 200};
-    list.insertColumns(titles, widths, 2);
+    columns[0].set("SE", 32);
+    columns[1].set("SE \x90\xE0\x96\xBE", 200);
+    columns[2].clear();
+    list.insertColumns(columns);
     if (valid(slot)) {
         const UxSystemSESlot& s = slots_[static_cast<std::size_t>(slot)];
         int row = 0;
         FCNListConstIterator<FCIdString> it(&s.alternatives);
         for (const FCIdString* entry = it.next(); entry != nullptr; entry = it.next(), ++row) {
             const pf::LONG back = entry->getId() == s.soundId ? kCurrentChoiceColour : -1;
-            list.setCellText(row, 0, decimal(entry->getId()).c_str(), -1, back, -1, entry->getId());
-            list.setCellText(row, 1, entry->getText(), -1, back, -1, 0);
+            row = list.setCellInt(row, 0, entry->getId(), -1, back);
+            if (row < 0) break;
+            list.setCellText(row, 1, entry->getText(), -1, back);
         }
     }
-    list.fitColumns();
-    list.setRedraw(true);
+    for (int column : {0, 1}) list.setColumnWidth(column, pf::LVSCW_AUTOSIZE);
+    list.resumeRedraw();
 }

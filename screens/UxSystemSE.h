@@ -16,6 +16,7 @@
 #include "system/SystemServices.h"
 
 class UxListViewControl;
+class UxLVColumn;
 
 // One slot of the table.
 struct UxSystemSESlot {
@@ -68,12 +69,14 @@ public:
     void fromString(const char* text);
 
     // The list of the sound-effect dialog: a row per defined slot (check box
-    // on when it sounds; columns: check, slot (hidden), slot, sound, name,
-    // the current alternative's name); rows with alternatives highlighted.
-    void listSlots(UxListViewControl& list) const;
+    // on when it sounds; columns: check, slot number (hidden), slot, sound,
+    // name, the current alternative's name); rows with alternatives
+    // highlighted. The column definitions are written into `columns`,
+    // which has room for 7.
+    void listSlots(UxListViewControl& list, UxLVColumn* columns) const;
     // The list of the chooser: a row per alternative of the slot (id, name),
-    // the current one highlighted.
-    void listAlternatives(int slot, UxListViewControl& list) const;
+    // the current one highlighted; `columns` has room for 3.
+    void listAlternatives(int slot, UxListViewControl& list, UxLVColumn* columns) const;
 
     // The name the dialog shows for a slot.
     FCString slotName(int slot) const;

@@ -28,8 +28,7 @@ constexpr pf::UINT kDeviceDialogTitleId = 2367;
 constexpr pf::UINT kChooseTextId = 2368;
 constexpr pf::UINT kConfirmCaptionId = 2369;
 constexpr pf::UINT kConfirmTextId = 2370;
-constexpr const char* kColumnTitles[] = {"id", "name", "ch", "play", "flag"};
-constexpr int kColumnWidths[] = {32, 160, 120, 120, 120};
+constexpr int kDeviceColumns = 5;
 
 // What the procedure works with, kept in the dialog's user field.
 struct DeviceDialogState {
@@ -43,9 +42,11 @@ DeviceDialogState* stateOf(pf::HWND dialog) {
 }
 
 void fillDevices(UxListViewControl& list) {
-    list.setRedraw(false);
+    const UxLVColumn columns[kDeviceColumns + 1] = {{"id", 32},   {"name", 160}, {"ch", 120},
+                                                    {"play", 120}, {"flag", 120}, {}};
+    list.suspendRedraw();
     list.reset();
-    list.insertColumns(kColumnTitles, kColumnWidths, 5);
+    list.insertColumns(columns);
     int row = 0;
     for (const auto& [number, caps] : FCWaveDevice::getDeviceTable()) {
         const bool fit = (caps.dwFormats & pf::WAVE_FORMAT_4S16) != 0;
@@ -54,15 +55,15 @@ void fillDevices(UxListViewControl& list) {
         std::snprintf(name, sizeof(name), "%.*s", static_cast<int>(pf::MAXPNAMELEN), caps.szPname);
         char flags[16];
         std::snprintf(flags, sizeof(flags), "0x%08x", static_cast<unsigned>(caps.dwSupport));
-        list.setCellText(row, 0, std::to_string(number).c_str(), colour, -1, -1, static_cast<pf::LPARAM>(number));
+        list.setCellText(row, 0, std::to_string(number).c_str(), colour, -1, -1, static_cast<int>(number));
         list.setCellText(row, 1, name, colour, -1, -1, 0);
         list.setCellText(row, 2, std::to_string(caps.wChannels).c_str(), colour, -1, -1, 0);
         list.setCellText(row, 3, fit ? "OK" : "NG", colour, -1, -1, 0);
         list.setCellText(row, 4, flags, colour, -1, -1, 0);
         ++row;
     }
-    list.fitColumns();
-    list.setRedraw(true);
+    for (int column = 0; column < kDeviceColumns; ++column) list.setColumnWidth(column, pf::LVSCW_AUTOSIZE_USEHEADER);
+    list.resumeRedraw();
 }
 
 void initialise(pf::HWND window, DeviceDialogState& state) {
@@ -126,13 +127,13 @@ pf::INT_PTR UxWaveDeviceDialog::deviceDialogProc(pf::HWND dialog, pf::UINT messa
     switch (message) {
     case pf::WM_SIZE:
         state->dialog->layoutAnchors();
-        state->list.layout(UxViewControl::kStretchWidth | UxViewControl::kStretchHeight);
+        state->list.layout(UxViewControl::kFollowRightBottom);
         return 0;
     case pf::WM_NOTIFY: {
         const auto* header = reinterpret_cast<const pf::NMHDR*>(lParam);
         if (!header || static_cast<int>(header->idFrom) != state->choice->listControl) return 0;
         if (header->code == pf::NM_CUSTOMDRAW) {
-            pf::SetWindowLongPtrA(dialog, pf::DWLP_MSGRESULT, state->list.customDraw(lParam));
+            pf::SetWindowLongPtrA(dialog, pf::DWLP_MSGRESULT, state->list.customDraw(*reinterpret_cast<pf::NMLVCUSTOMDRAW*>(lParam)));
             return 1;
         }
         if (header->code == pf::NM_DBLCLK) {

@@ -77,6 +77,35 @@ TEST_F(FCWaveDeviceCapture, OneChannelAtUnityGivesItsSamplesBitForBit) {
     EXPECT_EQ(audiotest::soundingBlocks(), audiotest::streamSamples(stream, stream.frames));
 }
 
+// A quiet device sends out no silence: its buffers rest until a channel
+// starts, go out again with at most one ring of silence before the sound
+// (the lead of a device that never rested), and rest again once it has
+// ended, so that a second start sounds in the same way.
+TEST_F(FCWaveDeviceCapture, AQuietDeviceRestsAndSoundsAgainWhenStarted) {
+    constexpr int kBlocks = 6;
+    const Stream stream = audiotest::rampStream(kBlocks);
+    streams.add("ramp", stream);
+    pf::clearCapturedSound();
+    auto device = std::make_unique<FCWaveDevice>(910, 943, 944);
+    ASSERT_TRUE(device->isOpen());
+    EXPECT_TRUE(pf::capturedSound(pf::SoundStream::WaveOut).empty()) << "nothing goes out while nothing plays";
+    std::vector<std::int16_t> plain = audiotest::streamSamples(stream, stream.frames);
+    std::vector<std::int16_t> expected;
+    for (int round = 0; round < 2; ++round) {
+        playStream(*device, 0, "ramp");
+        device->start(0, false);
+        waitForEnd(*device, 0);
+        ASSERT_TRUE(waitUntil([&] { return !device->isPlaying(); }));
+        expected.insert(expected.end(), plain.begin(), plain.end());
+    }
+    device.reset();
+    // Each round: one ring of silence, its blocks and the one buffer mixed
+    // when the channel found its end.
+    const std::size_t round = (FCWaveDevice::kBuffers + kBlocks + 1) * std::size_t{FCWaveBlock::kSamples};
+    EXPECT_LE(audiotest::capturedSamples().size(), 2 * round);
+    EXPECT_EQ(audiotest::soundingBlocks(), expected);
+}
+
 TEST_F(FCWaveDeviceCapture, TwoChannelsAddAndClamp) {
     // Half of each block loud enough to leave the 16-bit range together,
     // half quiet enough to add exactly.
@@ -467,7 +496,10 @@ TEST_F(FCWaveDeviceClock, ARefusedWriteIsReportedOnceAndWrittenAgain) {
         playStream(*device, 0, "ramp");
         messageBoxScript().expect(pf::IDOK, "FCWaveDevice - output");
         {
-            ScopedWaveOutFailure refuse(2, pf::MMSYSERR_NOMEM, c.refusals);
+            // The resting ring goes out silent first; then the second
+            // block of the sound is refused.
+            const auto secondBlock = static_cast<pf::DWORD>(FCWaveDevice::kBuffers + 2);
+            ScopedWaveOutFailure refuse(secondBlock, pf::MMSYSERR_NOMEM, c.refusals);
             device->start(0, false);
             // Bounded in real time for a loaded machine; the clock goes on
             // until every block has sounded.

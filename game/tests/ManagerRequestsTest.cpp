@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -20,10 +22,12 @@
 #include "foundation/FCResource.h"
 #include "game/LaunchFlags.h"
 #include "game/UxGameHostWindow.h"
+#include "game/UxSystemSEDialog.h"
 #include "game/UxTolmaqWindow.h"
 #include "game/tests/EngineThreadRequest.h"
 #include "game/tests/LaunchFixture.h"
 #include "host/HostRequests.h"
+#include "platform/controls/ListView.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Debug.h"
@@ -420,6 +424,50 @@ TEST_F(ManagerRequestsTest, TheEnginesWalkHoldsTheLockWhileTheMainThreadAddsAndR
     EXPECT_GE(walks, 10);
     FCLock hold(table.lock);
     for (const auto& [number, entry] : table.entries) EXPECT_TRUE(entry.getId() == number * 2 || entry.getId() == 0);
+}
+
+// The player's choices in the sound-effect dialogs (181 and its chooser 182)
+// reach the configuration file with request 256, in the form python3 writes
+// from the same choices.
+TEST_F(ManagerRequestsTest, TheSoundDialogsChoicesAreSavedByRequest256) {
+    UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, userFolder().c_str());
+    make(manager);
+    UxSystemSE table;
+    table.setSlot(2, 10, false, nullptr, nullptr);
+    table.setSlot(3, 20, false, nullptr, "21,Bell;22,Chime");
+    table.setSlot(40, 30, false, "Door", nullptr);
+
+    // Row 0 (slot 2) unchecked; row 1 (slot 3) gets its third sound.
+    DialogScript::instance()
+        .expect(UxSystemSEDialog::kListTemplate)
+        .call([](pf::HWND dialog) {
+            pf::LVITEMA record{};
+            record.stateMask = pf::LVIS_STATEIMAGEMASK;
+            record.state = pf::INDEXTOSTATEIMAGEMASK(1);
+            pf::SendDlgItemMessageA(dialog, UxSystemSEDialog::kListItem, pf::LVM_SETITEMSTATE, 0,
+                                    reinterpret_cast<pf::LPARAM>(&record));
+        })
+        .selectRow(UxSystemSEDialog::kListItem, 1)
+        .press(UxSystemSEDialog::kChooseButton)
+        .press(pf::IDOK);
+    DialogScript::instance().expect(UxSystemSEDialog::kChooserTemplate).selectRow(UxSystemSEDialog::kListItem, 2).press(pf::IDOK);
+    EXPECT_EQ(UxSystemSEDialog::runList(manager.getHwnd(), table), pf::IDOK);
+    EXPECT_TRUE(table.isMuted(2));
+    EXPECT_EQ(table.getSoundId(3), 22);
+
+    sendFromWorker(manager.getHwnd(), UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kSaveSystemSE,
+                   reinterpret_cast<pf::LPARAM>(&table));
+    std::string expected;
+    const std::string python = std::string(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3") +
+                               " -c \"s={2:[0,10],3:[0,20],40:[0,30]}; s[2][0]|=1; s[3][1]=22; "
+                               "print('systemSE='+';'.join('%d,%d,%d'%(k,f,i) for k,(f,i) in sorted(s.items())))\"";
+    if (std::FILE* pipe = popen(python.c_str(), "r")) {
+        char line[256] = {};
+        while (std::fgets(line, sizeof line, pipe) != nullptr) expected += line;
+        pclose(pipe);
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_NE(configText().find(expected), std::string::npos) << configText() << " has no " << expected;
 }
 
 }  // namespace

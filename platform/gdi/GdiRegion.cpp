@@ -192,4 +192,12 @@ int SelectClipRgn(HDC dc, HRGN region) {
     return shape.empty() ? NULLREGION : SIMPLEREGION;
 }
 
+int GetClipRgn(HDC dc, HRGN region) {
+    DeviceContext* context = gdi::liveContext(dc);
+    if (context == nullptr || region == nullptr) return -1;
+    if (!context->clipRect) return 0;
+    const RECT& clip = *context->clipRect;
+    return SetRectRgn(region, clip.left, clip.top, clip.right, clip.bottom) ? 1 : -1;
+}
+
 }  // namespace platform

@@ -48,6 +48,9 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 // rectangle (only rectangular clipping is kept). The region stays the
 // caller's.
 int SelectClipRgn(HDC dc, HRGN region);
+// Sets the region to the context's clip rectangle: 1 when there is one, 0
+// when the context is not clipped, -1 for a dead context or region.
+int GetClipRgn(HDC dc, HRGN region);
 
 // Right and bottom are exclusive; corners in any order.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

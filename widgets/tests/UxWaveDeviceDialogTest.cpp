@@ -116,7 +116,7 @@ TEST_F(UxWaveDeviceDialogTest, ListsTheDevicesAndADoubleClickChoosesEvenAnUnfitO
             for (int row = 0; row < 2; ++row)
                 for (int column = 0; column < 5; ++column) EXPECT_EQ(cell(dialog, row, column), rows[row][column]);
             EXPECT_EQ(drawnColour(dialog, 1, 2), 0xC00000u) << "NG rows in their colour";
-            EXPECT_EQ(drawnColour(dialog, 0, 2), 0x123456u) << "the others as the list draws them";
+            EXPECT_EQ(drawnColour(dialog, 0, 2), pf::GetSysColor(pf::COLOR_WINDOWTEXT)) << "the others in the default";
 
             EXPECT_EQ(richText(dialog), u"音声再生用の規定のデバイスが取得できませんでした。"
                                         u"上記の音声デバイスから再生に利用するものを選択してください");

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/controls/ListView.h"
+#include "platform/testing/TestWindow.h"
 #include "widgets/UxListViewControl.h"
 
 namespace {
@@ -33,10 +36,13 @@ void expectTable(const UxZpw& zpw, const Entries& expected, const std::string& s
 }
 
 TEST(UxZpwListView, RowsCarryKeysAndValuesBothWays) {
+    platform::testing::TestWindow parent(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 400, 300});
+    pf::CreateWindowExA(0, pf::WC_LISTVIEWA, "", pf::WS_CHILD | pf::WS_VISIBLE | pf::LVS_REPORT, 0, 0, 320, 200,
+                        parent.handle(), reinterpret_cast<pf::HMENU>(std::intptr_t{1000}), nullptr, nullptr);
     UxListViewControl list;
-    list.attach(static_cast<FCDialogBase*>(nullptr), 1000);
-    list.insertColumn(0, "key", 100);
-    list.insertColumn(1, "value", 200);
+    list.attach(parent.handle(), 1000);
+    const UxLVColumn columns[] = {{"key", 100}, {"value", 200}, {}};
+    ASSERT_EQ(list.insertColumns(columns), 2);
     list.setCellText(0, 0, "first", -1, -1, -1, 7);
 
     UxZpw zpw;
@@ -51,7 +57,8 @@ TEST(UxZpwListView, RowsCarryKeysAndValuesBothWays) {
             EXPECT_EQ(text(cell), expected[row][column]) << row << "," << column;
         }
     }
-    EXPECT_EQ(list.getItemData(1), 0);
+    ASSERT_NE(list.getCell(0, 0), nullptr);
+    EXPECT_EQ(list.getCell(0, 0)->userData, 7);
     zpw.toListView(list, false);
     ASSERT_EQ(list.getItemCount(), 5);
     list.getCellText(0, 0, cell);
