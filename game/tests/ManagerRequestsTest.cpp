@@ -430,6 +430,8 @@ TEST_F(ManagerRequestsTest, TheEnginesWalkHoldsTheLockWhileTheMainThreadAddsAndR
 // reach the configuration file with request 256, in the form python3 writes
 // from the same choices.
 TEST_F(ManagerRequestsTest, TheSoundDialogsChoicesAreSavedByRequest256) {
+    // The program makes the user folder before the manager starts.
+    drive_.writeFile("user/config.zpw", "");
     UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, userFolder().c_str());
     make(manager);
     UxSystemSE table;
