@@ -1268,6 +1268,8 @@ private:
     // The read marks into the system registers from register 16 on, once
     // the run's start has placed them there.
     void saveReadMarks();
+
+public:
     // ---- Information and error dialogs (screens/PelorinSystemDialogs.cpp) ----
 
     // The don't-show-again dialog of the id on the template over the main
@@ -1302,6 +1304,8 @@ private:
 
 private:
     std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
+
+public:
     // ---- Draw commands (commands/DrawCommands.cpp) ----
 
     // Pictures onto the base layer and into layers with a transition, the
