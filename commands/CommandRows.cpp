@@ -110,6 +110,9 @@ const CommandRow commandRowsTable[] = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    // The message window's line break and clear (MessageCommands.cpp).
+    {29, &PelorinSystem::cmdRetMessage},
+    {30, &PelorinSystem::cmdClearMessage},
 };
 
 }  // namespace

@@ -128,6 +128,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {84, &PelorinSystem::cmdEnterHandycam},
     {86, &PelorinSystem::cmdCtrlHandycam},
     {85, &PelorinSystem::cmdLeaveHandycam},
+    {29, &PelorinSystem::cmdRetMessage},
+    {30, &PelorinSystem::cmdClearMessage},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -136,8 +138,6 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // message engine: RETMESSAGE CLEARMESSAGE
-    29, 30,
     // layouts: LAYOUT ENTERLAYOUT LEAVELAYOUT
     220, 226, 227,
     // message window: FRAMEVIEW CTRLVIEW SETMESSAGEFRAME DEFMESSAGEAREA FRAMECONTROL ENTERTEMPHIDEFRAME FRAME

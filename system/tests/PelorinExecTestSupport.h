@@ -60,6 +60,16 @@ public:
     // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded.
     std::function<void(ExecTestPelorin&, const CMD_DATA&)> onInline;
 
+    // The message engine's own MESSAGE, for its tests.
+    void messageCommand(CMD_DATA& record, bool loadReplay, LocalHolder& holder) {
+        PelorinSystem::cmdMessage(record, loadReplay, holder, corrector_, nullptr);
+    }
+    // The hit-wait's input (time-out, options) when set: the tests script
+    // the player.
+    std::function<int(int, int)> onHitInput;
+    // The action table's answer (id) when set.
+    std::function<int(int)> onAction;
+
 protected:
     void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
         note('M', record, holder);
@@ -69,8 +79,15 @@ protected:
         note('Q', record, holder);
         if (onInline) onInline(*this, record);
     }
+    int hitwaitInput(int timeout, int options) override {
+        return onHitInput ? onHitInput(timeout, options) : PelorinSystem::hitwaitInput(timeout, options);
+    }
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text) override {
+        return onAction ? onAction(id) : PelorinSystem::action(id, flags, a, b, c, d, text);
+    }
 
 private:
+    LocalPosCorrector corrector_;
     void note(char what, const CMD_DATA& record, LocalHolder& holder) {
         steps.push_back({what, record.index, holder.getReg(kRegBlockId), holder.getReg(kRegRecordIndex),
                          getCallDepth()});
