@@ -113,6 +113,14 @@ const CommandRow commandRowsTable[] = {
     // The message window's line break and clear (MessageCommands.cpp).
     {29, &PelorinSystem::cmdRetMessage},
     {30, &PelorinSystem::cmdClearMessage},
+    // The message window and message areas (MessageWindowCommands.cpp).
+    {18, &PelorinSystem::cmdFrameView},
+    {19, &PelorinSystem::cmdCtrlView},
+    {72, &PelorinSystem::cmdSetMessageFrame},
+    {73, &PelorinSystem::cmdDefMessageArea},
+    {219, &PelorinSystem::cmdFrameControl},
+    {223, &PelorinSystem::cmdEnterTempHideFrame},
+    {268, &PelorinSystem::cmdFrame},
 };
 
 }  // namespace

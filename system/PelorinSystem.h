@@ -42,6 +42,7 @@ class FCScenario;
 class FCString;
 class FCVSurface;
 class LocalHolder;
+class PelorinPrintManager;
 class PelorinPrintParam;
 class PrintLinkBlock;
 class PelorinDialogParam;
@@ -1471,8 +1472,9 @@ public:
     // kMessageComplete ends it: the layers hidden and the count lowered.
     // Other flags hide it as leaveMessage does; the level then is -1.
     int leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int level);
-    // Selects the area as the current one (system register 14's low byte);
-    // the value for register 77: the id.
+    // Selects the area as the current one (system register 14's low byte)
+    // and gives the print manager its fonts and name area; the value for
+    // register 77: the id.
     int messageFrame(int id, int value, bool a, bool b);
     // Hides the message window for a while: the layers hidden, the show
     // count kept.
@@ -1483,6 +1485,8 @@ public:
 private:
     // The window's layers hidden (or shown) at once.
     void showMessageLayers(bool show);
+    // The area's fonts and name area given to the print manager.
+    static void areaToPrintManager(PelorinMessageParam& area, PelorinPrintManager& printer);
 
     std::vector<std::unique_ptr<PelorinMessageParam>> messageAreas_;
     std::vector<std::unique_ptr<IntelligentNameAreaData>> nameAreas_;
@@ -1497,4 +1501,28 @@ public:
                        SelectItemManager* const managers);
     void cmdClearMessage(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                          SelectItemManager* const managers);
+    // The current message area switched to id: only selected while the
+    // window is hidden; while shown, the window hidden over hideTime and
+    // shown again with showFlags as its time (with history, outside the
+    // history) unless id is the current area. Register 77 takes
+    // messageFrame's value (through the holder when given).
+    void cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history);
+    void cmdSetMessageFrame(int id, int hideTime, LocalHolder* holder, bool history);
+    // FRAMEVIEW, CTRLVIEW, SETMESSAGEFRAME, FRAMECONTROL, ENTERTEMPHIDEFRAME,
+    // FRAME (the window and the panel faded together in fade slot 6) and
+    // DEFMESSAGEAREA (variants 0 to 9).
+    void cmdFrameView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdCtrlView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdSetMessageFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdFrameControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    void cmdEnterTempHideFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    void cmdFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+    void cmdDefMessageArea(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
 };

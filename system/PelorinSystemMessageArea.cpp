@@ -75,7 +75,19 @@ void PelorinSystem::correctPrintParam(const PelorinPrintParam& param, int& x, in
 
 int PelorinSystem::messageFrame(int id, int /*value*/, bool /*a*/, bool /*b*/) {
     sreg(kRegMessageStyle, (sreg(kRegMessageStyle) & ~kAreaIdMask) | (id & kAreaIdMask));
+    PelorinMessageParam* area = currentMessageArea();
+    PelorinPrintManager* printer = PelorinPrintManager::of(*this);
+    if (area != nullptr && printer != nullptr) areaToPrintManager(*area, *printer);
     return id;
+}
+
+void PelorinSystem::areaToPrintManager(PelorinMessageParam& area, PelorinPrintManager& printer) {
+    if (area.isValidNameArea()) {
+        printer.validName();
+    } else {
+        printer.invalidName();
+    }
+    printer.setProperty(area.isValidNameArea() ? area.nameFontProp() : area.fontProp(), area.fontProp());
 }
 
 void PelorinSystem::showMessageLayers(bool show) {
@@ -99,6 +111,7 @@ int PelorinSystem::enterMessage(int time, pf::ULONG flags, int fadeSlot) {
     if (area == nullptr || printer == nullptr || view() == nullptr) return 0;
     if (area->socketWindowLayer() == 0)
         area->setNewSocketWork(area->nowSocketId(), kLayerMessageWindow, kLayerMessageText, kLayerMessageName);
+    areaToPrintManager(*area, *printer);
     const int duration = correctSkipInt(time < 0 ? sreg(kSregWindowShowTime) : time, 0);
     const bool prepare = (flags & kMessagePrepare) != 0;
     const bool atOnce = !prepare && duration <= 0;

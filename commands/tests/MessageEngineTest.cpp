@@ -66,7 +66,7 @@ protected:
             timeouts_.push_back(timeout);
             options_.push_back(options);
             situations_.push_back(exec_->getSituation());
-            if (inputs_.empty()) return FCLayerViewport::kResultBreak;
+            if (inputs_.empty()) return whenEmpty_;
             const int input = inputs_.front();
             inputs_.pop_front();
             return input;
@@ -119,6 +119,8 @@ protected:
     }
 
     std::deque<int> inputs_;
+    // What the reader does once the script has run out.
+    int whenEmpty_ = FCLayerViewport::kResultBreak;
     std::vector<int> timeouts_;
     std::vector<int> options_;
     std::vector<int> situations_;
@@ -217,6 +219,9 @@ TEST_F(MessageEngine, NameForms) {
 // buffer, printed whole.
 TEST_F(MessageEngine, ReplaceMarkIsNeverCut) {
     const std::string longName(3000, 'n');
+    // The long text fills pages: the print manager's page waits reach the
+    // hit-wait through the "hit" object, and the reader presses Return.
+    whenEmpty_ = 0x2000D;
     onScenario([&] {
         characters()->chara(7)->name("", longName.c_str(), "", "");
         exec_->setReplaceNameCharacter(7);
@@ -226,6 +231,7 @@ TEST_F(MessageEngine, ReplaceMarkIsNeverCut) {
                                 text.c_str()));
     EXPECT_TRUE(nowText() == "<" + longName + longName + ">") << nowText().size();
     EXPECT_TRUE(nowName() == "Mr " + longName) << nowName().size();
+    EXPECT_FALSE(timeouts_.empty()) << "no page wait";
     // Without flag 31 the mark stays; a mark's bytes inside a double-byte
     // character are not a mark.
     const std::string inside = "\x88\x81\x90\x82\x6D";
