@@ -5,6 +5,7 @@
 
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinMessageParam.h"
 #include "message/PelorinPrintManager.h"
@@ -142,8 +143,11 @@ int PelorinSystem::defaultRButtonInterface(int /*layer*/, int /*item*/, int /*si
 }
 
 int PelorinSystem::hitwaitCallback(FCHitretDataContainer& /*data*/) {
-    if (auto* system = dynamic_cast<PelorinSystem*>(UxAdvSystem::current()))
-        system->hitwait(0, static_cast<pf::ULONG>(-1), false, 0, nullptr);
+    // The "hit" object belongs to the running scenario, whose system object
+    // waits (a test system stands in as the current one).
+    UxAdvSystem* owner = UxAdvSystem::current();
+    if (owner == nullptr && currentScenario != nullptr) owner = currentScenario->getSystemObject(0);
+    if (auto* system = dynamic_cast<PelorinSystem*>(owner)) system->hitwait(0, static_cast<pf::ULONG>(-1), false, 0, nullptr);
     return 0;
 }
 

@@ -453,3 +453,35 @@ TEST_F(MessageEngine, LoadReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The in-window history: older and newer entries by key until Escape, and
+// history mode left when the run is asked to quit meanwhile.
+TEST_F(MessageEngine, HistoryViewerLeaves) {
+    message(messageEngineRecord(3, 1, 0, 0x1, "*", "first"));
+    message(messageEngineRecord(3, 2, 0, 0x1, "*", "second"));
+    inputs_ = {0x20000 | pf::VK_UP, 0x20000 | pf::VK_ESCAPE};
+    bool inHistory = true;
+    onScenario([&] {
+        exec_->history();
+        inHistory = printer().isEnterHistory();
+    });
+    EXPECT_FALSE(inHistory);
+    EXPECT_TRUE(inputs_.empty());
+    EXPECT_EQ(options_, (std::vector<int>{13, 13}));
+
+    bool quit = false;
+    onScenario([&] {
+        try {
+            exec_->history();
+        } catch (const ExitException&) {
+            quit = true;
+        }
+        inHistory = printer().isEnterHistory();
+    });
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(inHistory);
+}
+
+}  // namespace
