@@ -1398,6 +1398,9 @@ private:
     // One input of the wait; true when it ends the wait. extra takes a
     // title (1) or quit (2) request.
     bool hitwaitStep(int input, int timeout, int& extra, LocalHolder* holder);
+    // The link highlight on a pointer move: shown (layer 142) over the link
+    // under the pointer, or taken away when it was shown.
+    void hitwaitHighlight(int input);
     // The skip left by a click inside the focused game; true when it was.
     bool hitwaitLeaveSkip();
     // The name-area swap of printEngine on the window layer.

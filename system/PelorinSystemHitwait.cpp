@@ -12,6 +12,8 @@
 #include "message/PrintLinkBlock.h"
 #include "message/UxHitwaitGuard.h"
 #include "platform/kernel/Clock.h"
+#include "surface/FCVSurface.h"
+#include "surface/UxLayerSurface.h"
 #include "platform/windows/Keyboard.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
@@ -55,6 +57,15 @@ constexpr int kLinkJump = 0;
 constexpr int kLinkCall = 1;
 constexpr int kLinkUrl = 2;
 constexpr int kLinkBillboard = 3;
+// The link highlight: the pointer's press and drag states that keep it,
+// its show and hide effect, its key (the top-left pixel), level and colour.
+constexpr int kHitwaitPressStates = 0x300;
+constexpr int kHitwaitHighlightEffect = 1;
+constexpr int kHitwaitHighlightKey = -1;
+constexpr int kHitwaitHighlightLevel = 16;
+constexpr int kHitwaitHighlightRed = 160;
+constexpr int kHitwaitHighlightGreen = 240;
+constexpr int kHitwaitHighlightBlue = 176;
 // A request that the end of the wait raises: the title, quit.
 constexpr int kHitwaitTitle = 1;
 constexpr int kHitwaitQuit = 2;
@@ -189,6 +200,47 @@ bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int /*x*/, int /*y*/) {
     }
 }
 
+void PelorinSystem::hitwaitHighlight(int input) {
+    PelorinPrintManager* printer = PelorinPrintManager::of(*this);
+    FCLayerViewport* viewport = hitwaitViewport(*this);
+    if (printer == nullptr || viewport == nullptr) return;
+    if ((viewport->getInputState() & kHitwaitPressStates) != 0) return;
+    if (((input & 0xFFFF) >> 8) == kLayerLinkHighlight) return;
+    if (viewport->isLayerInUse(kLayerLinkHighlight)) {
+        view()->hideLayer(kLayerLinkHighlight, kHitwaitHighlightEffect);
+        view()->releaseLayer(kLayerLinkHighlight, true);
+        return;
+    }
+    FCPoint at;
+    if (!viewport->getCursorPos(&at)) return;
+    PrintLinkBlock* link = printer->getPlb(at.x, at.y);
+    if (link == nullptr) return;
+    FCRect main = link->rect1;
+    FCRect first = link->rect2;
+    FCRect last = link->rect3;
+    printer->correctLinkArea(main, first, last);
+    if (main.isEmpty()) return;
+    // The rectangles are the message layer's; the highlight stands on the
+    // screen over them.
+    FCRect text;
+    view()->getLayerRect(text, printer->messageLayer());
+    const int x = text.getLeft() + main.getLeft();
+    const int y = text.getTop() + main.getTop();
+    const int w = main.getWidth();
+    const int h = main.getHeight();
+    view()->createLayer(kLayerLinkHighlight, w, h, 0, 0, w, h, x, y, w, h, 0, 0, kHitwaitHighlightKey,
+                        kHitwaitHighlightLevel, -1, 0);
+    UxLayerSurface* surface = view()->getLayerSurface(kLayerLinkHighlight);
+    if (surface == nullptr || surface->surface8() == nullptr) return;
+    for (FCRect piece : {first, last}) {
+        if (piece.isEmpty()) continue;
+        piece.offset(-main.getLeft(), -main.getTop());
+        surface->surface8()->fill(1, &piece);
+    }
+    surface->setPaletteColor(0, kHitwaitHighlightRed, kHitwaitHighlightGreen, kHitwaitHighlightBlue);
+    view()->showLayer(kLayerLinkHighlight, kHitwaitHighlightEffect, -1);
+}
+
 bool PelorinSystem::hitwaitLeaveSkip() {
     FCLayerViewport* viewport = hitwaitViewport(*this);
     FCPoint point;
@@ -234,7 +286,8 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
             return true;
         }
     } else if (kind == kHitwaitKindHover) {
-        // Flicks and the link highlight come with the actions.
+        // Flicks come with the actions.
+        hitwaitHighlight(input);
     } else if (kind == kHitwaitKindKey) {
         const int key = input & 0xFF;
         if (disableKey_)

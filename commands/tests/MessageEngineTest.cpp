@@ -485,3 +485,30 @@ TEST_F(MessageEngine, HistoryViewerLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pointer move over a link shows the highlight on layer 142, the next
+// move takes it away, and the end of the wait releases it.
+TEST_F(MessageEngine, LinkHighlight) {
+    onScenario([&] {
+        auto* link = new PrintLinkBlock;
+        link->type = 2;
+        link->target = "https://example.org/";
+        link->rect1.set(0, 0, 100, 20);
+        printer().appendPlbList(link);
+    });
+    pf::POINT point{50, 450};
+    pf::ClientToScreen(viewport().getHwnd(), &point);
+    pf::SetCursorPos(point.x, point.y);
+    std::vector<bool> shown;
+    exec_->onHitInput = [&](int, int) {
+        shown.push_back(viewport().isLayerInUse(PelorinSystem::kLayerLinkHighlight));
+        return shown.size() < 4 ? FCLayerViewport::kResultHover : 0x2000D;
+    };
+    EXPECT_EQ(wait(), 0u);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true}));
+    EXPECT_FALSE(viewport().isLayerInUse(PelorinSystem::kLayerLinkHighlight));
+}
+
+}  // namespace
