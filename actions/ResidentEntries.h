@@ -4,8 +4,13 @@
 // object and four values and answers 0; what they answer is not looked at.
 //
 // These are the least entries a game needs: the start makes the scenario
-// object current and attaches it to the engine manager with the game's
-// register counts; the end clears system register 0 and forgets it.
+// object current, attaches it to the engine manager with the game's
+// register counts and starts the system object of the run in its slot 0
+// (its size parameters, the option flags into the engine manager's host
+// block, the save protection, the frame window told the sub id); an
+// escaped exception brings the system object back to a clean state; the
+// end clears system register 0, ends and deletes the system object and
+// forgets the scenario.
 #pragma once
 
 #include <cstdint>

@@ -41,13 +41,16 @@ class FCHitretDataContainer;
 class FCScenario;
 class FCString;
 class FCVSurface;
+class FCVSurface24;
 class LocalHolder;
 class PelorinPrintManager;
 class PelorinPrintParam;
 class PrintLinkBlock;
 class PelorinDialogParam;
+class PelorinExtensionParam;
 class PelorinMessageParam;
 class PelorinSaveDataControl;
+class PelorinSelectView;
 class SelectItemManager;
 class UxZpw;
 
@@ -119,8 +122,8 @@ public:
     static int createSaveTitleCallback(PelorinSaveDataControl* control, FCString& out, int kind, int slot);
 
     // The main viewport's voice-notify word: the channel with
-    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for any
-    // other reason (PelorinSystemVoice.cpp).
+    // kNotifyAutoMessage for reason bit 0 and kNotifyEnvVoice for reasons
+    // 1 to 7 (PelorinSystemVoice.cpp).
     void startVoiceNotify(int channel, int reasons) override;
 
     // The interpreter's work, not built yet: nothing, and saving and
@@ -1155,6 +1158,101 @@ public:
     // The most entries one LAYERFILTER reads.
     static constexpr int kLayerFilterLimit = 64;
 
+    // ---- Run framing: the auto mode, the voice notice's reasons, old saves'
+    //      registers and the extensions (PelorinSystemOptions.cpp,
+    //      PelorinSystemVoice.cpp) ----
+
+    // The player's auto mode through the adventure system (mode < 0
+    // toggles); with updateControl the control panel's auto button follows
+    // it (1 on, 0 off). Gives the mode.
+    bool setAutoMessage(int mode, bool updateControl) override;
+    // The reasons of startVoiceNotify that mark an environment voice: bits 1
+    // to 7 (bit 0 is the auto mode's).
+    static constexpr int kNotifyEnvVoiceReasons = 0xFE;
+    // After a load: save data of version 0 kept registers 29 to 60 where
+    // the later versions keep 100 to 131; they are copied there. Other
+    // versions change nothing.
+    void postLoadEngine() override;
+    static constexpr int kOldSaveRegisters = 29;
+    static constexpr int kOldSaveRegisterCount = 32;
+    static constexpr int kSaveRegisters = 100;
+    // The extension manager is made on first use by the extensions, which
+    // are not there yet: there is none.
+    bool isValidExtension() const { return false; }
+
+    // ---- Run framing: the help and backlog screens (PelorinSystemScreens.cpp) ----
+
+    // The help screen's layout and the backlog's, and the system sound slot
+    // the help screen plays while it is open.
+    static constexpr char kHelpLayout[] = "res\\c\\help.layout.zpw";
+    static constexpr char kBacklogLayout[] = "res\\c\\backlog.layout.zpw";
+    static constexpr char kBacklogJumpLayout[] = "res\\c\\backlog.layout2.zpw";
+    static constexpr int kHelpSound = 7;
+    // The help screen (over the game's layout when it has one) with auto
+    // and skip cancelled first and the help sound playing while it runs.
+    void help();
+    // The backlog screen with a and b: layout 2 over its own file while
+    // the jump history is on, else layout 1 when the game has the backlog
+    // layout, else layout 0. Layouts 1 and 2 are kept for the run; layout 0
+    // is looked for again at the next call. The scenario's sound-file cache
+    // is emptied before and after.
+    void history2(int a, int b);
+    // The layout the backlog keeps (-1 none yet).
+    int getHistory2Layout() const { return history2Layout_; }
+
+    // ---- Run framing: file choosers, the cursor and movie stills
+    //      (PelorinSystemChoosers.cpp) ----
+
+    // The file to open, chosen in a chooser owned by the dialog, starting
+    // in the folder of the path (or of the dialog item's text when there
+    // is none), with the filters ("|" or "," between the parts) and the
+    // title. Chosen: the item's text becomes the path, true.
+    bool chooseFile(pf::HWND dialog, int item, const char* path, const char* filter, const char* title);
+    // The same into out, starting in the path's folder or, without a path,
+    // in the program's folder.
+    bool chooseFile(FCString& out, pf::HWND owner, const char* path, const char* filter, const char* title);
+    // The most a dialog item's start path is read with.
+    static constexpr int kChooserItemText = 65536;
+    // The main viewport's cursor: the named cursor file (null: the arrow).
+    void setMouseCursor(const char* name);
+    // The frame at kMovieStillTime of the movie file into the surface, which
+    // takes the movie's size; false, the surface unchanged, when the file
+    // gives no picture.
+    bool movie2surface(FCVSurface24& surface, const char* file);
+    static constexpr std::int64_t kMovieStillTime = 2000;
+
+    // ---- Run framing: block save points, the continue start and the
+    //      actions (PelorinSystemBlock.cpp, PelorinSystemExec.cpp) ----
+
+    // Text registers of a block's save point: the cursor file, the hit-wait
+    // mark.
+    static constexpr int kTregCursor = 201;
+    static constexpr int kTregHitMark = 202;
+    // The action that loads the system slot, offered by a continue start
+    // before its scenario runs, and the action that resets the screens
+    // after an exception (with kActionScreensReset as its first value).
+    static constexpr int kActionLoadSystemSlot = 114;
+    static constexpr int kActionResetScreens = 151;
+    static constexpr int kActionScreensReset = 32785;
+    static constexpr char kContinueStartScenario[] = "start.kbq";
+    // Runs action id with its flags, four values, a text, an extension
+    // record, a select view and a register cache; gives its result. The
+    // action table and its actions are not there yet: every id answers
+    // kActionNothing. Virtual so that a test system can stand actions in.
+    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+                       PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder);
+    // A script layer id as the main viewport's slot (cmdLid2lid).
+    int vlid2lid(int lid) { return cmdLid2lid(lid); }
+
+private:
+    int history2Layout_ = -1;
+    // A continue start, before the first record of "start.kbq": the system
+    // slot's action, and the load when it loaded.
+    void offerContinueStart(LocalHolder& holder);
+    // The read marks into the system registers from register 16 on, once
+    // the run's start has placed them there.
+    void saveReadMarks();
+
 protected:
     // The inline commands whose work comes with their own issues: they do
     // nothing yet. Protected and virtual so that a test system can stand a
@@ -1386,9 +1484,6 @@ protected:
     // The hit-wait's input wait on the main viewport (a test scripts it):
     // the viewport's result codes; -99 without a viewport.
     virtual int hitwaitInput(int timeout, int options);
-    // The action of the id with the situation as its flags: the action
-    // table comes with the actions; until then nothing to do.
-    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text);
 
 private:
     // What a click on a link block does; true when it ends the wait.

@@ -1,7 +1,9 @@
 // The system object's block entry: what a save needs to come back into
 // the block, kept in registers, and the block titles and memos filled in.
 #include "adv/state/LocalHolder.h"
+#include "adv/state/PelorinResManager.h"
 #include "foundation/FCString.h"
+#include "message/PelorinPrintManager.h"
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
@@ -10,14 +12,29 @@ void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
     saveColorFilter();
     saveCamera();
     saveDrawCharacter();
+    if (const PelorinPrintManager* manager = PelorinPrintManager::of(*this)) {
+        FCString mark;
+        manager->saveMark(mark);
+        treg(kTregHitMark, mark.getText());
+    }
+    treg(kTregCursor, getLocalCursorName().getText());
     FCString names;
     saveEntryName(names);
     treg(kTregEntryNames, names.getText());
-    // The window state of register 4, the message frame, the hit-wait mark,
-    // the cursor, the text state and the layers come with their issues.
+    // The window state of register 4, the message frame, the text state
+    // and the layers come with their issues.
     holder.flushReg();
     storeScene(-1, -1, -1);
+    saveReadMarks();
     if (leaving) flushSysreg();
+}
+
+void PelorinSystem::saveReadMarks() {
+    // Before the run's start has placed them (register 16 still 0) the read
+    // marks have no registers of their own.
+    int index = sreg(kRegReadMarkBase);
+    if (index <= 0) return;
+    resourceManager().save(*this, index, false);
 }
 
 void PelorinSystem::setBlockMessage(FCString& text, int blockId) {

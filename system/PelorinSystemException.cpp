@@ -28,9 +28,8 @@ constexpr int kEntryMaskLayer = 205;
 constexpr int kEntryLeastMaskAnimation = 256;
 // System register 42's bit that the clean-up clears.
 constexpr int kEntryDisplayBit = 0x80;
-// The game's cursor file, and the text register that names it.
+// The game's cursor file.
 constexpr char kEntryCursorFile[] = "res\\g\\gn\\default.cur";
-constexpr int kEntryTregCursor = 201;
 // The text register a load keeps and the others empty.
 constexpr int kEntryTregKept = 8;
 // The input range a title, quit or load opens.
@@ -95,8 +94,9 @@ void PelorinSystem::exceptionEntry(int type) {
     FCString cursor(getGameFolder().getText());
     cursor.append(kEntryCursorFile);
     if (pf::GetFileAttributesA(cursor.getText()) != pf::INVALID_FILE_ATTRIBUTES) {
-        treg(kEntryTregCursor, cursor.getText());
-        // The cursor itself is set with the mouse-cursor service.
+        setLocalCursorName(cursor.getText());
+        treg(kTregCursor, cursor.getText());
+        setMouseCursor(isLocalCursor() ? cursor.getText() : nullptr);
     }
 
     switch (type) {
@@ -136,6 +136,7 @@ void PelorinSystem::exceptionEntry(int type) {
     if (characterManager() != nullptr) characterManager()->clearAll(255, 500, false);
     if (type != kEntryLoad) treg(kEntryTregKept, "");
     if (ctrl != nullptr) ctrl->initView();
+    action(kActionResetScreens, 0, -1, kActionScreensReset, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (viewport != nullptr) layerManager().destroyAll(viewport);
     clearDrawCharacterParams();
     if (fade >= 0 && viewport != nullptr) fadeIn(0, -1);

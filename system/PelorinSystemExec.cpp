@@ -12,6 +12,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "message/PelorinPrintManager.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
 #include "platform/windows/Keyboard.h"
@@ -86,6 +87,17 @@ void PelorinSystem::cmdQuestion(CMD_DATA&, LocalHolder&, LocalPosCorrector&, Sel
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}
+
+int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
+                          const char* /*text*/, PelorinExtensionParam* /*extension*/, PelorinSelectView* /*view*/,
+                          LocalHolder* /*holder*/) {
+    return kActionNothing;
+}
+
+void PelorinSystem::offerContinueStart(LocalHolder& holder) {
+    if (!isContinueStart() || currentScenarioName_ != kContinueStartScenario) return;
+    if (action(kActionLoadSystemSlot, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &holder) == kActionLoaded) execLoad();
+}
 
 // The restore is over and every freeze of the screen is released; the
 // load replay's cover comes off with the load-mode commands.
@@ -450,9 +462,16 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     }
     localPosCorrector_.clear();
+    // Only the run's first pass offers the continue start: a load it made
+    // may well come back into the same scenario.
+    bool firstPass = true;
     for (bool done = false; !done;) {
         LocalHolder holder(*this, true);
         try {
+            if (firstPass) {
+                firstPass = false;
+                offerContinueStart(holder);
+            }
             while (run.index < liteRecordCount_) {
                 if (exec_.loadIndex >= 0 && exec_.loadIndex == run.index) {
                     exec_.loadIndex = -1;
@@ -514,9 +533,14 @@ void PelorinSystem::restoreBlockState(bool scene) {
         loadDrawCharacter();
         localPosCorrector_.load(treg(kTregPosCorrections));
         loadPrintSocket(6);
+        PelorinPrintManager* manager = PelorinPrintManager::of(*this);
+        if (manager != nullptr && !treg(kTregHitMark).isEmpty()) manager->loadMark(treg(kTregHitMark));
     }
-    // The message frame, the hit-wait mark, the text state, the cursor,
-    // the layers and the window state of register 4 come with their issues.
+    // The message frame, the text state, the layers and the window state of
+    // register 4 come with their issues.
+    const FCString cursor(treg(kTregCursor).getText());
+    setLocalCursorName(cursor.getText());
+    setMouseCursor(isLocalCursor() && !cursor.isEmpty() ? cursor.getText() : nullptr);
     loadEntryName(treg(kTregEntryNames));
     if (scene) loadViewClip(false);
 }
@@ -579,7 +603,6 @@ void PelorinSystem::restoreLoad(Run& run) {
 
 void PelorinSystem::restoreLogLoad(Run& run) {
     // What the backlog entry's registers keep across their reset.
-    constexpr int kTregCursor = 201;
     const FCString cursor(treg(kTregCursor).getText());
     const FCString names(treg(kTregEntryNames).getText());
     const FCString path(treg(kTregScenarioPath).getText());

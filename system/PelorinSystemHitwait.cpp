@@ -101,10 +101,6 @@ int PelorinSystem::hitwaitInput(int timeout, int options) {
     return viewport->waitInput(timeout, options, 0, 0, nullptr, nullptr);
 }
 
-int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int, int, int, int, const char* /*text*/) {
-    return kActionNothing;
-}
-
 bool PelorinSystem::checkExitSkip(bool /*unused*/) {
     return hitwaitKeyDown(pf::VK_LBUTTON) || hitwaitKeyDown(pf::VK_RBUTTON) || hitwaitKeyDown(pf::VK_ESCAPE);
 }
@@ -328,7 +324,8 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         const int p3 = getDelayActionParam(3);
         const FCString text = getDelayActionStrParam();
         clearDelayAction();
-        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText());
+        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr, nullptr,
+                             holder);
         defaultRetInterpret(situationCode_, r, decided, extra);
     }
     return decided != 0 || extra != 0;

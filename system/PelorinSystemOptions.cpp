@@ -1,6 +1,7 @@
 // The system object's option words and state accessors that take more
 // than one statement: the delayed action, the next scene, the sub id's
-// text and the resource keys.
+// text, the resource keys, the auto mode with the control panel's button
+// and the registers of old saves.
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0) {
@@ -35,4 +36,15 @@ pf::ULONG PelorinSystem::dk(int id, int /*sub*/) { return cryptKeys_.pictureKey(
 
 void PelorinSystem::dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::ULONG& common2) {
     cryptKeys_.musicKey(id, common1, track, common2);
+}
+
+bool PelorinSystem::setAutoMessage(int mode, bool updateControl) {
+    const bool on = UxAdvSystem::setAutoMessage(mode, false);
+    if (updateControl && localCtrl_ != nullptr) localCtrl_->cnAuto(on ? 1 : 0, false);
+    return on;
+}
+
+void PelorinSystem::postLoadEngine() {
+    if (getSaveDataVersion() != 0) return;
+    for (int n = 0; n < kOldSaveRegisterCount; ++n) reg(kSaveRegisters + n, reg(kOldSaveRegisters + n));
 }

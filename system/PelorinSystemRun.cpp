@@ -36,8 +36,6 @@ constexpr int kRunCharacterBlocks = 5;
 constexpr int kRunCharacterGap = 2;
 // The hit-wait mark's layer.
 constexpr int kRunHitMarkLayer = 143;
-// Text register of the print manager's mark state.
-constexpr int kRunTregMark = 202;
 // The fewest registers a resource manager of a real game uses.
 constexpr int kRunLeastResourceRegisters = 100;
 // The effect scheduler's tick interval.
@@ -114,8 +112,7 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     createPrintManager(historyCount, saveBufferSize);
     checkSystemRegisterCount();
     if (firstStart) {
-        int index = sreg(kRegReadMarkBase);
-        resourceManager().save(*this, index, false);
+        saveReadMarks();
         flushSysreg();
     }
     muteEffect(isMuteEffect(kRunEffectKind), kRunEffectKind);
@@ -162,7 +159,7 @@ void PelorinSystem::createPrintManager(int historyCount, int saveBufferSize) {
     if ((param_.flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(param_.hitX, param_.hitY);
     FCString mark;
     manager->saveMark(mark);
-    treg(kRunTregMark, mark.getText());
+    treg(kTregHitMark, mark.getText());
     manager->createName(textFont);
 }
 

@@ -10,6 +10,6 @@ void PelorinSystem::startVoiceNotify(int channel, int reasons) {
     if (viewport == nullptr) return;
     std::int32_t word = channel;
     if ((reasons & 0x1) != 0) word |= kNotifyAutoMessage;
-    if ((reasons & ~0x1) != 0) word |= kNotifyEnvVoice;
+    if ((reasons & kNotifyEnvVoiceReasons) != 0) word |= kNotifyEnvVoice;
     viewport->input().setPendingRequest(word);
 }

@@ -379,7 +379,9 @@ TEST_F(MessageEngine, LinksOfTheMessage) {
 // A title request from a delayed action raises TitleException; the
 // situation code and the wait mark are put back on the way out.
 TEST_F(MessageEngine, TitleRequestRestoresTheSituation) {
-    exec_->onAction = [](int id) { return id == 5 ? PelorinSystem::kActionTitle : PelorinSystem::kActionNothing; };
+    exec_->onAction = [](exec_test::ExecTestPelorin&, int id) {
+        return id == 5 ? PelorinSystem::kActionTitle : PelorinSystem::kActionNothing;
+    };
     onScenario([&] { exec_->setDelayAction(5, 0, 0, 0, 0, nullptr); });
     inputs_ = {FCLayerViewport::kResultTimeout};
     bool title = false;

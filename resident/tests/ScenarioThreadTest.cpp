@@ -22,6 +22,7 @@
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedProgramPath.h"
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 
 namespace {
@@ -129,9 +130,15 @@ TEST_F(ScenarioThread, AnEmptyInitArgumentIsANullText) {
 
 TEST_F(ScenarioThread, AnEmptyEngineNameLoadsResident) {
     platform::testing::ScopedProgramPath program(std::string(RESIDENT_DIR) + "/game");
+    // The player's data folder, which the program has made (or found) by
+    // the time the engine starts: the engine keeps its save slots and its
+    // system data there.
+    platform::testing::TempDrive drive;
+    drive.writeFile("user/keep", "");
+    manager_->setUserFolder(FCString((drive.root() + "user\\").c_str()));
     manager_->setEngineModuleName(FCString(""));
     EXPECT_EQ(run(argument("chain")), 0u);
-    // The engine has no entries yet: only the scenes run.
+    // The engine's own entries log nothing: only the scenes do.
     const std::vector<std::string> expected{
         "A.opening resident.dll", "A.middle", "B.distant " + scenesB_, "A.closing " + scenesA_};
     EXPECT_EQ(logged(), expected);

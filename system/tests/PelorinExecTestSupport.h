@@ -59,6 +59,16 @@ public:
     std::vector<std::string> titles;
     // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded.
     std::function<void(ExecTestPelorin&, const CMD_DATA&)> onInline;
+    // The ids of the actions asked for, and what answers them (nothing done
+    // without it).
+    std::vector<int> actions;
+    std::function<int(ExecTestPelorin&, int)> onAction;
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, PelorinExtensionParam* extension,
+               PelorinSelectView* view, LocalHolder* holder) override {
+        actions.push_back(id);
+        if (onAction) return onAction(*this, id);
+        return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+    }
 
     // The message engine's own MESSAGE, for its tests.
     void messageCommand(CMD_DATA& record, bool loadReplay, LocalHolder& holder) {
@@ -67,8 +77,6 @@ public:
     // The hit-wait's input (time-out, options) when set: the tests script
     // the player.
     std::function<int(int, int)> onHitInput;
-    // The action table's answer (id) when set.
-    std::function<int(int)> onAction;
 
 protected:
     void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
@@ -81,9 +89,6 @@ protected:
     }
     int hitwaitInput(int timeout, int options) override {
         return onHitInput ? onHitInput(timeout, options) : PelorinSystem::hitwaitInput(timeout, options);
-    }
-    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text) override {
-        return onAction ? onAction(id) : PelorinSystem::action(id, flags, a, b, c, d, text);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,59 @@ TEST_F(PelorinSystemOptions, ResourceKeysOnlyInTheirRanges) {
         EXPECT_EQ(s.dk(299, 0), 5u);
         EXPECT_EQ(s.dk(300, 0), 0u);
     });
+}
+
+// The accessors' edge cases, one row each: what the row does and what must
+// hold after it on a fresh system.
+TEST_F(PelorinSystemOptions, AccessorEdgeCases) {
+    struct Case {
+        const char* what;
+        std::function<bool(PelorinSystem&)> holds;
+    };
+    const auto oldSave = [](int version) {
+        return [version](PelorinSystem& s) {
+            for (int n = 0; n < 200; ++n) s.reg(n, n);
+            s.reg(UxAdvSystem::kRegSaveVersion, version << 8);
+            s.postLoadEngine();
+            bool copied = true;
+            bool untouched = true;
+            for (int n = 0; n < PelorinSystem::kOldSaveRegisterCount; ++n) {
+                copied = copied && s.reg(100 + n) == 29 + n;
+                untouched = untouched && s.reg(100 + n) == 100 + n;
+            }
+            return (version == 0 ? copied : untouched) && s.reg(99) == 99 && s.reg(132) == 132;
+        };
+    };
+    const Case cases[] = {
+        {"skip updates are on until disabled",
+         [](PelorinSystem& s) {
+             const bool fresh = s.isSkipUpdate();
+             s.disableSkipUpdate();
+             return fresh && !s.isSkipUpdate();
+         }},
+        {"a jump after a call sets both bits, a call again clears the jump's",
+         [](PelorinSystem& s) {
+             s.requestCallActionBranch(3);
+             const bool call = s.isRequestActionBranch() && !s.isJumpActionBranch();
+             s.requestJumpActionBranch(4);
+             const bool jump = s.isRequestActionBranch() && s.isJumpActionBranch() && s.getBlockActionBranch() == 4;
+             s.requestCallActionBranch(5);
+             const bool again = s.isRequestActionBranch() && !s.isJumpActionBranch() && s.getBlockActionBranch() == 5;
+             s.initActionBranch();
+             return call && jump && again && !s.isRequestActionBranch() && s.getBlockActionBranch() == -1;
+         }},
+        {"a save of version 0 has its registers 29 to 60 copied to 100 to 131", oldSave(0)},
+        {"a save of version 1 keeps registers 100 to 131", oldSave(1)},
+        {"system sound slot 100 has none", [](PelorinSystem& s) { return s.getSystemSE(100) == -1; }},
+        {"there is no extension manager", [](PelorinSystem& s) { return !s.isValidExtension(); }},
+    };
+    // Registers up to 200 for the saves' rows.
+    onScenario([&] { pelorin_.reset(); });
+    scenario_->init(kClassName, 200, kTextRegisters, kSystemRegisters, 0, "U:\\");
+    for (const Case& c : cases) {
+        makePelorin();
+        onScenario([&] { EXPECT_TRUE(c.holds(*pelorin_)) << c.what; });
+    }
 }
 
 }  // namespace

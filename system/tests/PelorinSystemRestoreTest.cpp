@@ -178,4 +178,61 @@ TEST_F(PelorinRestore, MissingScenarioEndsTheRun) {
     EXPECT_EQ(exec_->steps.size(), 3u);
 }
 
+// A continue start: before "start.kbq" runs, the system slot's action is
+// offered once; when it loaded, the run resumes where the save was made.
+TEST_F(PelorinRestore, AContinueStartOffersTheLoadBeforeTheStartScenario) {
+    constexpr char kScenario[] =
+        "BLOCK 1 0\n"  // 0
+        "COMMENT\n"    // 1
+        "BLOCK 2 0\n"  // 2
+        "COMMENT\n"    // 3: the first run saves
+        "COMMENT\n";   // 4
+    assemble("start", kScenario);
+    assemble("other", kScenario);
+    exec_->onTrace = [](ExecTestPelorin& system, const CMD_DATA& record) {
+        if (record.index == 3 && system.steps.size() == 2) {
+            ASSERT_TRUE(system.saveEngine(kRestoreQuick, 0, "q"));
+        }
+    };
+    EXPECT_EQ(run("start"), 0);
+    exec_->onTrace = nullptr;
+
+    struct Case {
+        const char* what;
+        bool continueStart;
+        const char* scenario;
+        int answer;
+        std::vector<Step> steps;
+        int offers;
+    };
+    const std::vector<Step> whole = {{'T', 1, 1, 1, 0}, {'T', 3, 2, 3, 0}, {'T', 4, 2, 4, 0}};
+    const std::vector<Step> resumed = {{'T', 3, 2, 3, 0}, {'T', 4, 2, 4, 0}};
+    const Case cases[] = {
+        {"loaded", true, "start", PelorinSystem::kActionLoaded, resumed, 1},
+        {"declined", true, "start", PelorinSystem::kActionNothing, whole, 1},
+        {"no continue start", false, "start", PelorinSystem::kActionLoaded, whole, 0},
+        {"another scenario", true, "other", PelorinSystem::kActionLoaded, whole, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec_->steps.clear();
+        exec_->actions.clear();
+        // Only the first offer loads, so that an offer after the load shows
+        // up as a second one instead of loading for ever.
+        int offers = 0;
+        exec_->onAction = [&](ExecTestPelorin& system, int id) {
+            if (id != PelorinSystem::kActionLoadSystemSlot) return PelorinSystem::kActionNothing;
+            if (++offers > 1 || c.answer != PelorinSystem::kActionLoaded) return PelorinSystem::kActionNothing;
+            EXPECT_TRUE(system.loadEngine(kRestoreQuick, 0));
+            system.loadRequest();
+            return PelorinSystem::kActionLoaded;
+        };
+        onScenario([&] { exec_->setContinueStart(c.continueStart); });
+        EXPECT_EQ(run(c.scenario), 0);
+        EXPECT_EQ(exec_->steps, c.steps);
+        EXPECT_EQ(offers, c.offers);
+    }
+    exec_->onAction = nullptr;
+}
+
 }  // namespace

@@ -10,11 +10,16 @@
 
 #include "foundation/Diagnostic.h"
 #include "adv/AdvServices.h"
+#include "adv/save/PelorinSaveDataControl.h"
+#include "adv/state/PelorinResManager.h"
 #include "message/MessageStartup.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "system/SystemServices.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "viewport/FCLayerViewport.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/files/FileOps.h"
 
 namespace {
 
@@ -298,6 +303,159 @@ TEST_F(PelorinSystemRun, ControlPanelCallsOnlyWhenPresent) {
     });
     SystemServices::installLocalCtrlMaker(saved);
     RunRecordingCtrl::log = nullptr;
+}
+
+// The help and backlog screens as the hooks see them: what ran, over
+// which layout, with which values.
+struct RunScreens {
+    static inline std::vector<std::string>* log = nullptr;
+    static void help(PelorinSystem&, const char* layout) {
+        if (log != nullptr) log->push_back(std::string("help ") + (layout != nullptr ? layout : "-"));
+    }
+    static void backlog(PelorinSystem&, int kind, const char* layout, int a, int b) {
+        if (log != nullptr)
+            log->push_back("backlog" + std::to_string(kind) + " " + (layout != nullptr ? layout : "-") + " " +
+                           std::to_string(a) + "," + std::to_string(b));
+    }
+};
+
+TEST_F(PelorinSystemRun, HelpAndBacklogRunTheirFramesAroundTheScreens) {
+    std::vector<std::string> log;
+    RunRecordingCtrl::log = &log;
+    RunScreens::log = &log;
+    const SystemServices::LocalCtrlMaker savedCtrl = SystemServices::installLocalCtrlMaker(&RunRecordingCtrl::make);
+    const SystemServices::HelpScreen savedHelp = SystemServices::installHelpScreen(&RunScreens::help);
+    const SystemServices::BacklogScreen savedBacklog = SystemServices::installBacklogScreen(&RunScreens::backlog);
+    assemble("title", "COMMENT\n");
+    start(kbq_test::kSmallRunParam);
+    onScenario([&] {
+        PelorinSystem& s = *exec_;
+        s.createCtrl();
+        log.clear();
+        // Auto and skip cancelled on the panel first; the game's layout only
+        // when it has one.
+        s.help();
+        drive_.writeFile("game/res/c/help.layout.zpw", "");
+        s.help();
+        const std::vector<std::string> help = {"auto0u", "skip0u", "help -",
+                                               "auto0u", "skip0u", "help U:\\game\\res\\c\\help.layout.zpw"};
+        EXPECT_EQ(log, help);
+        log.clear();
+
+        // No layout of the game's: the plain one, looked for again next
+        // time; the game's, once found, is kept.
+        s.history2(1, 2);
+        EXPECT_EQ(s.getHistory2Layout(), -1);
+        drive_.writeFile("game/res/c/backlog.layout.zpw", "");
+        s.history2(3, 4);
+        ASSERT_TRUE(pf::DeleteFileA("U:\\game\\res\\c\\backlog.layout.zpw"));
+        s.history2(5, 6);
+        const std::vector<std::string> backlog = {"backlog0 - 1,2",
+                                                  "backlog1 U:\\game\\res\\c\\backlog.layout.zpw 3,4",
+                                                  "backlog1 U:\\game\\res\\c\\backlog.layout.zpw 5,6"};
+        EXPECT_EQ(log, backlog);
+        log.clear();
+
+        // The panel's auto button follows the auto mode when asked to.
+        EXPECT_TRUE(s.setAutoMessage(1, true));
+        EXPECT_FALSE(s.setAutoMessage(0, true));
+        EXPECT_TRUE(s.setAutoMessage(-1, false));
+        EXPECT_EQ(log, (std::vector<std::string>{"auto1", "auto0"}));
+    });
+
+    // With the jump history on, its own layout whatever the game has.
+    start(kbq_test::kSmallRunParam);
+    onScenario([&] {
+        log.clear();
+        history(*exec_, {0});
+        exec_->history2(7, 8);
+        EXPECT_EQ(exec_->getHistory2Layout(), 2);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"backlog2 U:\\game\\res\\c\\backlog.layout2.zpw 7,8"}));
+
+    SystemServices::installBacklogScreen(savedBacklog);
+    SystemServices::installHelpScreen(savedHelp);
+    SystemServices::installLocalCtrlMaker(savedCtrl);
+    RunScreens::log = nullptr;
+    RunRecordingCtrl::log = nullptr;
+}
+
+// The game's cursor after an exception: recorded as the system's and in
+// text register 201, and shown only while system flag 3 asks for it.
+TEST_F(PelorinSystemRun, TheGamesCursorAfterAnException) {
+    drive_.writeFile("game/res/g/gn/default.cur", "");
+    assemble("title", "COMMENT\n");
+    start(kbq_test::kSmallRunParam);
+    const std::string cursor = "U:\\game\\res\\g\\gn\\default.cur";
+    onScenario([&] {
+        PelorinSystem& s = *exec_;
+        FCLayerViewport& viewport = *s.view()->getViewport();
+        s.setMouseCursor("U:\\game\\other.cur");
+        s.exceptionEntry(1);
+        EXPECT_EQ(std::string(s.getLocalCursorName().getText()), cursor);
+        EXPECT_EQ(std::string(s.treg(201).getText()), cursor);
+        EXPECT_STREQ(viewport.getCursorName().getText(), "") << "the arrow";
+        s.setLocalCursor(true);
+        s.exceptionEntry(1);
+        EXPECT_EQ(std::string(viewport.getCursorName().getText()), cursor);
+    });
+}
+
+// A block's save point: the read marks written into their registers from
+// system register 16 on, the hit-wait mark and the cursor into their text
+// registers; a load brings the mark and the cursor back.
+TEST_F(PelorinSystemRun, ABlockKeepsReadMarksMarkAndCursorAndALoadBringsThemBack) {
+    assemble("marks",
+             "BLOCK 1 0\n"  // 0
+             "COMMENT\n"    // 1
+             "BLOCK 2 0\n"  // 2
+             "COMMENT\n"    // 3: saves, then changes the mark and the cursor
+             "COMMENT\n"    // 4: loads
+             "COMMENT\n");  // 5
+    start(kbq_test::kSmallRunParam);
+    const std::string cursor = "U:\\game\\a.cur";
+    // Message 40's word: after the four sizes of the read marks' header.
+    const int markWord = sreg(UxAdvSystem::kRegReadMarkBase) + 4 + 1;
+    std::string savedMark;
+    bool saved = false;
+    bool loaded = false;
+    onScenario([&] {
+        exec_->resourceManager().experienceMessage(40);
+        exec_->setLocalCursor(true);
+        exec_->setLocalCursorName(cursor.c_str());
+    });
+    EXPECT_EQ(sreg(markWord), 0);
+    exec_->onTrace = [&](exec_test::ExecTestPelorin& system, const CMD_DATA& record) {
+        PelorinPrintManager& manager = *PelorinPrintManager::of(system);
+        if (record.index == 3 && !saved) {
+            saved = true;
+            savedMark = system.treg(PelorinSystem::kTregHitMark).getText();
+            EXPECT_EQ(std::string(system.treg(PelorinSystem::kTregCursor).getText()), cursor);
+            ASSERT_TRUE(system.saveEngine(PelorinSaveDataControl::kQuick, 0, "q"));
+            manager.loadMark(FCString("0;0,0,0,5,res\\g\\gn\\other.gyu,A.B.C.D.E."));
+            system.setLocalCursorName("U:\\game\\b.cur");
+            system.setMouseCursor("U:\\game\\b.cur");
+        } else if (record.index == 4 && !loaded) {
+            loaded = true;
+            FCString changed;
+            manager.saveMark(changed);
+            EXPECT_NE(std::string(changed.getText()), savedMark);
+            ASSERT_TRUE(system.loadEngine(PelorinSaveDataControl::kQuick, 0));
+            system.loadRequest();
+            system.execLoad();
+        }
+    };
+    EXPECT_EQ(run("marks"), 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(sreg(markWord), 0) << "message 40 read";
+    EXPECT_FALSE(savedMark.empty());
+    onScenario([&] {
+        FCString mark;
+        PelorinPrintManager::of(*exec_)->saveMark(mark);
+        EXPECT_EQ(std::string(mark.getText()), savedMark);
+        EXPECT_EQ(std::string(exec_->getLocalCursorName().getText()), cursor);
+        EXPECT_EQ(std::string(exec_->view()->getViewport()->getCursorName().getText()), cursor);
+    });
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ TEST_F(PelorinSystemVoice, NoticeWordByReasonAndItsReset) {
         int reasons;
         std::int32_t word;
     };
-    const Case cases[] = {{2, 0x1, 0x900002}, {3, 0x2, 0xA00003}, {2, 0x11, 0xB00002}, {2, 0x8, 0xA00002}};
+    // Reasons above bit 7 mark nothing.
+    const Case cases[] = {{2, 0x1, 0x900002},   {3, 0x2, 0xA00003}, {2, 0x11, 0xB00002},
+                          {2, 0x8, 0xA00002},   {4, 0x80, 0xA00004}, {2, 0x100, 0x2},
+                          {2, 0x101, 0x900002}, {3, 0x182, 0xA00003}};
     onScenario([&] {
         for (const Case& c : cases) {
             system_->startVoiceNotify(c.channel, c.reasons);

@@ -1,0 +1,84 @@
+// The frames the system object runs around the help and backlog screens:
+// the layout each screen is shown in, the auto and skip modes cancelled,
+// the help screen's sound and the scenario's sound-file cache emptied
+// around the backlog. The screens themselves come through SystemServices.
+#include "foundation/FCString.h"
+#include "host/FCScenario.h"
+#include "platform/files/FileOps.h"
+#include "system/PelorinSystem.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+// The backlog's layouts: none of the game's own, the game's, the one of
+// the jump history.
+constexpr int kScreensBacklogPlain = 0;
+constexpr int kScreensBacklogOwn = 1;
+constexpr int kScreensBacklogJumps = 2;
+// The system sounds play at their full volume.
+constexpr int kScreensSoundVolume = 256;
+
+// The help screen's sound on the system-effect channel while the screen
+// is open; stopped when it closes, also when an exception passes.
+class ScreensHelpSound {
+public:
+    ScreensHelpSound(PelorinSystem& system, int id) : system_(system), playing_(id >= 0) {
+        if (playing_) system_.enterSystemEffect(id, kScreensSoundVolume, kScreensSoundVolume);
+    }
+    ~ScreensHelpSound() {
+        if (playing_) system_.leaveSystemEffect(-1);
+    }
+    ScreensHelpSound(const ScreensHelpSound&) = delete;
+    ScreensHelpSound& operator=(const ScreensHelpSound&) = delete;
+
+private:
+    PelorinSystem& system_;
+    bool playing_;
+};
+
+// The scenario's record of the sound files in its channels emptied now and
+// again when the screen is left, whichever way.
+class ScreensSoundFiles {
+public:
+    explicit ScreensSoundFiles(FCScenario& scenario) : scenario_(scenario) { scenario_.clearSoundFileCache(); }
+    ~ScreensSoundFiles() { scenario_.clearSoundFileCache(); }
+    ScreensSoundFiles(const ScreensSoundFiles&) = delete;
+    ScreensSoundFiles& operator=(const ScreensSoundFiles&) = delete;
+
+private:
+    FCScenario& scenario_;
+};
+
+// The game folder's file of the relative name into out; false when there
+// is none.
+bool screensGameFile(const PelorinSystem& system, const char* name, FCString& out) {
+    out = system.getGameFolder().getText();
+    out.append(name);
+    return pf::GetFileAttributesA(out.getText()) != pf::INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+void PelorinSystem::help() {
+    FCString layout;
+    const bool own = screensGameFile(*this, kHelpLayout, layout);
+    autoCancel();
+    skipCancel();
+    ScreensHelpSound sound(*this, getSystemSE(kHelpSound));
+    SystemServices::runHelpScreen(*this, own ? layout.getText() : nullptr);
+}
+
+void PelorinSystem::history2(int a, int b) {
+    FCString layout;
+    if (history2Layout_ < 0) {
+        if (isJumpHistory())
+            history2Layout_ = kScreensBacklogJumps;
+        else if (screensGameFile(*this, kBacklogLayout, layout))
+            history2Layout_ = kScreensBacklogOwn;
+    }
+    const int chosen = history2Layout_ < 0 ? kScreensBacklogPlain : history2Layout_;
+    if (chosen == kScreensBacklogJumps) screensGameFile(*this, kBacklogJumpLayout, layout);
+    if (chosen == kScreensBacklogOwn) screensGameFile(*this, kBacklogLayout, layout);
+    ScreensSoundFiles soundFiles(*scenarioPtr());
+    SystemServices::runBacklogScreen(*this, chosen, chosen != kScreensBacklogPlain ? layout.getText() : nullptr, a, b);
+}
