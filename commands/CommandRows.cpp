@@ -139,6 +139,17 @@ const CommandRow commandRowsTable[] = {
     {234, &PelorinSystem::cmdSetSystemSound1},
     {240, &PelorinSystem::cmdPlayEnvVoice},
     {241, &PelorinSystem::cmdStopEnvVoice},
+    // The message window's line break and clear (MessageCommands.cpp).
+    {29, &PelorinSystem::cmdRetMessage},
+    {30, &PelorinSystem::cmdClearMessage},
+    // The message window and message areas (MessageWindowCommands.cpp).
+    {18, &PelorinSystem::cmdFrameView},
+    {19, &PelorinSystem::cmdCtrlView},
+    {72, &PelorinSystem::cmdSetMessageFrame},
+    {73, &PelorinSystem::cmdDefMessageArea},
+    {219, &PelorinSystem::cmdFrameControl},
+    {223, &PelorinSystem::cmdEnterTempHideFrame},
+    {268, &PelorinSystem::cmdFrame},
 };
 
 }  // namespace

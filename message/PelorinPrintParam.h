@@ -4,6 +4,8 @@
 // the print engine.
 #pragma once
 
+class LocalHolder;
+
 class PelorinPrintParam {
 public:
     // The placement word of no placement, and the word that asks for it
@@ -25,4 +27,10 @@ public:
     int offsetY = 0;
     int count = -1;
     int extra[3] = {0, 0, 0};
+    // The group windows' copies cleared after the message (the value is
+    // clearShadow's time) while the switch is on.
+    int shadowClear = -1;
+    bool shadowClearEnabled = false;
+    // The message command's register cache; null outside a command.
+    LocalHolder* holder = nullptr;
 };

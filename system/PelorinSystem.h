@@ -40,11 +40,16 @@
 #include "system/PelorinParam.h"
 #include "system/SystemServices.h"
 
+class FCHitretDataContainer;
 class FCScenario;
 class FCVSurface24;
 class FCString;
+class FCVSurface;
 class FCVSurface24;
 class LocalHolder;
+class PelorinPrintManager;
+class PelorinPrintParam;
+class PrintLinkBlock;
 class PelorinDialogParam;
 class PelorinExtensionParam;
 class PelorinMessageParam;
@@ -136,7 +141,10 @@ public:
     int load(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
     // True while a load replay runs.
     bool isValidLoadIndex() const override { return exec_.loadIndex >= 0; }
-    void printEngine(PE_PARAMS& /*params*/) override {}
+    // The print flags of the request (messagePrintFlags), the window
+    // placed and the name area swapped, then messageEngine
+    // (PelorinSystemMessage.cpp).
+    void printEngine(PE_PARAMS& params) override;
 
     // ---- Script values and queries (PelorinSystemValue.cpp, PelorinSystemQuery.cpp) ----
 
@@ -1241,9 +1249,6 @@ public:
     // mark.
     static constexpr int kTregCursor = 201;
     static constexpr int kTregHitMark = 202;
-    // Action results the system reads: nothing was done, a load took place.
-    static constexpr int kActionNothing = 4096;
-    static constexpr int kActionLoaded = 4098;
     // The action that loads the system slot, offered by a continue start
     // before its scenario runs, and the action that resets the screens
     // after an exception (with kActionScreensReset as its first value).
@@ -1724,4 +1729,255 @@ public:
     // missing one.
     static bool checkCmd(const FCString& word, const char* a, const char* b = nullptr, const char* c = nullptr,
                          const char* d = nullptr);
+    // ---- Message engine and hit-wait (PelorinSystemMessage.cpp, PelorinSystemHitwait.cpp) ----
+
+    // The print flags P that printEngine hands messageEngine: wait for the
+    // reader, clear the window first, a line break first, show the name,
+    // a voice plays, keep the voice after the wait, a load replay (no
+    // wait), replace "＄Ｎ", print without markup.
+    static constexpr pf::ULONG kPrintWait = 0x01;
+    static constexpr pf::ULONG kPrintClear = 0x02;
+    static constexpr pf::ULONG kPrintRet = 0x04;
+    static constexpr pf::ULONG kPrintName = 0x08;
+    static constexpr pf::ULONG kPrintVoice = 0x10;
+    static constexpr pf::ULONG kPrintKeepVoice = 0x20;
+    static constexpr pf::ULONG kPrintReplay = 0x40;
+    static constexpr pf::ULONG kPrintReplaceName = 0x80;
+    static constexpr pf::ULONG kPrintNoMarkup = 0x100;
+    // The message flags (MESSAGE's int slot 3, PE_PARAMS::flags).
+    static constexpr pf::ULONG kMessageClear = 0x1;
+    static constexpr pf::ULONG kMessageRet = 0x2;
+    static constexpr pf::ULONG kMessageReplay = 0x8;
+    static constexpr pf::ULONG kMessageCameraInvert = 0x80;
+    static constexpr pf::ULONG kMessageKeepVoice = 0x8000000;
+    static constexpr pf::ULONG kMessageNoMarkup = 0x20000000;
+    static constexpr pf::ULONG kMessageNoMarkupUnless = 0x40000000;
+    static constexpr pf::ULONG kMessageReplaceName = 0x80000000;
+    // hitwait's result when a skip passed the wait.
+    static constexpr pf::ULONG kHitwaitSkipped = 258;
+    // The situation codes of the waits.
+    static constexpr int kSituationHitwait = 1;
+    // The message window's layers: the window (frame), the text, the name;
+    // the link highlight.
+    static constexpr int kLayerMessageWindow = 138;
+    static constexpr int kLayerMessageText = 139;
+    static constexpr int kLayerMessageName = 141;
+    static constexpr int kLayerLinkHighlight = 142;
+    // Text register of the link clicked last.
+    static constexpr int kTregLink = 9;
+    // The action result codes the waits read (defaultRetInterpret).
+    static constexpr int kActionNothing = 4096;
+    static constexpr int kActionBranch = 4097;
+    static constexpr int kActionLoaded = 4098;
+    static constexpr int kActionTitle = 4099;
+    static constexpr int kActionQuit = 4100;
+    static constexpr int kActionAdvance = 4101;
+    static constexpr int kActionNothing2 = 4102;
+    static constexpr int kActionScreen = 4106;
+    // The pending link jump's flag bits.
+    static constexpr pf::ULONG kLinkJumpPending = 0x3;
+
+    // The print flags P of a request: its say and message flags, the
+    // current message area's window kind, the talker against the last one,
+    // local flag 6 and the message area's print position.
+    pf::ULONG messagePrintFlags(const PE_PARAMS& params);
+    // Name and text to the print manager by the print flags, then the
+    // wait for the reader (hitwait) unless the flags say otherwise.
+    void messageEngine(PE_PARAMS& params, pf::ULONG printFlags);
+    // The wait for the reader after a message: a time-out in ms (-1 none;
+    // 1 while skipping); of printFlags only kPrintKeepVoice is read. 0, or
+    // kHitwaitSkipped when a skip passed the wait. A quit request raises
+    // ExitException, a title request TitleException.
+    pf::ULONG hitwait(int unused, pf::ULONG timeout, bool unused2, pf::ULONG printFlags, LocalHolder* holder);
+    // The procedure of the scenario's hit-wait object "hit": hitwait of the
+    // current system object without time-out; 0.
+    static int hitwaitCallback(FCHitretDataContainer& data);
+    // The in-window message history: older and newer entries in the
+    // message window until the reader leaves.
+    void history();
+    // The virtual clear with the name box's switch: true when the current
+    // message area has a name box and no print socket is in use.
+    void clearMessage(pf::ULONG flags);
+    int getSituation() const { return situationCode_; }
+    // The pending link jump: a link of type 0 clicked during the wait.
+    int getLinkJump() const { return linkJump_; }
+    pf::ULONG getLinkJumpFlags() const { return linkJumpFlags_; }
+    void clearLinkJump() {
+        linkJump_ = -1;
+        linkJumpFlags_ = 0;
+    }
+    // The number and talker of the last printed message.
+    int getLastMessageId() const { return messageEngineWords_[0]; }
+    int getLastMessageTalker() const { return messageEngineWords_[1]; }
+    // The character whose name replaces "＄Ｎ" (-1 none).
+    void setReplaceNameCharacter(int id) { replaceNameCharacter_ = id; }
+    int getReplaceNameCharacter() const { return replaceNameCharacter_; }
+    // The name printed through the name plate that grows with it, or handed
+    // to the print manager as the history's name.
+    void setNameBgExpandSwitch(bool on) { nameBgExpandSwitch_ = on; }
+    void setNameAsHistoryName(bool on) { nameAsHistoryName_ = on; }
+    // The print-socket text of the last message placed by the script.
+    const FCString& getPrintSocketText() const { return printSocketText_; }
+    // Whether the player's input asks to leave the skip: a mouse button
+    // or Escape held.
+    bool checkExitSkip(bool unused);
+    // Opens a web address with the desktop's opener: only "http://" and
+    // "https://" addresses; false, with nothing opened, for any other.
+    bool openURL(const char* address);
+    static bool isWebAddress(const char* address);
+    // A key during a wait: Return, Space and PageDown advance the message
+    // (decided in situation 1); -1. The key bindings come with the key
+    // actions.
+    int defaultKeyAction(int key, int situation, int& decided, LocalHolder* holder);
+    // An action's result as the wait's outcome: -1 when decided and extra
+    // settle it (extra 1 the title, 2 quit), else the result.
+    static int defaultRetInterpret(int situation, int result, int& decided, int& extra);
+    // A left click outside the select views: advance. The right button
+    // does nothing yet.
+    int defaultLButtonInterface(int layer, int item, int situation, LocalHolder* holder);
+    int defaultRButtonInterface(int layer, int item, int situation, LocalHolder* holder);
+
+protected:
+    // The hit-wait's input wait on the main viewport (a test scripts it):
+    // the viewport's result codes; -99 without a viewport.
+    virtual int hitwaitInput(int timeout, int options);
+
+private:
+    // What a click on a link block does; true when it ends the wait.
+    bool hitwaitLink(PrintLinkBlock& link, int x, int y);
+    // Text register 9 from the link block.
+    void setLinkRegister(const PrintLinkBlock& link);
+    // One input of the wait; true when it ends the wait. extra takes a
+    // title (1) or quit (2) request.
+    bool hitwaitStep(int input, int timeout, int& extra, LocalHolder* holder);
+    // The link highlight on a pointer move: shown (layer 142) over the link
+    // under the pointer, or taken away when it was shown.
+    void hitwaitHighlight(int input);
+    // The skip left by a click inside the focused game; true when it was.
+    bool hitwaitLeaveSkip();
+    // The name-area swap of printEngine on the window layer.
+    void swapNameArea(const PE_PARAMS& params);
+
+    int linkJump_ = -1;
+    pf::ULONG linkJumpFlags_ = 0;
+    int replaceNameCharacter_ = -1;
+    bool nameBgExpandSwitch_ = false;
+    bool nameAsHistoryName_ = false;
+    FCString printSocketText_;
+
+public:
+    // ---- Message windows (PelorinSystemMessageArea.cpp) ----
+
+    // Message area ids 0 to 254; 255 (the low byte of system register 14)
+    // is none.
+    static constexpr int kNoMessageArea = 255;
+    // Register 77: messageFrame's value for the current area.
+    static constexpr int kRegMessageFrame = 77;
+    // The default show and hide times of the window and the panel.
+    static constexpr int kSregWindowShowTime = 21;
+    static constexpr int kSregWindowHideTime = 22;
+    static constexpr int kSregPanelShowTime = 19;
+    static constexpr int kSregPanelHideTime = 20;
+    // The fade slot of the window and panel fades combined.
+    static constexpr int kMessageFadeSlot = 6;
+    // enterMessage's and leaveMessageEx's flags: clear the name area,
+    // complete a prepared change, prepare only.
+    static constexpr pf::ULONG kMessageClearName = 0x1;
+    static constexpr pf::ULONG kMessageComplete = 0x2;
+    static constexpr pf::ULONG kMessagePrepare = 0x80;
+
+    // A name area of the message window: its id, rectangle and the
+    // picture drawn there while a name is shown.
+    struct IntelligentNameAreaData {
+        int id = -1;
+        FCRect area;
+        std::unique_ptr<FCVSurface> image;
+        IntelligentNameAreaData();
+        ~IntelligentNameAreaData();
+    };
+
+    // The message area of the id (an alias followed once with useAlias);
+    // null when none is defined.
+    PelorinMessageParam* findMessageArea(int id, bool useAlias);
+    // The area of the id, made when missing; null for an id outside 0 to
+    // 254.
+    PelorinMessageParam* prepareMessageArea(int id);
+    // The low byte of system register 14: the current area's id (255
+    // none), and the area itself.
+    int currentMessageAreaId() const;
+    PelorinMessageParam* currentMessageArea() { return findMessageArea(currentMessageAreaId(), false); }
+    // The name area of the key; null when none.
+    IntelligentNameAreaData* getINAreaData(int key);
+    // The name area of the key, made when missing.
+    IntelligentNameAreaData& prepareINAreaData(int key);
+    // The message window's position for the print param: its x and y where
+    // given (0 or more), else the current area's window corner.
+    void correctPrintParam(const PelorinPrintParam& param, int& x, int& y);
+    // Raises the show count; on the change to shown, the current area's
+    // window, text and name layers are made and shown: at once, or faded
+    // in over time (-1 system register 21; 0 under the instant rule) in
+    // the fade slot. kMessagePrepare makes them at level 0 and returns the
+    // window's level for the caller's fade; otherwise 0.
+    int enterMessage(int time, pf::ULONG flags, int fadeSlot);
+    // Lowers the show count; on the change to hidden the window is hidden,
+    // faded out over time (-1 system register 22).
+    void leaveMessage(bool flag, int time);
+    // leaveMessage in steps: kMessagePrepare puts the window's fade out in
+    // the slot and returns its level (-1 when nothing is to be hidden);
+    // kMessageComplete ends it: the layers hidden and the count lowered.
+    // Other flags hide it as leaveMessage does; the level then is -1.
+    int leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int level);
+    // Selects the area as the current one (system register 14's low byte)
+    // and gives the print manager its fonts and name area; the value for
+    // register 77: the id.
+    int messageFrame(int id, int value, bool a, bool b);
+    // Hides the message window for a while: the layers hidden, the show
+    // count kept.
+    void enterInvisibleWindow(pf::ULONG flags, int value);
+    int getMessageShowCount() const { return messageEnterDepth_; }
+    int getBalloonPlacement() const { return balloonPlacement_; }
+
+private:
+    // The window's layers hidden (or shown) at once.
+    void showMessageLayers(bool show);
+    // The area's fonts and name area given to the print manager.
+    static void areaToPrintManager(PelorinMessageParam& area, PelorinPrintManager& printer);
+
+    std::vector<std::unique_ptr<PelorinMessageParam>> messageAreas_;
+    std::vector<std::unique_ptr<IntelligentNameAreaData>> nameAreas_;
+    int balloonPlacement_ = 0;
+
+public:
+    // ---- Message engine and message window commands (commands/MessageCommands.cpp,
+    //      commands/MessageWindowCommands.cpp) ----
+
+    // RETMESSAGE, CLEARMESSAGE.
+    void cmdRetMessage(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdClearMessage(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    // The current message area switched to id: only selected while the
+    // window is hidden; while shown, the window hidden over hideTime and
+    // shown again with showFlags as its time (with history, outside the
+    // history) unless id is the current area. Register 77 takes
+    // messageFrame's value (through the holder when given).
+    void cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history);
+    void cmdSetMessageFrame(int id, int hideTime, LocalHolder* holder, bool history);
+    // FRAMEVIEW, CTRLVIEW, SETMESSAGEFRAME, FRAMECONTROL, ENTERTEMPHIDEFRAME,
+    // FRAME (the window and the panel faded together in fade slot 6) and
+    // DEFMESSAGEAREA (variants 0 to 9).
+    void cmdFrameView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdCtrlView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdSetMessageFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdFrameControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    void cmdEnterTempHideFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    void cmdFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+    void cmdDefMessageArea(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
 };

@@ -79,16 +79,15 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The extended command interpreter, the questions, the message engine, the
-// actions and the scenario change come with their own issues.
+// The extended command interpreter, the questions, the actions and the
+// scenario change come with their own issues (the message command is in
+// PelorinSystemMessage.cpp).
 void PelorinSystem::cmdVantrel(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
-void PelorinSystem::cmdMessage(CMD_DATA&, bool, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {}
 void PelorinSystem::cmdQuestion(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {}
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}
 
-// The action table comes with the actions: nothing is done yet.
 int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
                           const char* /*text*/, PelorinExtensionParam* /*extension*/, PelorinSelectView* /*view*/,
                           LocalHolder* /*holder*/) {

@@ -156,6 +156,7 @@ void PelorinSystem::createPrintManager(int historyCount, int saveBufferSize) {
     params.markFile = param_.hitImage.getText();
     params.markCount = param_.hitFrames;
     params.markPattern = param_.hitFrameText.getText();
+    params.hitwaitCallback = &PelorinSystem::hitwaitCallback;
     manager->create(params);
     if ((param_.flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(param_.hitX, param_.hitY);
     FCString mark;

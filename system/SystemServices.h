@@ -54,6 +54,15 @@ public:
         virtual void popLayers(int a, int b, int c) = 0;
         virtual void initControlPosition() = 0;
         virtual void initView() = 0;
+        // The panel's hide count lowered (enter) or raised (leave); on the
+        // change to shown (hidden) its layers fade in (out) in the fade
+        // slot. Flags bit 0 only prepares the fade and returns slot + 16,
+        // flags 2 completes a prepared one; 1 or 2 when the count change
+        // shows or hides nothing; -1 without a panel, as here.
+        virtual int enter(int /*time*/, int /*flags*/, int /*fadeSlot*/) { return -1; }
+        virtual int leave(int /*time*/, int /*flags*/, int /*fadeSlot*/) { return -1; }
+        // The hide count is 0 or less.
+        virtual bool isShown() const { return false; }
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);

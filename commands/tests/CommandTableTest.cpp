@@ -155,6 +155,15 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {234, &PelorinSystem::cmdSetSystemSound1},
     {240, &PelorinSystem::cmdPlayEnvVoice},
     {241, &PelorinSystem::cmdStopEnvVoice},
+    {29, &PelorinSystem::cmdRetMessage},
+    {30, &PelorinSystem::cmdClearMessage},
+    {18, &PelorinSystem::cmdFrameView},
+    {19, &PelorinSystem::cmdCtrlView},
+    {72, &PelorinSystem::cmdSetMessageFrame},
+    {73, &PelorinSystem::cmdDefMessageArea},
+    {219, &PelorinSystem::cmdFrameControl},
+    {223, &PelorinSystem::cmdEnterTempHideFrame},
+    {268, &PelorinSystem::cmdFrame},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -163,12 +172,8 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // message engine: RETMESSAGE CLEARMESSAGE
-    29, 30,
     // layouts: LAYOUT ENTERLAYOUT LEAVELAYOUT
     220, 226, 227,
-    // message window: FRAMEVIEW CTRLVIEW SETMESSAGEFRAME DEFMESSAGEAREA FRAMECONTROL ENTERTEMPHIDEFRAME FRAME
-    18, 19, 72, 73, 219, 223, 268,
     // manpu: MANPU CLEARMANPU
     257, 258,
     // position correction: LOCALPOSCORRECT

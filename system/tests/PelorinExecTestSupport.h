@@ -70,6 +70,14 @@ public:
         return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
     }
 
+    // The message engine's own MESSAGE, for its tests.
+    void messageCommand(CMD_DATA& record, bool loadReplay, LocalHolder& holder) {
+        PelorinSystem::cmdMessage(record, loadReplay, holder, corrector_, nullptr);
+    }
+    // The hit-wait's input (time-out, options) when set: the tests script
+    // the player.
+    std::function<int(int, int)> onHitInput;
+
 protected:
     void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
         note('M', record, holder);
@@ -79,8 +87,12 @@ protected:
         note('Q', record, holder);
         if (onInline) onInline(*this, record);
     }
+    int hitwaitInput(int timeout, int options) override {
+        return onHitInput ? onHitInput(timeout, options) : PelorinSystem::hitwaitInput(timeout, options);
+    }
 
 private:
+    LocalPosCorrector corrector_;
     void note(char what, const CMD_DATA& record, LocalHolder& holder) {
         steps.push_back({what, record.index, holder.getReg(kRegBlockId), holder.getReg(kRegRecordIndex),
                          getCallDepth()});
