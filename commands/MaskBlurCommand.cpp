@@ -9,6 +9,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCNList.h"
+#include "foundation/FCString.h"
 #include "foundation/UxPairInt.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface24.h"
@@ -46,21 +47,6 @@ constexpr int kMaskBlurSnapTransparent = -2;
 constexpr int kMaskBlurSnapFlags = 0x30000000;
 constexpr pf::ULONG kMaskBlurRemoveFade = 1;
 
-// The layers below slot n as billboard ranges: the background (−1, −1)
-// and script ids 0 to n − 1, mapped, as the snap list "-1.0-<n − 1>" reads.
-void maskBlurSnapRanges(PelorinSystem& system, int n, FCNList<UxPairInt>& ranges) {
-    ranges.append(UxPairInt(-1, -1));
-    if (n <= 0) return;
-    const int first = system.cmdLid2lid(0);
-    if (n == 1) {
-        ranges.append(UxPairInt(first, first));
-        return;
-    }
-    const int last = system.cmdLid2lid(n - 1);
-    const auto inBank = [](int slot) { return slot >= 0 && slot <= 255; };
-    if (inBank(first) && inBank(last)) ranges.append(UxPairInt(first, last, true));
-}
-
 // The full-colour picture the blur works on: the view's background
 // picture, or a layer's in use when it is full colour; null otherwise.
 FCVSurface24* maskBlurTarget(PelorinSystem& system, int layer) {
@@ -88,7 +74,9 @@ void maskBlurRun(PelorinSystem& system, const CMD_DATA& record) {
     // The look before the change held on the snap layer.
     if (snap >= 0) {
         FCNList<UxPairInt> ranges;
-        maskBlurSnapRanges(system, snap, ranges);
+        FCString list;
+        PelorinSystem::createSnapList(list, snap);
+        system.createSnapList(list, ranges);
         system.billboard(snap, ranges, 0, 0, -1, -1, 0, kMaskBlurSnapKind, kMaskBlurSnapLevel,
                          kMaskBlurSnapTransparent, kMaskBlurSnapFlags, 0, -1, 0, 0, -1, -1);
     }
