@@ -36,12 +36,18 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::TestWindow;
 
-bool panelWaitServe(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+// Serves this thread's messages until done holds, asleep between a message
+// (sent ones are served inside the wait) and the wake event, which the
+// other threads set after each change done looks at; false when the limit
+// passes first.
+bool panelWaitServe(const std::function<bool()>& done, FCEvent& wake, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
+    const pf::HANDLE handle = wake.getHandle();
     while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pf::MsgWaitForMultipleObjects(1, &handle, pf::FALSE, static_cast<pf::DWORD>(left.count()), pf::QS_ALLINPUT);
         platform::testing::pumpMessages();
-        std::this_thread::sleep_for(1ms);
     }
     return true;
 }
@@ -60,14 +66,16 @@ struct PanelWaitRig {
         drive.writeFile("se/Click.wav", host::test::waveFile(44100, 2000));
         previousHost = ViewportServices::installLayerViewportHost(&HostStartup::viewportHost());
         pf::SetCursorPos(0, 0);
+        wake.create(false, false);
         std::atomic<bool> made{false};
         std::thread scenarioThread([&] {
             FCWinCreateRequest request(manager.get());
             view = dynamic_cast<FCLayerViewport*>(request.send("view", FCVWin::kLayerViewport, nullptr, 1,
                                                                FCRect(10, 10, 210, 160), nullptr, 0, 0));
             made = true;
+            wake.set();
         });
-        EXPECT_TRUE(panelWaitServe([&] { return made.load(); }, 10s));
+        EXPECT_TRUE(panelWaitServe([&] { return made.load(); }, wake, 10s));
         scenarioThread.join();
         if (view == nullptr) return;
         view->setScenario(scenario.get());
@@ -93,8 +101,24 @@ struct PanelWaitRig {
         pf::ClientToScreen(view->getHwnd(), &point);
         return point;
     }
+    // The wait is running once the view accepts input and the manager has
+    // armed it; the arming is watched on a thread of its own, which wakes
+    // the serving thread.
     bool waitRunning() {
-        return panelWaitServe([&] { return view->acceptingInput().load() && manager->isInputArmed(); }, 5s);
+        const auto running = [&] { return view->acceptingInput().load() && manager->isInputArmed(); };
+        std::atomic<bool> stop{false};
+        std::thread watcher([&] {
+            while (!stop.load()) {
+                if (FCUlvex::waitForArmedInput(100) && running()) {
+                    wake.set();
+                    return;
+                }
+            }
+        });
+        const bool ran = panelWaitServe(running, wake, 5s);
+        stop = true;
+        watcher.join();
+        return ran;
     }
     FCWaveChannel& channel(int number) { return *scenario->getWaveDevice().getChannel(number); }
 
@@ -108,6 +132,8 @@ struct PanelWaitRig {
     FCLSIPanel2 panel;
     PanelWaitRecorder recorder;
     FCEvent extra;
+    // Set after each change the serving thread waits for.
+    FCEvent wake;
     std::atomic<bool> waitEnded{false};
 };
 
@@ -173,10 +199,11 @@ TEST(FCLSIPanelWait, PanelsInTheInputWait) {
                 threw = true;
             }
             rig.waitEnded = true;
+            rig.wake.set();
         });
         EXPECT_TRUE(rig.waitRunning());
         c.inject(rig);
-        EXPECT_TRUE(panelWaitServe([&] { return rig.waitEnded.load(); }, 10s)) << "the wait did not end";
+        EXPECT_TRUE(panelWaitServe([&] { return rig.waitEnded.load(); }, rig.wake, 10s)) << "the wait did not end";
         if (!rig.waitEnded.load()) rig.manager->requestQuit();
         scenarioThread.join();
         pf::routeMouse(pf::WM_LBUTTONUP, rig.screen(105, 55));
