@@ -2,6 +2,7 @@
 // the layout each screen is shown in, the auto and skip modes cancelled,
 // the help screen's sound and the scenario's sound-file cache emptied
 // around the backlog. The screens themselves come through SystemServices.
+#include "adv/sound/SystemEffectGuard.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
 #include "platform/files/FileOps.h"
@@ -15,26 +16,6 @@ namespace {
 constexpr int kScreensBacklogPlain = 0;
 constexpr int kScreensBacklogOwn = 1;
 constexpr int kScreensBacklogJumps = 2;
-// The system sounds play at their full volume.
-constexpr int kScreensSoundVolume = 256;
-
-// The help screen's sound on the system-effect channel while the screen
-// is open; stopped when it closes, also when an exception passes.
-class ScreensHelpSound {
-public:
-    ScreensHelpSound(PelorinSystem& system, int id) : system_(system), playing_(id >= 0) {
-        if (playing_) system_.enterSystemEffect(id, kScreensSoundVolume, kScreensSoundVolume);
-    }
-    ~ScreensHelpSound() {
-        if (playing_) system_.leaveSystemEffect(-1);
-    }
-    ScreensHelpSound(const ScreensHelpSound&) = delete;
-    ScreensHelpSound& operator=(const ScreensHelpSound&) = delete;
-
-private:
-    PelorinSystem& system_;
-    bool playing_;
-};
 
 // The scenario's record of the sound files in its channels emptied now and
 // again when the screen is left, whichever way.
@@ -64,7 +45,8 @@ void PelorinSystem::help() {
     const bool own = screensGameFile(*this, kHelpLayout, layout);
     autoCancel();
     skipCancel();
-    ScreensHelpSound sound(*this, getSystemSE(kHelpSound));
+    // Stopped when the screen closes, also when an exception passes.
+    SystemEffectGuard sound(*this, getSystemSE(kHelpSound), false);
     SystemServices::runHelpScreen(*this, own ? layout.getText() : nullptr);
 }
 
