@@ -46,18 +46,7 @@ const char* movieTimeText(const FCString& text) { return text.getLength() != 0 ?
 }  // namespace
 
 bool PelorinSystem::isScriptFileNameSafe(const char* name) {
-    if (name == nullptr) return false;
-    if (name[0] == '\\' || name[0] == '/') return false;
-    if (name[0] != '\0' && name[1] == ':') return false;
-    // No ".." component: between separators (or the ends).
-    const char* part = name;
-    for (const char* p = name;; ++p) {
-        if (*p == '\\' || *p == '/' || *p == '\0') {
-            if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
-            if (*p == '\0') return true;
-            part = p + 1;
-        }
-    }
+    return name != nullptr && (name[0] == '\0' || isRelativeScriptFile(name));
 }
 
 void PelorinSystem::cmdPlayVideo(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {

@@ -1140,6 +1140,10 @@ public:
     // A file name a script gives: relative, without a drive, a root or a
     // ".." part.
     static bool isScriptFileNameSafe(const char* name);
+    // A file or folder a script names, read below the game's or the
+    // user-data folder: an empty name, an absolute path (a leading
+    // separator or a drive) or a ".." part is refused.
+    static bool isRelativeScriptFile(const char* name);
     // LEAVEMOVIE's flags: the script's, with kMovieImmediate under the
     // instant rule.
     static pf::DWORD leaveMovieFlags(pf::DWORD flags, bool instant);

@@ -32,19 +32,6 @@ void debugAppendInt(FCString& out, const char* format, long long value) {
     out.append(digits);
 }
 
-// A folder below the user-data folder: no drive, no root, no "..".
-bool debugFolderBelowUserData(const std::string& path) {
-    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = path.find_first_of("\\/", start);
-        if (path.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The file name without its folders and its extension.
 std::string debugScenarioStem(const char* name) {
     std::string stem(name != nullptr ? name : "");
@@ -220,7 +207,7 @@ bool PelorinSystem::liteRegInfo(FCString& out, LocalHolder& holder) {
 
 bool PelorinSystem::setCheckBlockRegOutput(int first, int last, const char* folder) {
     const std::string path(folder != nullptr ? folder : "");
-    if (!path.empty() && !debugFolderBelowUserData(path)) return false;
+    if (!path.empty() && !isRelativeScriptFile(path.c_str())) return false;
     checkBlockRegFirst_ = first;
     checkBlockRegLast_ = last;
     checkBlockRegFolder_ = path.c_str();

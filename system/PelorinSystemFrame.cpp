@@ -64,3 +64,18 @@ void PelorinSystem::directCommandInfoN(int index, const char* text, int number) 
 void PelorinSystem::liteDebugMessage(const char* text, bool toDebugger, bool toScreen) {
     liteDebugMessageEx(text, (toDebugger ? 0 : kDebugMessageNoDebugger) | (toScreen ? 0 : kDebugMessageNoScreen));
 }
+
+bool PelorinSystem::isRelativeScriptFile(const char* name) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (name == nullptr || name[0] == '\0') return false;
+    if (separator(name[0]) || std::strchr(name, ':') != nullptr) return false;
+    // Every part between separators: ".." refused.
+    const char* part = name;
+    for (const char* p = name;; ++p) {
+        if (*p == '\0' || separator(*p)) {
+            if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
+            if (*p == '\0') return true;
+            part = p + 1;
+        }
+    }
+}
