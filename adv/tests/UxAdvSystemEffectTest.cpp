@@ -71,40 +71,49 @@ TEST_F(AdvSystemEffect, EachIndexPlaysOnItsChannelWithoutWaiting) {
     }
 }
 
+// Told apart without the clock: a fade leaves the channel at volume 0, a cut
+// at the played volume; a stop before the end leaves part of the effect
+// unheard (the output is paced by the real clock, so a wait for the end of
+// 012 would let all three seconds into the capture).
 TEST_F(AdvSystemEffect, StopsAndLeavesCutOrFadeOrWait) {
     struct Case {
         const char* what;
         int id;
         int fade;
         bool leave;
-        unsigned atLeast;
-        unsigned below;
+        unsigned atLeast;  // ms from the play to the return, at least
+        bool faded;        // the channel's volume ended at 0
+        bool wholeHeard;   // the effect played out
     };
     const Case cases[] = {
-        {"stop, fade below 100 ms: cut", 12, 50, false, 0, 150},
-        {"stop, 150 ms: two steps of 100 ms", 12, 150, false, 200, 2000},
-        {"leave, 0: the end waited for", 7, 0, true, 150, 2000},
-        {"leave, -1: stopped at once", 12, -1, true, 0, 150},
+        {"stop, fade below 100 ms: cut", 12, 50, false, 0, false, false},
+        {"stop, 150 ms: two steps of 100 ms", 12, 150, false, 200, true, false},
+        {"leave, 0: the end waited for", 7, 0, true, 150, false, true},
+        {"leave, -1: stopped at once", 12, -1, true, 0, false, false},
     };
     for (const Case& c : cases) {
         // The least time counts from before the play: a loaded machine may
         // come to the stop late, when 007 has played out.
         unsigned sincePlay = 0;
-        unsigned elapsed = 0;
+        pf::clearCapturedSound();
         onScenario([&] {
             const unsigned before = pf::timeGetTime();
             system_->enterEffect(c.id, 256, 256, 1, ".wav");
-            const unsigned played = pf::timeGetTime();
             if (c.leave) {
                 system_->leaveEffect(c.fade, 1);
             } else {
                 system_->stopEffect(1, c.fade);
             }
             sincePlay = pf::timeGetTime() - before;
-            elapsed = pf::timeGetTime() - played;
         });
         EXPECT_GE(sincePlay, c.atLeast) << c.what;
-        EXPECT_LT(elapsed, c.below) << c.what;
+        EXPECT_EQ(channel(kEffectChannel1).getLeftVolume() == 0, c.faded) << c.what;
+        const long length = c.id == 7 ? 8820 : 3 * 44100;
+        if (c.wholeHeard) {
+            EXPECT_TRUE(waitUntil([&] { return soundingFrames() >= length - 16; })) << c.what;
+        } else {
+            EXPECT_LT(soundingFrames(), length - 4410) << c.what;
+        }
         EXPECT_FALSE(channel(kEffectChannel1).hasDecoder()) << c.what;
     }
 }
