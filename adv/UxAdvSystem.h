@@ -1981,6 +1981,10 @@ public:
     static constexpr int kRegViewClipBound = 9;
     void saveViewClip();
     void loadViewClip(bool redraw);
+    // The view-clip state a script's block sets and a save keeps (register
+    // 4 of the block); nothing else reads it.
+    bool isViewClipState() const;
+    void setViewClipState(bool on);
 
     // The argument record of drawZoom.
     struct DrawZoomParams {

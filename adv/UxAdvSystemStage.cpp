@@ -283,6 +283,8 @@ void UxAdvSystem::enterViewClip(int slot, bool async, pf::ULONG time, int value,
 }
 void UxAdvSystem::clearViewClip() { stage_->clearViewClip(); }
 void UxAdvSystem::saveViewClip() { stage_->saveViewClip(); }
+bool UxAdvSystem::isViewClipState() const { return stage_->isViewClipState(); }
+void UxAdvSystem::setViewClipState(bool on) { stage_->setViewClipState(on); }
 void UxAdvSystem::loadViewClip(bool redraw) { stage_->loadViewClip(redraw); }
 void UxAdvSystem::drawZoom(const DrawZoomParams& p) { stage_->drawZoom(p); }
 void UxAdvSystem::zoomFade(pf::ULONG time, int x, int y, int w, int h, pf::ULONG colour, int curve) {

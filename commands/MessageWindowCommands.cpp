@@ -48,29 +48,6 @@ std::vector<FCString> windowPieces(const FCString& text, const char* separator, 
 
 }  // namespace
 
-void PelorinSystem::cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history) {
-    if (!isEnterMessage()) {
-        setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
-        balloonPlacement_ = 0;
-        return;
-    }
-    if (id != -1 && id == currentMessageAreaId()) return;
-    PelorinPrintManager* printer = PelorinPrintManager::of(*this);
-    if (history && printer != nullptr) printer->enterHistory3();
-    const int count = messageEnterDepth_;
-    messageEnterDepth_ = 1;
-    leaveMessage(true, hideTime);
-    setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
-    balloonPlacement_ = 0;
-    enterMessage(showFlags, 0, kMessageFadeSlot);
-    messageEnterDepth_ = count;
-    if (history && printer != nullptr) printer->leaveHistory3();
-}
-
-void PelorinSystem::cmdSetMessageFrame(int id, int hideTime, LocalHolder* holder, bool history) {
-    cmdSetMessageFrame2(id, hideTime, -1, holder, history);
-}
-
 void PelorinSystem::cmdFrameView(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                                  SelectItemManager* const /*managers*/) {
     const int time = isValidLoadIndex() ? 0 : record.ints[1];

@@ -324,6 +324,15 @@ public:
     static constexpr int kRegLoadSkipBan = 6;
     static constexpr int kTregBlockTitle = 1;
     static constexpr int kTregPosCorrections = 7;
+    // Register 4's bits a block entry sets: the message window open, the
+    // control panel shown, the view-clip state; a restore opens and shows
+    // them again.
+    static constexpr int kBlockStateMessage = 0x1;
+    static constexpr int kBlockStatePanel = 0x2;
+    static constexpr int kBlockStateViewClip = 0x80;
+    // The print socket and its work text as a block entry keeps them.
+    static constexpr int kRegBlockSocket = 78;
+    static constexpr int kTregBlockSocket = 6;
     static constexpr int kTregEntryNames = 207;
     static constexpr int kTregDefaultMemo = 206;
     // The autosave's thumbnail layer.
@@ -1533,6 +1542,10 @@ private:
     // The covering of the view and the state a restored block needs; the
     // scene, when it is a full load.
     void restoreBlockState(bool scene);
+    // Register 4's window, panel and view-clip bits put back.
+    void restoreBlockWindows();
+    // A BLOCK record's view-clip bit, message window and control panel.
+    void applyBlockFlags(int flags, int frame, int messageTime, LocalHolder& holder);
     // The restored scenario loaded again and its block found: false after
     // the failure's line, with the run ended (no file) or at the start
     // (no block).
@@ -1964,7 +1977,8 @@ public:
     // window is hidden; while shown, the window hidden over hideTime and
     // shown again with showFlags as its time (with history, outside the
     // history) unless id is the current area. Register 77 takes
-    // messageFrame's value (through the holder when given).
+    // messageFrame's value (through the holder when given). These two are
+    // in system/PelorinSystemMessageArea.cpp: the block entry calls them.
     void cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history);
     void cmdSetMessageFrame(int id, int hideTime, LocalHolder* holder, bool history);
     // FRAMEVIEW, CTRLVIEW, SETMESSAGEFRAME, FRAMECONTROL, ENTERTEMPHIDEFRAME,

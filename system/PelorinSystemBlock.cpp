@@ -7,10 +7,17 @@
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
+    int state = reg(kRegBlockState) & ~(kBlockStateMessage | kBlockStatePanel | kBlockStateViewClip);
+    if (getMessageShowCount() > 0) state |= kBlockStateMessage;
+    if (const SystemServices::LocalCtrl* ctrl = localCtrl(); ctrl != nullptr && ctrl->isShown())
+        state |= kBlockStatePanel;
+    if (isViewClipState()) state |= kBlockStateViewClip;
+    reg(kRegBlockState, state);
     localPosCorrector_.save(treg(kTregPosCorrections));
     saveClipper();
     saveColorFilter();
     saveCamera();
+    savePrintSocket(kRegBlockSocket, kTregBlockSocket);
     saveDrawCharacter();
     if (const PelorinPrintManager* manager = PelorinPrintManager::of(*this)) {
         FCString mark;
@@ -21,8 +28,7 @@ void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
     FCString names;
     saveEntryName(names);
     treg(kTregEntryNames, names.getText());
-    // The window state of register 4, the message frame, the text state
-    // and the layers come with their issues.
+    // The layers come with their issue.
     holder.flushReg();
     storeScene(-1, -1, -1);
     saveReadMarks();

@@ -42,6 +42,9 @@ constexpr int kExecReplayAbortTime = 350;
 // The block flags of a BLOCK record of variant 1 on.
 constexpr int kExecSubBlock = 0x1;
 constexpr int kExecNoLoadSkip = 0x2;
+constexpr int kExecOpenMessage = 0x10;
+constexpr int kExecShowPanel = 0x20;
+constexpr int kExecViewClip = 0x40;
 
 // The layer viewport of the main view; none before it is made.
 FCLayerViewport* execMainViewport(const PelorinSystem& system) {
@@ -265,8 +268,7 @@ void PelorinSystem::execBlock(Run& run, CMD_DATA& record, LocalHolder& holder) {
     const int flags = f[1].toInt();
     setBlockMessage(f[6], id == -1 ? run.blockId + 1 : id);
     const bool sub = (flags & kExecSubBlock) != 0;
-    // The view-clip bit, the message window and the control panel that the
-    // flags ask for come with the display commands.
+    applyBlockFlags(flags, f[4].toInt(), f[5].toInt(), holder);
     if (f[3].isEmpty() || f[3] == "*" || liteCheckConditionEngine(f[3], holder)) {
         if (sub) return;
         if (!run.keepBlockId) run.blockId = id == -1 ? run.blockId + 1 : id;
@@ -286,6 +288,18 @@ void PelorinSystem::execBlock(Run& run, CMD_DATA& record, LocalHolder& holder) {
     else
         run.index = at;
     run.keepBlockId = false;
+}
+
+void PelorinSystem::applyBlockFlags(int flags, int frame, int messageTime, LocalHolder& holder) {
+    if ((flags & kExecSubBlock) == 0) setViewClipState((flags & kExecViewClip) != 0);
+    if ((flags & kExecOpenMessage) != 0 && getMessageShowCount() <= 0) {
+        if (frame >= 0) cmdSetMessageFrame2(frame, 0, -1, &holder, false);
+        enterMessage(messageTime, 0, kMessageFadeSlot);
+    }
+    if ((flags & kExecShowPanel) != 0) {
+        SystemServices::LocalCtrl* ctrl = localCtrl();
+        if (ctrl != nullptr && !ctrl->isShown()) ctrl->enter(-1, 0, 1);
+    }
 }
 
 void PelorinSystem::execAutosave(Run& run, CMD_DATA& record) {
@@ -534,17 +548,29 @@ void PelorinSystem::restoreBlockState(bool scene) {
         restoreScene(-2, -1, -2);
         loadDrawCharacter();
         localPosCorrector_.load(treg(kTregPosCorrections));
-        loadPrintSocket(6);
+        loadPrintSocket(kTregBlockSocket);
+        messageFrame(reg(kRegMessageFrame), reg(kRegBlockSocket), true, true);
         PelorinPrintManager* manager = PelorinPrintManager::of(*this);
         if (manager != nullptr && !treg(kTregHitMark).isEmpty()) manager->loadMark(treg(kTregHitMark));
     }
-    // The message frame, the text state, the layers and the window state of
-    // register 4 come with their issues.
+    // The layers come with their issue.
     const FCString cursor(treg(kTregCursor).getText());
     setLocalCursorName(cursor.getText());
     setMouseCursor(isLocalCursor() && !cursor.isEmpty() ? cursor.getText() : nullptr);
     loadEntryName(treg(kTregEntryNames));
-    if (scene) loadViewClip(false);
+    if (scene) {
+        restoreBlockWindows();
+        loadViewClip(false);
+    }
+}
+
+void PelorinSystem::restoreBlockWindows() {
+    const int state = reg(kRegBlockState);
+    if ((state & kBlockStateMessage) != 0 && getMessageShowCount() <= 0) enterMessage(-1, 0, kMessageFadeSlot);
+    if ((state & kBlockStatePanel) != 0) {
+        if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->enter(-1, 0, 1);
+    }
+    setViewClipState((state & kBlockStateViewClip) != 0);
 }
 
 bool PelorinSystem::reloadForRestore(Run& run, int block) {

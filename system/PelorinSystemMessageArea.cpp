@@ -165,3 +165,28 @@ int PelorinSystem::leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int l
 void PelorinSystem::enterInvisibleWindow(pf::ULONG /*flags*/, int /*value*/) {
     if (isEnterMessage()) showMessageLayers(false);
 }
+
+// The message window moved to another area: hidden, switched and shown
+// again when it is open (the block entry opens windows through it too).
+void PelorinSystem::cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history) {
+    if (!isEnterMessage()) {
+        setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
+        balloonPlacement_ = 0;
+        return;
+    }
+    if (id != -1 && id == currentMessageAreaId()) return;
+    PelorinPrintManager* printer = PelorinPrintManager::of(*this);
+    if (history && printer != nullptr) printer->enterHistory3();
+    const int count = messageEnterDepth_;
+    messageEnterDepth_ = 1;
+    leaveMessage(true, hideTime);
+    setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
+    balloonPlacement_ = 0;
+    enterMessage(showFlags, 0, kMessageFadeSlot);
+    messageEnterDepth_ = count;
+    if (history && printer != nullptr) printer->leaveHistory3();
+}
+
+void PelorinSystem::cmdSetMessageFrame(int id, int hideTime, LocalHolder* holder, bool history) {
+    cmdSetMessageFrame2(id, hideTime, -1, holder, history);
+}

@@ -245,6 +245,8 @@ public:
     void clearViewClip();
     void saveViewClip();
     void loadViewClip(bool redraw);
+    bool isViewClipState() const { return viewClipState_; }
+    void setViewClipState(bool on) { viewClipState_ = on; }
     // The main viewport's whole view redrawn by the scheduler.
     void updateWholeView();
 
@@ -355,4 +357,6 @@ private:
     FCString socketWork_;
     bool socketLoadPending_ = false;
     std::array<int, 5> socketLoaded_{};
+    // The view-clip state of the block (isViewClipState).
+    bool viewClipState_ = false;
 };

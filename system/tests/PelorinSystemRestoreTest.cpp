@@ -166,6 +166,61 @@ TEST_F(PelorinRestore, BacklogJumpRunsTheBlockAgainAndKeepsItsId) {
     EXPECT_EQ(exec_->steps, expected);
 }
 
+// A block's flags open the message window and set the view-clip state;
+// the block entry keeps both in register 4, and a load opens the window
+// again and puts the state back, whatever they were at the load.
+TEST_F(PelorinRestore, BlockFlagsOpenTheWindowAndALoadRestoresRegisterFour) {
+    assemble("windows",
+             "BLOCK/2 | \"1,80,-1,*,-1,0,one\"\n"  // 0: window, view clip
+             "COMMENT\n"                            // 1
+             "BLOCK/2 | \"2,16,-1,*,-1,0,two\"\n"  // 2: window already open
+             "COMMENT\n"                            // 3
+             "COMMENT\n"                            // 4: saves
+             "COMMENT\n"                            // 5: loads
+             "COMMENT\n");                          // 6
+    saveThenLoad();
+    beforeLoad_ = [](ExecTestPelorin& system) {
+        system.leaveMessage(true, 0);
+        system.setViewClipState(true);
+    };
+    struct Seen {
+        int index;
+        int state;
+        int shown;
+        bool viewClip;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    std::string socketText;
+    auto trace = exec_->onTrace;
+    exec_->onTrace = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+        // A message placed the window at record 1; block 2 keeps it.
+        if (record.index == 1) {
+            system.treg(9, "0;5,1,2,3,4");
+            system.loadPrintSocket(9);
+        }
+        if (record.index == 3) socketText = system.treg(PelorinSystem::kTregBlockSocket).getText();
+        // Register 4's bits of the window, the panel and the view clip.
+        seen.push_back({record.index, system.reg(PelorinSystem::kRegBlockState) & 0x83,
+                        system.getMessageShowCount(), system.isViewClipState()});
+        trace(system, record);
+    };
+    EXPECT_EQ(run("windows"), 0);
+    // The print socket's work text went with the block entry.
+    EXPECT_EQ(socketText, "0;5,1,2,3,4");
+    // The load resumes after block 2's record, the window open again and
+    // the view-clip state cleared as register 4 says.
+    const std::vector<Seen> expected = {{1, 0x81, 1, true}, {3, 0x1, 1, false}, {4, 0x1, 1, false},
+                                        {5, 0x1, 1, false}, {3, 0x1, 1, false}, {4, 0x1, 1, false},
+                                        {5, 0x1, 1, false}, {6, 0x1, 1, false}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i] == expected[i]) << "step " << i << ": record " << seen[i].index << " register 4 "
+                                            << seen[i].state << " shown " << seen[i].shown << " view clip "
+                                            << seen[i].viewClip;
+    }
+}
+
 TEST_F(PelorinRestore, MissingScenarioEndsTheRun) {
     assemble("gone", kRestoreScenario);
     saveThenLoad();
