@@ -45,6 +45,8 @@ constexpr int kExecNoLoadSkip = 0x2;
 constexpr int kExecOpenMessage = 0x10;
 constexpr int kExecShowPanel = 0x20;
 constexpr int kExecViewClip = 0x40;
+// The control panel's event after a restore.
+constexpr int kExecPanelRestored = 1;
 
 // The layer viewport of the main view; none before it is made.
 FCLayerViewport* execMainViewport(const PelorinSystem& system) {
@@ -597,6 +599,8 @@ bool PelorinSystem::reloadForRestore(Run& run, int block) {
         exitLoadMode(kExecReplayAbortTime);
         return false;
     }
+    // The panel's buttons follow the restored modes.
+    if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->notify(kExecPanelRestored, -1);
     return true;
 }
 

@@ -63,6 +63,8 @@ public:
         virtual int leave(int /*time*/, int /*flags*/, int /*fadeSlot*/) { return -1; }
         // The hide count is 0 or less.
         virtual bool isShown() const { return false; }
+        // An event for the panel's buttons (1: a restored game resumes).
+        virtual void notify(int /*event*/, int /*value*/) {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);

@@ -166,27 +166,70 @@ TEST_F(PelorinRestore, BacklogJumpRunsTheBlockAgainAndKeepsItsId) {
     EXPECT_EQ(exec_->steps, expected);
 }
 
+// A control panel that is shown while its hide count is 0 or less and
+// counts the restores it is told of.
+class RestorePanel : public SystemServices::LocalCtrl {
+public:
+    static inline int hideCount = 1;
+    static inline int restores = 0;
+    static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<RestorePanel>(); }
+    void create(PelorinSystem&) override { created_ = true; }
+    bool isCreated() const override { return created_; }
+    void destroy() override { created_ = false; }
+    void defParts(int, int, const char*, const char*, int, int, int) override {}
+    void cnSkip(int, bool) override {}
+    void cnAuto(int, bool) override {}
+    void cnLog(int, bool) override {}
+    bool isMode() const override { return false; }
+    void destroyCtrlEffect(int) override {}
+    void popProp(int, int, int) override {}
+    void popLayers(int, int, int) override {}
+    void initControlPosition() override {}
+    void initView() override {}
+    int enter(int, int, int) override { return --hideCount == 0 ? 0 : 1; }
+    int leave(int, int, int) override { return ++hideCount == 1 ? 0 : 1; }
+    bool isShown() const override { return hideCount <= 0; }
+    void notify(int event, int) override { restores += event == 1 ? 1 : 0; }
+
+private:
+    bool created_ = false;
+};
+
 // A block's flags open the message window and set the view-clip state;
 // the block entry keeps both in register 4, and a load opens the window
 // again and puts the state back, whatever they were at the load.
-TEST_F(PelorinRestore, BlockFlagsOpenTheWindowAndALoadRestoresRegisterFour) {
+TEST_F(PelorinRestore, BlockFlagsOpenTheWindowAndPanelAndALoadRestoresRegisterFour) {
     assemble("windows",
-             "BLOCK/2 | \"1,80,-1,*,-1,0,one\"\n"  // 0: window, view clip
+             "BLOCK/2 | \"1,112,-1,*,-1,0,one\"\n"  // 0: window, panel, view clip
              "COMMENT\n"                            // 1
              "BLOCK/2 | \"2,16,-1,*,-1,0,two\"\n"  // 2: window already open
              "COMMENT\n"                            // 3
              "COMMENT\n"                            // 4: saves
              "COMMENT\n"                            // 5: loads
              "COMMENT\n");                          // 6
+    const SystemServices::LocalCtrlMaker saved = SystemServices::installLocalCtrlMaker(&RestorePanel::make);
+    RestorePanel::hideCount = 1;
+    RestorePanel::restores = 0;
+    // A system object of its own, which makes the panel.
+    onScenario([&] { exec_.reset(); });
+    makeExec();
+    onScenario([&] {
+        exec_->saveDataControl().create("U:\\save", 10, 4, 3);
+        exec_->createCtrl();
+    });
     saveThenLoad();
+    // The load comes with the window and the panel hidden and the view
+    // clip on.
     beforeLoad_ = [](ExecTestPelorin& system) {
         system.leaveMessage(true, 0);
         system.setViewClipState(true);
+        RestorePanel::hideCount = 1;
     };
     struct Seen {
         int index;
         int state;
         int shown;
+        int panelHidden;
         bool viewClip;
         bool operator==(const Seen&) const = default;
     };
@@ -202,7 +245,7 @@ TEST_F(PelorinRestore, BlockFlagsOpenTheWindowAndALoadRestoresRegisterFour) {
         if (record.index == 3) socketText = system.treg(PelorinSystem::kTregBlockSocket).getText();
         // Register 4's bits of the window, the panel and the view clip.
         seen.push_back({record.index, system.reg(PelorinSystem::kRegBlockState) & 0x83,
-                        system.getMessageShowCount(), system.isViewClipState()});
+                        system.getMessageShowCount(), RestorePanel::hideCount, system.isViewClipState()});
         trace(system, record);
     };
     EXPECT_EQ(run("windows"), 0);
@@ -210,15 +253,18 @@ TEST_F(PelorinRestore, BlockFlagsOpenTheWindowAndALoadRestoresRegisterFour) {
     EXPECT_EQ(socketText, "0;5,1,2,3,4");
     // The load resumes after block 2's record, the window open again and
     // the view-clip state cleared as register 4 says.
-    const std::vector<Seen> expected = {{1, 0x81, 1, true}, {3, 0x1, 1, false}, {4, 0x1, 1, false},
-                                        {5, 0x1, 1, false}, {3, 0x1, 1, false}, {4, 0x1, 1, false},
-                                        {5, 0x1, 1, false}, {6, 0x1, 1, false}};
+    const std::vector<Seen> expected = {{1, 0x83, 1, 0, true},  {3, 0x3, 1, 0, false}, {4, 0x3, 1, 0, false},
+                                        {5, 0x3, 1, 0, false},  {3, 0x3, 1, 0, false}, {4, 0x3, 1, 0, false},
+                                        {5, 0x3, 1, 0, false},  {6, 0x3, 1, 0, false}};
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_TRUE(seen[i] == expected[i]) << "step " << i << ": record " << seen[i].index << " register 4 "
-                                            << seen[i].state << " shown " << seen[i].shown << " view clip "
-                                            << seen[i].viewClip;
+                                            << seen[i].state << " shown " << seen[i].shown << " panel hidden "
+                                            << seen[i].panelHidden << " view clip " << seen[i].viewClip;
     }
+    // The panel heard of the one restore.
+    EXPECT_EQ(RestorePanel::restores, 1);
+    SystemServices::installLocalCtrlMaker(saved);
 }
 
 TEST_F(PelorinRestore, MissingScenarioEndsTheRun) {
