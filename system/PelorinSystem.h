@@ -1952,6 +1952,13 @@ private:
     int balloonPlacement_ = 0;
 
 public:
+    // ---- Position corrections ----
+
+    // The corrections the executor hands to every handler; kept in text
+    // register 7 at each block entry.
+    LocalPosCorrector& localPosCorrector() { return localPosCorrector_; }
+
+public:
     // ---- Message engine and message window commands (commands/MessageCommands.cpp,
     //      commands/MessageWindowCommands.cpp) ----
 

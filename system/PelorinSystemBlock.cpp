@@ -7,7 +7,7 @@
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
-    localPosCorrector_.save(treg(kTregPosCorrections));
+    localPosCorrector_.toString(treg(kTregPosCorrections));
     saveClipper();
     saveColorFilter();
     saveCamera();

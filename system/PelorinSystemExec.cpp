@@ -533,7 +533,7 @@ void PelorinSystem::restoreBlockState(bool scene) {
         loadClipper();
         restoreScene(-2, -1, -2);
         loadDrawCharacter();
-        localPosCorrector_.load(treg(kTregPosCorrections));
+        localPosCorrector_.fromString(treg(kTregPosCorrections));
         loadPrintSocket(6);
         PelorinPrintManager* manager = PelorinPrintManager::of(*this);
         if (manager != nullptr && !treg(kTregHitMark).isEmpty()) manager->loadMark(treg(kTregHitMark));
