@@ -150,6 +150,8 @@ const CommandRow commandRowsTable[] = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    // Position corrections (LocalPosCorrectCommand.cpp).
+    {108, &PelorinSystem::cmdLocalPosCorrect},
 };
 
 }  // namespace

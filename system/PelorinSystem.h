@@ -1957,6 +1957,14 @@ public:
     // The corrections the executor hands to every handler; kept in text
     // register 7 at each block entry.
     LocalPosCorrector& localPosCorrector() { return localPosCorrector_; }
+    // LOCALPOSCORRECT (commands/LocalPosCorrectCommand.cpp): i0 0 clears
+    // the corrector, 1 sets a position (i1 character, i2 body, i3 x, i4 y),
+    // 2 removes the pair's entry, 3 applies the corrections now.
+    void cmdLocalPosCorrect(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    // Each character on stage that has an entry moved at once by the
+    // corrected position (from 0, 0).
+    void cmdExecLocalPosCorrect(const LocalPosCorrector& corrector);
 
 public:
     // ---- Message engine and message window commands (commands/MessageCommands.cpp,

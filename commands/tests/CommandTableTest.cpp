@@ -164,6 +164,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    {108, &PelorinSystem::cmdLocalPosCorrect},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -176,8 +177,6 @@ const std::vector<int> kTableOpenIds = {
     220, 226, 227,
     // manpu: MANPU CLEARMANPU
     257, 258,
-    // position correction: LOCALPOSCORRECT
-    108,
     // control, key and screen definitions: DEFCONFIG DEFSAVE DEFLOAD DEFLOG DEFCTRL DEFCTRL2 USERDIALOG DEFHELP
     //   DEFKEY DEFKEY1 DESTROYCTRL DEFNOTIFY
     40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
