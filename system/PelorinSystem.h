@@ -1966,6 +1966,23 @@ public:
     // corrected position (from 0, 0).
     void cmdExecLocalPosCorrect(const LocalPosCorrector& corrector);
 
+    // ---- Character definitions (commands/CharacterDefinitionCommands.cpp) ----
+
+    // CREATECHARACTER (s0: index, body count, voice, expression and the ten
+    // names; registers 200 + 4 × index on), DEFCHARACTER (s0: one body with
+    // its parts and faces, the layout by the variant), CORRECTCHARACTER
+    // (i0 .. i6: corrections on the corrector and on the character on
+    // stage by the flags of i2) and CTRLCHARAANIME (s0: a part's sequence
+    // and its backup). An index outside the characters does nothing.
+    void cmdCreateCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdDefCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    void cmdCorrectCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdCtrlCharaAnime(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+
 public:
     // ---- Message engine and message window commands (commands/MessageCommands.cpp,
     //      commands/MessageWindowCommands.cpp) ----
