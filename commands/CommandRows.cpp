@@ -150,6 +150,13 @@ const CommandRow commandRowsTable[] = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    // Position corrections (LocalPosCorrectCommand.cpp).
+    {108, &PelorinSystem::cmdLocalPosCorrect},
+    // Character definitions (CharacterDefinitionCommands.cpp).
+    {48, &PelorinSystem::cmdCreateCharacter},
+    {49, &PelorinSystem::cmdDefCharacter},
+    {188, &PelorinSystem::cmdCorrectCharacter},
+    {236, &PelorinSystem::cmdCtrlCharaAnime},
 };
 
 }  // namespace

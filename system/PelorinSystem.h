@@ -1965,6 +1965,38 @@ private:
     int balloonPlacement_ = 0;
 
 public:
+    // ---- Position corrections ----
+
+    // The corrections the executor hands to every handler; kept in text
+    // register 7 at each block entry.
+    LocalPosCorrector& localPosCorrector() { return localPosCorrector_; }
+    // LOCALPOSCORRECT (commands/LocalPosCorrectCommand.cpp): i0 0 clears
+    // the corrector, 1 sets a position (i1 character, i2 body, i3 x, i4 y),
+    // 2 removes the pair's entry, 3 applies the corrections now.
+    void cmdLocalPosCorrect(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    // Each character on stage that has an entry moved at once by the
+    // corrected position (from 0, 0).
+    void cmdExecLocalPosCorrect(const LocalPosCorrector& corrector);
+
+    // ---- Character definitions (commands/CharacterDefinitionCommands.cpp) ----
+
+    // CREATECHARACTER (s0: index, body count, voice, expression and the ten
+    // names; registers 200 + 4 × index on), DEFCHARACTER (s0: one body with
+    // its parts and faces, the layout by the variant), CORRECTCHARACTER
+    // (i0 .. i6: corrections on the corrector and on the character on
+    // stage by the flags of i2) and CTRLCHARAANIME (s0: a part's sequence
+    // and its backup). An index outside the characters does nothing.
+    void cmdCreateCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdDefCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    void cmdCorrectCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdCtrlCharaAnime(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+
+public:
     // ---- Message engine and message window commands (commands/MessageCommands.cpp,
     //      commands/MessageWindowCommands.cpp) ----
 

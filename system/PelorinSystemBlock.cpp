@@ -13,7 +13,7 @@ void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
         state |= kBlockStatePanel;
     if (isViewClipState()) state |= kBlockStateViewClip;
     reg(kRegBlockState, state);
-    localPosCorrector_.save(treg(kTregPosCorrections));
+    localPosCorrector_.toString(treg(kTregPosCorrections));
     saveClipper();
     saveColorFilter();
     saveCamera();

@@ -549,7 +549,7 @@ void PelorinSystem::restoreBlockState(bool scene) {
         loadClipper();
         restoreScene(-2, -1, -2);
         loadDrawCharacter();
-        localPosCorrector_.load(treg(kTregPosCorrections));
+        localPosCorrector_.fromString(treg(kTregPosCorrections));
         loadPrintSocket(kTregBlockSocket);
         messageFrame(reg(kRegMessageFrame), reg(kRegBlockSocket), true, true);
         PelorinPrintManager* manager = PelorinPrintManager::of(*this);

@@ -164,6 +164,11 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    {108, &PelorinSystem::cmdLocalPosCorrect},
+    {48, &PelorinSystem::cmdCreateCharacter},
+    {49, &PelorinSystem::cmdDefCharacter},
+    {188, &PelorinSystem::cmdCorrectCharacter},
+    {236, &PelorinSystem::cmdCtrlCharaAnime},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -176,8 +181,6 @@ const std::vector<int> kTableOpenIds = {
     220, 226, 227,
     // manpu: MANPU CLEARMANPU
     257, 258,
-    // position correction: LOCALPOSCORRECT
-    108,
     // control, key and screen definitions: DEFCONFIG DEFSAVE DEFLOAD DEFLOG DEFCTRL DEFCTRL2 USERDIALOG DEFHELP
     //   DEFKEY DEFKEY1 DESTROYCTRL DEFNOTIFY
     40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
@@ -193,8 +196,6 @@ const std::vector<int> kTableOpenIds = {
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
-    // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
-    48, 49, 188, 236,
     // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
     //   EXITMOVECHARACTERS C_ENTER C_LEAVE C_MOVE
     32, 33, 34, 35, 36, 37, 38, 39,
