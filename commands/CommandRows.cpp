@@ -150,6 +150,10 @@ const CommandRow commandRowsTable[] = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    // The character stage (CharacterStageCommands.cpp).
+    {37, &PelorinSystem::cmdEnterCharacter},
+    {38, &PelorinSystem::cmdLeaveCharacter},
+    {39, &PelorinSystem::cmdMoveCharacter},
 };
 
 }  // namespace

@@ -164,6 +164,10 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    // The character stage.
+    {37, &PelorinSystem::cmdEnterCharacter},
+    {38, &PelorinSystem::cmdLeaveCharacter},
+    {39, &PelorinSystem::cmdMoveCharacter},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -196,8 +200,8 @@ const std::vector<int> kTableOpenIds = {
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
     // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
-    //   EXITMOVECHARACTERS C_ENTER C_LEAVE C_MOVE
-    32, 33, 34, 35, 36, 37, 38, 39,
+    //   EXITMOVECHARACTERS
+    32, 33, 34, 35, 36,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
