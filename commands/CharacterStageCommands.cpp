@@ -108,6 +108,24 @@ struct StageFade {
 int stageHigh(int value) { return static_cast<std::int16_t>(static_cast<unsigned>(value) >> 16); }
 int stageLow(int value) { return static_cast<std::int16_t>(static_cast<unsigned>(value) & 0xFFFF); }
 
+// The layers faded together in the fade slot, waited for; nothing for
+// none.
+void stageFadeTogether(UxAsyncSubsystem& scheduler, pf::DWORD time, const std::vector<StageFade>& fades) {
+    if (fades.empty()) return;
+    for (const StageFade& f : fades) scheduler.tmPrepareFade(kStageFadeSlot, time, f.layer, f.level, 0);
+    scheduler.tmExecFade(kStageFadeSlot, false);
+}
+
+// The draw-character slots that show the character.
+std::vector<int> stageDrawSlotsOf(UxAdvSystem& system, int id) {
+    FCNList<int> slots;
+    system.getDrawCharacterId(slots, id);
+    std::vector<int> out;
+    FCNListConstIterator<int> walk(&slots);
+    while (const int* slot = walk.next()) out.push_back(*slot);
+    return out;
+}
+
 }  // namespace
 
 int PelorinSystem::replacedCharacterOf(int pos) {
@@ -320,5 +338,169 @@ void PelorinSystem::cmdMoveCharacter(CMD_DATA& record, LocalHolder&, LocalPosCor
         c->moveVirtual(pos, x, y);
     } else {
         c->move(pos, time, acceleration);
+    }
+}
+
+// ---- ENTERCHARACTERS ----
+
+void PelorinSystem::cmdEnterCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                                       SelectItemManager* const) {
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
+    if (characters == nullptr) return;
+    const int variant = record.variant();
+    const int entryCount = variant == 0 ? 4 : (variant <= 2 ? 5 : 6);
+    const int first = variant == 0 ? 0 : 1;
+    const int boardField = first + entryCount * kStageEntryFields;
+    const CommandFields f(record.strings[0], boardField + (variant >= 2 ? 3 : 0));
+    const pf::ULONG flags = variant == 0 ? 0 : f.toULong(0);
+    std::vector<StageEntry> entries;
+    for (int e = 0; e < entryCount; ++e) {
+        const int at = first + e * kStageEntryFields;
+        StageEntry x;
+        x.id = f.toInt(at);
+        if (x.id < 0) continue;
+        x.body = f.toInt(at + 1);
+        x.face = f.toInt(at + 2);
+        x.pos = f.toInt(at + 3);
+        x.mode = f.toInt(at + 4);
+        x.value = f.toInt(at + 5);
+        x.correctX = f.toInt(at + 6);
+        x.correctY = f.toInt(at + 7);
+        cgchCorrectChara(x.id, x.body, holder);
+        if (characters->chara(x.id) != nullptr) entries.push_back(x);
+    }
+    // The corrections of a character not yet on stage.
+    const auto correctEntry = [&](StageEntry& x) {
+        if (!characters->isEnter(x.id)) correctEnteringCharacter(corrector, x.id, x.body, x.correctX, x.correctY);
+    };
+    const auto clearFirst = [&] {
+        if ((flags & kStageClearFirst) != 0)
+            characters->clearAll(StageChara::kEffectImmediate, kStageClearTime, false);
+    };
+
+    // The screen frozen on a billboard, the new stage set up at once below
+    // it, and the billboard dissolved.
+    const int board = variant >= 2 && (flags & kStageBillboardFade) != 0 ? cmdLid2lid(f.toInt(boardField)) : -1;
+    if (board >= 0) {
+        FCNList<UxPairInt> pairs;
+        createSnapList(f.text(boardField + 1), pairs);
+        billboard(board, pairs, 0, 0, viewWidth(), viewHeight(), 0, kBillboardAtOnce, StageChara::kOpaque,
+                  kStageBoardPriority, kStageBoardFlags, 0, -1, 0, 0, -1, -1);
+        clearFirst();
+        for (StageEntry& x : entries) {
+            correctEntry(x);
+            characters->chara(x.id)->enter(x.body, x.face, x.pos, StageChara::kEffectImmediate, -1, 0, x.mode,
+                                           x.value, x.correctX, x.correctY, 0);
+        }
+        const int time = correctSkipInt(f.toInt(boardField + 2), 0);
+        removeBillboardEx(board, kStageBoardRemoveFlags, static_cast<pf::ULONG>(time), nullptr);
+        return;
+    }
+    clearFirst();
+    if ((flags & kStageAllAtOnce) != 0) {
+        for (StageEntry& x : entries) {
+            correctEntry(x);
+            characters->chara(x.id)->enter(x.body, x.face, x.pos, StageChara::kEffectSwitch, -1, 0, x.mode,
+                                           x.value, x.correctX, x.correctY, -1);
+        }
+        return;
+    }
+
+    // The common form: the new characters put on stage unseen and faded in
+    // together, those on stage cross-faded in place and moved together.
+    const int time = correctSkipInt(sreg(kRegEnterCharacterTime), 0);
+    bool moves = false;
+    std::vector<StageFade> fades;
+    for (StageEntry& x : entries) {
+        StageChara* c = characters->chara(x.id);
+        const bool onStage = characters->isEnter(x.id);
+        if (!onStage) correctEntry(x);
+        const int current = c->nowPosition();
+        const bool inPlace = ((flags & kStageMoveOnStage) == 0 && !onStage) || x.pos == kStageNoValue ||
+                             x.pos == current;
+        c->enter(x.body, x.face, inPlace ? x.pos : current,
+                 onStage ? StageChara::kEffectCrossFade : StageChara::kEffectHideAtOnce, -1, 0, x.mode, x.value,
+                 x.correctX, x.correctY, time);
+        if (c->layer() < 0) continue;
+        if (!inPlace) {
+            prepareMoveCharacters(static_cast<pf::ULONG>(time), *c, x.pos, 0);
+            moves = true;
+        }
+        if (!onStage) fades.push_back({c->layer(), x.mode == kStageModeLevel ? x.value : StageChara::kOpaque});
+    }
+    if (moves) execMoveCharacters(true);
+    stageFadeTogether(asyncSubsystem(), static_cast<pf::DWORD>(time), fades);
+    if (moves) exitMoveCharacters(true);
+}
+
+// ---- LEAVECHARACTERS ----
+
+void PelorinSystem::cmdLeaveCharacters(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
+    if (characters == nullptr) return;
+    const auto& i = record.ints;
+    const bool oldForm = record.variant() == 0;
+    const pf::ULONG flags = static_cast<pf::ULONG>(oldForm ? i[4] : i[0]);
+    const bool drawn = (flags & kStageLeaveDrawn) != 0;
+    std::set<int> ids;
+    if (!oldForm && (flags & kStageLeaveAllOnStage) != 0) {
+        int walk = 0;
+        for (StageChara* c = characters->initEnterIte(walk); c != nullptr; c = characters->nextEnterIte(walk))
+            ids.insert(c->id());
+        for (int slot = 0; drawn && slot < kDrawCharacterSlots; ++slot) {
+            const DrawCharacterParams* p = getDrawCharacterParams(slot);
+            if (p != nullptr && p->isValid() && characters->isValidId(p->character)) ids.insert(p->character);
+        }
+    } else {
+        const int firstId = oldForm ? 0 : 1;
+        const int count = oldForm ? kStageLeaveIdsV0 : kStageLeaveIdsV1;
+        for (int k = 0; k < count; ++k) {
+            if (characters->isValidId(i[firstId + k])) ids.insert(i[firstId + k]);
+        }
+    }
+    if (ids.empty()) return;
+
+    if ((flags & kStageLeaveAtOnce) == 0) {
+        if ((flags & kStageLeaveStamped) != 0) {
+            // Stamped into the base picture one by one, in the manager's
+            // order.
+            const std::vector<int> wanted(ids.begin(), ids.end());
+            std::vector<int> order;
+            characters->getCharacterIdList(1, order, wanted.data(), static_cast<int>(wanted.size()));
+            for (const int id : order) {
+                StageChara* c = characters->chara(id);
+                if (c->layer() >= 0) {
+                    c->leave(StageChara::kEffectStamp, drawn ? StageChara::kLeaveWithCopies : 0, -1, -1, 0, nullptr);
+                } else if (drawn) {
+                    for (const int slot : stageDrawSlotsOf(*this, id))
+                        clearDrawCharacter(slot, StageChara::kEffectImmediate, 0, 0, 0, 0, nullptr);
+                }
+            }
+            return;
+        }
+        // The common form: everybody faded out together, then taken off.
+        const int time = correctSkipInt(
+            (flags & kStageLeaveOwnTime) != 0 ? static_cast<int>((flags >> 8) & 0xFFFF) : sreg(kRegLeaveCharacterTime),
+            0);
+        std::vector<StageFade> fades;
+        std::vector<int> slots;
+        for (const int id : ids) {
+            StageChara* c = characters->chara(id);
+            if (c->layer() >= 0) fades.push_back({c->layer(), 0});
+            if (!drawn) continue;
+            for (const int slot : stageDrawSlotsOf(*this, id)) {
+                const int lid = getDrawCharacterParams(slot)->getCurrentLid();
+                if (lid >= 0) fades.push_back({lid, 0});
+                slots.push_back(slot);
+            }
+        }
+        stageFadeTogether(asyncSubsystem(), static_cast<pf::DWORD>(time), fades);
+        for (const int slot : slots) clearDrawCharacter(slot, StageChara::kEffectImmediate, 0, 0, 0, 0, nullptr);
+    }
+    for (const int id : ids) characters->chara(id)->leave(StageChara::kEffectImmediate, 0, -1, -1, 0, nullptr);
+    if ((flags & kStageLeaveAtOnce) == 0 || !drawn) return;
+    for (const int id : ids) {
+        for (const int slot : stageDrawSlotsOf(*this, id))
+            clearDrawCharacter(slot, StageChara::kEffectImmediate, 0, 0, 0, 0, nullptr);
     }
 }

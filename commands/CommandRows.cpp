@@ -151,6 +151,8 @@ const CommandRow commandRowsTable[] = {
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
     // The character stage (CharacterStageCommands.cpp).
+    {32, &PelorinSystem::cmdEnterCharacters},
+    {33, &PelorinSystem::cmdLeaveCharacters},
     {37, &PelorinSystem::cmdEnterCharacter},
     {38, &PelorinSystem::cmdLeaveCharacter},
     {39, &PelorinSystem::cmdMoveCharacter},

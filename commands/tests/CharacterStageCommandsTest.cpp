@@ -46,12 +46,12 @@ namespace {
 using StageTestChara = PelorinAdvCharacter;
 
 // The manager's layout: 12 characters, 6 enter slots from layer 24, 5
-// blocks 2 apart; the character layers lie in 24 .. 99.
+// blocks 2 apart. Every layer is watched.
 constexpr int kStageTestCharacters = 12;
 constexpr int kStageTestSlots = 6;
 constexpr int kStageTestBaseLayer = 24;
-constexpr int kStageTestFirstWatched = 24;
-constexpr int kStageTestWatched = 76;
+constexpr int kStageTestFirstWatched = 0;
+constexpr int kStageTestWatched = 224;
 // The characters with a body 0: a picture of one colour each.
 constexpr int kStageTestWidth = 100;
 constexpr int kStageTestHeight = 200;
@@ -629,6 +629,226 @@ TEST_F(CharacterStage, MoveAbsolute) {
     runScript(1);
     EXPECT_EQ(rectOf(layer).getLeft(), 100);
     EXPECT_EQ(rectOf(layer).getTop(), 100);
+}
+
+// ---- ENTERCHARACTERS ----
+
+// ENTERCHARACTERS' list for v 3: the flags, six entries of eight fields
+// (unused ones with id -1), the billboard layer, the snap list and the
+// time.
+std::string stageTestEnterList(pf::ULONG flags, const std::vector<std::array<int, 8>>& entries,
+                               const std::string& tail = "-1,,0") {
+    std::string text = "ENTERCHARACTERS/3 | \"" + std::to_string(flags);
+    for (std::size_t e = 0; e < 6; ++e) {
+        for (int k = 0; k < 8; ++k) {
+            const int v = e < entries.size() ? entries[e][static_cast<std::size_t>(k)] : (k == 0 ? -1 : 0);
+            text += "," + std::to_string(v);
+        }
+    }
+    return text + "," + tail + "\"\n";
+}
+
+// v 3 with bit 6 and two entries: the character on stage goes at once,
+// and both new characters fade in together in one fade over system
+// register 17 (the first at its display level 10); an id outside the
+// characters is skipped.
+TEST_F(CharacterStage, EnterCharactersFadeInTogether) {
+    assembleScripts({stageTestEnterList(0x40, {{2, 0, 0, 2, 2, 10, -12345, -12345},
+                                                {12, 0, 0, 5, -1, -12345, -12345, -12345},
+                                                {3, 0, 0, 6, -1, -12345, -12345, -12345}})});
+    stage(5, 4);
+    const int gone = layerOf(5);
+    record();
+    runScript(0);
+    const auto samples = stopRecording();
+    EXPECT_FALSE(onStage(5));
+    ASSERT_TRUE(onStage(2));
+    ASSERT_TRUE(onStage(3));
+    EXPECT_EQ(positionOf(2), 2);
+    EXPECT_EQ(positionOf(3), 6);
+    const int a = layerOf(2);
+    const int b = layerOf(3);
+    EXPECT_EQ(levelOf(a), 10);
+    EXPECT_EQ(levelOf(b), 16);
+    // Character 5's layer (which a new character may take up again) went
+    // from 16 straight to hidden.
+    const std::vector<int> old = levelsOf(samples, gone);
+    ASSERT_GE(old.size(), 2u);
+    EXPECT_EQ(old[0], 16);
+    EXPECT_LE(old[1], 0) << "taken off at once: " << ::testing::PrintToString(old);
+    // One fade: both layers rise from 0 together and reach their ends at
+    // the same tick, after about 400 ms.
+    pf::DWORD startA = 0, startB = 0, endA = 0, endB = 0;
+    for (const StageTestSample& s : samples) {
+        const int la = s.levels[static_cast<std::size_t>(a - kStageTestFirstWatched)];
+        const int lb = s.levels[static_cast<std::size_t>(b - kStageTestFirstWatched)];
+        if (startA == 0 && la > 0 && la < 10) startA = s.clock;
+        if (startB == 0 && lb > 0 && lb < 16) startB = s.clock;
+        if (startA != 0 && endA == 0 && la == 10) endA = s.clock;
+        if (startB != 0 && endB == 0 && lb == 16) endB = s.clock;
+    }
+    ASSERT_NE(startA, 0U);
+    ASSERT_NE(startB, 0U);
+    // Level 10 takes its first step later than level 16 does.
+    EXPECT_NEAR(static_cast<int>(startA - startB), 0, kStageTestEnterTime / 10);
+    EXPECT_EQ(endA, endB);
+    EXPECT_NEAR(static_cast<int>(endB - startB), kStageTestEnterTime - kStageTestEnterTime / 16, 60);
+}
+
+// Bit 7: a character on stage given a new position cross-fades in place
+// and moves there; bit 0 puts everybody on at once.
+TEST_F(CharacterStage, EnterCharactersMoveAndAtOnce) {
+    assembleScripts({stageTestEnterList(0x80, {{4, 0, 0, 6, -1, -12345, -12345, -12345}}),
+                     stageTestEnterList(0x1, {{2, 0, 0, 1, -1, -12345, -12345, -12345},
+                                              {3, 0, 0, 8, -1, -12345, -12345, -12345}})});
+    stage(4, 3);
+    const int layer = layerOf(4);
+    const int from = rectOf(layer).getLeft();
+    record();
+    runScript(0);
+    auto samples = stopRecording();
+    EXPECT_EQ(positionOf(4), 6);
+    EXPECT_EQ(rectOf(layer).getLeft(), from + 300);
+    const std::size_t k = static_cast<std::size_t>(layer - kStageTestFirstWatched);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                            [&](const StageTestSample& s) { return s.lefts[k] > from && s.lefts[k] < from + 300; }))
+        << "moved over time";
+
+    record();
+    runScript(1);
+    samples = stopRecording();
+    for (const int id : {2, 3}) {
+        ASSERT_TRUE(onStage(id));
+        const std::vector<int> seen = levelsOf(samples, layerOf(id));
+        EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](int l) { return l > 0 && l < 16; }))
+            << id << ": " << ::testing::PrintToString(seen);
+    }
+    EXPECT_EQ(positionOf(3), 8);
+}
+
+// Bit 1 with a billboard layer: the screen is frozen on the billboard,
+// the new character put on at once below it, and the billboard dissolves
+// over the record's time and is released.
+TEST_F(CharacterStage, EnterCharactersUnderABillboard) {
+    constexpr int kBoardLid = 150;
+    int board = -1;
+    onScenario([&] { board = exec_->cmdLid2lid(kBoardLid); });
+    ASSERT_GE(board, kStageTestFirstWatched);
+    ASSERT_LT(board, kStageTestFirstWatched + kStageTestWatched);
+    // v 2: five entries, then the layer, the snap list and the time.
+    std::string v2 = "ENTERCHARACTERS/2 | \"2,4,0,0,3,-1,-12345,-12345,-12345";
+    for (int e = 0; e < 4; ++e) v2 += ",-1,0,0,0,0,0,0,0";
+    v2 += "," + std::to_string(kBoardLid) + ",-1.0-" + std::to_string(kBoardLid - 1) + ",400\"\n";
+    assembleScripts({v2});
+    stage(5, 6);
+    record();
+    runScript(0);
+    const auto samples = stopRecording();
+    ASSERT_TRUE(onStage(4));
+    EXPECT_EQ(positionOf(4), 3);
+    EXPECT_EQ(levelOf(layerOf(4)), 16);
+    EXPECT_TRUE(onStage(5)) << "bit 6 clear: the stage is kept";
+    EXPECT_EQ(levelOf(board), -1) << "the billboard is released";
+    const std::vector<int> boardLevels = levelsOf(samples, board);
+    EXPECT_TRUE(std::any_of(boardLevels.begin(), boardLevels.end(), [](int l) { return l > 0 && l < 16; }))
+        << ::testing::PrintToString(boardLevels);
+    const std::vector<int> own = levelsOf(samples, layerOf(4));
+    EXPECT_FALSE(std::any_of(own.begin(), own.end(), [](int l) { return l > 0 && l < 16; }))
+        << ::testing::PrintToString(own);
+}
+
+// ---- LEAVECHARACTERS ----
+
+// The common form: v 0 with ids 2, 2, -1 fades character 2 out once over
+// system register 18; v 1 with bit 7 and 1200 in bits 8 to 23 fades 3
+// and 4 together over 1200 ms; ids outside the characters are skipped.
+TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
+    const pf::ULONG ownTime = 0x80u | (1200u << 8);
+    assembleScripts({"LEAVECHARACTERS 2 2 -1 -1 0\n",
+                     "LEAVECHARACTERS/1 " + std::to_string(ownTime) + " 3 12 4 -1 -7\n",
+                     "LEAVECHARACTERS 12 -3 -1 -1 0\n"});
+    stage(2, 2);
+    stage(3, 3);
+    stage(4, 4);
+    const int two = layerOf(2);
+    record();
+    runScript(0);
+    auto samples = stopRecording();
+    EXPECT_FALSE(onStage(2));
+    EXPECT_TRUE(onStage(3));
+    std::vector<int> seen = levelsOf(samples, two);
+    EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << "one fade down: " << ::testing::PrintToString(seen);
+    auto [first, last] = std::pair<pf::DWORD, pf::DWORD>{0, 0};
+    for (const StageTestSample& s : samples) {
+        const int l = s.levels[static_cast<std::size_t>(two - kStageTestFirstWatched)];
+        if (l > 0 && l < 16) {
+            if (first == 0) first = s.clock;
+            last = s.clock;
+        }
+    }
+    EXPECT_NEAR(static_cast<int>(last - first), kStageTestLeaveTime - 2 * kStageTestLeaveTime / 16, 60);
+
+    const int three = layerOf(3);
+    const int four = layerOf(4);
+    record();
+    runScript(1);
+    samples = stopRecording();
+    EXPECT_FALSE(onStage(3));
+    EXPECT_FALSE(onStage(4));
+    pf::DWORD firstOf[2] = {0, 0};
+    pf::DWORD lastOf[2] = {0, 0};
+    for (const StageTestSample& s : samples) {
+        const int levels[2] = {s.levels[static_cast<std::size_t>(three - kStageTestFirstWatched)],
+                               s.levels[static_cast<std::size_t>(four - kStageTestFirstWatched)]};
+        for (int k = 0; k < 2; ++k) {
+            if (levels[k] > 0 && levels[k] < 16) {
+                if (firstOf[k] == 0) firstOf[k] = s.clock;
+                lastOf[k] = s.clock;
+            }
+        }
+    }
+    EXPECT_EQ(firstOf[0], firstOf[1]);
+    EXPECT_EQ(lastOf[0], lastOf[1]);
+    EXPECT_NEAR(static_cast<int>(lastOf[0] - firstOf[0]), 1200 - 2 * 1200 / 16, 60);
+
+    stage(5, 5);
+    runScript(2);
+    EXPECT_TRUE(onStage(5));
+}
+
+// Bit 0 takes the listed characters off at once; bit 24 (v 1) everybody
+// on stage, whatever the list; bit 1 stamps them into the base picture.
+TEST_F(CharacterStage, LeaveCharactersAtOnceAllAndStamped) {
+    assembleScripts({"LEAVECHARACTERS 2 -1 -1 -1 1\n", "LEAVECHARACTERS/1 0x1000000 2 -1 -1 -1 -1\n",
+                     "LEAVECHARACTERS/1 0x2 3 -1 -1 -1 -1\n"});
+    stage(2, 2);
+    stage(3, 3);
+    const int two = layerOf(2);
+    record();
+    runScript(0);
+    const auto samples = stopRecording();
+    EXPECT_FALSE(onStage(2));
+    EXPECT_TRUE(onStage(3));
+    const std::vector<int> seen = levelsOf(samples, two);
+    EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](int l) { return l > 0 && l < 16; }))
+        << ::testing::PrintToString(seen);
+
+    stage(2, 2);
+    stage(4, 4);
+    runScript(1);
+    int entered = -1;
+    onScenario([&] { entered = characters()->getEnterCharactersNumber(); });
+    EXPECT_EQ(entered, 0);
+
+    onScenario([&] {
+        FCLock hold(viewport().getViewportLock());
+        viewport().getBasePicture()->fill(0);
+    });
+    stage(3, 3);
+    runScript(2);
+    EXPECT_FALSE(onStage(3));
+    FCLock hold(viewport().getViewportLock());
+    EXPECT_EQ(*viewport().getBasePicture()->pixelAddress(300, 500) & 0xFFFFFF, stageTestColour(3));
 }
 
 }  // namespace

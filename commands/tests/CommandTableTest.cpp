@@ -165,6 +165,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
     // The character stage.
+    {32, &PelorinSystem::cmdEnterCharacters},
+    {33, &PelorinSystem::cmdLeaveCharacters},
     {37, &PelorinSystem::cmdEnterCharacter},
     {38, &PelorinSystem::cmdLeaveCharacter},
     {39, &PelorinSystem::cmdMoveCharacter},
@@ -199,9 +201,8 @@ const std::vector<int> kTableOpenIds = {
     196, 255, 265,
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
-    // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
-    //   EXITMOVECHARACTERS
-    32, 33, 34, 35, 36,
+    // character stage: PREPAREMOVECHARACTERS EXECMOVECHARACTERS EXITMOVECHARACTERS
+    34, 35, 36,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
