@@ -73,6 +73,9 @@ constexpr pf::ULONG kStageLeaveAllOnStage = 0x1000000;
 constexpr pf::ULONG kStageLeaveDrawn = 0x2000000;
 constexpr int kStageLeaveIdsV0 = 4;
 constexpr int kStageLeaveIdsV1 = 5;
+// EXECMOVECHARACTERS' groups from i1 on.
+constexpr int kStageMoveGroups = 4;
+constexpr int kStageMoveGroupInts = 4;
 
 // C_LEAVE's parameters.
 struct StageLeave {
@@ -503,4 +506,37 @@ void PelorinSystem::cmdLeaveCharacters(CMD_DATA& record, LocalHolder&, LocalPosC
         for (const int slot : stageDrawSlotsOf(*this, id))
             clearDrawCharacter(slot, StageChara::kEffectImmediate, 0, 0, 0, 0, nullptr);
     }
+}
+
+// ---- PREPAREMOVECHARACTERS, EXECMOVECHARACTERS, EXITMOVECHARACTERS ----
+
+void PelorinSystem::cmdPrepareMoveCharacters(CMD_DATA& record, LocalHolder&, LocalPosCorrector&,
+                                             SelectItemManager* const) {
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
+    const auto& i = record.ints;
+    StageChara* c = characters != nullptr ? characters->chara(i[1]) : nullptr;
+    // The time stands as given, also under the instant rule.
+    if (c != nullptr) prepareMoveCharacters(static_cast<pf::ULONG>(i[0]), *c, i[2], i[3]);
+}
+
+void PelorinSystem::cmdExecMoveCharacters(CMD_DATA& record, LocalHolder&, LocalPosCorrector&,
+                                          SelectItemManager* const) {
+    const auto& i = record.ints;
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
+    if (record.variant() >= 1 && characters != nullptr) {
+        // Four groups: character, position code, acceleration, time.
+        for (int g = 0; g < kStageMoveGroups; ++g) {
+            const int* group = &i[1 + g * kStageMoveGroupInts];
+            if (group[0] < 0) continue;
+            StageChara* c = characters->chara(group[0]);
+            if (c == nullptr) continue;
+            prepareMoveCharacters(static_cast<pf::ULONG>(correctSkipInt(group[3], 0)), *c, group[1], group[2]);
+        }
+    }
+    execMoveCharacters(i[0] != 0);
+}
+
+void PelorinSystem::cmdExitMoveCharacters(CMD_DATA& record, LocalHolder&, LocalPosCorrector&,
+                                          SelectItemManager* const) {
+    exitMoveCharacters(record.ints[0] != 0);
 }

@@ -5,9 +5,12 @@
 // every tick, the clock, the level and place of the character layers and a
 // patch of the composed frame; the tests read those records and the
 // characters' state back: C_ENTER's kinds (528, the skip, the replacement
-// form, the slide back of 251 and the cross-fade judged by numpy on the
-// composed frame), C_LEAVE's kind under the skip by variant, C_MOVE's
-// relative position codes and its absolute and virtual forms.
+// form, the corrector, the slide back of 251 and the cross-fade judged by
+// numpy on the composed frame), C_LEAVE's kind under the skip by variant
+// and its fade time, C_MOVE's relative position codes and its absolute
+// and virtual forms, ENTERCHARACTERS' common fade, move, at-once and
+// billboard forms, LEAVECHARACTERS' common fade, its own time, at once,
+// everybody and stamped, and the grouped moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -849,6 +852,54 @@ TEST_F(CharacterStage, LeaveCharactersAtOnceAllAndStamped) {
     EXPECT_FALSE(onStage(3));
     FCLock hold(viewport().getViewportLock());
     EXPECT_EQ(*viewport().getBasePicture()->pixelAddress(300, 500) & 0xFFFFFF, stageTestColour(3));
+}
+
+// ---- PREPAREMOVECHARACTERS, EXECMOVECHARACTERS, EXITMOVECHARACTERS ----
+
+// The samples at which both layers stood strictly between their places.
+int stageTestBothMoving(const std::vector<StageTestSample>& samples, int a, int fromA, int b, int fromB) {
+    int both = 0;
+    for (const StageTestSample& s : samples) {
+        const int xa = s.lefts[static_cast<std::size_t>(a - kStageTestFirstWatched)];
+        const int xb = s.lefts[static_cast<std::size_t>(b - kStageTestFirstWatched)];
+        if (xa > fromA && xa < fromA + 300 && xb < fromB && xb > fromB - 300) ++both;
+    }
+    return both;
+}
+
+// Two moves prepared (an id outside the characters skipped) run together
+// and are waited for by EXEC without its continue switch; EXEC v 1
+// prepares its groups itself (a negative id and one outside the
+// characters skipped), and EXIT with its wait switch waits for them.
+TEST_F(CharacterStage, GroupedMoves) {
+    assembleScripts({"PREPAREMOVECHARACTERS 300 4 6 0\nPREPAREMOVECHARACTERS 300 12 6 0\n"
+                     "PREPAREMOVECHARACTERS 300 5 2 0\nEXECMOVECHARACTERS 0\n",
+                     "EXECMOVECHARACTERS/1 1 4 9 0 300 -1 2 0 300 12 1 0 300 5 -1 0 300\nEXITMOVECHARACTERS 1\n"});
+    stage(4, 3);
+    stage(5, 5);
+    const int a = layerOf(4);
+    const int b = layerOf(5);
+    int fromA = rectOf(a).getLeft();
+    int fromB = rectOf(b).getLeft();
+    record();
+    runScript(0);
+    auto samples = stopRecording();
+    EXPECT_EQ(positionOf(4), 6);
+    EXPECT_EQ(positionOf(5), 2);
+    EXPECT_EQ(rectOf(a).getLeft(), fromA + 300);
+    EXPECT_EQ(rectOf(b).getLeft(), fromB - 300);
+    EXPECT_GT(stageTestBothMoving(samples, a, fromA, b, fromB), 2) << "the two moves run together";
+
+    fromA = rectOf(a).getLeft();
+    fromB = rectOf(b).getLeft();
+    record();
+    runScript(1);
+    samples = stopRecording();
+    EXPECT_EQ(positionOf(4), 9);
+    EXPECT_EQ(positionOf(5), -1);
+    EXPECT_EQ(rectOf(a).getLeft(), fromA + 300);
+    EXPECT_LT(rectOf(b).getLeft(), 0) << "outside left";
+    EXPECT_GT(stageTestBothMoving(samples, a, fromA, b, fromB), 2);
 }
 
 }  // namespace

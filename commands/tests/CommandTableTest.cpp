@@ -167,6 +167,9 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     // The character stage.
     {32, &PelorinSystem::cmdEnterCharacters},
     {33, &PelorinSystem::cmdLeaveCharacters},
+    {34, &PelorinSystem::cmdPrepareMoveCharacters},
+    {35, &PelorinSystem::cmdExecMoveCharacters},
+    {36, &PelorinSystem::cmdExitMoveCharacters},
     {37, &PelorinSystem::cmdEnterCharacter},
     {38, &PelorinSystem::cmdLeaveCharacter},
     {39, &PelorinSystem::cmdMoveCharacter},
@@ -201,8 +204,6 @@ const std::vector<int> kTableOpenIds = {
     196, 255, 265,
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
-    // character stage: PREPAREMOVECHARACTERS EXECMOVECHARACTERS EXITMOVECHARACTERS
-    34, 35, 36,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
