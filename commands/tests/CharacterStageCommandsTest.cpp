@@ -26,6 +26,7 @@
 
 #include "adv/AdvServices.h"
 #include "adv/UxAdvSystem.h"
+#include "adv/stage/DrawCharacterParams.h"
 #include "commands/CommandsStartup.h"
 #include "effects/FCAsyncEffect.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -852,6 +853,50 @@ TEST_F(CharacterStage, LeaveCharactersAtOnceAllAndStamped) {
     EXPECT_FALSE(onStage(3));
     FCLock hold(viewport().getViewportLock());
     EXPECT_EQ(*viewport().getBasePicture()->pixelAddress(300, 500) & 0xFFFFFF, stageTestColour(3));
+}
+
+// Bit 25 takes the characters' draw characters along: with bit 24 those
+// of every defined slot, faded out with the rest and cleared; with bit 0
+// cleared at once after the characters left.
+TEST_F(CharacterStage, LeaveCharactersWithTheirDrawCharacters) {
+    constexpr int kDrawLayer = 120;
+    assembleScripts({"LEAVECHARACTERS/1 0x3000000 -1 -1 -1 -1 -1\n", "LEAVECHARACTERS 4 -1 -1 -1 0x2000001\n"});
+    const auto drawCopy = [&] {
+        onScenario([&] {
+            DrawCharacterParams* p = exec_->getDrawCharacterParams(0);
+            p->init(kDrawLayer, kDrawLayer + 1);
+            chara(4).draw(kDrawLayer, -1, 0, 0, 3, StageTestChara::kEffectImmediate, -1, -12345, 0, 0, 0);
+            p->set(kDrawLayer, 4, 0, 0, 3, 0, 0);
+        });
+        ASSERT_EQ(levelOf(kDrawLayer), 16);
+    };
+    const auto slotShown = [&] {
+        bool shown = true;
+        onScenario([&] { shown = exec_->getDrawCharacterParams(0)->isValid(); });
+        return shown;
+    };
+    drawCopy();
+    stage(2, 2);
+    record();
+    runScript(0);
+    auto samples = stopRecording();
+    EXPECT_FALSE(onStage(2));
+    EXPECT_FALSE(slotShown());
+    EXPECT_EQ(levelOf(kDrawLayer), -1);
+    std::vector<int> seen = levelsOf(samples, kDrawLayer);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int l) { return l > 0 && l < 16; }))
+        << "faded out: " << ::testing::PrintToString(seen);
+
+    drawCopy();
+    stage(4, 4);
+    record();
+    runScript(1);
+    samples = stopRecording();
+    EXPECT_FALSE(onStage(4));
+    EXPECT_FALSE(slotShown());
+    seen = levelsOf(samples, kDrawLayer);
+    EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](int l) { return l > 0 && l < 16; }))
+        << "cleared at once: " << ::testing::PrintToString(seen);
 }
 
 // ---- PREPAREMOVECHARACTERS, EXECMOVECHARACTERS, EXITMOVECHARACTERS ----
