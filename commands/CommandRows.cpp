@@ -157,6 +157,15 @@ const CommandRow commandRowsTable[] = {
     {49, &PelorinSystem::cmdDefCharacter},
     {188, &PelorinSystem::cmdCorrectCharacter},
     {236, &PelorinSystem::cmdCtrlCharaAnime},
+    // The character stage (CharacterStageCommands.cpp).
+    {32, &PelorinSystem::cmdEnterCharacters},
+    {33, &PelorinSystem::cmdLeaveCharacters},
+    {34, &PelorinSystem::cmdPrepareMoveCharacters},
+    {35, &PelorinSystem::cmdExecMoveCharacters},
+    {36, &PelorinSystem::cmdExitMoveCharacters},
+    {37, &PelorinSystem::cmdEnterCharacter},
+    {38, &PelorinSystem::cmdLeaveCharacter},
+    {39, &PelorinSystem::cmdMoveCharacter},
 };
 
 }  // namespace

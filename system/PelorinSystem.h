@@ -2030,4 +2030,46 @@ public:
                   SelectItemManager* const managers);
     void cmdDefMessageArea(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                            SelectItemManager* const managers);
+
+public:
+    // ---- Character stage commands (commands/CharacterStageCommands.cpp) ----
+
+    // C_ENTER, C_LEAVE, C_MOVE: one character put on stage (with the
+    // replacement of another and the faded and sliding entrances), taken
+    // off, or moved to a position code or a point.
+    void cmdEnterCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdLeaveCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdMoveCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    // ENTERCHARACTERS, LEAVECHARACTERS: several characters at once, with
+    // one common fade or a cross-fade of the whole screen.
+    void cmdEnterCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdLeaveCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    // PREPAREMOVECHARACTERS, EXECMOVECHARACTERS, EXITMOVECHARACTERS: moves
+    // of several characters run together.
+    void cmdPrepareMoveCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                                  SelectItemManager* const managers);
+    void cmdExecMoveCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    void cmdExitMoveCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    // The character change mode's substitute for a character and body;
+    // true when it replaced them. The mode comes with the CG mode screens:
+    // until then the pair stays as it is.
+    bool cgchCorrectChara(int& id, int& body, LocalHolder& holder);
+    // The corrections of a character about to enter: its record's
+    // corrections (x, y) replaced by the corrector's entry for the pair,
+    // with the corrector's global offset; the entry's attention point
+    // becomes the character's.
+    void correctEnteringCharacter(LocalPosCorrector& corrector, int id, int body, int& x, int& y);
+    // The position a relative C_MOVE by step reaches from the current
+    // position (-12345 when the character is not on stage).
+    static int relativeCharacterPosition(int current, int step);
+    // A position code naming another character's place: that character's
+    // id, else -1.
+    static int replacedCharacterOf(int pos);
 };

@@ -139,6 +139,7 @@ void PelorinSystem::initHistory2(int /*mode*/) {}
 void PelorinSystem::initConsoleCommandUty(int /*mode*/) {}
 // The CG character mode comes with the system screens.
 void PelorinSystem::cgchInit(int /*id*/) {}
+bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*holder*/) { return false; }
 // The console's command utility comes with the developer tools.
 void PelorinSystem::exitConsoleCommandUty() {}
 // The backlog's history state comes with the system screens.

@@ -169,6 +169,15 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {49, &PelorinSystem::cmdDefCharacter},
     {188, &PelorinSystem::cmdCorrectCharacter},
     {236, &PelorinSystem::cmdCtrlCharaAnime},
+    // The character stage.
+    {32, &PelorinSystem::cmdEnterCharacters},
+    {33, &PelorinSystem::cmdLeaveCharacters},
+    {34, &PelorinSystem::cmdPrepareMoveCharacters},
+    {35, &PelorinSystem::cmdExecMoveCharacters},
+    {36, &PelorinSystem::cmdExitMoveCharacters},
+    {37, &PelorinSystem::cmdEnterCharacter},
+    {38, &PelorinSystem::cmdLeaveCharacter},
+    {39, &PelorinSystem::cmdMoveCharacter},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -196,9 +205,6 @@ const std::vector<int> kTableOpenIds = {
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
     // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
     196, 255, 265,
-    // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS
-    //   EXITMOVECHARACTERS C_ENTER C_LEAVE C_MOVE
-    32, 33, 34, 35, 36, 37, 38, 39,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
