@@ -1,5 +1,6 @@
 #include "devtools/DevtoolsStartup.h"
 
+#include "foundation/FCString.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
@@ -13,6 +14,32 @@ struct DevtoolsRegistrar {
 
 void runDevtoolsConsoleLoop(PelorinSystem& system) { system.consoleProc(); }
 
+// The console's handlers by family; the families whose handlers come with
+// the full console answer as an unknown command does.
+void runDevtoolsConsoleCommand(PelorinSystem& system, int family, const FCString& first, const FCString& second,
+                               FCString& out) {
+    switch (family) {
+        case PelorinSystem::kConsoleHelp:
+            system.conCmdHelp(first, second, out);
+            break;
+        case PelorinSystem::kConsoleGet:
+            system.conCmdGet(first, second, out);
+            break;
+        case PelorinSystem::kConsoleSet:
+            system.conCmdSet(first, second, out);
+            break;
+        case PelorinSystem::kConsoleCommand:
+            system.conCmdCommand(first, second, out);
+            break;
+        default:
+            out.append("  * unknown command.\n\n");
+            break;
+    }
+}
+
 }  // namespace
 
-void DevtoolsStartup::install() { SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop); }
+void DevtoolsStartup::install() {
+    SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
+    SystemServices::installConsoleCommand(&runDevtoolsConsoleCommand);
+}

@@ -1,6 +1,6 @@
 // DevtoolsStartup: puts devtools/' services in place in the folders below:
 // the debug console's reading loop, which the system object's console
-// thread runs.
+// thread runs, and its command handlers, which the scenario thread runs.
 #pragma once
 
 class DevtoolsStartup {

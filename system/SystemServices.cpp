@@ -11,6 +11,7 @@ std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
+std::atomic<SystemServices::ConsoleCommand> consoleCommandHook{nullptr};
 
 }  // namespace
 
@@ -75,4 +76,14 @@ SystemServices::ConsoleLoop SystemServices::installConsoleLoop(ConsoleLoop loop)
 void SystemServices::runConsoleLoop(PelorinSystem& system) {
     const ConsoleLoop loop = consoleLoopHook.load();
     if (loop != nullptr) loop(system);
+}
+
+SystemServices::ConsoleCommand SystemServices::installConsoleCommand(ConsoleCommand command) {
+    return consoleCommandHook.exchange(command);
+}
+
+void SystemServices::runConsoleCommand(PelorinSystem& system, int family, const FCString& first,
+                                       const FCString& second, FCString& out) {
+    const ConsoleCommand command = consoleCommandHook.load();
+    if (command != nullptr) command(system, family, first, second, out);
 }
