@@ -15,20 +15,24 @@
 // through the script and the print entry do nothing here yet.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
+#include "foundation/FCThread.h"
 #include "foundation/UxTime.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
+#include "system/ConsoleQueue.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalPosCorrector.h"
@@ -41,6 +45,9 @@
 #include "system/SystemServices.h"
 
 class FCHitretDataContainer;
+namespace platform {
+class ConsoleChannel;
+}
 class FCScenario;
 class FCVSurface24;
 class FCString;
@@ -1658,6 +1665,8 @@ public:
     static constexpr int kCheckBlockRegLast = 9999;
     bool setCheckBlockRegOutput(int first, int last, const char* folder);
     const FCString& getCheckBlockRegFolder() const { return checkBlockRegFolder_; }
+    int getCheckBlockRegFirst() const { return checkBlockRegFirst_; }
+    int getCheckBlockRegLast() const { return checkBlockRegLast_; }
     // On a block's entry, with the switch on and a folder set: the block's
     // registers as a ".ros" script, "<folder><scenario>.<block>.ros",
     // written whole. False when nothing was written.
@@ -1746,6 +1755,92 @@ public:
     // missing one.
     static bool checkCmd(const FCString& word, const char* a, const char* b = nullptr, const char* c = nullptr,
                          const char* d = nullptr);
+
+    // ---- Debug console: its life cycle, its commands' way to the scenario
+    // thread and its colour (PelorinSystemConsole.cpp) ----
+
+    // The console kinds: the developers' system console, the user console.
+    static constexpr int kConsoleSystemKind = 0;
+    static constexpr int kConsoleUserKind = 1;
+    // The help command's family (the others above).
+    static constexpr int kConsoleHelp = 0x8000000;
+    // The console state word's bit that asks the loop to end.
+    static constexpr std::uint32_t kConsoleExit = 0x1;
+    // Opens the console of the kind (0 or 1) on a thread of its own, and
+    // only while the console switch is on (isEnableConsole), whatever was
+    // open before. An open console of the same kind stays; one of the other
+    // kind, or a loop that ended by itself, is closed (joined) first.
+    void openConsole(int kind);
+    // Asks the loop to end, wakes its waits and joins its thread; nothing
+    // while no console is open.
+    void closeConsole();
+    bool isOpenConsole() const { return consoleThread_ != nullptr; }
+    bool isUserConsole() const { return consoleKind_ == kConsoleUserKind; }
+    bool isExitConsole() const { return (consoleState_.load() & kConsoleExit) != 0; }
+    void setExitConsole(bool on);
+    // The console thread's entry: the installed console loop of the system
+    // object given; 0.
+    static pf::DWORD ConsoleProc(void* system);
+    // A console control event: 0, 1 and 2 (interrupt, break, the console
+    // closed or its input ended) are kept and handled; 5 and 6 (log-off,
+    // shut-down) kept and not handled; others neither.
+    static pf::BOOL ConsoleHandleProc(pf::DWORD event);
+    // The last event kept; 0xFFFF once the loop has cleared it.
+    static pf::DWORD lastConsoleEvent();
+    static void clearConsoleEvent();
+    // One command line (command, first argument, second argument), on the
+    // console thread: the handler runs on the scenario thread and its
+    // answer is written here. True: leave the console ("exit").
+    bool execConsoleCommand(FCString (&words)[3]);
+    // The ANSI sequence of a colour word: red 0x100, green 0x10, blue 0x1,
+    // bright 0x1000.
+    static FCString consoleColorSequence(std::uint32_t color);
+    // The console's text colour from its next output on.
+    void setConsoleColor(std::uint32_t color);
+    // The loop's channel, reachable while it runs so that closeConsole can
+    // wake it; false (not attached) when the loop is asked to end already.
+    bool attachConsoleChannel(pf::ConsoleChannel& channel);
+    void detachConsoleChannel();
+    // Console thread: the text to the loop's channel (a colour set since
+    // first); false without a channel or when it fails.
+    bool consoleWrite(const char* text);
+    // Scenario thread: runs the console commands that wait, with the pass's
+    // holder (null: none). The executor calls it between records, the
+    // hit-wait while it waits.
+    void runConsoleQueue(LocalHolder* holder);
+    bool hasConsoleCommandWaiting() const { return consoleQueue_.isWaiting(); }
+    // Set while a console command waits.
+    pf::HANDLE consoleQueueEvent() const { return consoleQueue_.event(); }
+
+    // ---- Debug console: the reading loop and its handlers (devtools/) ----
+
+    // The console loop on the console thread (installed by devtools/ as
+    // SystemServices' console loop).
+    void consoleProc();
+    // The handlers, on the scenario thread: first and second argument; the
+    // answer appended to out.
+    void conCmdHelp(const FCString& first, const FCString& second, FCString& out);
+    void conCmdGet(const FCString& first, const FCString& second, FCString& out);
+    void conCmdGetReg(const FCString& area, int radix, FCString& out);
+    void conCmdSet(const FCString& first, const FCString& second, FCString& out);
+    void conCmdCommand(const FCString& first, const FCString& second, FCString& out);
+
+private:
+    std::unique_ptr<FCThread> consoleThread_;
+    int consoleKind_ = kConsoleSystemKind;
+    std::atomic<std::uint32_t> consoleState_{0};
+    // Guards consoleChannel_ for the wake only; the console thread writes
+    // to its channel without it.
+    std::mutex consoleChannelLock_;
+    pf::ConsoleChannel* consoleChannel_ = nullptr;
+    // A colour to set before the next output; kConsoleColorNone: none.
+    static constexpr std::uint32_t kConsoleColorNone = 0xFFFFFFFF;
+    std::atomic<std::uint32_t> consoleColor_{kConsoleColorNone};
+    ConsoleQueue consoleQueue_;
+    // The holder of the pass that runs the console's commands.
+    LocalHolder* consoleHolder_ = nullptr;
+
+public:
     // ---- Message engine and hit-wait (PelorinSystemMessage.cpp, PelorinSystemHitwait.cpp) ----
 
     // The print flags P that printEngine hands messageEngine: wait for the

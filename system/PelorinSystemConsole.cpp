@@ -1,9 +1,14 @@
-// The debug console's command words: the sub-command ids that its handlers
-// look their first argument up in, and the word test they share.
+// The debug console: its life cycle on the system object, the control
+// events, the dispatch of a command line to its handler on the scenario
+// thread, the colour; the command words' sub-command ids that the
+// handlers look their first argument up in, and the word test they share.
 #include <cstring>
 
 #include "foundation/FCString.h"
+#include "platform/bridge/ConsoleChannel.h"
+#include "platform/kernel/Kernel.h"
 #include "system/PelorinSystem.h"
+#include "system/SystemServices.h"
 
 namespace {
 
@@ -22,7 +27,199 @@ constexpr ConsoleWordId kConsoleGetWords[] = {
     {"time", nullptr, 0x1200000},  {"switch", nullptr, 0x1210000},
 };
 
+// The last console control event of the process; 0xFFFF: none.
+constexpr pf::DWORD kConsoleNoEvent = 0xFFFF;
+std::atomic<pf::DWORD> consoleControlEvent{kConsoleNoEvent};
+
+// The messages the dispatch writes itself.
+constexpr char kConsoleUnknown[] = "  * unknown command.";
+constexpr char kConsoleInvalidUser[] = "  * invalid user command.";
+
 }  // namespace
+
+void PelorinSystem::initConsole() {
+    consoleThread_.reset();
+    consoleKind_ = kConsoleSystemKind;
+    consoleState_.store(0);
+}
+
+void PelorinSystem::exitConsole() {
+    closeConsole();
+    initConsole();
+}
+
+void PelorinSystem::openConsole(int kind) {
+    if (kind != kConsoleSystemKind && kind != kConsoleUserKind) return;
+    // Either kind opens only with the switch on: the console reaches into
+    // the running game.
+    if (!isEnableConsole()) return;
+    if (consoleThread_ != nullptr) {
+        if (consoleThread_->isRunning() && kind == consoleKind_) return;
+        // The other kind, or a loop that ended by itself ("exit", the end
+        // of input): its thread is joined before the new one starts.
+        closeConsole();
+    }
+    consoleKind_ = kind;
+    // Cleared here, before the thread starts, so that a close that comes
+    // at once is not lost.
+    consoleState_.store(0);
+    consoleQueue_.reopen();
+    consoleThread_ = std::make_unique<FCThread>();
+    if (consoleThread_->start(&PelorinSystem::ConsoleProc, this) == nullptr) {
+        consoleThread_.reset();
+        consoleKind_ = kConsoleSystemKind;
+    }
+}
+
+void PelorinSystem::closeConsole() {
+    if (consoleThread_ == nullptr) return;
+    consoleState_.fetch_or(kConsoleExit);
+    {
+        std::lock_guard<std::mutex> hold(consoleChannelLock_);
+        if (consoleChannel_ != nullptr) consoleChannel_->wake();
+    }
+    consoleQueue_.stop();
+    consoleThread_->wait(pf::INFINITE);
+    consoleThread_.reset();
+    consoleKind_ = kConsoleSystemKind;
+}
+
+void PelorinSystem::setExitConsole(bool on) {
+    if (on)
+        consoleState_.fetch_or(kConsoleExit);
+    else
+        consoleState_.fetch_and(~kConsoleExit);
+}
+
+pf::DWORD PelorinSystem::ConsoleProc(void* system) {
+    SystemServices::runConsoleLoop(*static_cast<PelorinSystem*>(system));
+    return 0;
+}
+
+pf::BOOL PelorinSystem::ConsoleHandleProc(pf::DWORD event) {
+    switch (event) {
+        case 0:
+        case 1:
+        case 2:
+            consoleControlEvent.store(event);
+            return pf::TRUE;
+        case 5:
+        case 6:
+            consoleControlEvent.store(event);
+            return pf::FALSE;
+        default:
+            return pf::FALSE;
+    }
+}
+
+pf::DWORD PelorinSystem::lastConsoleEvent() { return consoleControlEvent.load(); }
+
+void PelorinSystem::clearConsoleEvent() { consoleControlEvent.store(kConsoleNoEvent); }
+
+bool PelorinSystem::attachConsoleChannel(pf::ConsoleChannel& channel) {
+    std::lock_guard<std::mutex> hold(consoleChannelLock_);
+    if (isExitConsole()) return false;
+    consoleChannel_ = &channel;
+    return true;
+}
+
+void PelorinSystem::detachConsoleChannel() {
+    std::lock_guard<std::mutex> hold(consoleChannelLock_);
+    consoleChannel_ = nullptr;
+}
+
+bool PelorinSystem::consoleWrite(const char* text) {
+    // Only the console thread attaches, detaches and writes: its channel
+    // stays while it writes.
+    pf::ConsoleChannel* channel = consoleChannel_;
+    if (channel == nullptr) return false;
+    const std::uint32_t color = consoleColor_.exchange(kConsoleColorNone);
+    if (color != kConsoleColorNone && !channel->write(consoleColorSequence(color).getText())) return false;
+    return channel->write(text);
+}
+
+FCString PelorinSystem::consoleColorSequence(std::uint32_t color) {
+    int ansi = 0;
+    if ((color & 0x100) != 0) ansi |= 1;
+    if ((color & 0x10) != 0) ansi |= 2;
+    if ((color & 0x1) != 0) ansi |= 4;
+    FCString sequence("\x1b[");
+    sequence.appendLong(((color & 0x1000) != 0 ? 90 : 30) + ansi);
+    sequence.append("m");
+    return sequence;
+}
+
+void PelorinSystem::setConsoleColor(std::uint32_t color) { consoleColor_.store(color); }
+
+bool PelorinSystem::execConsoleCommand(FCString (&words)[3]) {
+    FCString command(words[0].getText());
+    command.toLower();
+    if (command.isEmpty()) command = "help";
+    const char* word = command.getText();
+    int family = 0;
+    const char* message = nullptr;
+    switch (word[0]) {
+        case 'a':
+            if (isUserConsole())
+                message = kConsoleInvalidUser;
+            else
+                family = kConsoleAction;
+            break;
+        case 'c':
+            family = std::strcmp(word, "cmd") == 0 ? kConsoleCommand : kConsoleCgMode;
+            break;
+        case 'e':
+            if (std::strcmp(word, "exit") == 0) return true;
+            message = kConsoleUnknown;
+            break;
+        case 'g':
+            family = kConsoleGet;
+            break;
+        case 'h':
+            family = kConsoleHelp;
+            break;
+        case 'r':
+            family = kConsoleReport;
+            break;
+        case 's':
+            family = std::strcmp(word, "system") == 0 ? kConsoleSystem : kConsoleSet;
+            break;
+        default:
+            message = kConsoleUnknown;
+            break;
+    }
+    if (message != nullptr) {
+        FCString line(message);
+        line.append("\n\n");
+        consoleWrite(line.getText());
+        return false;
+    }
+    // The handler reads and changes the game: it runs on the scenario
+    // thread, and only its answer is written here.
+    const FCString first(words[1].getText());
+    const FCString second(words[2].getText());
+    FCString answer;
+    const bool answered = consoleQueue_.call(
+        [this, family, first, second](FCString& out) {
+            SystemServices::runConsoleCommand(*this, family, first, second, out);
+        },
+        answer);
+    if (answered && !answer.isEmpty()) consoleWrite(answer.getText());
+    return false;
+}
+
+void PelorinSystem::runConsoleQueue(LocalHolder* holder) {
+    if (!consoleQueue_.isWaiting()) return;
+    LocalHolder* const previous = consoleHolder_;
+    consoleHolder_ = holder;
+    try {
+        consoleQueue_.run();
+    } catch (...) {
+        consoleHolder_ = previous;
+        throw;
+    }
+    consoleHolder_ = previous;
+}
 
 bool PelorinSystem::checkCmd(const FCString& word, const char* a, const char* b, const char* c, const char* d) {
     for (const char* name : {a, b, c, d}) {

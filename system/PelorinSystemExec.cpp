@@ -502,6 +502,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 execRecord(run, record, holder);
                 gcSE();
                 repaintWhileSkipping();
+                runConsoleQueue(&holder);
             }
             done = true;
             entry(nullptr, 1);
@@ -730,6 +731,7 @@ int PelorinSystem::execKbq(const char* name) {
             run.index += 1;
             const bool goOn = execProgramRecord(run, record, holder, program.corrector());
             repaintWhileSkipping();
+            runConsoleQueue(&holder);
             if (!goOn) break;
         }
     } catch (...) {

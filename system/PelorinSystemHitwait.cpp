@@ -98,7 +98,8 @@ bool hitwaitIsOneOf(int key, const int* keys, int count) {
 int PelorinSystem::hitwaitInput(int timeout, int options) {
     FCLayerViewport* viewport = hitwaitViewport(*this);
     if (viewport == nullptr) return FCLayerViewport::kResultBreak;
-    return viewport->waitInput(timeout, options, 0, 0, nullptr, nullptr);
+    // A console command that waits wakes the wait too (kResultExtraEvent).
+    return viewport->waitInput(timeout, options, 0, 0, nullptr, consoleQueueEvent());
 }
 
 bool PelorinSystem::checkExitSkip(bool /*unused*/) {
@@ -355,6 +356,10 @@ pf::ULONG PelorinSystem::hitwait(int /*unused*/, pf::ULONG timeoutArg, bool /*un
     int extra = 0;
     for (;;) {
         const int input = hitwaitInput(timeout, options);
+        if (input == FCLayerViewport::kResultExtraEvent) {
+            runConsoleQueue(holder);
+            continue;
+        }
         if (input == FCLayerViewport::kResultTimeout && isDoSkip()) {
             if (hitwaitLeaveSkip()) {
                 timeout = -1;
@@ -388,6 +393,10 @@ void PelorinSystem::history() {
     bool quit = false;
     for (bool leave = false; !leave;) {
         const int input = hitwaitInput(-1, kHistoryOptions);
+        if (input == FCLayerViewport::kResultExtraEvent) {
+            runConsoleQueue(nullptr);
+            continue;
+        }
         const int kind = input >= kHitwaitKindHover ? (input & 0x7FFF0000) : 0;
         const int low = input & 0xFFFF;
         if (input == FCLayerViewport::kResultBreak) {

@@ -119,8 +119,6 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The debug console comes with its own issue.
-void PelorinSystem::initConsole() {}
 // The dramatic HTML recorder comes with its own issue.
 void PelorinSystem::initRDH() {}
 // The flick actions come with the key actions.
@@ -146,8 +144,6 @@ void PelorinSystem::exitConsoleCommandUty() {}
 void PelorinSystem::exitHistory2() {}
 // The dramatic HTML recorder comes with its own issue.
 void PelorinSystem::exitRDH() {}
-// The debug console comes with its own issue.
-void PelorinSystem::exitConsole() {}
 // The extension modules come with their own issue.
 void PelorinSystem::exitExtension() {}
 // The social posting state comes with its own issue.

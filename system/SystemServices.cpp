@@ -10,6 +10,8 @@ std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
+std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
+std::atomic<SystemServices::ConsoleCommand> consoleCommandHook{nullptr};
 
 }  // namespace
 
@@ -65,4 +67,23 @@ SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker
 std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
     const SystemSEMaker maker = systemSEMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::ConsoleLoop SystemServices::installConsoleLoop(ConsoleLoop loop) {
+    return consoleLoopHook.exchange(loop);
+}
+
+void SystemServices::runConsoleLoop(PelorinSystem& system) {
+    const ConsoleLoop loop = consoleLoopHook.load();
+    if (loop != nullptr) loop(system);
+}
+
+SystemServices::ConsoleCommand SystemServices::installConsoleCommand(ConsoleCommand command) {
+    return consoleCommandHook.exchange(command);
+}
+
+void SystemServices::runConsoleCommand(PelorinSystem& system, int family, const FCString& first,
+                                       const FCString& second, FCString& out) {
+    const ConsoleCommand command = consoleCommandHook.load();
+    if (command != nullptr) command(system, family, first, second, out);
 }

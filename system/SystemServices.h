@@ -11,6 +11,9 @@
 // system object only holds it.
 // screens/ also installs the maker of the system sound-effect table; a
 // system object without one has no table (every system sound is -1).
+// devtools/ installs the debug console's reading loop, which the console
+// thread runs, and its command handlers; without them an opened console
+// ends at once and a command answers nothing.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -20,6 +23,7 @@
 
 #include <memory>
 
+class FCString;
 class PelorinSystem;
 class UxSystemSE;
 
@@ -114,4 +118,21 @@ public:
     static SystemSEMaker installSystemSEMaker(SystemSEMaker maker);
     // A new table; null without a maker.
     static std::unique_ptr<SystemSETable> makeSystemSE();
+
+    // ---- Debug console ----
+    // The console's reading loop: runs on the console thread until the
+    // system object's console is asked to end or its input ends.
+    using ConsoleLoop = void (*)(PelorinSystem& system);
+    static ConsoleLoop installConsoleLoop(ConsoleLoop loop);
+    // The installed loop; returns at once without one.
+    static void runConsoleLoop(PelorinSystem& system);
+    // A console command's handler by its family (PelorinSystem::kConsoleGet
+    // and the others, kConsoleHelp), on the scenario thread: the first and
+    // second argument; the answer appended to out.
+    using ConsoleCommand = void (*)(PelorinSystem& system, int family, const FCString& first, const FCString& second,
+                                    FCString& out);
+    static ConsoleCommand installConsoleCommand(ConsoleCommand command);
+    // The installed handler; without one the answer stays empty.
+    static void runConsoleCommand(PelorinSystem& system, int family, const FCString& first, const FCString& second,
+                                  FCString& out);
 };

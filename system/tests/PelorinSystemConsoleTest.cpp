@@ -1,5 +1,6 @@
 // The console's command words: every family's first arguments against the
-// sub-command ids, in either case, and the word test's order of names.
+// sub-command ids, in either case, and the word test's order of names; the
+// control events it keeps and the colours as ANSI sequences.
 #include <gtest/gtest.h>
 
 #include "system/PelorinSystem.h"
@@ -39,6 +40,32 @@ TEST(PelorinConsoleWords, WordTestStopsAtTheFirstMissingName) {
     EXPECT_FALSE(PelorinSystem::checkCmd(word, "message", nullptr, "msg"));
     EXPECT_FALSE(PelorinSystem::checkCmd(word, "MSG"));
     EXPECT_FALSE(PelorinSystem::checkCmd(FCString(""), nullptr));
+}
+
+TEST(PelorinConsoleWords, ControlEventsKeptAndHandled) {
+    const struct {
+        pf::DWORD event;
+        pf::BOOL handled;
+        pf::DWORD kept;
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 2}, {3, 0, 0xFFFF}, {4, 0, 0xFFFF}, {5, 0, 5}, {6, 0, 6}, {7, 0, 0xFFFF}};
+    for (const auto& c : cases) {
+        PelorinSystem::clearConsoleEvent();
+        EXPECT_EQ(PelorinSystem::ConsoleHandleProc(c.event), c.handled) << c.event;
+        EXPECT_EQ(PelorinSystem::lastConsoleEvent(), c.kept) << c.event;
+    }
+    PelorinSystem::clearConsoleEvent();
+}
+
+TEST(PelorinConsoleWords, ColoursAsAnsiSequences) {
+    const struct {
+        std::uint32_t color;
+        const char* sequence;
+    } cases[] = {
+        {0x0, "\x1b[30m"},    {0x100, "\x1b[31m"},  {0x10, "\x1b[32m"},  {0x1, "\x1b[34m"},
+        {0x111, "\x1b[37m"},  {0x1110, "\x1b[93m"}, {0x1000, "\x1b[90m"}, {0xFFFF0EEE, "\x1b[30m"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(PelorinSystem::consoleColorSequence(c.color).getText(), c.sequence) << std::hex << c.color;
 }
 
 }  // namespace
