@@ -1,5 +1,7 @@
 #include "message/PelorinAdvCharacter.h"
 
+#include <algorithm>
+
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCFileUty.h"
 #include "message/PelorinCharacterManager.h"
@@ -15,10 +17,15 @@ int PelorinAdvCharacter::m_nextESeq = 0;
 
 namespace {
 
+// The most patterns a generated sequence names: far more than a part's
+// picture strip holds, and a script's count beyond it (up to 2^31 - 1)
+// makes no longer text.
+constexpr int kMaxAutoPatterns = 4096;
+
 // The sequence of n patterns shown in order: each pattern's letter and
 // "..", a "<g>" group mark before every 26 patterns.
 void appendAutoSequence(FCString& out, int count) {
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < std::min(count, kMaxAutoPatterns); ++j) {
         if (j % 26 == 0) {
             out.appendChar('<');
             out.appendLong(j / 26);

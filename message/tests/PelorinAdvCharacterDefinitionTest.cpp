@@ -54,6 +54,11 @@ TEST(CharacterDefinition, BodyPartsSequencesAndRanges) {
     std::string thirty = "<0>";
     for (char c = 'A'; c <= 'Z'; ++c) thirty += std::string(1, c) + "..";
     thirty += "<1>A..B..C..D..";
+    std::string longest;
+    for (int j = 0; j < 4096; ++j) {
+        if (j % 26 == 0) longest += "<" + std::to_string(j / 26) + ">";
+        longest += std::string(1, static_cast<char>('A' + j % 26)) + "..";
+    }
     struct Case {
         const char* what;
         int count;
@@ -69,6 +74,9 @@ TEST(CharacterDefinition, BodyPartsSequencesAndRanges) {
          Chara::Parts::kExplicitSequence},
         {"thirty patterns: a second group", 30, "", "P000.gyu", thirty, Chara::Parts::kExplicitSequence},
         {"an explicit sequence", 3, "A.B.", "P000.gyu", "A.B.", Chara::Parts::kExplicitSequence},
+        // A script's huge count generates the longest sequence only: 4096
+        // patterns of three characters and a mark before every 26.
+        {"a huge count, empty text", 2000000000, "", "P000.gyu", longest, Chara::Parts::kExplicitSequence},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
