@@ -10,6 +10,7 @@ std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
+std::atomic<SystemServices::SocialClientMaker> socialClientMakerHook{nullptr};
 
 }  // namespace
 
@@ -65,4 +66,13 @@ SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker
 std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
     const SystemSEMaker maker = systemSEMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SocialClientMaker SystemServices::installSocialClientMaker(SocialClientMaker maker) {
+    return socialClientMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SocialClient> SystemServices::makeSocialClient(const char* gameClass) {
+    const SocialClientMaker maker = socialClientMakerHook.load();
+    return maker != nullptr ? maker(gameClass) : nullptr;
 }

@@ -28,6 +28,7 @@
 #include "foundation/UxTime.h"
 #include "platform/kernel/Types.h"
 #include "system/SocialErrorItem.h"
+#include "system/SystemServices.h"
 
 class UxHTTPRequest;
 
@@ -51,9 +52,9 @@ public:
     static constexpr int kLowerDigits = 0x200;   // lower-case hexadecimal digits
 
     // The results of the last login.
-    static constexpr int kLoginOk = 0;
-    static constexpr int kLoginNoConnection = 4;
-    static constexpr int kLoginRejected = 6;
+    static constexpr int kLoginOk = SystemServices::SocialClient::kLoginOk;
+    static constexpr int kLoginNoConnection = SystemServices::SocialClient::kLoginNoConnection;
+    static constexpr int kLoginRejected = SystemServices::SocialClient::kLoginRejected;
 
     // The kinds of the last request.
     static constexpr int kRequestNone = 0;

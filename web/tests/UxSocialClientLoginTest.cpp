@@ -14,7 +14,9 @@
 #include "foundation/FCString.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "web/UxHTTPRequest.h"
+#include "system/SystemServices.h"
 #include "web/UxSocialClient.h"
+#include "web/WebStartup.h"
 #include "web/tests/WebTestServer.h"
 
 namespace {
@@ -146,6 +148,28 @@ TEST_F(UxSocialClientLoginTest, NoServiceIsNoConnection) {
     const std::string message = loginText(client_.getReply());
     EXPECT_NE(message.find("\nURL:" + closed + "/oauth/access_token\n"), std::string::npos) << message;
     EXPECT_EQ(message.find("p@ss"), std::string::npos);
+}
+
+TEST_F(UxSocialClientLoginTest, TheSystemObjectsClientComesConfiguredOrNotAtAll) {
+    const SystemServices::SocialClientMaker previous = SystemServices::installSocialClientMaker(nullptr);
+    WebStartup::install();
+    platform::testing::ScopedEnvironment key(UxSocialClient::kConsumerKeyVariable, "ck");
+    platform::testing::ScopedEnvironment secret(UxSocialClient::kConsumerSecretVariable, "c secret/1");
+    {
+        platform::testing::ScopedEnvironment apiBase(UxSocialClient::kApiBaseVariable, nullptr);
+        EXPECT_EQ(SystemServices::makeSocialClient("unset"), nullptr);
+    }
+    platform::testing::ScopedEnvironment apiBase(UxSocialClient::kApiBaseVariable, server_->url("").c_str());
+    std::unique_ptr<SystemServices::SocialClient> client = SystemServices::makeSocialClient("unset");
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->login(kLoginUser, "p@ss wrong"));
+    EXPECT_EQ(client->lastError(), SystemServices::SocialClient::kLoginRejected);
+    EXPECT_EQ(std::string(client->message()).find("p@ss"), std::string::npos);
+    ASSERT_TRUE(client->login(kLoginUser, kLoginPassword)) << client->message();
+    EXPECT_STREQ(client->accessToken(), "TK");
+    EXPECT_STREQ(client->accessTokenSecret(), "TS");
+    EXPECT_STREQ(client->screenName(), "player");
+    SystemServices::installSocialClientMaker(previous);
 }
 
 TEST(UxSocialClientConfigTest, ThePrivateFileOrTheThreeVariables) {
