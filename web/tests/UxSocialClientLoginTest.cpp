@@ -103,6 +103,31 @@ TEST_F(UxSocialClientLoginTest, LoginStoresThePairsByNameAndSignsForTheUser) {
               0u);
 }
 
+TEST_F(UxSocialClientLoginTest, TheOAuthCoreExampleGoesOutAsSigned) {
+    // The fake stands in as the proxy of the example's host, so the
+    // request line holds the whole URL that signedRequest sent.
+    platform::testing::ScopedEnvironment proxy("http_proxy", server_->url("").c_str());
+    platform::testing::ScopedEnvironment noProxy("no_proxy", nullptr);
+    platform::testing::ScopedEnvironment noProxyUpper("NO_PROXY", nullptr);
+    UxSocialClient client;
+    client.setConsumerKey("dpf43f3p2l4k3l03", "kd94hf93k423kf44");
+    client.setAccessToken("nnch734d00sl2jdk", "pfkkdhi9sl3r4s00");
+    client.setOAuthStamp(1191242096, "kllo9940pd9333jh");
+    ASSERT_TRUE(client.prepareOAuthParameters(UxSocialClient::kOAuthAdd | UxSocialClient::kOAuthReuse));
+    client.addParameter("file", "vacation.jpg", 0);
+    client.addParameter("size", "original", 0);
+    FCString query;
+    client.joinParameters(query, "&");
+    server_->setReply("photo");
+    FCString reply;
+    client.signedRequest(reply, UxSocialClient::kMethodGet, "http://photos.example.net/photos", query);
+    EXPECT_EQ(loginText(reply), "photo");
+    ASSERT_EQ(server_->requestCount(), 1);
+    const std::string line = server_->requestHead(0).substr(0, server_->requestHead(0).find('\n'));
+    EXPECT_EQ(line, "GET http://photos.example.net/photos?" + loginText(query) +
+                        "&oauth_signature=tR3%2bTy81lMeYAr%2fFid0kMTYa%2fWM%3d HTTP/1.1");
+}
+
 TEST_F(UxSocialClientLoginTest, RefusedLoginsNameTheUserOnly) {
     const struct {
         const char* secret;
