@@ -12,6 +12,7 @@ std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullp
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
 std::atomic<SystemServices::ConsoleCommand> consoleCommandHook{nullptr};
+std::atomic<SystemServices::SocialClientMaker> socialClientMakerHook{nullptr};
 
 }  // namespace
 
@@ -86,4 +87,13 @@ void SystemServices::runConsoleCommand(PelorinSystem& system, int family, const 
                                        const FCString& second, FCString& out) {
     const ConsoleCommand command = consoleCommandHook.load();
     if (command != nullptr) command(system, family, first, second, out);
+}
+
+SystemServices::SocialClientMaker SystemServices::installSocialClientMaker(SocialClientMaker maker) {
+    return socialClientMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SocialClient> SystemServices::makeSocialClient(const char* gameClass) {
+    const SocialClientMaker maker = socialClientMakerHook.load();
+    return maker != nullptr ? maker(gameClass) : nullptr;
 }

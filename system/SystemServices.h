@@ -135,4 +135,33 @@ public:
     // The installed handler; without one the answer stays empty.
     static void runConsoleCommand(PelorinSystem& system, int family, const FCString& first, const FCString& second,
                                   FCString& out);
+    // The social posting client as the system object uses it for one piece
+    // of work: the login of a user, or a token kept from an earlier one.
+    // Texts are in the active code page; none of them holds a password.
+    class SocialClient {
+    public:
+        // The results of login: 0, 4 no connection, 6 refused.
+        static constexpr int kLoginOk = 0;
+        static constexpr int kLoginNoConnection = 4;
+        static constexpr int kLoginRejected = 6;
+
+        virtual ~SocialClient() = default;
+        // True when the service gave a token; otherwise lastError says why
+        // and message is the text for the user.
+        virtual bool login(const char* userName, const char* password) = 0;
+        virtual int lastError() const = 0;
+        virtual const char* message() const = 0;
+        // A token kept from an earlier login, which signs what follows.
+        virtual void setAccessToken(const char* token, const char* secret) = 0;
+        virtual const char* accessToken() const = 0;
+        virtual const char* accessTokenSecret() const = 0;
+        virtual const char* userId() const = 0;
+        virtual const char* screenName() const = 0;
+    };
+    // A client configured for the game class (its service and consumer
+    // key from the user's own configuration); null when the game has none.
+    using SocialClientMaker = std::unique_ptr<SocialClient> (*)(const char* gameClass);
+    static SocialClientMaker installSocialClientMaker(SocialClientMaker maker);
+    // A new client; null without a maker or a configuration.
+    static std::unique_ptr<SocialClient> makeSocialClient(const char* gameClass);
 };

@@ -1,12 +1,15 @@
 #include "web/WebStartup.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "adv/AdvServices.h"
 #include "foundation/FCString.h"
+#include "system/SystemServices.h"
 #include "web/UxHTTP.h"
+#include "web/UxSocialClient.h"
 
 namespace {
 
@@ -34,6 +37,36 @@ bool postFormOverHttp(const AdvServices::FormPost& post, std::string& reply) {
     return done;
 }
 
+// The system object's social client: a UxSocialClient with the game's
+// service configuration.
+class WebSocialClient : public SystemServices::SocialClient {
+public:
+    explicit WebSocialClient(const UxSocialClient::ServiceConfig& config) {
+        client_.setApiBase(config.apiBase.getText());
+        client_.setConsumerKey(config.consumerKey.getText(), config.consumerSecret.getText());
+    }
+    bool login(const char* userName, const char* password) override { return client_.login(userName, password); }
+    int lastError() const override { return client_.getLastError(); }
+    const char* message() const override { return client_.getReply().getText(); }
+    void setAccessToken(const char* token, const char* secret) override { client_.setAccessToken(token, secret); }
+    const char* accessToken() const override { return client_.getAccessToken().getText(); }
+    const char* accessTokenSecret() const override { return client_.getAccessTokenSecret().getText(); }
+    const char* userId() const override { return client_.getUserId().getText(); }
+    const char* screenName() const override { return client_.getScreenName().getText(); }
+
+private:
+    UxSocialClient client_;
+};
+
+std::unique_ptr<SystemServices::SocialClient> makeWebSocialClient(const char* gameClass) {
+    UxSocialClient::ServiceConfig config;
+    if (!UxSocialClient::readServiceConfig(gameClass, config)) return nullptr;
+    return std::make_unique<WebSocialClient>(config);
+}
+
 }  // namespace
 
-void WebStartup::install() { AdvServices::installFormPoster(&postFormOverHttp); }
+void WebStartup::install() {
+    AdvServices::installFormPoster(&postFormOverHttp);
+    SystemServices::installSocialClientMaker(&makeWebSocialClient);
+}

@@ -23,7 +23,34 @@ namespace web::test {
 namespace {
 
 constexpr char kServerScript[] = R"PY(
-import email.utils, http.server, os, socket, ssl, sys
+import base64, email.utils, hashlib, hmac, http.server, os, socket, ssl, sys, urllib.parse
+
+def setting(name):
+    try:
+        with open(os.path.join(root, name), 'rb') as f:
+            return f.read().decode('utf-8')
+    except OSError:
+        return ''
+
+def oauth_quote(text):
+    return urllib.parse.quote(text, safe='-._~')
+
+# Recomputes an OAuth 1.0 HMAC-SHA1 signature by RFC 5849 from what came:
+# the query, a form body and the Authorization header's parameters.
+def oauth_check(method, url, query, form, header, token_secret):
+    params = urllib.parse.parse_qsl(query, keep_blank_values=True)
+    params += urllib.parse.parse_qsl(form, keep_blank_values=True)
+    if header.startswith('OAuth '):
+        for item in header[6:].split(','):
+            name, _, value = item.strip().partition('=')
+            params.append((urllib.parse.unquote(name), urllib.parse.unquote(value.strip('"'))))
+    given = [v for k, v in params if k == 'oauth_signature']
+    pairs = sorted((oauth_quote(k), oauth_quote(v)) for k, v in params if k != 'oauth_signature')
+    text = '&'.join(k + '=' + v for k, v in pairs)
+    base = method + '&' + oauth_quote(url) + '&' + oauth_quote(text)
+    key = oauth_quote(setting('consumer_secret')) + '&' + oauth_quote(token_secret)
+    digest = base64.b64encode(hmac.new(key.encode(), base.encode(), hashlib.sha1).digest()).decode()
+    return len(given) == 1 and hmac.compare_digest(given[0], digest), dict(params)
 
 root = sys.argv[1]
 tls = len(sys.argv) > 2
@@ -105,7 +132,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 left -= len(block)
             return
         status, headers, data = 200, {}, b''
-        if path.startswith('/size/'):
+        if path.startswith('/oauth/') or path.startswith('/signed/'):
+            base, _, query = path.partition('?')
+            url = 'http://127.0.0.1:%d%s' % (self.server.server_address[1], base)
+            form = body.decode('latin-1') if 'urlencoded' in (self.headers.get('Content-Type') or '') else ''
+            token_secret = '' if path.startswith('/oauth/') else setting('token_secret')
+            good, params = oauth_check(self.command, url, query, form,
+                                       self.headers.get('Authorization') or '', token_secret)
+            user, _, password = setting('account').partition('\n')
+            if not good:
+                status, data = 401, b'Failed to validate oauth signature and token'
+            elif path.startswith('/signed/'):
+                data = b'signed ' + params.get('oauth_token', '').encode()
+            elif params.get('x_auth_username') != user or params.get('x_auth_password') != password:
+                status = 401
+                data = ('Invalid user name or password: ' + params.get('x_auth_password', '')).encode()
+            else:
+                data = setting('token_reply').encode()
+        elif path.startswith('/size/'):
             data = b'a' * int(path[6:])
         elif path.startswith('/status/'):
             code, _, text = path[8:].partition('/')
@@ -226,6 +270,10 @@ std::string WebTestServer::url(const std::string& path) const {
 }
 
 void WebTestServer::setReply(const std::string& text) { webWriteFile(folder_ + "/reply", text); }
+
+void WebTestServer::setFile(const std::string& name, const std::string& text) {
+    webWriteFile(folder_ + "/" + name, text);
+}
 
 int WebTestServer::requestCount() const {
     int n = 0;

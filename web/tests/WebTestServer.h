@@ -15,6 +15,16 @@
 //   /trickle...    the text last given to setReply, one byte a write;
 //   /modified/T/N  N bytes of "m" with Last-Modified at T (seconds since
 //                  1970) as email.utils.formatdate(T, usegmt=True) writes;
+//   /oauth/...     a login of the social client: the OAuth signature is
+//                  recomputed (RFC 5849, HMAC-SHA1 with the file
+//                  "consumer_secret" and no token secret) from the query,
+//                  a form body and an Authorization header; a wrong one
+//                  gets 401. Then the x_auth_username and x_auth_password
+//                  of the body must be the two lines of "account", or 401
+//                  with a plain error text that repeats the password; else
+//                  200 with the text of "token_reply";
+//   /signed/...    a signed request: checked the same way with the token
+//                  secret of "token_secret"; 200 "signed " and the token;
 //   anything else  the text last given to setReply.
 // HEAD gets the head that GET would. With tls it serves https with a
 // certificate for 127.0.0.1 signed by a throw-away authority made for the
@@ -42,6 +52,8 @@ public:
     // "http://127.0.0.1:port" + path (https with tls).
     std::string url(const std::string& path) const;
     void setReply(const std::string& text);
+    // One of the server's settings files (UTF-8), as the paths above name.
+    void setFile(const std::string& name, const std::string& text);
     // The file of the authority that signed the server's certificate (tls).
     std::string authority() const { return folder_ + "/ca.pem"; }
     // The server's folder: its files and the requests it kept.
