@@ -7,6 +7,7 @@
 
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/Framebuffer.h"
 #include "platform/windows/detail/FullScreenGrant.h"
 #include "platform/windows/detail/WindowMetrics.h"
