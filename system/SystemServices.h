@@ -11,6 +11,9 @@
 // system object only holds it.
 // screens/ also installs the maker of the system sound-effect table; a
 // system object without one has no table (every system sound is -1).
+// screens/ also makes the containers of the select items that the
+// select-item managers own (SelectItem); without its maker the select-item
+// commands create nothing.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -20,6 +23,9 @@
 
 #include <memory>
 
+class FCLayerSelectItem;
+class FCPrintArea;
+class FCScenario;
 class PelorinSystem;
 class UxSystemSE;
 
@@ -112,4 +118,66 @@ public:
     static SystemSEMaker installSystemSEMaker(SystemSEMaker maker);
     // A new table; null without a maker.
     static std::unique_ptr<SystemSETable> makeSystemSE();
+
+    // ---- Select items ----
+
+    // One created select item and its kind code, as the select-item
+    // managers own it; screens/ makes it (SelectItemContainer). It starts
+    // empty (no widget, state 0, kind 0); a create operation releases the
+    // widget held and makes a new one of its kind, and answers it (null,
+    // and the container empty, when the picture does not load). A part
+    // that the widget does not have is left alone.
+    class SelectItem {
+    public:
+        // The kind codes.
+        static constexpr int kPanel = 1;
+        static constexpr int kToggle = 0xC002;
+        static constexpr int kConditionPanel = 0xC003;
+        static constexpr int kCheck = 0xC008;
+        static constexpr int kSlider = 0xC00C;
+        static constexpr int kLevelPanel = 0xC010;
+
+        virtual ~SelectItem() = default;
+        // Lists find a container by its identity.
+        bool operator==(const SelectItem& other) const { return this == &other; }
+
+        virtual int getKind() const = 0;
+        // The kind of a container that holds no widget.
+        virtual void setKind(int kind) = 0;
+        virtual int getState() const = 0;
+        virtual void setState(int state) = 0;
+        // The widget; null when there is none.
+        virtual FCLayerSelectItem* getItem() const = 0;
+        // The widget deleted (it leaves its layer); state and kind 0.
+        virtual void release() = 0;
+        // The number of the widget's layer; -1 without widget or layer.
+        virtual int getLayer() const = 0;
+        // The widget's select id; -1 without widget.
+        virtual int getIndex() const = 0;
+
+        // A three-state panel; kind kPanel.
+        virtual FCLayerSelectItem* createPanel(const char* file, int transparent) = 0;
+        // A two-state panel whose click mode the owner sets; kind kToggle.
+        virtual FCLayerSelectItem* createToggle(const char* file, int transparent) = 0;
+        virtual FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) = 0;
+        virtual FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) = 0;
+        virtual FCLayerSelectItem* createLevelPanel(const char* file, int levels, int first, int low, int high) = 0;
+
+        // The hit mask from a column of the widget's strip (the key -1:
+        // the column's top-left colour).
+        virtual void setMaskFromImage(int column, int key) = 0;
+        // The event's sound (event 0 to 7; the word: channel in the low
+        // 16 bits, volume in the high 16), the file (null: the channel's
+        // loaded sound) and the player.
+        virtual void setSound(int event, int word, const char* file, FCScenario* player) = 0;
+        // The text the widget prints into the area while it has the focus.
+        virtual void setMessage(FCPrintArea* area, const char* text) = 0;
+        // A state panel's click mode.
+        virtual int getClickMode() const = 0;
+        virtual void setClickMode(int mode) = 0;
+    };
+    using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
+    static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);
+    // A new, empty container; null without a maker.
+    static std::unique_ptr<SelectItem> makeSelectItem();
 };
