@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
@@ -22,4 +23,5 @@ void ScreensStartup::install() {
     SystemServices::installSystemSEMaker(
         []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
     SystemServices::installSelectItemMaker(&SelectItemContainer::make);
+    SystemServices::installSelectViewMaker(&PelorinSelectView::make);
 }

@@ -1984,4 +1984,14 @@ public:
                   SelectItemManager* const managers);
     void cmdDefMessageArea(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                            SelectItemManager* const managers);
+
+public:
+    // ---- Select items and select views (PelorinSystemSelectView.cpp) ----
+
+    // The situation code of a select-item wait.
+    static constexpr int kSituationSelectItem = 4;
+
+    // The save slots' items of the view's page in the save mode; nothing
+    // yet (the save and load screens come with their views).
+    void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
 };

@@ -11,6 +11,7 @@ std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
+std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -75,4 +76,13 @@ SystemServices::SelectItemMaker SystemServices::installSelectItemMaker(SelectIte
 std::unique_ptr<SystemServices::SelectItem> SystemServices::makeSelectItem() {
     const SelectItemMaker maker = selectItemMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SelectViewMaker SystemServices::installSelectViewMaker(SelectViewMaker maker) {
+    return selectViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SelectView> SystemServices::makeSelectView(PelorinSystem& owner) {
+    const SelectViewMaker maker = selectViewMakerHook.load();
+    return maker != nullptr ? maker(owner) : nullptr;
 }

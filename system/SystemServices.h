@@ -13,7 +13,8 @@
 // system object without one has no table (every system sound is -1).
 // screens/ also makes the containers of the select items that the
 // select-item managers own (SelectItem); without its maker the select-item
-// commands create nothing.
+// commands create nothing. The select views (SelectView) are screens/'
+// too; without their maker the system object makes none.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -27,6 +28,7 @@ class FCLayerSelectItem;
 class FCPrintArea;
 class FCScenario;
 class PelorinSystem;
+class SelectItemManager;
 class UxSystemSE;
 
 class SystemServices {
@@ -180,4 +182,37 @@ public:
     static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);
     // A new, empty container; null without a maker.
     static std::unique_ptr<SelectItem> makeSelectItem();
+
+    // A select view as the system object holds it (screens/'
+    // PelorinSelectView): its id, mode, result registers and select-item
+    // manager.
+    class SelectView {
+    public:
+        // The view modes of the save and load screens.
+        static constexpr int kSaveMode = 1;
+        static constexpr int kLoadMode = 2;
+
+        virtual ~SelectView() = default;
+        // Lists find a view by its identity.
+        bool operator==(const SelectView& other) const { return this == &other; }
+
+        // -1 while the view is not defined.
+        virtual int getId() const = 0;
+        // The view undefined: id -1, the definition emptied, the state
+        // words 0.
+        virtual void clear() = 0;
+        virtual void setMode(int mode) = 0;
+        virtual int getMode() const = 0;
+        // The five script registers of a selection's result (code, item,
+        // page, x, y).
+        virtual void setResultRegisters(int code, int item, int page, int x, int y) = 0;
+        // The save slots' items of the page in the view's save mode
+        // (PelorinSystem::initSaveSelectItems).
+        virtual void initSaveSelectItems() = 0;
+        virtual SelectItemManager& getManager() = 0;
+    };
+    using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
+    static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
+    // A new, empty view of the system object; null without a maker.
+    static std::unique_ptr<SelectView> makeSelectView(PelorinSystem& owner);
 };
