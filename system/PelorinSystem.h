@@ -1994,4 +1994,46 @@ public:
     // The save slots' items of the view's page in the save mode; nothing
     // yet (the save and load screens come with their views).
     void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
+    // The script views: none exists until the select views come, so the
+    // definitions make none and preparing or destroying one does nothing.
+    bool rsv_create(int id, const char* layoutFile);
+    bool rsv_createDirect(int id, const char* text, LocalHolder& holder);
+    void rsv_prepareSelectItem(int id, LocalHolder& holder, SelectItemManager& manager);
+    void rsv_destroy(int id);
+
+    // ---- Waits for a choice (PelorinSystemChoice.cpp) ----
+
+    // A load replay in progress is ended (exitLoadMode with the time) and
+    // the load index becomes -1; nothing without one.
+    void abortLoadMode(int time);
+    // Skipping is stopped by a choice when local flag 25 asks it; the
+    // control panel's switch comes with the panel, so nothing yet.
+    void skipCancelOnSelect() {}
+
+    // ---- Select-item commands (commands/SelectItemCommands.cpp) ----
+
+    // PREPARESELECTITEM, EXECSELECTITEM, EXITSELECTITEM, CTRLSELECTITEM,
+    // PREPARESELECTITEMS.
+    void cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                              SelectItemManager* const managers);
+    void cmdExecSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdExitSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdCtrlSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdPrepareSelectItems(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    // The event's sound of the widget: "res\s\e\" + the id in three
+    // digits + ".wav" on the wave channel of effect channel channelIndex
+    // (outside 0 to 2: 0) plus extra x 65536 (the volume).
+    void setSISound(SystemServices::SelectItem& target, int event, int soundId, int channelIndex, int extra,
+                    int unused);
+
+private:
+    // EXECSELECTITEM's wait and the end of an abnormal one.
+    struct SelectItemWait;
+    bool selectItemStep(SelectItemWait& wait, int input, LocalHolder& holder);
+    void selectItemDecide(SelectItemWait& wait, int result, int layer, int detail, bool point, LocalHolder& holder);
+    void selectItemAbandon(SelectItemManager& manager, int first, int last);
 };
