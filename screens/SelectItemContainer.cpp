@@ -1,10 +1,12 @@
 #include "screens/SelectItemContainer.h"
 
 #include "foundation/Diagnostic.h"
+#include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIConditionPanel.h"
 #include "widgets/FCLSILevelPanel.h"
+#include "widgets/FCLSIMoveCallback.h"
 #include "widgets/FCLSIPanel2.h"
 #include "widgets/FCLSISound.h"
 #include "widgets/FCLSITogglePanel.h"
@@ -22,6 +24,15 @@ bool containerLoads(Load load) {
     } catch (const CannotLoadException&) {
     }
     return false;
+}
+
+// A slider's move handed to the system object's callback.
+int containerMoveCallback(int low, int range, int position, int previous, const FCLSIMoveCallbackParams& params) {
+    SystemServices::MoveCallbackParams system;
+    system.system = static_cast<PelorinSystem*>(params.owner);
+    for (int k = 0; k < SystemServices::MoveCallbackParams::kWords; ++k) system.words[k] = params.words[k];
+    system.text = params.text;
+    return PelorinSystem::SiMoveCallback(low, range, position, previous, system);
 }
 
 }  // namespace
@@ -110,4 +121,14 @@ int SelectItemContainer::getClickMode() const {
 
 void SelectItemContainer::setClickMode(int mode) {
     if (auto* panel = dynamic_cast<FCLSIConditionPanel*>(item_.get())) panel->setClickMode(mode);
+}
+
+void SelectItemContainer::setMoveCallback(const SystemServices::MoveCallbackParams& params) {
+    auto* slider = dynamic_cast<FCLSIMoveCallback*>(item_.get());
+    if (slider == nullptr) return;
+    FCLSIMoveCallbackParams own;
+    own.owner = params.system;
+    for (int k = 0; k < FCLSIMoveCallbackParams::kWords; ++k) own.words[k] = params.words[k];
+    own.text = params.text;
+    slider->set(&containerMoveCallback, own);
 }

@@ -40,6 +40,7 @@ public:
     void setMessage(FCPrintArea* area, const char* text) override;
     int getClickMode() const override;
     void setClickMode(int mode) override;
+    void setMoveCallback(const SystemServices::MoveCallbackParams& params) override;
 
 private:
     // The new widget held with its kind; null (the container empty) when

@@ -2001,6 +2001,35 @@ public:
     void rsv_prepareSelectItem(int id, LocalHolder& holder, SelectItemManager& manager);
     void rsv_destroy(int id);
 
+    // ---- The sliders' callback (PelorinSystemSliderCallback.cpp) ----
+
+    // The scale modes of a slider's value: raw, a percentage, an inverted
+    // percentage.
+    static constexpr int kSliderRaw = 0;
+    static constexpr int kSliderPercent = 1;
+    static constexpr int kSliderInvertedPercent = 2;
+    // What a slider sets: the music, environment, effect and system-effect
+    // volumes, the environment voices', one voice's (by id or by a text
+    // register's number), the voice master volume, the message window's
+    // transparency.
+    static constexpr int kSliderMusic = 1;
+    static constexpr int kSliderEnv = 2;
+    static constexpr int kSliderEffect = 3;
+    static constexpr int kSliderSystemEffect = 4;
+    static constexpr int kSliderEnvVoice = 5;
+    static constexpr int kSliderVoice = 6;
+    static constexpr int kSliderVoiceByRegister = 7;
+    static constexpr int kSliderVoiceMaster = 8;
+    static constexpr int kSliderWindow = 10;
+
+    // A slider's move (the third value its position): -1 when the
+    // parameters name no system object, else siMoveCallback.
+    static int SiMoveCallback(int low, int range, int value, int previous,
+                              const SystemServices::MoveCallbackParams& params);
+    // The value, scaled by the parameters' mode, applied at once to what
+    // their kind names; 0 for a kind 1 to 8 or 10, else -1 and nothing done.
+    int siMoveCallback(int low, int range, int value, int previous, const SystemServices::MoveCallbackParams& params);
+
     // ---- Waits for a choice (PelorinSystemChoice.cpp) ----
 
     // A load replay in progress is ended (exitLoadMode with the time) and
@@ -2029,6 +2058,11 @@ public:
     // (outside 0 to 2: 0) plus extra x 65536 (the volume).
     void setSISound(SystemServices::SelectItem& target, int event, int soundId, int channelIndex, int extra,
                     int unused);
+    // The widget's moves call SiMoveCallback with the type and the text's
+    // values ("." separated, a run of dots one separator): types 1 to 4
+    // three numbers, 5 to 7 and 10 four, 8 three and a text. False, and
+    // nothing installed, for type 0 and the other types.
+    bool setSelectItemCallback(SystemServices::SelectItem& target, int type, const char* text);
 
 private:
     // EXECSELECTITEM's wait and the end of an abnormal one.

@@ -22,7 +22,10 @@
 // installed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "foundation/FCString.h"
 
 class FCLayerSelectItem;
 class FCPrintArea;
@@ -123,6 +126,17 @@ public:
 
     // ---- Select items ----
 
+    // The parameters of the system object's slider callback
+    // (PelorinSystem::SiMoveCallback): the system object, the words (the
+    // kind, a script layer id, the scale mode, a value of the kind, a
+    // fourth value) and a text.
+    struct MoveCallbackParams {
+        static constexpr int kWords = 8;
+        PelorinSystem* system = nullptr;
+        std::int32_t words[kWords] = {};
+        FCString text;
+    };
+
     // One created select item and its kind code, as the select-item
     // managers own it; screens/ makes it (SelectItemContainer). It starts
     // empty (no widget, state 0, kind 0); a create operation releases the
@@ -177,6 +191,9 @@ public:
         // A state panel's click mode.
         virtual int getClickMode() const = 0;
         virtual void setClickMode(int mode) = 0;
+        // Every move of a slider calls PelorinSystem::SiMoveCallback with
+        // the parameters.
+        virtual void setMoveCallback(const MoveCallbackParams& params) = 0;
     };
     using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
     static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);

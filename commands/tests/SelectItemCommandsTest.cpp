@@ -45,6 +45,7 @@ struct SelectTestLog {
     std::string message;
     int clickMode = -1;
     int maskKey = -100;
+    std::string callback;
 };
 SelectTestLog* selectTestLog = nullptr;
 
@@ -87,6 +88,11 @@ public:
     void setMessage(FCPrintArea*, const char* text) override { selectTestLog->message = text; }
     int getClickMode() const override { return 0x10; }
     void setClickMode(int mode) override { selectTestLog->clickMode = mode; }
+    void setMoveCallback(const SystemServices::MoveCallbackParams& params) override {
+        selectTestLog->callback = std::to_string(params.words[0]) + " " + std::to_string(params.words[1]) + " " +
+                                  std::to_string(params.words[2]) + " " + std::to_string(params.words[3]) + " " +
+                                  std::to_string(params.words[4]) + " " + params.text.getText();
+    }
 
     static std::unique_ptr<SystemServices::SelectItem> makeTestItem() { return std::make_unique<SelectTestItem>(); }
 
@@ -306,6 +312,31 @@ TEST_F(SelectItemCommands, CtrlReachesItsTargets) {
     EXPECT_EQ(shownAndEnabled(kLayer, 2), "-1/-1");
     command(selectRecord(90, 0, "2,100,0x30,"));
     EXPECT_EQ(widget(kLayer, 2)->getState(), 3);
+}
+
+TEST_F(SelectItemCommands, TheCallbackTakesItsTypesValues) {
+    const struct {
+        int type;
+        const char* text;
+        bool installed;
+        const char* params;  // type, four words, text
+    } cases[] = {
+        {3, "100 . 2..7", true, "3 100 2 7 0 "},
+        {10, "1.2.3.4.5", true, "10 1 2 3 4 "},
+        {8, "5.1.2.hello.world", true, "8 5 1 2 0 hello.world"},
+        {0, "1.2.3", false, ""},
+        {9, "1.2.3", false, ""},
+        {11, "1.2.3", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        log_ = {};
+        SelectTestItem target;
+        bool installed = false;
+        onScenario([&] { installed = exec_->setSelectItemCallback(target, c.type, c.text); });
+        EXPECT_EQ(installed, c.installed);
+        EXPECT_EQ(log_.callback, c.params);
+    }
 }
 
 class ExecSelectItem : public SelectItemCommands {

@@ -36,6 +36,7 @@ public:
     void setMessage(FCPrintArea*, const char*) override {}
     int getClickMode() const override { return 0; }
     void setClickMode(int) override {}
+    void setMoveCallback(const SystemServices::MoveCallbackParams&) override {}
 
 private:
     int layer_;
