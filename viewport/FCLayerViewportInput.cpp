@@ -18,6 +18,9 @@ namespace {
 // The drop question to the window under a dragged popup, and its answer.
 constexpr pf::UINT kDropQuery = 0x8021;
 constexpr pf::WPARAM kDropAsk = 4096;
+// The wait reports the end of a captured item's drag as kind 6 (the capture
+// release answers its code with kind 1).
+constexpr std::int32_t kCaptureReleaseKind = 0x60000 - 0x10000;
 constexpr pf::LRESULT kDropTaken = 4097;
 
 // The pointer position of a mouse message: signed, so that a pointer left
@@ -97,7 +100,7 @@ pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lPara
     endPress();
     if (forcedItem_ >= 0) {
         const int result = releaseItemCapture();
-        if (result != 0) deferredResult_.store(result);
+        if (result != 0) deferredResult_.store(result + kCaptureReleaseKind);
     }
     if (dragPopup_ != nullptr) {
         // The drop point is in place before the drag is seen to end.

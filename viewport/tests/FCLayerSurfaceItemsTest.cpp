@@ -380,11 +380,11 @@ TEST(FCLayerSurfaceItems, AnItemCapturesThePointer) {
     EXPECT_EQ(first.ends, 2);
 
     // The left button's release ends a capture and keeps its result for
-    // the input wait.
+    // the input wait, as the end of a drag (kind 6).
     viewport.captureItem(0x205);
     pf::SendMessageA(viewport.getHwnd(), pf::WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(viewport.getForcedItem(), -1);
-    EXPECT_EQ(viewport.takeDeferredResult(), 0x10205);
+    EXPECT_EQ(viewport.takeDeferredResult(), 0x60205);
     EXPECT_EQ(viewport.takeDeferredResult(), 0);
 }
 
