@@ -51,6 +51,8 @@ constexpr pf::ULONG kSelectCheckTicked = 0x40;
 constexpr pf::ULONG kSelectCheckFromValue = 0x80;
 constexpr pf::ULONG kSelectClickModeShift = 8;
 constexpr pf::ULONG kSelectKeepOwnerBit = 0x400;
+// A slider's flag that installs its move callback.
+constexpr pf::ULONG kSelectSliderCallback = 0x1000;
 // The click mode's owner bit and the low bits that flag bits 8 and 9 give.
 constexpr int kSelectOwnerBit = 0x10;
 constexpr int kSelectClickModes[] = {1, 2, 0};
@@ -273,6 +275,9 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
     if (item < 0 || item > SelectItemManager::kLastItemIndex) return;
 
     FCLayerSelectItem* widget = nullptr;
+    // A slider's track, given once it is attached.
+    FCString sliderBackground;
+    int sliderKey = -1;
     int channelIndex = -1;
     int messageLayer = -1;
     FCString message;
@@ -315,6 +320,31 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
         if (widget == nullptr) return;
         messageLayer = cmdLid2lid(f[F + 4].toInt());
         if (f[F + 5].toInt() != -1 || (flags & kSelectTextRegister) != 0) message = messageText(f[F + 5], flags);
+    } else if (kind == SelectItem::kSlider) {
+        SystemServices::SliderValues values;
+        values.width = f[F].toInt();
+        values.height = f[F + 1].toInt();
+        values.value = cmdValue2Value(f[F + 2].toInt(), &holder);
+        values.min = cmdValue2Value(f[F + 3].toInt(), &holder);
+        values.max = cmdValue2Value(f[F + 4].toInt(), &holder);
+        values.minX = f[F + 5].toInt();
+        values.minY = f[F + 6].toInt();
+        values.maxX = f[F + 7].toInt();
+        values.maxY = f[F + 8].toInt();
+        values.knobFile = f[F + 9];
+        values.frameCount = f[F + 10].toInt();
+        values.hotX = f[F + 11].toInt();
+        values.knobKey = f[F + 12].toInt();
+        widget = container->createSlider(values);
+        if (widget == nullptr) return;
+        sliderBackground = f[F + 13];
+        sliderKey = f[F + 14].toInt();
+        container->setParam(f[F + 15].toInt());
+        const pf::ULONG flags = f[F + 16].toULong();
+        messageLayer = cmdLid2lid(f[F + 17].toInt());
+        if (f[F + 18].toInt() != -1 || (flags & kSelectTextRegister) != 0) message = messageText(f[F + 18], flags);
+        if ((flags & kSelectSliderCallback) != 0)
+            setSelectItemCallback(*container, f[F + 19].toInt(), f[F + 20].getText());
     } else if (kind == SelectItem::kLevelPanel) {
         const pf::ULONG flags = f[F + 1].toULong();
         widget = container->createLevelPanel(f[F].getText(), f[F + 2].toInt(), 0, 0, 0);
@@ -346,6 +376,8 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
             container->setMessage(surface->getPrintArea()->textArea(), message.getText());
     }
     viewport->setSelectItem(layer, item, widget, x, y, 0);
+    if (!sliderBackground.isEmpty() && !(sliderBackground == "NULL"))
+        container->setSliderBackground(sliderBackground.getText(), sliderKey);
     managers[m].append(std::move(container));
 }
 

@@ -5,9 +5,11 @@
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIHSlider3.h"
 #include "widgets/FCLSILevelPanel.h"
 #include "widgets/FCLSIMoveCallback.h"
 #include "widgets/FCLSIPanel2.h"
+#include "widgets/FCLSIParam.h"
 #include "widgets/FCLSISound.h"
 #include "widgets/FCLSITogglePanel.h"
 
@@ -98,6 +100,16 @@ FCLayerSelectItem* SelectItemContainer::createLevelPanel(const char* file, int l
     return hold(std::move(panel), made, kLevelPanel);
 }
 
+FCLayerSelectItem* SelectItemContainer::createSlider(const SystemServices::SliderValues& v) {
+    release();
+    auto slider = std::make_unique<FCLSIHSlider3>();
+    const bool made = containerLoads([&] {
+        return slider->create(v.width, v.height, v.value, v.min, v.max, v.minX, v.minY, v.maxX, v.maxY,
+                              v.knobFile.getText(), v.frameCount, v.hotX, v.knobKey);
+    });
+    return hold(std::move(slider), made, kSlider);
+}
+
 void SelectItemContainer::setMaskFromImage(int column, int key) {
     if (auto* panel = dynamic_cast<FCLSIPanel2*>(item_.get())) panel->setMaskFromImage(column, key);
     if (auto* panel = dynamic_cast<FCLSIConditionPanel*>(item_.get())) panel->setMaskFromImage(column, key);
@@ -131,4 +143,16 @@ void SelectItemContainer::setMoveCallback(const SystemServices::MoveCallbackPara
     for (int k = 0; k < FCLSIMoveCallbackParams::kWords; ++k) own.words[k] = params.words[k];
     own.text = params.text;
     slider->set(&containerMoveCallback, own);
+}
+
+void SelectItemContainer::setSliderBackground(const char* file, int key) {
+    auto* slider = dynamic_cast<FCLSIHSlider*>(item_.get());
+    if (slider != nullptr) containerLoads([&] {
+        slider->background(file, key);
+        return true;
+    });
+}
+
+void SelectItemContainer::setParam(int param) {
+    if (auto* part = dynamic_cast<FCLSIParam*>(item_.get())) part->setParam(param);
 }

@@ -3,7 +3,8 @@
 // and of the select views own it. The kinds: 1 button panel (FCLSIPanel2),
 // 0xC002 toggle (a two-state FCLSIConditionPanel, so that its click mode
 // can keep, step or flip), 0xC003 condition panel, 0xC008 check box
-// (FCLSICheck), 0xC010 level panel (FCLSILevelPanel).
+// (FCLSICheck), 0xC00C horizontal slider (FCLSIHSlider3), 0xC010 level
+// panel (FCLSILevelPanel).
 #pragma once
 
 #include <memory>
@@ -34,6 +35,7 @@ public:
     FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) override;
     FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) override;
     FCLayerSelectItem* createLevelPanel(const char* file, int levels, int first, int low, int high) override;
+    FCLayerSelectItem* createSlider(const SystemServices::SliderValues& values) override;
 
     void setMaskFromImage(int column, int key) override;
     void setSound(int event, int word, const char* file, FCScenario* player) override;
@@ -41,6 +43,8 @@ public:
     int getClickMode() const override;
     void setClickMode(int mode) override;
     void setMoveCallback(const SystemServices::MoveCallbackParams& params) override;
+    void setSliderBackground(const char* file, int key) override;
+    void setParam(int param) override;
 
 private:
     // The new widget held with its kind; null (the container empty) when

@@ -130,6 +130,24 @@ public:
     // (PelorinSystem::SiMoveCallback): the system object, the words (the
     // kind, a script layer id, the scale mode, a value of the kind, a
     // fourth value) and a text.
+    // The thirteen values a horizontal slider is made with: its size, value
+    // and range, the two end places of its knob, the knob's picture, frame
+    // count, hot spot and colour key.
+    struct SliderValues {
+        int width = 0;
+        int height = 0;
+        int value = 0;
+        int min = 0;
+        int max = 0;
+        int minX = 0;
+        int minY = 0;
+        int maxX = 0;
+        int maxY = 0;
+        FCString knobFile;
+        int frameCount = 1;
+        int hotX = 0;
+        int knobKey = -1;
+    };
     struct MoveCallbackParams {
         static constexpr int kWords = 8;
         PelorinSystem* system = nullptr;
@@ -178,6 +196,9 @@ public:
         virtual FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) = 0;
         virtual FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) = 0;
         virtual FCLayerSelectItem* createLevelPanel(const char* file, int levels, int first, int low, int high) = 0;
+        // A horizontal slider whose track is drawn filled left of its knob;
+        // kind kSlider.
+        virtual FCLayerSelectItem* createSlider(const SliderValues& values) = 0;
 
         // The hit mask from a column of the widget's strip (the key -1:
         // the column's top-left colour).
@@ -194,6 +215,11 @@ public:
         // Every move of a slider calls PelorinSystem::SiMoveCallback with
         // the parameters.
         virtual void setMoveCallback(const MoveCallbackParams& params) = 0;
+        // A slider's track from the picture file with its colour key; the
+        // slider is attached first.
+        virtual void setSliderBackground(const char* file, int key) = 0;
+        // The owner's value the widget keeps.
+        virtual void setParam(int param) = 0;
     };
     using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
     static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);

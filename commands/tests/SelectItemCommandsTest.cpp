@@ -46,6 +46,8 @@ struct SelectTestLog {
     int clickMode = -1;
     int maskKey = -100;
     std::string callback;
+    std::string background;
+    int param = 0;
 };
 SelectTestLog* selectTestLog = nullptr;
 
@@ -81,6 +83,20 @@ public:
     FCLayerSelectItem* createLevelPanel(const char* file, int levels, int, int, int) override {
         return make("level" + std::to_string(levels), file, 0, kLevelPanel);
     }
+    FCLayerSelectItem* createSlider(const SystemServices::SliderValues& v) override {
+        const std::string values = std::to_string(v.width) + " " + std::to_string(v.height) + " " +
+                                   std::to_string(v.value) + " " + std::to_string(v.min) + " " +
+                                   std::to_string(v.max) + " " + std::to_string(v.minX) + " " +
+                                   std::to_string(v.minY) + " " + std::to_string(v.maxX) + " " +
+                                   std::to_string(v.maxY) + " " + std::to_string(v.frameCount) + " " +
+                                   std::to_string(v.hotX) + " " + std::to_string(v.knobKey);
+        return make("slider " + values, v.knobFile.getText(), 0, kSlider);
+    }
+    void setSliderBackground(const char* file, int key) override {
+        // Only an attached slider takes its track.
+        selectTestLog->background = std::string(file) + " " + std::to_string(key) + (getLayer() >= 0 ? " attached" : "");
+    }
+    void setParam(int param) override { selectTestLog->param = param; }
     void setMaskFromImage(int, int key) override { selectTestLog->maskKey = key; }
     void setSound(int event, int word, const char* file, FCScenario*) override {
         selectTestLog->sounds[event] = std::to_string(word) + " " + (file != nullptr ? file : "-");
@@ -337,6 +353,28 @@ TEST_F(SelectItemCommands, TheCallbackTakesItsTypesValues) {
         EXPECT_EQ(installed, c.installed);
         EXPECT_EQ(log_.callback, c.params);
     }
+}
+
+TEST_F(SelectItemCommands, ASliderTakesItsThirteenValuesTrackAndCallback) {
+    onScenario([&] { exec_->reg(7, 40); });
+    // Variant 5 (the only one whose list reaches the callback's fields):
+    // condition, sound list, then the slider's fields from f8; the value a
+    // register reference (R7), flags 0x1000 install the callback.
+    const std::string fields = "0,0xC00C,100,3,10,20,*,,"
+                               "120,16,100000007,0,100,8,2,108,2,knob,2,5,-1,track,-1,42,0x1000,-1,-1,1,0.2.7";
+    command(selectRecord(91, 5, fields));
+    ASSERT_EQ(log_.made.size(), 1u);
+    EXPECT_EQ(log_.made.front(), "slider 120 16 40 0 100 8 2 108 2 2 5 -1 knob");
+    EXPECT_EQ(log_.background, "track -1 attached");
+    EXPECT_EQ(log_.param, 42);
+    EXPECT_EQ(log_.callback, "1 0 2 7 0 ");
+    EXPECT_NE(widget(kLayer, 3), nullptr);
+    EXPECT_EQ(managers_[0].getCount(), 1);
+    // Without flag bit 12 no callback.
+    log_ = {};
+    command(selectRecord(91, 5, "0,0xC00C,100,4,10,20,*,,120,16,0,0,100,8,2,108,2,knob,2,5,-1,NULL,-1,0,0,-1,-1,1,0.2.7"));
+    EXPECT_EQ(log_.callback, "");
+    EXPECT_EQ(log_.background, "") << "NULL: no track";
 }
 
 class ExecSelectItem : public SelectItemCommands {

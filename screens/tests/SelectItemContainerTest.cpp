@@ -11,11 +11,14 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/TempDrive.h"
 #include "screens/ScreensStartup.h"
+#include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
+#include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIHSlider3.h"
 #include "widgets/FCLSILevelPanel.h"
 #include "widgets/FCLSIPanel2.h"
 
@@ -102,6 +105,56 @@ TEST(SelectItemContainer, TheManagerDeletesItsWidgetsOffTheirLayers) {
     }
     EXPECT_EQ(view.layer().getSelectItem(3), nullptr) << "a destroyed manager deletes what it holds";
     EXPECT_EQ(view.viewport.getSelectItemIds().getCount(), 0);
+}
+
+// A slider made by its container calls the system object's callback: a
+// move to 25 of a music slider in inverted percent sets the music volume
+// to 192.
+class ContainerSlider : public kbq_test::PelorinLoadFixture {
+protected:
+    ContainerSlider() {
+        ContainerPictures::run("/usr/bin/convert -size 24x12 xc:red xc:blue +append PNG8:'" +
+                               drive_.hostPath("knob.png") + "'");
+        ContainerPictures::run("/usr/bin/convert -size 200x40 gradient:white-black PNG8:'" +
+                               drive_.hostPath("track.png") + "'");
+        makePelorin();
+    }
+};
+
+TEST_F(ContainerSlider, AMoveReachesTheSystemCallback) {
+    ContainerLayer view;
+    SelectItemContainer container;
+    SystemServices::SliderValues values;
+    values.width = 200;
+    values.height = 20;
+    values.value = 50;
+    values.max = 100;
+    values.maxX = 200;
+    values.knobFile = "U:\\knob.png";
+    values.frameCount = 2;
+    values.hotX = 6;
+    FCLayerSelectItem* item = container.createSlider(values);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(container.getKind(), SystemServices::SelectItem::kSlider);
+    auto* slider = dynamic_cast<FCLSIHSlider3*>(item);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getValue(), 50);
+    view.viewport.setSelectItem(4, 9, item, 0, 0, 0);
+    container.setSliderBackground("U:\\track.png", -1);
+    container.setParam(42);
+    EXPECT_EQ(slider->getParam(), 42);
+
+    SystemServices::MoveCallbackParams params;
+    params.system = pelorin_.get();
+    params.words[0] = PelorinSystem::kSliderMusic;
+    params.words[2] = PelorinSystem::kSliderInvertedPercent;
+    container.setMoveCallback(params);
+    int result = -5;
+    onScenario([&] { result = slider->FCLSIMoveCallback::call(0, 100, 25, 50); });
+    EXPECT_EQ(result, 0);
+    int volume = 0;
+    onScenario([&] { volume = pelorin_->sreg(31); });
+    EXPECT_EQ(volume, (192 << 16) | 192);
 }
 
 }  // namespace

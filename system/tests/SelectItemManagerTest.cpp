@@ -37,6 +37,9 @@ public:
     int getClickMode() const override { return 0; }
     void setClickMode(int) override {}
     void setMoveCallback(const SystemServices::MoveCallbackParams&) override {}
+    FCLayerSelectItem* createSlider(const SystemServices::SliderValues&) override { return nullptr; }
+    void setSliderBackground(const char*, int) override {}
+    void setParam(int) override {}
 
 private:
     int layer_;
