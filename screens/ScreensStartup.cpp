@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
 
@@ -20,4 +21,5 @@ void ScreensStartup::install() {
     SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make);
     SystemServices::installSystemSEMaker(
         []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
+    SystemServices::installQuestionMaker(&UxQuestion::make);
 }
