@@ -1,15 +1,12 @@
 #include "screens/UxQuestion.h"
 
-#include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCPrintArea.h"
-#include "widgets/FCLSIPanel2.h"
 
 namespace {
 
-// The strips of the panels carry no transparent colour of their own.
-constexpr int kQuestionPanelNoKey = -2;
 // The print area's colour slot of the answers.
 constexpr int kQuestionTextSlot = 0;
 
@@ -60,13 +57,4 @@ void UxQuestion::printAnswers(FCLayerSurface& layer, int x, int y, int lineStep)
     area.setColorIndex(kQuestionTextSlot);
     for (int i = 0; i < count(); ++i)
         area.printAt(answers_[static_cast<std::size_t>(i)].getText(), x, y + i * lineStep, false);
-}
-
-std::unique_ptr<FCLayerSelectItem> UxQuestion::makePanel(const char* picture, bool maskFromPicture) {
-    // A missing picture makes no panel (and asks nobody for the file).
-    if (picture == nullptr || !FCFileUty::exists(picture)) return nullptr;
-    auto panel = std::make_unique<FCLSIPanel2>();
-    if (!panel->loadImage(picture, 0, kQuestionPanelNoKey)) return nullptr;
-    if (maskFromPicture) panel->setMaskFromImage(FCLSIPanel2::kNormalColumn, FCLayerSelectItem::kCornerKey);
-    return panel;
 }

@@ -1,8 +1,8 @@
 // UxQuestion: the question object the system object holds: the answers of
 // the question being asked (an id and a text each, in the order added),
-// its caption, the style that DEFSELECT sets, the print area the answers
-// are printed through, and the panels its answers are shown as. Made
-// through SystemServices' maker, which ScreensStartup installs.
+// its caption, the style that DEFSELECT sets and the print area the
+// answers are printed through. Made through SystemServices' maker, which
+// ScreensStartup installs.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,6 @@ public:
     void initPrintArea(const char* hitName) override;
     void printAnswers(FCLayerSurface& layer, int x, int y, int lineStep) override;
     SystemServices::QuestionStyle& style() override { return style_; }
-    std::unique_ptr<FCLayerSelectItem> makePanel(const char* picture, bool maskFromPicture) override;
 
     const FCString& getHitName() const { return hitName_; }
 

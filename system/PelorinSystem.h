@@ -1986,6 +1986,16 @@ public:
                            SelectItemManager* const managers);
 
 public:
+    // ---- Select items and select views (PelorinSystemSelectView.cpp) ----
+
+    // The situation code of a select-item wait.
+    static constexpr int kSituationSelectItem = 4;
+
+    // The save slots' items of the view's page in the save mode; nothing
+    // yet (the save and load screens come with their views).
+    void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
+
+public:
     // ---- Questions (PelorinSystemQuestion.cpp, PelorinSystemQuestionWait.cpp,
     //      PelorinSystemSIQuestion.cpp) ----
 

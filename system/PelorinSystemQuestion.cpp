@@ -17,7 +17,6 @@
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "system/PelorinSystemQuestionScene.h"
-#include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -334,12 +333,9 @@ int PelorinSystem::execQuestion(const QuestionParams& params, LocalHolder& holde
     for (int i = 0; i < answers; ++i) {
         if (q->getAnswerIdAt(i) == kQuestionShowOnlyId) continue;
         const bool own = (style.flags & SystemServices::QuestionStyle::kPanelPerAnswer) != 0;
-        std::unique_ptr<FCLayerSelectItem> panel = q->makePanel(style.panel(own ? i : 0).getText(), false);
-        if (panel == nullptr) continue;
         FCPoint at(rect.getLeft(), rect.getTop() + i * style.lineStep);
         if (params.positions != nullptr && i < params.positionCount) at = params.positions[i];
-        viewport->setSelectItem(kLayerQuestionFrame, i + 1, panel.get(), at.x, at.y, 0);
-        scene.panels.push_back(std::move(panel));
+        scene.addPanel(style.panel(own ? i : 0).getText(), false, kLayerQuestionFrame, i + 1, at.x, at.y, true);
     }
     {
         FCLock hold(viewport->getViewportLock());

@@ -1,7 +1,9 @@
 #include "system/PelorinSystemQuestionScene.h"
 
+#include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -9,6 +11,8 @@ namespace {
 
 // The companion layer's fade-out at a question's end.
 constexpr int kQuestionSceneCompanionOut = 250;
+// The panels' strips carry no transparent colour of their own.
+constexpr int kQuestionScenePanelNoKey = -2;
 
 }  // namespace
 
@@ -30,6 +34,17 @@ PelorinSystem::QuestionScene::~QuestionScene() {
     } catch (...) {
         // The exception on its way out is the one to pass on.
     }
+}
+
+void PelorinSystem::QuestionScene::addPanel(const char* picture, bool maskFromPicture, int layer, int item, int x,
+                                            int y, bool enabled) {
+    if (picture == nullptr || !FCFileUty::exists(picture)) return;
+    std::unique_ptr<SystemServices::SelectItem> panel = SystemServices::makeSelectItem();
+    if (panel == nullptr || panel->createPanel(picture, kQuestionScenePanelNoKey) == nullptr) return;
+    if (maskFromPicture) panel->setMaskFromImage(0, FCLayerSelectItem::kCornerKey);
+    system.view()->getViewport()->setSelectItem(layer, item, panel->getItem(), x, y,
+                                                enabled ? 0 : FCLayerSelectItem::kAttachDisabled);
+    panels.push_back(std::move(panel));
 }
 
 void PelorinSystem::QuestionScene::enter() {

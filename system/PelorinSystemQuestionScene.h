@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "system/PelorinSystem.h"
-#include "viewport/FCLayerSelectItem.h"
 
 struct PelorinSystem::QuestionScene {
     // What the wait's extra word asks for at the end: the title, quit.
     static constexpr int kTitle = 1;
     static constexpr int kQuit = 2;
+
+    // A panel of the three-state picture (with maskFromPicture its hit
+    // mask from the first third, the top-left colour transparent), put on
+    // the layer as the item at (x, y), disabled unless enabled, and kept
+    // until the question ends. Nothing for a picture that is missing or
+    // does not load.
+    void addPanel(const char* picture, bool maskFromPicture, int layer, int item, int x, int y, bool enabled);
 
     QuestionScene(PelorinSystem& owner, const QuestionParams& question);
     // What finish has not done, done at once.
@@ -35,7 +41,7 @@ struct PelorinSystem::QuestionScene {
 
     PelorinSystem& system;
     const QuestionParams& params;
-    std::vector<std::unique_ptr<FCLayerSelectItem>> panels;
+    std::vector<std::unique_ptr<SystemServices::SelectItem>> panels;
     // The layers the question made (155 and 156, or the answer layers).
     std::vector<int> ownLayers;
     // The frame's delta entrance runs.

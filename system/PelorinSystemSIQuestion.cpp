@@ -11,7 +11,6 @@
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "system/PelorinSystemQuestionScene.h"
-#include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -96,12 +95,8 @@ int PelorinSystem::execSIQuestion(const QuestionParams& params, LocalHolder& hol
         if (std::find(answerLayers.begin(), answerLayers.end(), layer) == answerLayers.end())
             answerLayers.push_back(layer);
         if (q->getAnswerIdAt(i) == kSIQuestionShowOnlyId) continue;
-        std::unique_ptr<FCLayerSelectItem> panel =
-            q->makePanel(picture.getText(), (params.flags & kQuestionHitMasks) != 0);
-        if (panel == nullptr) continue;
-        viewport->setSelectItem(layer, i + 1, panel.get(), at.x, at.y,
-                                enabled ? 0 : FCLayerSelectItem::kAttachDisabled);
-        scene.panels.push_back(std::move(panel));
+        scene.addPanel(picture.getText(), (params.flags & kQuestionHitMasks) != 0, layer, i + 1, at.x, at.y,
+                       enabled);
     }
     scene.ownLayers = answerLayers;
     if (!answerLayers.empty()) {

@@ -11,6 +11,8 @@ std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::QuestionMaker> questionMakerHook{nullptr};
+std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
+std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -75,4 +77,22 @@ SystemServices::QuestionMaker SystemServices::installQuestionMaker(QuestionMaker
 std::unique_ptr<SystemServices::Question> SystemServices::makeQuestion() {
     const QuestionMaker maker = questionMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SelectItemMaker SystemServices::installSelectItemMaker(SelectItemMaker maker) {
+    return selectItemMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SelectItem> SystemServices::makeSelectItem() {
+    const SelectItemMaker maker = selectItemMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SelectViewMaker SystemServices::installSelectViewMaker(SelectViewMaker maker) {
+    return selectViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SelectView> SystemServices::makeSelectView(PelorinSystem& owner) {
+    const SelectViewMaker maker = selectViewMakerHook.load();
+    return maker != nullptr ? maker(owner) : nullptr;
 }

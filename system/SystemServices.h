@@ -12,6 +12,10 @@
 // screens/ also installs the maker of the system sound-effect table; a
 // system object without one has no table (every system sound is -1), and
 // the maker of the question object; without one QUESTION finds no answers.
+// screens/ also makes the containers of the select items that the
+// select-item managers own (SelectItem); without its maker the select-item
+// commands create nothing. The select views (SelectView) are screens/'
+// too; without their maker the system object makes none.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -28,7 +32,10 @@
 
 class FCLayerSelectItem;
 class FCLayerSurface;
+class FCPrintArea;
+class FCScenario;
 class PelorinSystem;
+class SelectItemManager;
 class UxSystemSE;
 
 class SystemServices {
@@ -185,14 +192,103 @@ public:
         // and 2 (outline).
         virtual void printAnswers(FCLayerSurface& layer, int x, int y, int lineStep) = 0;
         virtual QuestionStyle& style() = 0;
-        // A three-state panel (the picture a strip of three looks side by
-        // side) for an answer; with maskFromPicture its hit mask is the
-        // strip's first third, the top-left colour transparent. Null when
-        // the picture does not load.
-        virtual std::unique_ptr<FCLayerSelectItem> makePanel(const char* picture, bool maskFromPicture) = 0;
     };
     using QuestionMaker = std::unique_ptr<Question> (*)();
     static QuestionMaker installQuestionMaker(QuestionMaker maker);
     // A new question object; null without a maker.
     static std::unique_ptr<Question> makeQuestion();
+    // ---- Select items ----
+
+    // One created select item and its kind code, as the select-item
+    // managers own it; screens/ makes it (SelectItemContainer). It starts
+    // empty (no widget, state 0, kind 0); a create operation releases the
+    // widget held and makes a new one of its kind, and answers it (null,
+    // and the container empty, when the picture does not load). A part
+    // that the widget does not have is left alone.
+    class SelectItem {
+    public:
+        // The kind codes.
+        static constexpr int kPanel = 1;
+        static constexpr int kToggle = 0xC002;
+        static constexpr int kConditionPanel = 0xC003;
+        static constexpr int kCheck = 0xC008;
+        static constexpr int kSlider = 0xC00C;
+        static constexpr int kLevelPanel = 0xC010;
+
+        virtual ~SelectItem() = default;
+        // Lists find a container by its identity.
+        bool operator==(const SelectItem& other) const { return this == &other; }
+
+        virtual int getKind() const = 0;
+        // The kind of a container that holds no widget.
+        virtual void setKind(int kind) = 0;
+        virtual int getState() const = 0;
+        virtual void setState(int state) = 0;
+        // The widget; null when there is none.
+        virtual FCLayerSelectItem* getItem() const = 0;
+        // The widget deleted (it leaves its layer); state and kind 0.
+        virtual void release() = 0;
+        // The number of the widget's layer; -1 without widget or layer.
+        virtual int getLayer() const = 0;
+        // The widget's select id; -1 without widget.
+        virtual int getIndex() const = 0;
+
+        // A three-state panel; kind kPanel.
+        virtual FCLayerSelectItem* createPanel(const char* file, int transparent) = 0;
+        // A two-state panel whose click mode the owner sets; kind kToggle.
+        virtual FCLayerSelectItem* createToggle(const char* file, int transparent) = 0;
+        virtual FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) = 0;
+        virtual FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) = 0;
+        virtual FCLayerSelectItem* createLevelPanel(const char* file, int levels, int first, int low, int high) = 0;
+
+        // The hit mask from a column of the widget's strip (the key -1:
+        // the column's top-left colour).
+        virtual void setMaskFromImage(int column, int key) = 0;
+        // The event's sound (event 0 to 7; the word: channel in the low
+        // 16 bits, volume in the high 16), the file (null: the channel's
+        // loaded sound) and the player.
+        virtual void setSound(int event, int word, const char* file, FCScenario* player) = 0;
+        // The text the widget prints into the area while it has the focus.
+        virtual void setMessage(FCPrintArea* area, const char* text) = 0;
+        // A state panel's click mode.
+        virtual int getClickMode() const = 0;
+        virtual void setClickMode(int mode) = 0;
+    };
+    using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
+    static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);
+    // A new, empty container; null without a maker.
+    static std::unique_ptr<SelectItem> makeSelectItem();
+
+    // A select view as the system object holds it (screens/'
+    // PelorinSelectView): its id, mode, result registers and select-item
+    // manager.
+    class SelectView {
+    public:
+        // The view modes of the save and load screens.
+        static constexpr int kSaveMode = 1;
+        static constexpr int kLoadMode = 2;
+
+        virtual ~SelectView() = default;
+        // Lists find a view by its identity.
+        bool operator==(const SelectView& other) const { return this == &other; }
+
+        // -1 while the view is not defined.
+        virtual int getId() const = 0;
+        // The view undefined: id -1, the definition emptied, the state
+        // words 0.
+        virtual void clear() = 0;
+        virtual void setMode(int mode) = 0;
+        virtual int getMode() const = 0;
+        // The five script registers of a selection's result (code, item,
+        // page, x, y).
+        virtual void setResultRegisters(int code, int item, int page, int x, int y) = 0;
+        // The save slots' items of the page in the view's save mode
+        // (PelorinSystem::initSaveSelectItems).
+        virtual void initSaveSelectItems() = 0;
+        virtual SelectItemManager& getManager() = 0;
+    };
+    using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
+    static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
+    // A new, empty view of the system object; null without a maker.
+    static std::unique_ptr<SelectView> makeSelectView(PelorinSystem& owner);
 };

@@ -22,6 +22,7 @@
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "screens/SelectItemContainer.h"
 #include "screens/UxQuestion.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
@@ -85,7 +86,9 @@ CMD_DATA questionTestRecord(const QuestionTestFields& f) {
 
 class PelorinSystemQuestion : public kbq_test::PelorinLoadFixture {
 protected:
-    PelorinSystemQuestion() : previousMaker_(SystemServices::installQuestionMaker(&UxQuestion::make)) {
+    PelorinSystemQuestion()
+        : previousMaker_(SystemServices::installQuestionMaker(&UxQuestion::make)),
+          previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {
         pf::installFakeClock(1000);
         runInDrive("mkdir -p game/res/q && convert -size 300x200 xc:'#336699' -fill '#ffcc00' -draw 'rectangle 0,0 "
                    "40,20' PNG24:game/res/q/frame.png && convert -size 200x30 xc:'#aa2222' -size 200x30 "
@@ -118,6 +121,7 @@ protected:
     ~PelorinSystemQuestion() override {
         onScenario([&] { pelorin_.reset(); });
         pf::removeFakeClock();
+        SystemServices::installSelectItemMaker(previousItemMaker_);
         SystemServices::installQuestionMaker(previousMaker_);
     }
 
@@ -186,6 +190,7 @@ protected:
 
     std::atomic<bool> finished_{false};
     SystemServices::QuestionMaker previousMaker_;
+    SystemServices::SelectItemMaker previousItemMaker_;
 };
 
 // The table of the player's ways through a question of two or three
