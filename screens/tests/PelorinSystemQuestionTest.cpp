@@ -394,3 +394,117 @@ TEST_F(PelorinSystemQuestion, TheComposedFrameIsTheFramePicture) {
                " PNG24:want.png");
     EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
 }
+
+// The answers as select items on layers of their own: a layer made from
+// a third of the panel strip at the answer's place, an item disabled by
+// its condition, number keys without meaning, a click on an answer layer
+// choosing; with flag bit 7 the layers go at the end, without it they
+// stay and only the panels go.
+TEST_F(PelorinSystemQuestion, SelectItemAnswersOnTheirOwnLayers) {
+    ASSERT_TRUE(pf::setActiveCodePage(1252));
+    int first = -1;
+    int second = -1;
+    onScenario([&] {
+        pelorin_->reg(20, 0);
+        first = pelorin_->cmdLid2lid(40);
+        second = pelorin_->cmdLid2lid(41);
+    });
+    ASSERT_TRUE(scobjLayerViewport::isLayerIndex(first));
+    ASSERT_TRUE(scobjLayerViewport::isLayerIndex(second));
+    ASSERT_NE(first, second);
+    QuestionTestFields fields;
+    fields.ids = {"31", "32"};
+    fields.texts = {"40; - ;10;20;*;res\\q\\panel.png", " 41;;10;60;R20==1;res\\q\\panel.png"};
+    for (const char* flags : {"0x82", "0x2"}) {
+        SCOPED_TRACE(flags);
+        fields.flags = flags;
+        EXPECT_EQ(ask(questionTestRecord(fields),
+                      [&, this] {
+                          ASSERT_TRUE(waitRunning());
+                          FCRect rect;
+                          pelorin_->view()->getLayerRect(rect, first);
+                          EXPECT_EQ(rect, FCRect(10, 20, 210, 50)) << "a third of the strip at the answer's place";
+                          EXPECT_TRUE(pelorin_->view()->existSelectItem(first, 1));
+                          EXPECT_FALSE(pelorin_->view()->existSelectItem(second, 2)) << "disabled";
+                          EXPECT_TRUE(layerInUse(second));
+                          key('1');
+                          EXPECT_TRUE(stillWaiting()) << "number keys choose nothing";
+                          click(10 + 20, 60 + 10);
+                          EXPECT_TRUE(stillWaiting()) << "the disabled answer";
+                          click(10 + 100, 20 + 15);
+                      }),
+                  31);
+        const bool released = std::string(flags) == "0x82";
+        EXPECT_EQ(layerInUse(first), !released);
+        EXPECT_EQ(layerInUse(second), !released);
+        EXPECT_FALSE(pelorin_->view()->existSelectItem(first, 1)) << "the panels are gone";
+        onScenario([&] {
+            pelorin_->view()->releaseLayer(first, true);
+            pelorin_->view()->releaseLayer(second, true);
+        });
+    }
+}
+
+// x of -99999999 takes the frame, its place and the answers' places from
+// the select layout's item y: at most maxNumber places (here 1), the
+// answers beyond them at the style's; a run of commas is one separator.
+TEST_F(PelorinSystemQuestion, TheSelectLayoutFile) {
+    drive_.writeFile("game/res/c/select.layout.zpw",
+                     "maxNumber=1\nitem.1= 50 ,, 60,res\\q\\frame.png, 5,\t7, 900, 900\n");
+    QuestionTestFields fields;
+    fields.ids = {"11", "12"};
+    fields.texts = {"one", "two"};
+    fields.x = "-99999999";
+    fields.y = "2";
+    for (int answer : {0, 1}) {
+        EXPECT_EQ(ask(questionTestRecord(fields),
+                      [&, this] {
+                          ASSERT_TRUE(waitRunning());
+                          FCRect rect;
+                          pelorin_->view()->getLayerRect(rect, PelorinSystem::kLayerQuestionFrame);
+                          EXPECT_EQ(rect, FCRect(50, 60, 350, 260));
+                          if (answer == 0) {
+                              click(50 + 5 + kQuestionTestPanelW / 2, 60 + 7 + kQuestionTestPanelH / 2);
+                          } else {
+                              click(50 + kQuestionTestRectLeft + kQuestionTestPanelW / 2,
+                                    60 + kQuestionTestRectTop + kQuestionTestStep + kQuestionTestPanelH / 2);
+                          }
+                      }),
+                  11 + answer);
+    }
+}
+
+// Variants 0 and 1 read fixed slots: the register, right-cancel, the
+// time limit, nine ids, texts, the caption ("*" empty) and, from variant
+// 1, the frame's place.
+TEST_F(PelorinSystemQuestion, TheRecordOfVariantOne) {
+    CMD_DATA record;
+    record.code = CMD_DATA::makeCode(PelorinSystem::kCmdQuestion, 14, 10, 1);
+    record.ints[0] = kQuestionTestRegister;
+    record.ints[1] = 1;
+    record.ints[3] = 5;
+    record.ints[5] = 7;
+    record.ints[12] = 30;
+    record.ints[13] = 40;
+    record.strings[0] = "five";
+    record.strings[2] = "seven";
+    record.strings[9] = "Which?";
+    EXPECT_EQ(ask(record,
+                  [this] {
+                      ASSERT_TRUE(waitRunning());
+                      FCRect rect;
+                      pelorin_->view()->getLayerRect(rect, PelorinSystem::kLayerQuestionFrame);
+                      EXPECT_EQ(rect.getLeft(), 30);
+                      EXPECT_EQ(rect.getTop(), 40);
+                      EXPECT_STREQ(pelorin_->question()->caption().getText(), "Which?");
+                      EXPECT_EQ(pelorin_->question()->count(), 2);
+                      key('2');
+                  }),
+              7);
+    EXPECT_EQ(ask(record,
+                  [this] {
+                      ASSERT_TRUE(waitRunning());
+                      pf::PostMessageA(viewport().getHwnd(), pf::WM_RBUTTONDOWN, pf::MK_RBUTTON, 0);
+                  }),
+              -1);
+}
