@@ -55,6 +55,8 @@ struct QuestionTestFields {
     std::string stat = "-1";
     std::string preset;
     std::string noAnswer = "0";
+    std::string companion = "-2";
+    std::string fadeTime = "0";
 };
 
 // QUESTION of variant 6 with the fields joined by tabs.
@@ -72,8 +74,8 @@ CMD_DATA questionTestRecord(const QuestionTestFields& f) {
     fields[23] = "*";
     fields[24] = f.frame;
     fields[25] = f.stat;
-    fields[26] = "-2";
-    fields[27] = "0";
+    fields[26] = f.companion;
+    fields[27] = f.fadeTime;
     fields[28] = f.preset;
     fields[29] = f.noAnswer;
     std::string text;
@@ -84,10 +86,38 @@ CMD_DATA questionTestRecord(const QuestionTestFields& f) {
     return record;
 }
 
+// The control panel, created, noting its question mode.
+class QuestionTestCtrl : public SystemServices::LocalCtrl {
+public:
+    static inline std::vector<std::string>* log = nullptr;
+    static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<QuestionTestCtrl>(); }
+
+    void create(PelorinSystem&) override {}
+    bool isCreated() const override { return true; }
+    void destroy() override {}
+    void defParts(int, int, const char*, const char*, int, int, int) override {}
+    void cnSkip(int, bool) override {}
+    void cnAuto(int, bool) override {}
+    void cnLog(int, bool) override {}
+    bool isMode() const override { return false; }
+    void destroyCtrlEffect(int) override {}
+    void popProp(int, int, int) override {}
+    void popLayers(int, int, int) override {}
+    void initControlPosition() override {}
+    void initView() override {}
+    void enterQuestion() override {
+        if (log != nullptr) log->push_back("enter");
+    }
+    void leaveQuestion() override {
+        if (log != nullptr) log->push_back("leave");
+    }
+};
+
 class PelorinSystemQuestion : public kbq_test::PelorinLoadFixture {
 protected:
     PelorinSystemQuestion()
         : previousMaker_(SystemServices::installQuestionMaker(&UxQuestion::make)),
+          previousCtrlMaker_(SystemServices::installLocalCtrlMaker(&QuestionTestCtrl::make)),
           previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {
         pf::installFakeClock(1000);
         runInDrive("mkdir -p game/res/q && convert -size 300x200 xc:'#336699' -fill '#ffcc00' -draw 'rectangle 0,0 "
@@ -121,6 +151,8 @@ protected:
     ~PelorinSystemQuestion() override {
         onScenario([&] { pelorin_.reset(); });
         pf::removeFakeClock();
+        QuestionTestCtrl::log = nullptr;
+        SystemServices::installLocalCtrlMaker(previousCtrlMaker_);
         SystemServices::installSelectItemMaker(previousItemMaker_);
         SystemServices::installQuestionMaker(previousMaker_);
     }
@@ -190,6 +222,7 @@ protected:
 
     std::atomic<bool> finished_{false};
     SystemServices::QuestionMaker previousMaker_;
+    SystemServices::LocalCtrlMaker previousCtrlMaker_;
     SystemServices::SelectItemMaker previousItemMaker_;
 };
 
@@ -350,6 +383,8 @@ TEST_F(PelorinSystemQuestion, ConditionsAndPresetAnswers) {
 // A quit while the question waits passes out of it, and the question's
 // layers, its panels and the situation code are gone with it.
 TEST_F(PelorinSystemQuestion, AQuitMidQuestionLeavesNothingBehind) {
+    std::vector<std::string> log;
+    QuestionTestCtrl::log = &log;
     QuestionTestFields fields;
     fields.ids = {"11", "12"};
     fields.texts = {"one", "two"};
@@ -366,6 +401,7 @@ TEST_F(PelorinSystemQuestion, AQuitMidQuestionLeavesNothingBehind) {
     EXPECT_FALSE(layerInUse(PelorinSystem::kLayerQuestionText));
     EXPECT_EQ(viewport().getSelectItemIds().getCount(), 0);
     EXPECT_EQ(pelorin_->getSituation(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"})) << "the controls out of question mode";
 }
 
 // After the fade-in the composed screen is the frame picture pasted at
@@ -507,4 +543,54 @@ TEST_F(PelorinSystemQuestion, TheRecordOfVariantOne) {
                       pf::PostMessageA(viewport().getHwnd(), pf::WM_RBUTTONDOWN, pf::MK_RBUTTON, 0);
                   }),
               -1);
+}
+
+// The companion layer: faded in for the question and released at its end
+// with bit 5; faded out with bit 4 and kept; left alone with bit 6 while
+// network use is off.
+TEST_F(PelorinSystemQuestion, TheCompanionLayer) {
+    int companion = -1;
+    onScenario([&] { companion = pelorin_->cmdLid2lid(60); });
+    ASSERT_TRUE(scobjLayerViewport::isLayerIndex(companion));
+    struct Row {
+        const char* flags;
+        int startLevel;
+        int levelDuring;  // -1: hidden
+        bool inUseAfter;
+        int levelAfter;
+    };
+    const Row rows[] = {
+        {"0x20", 0, 16, false, -1},
+        {"0x10", 16, 0, true, 0},
+        {"0x40", 0, -1, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        onScenario([&] {
+            pelorin_->view()->createLayer(companion, 64, 64, 0, 0, 64, 64, 0, 0, 64, 64, 0, 0, -2, row.startLevel, -1,
+                                          0);
+            if (row.startLevel > 0) pelorin_->view()->showLayer(companion, FCLayerViewport::kNoTransition, -1);
+        });
+        QuestionTestFields fields;
+        fields.ids = {"11", "12"};
+        fields.texts = {"one", "two"};
+        fields.flags = row.flags;
+        fields.companion = "60";
+        fields.fadeTime = "100";
+        EXPECT_EQ(ask(questionTestRecord(fields),
+                      [&, this] {
+                          ASSERT_TRUE(waitRunning());
+                          FCLock hold(viewport().getViewportLock());
+                          FCLayerSurface* layer = viewport().getLayer(companion);
+                          EXPECT_EQ(layer->isVisible() ? layer->getLevel() : -1, row.levelDuring);
+                          key('1');
+                      }),
+                  11);
+        EXPECT_EQ(layerInUse(companion), row.inUseAfter);
+        if (row.inUseAfter) {
+            FCLock hold(viewport().getViewportLock());
+            EXPECT_EQ(viewport().getLayer(companion)->getLevel(), row.levelAfter);
+        }
+        onScenario([&] { pelorin_->view()->releaseLayer(companion, true); });
+    }
 }
