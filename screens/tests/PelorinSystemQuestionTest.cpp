@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/tests/DeltaCountingFile.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -593,4 +594,28 @@ TEST_F(PelorinSystemQuestion, TheCompanionLayer) {
         }
         onScenario([&] { pelorin_->view()->releaseLayer(companion, true); });
     }
+}
+
+// A ".dlt" beside the frame picture is its entrance: the frame's layer at
+// full level cleared for the animation, which runs in delta slot 2 and is
+// over once the question waits; the answers' layer faded in after it.
+TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrance) {
+    drive_.writeFile("game/res/q/frame.dlt", effects::test::countingDlt({}));
+    QuestionTestFields fields;
+    fields.ids = {"11", "12"};
+    fields.texts = {"one", "two"};
+    EXPECT_EQ(ask(questionTestRecord(fields),
+                  [this] {
+                      ASSERT_TRUE(waitRunning());
+                      FCLock hold(viewport().getViewportLock());
+                      FCLayerSurface* frame = viewport().getLayer(PelorinSystem::kLayerQuestionFrame);
+                      EXPECT_EQ(frame->getLevel(), 16);
+                      EXPECT_EQ(frame->getSurface().getPixel(250, 150) & 0xFFFFFF, 0u) << "cleared with index 0";
+                      EXPECT_EQ(viewport().getLayer(PelorinSystem::kLayerQuestionText)->getLevel(), 16);
+                      EXPECT_EQ(pelorin_->asyncSubsystem().tmGetLayerDelta(PelorinSystem::kQuestionDeltaSlot), -1)
+                          << "the animation has ended";
+                      key('1');
+                  }),
+              11);
+    EXPECT_FALSE(layerInUse(PelorinSystem::kLayerQuestionFrame));
 }
