@@ -5,6 +5,7 @@
 #include "screens/PelorinInfoDialogState.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
 
@@ -24,4 +25,5 @@ void ScreensStartup::install() {
         []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
     SystemServices::installSelectItemMaker(&SelectItemContainer::make);
     SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    SystemServices::installQuestionMaker(&UxQuestion::make);
 }

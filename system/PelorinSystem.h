@@ -2070,4 +2070,101 @@ private:
     bool selectItemStep(SelectItemWait& wait, int input, LocalHolder& holder);
     void selectItemDecide(SelectItemWait& wait, int result, int layer, int detail, bool point, LocalHolder& holder);
     void selectItemAbandon(SelectItemManager& manager, int first, int last);
+
+public:
+    // ---- Questions (PelorinSystemQuestion.cpp, PelorinSystemQuestionWait.cpp,
+    //      PelorinSystemSIQuestion.cpp) ----
+
+    // The situation code while a question waits.
+    static constexpr int kSituationQuestion = 2;
+    // The question's frame and answer-text layers, its fade slot and the
+    // delta slot of the frame's entrance.
+    static constexpr int kLayerQuestionFrame = 155;
+    static constexpr int kLayerQuestionText = 156;
+    static constexpr int kQuestionFadeSlot = 7;
+    static constexpr int kQuestionDeltaSlot = 2;
+    // The results beside an answer's id: the time ran out, a right click
+    // cancelled, there were no answers.
+    static constexpr int kQuestionTimeout = 0;
+    static constexpr int kQuestionCancel = -1;
+    static constexpr int kQuestionNoAnswers = -2;
+    // QuestionParams::flags.
+    static constexpr std::uint32_t kQuestionRightCancel = 0x1;
+    static constexpr std::uint32_t kQuestionSelectItems = 0x2;
+    static constexpr std::uint32_t kQuestionHitMasks = 0x4;
+    static constexpr std::uint32_t kQuestionCompanionOut = 0x10;
+    static constexpr std::uint32_t kQuestionReleaseCompanion = 0x20;
+    static constexpr std::uint32_t kQuestionCompanionOnNetwork = 0x40;
+    static constexpr std::uint32_t kQuestionReleaseAnswers = 0x80;
+    static constexpr std::uint32_t kQuestionConditional = 0x100;
+    // The most answers QUESTION offers.
+    static constexpr int kQuestionAnswers = 9;
+    // The select layout file of QUESTION's x of -99999999.
+    static constexpr char kSelectLayout[] = "res\\c\\select.layout.zpw";
+    static constexpr int kQuestionFromLayout = -99999999;
+
+    // One question: its statistics id (0 or less none), the frame's
+    // position (-12345 the style's), the time limit in ms (0 or less
+    // none), the flags, the frame picture (null the style's), the answers'
+    // positions (positionCount of them; null or fewer than the answers:
+    // the style's places for the rest), the companion layer (negative
+    // none) and its fade time.
+    struct QuestionParams {
+        int statId = -1;
+        int x = kParamNotGiven;
+        int y = kParamNotGiven;
+        int timeLimit = 0;
+        std::uint32_t flags = 0;
+        const char* frameImage = nullptr;
+        const FCPoint* positions = nullptr;
+        int positionCount = 0;
+        int fadeLayer = -2;
+        int fadeTime = 0;
+    };
+
+    // QUESTION (code 21, run by the executor).
+    void cmdQuestionEngine(CMD_DATA& record, LocalHolder& holder);
+    // The answers as panels on the frame picture (layers 155 and 156):
+    // the chosen answer's id, kQuestionTimeout, kQuestionCancel or
+    // kQuestionNoAnswers. A quit raises ExitException, a title request
+    // TitleException, a requested load the load's exception.
+    int execQuestion(const QuestionParams& params, LocalHolder& holder);
+    int execQuestion(int timeLimit, bool rightCancel, LocalHolder& holder);
+    int execQuestion(int x, int y, int timeLimit, bool rightCancel, const char* frameImage, const FCPoint* positions,
+                     int positionCount, LocalHolder& holder);
+    // Each answer a select item on a layer of its own, as its text says;
+    // the same results.
+    int execSIQuestion(const QuestionParams& params, LocalHolder& holder);
+    int execSIQuestion(std::uint32_t flags, int x, int y, int timeLimit, const char* frameImage,
+                       const FCPoint* positions, int positionCount, LocalHolder& holder);
+    // The question object emptied with the caption ("*" is not special
+    // here) and its print area set up; an answer added.
+    void initQuestion(const char* caption);
+    void prepareQuestion(int id, const char* text);
+    // The question object (screens/' through the services); null without
+    // a maker.
+    SystemServices::Question* question() const { return question_.get(); }
+
+private:
+    // What one question shows and has to take away again.
+    struct QuestionScene;
+    // The wait of both presentations: the chosen list position, or -1
+    // with result set to kQuestionTimeout or kQuestionCancel; extra takes
+    // a title (1) or quit (2) request, and a requested load ends it too.
+    int questionWait(const QuestionParams& params, const std::vector<int>& answerLayers, bool numberKeys,
+                     int& result, int& extra, LocalHolder& holder);
+    // One input of the wait; true when it ends the wait.
+    bool questionStep(int input, const QuestionParams& params, const std::vector<int>& answerLayers,
+                      bool numberKeys, int& position, int& result, int& extra, LocalHolder& holder);
+    // The companion layer faded in (or out with kQuestionCompanionOut) as
+    // the flags allow.
+    void questionCompanionIn(const QuestionParams& params);
+    // The select statistics of the result: the server call, and local
+    // system register statId when it names one.
+    void questionStatistics(int statId, int result, int position);
+    // The select layout file's item for QUESTION: x, y, the frame picture
+    // and up to maxNumber positions.
+    void questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions);
+
+    std::unique_ptr<SystemServices::Question> question_;
 };

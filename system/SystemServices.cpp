@@ -10,6 +10,7 @@ std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
+std::atomic<SystemServices::QuestionMaker> questionMakerHook{nullptr};
 std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 
@@ -66,6 +67,15 @@ SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker
 
 std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
     const SystemSEMaker maker = systemSEMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::QuestionMaker SystemServices::installQuestionMaker(QuestionMaker maker) {
+    return questionMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::Question> SystemServices::makeQuestion() {
+    const QuestionMaker maker = questionMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }
 

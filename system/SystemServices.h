@@ -10,7 +10,8 @@
 // dialogs (InfoDialogState), which it keeps in a widgets/ class; the
 // system object only holds it.
 // screens/ also installs the maker of the system sound-effect table; a
-// system object without one has no table (every system sound is -1).
+// system object without one has no table (every system sound is -1), and
+// the maker of the question object; without one QUESTION finds no answers.
 // screens/ also makes the containers of the select items that the
 // select-item managers own (SelectItem); without its maker the select-item
 // commands create nothing. The select views (SelectView) are screens/'
@@ -25,9 +26,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/FontProperty.h"
 
 class FCLayerSelectItem;
+class FCLayerSurface;
 class FCPrintArea;
 class FCScenario;
 class PelorinSystem;
@@ -74,6 +78,10 @@ public:
         virtual int leave(int /*time*/, int /*flags*/, int /*fadeSlot*/) { return -1; }
         // The hide count is 0 or less.
         virtual bool isShown() const { return false; }
+        // The controls switched into and out of question mode while a
+        // question waits.
+        virtual void enterQuestion() {}
+        virtual void leaveQuestion() {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);
@@ -124,6 +132,71 @@ public:
     // A new table; null without a maker.
     static std::unique_ptr<SystemSETable> makeSystemSE();
 
+    // ---- Questions ----
+
+    // The look of a question, which DEFSELECT sets: the frame picture and
+    // its default position, the answer rectangle relative to the frame
+    // (left, top, right, bottom), the text offsets, the line step, the
+    // panel pictures (one for all, or one per answer), the two text
+    // colours (0xRRGGBB), three values the presentation keeps for itself,
+    // and the font of the answers.
+    struct QuestionStyle {
+        static constexpr int kPanels = 9;
+        // flags: every answer has its own panel picture.
+        static constexpr std::uint32_t kPanelPerAnswer = 0x1;
+        int x = 0;
+        int y = 0;
+        FCString frame;
+        FCRect rect;
+        int textX = 0;
+        int textY = 0;
+        std::uint32_t flags = 0;
+        int lineStep = 0;
+        FCString panels[kPanels];
+        std::uint32_t colours[2] = {0xFFFFFF, 0x000000};
+        std::uint32_t extra[3] = {};
+        FontProperty font;
+        // Panel picture i, or picture 0 when it is missing (or i is out of
+        // range).
+        const FCString& panel(int i) const {
+            return i > 0 && i < kPanels && !panels[i].isEmpty() ? panels[i] : panels[0];
+        }
+    };
+    // The question object the system object holds: its answers (an id and
+    // a text each, in the order added), its style, and the print area its
+    // answers are printed through.
+    class Question {
+    public:
+        // The answers' fields split by getAnswerAt.
+        static constexpr int kAnswerFields = 6;
+        virtual ~Question() = default;
+        // No answers; the caption kept.
+        virtual void init(const char* caption) = 0;
+        virtual const FCString& caption() const = 0;
+        virtual void add(int id, const char* text) = 0;
+        virtual int count() const = 0;
+        // The id at the list position; -1 out of range.
+        virtual int getAnswerIdAt(int position) const = 0;
+        // The list position of the id; -1 when no answer has it.
+        virtual int findAnswer(int id) const = 0;
+        bool hasAnswer(int id) const { return findAnswer(id) >= 0; }
+        // The text at the position split at ";" into kAnswerFields fields
+        // (spaces before each skipped, empty fields kept); false out of
+        // range.
+        virtual bool getAnswerAt(int position, FCString* fields) const = 0;
+        // The style's font on the print area, which waits through the
+        // scenario's hit-wait object of that name.
+        virtual void initPrintArea(const char* hitName) = 0;
+        // The answer texts in list order into the layer's picture, the
+        // first at (x, y), each next lineStep lower, in colour slot 1 (text)
+        // and 2 (outline).
+        virtual void printAnswers(FCLayerSurface& layer, int x, int y, int lineStep) = 0;
+        virtual QuestionStyle& style() = 0;
+    };
+    using QuestionMaker = std::unique_ptr<Question> (*)();
+    static QuestionMaker installQuestionMaker(QuestionMaker maker);
+    // A new question object; null without a maker.
+    static std::unique_ptr<Question> makeQuestion();
     // ---- Select items ----
 
     // The parameters of the system object's slider callback
