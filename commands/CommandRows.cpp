@@ -5,6 +5,7 @@ namespace {
 const CommandRow commandRowsTable[] = {
     {1, &PelorinSystem::cmdDirect},
     // Select items (SelectItemCommands.cpp).
+    {46, &PelorinSystem::cmdDefSelect},
     {90, &PelorinSystem::cmdCtrlSelectItem},
     {91, &PelorinSystem::cmdPrepareSelectItem},
     {92, &PelorinSystem::cmdExecSelectItem},

@@ -143,6 +143,14 @@ FCLayerViewport* selectViewport(const PelorinSystem& system) {
     return system.view() != nullptr ? system.view()->getViewport() : nullptr;
 }
 
+// DEFSELECT's fields by variant (0, 1, 2 and above), the panel pictures
+// after the first, and where the rectangle starts.
+constexpr int kDefSelectFields[] = {11, 19, 22};
+constexpr int kDefSelectPanels = 8;
+constexpr int kDefSelectRectEarly = 4;
+constexpr int kDefSelectRectLate = 12;
+constexpr int kDefSelectExtras = 3;
+
 // The callback text's fields: at most count, "." ending a field (a run of
 // dots one separator), blanks and tabs skipped before each field, the last
 // field taking the rest.
@@ -379,6 +387,46 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
     if (!sliderBackground.isEmpty() && !(sliderBackground == "NULL"))
         container->setSliderBackground(sliderBackground.getText(), sliderKey);
     managers[m].append(std::move(container));
+}
+
+void PelorinSystem::cmdDefSelect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
+                                 SelectItemManager* const /*managers*/) {
+    SystemServices::Question* q = question();
+    if (q == nullptr) return;
+    const int v = record.variant();
+    const int count = kDefSelectFields[v < 2 ? v : 2];
+    std::array<FCString, 22> f;
+    splitParam(record.strings[0], f.data(), count, ",", true);
+    SystemServices::QuestionStyle& style = q->style();
+    style.frame = f[0];
+    style.x = f[1].toInt();
+    style.y = f[2].toInt();
+    style.panels[0] = f[3];
+    if (v >= 1) {
+        for (int k = 1; k <= kDefSelectPanels; ++k) {
+            const FCString& panel = f[static_cast<std::size_t>(3 + k)];
+            if (panel == "-1") continue;
+            style.panels[k] = panel;
+            style.flags |= SystemServices::QuestionStyle::kPanelPerAnswer;
+        }
+    }
+    const int r = v >= 1 ? kDefSelectRectLate : kDefSelectRectEarly;
+    const int x = f[static_cast<std::size_t>(r)].toInt();
+    const int y = f[static_cast<std::size_t>(r + 1)].toInt();
+    style.rect.set(x, y, x + f[static_cast<std::size_t>(r + 2)].toInt(), y + f[static_cast<std::size_t>(r + 3)].toInt());
+    style.rect.normalize();
+    style.textX = f[static_cast<std::size_t>(r + 4)].toInt();
+    style.textY = f[static_cast<std::size_t>(r + 5)].toInt();
+    if (v >= 2) {
+        style.extra[0] = f[18].toULong();
+        for (int k = 1; k < kDefSelectExtras; ++k)
+            style.extra[k] = static_cast<std::uint32_t>(f[static_cast<std::size_t>(18 + k)].toInt());
+    }
+    style.font.parse(f[static_cast<std::size_t>(count - 1)].getText());
+    // The answers print in the description's two colours (0xRRGGBB as the
+    // script gives them).
+    style.colours[0] = style.font.textColour;
+    style.colours[1] = style.font.outlineColour;
 }
 
 void PelorinSystem::cmdPrepareSelectItems(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& /*corrector*/,

@@ -2053,6 +2053,9 @@ public:
                            SelectItemManager* const managers);
     void cmdPrepareSelectItems(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                                SelectItemManager* const managers);
+    // DEFSELECT: the question object's style (nothing without one).
+    void cmdDefSelect(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
     // The event's sound of the widget: "res\s\e\" + the id in three
     // digits + ".wav" on the wave channel of effect channel channelIndex
     // (outside 0 to 2: 0) plus extra x 65536 (the volume).

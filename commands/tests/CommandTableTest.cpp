@@ -31,6 +31,7 @@ struct TableBuiltRow {
 const std::vector<TableBuiltRow> kTableBuiltRows = {
     {1, &PelorinSystem::cmdDirect},
     // Select items.
+    {46, &PelorinSystem::cmdDefSelect},
     {90, &PelorinSystem::cmdCtrlSelectItem},
     {91, &PelorinSystem::cmdPrepareSelectItem},
     {92, &PelorinSystem::cmdExecSelectItem},
@@ -208,8 +209,6 @@ const std::vector<int> kTableOpenIds = {
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
     242, 243,
-    // select items: DEFSELECT
-    46,
     // billboards and focus: BILLBOARD REMOVEBILLBOARD FOCUS
     94, 95, 263,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
