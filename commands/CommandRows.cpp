@@ -4,6 +4,13 @@ namespace {
 
 const CommandRow commandRowsTable[] = {
     {1, &PelorinSystem::cmdDirect},
+    // Select items (SelectItemCommands.cpp).
+    {46, &PelorinSystem::cmdDefSelect},
+    {90, &PelorinSystem::cmdCtrlSelectItem},
+    {91, &PelorinSystem::cmdPrepareSelectItem},
+    {92, &PelorinSystem::cmdExecSelectItem},
+    {93, &PelorinSystem::cmdExitSelectItem},
+    {267, &PelorinSystem::cmdPrepareSelectItems},
     // Particles and weather.
     {128, &PelorinSystem::cmdInitWeather},
     {129, &PelorinSystem::cmdPrepareWeather},

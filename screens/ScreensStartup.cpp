@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/PelorinSelectView.h"
+#include "screens/SelectItemContainer.h"
+#include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
 
@@ -20,4 +23,7 @@ void ScreensStartup::install() {
     SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make);
     SystemServices::installSystemSEMaker(
         []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<UxSystemSE>(); });
+    SystemServices::installSelectItemMaker(&SelectItemContainer::make);
+    SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    SystemServices::installQuestionMaker(&UxQuestion::make);
 }

@@ -1,9 +1,12 @@
 // ScreensStartup: puts screens/' services in place in the folders below:
 // the makers the system object calls for what screens/ owns (the control
 // panel, the system sound-effect table, the help and backlog screens, the
-// state of the don't-show-again dialogs).
+// state of the don't-show-again dialogs, the select-item containers, the
+// select views).
 // Each hook is installed here once screens/ builds what it makes; so far
-// the system sound-effect table (UxSystemSE) and the dialogs' state.
+// the system sound-effect table (UxSystemSE), the dialogs' state, the
+// select-item containers (SelectItemContainer) and the select views'
+// least form (PelorinSelectView).
 #pragma once
 
 class ScreensStartup {

@@ -2167,4 +2167,188 @@ public:
     // A position code naming another character's place: that character's
     // id, else -1.
     static int replacedCharacterOf(int pos);
+    // ---- Select items and select views (PelorinSystemSelectView.cpp) ----
+
+    // The situation code of a select-item wait.
+    static constexpr int kSituationSelectItem = 4;
+
+    // The save slots' items of the view's page in the save mode; nothing
+    // yet (the save and load screens come with their views).
+    void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
+    // The script views: none exists until the select views come, so the
+    // definitions make none and preparing or destroying one does nothing.
+    bool rsv_create(int id, const char* layoutFile);
+    bool rsv_createDirect(int id, const char* text, LocalHolder& holder);
+    void rsv_prepareSelectItem(int id, LocalHolder& holder, SelectItemManager& manager);
+    void rsv_destroy(int id);
+
+    // ---- The sliders' callback (PelorinSystemSliderCallback.cpp) ----
+
+    // The scale modes of a slider's value: raw, a percentage, an inverted
+    // percentage.
+    static constexpr int kSliderRaw = 0;
+    static constexpr int kSliderPercent = 1;
+    static constexpr int kSliderInvertedPercent = 2;
+    // What a slider sets: the music, environment, effect and system-effect
+    // volumes, the environment voices', one voice's (by id or by a text
+    // register's number), the voice master volume, the message window's
+    // transparency.
+    static constexpr int kSliderMusic = 1;
+    static constexpr int kSliderEnv = 2;
+    static constexpr int kSliderEffect = 3;
+    static constexpr int kSliderSystemEffect = 4;
+    static constexpr int kSliderEnvVoice = 5;
+    static constexpr int kSliderVoice = 6;
+    static constexpr int kSliderVoiceByRegister = 7;
+    static constexpr int kSliderVoiceMaster = 8;
+    static constexpr int kSliderWindow = 10;
+
+    // A slider's move (the third value its position): -1 when the
+    // parameters name no system object, else siMoveCallback.
+    static int SiMoveCallback(int low, int range, int value, int previous,
+                              const SystemServices::MoveCallbackParams& params);
+    // The value, scaled by the parameters' mode, applied at once to what
+    // their kind names; 0 for a kind 1 to 8 or 10, else -1 and nothing done.
+    int siMoveCallback(int low, int range, int value, int previous, const SystemServices::MoveCallbackParams& params);
+
+    // ---- Waits for a choice (PelorinSystemChoice.cpp) ----
+
+    // A load replay in progress is ended (exitLoadMode with the time) and
+    // the load index becomes -1; nothing without one.
+    void abortLoadMode(int time);
+    // Skipping is stopped by a choice when local flag 25 asks it; the
+    // control panel's switch comes with the panel, so nothing yet.
+    void skipCancelOnSelect() {}
+
+    // ---- Select-item commands (commands/SelectItemCommands.cpp) ----
+
+    // PREPARESELECTITEM, EXECSELECTITEM, EXITSELECTITEM, CTRLSELECTITEM,
+    // PREPARESELECTITEMS.
+    void cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                              SelectItemManager* const managers);
+    void cmdExecSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdExitSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdCtrlSelectItem(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdPrepareSelectItems(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    // DEFSELECT: the question object's style (nothing without one).
+    void cmdDefSelect(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // The event's sound of the widget: "res\s\e\" + the id in three
+    // digits + ".wav" on the wave channel of effect channel channelIndex
+    // (outside 0 to 2: 0) plus extra x 65536 (the volume).
+    void setSISound(SystemServices::SelectItem& target, int event, int soundId, int channelIndex, int extra,
+                    int unused);
+    // The widget's moves call SiMoveCallback with the type and the text's
+    // values ("." separated, a run of dots one separator): types 1 to 4
+    // three numbers, 5 to 7 and 10 four, 8 three and a text. False, and
+    // nothing installed, for type 0 and the other types.
+    bool setSelectItemCallback(SystemServices::SelectItem& target, int type, const char* text);
+
+private:
+    // EXECSELECTITEM's wait and the end of an abnormal one.
+    struct SelectItemWait;
+    bool selectItemStep(SelectItemWait& wait, int input, LocalHolder& holder);
+    void selectItemDecide(SelectItemWait& wait, int result, int layer, int detail, bool point, LocalHolder& holder);
+    void selectItemAbandon(SelectItemManager& manager, int first, int last);
+
+public:
+    // ---- Questions (PelorinSystemQuestion.cpp, PelorinSystemQuestionWait.cpp,
+    //      PelorinSystemSIQuestion.cpp) ----
+
+    // The situation code while a question waits.
+    static constexpr int kSituationQuestion = 2;
+    // The question's frame and answer-text layers, its fade slot and the
+    // delta slot of the frame's entrance.
+    static constexpr int kLayerQuestionFrame = 155;
+    static constexpr int kLayerQuestionText = 156;
+    static constexpr int kQuestionFadeSlot = 7;
+    static constexpr int kQuestionDeltaSlot = 2;
+    // The results beside an answer's id: the time ran out, a right click
+    // cancelled, there were no answers.
+    static constexpr int kQuestionTimeout = 0;
+    static constexpr int kQuestionCancel = -1;
+    static constexpr int kQuestionNoAnswers = -2;
+    // QuestionParams::flags.
+    static constexpr std::uint32_t kQuestionRightCancel = 0x1;
+    static constexpr std::uint32_t kQuestionSelectItems = 0x2;
+    static constexpr std::uint32_t kQuestionHitMasks = 0x4;
+    static constexpr std::uint32_t kQuestionCompanionOut = 0x10;
+    static constexpr std::uint32_t kQuestionReleaseCompanion = 0x20;
+    static constexpr std::uint32_t kQuestionCompanionOnNetwork = 0x40;
+    static constexpr std::uint32_t kQuestionReleaseAnswers = 0x80;
+    static constexpr std::uint32_t kQuestionConditional = 0x100;
+    // The most answers QUESTION offers.
+    static constexpr int kQuestionAnswers = 9;
+    // The select layout file of QUESTION's x of -99999999.
+    static constexpr char kSelectLayout[] = "res\\c\\select.layout.zpw";
+    static constexpr int kQuestionFromLayout = -99999999;
+
+    // One question: its statistics id (0 or less none), the frame's
+    // position (-12345 the style's), the time limit in ms (0 or less
+    // none), the flags, the frame picture (null the style's), the answers'
+    // positions (positionCount of them; null or fewer than the answers:
+    // the style's places for the rest), the companion layer (negative
+    // none) and its fade time.
+    struct QuestionParams {
+        int statId = -1;
+        int x = kParamNotGiven;
+        int y = kParamNotGiven;
+        int timeLimit = 0;
+        std::uint32_t flags = 0;
+        const char* frameImage = nullptr;
+        const FCPoint* positions = nullptr;
+        int positionCount = 0;
+        int fadeLayer = -2;
+        int fadeTime = 0;
+    };
+
+    // QUESTION (code 21, run by the executor).
+    void cmdQuestionEngine(CMD_DATA& record, LocalHolder& holder);
+    // The answers as panels on the frame picture (layers 155 and 156):
+    // the chosen answer's id, kQuestionTimeout, kQuestionCancel or
+    // kQuestionNoAnswers. A quit raises ExitException, a title request
+    // TitleException, a requested load the load's exception.
+    int execQuestion(const QuestionParams& params, LocalHolder& holder);
+    int execQuestion(int timeLimit, bool rightCancel, LocalHolder& holder);
+    int execQuestion(int x, int y, int timeLimit, bool rightCancel, const char* frameImage, const FCPoint* positions,
+                     int positionCount, LocalHolder& holder);
+    // Each answer a select item on a layer of its own, as its text says;
+    // the same results.
+    int execSIQuestion(const QuestionParams& params, LocalHolder& holder);
+    int execSIQuestion(std::uint32_t flags, int x, int y, int timeLimit, const char* frameImage,
+                       const FCPoint* positions, int positionCount, LocalHolder& holder);
+    // The question object emptied with the caption ("*" is not special
+    // here) and its print area set up; an answer added.
+    void initQuestion(const char* caption);
+    void prepareQuestion(int id, const char* text);
+    // The question object (screens/' through the services); null without
+    // a maker.
+    SystemServices::Question* question() const { return question_.get(); }
+
+private:
+    // What one question shows and has to take away again.
+    struct QuestionScene;
+    // The wait of both presentations: the chosen list position, or -1
+    // with result set to kQuestionTimeout or kQuestionCancel; extra takes
+    // a title (1) or quit (2) request, and a requested load ends it too.
+    int questionWait(const QuestionParams& params, const std::vector<int>& answerLayers, bool numberKeys,
+                     int& result, int& extra, LocalHolder& holder);
+    // One input of the wait; true when it ends the wait.
+    bool questionStep(int input, const QuestionParams& params, const std::vector<int>& answerLayers,
+                      bool numberKeys, int& position, int& result, int& extra, LocalHolder& holder);
+    // The companion layer faded in (or out with kQuestionCompanionOut) as
+    // the flags allow.
+    void questionCompanionIn(const QuestionParams& params);
+    // The select statistics of the result: the server call, and local
+    // system register statId when it names one.
+    void questionStatistics(int statId, int result, int position);
+    // The select layout file's item for QUESTION: x, y, the frame picture
+    // and up to maxNumber positions.
+    void questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions);
+
+    std::unique_ptr<SystemServices::Question> question_;
 };

@@ -84,11 +84,10 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The extended command interpreter, the questions, the actions and the
-// scenario change come with their own issues (the message command is in
-// PelorinSystemMessage.cpp).
+// The extended command interpreter, the actions and the scenario change
+// come with their own issues (the message command is in
+// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp).
 void PelorinSystem::cmdVantrel(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
-void PelorinSystem::cmdQuestion(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {}
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}

@@ -89,6 +89,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     liteInit();
     initLocal();
     infoDialogState_ = SystemServices::makeInfoDialogState();
+    question_ = SystemServices::makeQuestion();
     initSystemSE();
     initMovingLayer();
     clearDelayedAction();

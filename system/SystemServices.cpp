@@ -13,6 +13,9 @@ std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
 std::atomic<SystemServices::ConsoleCommand> consoleCommandHook{nullptr};
 std::atomic<SystemServices::SocialClientMaker> socialClientMakerHook{nullptr};
+std::atomic<SystemServices::QuestionMaker> questionMakerHook{nullptr};
+std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
+std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -96,4 +99,31 @@ SystemServices::SocialClientMaker SystemServices::installSocialClientMaker(Socia
 std::unique_ptr<SystemServices::SocialClient> SystemServices::makeSocialClient(const char* gameClass) {
     const SocialClientMaker maker = socialClientMakerHook.load();
     return maker != nullptr ? maker(gameClass) : nullptr;
+}
+
+SystemServices::QuestionMaker SystemServices::installQuestionMaker(QuestionMaker maker) {
+    return questionMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::Question> SystemServices::makeQuestion() {
+    const QuestionMaker maker = questionMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SelectItemMaker SystemServices::installSelectItemMaker(SelectItemMaker maker) {
+    return selectItemMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SelectItem> SystemServices::makeSelectItem() {
+    const SelectItemMaker maker = selectItemMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SelectViewMaker SystemServices::installSelectViewMaker(SelectViewMaker maker) {
+    return selectViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SelectView> SystemServices::makeSelectView(PelorinSystem& owner) {
+    const SelectViewMaker maker = selectViewMakerHook.load();
+    return maker != nullptr ? maker(owner) : nullptr;
 }

@@ -14,6 +14,12 @@
 // devtools/ installs the debug console's reading loop, which the console
 // thread runs, and its command handlers; without them an opened console
 // ends at once and a command answers nothing.
+// system object without one has no table (every system sound is -1), and
+// the maker of the question object; without one QUESTION finds no answers.
+// screens/ also makes the containers of the select items that the
+// select-item managers own (SelectItem); without its maker the select-item
+// commands create nothing. The select views (SelectView) are screens/'
+// too; without their maker the system object makes none.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -21,10 +27,20 @@
 // installed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class FCString;
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "foundation/FontProperty.h"
+
+class FCLayerSelectItem;
+class FCLayerSurface;
+class FCPrintArea;
+class FCScenario;
 class PelorinSystem;
+class SelectItemManager;
 class UxSystemSE;
 
 class SystemServices {
@@ -69,6 +85,10 @@ public:
         virtual bool isShown() const { return false; }
         // An event for the panel's buttons (1: a restored game resumes).
         virtual void notify(int /*event*/, int /*value*/) {}
+        // The controls switched into and out of question mode while a
+        // question waits.
+        virtual void enterQuestion() {}
+        virtual void leaveQuestion() {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);
@@ -164,4 +184,203 @@ public:
     static SocialClientMaker installSocialClientMaker(SocialClientMaker maker);
     // A new client; null without a maker or a configuration.
     static std::unique_ptr<SocialClient> makeSocialClient(const char* gameClass);
+    // ---- Questions ----
+
+    // The look of a question, which DEFSELECT sets: the frame picture and
+    // its default position, the answer rectangle relative to the frame
+    // (left, top, right, bottom), the text offsets, the line step, the
+    // panel pictures (one for all, or one per answer), the two text
+    // colours (0xRRGGBB), three values the presentation keeps for itself,
+    // and the font of the answers.
+    struct QuestionStyle {
+        static constexpr int kPanels = 9;
+        // flags: every answer has its own panel picture.
+        static constexpr std::uint32_t kPanelPerAnswer = 0x1;
+        int x = 0;
+        int y = 0;
+        FCString frame;
+        FCRect rect;
+        int textX = 0;
+        int textY = 0;
+        std::uint32_t flags = 0;
+        int lineStep = 0;
+        FCString panels[kPanels];
+        std::uint32_t colours[2] = {0xFFFFFF, 0x000000};
+        std::uint32_t extra[3] = {};
+        FontProperty font;
+        // Panel picture i, or picture 0 when it is missing (or i is out of
+        // range).
+        const FCString& panel(int i) const {
+            return i > 0 && i < kPanels && !panels[i].isEmpty() ? panels[i] : panels[0];
+        }
+    };
+    // The question object the system object holds: its answers (an id and
+    // a text each, in the order added), its style, and the print area its
+    // answers are printed through.
+    class Question {
+    public:
+        // The answers' fields split by getAnswerAt.
+        static constexpr int kAnswerFields = 6;
+        virtual ~Question() = default;
+        // No answers; the caption kept.
+        virtual void init(const char* caption) = 0;
+        virtual const FCString& caption() const = 0;
+        virtual void add(int id, const char* text) = 0;
+        virtual int count() const = 0;
+        // The id at the list position; -1 out of range.
+        virtual int getAnswerIdAt(int position) const = 0;
+        // The list position of the id; -1 when no answer has it.
+        virtual int findAnswer(int id) const = 0;
+        bool hasAnswer(int id) const { return findAnswer(id) >= 0; }
+        // The text at the position split at ";" into kAnswerFields fields
+        // (spaces before each skipped, empty fields kept); false out of
+        // range.
+        virtual bool getAnswerAt(int position, FCString* fields) const = 0;
+        // The style's font on the print area, which waits through the
+        // scenario's hit-wait object of that name.
+        virtual void initPrintArea(const char* hitName) = 0;
+        // The answer texts in list order into the layer's picture, the
+        // first at (x, y), each next lineStep lower, in colour slot 1 (text)
+        // and 2 (outline).
+        virtual void printAnswers(FCLayerSurface& layer, int x, int y, int lineStep) = 0;
+        virtual QuestionStyle& style() = 0;
+    };
+    using QuestionMaker = std::unique_ptr<Question> (*)();
+    static QuestionMaker installQuestionMaker(QuestionMaker maker);
+    // A new question object; null without a maker.
+    static std::unique_ptr<Question> makeQuestion();
+    // ---- Select items ----
+
+    // The parameters of the system object's slider callback
+    // (PelorinSystem::SiMoveCallback): the system object, the words (the
+    // kind, a script layer id, the scale mode, a value of the kind, a
+    // fourth value) and a text.
+    // The thirteen values a horizontal slider is made with: its size, value
+    // and range, the two end places of its knob, the knob's picture, frame
+    // count, hot spot and colour key.
+    struct SliderValues {
+        int width = 0;
+        int height = 0;
+        int value = 0;
+        int min = 0;
+        int max = 0;
+        int minX = 0;
+        int minY = 0;
+        int maxX = 0;
+        int maxY = 0;
+        FCString knobFile;
+        int frameCount = 1;
+        int hotX = 0;
+        int knobKey = -1;
+    };
+    struct MoveCallbackParams {
+        static constexpr int kWords = 8;
+        PelorinSystem* system = nullptr;
+        std::int32_t words[kWords] = {};
+        FCString text;
+    };
+
+    // One created select item and its kind code, as the select-item
+    // managers own it; screens/ makes it (SelectItemContainer). It starts
+    // empty (no widget, state 0, kind 0); a create operation releases the
+    // widget held and makes a new one of its kind, and answers it (null,
+    // and the container empty, when the picture does not load). A part
+    // that the widget does not have is left alone.
+    class SelectItem {
+    public:
+        // The kind codes.
+        static constexpr int kPanel = 1;
+        static constexpr int kToggle = 0xC002;
+        static constexpr int kConditionPanel = 0xC003;
+        static constexpr int kCheck = 0xC008;
+        static constexpr int kSlider = 0xC00C;
+        static constexpr int kLevelPanel = 0xC010;
+
+        virtual ~SelectItem() = default;
+        // Lists find a container by its identity.
+        bool operator==(const SelectItem& other) const { return this == &other; }
+
+        virtual int getKind() const = 0;
+        // The kind of a container that holds no widget.
+        virtual void setKind(int kind) = 0;
+        virtual int getState() const = 0;
+        virtual void setState(int state) = 0;
+        // The widget; null when there is none.
+        virtual FCLayerSelectItem* getItem() const = 0;
+        // The widget deleted (it leaves its layer); state and kind 0.
+        virtual void release() = 0;
+        // The number of the widget's layer; -1 without widget or layer.
+        virtual int getLayer() const = 0;
+        // The widget's select id; -1 without widget.
+        virtual int getIndex() const = 0;
+
+        // A three-state panel; kind kPanel.
+        virtual FCLayerSelectItem* createPanel(const char* file, int transparent) = 0;
+        // A two-state panel whose click mode the owner sets; kind kToggle.
+        virtual FCLayerSelectItem* createToggle(const char* file, int transparent) = 0;
+        virtual FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) = 0;
+        virtual FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) = 0;
+        virtual FCLayerSelectItem* createLevelPanel(const char* file, int levels, int first, int low, int high) = 0;
+        // A horizontal slider whose track is drawn filled left of its knob;
+        // kind kSlider.
+        virtual FCLayerSelectItem* createSlider(const SliderValues& values) = 0;
+
+        // The hit mask from a column of the widget's strip (the key -1:
+        // the column's top-left colour).
+        virtual void setMaskFromImage(int column, int key) = 0;
+        // The event's sound (event 0 to 7; the word: channel in the low
+        // 16 bits, volume in the high 16), the file (null: the channel's
+        // loaded sound) and the player.
+        virtual void setSound(int event, int word, const char* file, FCScenario* player) = 0;
+        // The text the widget prints into the area while it has the focus.
+        virtual void setMessage(FCPrintArea* area, const char* text) = 0;
+        // A state panel's click mode.
+        virtual int getClickMode() const = 0;
+        virtual void setClickMode(int mode) = 0;
+        // Every move of a slider calls PelorinSystem::SiMoveCallback with
+        // the parameters.
+        virtual void setMoveCallback(const MoveCallbackParams& params) = 0;
+        // A slider's track from the picture file with its colour key; the
+        // slider is attached first.
+        virtual void setSliderBackground(const char* file, int key) = 0;
+        // The owner's value the widget keeps.
+        virtual void setParam(int param) = 0;
+    };
+    using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
+    static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);
+    // A new, empty container; null without a maker.
+    static std::unique_ptr<SelectItem> makeSelectItem();
+
+    // A select view as the system object holds it (screens/'
+    // PelorinSelectView): its id, mode, result registers and select-item
+    // manager.
+    class SelectView {
+    public:
+        // The view modes of the save and load screens.
+        static constexpr int kSaveMode = 1;
+        static constexpr int kLoadMode = 2;
+
+        virtual ~SelectView() = default;
+        // Lists find a view by its identity.
+        bool operator==(const SelectView& other) const { return this == &other; }
+
+        // -1 while the view is not defined.
+        virtual int getId() const = 0;
+        // The view undefined: id -1, the definition emptied, the state
+        // words 0.
+        virtual void clear() = 0;
+        virtual void setMode(int mode) = 0;
+        virtual int getMode() const = 0;
+        // The five script registers of a selection's result (code, item,
+        // page, x, y).
+        virtual void setResultRegisters(int code, int item, int page, int x, int y) = 0;
+        // The save slots' items of the page in the view's save mode
+        // (PelorinSystem::initSaveSelectItems).
+        virtual void initSaveSelectItems() = 0;
+        virtual SelectItemManager& getManager() = 0;
+    };
+    using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
+    static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
+    // A new, empty view of the system object; null without a maker.
+    static std::unique_ptr<SelectView> makeSelectView(PelorinSystem& owner);
 };

@@ -30,6 +30,13 @@ struct TableBuiltRow {
 };
 const std::vector<TableBuiltRow> kTableBuiltRows = {
     {1, &PelorinSystem::cmdDirect},
+    // Select items.
+    {46, &PelorinSystem::cmdDefSelect},
+    {90, &PelorinSystem::cmdCtrlSelectItem},
+    {91, &PelorinSystem::cmdPrepareSelectItem},
+    {92, &PelorinSystem::cmdExecSelectItem},
+    {93, &PelorinSystem::cmdExitSelectItem},
+    {267, &PelorinSystem::cmdPrepareSelectItems},
     // Particles and weather.
     {128, &PelorinSystem::cmdInitWeather},
     {129, &PelorinSystem::cmdPrepareWeather},
@@ -209,8 +216,6 @@ const std::vector<int> kTableOpenIds = {
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
     242, 243,
-    // select items: DEFSELECT CTRLSELECTITEM PREPARESELECTITEM EXECSELECTITEM EXITSELECTITEM PREPARESELECTITEMS
-    46, 90, 91, 92, 93, 267,
     // billboards and focus: BILLBOARD REMOVEBILLBOARD FOCUS
     94, 95, 263,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW

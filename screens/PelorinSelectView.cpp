@@ -1,0 +1,53 @@
+#include "screens/PelorinSelectView.h"
+
+#include "host/FCScenario.h"
+#include "system/PelorinSystem.h"
+#include "widgets/FCLSISound.h"
+
+namespace {
+
+// The channel kinds of an item sound word and the part that carries the
+// sound itself.
+constexpr std::uint32_t kViewSoundKindMask = 0xFFFF;
+constexpr std::uint32_t kViewSoundMask = 0xFFFF0000;
+
+}  // namespace
+
+PelorinSelectView::PelorinSelectView(PelorinSystem& owner) : owner_(owner) {}
+
+PelorinSelectView::~PelorinSelectView() {
+    clear();
+    pictures_.reset();
+    soundInfo_.reset();
+    manager_.reset();
+    definition_.reset();
+}
+
+std::unique_ptr<SystemServices::SelectView> PelorinSelectView::make(PelorinSystem& owner) {
+    return std::make_unique<PelorinSelectView>(owner);
+}
+
+void PelorinSelectView::clear() {
+    id_ = -1;
+    definition_->clear();
+    state_ = 0;
+    afterManager_ = 0;
+}
+
+void PelorinSelectView::setResultRegisters(int code, int item, int page, int x, int y) {
+    results_ = {code, item, page, x, y};
+}
+
+void PelorinSelectView::initSaveSelectItems() { owner_.initSaveSelectItems(*this, saveMode_); }
+
+void PelorinSelectView::setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target) {
+    for (const auto& [event, sound] : item.sounds) {
+        const std::uint32_t word = static_cast<std::uint32_t>(sound.word);
+        const int kind = static_cast<int>(word & kViewSoundKindMask);
+        // Any kind but 0 to 2 is effect channel 0.
+        const int channel = owner_.getRawEffectChannel(kind);
+        const std::uint32_t resolved = (word & kViewSoundMask) | static_cast<std::uint32_t>(channel & 0xFFFF);
+        const char* file = sound.file.isEmpty() ? nullptr : sound.file.getText();
+        target.setSound(event, static_cast<pf::LONG>(resolved), file, owner_.scenarioPtr());
+    }
+}

@@ -1,0 +1,78 @@
+// PelorinSelectView: a screen built from a select-view definition, with
+// its own select-item manager; the system screens and the script views are
+// such views. So far it holds its state (id, mode, result registers, save
+// mode and layers, a sound record and a picture group), gives a widget the
+// event sounds of its item definition and forwards its save items to the
+// system object; the layouts and the loops come with the select views.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "adv/UxAdvSystem.h"
+#include "screens/PelorinSelectItemProp.h"
+#include "screens/PelorinSelectViewProp.h"
+#include "system/SelectItemManager.h"
+#include "system/SystemServices.h"
+#include "viewport/FCVSurfaceGroup.h"
+
+class FCLSISound;
+class PelorinSystem;
+
+class PelorinSelectView : public SystemServices::SelectView {
+public:
+    // The result registers and the save screens' layer numbers a view
+    // keeps.
+    static constexpr int kResultRegisters = 5;
+    static constexpr int kSaveLayers = 7;
+
+    explicit PelorinSelectView(PelorinSystem& owner);
+    // clear, then the picture group, the sound record, the manager and
+    // the definition.
+    ~PelorinSelectView() override;
+
+    // The maker ScreensStartup installs.
+    static std::unique_ptr<SystemServices::SelectView> make(PelorinSystem& owner);
+
+    int getId() const override { return id_; }
+    void clear() override;
+    // The mode stored (the save and load modes resolve the save screens'
+    // layers once the definitions have them).
+    void setMode(int mode) override { mode_ = mode; }
+    int getMode() const override { return mode_; }
+    void setResultRegisters(int code, int item, int page, int x, int y) override;
+    int getResultRegister(int n) const { return n >= 0 && n < kResultRegisters ? results_[n] : -1; }
+    // PelorinSystem::initSaveSelectItems with this view and its save mode.
+    void initSaveSelectItems() override;
+    SelectItemManager& getManager() override { return *manager_; }
+
+    // The item definition's event sounds given to the widget: each sound
+    // word's channel kind (0 to 2, any other 0) becomes the system's
+    // effect channel of that kind, and the event gets the word, the file
+    // (none when empty) and the scenario as its player.
+    void setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target);
+
+    PelorinSystem& getOwner() const { return owner_; }
+    std::uint32_t getState() const { return state_; }
+    int getSaveMode() const { return saveMode_; }
+    void setSaveMode(int mode) { saveMode_ = mode; }
+    int getSaveLayer(int n) const { return n >= 0 && n < kSaveLayers ? saveLayers_[n] : -1; }
+    UxAdvSystem::SoundInfo& getSoundInfo() { return *soundInfo_; }
+    FCVSurfaceGroup& getPictures() { return *pictures_; }
+
+private:
+    PelorinSystem& owner_;
+    int id_ = -1;
+    std::unique_ptr<PelorinSelectViewProp> definition_ = std::make_unique<PelorinSelectViewProp>();
+    std::uint32_t state_ = 0;
+    std::unique_ptr<SelectItemManager> manager_ = std::make_unique<SelectItemManager>();
+    std::uint32_t afterManager_ = 0;
+    std::array<int, kResultRegisters> results_{-1, -1, -1, -1, -1};
+    int mode_ = 0;
+    std::uint32_t afterMode_ = 0;
+    int saveMode_ = 0;
+    std::array<int, kSaveLayers> saveLayers_{-1, -1, -1, -2, -1, -1, -1};
+    std::unique_ptr<UxAdvSystem::SoundInfo> soundInfo_ = std::make_unique<UxAdvSystem::SoundInfo>();
+    std::unique_ptr<FCVSurfaceGroup> pictures_ = std::make_unique<FCVSurfaceGroup>();
+};

@@ -1,0 +1,3 @@
+#include "system/PelorinSI.h"
+
+PelorinSI::~PelorinSI() { widget.reset(); }

@@ -1,0 +1,34 @@
+// PelorinSI: one set of select items of a built-in configuration page: the
+// widget kind (1 to 4), the value and layer it stands for, the widget it
+// owns, its select id, the action and its three parameters, the ids of the
+// group's members and a text.
+#pragma once
+
+#include <memory>
+
+#include "foundation/FCNList.h"
+#include "foundation/FCString.h"
+#include "viewport/FCLayerSelectItem.h"
+
+class PelorinSI {
+public:
+    PelorinSI() = default;
+    // The widget goes first (it leaves its layer), then the text and the
+    // member list.
+    ~PelorinSI();
+    PelorinSI(const PelorinSI&) = delete;
+    PelorinSI& operator=(const PelorinSI&) = delete;
+
+    // Lists find a set by its identity.
+    bool operator==(const PelorinSI& other) const { return this == &other; }
+
+    int kind = -1;
+    int value = -1;
+    int layer = -1;
+    std::unique_ptr<FCLayerSelectItem> widget;
+    int id = -1;
+    int action = 0;
+    int params[3] = {};
+    FCNList<int> members;
+    FCString text;
+};
