@@ -231,7 +231,8 @@ void PelorinSystem::cmdQuestionEngine(CMD_DATA& record, LocalHolder& holder) {
         setRegEx(target, preset, &holder);
         return;
     }
-    if (frame != "*") params.frameImage = frame.getText();
+    // "*" (and nothing) is the question object's own frame picture.
+    if (frame != "*" && !frame.isEmpty()) params.frameImage = frame.getText();
     if (!positions.empty()) {
         params.positions = positions.data();
         params.positionCount = static_cast<int>(positions.size());
@@ -383,9 +384,9 @@ int PelorinSystem::execQuestion(const QuestionParams& params, LocalHolder& holde
     const int position = questionWait(params, {kLayerQuestionFrame}, true, result, extra, holder);
     if (position >= 0) result = q->getAnswerIdAt(position);
     scene.finish(correctSkipInt(sreg(kSregWindowHideTime), 0), true, false);
-    questionStatistics(params.statId, result, position);
     if (extra == QuestionScene::kTitle) throw TitleException();
     if (extra == QuestionScene::kQuit) throw ExitException();
     execLoad();
+    questionStatistics(params.statId, result, position);
     return result;
 }

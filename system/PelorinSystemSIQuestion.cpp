@@ -116,9 +116,9 @@ int PelorinSystem::execSIQuestion(const QuestionParams& params, LocalHolder& hol
     if (position >= 0) result = q->getAnswerIdAt(position);
     const bool release = (params.flags & kQuestionReleaseAnswers) != 0;
     scene.finish(correctSkipInt(kSIQuestionFade, 0), release, release);
-    questionStatistics(params.statId, result, position);
     if (extra == QuestionScene::kTitle) throw TitleException();
     if (extra == QuestionScene::kQuit) throw ExitException();
     execLoad();
+    questionStatistics(params.statId, result, position);
     return result;
 }
