@@ -26,11 +26,13 @@
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
+#include "host/HostRequests.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
+#include "system/LocalFontParam.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
@@ -1984,4 +1986,64 @@ public:
                   SelectItemManager* const managers);
     void cmdDefMessageArea(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                            SelectItemManager* const managers);
+
+public:
+    // ---- Font override and local font parameters (PelorinSystemFontOverride.cpp) ----
+
+    // The player's message file in the user-data folder, and its keys.
+    static constexpr char kUserMessageFile[] = "message.user.zpw";
+    static constexpr char kLfpKey[] = "MESOVER";
+    // The colour sections a message area keeps in the file: 1 to 7.
+    static constexpr int kLfpColorSections = 7;
+    // The frame window's requests that save and load the override map.
+    static constexpr int kTolmaqSaveFontOverride = 768;
+    static constexpr int kTolmaqLoadFontOverride = 769;
+    // The kinds of setOverrideFontName: set, remove, empty the map.
+    static constexpr int kFontOverrideSet = 0;
+    static constexpr int kFontOverrideRemove = 1;
+    static constexpr int kFontOverrideClear = 2;
+    // The common font chooser over the main viewport's window (screen
+    // fonts, no vertical ones, Shift-JIS at first): true and the face in
+    // out when a face was chosen; false, out unchanged, when cancelled.
+    bool getFont(FCString& out);
+    // One entry: kind 0 maps from to to ("*" as to: the face chosen with
+    // getFont; an empty to removes), 1 removes from, 2 empties the map; an
+    // empty or "*" from does nothing. The kind that was carried out (-1
+    // none); out takes the face of a set.
+    int setOverrideFontName(int type, const char* from, const char* to, FCString& out);
+    // "fonts;print area": fonts "from,to", or "n,name 1,...,name n,to"
+    // ("default" the default font name); then, when a kind was carried
+    // out, the named print area cleared and, for a set, given the face and
+    // printing its name.
+    void setOverrideFontName(int type, const char* spec);
+    // The face that replaces the font; false when none does.
+    bool getOverrideFontName(FCString& name, const char* font) const;
+    const FontOverrideMap& fontOverrideMap() const { return fontOverride_; }
+    const FCString& getDefaultFontName() const { return defaultFontName_; }
+    void setDefaultFontName(const char* name) { defaultFontName_ = name != nullptr ? name : ""; }
+    // The player's colours of each message area, by area id.
+    const std::map<int, LocalFontParam>& localFontParams() const { return localFontParams_; }
+    void setLocalFontParam(const LocalFontParam& param) { localFontParams_[param.id] = param; }
+    // The message file (null: "message.user.zpw" in the user-data
+    // folder): the local font parameters written into it, its other keys
+    // kept; read back (the map emptied first; a missing file leaves it
+    // empty); the colour sections of the defined message areas read from
+    // it. False when the file could not be written or read.
+    bool saveLfp(const char* path);
+    bool loadLfp(const char* path);
+    bool loadColorSection(const char* path);
+    // The local font parameters and the frame window's override map;
+    // false without a frame window or when it refused.
+    bool saveFontOverride();
+    bool loadFontOverride();
+
+private:
+    // The message file's path for a given one or none.
+    void userMessageFile(FCString& out, const char* path);
+    // The text of "MESOVER".
+    FCString lfpText() const;
+
+    FontOverrideMap fontOverride_;
+    std::map<int, LocalFontParam> localFontParams_;
+    FCString defaultFontName_;
 };
