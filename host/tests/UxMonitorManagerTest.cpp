@@ -207,4 +207,20 @@ TEST_F(UxMonitorManagerShot, SameSizeResizeAndCorner) {
     EXPECT_EQ(corner.getPixel(90, 10), pf::RGB(0, 0, 255));
 }
 
+TEST_F(UxMonitorManagerShot, NothingCopiedAnswersFalse) {
+    UxMonitorManager monitors;
+    monitors.enumerate(false);
+    FCVSurface24 surface(16, 16);
+    surface.fill(pf::RGB(0, 255, 0));
+    const FCRect empty(10, 10, 10, 40);
+    EXPECT_FALSE(monitors.screenshot(surface, 0, 0x80, &empty));
+    EXPECT_EQ(surface.getWidth(), 16) << "the surface is left as it was";
+    EXPECT_EQ(surface.getPixel(0, 0), pf::RGB(0, 255, 0));
+    EXPECT_FALSE(monitors.screenshot(surface, 12, 0x80, nullptr)) << "no such monitor";
+    FCVSurface24 none(false);
+    EXPECT_FALSE(monitors.screenshot(none, 0, 0x1, nullptr)) << "no picture to copy into";
+    EXPECT_TRUE(monitors.screenshot(none, 0, 0x80, nullptr));
+    EXPECT_EQ(none.getWidth(), 1920);
+}
+
 }  // namespace
