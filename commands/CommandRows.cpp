@@ -150,6 +150,9 @@ const CommandRow commandRowsTable[] = {
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
+    // Screenshots and snapshots (ScreenshotCommands.cpp).
+    {196, &PelorinSystem::cmdSnapshot},
+    {265, &PelorinSystem::cmdScreenshot},
 };
 
 }  // namespace

@@ -2046,4 +2046,60 @@ private:
     FontOverrideMap fontOverride_;
     std::map<int, LocalFontParam> localFontParams_;
     FCString defaultFontName_;
+
+public:
+    // ---- Screenshots and snapshots (commands/ScreenshotCommands.cpp) ----
+
+    // SCREENSHOT's monitors: the game's own, the whole virtual screen, the
+    // last numbered one (0 the primary).
+    static constexpr int kScreenshotGameMonitor = -2;
+    static constexpr int kScreenshotVirtualScreen = -1;
+    static constexpr int kScreenshotLastMonitor = 9;
+    // Its targets: a layer, a GYU, PNG or BMP file.
+    static constexpr int kScreenshotLayer = 0;
+    static constexpr int kScreenshotGyu = 1;
+    static constexpr int kScreenshotPng = 2;
+    static constexpr int kScreenshotBmp = 3;
+    // Its flags: the capture's (the low 16 bits; the picture takes the
+    // area's size), the source rectangle, the destination, the level and
+    // the file name given, the file's folder made.
+    static constexpr pf::DWORD kScreenshotCaptureBits = 0xFFFF;
+    static constexpr pf::DWORD kScreenshotAreaSize = 0x80;
+    static constexpr pf::DWORD kScreenshotSourceGiven = 0x10000;
+    static constexpr pf::DWORD kScreenshotDestinationGiven = 0x20000;
+    static constexpr pf::DWORD kScreenshotLevelGiven = 0x40000;
+    static constexpr pf::DWORD kScreenshotFileGiven = 0x80000;
+    static constexpr pf::DWORD kScreenshotMakeFolder = 0x100000;
+    // A new layer's level, its creation flag (full colour), the GYU
+    // writer's options.
+    static constexpr int kScreenshotLevel = 16;
+    static constexpr int kScreenshotFullColour = 0x80;
+    static constexpr int kScreenshotGyuOptions = 0x31;
+    // SNAPSHOT's own flags (the low byte selects the layers): keep the
+    // screen's aspect, the name an expression, the folder made.
+    static constexpr pf::DWORD kSnapshotKeepAspect = 0x100;
+    static constexpr pf::DWORD kSnapshotNameExpression = 0x200;
+    static constexpr pf::DWORD kSnapshotMakeFolder = 0x400;
+    static constexpr pf::DWORD kSnapshotCommandBits = 0x700;
+    static constexpr int kSnapshotGyuOptions = 1;
+    // SCREENSHOT (265): what a monitor shows of the game into a layer or
+    // a picture file; SNAPSHOT (196): the game's layers into a GYU file.
+    void cmdScreenshot(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdSnapshot(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // A file or folder a script names for writing, in the user-data
+    // folder: a leading "%UserFolder%" (and the separators after it) or
+    // nothing, then a relative name (isRelativeScriptFile), with "/" as
+    // "\\"; false for any other name (PelorinSystemFrame.cpp).
+    bool userDataFile(const char* name, FCString& out);
+
+private:
+    // The monitor's area captured into the picture by the capture flags;
+    // false when nothing was copied.
+    bool screenshotCapture(FCVSurface24& picture, int monitor, pf::DWORD flags, const FCRect* source);
+    void screenshotToLayer(int slot, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
+                           int level);
+    void screenshotToFile(int kind, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
+                          const char* name);
 };
