@@ -1735,6 +1735,12 @@ public:
     // missing one.
     static bool checkCmd(const FCString& word, const char* a, const char* b = nullptr, const char* c = nullptr,
                          const char* d = nullptr);
+
+    // ---- Debug console: the reading loop and its handlers (devtools/) ----
+
+    // The console loop on the console thread (installed by devtools/ as
+    // SystemServices' console loop).
+    void consoleProc();
     // ---- Message engine and hit-wait (PelorinSystemMessage.cpp, PelorinSystemHitwait.cpp) ----
 
     // The print flags P that printEngine hands messageEngine: wait for the

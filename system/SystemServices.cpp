@@ -10,6 +10,7 @@ std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
+std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
 
 }  // namespace
 
@@ -65,4 +66,13 @@ SystemServices::SystemSEMaker SystemServices::installSystemSEMaker(SystemSEMaker
 std::unique_ptr<SystemServices::SystemSETable> SystemServices::makeSystemSE() {
     const SystemSEMaker maker = systemSEMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::ConsoleLoop SystemServices::installConsoleLoop(ConsoleLoop loop) {
+    return consoleLoopHook.exchange(loop);
+}
+
+void SystemServices::runConsoleLoop(PelorinSystem& system) {
+    const ConsoleLoop loop = consoleLoopHook.load();
+    if (loop != nullptr) loop(system);
 }

@@ -11,6 +11,8 @@
 // system object only holds it.
 // screens/ also installs the maker of the system sound-effect table; a
 // system object without one has no table (every system sound is -1).
+// devtools/ installs the debug console's reading loop, which the console
+// thread runs; without it an opened console ends at once.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -112,4 +114,12 @@ public:
     static SystemSEMaker installSystemSEMaker(SystemSEMaker maker);
     // A new table; null without a maker.
     static std::unique_ptr<SystemSETable> makeSystemSE();
+
+    // ---- Debug console ----
+    // The console's reading loop: runs on the console thread until the
+    // system object's console is asked to end or its input ends.
+    using ConsoleLoop = void (*)(PelorinSystem& system);
+    static ConsoleLoop installConsoleLoop(ConsoleLoop loop);
+    // The installed loop; returns at once without one.
+    static void runConsoleLoop(PelorinSystem& system);
 };

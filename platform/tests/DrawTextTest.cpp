@@ -116,7 +116,7 @@ TEST_F(DrawText, MeasuringAnswersTheComputedHeightWhateverThePlacement) {
     const RECT boxes[] = {{10, 20, 10, 20}, {10, 20, 200, 300}};
     for (const Case& c : cases) {
         for (const RECT& box : boxes) {
-            SCOPED_TRACE(testing::Message() << c.text << " format " << c.format << " box bottom " << box.bottom);
+            SCOPED_TRACE(::testing::Message() << c.text << " format " << c.format << " box bottom " << box.bottom);
             int height = 0;
             const RECT r = measure(c.text, c.format, box, &height);
             EXPECT_EQ(height, c.lines * tm_.tmHeight);

@@ -1,0 +1,4 @@
+// The debug console's reading loop on the console thread.
+#include "system/PelorinSystem.h"
+
+void PelorinSystem::consoleProc() {}
