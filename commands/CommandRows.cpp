@@ -153,6 +153,7 @@ const CommandRow commandRowsTable[] = {
     // Screenshots and snapshots (ScreenshotCommands.cpp).
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
+    {255, &PelorinSystem::cmdZoomSnap},
 };
 
 }  // namespace

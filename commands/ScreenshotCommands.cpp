@@ -14,6 +14,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCPathName.h"
 #include "foundation/FCRect.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "host/UxMonitorManager.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/windows/Monitor.h"
@@ -249,4 +250,28 @@ void PelorinSystem::cmdSnapshot(CMD_DATA& record, LocalHolder& holder, LocalPosC
         picture = &scaled;
     }
     UxGyuImage::saveSurfaceWithText(picture, nullptr, path.getText(), 0, kSnapshotGyuOptions, nullptr, 0);
+}
+
+void PelorinSystem::cmdZoomSnap(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    FCLayerViewport* viewport = screenshotViewport(*this);
+    if (viewport == nullptr) return;
+    const CommandFields f(record.strings[0], 11, ",");
+    // Layer -1 is the work picture, which takes no cover.
+    const int layer = cmdLid2lid(f.toInt(0));
+    if (layer < -1 || layer >= FCLayerViewport::kLayerCount) return;
+    bool covered = false;
+    if (layer >= 0) {
+        FCLock hold(viewport->getViewportLock());
+        covered = !viewport->isLayerInUse(layer);
+    }
+    // A black full-colour cover of the window's size at level 0 first.
+    if (covered)
+        billboard(layer, 0, 0, 0, 0, -1, -1, 0, kBillboardAtOnce, 0, FCLayerSurface::kNoTransparentColour,
+                  kZoomSnapCoverFlags, 0, nullptr);
+    SystemServices::runZoomSnap(*this, layer, f.toInt(1), f.toInt(2), f.toInt(3), f.toInt(4), f.toInt(5),
+                                cmdLid2lid(f.toInt(6)), static_cast<unsigned>(f.toULong(7)), f.toInt(8), f.toInt(9));
+    const int fadeIn = f.toInt(10);
+    if (covered && fadeIn >= 0)
+        asyncSubsystem().tmFadeEngine(0, static_cast<pf::DWORD>(correctSkipInt(fadeIn, 0)), layer, kZoomSnapLevel,
+                                      -1, 0, -1, 0, -1, 0);
 }

@@ -13,6 +13,14 @@ struct DevtoolsRegistrar {
 
 void runDevtoolsConsoleLoop(PelorinSystem& system) { system.consoleProc(); }
 
+void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
+                         int selectLayer, unsigned selectFlags, int steps, int drawValue) {
+    system.zoomSnap(layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
+}
+
 }  // namespace
 
-void DevtoolsStartup::install() { SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop); }
+void DevtoolsStartup::install() {
+    SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
+    SystemServices::installZoomSnap(&runDevtoolsZoomSnap);
+}

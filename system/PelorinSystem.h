@@ -2094,6 +2094,25 @@ public:
                        SelectItemManager* const managers);
     void cmdSnapshot(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+    // ZOOMSNAP (255): the game's layers zoomed into a layer in steps
+    // (zoomSnap through SystemServices), over a black cover made first
+    // when the layer is not in use, which then fades in to level 16.
+    void cmdZoomSnap(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    static constexpr int kZoomSnapCoverFlags = 0x20000000;
+    static constexpr int kZoomSnapLevel = 16;
+    // The zoom snap itself (devtools/ZoomSnap.cpp; reached through
+    // SystemServices::runZoomSnap): the layers that the selection layer
+    // and flags choose rendered into the target (layer -1 the work
+    // picture) at its size; unless start and end are both 0, that picture
+    // drawn steps times into the target, zoomed by a value per
+    // kZoomSnapUnit that runs from start to end along the curve, the
+    // anchor staying in place. Nothing for a layer above 223.
+    void zoomSnap(int layer, int anchorX, int anchorY, int start, int end, int curve, int selectLayer,
+                  unsigned selectFlags, int steps, int drawValue);
+    static constexpr int kZoomSnapUnit = 1024;
+    // The most steps one zoom snap draws.
+    static constexpr int kZoomSnapMostSteps = 256;
     // A file or folder a script names for writing, in the user-data
     // folder: a leading "%UserFolder%" (and the separators after it) or
     // nothing, then a relative name (isRelativeScriptFile), with "/" as

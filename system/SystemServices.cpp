@@ -11,6 +11,8 @@ std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
 std::atomic<SystemServices::InfoDialogStateMaker> infoDialogStateMakerHook{nullptr};
 std::atomic<SystemServices::SystemSEMaker> systemSEMakerHook{nullptr};
 std::atomic<SystemServices::ConsoleLoop> consoleLoopHook{nullptr};
+std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
+std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
 
 }  // namespace
 
@@ -75,4 +77,22 @@ SystemServices::ConsoleLoop SystemServices::installConsoleLoop(ConsoleLoop loop)
 void SystemServices::runConsoleLoop(PelorinSystem& system) {
     const ConsoleLoop loop = consoleLoopHook.load();
     if (loop != nullptr) loop(system);
+}
+
+SystemServices::ZoomSnap SystemServices::installZoomSnap(ZoomSnap hook) { return zoomSnapHook.exchange(hook); }
+
+void SystemServices::runZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end,
+                                 int curve, int selectLayer, unsigned selectFlags, int steps, int drawValue) {
+    const ZoomSnap hook = zoomSnapHook.load();
+    if (hook != nullptr)
+        hook(system, layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
+}
+
+SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(DramaticHtmlMaker maker) {
+    return dramaticHtmlMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
+    const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
+    return maker != nullptr ? maker(baseFolder) : nullptr;
 }

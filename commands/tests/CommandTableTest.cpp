@@ -167,6 +167,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     // Screenshots and snapshots.
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
+    {255, &PelorinSystem::cmdZoomSnap},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -194,8 +195,6 @@ const std::vector<int> kTableOpenIds = {
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
-    // screenshots and snapshots: ZOOMSNAP
-    255,
     // character definitions: CREATECHARACTER DEFCHARACTER CORRECTCHARACTER CTRLCHARAANIME
     48, 49, 188, 236,
     // character stage: ENTERCHARACTERS LEAVECHARACTERS PREPAREMOVECHARACTERS EXECMOVECHARACTERS

@@ -3,12 +3,15 @@
 // ImageMagick, GYU read back, BMP read by python3, a layer made of the
 // capture, names that leave the user-data folder refused. SNAPSHOT of a
 // layer of known pixels over the 800 x 600 view: its four sizes, the fill
-// bands, the expression's file name and the folder rules.
+// bands, the expression's file name and the folder rules. ZOOMSNAP's cover
+// layer, fade and call of the zoom snap hook (the zoom itself is devtools/').
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands/tests/CommandsTestSupport.h"
 #include "host/tests/ShellCommands.h"
@@ -165,6 +168,46 @@ TEST_F(ScreenshotCommands, ALayerInUseIsCapturedInPlaceOrMadeAgain) {
     EXPECT_EQ(screen.getLeft(), 7);
     EXPECT_EQ(screen.getTop(), 9);
     EXPECT_EQ(layer->getSurface().getPixel(29, 29), kShotRed);
+}
+
+// What the zoom snap hook was asked, one line a call.
+std::vector<std::string> zoomSnapCalls;
+
+void recordZoomSnap(PelorinSystem&, int layer, int x, int y, int start, int end, int curve, int select,
+                    unsigned flags, int steps, int value) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d,%d %d-%d c%d sel %d/%u n%d v%d", layer, x, y, start, end, curve, select,
+                  flags, steps, value);
+    zoomSnapCalls.push_back(line);
+}
+
+TEST_F(ScreenshotCommands, ZoomSnapCoversALayerNotInUseAndFadesItIn) {
+    const SystemServices::ZoomSnap before = SystemServices::installZoomSnap(&recordZoomSnap);
+    zoomSnapCalls.clear();
+    const int covered = slot(30);
+    const int used = slot(31);
+    {
+        FCLock hold(viewport().getViewportLock());
+        viewport().createLayer(used, 40, 20, 0, 0, 40, 20, 0, 0, 40, 20, 0, 0, -2, 7, -1, 0x80);
+    }
+    assembleBlocks("zoom", {"ZOOMSNAP | \"30,100,50,1024,512,2,40,0x5,4,9,200\"\n",
+                            "ZOOMSNAP | \"31,0,0,0,0,0,40,0,1,0,200\"\n"});
+    runBlock("zoom", 0);
+    runBlock("zoom", 1);
+    SystemServices::installZoomSnap(before);
+    EXPECT_EQ(zoomSnapCalls, (std::vector<std::string>{
+                                 std::to_string(covered) + " 100,50 1024-512 c2 sel " + std::to_string(slot(40)) + "/5 n4 v9",
+                                 std::to_string(used) + " 0,0 0-0 c0 sel " + std::to_string(slot(40)) + "/0 n1 v0"}));
+    FCLock hold(viewport().getViewportLock());
+    ASSERT_TRUE(viewport().isLayerInUse(covered));
+    FCLayerSurface* cover = viewport().getLayer(covered);
+    EXPECT_EQ(cover->getSurface().getKind(), UxLayerSurface::k32Bit);
+    EXPECT_EQ(cover->getSurface().width(), kViewWidth);
+    EXPECT_EQ(cover->getSurface().height(), kViewHeight);
+    EXPECT_EQ(cover->getSurface().getPixel(10, 10), 0u) << "black";
+    EXPECT_EQ(cover->getLevel(), 16) << "faded in";
+    EXPECT_EQ(viewport().getLayer(used)->getLevel(), 7) << "a layer in use takes no cover and no fade";
+    EXPECT_EQ(viewport().getLayer(used)->getSurface().width(), 40);
 }
 
 class SnapshotCommands : public ScreenshotCommands {
