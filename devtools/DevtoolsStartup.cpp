@@ -1,5 +1,6 @@
 #include "devtools/DevtoolsStartup.h"
 
+#include "devtools/PelorinDramaticHtml.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
@@ -18,9 +19,14 @@ void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anch
     system.zoomSnap(layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
 }
 
+std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml(const char* baseFolder) {
+    return std::make_unique<PelorinDramaticHtml>(baseFolder);
+}
+
 }  // namespace
 
 void DevtoolsStartup::install() {
     SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
     SystemServices::installZoomSnap(&runDevtoolsZoomSnap);
+    SystemServices::installDramaticHtmlMaker(&makeDevtoolsDramaticHtml);
 }

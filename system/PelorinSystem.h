@@ -2119,6 +2119,50 @@ public:
     // "\\"; false for any other name (PelorinSystemFrame.cpp).
     bool userDataFile(const char* name, FCString& out);
 
+    // ---- Dramatic HTML recording (PelorinSystemDramaticHtml.cpp) ----
+
+    // The snapshot of a recorded page: its width at first, the layers up
+    // to this one, the snapshot's flags (JPEG, folder made, aspect kept,
+    // the layers below with the base picture).
+    static constexpr int kRdhSnapWidth = 480;
+    static constexpr int kRdhSnapLayer = 153;
+    static constexpr unsigned long kRdhSnapFlags = 0x1509;
+    // The records after which a page takes a snapshot: ENTERCHARACTERS,
+    // LEAVECHARACTERS, C_ENTER, C_LEAVE, DRAW, DRAWZOOM, FACEUP, EXITFACEUP.
+    static bool isRdhSnapCommand(int id);
+    // The recorder made over a folder a script names in the user-data
+    // folder (userDataFile; made, the player's alone, when missing) with
+    // its pause switch; false, with no recorder, when the folder is
+    // refused or cannot be made or devtools/ makes no writer. The old
+    // recorder goes first.
+    bool rdhCreate(const char* folder, bool pause);
+    bool isValidRDH() const { return rdh_ != nullptr; }
+    // The pause switch: while it is set, or without a recorder, the hooks
+    // below do nothing.
+    void setRdhPause(bool pause) { rdhPause_ = pause; }
+    bool isRdhPaused() const { return rdhPause_; }
+    void setRdhSnapWidth(int width) { rdhSnapWidth_ = width; }
+    // A new page for the scene; the page ended (and, with write, written);
+    // a message with its voice id and speaker; a link to the other
+    // scenario's page (the second text is not recorded); a snapshot after
+    // the record when isRdhSnapCommand holds for its command.
+    void rdhSetScene(const char* scene);
+    void rdhExitScene(bool write);
+    void rdhCmdMessage(int voiceId, const char* name, const char* message);
+    void rdhCmdChange(const char* scenario, const char* second);
+    void rdhCmdSnap(const CMD_DATA& record);
+    // The next image of the page: the screen's snapshot into the page's
+    // image folder, then its picture block.
+    void rdhSnap();
+    SystemServices::DramaticHtml* rdh() const { return rdh_.get(); }
+
+private:
+    bool rdhActive() const { return rdh_ != nullptr && !rdhPause_; }
+
+    std::unique_ptr<SystemServices::DramaticHtml> rdh_;
+    bool rdhPause_ = true;
+    int rdhSnapWidth_ = kRdhSnapWidth;
+
 private:
     // The monitor's area captured into the picture by the capture flags;
     // false when nothing was copied.

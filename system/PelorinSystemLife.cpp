@@ -121,8 +121,6 @@ void PelorinSystem::clearDelayedAction() {
 
 // The debug console comes with its own issue.
 void PelorinSystem::initConsole() {}
-// The dramatic HTML recorder comes with its own issue.
-void PelorinSystem::initRDH() {}
 // The flick actions come with the key actions.
 void PelorinSystem::initFlick() {}
 // The long-push actions come with the key actions.
@@ -143,8 +141,6 @@ void PelorinSystem::cgchInit(int /*id*/) {}
 void PelorinSystem::exitConsoleCommandUty() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}
-// The dramatic HTML recorder comes with its own issue.
-void PelorinSystem::exitRDH() {}
 // The debug console comes with its own issue.
 void PelorinSystem::exitConsole() {}
 // The extension modules come with their own issue.
