@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "commands/tests/CommandsTestSupport.h"
+#include "host/tests/DesktopHalves.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/windows/Desktop.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -28,19 +27,9 @@ constexpr pf::COLORREF kShotBlue = 0xFF0000;
 
 class ScreenshotCommands : public commands_test::CommandsFixture {
 protected:
-    ScreenshotCommands() { paintDesktop(kShotRed, kShotBlue); }
-    ~ScreenshotCommands() override { paintDesktop(0, 0); }
+    ScreenshotCommands() { host::test::paintDesktopHalves(kShotRed, kShotBlue); }
+    ~ScreenshotCommands() override { host::test::paintDesktopHalves(0, 0); }
 
-    static void paintDesktop(pf::COLORREF left, pf::COLORREF right) {
-        pf::HDC screen = pf::GetDC(nullptr);
-        const pf::RECT halves[] = {{0, 0, 960, 1080}, {960, 0, 1920, 1080}};
-        for (int i = 0; i < 2; ++i) {
-            pf::HBRUSH brush = pf::CreateSolidBrush(i == 0 ? left : right);
-            pf::FillRect(screen, &halves[i], brush);
-            pf::DeleteObject(brush);
-        }
-        pf::ReleaseDC(nullptr, screen);
-    }
     std::string shell(const std::string& command) {
         return host::test::commandOutput("cd '" + drive_.host() + "' && " + command + " 2>&1");
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/UxDisplayInfo.h"
+#include "host/tests/DesktopHalves.h"
 #include "platform/windows/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/testing/ScopedDisplays.h"
@@ -149,19 +150,8 @@ TEST(UxDisplayInfo, ReportHasModeAndScreenSaver) {
 // The desktop picture: red on the left half, blue on the right.
 class UxMonitorManagerShot : public ::testing::Test {
 protected:
-    void SetUp() override { paint(pf::RGB(255, 0, 0), pf::RGB(0, 0, 255)); }
-    void TearDown() override { paint(0, 0); }
-
-    static void paint(pf::COLORREF left, pf::COLORREF right) {
-        pf::HDC screen = pf::GetDC(nullptr);
-        const pf::RECT halves[] = {{0, 0, 960, 1080}, {960, 0, 1920, 1080}};
-        for (int i = 0; i < 2; ++i) {
-            pf::HBRUSH brush = pf::CreateSolidBrush(i == 0 ? left : right);
-            pf::FillRect(screen, &halves[i], brush);
-            pf::DeleteObject(brush);
-        }
-        pf::ReleaseDC(nullptr, screen);
-    }
+    void SetUp() override { host::test::paintDesktopHalves(pf::RGB(255, 0, 0), pf::RGB(0, 0, 255)); }
+    void TearDown() override { host::test::paintDesktopHalves(0, 0); }
 };
 
 TEST_F(UxMonitorManagerShot, ScaledIntoTheAspectBox) {
