@@ -173,6 +173,10 @@ const CommandRow commandRowsTable[] = {
     {37, &PelorinSystem::cmdEnterCharacter},
     {38, &PelorinSystem::cmdLeaveCharacter},
     {39, &PelorinSystem::cmdMoveCharacter},
+    // Screenshots and snapshots (ScreenshotCommands.cpp).
+    {196, &PelorinSystem::cmdSnapshot},
+    {265, &PelorinSystem::cmdScreenshot},
+    {255, &PelorinSystem::cmdZoomSnap},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "devtools/DevtoolsStartup.h"
 
+#include "devtools/PelorinDramaticHtml.h"
 #include "foundation/FCString.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
@@ -37,9 +38,20 @@ void runDevtoolsConsoleCommand(PelorinSystem& system, int family, const FCString
     }
 }
 
+void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
+                         int selectLayer, unsigned selectFlags, int steps, int drawValue) {
+    system.zoomSnap(layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
+}
+
+std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml(const char* baseFolder) {
+    return std::make_unique<PelorinDramaticHtml>(baseFolder);
+}
+
 }  // namespace
 
 void DevtoolsStartup::install() {
     SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
     SystemServices::installConsoleCommand(&runDevtoolsConsoleCommand);
+    SystemServices::installZoomSnap(&runDevtoolsZoomSnap);
+    SystemServices::installDramaticHtmlMaker(&makeDevtoolsDramaticHtml);
 }

@@ -105,34 +105,38 @@ bool UxMonitorManager::screenshot(FCVSurface24& surface, int index, pf::DWORD fl
         getRect(area, index, false);
     const pf::LONG w = area.getWidth();
     const pf::LONG h = area.getHeight();
-    if (w < 1 || h < 1) return true;
+    if (w < 1 || h < 1) return false;
 
     pf::HDC screen = pf::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (screen == nullptr) return true;
+    if (screen == nullptr) return false;
+    bool copied = false;
     const auto copyInto = [&](FCVSurface24& target, pf::LONG cw, pf::LONG ch) {
         pf::HDC dc = target.getDC().getDC();
-        if (dc != nullptr) pf::BitBlt(dc, 0, 0, cw, ch, screen, area.getLeft(), area.getTop(), pf::SRCCOPY);
+        const bool done =
+            dc != nullptr && pf::BitBlt(dc, 0, 0, cw, ch, screen, area.getLeft(), area.getTop(), pf::SRCCOPY) != 0;
         target.releaseDC();
+        return done;
     };
     if (surface.hasBitmap() && w == surface.getWidth() && h == surface.getHeight()) {
-        copyInto(surface, w, h);
+        copied = copyInto(surface, w, h);
     } else if ((flags & kShotResize) != 0) {
         surface.create(w, h);
-        copyInto(surface, w, h);
+        copied = copyInto(surface, w, h);
     } else if ((flags & kShotScale) != 0 && surface.hasBitmap()) {
         FCVSurface24 whole(static_cast<int>(w), static_cast<int>(h));
-        copyInto(whole, w, h);
+        copied = copyInto(whole, w, h);
         FCRect target(0, 0, surface.getWidth(), surface.getHeight());
         if ((flags & kShotKeepAspect) != 0) {
             target.set(0, 0, w, h);
             target.fitInto(surface.getWidth(), surface.getHeight());
             if ((flags & kShotClear) != 0) surface.fill(0);
         }
-        whole.resampleTo(surface, target, FCRect(0, 0, w, h),
-                         FCVSurface24::kResampleColor | FCVSurface24::kResampleAlpha);
+        if (copied)
+            whole.resampleTo(surface, target, FCRect(0, 0, w, h),
+                             FCVSurface24::kResampleColor | FCVSurface24::kResampleAlpha);
     } else if (surface.hasBitmap()) {
-        copyInto(surface, surface.getWidth(), surface.getHeight());
+        copied = copyInto(surface, surface.getWidth(), surface.getHeight());
     }
     pf::DeleteDC(screen);
-    return true;
+    return copied;
 }

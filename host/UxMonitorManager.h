@@ -48,7 +48,9 @@ public:
     int listModes(int kind, std::vector<UxDisplayMode>& list, int index, const UxDisplayMode& current,
                   pf::LONG minWidth, pf::LONG minHeight) const;
     // Copies the area of a monitor (-1: the virtual screen; rect, when
-    // given, instead) into the surface by the kShot flags. True.
+    // given, instead) into the surface by the kShot flags. False when
+    // nothing was copied: an empty area, no screen context, or a surface
+    // without a picture that the flags do not let take the area's size.
     bool screenshot(FCVSurface24& surface, int index, pf::DWORD flags, const FCRect* rect);
 
     int getCount() const { return table_.count; }

@@ -29,12 +29,14 @@
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
 #include "foundation/UxTime.h"
+#include "host/HostRequests.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
 #include "system/ConsoleQueue.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
+#include "system/LocalFontParam.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
@@ -2351,4 +2353,181 @@ private:
     void questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions);
 
     std::unique_ptr<SystemServices::Question> question_;
+    // ---- Font override and local font parameters (PelorinSystemFontOverride.cpp) ----
+
+    // The player's message file in the user-data folder, and its keys.
+    static constexpr char kUserMessageFile[] = "message.user.zpw";
+    static constexpr char kLfpKey[] = "MESOVER";
+    // The colour sections a message area keeps in the file: 1 to 7.
+    static constexpr int kLfpColorSections = 7;
+    // The frame window's requests that save and load the override map.
+    static constexpr int kTolmaqSaveFontOverride = 768;
+    static constexpr int kTolmaqLoadFontOverride = 769;
+    // The kinds of setOverrideFontName: set, remove, empty the map.
+    static constexpr int kFontOverrideSet = 0;
+    static constexpr int kFontOverrideRemove = 1;
+    static constexpr int kFontOverrideClear = 2;
+    // The common font chooser over the main viewport's window (screen
+    // fonts, no vertical ones, Shift-JIS at first): true and the face in
+    // out when a face was chosen; false, out unchanged, when cancelled.
+    bool getFont(FCString& out);
+    // One entry: kind 0 maps from to to ("*" as to: the face chosen with
+    // getFont; an empty to removes), 1 removes from, 2 empties the map; an
+    // empty or "*" from does nothing. The kind that was carried out (-1
+    // none); out takes the face of a set.
+    int setOverrideFontName(int type, const char* from, const char* to, FCString& out);
+    // "fonts;print area": fonts "from,to", or "n,name 1,...,name n,to"
+    // ("default" the default font name); then, when a kind was carried
+    // out, the named print area cleared and, for a set, given the face and
+    // printing its name.
+    void setOverrideFontName(int type, const char* spec);
+    // The face that replaces the font; false when none does.
+    bool getOverrideFontName(FCString& name, const char* font) const;
+    const FontOverrideMap& fontOverrideMap() const { return fontOverride_; }
+    const FCString& getDefaultFontName() const { return defaultFontName_; }
+    void setDefaultFontName(const char* name) { defaultFontName_ = name != nullptr ? name : ""; }
+    // The player's colours of each message area, by area id.
+    const std::map<int, LocalFontParam>& localFontParams() const { return localFontParams_; }
+    void setLocalFontParam(const LocalFontParam& param) { localFontParams_[param.id] = param; }
+    // The message file (null: "message.user.zpw" in the user-data
+    // folder): the local font parameters written into it, its other keys
+    // kept; read back (the map emptied first; a missing file leaves it
+    // empty); the colour sections of the defined message areas read from
+    // it. False when the file could not be written or read.
+    bool saveLfp(const char* path);
+    bool loadLfp(const char* path);
+    bool loadColorSection(const char* path);
+    // The local font parameters and the frame window's override map;
+    // false without a frame window or when it refused.
+    bool saveFontOverride();
+    bool loadFontOverride();
+
+private:
+    // The message file's path for a given one or none.
+    void userMessageFile(FCString& out, const char* path);
+    // The text of "MESOVER".
+    FCString lfpText() const;
+
+    FontOverrideMap fontOverride_;
+    std::map<int, LocalFontParam> localFontParams_;
+    FCString defaultFontName_;
+
+public:
+    // ---- Screenshots and snapshots (commands/ScreenshotCommands.cpp) ----
+
+    // SCREENSHOT's monitors: the game's own, the whole virtual screen, the
+    // last numbered one (0 the primary).
+    static constexpr int kScreenshotGameMonitor = -2;
+    static constexpr int kScreenshotVirtualScreen = -1;
+    static constexpr int kScreenshotLastMonitor = 9;
+    // Its targets: a layer, a GYU, PNG or BMP file.
+    static constexpr int kScreenshotLayer = 0;
+    static constexpr int kScreenshotGyu = 1;
+    static constexpr int kScreenshotPng = 2;
+    static constexpr int kScreenshotBmp = 3;
+    // Its flags: the capture's (the low 16 bits; the picture takes the
+    // area's size), the source rectangle, the destination, the level and
+    // the file name given, the file's folder made.
+    static constexpr pf::DWORD kScreenshotCaptureBits = 0xFFFF;
+    static constexpr pf::DWORD kScreenshotAreaSize = 0x80;
+    static constexpr pf::DWORD kScreenshotSourceGiven = 0x10000;
+    static constexpr pf::DWORD kScreenshotDestinationGiven = 0x20000;
+    static constexpr pf::DWORD kScreenshotLevelGiven = 0x40000;
+    static constexpr pf::DWORD kScreenshotFileGiven = 0x80000;
+    static constexpr pf::DWORD kScreenshotMakeFolder = 0x100000;
+    // A new layer's level, its creation flag (full colour), the GYU
+    // writer's options.
+    static constexpr int kScreenshotLevel = 16;
+    static constexpr int kScreenshotFullColour = 0x80;
+    static constexpr int kScreenshotGyuOptions = 0x31;
+    // SNAPSHOT's own flags (the low byte selects the layers): keep the
+    // screen's aspect, the name an expression, the folder made.
+    static constexpr pf::DWORD kSnapshotKeepAspect = 0x100;
+    static constexpr pf::DWORD kSnapshotNameExpression = 0x200;
+    static constexpr pf::DWORD kSnapshotMakeFolder = 0x400;
+    static constexpr pf::DWORD kSnapshotCommandBits = 0x700;
+    static constexpr int kSnapshotGyuOptions = 1;
+    // SCREENSHOT (265): what a monitor shows of the game into a layer or
+    // a picture file; SNAPSHOT (196): the game's layers into a GYU file.
+    void cmdScreenshot(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdSnapshot(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // ZOOMSNAP (255): the game's layers zoomed into a layer in steps
+    // (zoomSnap through SystemServices), over a black cover made first
+    // when the layer is not in use, which then fades in to level 16.
+    void cmdZoomSnap(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    static constexpr int kZoomSnapCoverFlags = 0x20000000;
+    static constexpr int kZoomSnapLevel = 16;
+    // The zoom snap itself (devtools/ZoomSnap.cpp; reached through
+    // SystemServices::runZoomSnap): the layers that the selection layer
+    // and flags choose rendered into the target (layer -1 the work
+    // picture) at its size; unless start and end are both 0, that picture
+    // drawn steps times into the target, zoomed by a value per
+    // kZoomSnapUnit that runs from start to end along the curve, the
+    // anchor staying in place. Nothing for a layer above 223.
+    void zoomSnap(int layer, int anchorX, int anchorY, int start, int end, int curve, int selectLayer,
+                  unsigned selectFlags, int steps, int drawValue);
+    static constexpr int kZoomSnapUnit = 1024;
+    // The most steps one zoom snap draws.
+    static constexpr int kZoomSnapMostSteps = 256;
+    // A file or folder a script names for writing, in the user-data
+    // folder: a leading "%UserFolder%" (and the separators after it) or
+    // nothing, then a relative name (isRelativeScriptFile), with "/" as
+    // "\\"; false for any other name (PelorinSystemFrame.cpp).
+    bool userDataFile(const char* name, FCString& out);
+
+    // ---- Dramatic HTML recording (PelorinSystemDramaticHtml.cpp) ----
+
+    // The snapshot of a recorded page: its width at first, the layers up
+    // to this one, the snapshot's flags (JPEG, folder made, aspect kept,
+    // the layers below with the base picture).
+    static constexpr int kRdhSnapWidth = 480;
+    static constexpr int kRdhSnapLayer = 153;
+    static constexpr unsigned long kRdhSnapFlags = 0x1509;
+    // The records after which a page takes a snapshot: ENTERCHARACTERS,
+    // LEAVECHARACTERS, C_ENTER, C_LEAVE, DRAW, DRAWZOOM, FACEUP, EXITFACEUP.
+    static bool isRdhSnapCommand(int id);
+    // The recorder made over a folder a script names in the user-data
+    // folder (userDataFile; made, the player's alone, when missing) with
+    // its pause switch; false, with no recorder, when the folder is
+    // refused or cannot be made or devtools/ makes no writer. The old
+    // recorder goes first.
+    bool rdhCreate(const char* folder, bool pause);
+    bool isValidRDH() const { return rdh_ != nullptr; }
+    // The pause switch: while it is set, or without a recorder, the hooks
+    // below do nothing.
+    void setRdhPause(bool pause) { rdhPause_ = pause; }
+    bool isRdhPaused() const { return rdhPause_; }
+    void setRdhSnapWidth(int width) { rdhSnapWidth_ = width; }
+    // A new page for the scene; the page ended (and, with write, written);
+    // a message with its voice id and speaker; a link to the other
+    // scenario's page (the second text is not recorded); a snapshot after
+    // the record when isRdhSnapCommand holds for its command.
+    void rdhSetScene(const char* scene);
+    void rdhExitScene(bool write);
+    void rdhCmdMessage(int voiceId, const char* name, const char* message);
+    void rdhCmdChange(const char* scenario, const char* second);
+    void rdhCmdSnap(const CMD_DATA& record);
+    // The next image of the page: the screen's snapshot into the page's
+    // image folder, then its picture block.
+    void rdhSnap();
+    SystemServices::DramaticHtml* rdh() const { return rdh_.get(); }
+
+private:
+    bool rdhActive() const { return rdh_ != nullptr && !rdhPause_; }
+
+    std::unique_ptr<SystemServices::DramaticHtml> rdh_;
+    bool rdhPause_ = true;
+    int rdhSnapWidth_ = kRdhSnapWidth;
+
+private:
+    // The monitor's area captured into the picture by the capture flags;
+    // false when nothing was copied.
+    bool screenshotCapture(FCVSurface24& picture, int monitor, pf::DWORD flags, const FCRect* source);
+    void screenshotToLayer(int slot, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
+                           int level);
+    void screenshotToFile(int kind, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
+                          const char* name);
 };

@@ -499,11 +499,13 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 run.index += 1;
                 liteDebugOut(record, run.index, holder);
                 execRecord(run, record, holder);
+                rdhCmdSnap(record);
                 gcSE();
                 repaintWhileSkipping();
                 runConsoleQueue(&holder);
             }
             done = true;
+            rdhExitScene(true);
             entry(nullptr, 1);
         } catch (const LogLoadException&) {
             restoreLogLoad(run);

@@ -15,6 +15,11 @@
 
 namespace {
 
+// What a script writes in place of the user-data folder.
+constexpr char kUserFolderToken[] = "%UserFolder%";
+
+bool userDataSeparator(char c) { return c == '\\' || c == '/'; }
+
 // The code word of the first record of a layout variant.
 constexpr std::uint32_t kFrameVariantStep = 0x10000000;
 
@@ -78,4 +83,21 @@ bool PelorinSystem::isRelativeScriptFile(const char* name) {
             part = p + 1;
         }
     }
+}
+
+bool PelorinSystem::userDataFile(const char* name, FCString& out) {
+    if (name == nullptr) return false;
+    const char* rest = name;
+    const std::size_t prefix = std::strlen(kUserFolderToken);
+    if (std::strncmp(rest, kUserFolderToken, prefix) == 0) {
+        rest += prefix;
+        while (userDataSeparator(*rest)) ++rest;
+    }
+    if (std::strstr(rest, kUserFolderToken) != nullptr || !isRelativeScriptFile(rest)) return false;
+    out = "";
+    getFolder(kFolderUserData, out, -1, -1);
+    if (!out.isEmpty() && !userDataSeparator(out.getText()[out.getLength() - 1])) out.append("\\");
+    out.append(rest);
+    out.replace("/", "\\");
+    return true;
 }

@@ -120,8 +120,6 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The dramatic HTML recorder comes with its own issue.
-void PelorinSystem::initRDH() {}
 // The flick actions come with the key actions.
 void PelorinSystem::initFlick() {}
 // The long-push actions come with the key actions.
@@ -143,8 +141,6 @@ bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*
 void PelorinSystem::exitConsoleCommandUty() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}
-// The dramatic HTML recorder comes with its own issue.
-void PelorinSystem::exitRDH() {}
 // The extension modules come with their own issue.
 void PelorinSystem::exitExtension() {}
 // The social posting state comes with its own issue.

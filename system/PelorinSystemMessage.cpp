@@ -144,7 +144,7 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
     if (character == nullptr) return;
     const bool ownName = speaker == 1 || speaker == 2 || record.strings[0] == "*";
     const char* name = ownName ? nullptr : record.strings[0].getText();
-    // The debug report's line comes with the HTML recording.
+    rdhCmdMessage(number, name != nullptr ? name : character->name().getText(), record.strings[1].getText());
     character->say(number, name, record.strings[1].getText(), (waitBits & kMessageWaitBit) != 0, flags,
                    record.ints[4], record.ints[5], record.ints[6], &print, 0);
     // A voice-direction script (string 2) comes with the voice direction;

@@ -16,6 +16,8 @@ std::atomic<SystemServices::SocialClientMaker> socialClientMakerHook{nullptr};
 std::atomic<SystemServices::QuestionMaker> questionMakerHook{nullptr};
 std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
+std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
+std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
 
 }  // namespace
 
@@ -126,4 +128,22 @@ SystemServices::SelectViewMaker SystemServices::installSelectViewMaker(SelectVie
 std::unique_ptr<SystemServices::SelectView> SystemServices::makeSelectView(PelorinSystem& owner) {
     const SelectViewMaker maker = selectViewMakerHook.load();
     return maker != nullptr ? maker(owner) : nullptr;
+}
+
+SystemServices::ZoomSnap SystemServices::installZoomSnap(ZoomSnap hook) { return zoomSnapHook.exchange(hook); }
+
+void SystemServices::runZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end,
+                                 int curve, int selectLayer, unsigned selectFlags, int steps, int drawValue) {
+    const ZoomSnap hook = zoomSnapHook.load();
+    if (hook != nullptr)
+        hook(system, layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
+}
+
+SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(DramaticHtmlMaker maker) {
+    return dramaticHtmlMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
+    const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
+    return maker != nullptr ? maker(baseFolder) : nullptr;
 }

@@ -20,6 +20,9 @@
 // select-item managers own (SelectItem); without its maker the select-item
 // commands create nothing. The select views (SelectView) are screens/'
 // too; without their maker the system object makes none.
+// thread runs; without it an opened console ends at once. It also installs
+// the zoom snap and the maker of the dramatic HTML recording's page
+// writer; without them ZOOMSNAP draws nothing and nothing is recorded.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -383,4 +386,38 @@ public:
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
     // A new, empty view of the system object; null without a maker.
     static std::unique_ptr<SelectView> makeSelectView(PelorinSystem& owner);
+
+    // ---- Zoom snap and the dramatic HTML recording ----
+    // The zoom snap of devtools/ (PelorinSystem::zoomSnap): the selected
+    // layers rendered into the target layer and drawn there in zoom steps
+    // about the anchor. Nothing without it.
+    using ZoomSnap = void (*)(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end,
+                              int curve, int selectLayer, unsigned selectFlags, int steps, int drawValue);
+    static ZoomSnap installZoomSnap(ZoomSnap hook);
+    static void runZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
+                            int selectLayer, unsigned selectFlags, int steps, int drawValue);
+    // The page writer of the dramatic HTML recording (devtools/'
+    // PelorinDramaticHtml): one page a scene below its base folder, with
+    // message, picture and scene-change blocks, every text escaped.
+    class DramaticHtml {
+    public:
+        virtual ~DramaticHtml() = default;
+        // A new page titled with the scene's name (image counter 0).
+        virtual void enterHtml(const char* title) = 0;
+        // Kind 0 the next image's full path (extension null: "jpg"), 1
+        // its file name, 2 the image folder; false without a page.
+        virtual bool getImageFilename(FCString& out, const char* extension, int kind) = 0;
+        // A picture block of the next image; the counter advances.
+        virtual void htmlCgBlock() = 0;
+        virtual void htmlCmdChange(const char* scenario) = 0;
+        virtual void htmlCmdMessage(int voiceId, const char* name, const char* message) = 0;
+        // The page ended; written to its file (true when it was).
+        virtual void leaveHtml() = 0;
+        virtual bool writeHtml() = 0;
+    };
+    // A writer over the base folder (a full path ending with a separator).
+    using DramaticHtmlMaker = std::unique_ptr<DramaticHtml> (*)(const char* baseFolder);
+    static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
+    // A new writer; null without a maker.
+    static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
 };

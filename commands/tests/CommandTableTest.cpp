@@ -185,6 +185,10 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {37, &PelorinSystem::cmdEnterCharacter},
     {38, &PelorinSystem::cmdLeaveCharacter},
     {39, &PelorinSystem::cmdMoveCharacter},
+    // Screenshots and snapshots.
+    {196, &PelorinSystem::cmdSnapshot},
+    {265, &PelorinSystem::cmdScreenshot},
+    {255, &PelorinSystem::cmdZoomSnap},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -210,8 +214,6 @@ const std::vector<int> kTableOpenIds = {
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
-    // screenshots and snapshots: SNAPSHOT ZOOMSNAP SCREENSHOT
-    196, 255, 265,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP

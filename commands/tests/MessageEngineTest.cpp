@@ -513,4 +513,37 @@ TEST_F(MessageEngine, LinkHighlight) {
     EXPECT_FALSE(viewport().isLayerInUse(PelorinSystem::kLayerLinkHighlight));
 }
 
+// The dramatic HTML recording hears every message with its voice number
+// and speaker: the character's own name, or the script's.
+std::vector<std::string> messageEngineHtmlLines;
+
+class MessageEngineHtml : public SystemServices::DramaticHtml {
+public:
+    void enterHtml(const char*) override {}
+    bool getImageFilename(FCString&, const char*, int) override { return false; }
+    void htmlCgBlock() override {}
+    void htmlCmdChange(const char*) override {}
+    void htmlCmdMessage(int voiceId, const char* name, const char* message) override {
+        messageEngineHtmlLines.push_back(std::to_string(voiceId) + "|" + name + "|" + message);
+    }
+    void leaveHtml() override {}
+    bool writeHtml() override { return false; }
+};
+
+std::unique_ptr<SystemServices::DramaticHtml> makeMessageEngineHtml(const char*) {
+    return std::make_unique<MessageEngineHtml>();
+}
+
+TEST_F(MessageEngine, TheRecordingHearsEachMessage) {
+    const SystemServices::DramaticHtmlMaker before = SystemServices::installDramaticHtmlMaker(&makeMessageEngineHtml);
+    messageEngineHtmlLines.clear();
+    onScenario([&] { EXPECT_TRUE(exec_->rdhCreate("rec", false)); });
+    message(messageEngineRecord(3, 10, 0, 0x1, "*", "hi <b>"));
+    message(messageEngineRecord(4, 11, 0, 0x1, "Guest", "x"));
+    onScenario([&] { exec_->setRdhPause(true); });
+    message(messageEngineRecord(4, 12, 0, 0x1, "Guest", "paused"));
+    SystemServices::installDramaticHtmlMaker(before);
+    EXPECT_EQ(messageEngineHtmlLines, (std::vector<std::string>{"10|Name3|hi <b>", "11|Guest|x"}));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/UxDisplayInfo.h"
+#include "host/tests/DesktopHalves.h"
 #include "platform/windows/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/testing/ScopedDisplays.h"
@@ -149,19 +150,8 @@ TEST(UxDisplayInfo, ReportHasModeAndScreenSaver) {
 // The desktop picture: red on the left half, blue on the right.
 class UxMonitorManagerShot : public ::testing::Test {
 protected:
-    void SetUp() override { paint(pf::RGB(255, 0, 0), pf::RGB(0, 0, 255)); }
-    void TearDown() override { paint(0, 0); }
-
-    static void paint(pf::COLORREF left, pf::COLORREF right) {
-        pf::HDC screen = pf::GetDC(nullptr);
-        const pf::RECT halves[] = {{0, 0, 960, 1080}, {960, 0, 1920, 1080}};
-        for (int i = 0; i < 2; ++i) {
-            pf::HBRUSH brush = pf::CreateSolidBrush(i == 0 ? left : right);
-            pf::FillRect(screen, &halves[i], brush);
-            pf::DeleteObject(brush);
-        }
-        pf::ReleaseDC(nullptr, screen);
-    }
+    void SetUp() override { host::test::paintDesktopHalves(pf::RGB(255, 0, 0), pf::RGB(0, 0, 255)); }
+    void TearDown() override { host::test::paintDesktopHalves(0, 0); }
 };
 
 TEST_F(UxMonitorManagerShot, ScaledIntoTheAspectBox) {
@@ -205,6 +195,22 @@ TEST_F(UxMonitorManagerShot, SameSizeResizeAndCorner) {
     monitors.screenshot(corner, 0, 0, &area);
     EXPECT_EQ(corner.getPixel(10, 10), pf::RGB(255, 0, 0));
     EXPECT_EQ(corner.getPixel(90, 10), pf::RGB(0, 0, 255));
+}
+
+TEST_F(UxMonitorManagerShot, NothingCopiedAnswersFalse) {
+    UxMonitorManager monitors;
+    monitors.enumerate(false);
+    FCVSurface24 surface(16, 16);
+    surface.fill(pf::RGB(0, 255, 0));
+    const FCRect empty(10, 10, 10, 40);
+    EXPECT_FALSE(monitors.screenshot(surface, 0, 0x80, &empty));
+    EXPECT_EQ(surface.getWidth(), 16) << "the surface is left as it was";
+    EXPECT_EQ(surface.getPixel(0, 0), pf::RGB(0, 255, 0));
+    EXPECT_FALSE(monitors.screenshot(surface, 12, 0x80, nullptr)) << "no such monitor";
+    FCVSurface24 none(false);
+    EXPECT_FALSE(monitors.screenshot(none, 0, 0x1, nullptr)) << "no picture to copy into";
+    EXPECT_TRUE(monitors.screenshot(none, 0, 0x80, nullptr));
+    EXPECT_EQ(none.getWidth(), 1920);
 }
 
 }  // namespace

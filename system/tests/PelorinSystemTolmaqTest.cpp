@@ -114,6 +114,29 @@ TEST_F(PelorinSystemTolmaq, FontOverridesGoToTheFrameAndComeBack) {
     EXPECT_EQ(back, fonts);
 }
 
+TEST_F(PelorinSystemTolmaq, TheSystemsOverridesAndMessageFileTravelTogether) {
+    bool saved = true;
+    onScenario([&] {
+        FCString out;
+        pelorin_->setOverrideFontName(0, "A", "B", out);
+        saved = pelorin_->saveFontOverride();
+    });
+    EXPECT_FALSE(saved) << "no frame window";
+    EXPECT_EQ(drive_.readFile("message.user.zpw"), "MESOVER=0\n") << "the message file is still written";
+    makeFrame();
+    bool loaded = false;
+    onScenario([&] {
+        saved = pelorin_->saveFontOverride();
+        FCString out;
+        pelorin_->setOverrideFontName(2, "", "", out);
+        loaded = pelorin_->loadFontOverride();
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(savedFonts_, (FontOverrideMap{{FCString("A"), FCString("B")}}));
+    onScenario([&] { EXPECT_EQ(pelorin_->fontOverrideMap(), savedFonts_); });
+}
+
 TEST_F(PelorinSystemTolmaq, WithoutAFrameWindowNothingIsSent) {
     pf::LRESULT called = -1;
     pf::LRESULT sent = -1;

@@ -1,0 +1,249 @@
+// The player's font replacements and message colours: the override map
+// edited one entry or a list at a time (with the font chooser), and the
+// local font parameters and colour sections kept in the player's message
+// file. The map itself is kept by the game's frame window.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <algorithm>
+
+#include "foundation/FCString.h"
+#include "foundation/UxZpw.h"
+#include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
+#include "message/PelorinMessageParam.h"
+#include "message/PelorinPrintManager.h"
+#include "platform/controls/Choosers.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
+
+namespace {
+
+// The character set the chooser starts with (Shift-JIS).
+constexpr int kFontOverrideCharset = 128;
+// Blanks skipped before a field of the lists.
+constexpr char kFontOverrideBlanks[] = " \t";
+
+bool fontOverrideNameGiven(const FCString& name) {
+    return !name.isEmpty() && std::strcmp(name.getText(), "*") != 0;
+}
+
+bool fontOverrideIsStar(const FCString& name) { return std::strcmp(name.getText(), "*") == 0; }
+
+void appendColorSet(FCString& out, const LocalFontParam::ColorSet& set) {
+    char text[80];
+    std::snprintf(text, sizeof text, ",%u,%u,%u,%d,%d", set.text, set.edge, set.shadow, set.shadowX, set.shadowY);
+    out.append(text);
+}
+
+// "CS_" + area + "_" + section.
+FCString colorSectionKey(int area, int section) {
+    char key[40];
+    std::snprintf(key, sizeof key, "CS_%d_%d", area, section);
+    return FCString(key);
+}
+
+}  // namespace
+
+bool PelorinSystem::getFont(FCString& out) {
+    pf::LOGFONTA font{};
+    font.lfCharSet = kFontOverrideCharset;
+    pf::CHOOSEFONTA request;
+    request.lStructSize = sizeof request;
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    request.hwndOwner = viewport != nullptr ? viewport->getDisplayHwnd() : nullptr;
+    request.lpLogFont = &font;
+    request.Flags = pf::CF_SCREENFONTS | pf::CF_NOVERTFONTS | pf::CF_INITTOLOGFONTSTRUCT;
+    if (pf::ChooseFontA(&request) == pf::FALSE) return false;
+    font.lfFaceName[sizeof font.lfFaceName - 1] = '\0';
+    if (font.lfFaceName[0] == '\0') return false;
+    out = font.lfFaceName;
+    return true;
+}
+
+int PelorinSystem::setOverrideFontName(int type, const char* from, const char* to, FCString& out) {
+    const FCString source(from != nullptr ? from : "");
+    FCString target(to != nullptr ? to : "");
+    if (type == kFontOverrideSet) {
+        if (!fontOverrideNameGiven(source)) {
+            type = -1;
+        } else if (fontOverrideIsStar(target)) {
+            if (!getFont(target)) type = -1;
+        } else if (target.isEmpty()) {
+            type = kFontOverrideRemove;
+        }
+    }
+    if (type == kFontOverrideRemove && !fontOverrideNameGiven(source)) type = -1;
+    out = "";
+    if (type == kFontOverrideSet) {
+        out = target;
+        fontOverride_[source] = target;
+    } else if (type == kFontOverrideRemove) {
+        fontOverride_.erase(source);
+    } else if (type == kFontOverrideClear) {
+        fontOverride_.clear();
+    }
+    return type;
+}
+
+void PelorinSystem::setOverrideFontName(int type, const char* spec) {
+    FCString parts[2];
+    splitParam(FCString(spec != nullptr ? spec : ""), parts, 2, ";", true, kFontOverrideBlanks);
+    const FCString& fonts = parts[0];
+    const FCString& areaName = parts[1];
+    const int count = fonts.toInt();
+    FCString sample;
+    if (count == 0) {
+        FCString pair[2];
+        splitParam(fonts, pair, 2, ",", false, kFontOverrideBlanks);
+        type = setOverrideFontName(type, pair[0].getText(), pair[1].getText(), sample);
+    } else if (count > 0) {
+        // The count, the names and the target, read as far as the list
+        // holds fields: a count beyond them leaves the target empty.
+        const int present = 1 + static_cast<int>(std::count(fonts.getText(), fonts.getText() + fonts.getLength(), ','));
+        const int wanted = static_cast<int>(std::min<long long>(static_cast<long long>(count) + 2, present));
+        std::vector<FCString> fields(static_cast<std::size_t>(wanted));
+        splitParam(fonts, fields.data(), wanted, ",", false, kFontOverrideBlanks);
+        FCString target = count + 1 < wanted ? fields[static_cast<std::size_t>(count) + 1] : FCString();
+        if (type == kFontOverrideSet) {
+            if (fontOverrideIsStar(target)) {
+                if (!getFont(target)) type = -1;
+            } else if (target.isEmpty()) {
+                type = kFontOverrideRemove;
+            }
+        }
+        const int names = std::min(count, wanted - 1);
+        for (int i = 1; i <= names; ++i) {
+            const FCString& name = fields[static_cast<std::size_t>(i)];
+            const FCString& font = std::strcmp(name.getText(), "default") == 0 ? defaultFontName_ : name;
+            if (type == kFontOverrideSet && fontOverrideNameGiven(font))
+                fontOverride_[font] = target;
+            else if (type == kFontOverrideRemove)
+                fontOverride_.erase(name);
+        }
+        if (type == kFontOverrideSet) sample = target;
+        if (type == kFontOverrideClear) fontOverride_.clear();
+    } else {
+        type = -1;
+    }
+    if (type < 0 || areaName.isEmpty()) return;
+    FCPrintArea* area = scenarioPtr()->getPrintArea(areaName.getText());
+    if (area == nullptr) return;
+    area->clearArea(false, true);
+    if (type != kFontOverrideSet) return;
+    area->setFont(-1, -1, -1, -1, -1, sample.getText());
+    area->printText(sample.getText());
+}
+
+bool PelorinSystem::getOverrideFontName(FCString& name, const char* font) const {
+    const auto found = fontOverride_.find(FCString(font != nullptr ? font : ""));
+    if (found == fontOverride_.end()) return false;
+    name = found->second;
+    return true;
+}
+
+void PelorinSystem::userMessageFile(FCString& out, const char* path) {
+    if (path != nullptr) {
+        out = path;
+        return;
+    }
+    out = "";
+    getFolder(kFolderUserData, out, -1, -1);
+    out.append(kUserMessageFile);
+}
+
+FCString PelorinSystem::lfpText() const {
+    FCString text;
+    text.appendLong(static_cast<pf::LONG>(localFontParams_.size()));
+    for (const auto& [id, param] : localFontParams_) {
+        text.append(";");
+        text.appendLong(param.id);
+        appendColorSet(text, param.message);
+        appendColorSet(text, param.name);
+    }
+    return text;
+}
+
+bool PelorinSystem::saveLfp(const char* path) {
+    FCString file;
+    userMessageFile(file, path);
+    UxZpw table;
+    table.load(file.getText());
+    table.flags = 0;
+    table.set(kLfpKey, lfpText().getText());
+    for (const auto& area : messageAreas_) {
+        for (int i = 1; i <= kLfpColorSections; ++i) {
+            pf::ULONG color = 0;
+            pf::ULONG edge = 0;
+            area->getColorSection(i, color, edge);
+            char value[32];
+            std::snprintf(value, sizeof value, "0x%08x,0x%08x", static_cast<unsigned>(color),
+                          static_cast<unsigned>(edge));
+            table.set(colorSectionKey(area->id(), i).getText(), value);
+        }
+    }
+    return table.save(file.getText(), false);
+}
+
+bool PelorinSystem::loadLfp(const char* path) {
+    FCString file;
+    userMessageFile(file, path);
+    localFontParams_.clear();
+    UxZpw table;
+    table.flags = 0;
+    if (!table.load(file.getText())) return false;
+    table.flags = 0;
+    FCString value;
+    table.get(value, kLfpKey, "0", UxZpw::kNoIndex, false);
+    // Semicolons in a row count as one; the count is only trusted as far
+    // as records follow it.
+    FCString record;
+    if (value.token(record, ";") == FCString::kNoToken) return true;
+    int left = record.toInt();
+    while (left > 0 && value.token(record, ";") != FCString::kNoToken) {
+        --left;
+        FCString fields[11];
+        if (record.split(fields, 11, ",", false, false, kFontOverrideBlanks) < 11) continue;
+        LocalFontParam param;
+        param.id = fields[0].toInt();
+        param.setColors(LocalFontParam::kMessage, fields[1].toULong(), fields[2].toULong(), fields[3].toULong(),
+                        fields[4].toInt(), fields[5].toInt());
+        param.setColors(LocalFontParam::kName, fields[6].toULong(), fields[7].toULong(), fields[8].toULong(),
+                        fields[9].toInt(), fields[10].toInt());
+        localFontParams_.emplace(param.id, param);
+    }
+    return true;
+}
+
+bool PelorinSystem::loadColorSection(const char* path) {
+    FCString file;
+    userMessageFile(file, path);
+    if (messageAreas_.empty()) return false;
+    UxZpw table;
+    table.flags = 0;
+    if (!table.load(file.getText())) return false;
+    table.flags = 0;
+    for (const auto& area : messageAreas_) {
+        for (int i = 1; i <= kLfpColorSections; ++i) {
+            FCString value;
+            if (!table.get(value, colorSectionKey(area->id(), i).getText())) continue;
+            FCString pair[2];
+            splitParam(value, pair, 2, ",", false, kFontOverrideBlanks);
+            area->setColorSection(i, pair[0].toULong(), pair[1].toULong());
+        }
+        if (area->id() == currentMessageAreaId())
+            area->prepareColorSection(PelorinPrintManager::of(*this), 1, kLfpColorSections - 1);
+    }
+    return true;
+}
+
+bool PelorinSystem::saveFontOverride() {
+    saveLfp(nullptr);
+    return callTolmaq(kTolmaqSaveFontOverride, reinterpret_cast<pf::LPARAM>(&fontOverride_)) != 0;
+}
+
+bool PelorinSystem::loadFontOverride() {
+    loadLfp(nullptr);
+    return callTolmaq(kTolmaqLoadFontOverride, reinterpret_cast<pf::LPARAM>(&fontOverride_)) != 0;
+}
