@@ -2353,6 +2353,8 @@ private:
     void questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions);
 
     std::unique_ptr<SystemServices::Question> question_;
+
+public:
     // ---- Font override and local font parameters (PelorinSystemFontOverride.cpp) ----
 
     // The player's message file in the user-data folder, and its keys.
