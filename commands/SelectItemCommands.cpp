@@ -613,18 +613,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         const bool taken = decided != 0 || extra != 0 || (property >= 0 && property <= kSelectLastProperty);
         open = !taken;
     }
-    while (isExistDelayAction()) {
-        const int id = getDelayAction();
-        const int p0 = getDelayActionParam(0);
-        const int p1 = getDelayActionParam(1);
-        const int p2 = getDelayActionParam(2);
-        const int p3 = getDelayActionParam(3);
-        const FCString text = getDelayActionStrParam();
-        clearDelayAction();
-        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr,
-                             nullptr, &holder);
-        defaultRetInterpret(situationCode_, r, decided, extra);
-    }
+    runDelayedActions(decided, extra, &holder);
     if (extra != 0) {
         wait.request = extra;
         return true;

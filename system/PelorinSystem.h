@@ -1946,6 +1946,9 @@ public:
     // An action's result as the wait's outcome: -1 when decided and extra
     // settle it (extra 1 the title, 2 quit), else the result.
     static int defaultRetInterpret(int situation, int result, int& decided, int& extra);
+    // The delayed actions run in turn (the action's parameters taken and
+    // cleared first), each result read as a wait reads its own.
+    void runDelayedActions(int& decided, int& extra, LocalHolder* holder);
     // A left click outside the select views: advance. The right button
     // does nothing yet.
     int defaultLButtonInterface(int layer, int item, int situation, LocalHolder* holder);

@@ -317,18 +317,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
     }
     if (interpret) defaultRetInterpret(situationCode_, result, decided, extra);
     // A property control index (0 to 15) comes with the control panel.
-    while (isExistDelayAction()) {
-        const int id = getDelayAction();
-        const int p0 = getDelayActionParam(0);
-        const int p1 = getDelayActionParam(1);
-        const int p2 = getDelayActionParam(2);
-        const int p3 = getDelayActionParam(3);
-        const FCString text = getDelayActionStrParam();
-        clearDelayAction();
-        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr, nullptr,
-                             holder);
-        defaultRetInterpret(situationCode_, r, decided, extra);
-    }
+    runDelayedActions(decided, extra, holder);
     return decided != 0 || extra != 0;
 }
 
@@ -440,4 +429,19 @@ void PelorinSystem::history() {
     viewport->enableInputExcept(-1, false);
     if (viewport->isLayerInUse(kLayerLinkHighlight)) view()->releaseLayer(kLayerLinkHighlight, true);
     if (quit) throw ExitException();
+}
+
+void PelorinSystem::runDelayedActions(int& decided, int& extra, LocalHolder* holder) {
+    while (isExistDelayAction()) {
+        const int id = getDelayAction();
+        const int p0 = getDelayActionParam(0);
+        const int p1 = getDelayActionParam(1);
+        const int p2 = getDelayActionParam(2);
+        const int p3 = getDelayActionParam(3);
+        const FCString text = getDelayActionStrParam();
+        clearDelayAction();
+        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr, nullptr,
+                             holder);
+        defaultRetInterpret(situationCode_, r, decided, extra);
+    }
 }

@@ -95,18 +95,7 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
     // A property control (a result of 0 to 15) comes with the control
     // panel.
     if (interpret) defaultRetInterpret(situationCode_, answer, decided, extra);
-    while (isExistDelayAction()) {
-        const int id = getDelayAction();
-        const int p0 = getDelayActionParam(0);
-        const int p1 = getDelayActionParam(1);
-        const int p2 = getDelayActionParam(2);
-        const int p3 = getDelayActionParam(3);
-        const FCString text = getDelayActionStrParam();
-        clearDelayAction();
-        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr,
-                             nullptr, &holder);
-        defaultRetInterpret(situationCode_, r, decided, extra);
-    }
+    runDelayedActions(decided, extra, &holder);
     return extra != 0 || isLoadRequest();
 }
 

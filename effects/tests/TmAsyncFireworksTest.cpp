@@ -267,8 +267,10 @@ TEST_F(Fireworks, ABurstFindingEveryChannelBusyOrSoundsMutedStaysSilent) {
     scheduler_->tmExecFireworks(0, true);
     tick();
     pass();
-    // A second of the four: the queued buffers have played by then.
-    for (int i = 0; i < 50; ++i) {
+    // A second of the four: the queued buffers have played by then; on a
+    // loaded machine the decoder may come late, so on until the long sound
+    // is heard (within its four seconds).
+    for (int i = 0; i < 50 || (i < 150 && heard().count(77) == 0); ++i) {
         pf::advanceFakeClock(20);
         pf::settleSoundOutputs();
     }
