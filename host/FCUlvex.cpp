@@ -133,6 +133,7 @@ void FCUlvex::markInputArmed() {
     {
         std::lock_guard<std::mutex> hold(armedInputWatch().lock);
         inputArmed_.store(1);
+        inputArmings_.fetch_add(1);
     }
     armedInputWatch().armed.notify_all();
 }

@@ -258,6 +258,9 @@ public:
     // For watchers on other threads: waits at most ms until the manager of
     // the run has its input armed; true when it has.
     static bool waitForArmedInput(pf::DWORD ms);
+    // How many times the input has been armed: a watcher that sees it move
+    // on twice knows the wait has gone round once since it looked.
+    unsigned getInputArmings() const { return inputArmings_.load(); }
     int getInputMode() const { return inputMode_.load(); }
     int getLastInput() const { return lastInput_.load(); }
     pf::LPARAM getLastInputParam() const { return lastInputParam_.load(); }
@@ -347,6 +350,7 @@ private:
     FCEvent menuDone_;
     FCEvent quitEvent_;
     std::atomic<int> inputArmed_{0};
+    std::atomic<unsigned> inputArmings_{0};
     std::atomic<int> inputMode_{0};
     std::atomic<int> lastInput_{0};
     std::atomic<pf::LPARAM> lastInputParam_{0};

@@ -169,13 +169,16 @@ protected:
             [&] { return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed()); }) &&
                !finished_.load();
     }
-    // Still waiting a while after an input that must not end the wai
+    // Still waiting once the wait has gone round after an input (or a
+    // clock step) that must not end it: the input is routed first, then
+    // the wait must arm twice more (the first arming may belong to the
+    // round that was under way).
     bool stillWaiting() {
-        for (int k = 0; k < 200 && !finished_.load(); ++k) {
-            platform::testing::pumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !finished_.load() && waitRunning();
+        platform::testing::pumpMessages();
+        const unsigned seen = manager_->getInputArmings();
+        return host::test::serveUntil(
+                   [&] { return finished_.load() || manager_->getInputArmings() - seen >= 2; }) &&
+               !finished_.load() && waitRunning();
     }
     pf::POINT screen(int x, int y) {
         pf::POINT point{x, y};
