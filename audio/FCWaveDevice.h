@@ -104,6 +104,9 @@ public:
 
     bool isOpen() const;
     bool isPlaying() const;
+    // Every buffer has come back with nothing left to play: what was mixed
+    // has been heard.
+    bool isResting();
     void startThread();
     void stopThread();
     bool setThreadPriority(int priority);

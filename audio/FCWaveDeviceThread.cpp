@@ -261,6 +261,11 @@ bool FCWaveDevice::rest(pf::WAVEHDR* header) {
     return true;
 }
 
+bool FCWaveDevice::isResting() {
+    FCLock guard(playLock_);
+    return std::find(resting_.begin(), resting_.end(), false) == resting_.end();
+}
+
 void FCWaveDevice::askWake() {
     if (std::find(resting_.begin(), resting_.end(), true) == resting_.end()) return;
     const pf::DWORD id = threadId_.load();

@@ -5,13 +5,16 @@
 // generators.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "SchedulerFixture.h"
 #include "audio/FCWaveChannel.h"
+#include "audio/FCWaveDevice.h"
 #include "effects/TmAsyncFireworks.h"
 #include "host/FCScenario.h"
 #include "platform/kernel/Clock.h"
@@ -78,17 +81,25 @@ protected:
         pf::advanceFakeClock(TmAsyncFireworks::kPassInterval);
         tick();
     }
-    // The capture played on until no channel sounds (at most 8 s), then
-    // for as long again as the device queues ahead.
+    // The capture played on by steps of the clock until `done` holds. The
+    // mixer is a thread of its own that a loaded machine may keep waiting,
+    // so the bound is generous real time, not a count of steps.
+    bool stepUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            pf::advanceFakeClock(20);
+            pf::settleSoundOutputs();
+        }
+        return true;
+    }
+    // Played on until no channel sounds and every buffer the mixer wrote
+    // has been heard.
     void drain() {
-        for (int step = 0; step < 400 && anyChannelPlaying(); ++step) {
-            pf::advanceFakeClock(20);
-            pf::settleSoundOutputs();
-        }
-        for (int step = 0; step < 25; ++step) {
-            pf::advanceFakeClock(20);
-            pf::settleSoundOutputs();
-        }
+        EXPECT_TRUE(stepUntil([&] {
+            FCWaveDevice& device = scenario_->getWaveDevice();
+            return !anyChannelPlaying() && (!device.isOpen() || device.isResting());
+        })) << "the sounds did not end";
     }
     bool anyChannelPlaying() {
         for (int channel = 0; channel < 64; ++channel) {
@@ -267,13 +278,9 @@ TEST_F(Fireworks, ABurstFindingEveryChannelBusyOrSoundsMutedStaysSilent) {
     scheduler_->tmExecFireworks(0, true);
     tick();
     pass();
-    // A second of the four: the queued buffers have played by then; on a
-    // loaded machine the decoder may come late, so on until the long sound
-    // is heard (within its four seconds).
-    for (int i = 0; i < 50 || (i < 150 && heard().count(77) == 0); ++i) {
-        pf::advanceFakeClock(20);
-        pf::settleSoundOutputs();
-    }
+    // On until the long sound is heard: the bursts have had their chance
+    // to sound by then.
+    EXPECT_TRUE(stepUntil([&] { return heard().count(77) != 0; }));
     EXPECT_EQ(heard(), (std::set<int>{77})) << "the long sound alone";
     onScenario([&] { scenario_->stopSound(kFireworksChannel); });
     drain();
