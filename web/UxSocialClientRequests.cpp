@@ -2,6 +2,8 @@
 // without) a login: the service limits, timelines, searches, posting,
 // deleting and showing a status, and merging the posts of the last reply
 // into a caller's map. Every path lies under the configured API base.
+#include "foundation/FCHeap.h"
+#include "web/UxHTTPRequest.h"
 #include "web/UxSocialClient.h"
 
 namespace {
@@ -18,6 +20,28 @@ constexpr const char* kSocialTimelineStems[] = {
     "/1.1/statuses/mentions_timeline",
 };
 constexpr char kSocialJsonExtension[] = ".json";
+constexpr char kSocialUpdatePath[] = "/1.1/statuses/update.json";
+constexpr char kSocialUploadPath[] = "/1.1/statuses/update_with_media.json";
+
+// The coordinates' decimals.
+constexpr int kSocialCoordinateDecimals = 8;
+
+// An id in signed decimal.
+FCString socialDecimal(pf::INT64 id) {
+    FCString text;
+    text.appendInt64(id);
+    return text;
+}
+
+// The text converted to UTF-8 (empty when it cannot be).
+FCString socialUtf8(const FCString& text) {
+    FCString utf8;
+    char* converted = FCString::mbToUtf8(text.getText());
+    if (converted == nullptr) return utf8;
+    utf8 = converted;
+    FCHeap::free(converted);
+    return utf8;
+}
 
 }  // namespace
 
@@ -88,3 +112,75 @@ int UxSocialClient::search(const char* text, bool japaneseOnly, int count) {
     request.spare = -1;
     return search(request);
 }
+
+int UxSocialClient::updateStatus(const FCString& text, pf::INT64 inReplyToId, ErrorItem* error,
+                                 const char* picturePath) {
+    if (text.getCharCount() > kMaxStatusCharacters) return ErrorItem::kTooLong;
+    const bool ready = prepareOAuthParameters(kOAuthAdd);
+    FCString url;
+    if (picturePath != nullptr) {
+        // A multipart upload: the OAuth set in the header, the form fields
+        // outside the signature.
+        endpoint(url, kSocialUploadPath);
+        UxHTTPRequest request;
+        request.setRequest(kMethodPost, "", url.getText(), "HTTP/1.1");
+        request.setContentType(nullptr, kUploadBoundary);
+        request.addFile("media[]", picturePath);
+        if (inReplyToId > 0) request.addField("in_reply_to_status_id", socialDecimal(inReplyToId).getText());
+        request.addField("display_coordinates", "false");
+        request.addField("status", socialUtf8(text).getText());
+        FCString parameters;
+        joinParameters(parameters, "&");
+        reply_.clear();
+        request.setReply(&reply_);
+        if (ready) signedHeaderRequest(request, url.getText(), parameters);
+    } else {
+        endpoint(url, kSocialUpdatePath);
+        if (inReplyToId > 0) addParameter("in_reply_to_status_id", socialDecimal(inReplyToId).getText(), 0);
+        addParameter("display_coordinates", "false", 0);
+        FCString status;
+        urlEncodeUTF8(status, text.getText());
+        addParameter("status", status.getText(), 0);
+        sendSigned(reply_, kMethodPost, url, ready);
+    }
+    lastRequest_ = kRequestStatusUpdate;
+    ErrorItem replyError;
+    const int code = replyError.parse(reply_.getText());
+    if (error != nullptr) *error = replyError;
+    return code;
+}
+
+int UxSocialClient::updateStatus(const char* text, pf::INT64 inReplyToId, ErrorItem* error, const char* picturePath) {
+    return updateStatus(FCString(text), inReplyToId, error, picturePath);
+}
+
+int UxSocialClient::updateStatus(StatusUpdate& update) {
+    if (update.text.isEmpty()) return ErrorItem::kEmptyStatus;
+    if (update.isTooLong()) return ErrorItem::kTooLong;
+    const bool ready = prepareOAuthParameters(kOAuthAdd);
+    update.addParameters(*this);
+    FCString url;
+    endpoint(url, kSocialUpdatePath);
+    sendSigned(reply_, kMethodPost, url, ready);
+    lastRequest_ = kRequestStatusUpdate;
+    return update.parseError(reply_);
+}
+
+void UxSocialClient::StatusUpdate::addParameters(UxSocialClient& client) const {
+    if (inReplyToStatusId >= 0) {
+        client.addParameter("in_reply_to_status_id", socialDecimal(inReplyToStatusId).getText(), 0);
+    }
+    if (hasCoordinates()) {
+        FCString value;
+        value.appendDouble(latitude, kSocialCoordinateDecimals);
+        client.addParameter("lat", value.getText(), 0);
+        value.clear();
+        value.appendDouble(longitude, kSocialCoordinateDecimals);
+        client.addParameter("long", value.getText(), 0);
+    }
+    FCString status;
+    urlEncodeUTF8(status, text.getText());
+    client.addParameter("status", status.getText(), 0);
+}
+
+int UxSocialClient::StatusUpdate::parseError(const FCString& reply) { return error.parse(reply.getText()); }

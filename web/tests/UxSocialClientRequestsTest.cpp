@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "foundation/FCString.h"
+#include "platform/testing/TempDrive.h"
 #include "web/UxSocialClient.h"
 #include "web/tests/WebTestServer.h"
 
@@ -74,13 +77,17 @@ protected:
     // Every request the fake got carried a valid signature of the user.
     void expectAllSigned() const {
         for (int n = 0; n < server_->requestCount(); ++n) {
-            EXPECT_TRUE(server_->requestSigned(n)) << server_->requestHead(n);
-            EXPECT_EQ(requestsSeen(*server_, n).query["oauth_token"], "TK");
+            const std::string head = server_->requestHead(n);
+            EXPECT_TRUE(server_->requestSigned(n)) << head;
+            const bool inHeader = web::test::webHeader(head, "Authorization").find("oauth_token=\"TK\"") !=
+                                  std::string::npos;
+            EXPECT_TRUE(inHeader || requestsSeen(*server_, n).query["oauth_token"] == "TK") << head;
         }
     }
 
     static WebTestServer* server_;
     UxSocialClient client_;
+    platform::testing::TempDrive drive_{'W'};
 };
 
 WebTestServer* UxSocialClientRequestsTest::server_ = nullptr;
@@ -218,6 +225,227 @@ TEST_F(UxSocialClientRequestsTest, SearchesWithAndWithoutTheLanguage) {
     // Only the six OAuth parameters, the signature and q.
     EXPECT_EQ(any.query.size(), 8u);
     expectAllSigned();
+}
+
+// "あ" in code page 932 and in UTF-8, percent-encoded.
+constexpr char kRequestsKana[] = "\x82\xA0";
+constexpr char kRequestsKanaEncoded[] = "%E3%81%82";
+
+std::string requestsRepeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST_F(UxSocialClientRequestsTest, TheLengthLimitCountsCharacters) {
+    server_->setReply("{}");
+    const struct {
+        bool record;
+        std::string text;
+        int code;
+        bool sent;
+    } cases[] = {
+        // 140 double-byte characters are 280 bytes and still within.
+        {false, requestsRepeated(kRequestsKana, 140), 0, true},
+        {false, requestsRepeated(kRequestsKana, 141), 1, false},
+        {false, std::string(140, 'a'), 0, true},
+        {false, std::string(141, 'a'), 1, false},
+        {true, requestsRepeated(kRequestsKana, 140), 0, true},
+        {true, requestsRepeated(kRequestsKana, 141), 1, false},
+        {true, "", 2, false},
+    };
+    for (const auto& c : cases) {
+        server_->forgetRequests();
+        UxSocialClient::ErrorItem error("before", "untouched");
+        error.setCode(77);
+        int code = -1;
+        if (c.record) {
+            UxSocialClient::StatusUpdate update;
+            update.text = c.text.c_str();
+            code = client_.updateStatus(update);
+        } else {
+            code = client_.updateStatus(c.text.c_str(), 0, &error, nullptr);
+        }
+        EXPECT_EQ(code, c.code) << c.text.size() << (c.record ? " record" : "");
+        ASSERT_EQ(server_->requestCount(), c.sent ? 1 : 0) << c.text.size();
+        if (!c.sent) {
+            EXPECT_EQ(error.getCode(), 77);
+            continue;
+        }
+        RequestsSeen seen = requestsSeen(*server_, 0);
+        EXPECT_EQ(seen.method, "POST");
+        EXPECT_EQ(seen.path, "/api/1.1/statuses/update.json");
+        const bool kana = c.text[0] != 'a';
+        EXPECT_EQ(seen.query["status"], kana ? requestsRepeated(kRequestsKanaEncoded, 140) : c.text);
+        EXPECT_EQ(client_.getLastRequest(), UxSocialClient::kRequestStatusUpdate);
+    }
+    expectAllSigned();
+}
+
+TEST_F(UxSocialClientRequestsTest, TheTwoFormsSendTheirParameters) {
+    server_->setReply("{}");
+    const struct {
+        bool record;
+        pf::INT64 inReplyTo;
+        bool coordinates;
+        std::map<std::string, std::string> sent;  // "" for a name that must be absent
+    } cases[] = {
+        {false, 0, false, {{"in_reply_to_status_id", ""}, {"display_coordinates", "false"}}},
+        {false, 77, false, {{"in_reply_to_status_id", "77"}, {"display_coordinates", "false"}}},
+        {true, 0, false, {{"in_reply_to_status_id", "0"}, {"display_coordinates", ""}, {"lat", ""}}},
+        {true, -1, false, {{"in_reply_to_status_id", ""}}},
+        {true, 9007199254740993, true,
+         {{"in_reply_to_status_id", "9007199254740993"}, {"lat", "-33.86880"}, {"long", "151.20930001"}}},
+    };
+    for (const auto& c : cases) {
+        server_->forgetRequests();
+        int code = -1;
+        if (c.record) {
+            UxSocialClient::StatusUpdate update;
+            update.text = "hello world";
+            update.inReplyToStatusId = c.inReplyTo;
+            update.latitude = -33.8688;
+            update.longitude = 151.20930001;
+            if (c.coordinates) update.flags |= UxSocialClient::StatusUpdate::kSendCoordinates;
+            code = client_.updateStatus(update);
+        } else {
+            code = client_.updateStatus(FCString("hello world"), c.inReplyTo, nullptr, nullptr);
+        }
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(server_->requestCount(), 1);
+        RequestsSeen seen = requestsSeen(*server_, 0);
+        EXPECT_EQ(seen.query["status"], "hello%20world");
+        for (const auto& [name, value] : c.sent) {
+            EXPECT_EQ(seen.query.count(name), value.empty() ? 0u : 1u) << name << " " << c.inReplyTo;
+            if (!value.empty()) {
+                EXPECT_EQ(seen.query[name], value);
+            }
+        }
+        EXPECT_TRUE(server_->requestBody(0).empty());
+        expectAllSigned();
+    }
+}
+
+TEST_F(UxSocialClientRequestsTest, TheRepliesErrorBecomesTheCode) {
+    const struct {
+        const char* reply;
+        int code;
+        const char* request;
+        const char* message;
+    } cases[] = {
+        {"", 100, "", ""},
+        {"{}", 0, "", ""},
+        {"<html>over capacity</html>", 101, "", ""},
+        {R"({"error":"Status is a duplicate.","request":"/1.1/statuses/update.json?oauth_token=TK"})", 102,
+         "/1.1/statuses/update.json", "Status is a duplicate."},
+        {R"({"error":"Client must provide a 'status' parameter with a value."})", 104, "",
+         "Client must provide a 'status' parameter with a value."},
+        {R"({"errors":[{"code":187,"message":"Status is over"},{"code":5,"message":"x"}]})", 187, "",
+         "CODE:187 Status is over"},
+    };
+    for (const auto& c : cases) {
+        server_->setReply(c.reply);
+        UxSocialClient::ErrorItem error;
+        EXPECT_EQ(client_.updateStatus("hello", 0, &error, nullptr), c.code) << c.reply;
+        EXPECT_EQ(error.getCode(), c.code);
+        EXPECT_EQ(requestsText(error.getRequest()), c.request);
+        EXPECT_EQ(requestsText(error.getMessage()), c.message);
+        UxSocialClient::StatusUpdate update;
+        update.text = "hello";
+        EXPECT_EQ(client_.updateStatus(update), c.code) << c.reply;
+        EXPECT_EQ(update.error.getCode(), c.code);
+        EXPECT_EQ(requestsText(update.error.getMessage()), c.message);
+    }
+    expectAllSigned();
+}
+
+// The multipart body as the upload's layout gives it, written by python3:
+// the fields in name order, then the file's part and its bytes, then the
+// closing delimiter. Fields are "name=" and the value's bytes in hex.
+std::string requestsGoldenUpload(const std::string& folder, const std::vector<std::string>& fields,
+                                 const std::string& fileName, const std::string& path) {
+    const std::string script = folder + "/upload_golden.py";
+    std::ofstream(script, std::ios::binary) << R"PY(
+import sys
+boundary = b'b----cce6714e47e983efa7fc89z721efdf03a91340----b'
+file_name, path = sys.argv[1], sys.argv[2]
+fields = sorted((f.split('=', 1)[0], bytes.fromhex(f.split('=', 1)[1])) for f in sys.argv[3:])
+out = b''
+for name, value in fields:
+    out += b'--' + boundary + b'\r\n'
+    out += b'Content-Disposition: form-data; name="' + name.encode() + b'"\r\n\r\n' + value + b'\r\n'
+out += b'--' + boundary + b'\r\n'
+out += b'Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n'
+out += b'Content-Disposition: form-data; name="media[]"; filename="' + file_name.encode() + b'"\r\n\r\n'
+out += open(path, 'rb').read()
+out += b'\r\n--' + boundary + b'--\r\n'
+sys.stdout.buffer.write(out)
+)PY";
+    std::string command = "python3 " + script + " '" + fileName + "' '" + path + "'";
+    for (const std::string& field : fields) command += " '" + field + "'";
+    return web::test::webCommandOutput(command);
+}
+
+// The parameter names of an "Authorization: OAuth ..." header, in order,
+// and whether every value was quoted.
+std::vector<std::string> requestsHeaderNames(const std::string& header, bool& quoted) {
+    std::vector<std::string> names;
+    quoted = header.rfind("OAuth ", 0) == 0;
+    std::size_t start = 6;
+    while (start < header.size()) {
+        std::size_t end = header.find(", ", start);
+        if (end == std::string::npos) end = header.size();
+        const std::string item = header.substr(start, end - start);
+        const std::size_t equals = item.find('=');
+        names.push_back(item.substr(0, equals));
+        const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
+        quoted = quoted && value.size() >= 2 && value.front() == '"' && value.back() == '"';
+        start = end + 2;
+    }
+    return names;
+}
+
+TEST_F(UxSocialClientRequestsTest, ThePictureGoesAsMultipartWithTheSignatureInTheHeader) {
+    std::string picture("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 3000; ++i) picture += static_cast<char>(i * 7);
+    picture += "\r\n--b----cce6714e47e983efa7fc89z721efdf03a91340----b--\r\n";
+    drive_.writeFile("posts/ss.png", picture);
+    server_->setReply(R"({"id_str":"5"})");
+    UxSocialClient::ErrorItem error("old", "old");
+    // "あ & b" in code page 932: sent as UTF-8, not percent-encoded.
+    EXPECT_EQ(client_.updateStatus("\x82\xA0 & b", 42, &error, "W:\\posts\\ss.png"), 0);
+    EXPECT_EQ(error.getCode(), 0);
+    EXPECT_TRUE(error.getMessage().isEmpty());
+    EXPECT_EQ(client_.getLastRequest(), UxSocialClient::kRequestStatusUpdate);
+    EXPECT_EQ(client_.updateStatus("plain", 0, nullptr, "W:\\posts\\ss.png"), 0);
+    ASSERT_EQ(server_->requestCount(), 2);
+
+    const std::string head = server_->requestHead(0);
+    EXPECT_EQ(head.substr(0, head.find('\n')), "POST /api/1.1/statuses/update_with_media.json HTTP/1.1");
+    EXPECT_EQ(web::test::webHeader(head, "Content-Type"),
+              "multipart/form-data; boundary=b----cce6714e47e983efa7fc89z721efdf03a91340----b");
+    const std::string authorization = web::test::webHeader(head, "Authorization");
+    bool quoted = false;
+    EXPECT_EQ(requestsHeaderNames(authorization, quoted),
+              (std::vector<std::string>{"oauth_consumer_key", "oauth_nonce", "oauth_signature",
+                                        "oauth_signature_method", "oauth_timestamp", "oauth_token", "oauth_version"}))
+        << authorization;
+    EXPECT_TRUE(quoted) << authorization;
+    EXPECT_NE(authorization.find("oauth_token=\"TK\""), std::string::npos);
+    // The fake signs only the header's parameters: the form fields are
+    // outside the signature.
+    expectAllSigned();
+
+    const std::string golden =
+        requestsGoldenUpload(drive_.host(), {"display_coordinates=66616c7365", "in_reply_to_status_id=3432",
+                                             "status=e3818220262062"},
+                             "ss.png", drive_.hostPath("posts/ss.png"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(server_->requestBody(0), golden);
+    EXPECT_EQ(web::test::webHeader(head, "Content-Length"), std::to_string(golden.size()));
+    EXPECT_EQ(server_->requestBody(1),
+              requestsGoldenUpload(drive_.host(), {"display_coordinates=66616c7365", "status=706c61696e"}, "ss.png",
+                                   drive_.hostPath("posts/ss.png")));
 }
 
 }  // namespace
