@@ -2,6 +2,9 @@
 // without) a login: the service limits, timelines, searches, posting,
 // deleting and showing a status, and merging the posts of the last reply
 // into a caller's map. Every path lies under the configured API base.
+#include <cstddef>
+#include <iterator>
+
 #include "foundation/FCHeap.h"
 #include "web/UxHTTPRequest.h"
 #include "web/UxSocialClient.h"
@@ -22,6 +25,9 @@ constexpr const char* kSocialTimelineStems[] = {
 constexpr char kSocialJsonExtension[] = ".json";
 constexpr char kSocialUpdatePath[] = "/1.1/statuses/update.json";
 constexpr char kSocialUploadPath[] = "/1.1/statuses/update_with_media.json";
+// A status's own paths: the id in signed decimal stands between the two.
+constexpr char kSocialDestroyStem[] = "/1.1/statuses/destroy/";
+constexpr char kSocialShowStem[] = "/1.1/statuses/show/";
 
 // The coordinates' decimals.
 constexpr int kSocialCoordinateDecimals = 8;
@@ -184,3 +190,66 @@ void UxSocialClient::StatusUpdate::addParameters(UxSocialClient& client) const {
 }
 
 int UxSocialClient::StatusUpdate::parseError(const FCString& reply) { return error.parse(reply.getText()); }
+
+int UxSocialClient::destroyStatus(pf::INT64 id, ErrorItem* error) {
+    const FCString decimal = socialDecimal(id);
+    FCString url;
+    endpoint(url, kSocialDestroyStem);
+    url += decimal;
+    url.append(kSocialJsonExtension);
+    const bool ready = prepareOAuthParameters(kOAuthAdd);
+    addParameter("id", decimal.getText(), 0);
+    sendSigned(reply_, kMethodPost, url, ready);
+    lastRequest_ = kRequestDestroyOrShow;
+    ErrorItem replyError;
+    const int code = replyError.parse(reply_.getText());
+    if (error != nullptr) *error = replyError;
+    return code;
+}
+
+int UxSocialClient::showStatus(PostItem& item, pf::INT64 id, ErrorItem* error) {
+    FCString url;
+    endpoint(url, kSocialShowStem);
+    url += socialDecimal(id);
+    url.append(kSocialJsonExtension);
+    const bool ready = prepareOAuthParameters(kOAuthAdd);
+    sendSigned(reply_, kMethodGet, url, ready);
+    lastRequest_ = kRequestDestroyOrShow;
+    ErrorItem replyError;
+    const int code = replyError.parse(reply_.getText());
+    if (error != nullptr) *error = replyError;
+    if (code == ErrorItem::kNone) readStatus(item);
+    return code;
+}
+
+int UxSocialClient::updateTimeline(PostMap& posts, int limit) {
+    if (limit <= 0) {
+        posts.clear();
+        return 0;
+    }
+    const std::size_t before = posts.size();
+    if (lastRequest_ == kRequestTimeline) {
+        StatusMap statuses;
+        readStatuses(statuses);
+        for (const auto& [id, status] : statuses) {
+            PostItem post;
+            post.setStatus(status);
+            posts.emplace(id, post);
+        }
+    } else if (lastRequest_ == kRequestSearch) {
+        SearchMetadata metadata;
+        SearchMap items;
+        readSearchResults(metadata, items);
+        for (const auto& [id, item] : items) {
+            PostItem post;
+            post.setSearchItem(item);
+            posts.emplace(id, post);
+        }
+    }
+    const int added = static_cast<int>(posts.size() - before);
+    const std::size_t keep = static_cast<std::size_t>(limit);
+    if (posts.size() <= keep) return added;
+    // The oldest posts (the smallest ids) go.
+    posts.erase(posts.begin(), std::next(posts.begin(), static_cast<std::ptrdiff_t>(posts.size() - keep)));
+    return added < limit ? added : limit;
+}

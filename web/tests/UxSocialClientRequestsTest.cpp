@@ -448,4 +448,146 @@ TEST_F(UxSocialClientRequestsTest, ThePictureGoesAsMultipartWithTheSignatureInTh
                                    drive_.hostPath("posts/ss.png")));
 }
 
+constexpr char kRequestsStatus[] =
+    R"({"id_str":"99","text":"hi &amp; bye","created_at":"Wed Aug 27 13:08:45 +0000 2008",)"
+    R"("in_reply_to_status_id_str":"98","user":{"screen_name":"alice","profile_image_url":"http://p/a.png"}})";
+constexpr char kRequestsNotFound[] = R"({"errors":[{"code":144,"message":"No status found with that ID."}]})";
+
+TEST_F(UxSocialClientRequestsTest, DestroyAndShowAStatusByItsId) {
+    server_->setReply(kRequestsStatus);
+    UxSocialClient::ErrorItem error("old", "old");
+    error.setCode(77);
+    EXPECT_EQ(client_.destroyStatus(1234567890123456789, &error), 0);
+    EXPECT_EQ(error.getCode(), 0);
+    EXPECT_TRUE(error.getMessage().isEmpty());
+    EXPECT_EQ(client_.getLastRequest(), UxSocialClient::kRequestDestroyOrShow);
+    ASSERT_EQ(server_->requestCount(), 1);
+    RequestsSeen destroy = requestsSeen(*server_, 0);
+    EXPECT_EQ(destroy.method, "POST");
+    EXPECT_EQ(destroy.path, "/api/1.1/statuses/destroy/1234567890123456789.json");
+    EXPECT_EQ(destroy.query["id"], "1234567890123456789");
+
+    UxSocialClient::PostItem item;
+    client_.setLastRequest(UxSocialClient::kRequestNone);
+    EXPECT_EQ(client_.showStatus(item, 99, &error), 0);
+    EXPECT_EQ(client_.getLastRequest(), UxSocialClient::kRequestDestroyOrShow);
+    EXPECT_EQ(item.id, 99);
+    EXPECT_EQ(requestsText(item.text), "hi & bye");
+    EXPECT_EQ(requestsText(item.screenName), "alice");
+    EXPECT_EQ(item.inReplyToStatusId, 98);
+    ASSERT_EQ(server_->requestCount(), 2);
+    RequestsSeen show = requestsSeen(*server_, 1);
+    EXPECT_EQ(show.method, "GET");
+    EXPECT_EQ(show.path, "/api/1.1/statuses/show/99.json");
+    EXPECT_EQ(show.query.count("id"), 0u);
+
+    // An error reply gives its code and leaves the item as it was.
+    for (const char* reply : {kRequestsNotFound, "<html>gone</html>", ""}) {
+        server_->setReply(reply);
+        UxSocialClient::PostItem kept;
+        kept.id = 5;
+        const int code = client_.showStatus(kept, 100, &error);
+        EXPECT_NE(code, 0) << reply;
+        EXPECT_EQ(error.getCode(), code);
+        EXPECT_EQ(kept.id, 5);
+        EXPECT_EQ(client_.destroyStatus(100, nullptr), code) << reply;
+    }
+    server_->setReply(kRequestsNotFound);
+    EXPECT_EQ(client_.destroyStatus(100, &error), 144);
+    EXPECT_EQ(requestsText(error.getMessage()), "CODE:144 No status found with that ID.");
+    expectAllSigned();
+}
+
+// A timeline reply of statuses with these ids, each with the text "new".
+std::string requestsTimeline(const std::vector<int>& ids) {
+    std::string reply = "[";
+    for (const int id : ids) {
+        if (reply.size() > 1) reply += ",";
+        reply += R"({"id_str":")" + std::to_string(id) + R"(","text":"new","user":{"screen_name":"u"}})";
+    }
+    return reply + "]";
+}
+
+UxSocialClient::PostMap requestsStored(const std::vector<int>& ids) {
+    UxSocialClient::PostMap posts;
+    for (const int id : ids) {
+        UxSocialClient::PostItem post;
+        post.id = id;
+        post.text = "old";
+        posts.emplace(id, post);
+    }
+    return posts;
+}
+
+std::vector<pf::INT64> requestsIds(const UxSocialClient::PostMap& posts) {
+    std::vector<pf::INT64> ids;
+    for (const auto& entry : posts) ids.push_back(entry.first);
+    return ids;
+}
+
+TEST_F(UxSocialClientRequestsTest, UpdateTimelineKeepsTheNewestWithinTheLimit) {
+    // Through the fake: 2 stored, 5 new in no order, limit 3.
+    server_->setReply(requestsTimeline({50, 30, 70, 40, 60}));
+    UxSocialClient::TimelineRequest request;
+    ASSERT_EQ(client_.setTimelineRequest(request), 0);
+    UxSocialClient::PostMap posts = requestsStored({10, 20});
+    EXPECT_EQ(client_.updateTimeline(posts, 3), 3);
+    EXPECT_EQ(requestsIds(posts), (std::vector<pf::INT64>{50, 60, 70}));
+    EXPECT_EQ(requestsText(posts[70].text), "new");
+    EXPECT_EQ(requestsText(posts[70].screenName), "u");
+    EXPECT_EQ(posts[70].tagFlags, -1);
+
+    const struct {
+        int lastRequest;
+        std::vector<int> stored;
+        std::vector<int> reply;
+        int limit;
+        int added;
+        std::vector<pf::INT64> kept;
+    } cases[] = {
+        {UxSocialClient::kRequestTimeline, {10, 20}, {30, 40, 50, 60, 70}, 10, 5, {10, 20, 30, 40, 50, 60, 70}},
+        {UxSocialClient::kRequestTimeline, {10, 20}, {30, 40}, 3, 2, {20, 30, 40}},
+        // Older posts than the stored ones come in and go again at once.
+        {UxSocialClient::kRequestTimeline, {10, 20}, {5, 6, 7}, 3, 3, {7, 10, 20}},
+        // A post already stored stays as it was.
+        {UxSocialClient::kRequestTimeline, {10, 20}, {20, 30}, 3, 1, {10, 20, 30}},
+        {UxSocialClient::kRequestTimeline, {10, 20}, {30}, 0, 0, {}},
+        {UxSocialClient::kRequestTimeline, {10, 20}, {30}, -1, 0, {}},
+        // Another request's reply adds nothing; the limit still holds.
+        {UxSocialClient::kRequestStatusUpdate, {10, 20}, {30}, 1, 0, {20}},
+        {UxSocialClient::kRequestDestroyOrShow, {10, 20}, {30}, 5, 0, {10, 20}},
+    };
+    for (const auto& c : cases) {
+        UxSocialClient::PostMap map = requestsStored(c.stored);
+        client_.reply() = requestsTimeline(c.reply).c_str();
+        client_.setLastRequest(c.lastRequest);
+        EXPECT_EQ(client_.updateTimeline(map, c.limit), c.added) << c.limit << " " << c.reply.size();
+        EXPECT_EQ(requestsIds(map), c.kept) << c.limit << " " << c.reply.size();
+        if (map.count(20) != 0) {
+            EXPECT_EQ(requestsText(map[20].text), "old");
+        }
+    }
+
+    // A reply that does not parse adds nothing.
+    UxSocialClient::PostMap map = requestsStored({10});
+    client_.reply() = "<html>";
+    client_.setLastRequest(UxSocialClient::kRequestTimeline);
+    EXPECT_EQ(client_.updateTimeline(map, 5), 0);
+    EXPECT_EQ(requestsIds(map), (std::vector<pf::INT64>{10}));
+}
+
+TEST_F(UxSocialClientRequestsTest, UpdateTimelineTakesASearchWithItsMedia) {
+    server_->setReply(R"({"statuses":[{"id_str":"80","text":"found","user":{"screen_name":"s"},)"
+                      R"("entities":{"media":[{"id_str":"801","media_url":"http://m/1.png"}]}},)"
+                      R"({"id_str":"81","text":"more"}],"search_metadata":{"max_id_str":"81"}})");
+    ASSERT_EQ(client_.search("found", false, 50), 0);
+    UxSocialClient::PostMap posts = requestsStored({10});
+    EXPECT_EQ(client_.updateTimeline(posts, 50), 2);
+    EXPECT_EQ(requestsIds(posts), (std::vector<pf::INT64>{10, 80, 81}));
+    EXPECT_EQ(requestsText(posts[80].text), "found");
+    ASSERT_EQ(posts[80].media.size(), 1u);
+    EXPECT_EQ(requestsText(posts[80].media[801]), "http://m/1.png");
+    EXPECT_TRUE(posts[81].media.empty());
+}
+
 }  // namespace
