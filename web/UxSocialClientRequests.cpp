@@ -15,7 +15,7 @@ constexpr char kSocialConfigurationPath[] = "/1.1/help/configuration.json";
 constexpr char kSocialSearchPath[] = "/1.1/search/tweets.json";
 
 // The timeline paths by kind (0 public to 3 mentions), without ".json": a
-// user's id goes between the two.
+// user's timeline puts "/" and the user's id before it.
 constexpr const char* kSocialTimelineStems[] = {
     "/1.1/statuses/public_timeline",
     "/1.1/statuses/home_timeline",
