@@ -4,15 +4,23 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "foundation/UxZpw.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogScript.h"
 #include "platform/testing/FolderTree.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/text/CodePage.h"
+#include "platform/windows/Window.h"
+#include "screens/PelorinInfoDialogState.h"
 #include "system/tests/KbqTestSupport.h"
 #include "web/PelorinSocialState.h"
 #include "web/tests/PostListGolden.h"
+#include "widgets/FCDialog.h"
 
 namespace {
 
@@ -236,6 +244,136 @@ TEST_F(SystemSocial, TheScreenSettingsFileFillsTheState) {
         EXPECT_FALSE(pelorin_->socialReadSettings(settings, "res\\c\\missing.zpw", 0));
     });
     EXPECT_TRUE(pelorin_->isSocialStore()) << "a missing file changes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+using platform::testing::DialogScript;
+
+constexpr int kSocialConfigDialog = 205;
+
+// The settings dialog on the Japanese bundle's template, with the
+// don't-show-again dialogs' state of screens/.
+class SystemSocialDialog : public SystemSocial {
+protected:
+    SystemSocialDialog()
+        : previousInfoMaker_(SystemServices::installInfoDialogStateMaker(&PelorinInfoDialogState::make)) {}
+    ~SystemSocialDialog() override {
+        FCDialog::setResourceModule(previousModule_);
+        pf::removeResources(module_);
+        SystemServices::installInfoDialogStateMaker(previousInfoMaker_);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
+        previousModule_ = FCDialog::setResourceModule(module_);
+        SystemSocial::SetUp();
+    }
+
+    int runDialog() {
+        int code = 0;
+        onScenario([&] { code = pelorin_->socialConfig(); });
+        return code;
+    }
+    static bool enabled(pf::HWND dialog, int item) { return pf::IsWindowEnabled(pf::GetDlgItem(dialog, item)) != 0; }
+    static bool checked(pf::HWND dialog, int item) { return pf::IsDlgButtonChecked(dialog, item) != 0; }
+    static std::string text(pf::HWND dialog, int item) {
+        char buffer[64] = {};
+        pf::GetDlgItemTextA(dialog, item, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7205});
+    pf::HMODULE previousModule_ = nullptr;
+    SystemServices::InfoDialogStateMaker previousInfoMaker_;
+};
+
+TEST_F(SystemSocialDialog, OkStoresTheChecksTheIntervalAndTheFetchConfirmation) {
+    pelorin_->setTwFlags(PelorinSystem::kTwJpOnly | PelorinSystem::kTwViewNoExperienceCg | 0x40000000u);
+    std::map<int, bool> opened;
+    std::map<int, bool> enabledAtOpening;
+    std::string limit;
+    DialogScript::instance()
+        .expect(kSocialConfigDialog)
+        .call([&](pf::HWND dialog) {
+            for (const int item : {1113, 1114, 1115, 1116, 1117, 1118, 1119, 1130, 1091, 1092}) {
+                opened[item] = checked(dialog, item);
+                enabledAtOpening[item] = enabled(dialog, item);
+            }
+            limit = text(dialog, 1091);
+        })
+        .check(1113)
+        .check(1117, false)
+        .check(1130, false)
+        .setText(1091, "45")
+        .press(pf::IDOK);
+    EXPECT_EQ(runDialog(), pf::IDOK);
+    EXPECT_TRUE(opened[1117]);
+    EXPECT_TRUE(opened[1115]);
+    EXPECT_FALSE(opened[1113]);
+    EXPECT_TRUE(opened[1130]) << "the fetch confirmation is shown";
+    EXPECT_EQ(limit, "30");
+    for (const int item : {1113, 1114, 1117, 1130, 1091}) EXPECT_TRUE(enabledAtOpening[item]) << item;
+    for (const int item : {1115, 1116, 1118, 1119, 1092}) EXPECT_FALSE(enabledAtOpening[item]) << item;
+
+    EXPECT_EQ(pelorin_->getTwFlags(), PelorinSystem::kTwPostStart | PelorinSystem::kTwViewNoExperienceCg | 0x40000000u)
+        << "the other bits kept";
+    EXPECT_EQ(state().limitSec, 45);
+    EXPECT_EQ(stored("InfoDialogData"), "4,128,0,0,0");
+
+    // Asked again: the stored suppression is read; with both permissions
+    // the CG and scene checks are offered.
+    state().permissions = PelorinSocialState::kPermissionCg | PelorinSocialState::kPermissionScene;
+    state().limitSec = -5;
+    DialogScript::instance()
+        .expect(kSocialConfigDialog)
+        .call([&](pf::HWND dialog) {
+            opened[1130] = checked(dialog, 1130);
+            enabledAtOpening[1115] = enabled(dialog, 1115);
+            enabledAtOpening[1116] = enabled(dialog, 1116);
+            limit = text(dialog, 1091);
+        })
+        .check(1130)
+        .press(pf::IDOK);
+    EXPECT_EQ(runDialog(), pf::IDOK);
+    EXPECT_FALSE(opened[1130]);
+    EXPECT_TRUE(enabledAtOpening[1115]);
+    EXPECT_TRUE(enabledAtOpening[1116]);
+    EXPECT_EQ(limit, "0") << "a negative interval shows 0";
+    EXPECT_EQ(state().limitSec, 0);
+    EXPECT_EQ(stored("InfoDialogData"), "4,0,0,0,0");
+}
+
+TEST_F(SystemSocialDialog, CancelChangesNothing) {
+    pelorin_->setTwFlags(PelorinSystem::kTwViewAnswerOnQ);
+    DialogScript::instance()
+        .expect(kSocialConfigDialog)
+        .check(1113)
+        .check(1114, false)
+        .check(1130, false)
+        .setText(1091, "99")
+        .press(pf::IDCANCEL);
+    EXPECT_EQ(runDialog(), pf::IDCANCEL);
+    EXPECT_EQ(pelorin_->getTwFlags(), PelorinSystem::kTwViewAnswerOnQ);
+    EXPECT_EQ(state().limitSec, 30);
+    EXPECT_NE(stored("InfoDialogData"), "4,128,0,0,0");
+}
+
+TEST(SocialConfigBundles, EveryLanguageHoldsTheSettingsDialog) {
+    for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
+        SCOPED_TRACE(name);
+        auto* module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7206});
+        ASSERT_TRUE(pf::loadResourceBundle(module, std::string(BUNDLE_DIR) + "/" + name + ".json"));
+        pf::DialogTemplate dialog;
+        ASSERT_TRUE(pf::findDialogTemplate(module, pf::MAKEINTRESOURCEA(kSocialConfigDialog), 0, dialog));
+        std::set<int> ids;
+        for (const auto& item : dialog.items) ids.insert(item.id);
+        for (const int id : {1113, 1114, 1115, 1116, 1117, 1118, 1119, 1130, 1091, 1092, 1, 2}) {
+            EXPECT_EQ(ids.count(id), 1u) << id;
+        }
+        pf::removeResources(module);
+    }
 }
 
 }  // namespace
