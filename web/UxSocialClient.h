@@ -193,7 +193,26 @@ public:
         FCString tagTitle, tagInfo;
         std::set<pf::INT64> replies;
         MediaMap media;
+
+        // The stored record appended: 16 fields parted by tabs, the text
+        // last (UxSocialClientPostRecord.cpp). A tab or form feed inside another field,
+        // and a form feed in the text, is written as a blank, so that the
+        // record never splits or shifts.
+        void writeRecord(FCString& out) const;
+        // Fills the item from a stored record of either form (16 fields
+        // behind the tag -1, or the older 13 without tag, version and
+        // media); missing fields read empty or 0.
+        void readRecord(const FCString& record);
     };
+    // The stored posts by id, ascending.
+    using PostMap = std::map<pf::INT64, PostItem>;
+    // The text of a stored list: the count, a form feed, the time's count,
+    // a form feed, then a form feed and the record of every post.
+    static void writePostList(FCString& out, const PostMap& posts, const UxTimeCore& time);
+    // Reads such a text into posts (an id already there keeps its post)
+    // and time; storedCount gets the count it gave. Records are read only
+    // when that count is above 0. Returns the number of records read.
+    static int readPostList(const FCString& text, PostMap& posts, UxTimeCore& time, int& storedCount);
 
     // The error of a reply: request, message and code (system/ reads it).
     using ErrorItem = SocialErrorItem;
