@@ -413,7 +413,6 @@ public:
     // Each goes to the API base and the service's path, signed for the
     // logged-in user (before a login with the consumer secret alone), keeps
     // the reply in the reply member and its kind in the last request.
-
     // The multipart boundary of the picture upload.
     static constexpr char kUploadBoundary[] = "b----cce6714e47e983efa7fc89z721efdf03a91340----b";
     // Reads the service limits, unless a reply in this process gave a
