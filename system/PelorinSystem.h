@@ -549,7 +549,7 @@ public:
     void enableThroughVoice() { setLocalFlag(6, true, true); }
     void disableThroughVoice() { setLocalFlag(6, false, true); }
 
-    // The social posting word, saved under the user setting "twFlags".
+    // The social posting word, saved under the user setting "postFlags".
     static constexpr std::uint32_t kTwJpOnly = 0x1;
     static constexpr std::uint32_t kTwViewNoExperienceScene = 0x2;
     static constexpr std::uint32_t kTwViewNoExperienceCg = 0x8;
@@ -1526,7 +1526,7 @@ private:
     void exitRDH();
     void exitConsole();
     void exitExtension();
-    void destroyTwitter();
+    void destroySocial();
     // The delayed action: 5 ints and a text, all cleared.
     void clearDelayedAction();
 
@@ -2526,6 +2526,59 @@ private:
     std::unique_ptr<SystemServices::DramaticHtml> rdh_;
     bool rdhPause_ = true;
     int rdhSnapWidth_ = kRdhSnapWidth;
+
+public:
+    // ---- Social posting state (PelorinSystemSocialLife.cpp; the members
+    //      marked web/ are defined in web/, over its PelorinSocialState) ----
+
+    // Bit 2 of the social posting word: the compose dialog opens with the
+    // screen.
+    static constexpr std::uint32_t kTwPostStart = 0x4;
+    bool isPostStart() const { return (twFlags_ & kTwPostStart) != 0; }
+    void setPostStart(bool on) { setTwFlag(kTwPostStart, on); }
+    // The state; null before the scenario's start and when web/ made none.
+    SystemServices::SocialState* socialState() const { return socialState_.get(); }
+    // web/: the user settings into the state (the posting word's bit 31
+    // cleared) and the stored search posts; the settings written back,
+    // then the stored search posts and, with a user, the user's.
+    void socialLoad();
+    void socialSave();
+    // web/: the accessors of the screen's settings: a store link, a buy-now
+    // link, the text is the game's title id, the font size set is used.
+    bool isSocialStore() const;
+    bool isSocialBuyNow() const;
+    bool isSocialSameTitle(const FCString& text) const;
+    bool isAutoSelectPostFontSize() const;
+    // web/: the mode word, the mode in its low 16 bits and the sub-mode in
+    // its high ones. setPostMode keeps the word it replaces as the previous
+    // one while the old mode is below 9; a negative mode of
+    // postIsSearchMode is the current one.
+    int getPostMode() const;
+    int getPostSubMode() const;
+    void setPostMode(int mode, int subMode);
+    bool checkPostMode(int mode, int subMode) const;
+    bool postIsSearchMode(int mode) const;
+    // web/: true when the time lies at least that many minutes back, or
+    // for a negative count.
+    static bool postIsPassedMinutes(int minutes, const UxTimeCore& time);
+    // web/: the screen's settings file into settings (its save flag
+    // cleared), as a ".zpw" file or, with a key other than 0, unscrambled
+    // first, and its keys into the state; false, the state unchanged, for
+    // a missing file. Its consumer keys are not read: the game's service
+    // configuration supplies them.
+    bool socialReadSettings(UxZpw& settings, const char* path, int key);
+    // web/: the social posting settings dialog (template 205) over the main
+    // view's window: the button that ended it (what FCDialog::doModal gives
+    // when it cannot be shown).
+    int socialConfig();
+    static pf::INT_PTR PostConfigProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
+private:
+    // A new state, loaded; the state saved (its failures reported on the
+    // debug output, never thrown out of the destructor).
+    void initSocial();
+
+    std::unique_ptr<SystemServices::SocialState> socialState_;
 
 private:
     // The monitor's area captured into the picture by the capture flags;

@@ -110,7 +110,7 @@ PelorinSystem::~PelorinSystem() {
     exitConsole();
     exitExtension();
     destroyCRChPosDB();
-    destroyTwitter();
+    destroySocial();
     liteExit();
     exitSystemDlls();
 }
@@ -143,5 +143,3 @@ void PelorinSystem::exitConsoleCommandUty() {}
 void PelorinSystem::exitHistory2() {}
 // The extension modules come with their own issue.
 void PelorinSystem::exitExtension() {}
-// The social posting state comes with its own issue.
-void PelorinSystem::destroyTwitter() {}

@@ -120,6 +120,7 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     muteEffect(isMuteEffect(kRunEffectKind), kRunEffectKind);
     const int volume = static_cast<int>(static_cast<unsigned>(sreg(37)) >> 16);
     set_effect_volume(volume, volume, kRunEffectKind);
+    initSocial();
     asyncSubsystem().start(kRunSchedulerInterval);
     // The voice direction and the social posting client come with their
     // own work.

@@ -18,6 +18,7 @@ std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
+std::atomic<SystemServices::SocialStateMaker> socialStateMakerHook{nullptr};
 
 }  // namespace
 
@@ -146,4 +147,13 @@ SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(Drama
 std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
     const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
     return maker != nullptr ? maker(baseFolder) : nullptr;
+}
+
+SystemServices::SocialStateMaker SystemServices::installSocialStateMaker(SocialStateMaker maker) {
+    return socialStateMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SocialState> SystemServices::makeSocialState() {
+    const SocialStateMaker maker = socialStateMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }

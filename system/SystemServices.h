@@ -420,4 +420,20 @@ public:
     static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
     // A new writer; null without a maker.
     static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
+
+    // ---- Social posting state ----
+    // The system object's social posting state (its settings, stored post
+    // lists and modes), a record of web/ that the system object holds:
+    // made and loaded when the scenario starts, saved when the system
+    // object goes.
+    class SocialState {
+    public:
+        virtual ~SocialState() = default;
+        virtual void load(PelorinSystem& system) = 0;
+        virtual void save(PelorinSystem& system) = 0;
+    };
+    using SocialStateMaker = std::unique_ptr<SocialState> (*)();
+    static SocialStateMaker installSocialStateMaker(SocialStateMaker maker);
+    // A new state; null without a maker.
+    static std::unique_ptr<SocialState> makeSocialState();
 };

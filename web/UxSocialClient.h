@@ -193,7 +193,26 @@ public:
         FCString tagTitle, tagInfo;
         std::set<pf::INT64> replies;
         MediaMap media;
+
+        // The stored record appended: 16 fields parted by tabs, the text
+        // last (UxSocialClientPostRecord.cpp). A tab or form feed inside another field,
+        // and a form feed in the text, is written as a blank, so that the
+        // record never splits or shifts.
+        void writeRecord(FCString& out) const;
+        // Fills the item from a stored record of either form (16 fields
+        // behind the tag -1, or the older 13 without tag, version and
+        // media); missing fields read empty or 0.
+        void readRecord(const FCString& record);
     };
+    // The stored posts by id, ascending.
+    using PostMap = std::map<pf::INT64, PostItem>;
+    // The text of a stored list: the count, a form feed, the time's count,
+    // a form feed, then a form feed and the record of every post.
+    static void writePostList(FCString& out, const PostMap& posts, const UxTimeCore& time);
+    // Reads such a text into posts (an id already there keeps its post)
+    // and time; storedCount gets the count it gave. Records are read only
+    // when that count is above 0. Returns the number of records read.
+    static int readPostList(const FCString& text, PostMap& posts, UxTimeCore& time, int& storedCount);
 
     // The error of a reply: request, message and code (system/ reads it).
     using ErrorItem = SocialErrorItem;
@@ -239,6 +258,12 @@ public:
 
         bool isTooLong() const { return text.getCharCount() > kMaxStatusCharacters; }
         bool hasCoordinates() const { return (flags & kSendCoordinates) != 0; }
+        // The update's parameters: "in_reply_to_status_id" unless the id is
+        // negative, "lat" and "long" with the coordinates, and "status" as
+        // percent-encoded UTF-8 (UxSocialClientRequests.cpp).
+        void addParameters(UxSocialClient& client) const;
+        // Reads the reply's error into the record; its code.
+        int parseError(const FCString& reply);
 
         pf::INT64 inReplyToStatusId = 0;
         ErrorItem error;
@@ -380,8 +405,54 @@ public:
     // The reply member as one status into the item; false when it does not
     // parse.
     bool readStatus(PostItem& item) const;
+    // The service limits of a configuration reply into the process-wide
+    // members; false (nothing written) when the reply does not parse.
+    static bool readServiceLimits(const char* reply);
+
+    // --- Requests (UxSocialClientRequests.cpp) ----------------------------
+    // Each goes to the API base and the service's path, signed for the
+    // logged-in user (before a login with the consumer secret alone), keeps
+    // the reply in the reply member and its kind in the last request.
+    // The multipart boundary of the picture upload.
+    static constexpr char kUploadBoundary[] = "b----cce6714e47e983efa7fc89z721efdf03a91340----b";
+    // Reads the service limits, unless a reply in this process gave a
+    // positive charactersReservedPerMedia already.
+    void getConfiguration();
+    // A timeline of the request's kind: 0 sent, 2 kind 7 (nothing to do), 3
+    // any kind but 0 to 3 (nothing sent).
+    int setTimelineRequest(const TimelineRequest& request);
+    // A search for the request's query ("lang" only for Japanese-only); the
+    // count is not sent. Returns 0.
+    int search(const SearchRequest& request);
+    int search(const char* text, bool japaneseOnly, int count);
+    // Posts a status, with a picture file as a multipart upload when a path
+    // is given (in-reply-to only when above 0). The error code: 1 (nothing
+    // sent, the error left alone) for more than kMaxStatusCharacters
+    // characters, else the reply's; the reply's error into error when given.
+    int updateStatus(const FCString& text, pf::INT64 inReplyToId, ErrorItem* error, const char* picturePath);
+    int updateStatus(const char* text, pf::INT64 inReplyToId, ErrorItem* error, const char* picturePath);
+    // The record form: 2 for an empty text, 1 for too long a one (nothing
+    // sent), else the reply's code, its error kept in the record.
+    int updateStatus(StatusUpdate& update);
+    // Deletes a status; the reply's error code.
+    int destroyStatus(pf::INT64 id, ErrorItem* error);
+    // One status into the item when the code is 0.
+    int showStatus(PostItem& item, pf::INT64 id, ErrorItem* error);
+    // The posts of the last timeline or search reply into the map (a post
+    // already there stays); then only the limit newest are kept. Returns
+    // the posts added, at most the limit; a limit of 0 or less empties the
+    // map and returns 0.
+    int updateTimeline(PostMap& posts, int limit);
 
 private:
+    // The API base and a path of the service.
+    void endpoint(FCString& out, const char* path) const;
+    // Joins the parameters into the query, empties the reply member and the
+    // reply and sends the request signed into the reply; when no OAuth set
+    // could be made (ready false) nothing is sent and the reply stays empty,
+    // as after a failed exchange.
+    void sendSigned(FCString& reply, int method, const FCString& url, bool ready);
+
     struct ParameterOrder {
         bool operator()(const FCString& a, const FCString& b) const { return TextOrder()(a, b); }
     };

@@ -65,6 +65,10 @@ int socialInt(const SocialObject& object, const char* name) {
     return FCString(socialTextForm(socialMember(object, name)).c_str()).toInt();
 }
 
+pf::ULONG socialUnsigned(const SocialObject& object, const char* name) {
+    return FCString(socialTextForm(socialMember(object, name)).c_str()).toULong();
+}
+
 pf::INT64 socialInt64(const SocialObject& object, const char* name) {
     return FCString(socialTextForm(socialMember(object, name)).c_str()).toInt64();
 }
@@ -292,5 +296,30 @@ bool UxSocialClient::readStatus(PostItem& item) const {
     StatusItem status;
     socialReadStatus(status, socialObjectOf(root));
     item.setStatus(status);
+    return true;
+}
+
+bool UxSocialClient::readServiceLimits(const char* reply) {
+    socialjson::value root;
+    if (!socialParse(reply, root)) return false;
+    const SocialObject& object = socialObjectOf(root);
+    photoSizeLimit = static_cast<pf::DWORD>(socialUnsigned(object, "photo_size_limit"));
+    charactersReservedPerMedia = socialInt(object, "characters_reserved_per_media");
+    const SocialObject& sizes = socialObjectOf(socialMember(object, "photo_sizes"));
+    const struct {
+        const char* name;
+        int* width;
+        int* height;
+    } kSocialPhotoSizes[] = {
+        {"large", &largeWidth, &largeHeight},
+        {"medium", &mediumWidth, &mediumHeight},
+        {"small", &smallWidth, &smallHeight},
+        {"thumb", &thumbWidth, &thumbHeight},
+    };
+    for (const auto& size : kSocialPhotoSizes) {
+        const SocialObject& member = socialObjectOf(socialMember(sizes, size.name));
+        *size.width = socialInt(member, "w");
+        *size.height = socialInt(member, "h");
+    }
     return true;
 }

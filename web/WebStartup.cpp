@@ -8,6 +8,7 @@
 #include "adv/AdvServices.h"
 #include "foundation/FCString.h"
 #include "system/SystemServices.h"
+#include "web/PelorinSocialState.h"
 #include "web/UxHTTP.h"
 #include "web/UxSocialClient.h"
 
@@ -69,4 +70,5 @@ std::unique_ptr<SystemServices::SocialClient> makeWebSocialClient(const char* ga
 void WebStartup::install() {
     AdvServices::installFormPoster(&postFormOverHttp);
     SystemServices::installSocialClientMaker(&makeWebSocialClient);
+    SystemServices::installSocialStateMaker(&PelorinSocialState::make);
 }

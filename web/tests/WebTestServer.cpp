@@ -132,16 +132,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 left -= len(block)
             return
         status, headers, data = 200, {}, b''
-        if path.startswith('/oauth/') or path.startswith('/signed/'):
+        if path.startswith('/oauth/') or path.startswith('/signed/') or path.startswith('/api/'):
             base, _, query = path.partition('?')
             url = 'http://127.0.0.1:%d%s' % (self.server.server_address[1], base)
             form = body.decode('latin-1') if 'urlencoded' in (self.headers.get('Content-Type') or '') else ''
             token_secret = '' if path.startswith('/oauth/') else setting('token_secret')
             good, params = oauth_check(self.command, url, query, form,
                                        self.headers.get('Authorization') or '', token_secret)
+            keep('req%d.sig' % n, b'good' if good else b'bad')
             user, _, password = setting('account').partition('\n')
             if not good:
                 status, data = 401, b'Failed to validate oauth signature and token'
+            elif path.startswith('/api/'):
+                with open(os.path.join(root, 'reply'), 'rb') as f:
+                    data = f.read()
             elif path.startswith('/signed/'):
                 data = b'signed ' + params.get('oauth_token', '').encode()
             elif params.get('x_auth_username') != user or params.get('x_auth_password') != password:
@@ -283,6 +287,7 @@ int WebTestServer::requestCount() const {
 
 void WebTestServer::forgetRequests() {
     for (int n = requestCount() - 1; n >= 0; --n) {
+        std::filesystem::remove(folder_ + "/req" + std::to_string(n) + ".sig");
         std::filesystem::remove(folder_ + "/req" + std::to_string(n) + ".body");
         std::filesystem::remove(folder_ + "/req" + std::to_string(n) + ".head");
     }
@@ -290,6 +295,10 @@ void WebTestServer::forgetRequests() {
 
 std::string WebTestServer::requestHead(int n) const {
     return webReadFile(folder_ + "/req" + std::to_string(n) + ".head");
+}
+
+bool WebTestServer::requestSigned(int n) const {
+    return webReadFile(folder_ + "/req" + std::to_string(n) + ".sig") == "good";
 }
 
 std::string WebTestServer::requestBody(int n) const {

@@ -25,6 +25,9 @@
 //                  200 with the text of "token_reply";
 //   /signed/...    a signed request: checked the same way with the token
 //                  secret of "token_secret"; 200 "signed " and the token;
+//   /api/...       a request of the social client's API: checked as
+//                  /signed/ (requestSigned tells the verdict), then the
+//                  text last given to setReply;
 //   anything else  the text last given to setReply.
 // HEAD gets the head that GET would. With tls it serves https with a
 // certificate for 127.0.0.1 signed by a throw-away authority made for the
@@ -65,6 +68,9 @@ public:
     // body byte for byte.
     std::string requestHead(int n) const;
     std::string requestBody(int n) const;
+    // Whether request n to /oauth/, /signed/ or /api/ carried a valid
+    // signature.
+    bool requestSigned(int n) const;
 
 private:
     std::string folder_;
