@@ -88,6 +88,9 @@ void PelorinSocialState::savePosts(PelorinSystem& system, const PostMap& posts, 
     FCString path;
     postsPath(system, name, path);
     if (unreadable_.count(path.getText()) != 0) return;
+    // An empty list replaces a stored one, so that deleted posts do not
+    // come back, and makes no file where there was none.
+    if (posts.empty() && !FCFileUty::exists(path.getText())) return;
     FCFileUty::createFolderFor(path.getText());
     FCString text;
     UxSocialClient::writePostList(text, posts, time);

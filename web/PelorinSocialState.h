@@ -73,8 +73,8 @@ public:
     static void postsPath(const PelorinSystem& system, const char* name, FCString& out);
     static void nameForFile(const char* name, FCString& out);
     // The list written whole to its file (the folder made when missing),
-    // an empty one as the count 0, through a new file only its owner may
-    // read. Nothing for a file that was there but could not be read when
+    // an empty one as the count 0 over a file that is there (none is made
+    // for it), through a new file only its owner may read. Nothing for a file that was there but could not be read when
     // it was loaded, so that it is not written over.
     void savePosts(PelorinSystem& system, const PostMap& posts, const char* name, const UxTimeCore& time);
     // The list emptied and read back from its file; a stored count that is

@@ -79,6 +79,8 @@ protected:
 
 TEST_F(SystemSocial, StoredListsAreWrittenWholeForTheOwnerAndReadAtTheStart) {
     EXPECT_TRUE(state().searchPosts.empty());
+    restart();
+    EXPECT_FALSE(drive_.exists(std::string(kPostsFolder) + "posts.dat")) << "no file for a list never filled";
     state().searchPosts = web::test::postRecordPosts();
     state().searchFetchTime = web::test::postRecordTime(1234567);
     state().userPosts = web::test::postRecordPosts();
@@ -189,6 +191,12 @@ TEST_F(SystemSocial, ModesAndTheListOfTheMode) {
     });
     EXPECT_EQ(state().previousMode, 0x20008u) << "kept only while the old mode is below 9";
     EXPECT_EQ(&state().timelineDB(), &state().searchPosts);
+
+    UxTimeCore tomorrow;
+    tomorrow.addDays(1);
+    EXPECT_TRUE(PelorinSystem::postIsPassedMinutes(60, web::test::postRecordTime(0)));
+    EXPECT_FALSE(PelorinSystem::postIsPassedMinutes(0, tomorrow));
+    EXPECT_TRUE(PelorinSystem::postIsPassedMinutes(-1, tomorrow)) << "a negative count has always passed";
 }
 
 TEST_F(SystemSocial, TheScreenSettingsFileFillsTheState) {
@@ -244,6 +252,16 @@ TEST_F(SystemSocial, TheScreenSettingsFileFillsTheState) {
         EXPECT_FALSE(pelorin_->socialReadSettings(settings, "res\\c\\missing.zpw", 0));
     });
     EXPECT_TRUE(pelorin_->isSocialStore()) << "a missing file changes nothing";
+    // With a key the file is unscrambled first.
+    onScenario([&] {
+        FCString("snapshot.w=320\nBUYNOW=http://buy\n").saveText("res\\c\\scrambled.zpw", 77, 0);
+        UxZpw settings;
+        EXPECT_TRUE(pelorin_->socialReadSettings(settings, "res\\c\\scrambled.zpw", 77));
+    });
+    EXPECT_EQ(state().snapshotWidth, 320);
+    EXPECT_EQ(state().snapshotHeight, 240);
+    EXPECT_TRUE(pelorin_->isSocialBuyNow());
+    EXPECT_FALSE(pelorin_->isSocialStore()) << "a missing key takes its default";
 }
 
 }  // namespace
