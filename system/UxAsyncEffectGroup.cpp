@@ -61,7 +61,9 @@ UxAsyncEffectGroup::UxAsyncEffectGroup(PelorinSystem& system, LocalHolder& holde
     setContext(system, holder, corrector, managers);
 }
 
-UxAsyncEffectGroup::~UxAsyncEffectGroup() = default;
+UxAsyncEffectGroup::~UxAsyncEffectGroup() {
+    if (system_ != nullptr) system_->voiceDirection().unlink(this);
+}
 
 void UxAsyncEffectGroup::setContext(PelorinSystem& system, LocalHolder& holder, LocalPosCorrector& corrector,
                                     SelectItemManager* managers) {

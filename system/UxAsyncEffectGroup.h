@@ -37,9 +37,10 @@ public:
                        SelectItemManager* managers);
     UxAsyncEffectGroup(const UxAsyncEffectGroup&) = delete;
     UxAsyncEffectGroup& operator=(const UxAsyncEffectGroup&) = delete;
-    // Frees the items without running them: the owner flushes the group
-    // when its message ends, and a group dropped while an exception passes
-    // runs nothing more.
+    // Unlinks the group from its system's voice direction and frees the
+    // items without running them: the owner flushes the group when its
+    // message ends, and a group dropped while an exception passes runs
+    // nothing more.
     ~UxAsyncEffectGroup();
 
     // The MESSAGE command's context, which the handlers get.

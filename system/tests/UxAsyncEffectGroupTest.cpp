@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "platform/kernel/Clock.h"
 #include "system/LocalPosCorrector.h"
 #include "system/tests/PelorinExecTestSupport.h"
 
@@ -202,6 +203,49 @@ TEST_F(EffectGroup, AHandlerEmptyingItsGroupEndsTheWalk) {
         ASSERT_EQ(runs_.size(), 2u) << flush;
         EXPECT_EQ(runs_[1].s0, "two");
     }
+}
+
+// The system's voice direction: nothing steps before the start or before
+// a group is linked (the group's clock starts at its first step after the
+// append); finished groups stay linked; an abort unlinks every group and
+// runs what each has left under the voice skip; a group unlinks itself
+// when it goes.
+TEST_F(EffectGroup, TheSystemStepsOnlyLinkedGroupsAndAbortsThemAll) {
+    pf::installFakeClock(1000);
+    onScenario([&] {
+        PelorinVoiceDirection& direction = exec_->voiceDirection();
+        auto first = makeGroup("2,0,1,0,100,0,0,0,a\f2,0,1,0,900,0,0,0,b");
+        auto second = makeGroup("2,0,1,0,0,0,0,0,c");
+        exec_->svdAppendGroup(first.get());
+        exec_->svdProc();
+        EXPECT_EQ(first->startTime(), 0u) << "before the start nothing steps";
+        exec_->initSyncVoiceDirection();
+        pf::advanceFakeClock(5000);
+        exec_->svdProc();
+        EXPECT_EQ(first->startTime(), 6000u);
+        EXPECT_TRUE(runs_.empty());
+        EXPECT_FALSE(direction.isLinked(second.get()));
+        pf::advanceFakeClock(100);
+        exec_->svdAppendGroup(second.get());
+        exec_->svdAppendGroup(second.get());
+        EXPECT_EQ(direction.count(), 2) << "linked once";
+        exec_->svdProc();
+        ASSERT_EQ(runs_.size(), 2u);
+        EXPECT_EQ(runs_[0].s0, "a");
+        EXPECT_EQ(runs_[1].s0, "c");
+        EXPECT_TRUE(direction.isLinked(second.get())) << "a finished group stays linked";
+        EXPECT_TRUE(direction.isStepping());
+        exec_->svdAbort();
+        EXPECT_EQ(direction.count(), 0);
+        ASSERT_EQ(runs_.size(), 3u);
+        EXPECT_EQ(runs_[2], (EffectGroupRun{2, 0, 0, "b", true}));
+        EXPECT_FALSE(direction.isStepping());
+        exec_->svdAppendGroup(first.get());
+        first.reset();
+        EXPECT_EQ(direction.count(), 0) << "a group unlinks itself when it goes";
+        exec_->svdEnd();
+    });
+    pf::removeFakeClock();
 }
 
 }  // namespace
