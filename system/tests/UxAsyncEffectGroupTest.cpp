@@ -32,9 +32,6 @@ std::ostream& operator<<(std::ostream& out, const EffectGroupRun& r) {
     return out << r.code << "(" << r.i0 << "," << r.i1 << ",'" << r.s0 << "'," << r.svdSkip << ")";
 }
 
-// A code beyond the table: never a handler.
-constexpr int kEffectGroupNoHandler = 300;
-
 class EffectGroup : public exec_test::ExecFixture {
 protected:
     EffectGroup() {
@@ -112,7 +109,8 @@ TEST_F(EffectGroup, ParseMakesRecordsAndDropsMalformedOnes) {
 
 // Code 52 at 1500 ms with 7 and 100 runs once, 1500 ms after the first
 // step; two records of one time run in text order; a record without a
-// handler never runs, so the group stays pending until it is flushed.
+// handler (code 300, beyond the table) never runs, so the group stays
+// pending until it is flushed.
 TEST_F(EffectGroup, StepRunsDueRecordsOnceInTimeOrder) {
     onScenario([&] {
         const auto group = makeGroup("52,2,0,0,1500,0,0,0,7,100\f2,0,1,0,500,0,0,0,second\f"
