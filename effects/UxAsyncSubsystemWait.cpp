@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effects/AsyncUpdate.h"
+#include "effects/AsyncWaitPulse.h"
 #include "effects/EffectsServices.h"
 #include "effects/FCAsyncEffect.h"
 #include "foundation/Diagnostic.h"
@@ -54,7 +55,10 @@ UxAsyncSubsystem::WaitEnd UxAsyncSubsystem::waitEffect(FCAsyncEffect& effect, pf
         const pf::HANDLE quit = quitHandle();
         if (isSignalled(quit)) throw ExitScenarioException();
         if (!isRunning()) return isSignalled(ended) || !effect.isExec() ? WaitEnd::kEnded : WaitEnd::kCutShort;
-        const pf::DWORD slice = ms == pf::INFINITE ? kWaitSlice : std::min(left, kWaitSlice);
+        pf::DWORD slice = ms == pf::INFINITE ? kWaitSlice : std::min(left, kWaitSlice);
+        // The waiting thread's own work between slices may shorten them.
+        if (AsyncWaitPulse* pulse = AsyncWaitPulse::ofThisThread())
+            slice = std::min(slice, std::max<pf::DWORD>(pulse->pulse(), 1));
         if (waitOrQuit(ended, slice)) return WaitEnd::kEnded;
         if (ms == pf::INFINITE) continue;
         left -= slice;

@@ -44,6 +44,7 @@
 #include "system/PelorinLoadMasks.h"
 #include "system/PelorinPanelSet.h"
 #include "system/PelorinParam.h"
+#include "system/PelorinVoiceDirection.h"
 #include "system/SystemServices.h"
 
 class FCHitretDataContainer;
@@ -66,6 +67,7 @@ class PelorinSaveDataControl;
 class PelorinSelectView;
 class SelectItemManager;
 class SocialErrorItem;
+class UxAsyncEffectGroup;
 class UxSystemSE;
 class UxZpw;
 
@@ -2579,6 +2581,34 @@ private:
     void initSocial();
 
     std::unique_ptr<SystemServices::SocialState> socialState_;
+
+public:
+    // ---- Voice direction (PelorinSystemVoiceDirection.cpp) ----
+
+    // The stepping of the voice-direction groups on (the start of a run)
+    // and off (its end).
+    void initSyncVoiceDirection();
+    void svdEnd();
+    // Links a message's group, or runs it at once while the system skips.
+    void svdAppendGroup(UxAsyncEffectGroup* group);
+    // Steps the linked groups with the clock (the waits of a message).
+    void svdProc();
+    // At the end of a message: with the screen updates held, unlinks its
+    // group and runs the group's records that have not run; then the
+    // screen is updated with transition 1. Nothing for null.
+    void svdRemoveGroup(UxAsyncEffectGroup* group);
+    // Unlinks every group and runs what each has not run.
+    void svdAbort();
+    PelorinVoiceDirection& voiceDirection() { return voiceDirection_; }
+
+private:
+    // The hit-wait's input wait (hitwaitInput) in slices of the voice
+    // direction's step while it steps, the groups stepped before each
+    // slice; the slices after the first keep the queued input. The result
+    // as hitwaitInput's over the whole time-out.
+    int svdWaitInput(int timeout, int options);
+
+    PelorinVoiceDirection voiceDirection_{*this};
 
 private:
     // The monitor's area captured into the picture by the capture flags;

@@ -45,6 +45,7 @@ void PelorinSystem::exceptionEntry(int type) {
     if (entryIsOneOf(type, kEntryAny, kEntryLoad)) sreg(kRegDisplay, sreg(kRegDisplay) & ~kEntryDisplayBit);
     if (entryIsOneOf(type, kEntryAny, kEntryExit)) clearJumpHistory();
     if (ctrl != nullptr && (type == kEntryAny || type == kEntryExit)) ctrl->destroyCtrlEffect(-1);
+    svdAbort();
     if (entryIsOneOf(type, kEntryAny, kEntryExit)) liteExit();
     clearPrevTalker();
     if (PelorinCharacterManager* manager = PelorinCharacterManager::of(this)) manager->exceptionEntry(type);

@@ -344,7 +344,7 @@ pf::ULONG PelorinSystem::hitwait(int /*unused*/, pf::ULONG timeoutArg, bool /*un
     pf::ULONG result = 0;
     int extra = 0;
     for (;;) {
-        const int input = hitwaitInput(timeout, options);
+        const int input = svdWaitInput(timeout, options);
         if (input == FCLayerViewport::kResultExtraEvent) {
             runConsoleQueue(holder);
             continue;
@@ -381,7 +381,7 @@ void PelorinSystem::history() {
     viewport->disableInputExcept(-1);
     bool quit = false;
     for (bool leave = false; !leave;) {
-        const int input = hitwaitInput(-1, kHistoryOptions);
+        const int input = svdWaitInput(-1, kHistoryOptions);
         if (input == FCLayerViewport::kResultExtraEvent) {
             runConsoleQueue(nullptr);
             continue;

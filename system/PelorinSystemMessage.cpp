@@ -7,6 +7,7 @@
 #include "adv/PE_PARAMS.h"
 #include "adv/state/LocalHolder.h"
 #include "adv/stage/UxAdvSystemCamera.h"
+#include "effects/AsyncWaitPulse.h"
 #include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinAdvCharacter.h"
@@ -17,6 +18,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
+#include "system/UxAsyncEffectGroup.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 
@@ -70,10 +72,23 @@ bool messageIsName(const char* name, const char* special) {
 
 PelorinPrintManager* messagePrintManager(PelorinSystem& system) { return PelorinPrintManager::of(system); }
 
+// The system's sync-voice character: the speaker while a message with a
+// voice direction speaks, -1 again afterwards on every way out.
+class MessageSyncVoice {
+public:
+    MessageSyncVoice(PelorinSystem& system, int speaker) : system_(system) { system_.setSyncVoice(speaker); }
+    ~MessageSyncVoice() { system_.setSyncVoice(-1); }
+    MessageSyncVoice(const MessageSyncVoice&) = delete;
+    MessageSyncVoice& operator=(const MessageSyncVoice&) = delete;
+
+private:
+    PelorinSystem& system_;
+};
+
 }  // namespace
 
 void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& holder,
-                               LocalPosCorrector& /*corrector*/, SelectItemManager* const /*managers*/) {
+                               LocalPosCorrector& corrector, SelectItemManager* const managers) {
     PelorinPrintManager* printer = messagePrintManager(*this);
     PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
     const int speaker = record.ints[0];
@@ -145,10 +160,27 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
     const bool ownName = speaker == 1 || speaker == 2 || record.strings[0] == "*";
     const char* name = ownName ? nullptr : record.strings[0].getText();
     rdhCmdMessage(number, name != nullptr ? name : character->name().getText(), record.strings[1].getText());
-    character->say(number, name, record.strings[1].getText(), (waitBits & kMessageWaitBit) != 0, flags,
-                   record.ints[4], record.ints[5], record.ints[6], &print, 0);
-    // A voice-direction script (string 2) comes with the voice direction;
-    // the message prints without it.
+    const bool wait = (waitBits & kMessageWaitBit) != 0;
+    if (record.strings[2].isEmpty()) {
+        character->say(number, name, record.strings[1].getText(), wait, flags, record.ints[4], record.ints[5],
+                       record.ints[6], &print, 0);
+        return;
+    }
+    // The voice direction (string 2): the command owns its group, whose
+    // records run as the voice plays, stepped from this thread's waits of
+    // the message; what has not run when the message ends runs then. When
+    // an exception passes, the group is unlinked and freed with nothing
+    // more run.
+    UxAsyncEffectGroup direction(*this, holder, corrector, managers);
+    direction.parse(record.strings[2].getText());
+    const AsyncWaitPulse::Scope pulse(&voiceDirection_);
+    svdAppendGroup(&direction);
+    {
+        const MessageSyncVoice speaking(*this, speaker);
+        character->say(number, name, record.strings[1].getText(), wait, flags, record.ints[4], record.ints[5],
+                       record.ints[6], &print, PE_PARAMS::kSaySyncVoice);
+    }
+    svdRemoveGroup(&direction);
 }
 
 pf::ULONG PelorinSystem::messagePrintFlags(const PE_PARAMS& params) {

@@ -122,8 +122,8 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     set_effect_volume(volume, volume, kRunEffectKind);
     initSocial();
     asyncSubsystem().start(kRunSchedulerInterval);
-    // The voice direction and the social posting client come with their
-    // own work.
+    initSyncVoiceDirection();
+    // The social posting client comes with its own work.
 }
 
 void PelorinSystem::writeFirstStartRegisters(int characters) {
@@ -194,6 +194,7 @@ void PelorinSystem::checkSystemRegisterCount() {
 void PelorinSystem::exitScenario() {
     if (localCtrl_ != nullptr) localCtrl_->destroy();
     stop_sound();
+    svdEnd();
     asyncSubsystem().stop();
     releaseMainView();
     processMemoryQuery_ = nullptr;

@@ -1,0 +1,68 @@
+// The voice direction of the messages: the start and end of its stepping,
+// a message's group linked, stepped, removed at the end of the message,
+// every group aborted, and the hit-wait's input wait in the steps' slices.
+#include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
+#include "system/PelorinSystem.h"
+#include "system/UxAsyncEffectGroup.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The screen transition after a group's remaining records ran.
+constexpr int kVoiceDirectionUpdate = 1;
+
+// The main view's screen updates held while a group is removed.
+class VoiceDirectionUpdateHold {
+public:
+    explicit VoiceDirectionUpdateHold(scobjLayerViewport* view) : view_(view) {
+        if (view_ != nullptr) view_->lockUpdate();
+    }
+    ~VoiceDirectionUpdateHold() {
+        if (view_ != nullptr) view_->unlockUpdate(kVoiceDirectionUpdate);
+    }
+    VoiceDirectionUpdateHold(const VoiceDirectionUpdateHold&) = delete;
+    VoiceDirectionUpdateHold& operator=(const VoiceDirectionUpdateHold&) = delete;
+
+private:
+    scobjLayerViewport* view_;
+};
+
+}  // namespace
+
+void PelorinSystem::initSyncVoiceDirection() { voiceDirection_.start(); }
+
+void PelorinSystem::svdEnd() { voiceDirection_.end(); }
+
+void PelorinSystem::svdAppendGroup(UxAsyncEffectGroup* group) { voiceDirection_.append(group); }
+
+void PelorinSystem::svdProc() { voiceDirection_.step(); }
+
+void PelorinSystem::svdRemoveGroup(UxAsyncEffectGroup* group) {
+    if (group == nullptr) return;
+    const VoiceDirectionUpdateHold hold(view());
+    voiceDirection_.unlink(group);
+    group->flush();
+}
+
+void PelorinSystem::svdAbort() { voiceDirection_.abort(); }
+
+int PelorinSystem::svdWaitInput(int timeout, int options) {
+    if (!voiceDirection_.isStepping()) return hitwaitInput(timeout, options);
+    const pf::DWORD start = pf::timeGetTime();
+    int sliceOptions = options;
+    for (;;) {
+        svdProc();
+        int left = -1;
+        if (timeout >= 0) {
+            const pf::DWORD waited = pf::timeGetTime() - start;
+            left = waited >= static_cast<pf::DWORD>(timeout) ? 0 : timeout - static_cast<int>(waited);
+        }
+        if (!voiceDirection_.isStepping()) return hitwaitInput(left, sliceOptions);
+        const int step = static_cast<int>(PelorinVoiceDirection::kStepInterval);
+        const bool last = left >= 0 && left <= step;
+        const int input = hitwaitInput(last ? left : step, sliceOptions);
+        if (input != FCLayerViewport::kResultTimeout || last) return input;
+        sliceOptions = options | FCLayerViewport::kWaitKeepQueue;
+    }
+}
