@@ -177,6 +177,12 @@ const CommandRow commandRowsTable[] = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Skip blocks, load masks, the cursor and the hit-wait mark (SkipBlockCommands.cpp).
+    {211, &PelorinSystem::cmdSetLoadMask},
+    {221, &PelorinSystem::cmdSetHitwaitMark},
+    {222, &PelorinSystem::cmdSetCursor},
+    {249, &PelorinSystem::cmdEnterSkipControl},
+    {250, &PelorinSystem::cmdLeaveSkipControl},
 };
 
 }  // namespace

@@ -1564,9 +1564,11 @@ private:
     void applyActionBranch(Run& run, bool rerun);
     // The block entry's steps after the id is settled.
     void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
-    // The end of a load replay: the restore flag cleared and every freeze
-    // of the main viewport's screen released; the rest of it (the cover,
-    // the load mask) comes with the load-mode commands.
+    // The end of a load replay: the restore flag cleared, every freeze of
+    // the main viewport's screen released and, when the view is covered,
+    // the cover taken away: the chosen load mask's leave animation (an id
+    // of 256 or more) played on layer 205, else the billboard there faded
+    // out over time.
     void exitLoadMode(int time);
     // The main viewport's window repainted at once while skipping (or
     // with Ctrl down) with skip updates on: after each record.
@@ -2221,9 +2223,11 @@ public:
     // A load replay in progress is ended (exitLoadMode with the time) and
     // the load index becomes -1; nothing without one.
     void abortLoadMode(int time);
-    // Skipping is stopped by a choice when local flag 25 asks it; the
-    // control panel's switch comes with the panel, so nothing yet.
-    void skipCancelOnSelect() {}
+    // Skipping stopped at a choice: with local flag 25 the control
+    // panel's skip switch turned off; otherwise a skip mode on, or a skip
+    // block being skipped, ends when the player's input asks for it
+    // (checkExitSkip).
+    void skipCancelOnSelect();
 
     // ---- Select-item commands (commands/SelectItemCommands.cpp) ----
 
@@ -2535,4 +2539,31 @@ private:
                            int level);
     void screenshotToFile(int kind, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
                           const char* name);
+
+public:
+    // ---- Skip blocks, load masks, the cursor and the hit-wait mark
+    //      (commands/SkipBlockCommands.cpp) ----
+
+    // ENTERSKIPCONTROL (249), LEAVESKIPCONTROL (250): the skip block's mode
+    // 1 or 0, its skipping cleared, under the main viewport's lock.
+    void cmdEnterSkipControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdLeaveSkipControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    // SETLOADMASK (211): variant 0 sets the first pair's enter (i0 0) or
+    // leave id to i1; later variants fill the table anew from 8 pairs in
+    // s0, an id below 256 none, a pair with no id left out.
+    void cmdSetLoadMask(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    // SETHITWAITMARK (221): the print manager's mark made anew from cell
+    // count, file and pattern, at the fixed place (x, y) when flags bit 0
+    // is set, else at the text's end.
+    void cmdSetHitwaitMark(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    // SETCURSOR (222): the file's cursor, or the default one for flags bit 0.
+    void cmdSetCursor(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+
+private:
+    void setSkipBlockCommand(int mode);
 };

@@ -189,6 +189,12 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Skip blocks, load masks, the cursor and the hit-wait mark.
+    {211, &PelorinSystem::cmdSetLoadMask},
+    {221, &PelorinSystem::cmdSetHitwaitMark},
+    {222, &PelorinSystem::cmdSetCursor},
+    {249, &PelorinSystem::cmdEnterSkipControl},
+    {250, &PelorinSystem::cmdLeaveSkipControl},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -206,9 +212,6 @@ const std::vector<int> kTableOpenIds = {
     40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
-    // skip blocks, load masks, cursor, hit-wait mark: SETLOADMASK SETHITWAITMARK SETCURSOR ENTERSKIPCONTROL
-    //   LEAVESKIPCONTROL
-    211, 221, 222, 249, 250,
     // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
     45, 189, 192, 193, 194, 195,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
