@@ -183,6 +183,14 @@ const CommandRow commandRowsTable[] = {
     {222, &PelorinSystem::cmdSetCursor},
     {249, &PelorinSystem::cmdEnterSkipControl},
     {250, &PelorinSystem::cmdLeaveSkipControl},
+    // Read marks, timed key waits, pre-caching and resource keys (ReadMarkCommands.cpp,
+    // TimeKeeperCommands.cpp, CacheAndKeyCommands.cpp).
+    {45, &PelorinSystem::cmdPrecache},
+    {189, &PelorinSystem::cmdSetDoneFlag},
+    {192, &PelorinSystem::cmdTkStart},
+    {193, &PelorinSystem::cmdTkCheck},
+    {194, &PelorinSystem::cmdTkControl},
+    {195, &PelorinSystem::cmdDefCryptKey},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "foundation/FCThread.h"
 #include "foundation/UxTime.h"
 #include "host/HostRequests.h"
+#include "host/UxDemoTimer.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
@@ -2566,4 +2567,54 @@ public:
 
 private:
     void setSkipBlockCommand(int mode);
+
+public:
+    // ---- Read marks, local flags, timed key waits, pre-caching and
+    //      resource keys (commands/ReadMarkCommands.cpp,
+    //      commands/TimeKeeperCommands.cpp, commands/CacheAndKeyCommands.cpp) ----
+
+    // SETDONEFLAG (189): read marks set or cleared by kind (0 CG, 1 sound,
+    // 2 scene, 3 message) for a "."-separated list of ids and "(a-b)"
+    // ranges; a range is cut to the kind's table, and a scene's single id
+    // marks its message too.
+    void cmdSetDoneFlag(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    // Local flag i0 set (i1 not 0) or cleared; for scenario modules, not in
+    // the command table.
+    void cmdSetLocalFlag(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    // TKSTART (192): the time keeper started now, a key may end its wait
+    // when the flags' bit 0 is set; with an entry name (not "NULL") that
+    // becomes entry name 2 and the wait's end aborts the demo, else the
+    // end is only recorded. TKCHECK (193): one check of the time keeper
+    // (UxDemoTimer::check: wait i1, limit i2 or i1), its answer 0 or 1 into
+    // register i3 when that is 0 or more; with i4 bit 7 a skipped skip
+    // block ends the wait at once. TKCONTROL (194): the key flag set when
+    // i1 is not 0, else cleared.
+    void cmdTkStart(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdTkCheck(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdTkControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    UxDemoTimer& timeKeeper() { return timeKeeper_; }
+    // PRECACHE (45): the file s0 read (up to i0 MB when i0 is above 0) and
+    // the data dropped, so that the system's file cache holds it. Only a
+    // relative name under the game folder, or one under the user-data
+    // folder ("%UserFolder%"); a missing or refused file does nothing.
+    void cmdPrecache(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // DEFCRYPTKEY (195): operation f0 of s0: 0 the picture keys from entry
+    // 0 on (the list in f5), 10 picture key f1 (0 to 9999) := f2, 1 the
+    // music common words f1, f2 and the music keys from track 0 on (f5),
+    // 11 the common words and music key f3 (0 to 99) := f4. A table is
+    // made on first use; an entry outside its table changes nothing.
+    void cmdDefCryptKey(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+
+private:
+    // The full name PRECACHE reads; false for a refused name.
+    bool precachePath(const char* name, FCString& out);
+
+    UxDemoTimer timeKeeper_;
 };

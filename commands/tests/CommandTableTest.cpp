@@ -195,6 +195,13 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {222, &PelorinSystem::cmdSetCursor},
     {249, &PelorinSystem::cmdEnterSkipControl},
     {250, &PelorinSystem::cmdLeaveSkipControl},
+    // Read marks, timed key waits, pre-caching and resource keys.
+    {45, &PelorinSystem::cmdPrecache},
+    {189, &PelorinSystem::cmdSetDoneFlag},
+    {192, &PelorinSystem::cmdTkStart},
+    {193, &PelorinSystem::cmdTkCheck},
+    {194, &PelorinSystem::cmdTkControl},
+    {195, &PelorinSystem::cmdDefCryptKey},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -212,8 +219,6 @@ const std::vector<int> kTableOpenIds = {
     40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
-    // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
-    45, 189, 192, 193, 194, 195,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
