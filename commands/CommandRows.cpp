@@ -177,6 +177,20 @@ const CommandRow commandRowsTable[] = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Skip blocks, load masks, the cursor and the hit-wait mark (SkipBlockCommands.cpp).
+    {211, &PelorinSystem::cmdSetLoadMask},
+    {221, &PelorinSystem::cmdSetHitwaitMark},
+    {222, &PelorinSystem::cmdSetCursor},
+    {249, &PelorinSystem::cmdEnterSkipControl},
+    {250, &PelorinSystem::cmdLeaveSkipControl},
+    // Read marks, timed key waits, pre-caching and resource keys (ReadMarkCommands.cpp,
+    // TimeKeeperCommands.cpp, CacheAndKeyCommands.cpp).
+    {45, &PelorinSystem::cmdPrecache},
+    {189, &PelorinSystem::cmdSetDoneFlag},
+    {192, &PelorinSystem::cmdTkStart},
+    {193, &PelorinSystem::cmdTkCheck},
+    {194, &PelorinSystem::cmdTkControl},
+    {195, &PelorinSystem::cmdDefCryptKey},
 };
 
 }  // namespace

@@ -91,8 +91,6 @@ public:
     int loadIndex = -1;
     // A load replay covers the view.
     bool loadCovered = false;
-    // The load mask chosen for the current load; -1 none.
-    int loadMaskIndex = -1;
     // The record number of the debug reports.
     int recordNumber = 0;
     // The run in progress; null between runs.

@@ -12,6 +12,14 @@ bool PelorinLoadMasks::add(int enterId, int leaveId) {
     return true;
 }
 
+void PelorinLoadMasks::setFirst(int which, int id) {
+    if (which == 0)
+        pairs_[0].enterId = id;
+    else
+        pairs_[0].leaveId = id;
+    count_ = 1;
+}
+
 bool PelorinLoadMasks::isValidId(int index) const {
     return index >= 0 && index < count_ && (pairs_[index].enterId >= 0 || pairs_[index].leaveId >= 0);
 }

@@ -16,6 +16,9 @@ public:
     void init();
     // Appends a pair; false when the table is full.
     bool add(int enterId, int leaveId);
+    // The first pair's enter id (which 0) or leave id (any other which)
+    // becomes id, and the table holds that one pair.
+    void setFirst(int which, int id);
 
     int count() const { return count_; }
     bool isValid() const { return count_ > 0; }
@@ -31,6 +34,8 @@ public:
     // else -1; no current pair afterwards either way.
     int getLeaveId(int index);
     int current() const { return current_; }
+    // No pair handed out.
+    void forgetCurrent() { current_ = -1; }
 
 private:
     struct Pair {

@@ -30,6 +30,7 @@
 #include "foundation/FCThread.h"
 #include "foundation/UxTime.h"
 #include "host/HostRequests.h"
+#include "host/UxDemoTimer.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
@@ -1566,9 +1567,11 @@ private:
     void applyActionBranch(Run& run, bool rerun);
     // The block entry's steps after the id is settled.
     void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
-    // The end of a load replay: the restore flag cleared and every freeze
-    // of the main viewport's screen released; the rest of it (the cover,
-    // the load mask) comes with the load-mode commands.
+    // The end of a load replay: the restore flag cleared, every freeze of
+    // the main viewport's screen released and, when the view is covered,
+    // the cover taken away: the chosen load mask's leave animation (an id
+    // of 256 or more) played on layer 205, else the billboard there faded
+    // out over time.
     void exitLoadMode(int time);
     // The main viewport's window repainted at once while skipping (or
     // with Ctrl down) with skip updates on: after each record.
@@ -2223,9 +2226,11 @@ public:
     // A load replay in progress is ended (exitLoadMode with the time) and
     // the load index becomes -1; nothing without one.
     void abortLoadMode(int time);
-    // Skipping is stopped by a choice when local flag 25 asks it; the
-    // control panel's switch comes with the panel, so nothing yet.
-    void skipCancelOnSelect() {}
+    // Skipping stopped at a choice: with local flag 25 the control
+    // panel's skip switch turned off; otherwise a skip mode on, or a skip
+    // block being skipped, ends when the player's input asks for it
+    // (checkExitSkip).
+    void skipCancelOnSelect();
 
     // ---- Select-item commands (commands/SelectItemCommands.cpp) ----
 
@@ -2618,4 +2623,81 @@ private:
                            int level);
     void screenshotToFile(int kind, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
                           const char* name);
+
+public:
+    // ---- Skip blocks, load masks, the cursor and the hit-wait mark
+    //      (commands/SkipBlockCommands.cpp) ----
+
+    // ENTERSKIPCONTROL (249), LEAVESKIPCONTROL (250): the skip block's mode
+    // 1 or 0, its skipping cleared, under the main viewport's lock.
+    void cmdEnterSkipControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdLeaveSkipControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    // SETLOADMASK (211): variant 0 sets the first pair's enter (i0 0) or
+    // leave id to i1; later variants fill the table anew from 8 pairs in
+    // s0, an id below 256 none, a pair with no id left out.
+    void cmdSetLoadMask(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    // SETHITWAITMARK (221): the print manager's mark made anew from cell
+    // count, file and pattern, at the fixed place (x, y) when flags bit 0
+    // is set, else at the text's end.
+    void cmdSetHitwaitMark(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    // SETCURSOR (222): the file's cursor, or the default one for flags bit 0.
+    void cmdSetCursor(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+
+private:
+    void setSkipBlockCommand(int mode);
+
+public:
+    // ---- Read marks, local flags, timed key waits, pre-caching and
+    //      resource keys (commands/ReadMarkCommands.cpp,
+    //      commands/TimeKeeperCommands.cpp, commands/CacheAndKeyCommands.cpp) ----
+
+    // SETDONEFLAG (189): read marks set or cleared by kind (0 CG, 1 sound,
+    // 2 scene, 3 message) for a "."-separated list of ids and "(a-b)"
+    // ranges; a range is cut to the kind's table, and a scene's single id
+    // marks its message too.
+    void cmdSetDoneFlag(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    // Local flag i0 set (i1 not 0) or cleared; for scenario modules, not in
+    // the command table.
+    void cmdSetLocalFlag(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                         SelectItemManager* const managers);
+    // TKSTART (192): the time keeper started now, a key may end its wait
+    // when the flags' bit 0 is set; with an entry name (not "NULL") that
+    // becomes entry name 2 and the wait's end aborts the demo, else the
+    // end is only recorded. TKCHECK (193): one check of the time keeper
+    // (UxDemoTimer::check: wait i1, limit i2 or i1), its answer 0 or 1 into
+    // register i3 when that is 0 or more; with i4 bit 7 a skipped skip
+    // block ends the wait at once. TKCONTROL (194): the key flag set when
+    // i1 is not 0, else cleared.
+    void cmdTkStart(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdTkCheck(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdTkControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    UxDemoTimer& timeKeeper() { return timeKeeper_; }
+    // PRECACHE (45): the file s0 read (up to i0 MB when i0 is above 0) and
+    // the data dropped, so that the system's file cache holds it. Only a
+    // relative name under the game folder, or one under the user-data
+    // folder ("%UserFolder%"); a missing or refused file does nothing.
+    void cmdPrecache(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // DEFCRYPTKEY (195): operation f0 of s0: 0 the picture keys from entry
+    // 0 on (the list in f5), 10 picture key f1 (0 to 9999) := f2, 1 the
+    // music common words f1, f2 and the music keys from track 0 on (f5),
+    // 11 the common words and music key f3 (0 to 99) := f4. A table is
+    // made on first use; an entry outside its table changes nothing.
+    void cmdDefCryptKey(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+
+private:
+    // The full name PRECACHE reads; false for a refused name.
+    bool precachePath(const char* name, FCString& out);
+
+    UxDemoTimer timeKeeper_;
 };

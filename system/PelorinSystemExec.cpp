@@ -39,6 +39,10 @@ constexpr int kExecCoverLayer = 205;
 // exitLoadMode's times: the replay reached its index; it ended otherwise.
 constexpr int kExecReplayEndTime = 500;
 constexpr int kExecReplayAbortTime = 350;
+// The load mask's animation at the end of a replay: its slot, and the
+// lowest id that is an animation (a lower leave id removes the cover).
+constexpr int kExecMaskSlot = 2;
+constexpr int kExecLeastMaskAnimation = 256;
 // The block flags of a BLOCK record of variant 1 on.
 constexpr int kExecSubBlock = 0x1;
 constexpr int kExecNoLoadSkip = 0x2;
@@ -103,15 +107,24 @@ void PelorinSystem::offerContinueStart(LocalHolder& holder) {
     if (action(kActionLoadSystemSlot, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &holder) == kActionLoaded) execLoad();
 }
 
-// The restore is over and every freeze of the screen is released; the
-// load replay's cover comes off with the load-mode commands.
-void PelorinSystem::exitLoadMode(int /*time*/) {
+void PelorinSystem::exitLoadMode(int time) {
     scenarioPtr()->setRestoring(false);
     if (FCLayerViewport* viewport = execMainViewport(*this)) {
         constexpr int kShowAtOnce = 1;
         while (viewport->isUpdateLocked()) viewport->unlockUpdate(kShowAtOnce);
     }
+    if (!exec_.loadCovered) return;
     exec_.loadCovered = false;
+    const bool chosen = loadMasks_.current() >= 0;
+    const int leave = getLeaveLoadMaskId(-1);
+    if (chosen && leave >= kExecLeastMaskAnimation) {
+        initAnimation(kExecMaskSlot, leave, kExecCoverLayer, 0, 0, viewWidth(), viewHeight(), -2,
+                      static_cast<pf::ULONG>(-1), 0, 0, nullptr, nullptr);
+        execAnimation(kExecMaskSlot, 16, 0, -1);
+        exitAnimation(kExecMaskSlot, 0, true);
+        return;
+    }
+    removeBillboardEx(kExecCoverLayer, kRemoveHideByScheduler, static_cast<pf::ULONG>(time), nullptr);
 }
 
 void PelorinSystem::repaintWhileSkipping() {
@@ -474,7 +487,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
     if (startBlock == 0 && loadIndex > 0) {
         exec_.loadIndex = loadIndex;
         exec_.loadCovered = true;
-        exec_.loadMaskIndex = -1;
+        loadMasks_.forgetCurrent();
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     }
     localPosCorrector_.clear();
@@ -537,7 +550,8 @@ void PelorinSystem::execAfterException(Run& run) {
 
 void PelorinSystem::restoreBlockState(bool scene) {
     if (scene) scenarioPtr()->setRestoring(true);
-    if (exec_.loadMaskIndex < 0)
+    // A load mask the exception entry chose covers the view instead.
+    if (loadMasks_.current() < 0)
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     exec_.loadCovered = true;
     if (scene) {

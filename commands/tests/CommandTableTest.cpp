@@ -189,6 +189,19 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Skip blocks, load masks, the cursor and the hit-wait mark.
+    {211, &PelorinSystem::cmdSetLoadMask},
+    {221, &PelorinSystem::cmdSetHitwaitMark},
+    {222, &PelorinSystem::cmdSetCursor},
+    {249, &PelorinSystem::cmdEnterSkipControl},
+    {250, &PelorinSystem::cmdLeaveSkipControl},
+    // Read marks, timed key waits, pre-caching and resource keys.
+    {45, &PelorinSystem::cmdPrecache},
+    {189, &PelorinSystem::cmdSetDoneFlag},
+    {192, &PelorinSystem::cmdTkStart},
+    {193, &PelorinSystem::cmdTkCheck},
+    {194, &PelorinSystem::cmdTkControl},
+    {195, &PelorinSystem::cmdDefCryptKey},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -206,11 +219,6 @@ const std::vector<int> kTableOpenIds = {
     40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
-    // skip blocks, load masks, cursor, hit-wait mark: SETLOADMASK SETHITWAITMARK SETCURSOR ENTERSKIPCONTROL
-    //   LEAVESKIPCONTROL
-    211, 221, 222, 249, 250,
-    // read marks, time keepers, pre-cache, keys: PRECACHE SETDONEFLAG TKSTART TKCHECK TKCONTROL DEFCRYPTKEY
-    45, 189, 192, 193, 194, 195,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
     //   ENTERMASK QUAKE
     97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
