@@ -18,6 +18,7 @@ std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
+std::atomic<SystemServices::SaveDataViewMaker> saveDataViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -146,4 +147,13 @@ SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(Drama
 std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
     const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
     return maker != nullptr ? maker(baseFolder) : nullptr;
+}
+
+SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {
+    return saveDataViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView() {
+    const SaveDataViewMaker maker = saveDataViewMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }
