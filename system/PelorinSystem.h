@@ -11,8 +11,9 @@
 // come keep the default one); the run's start, end and exception entry
 // (PelorinSystemRun.cpp, PelorinSystemException.cpp); the script's values,
 // register assignments, conditions, expressions and @functions that the
-// executor and the handlers read their parameters with. Saving and loading
-// through the script and the print entry do nothing here yet.
+// executor and the handlers read their parameters with; the save and load
+// screens (PelorinSystemSaveScreen.cpp) and the scenario change
+// (PelorinSystemChangeScenario.cpp).
 #pragma once
 
 #include <atomic>

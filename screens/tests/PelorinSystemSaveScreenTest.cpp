@@ -88,9 +88,12 @@ public:
     using PelorinSystem::PelorinSystem;
     using PelorinSystem::saveEngine;
     std::function<int(int, int)> onInput;
+    // The waits the screen has entered.
+    std::atomic<int> waits{0};
 
 protected:
     int hitwaitInput(int timeout, int options) override {
+        ++waits;
         return onInput ? onInput(timeout, options) : PelorinSystem::hitwaitInput(timeout, options);
     }
 };
@@ -196,15 +199,13 @@ protected:
                }) &&
                !finished_.load();
     }
-    // Still waiting a while after an input that must not end the screen.
+    // Back in its wait after the last input, which must not end the screen.
     bool stillWaiting() {
-        for (int k = 0; k < 200 && !finished_.load(); ++k) {
-            platform::testing::pumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !finished_.load() && waitRunning();
+        return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
+               waitRunning();
     }
     void click(int x, int y) {
+        sent_ = owner_->waits.load();
         pf::POINT point{x, y};
         pf::ClientToScreen(viewport().getHwnd(), &point);
         pf::routeMouse(pf::WM_LBUTTONDOWN, point);
@@ -213,7 +214,10 @@ protected:
     void clickSlot(int i) { click(kSaveTestItemX + 60, kSaveTestItemY + i * kSaveTestStep + 15); }
     void clickMemo(int i) { click(kSaveTestMemoX + 10, kSaveTestMemoY + i * kSaveTestStep + 10); }
     void clickPage(int p) { click(kSaveTestItemX + p * kSaveTestStep + 15, kSaveTestPageY + 10); }
-    void escape() { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0); }
+    void escape() {
+        sent_ = owner_->waits.load();
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0);
+    }
 
     // The save (or load) screen run on a scenario thread while this thread
     // serves the windows and plays the player; the screen's result, or
@@ -242,6 +246,8 @@ protected:
     std::unique_ptr<SaveTestPelorin> owner_;
     SaveTestHost input_;
     std::atomic<bool> finished_{false};
+    // The waits entered when the last input was sent.
+    int sent_ = 0;
     SystemServices::SelectItemMaker previousItemMaker_;
     SystemServices::SaveDataViewMaker previousViewMaker_;
 };
