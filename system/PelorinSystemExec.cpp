@@ -88,13 +88,12 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The extended command interpreter, the actions and the scenario change
-// come with their own issues (the message command is in
-// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp).
+// The extended command interpreter and the actions come with their own
+// issues (the message command is in PelorinSystemMessage.cpp, the question
+// in PelorinSystemQuestion.cpp, the scenario change in
+// PelorinSystemChangeScenario.cpp).
 void PelorinSystem::cmdVantrel(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
-void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
-                                      PC_Vantrel&) {}
 
 int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
                           const char* /*text*/, PelorinExtensionParam* /*extension*/, PelorinSelectView* /*view*/,
@@ -511,8 +510,10 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
                 liteDebugOut(record, run.index, holder);
+                // A scenario change frees the records, this one with them.
+                const bool changesScenario = record.commandId() == kCmdChangeScenario;
                 execRecord(run, record, holder);
-                rdhCmdSnap(record);
+                if (!changesScenario) rdhCmdSnap(record);
                 gcSE();
                 repaintWhileSkipping();
                 runConsoleQueue(&holder);

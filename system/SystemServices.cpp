@@ -19,6 +19,7 @@ std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
 std::atomic<SystemServices::SocialStateMaker> socialStateMakerHook{nullptr};
+std::atomic<SystemServices::SaveDataViewMaker> saveDataViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -155,5 +156,14 @@ SystemServices::SocialStateMaker SystemServices::installSocialStateMaker(SocialS
 
 std::unique_ptr<SystemServices::SocialState> SystemServices::makeSocialState() {
     const SocialStateMaker maker = socialStateMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {
+    return saveDataViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView() {
+    const SaveDataViewMaker maker = saveDataViewMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }
