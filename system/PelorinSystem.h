@@ -2535,4 +2535,28 @@ private:
                            int level);
     void screenshotToFile(int kind, int monitor, pf::DWORD flags, const FCRect* source, const FCRect* destination,
                           const char* name);
+
+public:
+    // ---- Extended drawing sub-commands (commands/VantrelDrawCommands.cpp) ----
+    //
+    // The drawing sub-commands of the extended command; p holds the
+    // parameter fields (at least kVantrelFields of them) as the
+    // interpreter split them.
+
+    static constexpr int kVantrelFields = 10;
+    // 50: the digits of the list drawn from a digit strip of equal cells
+    // into a layer, or with layer -1 into the viewport's back surface.
+    void vantrelDigits(FCString* p, LocalHolder& holder);
+    // The cell indexes of a digit list: tokens cut at "." and blanks; "@"
+    // and an expression, "$v" the game's version ("APP" of the game
+    // folder's "version", kVantrelDefaultVersion without it), each giving
+    // its decimal digits; any other token its number.
+    std::vector<int> vantrelDigitList(const FCString& list, LocalHolder& holder);
+    static constexpr int kVantrelDefaultVersion = 100;
+    // 51: a picture (a CG id, or a file with flags bit 7) copied into a
+    // layer when the condition holds.
+    void vantrelPicture(FCString* p, LocalHolder& holder);
+    // 52: a rectangle of a layer (and of its alpha plane) filled when the
+    // condition holds.
+    void vantrelFill(FCString* p, LocalHolder& holder);
 };

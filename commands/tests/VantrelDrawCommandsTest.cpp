@@ -1,0 +1,246 @@
+// The extended command's drawing sub-commands called on the 800 x 600 main
+// view: the digits drawn from a strip that python3/PIL paints, with the
+// pictures PIL expects judged by ImageMagick (keys, modes, the fill cell,
+// the version file, an expression); a picture copied into a layer with
+// and without its alpha; a rectangle filled by index and in the alpha
+// plane.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adv/state/LocalHolder.h"
+#include "commands/tests/CommandTestSupport.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "system/PelorinSystem.h"
+
+namespace {
+
+// The layers drawn into (script ids naming the slots themselves): an
+// 8-bit one and a 32-bit one.
+constexpr int kVantrelLayer8 = 100;
+constexpr int kVantrelLayer24 = 101;
+constexpr int kVantrelLayerWidth = 64;
+constexpr int kVantrelLayerHeight = 48;
+// What the 32-bit layer holds before each case, and its alpha plane's
+// value when it has one.
+constexpr pf::DWORD kVantrelGrey = 0x808080;
+constexpr int kVantrelAlphaBefore = 50;
+
+using VantrelSub = void (PelorinSystem::*)(FCString*, LocalHolder&);
+
+class VantrelDrawCommands : public command_test::HandlerFixture {
+protected:
+    VantrelDrawCommands() {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(kVantrelLayer8, kVantrelLayerWidth, kVantrelLayerHeight, 0, 0, kVantrelLayerWidth,
+                      kVantrelLayerHeight, 0, 0, kVantrelLayerWidth, kVantrelLayerHeight, 0, 0, -2, 16, -1, 0);
+        v.createLayer(kVantrelLayer24, kVantrelLayerWidth, kVantrelLayerHeight, 0, 0, kVantrelLayerWidth,
+                      kVantrelLayerHeight, 0, 0, kVantrelLayerWidth, kVantrelLayerHeight, 0, 0, -2, 16, -1, 0x80);
+    }
+
+    // The sub-command with the params split as the interpreter splits
+    // them (the last field taking the rest), the pass's registers
+    // written through afterwards.
+    void vantrel(VantrelSub sub, const std::string& params, int count) {
+        onScenario([&] {
+            LocalHolder holder(*exec_, false);
+            FCString p[PelorinSystem::kVantrelFields];
+            PelorinSystem::splitParam(FCString(params.c_str()), p, count, ",", true);
+            (exec_.get()->*sub)(p, holder);
+            holder.flushReg();
+        });
+    }
+    void greyLayer24(bool withAlpha) {
+        withSurface(kVantrelLayer24, [&](UxLayerSurface* s) {
+            ASSERT_NE(s, nullptr);
+            s->fill(kVantrelGrey, nullptr, nullptr);
+            if (withAlpha) {
+                s->createAlpha(0, true, kVantrelAlphaBefore);
+                s->fillAlpha(kVantrelAlphaBefore, nullptr);
+            }
+        });
+    }
+    void saveLayer24(const std::string& name) {
+        withSurface(kVantrelLayer24, [&](UxLayerSurface* s) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(s->surface24()->saveAs(4, ("U:\\" + name).c_str(), nullptr, 0, 0, nullptr));
+        });
+    }
+};
+
+// The strip: 10 cells of 6 x 8, its pixels index 0, index 9 (also the
+// top-left pixel) or the cell's own index k + 1; each case's expected
+// picture is the grey layer with the cells (cell, x) pasted at y 10,
+// skipping the key's index (None: opaque).
+constexpr char kVantrelDigitsPy[] = R"(
+from PIL import Image
+W, H, N = 6, 8, 10
+strip = Image.new('P', (W * N, H))
+strip.putpalette([c for i in range(256) for c in ((i * 20) & 255, (255 - i * 20) & 255, (i * 37) & 255)])
+def index(x, y):
+    if x == 0 and y == 0:
+        return 9
+    cx, k = x % W, x // W
+    if (cx + y) % 3 == 0:
+        return 0
+    if (cx * y) % 5 == 1:
+        return 9
+    return k + 1
+for y in range(H):
+    for x in range(W * N):
+        strip.putpixel((x, y), index(x, y))
+strip.save('game/digits.png')
+rgb = strip.convert('RGB')
+cases = [
+    ([(0, 16), (0, 22), (0, 28), (4, 34), (2, 40)], None),
+    ([(3, 2), (1, 8)], 0),
+    ([(8, 40), (7, 34)], 9),
+    ([], None),
+    ([(1, 40), (5, 34), (5, 28), (5, 22)], None),
+    ([(4, 0), (2, 6)], None),
+    ([(0, 0), (5, 6)], None),
+    ([(3, 0), (0, 6), (5, 12)], None),
+]
+for n, (cells, key) in enumerate(cases):
+    out = Image.new('RGB', (64, 48), (128, 128, 128))
+    for cell, dx in cells:
+        for y in range(H):
+            for x in range(W):
+                if key is None or index(cell * W + x, y) != key:
+                    out.putpixel((dx + x, 10 + y), rgb.getpixel((cell * W + x, y)))
+    out.save('want%d.png' % n)
+)";
+
+// 50 on the 32-bit layer, one case a row (the rows of the script above):
+// the modes, keys, fill cell, a strip of no cells, "$v" and "@".
+TEST_F(VantrelDrawCommands, DigitsAgainstPil) {
+    drive_.writeFile("digits.py", kVantrelDigitsPy);
+    runInDrive("/usr/bin/python3 digits.py");
+    drive_.writeFile("game/version", "APP=42\n");
+    onScenario([&] { exec_->reg(10, 305); });
+    struct Case {
+        const char* what;
+        const char* params;
+    };
+    const Case cases[] = {
+        {"mode 5, 4.2, fill cell 0: 0 0 0 4 2", "101,40,10,digits.png,10,0x5000000,4.2"},
+        {"key 0, mode 0 from x on", "101,2,10,digits.png,10,0x100,3 1"},
+        {"key of the top-left pixel, mode 1 from the last entry leftwards", "101,40,10,digits.png,10,0x1000200,7.8"},
+        {"cells 0: nothing", "101,40,10,digits.png,0,0,1.2"},
+        {"mode 4, fill cell 5", "101,40,10,digits.png,10,0x4050000,1"},
+        {"$v: the version's digits", "101,0,10,digits.png,10,0,$v"},
+        {"another $ token: ignored", "101,0,10,digits.png,10,0,$x.0.5"},
+        {"@: the expression's digits", "101,0,10,digits.png,10,0,@R10"},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        greyLayer24(false);
+        vantrel(&PelorinSystem::vantrelDigits, cases[n].params, 7);
+        const std::string got = "got" + std::to_string(n) + ".png";
+        saveLayer24(got);
+        const std::string want = "want" + std::to_string(n) + ".png";
+        EXPECT_EQ(differingPixels(got, want), 0) << cases[n].what;
+    }
+}
+
+// "$v" without the version file, and with one that has no "APP": 100.
+TEST_F(VantrelDrawCommands, VersionWithoutItsFileIs100) {
+    const auto listOf = [&](const char* text) {
+        std::vector<int> list;
+        onScenario([&] {
+            LocalHolder holder(*exec_, false);
+            list = exec_->vantrelDigitList(FCString(text), holder);
+        });
+        return list;
+    };
+    EXPECT_EQ(listOf("$v"), (std::vector<int>{1, 0, 0}));
+    drive_.writeFile("game/version", "OTHER=7\n");
+    EXPECT_EQ(listOf("$v 12"), (std::vector<int>{1, 0, 0, 12}));
+}
+
+// A 20 x 10 picture with alpha (x * 13 + y * 7) and the grey layer it is
+// copied onto at (5, 6); a copy of it in the drive's root for the refused
+// names.
+constexpr char kVantrelPicturePy[] = R"(
+from PIL import Image
+pic = Image.new('RGBA', (20, 10))
+for y in range(10):
+    for x in range(20):
+        pic.putpixel((x, y), ((x * 12) & 255, (y * 25) & 255, 200, (x * 13 + y * 7) & 255))
+pic.save('game/pic51.png')
+pic.save('pic51.png')
+out = Image.new('RGB', (64, 48), (128, 128, 128))
+out.paste(pic.convert('RGB'), (5, 6))
+out.save('want51.png')
+)";
+
+// 51 from a file in full colour: the colour copied opaquely (judged against
+// PIL), the alpha plane taking the picture's only with flags bit 1; names
+// outside the game folder copy nothing.
+TEST_F(VantrelDrawCommands, PictureWithAndWithoutAlpha) {
+    drive_.writeFile("picture.py", kVantrelPicturePy);
+    runInDrive("/usr/bin/python3 picture.py");
+    const auto alphaAt = [&](int x, int y) {
+        return withSurface(kVantrelLayer24, [&](UxLayerSurface* s) {
+            FCVSurface* alpha = s->surface24()->getAlphaSurface();
+            return alpha != nullptr ? static_cast<int>(alpha->getPixel(x, y)) : -1;
+        });
+    };
+    for (const bool withAlpha : {true, false}) {
+        greyLayer24(true);
+        vantrel(&PelorinSystem::vantrelPicture, withAlpha ? "*,0x92,101,5,6,0,0,pic51.png" : "*,0x90,101,5,6,0,0,pic51.png",
+                8);
+        const std::string got = withAlpha ? "got51a.png" : "got51.png";
+        saveLayer24(got);
+        EXPECT_EQ(differingPixels(got, "want51.png"), 0) << withAlpha;
+        int wrong = 0;
+        for (int y = 0; y < kVantrelLayerHeight; ++y) {
+            for (int x = 0; x < kVantrelLayerWidth; ++x) {
+                const bool inside = x >= 5 && x < 25 && y >= 6 && y < 16;
+                const int want = withAlpha && inside ? ((x - 5) * 13 + (y - 6) * 7) & 255 : kVantrelAlphaBefore;
+                wrong += alphaAt(x, y) != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << withAlpha;
+    }
+    for (const char* name : {"..\\pic51.png", "U:\\pic51.png", "\\pic51.png"}) {
+        greyLayer24(false);
+        vantrel(&PelorinSystem::vantrelPicture, std::string("*,0x90,101,5,6,0,0,") + name, 8);
+        EXPECT_EQ(withSurface(kVantrelLayer24, [](UxLayerSurface* s) { return s->getPixel(5, 6); }), kVantrelGrey)
+            << name;
+    }
+}
+
+// 52: the colour's low byte as an index into the rectangle of the 8-bit
+// layer (a width of 0 the layer's), and into the alpha plane of the
+// 32-bit one, whose pixels stay.
+TEST_F(VantrelDrawCommands, FillByIndexAndAlpha) {
+    withSurface(kVantrelLayer8, [](UxLayerSurface* s) { s->fill(3, nullptr, nullptr); });
+    vantrel(&PelorinSystem::vantrelFill, "*,1,100,4,5,10,8,0x107", 8);
+    int wrong = 0;
+    withSurface(kVantrelLayer8, [&](UxLayerSurface* s) {
+        for (int y = 0; y < kVantrelLayerHeight; ++y)
+            for (int x = 0; x < kVantrelLayerWidth; ++x)
+                wrong += static_cast<int>(s->getPixel(x, y)) != (x >= 4 && x < 14 && y >= 5 && y < 13 ? 7 : 3);
+    });
+    EXPECT_EQ(wrong, 0);
+    vantrel(&PelorinSystem::vantrelFill, "*,1,100,0,40,0,0,9", 8);
+    EXPECT_EQ(withSurface(kVantrelLayer8, [](UxLayerSurface* s) { return s->getPixel(63, 47); }), 9u)
+        << "a width of 0 reaches the layer's edge";
+
+    greyLayer24(true);
+    vantrel(&PelorinSystem::vantrelFill, "*,2,101,10,10,4,4,200", 8);
+    withSurface(kVantrelLayer24, [](UxLayerSurface* s) {
+        FCVSurface* alpha = s->surface24()->getAlphaSurface();
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_EQ(alpha->getPixel(10, 10), 200);
+        EXPECT_EQ(alpha->getPixel(13, 13), 200);
+        EXPECT_EQ(alpha->getPixel(14, 13), kVantrelAlphaBefore);
+        EXPECT_EQ(s->getPixel(10, 10), kVantrelGrey) << "the pixels stay";
+    });
+}
+
+}  // namespace
