@@ -1,5 +1,6 @@
 // The drawing sub-commands of the extended command: digits from a digit
-// strip, a picture copied into a layer and a filled rectangle.
+// strip, a picture copied into a layer, a filled rectangle, the temporary
+// print area and a layer composed at the game's size.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,14 +8,21 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCMessageTable.h"
 #include "foundation/FCRect.h"
 #include "foundation/UxZpw.h"
+#include "host/FCSCObjects.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
+#include "message/PelorinPrintManager.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "system/CommandFields.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 
 namespace {
 
@@ -247,4 +255,247 @@ void PelorinSystem::vantrelFill(FCString* p, LocalHolder& holder) {
     if ((flags & kFillAlpha) != 0 && target->hasActiveAlpha())
         target->fillAlpha(static_cast<int>(colour & 0xFF), &rect);
     if ((flags & kFillNoRedraw) == 0) viewport->redrawLayerArea(layer, true);
+}
+
+namespace {
+
+// The temporary print area's flags: the layer drawn through its palette
+// (draw mode 17), the print manager's line-break rules, the palette set
+// from the colours; the layout bits 8 to 11; the font's faces.
+constexpr pf::ULONG kPrintAreaPaletteDrawing = 0x1;
+constexpr pf::ULONG kPrintAreaKinsoku = 0x2;
+constexpr pf::ULONG kPrintAreaPalette = 0x4;
+constexpr pf::ULONG kPrintAreaOutlined = 0x100;
+constexpr pf::ULONG kPrintAreaCut = 0x200;
+constexpr pf::ULONG kPrintAreaAutoHome = 0x400;
+constexpr pf::ULONG kPrintAreaCentre = 0x800;
+constexpr pf::ULONG kPrintAreaFirstFace = 0x10000;
+constexpr pf::ULONG kPrintAreaSecondFamily = 0x100000;
+constexpr int kPrintAreaFields = 11;
+// The palette's key colours (0xRRGGBB).
+constexpr pf::DWORD kPrintAreaGreen = 0x00FF00;
+constexpr pf::DWORD kPrintAreaMagenta = 0xFF00FF;
+constexpr pf::DWORD kPrintAreaBlue = 0x0000FF;
+
+// The print's flags: the text is a string register's, the colours go to
+// the slot, the position moves by (x, y).
+constexpr pf::ULONG kPrintFromRegister = 0x1;
+constexpr pf::ULONG kPrintMove = 0x2;
+constexpr pf::ULONG kPrintSlotColours = 0x4;
+
+// The compose's flags: the source kind in bits 0 to 2, sizes below 1
+// reaching the game's size, no alpha copy, no alpha plane, shown through
+// the scheduler.
+constexpr pf::ULONG kComposeKindMask = 0x7;
+constexpr pf::ULONG kComposeGameSize = 0x8;
+constexpr pf::ULONG kComposeNoAlphaCopy = 0x10;
+constexpr pf::ULONG kComposeNoAlpha = 0x20;
+constexpr pf::ULONG kComposeScheduler = 0x80;
+constexpr int kComposeCg = 0;
+constexpr int kComposeLayer = 1;
+constexpr int kComposeWork = 2;
+constexpr int kComposeOpaque = 255;
+
+// 0xRRGGBB to the Windows order 0xBBGGRR, and back.
+pf::COLORREF vantrelSwapColour(pf::DWORD colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+bool vantrelSetPaletteEntry(UxLayerSurface& surface, int index, pf::DWORD colour) {
+    return surface.setPaletteColor(index, static_cast<int>((colour >> 16) & 0xFF),
+                                   static_cast<int>((colour >> 8) & 0xFF), static_cast<int>(colour & 0xFF));
+}
+
+}  // namespace
+
+pf::DWORD PelorinSystem::vantrelPaletteKey(pf::DWORD text, pf::DWORD outline) {
+    if (text != kPrintAreaGreen && outline != kPrintAreaGreen) return kPrintAreaGreen;
+    if (text == kPrintAreaMagenta || outline == kPrintAreaMagenta) return kPrintAreaBlue;
+    return kPrintAreaMagenta;
+}
+
+void PelorinSystem::vantrelOpenPrintArea(const FCString& params) {
+    const CommandFields f(params, kPrintAreaFields);
+    const int layer = cmdLid2lid(f.toInt(0));
+    const pf::ULONG flags = f.toULong(1);
+    const int x = f.toInt(2);
+    const int y = f.toInt(3);
+    const pf::DWORD text = f.toULong(9) & 0xFFFFFF;
+    const pf::DWORD outline = f.toULong(10) & 0xFFFFFF;
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+    FCLock hold(viewport->getViewportLock());
+    UxLayerSurface* surface = view()->getLayerSurface(layer);
+    if (surface == nullptr) return;
+    scobjPrintArea handle(kVantrelPrintArea, 1);
+    FCPrintArea* area = handle.getArea();
+    if (area == nullptr) return;
+    area->setArea(FCRect(x, y, x + f.toInt(4), y + f.toInt(5)));
+    area->setPrintPos(0, 0);
+    if ((flags & kPrintAreaKinsoku) != 0) area->setNoLineStart(FCString(g_pDefaultKinsoku));
+    pf::DWORD layout = 0;
+    if ((flags & kPrintAreaCut) != 0) layout |= FCPrintArea::kCutLines;
+    if ((flags & kPrintAreaAutoHome) != 0) layout |= FCPrintArea::kAutoHome;
+    if ((flags & kPrintAreaCentre) != 0) layout |= FCPrintArea::kCentreLines;
+    if ((flags & kPrintAreaOutlined) != 0) layout |= FCPrintArea::kOutlined;
+    area->setLayoutFlags(layout);
+    const bool second = (flags & kPrintAreaSecondFamily) != 0;
+    const int face = 1 + (second ? 1 : 0) + ((flags & kPrintAreaFirstFace) != 0 ? 0 : 2);
+    area->setFont(f.toInt(6), f.toInt(8), 0, static_cast<int>(FCMessageTable::getNumber(second ? 2 : 1)),
+                  static_cast<int>(FCMessageTable::getNumber(0)), FCMessageTable::get(face, 0).getText());
+    if (f.toInt(7) > 0) area->setLinePitch(f.toInt(7));
+    for (int slot = 0; slot < 2; ++slot) {
+        area->setTextColor(slot, vantrelSwapColour(text));
+        area->setOutlineColor(slot, vantrelSwapColour(outline));
+    }
+    handle.linkTo("hit");
+    if ((flags & kPrintAreaPaletteDrawing) != 0 && surface->getKind() == UxLayerSurface::k8Bit)
+        surface->setNibbleTranslucency();
+    if ((flags & kPrintAreaPalette) != 0) {
+        vantrelSetPaletteEntry(*surface, 0, vantrelPaletteKey(text, outline));
+        vantrelSetPaletteEntry(*surface, 1, text);
+        vantrelSetPaletteEntry(*surface, 2, outline);
+    }
+    view()->attachPrintArea(layer, &handle);
+}
+
+void PelorinSystem::vantrelPrint(FCString* p, LocalHolder& holder) {
+    const pf::ULONG flags = p[0].toULong();
+    const int x = calcExpression(p[1], holder);
+    const int y = calcExpression(p[2], holder);
+    const int slot = p[3].toInt();
+    if (scenarioPtr()->findObject(kVantrelPrintArea, FCSCType::kPrintArea) == nullptr) return;
+    const FCString text = (flags & kPrintFromRegister) != 0 ? FCString(treg(p[6].toInt()).getText()) : p[6];
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+    FCLock hold(viewport->getViewportLock());
+    scobjPrintArea handle(kVantrelPrintArea, 1);
+    FCPrintArea* area = handle.getArea();
+    if (area == nullptr) return;
+    if ((flags & kPrintSlotColours) != 0) {
+        area->setTextColor(slot, vantrelSwapColour(p[4].toULong()));
+        area->setOutlineColor(slot, vantrelSwapColour(p[5].toULong()));
+    }
+    if ((flags & kPrintMove) != 0) {
+        const FCPoint at = area->getPosition();
+        area->setPosition(FCPoint(at.x + x, at.y + y));
+    } else {
+        area->setPrintPos(x, y);
+    }
+    if (slot != 0) area->setColorIndex(slot);
+    handle.print(text.getText(), false);
+    if (slot != 0) area->setColorIndex(0);
+}
+
+void PelorinSystem::vantrelClosePrintArea() {
+    if (scenarioPtr()->findObject(kVantrelPrintArea, FCSCType::kPrintArea) == nullptr) return;
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+    FCLock hold(viewport->getViewportLock());
+    scobjPrintArea handle(kVantrelPrintArea, 1);
+    handle.release();
+}
+
+void PelorinSystem::vantrelCompose(FCString* p, LocalHolder&) {
+    const int layer = cmdLid2lid(p[0].toInt());
+    if (layer < 0 || layer >= FCLayerViewport::kLayerCount) return;
+    const pf::ULONG flags = p[1].toULong();
+    const int kind = static_cast<int>(flags & kComposeKindMask);
+    const int gameW = viewWidth();
+    const int gameH = viewHeight();
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+
+    // The source, as a layer picture or the work surface.
+    UxLayerSurface loaded;
+    if (kind == kComposeCg) {
+        FCString file;
+        const int id = p[2].toInt();
+        createCgFilename(file, id);
+        if (!FCFileUty::exists(file.getText())) return;
+        try {
+            if (!loaded.load(UxLayerSurface::kAutomatic, file.getText(), 0, static_cast<pf::LONG>(dk(id, 0)), nullptr))
+                return;
+        } catch (const Diagnostic&) {
+            return;
+        }
+    } else if (kind == kComposeWork) {
+        if (!isPrepareWork24()) return;
+    } else if (kind != kComposeLayer) {
+        return;
+    }
+    FCLock hold(viewport->getViewportLock());
+    UxLayerSurface* source = &loaded;
+    if (kind == kComposeLayer) {
+        source = view()->getLayerSurface(cmdLid2lid(p[2].toInt()));
+        if (source == nullptr) return;
+    }
+    FCVSurface24* work = kind == kComposeWork ? &workSurface() : nullptr;
+    const int sourceW = work != nullptr ? work->getWidth() : source->width();
+    const int sourceH = work != nullptr ? work->getHeight() : source->height();
+    const int sx = p[3].toInt();
+    const int sy = p[4].toInt();
+    int sw = p[5].toInt();
+    int sh = p[6].toInt();
+    if (sw < 1) sw = ((flags & kComposeGameSize) != 0 ? gameW : sourceW) - sx;
+    if (sh < 1) sh = ((flags & kComposeGameSize) != 0 ? gameH : sourceH) - sy;
+    if (kind == kComposeLayer && (sw < 1 || sh < 1)) {
+        viewport->showLayer(layer, FCLayerViewport::kNoTransition, 16);
+        return;
+    }
+
+    // A copy of a layer's picture first: the layer made anew may be the
+    // source itself.
+    UxLayerSurface copied;
+    if (kind == kComposeLayer) {
+        copied.assign(*source);
+        source = &copied;
+    }
+    viewport->createLayer(layer, gameW, gameH, 0, 0, gameW, gameH, 0, 0, gameW, gameH, 0, 0, -2, 16, -1, 0x80);
+    UxLayerSurface* target = view()->getLayerSurface(layer);
+    if (target == nullptr || target->surface24() == nullptr) return;
+    FCVSurface24& picture = *target->surface24();
+    if ((flags & kComposeNoAlpha) == 0) target->createAlpha(0, true, kComposeOpaque);
+    const bool withAlpha = (flags & kComposeNoAlphaCopy) == 0 && picture.getAlphaSurface() != nullptr;
+    if (sw >= 1 && sh >= 1) {
+        const FCRect from(sx, sy, sx + sw, sy + sh);
+        const FCRect to(0, 0, gameW, gameH);
+        const bool copy = sw == gameW && sh == gameH;
+        if (work != nullptr) {
+            if (copy)
+                work->copyTo(picture, 0, 0, sx, sy, sw, sh);
+            else
+                work->resample(picture, to, from);
+        } else if (FCVSurface* small = source->surface8()) {
+            if (copy)
+                small->bltOpaque(picture, 0, 0, sx, sy, sw, sh);
+            else
+                small->stretchDraw(picture, to, from, FCVSurface::kStretchColor);
+            if (withAlpha && small->getAlphaSurface() != nullptr) {
+                if (copy)
+                    small->getAlphaSurface()->blt(*picture.getAlphaSurface(), 0, 0, sx, sy, sw, sh,
+                                                  FCVSurface::kNoKey);
+                else
+                    small->getAlphaSurface()->stretchDraw(*picture.getAlphaSurface(), to, from,
+                                                          FCVSurface::kStretchColor);
+            }
+        } else if (FCVSurface24* full = source->surface24()) {
+            if (copy)
+                full->copyTo(picture, 0, 0, sx, sy, sw, sh);
+            else
+                full->resample(picture, to, from);
+            if (withAlpha && full->getAlphaSurface() != nullptr) {
+                if (copy)
+                    full->getAlphaSurface()->blt(*picture.getAlphaSurface(), 0, 0, sx, sy, sw, sh,
+                                                 FCVSurface::kNoKey);
+                else
+                    full->getAlphaSurface()->stretchDraw(*picture.getAlphaSurface(), to, from,
+                                                         FCVSurface::kStretchColor);
+            }
+        }
+    }
+    if ((flags & kComposeScheduler) != 0)
+        asyncSubsystem().showLayer(layer, -1, -1, -1, -1, -1);
+    else
+        viewport->showLayer(layer, FCLayerViewport::kNoTransition, 16);
 }

@@ -2559,4 +2559,20 @@ public:
     // 52: a rectangle of a layer (and of its alpha plane) filled when the
     // condition holds.
     void vantrelFill(FCString* p, LocalHolder& holder);
+    // The temporary print area of 54 to 56, a scenario object by name.
+    static constexpr char kVantrelPrintArea[] = "g_pa";
+    // 54: the temporary print area made on a layer from the 11 fields of
+    // the params (layer, flags, x, y, w, h, font size, line pitch, weight,
+    // text colour, outline colour; colours 0xRRGGBB).
+    void vantrelOpenPrintArea(const FCString& params);
+    // The transparent key of 54's palette: green, magenta when a colour is
+    // green, blue when one is also magenta (0xRRGGBB).
+    static pf::DWORD vantrelPaletteKey(pf::DWORD text, pf::DWORD outline);
+    // 55: a text printed into the temporary print area, when it exists.
+    void vantrelPrint(FCString* p, LocalHolder& holder);
+    // 56: the temporary print area released, when it exists.
+    void vantrelClosePrintArea();
+    // 63: a layer made at the game's size from a CG picture, a layer in use
+    // or the work surface, copied or stretched over it.
+    void vantrelCompose(FCString* p, LocalHolder& holder);
 };

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "host/FCScenario.h"
+#include "host/scobjPrintArea.h"
 #include "commands/tests/CommandTestSupport.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCPrintArea.h"
 
 namespace {
 
@@ -241,6 +244,96 @@ TEST_F(VantrelDrawCommands, FillByIndexAndAlpha) {
         EXPECT_EQ(alpha->getPixel(14, 13), kVantrelAlphaBefore);
         EXPECT_EQ(s->getPixel(10, 10), kVantrelGrey) << "the pixels stay";
     });
+}
+
+// 54's palette key by the colours, the area's colours in the Windows
+// order, the area made and then released by 56; 55 and 56 without the
+// area do nothing (and make none).
+TEST_F(VantrelDrawCommands, TemporaryPrintArea) {
+    struct Case {
+        const char* text;
+        const char* outline;
+        pf::COLORREF key;
+    };
+    const Case cases[] = {
+        {"0x123456", "0x000000", 0x00FF00},  // green
+        {"0x00FF00", "0x000000", 0xFF00FF},  // magenta
+        {"0x000000", "0x00FF00", 0xFF00FF},
+        {"0xFF00FF", "0x00FF00", 0xFF0000},  // blue, as a COLORREF
+        {"0x00FF00", "0xFF00FF", 0xFF0000},
+    };
+    const auto exists = [&] {
+        bool found = false;
+        onScenario([&] {
+            found = exec_->scenarioPtr()->findObject(PelorinSystem::kVantrelPrintArea, 105) != nullptr;
+        });
+        return found;
+    };
+    for (const Case& c : cases) {
+        onScenario([&] {
+            exec_->vantrelOpenPrintArea(FCString(
+                (std::string("100,0x5,4,4,56,40,16,20,400,") + c.text + "," + c.outline).c_str()));
+        });
+        ASSERT_TRUE(exists()) << c.text;
+        withSurface(kVantrelLayer8, [&](UxLayerSurface* s) {
+            FCVSurface* picture = s->surface8();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->getPaletteColor(0), c.key) << c.text << " " << c.outline;
+            const pf::DWORD text = std::stoul(c.text, nullptr, 16);
+            const pf::DWORD outline = std::stoul(c.outline, nullptr, 16);
+            const auto swapped = [](pf::DWORD rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16); };
+            EXPECT_EQ(picture->getPaletteColor(1), swapped(text));
+            EXPECT_EQ(picture->getPaletteColor(2), swapped(outline));
+        });
+        onScenario([&] {
+            scobjPrintArea handle(PelorinSystem::kVantrelPrintArea, 1);
+            ASSERT_NE(handle.getArea(), nullptr);
+            const pf::DWORD text = std::stoul(c.text, nullptr, 16);
+            EXPECT_EQ(handle.getArea()->getTextColor(0), ((text & 0xFF) << 16) | (text & 0xFF00) | (text >> 16));
+            EXPECT_EQ(handle.getArea()->getTextColor(1), handle.getArea()->getTextColor(0));
+        });
+        withSurface(kVantrelLayer8, [](UxLayerSurface* s) { s->fill(0, nullptr, nullptr); });
+        vantrel(&PelorinSystem::vantrelPrint, "0,0,0,0,0,0,ABC", 7);
+        const int inked = withSurface(kVantrelLayer8, [](UxLayerSurface* s) {
+            int count = 0;
+            for (int y = 0; y < kVantrelLayerHeight; ++y)
+                for (int x = 0; x < kVantrelLayerWidth; ++x) count += s->getPixel(x, y) != 0 ? 1 : 0;
+            return count;
+        });
+        EXPECT_GT(inked, 0) << "55 prints into the layer";
+        onScenario([&] { exec_->vantrelClosePrintArea(); });
+        EXPECT_FALSE(exists());
+    }
+    vantrel(&PelorinSystem::vantrelPrint, "0,0,0,0,0,0,ABC", 7);
+    onScenario([&] { exec_->vantrelClosePrintArea(); });
+    EXPECT_FALSE(exists()) << "55 and 56 make no area";
+}
+
+// 63 of kind 1 over the whole game size copies the layer exactly (judged
+// by ImageMagick against the PNG it came from); kind 2 without a work
+// surface, and a source layer not in use, make nothing.
+TEST_F(VantrelDrawCommands, ComposeAtGameSize) {
+    runInDrive("convert -size 800x600 -seed 9 plasma: -alpha off PNG24:source.png");
+    {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(102, 800, 600, 0, 0, 800, 600, 0, 0, 800, 600, 0, 0, -2, 16, -1, 0x80);
+        ASSERT_TRUE(exec_->view()->getLayerSurface(102)->load(UxLayerSurface::k32Bit, "U:\\source.png", 0, 0, nullptr));
+    }
+    vantrel(&PelorinSystem::vantrelCompose, "103,1,102,0,0,0,0", 7);
+    withSurface(103, [](UxLayerSurface* s) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->width(), 800);
+        EXPECT_EQ(s->height(), 600);
+        EXPECT_TRUE(s->surface24()->saveAs(4, "U:\\composed.png", nullptr, 0, 0, nullptr));
+    });
+    EXPECT_EQ(differingPixels("composed.png", "source.png"), 0);
+    EXPECT_TRUE(withSurface(103, [](UxLayerSurface* s) { return s->hasAlpha(); })) << "an alpha plane unless bit 5";
+
+    vantrel(&PelorinSystem::vantrelCompose, "104,2,0,0,0,0,0", 7);
+    EXPECT_FALSE(layerInUse(104)) << "no work surface";
+    vantrel(&PelorinSystem::vantrelCompose, "105,1,106,0,0,0,0", 7);
+    EXPECT_FALSE(layerInUse(105)) << "the source layer is not in use";
 }
 
 }  // namespace
