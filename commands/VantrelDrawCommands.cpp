@@ -1,15 +1,22 @@
 // The drawing sub-commands of the extended command: digits from a digit
 // strip, a picture copied into a layer, a filled rectangle, the temporary
-// print area and a layer composed at the game's size.
+// print area, a layer composed at the game's size, and the item
+// acquisition, string clean-up and picture check codes.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "adv/sound/SystemEffectGuard.h"
+#include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCMessageTable.h"
 #include "foundation/FCRect.h"
+#include "foundation/LittleEndian.h"
 #include "foundation/UxZpw.h"
 #include "host/FCSCObjects.h"
 #include "host/FCScenario.h"
@@ -498,4 +505,209 @@ void PelorinSystem::vantrelCompose(FCString* p, LocalHolder&) {
         asyncSubsystem().showLayer(layer, -1, -1, -1, -1, -1);
     else
         viewport->showLayer(layer, FCLayerViewport::kNoTransition, 16);
+}
+
+namespace {
+
+// 66's codes.
+constexpr int kCodesTakeAll = 256;
+constexpr int kCodesTakeOne = 257;
+constexpr int kCodesTakeTwo = 258;
+constexpr int kCodesClean = 272;
+constexpr int kCodesCheck = 273;
+// The item table's keys and the field of a list that names the item.
+constexpr char kItemCount[] = "N_ITEM";
+constexpr char kItemKey[] = "item";
+constexpr int kItemNameField = 4;
+constexpr int kItemFields = 5;
+// The banner: the picture on layer id 650, the text layer 651 and its
+// print area, its font and colours (Windows order), the times.
+constexpr int kBannerPictureLayer = 650;
+constexpr int kBannerTextLayer = 651;
+constexpr int kBannerPicture = 9048;
+constexpr int kBannerPictureX = 268;
+constexpr int kBannerPictureY = 156;
+constexpr int kBannerTextX = 302;
+constexpr int kBannerTextY = 182;
+constexpr int kBannerTextW = 420;
+constexpr int kBannerTextH = 148;
+constexpr char kBannerPrintArea[] = "pa.getUnit";
+constexpr int kBannerFontSize = 18;
+constexpr int kBannerFontWeight = 400;
+constexpr int kBannerFace = 2;
+constexpr int kBannerLinePitch = 24;
+constexpr pf::COLORREF kBannerTextColours[] = {0xFFFFFF, 0x40F040, 0x4040E0};
+constexpr pf::COLORREF kBannerOutline = 0x010101;
+constexpr pf::DWORD kBannerPalette[] = {0x000000, 0xFFFFFF, 0x40F040, 0xE04040, 0x010101};
+constexpr pf::ULONG kBannerFadeIn = 300;
+constexpr pf::ULONG kBannerFadeOut = 400;
+constexpr int kBannerHoldTenths = 60;
+constexpr int kBannerFadeSlot = 0;
+constexpr int kBannerSound = 0;
+// "次のアイテムを入手しました。" and "\n・" in the game's code page.
+constexpr char kBannerHeading[] =
+    "\x8E\x9F\x82\xCC\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x93\xFC\x8E\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
+constexpr char kBannerItemMark[] = "\n\x81\x45";
+// 272's fields: the record's ";" fields and its second field's "," ones.
+constexpr int kCleanRecordFields = 5;
+constexpr int kCleanListFields = 18;
+constexpr int kCleanFlagsField = 3;
+
+}  // namespace
+
+int PelorinSystem::vantrelTakeItems(int code, const FCString& list, LocalHolder& holder, FCString& names) {
+    FCString path(getGameFolder().getText());
+    path.append(kVantrelItemTable);
+    if (!FCFileUty::exists(path.getText())) return 0;
+    UxZpw table;
+    try {
+        table.load(path.getText(), kVantrelItemKey);
+    } catch (const Diagnostic&) {
+        return 0;
+    }
+    table.flags = 0;
+    int itemCount = 0;
+    if (!table.getInt(itemCount, kItemCount) || itemCount < 1) return 0;
+
+    std::vector<int> listed;
+    const std::string text = list.getText();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = text.find(';', at);
+        const std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() + 1 : end + 1;
+        if (part.find_first_not_of(" \t") == std::string::npos) continue;
+        const int index = FCString(part.c_str()).toInt();
+        if (index >= 0 && index < itemCount) listed.push_back(index);
+    }
+    if (listed.empty()) return 0;
+    std::vector<int> taken;
+    if (code == kCodesTakeAll) {
+        taken = listed;
+    } else {
+        const int draws = code == kCodesTakeTwo ? 2 : 1;
+        for (int k = 0; k < draws; ++k) taken.push_back(listed[random(static_cast<unsigned>(listed.size()))]);
+    }
+    const int bank = scenarioPtr()->getReg().getCount();
+    for (int index : taken) {
+        const int held = kVantrelItemHeld + index;
+        const int count = kVantrelItemTaken + index;
+        if (held < bank) holder.setReg(held, std::min(holder.getReg(held) + 1, kVantrelItemMost));
+        if (count < bank) holder.setReg(count, holder.getReg(count) + 1);
+        FCString entry;
+        FCString fields[kItemFields];
+        if (table.get(entry, (std::string(kItemKey) + std::to_string(index)).c_str()))
+            splitParam(entry, fields, kItemFields, ",", false);
+        names.append(kBannerItemMark);
+        names.append(fields[kItemNameField].getText());
+    }
+    return static_cast<int>(taken.size());
+}
+
+void PelorinSystem::vantrelItemBanner(const FCString& names) {
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    const int pictureLayer = cmdLid2lid(kBannerPictureLayer);
+    const int textLayer = cmdLid2lid(kBannerTextLayer);
+    if (viewport == nullptr || pictureLayer < 0 || pictureLayer >= FCLayerViewport::kLayerCount || textLayer < 0 ||
+        textLayer >= FCLayerViewport::kLayerCount)
+        return;
+    FCString picture;
+    createCgFilename(picture, kBannerPicture);
+    if (FCFileUty::exists(picture.getText()))
+        billboard(pictureLayer, kBannerPicture, kBannerPictureX, kBannerPictureY, 0, kBillboardTransparent, 0, -2, 0, 0,
+                  0, 0, -1, -1, 0, 0);
+    {
+        FCLock hold(viewport->getViewportLock());
+        viewport->createLayer(textLayer, kBannerTextW, kBannerTextH, 0, 0, kBannerTextW, kBannerTextH, kBannerTextX,
+                              kBannerTextY, kBannerTextW, kBannerTextH, 0, 0, 0, 0, -1, 0);
+        UxLayerSurface* surface = view()->getLayerSurface(textLayer);
+        if (surface == nullptr) return;
+        surface->setNibbleTranslucency();
+        for (int k = 0; k < static_cast<int>(std::size(kBannerPalette)); ++k)
+            vantrelSetPaletteEntry(*surface, k, kBannerPalette[k]);
+        scobjPrintArea handle(kBannerPrintArea, 1);
+        if (FCPrintArea* area = handle.getArea()) {
+            area->setArea(FCRect(0, 0, kBannerTextW, kBannerTextH));
+            area->setFont(kBannerFontSize, kBannerFontWeight, 0, static_cast<int>(FCMessageTable::getNumber(2)),
+                          static_cast<int>(FCMessageTable::getNumber(0)), FCMessageTable::get(kBannerFace, 0).getText());
+            area->setLinePitch(kBannerLinePitch);
+            for (int slot = 0; slot < static_cast<int>(std::size(kBannerTextColours)); ++slot) {
+                area->setTextColor(slot, kBannerTextColours[slot]);
+                area->setOutlineColor(slot, kBannerOutline);
+            }
+            handle.linkTo("hit");
+            view()->attachPrintArea(textLayer, &handle);
+            area->setPrintPos(0, 0);
+            FCString text(kBannerHeading);
+            text.append(names.getText());
+            handle.print(text.getText(), false);
+        }
+        viewport->showLayer(textLayer, FCLayerViewport::kNoTransition, 0);
+    }
+    {
+        SystemEffectGuard sound(*this, getSystemSE(kBannerSound), false);
+        asyncSubsystem().tmFadeEngine(kBannerFadeSlot, correctSkipDword(kBannerFadeIn, 0), pictureLayer, 16,
+                                      textLayer, 16, -1, 0, -1, 0);
+        if (!isInstant()) scenarioPtr()->waitHit(nullptr, kBannerHoldTenths);
+        asyncSubsystem().tmFadeEngine(kBannerFadeSlot, correctSkipDword(kBannerFadeOut, 0), pictureLayer, 0,
+                                      textLayer, 0, -1, 0, -1, 0);
+        sound.finish();
+    }
+    FCLock hold(viewport->getViewportLock());
+    scobjPrintArea handle(kBannerPrintArea, 1);
+    handle.release();
+    viewport->releaseLayer(textLayer, true);
+    viewport->releaseLayer(pictureLayer, true);
+}
+
+void PelorinSystem::vantrelCleanStrings() {
+    for (int n = kVantrelCleanFirst; n <= kVantrelCleanLast; ++n) {
+        FCString record[kCleanRecordFields];
+        splitParam(treg(n), record, kCleanRecordFields, ";", false, " \t");
+        FCString list[kCleanListFields];
+        splitParam(record[1], list, kCleanListFields, ",", false, " \t");
+        if ((list[kCleanFlagsField].toULong() & kVantrelCleanBit) != 0) treg(n, "");
+    }
+}
+
+void PelorinSystem::vantrelCheckPictures() {
+    for (int k = 0; k < static_cast<int>(std::size(kVantrelCheckSums)); ++k) {
+        const int id = kVantrelCheckFirst + k;
+        bool match = false;
+        FCString file;
+        createCgFilename(file, id);
+        UxLayerSurface picture;
+        try {
+            match = FCFileUty::exists(file.getText()) &&
+                    picture.load(UxLayerSurface::k32Bit, file.getText(), 0, static_cast<pf::LONG>(dk(id, 0)), nullptr);
+        } catch (const Diagnostic&) {
+            match = false;
+        }
+        if (match) {
+            const FCVSurface24* pixels = picture.surface24();
+            match = pixels != nullptr && pixels->getWidth() == kVantrelCheckWidth &&
+                    pixels->getHeight() == kVantrelCheckHeight;
+            if (match) {
+                // The pixel data as the picture holds it, bottom row first.
+                const pf::BYTE* bytes = pixels->getBits();
+                std::uint32_t sum = 0;
+                for (int w = kVantrelCheckStart; w < kVantrelCheckStart + kVantrelCheckWords; ++w)
+                    sum += loadU32(bytes + 4 * w) & 0xFFFFFF;
+                match = sum == kVantrelCheckSums[k];
+            }
+        }
+        loc_sreg(kVantrelCheckRegister + k, match ? 1 : 0);
+    }
+}
+
+void PelorinSystem::vantrelCodes(FCString* p, LocalHolder& holder) {
+    const int code = p[0].toInt();
+    if (code == kCodesTakeAll || code == kCodesTakeOne || code == kCodesTakeTwo) {
+        FCString names;
+        if (vantrelTakeItems(code, p[1], holder, names) > 0) vantrelItemBanner(names);
+    } else if (code == kCodesClean) {
+        vantrelCleanStrings();
+    } else if (code == kCodesCheck) {
+        vantrelCheckPictures();
+    }
 }

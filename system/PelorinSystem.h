@@ -2575,4 +2575,44 @@ public:
     // 63: a layer made at the game's size from a CG picture, a layer in use
     // or the work surface, copied or stretched over it.
     void vantrelCompose(FCString* p, LocalHolder& holder);
+    // 66: the item acquisition (256 every listed item, 257 one drawn at
+    // random, 258 two draws), the clean-up of the flagged string
+    // registers (272) and the check of the four fixed pictures (273).
+    void vantrelCodes(FCString* p, LocalHolder& holder);
+    // The item table, "res\\c\\map\\item.zpw" scrambled with this key: its
+    // "N_ITEM" and its "item" + index lists, the fifth field the name.
+    static constexpr int kVantrelItemKey = 0x4B1D7E35;
+    static constexpr char kVantrelItemTable[] = "res\\c\\map\\item.zpw";
+    // Each item taken counts in two registers from these bases, the first
+    // up to kVantrelItemMost; a register outside the bank is not written.
+    static constexpr int kVantrelItemHeld = 1910;
+    static constexpr int kVantrelItemTaken = 1955;
+    static constexpr int kVantrelItemMost = 99;
+    // The items the code takes from the ";" list (indexes outside the
+    // table dropped), counted into the registers; the banner's text of
+    // their names ("\n・" + name each). The number taken.
+    int vantrelTakeItems(int code, const FCString& list, LocalHolder& holder, FCString& names);
+    // The acquisition banner over the names: picture 9048 and a text
+    // layer with its print area, faded in, held 6000 ms or until input,
+    // faded out and released.
+    void vantrelItemBanner(const FCString& names);
+    // The string registers 272 looks at, and the bit of the fourth number
+    // of their second field that empties them.
+    static constexpr int kVantrelCleanFirst = 100;
+    static constexpr int kVantrelCleanLast = 141;
+    static constexpr pf::ULONG kVantrelCleanBit = 0x40000;
+    void vantrelCleanStrings();
+    // 273: CG ids kVantrelCheckFirst on, each kVantrelCheckWidth x
+    // kVantrelCheckHeight; the colour words (the low 24 bits) from word
+    // kVantrelCheckStart on, kVantrelCheckWords of them, summed in 32 bits
+    // must give the picture's value; local system registers
+    // kVantrelCheckRegister on take 1 or 0.
+    static constexpr int kVantrelCheckFirst = 9358;
+    static constexpr int kVantrelCheckWidth = 96;
+    static constexpr int kVantrelCheckHeight = 172;
+    static constexpr int kVantrelCheckStart = 256;
+    static constexpr int kVantrelCheckWords = 256;
+    static constexpr int kVantrelCheckRegister = 20;
+    static constexpr std::uint32_t kVantrelCheckSums[4] = {0x2E9D4F00u, 0x71C30A00u, 0x0B5E8800u, 0x5F27D100u};
+    void vantrelCheckPictures();
 };

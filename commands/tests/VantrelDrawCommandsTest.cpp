@@ -6,6 +6,7 @@
 // plane.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,6 +335,139 @@ TEST_F(VantrelDrawCommands, ComposeAtGameSize) {
     EXPECT_FALSE(layerInUse(104)) << "no work surface";
     vantrel(&PelorinSystem::vantrelCompose, "105,1,106,0,0,0,0", 7);
     EXPECT_FALSE(layerInUse(105)) << "the source layer is not in use";
+}
+
+// The item table as the game ships it: scrambled with the engine's key
+// as tools/text-scramble-vector.py scrambles, 200 items of which 0 to 2
+// and 100 are named.
+constexpr char kVantrelItemsPy[] = R"(
+import importlib.util, os, sys
+spec = importlib.util.spec_from_file_location('scramble', sys.argv[1])
+tool = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(tool)
+text = 'N_ITEM=200\nitem0=1,2,3,4,Sword\nitem1=1,2,3,4,Shield\nitem2=1,2,3,4,Lamp\nitem100=1,2,3,4,Far\n'
+os.makedirs('game/res/c/map', exist_ok=True)
+open('game/res/c/map/item.zpw', 'wb').write(tool.scramble(int(sys.argv[2]), text.encode()))
+)";
+
+class VantrelItemCodes : public VantrelDrawCommands {
+protected:
+    static constexpr int kItemBank = 2048;
+
+    VantrelItemCodes() {
+        drive_.writeFile("items.py", kVantrelItemsPy);
+        runInDrive("/usr/bin/python3 items.py '" + std::string(COMMANDS_TESTS_DIR) + "/../../tools/text-scramble-vector.py' " +
+                   std::to_string(PelorinSystem::kVantrelItemKey));
+        onScenario([&] { scenario_->getReg().create(kItemBank); });
+    }
+    // The items taken, the registers written through; the names.
+    std::string take(int code, const char* list, int expectTaken) {
+        std::string names;
+        onScenario([&] {
+            LocalHolder holder(*exec_, false);
+            FCString text;
+            EXPECT_EQ(exec_->vantrelTakeItems(code, FCString(list), holder, text), expectTaken) << code << " " << list;
+            holder.flushReg();
+            names = text.getText();
+        });
+        return names;
+    }
+    int reg(int n) {
+        int value = 0;
+        onScenario([&] { value = exec_->reg(n); });
+        return value;
+    }
+};
+
+// 256 takes every listed item, 258 draws twice (one item: taken twice);
+// indexes outside the table are dropped; the first count stops at 99.
+TEST_F(VantrelItemCodes, ItemsTakenAndCounted) {
+    EXPECT_EQ(take(256, "0;2", 2), "\n\x81\x45Sword\n\x81\x45Lamp");
+    EXPECT_EQ(reg(1910), 1);
+    EXPECT_EQ(reg(1912), 1);
+    EXPECT_EQ(reg(1955), 1);
+    EXPECT_EQ(reg(1957), 1);
+    EXPECT_EQ(reg(1911), 0);
+
+    EXPECT_EQ(take(258, "1", 2), "\n\x81\x45Shield\n\x81\x45Shield");
+    EXPECT_EQ(reg(1911), 2);
+    EXPECT_EQ(reg(1956), 2);
+
+    take(256, "200;-1;999", 0);
+    take(257, "", 0);
+    onScenario([&] { exec_->reg(1910, 99); });
+    take(257, "0", 1);
+    EXPECT_EQ(reg(1910), 99) << "held at most 99";
+    EXPECT_EQ(reg(1955), 2);
+}
+
+// An index from the table whose second register lies past the bank: the
+// first is counted, the second not written (nothing past the bank).
+TEST_F(VantrelItemCodes, CountsStayInsideTheBank) {
+    EXPECT_EQ(take(256, "100", 1), "\n\x81\x45" "Far");
+    EXPECT_EQ(reg(2010), 1);
+    onScenario([&] { EXPECT_EQ(scenario_->getReg().getCount(), kItemBank); });
+}
+
+// 272: string registers 100 to 141 whose second field's fourth number has
+// bit 0x40000 are emptied; others, and registers outside the range, stay.
+TEST_F(VantrelDrawCommands, CleanFlaggedStrings) {
+    struct Case {
+        int reg;
+        const char* text;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {100, "a; x,y,z,0x40000,w ;c", true},
+        {101, "a;x,y,z,0x20000", false},
+        {141, "\t a;\t1, 2, 3,262143", false},
+        {120, "\t a;\t1, 2, 3,262144", true},
+        {130, "a;;x,y,z,0x40000", false},
+        {99, "a;x,y,z,0x40000", false},
+        {142, "a;x,y,z,0x40000", false},
+    };
+    onScenario([&] {
+        for (const Case& c : cases) exec_->treg(c.reg, c.text);
+    });
+    vantrel(&PelorinSystem::vantrelCodes, "272", 2);
+    onScenario([&] {
+        for (const Case& c : cases)
+            EXPECT_EQ(std::string(exec_->treg(c.reg).getText()), c.emptied ? "" : c.text) << c.reg;
+    });
+}
+
+// 273: the four pictures whose colour sums are the engine's give 1 each;
+// a changed pixel in the summed words, a picture of another size and a
+// missing one give 0.
+TEST_F(VantrelDrawCommands, CheckOfTheFourPictures) {
+    std::string sums;
+    for (std::uint32_t sum : PelorinSystem::kVantrelCheckSums) sums += " " + std::to_string(sum);
+    drive_.writeFile("check.py", R"(
+import os, sys
+from PIL import Image
+os.makedirs('game/res/g/ev/93', exist_ok=True)
+for k, total in enumerate(int(v) for v in sys.argv[1:]):
+    word = total // 256
+    picture = Image.new('RGB', (96, 172), ((word >> 16) & 255, (word >> 8) & 255, word & 255))
+    picture.save('game/res/g/ev/93/%04d.gyu' % (9358 + k), 'PNG')
+)");
+    runInDrive("/usr/bin/python3 check.py" + sums);
+    const auto results = [&] {
+        vantrel(&PelorinSystem::vantrelCodes, "273", 1);
+        std::vector<int> out;
+        onScenario([&] {
+            for (int k = 0; k < 4; ++k) out.push_back(exec_->loc_sreg(PelorinSystem::kVantrelCheckRegister + k));
+        });
+        return out;
+    };
+    EXPECT_EQ(results(), (std::vector<int>{1, 1, 1, 1}));
+    // Word 256 on is the third row from the bottom, from x 64 on.
+    runInDrive("/usr/bin/python3 -c \"from PIL import Image; p = Image.open('game/res/g/ev/93/9360.gyu'); "
+               "p.putpixel((70, 169), (1, 2, 3)); p.save('game/res/g/ev/93/9360.gyu', 'PNG')\"");
+    runInDrive("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (96, 171)).save('game/res/g/ev/93/9358.gyu', "
+               "'PNG')\"");
+    std::filesystem::remove(drive_.hostPath("game/res/g/ev/93/9361.gyu"));
+    EXPECT_EQ(results(), (std::vector<int>{0, 1, 0, 0}));
 }
 
 }  // namespace
