@@ -2615,4 +2615,26 @@ public:
     static constexpr int kVantrelCheckRegister = 20;
     static constexpr std::uint32_t kVantrelCheckSums[4] = {0x2E9D4F00u, 0x71C30A00u, 0x0B5E8800u, 0x5F27D100u};
     void vantrelCheckPictures();
+
+    // ---- Extended command 31, nested operations (commands/VantrelNestedCommands.cpp) ----
+
+    // The inner code of the params and its fields, then the operation:
+    // overlays, select views, snapshots and layer files, the point of
+    // attention, layer rectangles, the infinite scroll, the scheduler's
+    // hooked layers, name areas and, with inner code 0, the extended
+    // command again (at most kVantrelMostNesting deep).
+    void vantrelNested(const FCString& params, LocalHolder& holder);
+    static constexpr int kVantrelMostNesting = 8;
+    // The bytes as a file a script names below the user-data folder: a
+    // relative name whose parts ContainedFolder accepts ("/" or "\\"
+    // between them), written through a replacement file; false for any
+    // other name and when the file cannot be written.
+    bool vantrelWriteUserFile(const char* name, const std::vector<unsigned char>& bytes);
+    // The name area of the id made or renewed (its picture dropped) with
+    // the rectangle (x, y, w, h).
+    void vantrelNameArea(int id, int x, int y, int w, int h);
+
+private:
+    // How deep inner code 0 runs the extended command now.
+    int vantrelDepth_ = 0;
 };
