@@ -2537,13 +2537,12 @@ private:
                           const char* name);
 
 public:
-    // ---- Extended drawing sub-commands (commands/VantrelDrawCommands.cpp) ----
+    // ---- Extended drawing sub-commands (PelorinSystemVantrelDraw.cpp) ----
     //
     // The drawing sub-commands of the extended command; p holds the
-    // parameter fields (at least kVantrelFields of them) as the
-    // interpreter split them.
+    // parameter fields (kVantrelParams of them) as the interpreter split
+    // them.
 
-    static constexpr int kVantrelFields = 10;
     // 50: the digits of the list drawn from a digit strip of equal cells
     // into a layer, or with layer -1 into the viewport's back surface.
     void vantrelDigits(FCString* p, LocalHolder& holder);
@@ -2616,25 +2615,73 @@ public:
     static constexpr std::uint32_t kVantrelCheckSums[4] = {0x2E9D4F00u, 0x71C30A00u, 0x0B5E8800u, 0x5F27D100u};
     void vantrelCheckPictures();
 
-    // ---- Extended command 31, nested operations (commands/VantrelNestedCommands.cpp) ----
+    // ---- Extended command 31, the drawing inner codes (PelorinSystemVantrelNested.cpp) ----
 
-    // The inner code of the params and its fields, then the operation:
-    // overlays, select views, snapshots and layer files, the point of
+    // The inner codes that draw or keep drawing state: the camera
+    // description, overlays from a file or a snapshot, the point of
     // attention, layer rectangles, the infinite scroll, the scheduler's
-    // hooked layers, name areas and, with inner code 0, the extended
-    // command again (at most kVantrelMostNesting deep).
-    void vantrelNested(const FCString& params, LocalHolder& holder);
-    static constexpr int kVantrelMostNesting = 8;
-    // The bytes as a file a script names below the user-data folder: a
-    // relative name whose parts ContainedFolder accepts ("/" or "\\"
-    // between them), written through a replacement file; false for any
-    // other name and when the file cannot be written.
-    bool vantrelWriteUserFile(const char* name, const std::vector<unsigned char>& bytes);
+    // hooked layers, name areas; other codes do nothing.
+    void vantrelNestedDrawing(int inner, const FCString& params, LocalHolder& holder);
     // The name area of the id made or renewed (its picture dropped) with
     // the rectangle (x, y, w, h).
     void vantrelNameArea(int id, int x, int y, int w, int h);
 
+public:
+    // ---- The extended command interpreter (PelorinSystemVantrel*.cpp) ----
+
+    // The fields of the command's string: sub-command, register, count,
+    // parameter text (the last takes the rest).
+    static constexpr int kVantrelFields = 4;
+    // The interpreter's parameter array: a count above it is taken as it,
+    // one below 1 as 1.
+    static constexpr int kVantrelParams = 10;
+    // How often sub-command 31's inner code 0 may run the interpreter
+    // inside itself; a call deeper than that does nothing.
+    static constexpr int kVantrelNesting = 8;
+    // One sub-command of the fields (kVantrelFields of them); numbers that
+    // name none do nothing.
+    void cmdVantrelMain(const FCString* fields, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers, PC_Vantrel& pc);
+    // The load screen's page override that sub-command 36 sets, kept as
+    // the script gave it for the load screen.
+    void defLoadPageOverride(const char* text) { loadPageOverride_ = text != nullptr ? text : ""; }
+    const FCString& getLoadPageOverride() const { return loadPageOverride_; }
+    // A file a script names for reading: "%UserFolder%" and a relative
+    // name in the user-data folder (userDataFile), any other relative name
+    // as it is, in the game's folder; false for an absolute name or a ".."
+    // part.
+    bool scriptReadFile(const char* name, FCString& out);
+    // The bytes written as a file a script names in the user-data folder
+    // (a leading "%UserFolder%" or nothing, then a relative name), its
+    // folders made, through a temporary file renamed over the name; false,
+    // with nothing written, for any other name or when it fails.
+    bool writeUserDataBytes(const char* name, const std::vector<pf::BYTE>& bytes);
+    // The game runs in one of its editor modes (the position editor, the
+    // layouter).
+    bool isEditorMode();
+
 private:
-    // How deep inner code 0 runs the extended command now.
+    // Sub-command 31: the inner code of the whole text, then its fields.
+    void vantrelNested(const FCString& params, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers, PC_Vantrel& pc);
+    // The sub-commands that take more than a line or two.
+    void vantrelMessageBox(int reg, const FCString* p, LocalHolder& holder);
+    void vantrelSoundEffect(int kind, int id);
+    void vantrelBlendSwitch(int lid, int mode, bool on);
+    void vantrelReadMarks(const FCString* p);
+    void vantrelRunAssign(const FCString* p, LocalHolder& holder);
+    void vantrelRunTarget(char letter, char mark, int index, int value, LocalHolder& holder);
+    void vantrelSplitRegisters(const FCString* p);
+    void vantrelMarkFlag(int lid, bool on, pf::ULONG flags);
+    void vantrelPositionEditor(const FCString* p);
+    void vantrelSaveBitmap(int mode, int index, const FCString& name);
+    void vantrelSaveLayerBitmap(int lid, const FCString& name);
+    void vantrelSnapshotGyu(int lid, int flags, const FCString& name);
+    void vantrelScenarioChange(int db, LocalHolder& holder, PC_Vantrel& pc);
+    void vantrelFade(const FCString* p);
+    void vantrelMidi(int op, const FCString& file);
+
+    // The depth of the interpreter's runs inside runs.
     int vantrelDepth_ = 0;
+    FCString loadPageOverride_;
 };

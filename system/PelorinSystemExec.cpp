@@ -87,7 +87,6 @@ void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, Loca
 // The extended command interpreter, the actions and the scenario change
 // come with their own issues (the message command is in
 // PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp).
-void PelorinSystem::cmdVantrel(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
                                       PC_Vantrel&) {}

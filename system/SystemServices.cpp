@@ -147,3 +147,18 @@ std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(c
     const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
     return maker != nullptr ? maker(baseFolder) : nullptr;
 }
+
+namespace {
+
+std::atomic<SystemServices::PositionEditor> positionEditorHook{nullptr};
+
+}  // namespace
+
+SystemServices::PositionEditor SystemServices::installPositionEditor(PositionEditor editor) {
+    return positionEditorHook.exchange(editor);
+}
+
+void SystemServices::runPositionEditor(PelorinSystem& system, int x, int y, int width, int height) {
+    const PositionEditor editor = positionEditorHook.load();
+    if (editor != nullptr) editor(system, x, y, width, height);
+}

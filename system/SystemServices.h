@@ -420,4 +420,11 @@ public:
     static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
     // A new writer; null without a maker.
     static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
+    // ---- The position editor ----
+    // devtools/' position editor (PelorinSystem::edit) over the rectangle
+    // of the main viewport (x, y, width, height); it returns when the
+    // editor is closed. Nothing without it.
+    using PositionEditor = void (*)(PelorinSystem& system, int x, int y, int width, int height);
+    static PositionEditor installPositionEditor(PositionEditor editor);
+    static void runPositionEditor(PelorinSystem& system, int x, int y, int width, int height);
 };

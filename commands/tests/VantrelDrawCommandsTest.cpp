@@ -52,7 +52,7 @@ protected:
     void vantrel(VantrelSub sub, const std::string& params, int count) {
         onScenario([&] {
             LocalHolder holder(*exec_, false);
-            FCString p[PelorinSystem::kVantrelFields];
+            FCString p[PelorinSystem::kVantrelParams];
             PelorinSystem::splitParam(FCString(params.c_str()), p, count, ",", true);
             (exec_.get()->*sub)(p, holder);
             holder.flushReg();

@@ -1,18 +1,14 @@
 // The extended command's sub-command 31 called on the 800 x 600 main view:
-// the name areas of -99, the point of attention's registers of -10, a
-// layer's bitmap of -8 read back by ImageMagick (names outside the
-// user-data folder write nothing), the layer rectangles and flag of -21,
-// the camera description of 1.
+// the name areas of -99, the point of attention's registers of -10, the
+// layer rectangles and flag of -21, the camera description of 1.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "adv/state/LocalHolder.h"
 #include "commands/tests/CommandTestSupport.h"
 #include "platform/testing/DebugCapture.h"
 #include "surface/FCVSurface.h"
-#include "surface/FCVSurface24.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -23,21 +19,10 @@ protected:
     void nested(const std::string& params) {
         onScenario([&] {
             LocalHolder holder(*exec_, false);
-            exec_->vantrelNested(FCString(params.c_str()), holder);
+            const FCString text(params.c_str());
+            exec_->vantrelNestedDrawing(text.toInt(), text, holder);
             holder.flushReg();
         });
-    }
-    // The user-data folder as the drive's host path.
-    std::string userDataFolder() {
-        std::string folder;
-        onScenario([&] {
-            FCString out;
-            exec_->getFolder(UxAdvSystem::kFolderUserData, out, -1, -1);
-            folder = out.getText();
-        });
-        std::string host = folder.size() > 3 ? drive_.hostPath(folder.substr(3)) : drive_.hostPath("");
-        std::replace(host.begin(), host.end(), '\\', '/');
-        return host;
     }
 };
 
@@ -69,32 +54,6 @@ TEST_F(VantrelNestedCommands, AttentionKeepsItsOffsets) {
         EXPECT_EQ(exec_->reg(79), -30);
         EXPECT_EQ(exec_->reg(80), 45);
     });
-}
-
-// -8 writes the layer's picture as a BMP below the user-data folder, with
-// ".bmp" as its extension, which ImageMagick reads back equal to the
-// layer; "..", an absolute name and a drive write nothing.
-TEST_F(VantrelNestedCommands, LayerBitmapInTheUserDataFolder) {
-    runInDrive("convert -size 40x30 -seed 3 plasma: -alpha off PNG24:layer.png");
-    {
-        FCLayerViewport& v = viewport();
-        FCLock hold(v.getViewportLock());
-        v.createLayer(120, 40, 30, 0, 0, 40, 30, 0, 0, 40, 30, 0, 0, -2, 16, -1, 0x80);
-        ASSERT_TRUE(exec_->view()->getLayerSurface(120)->load(UxLayerSurface::k32Bit, "U:\\layer.png", 0, 0, nullptr));
-    }
-    const std::string folder = userDataFolder();
-    std::filesystem::create_directories(folder);
-    nested("-8,120,shots\\layer.png");
-    ASSERT_TRUE(std::filesystem::exists(folder + "/shots/layer.bmp")) << folder;
-    std::filesystem::copy_file(folder + "/shots/layer.bmp", drive_.hostPath("written.bmp"));
-    EXPECT_EQ(differingPixels("written.bmp", "layer.png"), 0);
-
-    for (const char* name : {"..\\outside.bmp", "shots\\..\\..\\outside.bmp", "\\outside.bmp", "U:\\outside.bmp",
-                             "/outside.bmp"}) {
-        nested(std::string("-8,120,") + name);
-        EXPECT_FALSE(std::filesystem::exists(drive_.hostPath("outside.bmp"))) << name;
-        EXPECT_FALSE(std::filesystem::exists(folder + "/../outside.bmp")) << name;
-    }
 }
 
 // -21: both rectangles, the source only, the screen only (a negative size

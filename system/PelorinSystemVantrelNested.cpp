@@ -1,6 +1,6 @@
-// The extended command's sub-command 31: the operations its inner code
-// names, on overlays, layer files and rectangles, the point of attention,
-// the scheduler and the name areas.
+// The extended command's sub-command 31: the drawing operations its inner
+// code names, on overlays and layer rectangles, the point of attention, the
+// scheduler and the name areas.
 #include <string>
 #include <vector>
 
@@ -8,19 +8,12 @@
 #include "adv/stage/UxAdvSystemCamera.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
-#include "foundation/Diagnostic.h"
-#include "foundation/FCFile.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/scobjLayerViewport.h"
-#include "platform/files/ContainedFolder.h"
-#include "platform/files/ReplacementFile.h"
 #include "platform/system/Debug.h"
 #include "surface/FCVSurface.h"
-#include "surface/FCVSurface24.h"
-#include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
-#include "system/CommandFields.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -30,11 +23,8 @@
 namespace {
 
 // The inner codes.
-constexpr int kNestedRun = 0;
 constexpr int kNestedCamera = 1;
-constexpr int kNestedSnapshotFile = -6;
 constexpr int kNestedOverlayFile = -7;
-constexpr int kNestedLayerBitmap = -8;
 constexpr int kNestedAttention = -10;
 constexpr int kNestedOverlay = -20;
 constexpr int kNestedRectangles = -21;
@@ -58,8 +48,6 @@ constexpr unsigned kNestedOverlayByRegister = 0x4000;
 constexpr unsigned kNestedOverlayVisible = 0x8000;
 constexpr unsigned kNestedOverlayState = 0x3FFF;
 constexpr int kNestedSnapshotShift = 24;
-// The first size of the memory file a bitmap is written into; it grows.
-constexpr int kNestedBitmapBuffer = 4096;
 // -21's operations and the layer flag it switches.
 constexpr int kRectBoth = 0;
 constexpr int kRectSource = 1;
@@ -84,10 +72,9 @@ struct NestedShape {
     bool rest;
 };
 constexpr NestedShape kNestedShapes[] = {
-    {kNestedRun, 4, true},         {kNestedCamera, 2, false},       {-1, 13, false},
-    {-2, 4, false},                {-3, 3, false},  {kNestedSnapshotFile, 4, false},
-    {kNestedOverlayFile, 6, false}, {kNestedLayerBitmap, 3, false}, {kNestedAttention, 3, false},
-    {kNestedOverlay, 8, true},     {kNestedRectangles, 11, false},  {kNestedNameArea, 6, false},
+    {kNestedCamera, 2, false},      {-1, 13, false},          {-2, 4, false},
+    {-3, 3, false},                 {kNestedOverlayFile, 6, false}, {kNestedAttention, 3, false},
+    {kNestedOverlay, 8, true},      {kNestedRectangles, 11, false}, {kNestedNameArea, 6, false},
 };
 constexpr int kNestedMostFields = 13;
 
@@ -110,30 +97,6 @@ FCLayerSurface* nestedLayerInUse(scobjLayerViewport* view, int slot) {
 
 }  // namespace
 
-bool PelorinSystem::vantrelWriteUserFile(const char* name, const std::vector<unsigned char>& bytes) {
-    if (!isRelativeScriptFile(name)) return false;
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* p = name;; ++p) {
-        if (*p == '\0' || *p == '\\' || *p == '/') {
-            if (!platform::ContainedFolder::isValidComponent(part)) return false;
-            parts.push_back(part);
-            part.clear();
-            if (*p == '\0') break;
-        } else {
-            part += *p;
-        }
-    }
-    FCString root;
-    getFolder(kFolderUserData, root, -1, -1);
-    platform::ContainedFolder folder;
-    if (folder.open(root.getText()) != 0) return false;
-    platform::ReplacementFile file;
-    if (folder.beginFile(parts, file) != 0) return false;
-    if (!bytes.empty() && file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size())) != 0) return false;
-    return file.commit() == 0;
-}
-
 void PelorinSystem::vantrelNameArea(int id, int x, int y, int w, int h) {
     IntelligentNameAreaData& data = prepareINAreaData(id);
     data.image.reset();
@@ -141,8 +104,7 @@ void PelorinSystem::vantrelNameArea(int id, int x, int y, int w, int h) {
     data.area = FCRect(x, y, x + w, y + h);
 }
 
-void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder) {
-    const int code = params.toInt();
+void PelorinSystem::vantrelNestedDrawing(int code, const FCString& params, LocalHolder& holder) {
     bool rest = false;
     const int count = nestedFieldsOf(code, rest);
     FCString f[kNestedMostFields];
@@ -167,18 +129,6 @@ void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder) {
         pf::OutputDebugStringA(text.getText());
         return;
     }
-    case kNestedSnapshotFile: {
-        if (viewport == nullptr) return;
-        FCString path;
-        if (!userDataFile(f[3].getText(), path)) return;
-        FCVSurface24 picture(viewWidth(), viewHeight());
-        {
-            FCLock hold(viewport->getViewportLock());
-            viewport->snapshot(picture, cmdLid2lid(f[1].toInt()), static_cast<int>(f[2].toULong()));
-        }
-        UxGyuImage::saveSurface(&picture, nullptr, path.getText(), 0, 0, nullptr);
-        return;
-    }
     case kNestedOverlayFile: {
         if (viewport == nullptr || !isRelativeScriptFile(f[5].getText())) return;
         const int slot = cmdLid2lid(f[1].toInt());
@@ -193,28 +143,6 @@ void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder) {
                                0, f[3].toInt(), f[4].toInt(), 0, 0, f[3].toInt(), f[4].toInt());
         overlays.setOverlayState(id, FCOverlayLayers::kStateShow, kNestedOverlayStateValue, nullptr, 0, 0, 0);
         viewport->updateLayer(slot, kNestedRedrawLinks);
-        return;
-    }
-    case kNestedLayerBitmap: {
-        if (viewport == nullptr) return;
-        std::string name = f[2].getText();
-        const std::size_t dot = name.find_last_of(".\\/");
-        if (dot == std::string::npos || name[dot] != '.') name += ".bmp";
-        else name = name.substr(0, dot) + ".bmp";
-        std::vector<unsigned char> bytes;
-        {
-            FCLock hold(viewport->getViewportLock());
-            UxLayerSurface* surface = view()->getLayerSurface(cmdLid2lid(f[1].toInt()));
-            if (surface == nullptr || !isRelativeScriptFile(name.c_str())) return;
-            FCFile memory;
-            if (memory.openMemory(kNestedBitmapBuffer, nullptr) != 0) return;
-            surface->writeBmp(memory);
-            const pf::DWORD size = memory.seek(pf::FILE_CURRENT, 0);
-            memory.seek(pf::FILE_BEGIN, 0);
-            bytes.resize(size);
-            if (size != 0 && memory.read(bytes.data(), size) != size) return;
-        }
-        vantrelWriteUserFile(name.c_str(), bytes);
         return;
     }
     case kNestedAttention: {
@@ -281,8 +209,8 @@ void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder) {
         vantrelNameArea(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
         return;
     default:
-        // The select views (-4, -5), the transforms (-22) and the overlay
-        // motions (-1 to -3) are not here yet; -9 and other codes do nothing.
+        // The overlay motions (-1 to -3) are not here yet; -9 and other
+        // codes do nothing.
         return;
     }
 }

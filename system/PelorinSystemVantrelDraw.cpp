@@ -126,7 +126,7 @@ void PelorinSystem::vantrelDigits(FCString* p, LocalHolder& holder) {
     const std::vector<int> list = vantrelDigitList(p[6], holder);
     if (list.empty()) return;
     FCString file;
-    if (!findScriptPicture(p[3], file)) return;
+    if (!scriptReadFile(p[3].getText(), file) || !FCFileUty::exists(file.getText())) return;
     FCVSurface strip;
     try {
         strip.loadFile(file.getText(), nullptr, 0);
@@ -204,7 +204,7 @@ void PelorinSystem::vantrelPicture(FCString* p, LocalHolder& holder) {
     FCString file;
     pf::LONG key = 0;
     if ((flags & kPictureByFile) != 0) {
-        if (!findScriptPicture(p[7], file)) return;
+        if (!scriptReadFile(p[7].getText(), file) || !FCFileUty::exists(file.getText())) return;
     } else {
         const int id = calcExpression(p[7], holder);
         createCgFilename(file, id);
