@@ -470,4 +470,39 @@ for k, total in enumerate(int(v) for v in sys.argv[1:]):
     EXPECT_EQ(results(), (std::vector<int>{0, 1, 0, 0}));
 }
 
+// The drawing sub-commands as scripts name them, assembled by kbqtool and
+// run by the executor: the digits of mode 5 (the record's last field
+// taking the rest), a fill, the strings' clean-up, a name area made by
+// 31 inside 31 (inner code 0), and a count of 0 read as 1.
+TEST_F(VantrelDrawCommands, ThroughTheInterpreter) {
+    drive_.writeFile("digits.py", kVantrelDigitsPy);
+    runInDrive("/usr/bin/python3 digits.py");
+    greyLayer24(false);
+    withSurface(kVantrelLayer8, [](UxLayerSurface* s) { s->fill(3, nullptr, nullptr); });
+    onScenario([&] {
+        exec_->treg(100, "a;x,y,z,0x40000");
+        exec_->treg(101, "a;x,y,z,0x40000");
+    });
+    runScript("vantrel", "Vantrel | \"50,0,7,101,40,10,digits.png,10,0x5000000,4.2\"\n"
+                         "Vantrel | \"52,0,8,*,1,100,4,5,10,8,7\"\n"
+                         "Vantrel | \"66,0,1,272\"\n"
+                         "Vantrel | \"31,0,1,0,31,0,-99,5,1,2,3,4\"\n"
+                         "Vantrel | \"52,0,0,*,1,100,0,0,1,1,9\"\n");
+    saveLayer24("script50.png");
+    EXPECT_EQ(differingPixels("script50.png", "want0.png"), 0);
+    withSurface(kVantrelLayer8, [](UxLayerSurface* s) {
+        EXPECT_EQ(s->getPixel(4, 5), 7u);
+        EXPECT_EQ(s->getPixel(13, 12), 7u);
+        EXPECT_EQ(s->getPixel(14, 12), 3u);
+        EXPECT_EQ(s->getPixel(0, 0), 3u) << "count 0 reads one field: no condition, no fill";
+    });
+    onScenario([&] {
+        EXPECT_STREQ(exec_->treg(100).getText(), "");
+        EXPECT_STREQ(exec_->treg(101).getText(), "");
+        PelorinSystem::IntelligentNameAreaData* area = exec_->getINAreaData(5);
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->area == FCRect(1, 2, 4, 6));
+    });
+}
+
 }  // namespace
