@@ -505,4 +505,31 @@ TEST_F(VantrelDrawCommands, ThroughTheInterpreter) {
     });
 }
 
+// 256 with the scheduler running and a load replay under way (every fade
+// and wait at once): the items are counted, and the banner's layers and
+// print area are gone afterwards.
+TEST_F(VantrelItemCodes, BannerComesAndGoes) {
+    int pictureSlot = -1;
+    int textSlot = -1;
+    onScenario([&] {
+        exec_->asyncSubsystem().start(20);
+        pictureSlot = exec_->cmdLid2lid(650);
+        textSlot = exec_->cmdLid2lid(651);
+        exec_->setLoadIndex(5);
+        LocalHolder holder(*exec_, false);
+        FCString p[PelorinSystem::kVantrelParams] = {FCString("256"), FCString("0;1")};
+        exec_->vantrelCodes(p, holder);
+        holder.flushReg();
+        exec_->clearLoadIndex();
+    });
+    EXPECT_EQ(reg(1910), 1);
+    EXPECT_EQ(reg(1911), 1);
+    ASSERT_GE(textSlot, 0);
+    EXPECT_FALSE(layerInUse(textSlot));
+    if (pictureSlot >= 0) {
+        EXPECT_FALSE(layerInUse(pictureSlot));
+    }
+    onScenario([&] { EXPECT_EQ(exec_->scenarioPtr()->findObject("pa.getUnit", 105), nullptr); });
+}
+
 }  // namespace
