@@ -2796,4 +2796,153 @@ private:
     std::unique_ptr<SystemServices::SaveDataView> loadView_;
     bool saveSlotUsed_[kSaveSlotsPerPage] = {};
     int delayNotifyCount_ = 0;
+
+public:
+    // ---- Extended drawing sub-commands (PelorinSystemVantrelDraw.cpp) ----
+    //
+    // The drawing sub-commands of the extended command; p holds the
+    // parameter fields (kVantrelParams of them) as the interpreter split
+    // them.
+
+    // 50: the digits of the list drawn from a digit strip of equal cells
+    // into a layer, or with layer -1 into the viewport's back surface.
+    void vantrelDigits(FCString* p, LocalHolder& holder);
+    // The cell indexes of a digit list: tokens cut at "." and blanks; "@"
+    // and an expression, "$v" the game's version ("APP" of the game
+    // folder's "version", kVantrelDefaultVersion without it), each giving
+    // its decimal digits; any other token its number.
+    std::vector<int> vantrelDigitList(const FCString& list, LocalHolder& holder);
+    static constexpr int kVantrelDefaultVersion = 100;
+    // 51: a picture (a CG id, or a file with flags bit 7) copied into a
+    // layer when the condition holds.
+    void vantrelPicture(FCString* p, LocalHolder& holder);
+    // 52: a rectangle of a layer (and of its alpha plane) filled when the
+    // condition holds.
+    void vantrelFill(FCString* p, LocalHolder& holder);
+    // The temporary print area of 54 to 56, a scenario object by name.
+    static constexpr char kVantrelPrintArea[] = "g_pa";
+    // 54: the temporary print area made on a layer from the 11 fields of
+    // the params (layer, flags, x, y, w, h, font size, line pitch, weight,
+    // text colour, outline colour; colours 0xRRGGBB).
+    void vantrelOpenPrintArea(const FCString& params);
+    // The transparent key of 54's palette: green, magenta when a colour is
+    // green, blue when one is also magenta (0xRRGGBB).
+    static pf::DWORD vantrelPaletteKey(pf::DWORD text, pf::DWORD outline);
+    // 55: a text printed into the temporary print area, when it exists.
+    void vantrelPrint(FCString* p, LocalHolder& holder);
+    // 56: the temporary print area released, when it exists.
+    void vantrelClosePrintArea();
+    // 63: a layer made at the game's size from a CG picture, a layer in use
+    // or the work surface, copied or stretched over it.
+    void vantrelCompose(FCString* p, LocalHolder& holder);
+    // 66: the item acquisition (256 every listed item, 257 one drawn at
+    // random, 258 two draws), the clean-up of the flagged string
+    // registers (272) and the check of the four fixed pictures (273).
+    void vantrelCodes(FCString* p, LocalHolder& holder);
+    // The item table, "res\\c\\map\\item.zpw" scrambled with this key: its
+    // "N_ITEM" and its "item" + index lists, the fifth field the name.
+    static constexpr int kVantrelItemKey = 0x4B1D7E35;
+    static constexpr char kVantrelItemTable[] = "res\\c\\map\\item.zpw";
+    // Each item taken counts in two registers from these bases, the first
+    // up to kVantrelItemMost; a register outside the bank is not written.
+    static constexpr int kVantrelItemHeld = 1910;
+    static constexpr int kVantrelItemTaken = 1955;
+    static constexpr int kVantrelItemMost = 99;
+    // The items the code takes from the ";" list (indexes outside the
+    // table dropped), counted into the registers; the banner's text of
+    // their names ("\n・" + name each). The number taken.
+    int vantrelTakeItems(int code, const FCString& list, LocalHolder& holder, FCString& names);
+    // The acquisition banner over the names: picture 9048 and a text
+    // layer with its print area, faded in, held 6000 ms or until input,
+    // faded out and released.
+    void vantrelItemBanner(const FCString& names);
+    // The string registers 272 looks at, and the bit of the fourth number
+    // of their second field that empties them.
+    static constexpr int kVantrelCleanFirst = 100;
+    static constexpr int kVantrelCleanLast = 141;
+    static constexpr pf::ULONG kVantrelCleanBit = 0x40000;
+    void vantrelCleanStrings();
+    // 273: CG ids kVantrelCheckFirst on, each kVantrelCheckWidth x
+    // kVantrelCheckHeight; the colour words (the low 24 bits) from word
+    // kVantrelCheckStart on, kVantrelCheckWords of them, summed in 32 bits
+    // must give the picture's value; local system registers
+    // kVantrelCheckRegister on take 1 or 0.
+    static constexpr int kVantrelCheckFirst = 9358;
+    static constexpr int kVantrelCheckWidth = 96;
+    static constexpr int kVantrelCheckHeight = 172;
+    static constexpr int kVantrelCheckStart = 256;
+    static constexpr int kVantrelCheckWords = 256;
+    static constexpr int kVantrelCheckRegister = 20;
+    static constexpr std::uint32_t kVantrelCheckSums[4] = {0x2E9D4F00u, 0x71C30A00u, 0x0B5E8800u, 0x5F27D100u};
+    void vantrelCheckPictures();
+
+    // ---- Extended command 31, the drawing inner codes (PelorinSystemVantrelNested.cpp) ----
+
+    // The inner codes that draw or keep drawing state: the camera
+    // description, overlays from a file or a snapshot, the point of
+    // attention, layer rectangles, the infinite scroll, the scheduler's
+    // hooked layers, name areas; other codes do nothing.
+    void vantrelNestedDrawing(int inner, const FCString& params, LocalHolder& holder);
+    // The name area of the id made or renewed (its picture dropped) with
+    // the rectangle (x, y, w, h).
+    void vantrelNameArea(int id, int x, int y, int w, int h);
+
+public:
+    // ---- The extended command interpreter (PelorinSystemVantrel*.cpp) ----
+
+    // The fields of the command's string: sub-command, register, count,
+    // parameter text (the last takes the rest).
+    static constexpr int kVantrelFields = 4;
+    // The interpreter's parameter array: a count above it is taken as it,
+    // one below 1 as 1.
+    static constexpr int kVantrelParams = 10;
+    // How often sub-command 31's inner code 0 may run the interpreter
+    // inside itself; a call deeper than that does nothing.
+    static constexpr int kVantrelNesting = 8;
+    // One sub-command of the fields (kVantrelFields of them); numbers that
+    // name none do nothing.
+    void cmdVantrelMain(const FCString* fields, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers, PC_Vantrel& pc);
+    // The load screen's page override that sub-command 36 sets, kept as
+    // the script gave it for the load screen.
+    void defLoadPageOverride(const char* text) { loadPageOverride_ = text != nullptr ? text : ""; }
+    const FCString& getLoadPageOverride() const { return loadPageOverride_; }
+    // A file a script names for reading: "%UserFolder%" and a relative
+    // name in the user-data folder (userDataFile), any other relative name
+    // as it is, in the game's folder; false for an absolute name or a ".."
+    // part.
+    bool scriptReadFile(const char* name, FCString& out);
+    // The bytes written as a file a script names in the user-data folder
+    // (a leading "%UserFolder%" or nothing, then a relative name), its
+    // folders made, through a temporary file renamed over the name; false,
+    // with nothing written, for any other name or when it fails.
+    bool writeUserDataBytes(const char* name, const std::vector<pf::BYTE>& bytes);
+    // The game runs in one of its editor modes (the position editor, the
+    // layouter).
+    bool isEditorMode();
+
+private:
+    // Sub-command 31: the inner code of the whole text, then its fields.
+    void vantrelNested(const FCString& params, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers, PC_Vantrel& pc);
+    // The sub-commands that take more than a line or two.
+    void vantrelMessageBox(int reg, const FCString* p, LocalHolder& holder);
+    void vantrelSoundEffect(int kind, int id);
+    void vantrelBlendSwitch(int lid, int mode, bool on);
+    void vantrelReadMarks(const FCString* p);
+    void vantrelRunAssign(const FCString* p, LocalHolder& holder);
+    void vantrelRunTarget(char letter, char mark, int index, int value, LocalHolder& holder);
+    void vantrelSplitRegisters(const FCString* p);
+    void vantrelMarkFlag(int lid, bool on, pf::ULONG flags);
+    void vantrelPositionEditor(const FCString* p);
+    void vantrelSaveBitmap(int mode, int index, const FCString& name);
+    void vantrelSaveLayerBitmap(int lid, const FCString& name);
+    void vantrelSnapshotGyu(int lid, int flags, const FCString& name);
+    void vantrelScenarioChange(int db, LocalHolder& holder, PC_Vantrel& pc);
+    void vantrelFade(const FCString* p);
+    void vantrelMidi(int op, const FCString& file);
+
+    // The depth of the interpreter's runs inside runs.
+    int vantrelDepth_ = 0;
+    FCString loadPageOverride_;
 };

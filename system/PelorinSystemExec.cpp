@@ -88,11 +88,10 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The extended command interpreter and the actions come with their own
-// issues (the message command is in PelorinSystemMessage.cpp, the question
-// in PelorinSystemQuestion.cpp, the scenario change in
-// PelorinSystemChangeScenario.cpp).
-void PelorinSystem::cmdVantrel(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
+// The actions come with their own issues (the message command is in
+// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp, the
+// scenario change in PelorinSystemChangeScenario.cpp, the extended command
+// in PelorinSystemVantrel*.cpp).
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 
 int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,

@@ -167,3 +167,18 @@ std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView()
     const SaveDataViewMaker maker = saveDataViewMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }
+
+namespace {
+
+std::atomic<SystemServices::PositionEditor> positionEditorHook{nullptr};
+
+}  // namespace
+
+SystemServices::PositionEditor SystemServices::installPositionEditor(PositionEditor editor) {
+    return positionEditorHook.exchange(editor);
+}
+
+void SystemServices::runPositionEditor(PelorinSystem& system, int x, int y, int width, int height) {
+    const PositionEditor editor = positionEditorHook.load();
+    if (editor != nullptr) editor(system, x, y, width, height);
+}

@@ -497,4 +497,12 @@ public:
     static SaveDataViewMaker installSaveDataViewMaker(SaveDataViewMaker maker);
     // A new, undefined layout; null without a maker.
     static std::unique_ptr<SaveDataView> makeSaveDataView();
+
+    // ---- The position editor ----
+    // devtools/' position editor (PelorinSystem::edit) over the rectangle
+    // of the main viewport (x, y, width, height); it returns when the
+    // editor is closed. Nothing without it.
+    using PositionEditor = void (*)(PelorinSystem& system, int x, int y, int width, int height);
+    static PositionEditor installPositionEditor(PositionEditor editor);
+    static void runPositionEditor(PelorinSystem& system, int x, int y, int width, int height);
 };
