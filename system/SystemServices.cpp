@@ -18,6 +18,7 @@ std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
+std::atomic<SystemServices::ActionRows> actionRowsHook{nullptr};
 
 }  // namespace
 
@@ -146,4 +147,11 @@ SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(Drama
 std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
     const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
     return maker != nullptr ? maker(baseFolder) : nullptr;
+}
+
+SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { return actionRowsHook.exchange(rows); }
+
+SystemServices::ActionRow SystemServices::actionRow(int id) {
+    const ActionRows rows = actionRowsHook.load();
+    return rows != nullptr ? rows(id) : nullptr;
 }

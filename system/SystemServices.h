@@ -37,11 +37,15 @@ class FCString;
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FontProperty.h"
+#include "system/PelorinAction.h"
 
 class FCLayerSelectItem;
 class FCLayerSurface;
 class FCPrintArea;
 class FCScenario;
+class LocalHolder;
+class PelorinExtensionParam;
+class PelorinSelectView;
 class PelorinSystem;
 class SelectItemManager;
 class UxSystemSE;
@@ -92,6 +96,34 @@ public:
         // question waits.
         virtual void enterQuestion() {}
         virtual void leaveQuestion() {}
+        // The first control whose key 1 or key 2 is the key; -1 for none.
+        virtual int key2index(int /*key*/) const { return -1; }
+
+        // The controls as the script defines them, by index 0 to 15 (any
+        // other index is ignored). createControl_0: the control's select
+        // item, layer and flags.
+        virtual void createControl_0(int /*index*/, int /*item*/, int /*layer*/, std::uint32_t /*flags*/) {}
+        // Its base picture and widget picture (null: none) with their
+        // places, its kind (0 button, 1 toggle, 2 slider), its two sounds
+        // and its left and right actions.
+        virtual void createControl_1(int /*index*/, const char* /*file*/, int /*x*/, int /*y*/, const char* /*file2*/,
+                                     int /*x2*/, int /*y2*/, int /*kind*/, int /*wavL*/, int /*wavR*/,
+                                     const PelorinAction& /*left*/, const PelorinAction& /*right*/) {}
+        // Its menu: layer, background, items picture, opening animation
+        // (null: none), and its two keys.
+        virtual void createControl_2(int /*index*/, int /*menuLayer*/, const char* /*bgFile*/, int /*bgX*/,
+                                     int /*bgY*/, const char* /*itemsFile*/, int /*itemsX*/, int /*itemsY*/,
+                                     const char* /*animFile*/, int /*key1*/, int /*key2*/) {}
+        // Menu part 0 to 8: picture (null: the part is left as it is),
+        // place, select item, action id, widget type and parameter text.
+        virtual void createControl_3(int /*index*/, int /*part*/, const char* /*file*/, int /*x*/, int /*y*/,
+                                     int /*item*/, int /*action*/, int /*widgetType*/, const char* /*params*/) {}
+        // Its popup picture on a layer (0 or below: none).
+        virtual void setPopup(int /*index*/, int /*layer*/, const char* /*file*/, int /*x*/, int /*y*/) {}
+        // Its widget built and faded in over the time; its layer and
+        // widget gone after a fade out over the time, the control undefined.
+        virtual void instantiateControl(int /*index*/, int /*time*/) {}
+        virtual void destroyControl(int /*index*/, int /*time*/) {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);
@@ -420,4 +452,28 @@ public:
     static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
     // A new writer; null without a maker.
     static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
+    // ---- Action rows ----
+    // One run of an action: its id, its flags (the situation of the wait
+    // that runs it), four values, a text, an extension record, a select
+    // view and a register cache; any of the pointers may be null.
+    struct ActionCall {
+        int id = -1;
+        unsigned long flags = 0;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        int d = 0;
+        const char* text = nullptr;
+        PelorinExtensionParam* extension = nullptr;
+        PelorinSelectView* view = nullptr;
+        LocalHolder* holder = nullptr;
+    };
+    // An action's handler; it answers one of the action result codes.
+    using ActionRow = int (*)(PelorinSystem& system, const ActionCall& call);
+    // The handler of an action id; null for an id without one.
+    using ActionRows = ActionRow (*)(int id);
+    static ActionRows installActionRows(ActionRows rows);
+    // The row of the id; null without rows or without a row for it (the
+    // system object then answers that there was nothing to do).
+    static ActionRow actionRow(int id);
 };
