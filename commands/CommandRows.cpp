@@ -177,6 +177,17 @@ const CommandRow commandRowsTable[] = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Control, key and screen definitions (ControlDefinitionCommands.cpp).
+    {40, &PelorinSystem::cmdDefConfig},
+    {43, &PelorinSystem::cmdDefLog},
+    {44, &PelorinSystem::cmdDefCtrl},
+    {64, &PelorinSystem::cmdDefCtrl2},
+    {65, &PelorinSystem::cmdUserDialog},
+    {67, &PelorinSystem::cmdDefHelp},
+    {107, &PelorinSystem::cmdDefKey},
+    {109, &PelorinSystem::cmdDefKey1},
+    {254, &PelorinSystem::cmdDestroyCtrl},
+    {256, &PelorinSystem::cmdDefNotify},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "screens/PelorinInfoDialogState.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/UxLocalCtrl.h"
 #include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
@@ -26,4 +27,5 @@ void ScreensStartup::install() {
     SystemServices::installSelectItemMaker(&SelectItemContainer::make);
     SystemServices::installSelectViewMaker(&PelorinSelectView::make);
     SystemServices::installQuestionMaker(&UxQuestion::make);
+    SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
 }

@@ -189,6 +189,17 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {196, &PelorinSystem::cmdSnapshot},
     {265, &PelorinSystem::cmdScreenshot},
     {255, &PelorinSystem::cmdZoomSnap},
+    // Control, key and screen definitions (ControlDefinitionCommands.cpp).
+    {40, &PelorinSystem::cmdDefConfig},
+    {43, &PelorinSystem::cmdDefLog},
+    {44, &PelorinSystem::cmdDefCtrl},
+    {64, &PelorinSystem::cmdDefCtrl2},
+    {65, &PelorinSystem::cmdUserDialog},
+    {67, &PelorinSystem::cmdDefHelp},
+    {107, &PelorinSystem::cmdDefKey},
+    {109, &PelorinSystem::cmdDefKey1},
+    {254, &PelorinSystem::cmdDestroyCtrl},
+    {256, &PelorinSystem::cmdDefNotify},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -201,9 +212,8 @@ const std::vector<int> kTableOpenIds = {
     220, 226, 227,
     // manpu: MANPU CLEARMANPU
     257, 258,
-    // control, key and screen definitions: DEFCONFIG DEFSAVE DEFLOAD DEFLOG DEFCTRL DEFCTRL2 USERDIALOG DEFHELP
-    //   DEFKEY DEFKEY1 DESTROYCTRL DEFNOTIFY
-    40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
+    // save and load screen definitions: DEFSAVE DEFLOAD
+    41, 42,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
     // skip blocks, load masks, cursor, hit-wait mark: SETLOADMASK SETHITWAITMARK SETCURSOR ENTERSKIPCONTROL
