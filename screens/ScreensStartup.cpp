@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/PelorinSaveDataViewParam.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/UxLocalCtrl.h"
@@ -28,4 +29,5 @@ void ScreensStartup::install() {
     SystemServices::installSelectViewMaker(&PelorinSelectView::make);
     SystemServices::installQuestionMaker(&UxQuestion::make);
     SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
+    SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
 }

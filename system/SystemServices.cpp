@@ -19,6 +19,7 @@ std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
 std::atomic<SystemServices::ActionRows> actionRowsHook{nullptr};
+std::atomic<SystemServices::SaveDataViewMaker> saveDataViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -154,4 +155,13 @@ SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { 
 SystemServices::ActionRow SystemServices::actionRow(int id) {
     const ActionRows rows = actionRowsHook.load();
     return rows != nullptr ? rows(id) : nullptr;
+}
+
+SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {
+    return saveDataViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView() {
+    const SaveDataViewMaker maker = saveDataViewMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }
