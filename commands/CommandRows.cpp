@@ -179,6 +179,8 @@ const CommandRow commandRowsTable[] = {
     {255, &PelorinSystem::cmdZoomSnap},
     // Control, key and screen definitions (ControlDefinitionCommands.cpp).
     {40, &PelorinSystem::cmdDefConfig},
+    {41, &PelorinSystem::cmdDefSave},
+    {42, &PelorinSystem::cmdDefLoad},
     {43, &PelorinSystem::cmdDefLog},
     {44, &PelorinSystem::cmdDefCtrl},
     {64, &PelorinSystem::cmdDefCtrl2},

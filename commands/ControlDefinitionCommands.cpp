@@ -131,6 +131,16 @@ void PelorinSystem::cmdDefConfig(CMD_DATA& record, LocalHolder& /*holder*/, Loca
     defConfig(record.strings[0].getText(), record.variant());
 }
 
+void PelorinSystem::cmdDefSave(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
+                               SelectItemManager* const /*managers*/) {
+    defSave(record.strings[0].getText(), record.variant());
+}
+
+void PelorinSystem::cmdDefLoad(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
+                               SelectItemManager* const /*managers*/) {
+    defLoad(record.strings[0].getText(), record.variant());
+}
+
 void PelorinSystem::cmdDefLog(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                               SelectItemManager* const /*managers*/) {
     defLog(record.strings[0].getText(), record.variant());

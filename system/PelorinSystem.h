@@ -2643,6 +2643,11 @@ public:
     const ScreenDefinition& getConfigDefinition() const { return configDefinition_; }
     const ScreenDefinition& getLogDefinition() const { return logDefinition_; }
     const ScreenDefinition& getHelpDefinition() const { return helpDefinition_; }
+    // The built-in save (load) screen's layout from the script's text
+    // (PelorinSystemSaveDefinition.cpp): 48 fields, with variant 1 and
+    // later a 49th, the list's font, that takes the rest of the text.
+    void defSave(const char* text, int variant);
+    void defLoad(const char* text, int variant);
     // The script dialog of the definition run with four values; its
     // result. The script dialogs come with their own issue: 0.
     int userDialog(PelorinDialogParam& dialog, int a, int b, int c, int d, int e);
@@ -2654,6 +2659,10 @@ public:
                       SelectItemManager* const managers);
     void cmdDefLog(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                    SelectItemManager* const managers);
+    void cmdDefSave(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdDefLoad(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
     void cmdDefHelp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                     SelectItemManager* const managers);
     // DEFCTRL: sound slots (mode 2), notify messages (mode 3) or one of the
@@ -2680,6 +2689,7 @@ public:
 private:
     // DEFCTRL mode 0's panel of type t from its 36 fields.
     void defCtrlType(int type, FCString* fields);
+    void defSaveView(bool load, const char* text, int variant);
 
     ScreenDefinition configDefinition_;
     ScreenDefinition logDefinition_;

@@ -483,6 +483,53 @@ public:
     static ActionRow actionRow(int id);
 
     // ---- Save and load screens ----
+    // A save or load screen's layout as the script gives it: the pages and
+    // slots per page, the five layers (background, memo buttons, slot list,
+    // page tabs, mark; the main viewport's), the four pictures with their
+    // places, the list's area, the memo limit with the first memo's
+    // rectangle and the step, the slot, page and memo button strips with
+    // their first place and step, the exit button, and the list's font.
+    struct SaveDataPicture {
+        FCString name;
+        int x = 0;
+        int y = 0;
+    };
+    struct SaveDataButtons {
+        FCString name;
+        int dx = 0;
+        int dy = 0;
+        int ax = 0;
+        int ay = 0;
+    };
+    struct SaveDataDefinition {
+        int pages = 0;
+        int items = 0;
+        int lidBg = -1;
+        int lidMemo = -1;
+        int lidStr = -1;
+        int lidPage = -1;
+        int lidMark = -1;
+        SaveDataPicture bg;
+        SaveDataPicture page;
+        SaveDataPicture memo;
+        SaveDataPicture mark;
+        int itemX = 0;
+        int itemY = 0;
+        int itemWidth = 0;
+        int itemHeight = 0;
+        int memoLimit = 0;
+        int memoX = 0;
+        int memoY = 0;
+        int memoWidth = 0;
+        int memoHeight = 0;
+        int memoAx = 0;
+        int memoAy = 0;
+        SaveDataButtons itemButtons;
+        SaveDataButtons pageButtons;
+        SaveDataButtons memoButtons;
+        SaveDataPicture exit;
+        FontProperty font;
+    };
     // The layout of the built-in save or load screen (screens/'
     // PelorinSaveDataViewParam), which the screen commands fill and the
     // system object's save and load screens build from. Layers are the
@@ -533,6 +580,8 @@ public:
         // The background's delta animation exists; its file name.
         virtual bool isAnime() = 0;
         virtual const FCString& bgAnimeName() = 0;
+        // The whole layout as a script defines it (DEFSAVE, DEFLOAD).
+        virtual void define(const SaveDataDefinition& /*definition*/) {}
     };
     using SaveDataViewMaker = std::unique_ptr<SaveDataView> (*)();
     static SaveDataViewMaker installSaveDataViewMaker(SaveDataViewMaker maker);

@@ -191,6 +191,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {255, &PelorinSystem::cmdZoomSnap},
     // Control, key and screen definitions (ControlDefinitionCommands.cpp).
     {40, &PelorinSystem::cmdDefConfig},
+    {41, &PelorinSystem::cmdDefSave},
+    {42, &PelorinSystem::cmdDefLoad},
     {43, &PelorinSystem::cmdDefLog},
     {44, &PelorinSystem::cmdDefCtrl},
     {64, &PelorinSystem::cmdDefCtrl2},
@@ -212,8 +214,6 @@ const std::vector<int> kTableOpenIds = {
     220, 226, 227,
     // manpu: MANPU CLEARMANPU
     257, 258,
-    // save and load screen definitions: DEFSAVE DEFLOAD
-    41, 42,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
     // skip blocks, load masks, cursor, hit-wait mark: SETLOADMASK SETHITWAITMARK SETCURSOR ENTERSKIPCONTROL

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/tests/CommandTestSupport.h"
+#include "foundation/FontProperty.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -97,20 +98,61 @@ public:
     UxSystemSE* systemSE() override { return nullptr; }
 };
 
+// A save screen layout that writes down the definition it is given.
+class CtrlDefSaveView : public SystemServices::SaveDataView {
+public:
+    int numberOfPage() const override { return 0; }
+    int numberOfItem() const override { return 0; }
+    int lidBg() const override { return -1; }
+    int lidMemo() const override { return -1; }
+    int lidStr() const override { return -1; }
+    int lidPage() const override { return -1; }
+    int lidMark() const override { return -1; }
+    int memoLength() const override { return 0; }
+    const FCString& siItemName() const override { return name_; }
+    const FCString& siMemoName() const override { return name_; }
+    const FCString& siPageName() const override { return name_; }
+    const FCString& siExitName() const override { return name_; }
+    int itemAy() const override { return 0; }
+    const FontProperty& font() const override { return font_; }
+    void getItemArea(FCRect&, int, int) const override {}
+    int getPage(int) const override { return 0; }
+    void getMemoArea(FCRect&, FCLayerViewport&, int) const override {}
+    void getMarkerPosition(int, int&, int&) const override {}
+    void createLayers(scobjLayerViewport&, int, int) override {}
+    void attachSelectItems(FCLayerViewport&, FCLayerSelectItem* const*, FCLayerSelectItem* const*,
+                           FCLayerSelectItem* const*, FCLayerSelectItem*) override {}
+    void destroyLayers(scobjLayerViewport&) override {}
+    bool isAnime() override { return false; }
+    const FCString& bgAnimeName() override { return name_; }
+    void define(const SystemServices::SaveDataDefinition& d) override {
+        ctrlDefCalls.push_back("view " + std::to_string(d.pages) + " " + std::to_string(d.items) + " " +
+                               d.exit.name.getText() + " " + d.font.face.getText());
+    }
+
+private:
+    FCString name_;
+    FontProperty font_;
+};
+
 // The makers in place before the system object is made.
 struct CtrlDefInstall {
     CtrlDefInstall()
         : previousPanel(SystemServices::installLocalCtrlMaker(
               []() -> std::unique_ptr<SystemServices::LocalCtrl> { return std::make_unique<CtrlDefPanel>(); })),
           previousSounds(SystemServices::installSystemSEMaker(
-              []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<CtrlDefSounds>(); })) {
+              []() -> std::unique_ptr<SystemServices::SystemSETable> { return std::make_unique<CtrlDefSounds>(); })),
+          previousViews(SystemServices::installSaveDataViewMaker(
+              []() -> std::unique_ptr<SystemServices::SaveDataView> { return std::make_unique<CtrlDefSaveView>(); })) {
     }
     ~CtrlDefInstall() {
         SystemServices::installLocalCtrlMaker(previousPanel);
         SystemServices::installSystemSEMaker(previousSounds);
+        SystemServices::installSaveDataViewMaker(previousViews);
     }
     SystemServices::LocalCtrlMaker previousPanel;
     SystemServices::SystemSEMaker previousSounds;
+    SystemServices::SaveDataViewMaker previousViews;
 };
 
 // The calls whose text starts with the prefix.
@@ -277,6 +319,15 @@ TEST_F(ControlDefinition, UserDialogWithoutTheDialogAnswersZero) {
     // The next block entry writes the pass's registers out.
     run("USERDIALOG 0 40 1 2 3 4 5\nUSERDIALOG 0 -1\nBLOCK 1 0\n");
     EXPECT_EQ(exec_->reg(40), 0);
+}
+
+TEST_F(ControlDefinition, SaveAndLoadDefinitionsReachTheirLayouts) {
+    const std::string fields = "2,3,170,171,172,173,174,bg,1,2,pg,3,4,mm,5,6,mk,7,8,10,11,120,90,12,13,14,15,16,17,"
+                               "18,it,20,40,0,40,pb,21,22,30,0,mb,23,24,0,41,exit,25,26";
+    run("DEFSAVE | \"" + fields + ",ignored\"\nDEFLOAD/1 | \"" + fields + ",Face,0,400,20,16,0,0,0,0\"\n");
+    ASSERT_EQ(ctrlDefCalls.size(), 2u);
+    EXPECT_EQ(ctrlDefCalls[0].substr(0, 13), "view 2 3 exit") << "variant 0 has no font field";
+    EXPECT_EQ(ctrlDefCalls[1], "view 2 3 exit Face");
 }
 
 TEST_F(ControlDefinition, ScreenDefinitionsKeepTheirTextAndVariant) {
