@@ -191,6 +191,19 @@ const CommandRow commandRowsTable[] = {
     {193, &PelorinSystem::cmdTkCheck},
     {194, &PelorinSystem::cmdTkControl},
     {195, &PelorinSystem::cmdDefCryptKey},
+    // Control, key and screen definitions (ControlDefinitionCommands.cpp).
+    {40, &PelorinSystem::cmdDefConfig},
+    {41, &PelorinSystem::cmdDefSave},
+    {42, &PelorinSystem::cmdDefLoad},
+    {43, &PelorinSystem::cmdDefLog},
+    {44, &PelorinSystem::cmdDefCtrl},
+    {64, &PelorinSystem::cmdDefCtrl2},
+    {65, &PelorinSystem::cmdUserDialog},
+    {67, &PelorinSystem::cmdDefHelp},
+    {107, &PelorinSystem::cmdDefKey},
+    {109, &PelorinSystem::cmdDefKey1},
+    {254, &PelorinSystem::cmdDestroyCtrl},
+    {256, &PelorinSystem::cmdDefNotify},
 };
 
 }  // namespace

@@ -202,3 +202,18 @@ bool PelorinSaveDataViewParam::isAnime() {
     if (animeMode_ == 0) animeMode_ = !bg_.name.isEmpty() && FCFileUty::exists(bgAnimeName().getText()) ? 2 : 1;
     return animeMode_ == 2;
 }
+
+void PelorinSaveDataViewParam::define(const SystemServices::SaveDataDefinition& d) {
+    create(d.pages, d.items, d.lidBg, d.lidMemo, d.lidStr, d.lidPage, d.lidMark);
+    setBg(d.bg.name.getText(), d.bg.x, d.bg.y);
+    setPage(d.page.name.getText(), d.page.x, d.page.y);
+    setMemo(d.memo.name.getText(), d.memo.x, d.memo.y);
+    setMark(d.mark.name.getText(), d.mark.x, d.mark.y);
+    setItemArea(d.itemX, d.itemY, d.itemWidth, d.itemHeight);
+    setMemoArea(d.memoLimit, d.memoX, d.memoY, d.memoWidth, d.memoHeight, d.memoAx, d.memoAy);
+    setSIItem(d.itemButtons.name.getText(), d.itemButtons.dx, d.itemButtons.dy, d.itemButtons.ax, d.itemButtons.ay);
+    setSIPage(d.pageButtons.name.getText(), d.pageButtons.dx, d.pageButtons.dy, d.pageButtons.ax, d.pageButtons.ay);
+    setSIMemo(d.memoButtons.name.getText(), d.memoButtons.dx, d.memoButtons.dy, d.memoButtons.ax, d.memoButtons.ay);
+    setSIExit(d.exit.name.getText(), d.exit.x, d.exit.y);
+    setFont(d.font);
+}

@@ -54,6 +54,10 @@ public:
     void setSIPagePos(int page, int x, int y);
     void setSIExit(const char* name, int dx, int dy);
     void setFont(const FontProperty& font) { font_ = font; }
+    // Every part of the layout from the script's definition, in the order
+    // create, the four pictures, the list's and the memos' areas, the
+    // buttons, the font.
+    void define(const SystemServices::SaveDataDefinition& definition) override;
     bool isValid() const { return pages_ > 0; }
 
     // SystemServices::SaveDataView.

@@ -6,6 +6,7 @@
 #include "screens/PelorinSaveDataViewParam.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/UxLocalCtrl.h"
 #include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
 #include "system/SystemServices.h"
@@ -27,5 +28,6 @@ void ScreensStartup::install() {
     SystemServices::installSelectItemMaker(&SelectItemContainer::make);
     SystemServices::installSelectViewMaker(&PelorinSelectView::make);
     SystemServices::installQuestionMaker(&UxQuestion::make);
+    SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
     SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
 }

@@ -47,6 +47,7 @@
 #include "system/PelorinPanelSet.h"
 #include "system/PelorinParam.h"
 #include "system/PelorinVoiceDirection.h"
+#include "system/PelorinShortcutParam.h"
 #include "system/SystemServices.h"
 
 class FCHitretDataContainer;
@@ -1285,9 +1286,9 @@ public:
     static constexpr int kActionScreensReset = 32785;
     static constexpr char kContinueStartScenario[] = "start.kbq";
     // Runs action id with its flags, four values, a text, an extension
-    // record, a select view and a register cache; gives its result. The
-    // action table and its actions are not there yet: every id answers
-    // kActionNothing. Virtual so that a test system can stand actions in.
+    // record, a select view and a register cache; gives its result: the
+    // id's row (SystemServices::actionRow), kActionNothing for an id
+    // without one. Virtual so that a test system can stand actions in.
     virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
                        PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder);
     // A script layer id as the main viewport's slot (cmdLid2lid).
@@ -1947,9 +1948,13 @@ public:
     // "https://" addresses; false, with nothing opened, for any other.
     bool openURL(const char* address);
     static bool isWebAddress(const char* address);
-    // A key during a wait: Return, Space and PageDown advance the message
-    // (decided in situation 1); -1. The key bindings come with the key
-    // actions.
+    // A key during a wait (PelorinSystemKeyAction.cpp): the first key
+    // binding that matches runs its action when its mask allows the
+    // situation (its result); else the built-in keys: in a message wait
+    // Return, Space, PageDown, X and Ctrl advance (decided), Backspace and
+    // Q run their actions, PageUp leaves skipping and opens the history;
+    // a key of a control answers the control's index. -1 otherwise. With
+    // debug bit 0 each step writes its line.
     int defaultKeyAction(int key, int situation, int& decided, LocalHolder* holder);
     // An action's result as the wait's outcome: -1 when decided and extra
     // settle it (extra 1 the title, 2 quit), else the result.
@@ -2703,6 +2708,158 @@ private:
     bool precachePath(const char* name, FCString& out);
 
     UxDemoTimer timeKeeper_;
+
+public:
+    // ---- Key actions and shortcuts (PelorinSystemShortcut.cpp,
+    //      PelorinSystemKeyAction.cpp, screens/PelorinSystemDefineKey.cpp) ----
+
+    // The bindings by key word, in ascending order.
+    using ShortcutMap = std::map<int, PelorinShortcutParam>;
+    // The defaults' buttons and directions (8 up, 2 down, 4 left, 6 right).
+    static constexpr int kLongPushLeft = 1;
+    static constexpr int kLongPushRight = 2;
+    static constexpr int kFlickUp = 8;
+    static constexpr int kFlickDown = 2;
+    static constexpr int kFlickLeft = 4;
+    static constexpr int kFlickRight = 6;
+    // The right button's code, whose binding is kept apart from the keys.
+    static constexpr int kRButtonKey = 2;
+    // The key-definition dialog's template.
+    static constexpr int kDefineKeyTemplate = 213;
+
+    // The binding stored under button | kLongPush (direction | kGesture),
+    // replacing one there; neither the button nor the direction is checked.
+    void setLongPushAction(int button, std::uint32_t mask, const PelorinAction& action);
+    void setFlickAction(int direction, std::uint32_t mask, const PelorinAction& action);
+    // One flick's binding removed; -1 removes every flick's.
+    void clearFlickAction(int direction);
+    // Every map emptied and the right button's binding cleared.
+    void clearShortcut();
+    // The key map emptied (the script's key definitions start over).
+    void initShortcut();
+    // The binding stored for the key word into out; false when the key word
+    // is not valid or nothing is stored for it.
+    bool getDefineKeyAction(PelorinShortcutParam& out, int key) const;
+    // Stores the binding in the store its key word names, or removes the one
+    // there when its action id is -1; a plain key also tells the main
+    // viewport whether to report it. An invalid key word changes nothing.
+    void setDefineKeyAction(const PelorinShortcutParam& param);
+    // The key-definition dialog for one key (template 213 of the language
+    // module), its action tree from treeText (null: the built-in one); OK
+    // stores the chosen action for the key.
+    void defineKeyAction(int key, std::uint32_t mask, const char* treeText);
+    // The shortcut file: saveShortcut writes every binding under the
+    // user-data folder (through a temporary file renamed over the old one);
+    // loadShortcut reads the file from the user-data folder, else the game
+    // folder, and replaces every binding only when the whole file was read.
+    // Names are relative to those folders: an absolute name or a ".." part
+    // is refused (false).
+    bool saveShortcut(const char* path);
+    bool loadShortcut(const char* path);
+    // A script's key id as a key code: ids 1 to 254 are key codes; -1 for
+    // any other.
+    static int keyId2keyCode(int id);
+    // Appends "CTRL+" and "SHIFT+" as the key word holds them; the keys'
+    // own names come with the actions.
+    static void addKeyName(FCString& text, int key);
+    const ShortcutMap& getKeyBindings() const { return shortcuts_.keys; }
+    const ShortcutMap& getLongPushBindings() const { return shortcuts_.longPushes; }
+    const ShortcutMap& getFlickBindings() const { return shortcuts_.flicks; }
+    const PelorinShortcutParam& getRButtonBinding() const { return shortcuts_.rButton; }
+    std::uint32_t getShortcutFlags() const { return shortcuts_.flags; }
+
+private:
+    // The four stores and the flags word; a shortcut file is read into a
+    // set of its own first.
+    struct ShortcutSet {
+        ShortcutMap keys;
+        ShortcutMap longPushes;
+        ShortcutMap flicks;
+        PelorinShortcutParam rButton;
+        std::uint32_t flags = 0;
+    };
+    // The file's entries into set; an exception passes.
+    void readShortcutFile(const char* fullPath, ShortcutSet& set) const;
+    // The file's text of every binding.
+    void writeShortcutText(FCString& out) const;
+    // A binding into the stores of set by its key word, or the one there
+    // removed for action id -1 (without telling the viewport).
+    static void storeShortcut(ShortcutSet& set, const PelorinShortcutParam& param);
+    // The main viewport told whether to report a plain key.
+    void defineViewportKey(int key, bool on);
+    // One of defaultKeyAction's debug lines.
+    void keyActionDebug(const char* text);
+
+    ShortcutSet shortcuts_;
+public:
+    // ---- Control, key and screen definition commands
+    //      (commands/ControlDefinitionCommands.cpp) ----
+
+    // A built-in screen's definition as the script gave it: its parameter
+    // text and the command's variant (-1 while none was given). The screens
+    // draw from it.
+    struct ScreenDefinition {
+        FCString text;
+        int variant = -1;
+    };
+    void defConfig(const char* text, int variant);
+    void defLog(const char* text, int variant);
+    // The help view's settings (PelorinHelpViewParam::create).
+    void defHelp(const char* text, int variant);
+    const ScreenDefinition& getConfigDefinition() const { return configDefinition_; }
+    const ScreenDefinition& getLogDefinition() const { return logDefinition_; }
+    const ScreenDefinition& getHelpDefinition() const { return helpDefinition_; }
+    // The built-in save (load) screen's layout from the script's text
+    // (PelorinSystemSaveDefinition.cpp): 48 fields, with variant 1 and
+    // later a 49th, the list's font, that takes the rest of the text.
+    void defSave(const char* text, int variant);
+    void defLoad(const char* text, int variant);
+    // The script dialog of the definition run with four values; its
+    // result. The script dialogs come with their own issue: 0.
+    int userDialog(PelorinDialogParam& dialog, int a, int b, int c, int d, int e);
+    // One of the panel's parts defined: a sound slot (type 2) goes to the
+    // system sound-effect table, every other type to the control panel.
+    void defCtrlParts(int type, int index, const char* text, int value1, int value2);
+
+    void cmdDefConfig(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdDefLog(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    void cmdDefSave(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdDefLoad(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdDefHelp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    // DEFCTRL: sound slots (mode 2), notify messages (mode 3) or one of the
+    // eight fixed panel types (mode 0; a type outside 0 to 7 builds
+    // nothing).
+    void cmdDefCtrl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    // DEFCTRL2: one panel field by field, its fields by variant.
+    void cmdDefCtrl2(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdUserDialog(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // DEFKEY: the key map started over with up to 16 bindings; DEFKEY1:
+    // one binding with its whole action.
+    void cmdDefKey(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    void cmdDefKey1(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                    SelectItemManager* const managers);
+    void cmdDestroyCtrl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdDefNotify(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+
+private:
+    // DEFCTRL mode 0's panel of type t from its 36 fields.
+    void defCtrlType(int type, FCString* fields);
+    void defSaveView(bool load, const char* text, int variant);
+
+    ScreenDefinition configDefinition_;
+    ScreenDefinition logDefinition_;
+    ScreenDefinition helpDefinition_;
 
 public:
     // ---- Save and load screens (PelorinSystemSaveScreen.cpp, PelorinSystemSaveList.cpp) ----

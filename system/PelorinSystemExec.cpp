@@ -94,10 +94,11 @@ void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, Loca
 // in PelorinSystemVantrel*.cpp).
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
 
-int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
-                          const char* /*text*/, PelorinExtensionParam* /*extension*/, PelorinSelectView* /*view*/,
-                          LocalHolder* /*holder*/) {
-    return kActionNothing;
+int PelorinSystem::action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+                          PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) {
+    const SystemServices::ActionRow row = SystemServices::actionRow(id);
+    if (row == nullptr) return kActionNothing;
+    return row(*this, SystemServices::ActionCall{id, flags, a, b, c, d, text, extension, view, holder});
 }
 
 void PelorinSystem::offerContinueStart(LocalHolder& holder) {

@@ -1,6 +1,6 @@
 // The wait for the reader after a message (hitwait), the hit-wait object's
-// procedure, the in-window history, and the least forms of the key and
-// button handling the waits go through until the key actions come.
+// procedure, the in-window history, the action results as the waits read
+// them, and the least forms of the button handling the waits go through.
 #include <iterator>
 
 #include "adv/state/LocalHolder.h"
@@ -46,8 +46,6 @@ constexpr pf::DWORD kHitwaitVoiceEndPause = 200;
 constexpr int kHitwaitAutoCancelWindow = 20;
 // The keys that still end the wait while the keys are disabled.
 constexpr int kHitwaitDisabledKeys[] = {13, 27, 32, 34, 88, 90};
-// The keys that advance the message until the key bindings come.
-constexpr int kHitwaitAdvanceKeys[] = {13, 32, 34};
 // The voice channel the end of a wait stops (every voice).
 constexpr int kHitwaitStopVoices = -3;
 // Local flags: the wheel's two screens exchanged.
@@ -104,13 +102,6 @@ int PelorinSystem::hitwaitInput(int timeout, int options) {
 
 bool PelorinSystem::checkExitSkip(bool /*unused*/) {
     return hitwaitKeyDown(pf::VK_LBUTTON) || hitwaitKeyDown(pf::VK_RBUTTON) || hitwaitKeyDown(pf::VK_ESCAPE);
-}
-
-int PelorinSystem::defaultKeyAction(int key, int situation, int& decided, LocalHolder* /*holder*/) {
-    if (hitwaitIsOneOf(key, kHitwaitAdvanceKeys, static_cast<int>(std::size(kHitwaitAdvanceKeys))) &&
-        situation == kSituationHitwait)
-        decided = 1;
-    return -1;
 }
 
 int PelorinSystem::defaultRetInterpret(int situation, int result, int& decided, int& extra) {

@@ -120,10 +120,6 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The flick actions come with the key actions.
-void PelorinSystem::initFlick() {}
-// The long-push actions come with the key actions.
-void PelorinSystem::initLongPush() {}
 // The extension modules come with their own issue.
 void PelorinSystem::initExtension() {}
 // The control panel, when screens/ makes one.

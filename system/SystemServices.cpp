@@ -19,6 +19,7 @@ std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
 std::atomic<SystemServices::SocialStateMaker> socialStateMakerHook{nullptr};
+std::atomic<SystemServices::ActionRows> actionRowsHook{nullptr};
 std::atomic<SystemServices::SaveDataViewMaker> saveDataViewMakerHook{nullptr};
 
 }  // namespace
@@ -157,6 +158,13 @@ SystemServices::SocialStateMaker SystemServices::installSocialStateMaker(SocialS
 std::unique_ptr<SystemServices::SocialState> SystemServices::makeSocialState() {
     const SocialStateMaker maker = socialStateMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
+}
+
+SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { return actionRowsHook.exchange(rows); }
+
+SystemServices::ActionRow SystemServices::actionRow(int id) {
+    const ActionRows rows = actionRowsHook.load();
+    return rows != nullptr ? rows(id) : nullptr;
 }
 
 SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {

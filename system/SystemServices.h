@@ -39,12 +39,16 @@ class FCString;
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FontProperty.h"
+#include "system/PelorinAction.h"
 
 class FCLayerSelectItem;
 class FCLayerSurface;
 class FCLayerViewport;
 class FCPrintArea;
 class FCScenario;
+class LocalHolder;
+class PelorinExtensionParam;
+class PelorinSelectView;
 class PelorinSystem;
 class SelectItemManager;
 class UxSystemSE;
@@ -96,6 +100,34 @@ public:
         // question waits.
         virtual void enterQuestion() {}
         virtual void leaveQuestion() {}
+        // The first control whose key 1 or key 2 is the key; -1 for none.
+        virtual int key2index(int /*key*/) const { return -1; }
+
+        // The controls as the script defines them, by index 0 to 15 (any
+        // other index is ignored). createControl_0: the control's select
+        // item, layer and flags.
+        virtual void createControl_0(int /*index*/, int /*item*/, int /*layer*/, std::uint32_t /*flags*/) {}
+        // Its base picture and widget picture (null: none) with their
+        // places, its kind (0 button, 1 toggle, 2 slider), its two sounds
+        // and its left and right actions.
+        virtual void createControl_1(int /*index*/, const char* /*file*/, int /*x*/, int /*y*/, const char* /*file2*/,
+                                     int /*x2*/, int /*y2*/, int /*kind*/, int /*wavL*/, int /*wavR*/,
+                                     const PelorinAction& /*left*/, const PelorinAction& /*right*/) {}
+        // Its menu: layer, background, items picture, opening animation
+        // (null: none), and its two keys.
+        virtual void createControl_2(int /*index*/, int /*menuLayer*/, const char* /*bgFile*/, int /*bgX*/,
+                                     int /*bgY*/, const char* /*itemsFile*/, int /*itemsX*/, int /*itemsY*/,
+                                     const char* /*animFile*/, int /*key1*/, int /*key2*/) {}
+        // Menu part 0 to 8: picture (null: the part is left as it is),
+        // place, select item, action id, widget type and parameter text.
+        virtual void createControl_3(int /*index*/, int /*part*/, const char* /*file*/, int /*x*/, int /*y*/,
+                                     int /*item*/, int /*action*/, int /*widgetType*/, const char* /*params*/) {}
+        // Its popup picture on a layer (0 or below: none).
+        virtual void setPopup(int /*index*/, int /*layer*/, const char* /*file*/, int /*x*/, int /*y*/) {}
+        // Its widget built and faded in over the time; its layer and
+        // widget gone after a fade out over the time, the control undefined.
+        virtual void instantiateControl(int /*index*/, int /*time*/) {}
+        virtual void destroyControl(int /*index*/, int /*time*/) {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);
@@ -441,7 +473,79 @@ public:
     // A new state; null without a maker.
     static std::unique_ptr<SocialState> makeSocialState();
 
+    // ---- Action rows ----
+    // One run of an action: its id, its flags (the situation of the wait
+    // that runs it), four values, a text, an extension record, a select
+    // view and a register cache; any of the pointers may be null.
+    struct ActionCall {
+        int id = -1;
+        unsigned long flags = 0;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        int d = 0;
+        const char* text = nullptr;
+        PelorinExtensionParam* extension = nullptr;
+        PelorinSelectView* view = nullptr;
+        LocalHolder* holder = nullptr;
+    };
+    // An action's handler; it answers one of the action result codes.
+    using ActionRow = int (*)(PelorinSystem& system, const ActionCall& call);
+    // The handler of an action id; null for an id without one.
+    using ActionRows = ActionRow (*)(int id);
+    static ActionRows installActionRows(ActionRows rows);
+    // The row of the id; null without rows or without a row for it (the
+    // system object then answers that there was nothing to do).
+    static ActionRow actionRow(int id);
+
     // ---- Save and load screens ----
+    // A save or load screen's layout as the script gives it: the pages and
+    // slots per page, the five layers (background, memo buttons, slot list,
+    // page tabs, mark; the main viewport's), the four pictures with their
+    // places, the list's area, the memo limit with the first memo's
+    // rectangle and the step, the slot, page and memo button strips with
+    // their first place and step, the exit button, and the list's font.
+    struct SaveDataPicture {
+        FCString name;
+        int x = 0;
+        int y = 0;
+    };
+    struct SaveDataButtons {
+        FCString name;
+        int dx = 0;
+        int dy = 0;
+        int ax = 0;
+        int ay = 0;
+    };
+    struct SaveDataDefinition {
+        int pages = 0;
+        int items = 0;
+        int lidBg = -1;
+        int lidMemo = -1;
+        int lidStr = -1;
+        int lidPage = -1;
+        int lidMark = -1;
+        SaveDataPicture bg;
+        SaveDataPicture page;
+        SaveDataPicture memo;
+        SaveDataPicture mark;
+        int itemX = 0;
+        int itemY = 0;
+        int itemWidth = 0;
+        int itemHeight = 0;
+        int memoLimit = 0;
+        int memoX = 0;
+        int memoY = 0;
+        int memoWidth = 0;
+        int memoHeight = 0;
+        int memoAx = 0;
+        int memoAy = 0;
+        SaveDataButtons itemButtons;
+        SaveDataButtons pageButtons;
+        SaveDataButtons memoButtons;
+        SaveDataPicture exit;
+        FontProperty font;
+    };
     // The layout of the built-in save or load screen (screens/'
     // PelorinSaveDataViewParam), which the screen commands fill and the
     // system object's save and load screens build from. Layers are the
@@ -492,6 +596,8 @@ public:
         // The background's delta animation exists; its file name.
         virtual bool isAnime() = 0;
         virtual const FCString& bgAnimeName() = 0;
+        // The whole layout as a script defines it (DEFSAVE, DEFLOAD).
+        virtual void define(const SaveDataDefinition& /*definition*/) {}
     };
     using SaveDataViewMaker = std::unique_ptr<SaveDataView> (*)();
     static SaveDataViewMaker installSaveDataViewMaker(SaveDataViewMaker maker);

@@ -202,6 +202,19 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {193, &PelorinSystem::cmdTkCheck},
     {194, &PelorinSystem::cmdTkControl},
     {195, &PelorinSystem::cmdDefCryptKey},
+    // Control, key and screen definitions (ControlDefinitionCommands.cpp).
+    {40, &PelorinSystem::cmdDefConfig},
+    {41, &PelorinSystem::cmdDefSave},
+    {42, &PelorinSystem::cmdDefLoad},
+    {43, &PelorinSystem::cmdDefLog},
+    {44, &PelorinSystem::cmdDefCtrl},
+    {64, &PelorinSystem::cmdDefCtrl2},
+    {65, &PelorinSystem::cmdUserDialog},
+    {67, &PelorinSystem::cmdDefHelp},
+    {107, &PelorinSystem::cmdDefKey},
+    {109, &PelorinSystem::cmdDefKey1},
+    {254, &PelorinSystem::cmdDestroyCtrl},
+    {256, &PelorinSystem::cmdDefNotify},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -214,9 +227,6 @@ const std::vector<int> kTableOpenIds = {
     220, 226, 227,
     // manpu: MANPU CLEARMANPU
     257, 258,
-    // control, key and screen definitions: DEFCONFIG DEFSAVE DEFLOAD DEFLOG DEFCTRL DEFCTRL2 USERDIALOG DEFHELP
-    //   DEFKEY DEFKEY1 DESTROYCTRL DEFNOTIFY
-    40, 41, 42, 43, 44, 64, 65, 67, 107, 109, 254, 256,
     // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
     212, 213, 214, 215, 216, 217,
     // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE

@@ -1,0 +1,269 @@
+// The system object's input bindings: the four stores (keys, the right
+// button, long pushes, flicks) with their defaults, storing and removing
+// one binding, and the shortcut file.
+//
+// The shortcut file is a settings file of "keyNNN" entries, one a binding
+// ("0x<key word>,0x<mask>,<action id>,<p0>,<p1>,<p2>,<p3>,<text or NULL>",
+// then two TABs and a comment with the key's name), an optional "keys"
+// count and an optional "flags" word.
+#include <cstdio>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FileReplacement.h"
+#include "foundation/UxZpw.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/files/FileOps.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The defaults' actions: the save and load screens, the backlog, the
+// message window hidden; all in the message wait only.
+constexpr int kShortcutSaveScreen = 102;
+constexpr int kShortcutLoadScreen = 103;
+constexpr int kShortcutBacklog = 105;
+constexpr int kShortcutHideMessage = 162;
+constexpr std::uint32_t kShortcutDefaultMask = PelorinShortcutParam::kMaskHitwait;
+// The fields of one entry.
+constexpr int kShortcutFields = 8;
+// The entries are numbered in three digits, so no file holds more than
+// this many; a larger "keys" count reads no further.
+constexpr int kShortcutMostEntries = 1000;
+
+bool shortcutFileExists(const FCString& path) {
+    const pf::DWORD attributes = pf::GetFileAttributesA(path.getText());
+    return attributes != pf::INVALID_FILE_ATTRIBUTES && (attributes & pf::FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void shortcutEntryKey(char (&key)[16], int index) { std::snprintf(key, sizeof key, "key%03d", index); }
+
+void shortcutStoreIn(PelorinSystem::ShortcutMap& map, const PelorinShortcutParam& param) {
+    if (param.getAction() == -1)
+        map.erase(param.key());
+    else
+        map[param.key()] = param;
+}
+
+// One binding's value, up to its comment.
+void shortcutAppendEntry(FCString& out, const PelorinShortcutParam& param) {
+    out.append("0x");
+    out.appendULong(static_cast<pf::ULONG>(param.key()), 16);
+    out.append(",0x");
+    out.appendULong(param.getMask(), 16);
+    out.append(",");
+    out.appendLong(param.getAction());
+    for (int i = 0; i < PelorinAction::kParams; ++i) {
+        out.append(",");
+        out.appendLong(param.getParam(i));
+    }
+    out.append(",");
+    out.append(param.getStrParam() != nullptr ? param.getStrParam() : "NULL");
+    out.append("\t\t; ");
+    PelorinSystem::addKeyName(out, param.key());
+}
+
+}  // namespace
+
+void PelorinSystem::initFlick() {
+    flickLength_ = kDefaultFlickLength;
+    flickSound_ = -1;
+    setFlickAction(kFlickUp, kShortcutDefaultMask, PelorinAction(kShortcutBacklog, 0, 0, 0, 0, nullptr));
+    setFlickAction(kFlickDown, kShortcutDefaultMask, PelorinAction(kShortcutHideMessage, 0, 0, 0, 0, nullptr));
+    setFlickAction(kFlickLeft, kShortcutDefaultMask, PelorinAction(kShortcutLoadScreen, 0, 0, 0, 0, nullptr));
+    setFlickAction(kFlickRight, kShortcutDefaultMask, PelorinAction(kShortcutSaveScreen, 0, 0, 0, 0, nullptr));
+}
+
+void PelorinSystem::initLongPush() {
+    setLongPushAction(kLongPushLeft, kShortcutDefaultMask, PelorinAction(kShortcutSaveScreen, 0, 0, 0, 0, nullptr));
+    setLongPushAction(kLongPushRight, kShortcutDefaultMask, PelorinAction(kShortcutLoadScreen, 0, 0, 0, 0, nullptr));
+}
+
+void PelorinSystem::setLongPushAction(int button, std::uint32_t mask, const PelorinAction& action) {
+    const int key = button | PelorinShortcutParam::kLongPush;
+    shortcuts_.longPushes[key].create(key, mask, action);
+}
+
+void PelorinSystem::setFlickAction(int direction, std::uint32_t mask, const PelorinAction& action) {
+    const int key = direction | PelorinShortcutParam::kGesture;
+    shortcuts_.flicks[key].create(key, mask, action);
+}
+
+void PelorinSystem::clearFlickAction(int direction) {
+    if (direction == -1)
+        shortcuts_.flicks.clear();
+    else
+        shortcuts_.flicks.erase(direction | PelorinShortcutParam::kGesture);
+}
+
+void PelorinSystem::clearShortcut() {
+    shortcuts_.flicks.clear();
+    shortcuts_.longPushes.clear();
+    shortcuts_.keys.clear();
+    shortcuts_.rButton.destroy();
+}
+
+void PelorinSystem::initShortcut() { shortcuts_.keys.clear(); }
+
+bool PelorinSystem::getDefineKeyAction(PelorinShortcutParam& out, int key) const {
+    if (!PelorinShortcutParam::isValidKey(key)) return false;
+    const ShortcutMap* map = &shortcuts_.keys;
+    if (PelorinShortcutParam::isLongPush(key)) {
+        map = &shortcuts_.longPushes;
+    } else if (PelorinShortcutParam::isGesture(key)) {
+        map = &shortcuts_.flicks;
+    } else if (!PelorinShortcutParam::isKey(key)) {
+        return false;
+    } else if (PelorinShortcutParam::keycode(key) == kRButtonKey) {
+        if (!shortcuts_.rButton.isValid()) return false;
+        out = shortcuts_.rButton;
+        return true;
+    }
+    const auto found = map->find(key);
+    if (found == map->end()) return false;
+    out = found->second;
+    return true;
+}
+
+void PelorinSystem::storeShortcut(ShortcutSet& set, const PelorinShortcutParam& param) {
+    const int key = param.key();
+    if (!PelorinShortcutParam::isValidKey(key)) return;
+    if ((key & PelorinShortcutParam::kGesture) != 0) {
+        shortcutStoreIn(set.flicks, param);
+    } else if ((key & PelorinShortcutParam::kLongPush) != 0) {
+        shortcutStoreIn(set.longPushes, param);
+    } else if ((key & PelorinShortcutParam::kKindMask) != 0) {
+        // No store holds another kind.
+    } else if (PelorinShortcutParam::keycode(key) == kRButtonKey) {
+        if (param.getAction() == -1)
+            set.rButton.destroy();
+        else
+            set.rButton = param;
+    } else {
+        shortcutStoreIn(set.keys, param);
+    }
+}
+
+void PelorinSystem::defineViewportKey(int key, bool on) {
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport != nullptr) viewport->setDefinedKey(PelorinShortcutParam::keycode(key), on);
+}
+
+void PelorinSystem::setDefineKeyAction(const PelorinShortcutParam& param) {
+    const int key = param.key();
+    if (!PelorinShortcutParam::isValidKey(key)) return;
+    storeShortcut(shortcuts_, param);
+    if (PelorinShortcutParam::isKey(key) && PelorinShortcutParam::keycode(key) != kRButtonKey)
+        defineViewportKey(key, param.getAction() != -1);
+}
+
+int PelorinSystem::keyId2keyCode(int id) {
+    constexpr int kFirstKeyCode = 1;
+    constexpr int kLastKeyCode = 254;
+    return id >= kFirstKeyCode && id <= kLastKeyCode ? id : -1;
+}
+
+void PelorinSystem::addKeyName(FCString& text, int key) {
+    if ((key & PelorinShortcutParam::kCtrl) != 0) text.append("CTRL+");
+    if ((key & PelorinShortcutParam::kShift) != 0) text.append("SHIFT+");
+}
+
+void PelorinSystem::writeShortcutText(FCString& out) const {
+    int index = 0;
+    const auto entry = [&out, &index](const PelorinShortcutParam& param) {
+        char key[16];
+        shortcutEntryKey(key, index++);
+        out.append(key);
+        out.append("=");
+        shortcutAppendEntry(out, param);
+        out.append("\n");
+    };
+    for (const auto& [key, param] : shortcuts_.keys) entry(param);
+    if (shortcuts_.rButton.isValid()) entry(shortcuts_.rButton);
+    for (const auto& [key, param] : shortcuts_.flicks) entry(param);
+    for (const auto& [key, param] : shortcuts_.longPushes) entry(param);
+}
+
+bool PelorinSystem::saveShortcut(const char* path) {
+    try {
+        FCString full;
+        if (!userDataFile(path, full)) return false;
+        FCString text;
+        writeShortcutText(text);
+        FileReplacement file(full.getText());
+        const auto length = static_cast<pf::DWORD>(text.getLength());
+        if (length != 0 && file.file().write(text.getText(), length) != length) return false;
+        file.commit();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void PelorinSystem::readShortcutFile(const char* fullPath, ShortcutSet& set) const {
+    UxZpw file;
+    file.flags = 0;
+    file.load(fullPath);
+    file.flags = 0;
+    pf::DWORD flags = 0;
+    if (file.getULong(flags, "flags")) set.flags = flags;
+    int count = -1;
+    file.getInt(count, "keys");
+    if (count > kShortcutMostEntries) count = kShortcutMostEntries;
+    for (int i = 0; i < kShortcutMostEntries; ++i) {
+        if (count >= 0 && i >= count) break;
+        char key[16];
+        shortcutEntryKey(key, i);
+        FCString value;
+        if (!file.get(value, key)) {
+            if (count < 0) break;
+            continue;
+        }
+        FCString fields[kShortcutFields];
+        splitParam(value, fields, kShortcutFields, ",", true, " \t");
+        PelorinShortcutParam param;
+        param.create(static_cast<int>(fields[0].toULong()), static_cast<std::uint32_t>(fields[1].toULong()),
+                     PelorinAction(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt(),
+                                   fields[6].toInt(), fields[7].getText()));
+        const int word = param.key();
+        if ((word & PelorinShortcutParam::kGesture) != 0) {
+            set.flicks[word] = param;
+        } else if ((word & PelorinShortcutParam::kLongPush) != 0) {
+            set.longPushes[word] = param;
+        } else if (word == kRButtonKey) {
+            set.rButton = param;
+        } else {
+            storeShortcut(set, param);
+        }
+    }
+}
+
+bool PelorinSystem::loadShortcut(const char* path) {
+    try {
+        FCString full;
+        if (!userDataFile(path, full)) return false;
+        if (!shortcutFileExists(full)) {
+            full = getGameFolder().getText();
+            full.append(path);
+            full.replace("/", "\\");
+            if (!shortcutFileExists(full)) return false;
+        }
+        ShortcutSet set;
+        set.flags = shortcuts_.flags;
+        readShortcutFile(full.getText(), set);
+        // Read whole: it takes the place of the bindings (nothing below
+        // allocates).
+        for (const auto& [key, param] : shortcuts_.keys) {
+            if (set.keys.find(key) == set.keys.end()) defineViewportKey(key, false);
+        }
+        shortcuts_.keys.swap(set.keys);
+        shortcuts_.longPushes.swap(set.longPushes);
+        shortcuts_.flicks.swap(set.flicks);
+        shortcuts_.rButton = set.rButton;
+        shortcuts_.flags = set.flags;
+    } catch (...) {
+        return false;
+    }
+    for (const auto& [key, param] : shortcuts_.keys) defineViewportKey(key, true);
+    return true;
+}

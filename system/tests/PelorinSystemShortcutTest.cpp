@@ -1,0 +1,221 @@
+// The system object's input bindings: the defaults, storing and removing
+// one binding, and the shortcut file against python3's text of it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/scobjLayerViewport.h"
+#include "host/tests/ShellCommands.h"
+#include "platform/testing/ScopedAllocationFailure.h"
+#include "platform/controls/MessageBox.h"
+#include "system/tests/KbqTestSupport.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// Every binding of the four stores and the flags word, one line each.
+std::string shortcutDump(const PelorinSystem& system) {
+    std::ostringstream out;
+    const auto line = [&out](const char* store, const PelorinShortcutParam& p) {
+        out << store << " " << std::hex << p.key() << " " << p.getMask() << std::dec << " " << p.getAction();
+        for (int i = 0; i < 4; ++i) out << "," << p.getParam(i);
+        out << "," << (p.getStrParam() != nullptr ? p.getStrParam() : "-") << "\n";
+    };
+    for (const auto& [key, p] : system.getKeyBindings()) line("key", p);
+    if (system.getRButtonBinding().isValid()) line("rbutton", system.getRButtonBinding());
+    for (const auto& [key, p] : system.getFlickBindings()) line("flick", p);
+    for (const auto& [key, p] : system.getLongPushBindings()) line("long", p);
+    out << "flags " << system.getShortcutFlags() << "\n";
+    return out.str();
+}
+
+PelorinShortcutParam shortcutBinding(int key, std::uint32_t mask, int id, int p0 = 0, const char* text = nullptr) {
+    PelorinShortcutParam p;
+    p.create(key, mask, PelorinAction(id, p0, 0, 0, 0, text));
+    return p;
+}
+
+// The lines of a text, each cut at its first TAB.
+std::vector<std::string> shortcutLinesBeforeTabs(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\t')));
+    return lines;
+}
+
+class PelorinShortcut : public kbq_test::PelorinLoadFixture {
+protected:
+    PelorinShortcut() {
+        scenario_->init(kClassName, kRegisters, 256, 200, 0, "U:\\");
+        makePelorin();
+        onScenario([&] {
+            UxAdvSystem::setCurrent(pelorin_.get());
+            kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
+            pelorin_->initScenario(0, 0, 0);
+            pelorin_->asyncSubsystem().stop();
+        });
+    }
+    bool save(const char* name) {
+        bool saved = false;
+        onScenario([&] { saved = pelorin_->saveShortcut(name); });
+        return saved;
+    }
+    bool load(const char* name) {
+        bool loaded = false;
+        onScenario([&] { loaded = pelorin_->loadShortcut(name); });
+        return loaded;
+    }
+    void define(const PelorinShortcutParam& p) {
+        onScenario([&] { pelorin_->setDefineKeyAction(p); });
+    }
+    std::string dump() { return shortcutDump(*pelorin_); }
+    bool reported(int key) { return pelorin_->view()->getViewport()->isDefinedKey(key); }
+};
+
+TEST_F(PelorinShortcut, TheDefaultsSaveAsPythonWritesThem) {
+    EXPECT_EQ(pelorin_->getFlickLength(), 8);
+    EXPECT_EQ(pelorin_->getFlickSound(), -1);
+    ASSERT_TRUE(save("shortcut.user.zpw"));
+    const std::string written = drive_.readFile("shortcut.user.zpw");
+    const std::string expected = host::test::commandOutput(
+        "python3 -c \"\nrows = [(0x10000002, 162), (0x10000004, 103), (0x10000006, 102), (0x10000008, 105),\n"
+        "        (0x20000001, 102), (0x20000002, 103)]\n"
+        "for i, (k, a) in enumerate(rows): print('key%03d=0x%x,0x%x,%d,0,0,0,0,NULL' % (i, k, 1, a))\"");
+    EXPECT_EQ(shortcutLinesBeforeTabs(written), shortcutLinesBeforeTabs(expected));
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("NULL\t\t; "), std::string::npos) << "the name is a comment after two TABs: " << line;
+    EXPECT_FALSE(drive_.exists("game/shortcut.user.zpw")) << "written under the user-data folder";
+}
+
+TEST_F(PelorinShortcut, EveryStoreReadsBackWhatItSaved) {
+    define(shortcutBinding(65, 0x5, 111, -1, nullptr));
+    define(shortcutBinding(65 | PelorinShortcutParam::kShift | PelorinShortcutParam::kCtrl, 0x10001, 252, 0,
+                           "face,\x82\xA0"));
+    define(shortcutBinding(PelorinSystem::kRButtonKey, 0x3, 105, 7));
+    onScenario([&] { pelorin_->clearFlickAction(4); });
+    const std::string before = dump();
+    ASSERT_TRUE(save("mine.zpw"));
+    onScenario([&] {
+        pelorin_->clearShortcut();
+        pelorin_->setDefineKeyAction(shortcutBinding(90, 1, 33));
+    });
+    ASSERT_TRUE(load("./mine.zpw"));
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(reported(65));
+    EXPECT_FALSE(reported(90)) << "a key the file does not bind is no longer reported";
+}
+
+TEST_F(PelorinShortcut, TheKeysCountSkipsGapsAndWithoutItTheFirstGapEnds) {
+    drive_.writeFile("gaps.zpw",
+                     "flags=0x3\nkeys=3\nkey000=0x41 , 0x1, 111,-1,1,0,0,NULL\t\t; A\n"
+                     "key002=0x2,0x2,105,0,0,0,0,*\nkey003=0x42,0x1,1,0,0,0,0,NULL\n");
+    ASSERT_TRUE(load("gaps.zpw"));
+    EXPECT_EQ(dump(), "key 41 1 111,-1,1,0,0,-\nrbutton 2 2 105,0,0,0,0,-\nflags 3\n")
+        << "everything else cleared, key003 past the count";
+
+    drive_.writeFile("gaps.zpw", "key000=0x41,0x1,111,0,0,0,0,NULL\nkey002=0x42,0x1,112,0,0,0,0,NULL\n");
+    ASSERT_TRUE(load("gaps.zpw"));
+    EXPECT_EQ(dump(), "key 41 1 111,0,0,0,0,-\nflags 3\n") << "stops at key001; the flags word stays";
+
+    drive_.writeFile("gaps.zpw", "keys=2147483647\nkey000=0x43,0x1,7,0,0,0,0,a;b,c\n");
+    ASSERT_TRUE(load("gaps.zpw")) << "a huge count reads as far as the three digits go";
+    EXPECT_EQ(dump(), "key 43 1 7,0,0,0,0,a;b,c\nflags 3\n");
+}
+
+TEST_F(PelorinShortcut, AFileThatIsMissingRefusedOrFailsLeavesTheBindings) {
+    define(shortcutBinding(65, 1, 111));
+    const std::string before = dump();
+    EXPECT_FALSE(load("none.zpw"));
+    drive_.writeFile("game/x.zpw", "");
+    for (const char* name : {"..\\game\\x.zpw", "U:\\game\\x.zpw", "\\game\\x.zpw", "/game/x.zpw", ""}) {
+        EXPECT_FALSE(load(name)) << name;
+        EXPECT_FALSE(save(name)) << name;
+    }
+    EXPECT_EQ(dump(), before);
+
+    std::string text = "keys=300\n";
+    for (int i = 0; i < 300; ++i)
+        text += "key" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "=0x" +
+                std::to_string(1000 + i) + ",0x1,111,0,0,0,0,NULL\n";
+    drive_.writeFile("long.zpw", text);
+    const pf::MessageBoxHandler previous =
+        pf::setMessageBoxHandler([](const pf::MessageBoxRecord&) { return pf::IDCANCEL; });
+    int failed = 0;
+    bool loaded = false;
+    for (pf::DWORD n = 1; !loaded && n < 10000000; n += n / 4 + 1) {
+        onScenario([&] {
+            platform::testing::ScopedAllocationFailure failure(n);
+            loaded = pelorin_->loadShortcut("long.zpw");
+        });
+        if (!loaded) {
+            ++failed;
+            EXPECT_EQ(dump(), before) << n;
+        }
+    }
+    pf::setMessageBoxHandler(previous);
+    EXPECT_GT(failed, 3) << "loads failed part of the way through";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(pelorin_->getKeyBindings().size(), 300u);
+}
+
+TEST_F(PelorinShortcut, OneBindingGoesToItsStoreOrLeavesIt) {
+    define(shortcutBinding(65, 1, 111));
+    EXPECT_TRUE(reported(65));
+    define(shortcutBinding(PelorinSystem::kRButtonKey, 1, 105));
+    define(shortcutBinding(8 | PelorinShortcutParam::kGesture, 1, 20));
+    define(shortcutBinding(4 | PelorinShortcutParam::kLongPush, 4, 21));
+    define(shortcutBinding(66 | 0x40000000, 1, 22));
+    define(shortcutBinding(0x10000, 1, 23));
+    define(shortcutBinding(-1, 1, 24));
+    EXPECT_EQ(dump(),
+              "key 41 1 111,0,0,0,0,-\nrbutton 2 1 105,0,0,0,0,-\nflick 10000002 1 162,0,0,0,0,-\n"
+              "flick 10000004 1 103,0,0,0,0,-\nflick 10000006 1 102,0,0,0,0,-\nflick 10000008 1 20,0,0,0,0,-\n"
+              "long 20000001 1 102,0,0,0,0,-\nlong 20000002 1 103,0,0,0,0,-\nlong 20000004 4 21,0,0,0,0,-\n"
+              "flags 0\n");
+
+    for (int key : {65, PelorinSystem::kRButtonKey, 8 | PelorinShortcutParam::kGesture,
+                    1 | PelorinShortcutParam::kLongPush})
+        define(shortcutBinding(key, 0, -1));
+    EXPECT_FALSE(reported(65)) << "a removed key is no longer reported";
+    EXPECT_EQ(dump(),
+              "flick 10000002 1 162,0,0,0,0,-\nflick 10000004 1 103,0,0,0,0,-\nflick 10000006 1 102,0,0,0,0,-\n"
+              "long 20000002 1 103,0,0,0,0,-\nlong 20000004 4 21,0,0,0,0,-\nflags 0\n");
+    PelorinShortcutParam out;
+    EXPECT_FALSE(pelorin_->getDefineKeyAction(out, PelorinSystem::kRButtonKey));
+    EXPECT_TRUE(pelorin_->getDefineKeyAction(out, 2 | PelorinShortcutParam::kGesture));
+    EXPECT_EQ(out.getAction(), 162);
+    EXPECT_FALSE(pelorin_->getDefineKeyAction(out, 66 | 0x40000000));
+    onScenario([&] { pelorin_->clearFlickAction(-1); });
+    EXPECT_TRUE(pelorin_->getFlickBindings().empty());
+}
+
+TEST(PelorinShortcutParamTest, SituationsKeysAndActions) {
+    PelorinShortcutParam p;
+    EXPECT_FALSE(p.isValid());
+    EXPECT_EQ(p.getAction(), -1);
+    p.create(0x41 | PelorinShortcutParam::kShift, 0x5, PelorinAction(111, 1, 2, 3, 4, "NULL"));
+    EXPECT_EQ(p.getStrParam(), nullptr);
+    EXPECT_EQ(p.getParam(4), 0);
+    struct Case {
+        int situation;
+        bool allowed;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{4, true}, Case{16, true}, Case{8, true}, Case{0, true}})
+        EXPECT_EQ(p.checkValidSituation(c.situation), c.allowed) << c.situation;
+    EXPECT_TRUE(PelorinShortcutParam::isKey(p.key()));
+    EXPECT_TRUE(PelorinShortcutParam::isGesture(0x10000002));
+    EXPECT_FALSE(PelorinShortcutParam::isGesture(0x30000002)) << "the static form reads the whole kind";
+    PelorinShortcutParam same = p;
+    EXPECT_TRUE(same == p);
+    same.setValidSaveThumbnail(true);
+    EXPECT_FALSE(same == p);
+    EXPECT_TRUE(PelorinAction(1, 0, 0, 0, 0, "*") == PelorinAction(1, 0, 0, 0, 0, nullptr));
+    EXPECT_EQ(PelorinSystem::keyId2keyCode(0), -1);
+    EXPECT_EQ(PelorinSystem::keyId2keyCode(27), 27);
+    EXPECT_EQ(PelorinSystem::keyId2keyCode(255), -1);
+}
+
+}  // namespace
