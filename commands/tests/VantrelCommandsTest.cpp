@@ -108,6 +108,40 @@ TEST_F(VantrelCommands, TableOfSplitsCountsAndRuns) {
     EXPECT_EQ(text, "seven;eight");
 }
 
+TEST_F(VantrelCommands, FlagsTextsAndLocalRegisters) {
+    bool systemFlags[2] = {};
+    bool localFlag = false;
+    std::string title;
+    int local5 = 0;
+    exec_->onTrace = [&](exec_test::ExecTestPelorin& system, const CMD_DATA& record) {
+        if (record.ints[0] == 1) {
+            system.setSystemFlag(1, true);
+            system.treg(30, "from thirty");
+            return;
+        }
+        systemFlags[0] = system.checkSystemFlag(0);
+        systemFlags[1] = system.checkSystemFlag(1);
+        localFlag = system.checkLocalFlag(9);
+        title = system.treg(1).getText();
+        local5 = system.loc_sreg(5);
+    };
+    runScript("state",
+              "COMMENT 1\n"
+              "Vantrel | \"23,0,1,1\"\n"
+              "Vantrel | \"44,0,1,0\"\n"
+              "Vantrel | \"36,0,1,page,3,x\"\n"
+              "Vantrel | \"38,0,2,9,2*3-6+1\"\n"
+              "Vantrel | \"48,0,1,77,5\"\n"
+              "Vantrel | \"47,0,2,1,30\"\n"
+              "COMMENT 2\n");
+    EXPECT_TRUE(systemFlags[0]);
+    EXPECT_FALSE(systemFlags[1]);
+    EXPECT_TRUE(localFlag);
+    EXPECT_EQ(title, "from thirty");
+    EXPECT_EQ(local5, 77);
+    EXPECT_STREQ(exec_->getLoadPageOverride().getText(), "page,3,x");
+}
+
 TEST_F(VantrelCommands, EntryNameTakesAnEmptyTextAsItIs) {
     runRecords("names", "Vantrel | \"30,0,2,3,\"\nVantrel | \"30,0,2,4,a,b\"\nVantrel | \"30,0,2,8,x\"\n");
     onScenario([&] {
