@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/PelorinInfoDialogState.h"
+#include "screens/PelorinSaveDataViewParam.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/UxQuestion.h"
@@ -26,4 +27,5 @@ void ScreensStartup::install() {
     SystemServices::installSelectItemMaker(&SelectItemContainer::make);
     SystemServices::installSelectViewMaker(&PelorinSelectView::make);
     SystemServices::installQuestionMaker(&UxQuestion::make);
+    SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
 }

@@ -47,6 +47,7 @@
 #include "system/SystemServices.h"
 
 class FCHitretDataContainer;
+class FCPrintArea;
 namespace platform {
 class ConsoleChannel;
 }
@@ -146,8 +147,9 @@ public:
     void initEntry(int /*value*/) override {}
     // The system object's exit entry does nothing.
     void exitEntry(int /*a*/, int /*b*/) override {}
-    int save(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
-    int load(int /*a*/, int /*b*/, int /*c*/) override { return -1; }
+    // The save and load screens (PelorinSystemSaveScreen.cpp).
+    int save(int x, int y, int option) override;
+    int load(int x, int y, int option) override;
     // True while a load replay runs.
     bool isValidLoadIndex() const override { return exec_.loadIndex >= 0; }
     // The print flags of the request (messagePrintFlags), the window
@@ -2593,4 +2595,81 @@ private:
     // The depth of the interpreter's runs inside runs.
     int vantrelDepth_ = 0;
     FCString loadPageOverride_;
+
+public:
+    // ---- Save and load screens (PelorinSystemSaveScreen.cpp, PelorinSystemSaveList.cpp) ----
+
+    // The system sounds of the screens: the save and the load screen
+    // opened, asked whether to overwrite, just before saving and loading.
+    static constexpr int kSaveScreenSound = 3;
+    static constexpr int kLoadScreenSound = 4;
+    static constexpr int kOverwriteSound = 10;
+    static constexpr int kBeforeSaveSound = 11;
+    static constexpr int kBeforeLoadSound = 12;
+    // System register 5: the slot index of the last save or load, which
+    // the screens mark and open at.
+    static constexpr int kSregLastSaveSlot = 5;
+    // The delay notice's layer and delay while a screen is built.
+    static constexpr int kLayerDelayNotify = 204;
+    static constexpr int kSaveScreenNoticeDelay = 500;
+    // The most slots one page shows (the slot-used flags).
+    static constexpr int kSaveSlotsPerPage = 30;
+    // The overwrite question of the save screen.
+    static constexpr int kDialogOverwrite = 3;
+
+    // The layout of the built-in save (or load) screen; null when
+    // screens/ makes none. Made on first use.
+    SystemServices::SaveDataView* saveDataView(bool load);
+    // One page of the save (load) screen's list printed through the area
+    // into the list layer, the slot-used flags of the page set: the save
+    // screen's page one past its last and the load screen's last page list
+    // the automatic saves, any other page the user slots from page x items.
+    void createSaveList(int page, int lidStr, FCPrintArea& area);
+    void createLoadList(int page, int lidStr, FCPrintArea& area);
+    // Whether item i of the page last printed holds a save.
+    bool isSaveSlotUsed(int item) const;
+    // Memo button first + i enabled when slot i of the page holds a save,
+    // else disabled (only where that changes).
+    void setSaveMemoButton(int lidMemo, SystemServices::SelectItem* const* panels, int count, int firstId);
+    // Page tab 40 + old enabled, 40 + new disabled (each when 0 or more).
+    void setSavePage(int newPage, int oldPage, int lidBg);
+    // The mark beside the slot index when it lies on the page (moved there
+    // in 150 ms when already shown), else hidden.
+    void updateSaveTargetMark(int lidMark, int index, int page, bool load);
+    // The wait notice ("res\g\gn\wait.gyu" on the layer) shown when the
+    // work it covers takes longer than the delay; nested. force ends every
+    // level.
+    void enterDelayNotify(int layer, int delay);
+    void leaveDelayNotify(bool force);
+    int getDelayNotifyCount() const { return delayNotifyCount_; }
+    // The script's question id as a yes/no box: yes for its yes, no for
+    // its no, otherwise (and for an id it has no text for) fallback.
+    int system_dialog(int id, int yes, int no, int fallback);
+
+protected:
+    // The memo typed over the area: the host window's text input (request
+    // 1114); its reply, 1 when the text was confirmed.
+    virtual int saveMemoInput(TextInputRecord& record);
+
+private:
+    // What one built-in screen made, taken down at its end.
+    struct SaveScreenParts;
+    // The built-in screen's frame and its steps.
+    int runSaveScreen(bool load, int x, int y);
+    int builtInSaveScreen(bool load, int x, int y, SystemServices::SaveDataView& layout);
+    void showSaveScreen(SaveScreenParts& parts);
+    // One input of the screen's wait; true when it ends the screen.
+    bool saveScreenStep(SaveScreenParts& parts, int input);
+    void saveScreenSlot(SaveScreenParts& parts, int item);
+    void saveScreenMemo(SaveScreenParts& parts, int item);
+    void saveScreenPage(SaveScreenParts& parts, int page);
+    // The list, memo buttons and mark of the shown page drawn again.
+    void refreshSaveScreen(SaveScreenParts& parts);
+    void playSaveScreenSound(int slot);
+    void createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight);
+
+    std::unique_ptr<SystemServices::SaveDataView> saveView_;
+    std::unique_ptr<SystemServices::SaveDataView> loadView_;
+    bool saveSlotUsed_[kSaveSlotsPerPage] = {};
+    int delayNotifyCount_ = 0;
 };

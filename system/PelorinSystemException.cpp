@@ -66,6 +66,7 @@ void PelorinSystem::exceptionEntry(int type) {
     }
     leaveEnvVoiceEx(-1);
     stopVoice(-3);
+    leaveDelayNotify(true);
     clearDelayedAction();
     if (asyncSubsystem().isRec() && (type == kEntryAny || type == kEntryExit)) asyncSubsystem().recStop();
 

@@ -18,6 +18,7 @@ std::atomic<SystemServices::SelectItemMaker> selectItemMakerHook{nullptr};
 std::atomic<SystemServices::SelectViewMaker> selectViewMakerHook{nullptr};
 std::atomic<SystemServices::ZoomSnap> zoomSnapHook{nullptr};
 std::atomic<SystemServices::DramaticHtmlMaker> dramaticHtmlMakerHook{nullptr};
+std::atomic<SystemServices::SaveDataViewMaker> saveDataViewMakerHook{nullptr};
 
 }  // namespace
 
@@ -161,4 +162,13 @@ SystemServices::PositionEditor SystemServices::installPositionEditor(PositionEdi
 void SystemServices::runPositionEditor(PelorinSystem& system, int x, int y, int width, int height) {
     const PositionEditor editor = positionEditorHook.load();
     if (editor != nullptr) editor(system, x, y, width, height);
+}
+
+SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {
+    return saveDataViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView() {
+    const SaveDataViewMaker maker = saveDataViewMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
 }

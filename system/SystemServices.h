@@ -23,6 +23,8 @@
 // thread runs; without it an opened console ends at once. It also installs
 // the zoom snap and the maker of the dramatic HTML recording's page
 // writer; without them ZOOMSNAP draws nothing and nothing is recorded.
+// screens/ makes the layouts of the built-in save and load screens
+// (SaveDataView); without its maker the screens are not defined.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -40,11 +42,13 @@ class FCString;
 
 class FCLayerSelectItem;
 class FCLayerSurface;
+class FCLayerViewport;
 class FCPrintArea;
 class FCScenario;
 class PelorinSystem;
 class SelectItemManager;
 class UxSystemSE;
+class scobjLayerViewport;
 
 class SystemServices {
 public:
@@ -420,6 +424,7 @@ public:
     static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
     // A new writer; null without a maker.
     static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
+
     // ---- The position editor ----
     // devtools/' position editor (PelorinSystem::edit) over the rectangle
     // of the main viewport (x, y, width, height); it returns when the
@@ -427,4 +432,61 @@ public:
     using PositionEditor = void (*)(PelorinSystem& system, int x, int y, int width, int height);
     static PositionEditor installPositionEditor(PositionEditor editor);
     static void runPositionEditor(PelorinSystem& system, int x, int y, int width, int height);
+
+    // ---- Save and load screens ----
+    // The layout of the built-in save or load screen (screens/'
+    // PelorinSaveDataViewParam), which the screen commands fill and the
+    // system object's save and load screens build from. Layers are the
+    // main viewport's; positions of the buttons are on their layers.
+    class SaveDataView {
+    public:
+        virtual ~SaveDataView() = default;
+        // The screen is defined when it has at least one page.
+        virtual int numberOfPage() const = 0;
+        virtual int numberOfItem() const = 0;
+        virtual int lidBg() const = 0;
+        virtual int lidMemo() const = 0;
+        virtual int lidStr() const = 0;
+        virtual int lidPage() const = 0;
+        virtual int lidMark() const = 0;
+        // The memo limit in bytes (twice the characters).
+        virtual int memoLength() const = 0;
+        // The strips of the slot, memo, page and exit buttons (three looks
+        // side by side).
+        virtual const FCString& siItemName() const = 0;
+        virtual const FCString& siMemoName() const = 0;
+        virtual const FCString& siPageName() const = 0;
+        virtual const FCString& siExitName() const = 0;
+        // The height of one row of the slot list (the slot buttons' step).
+        virtual int itemAy() const = 0;
+        // The font of the slot list.
+        virtual const FontProperty& font() const = 0;
+        // The list's area at the screen position (x, y; -12345 takes the
+        // background's position).
+        virtual void getItemArea(FCRect& rect, int x, int y) const = 0;
+        // The page that shows a slot index; 0 for one before the first or
+        // past the last page.
+        virtual int getPage(int index) const = 0;
+        // The memo text rectangle of item i in viewport coordinates (over
+        // the list layer where it stands now).
+        virtual void getMemoArea(FCRect& rect, FCLayerViewport& viewport, int item) const = 0;
+        // The target mark's place for a slot index.
+        virtual void getMarkerPosition(int index, int& x, int& y) const = 0;
+        // The screen's layers at (x, y); background and mark shown, memo,
+        // page and list at level 0.
+        virtual void createLayers(scobjLayerViewport& view, int x, int y) = 0;
+        // The buttons as select items 10 + i, 70 + i, 40 + p and 99 (null
+        // entries are left out).
+        virtual void attachSelectItems(FCLayerViewport& viewport, FCLayerSelectItem* const* items,
+                                       FCLayerSelectItem* const* memos, FCLayerSelectItem* const* pages,
+                                       FCLayerSelectItem* exit) = 0;
+        virtual void destroyLayers(scobjLayerViewport& view) = 0;
+        // The background's delta animation exists; its file name.
+        virtual bool isAnime() = 0;
+        virtual const FCString& bgAnimeName() = 0;
+    };
+    using SaveDataViewMaker = std::unique_ptr<SaveDataView> (*)();
+    static SaveDataViewMaker installSaveDataViewMaker(SaveDataViewMaker maker);
+    // A new, undefined layout; null without a maker.
+    static std::unique_ptr<SaveDataView> makeSaveDataView();
 };

@@ -1,0 +1,419 @@
+// The built-in save and load screens on a started system object: a layout
+// of 2 pages x 3 slots over pictures made with ImageMagick, the player's
+// clicks and keys posted to the main view, the overwrite question answered
+// by the message box script and the memo's text input answered by the host
+// window, with what the screen leaves behind: the slot files, the "udb"
+// database, system register 5 and no layer of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "adv/save/PelorinSaveDataControl.h"
+#include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
+#include "host/HostRequests.h"
+#include "host/scobjLayerViewport.h"
+#include "host/tests/ScenarioFixture.h"
+#include "platform/kernel/Clock.h"
+#include "platform/testing/DebugCapture.h"
+#include "platform/testing/MessageBoxScript.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "screens/PelorinSaveDataViewParam.h"
+#include "screens/SelectItemContainer.h"
+#include "system/tests/KbqTestSupport.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The screen's layers: background, memo buttons, list, page picture, mark.
+constexpr int kSaveTestBg = 170;
+constexpr int kSaveTestMemo = 171;
+constexpr int kSaveTestList = 172;
+constexpr int kSaveTestPage = 173;
+constexpr int kSaveTestMark = 174;
+constexpr int kSaveTestLayers[] = {kSaveTestBg, kSaveTestMemo, kSaveTestList, kSaveTestPage, kSaveTestMark,
+                                   PelorinSystem::kLayerDelayNotify};
+// Slot buttons 120 x 30 from (20, 40) every 40 lines; memo buttons 20 x 20
+// on the memo picture at (360, 0), from (10, 45) on it; page tabs 30 x 20
+// from (20, 200) every 40 columns; the exit 40 x 20 at (300, 250).
+constexpr int kSaveTestItemX = 20;
+constexpr int kSaveTestItemY = 40;
+constexpr int kSaveTestStep = 40;
+constexpr int kSaveTestMemoX = 370;
+constexpr int kSaveTestMemoY = 45;
+constexpr int kSaveTestPageY = 200;
+constexpr int kSaveTestMemoLimit = 12;
+constexpr int kSaveTestThrows = -0x7FFF;
+
+// The host window's answers to the text input (1114): how many came, what
+// the last record held, the reply and the text it types.
+struct SaveTestHost {
+    int requests = 0;
+    TextInputRecord seen;
+    int reply = 0;
+    std::string typed;
+};
+SaveTestHost* saveTestHost = nullptr;
+pf::WNDPROC saveTestPrevious = nullptr;
+
+pf::LRESULT saveTestHostProcedure(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == HostRequests::kTextInput && saveTestHost != nullptr) {
+        auto* record = reinterpret_cast<TextInputRecord*>(wParam);
+        ++saveTestHost->requests;
+        saveTestHost->seen.viewport = record->viewport;
+        saveTestHost->seen.area = record->area;
+        saveTestHost->seen.text = record->text;
+        saveTestHost->seen.limit = record->limit;
+        saveTestHost->seen.fontHeight = record->fontHeight;
+        saveTestHost->seen.flags = record->flags;
+        if (saveTestHost->reply == 1) record->text = saveTestHost->typed.c_str();
+        return saveTestHost->reply;
+    }
+    return pf::CallWindowProcA(saveTestPrevious, window, message, wParam, lParam);
+}
+
+// The system object, its input wait optionally standing in for the
+// player's.
+class SaveTestPelorin : public PelorinSystem {
+public:
+    using PelorinSystem::PelorinSystem;
+    using PelorinSystem::saveEngine;
+    std::function<int(int, int)> onInput;
+
+protected:
+    int hitwaitInput(int timeout, int options) override {
+        return onInput ? onInput(timeout, options) : PelorinSystem::hitwaitInput(timeout, options);
+    }
+};
+
+class PelorinSystemSaveScreen : public kbq_test::PelorinLoadFixture {
+protected:
+    PelorinSystemSaveScreen()
+        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
+          previousViewMaker_(SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make)) {
+        pf::installFakeClock(1000);
+        runInDrive("mkdir -p game/res/s && convert -size 400x300 xc:'#336699' PNG24:game/res/s/bg.png && "
+                   "convert -size 40x200 xc:'#224466' PNG24:game/res/s/memo.png && "
+                   "convert -size 10x10 xc:'#ffffff' PNG24:game/res/s/page.png && "
+                   "convert -size 10x10 xc:'#ff0000' PNG24:game/res/s/mark.png && "
+                   "convert -size 120x30 xc:'#aa2222' -size 120x30 xc:'#22aa22' -size 120x30 xc:'#2222aa' "
+                   "+append PNG24:game/res/s/item.png && "
+                   "convert -size 20x20 xc:'#aa2222' -size 20x20 xc:'#22aa22' -size 20x20 xc:'#2222aa' "
+                   "+append PNG24:game/res/s/memob.png && "
+                   "convert -size 30x20 xc:'#aa2222' -size 30x20 xc:'#22aa22' -size 30x20 xc:'#2222aa' "
+                   "+append PNG24:game/res/s/pageb.png && "
+                   "convert -size 40x20 xc:'#aa2222' -size 40x20 xc:'#22aa22' -size 40x20 xc:'#2222aa' "
+                   "+append PNG24:game/res/s/exit.png");
+        scenario_->init(kClassName, kRegisters, 256, 300, 0, "U:\\");
+        pf::SetCurrentDirectoryA(kGameFolder);
+        onScenario([&] {
+            owner_ = std::make_unique<SaveTestPelorin>(*scenario_, 800, 600, 0);
+            UxAdvSystem::setCurrent(owner_.get());
+            kbq_test::setRunParam(*owner_, std::string(kbq_test::kSmallRunParam) + "N_USAVE=6\nN_ASAVE=3\n");
+            owner_->initScenario(0, 0, 0);
+            owner_->sreg(PelorinSystem::kSregWindowShowTime, 0);
+            owner_->sreg(PelorinSystem::kSregWindowHideTime, 0);
+            owner_->sreg(PelorinSystem::kSregLastSaveSlot, -1);
+            for (bool load : {false, true}) defineLayout(*owner_->saveDataView(load), 2);
+        });
+        FCLayerViewport& v = viewport();
+        {
+            FCLock hold(v.getViewportLock());
+            owner_->asyncSubsystem().start(50);
+            owner_->asyncSubsystem().pause();
+            v.renderLoop().requestStop();
+        }
+        v.renderLoop().join();
+        saveTestHost = &input_;
+        saveTestPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+            host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&saveTestHostProcedure)));
+    }
+    ~PelorinSystemSaveScreen() override {
+        pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC,
+                              reinterpret_cast<pf::LONG_PTR>(saveTestPrevious));
+        saveTestHost = nullptr;
+        onScenario([&] { owner_.reset(); });
+        pf::removeFakeClock();
+        SystemServices::installSaveDataViewMaker(previousViewMaker_);
+        SystemServices::installSelectItemMaker(previousItemMaker_);
+    }
+
+    static void defineLayout(SystemServices::SaveDataView& view, int pages) {
+        auto& layout = static_cast<PelorinSaveDataViewParam&>(view);
+        layout.create(pages, 3, kSaveTestBg, kSaveTestMemo, kSaveTestList, kSaveTestPage, kSaveTestMark);
+        layout.setBg("res\\s\\bg.png", 0, 0);
+        layout.setMemo("res\\s\\memo.png", 360, 0);
+        layout.setPage("res\\s\\page.png", 380, 280);
+        layout.setMark("res\\s\\mark.png", 5, 50);
+        layout.setItemArea(150, 40, 200, 120);
+        layout.setMemoArea(kSaveTestMemoLimit, 60, 0, 100, 30, 0, kSaveTestStep);
+        layout.setSIItem("res\\s\\item.png", kSaveTestItemX, kSaveTestItemY, 0, kSaveTestStep);
+        layout.setSIMemo("res\\s\\memob.png", 10, kSaveTestMemoY, 0, kSaveTestStep);
+        layout.setSIPage("res\\s\\pageb.png", kSaveTestItemX, kSaveTestPageY, kSaveTestStep, 0);
+        layout.setSIExit("res\\s\\exit.png", 300, 250);
+    }
+
+    FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
+    PelorinSaveDataControl& slots() { return owner_->saveDataControl(); }
+    bool layerInUse(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer);
+    }
+    // The layer's place when it is shown; (-1, -1) otherwise.
+    std::pair<int, int> shownAt(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(layer) || !viewport().getLayer(layer)->isVisible()) return {-1, -1};
+        FCRect rect;
+        viewport().getLayer(layer)->getRects(nullptr, &rect);
+        return {rect.getLeft(), rect.getTop()};
+    }
+    bool anyScreenLayer() {
+        for (int layer : kSaveTestLayers)
+            if (layerInUse(layer)) return true;
+        return false;
+    }
+    // A file of the save folder, whole.
+    std::string saveFile(const char* name) {
+        std::string folder = slots().getBaseFolder().getText();
+        folder = folder.substr(3);  // "U:\"
+        for (char& c : folder)
+            if (c == '\\') c = '/';
+        return drive_.readFile(folder + name);
+    }
+
+    bool waitRunning() {
+        return host::test::serveUntil([&] {
+                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
+               }) &&
+               !finished_.load();
+    }
+    // Still waiting a while after an input that must not end the screen.
+    bool stillWaiting() {
+        for (int k = 0; k < 200 && !finished_.load(); ++k) {
+            platform::testing::pumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !finished_.load() && waitRunning();
+    }
+    void click(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+    }
+    void clickSlot(int i) { click(kSaveTestItemX + 60, kSaveTestItemY + i * kSaveTestStep + 15); }
+    void clickMemo(int i) { click(kSaveTestMemoX + 10, kSaveTestMemoY + i * kSaveTestStep + 10); }
+    void clickPage(int p) { click(kSaveTestItemX + p * kSaveTestStep + 15, kSaveTestPageY + 10); }
+    void escape() { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0); }
+
+    // The save (or load) screen run on a scenario thread while this thread
+    // serves the windows and plays the player; the screen's result, or
+    // kSaveTestThrows when an exception passed out of it.
+    int open(bool load, const std::function<void()>& player) {
+        finished_ = false;
+        int result = 0;
+        std::thread scenarioThread([&] {
+            try {
+                result = load ? owner_->load(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0)
+                              : owner_->save(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0);
+            } catch (const ExitException&) {
+                result = kSaveTestThrows;
+            } catch (const ExitScenarioException&) {
+                result = kSaveTestThrows;
+            }
+            finished_ = true;
+        });
+        player();
+        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load(); })) << "the screen did not end";
+        if (!finished_.load()) manager_->requestQuit();
+        scenarioThread.join();
+        return result;
+    }
+
+    std::unique_ptr<SaveTestPelorin> owner_;
+    SaveTestHost input_;
+    std::atomic<bool> finished_{false};
+    SystemServices::SelectItemMaker previousItemMaker_;
+    SystemServices::SaveDataViewMaker previousViewMaker_;
+};
+
+// An empty slot saves at once what a direct save of the same state writes,
+// with the block title as its memo; the screen marks it in register 5 and
+// leaves no layer and no wait notice behind.
+TEST_F(PelorinSystemSaveScreen, AnEmptySlotSavesTheGameWithTheBlockTitle) {
+    onScenario([&] {
+        owner_->treg(PelorinSystem::kTregBlockTitle, "chapter one");
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 5, "direct"));
+    });
+    const int result = open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_FALSE(layerInUse(PelorinSystem::kLayerDelayNotify));
+        EXPECT_EQ(shownAt(kSaveTestMark), std::make_pair(-1, -1));
+        clickSlot(1);
+        ASSERT_TRUE(stillWaiting());
+        // The mark beside slot 1: its own place one step down.
+        EXPECT_EQ(shownAt(kSaveTestMark), std::make_pair(5, 50 + kSaveTestStep));
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    EXPECT_EQ(saveFile("u1"), saveFile("u5"));
+    onScenario([&] {
+        EXPECT_TRUE(slots().isUsed(PelorinSaveDataControl::kUser, 1));
+        EXPECT_STREQ(slots().memo(PelorinSaveDataControl::kUser, 1).getText(), "chapter one");
+        EXPECT_EQ(owner_->sreg(PelorinSystem::kSregLastSaveSlot), 1);
+        EXPECT_EQ(owner_->getDelayNotifyCount(), 0);
+    });
+    EXPECT_FALSE(anyScreenLayer());
+}
+
+// A used slot asks first: "no" leaves the file and the database as they
+// were and the screen open; "yes" then overwrites it.
+TEST_F(PelorinSystemSaveScreen, AUsedSlotIsOverwrittenOnlyAfterYes) {
+    onScenario([&] {
+        owner_->treg(PelorinSystem::kTregBlockTitle, "later");
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "first"));
+    });
+    const std::string file = saveFile("u0");
+    const std::string database = saveFile("udb");
+    auto& boxes = platform::testing::messageBoxScript();
+    boxes.expect(pf::IDNO);
+    open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        clickSlot(0);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(saveFile("u0"), file);
+        EXPECT_EQ(saveFile("udb"), database);
+        boxes.expect(pf::IDYES);
+        clickSlot(0);
+        ASSERT_TRUE(stillWaiting());
+        escape();
+    });
+    const std::vector<platform::testing::ShownBox> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].style & 0xF, pf::MB_YESNO);
+    onScenario([&] { EXPECT_STREQ(slots().memo(PelorinSaveDataControl::kUser, 0).getText(), "later"); });
+    EXPECT_NE(saveFile("udb"), database);
+}
+
+// The load screen's last page holds the automatic saves: its slot i loads
+// automatic save i and ends the screen as a load; an empty slot only says
+// so and keeps the screen.
+TEST_F(PelorinSystemSaveScreen, TheLastLoadPageLoadsAutomaticSaves) {
+    constexpr int kWatched = 30;
+    onScenario([&] {
+        owner_->reg(kWatched, 77);
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kAuto, 1, "auto"));
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 1, "user"));
+        owner_->reg(kWatched, 5);
+    });
+    platform::testing::DebugCapture debug;
+    const int result = open(true, [&] {
+        ASSERT_TRUE(waitRunning());
+        clickPage(1);
+        ASSERT_TRUE(stillWaiting());
+        clickSlot(0);
+        ASSERT_TRUE(stillWaiting());
+        clickSlot(1);
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionLoaded);
+    const std::vector<std::string> lines = debug.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "no save.\n"), 1);
+    onScenario([&] {
+        EXPECT_EQ(owner_->reg(kWatched), 77);
+        EXPECT_TRUE(owner_->isLoadRequest());
+        EXPECT_EQ(owner_->sreg(PelorinSystem::kSregLastSaveSlot), 4);
+    });
+    EXPECT_FALSE(anyScreenLayer());
+}
+
+// A memo is edited only for a used slot, through the host window's text
+// input over the slot's memo area; only the reply 1 stores the text.
+TEST_F(PelorinSystemSaveScreen, AMemoChangesOnlyOnAConfirmedInput) {
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 1, "old memo")); });
+    open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        clickMemo(0);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(input_.requests, 0);
+        input_.reply = 0;
+        input_.typed = "ignored";
+        clickMemo(1);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(input_.requests, 1);
+        input_.reply = 1;
+        input_.typed = "new memo";
+        clickMemo(1);
+        ASSERT_TRUE(stillWaiting());
+        escape();
+    });
+    EXPECT_EQ(input_.requests, 2);
+    EXPECT_STREQ(input_.seen.text.getText(), "old memo");
+    EXPECT_EQ(input_.seen.limit, 2 * kSaveTestMemoLimit);
+    EXPECT_EQ(input_.seen.fontHeight, 14);
+    EXPECT_EQ(input_.seen.viewport, &viewport());
+    // Slot 1's memo area: (60, 0, 100 x 30) one step down the list layer
+    // at (150, 40).
+    EXPECT_EQ(input_.seen.area, FCRect(210, 80, 310, 110));
+    onScenario([&] { EXPECT_STREQ(slots().memo(PelorinSaveDataControl::kUser, 1).getText(), "new memo"); });
+}
+
+// The gates and an undefined layout open nothing.
+TEST_F(PelorinSystemSaveScreen, LocksAndAnUndefinedLayoutOpenNothing) {
+    onScenario([&] {
+        owner_->setInvalidSave(true);
+        EXPECT_EQ(owner_->save(0, 0, 0), PelorinSystem::kActionNothing);
+        owner_->setInvalidSave(false);
+        owner_->setInvalidLoad(true);
+        EXPECT_EQ(owner_->load(0, 0, 0), PelorinSystem::kActionNothing);
+        owner_->setInvalidLoad(false);
+        defineLayout(*owner_->saveDataView(false), 0);
+        EXPECT_EQ(owner_->save(0, 0, 0), -1);
+    });
+    EXPECT_FALSE(anyScreenLayer());
+}
+
+// A quit while the screen waits takes the screen down and passes on.
+TEST_F(PelorinSystemSaveScreen, AQuitFreesEveryLayerAndPassesOn) {
+    std::atomic<bool> shown{false};
+    owner_->onInput = [&](int, int) -> int {
+        shown = layerInUse(kSaveTestBg) && layerInUse(kSaveTestList) && layerInUse(kSaveTestMark);
+        throw ExitException();
+    };
+    EXPECT_EQ(open(false, [] {}), kSaveTestThrows);
+    EXPECT_TRUE(shown.load());
+    EXPECT_FALSE(anyScreenLayer());
+    onScenario([&] { EXPECT_EQ(owner_->getDelayNotifyCount(), 0); });
+}
+
+// The wait notice nests: the picture's layer stands from the first enter
+// to the last leave, and a forced leave ends every level.
+TEST_F(PelorinSystemSaveScreen, TheWaitNoticeNests) {
+    runInDrive("mkdir -p game/res/g/gn && convert -size 64x40 xc:'#ffffff' PNG24:game/res/g/gn/wait.gyu");
+    onScenario([&] {
+        owner_->enterDelayNotify(PelorinSystem::kLayerDelayNotify, 500);
+        owner_->enterDelayNotify(PelorinSystem::kLayerDelayNotify, 500);
+        EXPECT_EQ(owner_->getDelayNotifyCount(), 2);
+        owner_->leaveDelayNotify(false);
+        EXPECT_TRUE(layerInUse(PelorinSystem::kLayerDelayNotify));
+        owner_->leaveDelayNotify(false);
+        EXPECT_FALSE(layerInUse(PelorinSystem::kLayerDelayNotify));
+        owner_->leaveDelayNotify(false);
+        EXPECT_EQ(owner_->getDelayNotifyCount(), 0);
+        owner_->enterDelayNotify(PelorinSystem::kLayerDelayNotify, 500);
+        owner_->enterDelayNotify(PelorinSystem::kLayerDelayNotify, 500);
+        owner_->leaveDelayNotify(true);
+        EXPECT_EQ(owner_->getDelayNotifyCount(), 0);
+        EXPECT_FALSE(layerInUse(PelorinSystem::kLayerDelayNotify));
+    });
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The pieces of the save and load screens that stand apart from their
+// loop: the layouts, the slot list of a page, the memo buttons and page
+// tabs, the target mark, the wait notice and the overwrite question.
+#include <algorithm>
+
+#include "adv/save/PelorinSaveDataControl.h"
+#include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
+#include "foundation/FCString.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/controls/MessageBox.h"
+#include "surface/UxLayerSurface.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
+
+namespace {
+
+// The mark glides in this time, with this curve, in this move slot.
+constexpr pf::DWORD kSaveListMarkMove = 150;
+constexpr int kSaveListMarkCurve = 3;
+constexpr int kSaveListMarkSlot = 7;
+// The page tabs' select ids.
+constexpr int kSaveListPageBase = 40;
+// The wait notice: its picture, its place on a 600-line screen, the strip
+// that turns, the turn's period, its level and its wait-indicator slot.
+constexpr char kSaveListNoticePicture[] = "res\\g\\gn\\wait.gyu";
+constexpr int kSaveListNoticeTop = 346;
+constexpr int kSaveListNoticeLines = 600;
+constexpr int kSaveListNoticeStripTop = 33;
+constexpr pf::DWORD kSaveListNoticePeriod = 2000;
+constexpr int kSaveListNoticeLevel = 16;
+constexpr int kSaveListNoticeSlot = 0;
+constexpr int kSaveListShown = 16;
+
+// The questions system_dialog can ask, by their ids.
+struct SaveListDialog {
+    int id;
+    const char* text;
+};
+constexpr SaveListDialog kSaveListDialogs[] = {
+    // "このデータに上書きしますか？"
+    {PelorinSystem::kDialogOverwrite,
+     "\x82\xB1\x82\xCC\x83" "f\x81[\x83^\x82\xC9\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H"},
+};
+constexpr char kSaveListDialogCaption[] = "Vantrel";
+
+bool saveListLayerVisible(FCLayerViewport& viewport, int layer) {
+    FCLock hold(viewport.getViewportLock());
+    return viewport.isLayerInUse(layer) && viewport.getLayer(layer)->isVisible();
+}
+
+// The main view's layer viewport; null without one.
+FCLayerViewport* saveListViewport(const PelorinSystem& system) {
+    return system.view() != nullptr ? system.view()->getViewport() : nullptr;
+}
+
+}  // namespace
+
+SystemServices::SaveDataView* PelorinSystem::saveDataView(bool load) {
+    std::unique_ptr<SystemServices::SaveDataView>& view = load ? loadView_ : saveView_;
+    if (view == nullptr) view = SystemServices::makeSaveDataView();
+    return view.get();
+}
+
+void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight) {
+    std::fill(std::begin(saveSlotUsed_), std::end(saveSlotUsed_), false);
+    FCLayerViewport* viewport = saveListViewport(*this);
+    PelorinSaveDataControl& control = saveDataControl();
+    control.initTitleIterator(kind, false);
+    for (int k = 0; k < first; ++k) {
+        FCString skipped;
+        int slot = 0;
+        // Past the kind's last slot: the page lists nothing.
+        if (control.nextTitle(skipped, slot, true, false, nullptr) < 0) return;
+    }
+    const int count = std::min(items, kSaveSlotsPerPage);
+    for (int i = 0; i < count; ++i) {
+        FCString text;
+        int slot = 0;
+        const int result = control.nextTitle(text, slot, false, false, nullptr);
+        if (result < 0) break;
+        saveSlotUsed_[i] = result > 0;
+        if (viewport == nullptr) continue;
+        FCLock hold(viewport->getViewportLock());
+        if (!viewport->isLayerInUse(lidStr)) continue;
+        FCLayerSurface* layer = viewport->getLayer(lidStr);
+        const FCRect row(0, i * rowHeight, layer->getSurface().width(), (i + 1) * rowHeight);
+        layer->fill(0, &row, nullptr);
+        area.printAt(text.getText(), area.getArea().getLeft(), area.getArea().getTop() + i * rowHeight, false);
+    }
+    if (viewport != nullptr) {
+        FCLock hold(viewport->getViewportLock());
+        if (viewport->isLayerInUse(lidStr)) viewport->updateLayer(lidStr, 0);
+    }
+}
+
+void PelorinSystem::createSaveList(int page, int lidStr, FCPrintArea& area) {
+    SystemServices::SaveDataView* layout = saveDataView(false);
+    if (layout == nullptr) return;
+    const int items = layout->numberOfItem();
+    if (page == layout->numberOfPage())
+        createSlotList(PelorinSaveDataControl::kAuto, 0, lidStr, area, items, layout->itemAy());
+    else
+        createSlotList(PelorinSaveDataControl::kUser, page * items, lidStr, area, items, layout->itemAy());
+}
+
+void PelorinSystem::createLoadList(int page, int lidStr, FCPrintArea& area) {
+    SystemServices::SaveDataView* layout = saveDataView(true);
+    if (layout == nullptr) return;
+    const int items = layout->numberOfItem();
+    if (page == layout->numberOfPage() - 1)
+        createSlotList(PelorinSaveDataControl::kAuto, 0, lidStr, area, items, layout->itemAy());
+    else
+        createSlotList(PelorinSaveDataControl::kUser, page * items, lidStr, area, items, layout->itemAy());
+}
+
+bool PelorinSystem::isSaveSlotUsed(int item) const {
+    return item >= 0 && item < kSaveSlotsPerPage && saveSlotUsed_[item];
+}
+
+void PelorinSystem::setSaveMemoButton(int lidMemo, SystemServices::SelectItem* const* panels, int count,
+                                      int firstId) {
+    FCLayerViewport* viewport = saveListViewport(*this);
+    if (viewport == nullptr || panels == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        if (panels[i] == nullptr || panels[i]->getItem() == nullptr) continue;
+        const bool enabled = panels[i]->getItem()->isEnabled();
+        if (isSaveSlotUsed(i) && !enabled) viewport->enableSelectItem(lidMemo, firstId + i);
+        if (!isSaveSlotUsed(i) && enabled) viewport->disableSelectItem(lidMemo, firstId + i);
+    }
+}
+
+void PelorinSystem::setSavePage(int newPage, int oldPage, int lidBg) {
+    FCLayerViewport* viewport = saveListViewport(*this);
+    if (viewport == nullptr) return;
+    if (oldPage >= 0) viewport->enableSelectItem(lidBg, kSaveListPageBase + oldPage);
+    if (newPage >= 0) viewport->disableSelectItem(lidBg, kSaveListPageBase + newPage);
+}
+
+void PelorinSystem::updateSaveTargetMark(int lidMark, int index, int page, bool load) {
+    SystemServices::SaveDataView* layout = saveDataView(load);
+    FCLayerViewport* viewport = saveListViewport(*this);
+    if (layout == nullptr || viewport == nullptr || view() == nullptr) return;
+    const int n = layout->numberOfItem();
+    const bool visible = saveListLayerVisible(*viewport, lidMark);
+    if (index < page * n || index >= page * n + n) {
+        if (visible) view()->hideLayer(lidMark, FCLayerViewport::kNoTransition);
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    layout->getMarkerPosition(index, x, y);
+    if (visible) {
+        const UxAsyncSubsystem::MoveSet sets[UxAsyncSubsystem::kMoveSetCount] = {
+            {lidMark, x, y, kSaveListMarkCurve}, {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}};
+        asyncSubsystem().tmMoveEngine(kSaveListMarkSlot, static_cast<pf::DWORD>(correctSkipInt(kSaveListMarkMove, 0)),
+                                      sets, false);
+        return;
+    }
+    view()->moveLayer(lidMark, x, y, nullptr);
+    view()->showLayer(lidMark, FCLayerViewport::kNoTransition, kSaveListShown);
+}
+
+void PelorinSystem::enterDelayNotify(int layer, int delay) {
+    if (delayNotifyCount_++ > 0 || view() == nullptr) return;
+    // A game without the picture shows no notice (and no error box).
+    if (!FCFileUty::exists(kSaveListNoticePicture)) return;
+    scobjLayerViewport& v = *view();
+    v.loadLayer(layer, kSaveListNoticePicture, 0, kSaveListNoticeTop, -2, 0, -1, FCLayerViewport::kLayerProbeDepth,
+                0, 0);
+    FCLayerViewport* viewport = v.getViewport();
+    if (viewport == nullptr) return;
+    int width = 0;
+    {
+        FCLock hold(viewport->getViewportLock());
+        if (!viewport->isLayerInUse(layer)) return;
+        width = viewport->getLayer(layer)->getSurface().width();
+    }
+    v.moveLayer(layer, (viewWidth() - width) / 2, viewHeight() * kSaveListNoticeTop / kSaveListNoticeLines, nullptr);
+    const FCRect strip(0, kSaveListNoticeStripTop, width, kSaveListNoticeStripTop + 1);
+    asyncSubsystem().tmInitWaitNotify(kSaveListNoticeSlot, layer, static_cast<pf::DWORD>(delay), &strip,
+                                      kSaveListNoticePeriod, kSaveListNoticeLevel, false);
+    asyncSubsystem().tmExecWaitNotify(kSaveListNoticeSlot, true);
+}
+
+void PelorinSystem::leaveDelayNotify(bool force) {
+    if (force && delayNotifyCount_ > 0) delayNotifyCount_ = 1;
+    if (delayNotifyCount_ <= 0) return;
+    if (--delayNotifyCount_ == 0) asyncSubsystem().tmExitWaitNotify(kSaveListNoticeSlot, false);
+}
+
+int PelorinSystem::system_dialog(int id, int yes, int no, int fallback) {
+    const char* text = nullptr;
+    for (const SaveListDialog& dialog : kSaveListDialogs) {
+        if (dialog.id == id) text = dialog.text;
+    }
+    if (text == nullptr) return fallback;
+    FCLayerViewport* viewport = saveListViewport(*this);
+    const int answer = pf::MessageBoxA(viewport != nullptr ? viewport->getDisplayHwnd() : nullptr, text,
+                                       kSaveListDialogCaption, pf::MB_YESNO | pf::MB_ICONQUESTION | pf::MB_TASKMODAL);
+    if (answer == pf::IDYES) return yes;
+    if (answer == pf::IDNO) return no;
+    return fallback;
+}
