@@ -246,6 +246,34 @@ TEST_F(VantrelLayerFiles, SnapshotOfTheLayersAsGyu) {
     EXPECT_EQ(picture.getPixel(39, 19), 0xFF0000u);
 }
 
+// The names sub-command 67 plays music from: the game's and the user-data
+// folder only.
+TEST_F(VantrelCommands, ReadNamesStayInTheGameAndUserFolders) {
+    const struct {
+        const char* name;
+        bool read;
+        const char* path;
+    } cases[] = {
+        {"music\\a.mid", true, "music\\a.mid"},
+        {"%UserFolder%\\b.mid", true, "U:\\b.mid"},
+        {"..\\a.mid", false, ""},
+        {"music\\..\\..\\a.mid", false, ""},
+        {"%UserFolder%..\\a.mid", false, ""},
+        {"C:\\a.mid", false, ""},
+        {"\\a.mid", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        FCString path;
+        bool read = false;
+        onScenario([&] { read = exec_->scriptReadFile(c.name, path); });
+        EXPECT_EQ(read, c.read) << c.name;
+        if (c.read) {
+            EXPECT_STREQ(path.getText(), c.path) << c.name;
+        }
+    }
+}
+
 class VantrelScenarioChange : public VantrelCommands {
 protected:
     VantrelScenarioChange() {
