@@ -2668,6 +2668,22 @@ private:
     void playSaveScreenSound(int slot);
     void createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight);
 
+    // ---- The scenario change (PelorinSystemChangeScenario.cpp) ----
+
+    // Variant 0 of CHANGESCENARIO.
+    void changeScenarioV0(CMD_DATA& record, LocalHolder& holder, PC_Vantrel& pc);
+    // The scenario name by the flags (& 3): the field as written, the text
+    // register it names, the name of the first "condition,name" entry of
+    // the string database it names whose condition holds; else empty.
+    void changeScenarioName(std::uint32_t flags, const FCString& field, FCString& out, LocalHolder& holder);
+    // "kbq\" + name + ".kbq" loaded; a name that is not relative to the
+    // game's folder (a drive, a root, "..") fails as a missing file does.
+    bool changeScenarioLoad(const FCString& name);
+    // The run at the new scenario's first record of block 0, its stack
+    // empty; the run ended with the result.
+    void changeScenarioStart(LocalHolder& holder, PC_Vantrel& pc);
+    void changeScenarioEnd(PC_Vantrel& pc, int result);
+
     std::unique_ptr<SystemServices::SaveDataView> saveView_;
     std::unique_ptr<SystemServices::SaveDataView> loadView_;
     bool saveSlotUsed_[kSaveSlotsPerPage] = {};

@@ -84,12 +84,11 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The extended command interpreter, the actions and the scenario change
-// come with their own issues (the message command is in
-// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp).
+// The actions come with their own issue (the extended command interpreter
+// is in PelorinSystemVantrel.cpp, the message command in
+// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp, the
+// scenario change in PelorinSystemChangeScenario.cpp).
 void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
-void PelorinSystem::cmdChangeScenario(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const,
-                                      PC_Vantrel&) {}
 
 int PelorinSystem::action(int /*id*/, pf::ULONG /*flags*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
                           const char* /*text*/, PelorinExtensionParam* /*extension*/, PelorinSelectView* /*view*/,
@@ -497,8 +496,12 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
                 liteDebugOut(record, run.index, holder);
+                // A scenario change frees the records, this one with them;
+                // so may the extended command, which loads scenarios too.
+                const bool changesScenario =
+                    record.commandId() == kCmdChangeScenario || record.commandId() == kCmdVantrel;
                 execRecord(run, record, holder);
-                rdhCmdSnap(record);
+                if (!changesScenario) rdhCmdSnap(record);
                 gcSE();
                 repaintWhileSkipping();
                 runConsoleQueue(&holder);

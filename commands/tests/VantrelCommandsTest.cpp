@@ -314,9 +314,8 @@ TEST_F(VantrelScenarioChange, HoldingRowStartsTheNewScenario) {
 
 TEST_F(VantrelScenarioChange, MissingOrOutsideScenarioIsError17) {
     for (const char* db : {"4", "5"}) {
-        // The missing file's load error; the name with ".." is not loaded.
-        if (std::string(db) == "4")
-            platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "missing");
+        // The load error of a missing file, which a name with ".." is too.
+        platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "kbq");
         platform::testing::DebugCapture capture;
         exec_->steps.clear();
         runScript("gone", std::string("Vantrel | \"64,0,1,") + db + "\"\nCOMMENT\n");

@@ -65,4 +65,21 @@ TEST_F(PelorinDramaticHtmlFeed, TheExecutorSnapsAfterPictureCommandsAndWritesAtT
     EXPECT_EQ(dramaticCalls, (std::vector<std::string>{"enter s1", "change s2", "cg", "leave", "write"}));
 }
 
+// A scenario change on the way: its link on the old page, that page ended
+// and written, a page for the new scenario, which runs to its end.
+TEST_F(PelorinDramaticHtmlFeed, AScenarioChangeTurnsThePage) {
+    assemble("from", "CHANGESCENARIO/2 | \"to,*,0\"\nCOMMENT\n");
+    assemble("to", "COMMENT\n");
+    makeExec();
+    onScenario([&] {
+        ASSERT_TRUE(exec_->rdhCreate("rec", false));
+        exec_->rdhSetScene("from");
+    });
+    run("from");
+    EXPECT_EQ(dramaticCalls, (std::vector<std::string>{"enter from", "change to", "leave", "write", "enter to", "leave",
+                                                       "write"}));
+    ASSERT_EQ(exec_->steps.size(), 1u);
+    EXPECT_EQ(exec_->steps[0].index, 0);
+}
+
 }  // namespace
