@@ -510,8 +510,10 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
                 liteDebugOut(record, run.index, holder);
-                // A scenario change frees the records, this one with them.
-                const bool changesScenario = record.commandId() == kCmdChangeScenario;
+                // A scenario change frees the records, this one with them;
+                // so may the extended command, which loads scenarios too.
+                const bool changesScenario =
+                    record.commandId() == kCmdChangeScenario || record.commandId() == kCmdVantrel;
                 execRecord(run, record, holder);
                 if (!changesScenario) rdhCmdSnap(record);
                 gcSE();

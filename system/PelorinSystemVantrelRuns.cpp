@@ -209,27 +209,14 @@ void PelorinSystem::vantrelScenarioChange(int db, LocalHolder& holder, PC_Vantre
     reg(kRegLoadSkipBan, 0);
     clearLoadIndex();
     blockEntry(holder, true);
+    // Then as the scenario change itself: the new scenario from its start,
+    // or the run's end without a name or when the file is not there.
     if (name.isEmpty()) {
-        // No scenario to go on with: the run ends.
-        if (pc.result != nullptr) *pc.result = 0;
-        if (pc.index != nullptr) *pc.index = liteRecordCount_;
-        return;
+        changeScenarioEnd(pc, 0);
+    } else if (changeScenarioLoad(name)) {
+        changeScenarioStart(holder, pc);
+    } else {
+        liteRuntimeError(kCmdChangeScenario, 0, 0, name.getText());
+        changeScenarioEnd(pc, -1);
     }
-    // A scenario lies in the game's folder: an absolute name or a ".." part
-    // is a scenario that is not there.
-    FCString path("kbq\\");
-    path.append(name.getText());
-    path.append(".kbq");
-    if (isRelativeScriptFile(path.getText()) && liteLoad(path.getText(), 0)) {
-        if (pc.index != nullptr) *pc.index = 0;
-        if (pc.blockId != nullptr) *pc.blockId = 0;
-        pc.clearStack();
-        holder.setReg(kRegBlockId, 0);
-        treg(kTregBlockTitle, "");
-        blockEntry(holder, false);
-        return;
-    }
-    liteRuntimeError(kCmdChangeScenario, 0, 0, name.getText());
-    if (pc.result != nullptr) *pc.result = -1;
-    if (pc.index != nullptr) *pc.index = liteRecordCount_;
 }

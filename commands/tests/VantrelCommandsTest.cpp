@@ -108,6 +108,40 @@ TEST_F(VantrelCommands, TableOfSplitsCountsAndRuns) {
     EXPECT_EQ(text, "seven;eight");
 }
 
+TEST_F(VantrelCommands, FlagsTextsAndLocalRegisters) {
+    bool systemFlags[2] = {};
+    bool localFlag = false;
+    std::string title;
+    int local5 = 0;
+    exec_->onTrace = [&](exec_test::ExecTestPelorin& system, const CMD_DATA& record) {
+        if (record.ints[0] == 1) {
+            system.setSystemFlag(1, true);
+            system.treg(30, "from thirty");
+            return;
+        }
+        systemFlags[0] = system.checkSystemFlag(0);
+        systemFlags[1] = system.checkSystemFlag(1);
+        localFlag = system.checkLocalFlag(9);
+        title = system.treg(1).getText();
+        local5 = system.loc_sreg(5);
+    };
+    runScript("state",
+              "COMMENT 1\n"
+              "Vantrel | \"23,0,1,1\"\n"
+              "Vantrel | \"44,0,1,0\"\n"
+              "Vantrel | \"36,0,1,page,3,x\"\n"
+              "Vantrel | \"38,0,2,9,2*3-6+1\"\n"
+              "Vantrel | \"48,0,1,77,5\"\n"
+              "Vantrel | \"47,0,2,1,30\"\n"
+              "COMMENT 2\n");
+    EXPECT_TRUE(systemFlags[0]);
+    EXPECT_FALSE(systemFlags[1]);
+    EXPECT_TRUE(localFlag);
+    EXPECT_EQ(title, "from thirty");
+    EXPECT_EQ(local5, 77);
+    EXPECT_STREQ(exec_->getLoadPageOverride().getText(), "page,3,x");
+}
+
 TEST_F(VantrelCommands, EntryNameTakesAnEmptyTextAsItIs) {
     runRecords("names", "Vantrel | \"30,0,2,3,\"\nVantrel | \"30,0,2,4,a,b\"\nVantrel | \"30,0,2,8,x\"\n");
     onScenario([&] {
@@ -212,6 +246,34 @@ TEST_F(VantrelLayerFiles, SnapshotOfTheLayersAsGyu) {
     EXPECT_EQ(picture.getPixel(39, 19), 0xFF0000u);
 }
 
+// The names sub-command 67 plays music from: the game's and the user-data
+// folder only.
+TEST_F(VantrelCommands, ReadNamesStayInTheGameAndUserFolders) {
+    const struct {
+        const char* name;
+        bool read;
+        const char* path;
+    } cases[] = {
+        {"music\\a.mid", true, "music\\a.mid"},
+        {"%UserFolder%\\b.mid", true, "U:\\b.mid"},
+        {"..\\a.mid", false, ""},
+        {"music\\..\\..\\a.mid", false, ""},
+        {"%UserFolder%..\\a.mid", false, ""},
+        {"C:\\a.mid", false, ""},
+        {"\\a.mid", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        FCString path;
+        bool read = false;
+        onScenario([&] { read = exec_->scriptReadFile(c.name, path); });
+        EXPECT_EQ(read, c.read) << c.name;
+        if (c.read) {
+            EXPECT_STREQ(path.getText(), c.path) << c.name;
+        }
+    }
+}
+
 class VantrelScenarioChange : public VantrelCommands {
 protected:
     VantrelScenarioChange() {
@@ -252,9 +314,8 @@ TEST_F(VantrelScenarioChange, HoldingRowStartsTheNewScenario) {
 
 TEST_F(VantrelScenarioChange, MissingOrOutsideScenarioIsError17) {
     for (const char* db : {"4", "5"}) {
-        // The missing file's load error; the name with ".." is not loaded.
-        if (std::string(db) == "4")
-            platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "missing");
+        // The load error of a missing file, which a name with ".." is too.
+        platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "kbq");
         platform::testing::DebugCapture capture;
         exec_->steps.clear();
         runScript("gone", std::string("Vantrel | \"64,0,1,") + db + "\"\nCOMMENT\n");
