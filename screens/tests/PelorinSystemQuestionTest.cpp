@@ -163,11 +163,15 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
     }
-    // The wait has armed the manager's inpu
-    bool waitRunning() {
-        return host::test::serveUntil(
-            [&] { return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed()); }) &&
-               !finished_.load();
+    // The wait has armed the manager's input; on failure, what was missing.
+    ::testing::AssertionResult waitRunning() {
+        const bool served = host::test::serveUntil(
+            [&] { return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed()); });
+        if (served && !finished_.load()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "finished " << finished_.load() << ", accepting input "
+                                             << viewport().acceptingInput().load() << ", input armed "
+                                             << manager_->isInputArmed() << ", armings "
+                                             << manager_->getInputArmings();
     }
     // Still waiting once the wait has gone round after an input (or a
     // clock step) that must not end it: the input is routed first, then
@@ -178,7 +182,7 @@ protected:
         const unsigned seen = manager_->getInputArmings();
         return host::test::serveUntil(
                    [&] { return finished_.load() || manager_->getInputArmings() - seen >= 2; }) &&
-               !finished_.load() && waitRunning();
+               !finished_.load() && static_cast<bool>(waitRunning());
     }
     pf::POINT screen(int x, int y) {
         pf::POINT point{x, y};
@@ -196,6 +200,17 @@ protected:
               kQuestionTestY + kQuestionTestRectTop + i * kQuestionTestStep + kQuestionTestPanelH / 2);
     }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    // The key pressed until the question ends: a key that comes while the
+    // fade-in's wait is ending is cleared when the question's own wait
+    // starts, as a player's would be.
+    void keyUntilAnswered(int code) {
+        for (int tries = 0; tries < 10 && !finished_.load(); ++tries) {
+            key(code);
+            platform::testing::pumpMessages();
+            const unsigned seen = manager_->getInputArmings();
+            host::test::serveUntil([&] { return finished_.load() || manager_->getInputArmings() - seen >= 2; });
+        }
+    }
 
     // QUESTION run on a scenario thread while this thread serves the
     // windows and plays the player (inject); the register's value, or
@@ -419,12 +434,14 @@ TEST_F(PelorinSystemQuestion, TheComposedFrameIsTheFramePicture) {
     EXPECT_EQ(ask(questionTestRecord(fields),
                   [this] {
                       ASSERT_TRUE(waitRunning());
-                      FCLock hold(viewport().getViewportLock());
-                      EXPECT_EQ(viewport().getLayer(PelorinSystem::kLayerQuestionFrame)->getLevel(), 16);
-                      viewport().invalidateRect(0, 0, 800, 600);
-                      viewport().compose(false);
-                      viewport().getSurface().saveBmp("U:\\got.bmp");
-                      key('2');
+                      {
+                          FCLock hold(viewport().getViewportLock());
+                          EXPECT_EQ(viewport().getLayer(PelorinSystem::kLayerQuestionFrame)->getLevel(), 16);
+                          viewport().invalidateRect(0, 0, 800, 600);
+                          viewport().compose(false);
+                          viewport().getSurface().saveBmp("U:\\got.bmp");
+                      }
+                      keyUntilAnswered('2');
                   }),
               12);
     // The text layer: the answer rectangle, 200 x 120 at (120, 110).
