@@ -61,36 +61,33 @@ void UxSocialClient::PostItem::clear(bool keepTexts) {
     replies.clear();
 }
 
-void UxSocialClient::PostItem::setStatus(const StatusItem& status) {
-    id = status.id;
-    text = status.text;
-    source = status.source;
-    screenName = status.user.screenName;
-    profileImageUrl = status.user.profileImageUrl;
-    createdAt.parseLocal(status.createdAt.getText());
-    inReplyToStatusId = status.inReplyToStatusId;
-    inReplyToUserId = status.inReplyToUserId;
-    inReplyToScreenName = status.inReplyToScreenName;
-    tagFlags = -1;
-    replies.clear();
-    tagTitle.clear();
-    tagInfo.clear();
+namespace {
+
+// The fields a post takes from a status or a search result, which name them
+// alike; the tags and replies emptied.
+template <class Reply>
+void socialPostTakeReply(UxSocialClient::PostItem& post, const Reply& reply) {
+    post.id = reply.id;
+    post.text = reply.text;
+    post.source = reply.source;
+    post.screenName = reply.user.screenName;
+    post.profileImageUrl = reply.user.profileImageUrl;
+    post.createdAt.parseLocal(reply.createdAt.getText());
+    post.inReplyToStatusId = reply.inReplyToStatusId;
+    post.inReplyToUserId = reply.inReplyToUserId;
+    post.inReplyToScreenName = reply.inReplyToScreenName;
+    post.tagFlags = -1;
+    post.replies.clear();
+    post.tagTitle.clear();
+    post.tagInfo.clear();
 }
 
+}  // namespace
+
+void UxSocialClient::PostItem::setStatus(const StatusItem& status) { socialPostTakeReply(*this, status); }
+
 void UxSocialClient::PostItem::setSearchItem(const SearchItem& item) {
-    id = item.id;
-    text = item.text;
-    source = item.source;
-    screenName = item.user.screenName;
-    profileImageUrl = item.user.profileImageUrl;
-    createdAt.parseLocal(item.createdAt.getText());
-    inReplyToStatusId = item.inReplyToStatusId;
-    inReplyToUserId = item.inReplyToUserId;
-    inReplyToScreenName = item.inReplyToScreenName;
-    tagFlags = -1;
-    replies.clear();
-    tagTitle.clear();
-    tagInfo.clear();
+    socialPostTakeReply(*this, item);
     media = item.entities.media;
 }
 

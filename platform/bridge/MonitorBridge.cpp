@@ -296,25 +296,11 @@ struct MonitorBridge::State {
         const std::string folder = privateFolder();
         if (folder.empty()) return false;
         path = folder + "/monitor-" + std::to_string(::getpid());
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof address.sun_path) {
-            report(path + " is too long for a socket");
-            path.clear();
-            return false;
-        }
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(path.c_str());
-        listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            report("cannot make " + path + ": " + std::strerror(errno));
-            path.clear();
-            return false;
-        }
-        // Nobody else can reach the folder meanwhile.
-        if (::chmod(path.c_str(), 0600) != 0 || ::listen(listenFd, 1) != 0) {
-            report("cannot open " + path + ": " + std::strerror(errno));
+        bool made = false;
+        std::string why;
+        if (!detail::listenAtPrivatePath(path, listenFd, made, why)) {
+            report(why);
+            if (!made) path.clear();
             return false;
         }
         int pipeFds[2];

@@ -1,6 +1,8 @@
 #include "platform/bridge/detail/RuntimeFolder.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +29,31 @@ std::string runtimeFolder(std::string& why) {
         return {};
     }
     return folder;
+}
+
+bool listenAtPrivatePath(const std::string& path, int& listenFd, bool& made, std::string& why) {
+    made = false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        why = path + " is too long for a socket";
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(path.c_str());
+    listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        why = "cannot make " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    made = true;
+    // Nobody else can reach the folder meanwhile.
+    if (::chmod(path.c_str(), 0600) != 0 || ::listen(listenFd, 1) != 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::detail

@@ -11,4 +11,11 @@ namespace platform::detail {
 // this user.
 std::string runtimeFolder(std::string& why);
 
+// A socket listening at path (inside the runtime folder): a stale socket
+// there removed first, the new one non-blocking, closed on exec, 0600, one
+// waiting peer; its descriptor goes to listenFd as soon as there is one.
+// False with the reason in `why`; `made` tells whether the path then names
+// a socket that the caller must remove.
+bool listenAtPrivatePath(const std::string& path, int& listenFd, bool& made, std::string& why);
+
 }  // namespace platform::detail
