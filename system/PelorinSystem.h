@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
@@ -1226,9 +1227,27 @@ public:
     static constexpr int kOldSaveRegisters = 29;
     static constexpr int kOldSaveRegisterCount = 32;
     static constexpr int kSaveRegisters = 100;
-    // The extension manager is made on first use by the extensions, which
-    // are not there yet: there is none.
-    bool isValidExtension() const { return false; }
+    // ---- Extensions (PelorinSystemExtension.cpp) ----
+
+    // Action 350 runs the extension modules' requests; flags
+    // kActionExtensionRecord hand it the caller's record.
+    static constexpr int kActionExtension = 350;
+    static constexpr pf::ULONG kActionExtensionRecord = 256;
+    // Loads the module (a bare name, found in the game folder's "ext\")
+    // into the slot through action 350: its result, -1 when the module
+    // was refused or could not be loaded or has no "entry".
+    int loadExtension(int slot, const char* path);
+    // The record's request (its slot and kind; the slot argument only has
+    // to be 0 or more) through action 350: its result. What "entry"
+    // answers is not passed back.
+    int callExtension(int slot, PelorinExtensionParam* param);
+    // The extension manager exists.
+    bool isValidExtension() const { return extensions_ != nullptr; }
+    // The slot holds a module with its "entry".
+    bool isValidExtension(int slot) const { return extensions_ != nullptr && extensions_->isLoaded(slot); }
+    // The manager (null until the first load) and its owner's place.
+    SystemServices::Extensions* extensions() const { return extensions_.get(); }
+    void setExtensions(std::unique_ptr<SystemServices::Extensions> manager) { extensions_ = std::move(manager); }
 
     // ---- Run framing: the help and backlog screens (PelorinSystemScreens.cpp) ----
 
@@ -1338,6 +1357,7 @@ public:
 
 private:
     std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
+    std::unique_ptr<SystemServices::Extensions> extensions_;
 
 public:
     // ---- Draw commands (commands/DrawCommands.cpp) ----
@@ -2588,12 +2608,54 @@ public:
     int socialConfig();
     static pf::INT_PTR PostConfigProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
+    // ---- Social posting client set-up (screens/PelorinSystemSocialSetup.cpp) ----
+
+    // The timeline fetch's count and the most posts the stored list keeps.
+    static constexpr int kSocialTimelineCount = 48;
+    static constexpr int kSocialTimelineLimit = 2048;
+    // The error dialogs of a failed login: no connection; refused, asking
+    // whether to enter the name and password again.
+    static constexpr int kSocialNoConnectionTemplate = 202;
+    static constexpr int kSocialRetryTemplate = 208;
+    // A client made for the game's class (SystemServices::makeSocialClient)
+    // ready for one piece of work. Without a client (the game's
+    // configuration has no consumer key and secret) a message box says
+    // so, and the result is false, nothing sent. Without login the
+    // client fetches the service's configuration. With login the user in
+    // use is logged in, or asked for (prepareSocialUser) until the login
+    // succeeds, the player cancels, the connection fails (dialog 202) or
+    // the player does not want to try again after a refusal (dialog 208).
+    // On success the token is kept (never the password), the stored posts
+    // follow a change of user (the posting word's bit 31 set) and the
+    // client fetches the service's configuration. After a refusal not
+    // tried again the previous user name comes back without a token;
+    // after any other failure the previous user and token come back.
+    bool createSocialClient(SystemServices::SocialClient* client, bool login);
+    // Without force, true at once when a user name and a token are held
+    // (the password stays empty). Otherwise the login dialog: confirmed,
+    // its user name becomes the user in use (the token held is dropped)
+    // and its password goes to the caller alone; cancelled, the user name
+    // and the token are emptied and the result is false.
+    bool prepareSocialUser(bool force, FCString& password);
+    // The timeline of the kind 0 to 3 fetched for the user in use into the
+    // stored posts: the number of new posts; 0 for another kind and on
+    // any failure.
+    int getTimeline(int kind);
+    // The user in use and whether a token is held for it.
+    const FCString& getSocialUserName() const { return socialUserName_; }
+    bool hasSocialToken() const { return !socialToken_.isEmpty(); }
+
 private:
-    // A new state, loaded; the state saved (its failures reported on the
-    // debug output, never thrown out of the destructor).
-    void initSocial();
+    // The user and token emptied; then a new state, loaded. The state
+    // saved (its failures reported on the debug output, never thrown out
+    // of the destructor).
+    void initSocialClient();
 
     std::unique_ptr<SystemServices::SocialState> socialState_;
+    // The user in use and its token from the last login, in memory only.
+    FCString socialUserName_;
+    FCString socialToken_;
+    FCString socialTokenSecret_;
 
 public:
     // ---- Voice direction (PelorinSystemVoiceDirection.cpp) ----

@@ -120,8 +120,6 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The extension modules come with their own issue.
-void PelorinSystem::initExtension() {}
 // The control panel, when screens/ makes one.
 void PelorinSystem::initLocal() { localCtrl_ = SystemServices::makeLocalCtrl(); }
 // The moving layers of the position editor come with the developer tools.
@@ -137,5 +135,3 @@ bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*
 void PelorinSystem::exitConsoleCommandUty() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}
-// The extension modules come with their own issue.
-void PelorinSystem::exitExtension() {}

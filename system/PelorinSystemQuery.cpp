@@ -35,6 +35,9 @@ enum QueryId {
     kQueryMinute = 16,
     kQuerySecond = 17,
     kQueryMilliseconds = 18,
+    // Queries 20 to 29: extension slots 0 to 9 hold a module.
+    kQueryFirstExtension = 20,
+    kQueryLastExtension = 29,
 };
 
 // The user setting of query 5, followed by the macro name character's id.
@@ -169,8 +172,10 @@ int PelorinSystem::liteQuery(int n) {
     case kQueryMilliseconds:
         return time.wMilliseconds;
     default:
-        // 9, 19 and every number outside 0 to 29 read 0; so do the
-        // extension slots 20 to 29, as no extension is loaded yet.
+        if (n >= kQueryFirstExtension && n <= kQueryLastExtension) {
+            return isValidExtension(n - kQueryFirstExtension) ? 1 : 0;
+        }
+        // 9, 19 and every number outside 0 to 29 read 0.
         return 0;
     }
 }

@@ -120,10 +120,9 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     muteEffect(isMuteEffect(kRunEffectKind), kRunEffectKind);
     const int volume = static_cast<int>(static_cast<unsigned>(sreg(37)) >> 16);
     set_effect_volume(volume, volume, kRunEffectKind);
-    initSocial();
+    initSocialClient();
     asyncSubsystem().start(kRunSchedulerInterval);
     initSyncVoiceDirection();
-    // The social posting client comes with its own work.
 }
 
 void PelorinSystem::writeFirstStartRegisters(int characters) {

@@ -1,5 +1,6 @@
 // The life of the system object's social posting state: made and loaded
-// when the scenario starts, saved when the system object goes.
+// when the scenario starts (the user in use forgotten), saved when the
+// system object goes.
 #include <exception>
 
 #include "foundation/Diagnostic.h"
@@ -14,7 +15,10 @@ constexpr char kSocialLifeSaveFailed[] = "social posting state not saved: ";
 
 }  // namespace
 
-void PelorinSystem::initSocial() {
+void PelorinSystem::initSocialClient() {
+    socialUserName_.clear();
+    socialToken_.clear();
+    socialTokenSecret_.clear();
     socialState_ = SystemServices::makeSocialState();
     if (socialState_ != nullptr) socialState_->load(*this);
 }

@@ -106,6 +106,21 @@ std::unique_ptr<SystemServices::SocialClient> SystemServices::makeSocialClient(c
     return maker != nullptr ? maker(gameClass) : nullptr;
 }
 
+namespace {
+
+std::atomic<SystemServices::SocialLoginDialog> socialLoginDialogHook{nullptr};
+
+}  // namespace
+
+SystemServices::SocialLoginDialog SystemServices::installSocialLoginDialog(SocialLoginDialog dialog) {
+    return socialLoginDialogHook.exchange(dialog);
+}
+
+bool SystemServices::runSocialLoginDialog(PelorinSystem& system, FCString& userName, FCString& password) {
+    const SocialLoginDialog dialog = socialLoginDialogHook.load();
+    return dialog != nullptr && dialog(system, userName, password);
+}
+
 SystemServices::QuestionMaker SystemServices::installQuestionMaker(QuestionMaker maker) {
     return questionMakerHook.exchange(maker);
 }

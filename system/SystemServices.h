@@ -216,7 +216,25 @@ public:
         virtual const char* accessTokenSecret() const = 0;
         virtual const char* userId() const = 0;
         virtual const char* screenName() const = 0;
+        // The service's configuration (its limits) fetched; nothing is
+        // sent by a client that has no such request.
+        virtual void getConfiguration() {}
+        // The timeline of the kind (0 public, 1 home, 2 the user's, 3 the
+        // mentions), count posts asked for, merged into the system
+        // object's stored posts of the user in use (at most limit kept, the
+        // lowest ids dropped) and their time refreshed: the number of new
+        // posts; -1 when none came, and from a client without timelines,
+        // which sends nothing.
+        virtual int updateTimeline(PelorinSystem& /*system*/, int /*kind*/, int /*count*/, int /*limit*/) {
+            return -1;
+        }
     };
+    // The login dialog over the main view's window: true with the user
+    // name and the password that the player confirmed; false when the
+    // player cancelled, and without a dialog.
+    using SocialLoginDialog = bool (*)(PelorinSystem& system, FCString& userName, FCString& password);
+    static SocialLoginDialog installSocialLoginDialog(SocialLoginDialog dialog);
+    static bool runSocialLoginDialog(PelorinSystem& system, FCString& userName, FCString& password);
     // A client configured for the game class (its service and consumer
     // key from the user's own configuration); null when the game has none.
     using SocialClientMaker = std::unique_ptr<SocialClient> (*)(const char* gameClass);
@@ -467,6 +485,10 @@ public:
         virtual ~SocialState() = default;
         virtual void load(PelorinSystem& system) = 0;
         virtual void save(PelorinSystem& system) = 0;
+        // Another user logged in: the stored posts of the previous user
+        // (when there was one) saved and the new user's loaded. Nothing in
+        // a state that stores no user's posts.
+        virtual void switchUser(PelorinSystem& /*system*/, const char* /*previousUser*/, const char* /*userName*/) {}
     };
     using SocialStateMaker = std::unique_ptr<SocialState> (*)();
     static SocialStateMaker installSocialStateMaker(SocialStateMaker maker);
@@ -497,6 +519,17 @@ public:
     // The row of the id; null without rows or without a row for it (the
     // system object then answers that there was nothing to do).
     static ActionRow actionRow(int id);
+
+    // ---- Extension modules ----
+    // The system object's extension manager (actions/' PelorinExtensions),
+    // which action 350 makes on the first load and the system object owns
+    // and deletes, the modules with it.
+    class Extensions {
+    public:
+        virtual ~Extensions() = default;
+        // The slot (0 to 9) holds a module with its "entry".
+        virtual bool isLoaded(int slot) const = 0;
+    };
 
     // ---- Save and load screens ----
     // A save or load screen's layout as the script gives it: the pages and

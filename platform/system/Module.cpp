@@ -185,6 +185,32 @@ BOOL FreeLibrary(HMODULE module) {
 
 HMODULE programModule() { return &theProgram(); }
 
+bool isModuleInside(const char* name, const char* folder) {
+    if (!name || !*name || !folder || !*folder) return false;
+    std::string file;
+    if (resolve(name, false, file) != 0) return false;
+    std::string windowsFolder = folder;
+    if (!isAbsoluteWindowsFolder(windowsFolder)) {
+        std::string base;
+        if (!programFolder(base)) return false;
+        windowsFolder = base + windowsFolder;
+    }
+    HostPath hostFolder;
+    if (mapToHost(windowsFolder.c_str(), hostFolder) != 0 || !hostFolder.exists || !hostFolder.isFolder) return false;
+    std::error_code error;
+    const std::filesystem::path realFile = std::filesystem::canonical(file, error);
+    if (error) return false;
+    const std::filesystem::path realFolder = std::filesystem::canonical(hostFolder.path, error);
+    if (error) return false;
+    // Inside: the folder's components are the first of the file's.
+    auto at = realFile.begin();
+    for (const auto& part : realFolder) {
+        if (at == realFile.end() || *at != part) return false;
+        ++at;
+    }
+    return at != realFile.end();
+}
+
 std::string moduleHostPath(HMODULE module) {
     ModuleTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);

@@ -49,4 +49,10 @@ HMODULE programModule();
 // program's module or a handle that is not loaded.
 std::string moduleHostPath(HMODULE module);
 
+// Whether the file that LoadLibraryExA would load for the module name lies,
+// every link followed, inside the folder (a Windows path; a relative one
+// from the program's folder, as module names are). False when the file or
+// the folder is missing. Nothing is loaded.
+bool isModuleInside(const char* name, const char* folder);
+
 }  // namespace platform

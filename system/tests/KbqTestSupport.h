@@ -119,6 +119,19 @@ protected:
             pelorin_ = std::make_unique<PelorinSystem>(*scenario_, 800, 600, systemVersion);
         });
     }
+    // The scenario made with the system registers, a system object on it
+    // current with the small run's parameters and its run started, the
+    // scheduler stopped (the tests drive it).
+    void startSmallRun(int systemRegisters = 200) {
+        scenario_->init(kClassName, kRegisters, 256, systemRegisters, 0, "U:\\");
+        makePelorin();
+        onScenario([&] {
+            UxAdvSystem::setCurrent(pelorin_.get());
+            setRunParam(*pelorin_, kSmallRunParam);
+            pelorin_->initScenario(0, 0, 0);
+            pelorin_->asyncSubsystem().stop();
+        });
+    }
     bool load(const std::string& path, pf::DWORD flags = 0) {
         bool loaded = false;
         onScenario([&] { loaded = pelorin_->liteLoad(path.c_str(), flags); });

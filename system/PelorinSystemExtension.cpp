@@ -1,0 +1,18 @@
+// The system object's extension modules: the entry points that scenario
+// modules call, both through action 350 (actions/' PelorinExtensions does
+// the work), and the manager's life within the system object.
+#include "system/PelorinExtensionParam.h"
+#include "system/PelorinSystem.h"
+
+int PelorinSystem::loadExtension(int slot, const char* path) {
+    return action(kActionExtension, 0, slot, PelorinExtensionParam::kLoad, 0, 0, path, nullptr, nullptr, nullptr);
+}
+
+int PelorinSystem::callExtension(int slot, PelorinExtensionParam* param) {
+    return action(kActionExtension, kActionExtensionRecord, slot, 0, 0, 0, nullptr, param, nullptr, nullptr);
+}
+
+void PelorinSystem::initExtension() { extensions_.reset(); }
+
+// The manager goes with every module it holds.
+void PelorinSystem::exitExtension() { extensions_.reset(); }
