@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/kernel/LastError.h"
+#include "platform/testing/TempDrive.h"
 
 namespace {
 
@@ -36,6 +39,37 @@ TEST(Module, HandlesThatAreNotLoadedAreRefused) {
     EXPECT_EQ(pf::GetProcAddress(nullptr, "strlen"), nullptr);
     EXPECT_EQ(pf::GetLastError(), pf::ERROR_INVALID_HANDLE);
     EXPECT_EQ(pf::moduleHostPath(bogus), "");
+}
+
+// Whether a module's file lies inside a folder is read from the disk with
+// every link followed; nothing is loaded, so plain files stand in.
+TEST(Module, AModuleIsInsideAFolderOnlyWhenItsRealFileIs) {
+    platform::testing::TempDrive drive('M');
+    drive.writeFile("game/ext/inner.so", "");
+    drive.writeFile("game/ext/sub/deep.so", "");
+    drive.writeFile("game/outer.so", "");
+    std::filesystem::create_symlink(drive.hostPath("game/outer.so"), drive.hostPath("game/ext/away.so"));
+    std::filesystem::create_symlink(drive.hostPath("game/ext/inner.so"), drive.hostPath("game/ext/alias.so"));
+    const struct {
+        const char* name;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"M:\\game\\ext\\inner", "M:\\game\\ext\\", true},
+        {"M:\\game\\ext\\inner.dll", "M:\\game\\ext", true},
+        {"M:\\game\\ext\\sub\\deep", "M:\\game\\ext\\", true},
+        {"M:\\game\\ext\\alias", "M:\\game\\ext\\", true},
+        {"M:\\game\\ext\\away", "M:\\game\\ext\\", false},
+        {"M:\\game\\ext\\..\\outer", "M:\\game\\ext\\", false},
+        {"M:\\game\\outer", "M:\\game\\ext\\", false},
+        {"M:\\game\\ext\\missing", "M:\\game\\ext\\", false},
+        {"M:\\game\\ext\\inner", "M:\\game\\none\\", false},
+        {"M:\\game\\ext\\inner", "M:\\game\\ext\\inner.so", false},
+        {"", "M:\\game\\ext\\", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::isModuleInside(c.name, c.folder), c.inside) << c.name << " in " << c.folder;
+    EXPECT_FALSE(pf::isModuleInside(nullptr, "M:\\game\\ext\\"));
+    EXPECT_FALSE(pf::isModuleInside("M:\\game\\ext\\inner", nullptr));
 }
 
 }  // namespace
