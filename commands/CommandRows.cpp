@@ -204,6 +204,25 @@ const CommandRow commandRowsTable[] = {
     {109, &PelorinSystem::cmdDefKey1},
     {254, &PelorinSystem::cmdDestroyCtrl},
     {256, &PelorinSystem::cmdDefNotify},
+    // Layer effects: stills, moves, blinks, fades, masks and quakes (LayerEffectCommands.cpp).
+    {97, &PelorinSystem::cmdStill},
+    {98, &PelorinSystem::cmdEnterStill},
+    {99, &PelorinSystem::cmdLeaveStill},
+    {100, &PelorinSystem::cmdEnterMove},
+    {101, &PelorinSystem::cmdLeaveMove},
+    {102, &PelorinSystem::cmdEnterBlink},
+    {103, &PelorinSystem::cmdLeaveBlink},
+    {105, &PelorinSystem::cmdEnterFade},
+    {106, &PelorinSystem::cmdLeaveFade},
+    {110, &PelorinSystem::cmdEnterMask},
+    {136, &PelorinSystem::cmdQuake},
+    // Transforms (TransformCommands.cpp).
+    {212, &PelorinSystem::cmdInitTransform},
+    {213, &PelorinSystem::cmdPrepareTransform},
+    {214, &PelorinSystem::cmdExecTransform},
+    {215, &PelorinSystem::cmdExitTransform},
+    {216, &PelorinSystem::cmdEnterTransform},
+    {217, &PelorinSystem::cmdLeaveTransform},
 };
 
 }  // namespace

@@ -1208,6 +1208,71 @@ public:
     // layer), and its pictures freed.
     void cmdMaskBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+
+    // ---- Layer effect commands (commands/LayerEffectCommands.cpp) ----
+
+    // Stills: six layers composed into the base picture (ENTERSTILL keeps
+    // the screen for LEAVESTILL to bring back).
+    void cmdStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdLeaveStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Moves in a move slot: paths read from dot-separated codes (the
+    // window's own path replayed here), or straight moves to points.
+    void cmdEnterMove(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdLeaveMove(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // Blinks in a blink slot, their entries' width by the variant.
+    void cmdEnterBlink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdLeaveBlink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Fades in a fade slot, each entry with its optional level steps.
+    void cmdEnterFade(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdLeaveFade(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // A layer masked by a delta animation played to its end.
+    void cmdEnterMask(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // A quake of layers in a move slot, or of the view's window.
+    void cmdQuake(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The main view's display window moved along the path on this thread
+    // until the path ends, then put back at (0, 0). A quit request puts it
+    // back and passes on.
+    void moveWindowAlong(AsyncSeq& path);
+    // The display window shaken count times to (dx, dy) and (-dx, -dy),
+    // half the period at each; then back at (0, 0), also on a quit.
+    void quakeWindow(int period, int count, int dx, int dy);
+
+    // ---- Transform commands (commands/TransformCommands.cpp; the list's
+    //      reader in PelorinSystemTransform.cpp) ----
+
+    // The transform list read: slot, layer (mapped), duration, delay and
+    // curve (0 under the instant rule), flags and the four rectangles. A
+    // transform in the named slot is ended first. False, the rectangles
+    // empty, when the layer is not in use.
+    bool cmdPrepareTransformSub(const FCString& list, int& slot, int& layer, pf::DWORD& duration, pf::DWORD& delay,
+                                int& curve, pf::DWORD& flags, FCRect& sourceFrom, FCRect& sourceTo,
+                                FCRect& screenFrom, FCRect& screenTo);
+    // The list's transform made in its slot and started, continuing
+    // without a wait when the list's flags ask for it (ENTERTRANSFORM and
+    // the extended command's transform).
+    void enterTransform(const FCString& list);
+    void cmdInitTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdPrepareTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdExecTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExitTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdEnterTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdLeaveTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
     // ---- Run framing: the auto mode, the voice notice's reasons, old saves'
     //      registers and the extensions (PelorinSystemOptions.cpp,
     //      PelorinSystemVoice.cpp) ----
@@ -3043,6 +3108,9 @@ public:
     // The name area of the id made or renewed (its picture dropped) with
     // the rectangle (x, y, w, h).
     void vantrelNameArea(int id, int x, int y, int w, int h);
+    // -22: op 0 the transform list entered at once (enterTransform); op 1
+    // "transform,wait" ends that transform where it stands.
+    void vantrelNestedTransform(int op, const FCString& rest);
 
 public:
     // ---- The extended command interpreter (PelorinSystemVantrel*.cpp) ----

@@ -1,0 +1,76 @@
+// The transform commands: a layer's source and screen rectangles animated
+// in one of the scheduler's transform slots, by Init, Prepare, Exec, Exit
+// and the Enter and Leave pair.
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCRect.h"
+#include "system/CMD_DATA.h"
+#include "system/CommandFields.h"
+#include "system/PelorinSystem.h"
+
+namespace {
+
+// EXECTRANSFORM's fields (slot, continue) and LEAVETRANSFORM's (slot,
+// wait, time given, time, one read and not used).
+constexpr int kExecTransformFields = 2;
+constexpr int kLeaveTransformFields = 5;
+// Every transform switches its layer to high-quality scaling while it runs.
+constexpr bool kTransformHighQuality = true;
+
+// The list read into the arguments of tmInitTransform and tmPrepareTransform.
+struct TransformArgs {
+    int slot = 0;
+    int layer = 0;
+    pf::DWORD duration = 0;
+    pf::DWORD delay = 0;
+    int curve = 0;
+    pf::DWORD flags = 0;
+    FCRect sourceFrom;
+    FCRect sourceTo;
+    FCRect screenFrom;
+    FCRect screenTo;
+
+    bool read(PelorinSystem& system, const FCString& list) {
+        return system.cmdPrepareTransformSub(list, slot, layer, duration, delay, curve, flags, sourceFrom, sourceTo,
+                                             screenFrom, screenTo);
+    }
+};
+
+}  // namespace
+
+void PelorinSystem::cmdInitTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    TransformArgs a;
+    if (!a.read(*this, record.strings[0])) return;
+    asyncSubsystem().tmInitTransform(a.slot, a.layer, a.duration, a.delay, a.curve, a.flags, a.sourceFrom, a.sourceTo,
+                                     a.screenFrom, a.screenTo);
+}
+
+void PelorinSystem::cmdPrepareTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&,
+                                        SelectItemManager* const) {
+    TransformArgs a;
+    if (!a.read(*this, record.strings[0])) return;
+    asyncSubsystem().tmPrepareTransform(a.slot, a.layer, a.duration, a.delay, a.curve, a.flags, a.sourceFrom,
+                                        a.sourceTo, a.screenFrom, a.screenTo);
+}
+
+void PelorinSystem::cmdExecTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    const CommandFields f(record.strings[0], kExecTransformFields);
+    asyncSubsystem().tmExecTransform(f.toInt(0), f.toInt(1) != 0, kTransformHighQuality);
+}
+
+void PelorinSystem::cmdExitTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    asyncSubsystem().tmExitTransform(record.ints[0], record.ints[1] != 0, UxAsyncSubsystem::kTransformAbandon);
+}
+
+void PelorinSystem::cmdEnterTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    enterTransform(record.strings[0]);
+}
+
+void PelorinSystem::cmdLeaveTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
+    const CommandFields f(record.strings[0], kLeaveTransformFields);
+    pf::DWORD time = UxAsyncSubsystem::kTransformAbandon;
+    if (f.toInt(2) != 0) {
+        time = static_cast<pf::DWORD>(f.toInt(3));
+        if (time != UxAsyncSubsystem::kTransformAbandon && isInstant()) time = UxAsyncSubsystem::kTransformJump;
+    }
+    asyncSubsystem().tmExitTransform(f.toInt(0), f.toInt(1) != 0, time);
+}
