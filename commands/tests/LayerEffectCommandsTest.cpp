@@ -1,0 +1,346 @@
+// The layer effect commands on the 800 x 600 main view, their scheduler
+// ticked by hand on the fake clock: blink entries by variant, path codes
+// and points, fades with their level steps and the instant rule, and the
+// display window's quake and path, recorded as the window is moved.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adv/state/LocalHolder.h"
+#include "commands/tests/CommandsTestSupport.h"
+#include "effects/TmAsyncBlink.h"
+#include "effects/TmAsyncFade.h"
+#include "foundation/Diagnostic.h"
+#include "host/FCUlvex.h"
+#include "host/HostServices.h"
+#include "platform/windows/Window.h"
+#include "system/CMD_DATA.h"
+#include "system/LocalPosCorrector.h"
+
+namespace {
+
+using Kind = UxAsyncSubsystem::TmKind;
+
+// Script ids 87 to 223 name their own slots.
+constexpr int kLayerA = 100;
+constexpr int kLayerB = 101;
+constexpr int kLayerC = 102;
+
+// The moves of the display window, as its procedure is told of them.
+struct WindowMoves {
+    static inline pf::HWND window = nullptr;
+    static inline pf::WNDPROC original = nullptr;
+    static inline std::vector<std::pair<int, int>> moves;
+
+    static pf::LRESULT proc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+        if (message == pf::WM_WINDOWPOSCHANGED) {
+            const auto* pos = reinterpret_cast<const pf::WINDOWPOS*>(lParam);
+            moves.emplace_back(pos->x, pos->y);
+        }
+        return pf::CallWindowProcA(original, hwnd, message, wParam, lParam);
+    }
+    static int subclass(pf::HWND, int, int, int) {
+        original = reinterpret_cast<pf::WNDPROC>(
+            pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&proc)));
+        return original != nullptr ? 1 : 0;
+    }
+    static int unsubclass(pf::HWND, int, int, int) {
+        pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(original));
+        return 1;
+    }
+};
+
+class LayerEffectCommands : public commands_test::CommandsFixture {
+protected:
+    // A full-colour 64 x 48 layer shown at (x, y), level 16.
+    void makeLayer(int slot, int x, int y) {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(slot, 64, 48, 0, 0, 64, 48, x, y, 64, 48, 0, 0, -2, 16, -1, 0x80);
+    }
+    std::pair<int, int> place(int slot) {
+        FCRect rect;
+        FCLock hold(viewport().getViewportLock());
+        exec_->view()->getLayerRect(rect, slot);
+        return {rect.getLeft(), rect.getTop()};
+    }
+    int level(int slot) {
+        FCLock hold(viewport().getViewportLock());
+        return TmAsyncFade::readLevel(exec_->view(), slot);
+    }
+    FCAsyncEffect* slot(Kind kind, int index) {
+        return exec_->asyncSubsystem().tmSlot(UxAsyncSubsystem::tmSlotIndex(kind, index));
+    }
+    // The records loaded without running them; each then run through its
+    // handler in the table.
+    void load(const std::string& text) {
+        assemble("records", text);
+        onScenario([&] {
+            ASSERT_TRUE(exec_->liteLoad("kbq\\records.kbq", 0));
+            if (!exec_->isValidMethodTable()) exec_->createMethodTable();
+        });
+    }
+    void runRecord(int k) {
+        onScenario([&] {
+            CMD_DATA& record = exec_->getRecords()[k];
+            LocalHolder holder(*exec_, false);
+            LocalPosCorrector corrector;
+            (exec_.get()->*exec_->methodTable(record.commandId()))(record, holder, corrector, nullptr);
+            holder.flushReg();
+        });
+    }
+    // The work run on the engine manager's UI thread, the display window's.
+    void onUiThread(HostServices::PopupMenuHook work) {
+        const HostServices::PopupMenuHook previous = HostServices::installPopupMenu(work);
+        onScenario([&] { EXPECT_EQ(manager_->requestPopupMenu(1, nullptr, 0, 0), 1); });
+        HostServices::installPopupMenu(previous);
+    }
+    // The display window's moves recorded while the work runs.
+    std::vector<std::pair<int, int>> windowMovesDuring(const std::function<void()>& work) {
+        WindowMoves::window = viewport().getDisplayHwnd();
+        WindowMoves::moves.clear();
+        onUiThread(&WindowMoves::subclass);
+        work();
+        onUiThread(&WindowMoves::unsubclass);
+        return WindowMoves::moves;
+    }
+    std::pair<int, int> windowPlace(pf::HWND window) {
+        pf::RECT r{};
+        pf::GetWindowRect(window, &r);
+        return {static_cast<int>(r.left), static_cast<int>(r.top)};
+    }
+};
+
+// ---- Blinks ----
+
+// Variant 0 reads three entries of 7 fields (the delay 0), variant 1 three
+// of 8 and variant 2 four of 8; an entry whose layer is negative is left
+// out, and every layer negative starts nothing.
+TEST_F(LayerEffectCommands, EnterBlinkEntriesByVariant) {
+    const std::string a = std::to_string(kLayerA);
+    const std::string b = std::to_string(kLayerB);
+    const std::string c = std::to_string(kLayerC);
+    struct Case {
+        std::string record;
+        int slot;
+        std::vector<int> layers;
+        unsigned delay;
+    };
+    const std::vector<Case> cases = {
+        {"ENTERBLINK | \"0," + a + ",12,4,300,200,100,50,-1,1,1,1,1,1,1," + b + ",12,4,300,200,100,50\"", 0,
+         {kLayerA, kLayerB}, 0},
+        {"ENTERBLINK/1 | \"1," + a + ",12,4,300,200,100,50,70,-1,0,0,0,0,0,0,0," + c + ",12,4,300,200,100,50,70\"", 1,
+         {kLayerA, kLayerC}, 70},
+        {"ENTERBLINK/2 | \"0,-1,0,0,0,0,0,0,0,-1,0,0,0,0,0,0,0,-1,0,0,0,0,0,0,0," + c +
+             ",12,4,300,200,100,50,70\"",
+         0, {kLayerC}, 70},
+    };
+    std::string text;
+    for (const Case& k : cases) text += k.record + "\n";
+    text += "ENTERBLINK | \"1,-1,12,4,300,200,100,50,-1,1,1,1,1,1,1,-1,1,1,1,1,1,1\"\n";
+    load(text);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        runRecord(static_cast<int>(k));
+        auto* blink = static_cast<TmAsyncBlink*>(slot(Kind::kBlink, cases[k].slot));
+        ASSERT_NE(blink, nullptr) << k;
+        EXPECT_TRUE(blink->isExec()) << k;
+        std::vector<int> layers;
+        for (const auto& r : blink->getRecords()) {
+            layers.push_back(r.layer);
+            EXPECT_EQ(r.high, 12u);
+            EXPECT_EQ(r.low, 4u);
+            EXPECT_EQ(r.rise, 100u);
+            EXPECT_EQ(r.holdHigh, 200u);
+            EXPECT_EQ(r.fall, 50u);
+            EXPECT_EQ(r.holdLow, 150u);
+            EXPECT_EQ(r.delay, cases[k].delay) << k;
+        }
+        EXPECT_EQ(layers, cases[k].layers) << k;
+    }
+    // Every layer negative: the slot's blink is new, empty and not started.
+    runRecord(static_cast<int>(cases.size()));
+    auto* idle = static_cast<TmAsyncBlink*>(slot(Kind::kBlink, 1));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_TRUE(idle->getRecords().empty());
+    EXPECT_FALSE(idle->isExec());
+}
+
+// LEAVEBLINK in variant 0 ends slot 0 by its first int; in variant 1 the
+// slot is the first int.
+TEST_F(LayerEffectCommands, LeaveBlinkSlotByVariant) {
+    makeLayer(kLayerA, 0, 0);
+    const std::string a = std::to_string(kLayerA);
+    load("ENTERBLINK/1 | \"0," + a + ",12,4,300,200,100,50,0\"\nENTERBLINK/1 | \"1," + a +
+         ",12,4,300,200,100,50,0\"\nLEAVEBLINK 1\nLEAVEBLINK/1 1 0\n");
+    runRecord(0);
+    runRecord(1);
+    runRecord(2);
+    EXPECT_EQ(slot(Kind::kBlink, 0), nullptr);
+    EXPECT_NE(slot(Kind::kBlink, 1), nullptr);
+    runRecord(3);
+    EXPECT_EQ(slot(Kind::kBlink, 1), nullptr);
+}
+
+// ---- Moves ----
+
+// A path for a layer at (40, 20): the base point keeps the layer's x for
+// -12345, and the relative segment runs from it; other codes between are
+// skipped and the path is closed after the last token.
+TEST_F(LayerEffectCommands, PathFromTheBasePoint) {
+    makeLayer(kLayerA, 40, 20);
+    const std::string a = std::to_string(kLayerA);
+    runScript("path", "ENTERMOVE/1 | \"2,-1," + a + ",2.-12345.10. 77 .3.100.5.5.0.255\"\n");
+    tick();
+    EXPECT_EQ(place(kLayerA), std::make_pair(40, 10));
+    tickAfter(100);
+    EXPECT_EQ(place(kLayerA), std::make_pair(45, 15));
+    EXPECT_NE(slot(Kind::kMove, 2), nullptr);
+}
+
+// The point form: the relative switch adds to where the layer stands, the
+// absolute form keeps the layer's coordinate for -12345; expressions name
+// the layer and the point.
+TEST_F(LayerEffectCommands, PointsRelativeAndAbsolute) {
+    makeLayer(kLayerA, 40, 20);
+    makeLayer(kLayerB, 10, 10);
+    onScenario([&] { exec_->reg(20, kLayerA); });
+    runScript("points", "ENTERMOVE/1 | \"1,100,1,1,R20,5,-5,0\"\n"
+                        "ENTERMOVE/1 | \"3,100,1,0," + std::to_string(kLayerB) + ",-12345,30+2,0\"\n");
+    tick();
+    tickAfter(100);
+    EXPECT_EQ(place(kLayerA), std::make_pair(45, 15));
+    EXPECT_EQ(place(kLayerB), std::make_pair(10, 32));
+}
+
+// Variant 0 does not take the window's path: the window stays, no move is
+// started.
+TEST_F(LayerEffectCommands, WindowPathOnlyFromVariant1) {
+    const auto moves = windowMovesDuring([&] { runScript("nowindow", "ENTERMOVE | \"0,-1,-2,2.0.0.3.20.8.6.0.255\"\n"); });
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(slot(Kind::kMove, 0), nullptr);
+}
+
+// Variant 1 moves the display window along the path on the clock, ends at
+// its last point and puts it back at (0, 0); the game's window stays.
+TEST_F(LayerEffectCommands, WindowPathMovesTheDisplayWindow) {
+    const pf::HWND display = viewport().getDisplayHwnd();
+    const pf::HWND game = pf::GetParent(display);
+    const auto gameBefore = game != nullptr ? windowPlace(game) : std::make_pair(0, 0);
+    const auto moves = windowMovesDuring([&] { runScript("window", "ENTERMOVE/1 | \"0,-1,-2,2.0.0.3.20.8.6.0.255\"\n"); });
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves.back(), std::make_pair(0, 0));
+    EXPECT_EQ(moves[moves.size() - 2], std::make_pair(8, 6));
+    for (const auto& m : moves) {
+        EXPECT_GE(m.first, 0);
+        EXPECT_LE(m.first, 8);
+    }
+    if (game != nullptr) {
+        EXPECT_EQ(windowPlace(game), gameBefore);
+    }
+}
+
+// ---- Fades ----
+
+// An entry's level steps after its layer: the first token is passed over,
+// then (level, time, curve) triples; an incomplete triple ends them.
+TEST_F(LayerEffectCommands, FadeStepsAfterTheLayer) {
+    makeLayer(kLayerA, 0, 0);
+    runScript("steps", "ENTERFADE | \"3,1, " + std::to_string(kLayerA) + ". 9.8.100.0.4.200.0.2\"\n");
+    tick();
+    tickAfter(100);
+    EXPECT_EQ(level(kLayerA), 8);
+    tick();  // the second step starts on the next frame
+    tickAfter(200);
+    EXPECT_EQ(level(kLayerA), 4);
+    tickAfter(500);
+    EXPECT_EQ(level(kLayerA), 4);
+}
+
+// During a load replay the asynchronous fade keeps its times and the
+// synchronous one runs at once; LEAVEFADE finishes only from variant 1.
+TEST_F(LayerEffectCommands, FadeTimesInAReplayAndTheFinish) {
+    makeLayer(kLayerA, 0, 0);
+    makeLayer(kLayerB, 0, 0);
+    const std::string a = std::to_string(kLayerA);
+    const std::string b = std::to_string(kLayerB);
+    load("ENTERFADE | \"3,1," + a + ",0,400,0\"\nENTERFADE | \"4,0," + b + ",0,400,0\"\n"
+         "LEAVEFADE 3 0 1\nENTERFADE | \"5,1," + a + ",0,400,0\"\nLEAVEFADE/1 5 0 1\n");
+    onScenario([&] { exec_->setLoadIndex(5); });
+    runRecord(0);
+    runRecord(1);
+    onScenario([&] { exec_->clearLoadIndex(); });
+    EXPECT_EQ(level(kLayerB), 0) << "at once";
+    tick();
+    tickAfter(100);
+    const int midway = level(kLayerA);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 16);
+    // Variant 0 stops where it stands.
+    runRecord(2);
+    EXPECT_EQ(slot(Kind::kFade, 3), nullptr);
+    EXPECT_EQ(level(kLayerA), midway);
+    // Variant 1 with the finish draws the end.
+    runRecord(3);
+    tick();
+    runRecord(4);
+    EXPECT_EQ(level(kLayerA), 0);
+}
+
+// ---- Quakes ----
+
+// The window quake of period 1: the display window goes (dx, dy) and
+// (-dx, -dy) n times and back to (0, 0); nothing during a replay or a skip.
+TEST_F(LayerEffectCommands, WindowQuakeAndWhenItDoesNothing) {
+    assembleBlocks("quake", {"QUAKE 0 1 1 3 6 -4 0 -1 -1 -1 -1 -1 -1 -1 -1\n"});
+    const std::vector<std::pair<int, int>> want = {{6, -4}, {-6, 4}, {6, -4}, {-6, 4}, {6, -4}, {-6, 4}, {0, 0}};
+    EXPECT_EQ(windowMovesDuring([&] { runBlock("quake", 0); }), want);
+    load("QUAKE 0 1 1 3 6 -4 0 -1 -1 -1 -1 -1 -1 -1 -1\n");
+    const auto quiet = windowMovesDuring([&] {
+        onScenario([&] { exec_->setLoadIndex(2); });
+        runRecord(0);
+        onScenario([&] {
+            exec_->clearLoadIndex();
+            exec_->setUISkip(true);
+        });
+        runRecord(0);
+        onScenario([&] { exec_->setUISkip(false); });
+    });
+    EXPECT_TRUE(quiet.empty());
+}
+
+// A quit request ends the window quake and puts the window back.
+TEST_F(LayerEffectCommands, QuitEndsTheWindowQuake) {
+    bool quit = false;
+    const auto moves = windowMovesDuring([&] {
+        manager_->getQuitEvent().set();
+        onScenario([&] {
+            try {
+                exec_->quakeWindow(400, 50, 6, 4);
+            } catch (const ExitScenarioException&) {
+                quit = true;
+            }
+        });
+        manager_->getQuitEvent().reset();
+    });
+    EXPECT_TRUE(quit);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_LE(moves.size(), 2u);
+    EXPECT_EQ(moves.back(), std::make_pair(0, 0));
+}
+
+// Mode 0 passes the eight layers, unmapped ones as -1, and the end -2 to
+// the layer quake on the move slot.
+TEST_F(LayerEffectCommands, LayerQuakeOnItsMoveSlot) {
+    makeLayer(kLayerA, 40, 20);
+    load("QUAKE 5 0 100 1 4 0 0 " + std::to_string(kLayerA) + " -1 -1 -1 -1 -1 -1 -1\n");
+    onScenario([&] { exec_->setUISkip(true); });
+    runRecord(0);
+    onScenario([&] { exec_->setUISkip(false); });
+    EXPECT_EQ(place(kLayerA), std::make_pair(40, 20));
+    EXPECT_EQ(slot(Kind::kMove, 5), nullptr) << "waited for and ended";
+}
+
+}  // namespace
