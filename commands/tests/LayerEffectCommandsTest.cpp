@@ -13,6 +13,7 @@
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/TmAsyncBlink.h"
 #include "effects/TmAsyncFade.h"
+#include "effects/TmAsyncTransform.h"
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
 #include "host/HostServices.h"
@@ -106,6 +107,16 @@ protected:
         work();
         onUiThread(&WindowMoves::unsubclass);
         return WindowMoves::moves;
+    }
+    std::pair<FCRect, FCRect> rects(int slot) {
+        FCRect source;
+        FCRect screen;
+        FCLock hold(viewport().getViewportLock());
+        viewport().getLayer(slot)->getRects(&source, &screen);
+        return {source, screen};
+    }
+    const TmAsyncTransform* transform(int index) {
+        return static_cast<const TmAsyncTransform*>(slot(Kind::kTransform, index));
     }
     std::pair<int, int> windowPlace(pf::HWND window) {
         pf::RECT r{};
@@ -341,6 +352,116 @@ TEST_F(LayerEffectCommands, LayerQuakeOnItsMoveSlot) {
     onScenario([&] { exec_->setUISkip(false); });
     EXPECT_EQ(place(kLayerA), std::make_pair(40, 20));
     EXPECT_EQ(slot(Kind::kMove, 5), nullptr) << "waited for and ended";
+}
+
+// ---- Transforms ----
+
+// The list for a 64 x 48 layer at (40, 20): "from" rectangles as given or
+// the current ones (bits 8 and 9), "to" sizes of -1 the surface's and of
+// -12345 the current rectangle's.
+TEST_F(LayerEffectCommands, TransformListRectangles) {
+    makeLayer(kLayerA, 40, 20);
+    const std::string rest = "0,0,10,10,5,5,-1,-12345,1,2,3,4,50,60,-1,20";
+    const struct {
+        const char* flags;
+        FCRect sourceFrom, sourceTo, screenFrom, screenTo;
+    } cases[] = {
+        {"0x3", FCRect(0, 0, 10, 10), FCRect(5, 5, 69, 53), FCRect(1, 2, 4, 6), FCRect(50, 60, 114, 80)},
+        {"0x303", FCRect(0, 0, 64, 48), FCRect(5, 5, 69, 53), FCRect(40, 20, 104, 68), FCRect(50, 60, 114, 80)},
+        {"0x1", FCRect(0, 0, 10, 10), FCRect(5, 5, 69, 53), FCRect(), FCRect()},
+    };
+    std::string text;
+    for (const auto& c : cases)
+        text += "INITTRANSFORM | \"1," + std::to_string(kLayerA) + ",500,20,3," + c.flags + "," + rest + "\"\n";
+    load(text);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        runRecord(static_cast<int>(k));
+        const TmAsyncTransform* t = transform(1);
+        ASSERT_NE(t, nullptr) << k;
+        ASSERT_EQ(t->getEntryCount(), 1) << k;
+        const auto& e = t->getEntry(0);
+        EXPECT_EQ(e.layer, kLayerA);
+        EXPECT_EQ(e.duration, 500u);
+        EXPECT_EQ(e.delay, 20u);
+        EXPECT_EQ(e.curve, 3);
+        EXPECT_TRUE(e.sourceFrom == cases[k].sourceFrom) << k;
+        EXPECT_TRUE(e.sourceTo == cases[k].sourceTo) << k;
+        EXPECT_TRUE(e.screenFrom == cases[k].screenFrom) << k;
+        EXPECT_TRUE(e.screenTo == cases[k].screenTo) << k;
+        EXPECT_FALSE(t->isExec());
+    }
+}
+
+// A list for a layer not in use still ends the slot's transform; during a
+// replay ENTERTRANSFORM takes no times and, with bit 15, goes on running.
+TEST_F(LayerEffectCommands, TransformLayerNotInUseAndReplay) {
+    makeLayer(kLayerA, 40, 20);
+    const std::string a = std::to_string(kLayerA);
+    load("INITTRANSFORM | \"2," + a + ",500,0,0,2,0,0,0,0,0,0,0,0,0,0,64,48,100,100,64,48\"\n"
+         "PREPARETRANSFORM | \"2,110,500,0,0,2,0,0,0,0,0,0,0,0,0,0,64,48,100,100,64,48\"\n"
+         "ENTERTRANSFORM | \"0," + a + ",500,40,7,0x8002,0,0,0,0,0,0,0,0,0,0,64,48,100,100,64,48\"\n");
+    runRecord(0);
+    ASSERT_NE(transform(2), nullptr);
+    runRecord(1);
+    EXPECT_EQ(transform(2), nullptr);
+    onScenario([&] { exec_->setLoadIndex(4); });
+    runRecord(2);
+    onScenario([&] { exec_->clearLoadIndex(); });
+    const TmAsyncTransform* t = transform(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isExec());
+    EXPECT_EQ(t->getEntry(0).duration, 0u);
+    EXPECT_EQ(t->getEntry(0).delay, 0u);
+    EXPECT_EQ(t->getEntry(0).curve, 0);
+}
+
+// LEAVETRANSFORM without a time given stops where the layer stands, with
+// time 0 jumps to the end; EXITTRANSFORM without wait stops.
+TEST_F(LayerEffectCommands, LeaveTransformByTime) {
+    makeLayer(kLayerA, 0, 0);
+    const std::string enter =
+        "ENTERTRANSFORM | \"1," + std::to_string(kLayerA) + ",1000,0,0,0x8002,0,0,0,0,0,0,0,0,0,0,64,48,100,200,64,48\"\n";
+    load(enter + "LEAVETRANSFORM | \"1,0,0,0,0\"\n" + enter + "LEAVETRANSFORM | \"1,0,1,0,0\"\n" + enter +
+         "EXITTRANSFORM 1 0\n");
+    runRecord(0);
+    tick();
+    tickAfter(500);
+    const FCRect midway = rects(kLayerA).second;
+    EXPECT_EQ(midway.getLeft(), 50);
+    runRecord(1);
+    EXPECT_EQ(transform(1), nullptr);
+    EXPECT_TRUE(rects(kLayerA).second == midway);
+    runRecord(2);
+    runRecord(3);
+    EXPECT_TRUE(rects(kLayerA).second == FCRect(100, 200, 164, 248));
+    runRecord(4);
+    tick();
+    runRecord(5);
+    EXPECT_EQ(transform(1), nullptr);
+}
+
+// The extended command's transform: op 0 enters the list at once, op 1
+// ends the named transform where it stands.
+TEST_F(LayerEffectCommands, NestedTransformEntersAndEnds) {
+    makeLayer(kLayerA, 0, 0);
+    const auto nested = [&](const std::string& params) {
+        onScenario([&] {
+            LocalHolder holder(*exec_, false);
+            const FCString text(params.c_str());
+            exec_->vantrelNestedDrawing(text.toInt(), text, holder);
+        });
+    };
+    nested("-22,0,2," + std::to_string(kLayerA) + ",1000,0,0,0x8002,0,0,0,0,0,0,0,0,0,0,64,48,100,200,64,48");
+    const TmAsyncTransform* t = transform(2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isExec());
+    EXPECT_TRUE(t->getEntry(0).screenTo == FCRect(100, 200, 164, 248));
+    tick();
+    tickAfter(500);
+    const FCRect midway = rects(kLayerA).second;
+    nested("-22,1,2,0");
+    EXPECT_EQ(transform(2), nullptr);
+    EXPECT_TRUE(rects(kLayerA).second == midway);
 }
 
 }  // namespace
