@@ -8,7 +8,6 @@
 
 #include "adv/UxAdvSystem.h"
 #include "adv/state/LocalHolder.h"
-#include "audio/FCWaveDevice.h"
 #include "effects/AsyncSeq.h"
 #include "effects/TmAsyncFade.h"
 #include "effects/UxAsyncSubsystem.h"
