@@ -2,7 +2,6 @@
 // in one of the scheduler's transform slots, by Init, Prepare, Exec, Exit
 // and the Enter and Leave pair.
 #include "effects/UxAsyncSubsystem.h"
-#include "foundation/FCRect.h"
 #include "system/CMD_DATA.h"
 #include "system/CommandFields.h"
 #include "system/PelorinSystem.h"
@@ -13,43 +12,16 @@ namespace {
 // wait, time given, time, one read and not used).
 constexpr int kExecTransformFields = 2;
 constexpr int kLeaveTransformFields = 5;
-// Every transform switches its layer to high-quality scaling while it runs.
-constexpr bool kTransformHighQuality = true;
-
-// The list read into the arguments of tmInitTransform and tmPrepareTransform.
-struct TransformArgs {
-    int slot = 0;
-    int layer = 0;
-    pf::DWORD duration = 0;
-    pf::DWORD delay = 0;
-    int curve = 0;
-    pf::DWORD flags = 0;
-    FCRect sourceFrom;
-    FCRect sourceTo;
-    FCRect screenFrom;
-    FCRect screenTo;
-
-    bool read(PelorinSystem& system, const FCString& list) {
-        return system.cmdPrepareTransformSub(list, slot, layer, duration, delay, curve, flags, sourceFrom, sourceTo,
-                                             screenFrom, screenTo);
-    }
-};
 
 }  // namespace
 
 void PelorinSystem::cmdInitTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
-    TransformArgs a;
-    if (!a.read(*this, record.strings[0])) return;
-    asyncSubsystem().tmInitTransform(a.slot, a.layer, a.duration, a.delay, a.curve, a.flags, a.sourceFrom, a.sourceTo,
-                                     a.screenFrom, a.screenTo);
+    transformFromList(record.strings[0], TransformStart::kInit);
 }
 
 void PelorinSystem::cmdPrepareTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&,
                                         SelectItemManager* const) {
-    TransformArgs a;
-    if (!a.read(*this, record.strings[0])) return;
-    asyncSubsystem().tmPrepareTransform(a.slot, a.layer, a.duration, a.delay, a.curve, a.flags, a.sourceFrom,
-                                        a.sourceTo, a.screenFrom, a.screenTo);
+    transformFromList(record.strings[0], TransformStart::kPrepare);
 }
 
 void PelorinSystem::cmdExecTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
@@ -62,7 +34,7 @@ void PelorinSystem::cmdExitTransform(CMD_DATA& record, LocalHolder&, LocalPosCor
 }
 
 void PelorinSystem::cmdEnterTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
-    enterTransform(record.strings[0]);
+    transformFromList(record.strings[0], TransformStart::kEnter);
 }
 
 void PelorinSystem::cmdLeaveTransform(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {

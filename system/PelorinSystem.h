@@ -1257,10 +1257,15 @@ public:
     bool cmdPrepareTransformSub(const FCString& list, int& slot, int& layer, pf::DWORD& duration, pf::DWORD& delay,
                                 int& curve, pf::DWORD& flags, FCRect& sourceFrom, FCRect& sourceTo,
                                 FCRect& screenFrom, FCRect& screenTo);
-    // The list's transform made in its slot and started, continuing
-    // without a wait when the list's flags ask for it (ENTERTRANSFORM and
-    // the extended command's transform).
-    void enterTransform(const FCString& list);
+    // What a transform list does to its slot: a new transform, an entry
+    // added, or a new transform started at once, continuing without a wait
+    // when the list's flags ask for it (ENTERTRANSFORM and the extended
+    // command's transform). Nothing for a layer not in use.
+    enum class TransformStart { kInit, kPrepare, kEnter };
+    // Every transform a command starts switches its layers to high-quality
+    // scaling while it runs.
+    static constexpr bool kTransformHighQuality = true;
+    void transformFromList(const FCString& list, TransformStart start);
     void cmdInitTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                           SelectItemManager* const managers);
     void cmdPrepareTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
@@ -3108,7 +3113,7 @@ public:
     // The name area of the id made or renewed (its picture dropped) with
     // the rectangle (x, y, w, h).
     void vantrelNameArea(int id, int x, int y, int w, int h);
-    // -22: op 0 the transform list entered at once (enterTransform); op 1
+    // -22: op 0 the transform list entered at once (transformFromList); op 1
     // "transform,wait" ends that transform where it stands.
     void vantrelNestedTransform(int op, const FCString& rest);
 

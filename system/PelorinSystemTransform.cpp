@@ -91,7 +91,7 @@ bool PelorinSystem::cmdPrepareTransformSub(const FCString& list, int& slot, int&
     return true;
 }
 
-void PelorinSystem::enterTransform(const FCString& list) {
+void PelorinSystem::transformFromList(const FCString& list, TransformStart start) {
     int slot = 0;
     int layer = 0;
     pf::DWORD duration = 0;
@@ -107,13 +107,18 @@ void PelorinSystem::enterTransform(const FCString& list) {
         return;
     }
     UxAsyncSubsystem& scheduler = asyncSubsystem();
+    if (start == TransformStart::kPrepare) {
+        scheduler.tmPrepareTransform(slot, layer, duration, delay, curve, flags, sourceFrom, sourceTo, screenFrom,
+                                     screenTo);
+        return;
+    }
     scheduler.tmInitTransform(slot, layer, duration, delay, curve, flags, sourceFrom, sourceTo, screenFrom, screenTo);
-    scheduler.tmExecTransform(slot, (flags & kTransformContinue) != 0, true);
+    if (start == TransformStart::kEnter) scheduler.tmExecTransform(slot, (flags & kTransformContinue) != 0, kTransformHighQuality);
 }
 
 void PelorinSystem::vantrelNestedTransform(int op, const FCString& rest) {
     if (op == 0) {
-        enterTransform(rest);
+        transformFromList(rest, TransformStart::kEnter);
     } else if (op == 1) {
         const CommandFields f(rest, 2);
         asyncSubsystem().tmExitTransform(f.toInt(0), f.toInt(1) != 0, UxAsyncSubsystem::kTransformAbandon);
