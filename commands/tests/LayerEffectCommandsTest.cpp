@@ -20,6 +20,7 @@
 #include "platform/windows/Window.h"
 #include "system/CMD_DATA.h"
 #include "system/LocalPosCorrector.h"
+#include "system/tests/WindowProcHook.h"
 
 namespace {
 
@@ -32,27 +33,15 @@ constexpr int kLayerC = 102;
 
 // The moves of the display window, as its procedure is told of them.
 struct WindowMoves {
-    static inline pf::HWND window = nullptr;
-    static inline pf::WNDPROC original = nullptr;
     static inline std::vector<std::pair<int, int>> moves;
 
-    static pf::LRESULT proc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-        if (message == pf::WM_WINDOWPOSCHANGED) {
-            const auto* pos = reinterpret_cast<const pf::WINDOWPOS*>(lParam);
-            moves.emplace_back(pos->x, pos->y);
-        }
-        return pf::CallWindowProcA(original, hwnd, message, wParam, lParam);
-    }
-    static int subclass(pf::HWND, int, int, int) {
-        original = reinterpret_cast<pf::WNDPROC>(
-            pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&proc)));
-        return original != nullptr ? 1 : 0;
-    }
-    static int unsubclass(pf::HWND, int, int, int) {
-        pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(original));
-        return 1;
+    static void see(pf::HWND, pf::UINT message, pf::LPARAM lParam) {
+        if (message != pf::WM_WINDOWPOSCHANGED) return;
+        const auto* pos = reinterpret_cast<const pf::WINDOWPOS*>(lParam);
+        moves.emplace_back(pos->x, pos->y);
     }
 };
+using WindowMovesHook = exec_test::WindowProcHook<WindowMoves>;
 
 class LayerEffectCommands : public commands_test::CommandsFixture {
 protected:
@@ -101,11 +90,11 @@ protected:
     }
     // The display window's moves recorded while the work runs.
     std::vector<std::pair<int, int>> windowMovesDuring(const std::function<void()>& work) {
-        WindowMoves::window = viewport().getDisplayHwnd();
+        WindowMovesHook::window = viewport().getDisplayHwnd();
         WindowMoves::moves.clear();
-        onUiThread(&WindowMoves::subclass);
+        onUiThread(&WindowMovesHook::subclass);
         work();
-        onUiThread(&WindowMoves::unsubclass);
+        onUiThread(&WindowMovesHook::unsubclass);
         return WindowMoves::moves;
     }
     std::pair<FCRect, FCRect> rects(int slot) {
