@@ -97,6 +97,10 @@ protected:
         onUiThread(&WindowMovesHook::unsubclass);
         return WindowMoves::moves;
     }
+    bool layerInUse(int slot) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(slot);
+    }
     std::pair<FCRect, FCRect> rects(int slot) {
         FCRect source;
         FCRect screen;
@@ -226,9 +230,9 @@ TEST_F(LayerEffectCommands, WindowPathOnlyFromVariant1) {
 // Variant 1 moves the display window along the path on the clock, ends at
 // its last point and puts it back at (0, 0); the game's window stays.
 TEST_F(LayerEffectCommands, WindowPathMovesTheDisplayWindow) {
-    const pf::HWND display = viewport().getDisplayHwnd();
-    const pf::HWND game = pf::GetParent(display);
-    const auto gameBefore = game != nullptr ? windowPlace(game) : std::make_pair(0, 0);
+    const pf::HWND game = pf::GetParent(viewport().getDisplayHwnd());
+    ASSERT_NE(game, nullptr);
+    const auto gameBefore = windowPlace(game);
     const auto moves = windowMovesDuring([&] { runScript("window", "ENTERMOVE/1 | \"0,-1,-2,2.0.0.3.20.8.6.0.255\"\n"); });
     ASSERT_GE(moves.size(), 2u);
     EXPECT_EQ(moves.back(), std::make_pair(0, 0));
@@ -237,9 +241,7 @@ TEST_F(LayerEffectCommands, WindowPathMovesTheDisplayWindow) {
         EXPECT_GE(m.first, 0);
         EXPECT_LE(m.first, 8);
     }
-    if (game != nullptr) {
-        EXPECT_EQ(windowPlace(game), gameBefore);
-    }
+    EXPECT_EQ(windowPlace(game), gameBefore);
 }
 
 // ---- Fades ----
@@ -294,9 +296,13 @@ TEST_F(LayerEffectCommands, FadeTimesInAReplayAndTheFinish) {
 // The window quake of period 1: the display window goes (dx, dy) and
 // (-dx, -dy) n times and back to (0, 0); nothing during a replay or a skip.
 TEST_F(LayerEffectCommands, WindowQuakeAndWhenItDoesNothing) {
+    const pf::HWND game = pf::GetParent(viewport().getDisplayHwnd());
+    ASSERT_NE(game, nullptr) << "the display window stands inside the game's window";
+    const auto gameBefore = windowPlace(game);
     assembleBlocks("quake", {"QUAKE 0 1 1 3 6 -4 0 -1 -1 -1 -1 -1 -1 -1 -1\n"});
     const std::vector<std::pair<int, int>> want = {{6, -4}, {-6, 4}, {6, -4}, {-6, 4}, {6, -4}, {-6, 4}, {0, 0}};
     EXPECT_EQ(windowMovesDuring([&] { runBlock("quake", 0); }), want);
+    EXPECT_EQ(windowPlace(game), gameBefore);
     load("QUAKE 0 1 1 3 6 -4 0 -1 -1 -1 -1 -1 -1 -1 -1\n");
     const auto quiet = windowMovesDuring([&] {
         onScenario([&] { exec_->setLoadIndex(2); });
@@ -341,6 +347,35 @@ TEST_F(LayerEffectCommands, LayerQuakeOnItsMoveSlot) {
     onScenario([&] { exec_->setUISkip(false); });
     EXPECT_EQ(place(kLayerA), std::make_pair(40, 20));
     EXPECT_EQ(slot(Kind::kMove, 5), nullptr) << "waited for and ended";
+}
+
+// ---- Stills ----
+
+// STILL composes its mapped layers and releases them; ENTERSTILL hides
+// them until LEAVESTILL, under a skip at once, brings them back.
+TEST_F(LayerEffectCommands, StillsByTheirLayers) {
+    makeLayer(kLayerA, 0, 0);
+    makeLayer(kLayerB, 10, 10);
+    const auto visible = [&](int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer) && viewport().getLayer(layer)->isVisible();
+    };
+    load("STILL " + std::to_string(kLayerA) + " -1 -1 -1 -1 -1\nENTERSTILL -1 " + std::to_string(kLayerB) +
+         " -1 -1 -1 -1\nLEAVESTILL 1 500 -1\n");
+    runRecord(0);
+    EXPECT_FALSE(layerInUse(kLayerA));
+    runRecord(1);
+    EXPECT_FALSE(visible(kLayerB));
+    onScenario([&] {
+        EXPECT_TRUE(exec_->isStillActive());
+        exec_->setUISkip(true);
+    });
+    runRecord(2);
+    onScenario([&] {
+        exec_->setUISkip(false);
+        EXPECT_FALSE(exec_->isStillActive());
+    });
+    EXPECT_TRUE(visible(kLayerB));
 }
 
 // ---- Transforms ----
