@@ -17,6 +17,7 @@
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
 #include "host/HostServices.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "platform/windows/Window.h"
 #include "system/CMD_DATA.h"
 #include "system/LocalPosCorrector.h"
@@ -202,6 +203,21 @@ TEST_F(LayerEffectCommands, PathFromTheBasePoint) {
     tickAfter(100);
     EXPECT_EQ(place(kLayerA), std::make_pair(45, 15));
     EXPECT_NE(slot(Kind::kMove, 2), nullptr);
+}
+
+// A sound step loads its effect unless effects are muted: a missing file
+// is reported (the wave device's box) and the path goes on all the same.
+TEST_F(LayerEffectCommands, PathSoundStepOfAMissingEffect) {
+    for (const bool muted : {false, true}) {
+        makeLayer(kLayerA, 40, 20);
+        if (!muted) platform::testing::messageBoxScript().expect(pf::IDOK, {}, "9999.wav");
+        onScenario([&] { exec_->muteEffect(muted, UxAdvSystem::kPlainEffectKind); });
+        runScript("sound", "ENTERMOVE/1 | \"1,-1," + std::to_string(kLayerA) + ",2.-12345.-12345.7.1.9999.3.100.5.5.0\"\n");
+        tick();
+        tickAfter(100);
+        EXPECT_EQ(place(kLayerA), std::make_pair(45, 25)) << muted;
+        EXPECT_EQ(platform::testing::messageBoxScript().shown().size(), 1u) << muted;
+    }
 }
 
 // The point form: the relative switch adds to where the layer stands, the
