@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/tests/CommandTestSupport.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/TmAsyncFade.h"
 #include "effects/TmAsyncMove.h"
@@ -22,6 +23,8 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCNList.h"
 #include "foundation/UxPairInt.h"
+#include "platform/testing/TempDrive.h"
+#include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "viewport/FCLayerSurface.h"
@@ -69,13 +72,24 @@ constexpr char kLayoutItems[] =
     "0,101,-2146290602,100,50,30,20,0,0,0,0,16,-1,0,0x1,0,"
     "0,102,301,200,100,20,15,5,6,20,15,16,-1,0,0x1,0";
 
+// The PNG of the drive as CG picture id of the game.
+void layoutWriteCg(platform::testing::TempDrive& drive, int id, const std::string& png) {
+    char name[64];
+    std::snprintf(name, sizeof name, "game/res/g/ev/%02d/%04d.gyu", id / 100, id);
+    std::filesystem::create_directories(std::filesystem::path(drive.hostPath(name)).parent_path());
+    FCVSurface24 picture(("U:\\" + png).c_str());
+    std::string path = std::string("U:\\") + name;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    ASSERT_TRUE(UxGyuImage::saveSurface(&picture, nullptr, path.c_str(), 0, 0, nullptr));
+}
+
 class LayoutCommands : public commands_test::CommandsFixture {
 protected:
     LayoutCommands() {
         drive_.writeFile("layout.py", kLayoutPy);
         runInDrive("/usr/bin/python3 layout.py");
-        writeCg(300, "cg300.png");
-        writeCg(301, "cg301.png");
+        layoutWriteCg(drive_, 300, "cg300.png");
+        layoutWriteCg(drive_, 301, "cg301.png");
         onScenario([&] {
             exec_->billboard(kLayoutBackLayer, static_cast<unsigned char>(0), kLayoutBackBgr, 0, 0, kViewWidth,
                              kViewHeight, 0, UxAdvSystem::kBillboardAtOnce, 16, -2, UxAdvSystem::kBillboardFullColour,
@@ -83,15 +97,6 @@ protected:
         });
     }
 
-    void writeCg(int id, const std::string& png) {
-        char name[64];
-        std::snprintf(name, sizeof name, "game/res/g/ev/%02d/%04d.gyu", id / 100, id);
-        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath(name)).parent_path());
-        FCVSurface24 picture(("U:\\" + png).c_str());
-        std::string path = std::string("U:\\") + name;
-        for (char& c : path) c = c == '/' ? '\\' : c;
-        ASSERT_TRUE(UxGyuImage::saveSurface(&picture, nullptr, path.c_str(), 0, 0, nullptr));
-    }
     // A layer of w x h at (x, y), full colour, filled, at level 16.
     void makeLayer(int layer, int x, int y, int w, int h, bool sourceCopy = false) {
         FCLayerViewport& v = viewport();
@@ -325,6 +330,49 @@ TEST_F(LayoutCommands, ACutWaitMakesTheLaterEffectsJump) {
         EXPECT_FALSE(inUse(kLayoutC)) << "bit 22: released at the end";
         EXPECT_EQ(slot(UxAsyncSubsystem::TmKind::kMove, 3), nullptr);
         onScenario([&] { EXPECT_TRUE(exec_->getRemovalQueue().empty()); });
+    }
+}
+
+// LAYOUT's mask finish over the running render thread: the snapshot's
+// alpha plane cleared through a 16 x 16 mask stretched to its size, then the
+// snapshot removed; the new screen is PIL's.
+class LayoutMaskFinish : public command_test::HandlerFixture {
+protected:
+    LayoutMaskFinish() {
+        drive_.writeFile("layout.py", kLayoutPy);
+        runInDrive("/usr/bin/python3 layout.py");
+        layoutWriteCg(drive_, 300, "cg300.png");
+        layoutWriteCg(drive_, 301, "cg301.png");
+        std::filesystem::create_directories(drive_.hostPath("game/res/g/gn/m"));
+        FCVSurface mask(16, 16, 0);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) *mask.pixelAddress(x, y) = static_cast<pf::BYTE>(x * 16 + y);
+        }
+        EXPECT_TRUE(UxGyuImage::saveSurface8(&mask, nullptr, "U:\\game\\res\\g\\gn\\m\\0005.gyu", 0, 0, nullptr));
+        onScenario([&] {
+            exec_->asyncSubsystem().start(20);
+            exec_->billboard(kLayoutBackLayer, static_cast<unsigned char>(0), kLayoutBackBgr, 0, 0, 800, 600, 0,
+                             UxAdvSystem::kBillboardAtOnce, 16, -2, UxAdvSystem::kBillboardFullColour, 0, nullptr);
+        });
+    }
+};
+
+TEST_F(LayoutMaskFinish, TheSnapshotGoesThroughTheMask) {
+    for (const char* mask : {"5;0;0;0;0", "5;1;0;0;0"}) {
+        SCOPED_TRACE(mask);
+        onScenario([&] {
+            for (int layer : {kLayoutA, kLayoutB, kLayoutC}) exec_->view()->releaseLayer(layer, false);
+        });
+        runScript("masked", std::string("LAYOUT/1 | \"3,150,200,-1.0-149,0,") + mask + "," + kLayoutItems + "\"\n");
+        EXPECT_FALSE(layerInUse(kLayoutSnapshot));
+        {
+            FCLayerViewport& v = viewport();
+            FCLock hold(v.getViewportLock());
+            v.invalidate(FCRect(0, 0, 800, 600), false);
+            v.compose(false);
+            EXPECT_TRUE(v.getSurface().saveAs(4, "U:\\got.png", nullptr, 0, 0, nullptr));
+        }
+        EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
     }
 }
 
