@@ -333,6 +333,22 @@ TEST_F(LayoutCommands, ACutWaitMakesTheLaterEffectsJump) {
     }
 }
 
+// ENTERLAYOUT's background item moves the clip of the prepared work
+// picture at once and without waiting; LEAVELAYOUT ends the movement.
+TEST_F(LayoutCommands, TheBackgroundItemMovesTheClip) {
+    onScenario([&] { exec_->prepareClip(301, 0, 0, 60, 40); });
+    runScript("clip", "ENTERLAYOUT | \"1,-1,-1,-1,500,0,0,2,0,-1,0,0,0,0,0,10,5,30,20,16,-1,0,0,0\"\n");
+    onScenario([&] {
+        EXPECT_TRUE(exec_->isClip()) << "the clip moves";
+        EXPECT_EQ(exec_->getClipRect(), FCRect(10, 5, 40, 25));
+    });
+    runScript("leave", "LEAVELAYOUT | \"1,-1,-1,-1\"\n");
+    onScenario([&] {
+        EXPECT_FALSE(exec_->isClip());
+        EXPECT_EQ(exec_->getClipRect(), FCRect(10, 5, 40, 25));
+    });
+}
+
 // LAYOUT's mask finish over the running render thread: the snapshot's
 // alpha plane cleared through a 16 x 16 mask stretched to its size, then the
 // snapshot removed; the new screen is PIL's.
