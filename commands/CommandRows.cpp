@@ -46,6 +46,12 @@ const CommandRow commandRowsTable[] = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    // Layouts (LayoutCommands.cpp) and manpu (ManpuCommands.cpp).
+    {220, &PelorinSystem::cmdLayout},
+    {226, &PelorinSystem::cmdEnterLayout},
+    {227, &PelorinSystem::cmdLeaveLayout},
+    {257, &PelorinSystem::cmdManpu},
+    {258, &PelorinSystem::cmdClearManpu},
     // Cameras, clips and view clips (CameraCommands.cpp, ClipCommands.cpp); palettes and colour
     // filters (PaletteCommands.cpp).
     {79, &PelorinSystem::cmdPrepareClip},

@@ -811,6 +811,9 @@ public:
     void directLoadCRChPosDB(const FCString& text);
     // Null while there is none.
     const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
+    // (x, y) taken relative to position index of the character; for now
+    // the point stays as it is.
+    void cgchCorrectRelativeCharPosition(int character, int index, int& x, int& y, LocalHolder& holder);
 
 private:
     PelorinLoadMasks loadMasks_;
@@ -1031,6 +1034,50 @@ private:
     std::uint32_t viewClipFlags_ = 0;
 
 public:
+    // ---- Layout commands (commands/LayoutCommands.cpp) ----
+
+    // LAYOUT: the screen rebuilt from the items behind a snapshot billboard
+    // of the layers (or under an update lock without one), then the
+    // snapshot dissolved, through a mask from variant 1 on.
+    void cmdLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // ENTERLAYOUT: the layers in use faded, moved and transformed to the
+    // items and the clip moved, all at once without waiting; then, unless
+    // flag bit 1, cmdLeaveLayout (3, ...).
+    void cmdEnterLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // LEAVELAYOUT: flags, fade, move and transform slot into the form below.
+    void cmdLeaveLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The clip, the fade, the move and the transform of an entered layout
+    // ended (flags bit 0 wait, bit 1 jump to the end; a negative slot
+    // skipped): the first that exists is waited for, and when that wait is
+    // cut short the rest jump to their ends. Then the removal queue.
+    static constexpr pf::DWORD kLeaveLayoutWait = 0x1;
+    static constexpr pf::DWORD kLeaveLayoutJump = 0x2;
+    void cmdLeaveLayout(pf::DWORD flags, int fade, int move, int transform);
+    // The layers queued for removal at the end of a layout or a scene
+    // (system/PelorinSystemRemovalQueue.cpp): each that is an in-use slot
+    // of the main viewport released, then the queue emptied.
+    void delayRemoveLayer();
+    void queueRemoveLayer(int layer) { removalQueue_.push_back(layer); }
+    const std::vector<int>& getRemovalQueue() const { return removalQueue_; }
+
+private:
+    std::vector<int> removalQueue_;
+
+public:
+    // ---- Manpu commands (commands/ManpuCommands.cpp) ----
+
+    // MANPU: an animated comic symbol as a numbered part of a character's
+    // manpu layer (script id 1000 + the character), its layer hooked into
+    // the scheduler, which steps it every frame.
+    void cmdManpu(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // CLEARMANPU: one part, the parts of a hooked layer, or (-1) the parts
+    // of every hooked layer removed and their areas redrawn.
+    void cmdClearManpu(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // "res\g\ch\mp\" + the set in hexadecimal + the number in three
+    // hexadecimal digits (lower case) + ".gyu", or ".dlt" for a delta
+    // animation.
+    static void createManpuFilename(FCString& out, int set, int number, bool delta);
+
     // ---- Register and database commands (commands/RegisterCommands.cpp, commands/DatabaseCommands.cpp,
     // commands/SetValueCommand.cpp) ----
 
@@ -1552,6 +1599,18 @@ public:
     // The layers of the pairs that are in use, in their stacking order,
     // over the background for a pair of -1, drawn into the picture.
     void composeSnapList(FCVSurface24& target, const FCNList<UxPairInt>& pairs);
+    // A layer-order set: up to kLayerOrderGroups groups "layers;order"
+    // separated by "@" (a run of "@" and ";" is one separator; blanks and
+    // tabs before each part skipped). Layers holding "." or "-" are a snap
+    // list whose pairs enter as {first, last, order}; else one number n
+    // enters as {n, n, order}, not mapped. kOrderOneLayer for one group of
+    // one number, kOrderSnapList when a group was a snap list, else
+    // kOrderLayers.
+    static constexpr int kLayerOrderGroups = 16;
+    static constexpr int kOrderLayers = 1;
+    static constexpr int kOrderSnapList = 2;
+    static constexpr int kOrderOneLayer = 3;
+    int createSnapList(const FCString& text, std::set<PosInt3>& orders);
 
 private:
     void copyLayerTo(const CopyParam& param, int id, int x, int y, int width, int height);

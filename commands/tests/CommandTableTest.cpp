@@ -71,6 +71,12 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    // Layouts and manpu.
+    {220, &PelorinSystem::cmdLayout},
+    {226, &PelorinSystem::cmdEnterLayout},
+    {227, &PelorinSystem::cmdLeaveLayout},
+    {257, &PelorinSystem::cmdManpu},
+    {258, &PelorinSystem::cmdClearManpu},
     {79, &PelorinSystem::cmdPrepareClip},
     {80, &PelorinSystem::cmdClip},
     {81, &PelorinSystem::cmdEnterClip},
@@ -242,10 +248,6 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // layouts: LAYOUT ENTERLAYOUT LEAVELAYOUT
-    220, 226, 227,
-    // manpu: MANPU CLEARMANPU
-    257, 258,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP
