@@ -46,6 +46,12 @@ const CommandRow commandRowsTable[] = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    // Layouts (LayoutCommands.cpp) and manpu (ManpuCommands.cpp).
+    {220, &PelorinSystem::cmdLayout},
+    {226, &PelorinSystem::cmdEnterLayout},
+    {227, &PelorinSystem::cmdLeaveLayout},
+    {257, &PelorinSystem::cmdManpu},
+    {258, &PelorinSystem::cmdClearManpu},
     // Cameras, clips and view clips (CameraCommands.cpp, ClipCommands.cpp); palettes and colour
     // filters (PaletteCommands.cpp).
     {79, &PelorinSystem::cmdPrepareClip},
@@ -204,6 +210,25 @@ const CommandRow commandRowsTable[] = {
     {109, &PelorinSystem::cmdDefKey1},
     {254, &PelorinSystem::cmdDestroyCtrl},
     {256, &PelorinSystem::cmdDefNotify},
+    // Layer effects: stills, moves, blinks, fades, masks and quakes (LayerEffectCommands.cpp).
+    {97, &PelorinSystem::cmdStill},
+    {98, &PelorinSystem::cmdEnterStill},
+    {99, &PelorinSystem::cmdLeaveStill},
+    {100, &PelorinSystem::cmdEnterMove},
+    {101, &PelorinSystem::cmdLeaveMove},
+    {102, &PelorinSystem::cmdEnterBlink},
+    {103, &PelorinSystem::cmdLeaveBlink},
+    {105, &PelorinSystem::cmdEnterFade},
+    {106, &PelorinSystem::cmdLeaveFade},
+    {110, &PelorinSystem::cmdEnterMask},
+    {136, &PelorinSystem::cmdQuake},
+    // Transforms (TransformCommands.cpp).
+    {212, &PelorinSystem::cmdInitTransform},
+    {213, &PelorinSystem::cmdPrepareTransform},
+    {214, &PelorinSystem::cmdExecTransform},
+    {215, &PelorinSystem::cmdExitTransform},
+    {216, &PelorinSystem::cmdEnterTransform},
+    {217, &PelorinSystem::cmdLeaveTransform},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // their users: layer and animation positions).
 #pragma once
 
+#include <compare>
+
 #include "platform/kernel/Types.h"
 
 class UxPairInt {
@@ -31,11 +33,13 @@ private:
 };
 
 // The three-value record that UxPosInt4 and UxPosInt6 can be set from.
+// Ordered by its first, then its second, then its third value.
 struct PosInt3 {
     pf::LONG first = 0;
     pf::LONG second = 0;
     pf::LONG third = 0;
     bool operator==(const PosInt3&) const = default;
+    auto operator<=>(const PosInt3&) const = default;
 };
 
 class UxPosInt4 {

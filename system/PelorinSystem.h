@@ -812,6 +812,9 @@ public:
     void directLoadCRChPosDB(const FCString& text);
     // Null while there is none.
     const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
+    // (x, y) taken relative to position index of the character; for now
+    // the point stays as it is.
+    void cgchCorrectRelativeCharPosition(int character, int index, int& x, int& y, LocalHolder& holder);
 
 private:
     PelorinLoadMasks loadMasks_;
@@ -1032,6 +1035,50 @@ private:
     std::uint32_t viewClipFlags_ = 0;
 
 public:
+    // ---- Layout commands (commands/LayoutCommands.cpp) ----
+
+    // LAYOUT: the screen rebuilt from the items behind a snapshot billboard
+    // of the layers (or under an update lock without one), then the
+    // snapshot dissolved, through a mask from variant 1 on.
+    void cmdLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // ENTERLAYOUT: the layers in use faded, moved and transformed to the
+    // items and the clip moved, all at once without waiting; then, unless
+    // flag bit 1, cmdLeaveLayout (3, ...).
+    void cmdEnterLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // LEAVELAYOUT: flags, fade, move and transform slot into the form below.
+    void cmdLeaveLayout(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The clip, the fade, the move and the transform of an entered layout
+    // ended (flags bit 0 wait, bit 1 jump to the end; a negative slot
+    // skipped): the first that exists is waited for, and when that wait is
+    // cut short the rest jump to their ends. Then the removal queue.
+    static constexpr pf::DWORD kLeaveLayoutWait = 0x1;
+    static constexpr pf::DWORD kLeaveLayoutJump = 0x2;
+    void cmdLeaveLayout(pf::DWORD flags, int fade, int move, int transform);
+    // The layers queued for removal at the end of a layout or a scene
+    // (system/PelorinSystemRemovalQueue.cpp): each that is an in-use slot
+    // of the main viewport released, then the queue emptied.
+    void delayRemoveLayer();
+    void queueRemoveLayer(int layer) { removalQueue_.push_back(layer); }
+    const std::vector<int>& getRemovalQueue() const { return removalQueue_; }
+
+private:
+    std::vector<int> removalQueue_;
+
+public:
+    // ---- Manpu commands (commands/ManpuCommands.cpp) ----
+
+    // MANPU: an animated comic symbol as a numbered part of a character's
+    // manpu layer (script id 1000 + the character), its layer hooked into
+    // the scheduler, which steps it every frame.
+    void cmdManpu(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // CLEARMANPU: one part, the parts of a hooked layer, or (-1) the parts
+    // of every hooked layer removed and their areas redrawn.
+    void cmdClearManpu(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // "res\g\ch\mp\" + the set in hexadecimal + the number in three
+    // hexadecimal digits (lower case) + ".gyu", or ".dlt" for a delta
+    // animation.
+    static void createManpuFilename(FCString& out, int set, int number, bool delta);
+
     // ---- Register and database commands (commands/RegisterCommands.cpp, commands/DatabaseCommands.cpp,
     // commands/SetValueCommand.cpp) ----
 
@@ -1209,6 +1256,76 @@ public:
     // layer), and its pictures freed.
     void cmdMaskBlur(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+
+    // ---- Layer effect commands (commands/LayerEffectCommands.cpp) ----
+
+    // Stills: six layers composed into the base picture (ENTERSTILL keeps
+    // the screen for LEAVESTILL to bring back).
+    void cmdStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    void cmdEnterStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdLeaveStill(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Moves in a move slot: paths read from dot-separated codes (the
+    // window's own path replayed here), or straight moves to points.
+    void cmdEnterMove(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdLeaveMove(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // Blinks in a blink slot, their entries' width by the variant.
+    void cmdEnterBlink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdLeaveBlink(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // Fades in a fade slot, each entry with its optional level steps.
+    void cmdEnterFade(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdLeaveFade(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // A layer masked by a delta animation played to its end.
+    void cmdEnterMask(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    // A quake of layers in a move slot, or of the view's window.
+    void cmdQuake(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector, SelectItemManager* const managers);
+    // The main view's display window moved along the path on this thread
+    // until the path ends, then put back at (0, 0). A quit request puts it
+    // back and passes on.
+    void moveWindowAlong(AsyncSeq& path);
+    // The display window shaken count times to (dx, dy) and (-dx, -dy),
+    // half the period at each; then back at (0, 0), also on a quit.
+    void quakeWindow(int period, int count, int dx, int dy);
+
+    // ---- Transform commands (commands/TransformCommands.cpp; the list's
+    //      reader in PelorinSystemTransform.cpp) ----
+
+    // The transform list read: slot, layer (mapped), duration, delay and
+    // curve (0 under the instant rule), flags and the four rectangles. A
+    // transform in the named slot is ended first. False, the rectangles
+    // empty, when the layer is not in use.
+    bool cmdPrepareTransformSub(const FCString& list, int& slot, int& layer, pf::DWORD& duration, pf::DWORD& delay,
+                                int& curve, pf::DWORD& flags, FCRect& sourceFrom, FCRect& sourceTo,
+                                FCRect& screenFrom, FCRect& screenTo);
+    // What a transform list does to its slot: a new transform, an entry
+    // added, or a new transform started at once, continuing without a wait
+    // when the list's flags ask for it (ENTERTRANSFORM and the extended
+    // command's transform). Nothing for a layer not in use.
+    enum class TransformStart { kInit, kPrepare, kEnter };
+    // Every transform a command starts switches its layers to high-quality
+    // scaling while it runs.
+    static constexpr bool kTransformHighQuality = true;
+    void transformFromList(const FCString& list, TransformStart start);
+    void cmdInitTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdPrepareTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdExecTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdExitTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdEnterTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
+    void cmdLeaveTransform(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
     // ---- Run framing: the auto mode, the voice notice's reasons, old saves'
     //      registers and the extensions (PelorinSystemOptions.cpp,
     //      PelorinSystemVoice.cpp) ----
@@ -1502,6 +1619,18 @@ public:
     // The layers of the pairs that are in use, in their stacking order,
     // over the background for a pair of -1, drawn into the picture.
     void composeSnapList(FCVSurface24& target, const FCNList<UxPairInt>& pairs);
+    // A layer-order set: up to kLayerOrderGroups groups "layers;order"
+    // separated by "@" (a run of "@" and ";" is one separator; blanks and
+    // tabs before each part skipped). Layers holding "." or "-" are a snap
+    // list whose pairs enter as {first, last, order}; else one number n
+    // enters as {n, n, order}, not mapped. kOrderOneLayer for one group of
+    // one number, kOrderSnapList when a group was a snap list, else
+    // kOrderLayers.
+    static constexpr int kLayerOrderGroups = 16;
+    static constexpr int kOrderLayers = 1;
+    static constexpr int kOrderSnapList = 2;
+    static constexpr int kOrderOneLayer = 3;
+    int createSnapList(const FCString& text, std::set<PosInt3>& orders);
 
 private:
     void copyLayerTo(const CopyParam& param, int id, int x, int y, int width, int height);
@@ -3105,6 +3234,9 @@ public:
     // The name area of the id made or renewed (its picture dropped) with
     // the rectangle (x, y, w, h).
     void vantrelNameArea(int id, int x, int y, int w, int h);
+    // -22: op 0 the transform list entered at once (transformFromList); op 1
+    // "transform,wait" ends that transform where it stands.
+    void vantrelNestedTransform(int op, const FCString& rest);
 
 public:
     // ---- The extended command interpreter (PelorinSystemVantrel*.cpp) ----

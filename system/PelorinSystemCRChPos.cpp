@@ -59,3 +59,8 @@ void PelorinSystem::directLoadCRChPosDB(const FCString& text) {
         crchPos_->emplace(key, c);
     }
 }
+
+void PelorinSystem::cgchCorrectRelativeCharPosition(int, int, int&, int&, LocalHolder&) {
+    // The character positions are not kept yet: the point stays where the
+    // script put it.
+}

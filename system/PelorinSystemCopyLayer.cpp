@@ -97,6 +97,34 @@ void PelorinSystem::createSnapList(const FCString& text, FCNList<UxPairInt>& pai
     }
 }
 
+int PelorinSystem::createSnapList(const FCString& text, std::set<PosInt3>& orders) {
+    // Parts alternate: layers, order, layers, order, ...
+    constexpr int kParts = 2 * kLayerOrderGroups;
+    FCString parts[kParts];
+    FCString source(text.getText());
+    const int count = source.split(parts, kParts, "@;", false, false, " \t");
+    const int groups = (count + 1) / 2;
+    bool anySnapList = false;
+    for (int g = 0; g < groups; ++g) {
+        const FCString& layers = parts[2 * g];
+        const pf::LONG order = 2 * g + 1 < count ? parts[2 * g + 1].toInt() : 0;
+        const std::string layerText = layers.getText();
+        if (layerText.find_first_of(".-") != std::string::npos) {
+            anySnapList = true;
+            FCNList<UxPairInt> pairs;
+            createSnapList(layers, pairs);
+            FCNListConstIterator<UxPairInt> walk(&pairs);
+            for (const UxPairInt* pair = walk.next(); pair != nullptr; pair = walk.next())
+                orders.insert(PosInt3{pair->getFirst(), pair->getSecond(), order});
+        } else {
+            const pf::LONG layer = FCString(layerText.c_str()).toInt();
+            orders.insert(PosInt3{layer, layer, order});
+        }
+    }
+    if (anySnapList) return kOrderSnapList;
+    return groups == 1 ? kOrderOneLayer : kOrderLayers;
+}
+
 void PelorinSystem::composeSnapList(FCVSurface24& target, const FCNList<UxPairInt>& pairs) {
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     if (viewport == nullptr) return;

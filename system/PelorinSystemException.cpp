@@ -136,6 +136,7 @@ void PelorinSystem::exceptionEntry(int type) {
         viewport->enableInputRange(kEntryInputFirst, kEntryInputLast, true);
     if (viewport != nullptr) draw(static_cast<int>(0x80000000), 255, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
     if (characterManager() != nullptr) characterManager()->clearAll(255, 500, false);
+    delayRemoveLayer();
     if (type != kEntryLoad) treg(kEntryTregKept, "");
     if (ctrl != nullptr) ctrl->initView();
     action(kActionResetScreens, 0, -1, kActionScreensReset, 0, 0, nullptr, nullptr, nullptr, nullptr);

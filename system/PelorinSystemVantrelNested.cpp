@@ -28,6 +28,7 @@ constexpr int kNestedOverlayFile = -7;
 constexpr int kNestedAttention = -10;
 constexpr int kNestedOverlay = -20;
 constexpr int kNestedRectangles = -21;
+constexpr int kNestedTransform = -22;
 constexpr int kNestedScrollStop = -50;
 constexpr int kNestedScrollGo = -51;
 constexpr int kNestedUnhook = -98;
@@ -75,6 +76,7 @@ constexpr NestedShape kNestedShapes[] = {
     {kNestedCamera, 2, false},      {-1, 13, false},          {-2, 4, false},
     {-3, 3, false},                 {kNestedOverlayFile, 6, false}, {kNestedAttention, 3, false},
     {kNestedOverlay, 8, true},      {kNestedRectangles, 11, false}, {kNestedNameArea, 6, false},
+    {kNestedTransform, 3, true},
 };
 constexpr int kNestedMostFields = 13;
 
@@ -198,6 +200,9 @@ void PelorinSystem::vantrelNestedDrawing(int code, const FCString& params, Local
         if (op == kRectKeepCopy) layer->createSourceCopy();
         return;
     }
+    case kNestedTransform:
+        vantrelNestedTransform(f[1].toInt(), f[2]);
+        return;
     case kNestedScrollStop:
     case kNestedScrollGo:
         asyncSubsystem().tmInfiniteScrollSpeed(kNestedScrollSlot, code == kNestedScrollGo ? kNestedScrollFull : 0, 0);

@@ -71,6 +71,12 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {177, &PelorinSystem::cmdExecFireworks},
     {178, &PelorinSystem::cmdExitFireworks},
     {225, &PelorinSystem::cmdCtrlWeather},
+    // Layouts and manpu.
+    {220, &PelorinSystem::cmdLayout},
+    {226, &PelorinSystem::cmdEnterLayout},
+    {227, &PelorinSystem::cmdLeaveLayout},
+    {257, &PelorinSystem::cmdManpu},
+    {258, &PelorinSystem::cmdClearManpu},
     {79, &PelorinSystem::cmdPrepareClip},
     {80, &PelorinSystem::cmdClip},
     {81, &PelorinSystem::cmdEnterClip},
@@ -215,6 +221,25 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {109, &PelorinSystem::cmdDefKey1},
     {254, &PelorinSystem::cmdDestroyCtrl},
     {256, &PelorinSystem::cmdDefNotify},
+    // Layer effects: stills, moves, blinks, fades, masks and quakes.
+    {97, &PelorinSystem::cmdStill},
+    {98, &PelorinSystem::cmdEnterStill},
+    {99, &PelorinSystem::cmdLeaveStill},
+    {100, &PelorinSystem::cmdEnterMove},
+    {101, &PelorinSystem::cmdLeaveMove},
+    {102, &PelorinSystem::cmdEnterBlink},
+    {103, &PelorinSystem::cmdLeaveBlink},
+    {105, &PelorinSystem::cmdEnterFade},
+    {106, &PelorinSystem::cmdLeaveFade},
+    {110, &PelorinSystem::cmdEnterMask},
+    {136, &PelorinSystem::cmdQuake},
+    // Transforms.
+    {212, &PelorinSystem::cmdInitTransform},
+    {213, &PelorinSystem::cmdPrepareTransform},
+    {214, &PelorinSystem::cmdExecTransform},
+    {215, &PelorinSystem::cmdExitTransform},
+    {216, &PelorinSystem::cmdEnterTransform},
+    {217, &PelorinSystem::cmdLeaveTransform},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -223,15 +248,6 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // layouts: LAYOUT ENTERLAYOUT LEAVELAYOUT
-    220, 226, 227,
-    // manpu: MANPU CLEARMANPU
-    257, 258,
-    // transforms: INITTRANSFORM PREPARETRANSFORM EXECTRANSFORM EXITTRANSFORM ENTERTRANSFORM LEAVETRANSFORM
-    212, 213, 214, 215, 216, 217,
-    // layer effects: STILL ENTERSTILL LEAVESTILL ENTERMOVE LEAVEMOVE ENTERBLINK LEAVEBLINK ENTERFADE LEAVEFADE
-    //   ENTERMASK QUAKE
-    97, 98, 99, 100, 101, 102, 103, 105, 106, 110, 136,
     // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
     251, 252, 253,
     // face-up: FACEUP EXITFACEUP

@@ -18,6 +18,7 @@
 #include "platform/windows/Painting.h"
 #include "platform/windows/Window.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "system/tests/WindowProcHook.h"
 #include "viewport/FCLayerViewport.h"
 
 using exec_test::ExecFixture;
@@ -280,24 +281,13 @@ TEST_F(PelorinExecFlow, TitleExitAndDemoAbortLoadTheirEntries) {
 // counting procedure goes in and out on the window's thread, the engine
 // manager's UI thread, through the popup-menu hook.
 struct ExecWindowPaints {
-    static inline pf::HWND window = nullptr;
-    static inline pf::WNDPROC original = nullptr;
     static inline std::atomic<int> count{0};
 
-    static pf::LRESULT proc(pf::HWND hwnd, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    static void see(pf::HWND hwnd, pf::UINT message, pf::LPARAM) {
         if (message == pf::WM_PAINT && pf::GetUpdateRect(hwnd, nullptr, pf::FALSE)) count.fetch_add(1);
-        return pf::CallWindowProcA(original, hwnd, message, wParam, lParam);
-    }
-    static int subclass(pf::HWND, int, int, int) {
-        original = reinterpret_cast<pf::WNDPROC>(
-            pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&proc)));
-        return original != nullptr ? 1 : 0;
-    }
-    static int unsubclass(pf::HWND, int, int, int) {
-        pf::SetWindowLongPtrA(window, pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(original));
-        return 1;
     }
 };
+using ExecWindowPaintsHook = exec_test::WindowProcHook<ExecWindowPaints>;
 
 TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
     assemble("repaint", "COMMENT\nCOMMENT\n");
@@ -314,13 +304,13 @@ TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
         viewport->pause(true);
     });
     ASSERT_NE(viewport, nullptr);
-    ExecWindowPaints::window = viewport->getHwnd();
+    ExecWindowPaintsHook::window = viewport->getHwnd();
     const auto onUiThread = [&](HostServices::PopupMenuHook work) {
         const HostServices::PopupMenuHook previous = HostServices::installPopupMenu(work);
         onScenario([&] { EXPECT_EQ(manager_->requestPopupMenu(1, nullptr, 0, 0), 1); });
         HostServices::installPopupMenu(previous);
     };
-    onUiThread(&ExecWindowPaints::subclass);
+    onUiThread(&ExecWindowPaintsHook::subclass);
     // The paints between the first COMMENT and the second: the executor's
     // repaint is a synchronous one, done before the next record runs.
     std::vector<int> counts;
@@ -360,7 +350,7 @@ TEST_F(PelorinExecFlow, SkipRepaintsTheMainWindowAfterEachRecord) {
             EXPECT_EQ(counts[1] - counts[0], c.paints) << c.what << (kbq ? " (execKbq)" : " (liteExec)");
         }
     }
-    onUiThread(&ExecWindowPaints::unsubclass);
+    onUiThread(&ExecWindowPaintsHook::unsubclass);
     onScenario([&] {
         exec_->setUISkip(false);
         exec_->enableSkipUpdate();
