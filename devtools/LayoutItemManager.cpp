@@ -43,7 +43,7 @@ std::vector<std::string> layoutSplit(const std::string& text, char separator) {
 }  // namespace
 
 LayoutItemManager::LayoutItemManager(PelorinSystem& owner) : undo_(kUndoStates), owner_(owner) {
-    if (FCFileUty::existsFile(kDigitsFile)) digits_.load(kDigitsFile, kDigitColumns, 1, 0);
+    if (FCFileUty::exists(kDigitsFile)) digits_.load(kDigitsFile, kDigitColumns, 1, 0);
     owner_.getLayouterSaveFolder(folder_);
     FCFileUty::createFolder(folder_.getText());
     checkAreaFolder();
@@ -189,7 +189,7 @@ UxZpw* LayoutItemManager::areaDatabase(int width, int height, bool first, bool s
     FCString path;
     areaDatabasePath(key, path);
     auto database = std::make_unique<UxZpw>();
-    if (FCFileUty::existsFile(path.getText())) {
+    if (FCFileUty::exists(path.getText())) {
         database->load(path.getText());
     } else {
         database->setFileName(path.getText(), false);

@@ -25,6 +25,7 @@
 
 class FCVSurface24;
 class PelorinSystem;
+class UxListViewControl;
 class UxZpw;
 
 class LayoutItemManager {
@@ -72,6 +73,21 @@ public:
     static FCString sceneNameAt(const pf::FILETIME& utc);
     static FCString newSceneName();
 
+    // ---- Saved arrangements (LayoutItemManagerLoad.cpp) ----
+    // Scene name → the scene file's text.
+    const std::map<std::string, FCString>& savedLayouts() const { return savedLayouts_; }
+    // The map rebuilt from the folder's ".scn" files.
+    void scanFolder();
+    // The load dialog's rows (check box, scene name, explanation), newest
+    // first, at most count (0: all), only explanations holding the filter
+    // when one is given; the number of rows.
+    int fillLoadList(UxListViewControl& list, int count, const char* filter) const;
+    // The scene file's explanation replaced, its first line kept; false for
+    // a name not in the map or a failed write.
+    bool rewriteExplanation(const char* name, const FCString& explanation);
+    // The arrangement out of the map, its scene file and thumbnail deleted.
+    bool deleteScene(const char* name);
+
     // ---- Area databases ----
     // -1 for a side not in 1 to 32000; else (w << 16) | h, bit 31 for the
     // second flag and bit 15 for the first.
@@ -105,6 +121,17 @@ public:
     // dialogs; IDOK copies the edit into the text.
     static pf::INT_PTR editName(pf::HWND parent, FCString& text);
     static pf::INT_PTR editExplanation(pf::HWND parent, FCString& text);
+    // The load dialog (177) over the folder's arrangements: IDOK with the
+    // chosen name, or IDCANCEL.
+    pf::INT_PTR runLoadDialog(pf::HWND parent, FCString& chosen);
+    // The load dialog, then the chosen arrangement shown after an undo
+    // state; false when nothing was loaded.
+    bool loadArrangement(pf::HWND parent);
+    // The link dialog (171) for the item of that script layer id: which
+    // items follow it and how far; IDOK, IDCANCEL, or -1 without the item.
+    pf::INT_PTR runLinkDialog(pf::HWND parent, int editedLid);
+    static pf::INT_PTR LoadDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    static pf::INT_PTR LinkDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR RatioDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR NameDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 

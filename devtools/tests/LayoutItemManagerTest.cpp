@@ -167,7 +167,7 @@ TEST_F(LayouterManager, AreaDatabasesAreKeptAndWrittenBack) {
     FCString path;
     manager_->areaDatabasePath(LayoutItemManager::areaKey(640, 480, true, false), path);
     onScenario([&] { manager_.reset(); });
-    ASSERT_TRUE(FCFileUty::existsFile(path.getText()));
+    ASSERT_TRUE(FCFileUty::exists(path.getText()));
     UxZpw reread(path.getText());
     FCString memo;
     EXPECT_TRUE(reread.get(memo, "memo"));
