@@ -133,7 +133,6 @@ public:
     static pf::INT_PTR LoadDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR LinkDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR RatioDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
-    static pf::INT_PTR NameDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
 private:
     FCVSurfaceGroup digits_;

@@ -7,6 +7,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "system/PelorinSystem.h"
 #include "widgets/FCDialog.h"
 
 namespace {
@@ -27,8 +28,7 @@ constexpr int kRatioTrackPage = 128;
 // The preset buttons: horizontal ids are even, each vertical one the next.
 constexpr std::array<int, 9> kRatioPresetButtons = {1118, 1120, 1122, 1124, 1126, 1128, 1130, 1136, 1138};
 constexpr std::array<int, 9> kRatioPresetValues = {-1536, -1024, -768, -512, 0, 512, 768, 1024, 1536};
-// The name dialog's edit and its captions (code page 932).
-constexpr int kNameEdit = 1091;
+// The name dialog's captions (code page 932).
 constexpr char kNameCaptionSave[] = "\x94z\x92u\x82\xCC\x83Z\x81[\x83u";        // 配置のセーブ
 constexpr char kNameCaptionExplain[] = "\x89\xF0\x90\xE0\x82\xCC\x95\xD2\x8FW";  // 解説の編集
 
@@ -36,11 +36,6 @@ constexpr char kNameCaptionExplain[] = "\x89\xF0\x90\xE0\x82\xCC\x95\xD2\x8FW"; 
 struct RatioPair {
     int* x;
     int* y;
-};
-// The name dialog's text and caption (null: the template's).
-struct NameRecord {
-    FCString* text;
-    const char* caption;
 };
 
 void ratioShow(FCDialog& box, const RatioControls& c, int value, bool moveTrack, bool writeEdit) {
@@ -80,10 +75,12 @@ bool ratioTrackMoves(pf::WORD code) {
            code == pf::TB_THUMBTRACK || code == pf::TB_ENDTRACK;
 }
 
+// The area comment's dialog procedure over template 176, the caption in
+// the dialog's text.
 pf::INT_PTR runNameDialog(pf::HWND parent, FCString& text, const char* caption) {
-    NameRecord record{&text, caption};
     FCDialog dialog(kNameTemplate, 0);
-    dialog.setup(parent, &LayoutItemManager::NameDlgProc, &record);
+    dialog.getText() = caption;
+    dialog.setup(parent, &PelorinSystem::MemoDlgProc, &text);
     return dialog.doModal();
 }
 
@@ -147,24 +144,4 @@ pf::INT_PTR LayoutItemManager::editName(pf::HWND parent, FCString& text) {
 
 pf::INT_PTR LayoutItemManager::editExplanation(pf::HWND parent, FCString& text) {
     return runNameDialog(parent, text, kNameCaptionExplain);
-}
-
-pf::INT_PTR LayoutItemManager::NameDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
-    if (message == pf::WM_INITDIALOG) {
-        auto* box = reinterpret_cast<FCDialog*>(lParam);
-        box->attach(dialog);
-        const auto* record = static_cast<NameRecord*>(box->getParam());
-        if (record->caption != nullptr) pf::SetWindowTextA(dialog, record->caption);
-        box->setItemText(kNameEdit, record->text->getText());
-        box->centerOnParent(-1, -1, true);
-        return 1;
-    }
-    if (message != pf::WM_COMMAND) return 0;
-    const int id = pf::LOWORD(wParam);
-    if (id != pf::IDOK && id != pf::IDCANCEL) return 0;
-    if (id == pf::IDOK) {
-        if (FCDialog* box = FCDialog::of(dialog)) *static_cast<NameRecord*>(box->getParam())->text = box->getItemText(kNameEdit);
-    }
-    pf::EndDialog(dialog, id);
-    return 1;
 }

@@ -1,5 +1,6 @@
 // The system object's layouter dialogs: the three-button question
-// (template 169) and the area comment (template 184).
+// (template 169) and the area comment (template 184, and 176 for the
+// layouter's names and explanations).
 #include "foundation/FCString.h"
 #include "platform/windows/Window.h"
 #include "system/PelorinSystem.h"
@@ -31,6 +32,8 @@ pf::INT_PTR PelorinSystem::MemoDlgProc(pf::HWND dialog, pf::UINT message, pf::WP
     if (message == pf::WM_INITDIALOG) {
         auto* box = reinterpret_cast<FCDialog*>(lParam);
         box->attach(dialog);
+        // The layouter's name and explanation dialogs bring their caption.
+        if (!box->getText().isEmpty()) pf::SetWindowTextA(dialog, box->getText().getText());
         box->setItemText(kMemoEdit, static_cast<FCString*>(box->getParam())->getText());
         box->centerOnParent(-1, -1, true);
         return 1;

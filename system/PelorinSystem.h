@@ -3083,7 +3083,8 @@ public:
     void getLayouterSaveFolder(FCString& out);
     // The layouter's three-button question (template 169, at the mouse
     // cursor inside its parent: IDCANCEL, 1011, 1012) and its area comment
-    // (template 184, parameter an FCString); both in devtools/.
+    // (template 184, parameter an FCString; a dialog text other than empty
+    // becomes the caption); both in devtools/.
     static pf::INT_PTR Check01Proc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR MemoDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // Sub-command 42's viewers, only in an editor mode: groups of four

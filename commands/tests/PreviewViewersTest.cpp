@@ -4,14 +4,18 @@
 // scroll zones' steps, the wheel's zoom stopping at 400 x 300, Space
 // fitting it, Escape ending the viewer), a picture no larger than the view
 // ignoring the arrows and the wheel, a last group of three fields left out,
-// and nothing at all outside an editor mode.
+// and nothing at all outside an editor mode; the character viewer's
+// enters and leaves over recording characters.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "adv/AdvServices.h"
 #include "commands/tests/CommandTestSupport.h"
 #include "foundation/FCRect.h"
 #include "surface/FCVSurface24.h"
@@ -135,6 +139,78 @@ TEST_F(PreviewViewers, OnlyCompleteGroupsAndOnlyInAnEditorMode) {
     waits_.clear();
     for (int kind : {0, 1, 3, 4, 5}) view(kind, std::to_string(kViewerSmall) + ".9.0.0.", 0);
     EXPECT_TRUE(waits_.empty()) << "outside an editor mode nothing is shown or waited for";
+}
+
+// Characters 0 to 9 that write what is asked of them.
+std::vector<std::string> viewerCharacterCalls;
+
+class ViewerCharacter : public AdvServices::Character {
+public:
+    explicit ViewerCharacter(int id) : id_(id) {}
+    void leave(int kind, int wait, int x, int y, int flags) override {
+        note("leave", {kind, wait, x, y, flags});
+    }
+    void enter(int body, int face, int pos, int effect, int slot, int ignored, int colourMode, int colour,
+               int correctX, int correctY, int time) override {
+        note("enter", {body, face, pos, effect, slot, ignored, colourMode, colour, correctX, correctY, time});
+    }
+
+private:
+    void note(const char* what, std::initializer_list<int> values) {
+        std::string line = std::to_string(id_) + " " + what;
+        for (int v : values) line += " " + std::to_string(v);
+        viewerCharacterCalls.push_back(line);
+    }
+    int id_;
+};
+
+class ViewerCharacters : public AdvServices::CharacterManager {
+public:
+    ViewerCharacters() {
+        for (int id = 0; id < 10; ++id) characters_.push_back(std::make_unique<ViewerCharacter>(id));
+    }
+    void exitEntry(int) override {}
+    int getCharacterCount() const override { return 10; }
+    AdvServices::Character* character(int id) override {
+        return id >= 0 && id < 10 ? characters_[static_cast<std::size_t>(id)].get() : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<ViewerCharacter>> characters_;
+};
+
+std::unique_ptr<AdvServices::CharacterManager> makeViewerCharacters(UxAdvSystem&) {
+    return std::make_unique<ViewerCharacters>();
+}
+
+// Installed before the system object is made, taken away after.
+struct ViewerCharactersInstalled {
+    ViewerCharactersInstalled() : previous(AdvServices::installCharacterManagerMaker(&makeViewerCharacters)) {}
+    ~ViewerCharactersInstalled() { AdvServices::installCharacterManagerMaker(previous); }
+    AdvServices::CharacterManagerMaker previous;
+};
+
+class PreviewCharacters : private ViewerCharactersInstalled, public PreviewViewers {};
+
+TEST_F(PreviewCharacters, EnterLeaveAndDecisions) {
+    viewerCharacterCalls.clear();
+    inputs_ = {
+        {kViewerKey | 13},                                                 // group 1: Return
+        {kViewerWheelIn}, {0x10005}, {kViewerKey | 'A'}, {kViewerKey | 32},  // group 2: wait again thrice, Space
+        {kViewerKey | 13},                                                 // group 3 (no such slot): Return
+        {kViewerKey | 27},                                                 // group 4: Escape
+    };
+    view(0, "3.5.7.-1.0.99.4;6;8;2.-1.42.1.1.-1.4.1.2.-1.5.5.5.-1.");
+    const std::string notGiven = "-12345";
+    EXPECT_EQ(viewerCharacterCalls,
+              (std::vector<std::string>{"3 enter 5 7 " + notGiven + " 9 -1 8 -1 -12345 -12345 -12345 -1",
+                                        "3 leave 9 0 -1 -1 0",
+                                        "4 enter 6 8 2 9 -1 8 -1 -12345 -12345 -12345 -1",
+                                        "4 leave 9 0 -1 -1 0",
+                                        "4 enter 1 2 " + notGiven + " 9 -1 8 -1 -12345 -12345 -12345 -1",
+                                        "4 leave 521 0 -1 -1 0"}));
+    EXPECT_EQ(waits_.size(), 7u);
+    EXPECT_TRUE(inputs_.empty()) << "Escape ended the viewer before the fifth group";
 }
 
 }  // namespace

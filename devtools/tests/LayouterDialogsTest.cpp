@@ -40,6 +40,12 @@ std::string layouterItemText(pf::HWND dialog, int item) {
     return buffer;
 }
 
+std::string layouterCaption(pf::HWND dialog) {
+    char buffer[64] = {};
+    pf::GetWindowTextA(dialog, buffer, sizeof buffer);
+    return buffer;
+}
+
 class LayouterDialogs : public devtools_test::StartedSystemFixture {
 protected:
     void SetUp() override {
@@ -362,9 +368,7 @@ TEST_F(LayouterDialogs, NameAndExplanationTakeTheEditOnOk) {
     DialogScript::instance()
         .expect(kLayouterNameDialog)
         .call([&](pf::HWND dialog) {
-            char buffer[64] = {};
-            pf::GetWindowTextA(dialog, buffer, sizeof buffer);
-            caption = buffer;
+            caption = layouterCaption(dialog);
             start = layouterItemText(dialog, 1091);
         })
         .setText(1091, "morning")
@@ -379,11 +383,7 @@ TEST_F(LayouterDialogs, NameAndExplanationTakeTheEditOnOk) {
     FCString explanation("first");
     DialogScript::instance()
         .expect(kLayouterNameDialog)
-        .call([&](pf::HWND dialog) {
-            char buffer[64] = {};
-            pf::GetWindowTextA(dialog, buffer, sizeof buffer);
-            caption = buffer;
-        })
+        .call([&](pf::HWND dialog) { caption = layouterCaption(dialog); })
         .setText(1091, "second")
         .press(pf::IDCANCEL);
     onScenario([&] { code = LayoutItemManager::editExplanation(parent(), explanation); });
@@ -395,9 +395,13 @@ TEST_F(LayouterDialogs, NameAndExplanationTakeTheEditOnOk) {
 TEST_F(LayouterDialogs, MemoAndQuestionEndWithTheirButtons) {
     FCString memo("a note");
     std::string start;
+    std::string caption;
     DialogScript::instance()
         .expect(kLayouterMemoDialog)
-        .call([&](pf::HWND dialog) { start = layouterItemText(dialog, 1091); })
+        .call([&](pf::HWND dialog) {
+            start = layouterItemText(dialog, 1091);
+            caption = layouterCaption(dialog);
+        })
         .setText(1091, "the left half")
         .press(pf::IDOK);
     pf::INT_PTR code = 0;
@@ -409,6 +413,7 @@ TEST_F(LayouterDialogs, MemoAndQuestionEndWithTheirButtons) {
     EXPECT_EQ(code, pf::IDOK);
     EXPECT_EQ(start, "a note");
     EXPECT_STREQ(memo.getText(), "the left half");
+    EXPECT_EQ(caption, "\x83G\x83\x8A\x83" "A\x82\xCC\x83R\x83\x81\x83\x93\x83g") << "the template's";  // エリアのコメント
 
     for (const int button : {1011, 1012, static_cast<int>(pf::IDCANCEL)}) {
         DialogScript::instance().expect(kLayouterQuestionDialog).press(button);
