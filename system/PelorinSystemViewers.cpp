@@ -373,7 +373,7 @@ void PelorinSystem::liteDrawMovie(const FCString& list) {
     for (const ViewerGroup& group : viewerGroups(list)) {
         const int id = viewerNumber(group[0]);
         if (id < 0) continue;
-        enterMovie(kViewerMovieSlot, id, viewerNumber(group[1]), -1, false, 0, 0, 0, 0, 0);
+        enterMovie(kViewerMovieSlot, id, -1, viewerNumber(group[1]), false, 0, 0, 0, 0, 0);
         leaveMovie(kViewerMovieSlot, 1, -1, isInstant());
     }
 }
