@@ -4,7 +4,9 @@
 // scroll zones' steps, the wheel's zoom stopping at 400 x 300, Space
 // fitting it, Escape ending the viewer), a picture no larger than the view
 // ignoring the arrows and the wheel, a last group of three fields left out,
-// and nothing at all outside an editor mode; the character viewer's
+// and nothing at all outside an editor mode; the hint layer (4) faded in
+// for a picture larger than the view, toggled by F1 and faded out at the
+// end; the character viewer's
 // enters and leaves over recording characters.
 #include <gtest/gtest.h>
 
@@ -139,6 +141,33 @@ TEST_F(PreviewViewers, OnlyCompleteGroupsAndOnlyInAnEditorMode) {
     waits_.clear();
     for (int kind : {0, 1, 3, 4, 5}) view(kind, std::to_string(kViewerSmall) + ".9.0.0.", 0);
     EXPECT_TRUE(waits_.empty()) << "outside an editor mode nothing is shown or waited for";
+}
+
+TEST_F(PreviewViewers, HintLayerForALargerPictureToggledByF1) {
+    FCLayerViewport& v = viewport();
+    {
+        FCLock hold(v.getViewportLock());
+        v.createLayer(4, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 0, -1, 0);
+    }
+    std::vector<int> levels;
+    auto hintLevel = [&] {
+        FCLock hold(v.getViewportLock());
+        return v.getLayer(4)->getLevel();
+    };
+    exec_->onHitInput = [&](int, int) {
+        levels.push_back(hintLevel());
+        if (inputs_.empty()) return -1;
+        const int code = inputs_.front().code;
+        inputs_.pop_front();
+        return code;
+    };
+    inputs_ = {{kViewerKey | 0x70}, {kViewerKey | 0x70}, {kViewerKey | 13},  // the big one: F1 twice, Return
+               {kViewerKey | 0x70}, {kViewerKey | 13},                      // the small one: F1 does nothing
+               {kViewerKey | 27}};
+    view(1, std::to_string(kViewerBig) + ".9.0.0." + std::to_string(kViewerSmall) + ".9.0.0." +
+                std::to_string(kViewerBig) + ".9.0.0.");
+    EXPECT_EQ(levels, (std::vector<int>{12, 0, 12, 0, 0, 12}));
+    EXPECT_EQ(hintLevel(), 0) << "faded out at the end";
 }
 
 // Characters 0 to 9 that write what is asked of them.
