@@ -108,6 +108,9 @@ void loadOpen(pf::HWND dialog, LoadState& state) {
         state.dialog->addAnchor(button, kLoadAnchorButtons);
     state.dialog->addAnchor(kLoadFilterEdit, kLoadAnchorEdit);
     loadFill(state, nullptr);
+    // The check box and the scene name sized to their contents.
+    state.list.setColumnWidth(0, pf::LVSCW_AUTOSIZE);
+    state.list.setColumnWidth(kLoadNameColumn, pf::LVSCW_AUTOSIZE);
 }
 
 // The explanation dialog for the row; on IDOK the cell, the map and the
