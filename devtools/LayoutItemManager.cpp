@@ -42,9 +42,11 @@ std::vector<std::string> layoutSplit(const std::string& text, char separator) {
 
 }  // namespace
 
-LayoutItemManager::LayoutItemManager(PelorinSystem& owner) : undo_(kUndoStates), owner_(owner) {
-    if (FCFileUty::exists(kDigitsFile)) digits_.load(kDigitsFile, kDigitColumns, 1, 0);
+LayoutItemManager::LayoutItemManager(PelorinSystem& owner)
+    : undo_(kUndoStates), owner_(owner), active_(owner.isLayouterMode()) {
     owner_.getLayouterSaveFolder(folder_);
+    if (!active_) return;
+    if (FCFileUty::exists(kDigitsFile)) digits_.load(kDigitsFile, kDigitColumns, 1, 0);
     FCFileUty::createFolder(folder_.getText());
     checkAreaFolder();
 }
@@ -170,6 +172,7 @@ int LayoutItemManager::areaKey(int width, int height, bool first, bool second) {
 }
 
 bool LayoutItemManager::checkAreaFolder() const {
+    if (!active_) return false;
     FCString area = folder_;
     area.append("area\\");
     return FCFileUty::createFolder(area.getText());
@@ -184,7 +187,7 @@ bool LayoutItemManager::areaDatabasePath(int key, FCString& out) const {
 
 UxZpw* LayoutItemManager::areaDatabase(int width, int height, bool first, bool second) {
     const int key = areaKey(width, height, first, second);
-    if (key == -1) return nullptr;
+    if (key == -1 || !active_) return nullptr;
     if (auto found = areaDatabases_.find(key); found != areaDatabases_.end()) return found->second.get();
     FCString path;
     areaDatabasePath(key, path);

@@ -7,7 +7,8 @@
 //   tn\<scene>.gyu       its thumbnail;
 //   area\<key>.adb       the area database of a rectangle size.
 // A scene name is a plain file name (no folder, drive or ".."); a new one
-// is the local time in 16 digits.
+// is the local time in 16 digits. Only while the game runs as the layouter
+// (editor mode 2) does it touch files or open its list dialogs.
 #pragma once
 
 #include <map>
@@ -44,6 +45,8 @@ public:
     LayoutItemManager& operator=(const LayoutItemManager&) = delete;
 
     PelorinSystem& owner() { return owner_; }
+    // The game runs as the layouter: files are read and written.
+    bool isActive() const { return active_; }
 
     // ---- The arrangement ----
     std::map<int, LayoutItem>& items() { return items_; }
@@ -122,13 +125,14 @@ public:
     static pf::INT_PTR editName(pf::HWND parent, FCString& text);
     static pf::INT_PTR editExplanation(pf::HWND parent, FCString& text);
     // The load dialog (177) over the folder's arrangements: IDOK with the
-    // chosen name, or IDCANCEL.
+    // chosen name, IDCANCEL, or -1 outside the layouter.
     pf::INT_PTR runLoadDialog(pf::HWND parent, FCString& chosen);
     // The load dialog, then the chosen arrangement shown after an undo
     // state; false when nothing was loaded.
     bool loadArrangement(pf::HWND parent);
     // The link dialog (171) for the item of that script layer id: which
-    // items follow it and how far; IDOK, IDCANCEL, or -1 without the item.
+    // items follow it and how far; IDOK, IDCANCEL, or -1 without the item
+    // or outside the layouter.
     pf::INT_PTR runLinkDialog(pf::HWND parent, int editedLid);
     static pf::INT_PTR LoadDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR LinkDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
@@ -145,6 +149,7 @@ private:
     FCString text_;
     std::map<int, std::unique_ptr<UxZpw>> areaDatabases_;
     PelorinSystem& owner_;
+    bool active_;
     FCString folder_;
     int rectX_ = 0;
     int rectY_ = 0;

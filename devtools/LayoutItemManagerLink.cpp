@@ -135,7 +135,7 @@ void linkEnd(pf::HWND dialog, LinkState& state, int result) {
 
 pf::INT_PTR LayoutItemManager::runLinkDialog(pf::HWND parent, int editedLid) {
     auto edited = items_.find(editedLid);
-    if (edited == items_.end()) return -1;
+    if (!active_ || edited == items_.end()) return -1;
     FCDialog dialog(kLinkTemplate, 0);
     LinkState state;
     state.manager = this;

@@ -174,6 +174,7 @@ pf::INT_PTR loadNotify(pf::HWND dialog, LoadState& state, const pf::NMHDR& heade
 
 void LayoutItemManager::scanFolder() {
     savedLayouts_.clear();
+    if (!active_) return;
     FCString pattern = folder_;
     pattern.append("*.scn");
     FCFileEnumeration walk;
@@ -215,7 +216,7 @@ int LayoutItemManager::fillLoadList(UxListViewControl& list, int count, const ch
 bool LayoutItemManager::rewriteExplanation(const char* name, const FCString& explanation) {
     auto found = savedLayouts_.find(name != nullptr ? name : "");
     FCString path;
-    if (found == savedLayouts_.end() || sceneFileNames(name, &path, nullptr).isEmpty()) return false;
+    if (!active_ || found == savedLayouts_.end() || sceneFileNames(name, &path, nullptr).isEmpty()) return false;
     FCString text(loadFirstLine(found->second.getText()).c_str());
     text.append("\n");
     text.append(explanation.getText());
@@ -231,7 +232,8 @@ bool LayoutItemManager::rewriteExplanation(const char* name, const FCString& exp
 bool LayoutItemManager::deleteScene(const char* name) {
     FCString scene;
     FCString thumbnail;
-    if (sceneFileNames(name, &scene, &thumbnail).isEmpty() || name == nullptr || *name == '\0') return false;
+    if (!active_ || name == nullptr || *name == '\0') return false;
+    if (sceneFileNames(name, &scene, &thumbnail).isEmpty()) return false;
     savedLayouts_.erase(name);
     bool removed = !FCFileUty::exists(scene.getText()) || FCFileUty::remove(scene.getText(), true);
     if (FCFileUty::exists(thumbnail.getText())) removed = FCFileUty::remove(thumbnail.getText(), true) && removed;
@@ -241,6 +243,7 @@ bool LayoutItemManager::deleteScene(const char* name) {
 // ---- The load dialog ----
 
 pf::INT_PTR LayoutItemManager::runLoadDialog(pf::HWND parent, FCString& chosen) {
+    if (!active_) return -1;
     scanFolder();
     FCDialog dialog(kLoadTemplate, 0);
     LoadState state;

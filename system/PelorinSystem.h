@@ -3077,6 +3077,8 @@ public:
     // The game runs in one of its editor modes (the position editor, the
     // layouter).
     bool isEditorMode();
+    // The game runs as the layouter (editor mode 2).
+    bool isLayouterMode();
 
     // ---- The layouter and the preview viewers ----
     // Appends the save data folder followed by "layouter\".

@@ -111,6 +111,11 @@ bool PelorinSystem::isEditorMode() {
     return owner != nullptr && owner->getHostBlock().editorMode != 0;
 }
 
+bool PelorinSystem::isLayouterMode() {
+    FCUlvex* owner = scenarioPtr()->getOwner();
+    return owner != nullptr && owner->getHostBlock().editorMode == 2;
+}
+
 void PelorinSystem::cmdVantrel(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                                SelectItemManager* const managers, PC_Vantrel& pc) {
     FCString fields[kVantrelFields];

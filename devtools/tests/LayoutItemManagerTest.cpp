@@ -28,10 +28,11 @@ std::string layouterGolden(const std::string& arguments) {
 class LayouterManager : public devtools_test::StartedSystemFixture {
 protected:
     LayouterManager() {
-        onScenario([&] { manager_ = std::make_unique<LayoutItemManager>(*pelorin_); });
+        manager_->getHostBlock().editorMode = 2;
+        onScenario([&] { layouter_ = std::make_unique<LayoutItemManager>(*pelorin_); });
     }
     ~LayouterManager() override {
-        onScenario([&] { manager_.reset(); });
+        onScenario([&] { layouter_.reset(); });
     }
     void addItem(int lid, int x, int y) {
         LayoutItem item;
@@ -39,21 +40,21 @@ protected:
         item.layer = lid + 10;
         item.x = x;
         item.y = y;
-        manager_->items()[lid] = item;
+        layouter_->items()[lid] = item;
     }
     std::string arrangement() {
         FCString text;
-        manager_->serialize(text);
+        layouter_->serialize(text);
         return text.getText();
     }
 
-    std::unique_ptr<LayoutItemManager> manager_;
+    std::unique_ptr<LayoutItemManager> layouter_;
 };
 
 TEST_F(LayouterManager, MakesItsFoldersUnderTheSaveData) {
     FCString expected;
     pelorin_->getLayouterSaveFolder(expected);
-    EXPECT_STREQ(manager_->folder().getText(), expected.getText());
+    EXPECT_STREQ(layouter_->folder().getText(), expected.getText());
     ASSERT_GT(expected.getLength(), 9);
     EXPECT_EQ(std::string(expected.getText()).substr(expected.getLength() - 9), "layouter\\");
     EXPECT_TRUE(FCFileUty::exists(expected.getText()));
@@ -64,23 +65,23 @@ TEST_F(LayouterManager, MakesItsFoldersUnderTheSaveData) {
 
 TEST_F(LayouterManager, UndoAndRedoStepThroughTheArrangements) {
     addItem(1, 10, 20);
-    onScenario([&] { manager_->undo(); });
+    onScenario([&] { layouter_->undo(); });
     EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0") << "nothing older: the arrangement stays";
-    onScenario([&] { manager_->redo(); });
+    onScenario([&] { layouter_->redo(); });
     EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0");
 
-    manager_->pushUndo(-1, -1);
+    layouter_->pushUndo(-1, -1);
     addItem(2, 30, 40);
-    manager_->items()[2].links[1] = {11, 512, -768};
+    layouter_->items()[2].links[1] = {11, 512, -768};
     const std::string both = arrangement();
-    onScenario([&] { manager_->undo(); });
+    onScenario([&] { layouter_->undo(); });
     EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0");
-    onScenario([&] { manager_->undo(); });
+    onScenario([&] { layouter_->undo(); });
     EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0") << "the oldest state: nothing";
-    onScenario([&] { manager_->redo(); });
+    onScenario([&] { layouter_->redo(); });
     EXPECT_EQ(arrangement(), both) << "the links come back with the item";
-    EXPECT_EQ(manager_->items()[2].links[1].py, -768);
-    onScenario([&] { manager_->redo(); });
+    EXPECT_EQ(layouter_->items()[2].links[1].py, -768);
+    onScenario([&] { layouter_->redo(); });
     EXPECT_EQ(arrangement(), both) << "the newest state: nothing";
 }
 
@@ -105,8 +106,8 @@ TEST_F(LayouterManager, PercentagesAreaKeysAndSceneNamesAsPythonComputesThem) {
         const int key = LayoutItemManager::areaKey(a.w, a.h, a.first, a.second);
         FCString path;
         std::string relative = "none";
-        if (manager_->areaDatabasePath(key, path))
-            relative = std::string(path.getText()).substr(static_cast<std::size_t>(manager_->folder().getLength()));
+        if (layouter_->areaDatabasePath(key, path))
+            relative = std::string(path.getText()).substr(static_cast<std::size_t>(layouter_->folder().getLength()));
         ours.push_back(std::to_string(key) + " " + relative);
         requests += " / key " + std::to_string(a.w) + " " + std::to_string(a.h) + " " + (a.first ? "1" : "0") + " " +
                     (a.second ? "1" : "0");
@@ -139,34 +140,34 @@ TEST_F(LayouterManager, PercentagesAreaKeysAndSceneNamesAsPythonComputesThem) {
 TEST_F(LayouterManager, SceneFilesStayInTheFolder) {
     FCString scene;
     FCString thumbnail;
-    EXPECT_STREQ(manager_->sceneFileNames("2024010203040506", &scene, &thumbnail).getText(), "2024010203040506");
-    const std::string folder = manager_->folder().getText();
+    EXPECT_STREQ(layouter_->sceneFileNames("2024010203040506", &scene, &thumbnail).getText(), "2024010203040506");
+    const std::string folder = layouter_->folder().getText();
     EXPECT_EQ(scene.getText(), folder + "2024010203040506.scn");
     EXPECT_EQ(thumbnail.getText(), folder + "tn\\2024010203040506.gyu");
 
-    const FCString fresh = manager_->sceneFileNames(nullptr, &scene, nullptr);
+    const FCString fresh = layouter_->sceneFileNames(nullptr, &scene, nullptr);
     EXPECT_EQ(fresh.getLength(), 16);
     EXPECT_EQ(scene.getText(), folder + fresh.getText() + ".scn");
 
     for (const char* bad : {"..", ".", "../x", "a\\b", "a/b", "C:x", "\\abs"}) {
         scene = "kept";
-        EXPECT_TRUE(manager_->sceneFileNames(bad, &scene, &thumbnail).isEmpty()) << bad;
+        EXPECT_TRUE(layouter_->sceneFileNames(bad, &scene, &thumbnail).isEmpty()) << bad;
         EXPECT_STREQ(scene.getText(), "kept") << bad;
     }
 }
 
 TEST_F(LayouterManager, AreaDatabasesAreKeptAndWrittenBack) {
-    EXPECT_EQ(manager_->areaDatabase(0, 480, false, false), nullptr);
-    EXPECT_EQ(manager_->areaDatabase(32001, 480, false, false), nullptr);
+    EXPECT_EQ(layouter_->areaDatabase(0, 480, false, false), nullptr);
+    EXPECT_EQ(layouter_->areaDatabase(32001, 480, false, false), nullptr);
     UxZpw* database = nullptr;
-    onScenario([&] { database = manager_->areaDatabase(640, 480, true, false); });
+    onScenario([&] { database = layouter_->areaDatabase(640, 480, true, false); });
     ASSERT_NE(database, nullptr);
-    EXPECT_EQ(manager_->areaDatabase(640, 480, true, false), database) << "kept in the map";
-    EXPECT_NE(manager_->areaDatabase(640, 480, false, false), database);
+    EXPECT_EQ(layouter_->areaDatabase(640, 480, true, false), database) << "kept in the map";
+    EXPECT_NE(layouter_->areaDatabase(640, 480, false, false), database);
     database->set("memo", "left side");
     FCString path;
-    manager_->areaDatabasePath(LayoutItemManager::areaKey(640, 480, true, false), path);
-    onScenario([&] { manager_.reset(); });
+    layouter_->areaDatabasePath(LayoutItemManager::areaKey(640, 480, true, false), path);
+    onScenario([&] { layouter_.reset(); });
     ASSERT_TRUE(FCFileUty::exists(path.getText()));
     UxZpw reread(path.getText());
     FCString memo;
@@ -174,24 +175,44 @@ TEST_F(LayouterManager, AreaDatabasesAreKeptAndWrittenBack) {
     EXPECT_STREQ(memo.getText(), "left side");
     reread.flags = 0;
 
-    onScenario([&] { manager_ = std::make_unique<LayoutItemManager>(*pelorin_); });
+    onScenario([&] { layouter_ = std::make_unique<LayoutItemManager>(*pelorin_); });
     UxZpw* again = nullptr;
-    onScenario([&] { again = manager_->areaDatabase(640, 480, true, false); });
+    onScenario([&] { again = layouter_->areaDatabase(640, 480, true, false); });
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->get(memo, "memo")) << "read from its file";
+}
+
+TEST_F(LayouterManager, OutsideTheLayouterNoFileIsTouched) {
+    onScenario([&] { layouter_.reset(); });
+    FCString folder;
+    pelorin_->getLayouterSaveFolder(folder);
+    FCFileUty::remove(folder.getText(), true);
+    ASSERT_FALSE(FCFileUty::exists(folder.getText()));
+    for (const int mode : {0, 1}) {
+        manager_->getHostBlock().editorMode = mode;
+        onScenario([&] { layouter_ = std::make_unique<LayoutItemManager>(*pelorin_); });
+        EXPECT_FALSE(layouter_->isActive());
+        EXPECT_FALSE(FCFileUty::exists(folder.getText())) << "no folder made in mode " << mode;
+        EXPECT_EQ(layouter_->areaDatabase(640, 480, false, false), nullptr);
+        EXPECT_FALSE(layouter_->deleteScene("2024010203040506"));
+        FCString chosen;
+        EXPECT_EQ(layouter_->runLoadDialog(nullptr, chosen), -1) << "no dialog";
+        onScenario([&] { layouter_.reset(); });
+        EXPECT_FALSE(FCFileUty::exists(folder.getText()));
+    }
 }
 
 TEST_F(LayouterManager, PreviewRemovalReleasesTheLayer) {
     FCLayerViewport& v = viewport();
     onScenario([&] {
         v.createLayer(60, 32, 32, 0, 0, 32, 32, 0, 0, 32, 32, 0, 0, -2, 16, -1, 0);
-        manager_->setPreviewLayer(60);
+        layouter_->setPreviewLayer(60);
     });
     ASSERT_TRUE(v.isLayerInUse(60));
-    onScenario([&] { manager_->clearPreview(0); });
+    onScenario([&] { layouter_->clearPreview(0); });
     EXPECT_FALSE(v.isLayerInUse(60));
-    EXPECT_EQ(manager_->previewLayer(), LayoutItemManager::kNone);
-    onScenario([&] { manager_->clearPreview(400); });  // none: nothing
+    EXPECT_EQ(layouter_->previewLayer(), LayoutItemManager::kNone);
+    onScenario([&] { layouter_->clearPreview(400); });  // none: nothing
 }
 
 }  // namespace

@@ -117,10 +117,11 @@ class LayouterListDialogs : public LayouterDialogs {
 protected:
     void SetUp() override {
         LayouterDialogs::SetUp();
-        onScenario([&] { manager_ = std::make_unique<LayoutItemManager>(*pelorin_); });
+        manager_->getHostBlock().editorMode = 2;
+        onScenario([&] { layouter_ = std::make_unique<LayoutItemManager>(*pelorin_); });
     }
     void TearDown() override {
-        onScenario([&] { manager_.reset(); });
+        onScenario([&] { layouter_.reset(); });
         LayouterDialogs::TearDown();
     }
     void addItem(int lid, int layer, int width, int height, int depth, int alpha) {
@@ -131,14 +132,14 @@ protected:
         item.height = height;
         item.depth = depth;
         item.alpha = alpha;
-        manager_->items()[lid] = item;
+        layouter_->items()[lid] = item;
     }
     // Scene k (1 to count): "20240101000000" + k in two digits; every
     // second explanation mentions the sea.
     void writeScenes(int count) {
         for (int k = 1; k <= count; ++k) {
             FCString path;
-            manager_->sceneFileNames(sceneName(k).c_str(), &path, nullptr);
+            layouter_->sceneFileNames(sceneName(k).c_str(), &path, nullptr);
             FCString text;
             text.appendFormat("%d,%d,0,0,0,0,24,0,0,0\nscene %d%s", k, k + 10, k, k % 2 == 0 ? " by the sea" : "");
             text.saveText(path.getText());
@@ -151,20 +152,20 @@ protected:
     }
     std::string fileText(int k) {
         FCString path;
-        manager_->sceneFileNames(sceneName(k).c_str(), &path, nullptr);
+        layouter_->sceneFileNames(sceneName(k).c_str(), &path, nullptr);
         FCString text;
         text.loadText(path.getText());
         return text.getText();
     }
 
-    std::unique_ptr<LayoutItemManager> manager_;
+    std::unique_ptr<LayoutItemManager> layouter_;
 };
 
 TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
     addItem(1, 11, 640, 480, 24, 256);
     addItem(2, 12, 32, 16, 8, 17);
     addItem(3, -1, 0, 0, 24, 0);
-    manager_->items()[1].links[3] = {0, 100, 200};
+    layouter_->items()[1].links[3] = {0, 100, 200};
     std::vector<std::string> rows;
     std::vector<bool> checkedAfterWarning;
     MessageBoxScript::instance().expect(pf::IDOK, "warning", "LID:1 )は現在リンクを設定しているレイヤーです。");
@@ -189,13 +190,13 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
         .press(pf::IDOK);
     DialogScript::instance().expect(kLayouterRatioDialog).press(1128).press(1121).press(pf::IDOK);
     pf::INT_PTR code = 0;
-    onScenario([&] { code = manager_->runLinkDialog(parent(), 1); });
+    onScenario([&] { code = layouter_->runLinkDialog(parent(), 1); });
     EXPECT_EQ(code, pf::IDOK);
     const std::string none = "\x82\xC8\x82\xB5";
     EXPECT_EQ(rows, (std::vector<std::string>{"1 24 640 480 256 0 0 ", "2 8 32 16 17 0 0 ",
                                               "3 24 800 600 " + none + " 100 200 "}));
     EXPECT_EQ(checkedAfterWarning, std::vector<bool>{false}) << "the edited item's own row is unchecked";
-    const std::map<int, LayoutLink>& links = manager_->items()[1].links;
+    const std::map<int, LayoutLink>& links = layouter_->items()[1].links;
     ASSERT_EQ(links.size(), 1u) << "row 3 unchecked: its link removed";
     ASSERT_EQ(links.count(2), 1u);
     EXPECT_EQ(links.at(2).px, 512);
@@ -208,10 +209,10 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
         layouterCheckRow(dialog, 0, true);
     }).press(pf::IDCANCEL);
     MessageBoxScript::instance().expect(pf::IDOK, "warning");
-    onScenario([&] { code = manager_->runLinkDialog(parent(), 1); });
+    onScenario([&] { code = layouter_->runLinkDialog(parent(), 1); });
     EXPECT_EQ(code, pf::IDCANCEL);
-    EXPECT_EQ(manager_->items()[1].links.size(), 1u) << "Cancel leaves the links";
-    onScenario([&] { code = manager_->runLinkDialog(parent(), 99); });
+    EXPECT_EQ(layouter_->items()[1].links.size(), 1u) << "Cancel leaves the links";
+    onScenario([&] { code = layouter_->runLinkDialog(parent(), 99); });
     EXPECT_EQ(code, -1) << "no such item: no dialog";
 }
 
@@ -245,7 +246,7 @@ TEST_F(LayouterListDialogs, LoadModesFilterExplanationAndChoice) {
     DialogScript::instance().expect(kLayouterNameDialog).setText(1091, "calm water").press(pf::IDOK);
     FCString chosen;
     pf::INT_PTR code = 0;
-    onScenario([&] { code = manager_->runLoadDialog(parent(), chosen); });
+    onScenario([&] { code = layouter_->runLoadDialog(parent(), chosen); });
     EXPECT_EQ(code, pf::IDOK);
     EXPECT_EQ(counts, (std::vector<int>{10, 12}));
     EXPECT_EQ(newest, sceneName(12));
@@ -254,7 +255,7 @@ TEST_F(LayouterListDialogs, LoadModesFilterExplanationAndChoice) {
                                                   sceneName(4), sceneName(2)}));
     EXPECT_STREQ(chosen.getText(), sceneName(10).c_str());
     EXPECT_EQ(fileText(12), "12,22,0,0,0,0,24,0,0,0\ncalm water") << "the first line kept";
-    EXPECT_EQ(manager_->savedLayouts().at(sceneName(12)).getText(), fileText(12));
+    EXPECT_EQ(layouter_->savedLayouts().at(sceneName(12)).getText(), fileText(12));
 }
 
 TEST_F(LayouterListDialogs, LoadDeletesCheckedAndLoadsWithUndo) {
@@ -277,19 +278,19 @@ TEST_F(LayouterListDialogs, LoadDeletesCheckedAndLoadsWithUndo) {
         .selectRow(1100, 0)
         .press(pf::IDOK);
     bool loaded = false;
-    onScenario([&] { loaded = manager_->loadArrangement(parent()); });
+    onScenario([&] { loaded = layouter_->loadArrangement(parent()); });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(counts, (std::vector<int>{3, 2}));
     EXPECT_EQ(deleteEnabled, (std::vector<bool>{false, true})) << "fewer than 11: one mode; delete once checked";
     FCString path;
-    manager_->sceneFileNames(sceneName(3).c_str(), &path, nullptr);
+    layouter_->sceneFileNames(sceneName(3).c_str(), &path, nullptr);
     EXPECT_FALSE(FCFileUty::exists(path.getText())) << "the checked newest one deleted";
-    EXPECT_EQ(manager_->savedLayouts().count(sceneName(3)), 0u);
-    ASSERT_EQ(manager_->items().size(), 1u);
-    EXPECT_EQ(manager_->items().begin()->first, 2) << "scene 2 shown";
-    onScenario([&] { manager_->undo(); });
-    ASSERT_EQ(manager_->items().size(), 1u);
-    EXPECT_EQ(manager_->items().begin()->first, 7) << "undo gives back the arrangement before the load";
+    EXPECT_EQ(layouter_->savedLayouts().count(sceneName(3)), 0u);
+    ASSERT_EQ(layouter_->items().size(), 1u);
+    EXPECT_EQ(layouter_->items().begin()->first, 2) << "scene 2 shown";
+    onScenario([&] { layouter_->undo(); });
+    ASSERT_EQ(layouter_->items().size(), 1u);
+    EXPECT_EQ(layouter_->items().begin()->first, 7) << "undo gives back the arrangement before the load";
 }
 
 TEST_F(LayouterDialogs, RatioPresetsGiveTheirValues) {
