@@ -3271,6 +3271,28 @@ public:
     // The game runs in one of its editor modes (the position editor, the
     // layouter).
     bool isEditorMode();
+    // The game runs as the layouter (editor mode 2).
+    bool isLayouterMode();
+
+    // ---- The layouter and the preview viewers ----
+    // Appends the save data folder followed by "layouter\".
+    void getLayouterSaveFolder(FCString& out);
+    // The layouter's three-button question (template 169, at the mouse
+    // cursor inside its parent: IDCANCEL, 1011, 1012) and its area comment
+    // (template 184, parameter an FCString; a dialog text other than empty
+    // becomes the caption); both in devtools/.
+    static pf::INT_PTR Check01Proc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    static pf::INT_PTR MemoDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // Sub-command 42's viewers, only in an editor mode: groups of four
+    // fields, each followed by "." (system/PelorinSystemViewers.cpp).
+    void liteDrawCharacters(const FCString& list);
+    // fullSize: the first picture in the full-size mode.
+    void liteDrawEvents(const FCString& list, bool fullSize = false);
+    void liteDrawMovie(const FCString& list);
+    void liteDrawVideo(const FCString& list);
+    // The part of its picture the event viewer showed last at full size,
+    // kept for the next picture.
+    const FCRect& eventViewerPart() const { return eventViewerPart_; }
 
 private:
     // Sub-command 31: the inner code of the whole text, then its fields.
@@ -3296,4 +3318,21 @@ private:
     // The depth of the interpreter's runs inside runs.
     int vantrelDepth_ = 0;
     FCString loadPageOverride_;
+
+    // The preview viewers (PelorinSystemViewers.cpp).
+    enum class ViewerStep { Next, Stop, Switch };
+    struct ViewerDraw {
+        int id;
+        int transition;
+        int a;
+        int b;
+    };
+    bool viewerDecide();
+    void viewerFlush();
+    void viewerBackground(int cg);
+    void viewerHint(bool on);
+    void viewerToggleHint();
+    ViewerStep viewerFitted(const ViewerDraw& how);
+    ViewerStep viewerFullSize(const ViewerDraw& how);
+    FCRect eventViewerPart_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "adv/AdvServices.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
@@ -70,6 +71,8 @@ void PelorinSystem::getPath(FCString& out, int kind) {
     if (kind == 2) out.append("resident.dll");
     if (kind == 3) out.append("sc00.dll");
 }
+
+void PelorinSystem::getLayouterSaveFolder(FCString& out) { saveDataControl().getLayouterSaveFolder(out); }
 
 void PelorinSystem::clearGame(int n) {
     if (n < 1 || n > 4) return;

@@ -111,6 +111,11 @@ bool PelorinSystem::isEditorMode() {
     return owner != nullptr && owner->getHostBlock().editorMode != 0;
 }
 
+bool PelorinSystem::isLayouterMode() {
+    FCUlvex* owner = scenarioPtr()->getOwner();
+    return owner != nullptr && owner->getHostBlock().editorMode == 2;
+}
+
 void PelorinSystem::cmdVantrel(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                                SelectItemManager* const managers, PC_Vantrel& pc) {
     FCString fields[kVantrelFields];
@@ -230,8 +235,25 @@ void PelorinSystem::cmdVantrelMain(const FCString* fields, LocalHolder& holder, 
         break;
     }
     case 42:
-        // The preview viewers are the editors' tools and come with them:
-        // outside an editor mode, and until then, nothing is shown.
+        // The preview viewers (only in an editor mode); kind 2, the
+        // animation viewer, is not here.
+        switch (p[0].toInt()) {
+        case 0:
+            liteDrawCharacters(p[1]);
+            break;
+        case 1:
+        case 5:
+            liteDrawEvents(p[1], p[0].toInt() == 5);
+            break;
+        case 3:
+            liteDrawMovie(p[1]);
+            break;
+        case 4:
+            liteDrawVideo(p[1]);
+            break;
+        default:
+            break;
+        }
         break;
     case 43: {
         // A script dialog is found only once the dialog definitions come;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) to the three language bundles, in the style the bundles are
-written in. Templates that a bundle holds already are left as they are."""
+206, 207, 208, 212, 911) and the layouter's (169, 171, 173, 176, 177, 184) to the three language
+bundles, in the style the bundles are written in. Templates that a bundle holds already
+are left as they are."""
 import json
 import os
 import re
@@ -216,6 +217,81 @@ def watch_templates(t):
     }
 
 
+# Per language: the texts of the layouter's dialogs: the question (169), the
+# links (171), the follow ratio (173), the name (176), the load dialog (177)
+# and the area comment (184).
+LAYOUTER_TEXTS = {
+    "jp": {"question": "確認", "first": "はい(&Y)", "second": "いいえ(&N)", "ratio": "追従率",
+           "horizontal": "横:", "vertical": "縦:", "name": "名前", "memo": "エリアのコメント",
+           "links": "リンクの設定", "load": "配置のロード", "all": "すべて(&A)", "newest": "最新の10件(&N)",
+           "filter": "説明で絞り込む(&F)", "apply": "適用(&P)", "delete": "削除(&D)",
+           "ratiohelp": "元になるレイヤーが移動したとき、このレイヤーがどの程度移動するのかを、100%が1024になる値で指定します。"
+                        "例えば、この値に512が指定された場合、元になるレイヤーが左に200ピクセル移動すると、このレイヤーも左に100ピクセル移動します。"
+                        "-512なら右に100ピクセル移動します。\n背景に立ちキャラを関連づける場合、-75%が標準的です。"},
+    "en": {"question": "Confirm", "first": "&Yes", "second": "&No", "ratio": "Follow ratio",
+           "horizontal": "Across:", "vertical": "Down:", "name": "Name", "memo": "Area comment",
+           "links": "Links", "load": "Load an arrangement", "all": "&All", "newest": "&Newest 10",
+           "filter": "&Filter by explanation", "apply": "A&pply", "delete": "&Delete",
+           "ratiohelp": "How far this layer moves when the layer it follows moves, as a value where 1024 is 100%. "
+                        "With 512, when the followed layer moves 200 pixels left, this layer moves 100 pixels left; "
+                        "with -512 it moves 100 pixels right.\nFor a standing character over a background, -75% is usual."},
+    "cns": {"question": "确认", "first": "是(&Y)", "second": "否(&N)", "ratio": "跟随比例",
+            "horizontal": "横:", "vertical": "纵:", "name": "名称", "memo": "区域注释",
+            "links": "链接设置", "load": "载入布局", "all": "全部(&A)", "newest": "最新10项(&N)",
+            "filter": "按说明筛选(&F)", "apply": "应用(&P)", "delete": "删除(&D)",
+            "ratiohelp": "指定原图层移动时本图层移动的程度，1024 表示 100%。例如指定 512 时，原图层向左移动 200 像素，本图层也向左移动 100 像素；"
+                         "指定 -512 则向右移动 100 像素。\n将立绘关联到背景时，-75% 是标准值。"},
+}
+
+
+def layouter_templates(t, common):
+    edit = "ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP"
+    ok_cancel = lambda x, y: [item(1, "BUTTON", [x, y, 50, 14], DEFPUSH, common["ok"]),
+                              item(2, "BUTTON", [x + 57, y, 50, 14], PUSH, common["cancel"])]
+    presets = ["-150%", "-100%", "-75%", "-50%", "0%", "50%", "75%", "100%", "150%"]
+    preset_ids = [1118, 1120, 1122, 1124, 1126, 1128, 1130, 1136, 1138]
+    ratio_items = [
+        item(1001, "STATIC", [7, 7, 306, 40], None, t["ratiohelp"]),
+        item(-1, "STATIC", [7, 54, 30, 10], None, t["horizontal"]),
+        item(1588, "msctls_trackbar32", [40, 52, 170, 16], "TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP"),
+        item(1091, "EDIT", [214, 52, 44, 14], edit),
+        item(1093, "STATIC", [262, 54, 50, 10], "SS_NOPREFIX"),
+        item(-1, "STATIC", [7, 136, 30, 10], None, t["vertical"]),
+        item(1589, "msctls_trackbar32", [40, 74, 16, 120], "TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP"),
+        item(1092, "EDIT", [214, 134, 44, 14], edit),
+        item(1094, "STATIC", [262, 136, 50, 10], "SS_NOPREFIX"),
+    ]
+    for i, (label, first) in enumerate(zip(presets, preset_ids)):
+        ratio_items.append(item(first, "BUTTON", [64 + 36 * (i % 4), 74 + 16 * (i // 4), 34, 14], PUSH, label))
+        ratio_items.append(item(first + 1, "BUTTON", [64 + 36 * (i % 4), 134 + 16 * (i // 4), 34, 14], PUSH, label))
+    return {
+        "169": {"caption": t["question"], "style": FRAME, "rect": [0, 0, 220, 70], "items": [
+            item(1001, "STATIC", [7, 7, 206, 34], "SS_NOPREFIX"),
+            item(1011, "BUTTON", [49, 49, 50, 14], DEFPUSH, t["first"]),
+            item(1012, "BUTTON", [106, 49, 50, 14], PUSH, t["second"]),
+            item(2, "BUTTON", [163, 49, 50, 14], PUSH, common["cancel"])]},
+        "171": {"caption": t["links"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 400, 200], "items": [
+            item(1100, "SysListView32", [7, 7, 270, 186], "LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1010, "STATIC", [283, 7, 110, 84], "SS_BITMAP | SS_CENTERIMAGE | WS_BORDER")] + ok_cancel(286, 179)},
+        "177": {"caption": t["load"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 420, 230], "items": [
+            item(1021, "BUTTON", [7, 7, 80, 10], "BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP", t["all"]),
+            item(1022, "BUTTON", [90, 7, 80, 10], "BS_AUTORADIOBUTTON", t["newest"]),
+            item(1113, "BUTTON", [7, 22, 100, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["filter"]),
+            item(1091, "EDIT", [110, 20, 190, 14], edit),
+            item(1118, "BUTTON", [306, 20, 50, 14], PUSH, t["apply"]),
+            item(1100, "SysListView32", [7, 40, 290, 183], "LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1010, "STATIC", [303, 40, 110, 84], "SS_BITMAP | SS_CENTERIMAGE | WS_BORDER"),
+            item(1119, "BUTTON", [363, 130, 50, 14], PUSH, t["delete"])] + ok_cancel(306, 209)},
+        "173": {"caption": t["ratio"], "style": FRAME, "rect": [0, 0, 320, 220],
+                "items": ratio_items + ok_cancel(206, 199)},
+        "176": {"caption": t["name"], "style": FRAME, "rect": [0, 0, 260, 62], "items": [
+            item(1091, "EDIT", [7, 7, 246, 14], edit)] + ok_cancel(146, 41)},
+        "184": {"caption": t["memo"], "style": FRAME, "rect": [0, 0, 260, 110], "items": [
+            item(1091, "EDIT", [7, 7, 246, 76], "ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP")]
+            + ok_cancel(146, 89)},
+    }
+
+
 def render(number, template, font):
     lines = ['    "%s": {' % number,
              '      "caption": %s,' % json.dumps(template["caption"], ensure_ascii=False),
@@ -235,7 +311,8 @@ def main():
         path = os.path.join(ROOT, "lang_%s.json" % lang)
         text = open(path, encoding="utf-8").read()
         have = json.loads(text)["dialogs"]
-        every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang]), **watch_templates(WATCH_TEXTS[lang])}
+        every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang]), **watch_templates(WATCH_TEXTS[lang]),
+                 **layouter_templates(LAYOUTER_TEXTS[lang], texts)}
         added = [render(n, t, texts["font"]) for n, t in every.items() if n not in have]
         if not added:
             continue
