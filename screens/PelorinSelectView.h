@@ -89,6 +89,26 @@ private:
     // The definition read with the id, the state word cleared, the result
     // registers none.
     void define(int id, const UxZpw& file);
+    // createLayers' steps: a layer's picture, its print area; an item's
+    // start value, widget and related pictures; a layer's items placed and
+    // attached (the matrix register counted when asked).
+    void createLayerPicture(const PelorinLayerProp& def, int layer, bool viewFades, int dx, int dy,
+                            LocalHolder& holder);
+    void createLayerText(const PelorinLayerProp& def, int layer);
+    int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
+    std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
+    void drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder);
+    // The picture file into the layer at (x, y), opaque: w and h 0 the
+    // picture's size, negative (or, counting columns or rows, positive) a
+    // part of it.
+    void drawPicture(int layer, const char* file, int x, int y, int w, int h, bool columns, bool rows);
+    void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
+                    SelectItemManager& into, bool count);
+    // The loop's report into the code, layer and value registers (none for
+    // a register number below 0).
+    void report(LocalHolder* holder, int code, int layer, int value);
+    // The definition of item of the viewport slot layer; null when none.
+    const PelorinSelectItemProp* findItemAt(int layer, int item) const;
 
     PelorinSystem& owner_;
     int id_ = -1;
