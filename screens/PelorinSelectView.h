@@ -56,6 +56,10 @@ public:
     void createFromText(int id, const FCString& text) override;
     void setOption(std::uint32_t option) override { option_ = option; }
     std::uint32_t getOption() const { return option_; }
+    void getLayersShow(int& time, int& mode) const override {
+        time = definition_->showTime;
+        mode = definition_->showMode;
+    }
     bool hasLayers() const override { return (state_ & kStateLayers) != 0; }
     void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) override;
     void destroyLayers() override;

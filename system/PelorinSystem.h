@@ -2952,8 +2952,15 @@ private:
     // What one built-in screen made, taken down at its end.
     struct SaveScreenParts;
     // The built-in screen's frame and its steps.
-    int runSaveScreen(bool load, int x, int y);
+    int runSaveScreen(bool load, int x, int y, int option);
     int builtInSaveScreen(bool load, int x, int y, SystemServices::SaveDataView& layout);
+    // The data-driven screen of the layout file (view 100 saves, 101
+    // loads; the load option's low four bits become bits 8 to 11 of the
+    // view's option word): its layers shown over the "layers.show" time
+    // (-1: system register 21), its loop run with the save or load
+    // options, then hidden over system register 22's time and released,
+    // also when an exception passes (PelorinSystemSaveViews.cpp).
+    int dataDrivenSaveScreen(bool load, const char* layoutFile, int option);
     void showSaveScreen(SaveScreenParts& parts);
     // One input of the screen's wait; true when it ends the screen.
     bool saveScreenStep(SaveScreenParts& parts, int input);
