@@ -75,6 +75,8 @@ public:
     // effect channel of that kind, and the event gets the word, the file
     // (none when empty) and the scenario as its player.
     void setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target);
+    // The same for the widget of a select-item container.
+    void setItemSounds(const PelorinSelectItemProp& item, SystemServices::SelectItem& target);
 
     PelorinSystem& getOwner() const { return owner_; }
     std::uint32_t getState() const { return state_; }
@@ -90,6 +92,9 @@ public:
     static constexpr std::uint32_t kStateHidMessage = 0x4;
 
 private:
+    // An item sound word with its channel kind replaced by the system's
+    // effect channel of that kind.
+    int itemSoundWord(std::int32_t word) const;
     // The definition read with the id, the state word cleared, the result
     // registers none.
     void define(int id, const UxZpw& file);
@@ -102,12 +107,17 @@ private:
     int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
     std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
     void drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder);
-    // The picture file into the layer at (x, y), opaque: w and h 0 the
-    // picture's size, negative (or, counting columns or rows, positive) a
-    // part of it.
-    void drawPicture(int layer, const char* file, int x, int y, int w, int h, bool columns, bool rows);
+    // The picture file from (sx, sy) into the layer at (x, y), opaque: w
+    // and h 0 the picture's size, negative (or, counting columns or rows,
+    // positive) a part of it.
+    void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns,
+                     bool rows);
     void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
                     SelectItemManager& into, bool count);
+    // Every layer faded in to its level or out to 0 over the time in the
+    // slot, waited for; a time of 0 shows (hides) them at once. True when
+    // a fade ran.
+    bool fadeLayers(int fadeTime, int fadeSlot, bool in);
     // The loop's report into the code, layer and value registers (none for
     // a register number below 0).
     void report(LocalHolder* holder, int code, int layer, int value);

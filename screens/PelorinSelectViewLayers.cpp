@@ -94,6 +94,7 @@ void PelorinSelectView::createLayerText(const PelorinLayerProp& def, int layer) 
     FCLayerViewport* viewport = viewViewport(owner_);
     const PrintAreaProp& area = def.printArea;
     if (viewport == nullptr || area.lid < 0 || !viewport->isLayerInUse(layer)) return;
+    FCLock hold(viewport->getViewportLock());
     FCLayerSurface* surface = viewport->getLayer(layer);
     FontProperty font = area.font;
     if (area.init == PrintAreaProp::kInitOverrideFont) {
@@ -173,12 +174,7 @@ std::unique_ptr<SystemServices::SelectItem> PelorinSelectView::makeItem(const Pe
     }
     if (widget == nullptr) return nullptr;
     if ((item.itemFlags & kViewItemMask) != 0) container->setMaskFromImage(0, item.imageParam);
-    for (const auto& [event, sound] : item.sounds) {
-        const std::uint32_t word = static_cast<std::uint32_t>(sound.word);
-        const int channel = owner_.getRawEffectChannel(static_cast<int>(word & 0xFFFF));
-        container->setSound(event, static_cast<int>((word & 0xFFFF0000) | static_cast<std::uint32_t>(channel & 0xFFFF)),
-                            sound.file.isEmpty() ? nullptr : sound.file.getText(), owner_.scenarioPtr());
-    }
+    setItemSounds(item, *container);
     return container;
 }
 
@@ -190,11 +186,12 @@ void PelorinSelectView::drawRelations(const PelorinSelectItemProp& item, LocalHo
         if (!r->condition.isEmpty() && !owner_.liteCheckConditionEngine(r->condition, holder)) continue;
         const int layer = owner_.cmdLid2lid(r->targetLid);
         if (!PelorinSystem::isRelativeScriptFile(r->imageFile.getText())) continue;
-        drawPicture(layer, r->imageFile.getText(), r->x, r->y, r->value1, r->value2, false, false);
+        drawPicture(layer, r->imageFile.getText(), r->x, r->y, 0, 0, r->value1, r->value2, false, false);
     }
 }
 
-void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, int w, int h, bool columns, bool rows) {
+void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns,
+                                    bool rows) {
     FCLayerViewport* viewport = viewViewport(owner_);
     if (viewport == nullptr || layer < 0 || !viewport->isLayerInUse(layer)) return;
     UxLayerSurface picture;
@@ -222,7 +219,7 @@ void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, i
         h = ph / -h;
     FCLock hold(viewport->getViewportLock());
     FCLayerSurface* target = viewport->getLayer(layer);
-    picture.blt(target->getSurface(), x, y, 0, 0, w, h, -2);
+    picture.blt(target->getSurface(), x, y, sx, sy, w, h, -2);
     target->invalidate(nullptr);
 }
 
@@ -273,6 +270,7 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
         if (layer < 0) continue;
         createLayerPicture(*def, layer, viewFades, dx, dy, holder);
         if (viewport != nullptr && viewport->isLayerInUse(layer)) {
+            FCLock hold(viewport->getViewportLock());
             FCLayerSurface* surface = viewport->getLayer(layer);
             for (const IdPalette& p : def->palettes)
                 if (p.index >= 0 && p.index <= 255)
@@ -286,6 +284,7 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
             if (!owner_.liteCheckConditionEngine(draw->condition, holder)) continue;
             if (!PelorinSystem::isRelativeScriptFile(draw->imageFile.getText())) continue;
             drawPicture(owner_.cmdLid2lid(draw->targetLid), draw->imageFile.getText(), draw->x, draw->y,
+                        static_cast<int>(draw->source.getLeft()), static_cast<int>(draw->source.getTop()),
                         draw->source.isEmpty() ? 0 : static_cast<int>(draw->source.getWidth()),
                         draw->source.isEmpty() ? 0 : static_cast<int>(draw->source.getHeight()),
                         (draw->flags & DrawProp::kColumns) != 0, (draw->flags & DrawProp::kRows) != 0);

@@ -40,29 +40,36 @@ constexpr int kViewWaitFlags = FCLayerViewport::kWaitKeepQueue;
 
 }  // namespace
 
-int PelorinSelectView::show(int fadeTime, int fadeSlot, int page) {
+bool PelorinSelectView::fadeLayers(int fadeTime, int fadeSlot, bool in) {
     scobjLayerViewport* v = owner_.view();
-    if (!hasLayers() || v == nullptr || definition_->getCount() == 0) return 0;
-    if (owner_.isDoSkip()) fadeTime = 0;
     UxAsyncSubsystem& scheduler = owner_.asyncSubsystem();
     bool fading = false;
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
         const int layer = owner_.cmdLid2lid(def->lid);
         if (layer < 0) continue;
-        const int level = owner_.rsvFade2fade(def->fade);
-        if (fadeTime > 0) {
-            v->showLayer(layer, FCLayerViewport::kNoTransition, 0);
-            if (fading)
-                scheduler.tmPrepareFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, level, 0);
+        const int level = in ? owner_.rsvFade2fade(def->fade) : 0;
+        if (fadeTime <= 0) {
+            if (in)
+                v->showLayer(layer, FCLayerViewport::kNoTransition, level);
             else
-                scheduler.tmInitFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, level, 0);
-            fading = true;
-        } else {
-            v->showLayer(layer, FCLayerViewport::kNoTransition, level);
+                v->hideLayer(layer, FCLayerViewport::kNoTransition);
+            continue;
         }
+        if (in) v->showLayer(layer, FCLayerViewport::kNoTransition, 0);
+        if (fading)
+            scheduler.tmPrepareFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, level, 0);
+        else
+            scheduler.tmInitFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, level, 0);
+        fading = true;
     }
     if (fading) scheduler.tmExecFade(fadeSlot, false);
+    return fading;
+}
+
+int PelorinSelectView::show(int fadeTime, int fadeSlot, int page) {
+    if (!hasLayers() || owner_.view() == nullptr || definition_->getCount() == 0) return 0;
+    fadeLayers(owner_.isDoSkip() ? 0 : fadeTime, fadeSlot, true);
     if (page >= 0) {
         state_ |= kStatePageInput;
         currentPage_ = page;
@@ -71,30 +78,10 @@ int PelorinSelectView::show(int fadeTime, int fadeSlot, int page) {
 }
 
 int PelorinSelectView::hide(int fadeTime, int fadeSlot) {
-    scobjLayerViewport* v = owner_.view();
-    if (!hasLayers() || v == nullptr) return 0;
+    if (!hasLayers() || owner_.view() == nullptr) return 0;
     state_ &= ~kStatePageInput;
-    if (owner_.isDoSkip()) fadeTime = 0;
-    UxAsyncSubsystem& scheduler = owner_.asyncSubsystem();
-    bool fading = false;
-    for (const auto& def : definition_->getLayers()) {
-        if (def->lid == PelorinLayerProp::kUndefined) continue;
-        const int layer = owner_.cmdLid2lid(def->lid);
-        if (layer < 0) continue;
-        if (fadeTime > 0) {
-            if (fading)
-                scheduler.tmPrepareFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, 0, 0);
-            else
-                scheduler.tmInitFade(fadeSlot, static_cast<pf::DWORD>(fadeTime), layer, 0, 0);
-            fading = true;
-        }
-    }
-    if (fading) scheduler.tmExecFade(fadeSlot, false);
-    for (const auto& def : definition_->getLayers()) {
-        if (def->lid == PelorinLayerProp::kUndefined) continue;
-        const int layer = owner_.cmdLid2lid(def->lid);
-        if (layer >= 0) v->hideLayer(layer, FCLayerViewport::kNoTransition);
-    }
+    // Faded out first, then hidden.
+    if (fadeLayers(owner_.isDoSkip() ? 0 : fadeTime, fadeSlot, false)) fadeLayers(0, fadeSlot, false);
     return 0;
 }
 

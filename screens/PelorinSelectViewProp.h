@@ -84,6 +84,10 @@ public:
     // Words separated by runs of commas, blanks and tabs; at most n.
     static int readWords(std::vector<FCString>& out, int n, const UxZpw& file, const char* key);
     static bool readWordSet(std::set<std::string>& out, const UxZpw& file, const char* key);
+    // A colour written 0xRRGGBB as the layers keep it, 0x00BBGGRR.
+    static std::uint32_t toBgr(std::uint32_t rgb) {
+        return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
 
     int pageCount = 1;
     int pageDir = 0;

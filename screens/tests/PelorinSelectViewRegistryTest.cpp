@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
+
 
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
@@ -18,12 +19,16 @@
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "surface/FCVSurface24.h"
+#include "surface/scobjPalette.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -72,56 +77,24 @@ public:
     }
 };
 
-class PelorinSelectViewRegistry : public kbq_test::PelorinLoadFixture {
+class PelorinSelectViewRegistry : public StartedSystemFixture<ViewTestPelorin> {
 protected:
-    PelorinSelectViewRegistry()
-        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
-          previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)) {
-        pf::installFakeClock(1000);
+    PelorinSelectViewRegistry() : previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)) {
         runInDrive("mkdir -p game/res/c && "
                    "convert -size 40x20 xc:'#aa2222' -size 40x20 xc:'#22aa22' -size 40x20 xc:'#2222aa' "
                    "+append PNG24:game/res/b.png");
         drive_.writeFile("game/res/c/view.zpw", kViewTestLayout);
         drive_.writeFile("outside.zpw", kViewTestLayout);
-        scenario_->init(kClassName, kRegisters, 256, 300, 0, "U:\\");
-        pf::SetCurrentDirectoryA(kGameFolder);
-        onScenario([&] {
-            owner_ = std::make_unique<ViewTestPelorin>(*scenario_, 800, 600, 0);
-            UxAdvSystem::setCurrent(owner_.get());
-            kbq_test::setRunParam(*owner_, kbq_test::kSmallRunParam);
-            owner_->initScenario(0, 0, 0);
-            holder_ = std::make_unique<LocalHolder>(*owner_, false);
-        });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            owner_->asyncSubsystem().start(50);
-            owner_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
+        start(kbq_test::kSmallRunParam, [&] { holder_ = std::make_unique<LocalHolder>(*owner_, false); });
     }
     ~PelorinSelectViewRegistry() override {
         onScenario([&] {
             holder_.reset();
             owner_.reset();
         });
-        pf::removeFakeClock();
         SystemServices::installSelectViewMaker(previousViewMaker_);
-        SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
-    FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
-    bool layerInUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
-    bool waitRunning() {
-        return host::test::serveUntil([&] {
-                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
-               }) &&
-               !finished_.load();
-    }
     void click(int x, int y, bool right = false) {
         pf::POINT point{x, y};
         pf::ClientToScreen(viewport().getHwnd(), &point);
@@ -133,23 +106,19 @@ protected:
     // The shown view's loop run on a scenario thread with the options
     // while this thread plays; rsv_select's answer, or kViewTestThrows.
     int select(unsigned long options, const std::function<void()>& player) {
-        finished_ = false;
         int result = 0;
-        std::thread scenarioThread([&] {
-            try {
-                result = owner_->rsv_select(kViewTestId, options, static_cast<unsigned long>(-1), *holder_, 10, 11,
-                                            12, 13, 14)
-                             ? 1
-                             : 0;
-            } catch (const ExitException&) {
-                result = kViewTestThrows;
-            }
-            finished_ = true;
-        });
-        player();
-        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load(); })) << "the loop did not end";
-        if (!finished_.load()) manager_->requestQuit();
-        scenarioThread.join();
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    const bool ran = owner_->rsv_select(kViewTestId, options, static_cast<unsigned long>(-1),
+                                                        *holder_, 10, 11, 12, 13, 14);
+                    result = ran ? 1 : 0;
+                } catch (const ExitException&) {
+                    result = kViewTestThrows;
+                }
+            },
+            player, "the loop");
         return result;
     }
     void showView() {
@@ -167,10 +136,7 @@ protected:
         return value;
     }
 
-    std::unique_ptr<ViewTestPelorin> owner_;
     std::unique_ptr<LocalHolder> holder_;
-    std::atomic<bool> finished_{false};
-    SystemServices::SelectItemMaker previousItemMaker_;
     SystemServices::SelectViewMaker previousViewMaker_;
 };
 
@@ -303,5 +269,40 @@ TEST_F(PelorinSelectViewRegistry, PreparedItemsMakeNoLayerAndTheMatrixCountsItsC
         ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
     });
     EXPECT_EQ(reg(12), 2);
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A full-colour box with one cell of a 4 x 2 strip drawn into it, and an
+// 8-bit box that takes its palette entry, equal to ImageMagick's
+// composition of the same.
+TEST_F(PelorinSelectViewRegistry, LayersAndDrawsComposeAsImageMagickDoes) {
+    runInDrive("convert -size 10x10 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' xc:'#ffff00' +append r1.png && "
+               "convert -size 10x10 xc:'#00ffff' xc:'#ff00ff' xc:'#808080' xc:'#ffffff' +append r2.png && "
+               "convert r1.png r2.png -append PNG24:game/res/strip.png");
+    const char* layout =
+        "layers=5,6\n"
+        "layer.5.create=2,0,0,64,32,0,000000,16,-2,0x20000000,0\n"
+        "layer.5.draw=0\nlayer.5.draw.0=*,res\\strip.png,5,8,4,10,10,-4,-2\n"
+        "layer.6.create=2,0,0,16,8,3,000000,16,-2,0,0\n"
+        "layer.6.palette=3\nlayer.6.palette.3=0x336699\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(kViewTestBox));
+        FCVSurface24* box = viewport().getLayer(kViewTestBox)->getSurface().surface24();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->saveAs(4, "U:\\got.png", nullptr, 0, 0, nullptr));
+        // The 8-bit box is filled with entry 3, which the layout set.
+        const scobjPalette& palette = viewport().getLayer(kViewTestItems)->getPalette();
+        EXPECT_EQ(palette.getColor(3), 0x00996633u);  // a COLORREF
+    }
+    const std::string out = host::test::commandOutput(
+        "cd '" + drive_.host() +
+        "' && convert -size 64x32 xc:black \\( game/res/strip.png -crop 10x10+10+10 +repage \\) -geometry +8+4 "
+        "-composite want.png && compare -metric AE got.png want.png null: 2>&1");
+    EXPECT_EQ(std::strtol(out.c_str(), nullptr, 10), 0) << out;
     onScenario([&] { owner_->rsv_destroy(-1); });
 }
