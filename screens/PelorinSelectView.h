@@ -119,7 +119,7 @@ private:
     // a fade ran.
     bool fadeLayers(int fadeTime, int fadeSlot, bool in);
     // The loop's report into the code, layer and value registers (none for
-    // a register number below 0).
+    // a register number outside the bank).
     void report(LocalHolder* holder, int code, int layer, int value);
     // The definition of item of the viewport slot layer; null when none.
     const PelorinSelectItemProp* findItemAt(int layer, int item) const;

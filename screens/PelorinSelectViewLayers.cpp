@@ -7,6 +7,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "surface/UxLayerSurface.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "screens/PelorinSelectView.h"
 #include "surface/FCVSurface24.h"
@@ -258,7 +259,10 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         }
         into.append(std::move(container));
     }
-    if (count && def.matrixFlags != 0 && def.matrixExtra >= 0) holder.setReg(def.matrixExtra, cell - hiddenCells);
+    // The matrix's register, when it names one of the bank.
+    if (count && def.matrixFlags != 0 && def.matrixExtra >= 0 && owner_.scenarioPtr() != nullptr &&
+        def.matrixExtra < owner_.scenarioPtr()->getReg().getCount())
+        holder.setReg(def.matrixExtra, cell - hiddenCells);
 }
 
 void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) {

@@ -4,6 +4,7 @@
 // into the result registers.
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "screens/PelorinSelectView.h"
 #include "system/PelorinSystem.h"
@@ -89,7 +90,8 @@ void PelorinSelectView::report(LocalHolder* holder, int code, int layer, int val
     const int values[3] = {code, layer, value};
     for (int k = 0; k < 3; ++k) {
         const int r = results_[static_cast<std::size_t>(k)];
-        if (r < 0) continue;
+        // Only registers of the bank are written.
+        if (r < 0 || owner_.scenarioPtr() == nullptr || r >= owner_.scenarioPtr()->getReg().getCount()) continue;
         if (holder != nullptr)
             holder->setReg(r, values[k]);
         else

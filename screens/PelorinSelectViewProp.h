@@ -77,8 +77,8 @@ public:
     // rest the last takes the remainder; skipEmpty drops empty values (the
     // later ones move forward). Missing values are empty.
     static std::vector<FCString> readRecord(const FCString& text, int count, bool rest, bool skipEmpty);
-    // A number list ("1, 3-5"): ranges ascending, empty items skipped; false
-    // when the key is missing.
+    // A number list ("1, 3-5"): ranges ascending, empty items skipped, at
+    // most 65536 numbers; false when the key is missing.
     static bool readIntList(std::vector<int>& out, const UxZpw& file, const char* key);
     static std::vector<int> parseIntList(const char* text);
     // Words separated by runs of commas, blanks and tabs; at most n.

@@ -40,6 +40,17 @@ TEST(PelorinSelectViewProp, NumberListsMakeLayersInListOrder) {
     }
 }
 
+TEST(PelorinSelectViewProp, WideRangesStopAtTheListLimit) {
+    const std::vector<int> numbers = PelorinSelectViewProp::parseIntList("5, 0-2000000000, 7");
+    ASSERT_EQ(numbers.size(), 65536u);
+    EXPECT_EQ(numbers[0], 5);
+    EXPECT_EQ(numbers.back(), 65534);
+    // Items outside 1 to 255 make none, however many the list names.
+    PelorinSelectViewProp prop;
+    readLayout(prop, "layers=1\nlayer.1.create=-1\nlayer.1.items=200-2000000000\n");
+    EXPECT_EQ(prop.getLayers()[0]->items.size(), 56u);
+}
+
 TEST(PelorinSelectViewProp, LayerCreateKinds) {
     PelorinSelectViewProp prop;
     readLayout(prop,
