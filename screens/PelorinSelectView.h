@@ -104,6 +104,10 @@ private:
     void createLayerPicture(const PelorinLayerProp& def, int layer, bool viewFades, int dx, int dy,
                             LocalHolder& holder);
     void createLayerText(const PelorinLayerProp& def, int layer);
+    // The background overlay (overlay flags bit 0): the layers below
+    // snapshotted into overlay 1, blurred (bit 1), washed with the colour
+    // at the opacity of bits 8-15, and shown.
+    void createLayerOverlay(const PelorinLayerProp& def, int layer);
     int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
     std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
     void drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder);

@@ -15,6 +15,8 @@
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerPrintArea.h"
 
@@ -33,6 +35,13 @@ constexpr pf::DWORD kViewAreaPalette = 0x4000;
 constexpr pf::DWORD kViewAreaEdge = 0x400;
 // Item flags: hit mask from the picture.
 constexpr std::uint32_t kViewItemMask = 0x1;
+// The background overlay: made from a snapshot of the layers below, as
+// overlay 1, blurred by the filter of this value on flag bit 1.
+constexpr int kViewOverlaySnapshot = 0x1;
+constexpr int kViewOverlayBlur = 0x2;
+constexpr int kViewOverlayId = 1;
+constexpr int kViewSnapshotBelow = 1;
+constexpr int kViewOverlayFilter = 128;
 // Matrix flag: a hidden item placed at -12345 uses up a cell.
 constexpr std::uint32_t kViewMatrixHiddenCell = 0x20000;
 
@@ -117,6 +126,28 @@ void PelorinSelectView::createLayerText(const PelorinLayerProp& def, int layer) 
         if ((font.flags & kViewAreaEdge) != 0)
             surface->setPaletteColor(2, red(font.outlineColour), green(font.outlineColour), blue(font.outlineColour));
     }
+}
+
+void PelorinSelectView::createLayerOverlay(const PelorinLayerProp& def, int layer) {
+    FCLayerViewport* viewport = viewViewport(owner_);
+    if ((def.overlayFlags & kViewOverlaySnapshot) == 0 || viewport == nullptr || !viewport->isLayerInUse(layer))
+        return;
+    FCLock hold(viewport->getViewportLock());
+    FCLayerSurface* surface = viewport->getLayer(layer);
+    surface->snapshotToOverlay(kViewOverlayId, 0, layer, kViewSnapshotBelow);
+    FCOverlaySurface* overlay = surface->getOverlays().findOverlay(kViewOverlayId);
+    FCVSurface24* picture = overlay != nullptr ? overlay->picture24() : nullptr;
+    if (picture != nullptr) {
+        if ((def.overlayFlags & kViewOverlayBlur) != 0) owner_.surfaceFilter(*picture, kViewOverlayFilter, 0, 0, 0, 0, 0);
+        const int wash = (def.overlayFlags >> 8) & 0xFF;
+        if (wash != 0) {
+            FCVSurface24 colour(picture->getWidth(), picture->getHeight());
+            colour.fill(PelorinSelectViewProp::toBgr(static_cast<std::uint32_t>(def.overlayColour)));
+            // The wash's opacity 1 to 255 as a blend level 0 to 16.
+            colour.blend(*picture, 0, 0, 0, 0, picture->getWidth(), picture->getHeight(), wash * 16 / 255);
+        }
+    }
+    surface->getOverlays().setOverlayState(kViewOverlayId, FCOverlayLayers::kStateShow, 1, nullptr, 0, 0, 0);
 }
 
 int PelorinSelectView::itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder) {
@@ -281,6 +312,7 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
                     surface->setPaletteColor(p.index, (p.colour >> 16) & 0xFF, (p.colour >> 8) & 0xFF, p.colour & 0xFF);
         }
         createLayerText(*def, layer);
+        createLayerOverlay(*def, layer);
     }
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;

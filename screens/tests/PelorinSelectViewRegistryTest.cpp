@@ -32,6 +32,8 @@
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 
 namespace {
 
@@ -284,7 +286,8 @@ TEST_F(PelorinSelectViewRegistry, LayersAndDrawsComposeAsImageMagickDoes) {
         "layer.5.create=2,0,0,64,32,0,000000,16,-2,0x20000000,0\n"
         "layer.5.draw=0\nlayer.5.draw.0=*,res\\strip.png,5,8,4,10,10,-4,-2\n"
         "layer.6.create=2,0,0,16,8,3,000000,16,-2,0,0\n"
-        "layer.6.palette=3\nlayer.6.palette.3=0x336699\n";
+        "layer.6.palette=3\nlayer.6.palette.3=0x336699\n"
+        "layer.6.bgoverlay=0x8001,0xff0000\n";
     onScenario([&] {
         ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
         ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
@@ -298,6 +301,10 @@ TEST_F(PelorinSelectViewRegistry, LayersAndDrawsComposeAsImageMagickDoes) {
         // The 8-bit box is filled with entry 3, which the layout set.
         const scobjPalette& palette = viewport().getLayer(kViewTestItems)->getPalette();
         EXPECT_EQ(palette.getColor(3), 0x00996633u);  // a COLORREF
+        // Its background overlay: the layers below, washed, shown.
+        FCOverlaySurface* overlay = viewport().getLayer(kViewTestItems)->getOverlays().findOverlay(1);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->isShown());
     }
     const std::string out = host::test::commandOutput(
         "cd '" + drive_.host() +
