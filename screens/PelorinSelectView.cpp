@@ -1,5 +1,7 @@
 #include "screens/PelorinSelectView.h"
 
+#include "foundation/FCFileUty.h"
+#include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
 #include "system/PelorinSystem.h"
 #include "widgets/FCLSISound.h"
@@ -38,16 +40,48 @@ void PelorinSelectView::setResultRegisters(int code, int item, int page, int x, 
     results_ = {code, item, page, x, y};
 }
 
+void PelorinSelectView::define(int id, const UxZpw& file) {
+    id_ = id;
+    state_ = 0;
+    definition_->create(file);
+    results_ = {-1, -1, -1, -1, -1};
+}
+
+bool PelorinSelectView::loadLayout(int id, const char* file) {
+    // Layouts are read under the game's folder only.
+    if (!PelorinSystem::isRelativeScriptFile(file) || !FCFileUty::isFile(file)) return false;
+    UxZpw layout;
+    layout.load(file);
+    layout.flags &= ~UxZpw::kSaveFlag;
+    define(id, layout);
+    return true;
+}
+
+void PelorinSelectView::createFromText(int id, const FCString& text) {
+    UxZpw layout;
+    layout.parse(text, false);
+    define(id, layout);
+}
+
 void PelorinSelectView::initSaveSelectItems() { owner_.initSaveSelectItems(*this, saveMode_); }
+
+int PelorinSelectView::itemSoundWord(std::int32_t word) const {
+    const auto w = static_cast<std::uint32_t>(word);
+    // Any kind but 0 to 2 is effect channel 0.
+    const int channel = owner_.getRawEffectChannel(static_cast<int>(w & kViewSoundKindMask));
+    return static_cast<int>((w & kViewSoundMask) | static_cast<std::uint32_t>(channel & 0xFFFF));
+}
 
 void PelorinSelectView::setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target) {
     for (const auto& [event, sound] : item.sounds) {
-        const std::uint32_t word = static_cast<std::uint32_t>(sound.word);
-        const int kind = static_cast<int>(word & kViewSoundKindMask);
-        // Any kind but 0 to 2 is effect channel 0.
-        const int channel = owner_.getRawEffectChannel(kind);
-        const std::uint32_t resolved = (word & kViewSoundMask) | static_cast<std::uint32_t>(channel & 0xFFFF);
         const char* file = sound.file.isEmpty() ? nullptr : sound.file.getText();
-        target.setSound(event, static_cast<pf::LONG>(resolved), file, owner_.scenarioPtr());
+        target.setSound(event, static_cast<pf::LONG>(itemSoundWord(sound.word)), file, owner_.scenarioPtr());
+    }
+}
+
+void PelorinSelectView::setItemSounds(const PelorinSelectItemProp& item, SystemServices::SelectItem& target) {
+    for (const auto& [event, sound] : item.sounds) {
+        const char* file = sound.file.isEmpty() ? nullptr : sound.file.getText();
+        target.setSound(event, itemSoundWord(sound.word), file, owner_.scenarioPtr());
     }
 }
