@@ -3220,7 +3220,8 @@ public:
     // 56: the temporary print area released, when it exists.
     void vantrelClosePrintArea();
     // 63: a layer made at the game's size from a CG picture, a layer in use
-    // or the work surface, copied or stretched over it.
+    // or the work surface, copied or stretched over it, then box-blurred
+    // (picture and alpha) when the flags' bits 9 to 11 name a size 3 to 9.
     void vantrelCompose(FCString* p, LocalHolder& holder);
     // 66: the item acquisition (256 every listed item, 257 one drawn at
     // random, 258 two draws), the clean-up of the flagged string
@@ -3266,10 +3267,17 @@ public:
     // ---- Extended command 31, the drawing inner codes (PelorinSystemVantrelNested.cpp) ----
 
     // The inner codes that draw or keep drawing state: the camera
-    // description, overlays from a file or a snapshot, the point of
+    // description, overlays from a file or a snapshot, an overlay's
+    // movement, its place on the movement and its stop, the point of
     // attention, layer rectangles, the infinite scroll, the scheduler's
     // hooked layers, name areas; other codes do nothing.
     void vantrelNestedDrawing(int inner, const FCString& params, LocalHolder& holder);
+    // -1: overlay id of the layer slot moves over time ms between the two
+    // screen rectangles of rects[0..7] (x, y, w, h each; -12345 takes that
+    // value of the overlay's destination, a target size of -1 beside a
+    // positive one keeps its aspect ratio), with the curve when not
+    // negative; the layer redrawn.
+    void vantrelOverlayMove(int slot, int id, int time, const FCString* rects, int curve);
     // The name area of the id made or renewed (its picture dropped) with
     // the rectangle (x, y, w, h).
     void vantrelNameArea(int id, int x, int y, int w, int h);

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "adv/sound/SystemEffectGuard.h"
+#include "adv/stage/UxFilterParams.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCMessageTable.h"
 #include "foundation/FCRect.h"
+#include "foundation/FCXList.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/UxZpw.h"
 #include "host/FCSCObjects.h"
@@ -302,6 +304,13 @@ constexpr int kComposeCg = 0;
 constexpr int kComposeLayer = 1;
 constexpr int kComposeWork = 2;
 constexpr int kComposeOpaque = 255;
+// The box the composed picture is blurred with afterwards: bits 9 to 11
+// give an odd size 1 + 2 n, and the sizes 3 to 9 apply.
+constexpr pf::ULONG kComposeBlurBits = 0xE00;
+constexpr pf::ULONG kComposeBlurOdd = 0x100;
+constexpr int kComposeBlurShift = 8;
+constexpr int kComposeBlurLeast = 3;
+constexpr int kComposeBlurMost = 9;
 
 // 0xRRGGBB to the Windows order 0xBBGGRR, and back.
 pf::COLORREF vantrelSwapColour(pf::DWORD colour) {
@@ -500,6 +509,12 @@ void PelorinSystem::vantrelCompose(FCString* p, LocalHolder&) {
                                                          FCVSurface::kStretchColor);
             }
         }
+    }
+    const int blur = static_cast<int>(((flags & kComposeBlurBits) | kComposeBlurOdd) >> kComposeBlurShift);
+    if (blur >= kComposeBlurLeast && blur <= kComposeBlurMost) {
+        FCXList<UxFilterParams> filters;
+        filters.append(new UxFilterParams(layer, UxFilterParams::kBoxBlur, blur), 1);
+        surfaceFilter(filters, target, kFilterSurface | kFilterAlpha);
     }
     if ((flags & kComposeScheduler) != 0)
         asyncSubsystem().showLayer(layer, -1, -1, -1, -1, -1);

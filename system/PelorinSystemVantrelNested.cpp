@@ -1,6 +1,7 @@
 // The extended command's sub-command 31: the drawing operations its inner
 // code names, on overlays and layer rectangles, the point of attention, the
 // scheduler and the name areas.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace {
 
 // The inner codes.
 constexpr int kNestedCamera = 1;
+constexpr int kNestedOverlayMove = -1;
+constexpr int kNestedOverlayPlace = -2;
+constexpr int kNestedOverlayStop = -3;
 constexpr int kNestedOverlayFile = -7;
 constexpr int kNestedAttention = -10;
 constexpr int kNestedOverlay = -20;
@@ -39,6 +43,10 @@ constexpr int kNestedAttentionRegY = 80;
 // The infinite scroll's slot and its two speeds.
 constexpr int kNestedScrollSlot = 0;
 constexpr int kNestedScrollFull = 100;
+// A movement's rectangles: the value that takes the overlay's own, and the
+// size that keeps its aspect ratio.
+constexpr int kNestedMoveHere = -12345;
+constexpr int kNestedMoveAspect = -1;
 // The state flag value an overlay's changes set.
 constexpr int kNestedOverlayStateValue = 1;
 constexpr unsigned kNestedRedrawLinks = 255;
@@ -73,8 +81,8 @@ struct NestedShape {
     bool rest;
 };
 constexpr NestedShape kNestedShapes[] = {
-    {kNestedCamera, 2, false},      {-1, 13, false},          {-2, 4, false},
-    {-3, 3, false},                 {kNestedOverlayFile, 6, false}, {kNestedAttention, 3, false},
+    {kNestedCamera, 2, false},      {kNestedOverlayMove, 13, false}, {kNestedOverlayPlace, 4, false},
+    {kNestedOverlayStop, 3, false}, {kNestedOverlayFile, 6, false},  {kNestedAttention, 3, false},
     {kNestedOverlay, 8, true},      {kNestedRectangles, 11, false}, {kNestedNameArea, 6, false},
     {kNestedTransform, 3, true},
 };
@@ -97,7 +105,48 @@ FCLayerSurface* nestedLayerInUse(scobjLayerViewport* view, int slot) {
     return view->getLayer(slot);
 }
 
+// -1's rectangles, x, y, w, h each: kNestedMoveHere takes that value of the
+// overlay's destination on the screen (here); a target size of
+// kNestedMoveAspect beside a positive other one keeps here's aspect ratio.
+void nestedMoveRects(const int here[4], int from[4], int to[4]) {
+    for (int i = 0; i < 4; ++i) {
+        if (from[i] == kNestedMoveHere) from[i] = here[i];
+        if (to[i] == kNestedMoveHere) to[i] = here[i];
+    }
+    if (to[2] == kNestedMoveAspect && to[3] > 0 && here[3] != 0)
+        to[2] = static_cast<int>(static_cast<long long>(to[3]) * here[2] / here[3]);
+    else if (to[3] == kNestedMoveAspect && to[2] > 0 && here[2] != 0)
+        to[3] = static_cast<int>(static_cast<long long>(to[2]) * here[3] / here[2]);
+}
+
 }  // namespace
+
+void PelorinSystem::vantrelOverlayMove(int slot, int id, int time, const FCString* rects, int curve) {
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+    FCLock hold(viewport->getViewportLock());
+    FCLayerSurface* layer = nestedLayerInUse(view(), slot);
+    if (layer == nullptr) return;
+    FCOverlayLayers& overlays = layer->getOverlays();
+    FCRect destination;
+    if (!overlays.getOverlayRects(id, nullptr, &destination)) return;
+    FCRect screen;
+    layer->getRects(nullptr, &screen);
+    const int here[4] = {destination.getLeft() + screen.getLeft(), destination.getTop() + screen.getTop(),
+                         destination.getWidth(), destination.getHeight()};
+    int from[4];
+    int to[4];
+    for (int i = 0; i < 4; ++i) {
+        from[i] = rects[i].toInt();
+        to[i] = rects[4 + i].toInt();
+    }
+    nestedMoveRects(here, from, to);
+    const FCRect start(from[0], from[1], from[0] + from[2], from[1] + from[3]);
+    const FCRect end(to[0], to[1], to[0] + to[2], to[1] + to[3]);
+    // Screen rectangles; a negative curve keeps the overlay's own.
+    overlays.setOverlayMotion(id, time, nullptr, nullptr, &start, &end, 0, curve);
+    viewport->updateLayer(slot, kNestedRedrawLinks);
+}
 
 void PelorinSystem::vantrelNameArea(int id, int x, int y, int w, int h) {
     IntelligentNameAreaData& data = prepareINAreaData(id);
@@ -144,6 +193,28 @@ void PelorinSystem::vantrelNestedDrawing(int code, const FCString& params, Local
         overlays.createOverlay(id, id, FCOverlaySurface::kShown, screen.getLeft(), screen.getTop(), f[5].getText(), 0,
                                0, f[3].toInt(), f[4].toInt(), 0, 0, f[3].toInt(), f[4].toInt());
         overlays.setOverlayState(id, FCOverlayLayers::kStateShow, kNestedOverlayStateValue, nullptr, 0, 0, 0);
+        viewport->updateLayer(slot, kNestedRedrawLinks);
+        return;
+    }
+    case kNestedOverlayMove:
+        vantrelOverlayMove(cmdLid2lid(f[1].toInt()), f[2].toInt(), f[3].toInt(), &f[4], f[12].toInt());
+        return;
+    case kNestedOverlayPlace:
+    case kNestedOverlayStop: {
+        if (viewport == nullptr) return;
+        const int slot = cmdLid2lid(f[1].toInt());
+        FCLock hold(viewport->getViewportLock());
+        FCLayerSurface* layer = nestedLayerInUse(view(), slot);
+        if (layer == nullptr) return;
+        const int id = f[2].toInt();
+        FCOverlayLayers& overlays = layer->getOverlays();
+        if (code == kNestedOverlayPlace) {
+            // The value is the place on the overlay's motion (its time).
+            overlays.setOverlayTime(id, static_cast<std::uint32_t>(f[3].toInt()));
+        } else {
+            overlays.stopOverlayMotion(id);
+            overlays.setOverlayState(id, FCOverlayLayers::kStateShow, kNestedOverlayStateValue, nullptr, 0, 0, 0);
+        }
         viewport->updateLayer(slot, kNestedRedrawLinks);
         return;
     }
@@ -214,8 +285,7 @@ void PelorinSystem::vantrelNestedDrawing(int code, const FCString& params, Local
         vantrelNameArea(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
         return;
     default:
-        // The overlay motions (-1 to -3) are not here yet; -9 and other
-        // codes do nothing.
+        // -9 and other codes do nothing.
         return;
     }
 }

@@ -342,6 +342,12 @@ void FCOverlayLayers::setOverlayTime(int id, std::uint32_t t) {
     if (overlay != nullptr) overlay->getArea().calc(t, -1);
 }
 
+void FCOverlayLayers::stopOverlayMotion(int id) {
+    FCLock hold(lock_);
+    FCOverlaySurface* overlay = findLocked(id);
+    if (overlay != nullptr) overlay->stopMotion();
+}
+
 bool FCOverlayLayers::advanceMotions(std::uint32_t now, int x, int y, FCRect& changed) {
     FCLock hold(lock_);
     bool any = false;

@@ -101,6 +101,8 @@ public:
     void setOverlayMotion(int id, int duration, const FCRect* sourceFrom, const FCRect* sourceTo,
                           const FCRect* destinationFrom, const FCRect* destinationTo, int local, int curve);
     void setOverlayTime(int id, std::uint32_t t);
+    // The overlay's motion ends where it is (its rectangles stay).
+    void stopOverlayMotion(int id);
     // Under the lock, every overlay's running motion moved to now (see
     // FCOverlaySurface::advanceMotion, x and y the layer's screen origin);
     // true when one changed, the area touched by the shown ones united

@@ -70,6 +70,8 @@ public:
     // first advance that follows; the advance that reaches its duration
     // puts it at its end rectangles and ends it.
     void armMotion() { motion_ = Motion::kArmed; }
+    // Ends the motion where it is: the area keeps its rectangles of now.
+    void stopMotion() { motion_ = Motion::kNone; }
     bool isMotionRunning() const { return motion_ != Motion::kNone; }
     // Moves the area to now of its motion; true when its source or its
     // destination changed, with the screen area it touched (the old and new

@@ -1,7 +1,8 @@
 // Skip and auto mode: the skip mode word and the Ctrl key (held through the
 // key table), the message check against the read marks with its viewport
 // request and redraw, skip blocks, keywait's early ends, the auto
-// waits and the system auto mode, the message style.
+// waits and the system auto mode, the message style; the auto mode and the
+// skip block turned while the scheduler's tick reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ using adv::test::TestAdvSystem;
 
 constexpr int kCtrlRequest = 0x2;
 
+// The effect scheduler's work ticks on the render thread, counted by an
+// entry that runs in each tick after the tick has asked for the auto mode
+// and watched the skip block.
+std::atomic<int> schedulerTicks{0};
+
+void countSchedulerTick(FCLayerViewport*, pf::DWORD) { schedulerTicks.fetch_add(1); }
+
 class AdvSystemSkip : public AdvSystemFixture {
 protected:
     AdvSystemSkip() {
@@ -40,6 +48,35 @@ protected:
     ~AdvSystemSkip() override { platform::clearKeyStates(); }
 
     FCLayerViewport& viewport() { return *system_->view()->getViewport(); }
+
+    // The scheduler started with the counting entry; each turn runs on the
+    // scenario thread and waits for two more ticks, so that one asked after
+    // the turn's change. The turns' results; false in ticked when a wait
+    // ran out (60 s).
+    template <class Turn>
+    std::vector<bool> turnWhileTheSchedulerTicks(int turns, Turn turn, bool& ticked) {
+        using namespace std::chrono_literals;
+        AdvStartup::install();
+        onScenario([&] {
+            system_->asyncSubsystem().setExtensionEntry(0, countSchedulerTick);
+            system_->asyncSubsystem().start(20);
+        });
+        std::vector<bool> states;
+        ticked = true;
+        onScenario([&] {
+            for (int i = 0; i < turns; ++i) {
+                states.push_back(turn(i));
+                const int seen = schedulerTicks.load();
+                const auto limit = std::chrono::steady_clock::now() + 60s;
+                while (schedulerTicks.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(1ms);
+                ticked = ticked && schedulerTicks.load() >= seen + 2;
+            }
+            system_->asyncSubsystem().stop();
+            system_->asyncSubsystem().clearExtensionEntry(0);
+        });
+        return states;
+    }
 };
 
 TEST_F(AdvSystemSkip, SkipModeAndCtrlKey) {
@@ -240,44 +277,31 @@ TEST_F(AdvSystemSkip, AutoModeAndMessageStyle) {
     });
 }
 
-// The effect scheduler's work ticks on the render thread, counted by an
-// entry that runs in each tick after the tick has asked for the auto mode.
-// The scheduler's ticks, counted on the render thread; a waiter is woken by
-// each tick itself.
-std::mutex autoModeTickLock;
-std::condition_variable autoModeTicked;
-int autoModeSchedulerTicks = 0;
-
-void countAutoModeSchedulerTick(FCLayerViewport*, pf::DWORD) {
-    {
-        std::lock_guard<std::mutex> hold(autoModeTickLock);
-        ++autoModeSchedulerTicks;
-    }
-    autoModeTicked.notify_all();
-}
-
 // The scenario turns the auto mode on and off while the scheduler's tick
 // asks for it through the system link on the render thread.
 TEST_F(AdvSystemSkip, TheSchedulerAsksForTheAutoModeWhileTheScenarioTurnsIt) {
-    using namespace std::chrono_literals;
-    AdvStartup::install();
-    onScenario([&] {
-        system_->asyncSubsystem().setExtensionEntry(0, countAutoModeSchedulerTick);
-        system_->asyncSubsystem().start(20);
-    });
-    std::vector<bool> states;
-    bool ticked = true;
-    onScenario([&] {
-        for (int turn = 0; turn < 4; ++turn) {
-            states.push_back(system_->setAutoMessage(-1, false));
-            // Two more ticks, so that one asked after the change.
-            std::unique_lock<std::mutex> hold(autoModeTickLock);
-            const int seen = autoModeSchedulerTicks;
-            ticked = autoModeTicked.wait_for(hold, 60s, [&] { return autoModeSchedulerTicks >= seen + 2; }) && ticked;
-        }
-        system_->asyncSubsystem().stop();
-        system_->asyncSubsystem().clearExtensionEntry(0);
-    });
+    bool ticked = false;
+    const std::vector<bool> states = turnWhileTheSchedulerTicks(
+        4, [&](int) { return system_->setAutoMessage(-1, false); }, ticked);
+    EXPECT_TRUE(ticked) << "the scheduler did not tick";
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
+}
+
+// The auto mode's neighbours: the scenario opens and closes a skip block
+// and skips through it while the scheduler's tick watches the block's mode
+// and skip on the render thread.
+TEST_F(AdvSystemSkip, TheSchedulerWatchesTheSkipBlockWhileTheScenarioTurnsIt) {
+    bool ticked = false;
+    const std::vector<bool> states = turnWhileTheSchedulerTicks(
+        4,
+        [&](int i) {
+            const bool on = i % 2 == 0;
+            if (on) system_->setSkipBlockMode(1);
+            system_->setSkipBlock(on);
+            if (!on) system_->setSkipBlockMode(0);
+            return system_->isDoSkip();
+        },
+        ticked);
     EXPECT_TRUE(ticked) << "the scheduler did not tick";
     EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
 }

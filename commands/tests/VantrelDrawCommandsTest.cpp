@@ -3,7 +3,7 @@
 // pictures PIL expects judged by ImageMagick (keys, modes, the fill cell,
 // the version file, an expression); a picture copied into a layer with
 // and without its alpha; a rectangle filled by index and in the alpha
-// plane.
+// plane; a picture composed at game size, copied or blurred.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -335,6 +335,85 @@ TEST_F(VantrelDrawCommands, ComposeAtGameSize) {
     EXPECT_FALSE(layerInUse(104)) << "no work surface";
     vantrel(&PelorinSystem::vantrelCompose, "105,1,106,0,0,0,0", 7);
     EXPECT_FALSE(layerInUse(105)) << "the source layer is not in use";
+}
+
+// A grey 800 x 600 picture with two patches of varied colours, one in its
+// top-left corner; and each box size's blur of it as python3 computes it
+// (the truncated mean of the box, the picture's edge pixels repeated
+// beyond it): only the pixels near a patch change.
+constexpr char kVantrelBlurPy[] = R"(
+from PIL import Image
+W, H = 800, 600
+grey = (64, 64, 64)
+patches = [(300, 200, 20, 12), (0, 0, 6, 6)]
+def colour(x, y):
+    for px, py, pw, ph in patches:
+        if px <= x < px + pw and py <= y < py + ph:
+            return ((x * 37 + y * 91) % 256, (x * x + y * 7) % 256, (x * y * 13) % 256)
+    return grey
+src = Image.new('RGB', (W, H), grey)
+for px, py, pw, ph in patches:
+    for y in range(py, py + ph):
+        for x in range(px, px + pw):
+            src.putpixel((x, y), colour(x, y))
+src.save('source.png')
+for size in (3, 5, 9):
+    k = size // 2
+    out = src.copy()
+    for px, py, pw, ph in patches:
+        for y in range(max(py - k, 0), min(py + ph + k, H)):
+            for x in range(max(px - k, 0), min(px + pw + k, W)):
+                sums = [0, 0, 0]
+                for yy in range(y - k, y - k + size):
+                    for xx in range(x - k, x - k + size):
+                        c = colour(min(max(xx, 0), W - 1), min(max(yy, 0), H - 1))
+                        for i in range(3):
+                            sums[i] += c[i]
+                out.putpixel((x, y), tuple(v // (size * size) for v in sums))
+    out.save('want_blur%d.png' % size)
+)";
+
+// 63's flags bits 9 to 11 name an odd box size: 3 to 9 blur the composed
+// picture (judged against python3 by ImageMagick) and its alpha plane
+// (opaque left of x 400, clear from it); 11 and 1 leave it as it was.
+TEST_F(VantrelDrawCommands, ComposeBlursWithTheFlagsBox) {
+    drive_.writeFile("blur.py", kVantrelBlurPy);
+    runInDrive("/usr/bin/python3 blur.py");
+    {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(102, 800, 600, 0, 0, 800, 600, 0, 0, 800, 600, 0, 0, -2, 16, -1, 0x80);
+        UxLayerSurface* s = exec_->view()->getLayerSurface(102);
+        ASSERT_TRUE(s->load(UxLayerSurface::k32Bit, "U:\\source.png", 0, 0, nullptr));
+        s->createAlpha(0, true, 255);
+        const FCRect right(400, 0, 800, 600);
+        s->fillAlpha(0, &right);
+    }
+    const struct {
+        const char* flags;  // kind 1, no alpha copied (bit 4)
+        const char* want;
+    } cases[] = {
+        {"0x211", "want_blur3.png"}, {"0x411", "want_blur5.png"}, {"0x811", "want_blur9.png"},
+        {"0xA11", "source.png"},     {"0x011", "source.png"},
+    };
+    for (const auto& c : cases) {
+        vantrel(&PelorinSystem::vantrelCompose, std::string("103,") + c.flags + ",102,0,0,0,0", 7);
+        withSurface(103, [](UxLayerSurface* s) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(s->surface24()->saveAs(4, "U:\\blurred.png", nullptr, 0, 0, nullptr));
+        });
+        EXPECT_EQ(differingPixels("blurred.png", c.want), 0) << c.flags;
+    }
+
+    vantrel(&PelorinSystem::vantrelCompose, "103,0x401,102,0,0,0,0", 7);
+    std::vector<int> alpha;
+    withSurface(103, [&](UxLayerSurface* s) {
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->surface24()->getAlphaSurface(), nullptr);
+        for (int x = 396; x < 404; ++x) alpha.push_back(static_cast<int>(s->surface24()->getAlphaSurface()->getPixel(x, 300)));
+    });
+    // A box of 5 over the edge: 255 × the opaque columns among 5.
+    EXPECT_EQ(alpha, (std::vector<int>{255, 255, 204, 153, 102, 51, 0, 0}));
 }
 
 // The item table as the game ships it: scrambled with the engine's key
