@@ -1,5 +1,7 @@
 #include "screens/PelorinSelectView.h"
 
+#include "foundation/FCFileUty.h"
+#include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
 #include "system/PelorinSystem.h"
 #include "widgets/FCLSISound.h"
@@ -36,6 +38,29 @@ void PelorinSelectView::clear() {
 
 void PelorinSelectView::setResultRegisters(int code, int item, int page, int x, int y) {
     results_ = {code, item, page, x, y};
+}
+
+void PelorinSelectView::define(int id, const UxZpw& file) {
+    id_ = id;
+    state_ = 0;
+    definition_->create(file);
+    results_ = {-1, -1, -1, -1, -1};
+}
+
+bool PelorinSelectView::loadLayout(int id, const char* file) {
+    // Layouts are read under the game's folder only.
+    if (!PelorinSystem::isRelativeScriptFile(file) || !FCFileUty::isFile(file)) return false;
+    UxZpw layout;
+    layout.load(file);
+    layout.flags &= ~UxZpw::kSaveFlag;
+    define(id, layout);
+    return true;
+}
+
+void PelorinSelectView::createFromText(int id, const FCString& text) {
+    UxZpw layout;
+    layout.parse(text, false);
+    define(id, layout);
 }
 
 void PelorinSelectView::initSaveSelectItems() { owner_.initSaveSelectItems(*this, saveMode_); }

@@ -3,7 +3,10 @@
 // such views. So far it holds its state (id, mode, result registers, save
 // mode and layers, a sound record and a picture group), gives a widget the
 // event sounds of its item definition and forwards its save items to the
-// system object; the layouts and the loops come with the select views.
+// system object. It is built from a layout file or a definition text
+// (loadLayout, createFromText), makes its layers, pictures and items
+// (createLayers, PelorinSelectViewLayers.cpp), shows and hides them and
+// runs its input loop (show, hide, exec: PelorinSelectViewLoop.cpp).
 #pragma once
 
 #include <array>
@@ -18,6 +21,8 @@
 #include "viewport/FCVSurfaceGroup.h"
 
 class FCLSISound;
+class LocalHolder;
+class UxZpw;
 class PelorinSystem;
 
 class PelorinSelectView : public SystemServices::SelectView {
@@ -47,6 +52,20 @@ public:
     void initSaveSelectItems() override;
     SelectItemManager& getManager() override { return *manager_; }
 
+    bool loadLayout(int id, const char* file) override;
+    void createFromText(int id, const FCString& text) override;
+    void setOption(std::uint32_t option) override { option_ = option; }
+    std::uint32_t getOption() const { return option_; }
+    bool hasLayers() const override { return (state_ & kStateLayers) != 0; }
+    void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) override;
+    void destroyLayers() override;
+    int show(int fadeTime, int fadeSlot, int page) override;
+    int hide(int fadeTime, int fadeSlot) override;
+    int exec(LocalHolder* holder, unsigned long timeout, unsigned long runFlags, const char* startAction) override;
+    void prepareItems(LocalHolder& holder, SelectItemManager& manager) override;
+    PelorinSelectViewProp& getDefinition() { return *definition_; }
+    const PelorinSelectViewProp& getDefinition() const { return *definition_; }
+
     // The item definition's event sounds given to the widget: each sound
     // word's channel kind (0 to 2, any other 0) becomes the system's
     // effect channel of that kind, and the event gets the word, the file
@@ -61,7 +80,16 @@ public:
     UxAdvSystem::SoundInfo& getSoundInfo() { return *soundInfo_; }
     FCVSurfaceGroup& getPictures() { return *pictures_; }
 
+    // State bits: the layers exist; select input limited to one page.
+    static constexpr std::uint32_t kStateLayers = 0x1;
+    static constexpr std::uint32_t kStatePageInput = 0x2;
+    static constexpr std::uint32_t kStateHidMessage = 0x4;
+
 private:
+    // The definition read with the id, the state word cleared, the result
+    // registers none.
+    void define(int id, const UxZpw& file);
+
     PelorinSystem& owner_;
     int id_ = -1;
     std::unique_ptr<PelorinSelectViewProp> definition_ = std::make_unique<PelorinSelectViewProp>();
@@ -70,9 +98,11 @@ private:
     std::uint32_t afterManager_ = 0;
     std::array<int, kResultRegisters> results_{-1, -1, -1, -1, -1};
     int mode_ = 0;
-    std::uint32_t afterMode_ = 0;
+    // The option word; bits 8 to 11 set by the system screens.
+    std::uint32_t option_ = 0;
     int saveMode_ = 0;
     std::array<int, kSaveLayers> saveLayers_{-1, -1, -1, -2, -1, -1, -1};
     std::unique_ptr<UxAdvSystem::SoundInfo> soundInfo_ = std::make_unique<UxAdvSystem::SoundInfo>();
     std::unique_ptr<FCVSurfaceGroup> pictures_ = std::make_unique<FCVSurfaceGroup>();
+    int currentPage_ = -1;
 };

@@ -1,14 +1,116 @@
 // PelorinSelectViewProp: the definition of a select view, read from its
-// layout: its layers, pages and other settings. So far it is empty (the
-// layouts come with the select views).
+// layout (a ".zpw" text): its layers in the order of "layers", its pages,
+// how it is shown ("layers.show"), its input time-out, its flags, the
+// preset screen it belongs to and the scripts' free parameters. The value
+// syntax the layout readers share (numbers with "0x"/"0b", records, number
+// lists with ranges, word lists) lives here too.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/FCString.h"
+#include "screens/PelorinLayerProp.h"
+
+class UxZpw;
+
+// One page of a view: the layer ids it shows, up to four ranges of layer
+// ids that take input on it ((-1, -1) not in use) and its flags (bit 0:
+// its layers start off the screen).
+struct SelectViewPage {
+    static constexpr std::uint32_t kLocate = 0x1;
+    static constexpr int kInputRanges = 4;
+
+    std::vector<int> layers;
+    std::array<std::pair<int, int>, kInputRanges> inputRanges{
+        {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
+    std::uint32_t pageFlags = 0;
+};
 
 class PelorinSelectViewProp {
 public:
+    // The presets.
+    static constexpr int kPresetNone = 0;
+    static constexpr int kPresetSave = 1;
+    static constexpr int kPresetLoad = 2;
+    static constexpr int kPresetConfig = 3;
+    static constexpr int kPresetSysmenu = 4;
+    static constexpr int kPresetBacklog = 5;
+    // View flags: hide the message window while shown.
+    static constexpr std::uint32_t kViewHidesMessage = 0x8;
+    static constexpr int kExparams = 8;
+
     PelorinSelectViewProp() = default;
     PelorinSelectViewProp(const PelorinSelectViewProp&) = delete;
     PelorinSelectViewProp& operator=(const PelorinSelectViewProp&) = delete;
 
-    // The definition emptied.
-    void clear() {}
+    // The layers and pages freed, the numbers back to their first values.
+    void clear();
+    // The whole definition read from the opened file (cleared first when
+    // it holds layers).
+    void create(const UxZpw& file);
+
+    const std::vector<std::unique_ptr<PelorinLayerProp>>& getLayers() const { return layers_; }
+    int getCount() const { return static_cast<int>(layers_.size()); }
+    // The page; null outside 0 .. pageCount - 1 or without a page table.
+    const SelectViewPage* getPage(int index) const;
+    // The first page whose layer list holds the lid; null when none.
+    const SelectViewPage* findPageWithLayer(int lid) const;
+    // The first layer of that lid; null when none.
+    PelorinLayerProp* findLayer(int lid) const;
+    // Index of the first page whose save items hold the item; -1 when none.
+    int findPageOfItem(int item) const;
+    // The page index brought into range.
+    void normalizePage(int& index, bool wrap) const;
+    // The four "layers.show" values.
+    void getLayersShow(int& time, int& mode, std::uint32_t& value, FCString& name) const;
+    // The info text's print-area name.
+    const FCString& getInfoAreaName() const { return infoName; }
+
+    // ---- The value syntax of the layout readers ----
+    // Record values: split at ",", blanks and tabs before each skipped; with
+    // rest the last takes the remainder; skipEmpty drops empty values (the
+    // later ones move forward). Missing values are empty.
+    static std::vector<FCString> readRecord(const FCString& text, int count, bool rest, bool skipEmpty);
+    // A number list ("1, 3-5"): ranges ascending, empty items skipped; false
+    // when the key is missing.
+    static bool readIntList(std::vector<int>& out, const UxZpw& file, const char* key);
+    static std::vector<int> parseIntList(const char* text);
+    // Words separated by runs of commas, blanks and tabs; at most n.
+    static int readWords(std::vector<FCString>& out, int n, const UxZpw& file, const char* key);
+    static bool readWordSet(std::set<std::string>& out, const UxZpw& file, const char* key);
+
+    int pageCount = 1;
+    int pageDir = 0;
+    std::uint32_t viewFlags = 0;
+    int preset = kPresetNone;
+    int type = 0;
+    int timeout = -1;
+    int showTime = -1;
+    int showMode = -1;
+    FCString showName;
+    std::uint32_t showValue = 1;
+    int lidInfo = -2;
+    int lidSelect = -2;
+    int lidItem = -2;
+    int lidPage = -2;
+    int lidMark = -2;
+    int lidMemo = -2;
+    FCString infoName;
+    // The first save item and the number of save items of each page.
+    std::vector<int> pageFirstItem;
+    std::vector<int> pageItemCount;
+    int exparamInt[kExparams] = {};
+    FCString exparamStr[kExparams];
+
+private:
+    void readPages(const UxZpw& file);
+
+    std::vector<std::unique_ptr<PelorinLayerProp>> layers_;
+    std::vector<SelectViewPage> pages_;
 };

@@ -418,6 +418,38 @@ public:
         // (PelorinSystem::initSaveSelectItems).
         virtual void initSaveSelectItems() = 0;
         virtual SelectItemManager& getManager() = 0;
+
+        // The run fades of show and hide, and the fade kind of a view's
+        // own show.
+        static constexpr int kViewFadeSlot = 8;
+        // The view (re)built from the layout file with the id (result
+        // registers none); false, the view unchanged, when the file is
+        // missing or lies outside the game's folder.
+        virtual bool loadLayout(int id, const char* file) = 0;
+        // The view (re)built from a definition text with the id.
+        virtual void createFromText(int id, const FCString& text) = 0;
+        // The option word; the system screens set its bits 8 to 11.
+        virtual void setOption(std::uint32_t option) = 0;
+        // True while the view's layers exist (state bit 0).
+        virtual bool hasLayers() const = 0;
+        // The layers, pictures and items built (nothing when they exist);
+        // viewFades: the caller fades the whole view in afterwards, so the
+        // layers show without fades of their own; every position moves by
+        // (dx, dy).
+        virtual void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) = 0;
+        // The items released and the layers freed; state bit 0 cleared.
+        virtual void destroyLayers() = 0;
+        // The layers shown over the fade time in the fade slot; a page of 0
+        // or more limits select input to that page.
+        virtual int show(int fadeTime, int fadeSlot, int page) = 0;
+        virtual int hide(int fadeTime, int fadeSlot) = 0;
+        // The input loop: the timeout in ms (-1 none), the run flags and an
+        // optional start action; answers the loop's result code.
+        virtual int exec(LocalHolder* holder, unsigned long timeout, unsigned long runFlags,
+                         const char* startAction) = 0;
+        // The items of every layer (conditions included) created into the
+        // manager, without layers.
+        virtual void prepareItems(LocalHolder& holder, SelectItemManager& manager) = 0;
     };
     using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
