@@ -37,6 +37,39 @@ const char* proxySkipBlanks(const char* p) {
     return p;
 }
 
+// The data-driven screen: the view's option bits from the option, its
+// mode, the loop's flags without and with a start action, no time-out;
+// the effect channel of the screen's sound; the results passed on.
+constexpr int kConfigOptionMask = 0xF;
+constexpr int kConfigOptionShift = 8;
+constexpr int kConfigViewMode = 3;
+constexpr unsigned long kConfigRunFlags = 0xED02;
+constexpr unsigned long kConfigRunStartAction = 0x80ED02;
+constexpr unsigned long kConfigNoTimeout = static_cast<unsigned long>(-1);
+constexpr int kConfigSoundChannel = 2;
+constexpr int kActionScreenFirst = 4105;
+constexpr int kActionScreenLast = 4107;
+
+// The input-disable counts of the viewport's layers, put back when the
+// screen ends.
+class ConfigLayerInputs {
+public:
+    explicit ConfigLayerInputs(FCLayerViewport& viewport) : viewport_(viewport) {
+        FCLock hold(viewport_.getViewportLock());
+        for (int i = 0; i < FCLayerViewport::kLayerCount; ++i) counts_[i] = viewport_.getLayer(i)->getInputDisableCount();
+    }
+    ~ConfigLayerInputs() {
+        FCLock hold(viewport_.getViewportLock());
+        for (int i = 0; i < FCLayerViewport::kLayerCount; ++i) viewport_.getLayer(i)->setInputDisableCount(counts_[i]);
+    }
+    ConfigLayerInputs(const ConfigLayerInputs&) = delete;
+    ConfigLayerInputs& operator=(const ConfigLayerInputs&) = delete;
+
+private:
+    FCLayerViewport& viewport_;
+    int counts_[FCLayerViewport::kLayerCount] = {};
+};
+
 // The scenario's record of the sound files in its channels emptied when
 // the screen opens and again when it closes, whichever way.
 class ConfigSoundFiles {
@@ -101,7 +134,7 @@ FCString PelorinSystem::configLayoutFile(LocalHolder& holder) {
     return FCString(kConfigLayoutFile);
 }
 
-int PelorinSystem::config(int option, const char* /*startAction*/, LocalHolder* holder) {
+int PelorinSystem::config(int option, const char* startAction, LocalHolder* holder) {
     ConfigSoundFiles soundFiles(*this);
     UxIgnoreDoSkip ignoreSkip(&asyncSubsystem());
     SystemEffectGuard sound(*this, getSystemSE(kConfigScreenSound), false);
@@ -113,8 +146,67 @@ int PelorinSystem::config(int option, const char* /*startAction*/, LocalHolder* 
     const FCString layout = configLayoutFile(*holder);
     // Only a layout below the game's folder: a name with a drive, a root
     // or a ".." part is a layout that is not there.
-    (void)layout;
+    if (isRelativeScriptFile(layout.getText()) && FCFileUty::exists(layout.getText()))
+        return dataDrivenConfig(option, startAction, layout);
     return builtInConfig(option);
+}
+
+int PelorinSystem::dataDrivenConfig(int option, const char* startAction, const FCString& layout) {
+    scobjLayerViewport* v = view();
+    std::unique_ptr<SystemServices::SelectView> screen = SystemServices::makeSelectView(*this);
+    if (v == nullptr || v->getViewport() == nullptr || screen == nullptr) return kActionNothing;
+    ConfigLayerInputs inputs(*v->getViewport());
+    LocalHolder holder(*this, false);
+    // Whatever way the screen ends, the view goes; at the normal end first
+    // hidden over system register 22's time.
+    struct ViewGuard {
+        SystemServices::SelectView& view;
+        bool hidden = false;
+        ~ViewGuard() {
+            try {
+                if (!hidden) view.hide(0, SystemServices::SelectView::kViewFadeSlot);
+                view.destroyLayers();
+            } catch (...) {
+                // The exception on its way out is the one to pass on.
+            }
+        }
+    } guard{*screen};
+    int time = 0;
+    {
+        // The wait notice covers the building, also when it fails.
+        struct NoticeGuard {
+            PelorinSystem& system;
+            ~NoticeGuard() { system.leaveDelayNotify(false); }
+        } notice{*this};
+        enterDelayNotify(kLayerDelayNotify, kSaveScreenNoticeDelay);
+        if (!screen->loadLayout(kConfigViewId, layout.getText())) return kActionNothing;
+        screen->setOption(static_cast<std::uint32_t>(option & kConfigOptionMask) << kConfigOptionShift);
+        // The snapshot cover of show mode 1 is not made: every mode fades.
+        int mode = 0;
+        std::uint32_t coverValue = 0;
+        FCString coverName;
+        screen->getLayersShow(time, mode, coverValue, coverName);
+        if (time == -1) time = sreg(kSregWindowShowTime);
+        time = static_cast<int>(correctSkipDword(static_cast<pf::ULONG>(time), 0));
+        screen->createLayers(holder, time != 0, 0, 0);
+        screen->setMode(kConfigViewMode);
+        copySoundInfo(screen->getSoundInfo());
+        screen->changePageLoopPrints(0, -1);
+    }
+    screen->show(time, SystemServices::SelectView::kViewFadeSlot, -1);
+    const int result =
+        screen->exec(&holder, kConfigNoTimeout, startAction != nullptr ? kConfigRunStartAction : kConfigRunFlags,
+                     startAction);
+    const auto hideTime = static_cast<int>(correctSkipDword(static_cast<pf::ULONG>(sreg(kSregWindowHideTime)), 0));
+    screen->hide(hideTime, SystemServices::SelectView::kViewFadeSlot);
+    guard.hidden = true;
+    stopEffect(kConfigSoundChannel, 0);
+    stopVoice(kAllVoices);
+    renew_sound(screen->getSoundInfo(), false);
+    screen->changePage(-1);
+    screen->destroyLayers();
+    flushSysreg();
+    return result >= kActionScreenFirst && result <= kActionScreenLast ? result : kActionNothing;
 }
 
 int PelorinSystem::builtInConfig(int option) {

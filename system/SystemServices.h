@@ -40,6 +40,7 @@ class FCString;
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FontProperty.h"
+#include "adv/sound/SoundInfo.h"
 #include "system/PelorinAction.h"
 
 class FCLayerSelectItem;
@@ -450,6 +451,16 @@ public:
         // The items of every layer (conditions included) created into the
         // manager, without layers.
         virtual void prepareItems(LocalHolder& holder, SelectItemManager& manager) = 0;
+
+        // What the configuration screen asks of its view: the definition's
+        // show settings ("layers.show": fade time, -1 for system register
+        // 21; mode; the cover's value and name), the record of the sound
+        // state the view keeps, the loop prints of a page started (page,
+        // old page) and a page's input handed back (-1: the current one).
+        virtual void getLayersShow(int& time, int& mode, std::uint32_t& value, FCString& name) const = 0;
+        virtual ::SoundInfo& getSoundInfo() = 0;
+        virtual void changePageLoopPrints(int /*page*/, int /*oldPage*/) {}
+        virtual void changePage(int /*page*/) {}
     };
     using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
