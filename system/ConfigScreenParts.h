@@ -31,6 +31,9 @@ struct PelorinSystem::ConfigScreenParts {
     static constexpr int kFade = 1;
     static constexpr int kDelta = 2;
     static constexpr int kFullScreenId = 117;
+    // The wait's report of a slider let go after a drag: this kind with
+    // the item (layer << 8 | item) in the low 16 bits.
+    static constexpr int kDragEnd = 0x60000;
 
     // Page 0's check toggles by their parameter: the default skip mode (on
     // for mode 2), or the local flag checkFlag gives (-1: none).

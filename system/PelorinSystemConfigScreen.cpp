@@ -280,7 +280,11 @@ bool PelorinSystem::configScreenStep(ConfigScreenParts& parts, int input) {
     if (input >= FCLayerViewport::kResultHover) {
         const int kind = input & 0x7FFF0000;
         if (kind == FCLayerViewport::kResultExtraEvent) return true;
-        return kind == FCLayerViewport::kResultKey && (input & 0xFFFF) == kConfigEscape;
+        if (kind == FCLayerViewport::kResultKey) return (input & 0xFFFF) == kConfigEscape;
+        // A slider let go reports its item as a click does; other moves
+        // and the wheel are ignored.
+        if (kind != Parts::kDragEnd) return false;
+        input &= 0xFFFF;
     }
     if (input < 0) return false;
     const int layer = input >> 8;
