@@ -4,6 +4,7 @@
 
 #include "foundation/FCFileUty.h"
 #include "host/scobjLayerViewport.h"
+#include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIHSlider3.h"
@@ -21,6 +22,12 @@ enum ConfigSliderValue { kWidth, kHeight, kT1, kT2, kT3, kT4, kK1, kK2, kMin, kM
 // The two knob values of a slider definition are the knob's hot x and its
 // colour key; its picture holds the enabled and the disabled frame.
 constexpr int kConfigKnobFrames = 2;
+
+// Only a picture below the game's folder: a name with a drive, a root or
+// a ".." part is a picture that is not there.
+const char* configPicture(const char* file) {
+    return file != nullptr && PelorinSystem::isRelativeScriptFile(file) ? file : "";
+}
 
 void configLoad(scobjLayerViewport& view, int layer, const PelorinSIContainer& picture, int x, int y, int level) {
     if (picture.fname().isEmpty()) return;
@@ -86,40 +93,40 @@ void PelorinConfigViewParam::findAnime(const PelorinSIContainer& background, std
 
 void PelorinConfigViewParam::createMenu(int count, const char* bgFile, int x, int y, const char* menuFile, int mx,
                                         int my) {
-    menuBg_.create(kPicture, bgFile, x, y, -1);
-    menu_.create(kPicture, menuFile, mx, my, -1);
+    menuBg_.create(kPicture, configPicture(bgFile), x, y, -1);
+    menu_.create(kPicture, configPicture(menuFile), mx, my, -1);
     pageCount_ = count;
     findAnime(menuBg_, kMenuAnime, menuAnime_);
 }
 
 void PelorinConfigViewParam::prepareMenu(int which, const char* file, int x, int y, int ax, int ay) {
     if (which == 0) {
-        strip_.create(kPanel, file, x, y, -1);
+        strip_.create(kPanel, configPicture(file), x, y, -1);
         stepX_ = ax;
         stepY_ = ay;
     } else if (which == 1) {
-        exit_.create(kPanel, file, x, y, -1);
+        exit_.create(kPanel, configPicture(file), x, y, -1);
     }
 }
 
 void PelorinConfigViewParam::createSubMenu(const char* file, int x, int y) {
-    subMenuBg_.create(kPicture, file, x, y, -1);
+    subMenuBg_.create(kPicture, configPicture(file), x, y, -1);
     findAnime(subMenuBg_, kSubMenuAnime, subMenuAnime_);
 }
 
 void PelorinConfigViewParam::preparePage(int page, const char* file, int x, int y) {
-    if (isValidPage(page)) pages_[static_cast<std::size_t>(page)].create(kPicture, file, x, y, -1);
+    if (isValidPage(page)) pages_[static_cast<std::size_t>(page)].create(kPicture, configPicture(file), x, y, -1);
 }
 
 void PelorinConfigViewParam::prepareItem(int page, int index, int kind, const char* file, int x, int y, int action) {
-    if (PelorinSIContainer* target = itemAt(page, index)) target->create(kind, file, x, y, action);
+    if (PelorinSIContainer* target = itemAt(page, index)) target->create(kind, configPicture(file), x, y, action);
 }
 
 void PelorinConfigViewParam::prepareItem(int page, int index, int kind, const char* file, int x, int y, int action,
                                          int p1, int p2, int p3, int p4) {
     PelorinSIContainer* target = itemAt(page, index);
     if (target == nullptr) return;
-    target->create(kind, file, x, y, 0);
+    target->create(kind, configPicture(file), x, y, 0);
     if (page == 1) target->setAction(action, p1, p2, p3, p4);
 }
 
@@ -127,7 +134,7 @@ void PelorinConfigViewParam::prepareSlider(int page, int index, int w, int h, co
                                            int t3, int t4, int k1, int k2, int min, int max, int step) {
     PelorinSIContainer* target = itemAt(page, index);
     if (target == nullptr) return;
-    target->setTrimName(knobFile);
+    target->setTrimName(configPicture(knobFile));
     target->createList();
     for (int value : {w, h, t1, t2, t3, t4, k1, k2, min, max, step}) target->addList(value);
 }

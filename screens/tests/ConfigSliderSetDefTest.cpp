@@ -1,7 +1,7 @@
 // The configuration definition records read from their fields and turned
 // into items of the built-in layout: a slider set with and without its
-// list, a set marked absent, a button whose file field is -1, and the
-// pictures and sliders of toggles and slider records.
+// list, a set marked absent, a button whose file field is -1, the two forms
+// of a picture field, and pictures named outside the game's folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +113,11 @@ TEST(ConfigPictureDef, OptionalAndPlainForms) {
     EXPECT_TRUE(view.isDefinedItem(0, 23));
     toggle.addTo(view, 0, 24, View::kToggle);
     EXPECT_FALSE(view.isDefinedItem(0, 24)) << "page 0 has 24 items";
+    // Pictures only below the game's folder: others are missing files.
+    for (const char* outside : {"..\\up.png", "C:\\pic.png", "\\root.png"}) {
+        view.prepareItem(0, 1, View::kToggle, outside, 0, 0, 0);
+        EXPECT_STREQ(view.item(0, 1)->fname().getText(), "") << outside;
+    }
     EXPECT_FALSE(view.isValidItem(1, 10));
     EXPECT_TRUE(view.isValidItem(2, 59));
 }
