@@ -98,11 +98,6 @@ private:
 
 }  // namespace
 
-void PelorinSystem::defConfig(const char* text, int variant) {
-    configDefinition_.text = text != nullptr ? text : "";
-    configDefinition_.variant = variant;
-}
-
 void PelorinSystem::defLog(const char* text, int variant) {
     logDefinition_.text = text != nullptr ? text : "";
     logDefinition_.variant = variant;

@@ -83,7 +83,10 @@ public:
     int getSaveMode() const { return saveMode_; }
     void setSaveMode(int mode) { saveMode_ = mode; }
     int getSaveLayer(int n) const { return n >= 0 && n < kSaveLayers ? saveLayers_[n] : -1; }
-    UxAdvSystem::SoundInfo& getSoundInfo() { return *soundInfo_; }
+    UxAdvSystem::SoundInfo& getSoundInfo() override { return *soundInfo_; }
+    void getLayersShow(int& time, int& mode, std::uint32_t& value, FCString& name) const override {
+        definition_->getLayersShow(time, mode, value, name);
+    }
     FCVSurfaceGroup& getPictures() { return *pictures_; }
 
     // State bits: the layers exist; select input limited to one page.

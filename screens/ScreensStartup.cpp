@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "screens/PelorinConfigViewParam.h"
 #include "screens/PelorinInfoDialogState.h"
 #include "screens/PelorinSaveDataViewParam.h"
 #include "screens/PelorinSelectView.h"
@@ -30,4 +31,5 @@ void ScreensStartup::install() {
     SystemServices::installQuestionMaker(&UxQuestion::make);
     SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
     SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
+    SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make);
 }

@@ -1,3 +1,36 @@
 #include "system/PelorinSI.h"
 
+#include "foundation/FCLock.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
 PelorinSI::~PelorinSI() { widget.reset(); }
+
+void PelorinSI::addMembers(int a, int b, int c, int d, int e, int f) {
+    for (int member : {a, b, c, d, e, f}) {
+        if (member >= 0 && !members.contains(member)) members.append(member);
+    }
+}
+
+void PelorinSI::setAction(int id, int p1, int p2, int p3, int p4) {
+    action = id;
+    params[0] = p1;
+    params[1] = p2;
+    params[2] = p3;
+    params[3] = p4;
+}
+
+void PelorinSI::updateGroup(FCLayerViewport& viewport) const {
+    FCLock hold(viewport.getViewportLock());
+    if (layer < 0 || !viewport.isLayerInUse(layer)) return;
+    FCLayerSurface* surface = viewport.getLayer(layer);
+    auto* node = members.getFirstNode();
+    for (int i = 0; i < members.getCount(); ++i, node = node->getNext()) {
+        const int member = node->value;
+        const bool chosen = member == id;
+        if (chosen && surface->isSelectItemEnabled(member))
+            surface->disableSelectItem(member);
+        else if (!chosen && !surface->isSelectItemEnabled(member))
+            surface->enableSelectItem(member);
+    }
+}

@@ -1,6 +1,6 @@
 // PelorinSI: one set of select items of a built-in configuration page: the
 // widget kind (1 to 4), the value and layer it stands for, the widget it
-// owns, its select id, the action and its three parameters, the ids of the
+// owns, its select id, the action and its four parameters, the ids of the
 // group's members and a text.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include "foundation/FCNList.h"
 #include "foundation/FCString.h"
 #include "viewport/FCLayerSelectItem.h"
+
+class FCLayerViewport;
 
 class PelorinSI {
 public:
@@ -22,13 +24,20 @@ public:
     // Lists find a set by its identity.
     bool operator==(const PelorinSI& other) const { return this == &other; }
 
+    // Each id of 0 or more that is not yet a member becomes one.
+    void addMembers(int a, int b, int c, int d, int e, int f);
+    void setAction(int id, int p1, int p2, int p3, int p4);
+    // The group's choice shown on its layer: this set's member disabled
+    // (chosen), the other members enabled.
+    void updateGroup(FCLayerViewport& viewport) const;
+
     int kind = -1;
     int value = -1;
     int layer = -1;
     std::unique_ptr<FCLayerSelectItem> widget;
     int id = -1;
     int action = 0;
-    int params[3] = {};
+    int params[4] = {};
     FCNList<int> members;
     FCString text;
 };

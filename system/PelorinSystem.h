@@ -37,6 +37,7 @@
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
 #include "system/ConsoleQueue.h"
+#include "system/ConfigPageItems.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalFontParam.h"
@@ -3025,7 +3026,6 @@ public:
         FCString text;
         int variant = -1;
     };
-    void defConfig(const char* text, int variant);
     void defLog(const char* text, int variant);
     // The help view's settings (PelorinHelpViewParam::create).
     void defHelp(const char* text, int variant);
@@ -3183,6 +3183,91 @@ private:
     std::unique_ptr<SystemServices::SaveDataView> loadView_;
     bool saveSlotUsed_[kSaveSlotsPerPage] = {};
     int delayNotifyCount_ = 0;
+
+public:
+    // ---- The configuration screen (PelorinSystemConfigScreen.cpp,
+    //      PelorinSystemConfigItems.cpp, PelorinSystemConfigPages.cpp,
+    //      PelorinSystemConfigDefinition.cpp) ----
+
+    // The system sound of the screen's opening.
+    static constexpr int kConfigScreenSound = 5;
+    // The view id of the data-driven screen.
+    static constexpr int kConfigViewId = 102;
+    // The optional layout chooser and the default layout.
+    static constexpr const char* kConfigProxyFile = "res\\c\\settings.proxy.zpw";
+    static constexpr const char* kConfigLayoutFile = "res\\c\\settings.layout.zpw";
+    // The menu's select ids: page p's button and the exit.
+    static constexpr int kConfigPageButton = 10;
+    static constexpr int kConfigExitButton = 99;
+    // The voice sub-menu's layers.
+    static constexpr int kLayerVoiceMenu = 194;
+    static constexpr int kLayerVoiceMenuText = 195;
+
+    // The configuration screen: the data-driven one when the chosen layout
+    // exists, else the built-in one. The option's low four bits go to the
+    // view's option word; in the built-in screen option 1 makes its group
+    // actions run in situation 12. startAction runs when the select loop
+    // starts (null: none); without a holder a temporary one reads the
+    // conditions. The select loop's 4105 to 4107, else 4096.
+    int config(int option, const char* startAction, LocalHolder* holder);
+    // The layout file the proxy file chooses, else the default layout.
+    FCString configLayoutFile(LocalHolder& holder);
+    // The built-in layout; null when screens/ makes none. Made on first use.
+    SystemServices::ConfigView* configView();
+    // The built-in layout's defaults; from the script's text (DEFCONFIG)
+    // with the text and variant kept.
+    void defConfig();
+    void defConfig(const char* text, int variant);
+    // The pages switched: the old page's tab enabled and the new one's
+    // disabled, the old page faded out and its widgets gone, the new one
+    // shown (by setting 1) with its widgets; the page shown.
+    int changeConfigPage(int oldPage, int newPage, int mainBg, int main, int menuBg, int pageFlag);
+    // A page's widgets from the layout and the current settings.
+    void createConfigPageItem(int page, int toggleLayer, int itemLayer, int pageFlag);
+    // A page's widgets deleted; -1 every page's.
+    void destroyConfigPageItem(int page);
+    // Three toggles switched so that each is on exactly when its flag is.
+    void groupCheck3(const bool selected[3], FCLayerSelectItem* const toggles[3]);
+    // The voice sub-menu at (x, y): 0 to 3, the line chosen; -1 when left
+    // without a choice.
+    int voiceSubMenu(int x, int y);
+    // The sound-file cache of the scenario cleared as the screen opens and
+    // as it closes.
+    void enterConfig();
+    void leaveConfig();
+
+    // The built-in screen's state (what it made and its loop's state).
+    struct ConfigScreenParts;
+
+private:
+    // The built-in screen's steps.
+    int builtInConfig(int option);
+    void showConfigMenu(ConfigScreenParts& parts);
+    // One input of the screen's wait; true when it ends the screen.
+    bool configScreenStep(ConfigScreenParts& parts, int input);
+    void configPage(ConfigScreenParts& parts, int page);
+    void configPage0(ConfigScreenParts& parts, int item);
+    void configPage1(ConfigScreenParts& parts, int item);
+    void configPage2(ConfigScreenParts& parts, int item);
+    void configPage2Voice(ConfigScreenParts& parts, int item);
+    void configPage3(ConfigScreenParts& parts, int item);
+    // A toggle of a three-toggle group clicked: the register takes 2, 1 or
+    // 0 and the group shows it.
+    void configGroupToggle(int page, int firstId, int item, int localRegister);
+    // The page's widget with the id; null when there is none.
+    FCLayerSelectItem* configWidget(int page, int id);
+    // Voice entry k's character ids (its own, then its listed ones).
+    std::vector<int> configVoiceIds(int entry);
+    void configVoiceVolume(ConfigScreenParts& parts, int entry, int volume);
+    void configStopTests(ConfigScreenParts& parts);
+    // Registers that leave the data-driven screen: the sound state, the
+    // layers' input, the view.
+    int dataDrivenConfig(int option, const char* startAction, const FCString& layout);
+    // The layout's four layers faded to level 0 over system register 22.
+    void fadeConfigLayers(bool wait);
+
+    std::unique_ptr<SystemServices::ConfigView> configView_;
+    std::unique_ptr<ConfigPageItems> configItems_;
 
 public:
     // ---- Extended drawing sub-commands (PelorinSystemVantrelDraw.cpp) ----

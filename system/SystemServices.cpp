@@ -193,6 +193,21 @@ std::unique_ptr<SystemServices::SaveDataView> SystemServices::makeSaveDataView()
 
 namespace {
 
+std::atomic<SystemServices::ConfigViewMaker> configViewMakerHook{nullptr};
+
+}  // namespace
+
+SystemServices::ConfigViewMaker SystemServices::installConfigViewMaker(ConfigViewMaker maker) {
+    return configViewMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::ConfigView> SystemServices::makeConfigView() {
+    const ConfigViewMaker maker = configViewMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+namespace {
+
 std::atomic<SystemServices::PositionEditor> positionEditorHook{nullptr};
 
 }  // namespace

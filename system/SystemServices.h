@@ -34,11 +34,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FCString;
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "foundation/FontProperty.h"
+#include "adv/sound/SoundInfo.h"
 #include "system/PelorinAction.h"
 
 class FCLayerSelectItem;
@@ -470,6 +472,16 @@ public:
         // The items of every layer (conditions included) created into the
         // manager, without layers.
         virtual void prepareItems(LocalHolder& holder, SelectItemManager& manager) = 0;
+
+        // What the configuration screen asks of its view: the definition's
+        // show settings ("layers.show": fade time, -1 for system register
+        // 21; mode; the cover's value and name), the record of the sound
+        // state the view keeps, the loop prints of a page started (page,
+        // old page) and a page's input handed back (-1: the current one).
+        virtual void getLayersShow(int& time, int& mode, std::uint32_t& value, FCString& name) const = 0;
+        virtual ::SoundInfo& getSoundInfo() = 0;
+        virtual void changePageLoopPrints(int /*page*/, int /*oldPage*/) {}
+        virtual void changePage(int /*page*/) {}
     };
     using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
@@ -671,6 +683,96 @@ public:
     static SaveDataViewMaker installSaveDataViewMaker(SaveDataViewMaker maker);
     // A new, undefined layout; null without a maker.
     static std::unique_ptr<SaveDataView> makeSaveDataView();
+
+    // ---- The built-in configuration screen ----
+    // Its layout (screens/' PelorinConfigViewParam), which defConfig fills
+    // and the configuration screen builds from: four layers of the main
+    // viewport (the page's background and picture, the menu's background
+    // and picture), the menu with its page buttons and exit, the pages'
+    // pictures and, per page, a fixed table of item definitions (24, 10,
+    // 60 and 4 items): kind, picture, place, action (or value), four action
+    // parameters and a list of further values. An item outside its table
+    // is ignored, and reads as undefined.
+    class ConfigView {
+    public:
+        static constexpr int kPages = 4;
+        // The item kinds.
+        static constexpr int kUndefined = -1;
+        static constexpr int kPicture = 0;
+        static constexpr int kPanel = 1;
+        static constexpr int kToggle = 2;
+        static constexpr int kCheck = 3;
+        static constexpr int kSlider = 4;
+
+        virtual ~ConfigView() = default;
+        // Defined once create has given the layers.
+        virtual bool isValid() const = 0;
+        virtual void create(int mainBg, int main, int menuBg, int menu) = 0;
+        // The menu: page count, background and its place, the menu picture
+        // and its offset from the background.
+        virtual void createMenu(int count, const char* bgFile, int x, int y, const char* menuFile, int mx, int my) = 0;
+        // which 0: the page buttons' strip, the first button's place and
+        // the step; 1: the exit button and its place.
+        virtual void prepareMenu(int which, const char* file, int x, int y, int ax, int ay) = 0;
+        virtual void createSubMenu(const char* file, int x, int y) = 0;
+        virtual void preparePage(int page, const char* file, int x, int y) = 0;
+        virtual void prepareItem(int page, int index, int kind, const char* file, int x, int y, int action) = 0;
+        // The same; page 1 keeps the action and its parameters, other pages
+        // action 0.
+        virtual void prepareItem(int page, int index, int kind, const char* file, int x, int y, int action, int p1,
+                                 int p2, int p3, int p4) = 0;
+        // A slider's knob picture and its eleven values (size, track, knob,
+        // range and key step); the item itself comes from prepareItem.
+        virtual void prepareSlider(int page, int index, int w, int h, const char* knobFile, int t1, int t2, int t3,
+                                   int t4, int k1, int k2, int min, int max, int step) = 0;
+        virtual void appendList(int page, int index, int value) = 0;
+        // The second check box of a voice group on the page's picture.
+        virtual void enableBeforeCb() = 0;
+        virtual bool isBeforeCb() const = 0;
+
+        virtual bool isDefinedItem(int page, int index) const = 0;
+        // 0 for an undefined item.
+        virtual int getParam(int page, int index) const = 0;
+        virtual int getX(int page, int index) const = 0;
+        virtual int getY(int page, int index) const = 0;
+        // The item's list; null when it has none.
+        virtual const std::vector<int>* getList(int page, int index) const = 0;
+        virtual int lidMainBg() const = 0;
+        virtual int lidMain() const = 0;
+        virtual int lidMenuBg() const = 0;
+        virtual int lidMenu() const = 0;
+        virtual int getMenuPage() const = 0;
+        // The backgrounds' delta animations; empty without one.
+        virtual const FCString& animeMenuName() const = 0;
+        virtual const FCString& animeSubMenuName() const = 0;
+
+        // The menu background and picture into their layers (opaque, level
+        // 16, hidden).
+        virtual void createMenuLayers(scobjLayerViewport& view) = 0;
+        // The sub-menu background and the page's picture (level 0).
+        virtual void createSubMenuLayers(scobjLayerViewport& view, int page) = 0;
+        // One page button per page (the strip's thirds its looks) and the
+        // exit button, attached to the menu background layer as firstId + p
+        // and exitId; null entries where a picture does not load.
+        virtual void createMenuItems(FCLayerViewport& viewport, std::vector<std::unique_ptr<FCLayerSelectItem>>& buttons,
+                                     std::unique_ptr<FCLayerSelectItem>& exit, int firstId, int exitId) = 0;
+        // The item's widget attached to the layer as the id at the item's
+        // place; null for an undefined item (a panel also when its picture
+        // is missing) or a picture that does not load.
+        virtual std::unique_ptr<FCLayerSelectItem> createTogglePanel(FCLayerViewport& viewport, int page, int index,
+                                                                     int layer, int id) = 0;
+        virtual std::unique_ptr<FCLayerSelectItem> createCheckBox(FCLayerViewport& viewport, int page, int index,
+                                                                  int layer, int id, bool checked) = 0;
+        virtual std::unique_ptr<FCLayerSelectItem> createPanel(FCLayerViewport& viewport, int page, int index,
+                                                               int layer, int id) = 0;
+        // The value is held in the slider's range.
+        virtual std::unique_ptr<FCLayerSelectItem> createSlider(FCLayerViewport& viewport, int page, int index,
+                                                                int layer, int id, int value) = 0;
+    };
+    using ConfigViewMaker = std::unique_ptr<ConfigView> (*)();
+    static ConfigViewMaker installConfigViewMaker(ConfigViewMaker maker);
+    // A new, undefined layout; null without a maker.
+    static std::unique_ptr<ConfigView> makeConfigView();
 
     // ---- The position editor ----
     // devtools/' position editor (PelorinSystem::edit) over the rectangle
