@@ -6,7 +6,7 @@
 Pictures are drawn by PIL into WORK/png/ and turned into the GYU pictures
 the game reads by GYUCONV: the title (res/g/ev/03/0300.gyu), the room of
 the chapter (0301.gyu), both 800 x 600, and Hana, character 3, body 0
-(res/g/ch/00030000/00030000P000.gyu), 280 x 460 with a hard-edged alpha,
+(res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
 button, the load screen's background, slot and exit buttons (a button is
 a strip of its three looks: normal, focused, disabled).
@@ -80,15 +80,20 @@ def room_picture():
 
 
 def hana_picture():
-    picture = Image.new("RGBA", (280, 460), (0, 0, 0, 0))
+    # A palette picture (the layers of characters are 8-bit): index 0 is
+    # transparent, the others opaque.
+    colours = [(0, 0, 0), (200, 70, 110), (245, 220, 200), (60, 40, 30), (250, 225, 205), (40, 30, 30),
+               (170, 60, 70)]
+    picture = Image.new("P", (280, 460), 0)
+    picture.putpalette([c for colour in colours for c in colour] + [0] * (3 * (256 - len(colours))))
     draw = ImageDraw.Draw(picture)
-    draw.polygon([(140, 150), (40, 460), (240, 460)], fill=(200, 70, 110, 255))
-    draw.rectangle([110, 130, 170, 170], fill=(245, 220, 200, 255))
-    draw.ellipse([70, 20, 210, 160], fill=(60, 40, 30, 255))
-    draw.ellipse([85, 45, 195, 155], fill=(250, 225, 205, 255))
-    draw.ellipse([110, 85, 126, 101], fill=(40, 30, 30, 255))
-    draw.ellipse([154, 85, 170, 101], fill=(40, 30, 30, 255))
-    draw.arc([120, 105, 160, 135], 20, 160, fill=(170, 60, 70, 255), width=4)
+    draw.polygon([(140, 150), (40, 460), (240, 460)], fill=1)
+    draw.rectangle([110, 130, 170, 170], fill=2)
+    draw.ellipse([70, 20, 210, 160], fill=3)
+    draw.ellipse([85, 45, 195, 155], fill=4)
+    draw.ellipse([110, 85, 126, 101], fill=5)
+    draw.ellipse([154, 85, 170, 101], fill=5)
+    draw.arc([120, 105, 160, 135], 20, 160, fill=6, width=4)
     return picture
 
 
@@ -146,7 +151,10 @@ def make_pictures(gyuconv, work, demo):
     ]
     for name, picture, target in pictures:
         png = os.path.join(folder, name)
-        picture.save(png)
+        if picture.mode == "P":
+            picture.save(png, transparency=0)
+        else:
+            picture.save(png)
         out = os.path.join(demo, target)
         os.makedirs(os.path.dirname(out), exist_ok=True)
         run(gyuconv, png, out)

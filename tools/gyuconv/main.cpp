@@ -1,8 +1,9 @@
 // gyuconv: turns a PNG picture into a GYU picture as a game ships it: LZSS,
 // the colour block scrambled with the given key, and the PNG's alpha (when
-// it has one) as the alpha block of opacities 0..255. The same picture and
-// key give the same file, so builds that make a game's pictures are
-// repeatable.
+// it has one) as the alpha block of opacities 0..255. A palette PNG gives
+// an 8-bit picture with its colour table (as characters are shipped: their
+// layers are 8-bit), any other a 32-bit one. The same picture and key give
+// the same file, so builds that make a game's pictures are repeatable.
 //
 //     gyuconv [--key N] INPUT.png OUTPUT.gyu
 //
@@ -11,7 +12,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "platform/files/PathMap.h"
 #include "surface/FCVSurface.h"
@@ -37,6 +40,42 @@ bool engineName(const std::string& hostPath, std::string& out) {
     if (!windowsFolder.empty() && windowsFolder.back() != '\\') windowsFolder += '\\';
     out = windowsFolder + name;
     return true;
+}
+
+// Whether the PNG file's header names a palette picture (colour type 3).
+bool isPalettePng(const char* hostPath) {
+    constexpr std::streamoff kColourTypeAt = 25;
+    constexpr int kPaletteType = 3;
+    std::ifstream in(hostPath, std::ios::binary);
+    char type = 0;
+    return in.seekg(kColourTypeAt) && in.get(type) && type == kPaletteType;
+}
+
+// The picture at the engine's path saved at the other (false with the
+// reason on stderr).
+template <class Surface>
+bool convert(Surface& picture, const std::string& input, const std::string& output, unsigned long key,
+             const char* shownInput, const char* shownOutput) {
+    try {
+        picture.loadFile(input.c_str(), {}, 0);
+    } catch (...) {
+        std::fprintf(stderr, "gyuconv: cannot read %s\n", shownInput);
+        return false;
+    }
+    if (!picture.hasBitmap()) {
+        std::fprintf(stderr, "gyuconv: not a picture: %s\n", shownInput);
+        return false;
+    }
+    const FCVSurface* alpha = picture.getAlphaSurface();
+    const int options = alpha != nullptr ? UxGyuImage::kSaveAlphaValues : 0;
+    bool saved = false;
+    if constexpr (std::is_same_v<Surface, FCVSurface>) {
+        saved = UxGyuImage::saveSurface8(&picture, alpha, output.c_str(), static_cast<pf::LONG>(key), options, nullptr);
+    } else {
+        saved = UxGyuImage::saveSurface(&picture, alpha, output.c_str(), static_cast<pf::LONG>(key), options, nullptr);
+    }
+    if (!saved) std::fprintf(stderr, "gyuconv: cannot write %s\n", shownOutput);
+    return saved;
 }
 
 }  // namespace
@@ -67,22 +106,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gyuconv: no such folder for %s or %s\n", argv[first], argv[first + 1]);
         return 1;
     }
+    if (isPalettePng(argv[first])) {
+        FCVSurface picture;
+        return convert(picture, input, output, key, argv[first], argv[first + 1]) ? 0 : 1;
+    }
     FCVSurface24 picture(false);
-    try {
-        picture.load(input.c_str(), 0, 0);
-    } catch (...) {
-        std::fprintf(stderr, "gyuconv: cannot read %s\n", argv[first]);
-        return 1;
-    }
-    if (!picture.hasBitmap()) {
-        std::fprintf(stderr, "gyuconv: not a picture: %s\n", argv[first]);
-        return 1;
-    }
-    const FCVSurface* alpha = picture.getAlphaSurface();
-    const int options = alpha != nullptr ? UxGyuImage::kSaveAlphaValues : 0;
-    if (!UxGyuImage::saveSurface(&picture, alpha, output.c_str(), static_cast<pf::LONG>(key), options, nullptr)) {
-        std::fprintf(stderr, "gyuconv: cannot write %s\n", argv[first + 1]);
-        return 1;
-    }
-    return 0;
+    return convert(picture, input, output, key, argv[first], argv[first + 1]) ? 0 : 1;
 }
