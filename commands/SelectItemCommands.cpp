@@ -423,6 +423,8 @@ void PelorinSystem::cmdDefSelect(CMD_DATA& record, LocalHolder& /*holder*/, Loca
             style.extra[k] = static_cast<std::uint32_t>(f[static_cast<std::size_t>(18 + k)].toInt());
     }
     style.font.parse(f[static_cast<std::size_t>(count - 1)].getText());
+    // The answers stand one font line apart.
+    if (style.font.linePitch > 0) style.lineStep = style.font.linePitch;
     // The answers print in the description's two colours (0xRRGGBB as the
     // script gives them).
     style.colours[0] = style.font.textColour;

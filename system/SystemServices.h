@@ -262,7 +262,9 @@ public:
         int textX = 0;
         int textY = 0;
         std::uint32_t flags = 0;
-        int lineStep = 0;
+        // The answers' pitch: the style font's line height once DEFSELECT
+        // gives one.
+        int lineStep = 20;
         FCString panels[kPanels];
         std::uint32_t colours[2] = {0xFFFFFF, 0x000000};
         std::uint32_t extra[3] = {};

@@ -78,6 +78,12 @@ TEST_F(DefSelect, VariantZeroReadsTheRectangleFromF4AndTheFontFromF10) {
     EXPECT_EQ(s.colours[0], 0xFF0000u) << "the font's text colour, as 0xRRGGBB";
     EXPECT_EQ(s.colours[1], 0x0000FFu);
     EXPECT_EQ(s.flags & SystemServices::QuestionStyle::kPanelPerAnswer, 0u);
+    EXPECT_EQ(s.lineStep, 24) << "the answers stand one font line apart";
+}
+
+TEST_F(DefSelect, AFontWithoutLineHeightKeepsTheLineStep) {
+    const SystemServices::QuestionStyle& s = run(0, "frame.png,0,0,panel.png,0,0,300,100,0,0,Gothic,0,400,0,20");
+    EXPECT_EQ(s.lineStep, 20) << "the default step";
 }
 
 TEST_F(DefSelect, LaterVariantsAddPanelsAndFurtherValues) {

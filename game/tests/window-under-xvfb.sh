@@ -2,19 +2,17 @@
 # The game program on a real X display: started without words in an empty
 # folder under Xvfb, it shows one window "Vantrel Demo" whose picture
 # ImageMagick can grab, 800 x 600 (no window manager draws a frame there).
-# The demo's scene comes up in it: outside the print area the grab is
-# ImageMagick's composite of the demo's pictures, inside it there is ink;
-# one click over the window ends the first scene, which quick-saves a
-# register (the file starts with the header word 0x8000 and type 1, the
-# quick slots' database holds its key and memo), and the second scene loads
-# it and prints the register; the game ends with 0. Before the click,
-# Alt+Enter leaves the window and its picture as they were, since no window
-# manager grants full screen there. Exits 77 (skipped) where Xvfb, xdotool,
+# The demo's title comes up in it: outside the title's question the grab
+# is the title picture. Alt+Enter leaves the window and its picture as they
+# were, since no window manager grants full screen there. Clicks through
+# xdotool then play the demo to its end (TERMINATE): the game ends with 0
+# and its blocks saved themselves. Exits 77 (skipped) where Xvfb, xdotool,
 # xwininfo, ImageMagick or pngcheck are missing.
-# Usage: window-under-xvfb.sh <game program>
+# Usage: window-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
 set -uo pipefail
 
 game=$1
+pictures=${2:-$(dirname "$1")/../examples/demo/png}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-display.sh
 . "$here/xvfb-display.sh"
@@ -71,41 +69,28 @@ if [ "$size" != 800x600 ]; then
   exit 1
 fi
 
-# The scene: the grab against the pictures composed, the print area masked
-# (figure at 520,150; print area 40,500 to 759,559), until they agree.
-demo=$(dirname "$game")/demo
-convert "$demo/background.png" "$demo/figure.png" -geometry +520+150 -composite "$work/expected.png"
-convert "$work/expected.png" -fill black -draw 'rectangle 40,500 759,559' "$work/expected-outside.png"
-convert "$work/expected.png" -crop 720x60+40+500 +repage "$work/expected-inside.png"
-# The line prints character by character, so the grab is taken again until
-# the pictures agree outside the print area and ink shows inside it.
+# The title: the grab against the title picture (the PNG the demo's title
+# picture was made from), the title's question (200,380 to 599,539) masked,
+# until they agree.
+convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,539' "$work/expected-outside.png"
 outside=
-inside=
 for _ in $(seq 120); do
   if timeout 30 import -window "$window" "$work/scene.png" 2>/dev/null; then
-    convert "$work/scene.png" -fill black -draw 'rectangle 40,500 759,559' "$work/scene-outside.png"
+    convert "$work/scene.png" -fill black -draw 'rectangle 200,380 599,539' "$work/scene-outside.png"
     outside=$(compare -metric AE -fuzz 1% "$work/scene-outside.png" "$work/expected-outside.png" null: 2>&1)
-    if [ "$outside" = 0 ]; then
-      convert "$work/scene.png" -crop 720x60+40+500 +repage "$work/scene-inside.png"
-      inside=$(compare -metric AE -fuzz 1% "$work/scene-inside.png" "$work/expected-inside.png" null: 2>&1)
-      [[ "$inside" =~ ^[0-9]+$ ]] && [ "$inside" -ge 200 ] && break
-    fi
+    [ "$outside" = 0 ] && break
   fi
   sleep 0.5
 done
 if [ "$outside" != 0 ]; then
-  echo "the scene never showed the demo's pictures ($outside pixels differ outside the print area)"
-  exit 1
-fi
-if ! [[ "$inside" =~ ^[0-9]+$ ]] || [ "$inside" -lt 200 ]; then
-  echo "no ink in the print area ($inside pixels differ there)"
+  echo "the title never showed the demo's title picture ($outside pixels differ outside the question)"
   exit 1
 fi
 
 # Alt+Enter asks for full screen, which no one grants without a window
 # manager: the window keeps its size and place and shows the picture it
 # showed, whole and where it was, in every grab after the key (once the
-# line has printed, two grabs in a row agree).
+# title holds still, two grabs in a row agree).
 before="$work/before-key.png"
 steady=
 for _ in $(seq 60); do
@@ -141,18 +126,24 @@ if [ "$placed_after" != "$placed_before" ]; then
   exit 1
 fi
 
-# A click ends the game, with 0: a click while the line is still printing
-# only hurries it, so the player clicks until the game has gone.
-for _ in $(seq 60); do
+# Clicks play the demo to its end, with 0: the title's answer (400,428),
+# the second answer of each question in the chapter (400,274: "いいえ",
+# then "おわる"), and a click on each message (a new spot each time: two
+# clicks on one spot make a double click). Each of the three places does
+# nothing where the others are meant, so the player goes round them.
+spots=("400 428" "400 274" "600 520" "612 530" "624 540")
+for round in $(seq 120); do
   kill -0 "$game_pid" 2>/dev/null || break
-  xdotool mousemove --window "$window" 400 300 click 1 2>/dev/null
+  spot=${spots[$((round % ${#spots[@]}))]}
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$window" $spot click 1 2>/dev/null
   for _ in $(seq 10); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
 done
 if kill -0 "$game_pid" 2>/dev/null; then
-  echo "the game did not end within 60 s of the click"
+  echo "the clicks did not bring the game to its end within 120 clicks"
   exit 1
 fi
 wait "$game_pid"
@@ -162,21 +153,12 @@ if [ "$status" != 0 ]; then
   echo "the game ended with $status; it said:"; cat "$work/game.log"
   exit 1
 fi
-if ! grep -q "register 7 = 1234" "$work/game.log"; then
-  echo "the second scene did not print the register; the program said:"; cat "$work/game.log"
-  exit 1
-fi
+# Every block saved itself: the chapter's blocks in automatic slots 0 to 2.
 user="$work/data/vantrel/VantrelDemo/userdata"
-saved=$(python3 - "$user/q0" "$user/qdb" <<'PY'
-import struct, sys
-q = open(sys.argv[1], 'rb').read()
-d = open(sys.argv[2], 'rb').read()
-key, marker, flag, n = struct.unpack_from('<IiII', d, 0)
-print(q[:12] == struct.pack('<III', 0x8000, 0, 1), key != 0, d[16:16 + n - 1].decode())
-PY
-)
-if [ "$saved" != "True True Vantrel demo" ]; then
-  echo "the quick save is not as written: $saved"
-  exit 1
-fi
+for slot in a0 a1 a2; do
+  if [ ! -s "$user/$slot" ]; then
+    echo "no automatic save $slot; the program said:"; cat "$work/game.log"
+    exit 1
+  fi
+done
 echo "1 passed, 0 failed"

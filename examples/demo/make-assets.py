@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Makes the demo's pictures, music and voices, the same bytes on every run.
+
+    make-assets.py GYUCONV WORK DEMO
+
+Pictures are drawn by PIL into WORK/png/ and turned into the GYU pictures
+the game reads by GYUCONV: the title (res/g/ev/03/0300.gyu), the room of
+the chapter (0301.gyu), both 800 x 600, and Hana, character 3, body 0
+(res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
+and the system pictures in res/g/sy/: the question's frame and answer
+button, the load screen's background, slot and exit buttons (a button is
+a strip of its three looks: normal, focused, disabled).
+The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
+encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
+engine's voice files) are spoken by espeak-ng and resampled by sox to the
+mixer's 44100 Hz stereo. Each picture's PNG stays in WORK/png/ for the
+tests to compose their references from.
+"""
+import os
+import subprocess
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+W, H = 800, 600
+# The Japanese font the title is drawn in (fonts-ipafont-gothic).
+TITLE_FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+# Voice n speaks line n of the chapter (in kana, which espeak-ng reads).
+VOICES = {
+    1: "こんにちは。ヴぁんとれるの でもへ ようこそ。",
+    2: "ひとつ、きいても いいですか？",
+    3: "ありがとう！ では、つづきを どうぞ。",
+    4: "そうですか。ざんねんです。",
+    5: "せーぶした ところから、やりなおせますよ。",
+}
+# oggenc numbers its streams at random unless told: one serial for all.
+OGG_SERIAL = "20261216"
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+
+
+def sox(*arguments):
+    # Repeatable random numbers and no dither: the same samples every run.
+    run("sox", "-R", "-D", *arguments)
+
+
+def gradient(top, bottom):
+    picture = Image.new("RGB", (W, H))
+    draw = ImageDraw.Draw(picture)
+    for y in range(H):
+        t = y / (H - 1)
+        draw.line([(0, y), (W, y)], fill=tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
+    return picture
+
+
+def title_picture():
+    picture = gradient((18, 24, 64), (96, 60, 120))
+    draw = ImageDraw.Draw(picture)
+    for k in range(7):
+        r = 40 + 30 * k
+        draw.ellipse([560 - r, 140 - r, 560 + r, 140 + r], outline=(200, 180, 240), width=2)
+    font = ImageFont.truetype(TITLE_FONT, 64)
+    draw.text((80, 200), "ヴァントレル デモ", font=font, fill=(250, 240, 255))
+    small = ImageFont.truetype(TITLE_FONT, 28)
+    draw.text((84, 290), "Vantrel Demo", font=small, fill=(220, 210, 240))
+    return picture
+
+
+def room_picture():
+    picture = gradient((250, 200, 150), (140, 90, 80))
+    draw = ImageDraw.Draw(picture)
+    draw.rectangle([0, 420, W, H], fill=(110, 72, 50))
+    draw.rectangle([80, 80, 330, 330], fill=(150, 200, 240), outline=(80, 50, 30), width=10)
+    draw.line([(205, 80), (205, 330)], fill=(80, 50, 30), width=8)
+    draw.line([(80, 205), (330, 205)], fill=(80, 50, 30), width=8)
+    draw.rectangle([520, 300, 740, 430], fill=(90, 60, 40))
+    return picture
+
+
+def hana_picture():
+    # A palette picture (the layers of characters are 8-bit): index 0 is
+    # transparent, the others opaque.
+    colours = [(0, 0, 0), (200, 70, 110), (245, 220, 200), (60, 40, 30), (250, 225, 205), (40, 30, 30),
+               (170, 60, 70)]
+    picture = Image.new("P", (280, 460), 0)
+    picture.putpalette([c for colour in colours for c in colour] + [0] * (3 * (256 - len(colours))))
+    draw = ImageDraw.Draw(picture)
+    draw.polygon([(140, 150), (40, 460), (240, 460)], fill=1)
+    draw.rectangle([110, 130, 170, 170], fill=2)
+    draw.ellipse([70, 20, 210, 160], fill=3)
+    draw.ellipse([85, 45, 195, 155], fill=4)
+    draw.ellipse([110, 85, 126, 101], fill=5)
+    draw.ellipse([154, 85, 170, 101], fill=5)
+    draw.arc([120, 105, 160, 135], 20, 160, fill=6, width=4)
+    return picture
+
+
+def strip(width, height, looks):
+    """A button's three looks side by side (normal, focused, disabled)."""
+    picture = Image.new("RGBA", (3 * width, height), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(picture)
+    for k, (fill, outline) in enumerate(looks):
+        draw.rectangle([k * width + 2, 2, (k + 1) * width - 3, height - 3], fill=fill, outline=outline, width=2)
+    return picture
+
+
+def question_frame():
+    picture = Image.new("RGBA", (400, 160), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).rounded_rectangle([0, 0, 399, 159], 16, fill=(24, 28, 56, 255),
+                                              outline=(200, 190, 240, 255), width=3)
+    return picture
+
+
+def question_panel():
+    return strip(320, 48, [((40, 46, 90, 255), (120, 110, 170, 255)), ((90, 70, 160, 255), (250, 240, 255, 255)),
+                           ((40, 40, 40, 255), (80, 80, 80, 255))])
+
+
+def load_background():
+    picture = gradient((30, 40, 60), (10, 14, 24))
+    draw = ImageDraw.Draw(picture)
+    draw.rectangle([100, 100, 700, 500], outline=(160, 170, 200), width=2)
+    draw.text((120, 60), "LOAD", font=ImageFont.truetype(TITLE_FONT, 32), fill=(220, 225, 240))
+    return picture
+
+
+def load_slot():
+    return strip(560, 80, [((50, 60, 90, 255), (110, 120, 160, 255)), ((80, 100, 150, 255), (240, 245, 255, 255)),
+                           ((40, 40, 40, 255), (70, 70, 70, 255))])
+
+
+def load_exit():
+    return strip(120, 44, [((90, 50, 50, 255), (170, 120, 120, 255)), ((150, 70, 70, 255), (255, 230, 230, 255)),
+                           ((40, 40, 40, 255), (70, 70, 70, 255))])
+
+
+def make_pictures(gyuconv, work, demo):
+    folder = os.path.join(work, "png")
+    os.makedirs(folder, exist_ok=True)
+    pictures = [
+        ("title.png", title_picture(), "res/g/ev/03/0300.gyu"),
+        ("room.png", room_picture(), "res/g/ev/03/0301.gyu"),
+        ("hana.png", hana_picture(), "res/g/ch/00030000/00030000P000.gyu"),
+        ("qframe.png", question_frame(), "res/g/sy/qframe.gyu"),
+        ("qpanel.png", question_panel(), "res/g/sy/qpanel.gyu"),
+        ("lbg.png", load_background(), "res/g/sy/lbg.gyu"),
+        ("lslot.png", load_slot(), "res/g/sy/lslot.gyu"),
+        ("lexit.png", load_exit(), "res/g/sy/lexit.gyu"),
+    ]
+    for name, picture, target in pictures:
+        png = os.path.join(folder, name)
+        if picture.mode == "P":
+            picture.save(png, transparency=0)
+        else:
+            picture.save(png)
+        out = os.path.join(demo, target)
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        run(gyuconv, png, out)
+
+
+def make_music(work, demo):
+    # Four chords of two seconds, each a soft triangle chord, faded in and
+    # out so that the loop joins without a click.
+    chords = [("C4", "E4", "G4"), ("A3", "C4", "E4"), ("F3", "A3", "C4"), ("G3", "B3", "D4")]
+    parts = []
+    for k, chord in enumerate(chords):
+        part = os.path.join(work, "chord%d.wav" % k)
+        sox("-n", "-r", "44100", "-c", "2", "-b", "16", part, "synth", "2",
+            *sum((["triangle", note] for note in chord), []), "gain", "-14", "fade", "t", "0.05", "2", "0.05")
+        parts.append(part)
+    loop = os.path.join(work, "music.wav")
+    sox(*parts, loop)
+    out = os.path.join(demo, "res/s/m/m01.ogg")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    run("oggenc", "-Q", "-q", "3", "--serial", OGG_SERIAL, "-o", out, loop)
+
+
+def make_voices(work, demo):
+    folder = os.path.join(demo, "res/s/v/00")
+    os.makedirs(folder, exist_ok=True)
+    for n, text in VOICES.items():
+        spoken = os.path.join(work, "voice%d-espeak.wav" % n)
+        run("espeak-ng", "-v", "ja", "-s", "150", "-w", spoken, text)
+        resampled = os.path.join(work, "voice%d.wav" % n)
+        sox(spoken, "-r", "44100", "-c", "2", "-b", "16", resampled, "gain", "-n", "-3")
+        run("oggenc", "-Q", "-q", "3", "--serial", OGG_SERIAL, "-o", os.path.join(folder, "%05d.v" % n), resampled)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    gyuconv, work, demo = sys.argv[1:]
+    os.makedirs(work, exist_ok=True)
+    make_pictures(gyuconv, work, demo)
+    make_music(work, demo)
+    make_voices(work, demo)
+
+
+if __name__ == "__main__":
+    main()
