@@ -237,6 +237,8 @@ const CommandRow commandRowsTable[] = {
     {94, &PelorinSystem::cmdBillboard},
     {95, &PelorinSystem::cmdRemoveBillboard},
     {263, &PelorinSystem::cmdFocus},
+    // Face-up (FaceUpCommands.cpp).
+    {242, &PelorinSystem::cmdFaceUp},
 };
 
 }  // namespace

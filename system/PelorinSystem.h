@@ -2306,6 +2306,8 @@ public:
     // true when it replaced them. The mode comes with the CG mode screens:
     // until then the pair stays as it is.
     bool cgchCorrectChara(int& id, int& body, LocalHolder& holder);
+    // The same for a picture id.
+    bool cgchCorrectCg(int& id, LocalHolder& holder);
     // The corrections of a character about to enter: its record's
     // corrections (x, y) replaced by the corrector's entry for the pair,
     // with the corrector's global offset; the entry's attention point
@@ -2372,6 +2374,21 @@ public:
     void focusByBlock(const FCString& text, pf::ULONG flags);
     // One blur: a negative layer the background's, else the slot's.
     void focusBlurLayer(int layer, int blur, pf::ULONG flags);
+
+    // ---- Face-up commands (commands/FaceUpCommands.cpp) ----
+
+    // FACEUP: the screen frozen as a billboard, a close-up picture put up
+    // on another layer, the characters replaced behind the freeze, and the
+    // freeze dissolved. EXITFACEUP is still to come.
+    void cmdFaceUp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    // FACEUP's parts.
+    void faceUpFreeze(const CommandFields& f, pf::ULONG flags, int layer, LocalHolder& holder);
+    void faceUpPicture(const CommandFields& f, pf::ULONG flags, bool frozen, LocalHolder& holder);
+    // The character entries from first: count entries of width fields (the
+    // corrections in the sixth and seventh when width is 7).
+    void faceUpCharacters(const CommandFields& f, int first, int count, int width, int leaveFlags,
+                          LocalHolder& holder, LocalPosCorrector& corrector);
 
     // ---- Draw-character commands (commands/DrawCharacterCommands.cpp) ----
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/tests/CommandsTestSupport.h"
@@ -232,6 +233,76 @@ TEST_F(BillboardCommands, FocusFreezesAndBlurs) {
     EXPECT_FALSE(inUse(slotOf(104))) << "dissolved";
     FCLock hold(viewport().getViewportLock());
     EXPECT_EQ(viewport().getLayer(blurred)->getBlurCopy(), nullptr);
+}
+
+// A FACEUP/1 record of 51 fields, those given set.
+std::string faceUp(const std::vector<std::pair<int, std::string>>& given) {
+    std::vector<std::string> f(51);
+    for (const auto& [at, text] : given) f[static_cast<std::size_t>(at)] = text;
+    std::string out = "FACEUP/1 | \"";
+    for (std::size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + f[k];
+    return out + "\"\n";
+}
+
+// The picture part: a grey level, an eight-character colour text, and a
+// copy of a layer mirrored left to right, each over the whole layer.
+TEST_F(BillboardCommands, FaceUpPictures) {
+    const int picture = slotOf(30);
+    // The layer source names a slot itself.
+    const int source = 12;
+    ASSERT_GE(picture, 0);
+    ASSERT_NE(picture, source);
+    struct Case {
+        const char* flags;
+        const char* value;
+        pf::DWORD left;
+        pf::DWORD right;
+    };
+    {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(source, 4, 2, 0, 0, 4, 2, 0, 0, 4, 2, 0, 0, -2, 16, -1, 0x80);
+        FCLayerSurface* l = v.getLayer(source);
+        l->fill(0xFF0000, nullptr, nullptr);
+        const FCRect right(2, 0, 4, 2);
+        l->fill(0x0000FF, &right, nullptr);
+    }
+    const pf::DWORD red = 0x0000FF;   // 0x00BBGGRR
+    const pf::DWORD blue = 0xFF0000;
+    const Case cases[] = {
+        {"0x20000000", "128", 0x808080, 0x808080},
+        {"0x20000000", "0x00FF00", 0x00FF00, 0x00FF00},
+        {"0x20041000", "12", blue, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + " " + c.value);
+        runScript("faceup", faceUp({{0, c.flags}, {1, "-1"}, {12, "30"}, {15, "4"}, {16, "2"}, {17, "16"},
+                                    {18, c.value}, {24, "0"}}));
+        ASSERT_TRUE(inUse(picture));
+        FCLock hold(viewport().getViewportLock());
+        const UxLayerSurface& s = viewport().getLayer(picture)->getSurface();
+        EXPECT_EQ(s.getPixel(0, 0) & 0xFFFFFF, c.left);
+        EXPECT_EQ(s.getPixel(3, 1) & 0xFFFFFF, c.right);
+        EXPECT_EQ(viewport().getLayer(picture)->getLevel(), 16);
+    }
+}
+
+// The freeze with an empty source on script layer 650 captures every
+// layer below its slot; under a skip a dissolve of -1 keeps it, 800
+// dissolves it at once.
+TEST_F(BillboardCommands, FaceUpFreezeAndDissolve) {
+    const int freeze = slotOf(650);
+    ASSERT_GE(freeze, 0);
+    onScenario([&] { exec_->setUISkip(true); });
+    runScript("keep", faceUp({{0, "0x10000000"}, {1, "650"}, {4, ""}, {10, "-1"}}));
+    EXPECT_TRUE(inUse(freeze));
+    EXPECT_EQ(rectOf(freeze), FCRect(0, 0, kViewWidth, kViewHeight));
+    runScript("dissolve", faceUp({{0, "0x10000000"}, {1, "650"}, {4, "*"}, {10, "800"}}));
+    onScenario([&] { exec_->setUISkip(false); });
+    EXPECT_FALSE(inUse(freeze));
+    FCString snap;
+    PelorinSystem::createSnapList(snap, freeze);
+    EXPECT_STREQ(snap.getText(), ("-1.0-" + std::to_string(freeze - 1)).c_str());
 }
 
 }  // namespace

@@ -248,6 +248,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {94, &PelorinSystem::cmdBillboard},
     {95, &PelorinSystem::cmdRemoveBillboard},
     {263, &PelorinSystem::cmdFocus},
+    // Face-up.
+    {242, &PelorinSystem::cmdFaceUp},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -256,8 +258,8 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // face-up: FACEUP EXITFACEUP
-    242, 243,
+    // face-up: EXITFACEUP
+    243,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
     132, 203, 204, 205, 206, 207,
 };
