@@ -90,7 +90,7 @@ constexpr pf::DWORD kLayoutTransformScreenMoved = 0x202;
 constexpr int kLayoutClipBlur = 0;
 
 // One item of a layout, its layer id mapped.
-struct LayoutItem {
+struct LayoutCommandItem {
     int lid = 0;
     int layer = 0;
     bool isFile = false;
@@ -140,14 +140,14 @@ public:
     }
 
     const CommandFields& fields() const { return *fields_; }
-    const std::vector<LayoutItem>& items() const { return items_; }
+    const std::vector<LayoutCommandItem>& items() const { return items_; }
     // Whether an item names the layer.
     bool names(int layer) const {
-        return std::any_of(items_.begin(), items_.end(), [layer](const LayoutItem& i) { return i.layer == layer; });
+        return std::any_of(items_.begin(), items_.end(), [layer](const LayoutCommandItem& i) { return i.layer == layer; });
     }
 
 private:
-    void read(PelorinSystem& system, int at, LayoutItem& item) const {
+    void read(PelorinSystem& system, int at, LayoutCommandItem& item) const {
         const CommandFields& f = *fields_;
         item.lid = f.toInt(at + 1);
         item.layer = system.cmdLid2lid(item.lid);
@@ -173,7 +173,7 @@ private:
 
     int count_ = 0;
     std::unique_ptr<CommandFields> fields_;
-    std::vector<LayoutItem> items_;
+    std::vector<LayoutCommandItem> items_;
 };
 
 // The main viewport's updates held for a scope, shown at once on every way
@@ -223,7 +223,7 @@ void layoutSetLevel(FCLayerViewport& viewport, int layer, int level) {
 
 // The item's screen rectangle (with a size) and source rectangle (with
 // one) on the layer, then the picture taken again from its source copy.
-void layoutPlaceRects(FCLayerViewport& viewport, int layer, const LayoutItem& item) {
+void layoutPlaceRects(FCLayerViewport& viewport, int layer, const LayoutCommandItem& item) {
     if (!item.hasSize() && !item.hasSource()) return;
     FCLock hold(viewport.getViewportLock());
     FCLayerSurface* surface = viewport.getLayer(layer);
@@ -254,7 +254,7 @@ std::unique_ptr<FCVSurface> layoutFittedMask(const char* file, int width, int he
 
 // The background of an item drawn anew: a file, a picture id (both then
 // clipped to the source rectangle when it has one) or a colour.
-void layoutDrawBackground(PelorinSystem& system, const LayoutItem& item) {
+void layoutDrawBackground(PelorinSystem& system, const LayoutCommandItem& item) {
     if (item.isFile) {
         if (!CommandBounds::isRelativeFile(item.file.getText())) return;
         system.draw(item.file.getText(), kLayoutAtOnce, kLayoutFileDrawValue, 0, 0, 0);
@@ -270,7 +270,7 @@ void layoutDrawBackground(PelorinSystem& system, const LayoutItem& item) {
 
 // A layer of an item made anew: a picture (a file or a CG id) or a colour
 // rectangle as a billboard at once, then its rectangles.
-void layoutBuildLayer(PelorinSystem& system, FCLayerViewport& viewport, LayoutItem item) {
+void layoutBuildLayer(PelorinSystem& system, FCLayerViewport& viewport, LayoutCommandItem item) {
     if (!item.hasSize()) item.x = item.y = item.w = item.h = 0;
     const int layer = item.layer;
     const int flags = item.billboardFlags();
@@ -296,7 +296,7 @@ void layoutBuildLayer(PelorinSystem& system, FCLayerViewport& viewport, LayoutIt
 
 // An item on an existing layer: its place (with a source copy its
 // rectangles, else its position), its priority and its level.
-void layoutUpdateLayer(FCLayerViewport& viewport, const LayoutItem& item) {
+void layoutUpdateLayer(FCLayerViewport& viewport, const LayoutCommandItem& item) {
     const int layer = item.layer;
     if (item.has(kItemPlace)) {
         bool withSource = false;
@@ -320,7 +320,7 @@ void layoutUpdateLayer(FCLayerViewport& viewport, const LayoutItem& item) {
 }
 
 // One item of LAYOUT.
-void layoutApplyItem(PelorinSystem& system, FCLayerViewport& viewport, const LayoutItem& item) {
+void layoutApplyItem(PelorinSystem& system, FCLayerViewport& viewport, const LayoutCommandItem& item) {
     if (item.isBackground()) {
         if (item.has(kItemRemove | kItemRemoveAtEnd)) return;
         if (item.has(kItemRebuild) || !system.isPrepareWork24()) {
@@ -420,7 +420,7 @@ void PelorinSystem::cmdLayout(CMD_DATA& record, LocalHolder&, LocalPosCorrector&
         layoutReleaseRanges(*this, *viewport, &list, base);
     }
 
-    for (const LayoutItem& item : list.items()) layoutApplyItem(*this, *viewport, item);
+    for (const LayoutCommandItem& item : list.items()) layoutApplyItem(*this, *viewport, item);
     delayRemoveLayer();
 
     if (base < 0) return;  // the hold shows the new screen at once
@@ -471,7 +471,7 @@ struct LayoutEffects {
 
 // The clip's new rectangle of the background item: its source rectangle,
 // or the clip moved to its source point; none when the clip stays.
-void layoutEnterClip(PelorinSystem& system, const LayoutItem& item, LayoutEffects& effects) {
+void layoutEnterClip(PelorinSystem& system, const LayoutCommandItem& item, LayoutEffects& effects) {
     const FCRect& now = system.getClipRect();
     const FCRect to = item.hasSource() ? item.source()
                                        : FCRect(item.sx, item.sy, item.sx + now.getWidth(), item.sy + now.getHeight());
@@ -483,7 +483,7 @@ void layoutEnterClip(PelorinSystem& system, const LayoutItem& item, LayoutEffect
 // What one item of ENTERLAYOUT asks of a layer in use: a fade to its level,
 // with bit 26 a transform (a layer with a source copy changing size) or a
 // move (any other new position).
-void layoutEnterLayer(FCLayerViewport& viewport, const LayoutItem& item, LayoutEffects& effects) {
+void layoutEnterLayer(FCLayerViewport& viewport, const LayoutCommandItem& item, LayoutEffects& effects) {
     FCLock hold(viewport.getViewportLock());
     const FCLayerSurface* layer = viewport.getLayer(item.layer);
     if (item.level != layer->getLevel()) effects.fades.push_back({item.layer, item.level});
@@ -518,7 +518,7 @@ void PelorinSystem::cmdEnterLayout(CMD_DATA& record, LocalHolder&, LocalPosCorre
     if ((flags & kLayoutReleaseUnnamed) != 0) layoutReleaseRanges(*this, *viewport, &list, -1);
 
     LayoutEffects effects;
-    for (const LayoutItem& item : list.items()) {
+    for (const LayoutCommandItem& item : list.items()) {
         if (item.has(kItemRemove)) {
             if (scobjLayerViewport::isLayerIndex(item.layer)) main->releaseLayer(item.layer, false);
             continue;
