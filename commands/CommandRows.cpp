@@ -229,6 +229,16 @@ const CommandRow commandRowsTable[] = {
     {215, &PelorinSystem::cmdExitTransform},
     {216, &PelorinSystem::cmdEnterTransform},
     {217, &PelorinSystem::cmdLeaveTransform},
+    // Draw characters (DrawCharacterCommands.cpp).
+    {251, &PelorinSystem::cmdDefDrawCharacter},
+    {252, &PelorinSystem::cmdDrawCharacter},
+    {253, &PelorinSystem::cmdClearCharacter},
+    // Billboards and focus (BillboardCommands.cpp, FocusCommands.cpp).
+    {94, &PelorinSystem::cmdBillboard},
+    {95, &PelorinSystem::cmdRemoveBillboard},
+    {263, &PelorinSystem::cmdFocus},
+    // Face-up (FaceUpCommands.cpp).
+    {242, &PelorinSystem::cmdFaceUp},
 };
 
 }  // namespace

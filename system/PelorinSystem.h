@@ -52,6 +52,8 @@
 #include "system/PelorinShortcutParam.h"
 #include "system/SystemServices.h"
 
+class CommandFields;
+class FCLayerViewport;
 class FCHitretDataContainer;
 class FCPrintArea;
 namespace platform {
@@ -2324,6 +2326,8 @@ public:
     // true when it replaced them. The mode comes with the CG mode screens:
     // until then the pair stays as it is.
     bool cgchCorrectChara(int& id, int& body, LocalHolder& holder);
+    // The same for a picture id.
+    bool cgchCorrectCg(int& id, LocalHolder& holder);
     // The corrections of a character about to enter: its record's
     // corrections (x, y) replaced by the corrector's entry for the pair,
     // with the corrector's global offset; the entry's attention point
@@ -2335,6 +2339,89 @@ public:
     // A position code naming another character's place: that character's
     // id, else -1.
     static int replacedCharacterOf(int pos);
+
+    // ---- Billboard and focus commands (commands/BillboardCommands.cpp,
+    //      commands/FocusCommands.cpp) ----
+
+    // BILLBOARD: a picture, colour, file, layer copy or capture on a layer,
+    // with a label, or a delayed picture. REMOVEBILLBOARD: its removal by
+    // mode, or of a set of layers at once. FOCUS: the screen frozen, the
+    // background and characters blurred by depth or by lists, the freeze
+    // dissolved.
+    void cmdBillboard(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
+    void cmdRemoveBillboard(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdFocus(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                  SelectItemManager* const managers);
+    // The blurs of a text ("layers;blur" entries, "," between them) or of
+    // (layer, blur) pairs: a layer that maps below 0 blurs the background.
+    void cmdFocus_blur(const char* text, pf::ULONG flags);
+    void cmdFocus_blur(const std::set<std::pair<int, int>>& blurs, pf::ULONG flags);
+    // What the layer forms of BILLBOARD share.
+    struct BillboardPlace {
+        int layer;
+        int x;
+        int y;
+        int w;
+        int h;
+        pf::DWORD time;
+        int transition;
+        int level;
+        int priority;
+        pf::ULONG flags;
+        pf::ULONG property;
+    };
+    // The place of a reference layer in use (a main-view slot) added.
+    void addReferencePlace(int reference, int& x, int& y);
+    // A slot of the main view that is in use.
+    bool isSlotInUse(int layer);
+    // The main view's viewport; null before the view is made.
+    FCLayerViewport* mainView();
+    void billboardFromInts(CMD_DATA& record, LocalHolder& holder);
+    // Kind 3: "@" and a layer-order set, a snap list with an optional
+    // second layer after ";", or one layer copied.
+    void billboardLayers(const BillboardPlace& place, const char* text, int sx, int sy, int sw, int sh);
+    // The copy at level 0 for the fade and hidden transitions, else at the
+    // level; then shown by the transition.
+    void copyBillboardLayer(int layer, int source, int transition, int level, int flags, int priority);
+    void showCopiedBillboard(int layer, int transition, int level, pf::DWORD time);
+    // The label of the fields from first: text, rectangle, font.
+    void billboardLabel(int layer, const CommandFields& f, int first);
+    // FOCUS's modes 1 (one character in focus: "id,step,maximum") and 2
+    // (blurs of the background and depth blocks 0 to 4).
+    void focusOnCharacter(const FCString& text, pf::ULONG flags);
+    void focusByBlock(const FCString& text, pf::ULONG flags);
+    // One blur: a negative layer the background's, else the slot's.
+    void focusBlurLayer(int layer, int blur, pf::ULONG flags);
+
+    // ---- Face-up commands (commands/FaceUpCommands.cpp) ----
+
+    // FACEUP: the screen frozen as a billboard, a close-up picture put up
+    // on another layer, the characters replaced behind the freeze, and the
+    // freeze dissolved. EXITFACEUP is still to come.
+    void cmdFaceUp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    // FACEUP's parts.
+    void faceUpFreeze(const CommandFields& f, pf::ULONG flags, int layer, LocalHolder& holder);
+    void faceUpPicture(const CommandFields& f, pf::ULONG flags, bool frozen, LocalHolder& holder);
+    // The character entries from first: count entries of width fields (the
+    // corrections in the sixth and seventh when width is 7).
+    void faceUpCharacters(const CommandFields& f, int first, int count, int width, int leaveFlags,
+                          LocalHolder& holder, LocalPosCorrector& corrector);
+
+    // ---- Draw-character commands (commands/DrawCharacterCommands.cpp) ----
+
+    // DEFDRAWCHARACTER: a slot's pair of layers (the mapped layer and the
+    // next one; both must be slots of the main viewport). DRAWCHARACTER: a
+    // character drawn into the slot's back layer, replacing the shown one
+    // through the transition. CLEARCHARACTER: the drawing taken away.
+    void cmdDefDrawCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                             SelectItemManager* const managers);
+    void cmdDrawCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                          SelectItemManager* const managers);
+    void cmdClearCharacter(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                           SelectItemManager* const managers);
     // ---- Select items and select views (PelorinSystemSelectView.cpp) ----
 
     // The situation code of a select-item wait.

@@ -511,17 +511,18 @@ int PelorinSystem::action_strAreaSplitter(int mode, std::set<int>& items, const 
         const char* p = functionSkipBlanks(item.getText());
         if (*p == '\0' || *p == '\r' || *p == '\n') continue;
         const char* dash = std::strchr(p + 1, '-');
-        FCString first(p);
-        int a = first.toInt();
-        int b = a;
-        if (dash != nullptr) {
-            const FCString second(functionSkipBlanks(dash + 1));
-            b = second.toInt();
-        }
-        if (a > b) std::swap(a, b);
+        // A number past the largest int (read unsigned) stays past it, so
+        // that a range reaching beyond the id space ends at its edge.
+        const auto bound = [](const char* t) -> long long {
+            const FCString number(t);
+            return *t == '-' ? number.toInt() : static_cast<long long>(number.toULong());
+        };
+        long long wideA = bound(p);
+        long long wideB = dash != nullptr ? bound(functionSkipBlanks(dash + 1)) : wideA;
+        if (wideA > wideB) std::swap(wideA, wideB);
         // The range is cut to the caller's bound before it is walked.
-        a = std::max(a, low);
-        b = std::min(b, high);
+        const int a = static_cast<int>(std::max<long long>(wideA, low));
+        const int b = static_cast<int>(std::min<long long>(wideB, high));
         if (a > b) continue;
         for (int x = a;; ++x) {
             const int number = mode == 1 ? cmdLid2lid(x) : x;

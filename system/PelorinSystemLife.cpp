@@ -131,6 +131,7 @@ void PelorinSystem::initConsoleCommandUty(int /*mode*/) {}
 // The CG character mode comes with the system screens.
 void PelorinSystem::cgchInit(int /*id*/) {}
 bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*holder*/) { return false; }
+bool PelorinSystem::cgchCorrectCg(int& /*id*/, LocalHolder& /*holder*/) { return false; }
 // The console's command utility comes with the developer tools.
 void PelorinSystem::exitConsoleCommandUty() {}
 // The backlog's history state comes with the system screens.

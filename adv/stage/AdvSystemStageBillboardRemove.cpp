@@ -70,20 +70,23 @@ void AdvSystemStage::removeBillboardEx(int layer, pf::ULONG flags, pf::ULONG tim
 
 void AdvSystemStage::removeBillboardEx(const RB_PARAMS_& params) {
     const int layer = params.layer;
-    if (!context_.system.view() || billboardLayer(layer) == nullptr) return;
+    if (!context_.system.view()) return;
+    // A set of layers is released at once, whatever the mode; the record's
+    // own layer is not one of them.
+    if (params.layers != nullptr) {
+        for (const std::int32_t l : *params.layers)
+            if (billboardLayer(l) != nullptr) context_.system.view()->releaseLayer(l, false);
+        return;
+    }
+    if (billboardLayer(layer) == nullptr) return;
     int mode = params.mode;
     pf::ULONG time = params.time;
     if (static_cast<std::int32_t>(time) <= 0) {
         time = 0;
         if (mode >= UxAdvSystem::kRemoveTransition) mode = UxAdvSystem::kRemoveFade;
     }
-    if (params.layers != nullptr) mode = UxAdvSystem::kRemoveRelease;
     switch (mode) {
         case UxAdvSystem::kRemoveRelease:
-            if (params.layers != nullptr) {
-                for (const std::int32_t l : *params.layers) context_.system.view()->releaseLayer(l, false);
-                return;
-            }
             break;
         case UxAdvSystem::kRemoveFade:
             if (time > 0) {

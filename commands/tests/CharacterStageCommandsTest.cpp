@@ -947,4 +947,107 @@ TEST_F(CharacterStage, GroupedMoves) {
     EXPECT_GT(stageTestBothMoving(samples, a, fromA, b, fromB), 2);
 }
 
+// ---- DEFDRAWCHARACTER, DRAWCHARACTER, CLEARCHARACTER ----
+
+// Slot 3 on script layer 600 takes layers 92 and 93; script id 2003 names
+// the layer the slot shows: 92 before and after the first drawing, then
+// alternating. The first drawing, with the slot's last position on a slot
+// that never drew, stands at the default position.
+TEST_F(CharacterStage, DrawCharacterAlternatesItsLayers) {
+    assembleScripts({"DEFDRAWCHARACTER | \"3,600\"\n",
+                     "DRAWCHARACTER | \"3,4,0,0,-12345,0,0,255,0\"\n",
+                     "DRAWCHARACTER | \"3,4,0,0,-12345,0,0,255,0\"\n"});
+    runScript(0);
+    const auto slot = [&] {
+        DrawCharacterParams p;
+        onScenario([&] { p = *exec_->getDrawCharacterParams(3); });
+        return p;
+    };
+    const auto mapped = [&] {
+        int lid = 0;
+        onScenario([&] { lid = exec_->cmdLid2lid(2003); });
+        return lid;
+    };
+    EXPECT_EQ(slot().lid0, 92);
+    EXPECT_EQ(slot().lid1, 93);
+    EXPECT_EQ(mapped(), 92);
+    runScript(1);
+    EXPECT_EQ(slot().pos, DrawCharacterParams::kDefaultPosition);
+    EXPECT_EQ(slot().character, 4);
+    EXPECT_EQ(mapped(), 92);
+    EXPECT_EQ(levelOf(92), 16);
+    const std::vector<int> expected = {93, 92, 93};
+    for (int lid : expected) {
+        runScript(2);
+        EXPECT_EQ(mapped(), lid);
+        EXPECT_EQ(levelOf(lid), 16);
+        EXPECT_EQ(levelOf(lid == 92 ? 93 : 92), -1) << "the old drawing replaced";
+    }
+}
+
+// A layer that maps to no slot (-1) leaves the slot undefined; a slot
+// past 7 defines nothing; a character outside the manager's draws
+// nothing.
+TEST_F(CharacterStage, DrawCharacterRefusesWhatItCannotHold) {
+    assembleScripts({"DEFDRAWCHARACTER | \"5,-1\"\nDEFDRAWCHARACTER | \"8,600\"\n",
+                     "DEFDRAWCHARACTER | \"2,600\"\nDRAWCHARACTER | \"2,12,0,0,3,0,0,255,0\"\n"
+                     "DRAWCHARACTER | \"8,4,0,0,3,0,0,255,0\"\n"});
+    runScript(0);
+    onScenario([&] {
+        EXPECT_EQ(exec_->getDrawCharacterParams(5)->lid0, DrawCharacterParams::kNoLayer);
+        EXPECT_EQ(exec_->getDrawCharacterParams(5)->lid1, DrawCharacterParams::kNoLayer);
+    });
+    onScenario([&] {
+        for (int id = 0; id < UxAdvSystem::kDrawCharacterSlots; ++id)
+            EXPECT_EQ(exec_->getDrawCharacterParams(id)->lid0 >= 0, false) << id;
+    });
+    runScript(1);
+    onScenario([&] { EXPECT_FALSE(exec_->getDrawCharacterParams(2)->isValid()) << "character 12 is none"; });
+    EXPECT_EQ(levelOf(92), -1);
+}
+
+// During a skip kind 9 draws at once: no level between 0 and 16 shows.
+TEST_F(CharacterStage, DrawCharacterDuringASkipDrawsAtOnce) {
+    assembleScripts({"DEFDRAWCHARACTER | \"0,600\"\nDRAWCHARACTER | \"0,4,0,0,3,0,0,9,400\"\n"});
+    setSkip(true);
+    record();
+    runScript(0);
+    const auto samples = stopRecording();
+    setSkip(false);
+    EXPECT_EQ(levelOf(92), 16);
+    const std::vector<int> seen = levelsOf(samples, 92);
+    EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](int l) { return l > 0 && l < 16; }))
+        << ::testing::PrintToString(seen);
+}
+
+// CLEARCHARACTER: slot 8 is none; a slot without a drawing is only reset
+// (its pair kept); a drawing is taken off its layer with the kind.
+TEST_F(CharacterStage, ClearCharacter) {
+    assembleScripts({"CLEARCHARACTER | \"8,0,255,0,0,0,\"\n",
+                     "CLEARCHARACTER | \"1,0,255,0,0,0,\"\n",
+                     "DEFDRAWCHARACTER | \"1,600\"\nDRAWCHARACTER | \"1,4,0,0,3,0,0,255,0\"\n"
+                     "CLEARCHARACTER | \"1,0,255,0,0,0,\"\n"});
+    onScenario([&] {
+        exec_->getDrawCharacterParams(1)->init(40, 41);
+        exec_->getDrawCharacterParams(1)->pos = 7;
+    });
+    runScript(0);
+    onScenario([&] { EXPECT_EQ(exec_->getDrawCharacterParams(1)->pos, 7) << "slot 8 touches no slot"; });
+    runScript(1);
+    onScenario([&] {
+        const DrawCharacterParams* p = exec_->getDrawCharacterParams(1);
+        EXPECT_EQ(p->pos, DrawCharacterParams::kDefaultPosition);
+        EXPECT_EQ(p->lid0, 40);
+        EXPECT_EQ(p->lid1, 41);
+    });
+    runScript(2);
+    EXPECT_EQ(levelOf(92), -1);
+    onScenario([&] {
+        const DrawCharacterParams* p = exec_->getDrawCharacterParams(1);
+        EXPECT_FALSE(p->isValid());
+        EXPECT_EQ(p->character, -1);
+        EXPECT_EQ(p->lid0, 92);
+    });
+}
+
 }  // namespace

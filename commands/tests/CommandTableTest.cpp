@@ -240,6 +240,16 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {215, &PelorinSystem::cmdExitTransform},
     {216, &PelorinSystem::cmdEnterTransform},
     {217, &PelorinSystem::cmdLeaveTransform},
+    // Draw characters.
+    {251, &PelorinSystem::cmdDefDrawCharacter},
+    {252, &PelorinSystem::cmdDrawCharacter},
+    {253, &PelorinSystem::cmdClearCharacter},
+    // Billboards and focus.
+    {94, &PelorinSystem::cmdBillboard},
+    {95, &PelorinSystem::cmdRemoveBillboard},
+    {263, &PelorinSystem::cmdFocus},
+    // Face-up.
+    {242, &PelorinSystem::cmdFaceUp},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -248,12 +258,8 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // draw characters: DEFDRAWCHARACTER DRAWCHARACTER CLEARCHARACTER
-    251, 252, 253,
-    // face-up: FACEUP EXITFACEUP
-    242, 243,
-    // billboards and focus: BILLBOARD REMOVEBILLBOARD FOCUS
-    94, 95, 263,
+    // face-up: EXITFACEUP
+    243,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
     132, 203, 204, 205, 206, 207,
 };

@@ -1,0 +1,308 @@
+// The billboard and focus commands run by the executor over the 800 x 600
+// main view, its scheduler hand-ticked (waits end at once): BILLBOARD's
+// colour picture, its place with a reference layer, flag bit 16 over a
+// layer in use, the copy forms with their orders and levels and an
+// unknown kind; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze and
+// its blurs by lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/tests/CommandsTestSupport.h"
+#include "foundation/FCLock.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The target's script id; the fixture's target() is its slot.
+constexpr int kTarget = 50;
+constexpr int kOpaque = 16;
+
+// A BILLBOARD/2 record: the fields by name, the rest empty.
+struct Board {
+    int kind = 1;
+    int target = kTarget;
+    const char* colour = "0x0000FF";
+    int x = 10;
+    int y = 20;
+    int w = 30;
+    int h = 40;
+    int transition = 255;
+    int level = kOpaque;
+    int reference = -1;
+    const char* flags = "0";
+    const char* text = "";
+    int variant = 2;
+
+    std::string record() const {
+        std::vector<std::string> f(variant == 1 ? 26 : 27);
+        f[0] = std::to_string(kind);
+        f[1] = std::to_string(target);
+        f[2] = "0";
+        f[3] = colour;
+        f[4] = std::to_string(x);
+        f[5] = std::to_string(y);
+        f[6] = std::to_string(w);
+        f[7] = std::to_string(h);
+        f[8] = "0";
+        f[9] = std::to_string(transition);
+        f[10] = std::to_string(level);
+        f[11] = "0";
+        f[12] = "-2";
+        f[17] = std::to_string(reference);
+        f[18] = flags;
+        f[variant == 1 ? 19 : 20] = text;
+        std::string out = "BILLBOARD/" + std::to_string(variant) + " | \"";
+        for (std::size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + f[k];
+        return out + "\"\n";
+    }
+};
+
+class BillboardCommands : public commands_test::CommandsFixture {
+protected:
+    // A layer of w x h at (x, y) of one colour (0x00BBGGRR), shown at the
+    // level.
+    void makeLayer(int layer, int x, int y, int w, int h, pf::DWORD colour, int level) {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, -2, level, -1, 0x80);
+        v.getLayer(layer)->fill(colour, nullptr, nullptr);
+        v.showLayer(layer, 255, level);
+    }
+    bool inUse(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer);
+    }
+    FCRect rectOf(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        FCRect r;
+        viewport().getLayer(layer)->getRects(nullptr, &r);
+        return r;
+    }
+    int levelOf(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(layer)->getLevel();
+    }
+    pf::DWORD pixelOf(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(layer)->getSurface().getPixel(0, 0) & 0xFFFFFF;
+    }
+    int slotOf(int lid) {
+        int slot = -1;
+        onScenario([&] { slot = exec_->cmdLid2lid(lid); });
+        return slot;
+    }
+    int target() { return slotOf(kTarget); }
+    void release(int layer) {
+        onScenario([&] { exec_->view()->releaseLayer(layer, false); });
+    }
+};
+
+// A colour picture; its place moved by a reference layer in use and not
+// by one that is not; flag bit 16 over a layer in use changes nothing; an
+// unknown kind makes nothing.
+TEST_F(BillboardCommands, ColourPlaceAndKeep) {
+    const int reference = slotOf(60);
+    ASSERT_GE(reference, 0);
+    Board plain;
+    runScript("plain", plain.record());
+    ASSERT_TRUE(inUse(target()));
+    EXPECT_EQ(rectOf(target()), FCRect(10, 20, 40, 60));
+    EXPECT_EQ(levelOf(target()), kOpaque);
+    const pf::DWORD blue = pixelOf(target());
+
+    Board kept = plain;
+    kept.colour = "0x00FF00";
+    kept.flags = "0x10000";
+    kept.x = 300;
+    runScript("kept", kept.record());
+    EXPECT_EQ(pixelOf(target()), blue) << "a layer in use stays";
+    EXPECT_EQ(rectOf(target()).getLeft(), 10);
+    release(target());
+
+    Board moved = plain;
+    moved.reference = 60;
+    moved.x = 10;
+    moved.y = 10;
+    runScript("unplaced", moved.record());
+    EXPECT_EQ(rectOf(target()).getLeft(), 10) << "a reference layer not in use adds nothing";
+    release(target());
+    makeLayer(reference, 100, 50, 8, 8, 0, kOpaque);
+    runScript("placed", moved.record());
+    EXPECT_EQ(rectOf(target()).getLeft(), 110);
+    EXPECT_EQ(rectOf(target()).getTop(), 60);
+    release(target());
+
+    Board unknown = plain;
+    unknown.kind = 99;
+    runScript("unknown", unknown.record());
+    EXPECT_FALSE(inUse(target()));
+}
+
+// Kind 3: "@12;3" copies the layer of script id 12; "@1.2;3" names no
+// single layer and copies nothing; a level above 16 takes the source's
+// own level with one layer, 16 with the "@" form.
+TEST_F(BillboardCommands, LayerCopies) {
+    const int source = slotOf(12);
+    ASSERT_GE(source, 0);
+    ASSERT_NE(source, target());
+    makeLayer(source, 5, 6, 20, 10, 0x123456, 9);
+    struct Case {
+        const char* text;
+        int level;
+        bool copied;
+        int expectLevel;
+    };
+    const Case cases[] = {
+        {"@12;3", 16, true, 16},
+        {"@1.2;3", 16, false, 0},
+        {"12", 20, true, 9},
+        {"@12;3", 20, true, 16},
+        {"12", 7, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.level));
+        Board b;
+        b.kind = 3;
+        b.text = c.text;
+        b.level = c.level;
+        runScript("copy", b.record());
+        ASSERT_EQ(inUse(target()), c.copied);
+        if (!c.copied) continue;
+        EXPECT_EQ(rectOf(target()), FCRect(5, 6, 25, 16));
+        EXPECT_EQ(pixelOf(target()), pixelOf(source));
+        EXPECT_EQ(levelOf(target()), c.expectLevel);
+        release(target());
+    }
+}
+
+// REMOVEBILLBOARD v2: time -1 deletes at once, 500 fades and deletes, a
+// mask text with flag bit 0 under a skip is an immediate fade; bit 23
+// deletes the listed slots (ranges too, up to the id space's edge).
+TEST_F(BillboardCommands, RemoveModesAndSets) {
+    struct Case {
+        const char* record;
+        bool skip;
+    };
+    const Case cases[] = {
+        {"REMOVEBILLBOARD/2 | \"50,-1,0,\"\n", false},
+        {"REMOVEBILLBOARD/2 | \"50,500,0,\"\n", false},
+        {"REMOVEBILLBOARD/2 | \"50,500,1,mask\"\n", true},
+        {"REMOVEBILLBOARD/2 | \"50,500,0x500,\"\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        makeLayer(target(), 0, 0, 8, 8, 0xFFFFFF, kOpaque);
+        onScenario([&] { exec_->setUISkip(c.skip); });
+        runScript("remove", c.record);
+        onScenario([&] { exec_->setUISkip(false); });
+        EXPECT_FALSE(inUse(target()));
+    }
+
+    std::vector<int> slots;
+    for (int lid : {3, 4, 5, 6, 7}) slots.push_back(slotOf(lid));
+    for (int s : slots) makeLayer(s, 0, 0, 4, 4, 0, kOpaque);
+    runScript("set", "REMOVEBILLBOARD/2 | \"3.5-7,500,0x800000,\"\n");
+    EXPECT_FALSE(inUse(slots[0]));
+    EXPECT_TRUE(inUse(slots[1])) << "4 is not listed";
+    EXPECT_FALSE(inUse(slots[2]));
+    EXPECT_FALSE(inUse(slots[3]));
+    EXPECT_FALSE(inUse(slots[4]));
+    runScript("edge", "REMOVEBILLBOARD/2 | \"0-4000000000,0,0x800000,\"\n");
+    EXPECT_FALSE(inUse(slots[1]));
+}
+
+// FOCUS freezes the background and every slot up to its billboard's, and
+// blurs the layers its list names; the dissolve takes the freeze away.
+TEST_F(BillboardCommands, FocusFreezesAndBlurs) {
+    const int blurred = slotOf(20);
+    ASSERT_GE(blurred, 0);
+    makeLayer(blurred, 0, 0, 16, 16, 0x808080, kOpaque);
+    runScript("freeze", "FOCUS | \"0,104,-1,20;3\"\n");
+    ASSERT_TRUE(inUse(slotOf(104)));
+    EXPECT_EQ(rectOf(slotOf(104)), FCRect(0, 0, kViewWidth, kViewHeight));
+    {
+        FCLock hold(viewport().getViewportLock());
+        EXPECT_NE(viewport().getLayer(blurred)->getBlurCopy(), nullptr);
+    }
+    runScript("clear", "FOCUS | \"0,104,0,20;0\"\n");
+    EXPECT_FALSE(inUse(slotOf(104))) << "dissolved";
+    FCLock hold(viewport().getViewportLock());
+    EXPECT_EQ(viewport().getLayer(blurred)->getBlurCopy(), nullptr);
+}
+
+// A FACEUP/1 record of 51 fields, those given set.
+std::string faceUp(const std::vector<std::pair<int, std::string>>& given) {
+    std::vector<std::string> f(51);
+    for (const auto& [at, text] : given) f[static_cast<std::size_t>(at)] = text;
+    std::string out = "FACEUP/1 | \"";
+    for (std::size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + f[k];
+    return out + "\"\n";
+}
+
+// The picture part: a grey level, an eight-character colour text, and a
+// copy of a layer mirrored left to right, each over the whole layer.
+TEST_F(BillboardCommands, FaceUpPictures) {
+    const int picture = slotOf(30);
+    // The layer source names a slot itself.
+    const int source = 12;
+    ASSERT_GE(picture, 0);
+    ASSERT_NE(picture, source);
+    struct Case {
+        const char* flags;
+        const char* value;
+        pf::DWORD left;
+        pf::DWORD right;
+    };
+    {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(source, 4, 2, 0, 0, 4, 2, 0, 0, 4, 2, 0, 0, -2, 16, -1, 0x80);
+        FCLayerSurface* l = v.getLayer(source);
+        l->fill(0xFF0000, nullptr, nullptr);
+        const FCRect right(2, 0, 4, 2);
+        l->fill(0x0000FF, &right, nullptr);
+    }
+    const pf::DWORD red = 0x0000FF;   // 0x00BBGGRR
+    const pf::DWORD blue = 0xFF0000;
+    const Case cases[] = {
+        {"0x20000000", "128", 0x808080, 0x808080},
+        {"0x20000000", "0x00FF00", 0x00FF00, 0x00FF00},
+        {"0x20041000", "12", blue, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + " " + c.value);
+        runScript("faceup", faceUp({{0, c.flags}, {1, "-1"}, {12, "30"}, {15, "4"}, {16, "2"}, {17, "16"},
+                                    {18, c.value}, {24, "0"}}));
+        ASSERT_TRUE(inUse(picture));
+        FCLock hold(viewport().getViewportLock());
+        const UxLayerSurface& s = viewport().getLayer(picture)->getSurface();
+        EXPECT_EQ(s.getPixel(0, 0) & 0xFFFFFF, c.left);
+        EXPECT_EQ(s.getPixel(3, 1) & 0xFFFFFF, c.right);
+        EXPECT_EQ(viewport().getLayer(picture)->getLevel(), 16);
+    }
+}
+
+// The freeze with an empty source on script layer 650 captures every
+// layer below its slot; under a skip a dissolve of -1 keeps it, 800
+// dissolves it at once.
+TEST_F(BillboardCommands, FaceUpFreezeAndDissolve) {
+    const int freeze = slotOf(650);
+    ASSERT_GE(freeze, 0);
+    onScenario([&] { exec_->setUISkip(true); });
+    runScript("keep", faceUp({{0, "0x10000000"}, {1, "650"}, {4, ""}, {10, "-1"}}));
+    EXPECT_TRUE(inUse(freeze));
+    EXPECT_EQ(rectOf(freeze), FCRect(0, 0, kViewWidth, kViewHeight));
+    runScript("dissolve", faceUp({{0, "0x10000000"}, {1, "650"}, {4, "*"}, {10, "800"}}));
+    onScenario([&] { exec_->setUISkip(false); });
+    EXPECT_FALSE(inUse(freeze));
+    FCString snap;
+    PelorinSystem::createSnapList(snap, freeze);
+    EXPECT_STREQ(snap.getText(), ("-1.0-" + std::to_string(freeze - 1)).c_str());
+}
+
+}  // namespace
