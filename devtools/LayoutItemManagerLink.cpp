@@ -2,6 +2,8 @@
 // layer's depth, size and alpha; a checked row follows the edited item by
 // its px and py ratios, which a double click edits; OK writes the links.
 #include "devtools/LayoutItemManager.h"
+#include "devtools/LayoutPreviewPicture.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Window.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kLinkTemplate = 171;
 constexpr int kLinkList = 1100;
+constexpr int kLinkPicture = 1010;
 // The columns: the check box, then LID, bit, 幅, 高, α, px, py.
 constexpr int kLinkLidColumn = 1;
 constexpr int kLinkDepthColumn = 2;
@@ -38,6 +41,7 @@ struct LinkState {
     LayoutItem* edited = nullptr;
     FCDialog* dialog = nullptr;
     UxListViewControl list;
+    LayoutPreviewPicture picture;  // the selected row's layer
     bool filled = false;
 };
 
@@ -78,6 +82,7 @@ void linkFill(LinkState& state) {
 void linkOpen(pf::HWND dialog, LinkState& state) {
     state.list.attach(dialog, kLinkList);
     state.list.enableCheckBoxes();
+    state.picture.attach(dialog, kLinkPicture);
     const UxLVColumn columns[] = {UxLVColumn("", 24),          UxLVColumn("LID", 48),         UxLVColumn("bit", 36),
                                   UxLVColumn(kLinkWidthTitle, 48), UxLVColumn(kLinkHeightTitle, 48),
                                   UxLVColumn(kLinkAlphaTitle, 36), UxLVColumn("px", 48),        UxLVColumn("py", 48),
@@ -100,6 +105,20 @@ void linkCheckChanged(pf::HWND dialog, LinkState& state, const pf::NMLISTVIEW& c
     text.append(kLinkSelfAfter);
     pf::MessageBoxA(dialog, text.getText(), kLinkSelfCaption, pf::MB_OK | pf::MB_ICONWARNING);
     state.list.uncheck(change.iItem);
+}
+
+// The selected row's layer picture; nothing for an item without a layer.
+void linkShowLayer(LinkState& state, int row) {
+    const auto item = state.manager->items().find(state.list.getCellInt(row, kLinkLidColumn));
+    scobjLayerViewport* view = state.manager->owner().view();
+    UxLayerSurface* layer = item != state.manager->items().end() && item->second.layer >= 0 && view != nullptr
+                                ? view->getLayerSurface(item->second.layer)
+                                : nullptr;
+    if (layer != nullptr) {
+        state.picture.show(*layer);
+    } else {
+        state.picture.clear();
+    }
 }
 
 void linkEditRatios(pf::HWND dialog, LinkState& state, int row) {
@@ -127,6 +146,7 @@ void linkStore(LinkState& state) {
 void linkEnd(pf::HWND dialog, LinkState& state, int result) {
     state.filled = false;
     state.list.reset();
+    state.picture.clear();
     state.manager->clearPreview(0);
     pf::EndDialog(dialog, result);
 }
@@ -162,8 +182,11 @@ pf::INT_PTR LayoutItemManager::LinkDlgProc(pf::HWND dialog, pf::UINT message, pf
     if (message == pf::WM_NOTIFY) {
         const auto& header = *reinterpret_cast<const pf::NMHDR*>(lParam);
         if (header.idFrom != kLinkList) return 0;
-        if (header.code == pf::LVN_ITEMCHANGED)
-            linkCheckChanged(dialog, *state, *reinterpret_cast<const pf::NMLISTVIEW*>(lParam));
+        if (header.code == pf::LVN_ITEMCHANGED) {
+            const auto& change = *reinterpret_cast<const pf::NMLISTVIEW*>(lParam);
+            if (state->filled && UxListViewControl::isNewlySelected(change)) linkShowLayer(*state, change.iItem);
+            linkCheckChanged(dialog, *state, change);
+        }
         if (header.code == pf::NM_DBLCLK) {
             const auto& activate = *reinterpret_cast<const pf::NMITEMACTIVATE*>(lParam);
             if (activate.iItem >= 0) linkEditRatios(dialog, *state, activate.iItem);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devtools/LayoutItemManager.h"
+#include "devtools/LayoutPreviewPicture.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
@@ -28,6 +29,7 @@ constexpr int kLoadUseFilter = 1113;
 constexpr int kLoadFilterEdit = 1091;
 constexpr int kLoadApplyFilter = 1118;
 constexpr int kLoadDelete = 1119;
+constexpr int kLoadPicture = 1010;
 // The newest-first mode's count, and the list size from which it is the
 // mode the dialog opens in.
 constexpr int kLoadNewestCount = 10;
@@ -52,6 +54,7 @@ struct LoadState {
     FCString* chosen = nullptr;
     FCDialog* dialog = nullptr;
     UxListViewControl list;
+    LayoutPreviewPicture picture;  // the selected arrangement's thumbnail
     int count = 0;  // 0 every arrangement, else the newest ones
     bool filled = false;
 };
@@ -74,6 +77,7 @@ LoadState* loadStateOf(pf::HWND dialog) {
 
 void loadFill(LoadState& state, const char* filter) {
     state.filled = false;
+    state.picture.clear();
     state.manager->fillLoadList(state.list, state.count, filter);
     state.filled = true;
     state.dialog->enable(kLoadDelete, false);
@@ -94,6 +98,7 @@ bool loadAnyChecked(const UxListViewControl& list) {
 void loadOpen(pf::HWND dialog, LoadState& state) {
     state.list.attach(dialog, kLoadList);
     state.list.enableCheckBoxes();
+    state.picture.attach(dialog, kLoadPicture);
     const UxLVColumn columns[] = {UxLVColumn("", 24), UxLVColumn("key", 160), UxLVColumn(kLoadExplanationTitle, 400),
                                   UxLVColumn()};
     state.list.insertColumns(columns);
@@ -125,13 +130,30 @@ void loadEditExplanation(pf::HWND dialog, LoadState& state, int row) {
         state.list.changeCellText(row, kLoadExplanationColumn, explanation.getText());
 }
 
+void loadEnd(pf::HWND dialog, LoadState& state, int result) {
+    state.filled = false;
+    state.list.reset();
+    state.picture.clear();
+    pf::EndDialog(dialog, result);
+}
+
+// The selected row's thumbnail, or nothing when its file is missing.
+void loadShowThumbnail(LoadState& state, int row) {
+    FCString name;
+    FCString thumbnail;
+    if (!state.list.getCellText(row, kLoadNameColumn, name) ||
+        state.manager->sceneFileNames(name.getText(), nullptr, &thumbnail).isEmpty()) {
+        state.picture.clear();
+        return;
+    }
+    state.picture.showFile(thumbnail.getText());
+}
+
 bool loadChoose(pf::HWND dialog, LoadState& state, int row) {
     FCString name;
     if (row < 0 || !state.list.getCellText(row, kLoadNameColumn, name)) return false;
     *state.chosen = name;
-    state.filled = false;
-    state.list.reset();
-    pf::EndDialog(dialog, pf::IDOK);
+    loadEnd(dialog, state, pf::IDOK);
     return true;
 }
 
@@ -152,6 +174,8 @@ void loadDeleteChecked(pf::HWND dialog, LoadState& state) {
 pf::INT_PTR loadNotify(pf::HWND dialog, LoadState& state, const pf::NMHDR& header, pf::LPARAM lParam) {
     if (header.idFrom != kLoadList) return 0;
     if (header.code == pf::LVN_ITEMCHANGED && state.filled) {
+        const auto& change = *reinterpret_cast<const pf::NMLISTVIEW*>(lParam);
+        if (UxListViewControl::isNewlySelected(change)) loadShowThumbnail(state, change.iItem);
         state.dialog->enable(kLoadDelete, loadAnyChecked(state.list));
         return 0;
     }
@@ -302,9 +326,7 @@ pf::INT_PTR LayoutItemManager::LoadDlgProc(pf::HWND dialog, pf::UINT message, pf
         loadChoose(dialog, *state, state->list.getNextSelected());
         return 1;
     case pf::IDCANCEL:
-        state->filled = false;
-        state->list.reset();
-        pf::EndDialog(dialog, pf::IDCANCEL);
+        loadEnd(dialog, *state, pf::IDCANCEL);
         return 1;
     default:
         return 0;

@@ -13,13 +13,17 @@
 #include "devtools/LayoutItemManager.h"
 #include "devtools/tests/DevtoolsTestSupport.h"
 #include "foundation/FCFileUty.h"
+#include "devtools/LayoutPreviewPicture.h"
+#include "host/scobjLayerViewport.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/StaticImage.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
+#include "surface/FCVSurface24.h"
 #include "widgets/FCDialog.h"
 
 namespace {
@@ -111,6 +115,41 @@ void layouterDoubleClick(pf::HWND dialog, int row, int column) {
     activate.iSubItem = column;
     pf::SendMessageA(dialog, pf::WM_NOTIFY, 1100, reinterpret_cast<pf::LPARAM>(&activate));
 }
+
+// What picture control 1010 shows: the bitmap's size (0 × 0 for none), the
+// control's, and the bitmap's colours (0x00RRGGBB) at a corner and the
+// centre.
+struct LayouterPicture {
+    int width = 0;
+    int height = 0;
+    int controlWidth = 0;
+    int controlHeight = 0;
+    pf::DWORD corner = 0;
+    pf::DWORD centre = 0;
+};
+
+LayouterPicture layouterPicture(pf::HWND dialog) {
+    LayouterPicture picture;
+    pf::HWND control = pf::GetDlgItem(dialog, 1010);
+    pf::RECT client{};
+    pf::GetClientRect(control, &client);
+    picture.controlWidth = client.right;
+    picture.controlHeight = client.bottom;
+    auto bitmap = reinterpret_cast<pf::HBITMAP>(pf::SendMessageA(control, pf::STM_GETIMAGE, pf::IMAGE_BITMAP, 0));
+    pf::BITMAP info{};
+    if (bitmap == nullptr || pf::GetObjectA(bitmap, sizeof info, &info) == 0 || info.bmBits == nullptr) return picture;
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    const auto pixel = [&](int x, int y) {
+        const auto* row = static_cast<const unsigned char*>(info.bmBits) + static_cast<std::ptrdiff_t>(y) * info.bmWidthBytes;
+        return reinterpret_cast<const pf::DWORD*>(row)[x] & 0xFFFFFF;
+    };
+    picture.corner = pixel(0, 0);
+    picture.centre = pixel(picture.width / 2, picture.height / 2);
+    return picture;
+}
+
+constexpr pf::DWORD kPreviewBackground = 0x80A080;
 
 // The link and load dialogs over a layouter.
 class LayouterListDialogs : public LayouterDialogs {
@@ -214,6 +253,66 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
     EXPECT_EQ(layouter_->items()[1].links.size(), 1u) << "Cancel leaves the links";
     onScenario([&] { code = layouter_->runLinkDialog(parent(), 99); });
     EXPECT_EQ(code, -1) << "no such item: no dialog";
+}
+
+TEST_F(LayouterListDialogs, LinkPreviewsTheSelectedRowsLayer) {
+    // A wide black picture: fitted by the width, bands of the background
+    // above and below it.
+    onScenario([&] { viewport().createLayer(11, 400, 100, 0, 0, 400, 100, 0, 0, 400, 100, 0, 0, -2, 16, -1, 0); });
+    addItem(1, 11, 400, 100, 24, 0);
+    addItem(3, -1, 0, 0, 24, 0);
+    std::vector<LayouterPicture> pictures;
+    DialogScript::instance()
+        .expect(kLayouterLinkDialog)
+        .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
+        .selectRow(1100, 0)
+        .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
+        .selectRow(1100, 1)
+        .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
+        .selectRow(1100, 0)
+        .press(pf::IDCANCEL);
+    onScenario([&] { layouter_->runLinkDialog(parent(), 1); });
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].width, 0) << "nothing before a row is selected";
+    const LayouterPicture& layer = pictures[1];
+    ASSERT_GT(layer.controlWidth, 0);
+    EXPECT_EQ(layer.width, layer.controlWidth);
+    EXPECT_EQ(layer.height, layer.controlHeight);
+    EXPECT_EQ(layer.corner, kPreviewBackground);
+    EXPECT_EQ(layer.centre, 0u) << "the layer's black picture";
+    EXPECT_EQ(pictures[2].width, 0) << "an item without a layer clears the picture";
+}
+
+TEST_F(LayouterListDialogs, LoadShowsTheSelectedThumbnail) {
+    writeScenes(2);
+    // Scene 2 (the first row) has a thumbnail smaller than the control;
+    // scene 1 none.
+    FCString thumbnail;
+    layouter_->sceneFileNames(sceneName(2).c_str(), nullptr, &thumbnail);
+    ASSERT_TRUE(FCFileUty::createFolderFor(thumbnail.getText()));
+    const std::string gyu = thumbnail.getText();
+    const FCString bmp((gyu.substr(0, gyu.size() - 4) + ".bmp").c_str());
+    FCVSurface24 picture(40, 30);
+    picture.fill(pf::RGB(200, 30, 40));
+    picture.saveBmp(bmp.getText());
+    ASSERT_TRUE(FCFileUty::move(bmp.getText(), thumbnail.getText(), true));
+    std::vector<LayouterPicture> pictures;
+    DialogScript::instance()
+        .expect(kLayouterLoadDialog)
+        .selectRow(1100, 0)
+        .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
+        .selectRow(1100, 1)
+        .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
+        .press(pf::IDCANCEL);
+    FCString chosen;
+    onScenario([&] { layouter_->runLoadDialog(parent(), chosen); });
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_GT(pictures[0].controlWidth, 40);
+    EXPECT_EQ(pictures[0].width, pictures[0].controlWidth);
+    EXPECT_EQ(pictures[0].height, pictures[0].controlHeight);
+    EXPECT_EQ(pictures[0].corner, kPreviewBackground) << "the thumbnail is centred, never enlarged";
+    EXPECT_EQ(pictures[0].centre, 0xC81E28u);
+    EXPECT_EQ(pictures[1].width, 0) << "no thumbnail file: no picture";
 }
 
 TEST_F(LayouterListDialogs, LoadModesFilterExplanationAndChoice) {

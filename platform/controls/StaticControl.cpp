@@ -1,8 +1,11 @@
-// The STATIC control: a label, a rectangle or a frame.
+// The STATIC control: a label, a rectangle, a frame or a picture.
 #include "platform/controls/Controls.h"
+#include "platform/controls/StaticImage.h"
 #include "platform/windows/Painting.h"
 #include "platform/controls/detail/ControlClasses.h"
 #include "platform/controls/internal/ControlSupport.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -20,6 +23,10 @@ public:
             invalidate();
             return answer;
         }
+        case STM_SETIMAGE:
+            return setImage(static_cast<UINT>(wParam), reinterpret_cast<HBITMAP>(lParam));
+        case STM_GETIMAGE:
+            return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(image_) : 0;
         case WM_LBUTTONDOWN:
             if ((style() & SS_NOTIFY) != 0) notify(STN_CLICKED);
             return 0;
@@ -32,6 +39,33 @@ public:
     }
 
 private:
+    HBITMAP image_ = nullptr;
+
+    LRESULT setImage(UINT type, HBITMAP image) {
+        if (type != IMAGE_BITMAP) return 0;
+        HBITMAP previous = image_;
+        image_ = image;
+        invalidate();
+        return reinterpret_cast<LRESULT>(previous);
+    }
+
+    // The bitmap at the top-left corner, clipped to the control; a handle
+    // that is no longer a live bitmap draws nothing.
+    void paintImage(HDC dc, const RECT& client) const {
+        BITMAP info{};
+        if (image_ == nullptr || GetObjectType(image_) != OBJ_BITMAP || GetObjectA(image_, sizeof info, &info) == 0) return;
+        HDC source = CreateCompatibleDC(nullptr);
+        if (source == nullptr) return;
+        HGDIOBJ old = SelectObject(source, image_);
+        if (old != nullptr) {
+            const int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+            BitBlt(dc, client.left, client.top, std::min<int>(info.bmWidth, client.right - client.left),
+                   std::min(height, static_cast<int>(client.bottom - client.top)), source, 0, 0, SRCCOPY);
+            SelectObject(source, old);
+        }
+        DeleteDC(source);
+    }
+
     void paint(HDC dc) override {
         const detail::Look& colours = detail::look();
         RECT client{};
@@ -63,6 +97,10 @@ private:
         case SS_ETCHEDVERT:
             detail::fillRect(dc, client, colours.face);
             detail::drawLine(dc, client.left, client.top, client.left, client.bottom, colours.border);
+            return;
+        case SS_BITMAP:
+            detail::fillRect(dc, client, colours.face);
+            paintImage(dc, client);
             return;
         default:
             break;

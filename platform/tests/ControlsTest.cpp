@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/StaticImage.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/testing/WindowFrames.h"
 
 namespace {
 
@@ -147,6 +149,76 @@ TEST_F(ControlTest, StaticTextIsItsWindowText) {
     EXPECT_EQ(pf::SendMessageA(label, pf::WM_GETDLGCODE, 0, 0), pf::DLGC_STATIC);
     pf::SendMessageA(label, pf::WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(codesOf(5), (std::vector<pf::WORD>{pf::STN_CLICKED}));
+}
+
+// A 32-bit bitmap of one colour (0x00RRGGBB).
+pf::HBITMAP solidBitmap(int width, int height, pf::DWORD colour) {
+    pf::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(pf::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = pf::BI_RGB;
+    void* bits = nullptr;
+    pf::HBITMAP bitmap = pf::CreateDIBSection(nullptr, &info, pf::DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<pf::DWORD*>(bits);
+    for (int i = 0; pixels != nullptr && i < width * height; ++i) pixels[i] = colour;
+    return bitmap;
+}
+
+TEST_F(ControlTest, ABitmapStaticShowsItsImageAtTheTopLeftAndHandsBackThePrevious) {
+    pf::HWND picture = make(pf::WC_STATICA, pf::SS_BITMAP, 6);
+    pf::HBITMAP red = solidBitmap(30, 20, 0xFF0000);
+    pf::HBITMAP blue = solidBitmap(250, 150, 0x0000FF);
+    const auto setImage = [&](pf::UINT type, pf::HBITMAP image) {
+        return reinterpret_cast<pf::HBITMAP>(
+            pf::SendMessageA(picture, pf::STM_SETIMAGE, type, reinterpret_cast<pf::LPARAM>(image)));
+    };
+    const auto shown = [&] {
+        return reinterpret_cast<pf::HBITMAP>(pf::SendMessageA(picture, pf::STM_GETIMAGE, pf::IMAGE_BITMAP, 0));
+    };
+    // The frame covers the whole parent window, its title bar too.
+    pf::RECT outer{};
+    pf::RECT inner{};
+    pf::GetWindowRect(parent_.handle(), &outer);
+    pf::GetWindowRect(picture, &inner);
+    pf::testing::WindowFrame frame(parent_.handle());
+    const auto pixelAt = [&](int x, int y) {
+        pf::UpdateWindow(picture);
+        EXPECT_TRUE(frame.read());
+        return frame.at(inner.left - outer.left + x, inner.top - outer.top + y);
+    };
+
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(setImage(pf::IMAGE_BITMAP, red), nullptr);
+    EXPECT_EQ(shown(), red);
+    EXPECT_EQ(pixelAt(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixelAt(29, 19), 0xFF0000u);
+    const pf::DWORD face = pixelAt(30, 0);
+    EXPECT_NE(face, 0xFF0000u);
+    EXPECT_EQ(pixelAt(0, 20), face);
+
+    // Another type is not kept.
+    EXPECT_EQ(setImage(1, blue), nullptr);
+    EXPECT_EQ(shown(), red);
+    EXPECT_EQ(pf::SendMessageA(picture, pf::STM_GETIMAGE, 1, 0), 0);
+
+    // A larger picture is clipped to the control and leaves the parent as it was.
+    const pf::DWORD parentPixel = pixelAt(205, 5);
+    EXPECT_EQ(setImage(pf::IMAGE_BITMAP, blue), red);
+    EXPECT_EQ(pixelAt(199, 99), 0x0000FFu);
+    EXPECT_EQ(pixelAt(205, 5), parentPixel);
+
+    // None, then a deleted bitmap: the face alone.
+    EXPECT_EQ(setImage(pf::IMAGE_BITMAP, nullptr), blue);
+    EXPECT_EQ(pixelAt(0, 0), face);
+    EXPECT_EQ(setImage(pf::IMAGE_BITMAP, red), nullptr);
+    pf::DeleteObject(red);
+    pf::InvalidateRect(picture, nullptr, 1);
+    EXPECT_EQ(pixelAt(0, 0), face);
+    pf::DestroyWindow(picture);
+    pf::DeleteObject(blue);
 }
 
 // ---- EDIT ----
