@@ -43,13 +43,19 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 
 void wakeClockWatchers() { noteMove(); }
 
+std::uint32_t clockNow(bool& fake) {
+    fake = fakeOn.load(std::memory_order_acquire);
+    if (fake) return fakeNow.load();
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
 }  // namespace detail
 
 DWORD timeGetTime() {
-    if (fakeOn.load(std::memory_order_acquire)) return fakeNow.load();
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<DWORD>(static_cast<std::uint64_t>(ms));
+    bool fake = false;
+    return detail::clockNow(fake);
 }
 
 void Sleep(DWORD ms) {

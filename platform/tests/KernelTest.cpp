@@ -218,6 +218,35 @@ struct KernelTestTask {
     }
 };
 
+// A thread asked about while it ends (its record vanishes between the
+// open and the read) and after: the answer is no, never an exception.
+TEST(Kernel, AThreadEndingWhileAskedIsNotAsleep) {
+    constexpr int kThreads = 200;
+    for (int i = 0; i < kThreads; ++i) {
+        KernelTestTask task;
+        std::atomic<bool> go{false};
+        std::thread ending([&] {
+            task.record();
+            while (!go.load()) std::this_thread::yield();
+        });
+        while (task.tid.load() == 0) std::this_thread::yield();
+        const std::string record = "/proc/self/task/" + std::to_string(task.tid.load()) + "/stat";
+        go = true;
+        bool threw = false;
+        while (!threw && std::ifstream(record).good()) {
+            try {
+                platform::testing::isThreadAsleep(task.tid.load());
+            } catch (const std::exception& error) {
+                threw = true;
+                ADD_FAILURE() << "thread " << i << ": " << error.what();
+            }
+        }
+        ending.join();
+        if (threw) return;
+        EXPECT_FALSE(platform::testing::isThreadAsleep(task.tid.load()));
+    }
+}
+
 TEST(Kernel, ASignalWakesOnlyTheThreadsWaitingForIt) {
     // One thread waits for an event, one for its messages, while two other
     // threads trade signals over two more events, each round a hand-over

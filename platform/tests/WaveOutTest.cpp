@@ -183,6 +183,27 @@ TEST_F(WaveOut, AnotherThreadPollsTheDoneFlagWhileTheOutputSetsIt) {
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 }
 
+// The capture keeps playing while a test puts the fake clock on and off,
+// 100 s away from the real one: the output follows whichever clock it read
+// and never plays the distance between the two (or a wrapped one).
+TEST_F(WaveOut, SwitchingTheClockNeverPlaysTheDistanceBetweenTheClocks) {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::HWAVEOUT device = open();
+    Buffers buffers(ramp(4096), 4096);
+    writeAll(device, buffers);
+    for (int i = 0; i < 5000; ++i) {
+        pf::installFakeClock(pf::timeGetTime() + 100000);
+        std::this_thread::yield();
+        pf::removeFakeClock();
+    }
+    pf::settleSoundOutputs();
+    // The real time the loop took is played (silence too); far less than
+    // the 100 s a mixed reading would add.
+    EXPECT_LT(pf::capturedSound(pf::SoundStream::WaveOut).size(), 60u * kCdFormat.nAvgBytesPerSec);
+    EXPECT_EQ(pf::waveOutReset(device), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+}
+
 TEST_F(WaveOut, RefusesWhatItCannotPlay) {
     pf::HWAVEOUT device = open();
     std::vector<pf::BYTE> sound = ramp(4096);

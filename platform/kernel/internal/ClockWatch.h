@@ -19,4 +19,9 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 // at its own state again (a timer that was killed, an output that stops).
 void wakeClockWatchers();
 
+// The clock now and which clock gave it, read together: a reader that asked
+// fakeClockInstalled() and timeGetTime() apart could pair the fake clock's
+// state with the real clock's time when a test installs or removes it.
+std::uint32_t clockNow(bool& fake);
+
 }  // namespace platform::detail

@@ -89,8 +89,7 @@ private:
     }
 
     void rebase() {
-        base_ = timeGetTime();
-        baseFake_ = fakeClockInstalled();
+        base_ = clockNow(baseFake_);
         framesDone_ = 0;
     }
 
@@ -102,11 +101,13 @@ private:
                 return;
             }
         }
-        if (fakeClockInstalled() != baseFake_) {
+        bool fake = false;
+        const DWORD now = clockNow(fake);
+        if (fake != baseFake_) {
             rebase();
             return;
         }
-        std::uint64_t elapsed = static_cast<DWORD>(timeGetTime() - base_);
+        std::uint64_t elapsed = static_cast<DWORD>(now - base_);
         std::uint64_t due = elapsed * format_.rate / 1000;
         if (due < framesDone_) {  // the 32-bit count wrapped
             rebase();
