@@ -26,8 +26,7 @@ constexpr int kLayerRoles[] = {-1, 2, 0, 1, 4};
 std::uint32_t layerBoxColour(const FCString& text) {
     std::string hex = text.getText();
     if (hex.size() < 2 || hex[1] != 'x') hex = "0x" + hex;
-    const auto rgb = static_cast<std::uint32_t>(FCString(hex.c_str()).toULong());
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    return PelorinSelectViewProp::toBgr(static_cast<std::uint32_t>(FCString(hex.c_str()).toULong()));
 }
 
 std::string layerKey(int n, const char* rest) { return "layer." + std::to_string(n) + "." + rest; }

@@ -65,14 +65,23 @@ void PelorinSelectView::createFromText(int id, const FCString& text) {
 
 void PelorinSelectView::initSaveSelectItems() { owner_.initSaveSelectItems(*this, saveMode_); }
 
+int PelorinSelectView::itemSoundWord(std::int32_t word) const {
+    const auto w = static_cast<std::uint32_t>(word);
+    // Any kind but 0 to 2 is effect channel 0.
+    const int channel = owner_.getRawEffectChannel(static_cast<int>(w & kViewSoundKindMask));
+    return static_cast<int>((w & kViewSoundMask) | static_cast<std::uint32_t>(channel & 0xFFFF));
+}
+
 void PelorinSelectView::setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target) {
     for (const auto& [event, sound] : item.sounds) {
-        const std::uint32_t word = static_cast<std::uint32_t>(sound.word);
-        const int kind = static_cast<int>(word & kViewSoundKindMask);
-        // Any kind but 0 to 2 is effect channel 0.
-        const int channel = owner_.getRawEffectChannel(kind);
-        const std::uint32_t resolved = (word & kViewSoundMask) | static_cast<std::uint32_t>(channel & 0xFFFF);
         const char* file = sound.file.isEmpty() ? nullptr : sound.file.getText();
-        target.setSound(event, static_cast<pf::LONG>(resolved), file, owner_.scenarioPtr());
+        target.setSound(event, static_cast<pf::LONG>(itemSoundWord(sound.word)), file, owner_.scenarioPtr());
+    }
+}
+
+void PelorinSelectView::setItemSounds(const PelorinSelectItemProp& item, SystemServices::SelectItem& target) {
+    for (const auto& [event, sound] : item.sounds) {
+        const char* file = sound.file.isEmpty() ? nullptr : sound.file.getText();
+        target.setSound(event, itemSoundWord(sound.word), file, owner_.scenarioPtr());
     }
 }

@@ -56,6 +56,10 @@ public:
     void createFromText(int id, const FCString& text) override;
     void setOption(std::uint32_t option) override { option_ = option; }
     std::uint32_t getOption() const { return option_; }
+    void getLayersShow(int& time, int& mode) const override {
+        time = definition_->showTime;
+        mode = definition_->showMode;
+    }
     bool hasLayers() const override { return (state_ & kStateLayers) != 0; }
     void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) override;
     void destroyLayers() override;
@@ -71,6 +75,8 @@ public:
     // effect channel of that kind, and the event gets the word, the file
     // (none when empty) and the scenario as its player.
     void setItemSounds(const PelorinSelectItemProp& item, FCLSISound& target);
+    // The same for the widget of a select-item container.
+    void setItemSounds(const PelorinSelectItemProp& item, SystemServices::SelectItem& target);
 
     PelorinSystem& getOwner() const { return owner_; }
     std::uint32_t getState() const { return state_; }
@@ -89,9 +95,41 @@ public:
     static constexpr std::uint32_t kStateHidMessage = 0x4;
 
 private:
+    // An item sound word with its channel kind replaced by the system's
+    // effect channel of that kind.
+    int itemSoundWord(std::int32_t word) const;
     // The definition read with the id, the state word cleared, the result
     // registers none.
     void define(int id, const UxZpw& file);
+    // createLayers' steps: a layer's picture, its print area; an item's
+    // start value, widget and related pictures; a layer's items placed and
+    // attached (the matrix register counted when asked).
+    void createLayerPicture(const PelorinLayerProp& def, int layer, bool viewFades, int dx, int dy,
+                            LocalHolder& holder);
+    void createLayerText(const PelorinLayerProp& def, int layer);
+    // The background overlay (overlay flags bit 0): the layers below
+    // snapshotted into overlay 1, blurred (bit 1), washed with the colour
+    // at the opacity of bits 8-15, and shown.
+    void createLayerOverlay(const PelorinLayerProp& def, int layer);
+    int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
+    std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
+    void drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder);
+    // The picture file from (sx, sy) into the layer at (x, y), opaque: w
+    // and h 0 the picture's size, negative (or, counting columns or rows,
+    // positive) a part of it.
+    void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns,
+                     bool rows);
+    void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
+                    SelectItemManager& into, bool count);
+    // Every layer faded in to its level or out to 0 over the time in the
+    // slot, waited for; a time of 0 shows (hides) them at once. True when
+    // a fade ran.
+    bool fadeLayers(int fadeTime, int fadeSlot, bool in);
+    // The loop's report into the code, layer and value registers (none for
+    // a register number outside the bank).
+    void report(LocalHolder* holder, int code, int layer, int value);
+    // The definition of item of the viewport slot layer; null when none.
+    const PelorinSelectItemProp* findItemAt(int layer, int item) const;
 
     PelorinSystem& owner_;
     int id_ = -1;

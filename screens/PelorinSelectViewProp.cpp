@@ -58,6 +58,8 @@ std::vector<FCString> PelorinSelectViewProp::readRecord(const FCString& text, in
 }
 
 std::vector<int> PelorinSelectViewProp::parseIntList(const char* text) {
+    // A list gives no more numbers than this, however wide its ranges.
+    constexpr std::size_t kMostListNumbers = 65536;
     std::vector<int> out;
     const std::string all = text != nullptr ? text : "";
     std::size_t at = 0;
@@ -71,6 +73,7 @@ std::vector<int> PelorinSelectViewProp::parseIntList(const char* text) {
         item.erase(0, start);
         if (item.empty()) continue;
         const std::size_t dash = item.find('-');
+        if (out.size() >= kMostListNumbers) break;
         if (dash == std::string::npos) {
             out.push_back(FCString(item.c_str()).toInt());
             continue;
@@ -78,7 +81,7 @@ std::vector<int> PelorinSelectViewProp::parseIntList(const char* text) {
         const int a = FCString(item.substr(0, dash).c_str()).toInt();
         const int b = FCString(item.substr(dash + 1).c_str()).toInt();
         // A range lists its numbers ascending; a reversed one lists none.
-        for (long long n = a; n <= b; ++n) out.push_back(static_cast<int>(n));
+        for (long long n = a; n <= b && out.size() < kMostListNumbers; ++n) out.push_back(static_cast<int>(n));
     }
     return out;
 }

@@ -77,13 +77,17 @@ public:
     // rest the last takes the remainder; skipEmpty drops empty values (the
     // later ones move forward). Missing values are empty.
     static std::vector<FCString> readRecord(const FCString& text, int count, bool rest, bool skipEmpty);
-    // A number list ("1, 3-5"): ranges ascending, empty items skipped; false
-    // when the key is missing.
+    // A number list ("1, 3-5"): ranges ascending, empty items skipped, at
+    // most 65536 numbers; false when the key is missing.
     static bool readIntList(std::vector<int>& out, const UxZpw& file, const char* key);
     static std::vector<int> parseIntList(const char* text);
     // Words separated by runs of commas, blanks and tabs; at most n.
     static int readWords(std::vector<FCString>& out, int n, const UxZpw& file, const char* key);
     static bool readWordSet(std::set<std::string>& out, const UxZpw& file, const char* key);
+    // A colour written 0xRRGGBB as the layers keep it, 0x00BBGGRR.
+    static std::uint32_t toBgr(std::uint32_t rgb) {
+        return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
 
     int pageCount = 1;
     int pageDir = 0;

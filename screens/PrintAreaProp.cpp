@@ -26,8 +26,6 @@ int printAreaCharset(const char* name) {
     }
 }
 
-pf::DWORD printAreaBgr(pf::DWORD rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
-
 // The flag keys of a print area and the font flag each adds.
 struct PrintAreaFlag {
     const char* key;
@@ -68,8 +66,8 @@ void PrintAreaProp::create(int layer, const char* areaName, const UxZpw& file) {
     if (file.get(text, key("fontColor").c_str())) {
         const std::vector<FCString> v = PelorinSelectViewProp::readRecord(text, 2, false, false);
         // Written 0xRRGGBB, kept 0x00BBGGRR as every font record is.
-        font.textColour = printAreaBgr(static_cast<pf::DWORD>(v[0].toULong()));
-        font.outlineColour = printAreaBgr(static_cast<pf::DWORD>(v[1].toULong()));
+        font.textColour = PelorinSelectViewProp::toBgr(static_cast<pf::DWORD>(v[0].toULong()));
+        font.outlineColour = PelorinSelectViewProp::toBgr(static_cast<pf::DWORD>(v[1].toULong()));
     }
     for (const PrintAreaFlag& f : kPrintAreaFlags)
         if (file.getInt(number, key(f.key).c_str()) && number != 0) font.flags |= f.flag;

@@ -2194,12 +2194,37 @@ public:
     // The save slots' items of the view's page in the save mode; nothing
     // yet (the save and load screens come with their views).
     void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
-    // The script views: none exists until the select views come, so the
-    // definitions make none and preparing or destroying one does nothing.
+    // The script views by id. A view of an id in use is replaced. create
+    // reads a layout file under the game's folder (a missing one leaves
+    // the view empty), createDirect a definition text whose dynamic items
+    // are expanded first; both are false only when no view can be made.
+    SystemServices::SelectView* getSelectViewPtr(int id) const;
     bool rsv_create(int id, const char* layoutFile);
     bool rsv_createDirect(int id, const char* text, LocalHolder& holder);
+    // Layers made and shown (fade slot 8); false when the view is missing
+    // or shown already.
+    bool rsv_show(int id, unsigned long fadeTime, LocalHolder& holder, int focusItem, int dx, int dy);
+    // The result registers set and the loop run; false when the view is
+    // missing or not shown. A loop left by an exception hides the view
+    // (200 ms) and the exception passes on.
+    bool rsv_select(int id, unsigned long options, unsigned long timeout, LocalHolder& holder, int r0, int r1,
+                    int r2, int r3, int r4);
+    // Hidden (fade slot 8) and its layers released; false when the view is
+    // missing or not shown.
+    bool rsv_hide(int id, unsigned long fadeTime);
     void rsv_prepareSelectItem(int id, LocalHolder& holder, SelectItemManager& manager);
+    // -1: every view's layers released and the registry emptied; another
+    // id: that view. The scenario's sound-file cache is cleared after.
     void rsv_destroy(int id);
+    // The value a bound select item starts with: the index n resolved by
+    // the reference kind (item flags bits 16-17: as written, a register, a
+    // system register, a text register's number), then read by the binding
+    // kind (bits 28-31: local flag, local system register, a setting 1-26,
+    // the condition, a voice volume or mute, a system flag, a register of
+    // the holder). Reads outside their bank give 0.
+    int selectItemStartValue(std::uint32_t itemFlags, int n, const FCString& condition, LocalHolder& holder);
+    // Setting n of a bound item (binding kind 3); 0 for an unknown one.
+    int selectViewSetting(int n);
 
     // ---- The sliders' callback (PelorinSystemSliderCallback.cpp) ----
 
@@ -2270,6 +2295,13 @@ public:
     bool setSelectItemCallback(SystemServices::SelectItem& target, int type, const char* text);
 
 private:
+    // A new view of the id in the registry (the old one destroyed); null
+    // without a maker.
+    SystemServices::SelectView* makeScriptView(int id);
+    // System register i; 0 outside the bank.
+    int boundSreg(int i);
+    std::vector<std::unique_ptr<SystemServices::SelectView>> scriptViews_;
+
     // EXECSELECTITEM's wait and the end of an abnormal one.
     struct SelectItemWait;
     bool selectItemStep(SelectItemWait& wait, int input, LocalHolder& holder);
@@ -2920,8 +2952,15 @@ private:
     // What one built-in screen made, taken down at its end.
     struct SaveScreenParts;
     // The built-in screen's frame and its steps.
-    int runSaveScreen(bool load, int x, int y);
+    int runSaveScreen(bool load, int x, int y, int option);
     int builtInSaveScreen(bool load, int x, int y, SystemServices::SaveDataView& layout);
+    // The data-driven screen of the layout file (view 100 saves, 101
+    // loads; the load option's low four bits become bits 8 to 11 of the
+    // view's option word): its layers shown over the "layers.show" time
+    // (-1: system register 21), its loop run with the save or load
+    // options, then hidden over system register 22's time and released,
+    // also when an exception passes (PelorinSystemSaveViews.cpp).
+    int dataDrivenSaveScreen(bool load, const char* layoutFile, int option);
     void showSaveScreen(SaveScreenParts& parts);
     // One input of the screen's wait; true when it ends the screen.
     bool saveScreenStep(SaveScreenParts& parts, int input);
@@ -3167,6 +3206,12 @@ private:
     // Sub-command 31: the inner code of the whole text, then its fields.
     void vantrelNested(const FCString& params, LocalHolder& holder, LocalPosCorrector& corrector,
                        SelectItemManager* const managers, PC_Vantrel& pc);
+    // Inner code -4: a script view's op (0 create from a layout, 1 show,
+    // 2 select, 3 hide, 4 destroy). Inner code -5: a view of its own shown
+    // from a layout file (400 ms), held until a click, then hidden and
+    // removed (PelorinSystemVantrelViews.cpp).
+    void vantrelScriptView(const FCString& params, LocalHolder& holder);
+    void vantrelTemporaryView(const FCString& params, LocalHolder& holder);
     // The sub-commands that take more than a line or two.
     void vantrelMessageBox(int reg, const FCString* p, LocalHolder& holder);
     void vantrelSoundEffect(int kind, int id);

@@ -10,6 +10,7 @@
 #include "adv/save/PelorinSaveDataControl.h"
 #include "adv/sound/SystemEffectGuard.h"
 #include "effects/UxIgnoreDoSkip.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+// The layouts of the data-driven screens.
+constexpr char kSaveLayoutFile[] = "res\\c\\save.layout.zpw";
+constexpr char kLoadLayoutFile[] = "res\\c\\load.layout.zpw";
 // The select ids of the buttons.
 constexpr int kSaveScreenItemBase = 10;
 constexpr int kSaveScreenPageBase = 40;
@@ -173,23 +177,26 @@ struct PelorinSystem::SaveScreenParts {
     bool done = false;
 };
 
-int PelorinSystem::save(int x, int y, int /*option*/) {
+int PelorinSystem::save(int x, int y, int option) {
     if (isInvalidSave()) return kActionNothing;
-    return runSaveScreen(false, x, y);
+    return runSaveScreen(false, x, y, option);
 }
 
-int PelorinSystem::load(int x, int y, int /*option*/) {
+int PelorinSystem::load(int x, int y, int option) {
     if (isInvalidLoad()) return kActionNothing;
-    return runSaveScreen(true, x, y);
+    return runSaveScreen(true, x, y, option);
 }
 
-int PelorinSystem::runSaveScreen(bool load, int x, int y) {
+int PelorinSystem::runSaveScreen(bool load, int x, int y, int option) {
+    const char* layoutFile = load ? kLoadLayoutFile : kSaveLayoutFile;
+    const bool dataDriven = FCFileUty::isFile(layoutFile);
     SystemServices::SaveDataView* layout = saveDataView(load);
-    if (layout == nullptr || layout->numberOfPage() < 1) return -1;
+    if (!dataDriven && (layout == nullptr || layout->numberOfPage() < 1)) return -1;
     SaveScreenSoundFiles soundFiles(*scenarioPtr());
     UxIgnoreDoSkip ignoreSkip(&asyncSubsystem());
     SystemEffectGuard sound(*this, getSystemSE(load ? kLoadScreenSound : kSaveScreenSound), true);
-    const int result = builtInSaveScreen(load, x, y, *layout);
+    const int result =
+        dataDriven ? dataDrivenSaveScreen(load, layoutFile, option) : builtInSaveScreen(load, x, y, *layout);
     sound.finish();
     return result;
 }

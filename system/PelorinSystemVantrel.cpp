@@ -358,7 +358,11 @@ void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder, L
         return;
     }
     case -4:
+        vantrelScriptView(params, holder);
+        return;
     case -5:
+        vantrelTemporaryView(params, holder);
+        return;
     case -22:
         // The select views and the transforms that these codes drive come
         // with their own screens and commands: until then nothing.

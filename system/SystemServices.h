@@ -431,6 +431,9 @@ public:
         virtual void createFromText(int id, const FCString& text) = 0;
         // The option word; the system screens set its bits 8 to 11.
         virtual void setOption(std::uint32_t option) = 0;
+        // The "layers.show" time (-1 the system's) and mode (1: behind a
+        // snapshot cover).
+        virtual void getLayersShow(int& time, int& mode) const = 0;
         // True while the view's layers exist (state bit 0).
         virtual bool hasLayers() const = 0;
         // The layers, pictures and items built (nothing when they exist);

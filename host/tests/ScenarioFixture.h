@@ -99,6 +99,23 @@ protected:
         scenario.join();
     }
 
+    // A blocking piece of the scenario (a screen, a question, a select
+    // loop) run on a scenario thread while this thread plays the player,
+    // then serves the windows until it has ended; one that does not end is
+    // ended by a quit request. finished is set when the work is done.
+    void playWhile(std::atomic<bool>& finished, const std::function<void()>& work,
+                   const std::function<void()>& player, const char* what) {
+        finished = false;
+        std::thread scenario([&] {
+            work();
+            finished = true;
+        });
+        player();
+        EXPECT_TRUE(serveUntil([&] { return finished.load(); })) << what << " did not end";
+        if (!finished.load()) manager_->requestQuit();
+        scenario.join();
+    }
+
     platform::testing::TestWindow top_;
     platform::testing::TestWindow host_;
     std::unique_ptr<FCUlvex> manager_;

@@ -216,26 +216,23 @@ protected:
     // windows and plays the player (inject); the register's value, or
     // kQuestionTestThrows when the run's quit passed out of i
     int ask(const CMD_DATA& record, const std::function<void()>& inject) {
-        finished_ = false;
         int value = 0;
         bool threw = false;
-        std::thread scenarioThread([&] {
-            try {
-                LocalHolder holder(*pelorin_, false);
-                CMD_DATA copy = record;
-                pelorin_->cmdQuestionEngine(copy, holder);
-                value = holder.getReg(kQuestionTestRegister);
-            } catch (const ExitScenarioException&) {
-                threw = true;
-            } catch (const ExitException&) {
-                threw = true;
-            }
-            finished_ = true;
-        });
-        inject();
-        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load(); })) << "the question did not end";
-        if (!finished_.load()) manager_->requestQuit();
-        scenarioThread.join();
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    LocalHolder holder(*pelorin_, false);
+                    CMD_DATA copy = record;
+                    pelorin_->cmdQuestionEngine(copy, holder);
+                    value = holder.getReg(kQuestionTestRegister);
+                } catch (const ExitScenarioException&) {
+                    threw = true;
+                } catch (const ExitException&) {
+                    threw = true;
+                }
+            },
+            inject, "the question");
         return threw ? kQuestionTestThrows : value;
     }
 

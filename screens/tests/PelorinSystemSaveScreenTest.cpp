@@ -27,7 +27,9 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinSaveDataViewParam.h"
+#include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -98,12 +100,10 @@ protected:
     }
 };
 
-class PelorinSystemSaveScreen : public kbq_test::PelorinLoadFixture {
+class PelorinSystemSaveScreen : public StartedSystemFixture<SaveTestPelorin> {
 protected:
     PelorinSystemSaveScreen()
-        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
-          previousViewMaker_(SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make)) {
-        pf::installFakeClock(1000);
+        : previousViewMaker_(SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make)) {
         runInDrive("mkdir -p game/res/s && convert -size 400x300 xc:'#336699' PNG24:game/res/s/bg.png && "
                    "convert -size 40x200 xc:'#224466' PNG24:game/res/s/memo.png && "
                    "convert -size 10x10 xc:'#ffffff' PNG24:game/res/s/page.png && "
@@ -116,26 +116,12 @@ protected:
                    "+append PNG24:game/res/s/pageb.png && "
                    "convert -size 40x20 xc:'#aa2222' -size 40x20 xc:'#22aa22' -size 40x20 xc:'#2222aa' "
                    "+append PNG24:game/res/s/exit.png");
-        scenario_->init(kClassName, kRegisters, 256, 300, 0, "U:\\");
-        pf::SetCurrentDirectoryA(kGameFolder);
-        onScenario([&] {
-            owner_ = std::make_unique<SaveTestPelorin>(*scenario_, 800, 600, 0);
-            UxAdvSystem::setCurrent(owner_.get());
-            kbq_test::setRunParam(*owner_, std::string(kbq_test::kSmallRunParam) + "N_USAVE=6\nN_ASAVE=3\n");
-            owner_->initScenario(0, 0, 0);
+        start(std::string(kbq_test::kSmallRunParam) + "N_USAVE=6\nN_ASAVE=3\n", [&] {
             owner_->sreg(PelorinSystem::kSregWindowShowTime, 0);
             owner_->sreg(PelorinSystem::kSregWindowHideTime, 0);
             owner_->sreg(PelorinSystem::kSregLastSaveSlot, -1);
             for (bool load : {false, true}) defineLayout(*owner_->saveDataView(load), 2);
         });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            owner_->asyncSubsystem().start(50);
-            owner_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
         saveTestHost = &input_;
         saveTestPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
             host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&saveTestHostProcedure)));
@@ -145,9 +131,7 @@ protected:
                               reinterpret_cast<pf::LONG_PTR>(saveTestPrevious));
         saveTestHost = nullptr;
         onScenario([&] { owner_.reset(); });
-        pf::removeFakeClock();
         SystemServices::installSaveDataViewMaker(previousViewMaker_);
-        SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
     static void defineLayout(SystemServices::SaveDataView& view, int pages) {
@@ -165,12 +149,7 @@ protected:
         layout.setSIExit("res\\s\\exit.png", 300, 250);
     }
 
-    FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
     PelorinSaveDataControl& slots() { return owner_->saveDataControl(); }
-    bool layerInUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
     // The layer's place when it is shown; (-1, -1) otherwise.
     std::pair<int, int> shownAt(int layer) {
         FCLock hold(viewport().getViewportLock());
@@ -193,12 +172,6 @@ protected:
         return drive_.readFile(folder + name);
     }
 
-    bool waitRunning() {
-        return host::test::serveUntil([&] {
-                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
-               }) &&
-               !finished_.load();
-    }
     // Back in its wait after the last input, which must not end the screen.
     bool stillWaiting() {
         return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
@@ -223,32 +196,26 @@ protected:
     // serves the windows and plays the player; the screen's result, or
     // kSaveTestThrows when an exception passed out of it.
     int open(bool load, const std::function<void()>& player) {
-        finished_ = false;
         int result = 0;
-        std::thread scenarioThread([&] {
-            try {
-                result = load ? owner_->load(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0)
-                              : owner_->save(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0);
-            } catch (const ExitException&) {
-                result = kSaveTestThrows;
-            } catch (const ExitScenarioException&) {
-                result = kSaveTestThrows;
-            }
-            finished_ = true;
-        });
-        player();
-        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load(); })) << "the screen did not end";
-        if (!finished_.load()) manager_->requestQuit();
-        scenarioThread.join();
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    result = load ? owner_->load(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0)
+                                  : owner_->save(PelorinSystem::kParamNotGiven, PelorinSystem::kParamNotGiven, 0);
+                } catch (const ExitException&) {
+                    result = kSaveTestThrows;
+                } catch (const ExitScenarioException&) {
+                    result = kSaveTestThrows;
+                }
+            },
+            player, "the screen");
         return result;
     }
 
-    std::unique_ptr<SaveTestPelorin> owner_;
     SaveTestHost input_;
-    std::atomic<bool> finished_{false};
     // The waits entered when the last input was sent.
     int sent_ = 0;
-    SystemServices::SelectItemMaker previousItemMaker_;
     SystemServices::SaveDataViewMaker previousViewMaker_;
 };
 
@@ -423,3 +390,22 @@ TEST_F(PelorinSystemSaveScreen, TheWaitNoticeNests) {
 }
 
 }  // namespace
+
+// With the screen's layout file the data-driven screen runs instead: its
+// view's layers are shown while it waits, Escape leaves with nothing to
+// do, and the layers are released; the built-in layout is not used.
+TEST_F(PelorinSystemSaveScreen, ALayoutFileRunsTheDataDrivenScreen) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    drive_.writeFile("game/res/c/save.layout.zpw",
+                     "layers=5\nlayer.5.create=2,0,0,100,100,0,336699,16,-2,0x20000000,0\n");
+    const int result = open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(layerInUse(5));
+        EXPECT_FALSE(layerInUse(kSaveTestBg));
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    EXPECT_FALSE(layerInUse(5));
+    EXPECT_FALSE(anyScreenLayer());
+    SystemServices::installSelectViewMaker(previous);
+}

@@ -1,0 +1,315 @@
+// The script views on a started system object: the registry (a used id
+// replaced, show and select gated by the layers, hide and destroy), the
+// layers, pictures and items a view makes, the loop's answers to the
+// player (Escape and a right click give 4096, a click runs the item's
+// action, a click without one is reported, an action's exception hides the
+// view and passes on), PREPARESELECTITEMS' items without layers and the
+// item matrix's register.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+
+#include "adv/state/LocalHolder.h"
+#include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
+#include "host/tests/ScenarioFixture.h"
+#include "host/tests/ShellCommands.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "screens/PelorinSelectView.h"
+#include "screens/SelectItemContainer.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "surface/FCVSurface24.h"
+#include "surface/scobjPalette.h"
+#include "system/tests/KbqTestSupport.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
+
+namespace {
+
+// The view's script layers 5 and 6 are the main viewport's slots 5 and 6.
+constexpr int kViewTestBox = 5;
+constexpr int kViewTestItems = 6;
+constexpr int kViewTestId = 7;
+constexpr int kViewTestThrows = -0x7FFF;
+// The action the first item runs, and what the stand-in answers.
+constexpr int kViewTestAction = 390;
+
+constexpr char kViewTestLayout[] =
+    "layers=5,6\n"
+    "layer.5.create=2,0,0,200,100,0,336699,16,-2,0,0\n"
+    "layer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\n"
+    "layer.6.items=1,2\n"
+    "layer.6.item.1.create=0,*,,1,10,10,res\\b.png,-2,0,1,0,-1,-2,\n"
+    "layer.6.item.1.action=390,1,2,3,4,hello\n"
+    "layer.6.item.2.create=0,*,,2,100,10,res\\b.png,-2,0,1,0,-1,-2,\n"
+    "layer.6.item.2.action=-1,0,0,0,0,NULL\n";
+
+// The system object, its actions recorded and answered by the test.
+class ViewTestPelorin : public PelorinSystem {
+public:
+    using PelorinSystem::PelorinSystem;
+    struct Call {
+        int id = 0;
+        pf::ULONG flags = 0;
+        int a = 0;
+        int d = 0;
+        std::string text;
+        bool withView = false;
+    };
+    std::vector<Call> calls;
+    std::function<int()> answer = [] { return kActionNothing; };
+
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+               PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) override {
+        if (id != kViewTestAction)
+            return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+        calls.push_back({id, flags, a, d, text != nullptr ? text : "", view != nullptr});
+        return answer();
+    }
+};
+
+class PelorinSelectViewRegistry : public StartedSystemFixture<ViewTestPelorin> {
+protected:
+    PelorinSelectViewRegistry() : previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)) {
+        runInDrive("mkdir -p game/res/c && "
+                   "convert -size 40x20 xc:'#aa2222' -size 40x20 xc:'#22aa22' -size 40x20 xc:'#2222aa' "
+                   "+append PNG24:game/res/b.png");
+        drive_.writeFile("game/res/c/view.zpw", kViewTestLayout);
+        drive_.writeFile("outside.zpw", kViewTestLayout);
+        start(kbq_test::kSmallRunParam, [&] { holder_ = std::make_unique<LocalHolder>(*owner_, false); });
+    }
+    ~PelorinSelectViewRegistry() override {
+        onScenario([&] {
+            holder_.reset();
+            owner_.reset();
+        });
+        SystemServices::installSelectViewMaker(previousViewMaker_);
+    }
+
+    void click(int x, int y, bool right = false) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+
+    // The shown view's loop run on a scenario thread with the options
+    // while this thread plays; rsv_select's answer, or kViewTestThrows.
+    int select(unsigned long options, const std::function<void()>& player) {
+        int result = 0;
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    const bool ran = owner_->rsv_select(kViewTestId, options, static_cast<unsigned long>(-1),
+                                                        *holder_, 10, 11, 12, 13, 14);
+                    result = ran ? 1 : 0;
+                } catch (const ExitException&) {
+                    result = kViewTestThrows;
+                }
+            },
+            player, "the loop");
+        return result;
+    }
+    void showView() {
+        onScenario([&] {
+            ASSERT_TRUE(owner_->rsv_create(kViewTestId, "res\\c\\view.zpw"));
+            ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+        });
+    }
+    int reg(int n) {
+        int value = 0;
+        onScenario([&] {
+            holder_->flushReg();
+            value = owner_->reg(n);
+        });
+        return value;
+    }
+
+    std::unique_ptr<LocalHolder> holder_;
+    SystemServices::SelectViewMaker previousViewMaker_;
+};
+
+}  // namespace
+
+TEST_F(PelorinSelectViewRegistry, AUsedIdIsReplacedAndTheLayersGateShowSelectAndHide) {
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_create(kViewTestId, "res\\c\\view.zpw"));
+        SystemServices::SelectView* first = owner_->getSelectViewPtr(kViewTestId);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(owner_->rsv_create(kViewTestId, "res\\c\\view.zpw"));
+        SystemServices::SelectView* second = owner_->getSelectViewPtr(kViewTestId);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->getId(), kViewTestId);
+        EXPECT_FALSE(owner_->rsv_select(kViewTestId, 0, 0, *holder_, 1, 2, 3, 4, 5));
+        EXPECT_FALSE(owner_->rsv_hide(kViewTestId, 0));
+        EXPECT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+        EXPECT_TRUE(second->hasLayers());
+        EXPECT_FALSE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+        EXPECT_FALSE(owner_->rsv_show(kViewTestId + 1, 0, *holder_, -1, 0, 0));
+    });
+    EXPECT_TRUE(layerInUse(kViewTestBox));
+    EXPECT_TRUE(layerInUse(kViewTestItems));
+    onScenario([&] {
+        EXPECT_TRUE(owner_->rsv_hide(kViewTestId, 0));
+        EXPECT_FALSE(owner_->rsv_hide(kViewTestId, 0));
+    });
+    EXPECT_FALSE(layerInUse(kViewTestBox));
+    onScenario([&] {
+        EXPECT_NE(owner_->getSelectViewPtr(kViewTestId), nullptr);
+        owner_->rsv_destroy(kViewTestId);
+        EXPECT_EQ(owner_->getSelectViewPtr(kViewTestId), nullptr);
+        owner_->rsv_destroy(-1);
+        // Layouts outside the game folder are missing files: the view is
+        // registered empty and makes no layer.
+        for (const char* outside : {"..\\outside.zpw", "U:\\outside.zpw", "\\outside.zpw"}) {
+            ASSERT_TRUE(owner_->rsv_create(kViewTestId, outside));
+            EXPECT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+        }
+        owner_->rsv_destroy(-1);
+        EXPECT_EQ(owner_->getSelectViewPtr(kViewTestId), nullptr);
+    });
+    EXPECT_FALSE(layerInUse(kViewTestBox));
+}
+
+TEST_F(PelorinSelectViewRegistry, EscapeAndARightClickLeaveWithNothingToDo) {
+    showView();
+    EXPECT_EQ(select(0, [&] {
+                  ASSERT_TRUE(waitRunning());
+                  key(27);
+              }),
+              1);
+    EXPECT_EQ(select(0, [&] {
+                  ASSERT_TRUE(waitRunning());
+                  click(300, 200, true);
+              }),
+              1);
+    EXPECT_TRUE(owner_->calls.empty());
+    // The layers stay until the view is hidden.
+    EXPECT_TRUE(layerInUse(kViewTestItems));
+}
+
+TEST_F(PelorinSelectViewRegistry, AClickRunsTheItemsActionOrIsReported) {
+    showView();
+    std::atomic<int> answered{0};
+    owner_->answer = [&] {
+        ++answered;
+        return 4102;  // nothing more: the loop goes on
+    };
+    select(0x1, [&] {
+        ASSERT_TRUE(waitRunning());
+        click(30, 20);
+        ASSERT_TRUE(host::test::serveUntil([&] { return answered.load() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        // Item 2 has no action: with run flag 0x1 the click is reported.
+        click(120, 20);
+    });
+    ASSERT_EQ(owner_->calls.size(), 1u);
+    EXPECT_EQ(owner_->calls[0].flags, 16u);
+    EXPECT_EQ(owner_->calls[0].a, 1);
+    EXPECT_EQ(owner_->calls[0].d, 4);
+    EXPECT_EQ(owner_->calls[0].text, "hello");
+    EXPECT_TRUE(owner_->calls[0].withView);
+    EXPECT_EQ(reg(10), 2);
+    EXPECT_EQ(reg(11), kViewTestItems);
+}
+
+TEST_F(PelorinSelectViewRegistry, AnExceptionOfTheLoopHidesTheViewAndPassesOn) {
+    showView();
+    owner_->answer = []() -> int { throw ExitException(); };
+    EXPECT_EQ(select(0, [&] {
+                  ASSERT_TRUE(waitRunning());
+                  click(30, 20);
+              }),
+              kViewTestThrows);
+    EXPECT_FALSE(layerInUse(kViewTestBox));
+    EXPECT_FALSE(layerInUse(kViewTestItems));
+    onScenario([&] {
+        ASSERT_NE(owner_->getSelectViewPtr(kViewTestId), nullptr);
+        EXPECT_FALSE(owner_->getSelectViewPtr(kViewTestId)->hasLayers());
+    });
+}
+
+TEST_F(PelorinSelectViewRegistry, PreparedItemsMakeNoLayerAndTheMatrixCountsItsCells) {
+    onScenario([&] {
+        SelectItemManager manager;
+        ASSERT_TRUE(owner_->rsv_createDirect(99, kViewTestLayout, *holder_));
+        owner_->rsv_prepareSelectItem(99, *holder_, manager);
+        owner_->rsv_destroy(99);
+        EXPECT_EQ(manager.getCount(), 2);
+    });
+    EXPECT_FALSE(layerInUse(kViewTestBox));
+    EXPECT_FALSE(layerInUse(kViewTestItems));
+
+    // Four cells a column; item 2 hidden but placed by the matrix, so it
+    // uses a cell; the register gets the cells used minus the hidden one.
+    onScenario([&] {
+        const std::string text =
+            "layers=6\nlayer.6.create=2,0,0,400,300,0,000000\n"
+            "layer.6.items.matrix=0x20104 10 20 0 30 12\n"
+            "layer.6.items=1-3\n"
+            "layer.6.item.1.create=0,*,,1,-12345,-12345,res\\b.png,-2,0,1,0,-1,-2,\n"
+            "layer.6.item.1.action=-1\n"
+            "layer.6.item.2.create=0,false,,2,-12345,-12345,res\\b.png,-2,0,1,0,-1,-2,\n"
+            "layer.6.item.2.action=-1\n"
+            "dynamic.flags=0x201\ndynamic.items=1\n"
+            "dynamic.item.0=true, layer.6.item.3.create=0,*,,3,-12345,-12345,res\\b.png,-2,0,1,0,-1,-2,\\\\"
+            "layer.6.item.3.action=-1\n";
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, text.c_str(), *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    EXPECT_EQ(reg(12), 2);
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A full-colour box with one cell of a 4 x 2 strip drawn into it, and an
+// 8-bit box that takes its palette entry, equal to ImageMagick's
+// composition of the same.
+TEST_F(PelorinSelectViewRegistry, LayersAndDrawsComposeAsImageMagickDoes) {
+    runInDrive("convert -size 10x10 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' xc:'#ffff00' +append r1.png && "
+               "convert -size 10x10 xc:'#00ffff' xc:'#ff00ff' xc:'#808080' xc:'#ffffff' +append r2.png && "
+               "convert r1.png r2.png -append PNG24:game/res/strip.png");
+    const char* layout =
+        "layers=5,6\n"
+        "layer.5.create=2,0,0,64,32,0,000000,16,-2,0x20000000,0\n"
+        "layer.5.draw=0\nlayer.5.draw.0=*,res\\strip.png,5,8,4,10,10,-4,-2\n"
+        "layer.6.create=2,0,0,16,8,3,000000,16,-2,0,0\n"
+        "layer.6.palette=3\nlayer.6.palette.3=0x336699\n"
+        "layer.6.bgoverlay=0x8001,0xff0000\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(kViewTestBox));
+        FCVSurface24* box = viewport().getLayer(kViewTestBox)->getSurface().surface24();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->saveAs(4, "U:\\got.png", nullptr, 0, 0, nullptr));
+        // The 8-bit box is filled with entry 3, which the layout set.
+        const scobjPalette& palette = viewport().getLayer(kViewTestItems)->getPalette();
+        EXPECT_EQ(palette.getColor(3), 0x00996633u);  // a COLORREF
+        // Its background overlay: the layers below, washed, shown.
+        FCOverlaySurface* overlay = viewport().getLayer(kViewTestItems)->getOverlays().findOverlay(1);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->isShown());
+    }
+    const std::string out = host::test::commandOutput(
+        "cd '" + drive_.host() +
+        "' && convert -size 64x32 xc:black \\( game/res/strip.png -crop 10x10+10+10 +repage \\) -geometry +8+4 "
+        "-composite want.png && compare -metric AE got.png want.png null: 2>&1");
+    EXPECT_EQ(std::strtol(out.c_str(), nullptr, 10), 0) << out;
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
