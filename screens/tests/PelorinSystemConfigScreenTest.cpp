@@ -32,6 +32,7 @@
 #include "screens/PelorinConfigViewParam.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -110,10 +111,12 @@ public:
     static constexpr int kPassOn = -0x7FFF;
 };
 
-class PelorinSystemConfigScreen : private adv::test::CaptureBackendFirst, public kbq_test::PelorinLoadFixture {
+class PelorinSystemConfigScreen : private adv::test::CaptureBackendFirst,
+                                  public StartedSystemFixture<ConfigTestPelorin> {
 protected:
+    // Real time: the music tests play into the capture.
     PelorinSystemConfigScreen()
-        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
+        : StartedSystemFixture(false),
           previousViewMaker_(SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make)),
           previousCharacters_(AdvServices::installCharacterManagerMaker(&makeConfigTestCharacters)) {
         runInDrive(
@@ -135,13 +138,7 @@ protected:
             "+append PNG24:04_031.gyu && cd ../../../s/m && "
             "sox -n -r 44100 -c 2 -b 16 m01.wav synth 3 sine 440 gain -6 && oggenc -Q -o m01.ogg m01.wav && "
             "sox -n -r 44100 -c 2 -b 16 m07.wav synth 3 sine 660 gain -6 && oggenc -Q -o m07.ogg m07.wav");
-        scenario_->init(kClassName, kRegisters, 256, 300, 0, "U:\\");
-        pf::SetCurrentDirectoryA(kGameFolder);
-        onScenario([&] {
-            owner_ = std::make_unique<ConfigTestPelorin>(*scenario_, 800, 600, 0);
-            UxAdvSystem::setCurrent(owner_.get());
-            kbq_test::setRunParam(*owner_, kbq_test::kSmallRunParam);
-            owner_->initScenario(0, 0, 0);
+        start(kbq_test::kSmallRunParam, [&] {
             owner_->sreg(PelorinSystem::kSregWindowShowTime, 0);
             owner_->sreg(PelorinSystem::kSregWindowHideTime, 0);
             owner_->loc_sreg(1, 0);
@@ -152,21 +149,12 @@ protected:
             }
             defineLayout(*owner_->configView());
         });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            owner_->asyncSubsystem().start(50);
-            owner_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
     }
     ~PelorinSystemConfigScreen() override {
         onScenario([&] { owner_.reset(); });
         pf::resetSoundSettings();
         AdvServices::installCharacterManagerMaker(previousCharacters_);
         SystemServices::installConfigViewMaker(previousViewMaker_);
-        SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
     static void slider(View& view, int page, int index, int y, int min, int max) {
@@ -204,11 +192,6 @@ protected:
         view.prepareItem(3, 0, View::kToggle, "res\\c\\toggle.png", 20, 20, -1);
     }
 
-    FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
-    bool layerInUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
     // The select item's state and whether it takes input; -1 and false
     // without it.
     int itemState(int layer, int id) {
@@ -237,12 +220,6 @@ protected:
         return drive_.readFile(relative);
     }
 
-    bool waitRunning() {
-        return host::test::serveUntil([&] {
-                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
-               }) &&
-               !finished_.load();
-    }
     bool stillWaiting() {
         return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
                waitRunning();
@@ -301,10 +278,7 @@ protected:
         return result;
     }
 
-    std::unique_ptr<ConfigTestPelorin> owner_;
-    std::atomic<bool> finished_{false};
     int sent_ = 0;
-    SystemServices::SelectItemMaker previousItemMaker_;
     SystemServices::ConfigViewMaker previousViewMaker_;
     AdvServices::CharacterManagerMaker previousCharacters_;
 };
