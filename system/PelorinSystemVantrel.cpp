@@ -36,6 +36,9 @@ namespace {
 // 49 to 67.
 bool vantrelRestInLast(int sub) { return sub == 30 || (sub >= 49 && sub <= 67); }
 
+// The option sub-command 8 opens the configuration screen with.
+constexpr int kVantrelConfigOption = 1;
+
 // The message box kinds of sub-command 10, and the register's answers.
 constexpr int kVantrelPlainBox = 0;
 constexpr int kVantrelYesNoBox = 1;
@@ -152,8 +155,7 @@ void PelorinSystem::cmdVantrelMain(const FCString* fields, LocalHolder& holder, 
         restart();
         break;
     case 8:
-        // The configuration screen comes with the screens; until then the
-        // sub-command opens nothing.
+        config(kVantrelConfigOption, nullptr, &holder);
         break;
     case 10:
         vantrelMessageBox(target, p, holder);

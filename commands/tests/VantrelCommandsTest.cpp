@@ -1,5 +1,6 @@
 // The extended command interpreter run by the executor from kbqtool
-// scenarios: the split rule and the counts, the nesting limit, read marks
+// scenarios: the split rule and the counts, the configuration screen
+// opened with the pass's registers, the nesting limit, read marks
 // and run assignments kept inside their tables, entry names, the yes/no
 // box through the message box script, web addresses, the position editor
 // only in an editor mode, bitmaps of a layer read back by ImageMagick and
@@ -7,10 +8,14 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "adv/sound/SoundInfo.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
@@ -21,6 +26,8 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "system/SelectItemManager.h"
+#include "system/SystemServices.h"
 #include "viewport/FCLayerSurface.h"
 
 namespace {
@@ -67,10 +74,60 @@ protected:
     }
 };
 
+// A select view that records the layouts it is asked to read and reads
+// none, so that the configuration screen ends at once.
+std::vector<std::pair<int, std::string>> vantrelLayoutsRead;
+
+class VantrelRecordingView : public SystemServices::SelectView {
+public:
+    int getId() const override { return -1; }
+    void clear() override {}
+    void setMode(int) override {}
+    int getMode() const override { return 0; }
+    void setResultRegisters(int, int, int, int, int) override {}
+    void initSaveSelectItems() override {}
+    SelectItemManager& getManager() override { return manager_; }
+    bool loadLayout(int id, const char* file) override {
+        vantrelLayoutsRead.emplace_back(id, file);
+        return false;
+    }
+    void createFromText(int, const FCString&) override {}
+    void setOption(std::uint32_t) override {}
+    void getLayersShow(int&, int&) const override {}
+    bool hasLayers() const override { return false; }
+    void createLayers(LocalHolder&, bool, int, int) override {}
+    void destroyLayers() override {}
+    int show(int, int, int) override { return 0; }
+    int hide(int, int) override { return 0; }
+    int exec(LocalHolder*, unsigned long, unsigned long, const char*) override { return 4096; }
+    void prepareItems(LocalHolder&, SelectItemManager&) override {}
+    void getLayersShow(int&, int&, std::uint32_t&, FCString&) const override {}
+    ::SoundInfo& getSoundInfo() override { return sound_; }
+
+private:
+    SelectItemManager manager_;
+    ::SoundInfo sound_;
+};
+
+std::unique_ptr<SystemServices::SelectView> makeVantrelRecordingView(PelorinSystem&) {
+    return std::make_unique<VantrelRecordingView>();
+}
+
 TEST_F(VantrelCommands, TableOfSplitsCountsAndRuns) {
     std::string zeros;
     for (int r : {199, 203, 210, 212, 220, 221, 222}) zeros += "SETREG 0 " + std::to_string(r) + " 0 | \"0\"\n";
-    runRecords("table", zeros + "SETREG 0 211 0 | \"7\"\n" +
+    // Sub-command 8 opens the configuration screen with the pass's own
+    // registers: the proxy's condition sees register 213 set just before.
+    drive_.writeFile("game/res/c/settings.layout.zpw", "");
+    drive_.writeFile("game/res/c/mine.zpw", "");
+    // The game's own text: "＝" in Shift-JIS.
+    drive_.writeFile("game/res/c/settings.proxy.zpw", "proxy=1\nproxy.0=R213\x81\x81" "4,res\\c\\mine.zpw\n");
+    vantrelLayoutsRead.clear();
+    const SystemServices::SelectViewMaker previousView = SystemServices::installSelectViewMaker(makeVantrelRecordingView);
+    runRecords("table", zeros + "SETREG 0 211 0 | \"7\"\n" + "SETREG 0 213 0 | \"4\"\n" +
+               "Vantrel | \"8,0,1,0\"\n"
+               "SETREG 0 213 0 | \"5\"\n"
+               "Vantrel | \"8,0,0,\"\n" +
                // Count 1 reads the first field only.
                "Vantrel | \"33,0,1,15,2\"\n"
                // A number, a range with blanks, a number; then a range far
@@ -106,6 +163,10 @@ TEST_F(VantrelCommands, TableOfSplitsCountsAndRuns) {
     std::string text;
     onScenario([&] { text = exec_->treg(10).getText(); });
     EXPECT_EQ(text, "seven;eight");
+    SystemServices::installSelectViewMaker(previousView);
+    EXPECT_EQ(vantrelLayoutsRead, (std::vector<std::pair<int, std::string>>{
+                                      {PelorinSystem::kConfigViewId, "res\\c\\mine.zpw"},
+                                      {PelorinSystem::kConfigViewId, PelorinSystem::kConfigLayoutFile}}));
 }
 
 TEST_F(VantrelCommands, FlagsTextsAndLocalRegisters) {

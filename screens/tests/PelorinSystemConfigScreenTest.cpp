@@ -5,10 +5,12 @@
 // the check toggles, system registers 17 to 22 of page 0's sliders, the
 // music played by page 2's test and given back on leaving the page
 // (the wave-out capture), a muted sound switch that disables its test, the
-// voice sub-menu's line 2, and the system data written once, at the end.
+// voice sub-menu's line 2, and the system data written once, at the end;
+// the data-driven screen, view 102 from the layout the proxy file chooses.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,7 +30,9 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinConfigViewParam.h"
+#include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -73,12 +77,24 @@ std::unique_ptr<AdvServices::CharacterManager> makeConfigTestCharacters(UxAdvSys
     return std::make_unique<ConfigTestCharacters>();
 }
 
-// The system object, its input wait counted and optionally scripted.
+// The system object, its input wait counted and optionally scripted, its
+// actions optionally answered by the test (the actions of the select
+// views' setting items come later).
 class ConfigTestPelorin : public PelorinSystem {
 public:
     using PelorinSystem::PelorinSystem;
     std::function<int(int, int)> onInput;
     std::atomic<int> waits{0};
+    std::function<int(int id, int a, int b, int c, PelorinSelectView* view)> onAction;
+
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
+               PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) override {
+        if (onAction) {
+            const int answered = onAction(id, a, b, c, view);
+            if (answered != kPassOn) return answered;
+        }
+        return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+    }
 
 protected:
     int hitwaitInput(int timeout, int options) override {
@@ -95,10 +111,12 @@ public:
     static constexpr int kPassOn = -0x7FFF;
 };
 
-class PelorinSystemConfigScreen : private adv::test::CaptureBackendFirst, public kbq_test::PelorinLoadFixture {
+class PelorinSystemConfigScreen : private adv::test::CaptureBackendFirst,
+                                  public StartedSystemFixture<ConfigTestPelorin> {
 protected:
+    // Real time: the music tests play into the capture.
     PelorinSystemConfigScreen()
-        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
+        : StartedSystemFixture(false),
           previousViewMaker_(SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make)),
           previousCharacters_(AdvServices::installCharacterManagerMaker(&makeConfigTestCharacters)) {
         runInDrive(
@@ -120,13 +138,7 @@ protected:
             "+append PNG24:04_031.gyu && cd ../../../s/m && "
             "sox -n -r 44100 -c 2 -b 16 m01.wav synth 3 sine 440 gain -6 && oggenc -Q -o m01.ogg m01.wav && "
             "sox -n -r 44100 -c 2 -b 16 m07.wav synth 3 sine 660 gain -6 && oggenc -Q -o m07.ogg m07.wav");
-        scenario_->init(kClassName, kRegisters, 256, 300, 0, "U:\\");
-        pf::SetCurrentDirectoryA(kGameFolder);
-        onScenario([&] {
-            owner_ = std::make_unique<ConfigTestPelorin>(*scenario_, 800, 600, 0);
-            UxAdvSystem::setCurrent(owner_.get());
-            kbq_test::setRunParam(*owner_, kbq_test::kSmallRunParam);
-            owner_->initScenario(0, 0, 0);
+        start(kbq_test::kSmallRunParam, [&] {
             owner_->sreg(PelorinSystem::kSregWindowShowTime, 0);
             owner_->sreg(PelorinSystem::kSregWindowHideTime, 0);
             owner_->loc_sreg(1, 0);
@@ -137,21 +149,12 @@ protected:
             }
             defineLayout(*owner_->configView());
         });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            owner_->asyncSubsystem().start(50);
-            owner_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
     }
     ~PelorinSystemConfigScreen() override {
         onScenario([&] { owner_.reset(); });
         pf::resetSoundSettings();
         AdvServices::installCharacterManagerMaker(previousCharacters_);
         SystemServices::installConfigViewMaker(previousViewMaker_);
-        SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
     static void slider(View& view, int page, int index, int y, int min, int max) {
@@ -189,11 +192,6 @@ protected:
         view.prepareItem(3, 0, View::kToggle, "res\\c\\toggle.png", 20, 20, -1);
     }
 
-    FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
-    bool layerInUse(int layer) {
-        FCLock hold(viewport().getViewportLock());
-        return viewport().isLayerInUse(layer);
-    }
     // The select item's state and whether it takes input; -1 and false
     // without it.
     int itemState(int layer, int id) {
@@ -222,12 +220,6 @@ protected:
         return drive_.readFile(relative);
     }
 
-    bool waitRunning() {
-        return host::test::serveUntil([&] {
-                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
-               }) &&
-               !finished_.load();
-    }
     bool stillWaiting() {
         return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
                waitRunning();
@@ -286,10 +278,7 @@ protected:
         return result;
     }
 
-    std::unique_ptr<ConfigTestPelorin> owner_;
-    std::atomic<bool> finished_{false};
     int sent_ = 0;
-    SystemServices::SelectItemMaker previousItemMaker_;
     SystemServices::ConfigViewMaker previousViewMaker_;
     AdvServices::CharacterManagerMaker previousCharacters_;
 };
@@ -437,6 +426,88 @@ TEST_F(PelorinSystemConfigScreen, PageThreeFlag) {
         click(kMenuX + 20, 260);  // the exit
     });
     onScenario([&] { EXPECT_TRUE(owner_->checkSystemFlag(0)); });
+}
+
+// The data-driven screen: view 102 from the layout the proxy file chooses
+// (no default layout is there), built with its check showing the setting
+// it is bound to and shown; a click on the check runs its action, which
+// stores the check's new state in the setting (the test stands in for the
+// setting action); a right click ends with 4096, and the system data is
+// written once, when the screen has closed, with the new setting.
+TEST_F(PelorinSystemConfigScreen, DataDrivenScreenFromTheProxysLayout) {
+    constexpr int kViewLayer = 6;
+    constexpr int kCheckItem = 1;
+    constexpr int kSetting = 3;  // local system register 3
+    constexpr int kToggleAction = 58;
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    drive_.writeFile("game/res/c/settings.proxy.zpw", "proxy=1\nproxy.0=*,res\\c\\mine.zpw\n");
+    // A colour layer with one check bound to local system register 3
+    // (binding kind 2), its action naming the item, the register and the
+    // kind "local system register".
+    drive_.writeFile("game/res/c/mine.zpw",
+                     "layers=6\n"
+                     "layer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\n"
+                     "layer.6.items=1\n"
+                     "layer.6.item.1.create=1,*,,1,10,10,res\\c\\check.png,-2,0x20000000,0,3,-1,-2,\n"
+                     "layer.6.item.1.action=58,1,3,0x300,0,NULL\n");
+    struct Seen {
+        std::atomic<int> calls{0};
+        int viewId = -1;
+        std::uint32_t option = 0;
+    } seen;
+    owner_->onAction = [&](int id, int item, int number, int kind, PelorinSelectView* view) {
+        if (id != kToggleAction || view == nullptr) return ConfigTestPelorin::kPassOn;
+        seen.viewId = view->getId();
+        seen.option = view->getOption();
+        EXPECT_EQ(kind, 0x300);
+        int state = 0;
+        {
+            FCLock hold(viewport().getViewportLock());
+            state = viewport().getSelectItemState(kViewLayer, item);
+        }
+        owner_->loc_sreg(number, state);
+        ++seen.calls;
+        return static_cast<int>(PelorinSystem::kActionNothing);
+    };
+    onScenario([&] {
+        owner_->loc_sreg(kSetting, 1);
+        owner_->flushSysreg();
+    });
+    const std::string before = systemData();
+    const int result = open(
+        [&] {
+            ASSERT_TRUE(waitRunning());
+            EXPECT_TRUE(layerInUse(kViewLayer));
+            EXPECT_FALSE(layerInUse(kMenuBg)) << "not the built-in screen";
+            {
+                FCLock hold(viewport().getViewportLock());
+                EXPECT_TRUE(viewport().getLayer(kViewLayer)->isVisible());
+            }
+            EXPECT_EQ(itemState(kViewLayer, kCheckItem), 1) << "the check shows its setting";
+            click(20, 20);
+            ASSERT_TRUE(host::test::serveUntil([&] { return seen.calls.load() == 1; }));
+            ASSERT_TRUE(waitRunning());
+            EXPECT_EQ(itemState(kViewLayer, kCheckItem), 0);
+            onScenario([&] { EXPECT_EQ(owner_->loc_sreg(kSetting), 0) << "the click lands in the setting"; });
+            EXPECT_EQ(systemData(), before) << "nothing written while the screen is open";
+            rightClick();
+        },
+        2);
+    SystemServices::installSelectViewMaker(previous);
+    owner_->onAction = nullptr;
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    EXPECT_EQ(seen.calls.load(), 1);
+    EXPECT_EQ(seen.viewId, PelorinSystem::kConfigViewId);
+    EXPECT_EQ(seen.option, 0x200u) << "the option's low bits in bits 8 to 11";
+    EXPECT_FALSE(layerInUse(kViewLayer)) << "the view's layers are gone";
+    const std::string after = systemData();
+    EXPECT_NE(after, before) << "written when the screen closed";
+    // Written last: writing the present state again changes nothing.
+    onScenario([&] {
+        EXPECT_EQ(owner_->loc_sreg(kSetting), 0);
+        owner_->flushSysreg();
+    });
+    EXPECT_EQ(systemData(), after);
 }
 
 }  // namespace

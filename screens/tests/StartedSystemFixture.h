@@ -1,8 +1,9 @@
 // StartedSystemFixture: a system object of the test's own class, started
 // over the fixture's host (800 x 600, 300 system registers) with the
-// select-item containers installed and a fake clock, its effects paused
-// and the main viewport's render loop stopped so that a test reads the
-// layers while a screen runs on a scenario thread of its own.
+// select-item containers installed and (unless asked not to) a fake
+// clock, its effects paused and the main viewport's render loop stopped so
+// that a test reads the layers while a screen runs on a scenario thread of
+// its own.
 #pragma once
 
 #include <atomic>
@@ -20,12 +21,16 @@
 template <class System>
 class StartedSystemFixture : public kbq_test::PelorinLoadFixture {
 protected:
-    StartedSystemFixture() : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {
-        pf::installFakeClock(1000);
+    // Without the fake clock for a test that needs real time to pass (a
+    // sound played into the capture).
+    explicit StartedSystemFixture(bool fakeClock = true)
+        : previousItemMaker_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)),
+          fakeClock_(fakeClock) {
+        if (fakeClock_) pf::installFakeClock(1000);
     }
     ~StartedSystemFixture() override {
         onScenario([&] { owner_.reset(); });
-        pf::removeFakeClock();
+        if (fakeClock_) pf::removeFakeClock();
         SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
@@ -67,4 +72,5 @@ protected:
     std::unique_ptr<System> owner_;
     std::atomic<bool> finished_{false};
     SystemServices::SelectItemMaker previousItemMaker_;
+    bool fakeClock_ = true;
 };
