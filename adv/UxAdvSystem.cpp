@@ -48,7 +48,7 @@ UxAdvSystem::~UxAdvSystem() {
     // The scheduler, a member, outlives the main viewport: its render
     // thread ends while the window is still there.
     scheduler_.stop();
-    view_.reset();
+    releaseMainView();
 }
 
 // ---- Virtual operations ----
@@ -126,7 +126,10 @@ void UxAdvSystem::restart() {
     if (loadEngine(kind, index)) setSaveItem(kind, index);
 }
 
-void UxAdvSystem::releaseMainView() { view_.reset(); }
+void UxAdvSystem::releaseMainView() {
+    host_.withdrawMainView();
+    view_.reset();
+}
 
 FCLayerViewport* UxAdvSystem::mainViewport() const { return view_ ? view_->getViewport() : nullptr; }
 

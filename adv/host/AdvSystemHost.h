@@ -79,6 +79,9 @@ public:
     // of the scenario to the system's end.
     void installPatchOverlay();
     void removePatchOverlay();
+    // The main viewport leaves the engine manager's host block (its window
+    // and object), where the game's windows and input found it.
+    void withdrawMainView();
 
 private:
     // One slot's download settled; a finished one applied.
@@ -89,6 +92,9 @@ private:
     // Makes the main viewport of the name anew at the screen size, with the
     // process-wide system and the valid rectangle.
     void createViewport(const char* name);
+    // The main viewport named in the engine manager's host block, for the
+    // game's windows: their resizes, requests and input go to its window.
+    void publishMainView();
     // initScenario's steps.
     void makeClientId(bool firstRun);
     void writeFirstRunDefaults();

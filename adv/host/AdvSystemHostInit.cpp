@@ -7,7 +7,10 @@
 
 #include "foundation/FCPathName.h"
 #include "foundation/UxGuid.h"
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -53,6 +56,26 @@ void AdvSystemHost::createViewport(const char* name) {
     // system's screen size.
     context_.system.view()->setLogicalSize(context_.system.viewWidth(), context_.system.viewHeight());
     context_.system.view()->setValidRect(context_.system.getValidRect());
+    publishMainView();
+}
+
+void AdvSystemHost::publishMainView() {
+    FCUlvex* owner = context_.system.scenarioPtr()->getOwner();
+    FCLayerViewport* viewport = context_.system.mainViewport();
+    if (owner == nullptr || viewport == nullptr) return;
+    FCUlvexHostBlock& block = owner->getHostBlock();
+    block.mainViewportWindow = viewport->getHwnd();
+    block.mainViewport = viewport;
+}
+
+void AdvSystemHost::withdrawMainView() {
+    FCUlvex* owner = context_.system.scenarioPtr()->getOwner();
+    FCLayerViewport* viewport = context_.system.mainViewport();
+    if (owner == nullptr || viewport == nullptr) return;
+    FCUlvexHostBlock& block = owner->getHostBlock();
+    // Only the view this system published: another's stays.
+    if (!block.mainViewport.compare_exchange_strong(viewport, nullptr)) return;
+    block.mainViewportWindow = nullptr;
 }
 
 void AdvSystemHost::makeClientId(bool firstRun) {

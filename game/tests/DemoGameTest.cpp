@@ -1,15 +1,47 @@
-// The demo game as the build makes it: every assembled script of the demo
+// The demo game as the build makes it. Played in process at level 0, its
+// sound captured and its time on the fake clock, by keys and clicks sent to
+// its main view: the title's answer, then each answer of the chapter's
+// question takes its own block and the game ends with 0. And every
+// assembled script of the demo
 // dumps back (kbqtool, with the game's key picture and "Vantrel.ini") to its
 // source in examples/demo/kbq, comments and blank lines left out, and a
 // file that is not there stays unreadable with the program's key as
 // without it: the scripts are enciphered with the game's scenario key.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "adv/UxAdvSystem.h"
+#include "game/ProgramStart.h"
+#include "game/UxGameHostWindow.h"
+#include "game/WinMain.h"
+#include "host/FCUlvex.h"
+#include "host/GpuPresenter.h"
+#include "host/HostServices.h"
+#include "platform/files/FileOps.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/system/Module.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/ScopedProgramPath.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -58,5 +90,248 @@ TEST(DemoGameScripts, EveryScriptDumpsBackToItsSource) {
         EXPECT_NE(recordLines(dump(script, false)), recordLines(text.str())) << script;
     }
 }
+
+
+// ---- The game played in process ----
+
+// Where the player clicks to go on from a message: inside the message
+// window, away from every question's answers.
+constexpr int kDemoMessageX = 600;
+constexpr int kDemoMessageY = 520;
+// The register the title's question answers into.
+constexpr int kDemoTitleRegister = 99;
+// The player's patience: rounds of input it gives one step of the script.
+constexpr int kDemoRoundsPerStep = 400;
+
+std::unique_ptr<GpuPresenter> demoWithoutPresenter() {
+    return nullptr;
+}
+
+// The demo's program folder on a test drive, as the build makes it: the
+// demo beside the program, the program's bundles and key picture, the
+// engine and the scenario module linked in; the program's path and the
+// user's runtime and data folders point into the drive while it lives.
+class DemoProgramFolder {
+public:
+    explicit DemoProgramFolder(platform::testing::TempDrive& drive)
+        : program_(drive.host() + "/prog/game"),
+          runtime_("XDG_RUNTIME_DIR", drive.host().c_str()),
+          data_("XDG_DATA_HOME", (drive.host() + "/data").c_str()) {
+        namespace fs = std::filesystem;
+        const fs::path built = GAME_DIR;
+        const fs::path prog = drive.host() + "/prog";
+        fs::create_directories(prog);
+        for (const char* entry : {"demo", "keys", "clips", "icons"})
+            fs::copy(built / entry, prog / entry, fs::copy_options::recursive);
+        for (const char* file : {"lang_jp.json", "Vantrel.JP", "game.json"}) fs::copy_file(built / file, prog / file);
+        fs::create_symlink(RESIDENT_LIBRARY, prog / "resident.so");
+        fs::create_symlink(DEMO_MODULE, prog / "demo.so");
+        // The test program has no bundle of its own: the program's (its
+        // key picture) stands in.
+        pf::loadResourceBundle(pf::programModule(), (prog / "game.json").string());
+    }
+
+private:
+    platform::testing::ScopedProgramPath program_;
+    platform::testing::ScopedEnvironment runtime_;
+    platform::testing::ScopedEnvironment data_;
+};
+
+// A register of the run's system object (0 before it is there).
+int demoRegister(int index) {
+    UxAdvSystem* system = UxAdvSystem::current();
+    return system != nullptr ? system->reg(index) : 0;
+}
+
+// The player: a thread that plays the demo through the main viewport's
+// window, one scripted step at a time, each step's input sent again each
+// time the game waits for input anew until the step's goal is reached.
+// The fake clock moves while the game does not wait for input.
+class DemoPlayer {
+public:
+    struct Step {
+        const char* name;
+        std::function<void(DemoPlayer&)> input;
+        std::function<bool()> reached;
+    };
+
+    explicit DemoPlayer(std::vector<Step> steps) : steps_(std::move(steps)), thread_([this] { play(); }) {}
+    ~DemoPlayer() { stop(); }
+    DemoPlayer(const DemoPlayer&) = delete;
+    DemoPlayer& operator=(const DemoPlayer&) = delete;
+
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // The steps reached, in order; the step the player was at.
+    std::size_t stepsReached() const { return reached_.load(); }
+    std::string stuckAt() const {
+        const std::size_t at = reached_.load();
+        return at < steps_.size() ? steps_[at].name : "(none)";
+    }
+
+    static FCUlvex* manager() { return FCUlvex::instance(); }
+    static pf::HWND viewWindow() {
+        FCUlvex* owner = manager();
+        return owner != nullptr ? owner->getHostBlock().mainViewportWindow.load() : nullptr;
+    }
+    void key(int code) {
+        pf::PostMessageA(viewWindow(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
+    }
+    // A click at a point of the view, routed as the platform routes one.
+    void click(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        // Two clicks on one spot in a row would make a double click.
+        pf::POINT away{point.x + 1, point.y + 1};
+        pf::routeMouse(pf::WM_MOUSEMOVE, away);
+    }
+
+private:
+    // Until the game waits for input (the manager's input armed, the view
+    // taking it), moving the fake clock meanwhile; false once stopped.
+    bool untilWaiting() {
+        while (!stop_) {
+            FCUlvex* owner = manager();
+            FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+            if (view != nullptr && owner->isInputArmed() && view->acceptingInput().load()) return true;
+            pf::advanceFakeClock(kDemoClockStep);
+            FCUlvex::waitForArmedInput(kDemoPollMs);
+        }
+        return false;
+    }
+    // The game has gone round its wait twice since `seen` (the first
+    // arming may belong to the round under way), or stopped.
+    void untilRoundAfter(unsigned seen) {
+        while (!stop_) {
+            FCUlvex* owner = manager();
+            if (owner == nullptr || owner->getInputArmings() - seen >= 2) return;
+            pf::advanceFakeClock(kDemoClockStep);
+            FCUlvex::waitForArmedInput(kDemoPollMs);
+        }
+    }
+    void play() {
+        for (const Step& step : steps_) {
+            for (int round = 0; !stop_ && !step.reached(); ++round) {
+                if (round >= kDemoRoundsPerStep || !untilWaiting()) return;
+                if (step.reached()) break;
+                const unsigned seen = manager()->getInputArmings();
+                step.input(*this);
+                untilRoundAfter(seen);
+            }
+            if (stop_) return;
+            ++reached_;
+        }
+    }
+
+    static constexpr pf::DWORD kDemoClockStep = 20;
+    static constexpr pf::DWORD kDemoPollMs = 5;
+    std::vector<Step> steps_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> reached_{0};
+    std::thread thread_;
+};
+
+
+// `game` without words in an empty folder, the fake clock on and sound
+// captured; the exit code.
+int runDemoGame() {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::clearCapturedSound();
+    // No GPU at level 0: the warning comes first.
+    const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(&demoWithoutPresenter);
+    platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
+    UxGameHostWindow::holdEngine(false);
+    const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
+    UxGameHostWindow::holdEngine(true);
+    // The run leaves no quit behind for the loops of later tests.
+    for (pf::MSG quit{}; pf::PeekMessageA(&quit, nullptr, pf::WM_QUIT, pf::WM_QUIT, pf::PM_REMOVE);) {
+    }
+    HostServices::installGpuPresenterFactory(previous);
+    pf::settleSoundOutputs();
+    pf::resetSoundSettings();
+    return exitCode;
+}
+
+class DemoGame : public ::testing::Test {
+protected:
+    DemoGame() : folder_(drive_) {
+        pf::installFakeClock(1000);
+        EXPECT_TRUE(pf::CreateDirectoryA((drive_.root() + "empty").c_str()));
+        EXPECT_TRUE(pf::SetCurrentDirectoryA((drive_.root() + "empty").c_str()));
+        EXPECT_TRUE(enterDemoFolder());
+    }
+    ~DemoGame() override { pf::removeFakeClock(); }
+
+    platform::testing::TempDrive drive_;
+    DemoProgramFolder folder_;
+};
+
+// The player's script of a run: the title's answer, then the route's
+// answer key and clicks at the message spot in turn until the game ends
+// (a click there does nothing to a question and a number key nothing to a
+// message; the second offer takes the same key, "no" for answer 2).
+std::vector<DemoPlayer::Step> demoScript(int route) {
+    return {
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"the route's answer and the messages",
+         [route, round = 0](DemoPlayer& p) mutable {
+             if (round++ % 2 == 0) p.key('0' + route);
+             else p.click(kDemoMessageX, kDemoMessageY);
+         },
+         [] { return false; }},
+    };
+}
+
+// The automatic saves' database: each block's title in code page 932,
+// NUL-ended, as AUTOSAVE gave it.
+std::string demoAutosaveTitles(const platform::testing::TempDrive& drive) {
+    std::ifstream in(drive.host() + "/data/vantrel/VantrelDemo/userdata/adb", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool demoSavedBlock(const std::string& titles, const char* title932) {
+    return titles.find(std::string(title932) + '\0') != std::string::npos;
+}
+
+// The chapter's blocks' titles in code page 932: "はい", "いいえ", "おわりに".
+constexpr char kDemoYesBlock[] = "\x82\xCD\x82\xA2";
+constexpr char kDemoNoBlock[] = "\x82\xA2\x82\xA2\x82\xA6";
+constexpr char kDemoLastBlock[] = "\x82\xA8\x82\xED\x82\xE8\x82\xC9";
+
+// The game played to its end with each answer of the chapter's question:
+// it ends with 0, and the answer's block (and only it) saved itself on
+// the way to the last block.
+struct DemoRoute {
+    int answer;
+    const char* taken;
+    const char* skipped;
+};
+
+class DemoGameRoute : public DemoGame, public ::testing::WithParamInterface<DemoRoute> {};
+
+TEST_P(DemoGameRoute, TheRouteIsTheAnswersAndTheGameEndsWithZero) {
+    const DemoRoute c = GetParam();
+    DemoPlayer player(demoScript(c.answer));
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 1u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    const std::string titles = demoAutosaveTitles(drive_);
+    EXPECT_TRUE(demoSavedBlock(titles, c.taken)) << "answer " << c.answer;
+    EXPECT_FALSE(demoSavedBlock(titles, c.skipped)) << "answer " << c.answer;
+    EXPECT_TRUE(demoSavedBlock(titles, kDemoLastBlock)) << "answer " << c.answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DemoGameRoute,
+                         ::testing::Values(DemoRoute{1, kDemoYesBlock, kDemoNoBlock},
+                                           DemoRoute{2, kDemoNoBlock, kDemoYesBlock}));
 
 }  // namespace
