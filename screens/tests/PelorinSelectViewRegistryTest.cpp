@@ -97,12 +97,7 @@ protected:
         SystemServices::installSelectViewMaker(previousViewMaker_);
     }
 
-    void click(int x, int y, bool right = false) {
-        pf::POINT point{x, y};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
-        pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
-        pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
-    }
+    void click(int x, int y, bool right = false) { routeClick(x, y, right); }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
 
     // The shown view's loop run on a scenario thread with the options

@@ -220,17 +220,9 @@ protected:
         return drive_.readFile(relative);
     }
 
-    bool stillWaiting() {
-        return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
-               waitRunning();
-    }
     void click(int x, int y) {
-        sent_ = owner_->waits.load();
-        pf::POINT point{x, y};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
-        pf::routeMouse(pf::WM_MOUSEMOVE, point);
-        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
-        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        sendInput();
+        routeClick(x, y, false, true);
     }
     // Clicks and waits until the screen waits again.
     void press(int x, int y) {
@@ -246,16 +238,10 @@ protected:
         click(kPageX + kSliderX + 197, y + 6);
         ASSERT_TRUE(stillWaiting());
     }
-    void escape() {
-        sent_ = owner_->waits.load();
-        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0);
-    }
+    void escape() { escapeKey(); }
     void rightClick() {
-        sent_ = owner_->waits.load();
-        pf::POINT point{400, 300};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
-        pf::routeMouse(pf::WM_RBUTTONDOWN, point);
-        pf::routeMouse(pf::WM_RBUTTONUP, point);
+        sendInput();
+        routeClick(400, 300, true);
     }
 
     // The screen run on a scenario thread while this thread serves the
@@ -278,7 +264,6 @@ protected:
         return result;
     }
 
-    int sent_ = 0;
     SystemServices::ConfigViewMaker previousViewMaker_;
     AdvServices::CharacterManagerMaker previousCharacters_;
 };

@@ -172,25 +172,14 @@ protected:
         return drive_.readFile(folder + name);
     }
 
-    // Back in its wait after the last input, which must not end the screen.
-    bool stillWaiting() {
-        return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
-               waitRunning();
-    }
     void click(int x, int y) {
-        sent_ = owner_->waits.load();
-        pf::POINT point{x, y};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
-        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
-        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        sendInput();
+        routeClick(x, y);
     }
     void clickSlot(int i) { click(kSaveTestItemX + 60, kSaveTestItemY + i * kSaveTestStep + 15); }
     void clickMemo(int i) { click(kSaveTestMemoX + 10, kSaveTestMemoY + i * kSaveTestStep + 10); }
     void clickPage(int p) { click(kSaveTestItemX + p * kSaveTestStep + 15, kSaveTestPageY + 10); }
-    void escape() {
-        sent_ = owner_->waits.load();
-        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0);
-    }
+    void escape() { escapeKey(); }
 
     // The save (or load) screen run on a scenario thread while this thread
     // serves the windows and plays the player; the screen's result, or
@@ -214,8 +203,6 @@ protected:
     }
 
     SaveTestHost input_;
-    // The waits entered when the last input was sent.
-    int sent_ = 0;
     SystemServices::SaveDataViewMaker previousViewMaker_;
 };
 

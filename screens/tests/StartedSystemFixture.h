@@ -14,6 +14,9 @@
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "screens/SelectItemContainer.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
@@ -68,9 +71,31 @@ protected:
                }) &&
                !finished_.load();
     }
+    // For systems that count their input waits (`waits`): back in the wait
+    // after the last input sent (sendInput), which must not end the screen.
+    bool stillWaiting() {
+        return host::test::serveUntil([&] { return finished_.load() || owner_->waits.load() > sent_; }) &&
+               waitRunning();
+    }
+    void sendInput() { sent_ = owner_->waits.load(); }
+    // A click at a point of the view, with the right button when asked and
+    // the pointer moved there first when asked.
+    void routeClick(int x, int y, bool right = false, bool move = false) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        if (move) pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
+    }
+    void escapeKey() {
+        sendInput();
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0);
+    }
 
     std::unique_ptr<System> owner_;
     std::atomic<bool> finished_{false};
+    // The waits entered when the last input was sent.
+    int sent_ = 0;
     SystemServices::SelectItemMaker previousItemMaker_;
     bool fakeClock_ = true;
 };
