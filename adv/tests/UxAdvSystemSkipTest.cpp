@@ -19,6 +19,7 @@
 #include "foundation/Diagnostic.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Types.h"
+#include "platform/testing/EventCounter.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
@@ -35,9 +36,9 @@ constexpr int kCtrlRequest = 0x2;
 // The effect scheduler's work ticks on the render thread, counted by an
 // entry that runs in each tick after the tick has asked for the auto mode
 // and watched the skip block.
-std::atomic<int> schedulerTicks{0};
+platform::testing::EventCounter schedulerTicks;
 
-void countSchedulerTick(FCLayerViewport*, pf::DWORD) { schedulerTicks.fetch_add(1); }
+void countSchedulerTick(FCLayerViewport*, pf::DWORD) { schedulerTicks.add(); }
 
 class AdvSystemSkip : public AdvSystemFixture {
 protected:
@@ -66,11 +67,8 @@ protected:
         onScenario([&] {
             for (int i = 0; i < turns; ++i) {
                 states.push_back(turn(i));
-                const int seen = schedulerTicks.load();
-                const auto limit = std::chrono::steady_clock::now() + 60s;
-                while (schedulerTicks.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
-                    std::this_thread::sleep_for(1ms);
-                ticked = ticked && schedulerTicks.load() >= seen + 2;
+                const int seen = schedulerTicks.count();
+                ticked = schedulerTicks.waitFor(seen + 2, 60s) && ticked;
             }
             system_->asyncSubsystem().stop();
             system_->asyncSubsystem().clearExtensionEntry(0);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "animation/AnimationStartup.h"
 #include "animation/FCAnimationSequence.h"
@@ -21,6 +20,7 @@
 #include "commands/tests/CommandTestSupport.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "platform/testing/EventCounter.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxGyuImage.h"
@@ -182,8 +182,8 @@ TEST_F(ManpuCommands, ClearManpu) {
 }
 
 // The scheduler's ticks on the render thread.
-std::atomic<int> gManpuTicks{0};
-void manpuCountTick(FCLayerViewport*, pf::DWORD) { ++gManpuTicks; }
+platform::testing::EventCounter gManpuTicks;
+void manpuCountTick(FCLayerViewport*, pf::DWORD) { gManpuTicks.add(); }
 
 class ManpuWhileDrawing : public command_test::HandlerFixture {
 protected:
@@ -206,13 +206,7 @@ protected:
     }
     // Until the render thread has ticked n more times (generous limit).
     bool ticksPass(int n) {
-        const int until = gManpuTicks.load() + n;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (gManpuTicks.load() < until) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return gManpuTicks.waitFor(gManpuTicks.count() + n, std::chrono::seconds(30));
     }
 };
 
