@@ -40,11 +40,13 @@ TEST(PelorinSelectViewProp, NumberListsMakeLayersInListOrder) {
     }
 }
 
-TEST(PelorinSelectViewProp, WideRangesStopAtTheListLimit) {
-    const std::vector<int> numbers = PelorinSelectViewProp::parseIntList("5, 0-2000000000, 7");
-    ASSERT_EQ(numbers.size(), 65536u);
+TEST(PelorinSelectViewProp, WideRangesAreCutToTheCallersIds) {
+    const std::vector<int> numbers = PelorinSelectViewProp::parseIntList("5, 0-2000000000, 7, 9-3, 300", 1, 255);
+    ASSERT_EQ(numbers.size(), 1u + 255u + 1u);
     EXPECT_EQ(numbers[0], 5);
-    EXPECT_EQ(numbers.back(), 65534);
+    EXPECT_EQ(numbers[1], 1);
+    EXPECT_EQ(numbers[255], 255);
+    EXPECT_EQ(numbers.back(), 7);
     // Items outside 1 to 255 make none, however many the list names.
     PelorinSelectViewProp prop;
     readLayout(prop, "layers=1\nlayer.1.create=-1\nlayer.1.items=200-2000000000\n");
