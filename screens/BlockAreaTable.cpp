@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/UxOsVersion.h"
 #include "foundation/UxZpw.h"
 #include "screens/PelorinSelectViewProp.h"
@@ -94,7 +95,8 @@ void BlockArea::setTripleImage(int layer, int x, int y, const char* file, std::u
 
 bool BlockArea::loadImage() {
     if (surface_ != nullptr) return true;
-    if (imageFile.isEmpty()) return false;
+    // A missing picture is no error of the layout: it is not opened.
+    if (imageFile.isEmpty() || !FCFileUty::isFile(imageFile.getText())) return false;
     auto picture = std::make_unique<UxLayerSurface>();
     try {
         if (!picture->load(UxLayerSurface::kAutomatic, imageFile.getText(), 0, 0, nullptr)) return false;
