@@ -255,6 +255,58 @@ TEST(PelorinSelectViewProp, ItemsFormsActionsAndRoles) {
     EXPECT_EQ(layer.itemRoles.count(14), 0u);
 }
 
+// The optional parts of a slider record by its form: 4 the billboard, 5
+// also the extra part, 6 also the move callback; an image that reads as
+// -1 clears the billboard; the message text takes the rest.
+TEST(PelorinSelectViewProp, SliderPartsByForm) {
+    const std::string common = "*,,20,1,2,100,10,0,256,128,-1,1,2,3,4,t,5,6,7,s.png,-2,8,0x80,-1,";
+    struct Case {
+        std::string create;
+        int kindCode;
+        const char* billboardImage;
+        int billboardCount;
+        int billboardFirst;
+        const char* extraText2;
+        int moveCallback;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2," + common + "3,one, two", PelorinSelectItemProp::kSliderFlagged, "", 0, -2, "", 0, "one, two"},
+        {"4," + common + "b.png,4,1,2,3,4,5,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "", 0, "m"},
+        {"4," + common + "-1,4,1,2,3,4,5,3,m", PelorinSelectItemProp::kSliderFlagged, "", 0, -2, "", 0, "m"},
+        {"5," + common + "b.png,4,1,2,3,4,5,x,9,y,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "y", 0,
+         "m"},
+        {"6," + common + "b.png,4,1,2,3,4,5,0,cb,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "", 0,
+         "m"},
+        {"7,3," + common + "b.png,4,1,2,3,4,5,x,9,y,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "y",
+         0, "m"},
+        {"8," + common, PelorinSelectItemProp::kNone, "", 0, -2, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        PelorinSelectItemProp item;
+        item.parse(3, FCString(c.create.c_str()), FCString("1,0,0,0,0,NULL"));
+        EXPECT_EQ(item.kindCode, c.kindCode);
+        if (c.kindCode == PelorinSelectItemProp::kNone) {
+            EXPECT_EQ(item.action.getId(), -1) << "no action without a kind";
+            continue;
+        }
+        EXPECT_EQ(item.layer, 3);
+        EXPECT_EQ(item.id, 20);
+        EXPECT_EQ(item.sliderValues[2], 7);
+        EXPECT_EQ(item.sliderExtraValue, 8);
+        EXPECT_STREQ(item.billboardImage.getText(), c.billboardImage);
+        EXPECT_EQ(item.billboardCount, c.billboardCount);
+        EXPECT_EQ(item.billboardParams[0], c.billboardFirst);
+        EXPECT_STREQ(item.extraText2.getText(), c.extraText2);
+        EXPECT_EQ(item.moveCallback, c.moveCallback);
+        EXPECT_TRUE(item.moveCallbackText.isEmpty());
+        EXPECT_EQ(item.messageLid, 3);
+        EXPECT_STREQ(item.messageText.getText(), c.message);
+        EXPECT_EQ(item.action.getId(), 1);
+    }
+}
+
 TEST(PelorinSelectViewProp, PagesShowSettingsAndPreset) {
     PelorinSelectViewProp prop;
     readLayout(prop,
