@@ -230,11 +230,15 @@ void PelorinSelectViewProp::readPages(const UxZpw& file) {
 }
 
 void PelorinSelectViewProp::readBlocks(const UxZpw& file) {
+    // A definition without layers is read again without being cleared: its
+    // old blocks go here.
+    blockAreas.clear();
+    blockPoints.clear();
+    blockLayer = -1;
     blockCount = 0;
     file.getInt(blockCount, "block");
     if (blockCount < 1) return;
     blockCount = std::min(blockCount, kLayoutCountLimit);
-    blockLayer = -1;
     file.getInt(blockLayer, "block.layer");
     blockAreas.create(file);
     blockPoints.assign(static_cast<std::size_t>(blockCount), pf::POINT{0, 0});
@@ -242,20 +246,19 @@ void PelorinSelectViewProp::readBlocks(const UxZpw& file) {
 }
 
 bool PelorinSelectViewProp::createFromFile(const char* path, const FCString& macros) {
-    if (!layers_.empty()) clear();
-    if (path == nullptr || !FCFileUty::isFile(path)) return false;
-    UxZpw file;
-    file.load(path, macros);
-    file.flags &= ~UxZpw::kSaveFlag;
-    create(file);
-    return true;
+    return readLayoutFile(path, &macros);
 }
 
-bool PelorinSelectViewProp::createFromFile(const char* path) {
+bool PelorinSelectViewProp::createFromFile(const char* path) { return readLayoutFile(path, nullptr); }
+
+bool PelorinSelectViewProp::readLayoutFile(const char* path, const FCString* macros) {
     if (!layers_.empty()) clear();
     if (path == nullptr || !FCFileUty::isFile(path)) return false;
     UxZpw file;
-    file.load(path);
+    if (macros != nullptr)
+        file.load(path, *macros);
+    else
+        file.load(path);
     file.flags &= ~UxZpw::kSaveFlag;
     create(file);
     return true;

@@ -243,6 +243,8 @@ public:
 private:
     void readPages(const UxZpw& file);
     void readBlocks(const UxZpw& file);
+    // createFromFile's work, with the macro definitions when given.
+    bool readLayoutFile(const char* path, const FCString* macros);
     const FCRange<int>* saveRange(int kind) const;
 
     std::vector<std::unique_ptr<PelorinLayerProp>> layers_;

@@ -380,6 +380,9 @@ TEST_F(SelectViewLayoutFile, ReadingAgainReplacesEverything) {
     EXPECT_TRUE(item.hasPopup());
     EXPECT_EQ(item.relations[0]->flags, PelorinSelectItemProp::RelateParam::kUsePop |
                                             PelorinSelectItemProp::RelateParam::kUseLayer);
+    EXPECT_EQ(item.relations[0]->count, 1);
+    EXPECT_TRUE(item.relations[0]->pairs.empty()) << "a popup carries no pairs";
+    EXPECT_EQ(item.relations[0]->popX, 3);
     EXPECT_EQ(item.sounds.at(1).word, 3);
     EXPECT_EQ(prop.getLayers()[1]->draws.size(), 4u);
     EXPECT_EQ(prop.blockAreas.getCount(), 1);
@@ -389,6 +392,15 @@ TEST_F(SelectViewLayoutFile, ReadingAgainReplacesEverything) {
     EXPECT_EQ(prop.blockAreas.getCount(), 0);
     EXPECT_EQ(prop.getPage(1), nullptr);
     EXPECT_FALSE(prop.isBacklog()) << "a definition with layers is cleared before it is read again";
+    // Without layers nothing is cleared first, yet the blocks are replaced.
+    UxZpw blocks;
+    blocks.parse(FCString("block=1\nblock.area=1\nblock.area.0=0,1,0,0,0,0,0,5,5\n"), false);
+    prop.create(blocks);
+    ASSERT_EQ(prop.blockAreas.getCount(), 1);
+    prop.create(empty);
+    EXPECT_EQ(prop.blockCount, 0);
+    EXPECT_EQ(prop.blockAreas.getCount(), 0);
+    EXPECT_TRUE(prop.getBlockPoints().empty());
 }
 
 // Layouts damaged in small ways (bytes flipped or replaced, cut, slices
