@@ -33,6 +33,10 @@ constexpr int kResultQuit = 4100;
 constexpr int kResultNoAction = 4101;
 constexpr int kResultKeepGoing = 4102;
 constexpr int kResultReport = 4103;
+// The screen requests (save, load, configuration) handed back to the
+// caller.
+constexpr int kResultScreenFirst = 4105;
+constexpr int kResultScreenLast = 4107;
 // The situation actions see while a view waits.
 constexpr pf::ULONG kViewSituation = 16;
 constexpr int kKeyEscape = 27;
@@ -160,5 +164,6 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
         if (result == kResultNoAction || result == kResultKeepGoing) continue;
         if (result == kResultTitle || result == kResultQuit || result == kResultRequested) return result;
         if (result >= kResultNothing && result <= kResultReport) return result;
+        if (result >= kResultScreenFirst && result <= kResultScreenLast) return result;
     }
 }
