@@ -2,11 +2,14 @@
 // outside the game's folder) shows nothing and gives 4096; the answer of
 // the item's action passes out only as a screen request (4105 to 4107);
 // a quit during its loop takes the menu's layers with it and passes on.
+// The same layout as a script view reports a click into its five result
+// registers.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 
+#include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
 #include "screens/PelorinSelectView.h"
@@ -113,4 +116,39 @@ TEST_F(PelorinSystemMenu, AQuitTakesTheLayersAndPassesOn) {
                    }),
               kMenuTestThrows);
     EXPECT_FALSE(layerInUse(kMenuTestLayer));
+}
+
+TEST_F(PelorinSystemMenu, AScriptViewReportsAClickIntoItsFiveRegisters) {
+    constexpr int kViewId = 9;
+    constexpr int kReport = 4103;
+    owner_->answer = kReport;
+    std::unique_ptr<LocalHolder> holder;
+    onScenario([&] {
+        holder = std::make_unique<LocalHolder>(*owner_, false);
+        ASSERT_TRUE(owner_->rsv_create(kViewId, PelorinSystem::kSystemMenuFile));
+        ASSERT_TRUE(owner_->rsv_show(kViewId, 0, *holder, -1, 0, 0));
+    });
+    bool ran = false;
+    playWhile(
+        finished_,
+        [&] {
+            ran = owner_->rsv_select(kViewId, 0, static_cast<unsigned long>(-1), *holder, 10, 11, 12, 13, 14);
+        },
+        [&] {
+            ASSERT_TRUE(waitRunning());
+            routeClick(30, 20);
+        },
+        "the view's loop");
+    EXPECT_TRUE(ran);
+    int values[5] = {};
+    onScenario([&] {
+        holder->flushReg();
+        for (int k = 0; k < 5; ++k) values[k] = owner_->reg(10 + k);
+        owner_->rsv_destroy(-1);
+        holder.reset();
+    });
+    EXPECT_EQ(values[0], 1) << "the item";
+    EXPECT_EQ(values[1], kMenuTestLayer);
+    EXPECT_EQ(values[3], 30) << "x";
+    EXPECT_EQ(values[4], 20) << "y";
 }
