@@ -94,8 +94,8 @@ constexpr int kCgHelpY = 207;
 constexpr const char* kCgPagedNumberFile = "res\\g\\sy\\03\\03_110.gyu";
 constexpr int kCgPagedPatterns = 12;
 
-// The keys' name at the value, or the fallback when a name is given that
-// does not lie below the game's folder.
+// The name the value gives, or the fallback when it names a file or folder
+// outside the game's folder (a drive, a root, "..").
 FCString cgGameFile(const FCString& value, const char* fallback) {
     if (value.isEmpty() || PelorinSystem::isRelativeScriptFile(value.getText())) return value;
     return FCString(fallback);
