@@ -239,6 +239,13 @@ const CommandRow commandRowsTable[] = {
     {263, &PelorinSystem::cmdFocus},
     // Face-up (FaceUpCommands.cpp).
     {242, &PelorinSystem::cmdFaceUp},
+    // Select views and CG mode (ViewCommands.cpp).
+    {132, &PelorinSystem::cmdCgMode},
+    {203, &PelorinSystem::cmdPrepareView},
+    {204, &PelorinSystem::cmdShowView},
+    {205, &PelorinSystem::cmdSelectView},
+    {206, &PelorinSystem::cmdDestroyView},
+    {207, &PelorinSystem::cmdRemoveView},
 };
 
 }  // namespace

@@ -125,9 +125,10 @@ private:
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.
     bool fadeLayers(int fadeTime, int fadeSlot, bool in);
-    // The loop's report into the code, layer and value registers (none for
-    // a register number outside the bank).
-    void report(LocalHolder* holder, int code, int layer, int value);
+    // The loop's report into the code, layer and value registers and, with
+    // a pointer place, the x and y registers (none for a register number
+    // outside the bank).
+    void report(LocalHolder* holder, int code, int layer, int value, const FCPoint* pointer = nullptr);
     // The definition of item of the viewport slot layer; null when none.
     const PelorinSelectItemProp* findItemAt(int layer, int item) const;
 

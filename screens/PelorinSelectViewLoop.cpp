@@ -33,6 +33,10 @@ constexpr int kResultQuit = 4100;
 constexpr int kResultNoAction = 4101;
 constexpr int kResultKeepGoing = 4102;
 constexpr int kResultReport = 4103;
+// The screen requests (save, load, configuration) handed back to the
+// caller.
+constexpr int kResultScreenFirst = 4105;
+constexpr int kResultScreenLast = 4107;
 // The situation actions see while a view waits.
 constexpr pf::ULONG kViewSituation = 16;
 constexpr int kKeyEscape = 27;
@@ -86,9 +90,11 @@ int PelorinSelectView::hide(int fadeTime, int fadeSlot) {
     return 0;
 }
 
-void PelorinSelectView::report(LocalHolder* holder, int code, int layer, int value) {
-    const int values[3] = {code, layer, value};
-    for (int k = 0; k < 3; ++k) {
+void PelorinSelectView::report(LocalHolder* holder, int code, int layer, int value, const FCPoint* pointer) {
+    const int values[kResultRegisters] = {code, layer, value, pointer != nullptr ? pointer->x : 0,
+                                          pointer != nullptr ? pointer->y : 0};
+    const int written = pointer != nullptr ? kResultRegisters : 3;
+    for (int k = 0; k < written; ++k) {
         const int r = results_[static_cast<std::size_t>(k)];
         // Only registers of the bank are written.
         if (r < 0 || owner_.scenarioPtr() == nullptr || r >= owner_.scenarioPtr()->getReg().getCount()) continue;
@@ -118,14 +124,17 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
     for (;;) {
         const int code = viewport->waitInput(wait, kViewWaitFlags, 0, 0, nullptr, nullptr);
         if (code == FCLayerViewport::kResultBreak) return kResultQuit;
+        // Where the pointer is, for the reports that give it.
+        FCPoint pointer;
+        const FCPoint* at = viewport->getCursorPos(&pointer) ? &pointer : nullptr;
         if (code == FCLayerViewport::kResultTimeout) {
             if ((runFlags & kRunTimed) == 0) continue;
-            report(holder, kReportTimeout, -1, -1);
+            report(holder, kReportTimeout, -1, -1, at);
             return -1;
         }
         if (code == FCLayerViewport::kResultRightClick) {
             if ((runFlags & kRunReportRight) == 0) return kResultNothing;
-            report(holder, kReportRight, -1, -1);
+            report(holder, kReportRight, -1, -1, at);
             return kResultRequested;
         }
         const int kind = (code >> 16) & 0xF;
@@ -154,11 +163,12 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
             if (result == kResultNothing) result = kResultNoAction;
         }
         if (result == kResultReport || (result == kResultNoAction && (runFlags & kRunBoundAction) != 0)) {
-            report(holder, low, layer, viewport->getSelectItemValue(layer, low));
+            report(holder, low, layer, viewport->getSelectItemValue(layer, low), at);
             return -1;
         }
         if (result == kResultNoAction || result == kResultKeepGoing) continue;
         if (result == kResultTitle || result == kResultQuit || result == kResultRequested) return result;
         if (result >= kResultNothing && result <= kResultReport) return result;
+        if (result >= kResultScreenFirst && result <= kResultScreenLast) return result;
     }
 }

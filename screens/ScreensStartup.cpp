@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "screens/CgModeManager.h"
 #include "screens/PelorinConfigViewParam.h"
 #include "screens/PelorinInfoDialogState.h"
 #include "screens/PelorinSaveDataViewParam.h"
@@ -32,4 +33,5 @@ void ScreensStartup::install() {
     SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
     SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
     SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make);
+    SystemServices::installCgModeMaker(&CgModeManager::make);
 }

@@ -5,8 +5,9 @@
 // select views).
 // Each hook is installed here once screens/ builds what it makes; so far
 // the system sound-effect table (UxSystemSE), the dialogs' state, the
-// select-item containers (SelectItemContainer) and the select views'
-// least form (PelorinSelectView).
+// select-item containers (SelectItemContainer), the select views'
+// least form (PelorinSelectView) and the CG gallery managers
+// (CgModeManager).
 #pragma once
 
 class ScreensStartup {

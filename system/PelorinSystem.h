@@ -3560,4 +3560,64 @@ private:
     ViewerStep viewerFitted(const ViewerDraw& how);
     ViewerStep viewerFullSize(const ViewerDraw& how);
     FCRect eventViewerPart_;
+
+public:
+    // ---- The system menu (PelorinSystemMenu.cpp) ----
+
+    // The menu's layout file and view id.
+    static constexpr const char* kSystemMenuFile = "res\\c\\menu.layout.zpw";
+    static constexpr int kSystemMenuViewId = 103;
+    // The select view of the layout file (the integer is not read): shown
+    // over system register 21's time, its loop run, hidden over the same
+    // time and released, also when an exception passes. The loop's 4105
+    // to 4107 pass out; anything else, and a layout that is missing or
+    // lies outside the game's folder, gives 4096.
+    int systemMenu(int unused, const char* layoutFile = kSystemMenuFile);
+
+    // ---- The CG gallery managers ----
+
+    static constexpr int kCgModeManagers = 2;
+    // Manager 0 or 1, made with the system object; null for another number
+    // or when screens/ makes none.
+    SystemServices::CgMode* cgModeManager(int n) const {
+        return n >= 0 && n < kCgModeManagers ? cgModes_[n].get() : nullptr;
+    }
+
+    // ---- Select-view and CG-mode commands (commands/ViewCommands.cpp) ----
+
+    // PREPAREVIEW: a script view from a layout file, or (variant 1 and
+    // later with i1 bit 0) from a definition text. SHOWVIEW: shown over
+    // the fade, the focus on item 0 with f2 bit 0. SELECTVIEW: its loop
+    // with five result registers. DESTROYVIEW: hidden and its layers
+    // released, still registered. REMOVEVIEW: removed (-1 every view).
+    void cmdPrepareView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdShowView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    void cmdSelectView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    void cmdDestroyView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                        SelectItemManager* const managers);
+    void cmdRemoveView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
+    // CGMODE: on manager 0 (variant 0) or the manager the text names
+    // (variant 1 and later; not 0 or 1: nothing), operation 0 define, 1
+    // show a page, 2 run the gallery, 3 remove the page, 4 count the open
+    // entries, 5 configure.
+    void cmdCgMode(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                   SelectItemManager* const managers);
+    // CGMODE's operation 5: sub-operation -1 the layout file, 0 the help
+    // places, 1 the first layer, 2 to 10 the ring parts, 11 the help, 12
+    // the counters, 13 a page's picture, 20 the layers cleared before a
+    // page; any other nothing.
+    void cgModeConfigure(SystemServices::CgMode& manager, int operation, const FCString& value);
+    // Sub-operation 20's list: pieces separated by "."; a piece is a script
+    // layer id or a range "a-b" of two, each mapped to its viewport slot;
+    // a range adds every slot between its two mapped slots. Only slots of
+    // the main viewport are added: a piece (or either end of a range)
+    // mapping outside them adds nothing.
+    std::vector<int> cgModeLayerSlots(const FCString& text);
+
+private:
+    std::unique_ptr<SystemServices::CgMode> cgModes_[kCgModeManagers];
 };

@@ -91,6 +91,7 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     infoDialogState_ = SystemServices::makeInfoDialogState();
     question_ = SystemServices::makeQuestion();
     initSystemSE();
+    for (auto& manager : cgModes_) manager = SystemServices::makeCgMode();
     initMovingLayer();
     clearDelayedAction();
     initHistory2(1);

@@ -220,3 +220,18 @@ void SystemServices::runPositionEditor(PelorinSystem& system, int x, int y, int 
     const PositionEditor editor = positionEditorHook.load();
     if (editor != nullptr) editor(system, x, y, width, height);
 }
+
+namespace {
+
+std::atomic<SystemServices::CgModeMaker> cgModeMakerHook{nullptr};
+
+}  // namespace
+
+SystemServices::CgModeMaker SystemServices::installCgModeMaker(CgModeMaker maker) {
+    return cgModeMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::CgMode> SystemServices::makeCgMode() {
+    const CgModeMaker maker = cgModeMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}

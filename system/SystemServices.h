@@ -24,7 +24,9 @@
 // the zoom snap and the maker of the dramatic HTML recording's page
 // writer; without them ZOOMSNAP draws nothing and nothing is recorded.
 // screens/ makes the layouts of the built-in save and load screens
-// (SaveDataView); without its maker the screens are not defined.
+// (SaveDataView); without its maker the screens are not defined. It
+// also makes the two CG gallery managers each system object owns (CgMode);
+// without its maker there are none and CGMODE does nothing.
 //
 // The hooks follow the shape of the other services hooks: a plain function
 // pointer in an atomic, installX returns the hook it replaced (null: none;
@@ -783,4 +785,65 @@ public:
     using PositionEditor = void (*)(PelorinSystem& system, int x, int y, int width, int height);
     static PositionEditor installPositionEditor(PositionEditor editor);
     static void runPositionEditor(PelorinSystem& system, int x, int y, int width, int height);
+
+    // ---- The CG gallery managers ----
+    // screens/' CgModeManager as the CG-mode command drives it: its three
+    // definition parts (0 the CG lists, 1 the entries with their unlock
+    // numbers, 2 the page placements), its layout, the page of thumbnails
+    // it shows and its gallery run. The system object owns two, made with
+    // it; without a maker it has none and CGMODE does nothing.
+    class CgMode {
+    public:
+        // What a gallery run starts from: the start value (the select id
+        // clicked on the page), the billboard layer dissolved as the
+        // gallery opens (-1: none, the gallery's own effect time), the
+        // transition kind and the time.
+        struct StartRecord {
+            int start = 0;
+            int layer = -1;
+            int kind = 9;
+            int time = 300;
+        };
+
+        virtual ~CgMode() = default;
+        // All three definition parts hold entries.
+        virtual bool isDefined() const = 0;
+        // One part (0, 1 or 2) read from the text's lines; any other part
+        // number does nothing.
+        virtual void parseDefinition(int part, const FCString& text) = 0;
+        // The system object of the last definition.
+        virtual void setOwner(PelorinSystem& system) = 0;
+        // The entries of part 1 and whether one is open: it has no unlock
+        // numbers, or one of them names a CG seen at least once (false
+        // outside the table).
+        virtual int getEntryCount() const = 0;
+        virtual bool isItemOpen(PelorinSystem& system, int entry) const = 0;
+        // Page -1 removes the thumbnails of the page shown from their
+        // manager; a page of the table with a slot 0 to 7 first removes the
+        // page shown, then shows this one in managers[slot].
+        virtual void showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) = 0;
+        // The loop of the layout type (0 ring, 1 paged; no loop for any
+        // other); its result.
+        virtual int run(PelorinSystem& system, const StartRecord& start) = 0;
+        // The layout file (null or missing: the built-in layout).
+        virtual void loadLayout(const char* file) = 0;
+        // The help picture's place and the ring's place while it shows.
+        virtual void setHelpPositions(int x, int y, int ringX, int ringY) = 0;
+        // The script layer id of the gallery's first layer.
+        virtual void setStartLayer(int lid) = 0;
+        // Ring part 0 to 8 from "x;y;file".
+        virtual void setRingPart(int part, const FCString& text) = 0;
+        // "x;y;ring x;ring y;file".
+        virtual void setHelp(const FCString& text) = 0;
+        // "width;height;" four "x;y" (top, right, bottom, left) ";file".
+        virtual void setNumber(const FCString& text) = 0;
+        // "page;file": the picture drawn with the page (the first one kept).
+        virtual void setNumberedText(const FCString& text) = 0;
+        // The viewport layers made transparent before a page is shown.
+        virtual void setLayerSlots(const std::vector<int>& slots) = 0;
+    };
+    using CgModeMaker = std::unique_ptr<CgMode> (*)();
+    static CgModeMaker installCgModeMaker(CgModeMaker maker);
+    // A new manager with the built-in layout; null without a maker.
+    static std::unique_ptr<CgMode> makeCgMode();
 };

@@ -250,6 +250,13 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {263, &PelorinSystem::cmdFocus},
     // Face-up.
     {242, &PelorinSystem::cmdFaceUp},
+    // Select views and CG mode.
+    {132, &PelorinSystem::cmdCgMode},
+    {203, &PelorinSystem::cmdPrepareView},
+    {204, &PelorinSystem::cmdShowView},
+    {205, &PelorinSystem::cmdSelectView},
+    {206, &PelorinSystem::cmdDestroyView},
+    {207, &PelorinSystem::cmdRemoveView},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -260,8 +267,6 @@ const std::vector<int> kTableOpenIds = {
     68, 71,
     // face-up: EXITFACEUP
     243,
-    // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
-    132, 203, 204, 205, 206, 207,
 };
 
 class CommandTable : public kbq_test::PelorinLoadFixture {

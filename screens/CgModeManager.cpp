@@ -1,0 +1,90 @@
+#include "screens/CgModeManager.h"
+
+#include "adv/state/PelorinResManager.h"
+#include "system/PelorinSystem.h"
+#include "system/SelectItemManager.h"
+
+namespace {
+
+// What a gallery loop answers, and the flag of a billboard dissolved over
+// its time.
+constexpr int kCgModeNothing = 4096;
+constexpr pf::ULONG kCgModeDissolve = 1;
+
+}  // namespace
+
+CgModeManager::CgModeManager() {
+    setDefaults();
+}
+
+CgModeManager::~CgModeManager() = default;
+
+std::unique_ptr<SystemServices::CgMode> CgModeManager::make() {
+    return std::make_unique<CgModeManager>();
+}
+
+const FCPosString* CgModeManager::getPicture(int slot) const {
+    return slot >= 0 && slot < kPictureSlots ? &pictures_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+bool CgModeManager::isItemOpen(PelorinSystem& system, int entry) const {
+    const CgModeEntry* item = getEntry(entry);
+    if (item == nullptr) return false;
+    if (item->unlock.empty()) return true;
+    const PelorinResManager& seen = system.resourceManager();
+    for (int cg : item->unlock)
+        if (cg >= 0 && cg < seen.cgSize() && seen.getCountCg(cg) > 0) return true;
+    return false;
+}
+
+void CgModeManager::removePage(PelorinSystem& system, SelectItemManager* managers) {
+    if (shownPage_ < 0) return;
+    const std::vector<int>* page = getPage(shownPage_);
+    if (page != nullptr && managers != nullptr && shownSlot_ >= 0 && shownSlot_ < SelectItemManager::kRunManagers) {
+        for (int number : *page) {
+            const CgModeEntry* entry = getEntry(number);
+            // Entries the entries text never defined are left where they are.
+            if (entry == nullptr || entry->index < 0) continue;
+            const int layer = system.cmdLid2lid(entry->layer);
+            managers[shownSlot_].removeItems(layer, entry->itemId, entry->itemId);
+        }
+    }
+    shownPage_ = -1;
+}
+
+void CgModeManager::showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) {
+    if (page == -1) {
+        removePage(system, managers);
+        return;
+    }
+    if (getPage(page) == nullptr || slot < 0 || slot >= SelectItemManager::kRunManagers || managers == nullptr) return;
+    removePage(system, managers);
+    shownSlot_ = slot;
+    shownPage_ = page;
+}
+
+int CgModeManager::run(PelorinSystem& system, const StartRecord& start) {
+    switch (layoutType_ & static_cast<int>(kFlagsType)) {
+    case kTypeRing:
+        return runRing(system, start);
+    case kTypePaged:
+        return runPaged(system, start);
+    default:
+        return kCgModeNothing;
+    }
+}
+
+void CgModeManager::openGallery(PelorinSystem& system, const StartRecord& start) {
+    if (start.layer >= 0)
+        system.removeBillboardEx(start.layer, kCgModeDissolve, static_cast<pf::ULONG>(start.time), nullptr);
+}
+
+int CgModeManager::runRing(PelorinSystem& system, const StartRecord& start) {
+    openGallery(system, start);
+    return kCgModeNothing;
+}
+
+int CgModeManager::runPaged(PelorinSystem& system, const StartRecord& start) {
+    openGallery(system, start);
+    return kCgModeNothing;
+}

@@ -1,0 +1,174 @@
+// CgModeManager: the CG gallery of one of the system object's two
+// managers. Besides the definition tables of its base it keeps the
+// gallery's look: the layout type (0 ring, 1 paged), the layers it uses,
+// twenty picture slots for its buttons and icons, the digit sheet and the
+// places of its counters, the help picture and the input options. They
+// come from the built-in layout (setDefaults), a gallery layout file
+// (loadLayout) and the CG-mode command's setters. It also keeps the page of
+// thumbnails shown and the navigation inside an opened entry, and runs the
+// gallery loop of its layout type.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/FCPosString.h"
+#include "foundation/FCRect.h"
+#include "foundation/FCString.h"
+#include "screens/CgModeManagerBase.h"
+#include "system/SystemServices.h"
+#include "viewport/FCVSurfaceGroup.h"
+
+class UxZpw;
+
+class CgModeManager : public CgModeManagerBase, public SystemServices::CgMode {
+public:
+    // The picture slots, the ring's parts among them, and the layout types.
+    static constexpr int kPictureSlots = 20;
+    static constexpr int kRingParts = 9;
+    static constexpr int kTypeRing = 0;
+    static constexpr int kTypePaged = 1;
+    // The flag word: the layout type (bits 0-3), the right click (bits
+    // 8-9) and Space (bits 10-11) of the paged gallery, page turning by
+    // gesture (bit 16).
+    static constexpr std::uint32_t kFlagsType = 0xF;
+    static constexpr std::uint32_t kFlagsPaged = 0x1;
+    static constexpr int kRightClickShift = 8;
+    static constexpr int kSpaceShift = 10;
+    static constexpr std::uint32_t kTwoBits = 0x3;
+    static constexpr std::uint32_t kFlagsGesture = 0x10000;
+    // The four ring counters: top, right, bottom, left.
+    static constexpr int kNumberPositions = 4;
+
+    // No definitions, no page shown, the built-in layout.
+    CgModeManager();
+    ~CgModeManager() override;
+    CgModeManager(const CgModeManager&) = delete;
+    CgModeManager& operator=(const CgModeManager&) = delete;
+
+    // The maker ScreensStartup installs.
+    static std::unique_ptr<SystemServices::CgMode> make();
+
+    // The built-in layout: the ring's pictures and places, the first layer
+    // 600 and the cover and info layers 1 and 2, the thumbnails in
+    // "res\g\sy\tn\", the effect time 300, the right click 0, Space 1 and
+    // no page turning by gesture; the layout type is kept.
+    void setDefaults();
+    // The layout file: a null name, a missing or unreadable file the
+    // built-in layout; otherwise its keys, a missing key taking its
+    // default. The common keys always; "type" 0 the ring's keys, 1 the
+    // paged layout's; any other type leaves the slots as they were.
+    // Picture names and the thumbnail folder that do not lie below the
+    // game's folder keep their defaults.
+    void loadLayout(const char* file) override;
+
+    bool isDefined() const override { return isComplete(); }
+    void parseDefinition(int part, const FCString& text) override { CgModeManagerBase::parseDefinition(part, text); }
+    void setOwner(PelorinSystem& system) override { owner_ = &system; }
+    PelorinSystem* getOwner() const { return owner_; }
+    int getEntryCount() const override { return entryCount(); }
+    bool isItemOpen(PelorinSystem& system, int entry) const override;
+    // Removing the page shown takes the thumbnails of its defined entries
+    // out of the manager slot that holds them; showing a page (slot 0 to
+    // 7) first removes the page shown, then remembers the page and slot.
+    void showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) override;
+    int run(PelorinSystem& system, const StartRecord& start) override;
+    // The two gallery loops. So far each only opens the gallery: a
+    // billboard layer of the start record is dissolved over its time; the
+    // result is 4096.
+    int runRing(PelorinSystem& system, const StartRecord& start);
+    int runPaged(PelorinSystem& system, const StartRecord& start);
+
+    void setHelpPositions(int x, int y, int ringX, int ringY) override;
+    void setStartLayer(int lid) override { lidStart_ = lid; }
+    void setRingPart(int part, const FCString& text) override;
+    void setHelp(const FCString& text) override;
+    void setNumber(const FCString& text) override;
+    void setNumberedText(const FCString& text) override;
+    void setLayerSlots(const std::vector<int>& slots) override { hiddenLayers_ = slots; }
+
+    // What the layout holds.
+    int getLayoutType() const { return layoutType_; }
+    std::uint32_t getFlags() const { return flags_; }
+    const FCString& getThumbnailFolder() const { return thumbnailFolder_; }
+    int getStartLayer() const { return lidStart_; }
+    int getCoverLayer() const { return lidCover_; }
+    int getInfoLayer() const { return lidInfo_; }
+    int getGestureAccel() const { return gestureAccel_; }
+    pf::DWORD getGestureTime() const { return gestureTime_; }
+    pf::DWORD getEffectTime() const { return effectTime_; }
+    // Null outside the slots.
+    const FCPosString* getPicture(int slot) const;
+    const FCPoint& getRingPoint() const { return ringPoint_; }
+    const FCPoint& getBasePosition() const { return basePosition_; }
+    const FCString& getNumberFile() const { return numberFile_; }
+    const FCSize& getNumberArea() const { return numberArea_; }
+    const FCPoint& getNumberPosition(int n) const { return numberPos_[static_cast<std::size_t>(n & 3)]; }
+    int getNumberPatterns() const { return numberPatterns_; }
+    const FCPoint& getNumberTbPosition() const { return numberTbPosition_; }
+    const FCPoint& getNumberLrPosition() const { return numberLrPosition_; }
+    int getNumberTbFigure() const { return numberTbFigure_; }
+    int getNumberLrFigure() const { return numberLrFigure_; }
+    const FCString& getHelpFile() const { return helpFile_; }
+    const FCPoint& getHelpPosition() const { return helpPos_; }
+    const FCPoint& getHelpRingPosition() const { return helpRingPos_; }
+    const std::map<int, FCString>& getPagePictures() const { return pagePictures_; }
+    const std::vector<int>& getHiddenLayers() const { return hiddenLayers_; }
+    int getShownPage() const { return shownPage_; }
+    int getShownSlot() const { return shownSlot_; }
+
+private:
+    // The layout file's parts.
+    void loadCommonKeys(UxZpw& file);
+    void loadRingKeys(UxZpw& file);
+    void loadPagedKeys(UxZpw& file);
+    // The slot from the key's "x,y,file" (its default when missing).
+    void loadPicture(UxZpw& file, int slot, const char* key, int x, int y, const char* picture);
+    // The thumbnails of the page shown taken out of their manager.
+    void removePage(PelorinSystem& system, SelectItemManager* managers);
+    // The gallery opened: the start record's billboard dissolved.
+    void openGallery(PelorinSystem& system, const StartRecord& start);
+
+    FCVSurfaceGroup numberCells_;
+    // The navigation inside an opened entry: its lists, the current list's
+    // items, the positions of the list and the item.
+    int listsInEntry_ = 0;
+    int itemsInList_ = 0;
+    int listPos_ = 0;
+    int itemPos_ = 0;
+    // The select-item manager slot and the page of the thumbnails shown.
+    int shownSlot_ = -1;
+    int shownPage_ = -1;
+    std::array<FCPosString, kPictureSlots> pictures_;
+    FCString numberFile_;
+    FCString helpFile_;
+    FCString thumbnailFolder_;
+    // The picture drawn with a page, by page number.
+    std::map<int, FCString> pagePictures_;
+    // The viewport layers made transparent before a page is shown.
+    std::vector<int> hiddenLayers_;
+    FCRect navigatorFrame_;
+    std::uint32_t flags_ = 0;
+    int gestureAccel_ = 0;
+    pf::DWORD gestureTime_ = 250;
+    pf::DWORD effectTime_ = 300;
+    int layoutType_ = kTypeRing;
+    int lidStart_ = 0;
+    int lidCover_ = 0;
+    int lidInfo_ = 0;
+    FCPoint ringPoint_;
+    FCPoint basePosition_;
+    FCSize numberArea_;
+    std::array<FCPoint, kNumberPositions> numberPos_;
+    int numberPatterns_ = 0;
+    FCPoint numberTbPosition_;
+    FCPoint numberLrPosition_;
+    int numberTbFigure_ = 2;
+    int numberLrFigure_ = 2;
+    FCPoint helpPos_;
+    FCPoint helpRingPos_;
+    PelorinSystem* owner_ = nullptr;
+};
