@@ -208,6 +208,7 @@ TEST_F(ResidentStartTest, AnEmptyIniGivesTheDefaultsAndTheFrameHearsTheStartInOr
 }
 
 TEST_F(ResidentStartTest, WithoutAFrameWindowTheStartCompletes) {
+    drive_.writeFile("game/res/g/gn/default.cur", "");
     PelorinSystem* system = start("[setting]\r\nCHARACTERS=5\r\nHIT=res\\g\\gn\\none.gyu, 4, AB\r\n"
                                   "[option]\r\nFLAGS=0x80\r\nDB_AREA=2\r\nmessageWait=250\r\n");
     ASSERT_NE(system, nullptr);
@@ -219,6 +220,8 @@ TEST_F(ResidentStartTest, WithoutAFrameWindowTheStartCompletes) {
     EXPECT_EQ(system->getPelorinParam().hitFrames, 10);
     EXPECT_EQ(manager_->getHostBlock().optionFlags & 0x80, 0x80u) << "DB_AREA 2 keeps FLAGS' bit";
     EXPECT_TRUE(requests_.empty());
+    EXPECT_NE(std::string(system->treg(PelorinSystem::kTregCursor).getText()).find("default.cur"), std::string::npos)
+        << "the game's cursor in text register 201";
     end();
 }
 
