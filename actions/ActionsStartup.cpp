@@ -1,5 +1,6 @@
 #include "actions/ActionsStartup.h"
 
+#include "actions/ActionForwards.h"
 #include "actions/PelorinExtensions.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
@@ -12,13 +13,19 @@ struct ActionsRegistrar {
     ActionsRegistrar() { ActionsStartup::install(); }
 } actionsRegistrar;
 
+// The actions' rows, one id each.
+struct ActionsStartupRow {
+    int id;
+    SystemServices::ActionRow row;
+};
+constexpr ActionsStartupRow kActionsStartupRows[] = {
+    {PelorinSystem::kActionExtension, &PelorinExtensions::action350},
+};
+
 SystemServices::ActionRow actionsRow(int id) {
-    switch (id) {
-    case PelorinSystem::kActionExtension:
-        return &PelorinExtensions::action350;
-    default:
-        return nullptr;
-    }
+    for (const ActionsStartupRow& entry : kActionsStartupRows)
+        if (entry.id == id) return entry.row;
+    return ActionForwards::row(id);
 }
 
 }  // namespace

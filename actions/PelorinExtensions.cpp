@@ -63,17 +63,18 @@ void PelorinExtensions::unload(int slot) {
     slots_[slot].module.free();
 }
 
-int PelorinExtensions::action350(PelorinSystem& system, const SystemServices::ActionCall& call) {
-    if (call.a < 0) return PelorinSystem::kActionNothing;
-    const bool byRecord = (call.flags & PelorinSystem::kActionExtensionRecord) != 0;
+int PelorinExtensions::action350(PelorinSystem& system, PelorinActionParams* params) {
+    const PelorinActionParams& call = *params;
+    if (call.p0 < 0) return PelorinSystem::kActionNothing;
+    const bool byRecord = (static_cast<pf::ULONG>(call.flags) & PelorinSystem::kActionExtensionRecord) != 0;
     if (byRecord && call.extension == nullptr) return PelorinSystem::kActionNothing;
     PelorinExtensionParam own;
     if (!byRecord) {
-        own.slot = call.a;
-        own.kind = call.b;
-        own.value1 = call.c;
-        own.value2 = call.d;
-        own.text = call.text != nullptr ? call.text : "";
+        own.slot = call.p0;
+        own.kind = call.p1;
+        own.value1 = call.p2;
+        own.value2 = call.p3;
+        own.text = call.s0 != nullptr ? call.s0 : "";
     }
     PelorinExtensionParam& param = byRecord ? *call.extension : own;
     if (param.kind == PelorinExtensionParam::kLoad && system.extensions() == nullptr) {

@@ -46,7 +46,7 @@ public:
     // the manager when there is none; the record is given the system
     // object. The result: -1 for a load that left the slot empty, else
     // PelorinSystem::kActionNothing.
-    static int action350(PelorinSystem& system, const SystemServices::ActionCall& call);
+    static int action350(PelorinSystem& system, PelorinActionParams* params);
 
 private:
     struct Slot {

@@ -1,134 +1,209 @@
 #include "actions/ResidentEntries.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include <string>
-
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCIniFile.h"
+#include "foundation/FCMessageTable.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
-#include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
-#include "platform/files/PrivateProfile.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/windows/WindowMessages.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
 constexpr char kResidentIni[] = ".\\Vantrel.ini";
 constexpr char kResidentSection[] = "setting";
+constexpr char kResidentEditorSection[] = "editor";
 constexpr char kResidentOptionSection[] = "option";
-// The [setting] keys of the game's size parameters.
-constexpr const char* kResidentParamKeys[] = {"CHARACTERS", "N_USAVE", "N_ASAVE",  "N_QSAVE", "N_MESSAGE", "N_CG",
-                                              "N_SCENE",    "N_SOUND", "N_LOCREG", "N_SYSREG", "HIT",      "HITPOS"};
 // The system object's slot in the scenario.
 constexpr int kResidentSystemSlot = 0;
+// The code page the engine runs in without a frame window.
+constexpr unsigned int kResidentDefaultCodePage = 932;
+// The message table of the engine's own texts.
+constexpr char kResidentMessageTable[] = "RESIDENT";
 
-int readCount(const char* key, int fallback, const char* iniPath) {
-    char text[32] = {};
-    char fallbackText[16] = {};
-    std::snprintf(fallbackText, sizeof fallbackText, "%d", fallback);
-    pf::GetPrivateProfileStringA(kResidentSection, key, fallbackText, text, sizeof text, iniPath);
-    return std::atoi(text);
-}
+// The option bits and what they switch.
+constexpr unsigned long kOptionGaussBlurType1 = 0x01;
+constexpr unsigned long kOptionRecodeMode = 0x04;
+constexpr unsigned long kOptionEditFrame = 0x20;
+constexpr unsigned long kOptionDebugArea = 0x80;
+constexpr unsigned long kOptionDisableMovie = 0x100;
+constexpr unsigned long kOptionStrictCgMode = 0x200;
+constexpr unsigned long kOptionCgModeOrgStart = 0x400;
+constexpr unsigned long kOptionContinueStart = 0x1000;
+// [option] switches that set or clear one option bit when they are 0 or 1.
+struct ResidentOptionSwitch {
+    const char* key;
+    unsigned long bit;
+};
+constexpr ResidentOptionSwitch kResidentOptionSwitches[] = {
+    {"DB_AREA", kOptionDebugArea},
+    {"EDITFRAME", kOptionEditFrame},
+    {"flgDisableMovie", kOptionDisableMovie},
+    {"flgStrictCgMode", kOptionStrictCgMode},
+    {"CgModeOrgStart", kOptionCgModeOrgStart},
+};
+// VOICE's second field.
+constexpr unsigned long kVoiceInitFlags = 0x1;
+constexpr unsigned long kVoicePlacement = 0x2;
+// The exit action and its first value.
+constexpr int kResidentExitAction = 269;
+constexpr int kResidentExitValue = -1;
 
-// A key's text, the fallback when the key is missing.
-std::string readText(const char* section, const char* key, const char* fallback, const char* iniPath) {
-    char text[512] = {};
-    pf::GetPrivateProfileStringA(section, key, fallback, text, sizeof text, iniPath);
-    return text;
-}
+unsigned int frameCodePage = 0;
 
-// A number in C notation ("0x" hexadecimal); 0 for a text that is none.
-unsigned long readNumber(const char* section, const char* key, const char* fallback, const char* iniPath) {
-    return std::strtoul(readText(section, key, fallback, iniPath).c_str(), nullptr, 0);
-}
-
-// The two comma fields of a key, blanks and tabs skipped.
-void readPair(const char* key, const char* fallback, const char* iniPath, std::string& first, std::string& second) {
+// The two comma fields of a text, blanks and tabs skipped.
+void splitPair(const FCString& text, FCString& first, FCString& second) {
     FCString fields[2];
-    PelorinSystem::splitParam(FCString(readText(kResidentSection, key, fallback, iniPath).c_str()), fields, 2, ",",
-                              true, " \t");
-    first = fields[0].getText();
-    second = fields[1].getText();
+    PelorinSystem::splitParam(text, fields, 2, ",", true, " \t");
+    first = fields[0];
+    second = fields[1];
 }
 
-// The size parameters' keys that the game's settings hold, as a settings
-// text the parameters are read from.
-void readParamSettings(const char* iniPath, UxZpw& settings) {
-    std::string text;
-    for (const char* key : kResidentParamKeys) {
-        const std::string value = readText(kResidentSection, key, "", iniPath);
-        if (!value.empty()) text += std::string(key) + "=" + value + "\n";
-    }
-    settings.parse(FCString(text.c_str()), false);
+// Step 1: the code page and the language module from the frame window,
+// and the engine's texts in that language.
+void takeLanguage(pf::HWND frame) {
+    if (frame == nullptr) return;
+    frameCodePage = static_cast<unsigned int>(
+        pf::SendMessageA(frame, PelorinSystem::kTolmaqMessage, PelorinSystem::kTolmaqCodePage, 0));
+    const pf::LRESULT module =
+        pf::SendMessageA(frame, PelorinSystem::kTolmaqMessage, PelorinSystem::kTolmaqLanguageModule, 0);
+    FCResource::setModule(reinterpret_cast<pf::HMODULE>(module));
+    FCMessageTable::load(frameCodePage, kResidentMessageTable);
 }
 
-// The system object of the run: made in the scenario's slot, current, its
-// size parameters and the option flags read, started, its saves
-// protected, and the frame window told its sub id.
-void startSystem(FCScenario& scenario, FCUlvex* owner, const char* iniPath) {
+// Steps 4 to 15: the system object of the run made in the scenario's slot,
+// current, given its parameters, started and set up with the game's
+// options; the frame window told the start is done.
+void startSystem(FCScenario& scenario, FCUlvex* owner, FCIniFile& ini, const ResidentSettings& settings) {
     PelorinSystem::PelorinSystemCreateParmas params;
     params.index = kResidentSystemSlot;
-    params.systemVersion = readNumber(kResidentSection, "SYSVER", "0", iniPath);
+    params.systemVersion = settings.systemVersion;
     params.width = owner != nullptr ? owner->getHostBlock().viewWidth : 0;
     params.height = owner != nullptr ? owner->getHostBlock().viewHeight : 0;
-    const std::string eudc = readText(kResidentSection, "EUDC", "NULL", iniPath);
-    const std::string eudcPath = "res\\" + eudc;
-    params.eudcPath = eudc != "NULL" ? eudcPath.c_str() : nullptr;
-    std::string backlogId;
-    std::string backlogText;
-    readPair("BACKLOG", "-1,0", iniPath, backlogId, backlogText);
-    params.backlogId = std::atoi(backlogId.c_str());
-    params.backlogText = backlogText.c_str();
+    params.eudcPath = settings.eudc != 0 ? settings.eudcPath.getText() : nullptr;
+    params.backlogId = settings.backlogValue;
+    params.backlogText = settings.backlogText.getText();
     PelorinSystem::create(scenario, params);
     auto* system = dynamic_cast<PelorinSystem*>(scenario.getSystemObject(kResidentSystemSlot));
     if (system == nullptr) return;
     UxAdvSystem::setCurrent(system);
-    UxZpw paramSettings;
-    readParamSettings(iniPath, paramSettings);
-    system->setPelorinParam(paramSettings);
-    if (owner != nullptr)
-        owner->getHostBlock().optionFlags = readNumber(kResidentOptionSection, "FLAGS", "0", iniPath);
-    std::string voiceOn;
-    std::string voiceBits;
-    readPair("VOICE", "0,0", iniPath, voiceOn, voiceBits);
-    std::string historyCount;
-    std::string historyBuffer;
-    readPair("N_HISTORY", "256,0", iniPath, historyCount, historyBuffer);
-    const pf::ULONG voiceFlags = (std::strtoul(voiceBits.c_str(), nullptr, 0) & 0x1) != 0 ? 1 : 0;
-    system->initScenario(voiceFlags, std::atoi(historyCount.c_str()), std::atoi(historyBuffer.c_str()));
-    system->setSaveDataProtect(readNumber(kResidentSection, "SVDATA", "0", iniPath),
-                               FCString(readText(kResidentSection, "GUID", "", iniPath).c_str()));
+    if (owner != nullptr) {
+        const FCRect& rect = owner->getHostBlock().contentRect;
+        if (rect.getRight() != rect.getLeft() && rect.getBottom() != rect.getTop()) system->setScreenRect(rect);
+    }
+    system->setPelorinParam(ini);
+    system->setEditMode(owner != nullptr ? owner->getHostBlock().editorMode : 0);
+    system->initScenario(settings.voiceFlags & kVoiceInitFlags, settings.historyCount, settings.historyBuffer);
+
+    const unsigned long options = settings.optionFlags;
+    if ((options & kOptionDisableMovie) != 0) system->sysDisableMovie();
+    if ((options & kOptionStrictCgMode) != 0) system->sysStrictCgMode();
+    if ((options & kOptionCgModeOrgStart) != 0) system->sysCgModeOrgStart();
+    system->setContinueStart((options & kOptionContinueStart) != 0);
+    system->setGaussBlurType((options & kOptionGaussBlurType1) != 0 ? 1 : 0);
+    FCLayerViewport* viewport = system->view() != nullptr ? system->view()->getViewport() : nullptr;
+    if (owner != nullptr) {
+        FCUlvexHostBlock& block = owner->getHostBlock();
+        block.mainViewport.store(viewport);
+        block.mainViewportWindow.store(viewport != nullptr ? viewport->getHwnd() : nullptr);
+        block.optionFlags = options;
+    }
+    if ((options & kOptionEditFrame) != 0) system->setValidEditFrame(true);
+
+    if (settings.messageWait >= 0)
+        system->sreg(system->sreg(UxAdvSystem::kRegLocalBase) + PelorinSystem::kLocalRegMessageWait,
+                     settings.messageWait);
+    system->setSaveDataProtect(settings.saveProtect, settings.saveGuid);
+    if (settings.voices == 0) system->disableVoice();
+    system->disableWideVoice(!settings.voicePlacement);
+    if ((options & kOptionRecodeMode) != 0) system->asyncSubsystem().setRecodeMode();
+    if (settings.snapshotNumber() >= 0 && !system->ssIsPrepare()) system->ssPrepare(settings.snapshot);
+
+    system->sendTolmaq(PelorinSystem::kRestoreSizeMessage, PelorinSystem::kRestoreSizeTag, 0, false);
+    if (owner != nullptr) owner->setSystemSE(system->getSystemSEObject());
+    system->loadFontOverride();
+    system->useDefaultCursor();
     system->sendSubId();
+    system->setSceneThumbnailWidth(settings.thumbnailWidth);
+    system->callTolmaq(PelorinSystem::kTolmaqInitDone, 0);
 }
 
 }  // namespace
 
+unsigned int residentCodePage() { return frameCodePage != 0 ? frameCodePage : kResidentDefaultCodePage; }
+
 ResidentSettings ResidentSettings::read(const char* iniPath, int editorMode) {
+    FCIniFile ini;
+    ini.open(iniPath, false);
+    const auto text = [&ini](const char* section, const char* key, const char* fallback) {
+        return FCString(ini.read(key, fallback, section).getText());
+    };
+    const auto setting = [&text](const char* key, const char* fallback) {
+        return text(kResidentSection, key, fallback);
+    };
     ResidentSettings settings;
-    pf::GetPrivateProfileStringA(kResidentSection, "CLASS", "", settings.className, sizeof settings.className - 4,
-                                 iniPath);
-    if (editorMode != 0) std::strcat(settings.className, "EDIT");
-    settings.registers = readCount("N_REG", kDefaultRegisters, iniPath);
-    settings.stringRegisters = readCount("N_STRREG", kDefaultStringRegisters, iniPath);
-    settings.systemRegisters = readCount("N_SYSREG", kDefaultSystemRegisters, iniPath);
-    char eudc[16] = {};
-    pf::GetPrivateProfileStringA(kResidentSection, "EUDC", "", eudc, sizeof eudc, iniPath);
-    settings.eudc = std::strcmp(eudc, "NULL") != 0 ? 1 : 0;
+    settings.systemVersion = setting("SYSVER", "0").toULong();
+    settings.registers = setting("N_REG", "2048").toInt();
+    settings.stringRegisters = setting("N_STRREG", "256").toInt();
+    settings.systemRegisters = setting("N_SYSREG", "4096").toInt();
+    const FCString className = setting("CLASS", kDefaultClass);
+    std::snprintf(settings.className, sizeof settings.className - 4, "%s", className.getText());
+    const FCString eudc = setting("EUDC", kNoEudc);
+    settings.eudcPath = "res\\";
+    settings.eudcPath.append(eudc.getText());
+    settings.eudc = eudc == kNoEudc ? 0 : 1;
+    settings.thumbnailWidth = text(kResidentEditorSection, "W_THUMBNAIL", "120").toInt();
+    if (editorMode > 0) std::strcat(settings.className, "EDIT");
+
+    FCString voices;
+    FCString voiceBits;
+    splitPair(setting("VOICE", "0,0"), voices, voiceBits);
+    settings.voices = voices.toInt();
+    settings.voiceFlags = voiceBits.toULong();
+    settings.voicePlacement = (settings.voiceFlags & kVoicePlacement) != 0 ||
+                              text(kResidentOptionSection, "WIDE_VOICE", "0").toInt() != 0;
+    settings.messageWait = text(kResidentOptionSection, "messageWait", "-1").toInt();
+    settings.optionFlags = text(kResidentOptionSection, "FLAGS", "").toULong();
+    for (const ResidentOptionSwitch& option : kResidentOptionSwitches) {
+        const int value = text(kResidentOptionSection, option.key, "-1").toInt();
+        if (value == 1) settings.optionFlags |= option.bit;
+        if (value == 0) settings.optionFlags &= ~option.bit;
+    }
+    settings.snapshot = text(kResidentOptionSection, "snapshot", "-1");
+
+    FCString backlogValue;
+    splitPair(setting("BACKLOG", "-1,0"), backlogValue, settings.backlogText);
+    settings.backlogValue = backlogValue.toInt();
+    FCString historyCount;
+    FCString historyBuffer;
+    splitPair(setting("N_HISTORY", "256,0"), historyCount, historyBuffer);
+    settings.historyCount = historyCount.toInt();
+    settings.historyBuffer = historyBuffer.toInt();
+    settings.saveProtect = setting("SVDATA", "0").toULong();
+    settings.saveGuid = setting("GUID", "");
     return settings;
 }
 
 RESIDENT_ENTRY int INIT_ENTRY(FCScenario* scenario, std::intptr_t, int, int, int) {
     if (scenario == nullptr) return 0;
-    setCurrentScenario(scenario);
     FCUlvex* owner = scenario->getOwner();
+    takeLanguage(owner != nullptr ? owner->getHostBlock().frameWindow : nullptr);
     const int editorMode = owner != nullptr ? owner->getHostBlock().editorMode : 0;
     const ResidentSettings settings = ResidentSettings::read(kResidentIni, editorMode);
     const char* userFolder = owner != nullptr ? owner->getUserFolder().getText() : "";
     scenario->attach(owner, settings.className, settings.registers, settings.stringRegisters,
                      settings.systemRegisters, settings.eudc, userFolder);
-    startSystem(*scenario, owner, kResidentIni);
+    setCurrentScenario(scenario);
+    FCIniFile ini;
+    ini.open(kResidentIni, false);
+    startSystem(*scenario, owner, ini, settings);
     return 0;
 }
 
@@ -142,6 +217,10 @@ RESIDENT_ENTRY int EXCEPTION_ENTRY(FCScenario* scenario, std::intptr_t, int, int
 RESIDENT_ENTRY int EXIT_ENTRY(FCScenario* scenario, std::intptr_t, int, int, int) {
     if (scenario == nullptr) return 0;
     if (scenario->getSysReg().getCount() > 0) scenario->setSysreg(0, 0, true);
+    if (auto* system = dynamic_cast<PelorinSystem*>(scenario->getSystemObject(kResidentSystemSlot))) {
+        system->saveFontOverride();
+        system->action(kResidentExitAction, 0, kResidentExitValue, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    }
     PelorinSystem::destroy(*scenario);
     if (currentScenario == scenario) setCurrentScenario(nullptr);
     return 0;

@@ -4,6 +4,7 @@
 // removal (EXITSELECTITEM), and the event sounds of a widget.
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -680,13 +681,13 @@ void PelorinSystem::cmdExecSelectItem(CMD_DATA& record, LocalHolder& holder, Loc
     // Select mode: only the input layer takes input, when there is one.
     const int mapped = inputLayer >= 0 ? cmdLid2lid(inputLayer) : -1;
     if (viewport != nullptr && mapped >= 0) viewport->disableInputExcept(mapped);
-    const int previousSituation = situationCode_;
-    situationCode_ = kSituationSelectItem;
+    std::optional<ActionContextScope> context;
+    context.emplace(*this, kSituationSelectItem);
     bool left = false;
     auto leave = [&] {
         if (left) return;
         left = true;
-        situationCode_ = previousSituation;
+        context.reset();
         if (viewport != nullptr) {
             viewport->flushInput();
             if (mapped >= 0) viewport->enableInputExcept(mapped, false);

@@ -5,8 +5,11 @@
 // sign (its picture, frame count, frame text and a fixed position).
 #pragma once
 
+#include <functional>
+
 #include "foundation/FCString.h"
 
+class FCIniFile;
 class UxZpw;
 
 class PelorinParam {
@@ -28,6 +31,8 @@ public:
     // from the current folder; a missing picture or a frame count of 0
     // gives the default sign.
     void create(const UxZpw& settings);
+    // The same from section [setting] of an open ini file.
+    void create(FCIniFile& ini);
 
     int characters = 0;
     int userSaves = 0;
@@ -47,6 +52,9 @@ public:
     int flags = 0;
 
 private:
-    void readHit(const UxZpw& settings);
-    void readHitPosition(const UxZpw& settings);
+    // A key's text: false when the key is missing.
+    using KeyReader = std::function<bool(const char* key, FCString& text)>;
+    void create(const KeyReader& read);
+    void readHit(const KeyReader& read);
+    void readHitPosition(const KeyReader& read);
 };

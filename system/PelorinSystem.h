@@ -42,6 +42,7 @@
 #include "system/KbqBuffer.h"
 #include "system/LocalFontParam.h"
 #include "system/LocalPosCorrector.h"
+#include "system/PelorinActionParams.h"
 #include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
 #include "system/PelorinExecState.h"
@@ -55,6 +56,7 @@
 class CommandFields;
 class FCLayerViewport;
 class FCHitretDataContainer;
+class FCIniFile;
 class FCPrintArea;
 namespace platform {
 class ConsoleChannel;
@@ -139,6 +141,26 @@ public:
 
     const FCIdString& getBacklogSetting() const { return backlogSetting_; }
     int getSceneThumbnailWidth() const { return sceneThumbnailWidth_; }
+    void setSceneThumbnailWidth(int width) { sceneThumbnailWidth_ = width; }
+    // The editor mode the engine manager runs in (0 none).
+    int getEditMode() const { return editMode_; }
+    void setEditMode(int mode) { editMode_ = mode; }
+    // The engine manager's screen rectangle, when it holds one.
+    const FCRect& getScreenRect() const { return screenRect_; }
+    void setScreenRect(const FCRect& rect) { screenRect_ = rect; }
+    // The snapshot settings (the user setting "snapshot"'s text): kept and
+    // marked prepared; the snapshot action reads them.
+    void ssPrepare(const FCString& setting) {
+        snapshotSetting_ = setting;
+        snapshotPrepared_ = true;
+    }
+    bool ssIsPrepare() const { return snapshotPrepared_; }
+    const FCString& ssSetting() const { return snapshotSetting_; }
+    // The game's own cursor, when the game has one: its file becomes the
+    // system's cursor, goes into text register kTregCursor and, with the
+    // local cursor on, is shown.
+    static constexpr char kDefaultCursorFile[] = "res\\g\\gn\\default.cur";
+    void useDefaultCursor();
 
     // The title of a save slot: -1 for a slot that is not valid; otherwise
     // appends the slot number in three digits and a blank, then for an
@@ -285,6 +307,11 @@ public:
     // The highest script layer id that mode 1 expands: the ids above it
     // map past the main viewport's 224 slots.
     static constexpr int kAreaLayerIdLimit = 4095;
+    // The splitter in mode 1 over every script layer id: the main
+    // viewport's slots of the text's ids and ranges.
+    int action_str2vlids(std::set<int>& ids, const char* text, const char* separators) {
+        return action_strAreaSplitter(1, ids, text, separators, 0, kAreaLayerIdLimit);
+    }
 
 protected:
     // Reads the local time into the query clock (queries 10 to 18); a test
@@ -643,6 +670,7 @@ public:
 
     // The game's size parameters from a settings file.
     void setPelorinParam(const UxZpw& settings) { param_.create(settings); }
+    void setPelorinParam(FCIniFile& ini) { param_.create(ini); }
     const PelorinParam& getPelorinParam() const { return param_; }
 
     // The control panel's buttons: skipCancel leaves skipping, and each
@@ -709,6 +737,13 @@ public:
     // The frame window's request message and the sub code of the sub id.
     static constexpr pf::UINT kTolmaqMessage = 0x8005;
     static constexpr int kTolmaqSubId = 515;
+    // The start's requests: the language module and code page, and the
+    // start done; the size restore message with the game-started tag.
+    static constexpr int kTolmaqLanguageModule = 516;
+    static constexpr int kTolmaqCodePage = 517;
+    static constexpr int kTolmaqInitDone = 2048;
+    static constexpr int kRestoreSizeMessage = 0x8002;
+    static constexpr unsigned int kRestoreSizeTag = 1234321;
     // The one command setCbCommand writes.
     static constexpr int kCmdEnterCamera = 181;
 
@@ -1424,17 +1459,78 @@ public:
     static constexpr int kActionResetScreens = 151;
     static constexpr int kActionScreensReset = 32785;
     static constexpr char kContinueStartScenario[] = "start.kbq";
-    // Runs action id with its flags, four values, a text, an extension
-    // record, a select view and a register cache; gives its result: the
-    // id's row (SystemServices::actionRow), kActionNothing for an id
-    // without one. Virtual so that a test system can stand actions in.
-    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
-                       PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder);
+
+    // ---- Action dispatch (PelorinSystemAction.cpp) ----
+    using ActionParams = PelorinActionParams;
+    static constexpr int kActionSlots = 400;
+    // An id of 1000000 + N asks to call block N, 2000000 + N to jump there
+    // (only with flags bit 0).
+    static constexpr int kActionRequestStep = 1000000;
+    // The dispatcher: kActionNothing for a null record, a block request
+    // without flags bit 0 and an id outside the table; else the row's
+    // result unchanged. Fills the table on its first call.
+    int action(int aid, ActionParams* params);
+    // A stored action with the caller's flags, out, view and holder.
+    int action(const PelorinAction& a, int flags, int* out, PelorinSelectView* view, LocalHolder* holder);
+    // The action from its id, flags, four values, text, out, select view
+    // and register cache. Virtual so that a test system can stand actions
+    // in.
+    virtual int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, int* out,
+                       PelorinSelectView* view, LocalHolder* holder);
+    // The text form "aid,p0,p1,p2,p3,s0": blanks and tabs before a field
+    // skipped, numbers with "0x" or "0b", a missing field 0, the sixth the
+    // rest of the text ("NULL" empty; s0 is never null).
+    int action(FCString& text, int flags, int* out, PelorinSelectView* view, LocalHolder* holder);
+    // Where an action read from data comes from.
+    enum class ActionOrigin { Console, SettingsFile };
+    // An action from data: while one runs (nested ones included), the
+    // actions that reach outside the game (kActionsRefusedFromData) answer
+    // kActionNothing and do nothing.
+    int actionFrom(ActionOrigin origin, int aid, ActionParams* params);
+    int actionFrom(ActionOrigin origin, FCString& text, int flags, int* out, LocalHolder* holder);
+    bool isActionFromData() const { return actionFromDepth_ > 0; }
+    // Fills the table once: every id its row (SystemServices::actionRow),
+    // else actionDummy; a second call changes nothing.
+    void createActionTable();
+    bool isValidActionTable() const { return actionTable_[0] != nullptr; }
+    static bool isValidActionId(int aid) { return aid >= 0 && aid < kActionSlots; }
+    static int actionDummy(PelorinSystem& system, ActionParams* params);
+    // Tracing hooks; they do nothing.
+    void actionTrace(int aid, int p0, int p1, int p2, int p3, const char* s0);
+    void actionTrace(int aid, ActionParams* params);
+    // The present value of the setting a slider action changes (61 and 207
+    // the auto wait's second value, 206 its first, 70 and 304 the current
+    // message window's wait); 0 for any other id.
+    int getNowValueForAction(int aid) const;
+    // The current message window's wait, among the local system registers
+    // (system register kRegLocalBase names the first).
+    static constexpr int kLocalRegMessageWait = 5;
+    // The caller's context while a wait runs (actionContext): each wait
+    // sets it through one ActionContextScope, which puts the previous value
+    // back when the wait ends, also by an exception.
+    class ActionContextScope {
+    public:
+        ActionContextScope(PelorinSystem& system, int context)
+            : system_(system), previous_(system.situationCode_) {
+            system.situationCode_ = context;
+        }
+        ~ActionContextScope() { system_.situationCode_ = previous_; }
+        ActionContextScope(const ActionContextScope&) = delete;
+        ActionContextScope& operator=(const ActionContextScope&) = delete;
+
+    private:
+        PelorinSystem& system_;
+        int previous_;
+    };
     // A script layer id as the main viewport's slot (cmdLid2lid).
     int vlid2lid(int lid) { return cmdLid2lid(lid); }
 
 private:
     int history2Layout_ = -1;
+    // The action table (null until createActionTable) and the depth of the
+    // actions from data under way.
+    SystemServices::ActionRow actionTable_[kActionSlots] = {};
+    int actionFromDepth_ = 0;
     // A continue start, before the first record of "start.kbq": the system
     // slot's action, and the load when it loaded.
     void offerContinueStart(LocalHolder& holder);
@@ -1760,6 +1856,9 @@ private:
     int messageEngineWords_[2] = {-1, -1};
     int editMode_ = 0;
     int sceneThumbnailWidth_ = 0;
+    FCRect screenRect_;
+    FCString snapshotSetting_;
+    bool snapshotPrepared_ = false;
     PelorinExecState exec_;
     LocalPosCorrector localPosCorrector_;
     CommandHandler methodTable_[kCommandSlots] = {};
@@ -2048,6 +2147,7 @@ public:
     static constexpr int kActionQuit = 4100;
     static constexpr int kActionAdvance = 4101;
     static constexpr int kActionNothing2 = 4102;
+    static constexpr int kActionLogLoaded = 4104;
     static constexpr int kActionScreen = 4106;
     // The pending link jump's flag bits.
     static constexpr pf::ULONG kLinkJumpPending = 0x3;

@@ -150,13 +150,8 @@ void PelorinSystem::configPage1(ConfigScreenParts& parts, int item) {
         PelorinSI* group = configItems_->findGroup(item, -1);
         if (group == nullptr) return;
         if (view() != nullptr && view()->getViewport() != nullptr) group->updateGroup(*view()->getViewport());
-        const int previous = situationCode_;
-        situationCode_ = parts.option == 1 ? kSituationGroupActionOption : kSituationGroupAction;
-        struct Restore {
-            int& code;
-            int value;
-            ~Restore() { code = value; }
-        } restore{situationCode_, previous};
+        const ActionContextScope context(*this,
+                                         parts.option == 1 ? kSituationGroupActionOption : kSituationGroupAction);
         action(group->action, static_cast<pf::ULONG>(situationCode_), group->params[0], group->params[1],
                group->params[2], group->params[3], nullptr, nullptr, nullptr, nullptr);
     }

@@ -29,7 +29,6 @@ constexpr int kEntryLeastMaskAnimation = 256;
 // System register 42's bit that the clean-up clears.
 constexpr int kEntryDisplayBit = 0x80;
 // The game's cursor file.
-constexpr char kEntryCursorFile[] = "res\\g\\gn\\default.cur";
 // The text register a load keeps and the others empty.
 constexpr int kEntryTregKept = 8;
 // The input range a title, quit or load opens.
@@ -93,13 +92,7 @@ void PelorinSystem::exceptionEntry(int type) {
         flushSysreg();
         leaveDisableKey();
     }
-    FCString cursor(getGameFolder().getText());
-    cursor.append(kEntryCursorFile);
-    if (pf::GetFileAttributesA(cursor.getText()) != pf::INVALID_FILE_ATTRIBUTES) {
-        setLocalCursorName(cursor.getText());
-        treg(kTregCursor, cursor.getText());
-        setMouseCursor(isLocalCursor() ? cursor.getText() : nullptr);
-    }
+    useDefaultCursor();
 
     switch (type) {
     case kEntryTitle:
@@ -153,4 +146,13 @@ void PelorinSystem::writeLoadStartLine() {
     const FCPathName path(treg(kTregScenarioPath).getText());
     manager->flushDelayHistoryData();
     manager->setHistoryLoadMarker(path.getFileName());
+}
+
+void PelorinSystem::useDefaultCursor() {
+    FCString cursor(getGameFolder().getText());
+    cursor.append(kDefaultCursorFile);
+    if (pf::GetFileAttributesA(cursor.getText()) == pf::INVALID_FILE_ATTRIBUTES) return;
+    setLocalCursorName(cursor.getText());
+    treg(kTregCursor, cursor.getText());
+    setMouseCursor(isLocalCursor() ? cursor.getText() : nullptr);
 }

@@ -88,19 +88,6 @@ void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPo
 void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {}
 
-// The actions come with their own issues (the message command is in
-// PelorinSystemMessage.cpp, the question in PelorinSystemQuestion.cpp, the
-// scenario change in PelorinSystemChangeScenario.cpp, the extended command
-// in PelorinSystemVantrel*.cpp).
-void PelorinSystem::cmdAction(CMD_DATA&, LocalHolder&, LocalPosCorrector&, SelectItemManager* const, PC_Vantrel&) {}
-
-int PelorinSystem::action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
-                          PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) {
-    const SystemServices::ActionRow row = SystemServices::actionRow(id);
-    if (row == nullptr) return kActionNothing;
-    return row(*this, SystemServices::ActionCall{id, flags, a, b, c, d, text, extension, view, holder});
-}
-
 void PelorinSystem::offerContinueStart(LocalHolder& holder) {
     if (!isContinueStart() || currentScenarioName_ != kContinueStartScenario) return;
     if (action(kActionLoadSystemSlot, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &holder) == kActionLoaded) execLoad();
@@ -458,6 +445,7 @@ void PelorinSystem::execRecord(Run& run, CMD_DATA& record, LocalHolder& holder) 
 int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, int loadIndex) {
     if (!liteLoad(path, flags)) return 0;
     if (!isValidMethodTable()) createMethodTable();
+    createActionTable();
     Run run;
     Run* const outer = exec_.current;
     exec_.current = &run;
@@ -738,6 +726,7 @@ int PelorinSystem::execKbq(const char* name) {
     KbqProgram program(*this);
     if (!program.load(name, 0)) return 0;
     if (!isValidMethodTable()) createMethodTable();
+    createActionTable();
     Run run;
     program.corrector().clear();
     try {

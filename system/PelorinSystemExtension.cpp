@@ -9,7 +9,11 @@ int PelorinSystem::loadExtension(int slot, const char* path) {
 }
 
 int PelorinSystem::callExtension(int slot, PelorinExtensionParam* param) {
-    return action(kActionExtension, kActionExtensionRecord, slot, 0, 0, 0, nullptr, param, nullptr, nullptr);
+    ActionParams params;
+    params.flags = static_cast<int>(kActionExtensionRecord);
+    params.p0 = slot;
+    params.extension = param;
+    return action(kActionExtension, &params);
 }
 
 void PelorinSystem::initExtension() { extensions_.reset(); }

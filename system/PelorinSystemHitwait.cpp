@@ -316,10 +316,8 @@ pf::ULONG PelorinSystem::hitwait(int /*unused*/, pf::ULONG timeoutArg, bool /*un
                                  LocalHolder* holder) {
     PelorinPrintManager* printer = PelorinPrintManager::of(*this);
     FCLayerViewport* viewport = hitwaitViewport(*this);
-    const int previousSituation = situationCode_;
-    situationCode_ = kSituationHitwait;
-    const auto restore = hitwaitOnExit([this, previousSituation] {
-        situationCode_ = previousSituation;
+    const ActionContextScope context(*this, kSituationHitwait);
+    const auto restore = hitwaitOnExit([this] {
         FCLayerViewport* v = hitwaitViewport(*this);
         if (v != nullptr && v->isLayerInUse(kLayerLinkHighlight)) view()->releaseLayer(kLayerLinkHighlight, true);
     });

@@ -17,7 +17,7 @@ constexpr int kQuestionScenePanelNoKey = -2;
 }  // namespace
 
 PelorinSystem::QuestionScene::QuestionScene(PelorinSystem& owner, const QuestionParams& question)
-    : system(owner), params(question), previousSituation_(owner.situationCode_) {}
+    : system(owner), params(question) {}
 
 PelorinSystem::QuestionScene::~QuestionScene() {
     if (done_) return;
@@ -49,14 +49,14 @@ void PelorinSystem::QuestionScene::addPanel(const char* picture, bool maskFromPi
 
 void PelorinSystem::QuestionScene::enter() {
     if (SystemServices::LocalCtrl* ctrl = system.localCtrl()) ctrl->enterQuestion();
-    system.situationCode_ = kSituationQuestion;
+    context_.emplace(system, kSituationQuestion);
     entered_ = true;
 }
 
 void PelorinSystem::QuestionScene::leave() {
     if (left_) return;
     left_ = true;
-    system.situationCode_ = previousSituation_;
+    context_.reset();
     if (system.view() != nullptr && system.view()->getViewport() != nullptr)
         system.view()->getViewport()->flushInput();
     if (!entered_) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "system/PelorinSystem.h"
@@ -53,7 +54,8 @@ private:
     bool companionVisible() const;
     void releaseCompanion();
 
-    int previousSituation_ = 0;
+    // The question's action context while it is entered.
+    std::optional<ActionContextScope> context_;
     bool entered_ = false;
     bool left_ = false;
     bool done_ = false;

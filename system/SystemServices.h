@@ -54,6 +54,7 @@ class LocalHolder;
 class PelorinExtensionParam;
 class PelorinSelectView;
 class PelorinSystem;
+struct PelorinActionParams;
 class SelectItemManager;
 class UxSystemSE;
 class scobjLayerViewport;
@@ -547,24 +548,11 @@ public:
     static std::unique_ptr<SocialState> makeSocialState();
 
     // ---- Action rows ----
-    // One run of an action: its id, its flags (the situation of the wait
-    // that runs it), four values, a text, an extension record, a select
-    // view and a register cache; any of the pointers may be null.
-    struct ActionCall {
-        int id = -1;
-        unsigned long flags = 0;
-        int a = 0;
-        int b = 0;
-        int c = 0;
-        int d = 0;
-        const char* text = nullptr;
-        PelorinExtensionParam* extension = nullptr;
-        PelorinSelectView* view = nullptr;
-        LocalHolder* holder = nullptr;
-    };
-    // An action's handler; it answers one of the action result codes.
-    using ActionRow = int (*)(PelorinSystem& system, const ActionCall& call);
-    // The handler of an action id; null for an id without one.
+    // An action's handler: the record of the call (never null); it answers
+    // one of the action result codes.
+    using ActionRow = int (*)(PelorinSystem& system, PelorinActionParams* params);
+    // The handler of an action id; null for an id without one. The system
+    // object reads them once, when it fills its action table.
     using ActionRows = ActionRow (*)(int id);
     static ActionRows installActionRows(ActionRows rows);
     // The row of the id; null without rows or without a row for it (the

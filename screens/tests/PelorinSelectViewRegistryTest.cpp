@@ -71,9 +71,9 @@ public:
     std::function<int()> answer = [] { return kActionNothing; };
 
     int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
-               PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) override {
+               int* out, PelorinSelectView* view, LocalHolder* holder) override {
         if (id != kViewTestAction)
-            return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+            return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
         calls.push_back({id, flags, a, d, text != nullptr ? text : "", view != nullptr});
         return answer();
     }

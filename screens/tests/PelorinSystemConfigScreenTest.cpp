@@ -88,12 +88,12 @@ public:
     std::function<int(int id, int a, int b, int c, PelorinSelectView* view)> onAction;
 
     int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
-               PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) override {
+               int* out, PelorinSelectView* view, LocalHolder* holder) override {
         if (onAction) {
             const int answered = onAction(id, a, b, c, view);
             if (answered != kPassOn) return answered;
         }
-        return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+        return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
     }
 
 protected:

@@ -63,11 +63,11 @@ public:
     // without it).
     std::vector<int> actions;
     std::function<int(ExecTestPelorin&, int)> onAction;
-    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, PelorinExtensionParam* extension,
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, int* out,
                PelorinSelectView* view, LocalHolder* holder) override {
         actions.push_back(id);
         if (onAction) return onAction(*this, id);
-        return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+        return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
     }
 
     // The message engine's own MESSAGE, for its tests.

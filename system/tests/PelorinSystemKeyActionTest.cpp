@@ -20,11 +20,22 @@ struct KeyActionRun {
 std::vector<KeyActionRun> keyActionRuns;
 constexpr int kKeyActionAnswer = 4101;
 
-int keyActionRecord(PelorinSystem& /*system*/, const SystemServices::ActionCall& call) {
-    keyActionRuns.push_back({call.id, call.flags, call.a, call.text != nullptr ? call.text : "-"});
+template <int Id>
+int keyActionRecord(PelorinSystem& /*system*/, PelorinActionParams* params) {
+    keyActionRuns.push_back({Id, static_cast<unsigned long>(params->flags), params->p0,
+                             params->s0 != nullptr ? params->s0 : "-"});
     return kKeyActionAnswer;
 }
-SystemServices::ActionRow keyActionRows(int id) { return id == 404 ? nullptr : &keyActionRecord; }
+SystemServices::ActionRow keyActionRows(int id) {
+    switch (id) {
+        case 32: return &keyActionRecord<32>;
+        case 33: return &keyActionRecord<33>;
+        case 111: return &keyActionRecord<111>;
+        case 112: return &keyActionRecord<112>;
+        case 113: return &keyActionRecord<113>;
+        default: return nullptr;
+    }
+}
 
 class PelorinKeyAction : public kbq_test::PelorinLoadFixture {
 protected:
@@ -129,14 +140,18 @@ TEST(PelorinRetInterpret, ResultsAsTheWaitsReadThem) {
     }
 }
 
-TEST_F(PelorinKeyAction, AnIdWithoutARowAnswersNothingToDo) {
+TEST_F(PelorinKeyAction, AnIdWithoutARowAnswersNothingToDoAndTheTableKeepsItsRows) {
     int result = 0;
     onScenario([&] { result = pelorin_->action(404, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); });
     EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    onScenario([&] { result = pelorin_->action(114, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing) << "an id without a row";
+    EXPECT_TRUE(keyActionRuns.empty());
+    // The rows are read once, when the table is filled.
     SystemServices::installActionRows(nullptr);
     onScenario([&] { result = pelorin_->action(111, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); });
-    EXPECT_EQ(result, PelorinSystem::kActionNothing);
-    EXPECT_TRUE(keyActionRuns.empty());
+    EXPECT_EQ(result, kKeyActionAnswer);
+    EXPECT_EQ(keyActionRuns.size(), 1u);
 }
 
 }  // namespace
