@@ -38,8 +38,8 @@ public:
     std::atomic<int> asked{0};
 
     int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text,
-               PelorinExtensionParam* extension, PelorinSelectView* view, LocalHolder* holder) override {
-        if (id != kMenuTestAction) return PelorinSystem::action(id, flags, a, b, c, d, text, extension, view, holder);
+               int* out, PelorinSelectView* view, LocalHolder* holder) override {
+        if (id != kMenuTestAction) return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
         ++asked;
         return answer.load();
     }
