@@ -132,6 +132,9 @@ void PelorinSelectViewProp::clear() {
     showTime = -1;
     showMode = -1;
     showValue = 1;
+    flags = 0;
+    marks.clear();
+    infoClips.clear();
 }
 
 void PelorinSelectViewProp::create(const UxZpw& file) {
@@ -180,6 +183,7 @@ void PelorinSelectViewProp::create(const UxZpw& file) {
         type = 0;
         file.getInt(type, "type");
     }
+    if (preset == kPresetSave || preset == kPresetLoad) readSaveKeys(file);
 }
 
 void PelorinSelectViewProp::readPages(const UxZpw& file) {

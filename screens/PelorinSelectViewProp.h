@@ -8,14 +8,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "screens/PelorinLayerProp.h"
+#include "screens/PrintAreaProp.h"
 
 class UxZpw;
 
@@ -111,6 +114,66 @@ public:
     std::vector<int> pageItemCount;
     int exparamInt[kExparams] = {};
     FCString exparamStr[kExparams];
+
+    // ---- The save and load layouts' keys (presets 1 and 2; PelorinSelectViewSaveKeys.cpp) ----
+    // flags: the information printed from a format; split into number,
+    // memo and date columns; the mark follows the kind of the save.
+    static constexpr std::uint32_t kInfoCreate = 0x4;
+    static constexpr std::uint32_t kInfoColumns = 0x8;
+    static constexpr std::uint32_t kMarkKind = 0x10;
+    // Item ids a table entry may have.
+    static constexpr int kSaveTableSize = 256;
+    // The save numbers of user, auto and quick saves and the item ids of
+    // the slots, page tabs and memo buttons; a range not given is empty
+    // (its minimum above its maximum) and holds nothing.
+    struct SaveRange {
+        int min = 0;
+        int max = -1;
+        bool holds(int n) const { return n >= min && n <= max; }
+    };
+    // One column of the split information: its format, its rectangle
+    // (relative to the slot's) and its font size, weight and colour slot.
+    struct InfoColumn {
+        FCString format;
+        FCRect clip;
+        int size = 0;
+        int weight = 0;
+        int colour = -1;
+    };
+    // The keys of a save or load layout: page items, ranges, marks, layers,
+    // the information's format, clips and font.
+    void readSaveKeys(const UxZpw& file);
+    // 0 user, 1 auto, 2 quick by the ranges (tested in that order); -1
+    // none.
+    int saveKind(int number) const;
+    // The minimum of the kind's range plus the index when that lies in
+    // the range; else 0.
+    int saveNumber(int kind, int index) const;
+    int getPageFirstItem(int page) const;
+    int getPageItemCount(int page) const;
+
+    std::uint32_t flags = 0;
+    SaveRange usaveRange;
+    SaveRange asaveRange;
+    SaveRange qsaveRange;
+    SaveRange itemsRange;
+    SaveRange pageItemsRange;
+    SaveRange memoItemsRange;
+    // Item id to mark position, item id to the slot's information clip.
+    std::map<int, FCPoint> marks;
+    std::map<int, FCRect> infoClips;
+    FCString infoFormat;
+    InfoColumn infoColumns[3];
+    // The empty slot's text of the user, auto and quick kinds.
+    FCString emptySlotTexts[3];
+    // The information's print area: its clip and font ("info.*").
+    PrintAreaProp infoArea;
+    // Anti-aliased information's colour slots: [0] the font colour, [1..7]
+    // the colours by age ("info.timeColor", 0xRRGGBB; -1 none); the ages
+    // in minutes that end sections 1 to 6 ("info.sectionTime").
+    static constexpr int kTimeColors = 8;
+    int timeColors[kTimeColors] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int sectionTimes[kTimeColors] = {-1, 10, 30, 120, 960, 2880, 43200, -1};
 
 private:
     void readPages(const UxZpw& file);

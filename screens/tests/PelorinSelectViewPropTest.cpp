@@ -301,3 +301,44 @@ TEST(PelorinSelectViewProp, PagesShowSettingsAndPreset) {
     EXPECT_EQ(prop.pageCount, 1);
     EXPECT_EQ(prop.timeout, -1);
 }
+
+// A save layout's keys: the pages' save items, the ranges and what they
+// give, the marks and clips of the listed items only, the layers
+// (lid.item and lid.page default to lid.select), the information format.
+TEST(PelorinSelectViewProp, SaveLayoutKeys) {
+    const char* text =
+        "preset=save\npages=2\npage.0=0,3\npage.1=3,3\n"
+        "save.usave=0,5\nsave.asave=100,102\nsave.items=10,15\n"
+        "mark.target=10-11\nmark.11=50,60\nmark.12=1,1\n"
+        "lid.select=20\nlid.info=7\n"
+        "info.create=1\ninfo.format=%memo%\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+        "info.clip.target=10\ninfo.clip.10=0,5,200,20\ninfo.clip.11=0,50,200,20\n";
+    PelorinSelectViewProp prop;
+    UxZpw file;
+    file.parse(FCString(text), false);
+    prop.create(file);
+    EXPECT_EQ(prop.preset, PelorinSelectViewProp::kPresetSave);
+    EXPECT_EQ(prop.findPageOfItem(4), 1);
+    EXPECT_EQ(prop.getPageFirstItem(1), 3);
+    EXPECT_EQ(prop.getPageFirstItem(2), -1);
+    EXPECT_EQ(prop.saveKind(5), 0);
+    EXPECT_EQ(prop.saveKind(101), 1);
+    EXPECT_EQ(prop.saveKind(50), -1);
+    EXPECT_EQ(prop.saveNumber(1, 2), 102);
+    EXPECT_EQ(prop.saveNumber(1, 3), 0);
+    EXPECT_EQ(prop.saveNumber(2, 0), 0);  // no quick range
+    EXPECT_EQ(prop.lidItem, 20);
+    EXPECT_EQ(prop.lidPage, 20);
+    EXPECT_EQ(prop.lidMark, -2);
+    EXPECT_EQ(prop.lidInfo, 7);
+    ASSERT_EQ(prop.marks.count(11), 1u);
+    EXPECT_EQ(prop.marks.at(11).x, 50);
+    EXPECT_EQ(prop.marks.count(12), 0u);
+    EXPECT_EQ(prop.infoClips.count(10), 1u);
+    EXPECT_EQ(prop.infoClips.count(11), 0u);
+    EXPECT_EQ(prop.infoClips.at(10), FCRect(0, 5, 200, 25));
+    EXPECT_STREQ(prop.infoFormat.getText(), "%memo%");
+    EXPECT_NE(prop.flags & PelorinSelectViewProp::kInfoCreate, 0u);
+    EXPECT_STREQ(prop.emptySlotTexts[0].getText(), "No.%ID2%");
+    EXPECT_STREQ(prop.getInfoAreaName().getText(), "pa.info");
+}
