@@ -482,3 +482,43 @@ TEST(PelorinSaveViewText, SlotNumbersInTheEmptySlotsText) {
         EXPECT_STREQ(text.getText(), c.want) << c.text << " " << c.number;
     }
 }
+
+// Three columns: a used slot prints its number, memo and date, each in its
+// own clip; an empty slot only its number, the memo and date clips cleared.
+TEST_F(PelorinSystemSaveScreen, ThreeColumnsLeaveAnEmptySlotsMemoAndDateClear) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    drive_.writeFile("game/res/c/load.layout.zpw",
+                     "layers=6,7\n"
+                     "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+                     "layer.7.create=2,100,0,240,150,0,000000,16,-2,0,0\n"
+                     "preset=load\npages=1\npage.0=0,2\nsave.usave=0,5\nsave.items=10,15\n"
+                     "lid.select=6\nlid.info=7\n"
+                     "info.type=1\ninfo.create=1\ninfo.format.memo=%memo%x\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+                     "info.clip=0,0,240,150\ninfo.fontColor=0xffffff,0\n"
+                     "info.clip.id=0,0,60,20,12,400,-1\ninfo.clip.memo=70,0,60,20,12,400,-1\n"
+                     "info.clip.date=140,0,90,20,12,400,-1\n"
+                     "info.clip.target=10-11\ninfo.clip.10=0,0,240,20\ninfo.clip.11=0,50,240,20\n");
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(0, 1, "memo")); });
+    // Whether any pixel of the information layer's block is not 0.
+    const auto inked = [&](int left, int top, int width) {
+        FCLock hold(viewport().getViewportLock());
+        UxLayerSurface& info = viewport().getLayer(7)->getSurface();
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (info.getPixel(x, y) != 0) return true;
+        return false;
+    };
+    const int result = open(true, [&] {
+        ASSERT_TRUE(waitRunning());
+        // Slot 0 is empty, slot 1 holds the save.
+        EXPECT_TRUE(inked(0, 0, 60));
+        EXPECT_FALSE(inked(70, 0, 60));
+        EXPECT_FALSE(inked(140, 0, 90));
+        EXPECT_TRUE(inked(0, 50, 60));
+        EXPECT_TRUE(inked(70, 50, 60));
+        EXPECT_TRUE(inked(140, 50, 90));
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    SystemServices::installSelectViewMaker(previous);
+}
