@@ -518,3 +518,28 @@ TEST_F(PelorinSelectViewRegistry, RelatedStatePicturesFollowTheItem) {
     }
     onScenario([&] { owner_->rsv_destroy(-1); });
 }
+
+// A box with a print area whose flag 0x4000 sets the layer's palette: the
+// key green at 0, the text colour at 1 and, with the edge flag, the edge
+// colour at 2.
+TEST_F(PelorinSelectViewRegistry, APrintAreaSetsItsLayersPalette) {
+    const char* layout =
+        "layers=6\n"
+        "layer.6.create=4,0,0,200,60,0,000000,16,-2,0,0,pa.t\n"
+        "pa.t.clip=0,0,200,60\npa.t.fontColor=0xff8000,0x0000ff\npa.t.flag.setPalette=1\npa.t.flag.edge=1\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        FCLayerSurface* layer = viewport().getLayer(kViewTestItems);
+        EXPECT_NE(layer->getPrintArea(), nullptr);
+        const scobjPalette& palette = layer->getPalette();
+        // COLORREFs: 0x00BBGGRR.
+        EXPECT_EQ(palette.getColor(0), 0x0000FF00u);
+        EXPECT_EQ(palette.getColor(1), 0x000080FFu);
+        EXPECT_EQ(palette.getColor(2), 0x00FF0000u);
+    }
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
