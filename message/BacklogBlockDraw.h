@@ -15,12 +15,15 @@
 #include <cstdint>
 
 #include "foundation/FCRect.h"
+#include "foundation/FCString.h"
 
 class FCLayerSelectItem;
 
 // A block's layout: its layer (kNoLayer: none), its position, the name and
 // message rectangles relative to it and the select-item id of its voice
-// mark on the layer.
+// mark on the layer. A layout file also gives the block's whole area, the
+// area of its voice mark, the layer of that item (kNoLayer: the backlog's
+// select layer) and the item's name.
 struct BacklogBlock {
     static constexpr int kNoLayer = -2;
     int layer = kNoLayer;
@@ -29,6 +32,10 @@ struct BacklogBlock {
     FCRect nameRect;
     FCRect messageRect;
     int markId = -1;
+    FCRect area;
+    FCRect markArea;
+    int itemLayer = kNoLayer;
+    FCString itemName;
 };
 
 struct BacklogBlockDraw {

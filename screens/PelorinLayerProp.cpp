@@ -18,6 +18,9 @@ constexpr int kLayerEmpty = -1;
 // The item numbers a layer lists.
 constexpr int kLayerFirstItem = 1;
 constexpr int kLayerLastItem = 255;
+// The palette entries a layer lists.
+constexpr int kLayerFirstPalette = 0;
+constexpr int kLayerLastPalette = 255;
 // The role of an item by its role result (1 to 4).
 constexpr int kLayerRoles[] = {-1, 2, 0, 1, 4};
 
@@ -169,16 +172,17 @@ void PelorinLayerProp::create(int n, const UxZpw& file) {
         overlayColour = v[1].toInt();
     }
     std::vector<int> numbers;
-    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "draw").c_str());
+    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "draw").c_str(), 0,
+                                       PelorinSelectViewProp::kLayoutListLimit);
     for (int m : numbers) {
         auto draw = std::make_unique<DrawProp>();
         if (file.get(value, layerKey(n, ("draw." + std::to_string(m)).c_str()).c_str())) draw->read(value);
         draws.push_back(std::move(draw));
     }
     numbers.clear();
-    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "palette").c_str());
+    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "palette").c_str(), kLayerFirstPalette,
+                                       kLayerLastPalette);
     for (int m : numbers) {
-        if (m < 0 || m > 255) continue;
         IdPalette entry;
         int colour = 0;
         if (file.getInt(colour, layerKey(n, ("palette." + std::to_string(m)).c_str()).c_str())) {
@@ -198,9 +202,8 @@ void PelorinLayerProp::create(int n, const UxZpw& file) {
         matrixExtra = words[5].isEmpty() ? -1 : words[5].toInt();
     }
     numbers.clear();
-    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "items").c_str());
+    PelorinSelectViewProp::readIntList(numbers, file, layerKey(n, "items").c_str(), kLayerFirstItem, kLayerLastItem);
     for (int m : numbers) {
-        if (m < kLayerFirstItem || m > kLayerLastItem) continue;
         auto item = std::make_unique<PelorinSelectItemProp>();
         const int role = item->create(n, m, file);
         if (role >= 1 && role <= 4) itemRoles.emplace(item->id, kLayerRoles[role]);

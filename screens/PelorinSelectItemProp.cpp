@@ -1,7 +1,6 @@
 #include "screens/PelorinSelectItemProp.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -246,7 +245,8 @@ std::size_t PelorinSelectItemProp::parseSlider(int form, const std::vector<FCStr
         const int count = next().toInt();
         int values[5];
         for (int& value5 : values) value5 = next().toInt();
-        if (std::strcmp(file.getText(), "-1") != 0) {
+        // An image that reads as the number -1 clears the billboard.
+        if (file.toInt() != -1) {
             billboardImage = file.getText();
             billboardCount = count;
             // Stored as e, a, b, c, d.

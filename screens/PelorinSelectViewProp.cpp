@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "adv/UxAdvSystem.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/UxZpw.h"
 
 namespace {
@@ -57,9 +59,7 @@ std::vector<FCString> PelorinSelectViewProp::readRecord(const FCString& text, in
     return out;
 }
 
-std::vector<int> PelorinSelectViewProp::parseIntList(const char* text) {
-    // A list gives no more numbers than this, however wide its ranges.
-    constexpr std::size_t kMostListNumbers = 65536;
+std::vector<int> PelorinSelectViewProp::parseIntList(const char* text, int low, int high) {
     std::vector<int> out;
     const std::string all = text != nullptr ? text : "";
     std::size_t at = 0;
@@ -73,23 +73,25 @@ std::vector<int> PelorinSelectViewProp::parseIntList(const char* text) {
         item.erase(0, start);
         if (item.empty()) continue;
         const std::size_t dash = item.find('-');
-        if (out.size() >= kMostListNumbers) break;
         if (dash == std::string::npos) {
-            out.push_back(FCString(item.c_str()).toInt());
+            const int n = FCString(item.c_str()).toInt();
+            if (n >= low && n <= high) out.push_back(n);
             continue;
         }
-        const int a = FCString(item.substr(0, dash).c_str()).toInt();
-        const int b = FCString(item.substr(dash + 1).c_str()).toInt();
-        // A range lists its numbers ascending; a reversed one lists none.
-        for (long long n = a; n <= b && out.size() < kMostListNumbers; ++n) out.push_back(static_cast<int>(n));
+        // A range lists its numbers ascending (a reversed one none), cut to
+        // low .. high first, so that it costs no more than what it keeps.
+        const int a = std::max(FCString(item.substr(0, dash).c_str()).toInt(), low);
+        const int b = std::min(FCString(item.substr(dash + 1).c_str()).toInt(), high);
+        for (long long n = a; n <= b; ++n) out.push_back(static_cast<int>(n));
     }
     return out;
 }
 
-bool PelorinSelectViewProp::readIntList(std::vector<int>& out, const UxZpw& file, const char* key) {
+bool PelorinSelectViewProp::readIntList(std::vector<int>& out, const UxZpw& file, const char* key, int low,
+                                        int high) {
     FCString value;
     if (!file.get(value, key)) return false;
-    const std::vector<int> numbers = parseIntList(value.getText());
+    const std::vector<int> numbers = parseIntList(value.getText(), low, high);
     out.insert(out.end(), numbers.begin(), numbers.end());
     return true;
 }
@@ -118,29 +120,45 @@ bool PelorinSelectViewProp::readWordSet(std::set<std::string>& out, const UxZpw&
     return out.size() > before;
 }
 
+PelorinSelectViewProp::PelorinSelectViewProp() { clear(); }
+
+PelorinSelectViewProp::~PelorinSelectViewProp() { clear(); }
+
 void PelorinSelectViewProp::clear() {
     layers_.clear();
     pages_.clear();
     pageFirstItem.clear();
     pageItemCount.clear();
+    thumbnails.clear();
+    marks.clear();
+    infoClips.clear();
+    memoEdits.clear();
+    blockAreas.clear();
+    blockPoints.clear();
+    backlog.clear();
     pageCount = 1;
     pageDir = 0;
     viewFlags = 0;
+    blockLayer = -1;
+    blockCount = 0;
     preset = kPresetNone;
     type = 0;
+    flags = 0;
     timeout = -1;
     showTime = -1;
     showMode = -1;
     showValue = 1;
-    flags = 0;
-    marks.clear();
-    infoClips.clear();
+    timeColors.fill(-1);
+    sectionTimes = {-1, 10, 30, 120, 960, 2880, 43200, -1};
+    infoIdExtra.fill(0);
+    infoMemoExtra.fill(0);
+    infoDateExtra.fill(0);
 }
 
 void PelorinSelectViewProp::create(const UxZpw& file) {
     if (!layers_.empty()) clear();
     std::vector<int> numbers;
-    readIntList(numbers, file, "layers");
+    readIntList(numbers, file, "layers", 0, kLayoutListLimit);
     for (int n : numbers) {
         auto layer = std::make_unique<PelorinLayerProp>();
         layer->create(n, file);
@@ -170,6 +188,7 @@ void PelorinSelectViewProp::create(const UxZpw& file) {
         viewFlags |= kViewHidesMessage;
     else
         viewFlags &= ~kViewHidesMessage;
+    readBlocks(file);
     for (int k = 0; k < kExparams; ++k) {
         exparamInt[k] = 0;
         exparamStr[k] = "";
@@ -191,16 +210,14 @@ void PelorinSelectViewProp::readPages(const UxZpw& file) {
     pageCount = 1;
     file.getInt(pageCount, "pages");
     if (pageCount < 1) return;
+    pageCount = std::min(pageCount, kLayoutCountLimit);
     pageDir = 0;
     file.getInt(pageDir, "page.dir");
-    // Each page's keys are looked up by number; a count larger than the
-    // pages written walks no further than the table it makes.
-    constexpr int kMostPages = 4096;
-    pages_.resize(static_cast<std::size_t>(std::min(pageCount, kMostPages)));
-    for (int n = 0; n < static_cast<int>(pages_.size()); ++n) {
+    pages_.resize(static_cast<std::size_t>(pageCount));
+    for (int n = 0; n < pageCount; ++n) {
         SelectViewPage& page = pages_[static_cast<std::size_t>(n)];
         const std::string prefix = "page." + std::to_string(n) + ".";
-        if (!readIntList(page.layers, file, (prefix + "layers").c_str())) continue;
+        if (!readIntList(page.layers, file, (prefix + "layers").c_str(), 0, kLayoutListLimit)) continue;
         int locate = 0;
         file.getInt(locate, (prefix + "locate").c_str());
         if (locate != 0) page.pageFlags |= SelectViewPage::kLocate;
@@ -211,6 +228,41 @@ void PelorinSelectViewProp::readPages(const UxZpw& file) {
                 page.inputRanges[static_cast<std::size_t>(k)] = layoutInputRange(v[static_cast<std::size_t>(k)].getText());
         }
     }
+}
+
+void PelorinSelectViewProp::readBlocks(const UxZpw& file) {
+    // A definition without layers is read again without being cleared: its
+    // old blocks go here.
+    blockAreas.clear();
+    blockPoints.clear();
+    blockLayer = -1;
+    blockCount = 0;
+    file.getInt(blockCount, "block");
+    if (blockCount < 1) return;
+    blockCount = std::min(blockCount, kLayoutCountLimit);
+    file.getInt(blockLayer, "block.layer");
+    blockAreas.create(file);
+    blockPoints.assign(static_cast<std::size_t>(blockCount), pf::POINT{0, 0});
+    for (int n = 0; n < blockCount; ++n) file.getPoint(blockPoints[static_cast<std::size_t>(n)], "block.", n);
+}
+
+bool PelorinSelectViewProp::createFromFile(const char* path, const FCString& macros) {
+    return readLayoutFile(path, &macros);
+}
+
+bool PelorinSelectViewProp::createFromFile(const char* path) { return readLayoutFile(path, nullptr); }
+
+bool PelorinSelectViewProp::readLayoutFile(const char* path, const FCString* macros) {
+    if (!layers_.empty()) clear();
+    if (path == nullptr || !FCFileUty::isFile(path)) return false;
+    UxZpw file;
+    if (macros != nullptr)
+        file.load(path, *macros);
+    else
+        file.load(path);
+    file.flags &= ~UxZpw::kSaveFlag;
+    create(file);
+    return true;
 }
 
 const SelectViewPage* PelorinSelectViewProp::getPage(int index) const {
@@ -249,4 +301,62 @@ void PelorinSelectViewProp::getLayersShow(int& time, int& mode, std::uint32_t& v
     mode = showMode;
     value = showValue;
     name = showName.getText();
+}
+
+const FCString& PelorinSelectViewProp::getInfoAreaName(bool forName) const {
+    if (isBacklog()) return forName ? backlog.nameName : backlog.paName;
+    return infoName;
+}
+
+int PelorinSelectViewProp::getPageFirstItem(int index) const {
+    if (index < 0 || index >= pageCount || index >= static_cast<int>(pageFirstItem.size())) return -1;
+    return pageFirstItem[static_cast<std::size_t>(index)];
+}
+
+const std::array<std::pair<int, int>, SelectViewPage::kInputRanges>* PelorinSelectViewProp::getPageInputRanges(
+    int index, int& count) const {
+    count = 0;
+    const SelectViewPage* page = getPage(index);
+    if (page == nullptr) return nullptr;
+    for (const auto& range : page->inputRanges)
+        if (range.first != -1 || range.second != -1) ++count;
+    return count > 0 ? &page->inputRanges : nullptr;
+}
+
+const FCRange<int>* PelorinSelectViewProp::saveRange(int kind) const {
+    switch (kind) {
+    case kSaveUser:
+        return &usaveRange;
+    case kSaveAuto:
+        return &asaveRange;
+    case kSaveQuick:
+        return &qsaveRange;
+    default:
+        return nullptr;
+    }
+}
+
+int PelorinSelectViewProp::saveKind(int number) const {
+    for (int kind = kSaveUser; kind <= kSaveQuick; ++kind)
+        if (saveRange(kind)->contains(number)) return kind;
+    return -1;
+}
+
+int PelorinSelectViewProp::saveNumber(int kind, int index) const {
+    const FCRange<int>* range = saveRange(kind);
+    if (range == nullptr) return 0;
+    const long long number = static_cast<long long>(range->getMin()) + index;
+    return number >= range->getMin() && number <= range->getMax() ? static_cast<int>(number) : 0;
+}
+
+void PelorinSelectViewProp::snapshotFileName(FCString& out, int kind, int number, bool withFolder) {
+    out.clear();
+    if (const UxAdvSystem* system = UxAdvSystem::current())
+        system->createThumbnailFilename(out, kind, number, withFolder);
+}
+
+bool PelorinSelectViewProp::getItemLayerRange(int& low, int& high) const {
+    low = std::min({lidItem, lidPage, lidMemo});
+    high = std::max({lidItem, lidPage, lidMemo});
+    return low >= 0 && high >= 0;
 }

@@ -1,24 +1,29 @@
 // PelorinSelectViewProp: the definition of a select view, read from its
 // layout (a ".zpw" text): its layers in the order of "layers", its pages,
 // how it is shown ("layers.show"), its input time-out, its flags, the
-// preset screen it belongs to and the scripts' free parameters. The value
-// syntax the layout readers share (numbers with "0x"/"0b", records, number
-// lists with ranges, word lists) lives here too.
+// preset screen it belongs to and the scripts' free parameters; the blocks
+// of a view that repeats them; what the save and load screens place
+// (thumbnails, marks, info clips, memo edits, the save information, the
+// save and item ranges) and what a backlog screen takes (BacklogSettings).
+// The value syntax the layout readers share (numbers with "0x"/"0b",
+// records, number lists with ranges, word lists) lives here too.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/FCRange.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "foundation/FontProperty.h"
+#include "screens/BacklogSettings.h"
+#include "screens/BlockAreaTable.h"
 #include "screens/PelorinLayerProp.h"
-#include "screens/PrintAreaProp.h"
 
 class UxZpw;
 
@@ -35,6 +40,27 @@ struct SelectViewPage {
     std::uint32_t pageFlags = 0;
 };
 
+// A save item's thumbnail place: the overlay on the thumbnail layer (-1
+// none; drawn only for an id above 0), its position and its size (0 or
+// less: the thumbnail size of the whole game).
+struct ThumbnailSlot {
+    int overlay = -1;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A save item's memo edit place: the length limit in characters and the
+// edit's rectangle.
+struct MemoEditSlot {
+    int limit = 25;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class PelorinSelectViewProp {
 public:
     // The presets.
@@ -47,8 +73,36 @@ public:
     // View flags: hide the message window while shown.
     static constexpr std::uint32_t kViewHidesMessage = 0x8;
     static constexpr int kExparams = 8;
+    // Flags.
+    static constexpr std::uint32_t kFlagTnCreate = 0x1;
+    static constexpr std::uint32_t kFlagTnOn = 0x2;
+    static constexpr std::uint32_t kFlagInfoCreate = 0x4;
+    static constexpr std::uint32_t kFlagInfoSplit = 0x8;
+    static constexpr std::uint32_t kFlagMarkKind = 0x10;
+    static constexpr std::uint32_t kFlagTnExtension = 0x80;
+    // The save kinds of saveKind and saveNumber.
+    static constexpr int kSaveUser = 0;
+    static constexpr int kSaveAuto = 1;
+    static constexpr int kSaveQuick = 2;
+    // The per-item tables (thumbnails, marks, info clips, memo edits) are
+    // indexed by item id.
+    static constexpr int kItemTable = 256;
+    static constexpr int kInfoColours = 8;
+    static constexpr int kInfoExtras = 3;
+    static constexpr int kTnExtensions = 5;
+    static constexpr int kEmptySlotTexts = 3;
+    // The largest number a layer list ("layers", "page.N.layers",
+    // "layer.N.draw") keeps, and so the most pages and blocks a layout
+    // makes: a layout's layer numbers are script layer ids, and the ids
+    // above this one map past the main viewport's slots. A list's ranges
+    // are cut to it before they are expanded.
+    static constexpr int kLayoutListLimit = 4095;
+    static constexpr int kLayoutCountLimit = kLayoutListLimit + 1;
+    // A save or item range that no key gave: it holds no number.
+    static FCRange<int> unsetRange() { return FCRange<int>(0, -1); }
 
-    PelorinSelectViewProp() = default;
+    PelorinSelectViewProp();
+    ~PelorinSelectViewProp();
     PelorinSelectViewProp(const PelorinSelectViewProp&) = delete;
     PelorinSelectViewProp& operator=(const PelorinSelectViewProp&) = delete;
 
@@ -57,6 +111,11 @@ public:
     // The whole definition read from the opened file (cleared first when
     // it holds layers).
     void create(const UxZpw& file);
+    // Cleared when it holds layers; then, when the file exists, read from
+    // it (with the macro definitions "n.text;..." applied) without ever
+    // writing it back. False when the file is missing.
+    bool createFromFile(const char* path, const FCString& macros);
+    bool createFromFile(const char* path);
 
     const std::vector<std::unique_ptr<PelorinLayerProp>>& getLayers() const { return layers_; }
     int getCount() const { return static_cast<int>(layers_.size()); }
@@ -72,18 +131,43 @@ public:
     void normalizePage(int& index, bool wrap) const;
     // The four "layers.show" values.
     void getLayersShow(int& time, int& mode, std::uint32_t& value, FCString& name) const;
-    // The info text's print-area name.
-    const FCString& getInfoAreaName() const { return infoName; }
+    // The print-area name of the info text: for a backlog the name area's
+    // (forName) or the message area's, else infoName.
+    const FCString& getInfoAreaName(bool forName = false) const;
+    bool isBacklog() const { return preset == kPresetBacklog; }
+    // The first save item of the page; -1 outside or without the table.
+    int getPageFirstItem(int index) const;
+    // The number of save items of the page; 0 outside or without the table.
+    int getPageItemCount(int index) const;
+    // The page's four input ranges, count set to how many are in use; null
+    // outside, without the table or when none is in use.
+    const std::array<std::pair<int, int>, SelectViewPage::kInputRanges>* getPageInputRanges(int index,
+                                                                                         int& count) const;
+    // 0 user, 1 auto, 2 quick by the range that holds the save number (in
+    // this order); -1 none.
+    int saveKind(int number) const;
+    // The kind's first save number plus the index, when its range holds
+    // it; else 0.
+    int saveNumber(int kind, int index) const;
+    // The system's thumbnail name of the save (its pattern with every
+    // "%id%" the kind's letter and the number in five digits), after the
+    // thumbnail folder when asked; empty without a system object.
+    static void snapshotFileName(FCString& out, int kind, int number, bool withFolder);
+    // The smallest and largest of the save items', page tabs' and memo
+    // buttons' layers; false when either is negative.
+    bool getItemLayerRange(int& low, int& high) const;
+    const std::vector<pf::POINT>& getBlockPoints() const { return blockPoints; }
 
     // ---- The value syntax of the layout readers ----
     // Record values: split at ",", blanks and tabs before each skipped; with
     // rest the last takes the remainder; skipEmpty drops empty values (the
     // later ones move forward). Missing values are empty.
     static std::vector<FCString> readRecord(const FCString& text, int count, bool rest, bool skipEmpty);
-    // A number list ("1, 3-5"): ranges ascending, empty items skipped, at
-    // most 65536 numbers; false when the key is missing.
-    static bool readIntList(std::vector<int>& out, const UxZpw& file, const char* key);
-    static std::vector<int> parseIntList(const char* text);
+    // A number list ("1, 3-5"): ranges ascending, empty items skipped, the
+    // numbers outside low .. high dropped (a range is cut to them before
+    // it is expanded); false when the key is missing.
+    static bool readIntList(std::vector<int>& out, const UxZpw& file, const char* key, int low, int high);
+    static std::vector<int> parseIntList(const char* text, int low, int high);
     // Words separated by runs of commas, blanks and tabs; at most n.
     static int readWords(std::vector<FCString>& out, int n, const UxZpw& file, const char* key);
     static bool readWordSet(std::set<std::string>& out, const UxZpw& file, const char* key);
@@ -115,68 +199,59 @@ public:
     int exparamInt[kExparams] = {};
     FCString exparamStr[kExparams];
 
-    // ---- The save and load layouts' keys (presets 1 and 2; PelorinSelectViewSaveKeys.cpp) ----
-    // flags: the information printed from a format; split into number,
-    // memo and date columns; the mark follows the kind of the save.
-    static constexpr std::uint32_t kInfoCreate = 0x4;
-    static constexpr std::uint32_t kInfoColumns = 0x8;
-    static constexpr std::uint32_t kMarkKind = 0x10;
-    // Item ids a table entry may have.
-    static constexpr int kSaveTableSize = 256;
-    // The save numbers of user, auto and quick saves and the item ids of
-    // the slots, page tabs and memo buttons; a range not given is empty
-    // (its minimum above its maximum) and holds nothing.
-    struct SaveRange {
-        int min = 0;
-        int max = -1;
-        bool holds(int n) const { return n >= min && n <= max; }
-    };
-    // One column of the split information: its format, its rectangle
-    // (relative to the slot's) and its font size, weight and colour slot.
-    struct InfoColumn {
-        FCString format;
-        FCRect clip;
-        int size = 0;
-        int weight = 0;
-        int colour = -1;
-    };
-    // The keys of a save or load layout: page items, ranges, marks, layers,
-    // the information's format, clips and font.
-    void readSaveKeys(const UxZpw& file);
-    // 0 user, 1 auto, 2 quick by the ranges (tested in that order); -1
-    // none.
-    int saveKind(int number) const;
-    // The minimum of the kind's range plus the index when that lies in
-    // the range; else 0.
-    int saveNumber(int kind, int index) const;
-    int getPageFirstItem(int page) const;
-    int getPageItemCount(int page) const;
+    // ---- Blocks ("block", "block.layer", "block.area*", "block.N") ----
+    int blockLayer = -1;
+    int blockCount = 0;
+    BlockAreaTable blockAreas;
+    std::vector<pf::POINT> blockPoints;
 
+    // ---- Save and load screens ----
+    // By item id; empty until a layout fills them.
+    std::vector<ThumbnailSlot> thumbnails;
+    std::vector<std::pair<int, int>> marks;
+    std::vector<FCRect> infoClips;
+    std::vector<MemoEditSlot> memoEdits;
     std::uint32_t flags = 0;
-    SaveRange usaveRange;
-    SaveRange asaveRange;
-    SaveRange qsaveRange;
-    SaveRange itemsRange;
-    SaveRange pageItemsRange;
-    SaveRange memoItemsRange;
-    // Item id to mark position, item id to the slot's information clip.
-    std::map<int, FCPoint> marks;
-    std::map<int, FCRect> infoClips;
+    FCString tnExtensionName;
+    std::array<int, kTnExtensions> tnExtension{};
     FCString infoFormat;
-    InfoColumn infoColumns[3];
-    // The empty slot's text of the user, auto and quick kinds.
-    FCString emptySlotTexts[3];
-    // The information's print area: its clip and font ("info.*").
-    PrintAreaProp infoArea;
-    // Anti-aliased information's colour slots: [0] the font colour, [1..7]
-    // the colours by age ("info.timeColor", 0xRRGGBB; -1 none); the ages
-    // in minutes that end sections 1 to 6 ("info.sectionTime").
-    static constexpr int kTimeColors = 8;
-    int timeColors[kTimeColors] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int sectionTimes[kTimeColors] = {-1, 10, 30, 120, 960, 2880, 43200, -1};
+    // The empty slot's text of the user, auto and quick saves.
+    std::array<FCString, kEmptySlotTexts> emptySlotTexts;
+    FCRect infoClip;
+    FontProperty infoFont;
+    // [0] the info colour, [1] .. [7] the colours by age.
+    std::array<int, kInfoColours> timeColors;
+    // [1] .. [6] the age limits in minutes.
+    std::array<int, kInfoColours> sectionTimes;
+    FCString infoIdFormat;
+    FCString infoMemoFormat;
+    FCString infoDateFormat;
+    FCRect infoIdClip;
+    FCRect infoMemoClip;
+    FCRect infoDateClip;
+    std::array<int, kInfoExtras> infoIdExtra{};
+    std::array<int, kInfoExtras> infoMemoExtra{};
+    std::array<int, kInfoExtras> infoDateExtra{};
+    FCRange<int> usaveRange = unsetRange();
+    FCRange<int> asaveRange = unsetRange();
+    FCRange<int> qsaveRange = unsetRange();
+    FCRange<int> itemsRange = unsetRange();
+    FCRange<int> pageItemsRange = unsetRange();
+    FCRange<int> memoItemsRange = unsetRange();
+
+    // ---- Backlog (preset "backlog") ----
+    BacklogSettings backlog;
 
 private:
     void readPages(const UxZpw& file);
+    void readBlocks(const UxZpw& file);
+    // The keys of a save or load layout (PelorinSelectViewSaveKeys.cpp):
+    // page items, ranges, marks, layers, the information's formats, clips
+    // and font, memo edits and thumbnails.
+    void readSaveKeys(const UxZpw& file);
+    // createFromFile's work, with the macro definitions when given.
+    bool readLayoutFile(const char* path, const FCString* macros);
+    const FCRange<int>* saveRange(int kind) const;
 
     std::vector<std::unique_ptr<PelorinLayerProp>> layers_;
     std::vector<SelectViewPage> pages_;

@@ -47,40 +47,41 @@ int PelorinSelectView::getPageSaveBase(int page, int* kind) const {
     const int first = getPageFirstItem(page);
     const int found = definition_->saveKind(first);
     if (kind != nullptr) *kind = found;
-    const PelorinSelectViewProp::SaveRange* ranges[] = {&definition_->usaveRange, &definition_->asaveRange,
-                                                         &definition_->qsaveRange};
-    return found >= 0 ? first - ranges[found]->min : 0;
+    return found >= 0 ? first - definition_->saveNumber(found, 0) : 0;
 }
 
 int PelorinSelectView::saveToItem(int index, int first, int count, int which) const {
     if (first == -1) first = getPageFirstItem(currentPage_);
     if (count == -1) count = getPageItemCount(currentPage_);
     if (index < first || index >= first + count) return -1;
-    return index - first + (which == 1 ? definition_->memoItemsRange.min : definition_->itemsRange.min);
+    return index - first + (which == 1 ? definition_->memoItemsRange.getMin() : definition_->itemsRange.getMin());
 }
 
 int PelorinSelectView::itemToSlot(int id, int which) const {
-    return id - (which == 1 ? definition_->memoItemsRange.min : definition_->itemsRange.min);
+    return id - (which == 1 ? definition_->memoItemsRange.getMin() : definition_->itemsRange.getMin());
 }
 
 int PelorinSelectView::slotToItem(int slot, int which) const {
-    return slot + (which == 1 ? definition_->memoItemsRange.min : definition_->itemsRange.min);
+    return slot + (which == 1 ? definition_->memoItemsRange.getMin() : definition_->itemsRange.getMin());
 }
 
 bool PelorinSelectView::getSlotRect(int slot, FCRect& out) const {
     const PelorinSelectViewProp& d = *definition_;
-    const bool columns = (d.flags & PelorinSelectViewProp::kInfoColumns) != 0;
-    if ((columns ? d.infoColumns[0].format : d.infoFormat).isEmpty()) return false;
-    const auto found = d.infoClips.find(slotToItem(slot, 0));
-    if (found == d.infoClips.end()) return false;
-    out = found->second;
+    const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
+    if ((columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return false;
+    // An item the layout lists no clip for has an empty one.
+    const int item = slotToItem(slot, 0);
+    if (item < 0 || item >= static_cast<int>(d.infoClips.size())) return false;
+    const FCRect& clip = d.infoClips[static_cast<std::size_t>(item)];
+    if (clip.isEmpty()) return false;
+    out = clip;
     return true;
 }
 
 bool PelorinSelectView::hasTimeColor(int slot) const {
     const PelorinSelectViewProp& d = *definition_;
-    return (d.infoArea.font.flags & kSaveViewAntiAliased) != 0 && slot >= 0 &&
-           slot < PelorinSelectViewProp::kTimeColors && d.timeColors[slot] != -1;
+    return (d.infoFont.flags & kSaveViewAntiAliased) != 0 && slot >= 0 &&
+           slot < PelorinSelectViewProp::kInfoColours && d.timeColors[static_cast<std::size_t>(slot)] != -1;
 }
 
 int PelorinSelectView::ageColor(pf::DWORD saveKey, const pf::FILETIME& now) const {
@@ -93,9 +94,9 @@ int PelorinSelectView::ageColor(pf::DWORD saveKey, const pf::FILETIME& now) cons
     };
     // FILETIME counts 100 ns.
     constexpr std::uint64_t kTicksPerMinute = 600000000ULL;
-    int section = PelorinSelectViewProp::kTimeColors - 1;
-    for (int j = 1; j < PelorinSelectViewProp::kTimeColors - 1; ++j) {
-        const auto minutes = static_cast<std::uint64_t>(std::max(definition_->sectionTimes[j], 0));
+    int section = PelorinSelectViewProp::kInfoColours - 1;
+    for (int j = 1; j < PelorinSelectViewProp::kInfoColours - 1; ++j) {
+        const auto minutes = static_cast<std::uint64_t>(std::max(definition_->sectionTimes[static_cast<std::size_t>(j)], 0));
         if (ticks(now) < ticks(saved) + minutes * kTicksPerMinute) {
             section = j;
             break;
@@ -105,12 +106,12 @@ int PelorinSelectView::ageColor(pf::DWORD saveKey, const pf::FILETIME& now) cons
 }
 
 const FCString& PelorinSelectView::getUnusedText(int kind) const {
-    return definition_->emptySlotTexts[kind == 1 || kind == 2 ? kind : 0];
+    return definition_->emptySlotTexts[kind == 1 || kind == 2 ? static_cast<std::size_t>(kind) : 0];
 }
 
 int PelorinSelectView::startSlot(int lastSlot) {
     int index = lastSlot;
-    if ((definition_->flags & PelorinSelectViewProp::kMarkKind) != 0) {
+    if ((definition_->flags & PelorinSelectViewProp::kFlagMarkKind) != 0) {
         int kind = -1;
         int slot = -1;
         index = owner_.getLatest(kSaveViewAnyKind, kind, slot) ? definition_->saveNumber(kind, slot) : -1;
@@ -124,7 +125,7 @@ void PelorinSelectView::selectPageTab(int page) {
     FCLayerViewport* viewport = mainViewport();
     const int layer = getSaveLayer(kPageLayer);
     if (viewport != nullptr && layer >= 0 && viewport->getHwnd() != nullptr) {
-        const int first = definition_->pageItemsRange.min;
+        const int first = definition_->pageItemsRange.getMin();
         if (currentPage_ >= 0) viewport->enableSelectItem(layer, first + currentPage_);
         viewport->disableSelectItem(layer, first + page);
     }
@@ -135,25 +136,25 @@ void PelorinSelectView::printSaveList() {
     FCLayerViewport* viewport = mainViewport();
     const int layer = getSaveLayer(kInfoLayer);
     const PelorinSelectViewProp& d = *definition_;
-    const bool columns = (d.flags & PelorinSelectViewProp::kInfoColumns) != 0;
-    if (viewport == nullptr || (columns ? d.infoColumns[0].format : d.infoFormat).isEmpty()) return;
+    const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
+    if (viewport == nullptr || (columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return;
     if (infoArea_ == nullptr) {
         // The area over the information clip, in the information font.
         FCLock hold(viewport->getViewportLock());
         if (layer < 0 || !viewport->isLayerInUse(layer)) return;
-        const FontProperty& font = d.infoArea.font;
+        const FontProperty& font = d.infoFont;
         auto area = std::make_unique<FCPrintArea>();
         area->setLayer(viewport->getLayer(layer), false);
-        area->setArea(d.infoArea.clip);
+        area->setArea(d.infoClip);
         area->setLayoutFlags(font.flags);
         if (font.linePitch > 0) area->setLinePitch(font.linePitch);
         area->setFont(font.size, font.weight, -1, font.pitchAndFamily, font.charset, font.face.getText());
         area->setTextColor(kSaveViewTextSlot, font.textColour);
         area->setOutlineColor(kSaveViewTextSlot, font.outlineColour);
         area->setColorIndex(kSaveViewTextSlot);
-        for (int k = 0; k < PelorinSelectViewProp::kTimeColors; ++k)
+        for (int k = 0; k < PelorinSelectViewProp::kInfoColours; ++k)
             if (hasTimeColor(k))
-                area->setTextColor(k, PelorinSelectViewProp::toBgr(static_cast<std::uint32_t>(d.timeColors[k])));
+                area->setTextColor(k, PelorinSelectViewProp::toBgr(static_cast<std::uint32_t>(d.timeColors[static_cast<std::size_t>(k)])));
         infoArea_ = std::move(area);
     }
     owner_.createSaveList(*this, currentPage_, *infoArea_);

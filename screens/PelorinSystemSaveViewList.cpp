@@ -2,6 +2,7 @@
 // list of a page printed from the layout's formats into the view's
 // information area, the slots' state panels and the target mark.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "adv/save/PelorinSaveDataControl.h"
@@ -28,6 +29,10 @@ std::string saveViewDigits(int number, std::size_t digits) {
 
 // The information's columns: number, memo, date.
 constexpr int kSaveViewColumns = 3;
+// The values after a column's clip: font size, font weight, colour slot.
+constexpr int kColumnSize = 0;
+constexpr int kColumnWeight = 1;
+constexpr int kColumnColour = 2;
 // The colour slot of the empty slots' text, when defined.
 constexpr int kTimeColorEmpty = 7;
 
@@ -50,9 +55,15 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
     area.clear(0);
     FCLayerViewport* viewport = this->view() != nullptr ? this->view()->getViewport() : nullptr;
     const int layer = view.getSaveLayer(PelorinSelectView::kInfoLayer);
-    const bool columns = (d.flags & PelorinSelectViewProp::kInfoColumns) != 0;
+    const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
+    // The columns' formats, clips and their font size, weight and colour
+    // slot, in the order number, memo, date.
+    const FCString* formats[kSaveViewColumns] = {&d.infoIdFormat, &d.infoMemoFormat, &d.infoDateFormat};
+    const FCRect* clips[kSaveViewColumns] = {&d.infoIdClip, &d.infoMemoClip, &d.infoDateClip};
+    const std::array<int, PelorinSelectViewProp::kInfoExtras>* extras[kSaveViewColumns] = {
+        &d.infoIdExtra, &d.infoMemoExtra, &d.infoDateExtra};
     const FCRect own = area.getArea();
-    const FontProperty& font = d.infoArea.font;
+    const FontProperty& font = d.infoFont;
     // Without slot rectangles the slots go down the area a line apart.
     FCRect slotRect(0, 0, own.getWidth(), std::max(font.linePitch, 1));
     const int count = std::min(view.getPageItemCount(page), kSaveSlotsPerPage);
@@ -67,7 +78,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
         int slot = 0;
         int result = 0;
         if (columns) {
-            for (int c = 0; c < kSaveViewColumns; ++c) texts[c] = d.infoColumns[c].format;
+            for (int c = 0; c < kSaveViewColumns; ++c) texts[c] = *formats[c];
             result = control.nextTitle(texts[0], texts[1], texts[2], slot, false, true, nullptr);
         } else {
             texts[0] = d.infoFormat;
@@ -91,16 +102,18 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
         if (!viewport->isLayerInUse(layer)) continue;
         FCLayerSurface* surface = viewport->getLayer(layer);
         for (int c = 0; c < (columns ? kSaveViewColumns : 1); ++c) {
-            FCRect rect = columns ? d.infoColumns[c].clip : FCRect(0, 0, slotRect.getWidth(), slotRect.getHeight());
+            FCRect rect = columns ? *clips[c] : FCRect(0, 0, slotRect.getWidth(), slotRect.getHeight());
             rect.offset(slotRect.getLeft() + own.getLeft(), slotRect.getTop() + own.getTop());
+            const int size = columns ? (*extras[c])[kColumnSize] : 0;
+            const int weight = columns ? (*extras[c])[kColumnWeight] : 0;
+            const int colour = columns ? (*extras[c])[kColumnColour] : -1;
             if (columns)
-                area.setFont(d.infoColumns[c].size > 0 ? d.infoColumns[c].size : font.size,
-                             d.infoColumns[c].weight > 0 ? d.infoColumns[c].weight : font.weight, -1,
+                area.setFont(size > 0 ? size : font.size, weight > 0 ? weight : font.weight, -1,
                              font.pitchAndFamily, font.charset, font.face.getText());
             surface->fill(0, &rect, nullptr);
             area.setArea(rect);
             if (view.hasTimeColor(0))
-                area.setColorIndex(columns && d.infoColumns[c].colour >= 0 ? d.infoColumns[c].colour : ageSlot);
+                area.setColorIndex(colour >= 0 ? colour : ageSlot);
             area.printAt(texts[c].getText(), rect.getLeft(), rect.getTop(), false);
         }
         if (view.hasTimeColor(0)) area.setColorIndex(0);
@@ -118,10 +131,11 @@ void PelorinSystem::updateSaveTargetMark(PelorinSelectView& view) {
     const int page = view.getCurrentPage();
     const int first = view.getPageFirstItem(page);
     const int id = view.saveToItem(view.getTargetIndex(), first, view.getPageItemCount(page), 0);
+    // Without mark positions the mark goes to 0, 0.
     const auto& marks = view.getDefinition().marks;
-    const auto found = marks.find(id);
-    const FCPoint at = found != marks.end() ? found->second : FCPoint();
-    placeSaveMark(lidMark, id >= 0, at.x, at.y);
+    const std::pair<int, int> at =
+        id >= 0 && id < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(id)] : std::pair{0, 0};
+    placeSaveMark(lidMark, id >= 0, at.first, at.second);
 }
 
 void PelorinSystem::initSaveSelectItems(SystemServices::SelectView& target, int /*saveMode*/) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "foundation/UxZpw.h"
 
 namespace {
@@ -40,11 +43,13 @@ TEST(PelorinSelectViewProp, NumberListsMakeLayersInListOrder) {
     }
 }
 
-TEST(PelorinSelectViewProp, WideRangesStopAtTheListLimit) {
-    const std::vector<int> numbers = PelorinSelectViewProp::parseIntList("5, 0-2000000000, 7");
-    ASSERT_EQ(numbers.size(), 65536u);
+TEST(PelorinSelectViewProp, WideRangesAreCutToTheCallersIds) {
+    const std::vector<int> numbers = PelorinSelectViewProp::parseIntList("5, 0-2000000000, 7, 9-3, 300", 1, 255);
+    ASSERT_EQ(numbers.size(), 1u + 255u + 1u);
     EXPECT_EQ(numbers[0], 5);
-    EXPECT_EQ(numbers.back(), 65534);
+    EXPECT_EQ(numbers[1], 1);
+    EXPECT_EQ(numbers[255], 255);
+    EXPECT_EQ(numbers.back(), 7);
     // Items outside 1 to 255 make none, however many the list names.
     PelorinSelectViewProp prop;
     readLayout(prop, "layers=1\nlayer.1.create=-1\nlayer.1.items=200-2000000000\n");
@@ -253,6 +258,58 @@ TEST(PelorinSelectViewProp, ItemsFormsActionsAndRoles) {
     EXPECT_EQ(layer.itemRoles.count(14), 0u);
 }
 
+// The optional parts of a slider record by its form: 4 the billboard, 5
+// also the extra part, 6 also the move callback; an image that reads as
+// -1 clears the billboard; the message text takes the rest.
+TEST(PelorinSelectViewProp, SliderPartsByForm) {
+    const std::string common = "*,,20,1,2,100,10,0,256,128,-1,1,2,3,4,t,5,6,7,s.png,-2,8,0x80,-1,";
+    struct Case {
+        std::string create;
+        int kindCode;
+        const char* billboardImage;
+        int billboardCount;
+        int billboardFirst;
+        const char* extraText2;
+        int moveCallback;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2," + common + "3,one, two", PelorinSelectItemProp::kSliderFlagged, "", 0, -2, "", 0, "one, two"},
+        {"4," + common + "b.png,4,1,2,3,4,5,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "", 0, "m"},
+        {"4," + common + "-1,4,1,2,3,4,5,3,m", PelorinSelectItemProp::kSliderFlagged, "", 0, -2, "", 0, "m"},
+        {"5," + common + "b.png,4,1,2,3,4,5,x,9,y,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "y", 0,
+         "m"},
+        {"6," + common + "b.png,4,1,2,3,4,5,0,cb,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "", 0,
+         "m"},
+        {"7,3," + common + "b.png,4,1,2,3,4,5,x,9,y,3,m", PelorinSelectItemProp::kSliderFlagged, "b.png", 4, 5, "y",
+         0, "m"},
+        {"8," + common, PelorinSelectItemProp::kNone, "", 0, -2, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        PelorinSelectItemProp item;
+        item.parse(3, FCString(c.create.c_str()), FCString("1,0,0,0,0,NULL"));
+        EXPECT_EQ(item.kindCode, c.kindCode);
+        if (c.kindCode == PelorinSelectItemProp::kNone) {
+            EXPECT_EQ(item.action.getId(), -1) << "no action without a kind";
+            continue;
+        }
+        EXPECT_EQ(item.layer, 3);
+        EXPECT_EQ(item.id, 20);
+        EXPECT_EQ(item.sliderValues[2], 7);
+        EXPECT_EQ(item.sliderExtraValue, 8);
+        EXPECT_STREQ(item.billboardImage.getText(), c.billboardImage);
+        EXPECT_EQ(item.billboardCount, c.billboardCount);
+        EXPECT_EQ(item.billboardParams[0], c.billboardFirst);
+        EXPECT_STREQ(item.extraText2.getText(), c.extraText2);
+        EXPECT_EQ(item.moveCallback, c.moveCallback);
+        EXPECT_TRUE(item.moveCallbackText.isEmpty());
+        EXPECT_EQ(item.messageLid, 3);
+        EXPECT_STREQ(item.messageText.getText(), c.message);
+        EXPECT_EQ(item.action.getId(), 1);
+    }
+}
+
 TEST(PelorinSelectViewProp, PagesShowSettingsAndPreset) {
     PelorinSelectViewProp prop;
     readLayout(prop,
@@ -331,14 +388,39 @@ TEST(PelorinSelectViewProp, SaveLayoutKeys) {
     EXPECT_EQ(prop.lidPage, 20);
     EXPECT_EQ(prop.lidMark, -2);
     EXPECT_EQ(prop.lidInfo, 7);
-    ASSERT_EQ(prop.marks.count(11), 1u);
-    EXPECT_EQ(prop.marks.at(11).x, 50);
-    EXPECT_EQ(prop.marks.count(12), 0u);
-    EXPECT_EQ(prop.infoClips.count(10), 1u);
-    EXPECT_EQ(prop.infoClips.count(11), 0u);
-    EXPECT_EQ(prop.infoClips.at(10), FCRect(0, 5, 200, 25));
+    ASSERT_EQ(prop.marks.size(), 256u);
+    EXPECT_EQ(prop.marks[11], std::make_pair(50, 60));
+    EXPECT_EQ(prop.marks[12], std::make_pair(0, 0));  // not listed
+    ASSERT_EQ(prop.infoClips.size(), 256u);
+    EXPECT_EQ(prop.infoClips[10], FCRect(0, 5, 200, 25));
+    EXPECT_TRUE(prop.infoClips[11].isEmpty());  // not listed
     EXPECT_STREQ(prop.infoFormat.getText(), "%memo%");
-    EXPECT_NE(prop.flags & PelorinSelectViewProp::kInfoCreate, 0u);
+    EXPECT_NE(prop.flags & PelorinSelectViewProp::kFlagInfoCreate, 0u);
     EXPECT_STREQ(prop.emptySlotTexts[0].getText(), "No.%ID2%");
     EXPECT_STREQ(prop.getInfoAreaName().getText(), "pa.info");
+}
+
+// A split information: the column formats take their defaults, each
+// column's clip is followed by its font size, weight and colour slot.
+TEST(PelorinSelectViewProp, SaveLayoutSplitColumns) {
+    const char* text =
+        "preset=load\ninfo.type=1\ninfo.create=1\ninfo.format.memo=<%memo%>\n"
+        "info.clip=4,6,300,200\ninfo.clip.id=1,2,30,40,18,700,3\ninfo.clip.date=0,20,100,16\n";
+    PelorinSelectViewProp prop;
+    UxZpw file;
+    file.parse(FCString(text), false);
+    prop.create(file);
+    EXPECT_EQ(prop.flags & (PelorinSelectViewProp::kFlagInfoSplit | PelorinSelectViewProp::kFlagInfoCreate),
+              PelorinSelectViewProp::kFlagInfoSplit | PelorinSelectViewProp::kFlagInfoCreate);
+    EXPECT_STREQ(prop.infoIdFormat.getText(), "%IDX%");
+    EXPECT_STREQ(prop.infoMemoFormat.getText(), "<%memo%>");
+    EXPECT_STREQ(prop.infoDateFormat.getText(), "%YY%/%MM%/%DD% %hh%:%mm%:%ss%");
+    EXPECT_EQ(prop.infoClip, FCRect(4, 6, 304, 206));
+    EXPECT_EQ(prop.infoIdClip, FCRect(1, 2, 31, 42));
+    EXPECT_EQ(prop.infoIdExtra, (std::array<int, 3>{18, 700, 3}));
+    EXPECT_EQ(prop.infoDateClip, FCRect(0, 20, 100, 36));
+    EXPECT_EQ(prop.infoDateExtra, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(prop.infoMemoClip.isEmpty());
+    EXPECT_TRUE(prop.infoClips.empty());  // no info.clip.target
+    EXPECT_TRUE(prop.marks.empty());
 }

@@ -10,6 +10,7 @@
 #include "host/tests/ShellCommands.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/windows/Keyboard.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -216,6 +217,90 @@ TEST(PelorinShortcutParamTest, SituationsKeysAndActions) {
     EXPECT_EQ(PelorinSystem::keyId2keyCode(0), -1);
     EXPECT_EQ(PelorinSystem::keyId2keyCode(27), 27);
     EXPECT_EQ(PelorinSystem::keyId2keyCode(255), -1);
+}
+
+// The modifiers a binding asks for against the key table: held now for
+// isMatch; for isPush held now (0x8000), pressed since the last query
+// (0x0001, which the query consumes) or either.
+TEST(PelorinShortcutParamTest, ModifiersAndKeyStates) {
+    pf::clearKeyStates();
+    PelorinShortcutParam p;
+    EXPECT_FALSE(p.isValid());
+    EXPECT_EQ(p.getStrParam(), nullptr);
+    EXPECT_EQ(p.getParam(4), 0);
+    EXPECT_EQ(p.getParam(-1), 0);
+    p.create(0x41, 111, 0x1);
+    EXPECT_TRUE(p.isValid());
+    EXPECT_TRUE(p.isMatch(0x41));
+    p.setShift(true);
+    EXPECT_FALSE(p.isMatch(0x41)) << "Shift is up";
+    pf::setKeyState(pf::VK_SHIFT, true);
+    EXPECT_TRUE(p.isMatch(0x41));
+    EXPECT_FALSE(p.isMatch(0x42));
+    p.setCtrl(true);
+    EXPECT_FALSE(p.isMatch(0x41)) << "Ctrl is up";
+    pf::setKeyState(pf::VK_CONTROL, true);
+    EXPECT_TRUE(p.isMatch(0x41));
+    p.setShift(false);
+    p.setCtrl(false);
+    EXPECT_EQ(p.key(), 0x41);
+
+    pf::clearKeyStates();
+    pf::setKeyState(0x41, true);
+    pf::setKeyState(0x41, false);
+    EXPECT_TRUE(PelorinShortcutParam::isPush(0x41, 0x0001));
+    EXPECT_FALSE(PelorinShortcutParam::isPush(0x41, 0x8001)) << "the press was taken by the query";
+    pf::setKeyState(0x41, true);
+    pf::setKeyState(0x41, false);
+    EXPECT_FALSE(PelorinShortcutParam::isPush(0x41, 0x8000)) << "not held now";
+    pf::setKeyState(0x41, true);
+    EXPECT_TRUE(PelorinShortcutParam::isPush(0x41, 0x8000));
+    EXPECT_FALSE(PelorinShortcutParam::isPush(0x41 | PelorinShortcutParam::kShift, 0x8001)) << "Shift is up";
+    pf::setKeyState(pf::VK_SHIFT, true);
+    EXPECT_TRUE(PelorinShortcutParam::isPush(0x41 | PelorinShortcutParam::kShift, 0x8000));
+    EXPECT_FALSE(PelorinShortcutParam::isPush(0x41 | PelorinShortcutParam::kCtrl, 0x8001)) << "Ctrl is up";
+    pf::clearKeyStates();
+}
+
+TEST(PelorinShortcutParamTest, KindBitsAndEquality) {
+    // Both kind bits: each single-bit member says yes, the static forms of
+    // the whole kind field say no.
+    PelorinShortcutParam both;
+    both.create(0x30000002, 162, 0);
+    EXPECT_TRUE(both.isGesture());
+    EXPECT_TRUE(both.isLongPush());
+    EXPECT_FALSE(both.isKey());
+    EXPECT_FALSE(PelorinShortcutParam::isGesture(both.key()));
+    EXPECT_FALSE(PelorinShortcutParam::isLongPush(both.key()));
+    EXPECT_FALSE(PelorinShortcutParam::isKey(both.key()));
+    EXPECT_EQ(both.keycode(), 2);
+    PelorinShortcutParam flick;
+    flick.create(2, 162, 0);
+    flick.setGesture(true);
+    EXPECT_TRUE(PelorinShortcutParam::isGesture(flick.key()));
+    flick.setGesture(false);
+    flick.setLongPush(true);
+    EXPECT_TRUE(PelorinShortcutParam::isLongPush(flick.key()));
+    EXPECT_FALSE(PelorinShortcutParam::isValidKey(0x10000000)) << "no code";
+
+    PelorinShortcutParam a;
+    a.create(0x41, 0x5, PelorinAction(111, 1, 2, 3, 4, "NULL"));
+    PelorinShortcutParam b;
+    b.create(0x41, 0x5, PelorinAction(111, 1, 2, 3, 4, ""));
+    EXPECT_TRUE(a == b);
+    b.create(0x41, 0x5, PelorinAction(111, 1, 2, 3, 5, ""));
+    EXPECT_FALSE(a == b);
+    b.create(0x41, 0x5, PelorinAction(111, 1, 2, 3, 4, "x"));
+    EXPECT_FALSE(a == b);
+    EXPECT_STREQ(b.getStrParam(), "x");
+    PelorinShortcutParam copy = b;
+    EXPECT_TRUE(copy == b);
+    copy.addMask(0x2);
+    EXPECT_EQ(copy.getMask(), 0x7u);
+    copy.clearMask(0x4);
+    EXPECT_FALSE(copy.checkValidSituation(16));
+    copy.destroy();
+    EXPECT_TRUE(copy == PelorinShortcutParam());
 }
 
 }  // namespace
