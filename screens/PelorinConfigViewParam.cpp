@@ -170,6 +170,11 @@ const std::vector<int>* PelorinConfigViewParam::getList(int page, int index) con
     return target != nullptr ? target->getList() : nullptr;
 }
 
+bool PelorinConfigViewParam::getRect(int page, int index, FCRect& out) const {
+    const PelorinSIContainer* target = item(page, index);
+    return target != nullptr && target->getRect(out);
+}
+
 const FCString& PelorinConfigViewParam::animeMenuName() const {
     static const FCString none;
     return isMenuAnime() ? menuAnime_ : none;

@@ -55,6 +55,7 @@ public:
     int getX(int page, int index) const override;
     int getY(int page, int index) const override;
     const std::vector<int>* getList(int page, int index) const override;
+    bool getRect(int page, int index, FCRect& out) const override;
     // The item; null out of range.
     const PelorinSIContainer* item(int page, int index) const;
     int lidMainBg() const override { return lidMainBg_; }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 
 class PelorinSIContainer {
@@ -29,6 +30,13 @@ public:
     int action() const { return action_; }
     int param(int n) const { return n >= 0 && n < kParams ? params_[n] : 0; }
     bool isValid() const { return kind_ != kUndefined; }
+    // Valid, with a picture file that exists.
+    bool isValidFile() const;
+    // (dx, dy) and the size of one look of the picture: a third of its
+    // width for a panel, a sixth for a toggle, a quarter for a check box,
+    // a quarter of its height for a slider; false when undefined, without
+    // a picture file or when it does not load.
+    bool getRect(FCRect& out) const;
     // The list made, or emptied when it exists.
     void createList() { list_.emplace(); }
     // Appended; the list made when needed.

@@ -3,7 +3,9 @@
 #include "foundation/FCFileUty.h"
 #include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCPrintArea.h"
 #include "widgets/FCLSISound.h"
 
 namespace {
@@ -61,6 +63,10 @@ void PelorinSelectView::createFromText(int id, const FCString& text) {
     UxZpw layout;
     layout.parse(text, false);
     define(id, layout);
+}
+
+FCLayerViewport* PelorinSelectView::mainViewport() const {
+    return owner_.view() != nullptr ? owner_.view()->getViewport() : nullptr;
 }
 
 void PelorinSelectView::initSaveSelectItems() { owner_.initSaveSelectItems(*this, saveMode_); }

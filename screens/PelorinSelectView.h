@@ -20,6 +20,10 @@
 #include "system/SystemServices.h"
 #include "viewport/FCVSurfaceGroup.h"
 
+class FCLayerSelectItem;
+class FCLayerViewport;
+class FCPrintArea;
+class FCRect;
 class FCLSISound;
 class LocalHolder;
 class UxZpw;
@@ -42,9 +46,9 @@ public:
 
     int getId() const override { return id_; }
     void clear() override;
-    // The mode stored (the save and load modes resolve the save screens'
-    // layers once the definitions have them).
-    void setMode(int mode) override { mode_ = mode; }
+    // The mode stored; the save and load modes first resolve the save
+    // screens' layers ("lid.*") to the viewport's.
+    void setMode(int mode) override;
     int getMode() const override { return mode_; }
     void setResultRegisters(int code, int item, int page, int x, int y) override;
     int getResultRegister(int n) const { return n >= 0 && n < kResultRegisters ? results_[n] : -1; }
@@ -89,12 +93,57 @@ public:
     }
     FCVSurfaceGroup& getPictures() { return *pictures_; }
 
+    // ---- The save and load screens (PelorinSelectViewSave.cpp) ----
+    // The save layers setMode resolves: information, select, slot items,
+    // page tabs, target mark, memo buttons, thumbnails.
+    enum SaveLayer { kInfoLayer, kSelectLayer, kItemLayer, kPageLayer, kMarkLayer, kMemoLayer, kThumbLayer };
+    int startSlot(int lastSlot) override;
+    void selectPageTab(int page) override;
+    int findPageOfItem(int item) const override { return definition_->findPageOfItem(item); }
+    void printSaveList() override;
+    void drawMarks() override {}
+    void refreshPageItems() override;
+    int getTargetIndex() const override { return targetIndex_; }
+    void setTargetIndex(int index) override { targetIndex_ = index; }
+    void updateTargetMark() override;
+    void lockSaveInput() override;
+    void unlockSaveInput() override;
+    void releaseInfoArea() override;
+    int getCurrentPage() const { return currentPage_; }
+    // The page's first save item and item count; 0 outside the table.
+    int getPageFirstItem(int page) const;
+    int getPageItemCount(int page) const;
+    // The page's first save number in its kind's range (the kind stored
+    // when asked: 0 user, 1 auto, 2 quick, -1 none); 0 in none.
+    int getPageSaveBase(int page, int* kind) const;
+    // The item id of save index (which 0 the slot, 1 its memo button) on
+    // a page of items first .. first + count - 1 (-1: the current page's);
+    // -1 off the page.
+    int saveToItem(int index, int first, int count, int which) const;
+    int itemToSlot(int id, int which) const;
+    int slotToItem(int slot, int which) const;
+    // The slot's information rectangle; false without one or a format.
+    bool getSlotRect(int slot, FCRect& out) const;
+    // True when the information is anti-aliased and colour slot 0 to 7 is
+    // defined.
+    bool hasTimeColor(int slot) const;
+    // The colour slot of a save by its age: the first section j (1 to 6)
+    // whose end (the save's time, a DOS key, plus its minutes) now has not
+    // reached, else 7; 0 when that slot is not defined.
+    int ageColor(pf::DWORD saveKey, const pf::FILETIME& now) const;
+    // The empty slot's text of the kind (1 auto, 2 quick, else user).
+    const FCString& getUnusedText(int kind) const;
+    // The information area while the list is shown; null before.
+    FCPrintArea* getInfoArea() const { return infoArea_.get(); }
+
     // State bits: the layers exist; select input limited to one page.
     static constexpr std::uint32_t kStateLayers = 0x1;
     static constexpr std::uint32_t kStatePageInput = 0x2;
     static constexpr std::uint32_t kStateHidMessage = 0x4;
 
 private:
+    // The main view's layer viewport; null without one.
+    FCLayerViewport* mainViewport() const;
     // An item sound word with its channel kind replaced by the system's
     // effect channel of that kind.
     int itemSoundWord(std::int32_t word) const;
@@ -113,12 +162,20 @@ private:
     void createLayerOverlay(const PelorinLayerProp& def, int layer);
     int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
     std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
-    void drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder);
-    // The picture file from (sx, sy) into the layer at (x, y), opaque: w
-    // and h 0 the picture's size, negative (or, counting columns or rows,
+    // The item's related pictures: kind -1 drawn now while its condition
+    // holds, kinds 0 to 2 bound to the widget's billboard of that index
+    // (focus, enabled look, state).
+    void drawRelations(const PelorinSelectItemProp& item, FCLayerSelectItem* widget, LocalHolder& holder);
+    void bindRelation(const PelorinSelectItemProp::RelateParam& relation, int layer, FCLayerSelectItem* widget);
+    // How a picture goes into a layer when both have alpha: copied with
+    // it, or blended (onto a full-colour layer); without alpha on both
+    // sides it is blitted opaque.
+    enum PictureMode { kPictureOpaque, kPictureAlpha, kPictureBlend };
+    // The picture file from (sx, sy) into the layer at (x, y): w and h 0
+    // the picture's size, negative (or, counting columns or rows,
     // positive) a part of it.
-    void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns,
-                     bool rows);
+    void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns, bool rows,
+                     PictureMode mode);
     void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
                     SelectItemManager& into, bool count);
     // Every layer faded in to its level or out to 0 over the time in the
@@ -147,4 +204,8 @@ private:
     std::unique_ptr<UxAdvSystem::SoundInfo> soundInfo_ = std::make_unique<UxAdvSystem::SoundInfo>();
     std::unique_ptr<FCVSurfaceGroup> pictures_ = std::make_unique<FCVSurfaceGroup>();
     int currentPage_ = -1;
+    // The save the target mark shows (the view's numbering); -1 none.
+    int targetIndex_ = -1;
+    std::unique_ptr<FCPrintArea> infoArea_;
+    bool saveInputLocked_ = false;
 };

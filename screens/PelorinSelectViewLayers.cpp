@@ -19,6 +19,10 @@
 #include "viewport/FCOverlaySurface.h"
 #include "viewport/FCPrintArea.h"
 #include "viewport/LayerPrintArea.h"
+#include "widgets/FCLSIBillboard.h"
+#include "widgets/FCLSICheck.h"
+#include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIPanel2.h"
 
 namespace {
 
@@ -33,8 +37,17 @@ constexpr int kViewShowNow = UxAdvSystem::kBillboardAtOnce;
 constexpr pf::DWORD kViewAreaOwnMode = 0x8000;
 constexpr pf::DWORD kViewAreaPalette = 0x4000;
 constexpr pf::DWORD kViewAreaEdge = 0x400;
-// Item flags: hit mask from the picture.
+// Item flags: hit mask from the picture; the layer takes the widget's
+// palette; the widget blends through its own alpha (its item flag).
 constexpr std::uint32_t kViewItemMask = 0x1;
+constexpr std::uint32_t kViewItemPalette = 0x4;
+constexpr std::uint32_t kViewItemOwnAlpha = 0x10;
+// A condition panel's click: bits 8-9 of the item flags are the step (1
+// next, 2 previous, else kept); the panel keeps its default mode bit 0x10
+// unless flag 0x400 clears it.
+constexpr std::uint32_t kViewClickStepShift = 8;
+constexpr std::uint32_t kViewClickStepMask = 0x3;
+constexpr std::uint32_t kViewClickPlain = 0x400;
 // The background overlay: made from a snapshot of the layers below, as
 // overlay 1, blurred by the filter of this value on flag bit 1.
 constexpr int kViewOverlaySnapshot = 0x1;
@@ -45,15 +58,25 @@ constexpr int kViewOverlayFilter = 128;
 // Matrix flag: a hidden item placed at -12345 uses up a cell.
 constexpr std::uint32_t kViewMatrixHiddenCell = 0x20000;
 
-FCLayerViewport* viewViewport(PelorinSystem& system) {
-    return system.view() != nullptr ? system.view()->getViewport() : nullptr;
-}
-
 // The focus text: the two characters "\n" stand for a line break.
 FCString viewMessage(const FCString& text) {
     std::string s = text.getText();
     for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 1)) s.replace(at, 2, "\n");
     return FCString(s.c_str());
+}
+
+// A condition panel's click mode from its item flags.
+int viewClickMode(std::uint32_t flags) {
+    const int step = static_cast<int>((flags >> kViewClickStepShift) & kViewClickStepMask);
+    return ((flags & kViewClickPlain) != 0 ? 0 : FCLSIConditionPanel::kDefaultClickMode) | step;
+}
+
+// The 8-bit picture of a widget, whose colour table a layer can take; null
+// for a widget without one.
+const FCVSurface* viewWidgetPicture(FCLayerSelectItem* widget) {
+    if (auto* panel = dynamic_cast<FCLSIPanel2*>(widget)) return panel->getImage().surface8();
+    if (auto* states = dynamic_cast<FCLSIConditionPanel*>(widget)) return states->getImage().surface8();
+    return nullptr;
 }
 
 }  // namespace
@@ -101,7 +124,7 @@ void PelorinSelectView::createLayerPicture(const PelorinLayerProp& def, int laye
 }
 
 void PelorinSelectView::createLayerText(const PelorinLayerProp& def, int layer) {
-    FCLayerViewport* viewport = viewViewport(owner_);
+    FCLayerViewport* viewport = mainViewport();
     const PrintAreaProp& area = def.printArea;
     if (viewport == nullptr || area.lid < 0 || !viewport->isLayerInUse(layer)) return;
     FCLock hold(viewport->getViewportLock());
@@ -129,7 +152,7 @@ void PelorinSelectView::createLayerText(const PelorinLayerProp& def, int layer) 
 }
 
 void PelorinSelectView::createLayerOverlay(const PelorinLayerProp& def, int layer) {
-    FCLayerViewport* viewport = viewViewport(owner_);
+    FCLayerViewport* viewport = mainViewport();
     if ((def.overlayFlags & kViewOverlaySnapshot) == 0 || viewport == nullptr || !viewport->isLayerInUse(layer))
         return;
     FCLock hold(viewport->getViewportLock());
@@ -173,7 +196,10 @@ std::unique_ptr<SystemServices::SelectItem> PelorinSelectView::makeItem(const Pe
         break;
     case PelorinSelectItemProp::kConditionPanel:
         widget = container->createConditionPanel(file, item.imageParam, item.stateCount);
-        if (widget != nullptr) widget->setValue(value, false);
+        if (widget != nullptr) {
+            widget->setValue(value, false);
+            container->setClickMode(viewClickMode(item.itemFlags));
+        }
         break;
     case PelorinSelectItemProp::kCheck:
         widget = container->createCheck(file, item.imageParam, value != 0 ? 1 : 0);
@@ -210,21 +236,55 @@ std::unique_ptr<SystemServices::SelectItem> PelorinSelectView::makeItem(const Pe
     return container;
 }
 
-void PelorinSelectView::drawRelations(const PelorinSelectItemProp& item, LocalHolder& holder) {
-    FCLayerViewport* viewport = viewViewport(owner_);
+void PelorinSelectView::drawRelations(const PelorinSelectItemProp& item, FCLayerSelectItem* widget,
+                                      LocalHolder& holder) {
+    FCLayerViewport* viewport = mainViewport();
     if (viewport == nullptr) return;
     for (const auto& r : item.relations) {
+        if (!PelorinSystem::isRelativeScriptFile(r->imageFile.getText())) continue;
+        const int layer = owner_.cmdLid2lid(r->targetLid);
+        if (r->kind >= 0 && r->kind < FCLSIBillboard::kBillboards) {
+            bindRelation(*r, layer, widget);
+            continue;
+        }
         if (r->kind != -1) continue;
         if (!r->condition.isEmpty() && !owner_.liteCheckConditionEngine(r->condition, holder)) continue;
-        const int layer = owner_.cmdLid2lid(r->targetLid);
-        if (!PelorinSystem::isRelativeScriptFile(r->imageFile.getText())) continue;
-        drawPicture(layer, r->imageFile.getText(), r->x, r->y, 0, 0, r->value1, r->value2, false, false);
+        // Blended only onto a full-colour layer with the variant flag.
+        const PictureMode mode = (r->flags & PelorinSelectItemProp::RelateParam::kVariant) != 0 ? kPictureBlend
+                                                                                               : kPictureAlpha;
+        drawPicture(layer, r->imageFile.getText(), r->x, r->y, 0, 0, r->value1, r->value2, false, false, mode);
     }
 }
 
+void PelorinSelectView::bindRelation(const PelorinSelectItemProp::RelateParam& r, int layer,
+                                     FCLayerSelectItem* widget) {
+    using Relate = PelorinSelectItemProp::RelateParam;
+    auto* billboard = dynamic_cast<FCLSIBillboard*>(widget);
+    FCLayerViewport* viewport = mainViewport();
+    if (billboard == nullptr || viewport == nullptr || layer < 0) return;
+    FCLock hold(viewport->getViewportLock());
+    if (!viewport->isLayerInUse(layer)) return;
+    // The pairs are the frames' corners; a popup has one frame at (0, 0).
+    std::vector<int> frames;
+    for (const auto& [a, b] : r.pairs) {
+        frames.push_back(a);
+        frames.push_back(b);
+    }
+    const int count = r.pairs.empty() ? 1 : static_cast<int>(r.pairs.size());
+    const int width = r.kind == 0 ? 0 : r.value1;
+    const int height = r.kind == 0 ? 0 : r.value2;
+    // The target layer is moved and shown only with flag 0x40; a popup
+    // goes to its own place with flag 0x80.
+    const bool ownPlace = r.kind == 0 && (r.flags & Relate::kUsePop) != 0;
+    billboard->set(r.kind, &viewport->getLayer(layer)->getSurface(), r.x, r.y, false, r.imageFile.getText(), width,
+                   height, count, frames.empty() ? nullptr : frames.data(), (r.flags & Relate::kVariant) != 0,
+                   (r.flags & Relate::kUseLayer) != 0 ? layer : -2, ownPlace ? r.popX : FCLSIBillboard::kUnset,
+                   ownPlace ? r.popY : FCLSIBillboard::kUnset);
+}
+
 void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns,
-                                    bool rows) {
-    FCLayerViewport* viewport = viewViewport(owner_);
+                                    bool rows, PictureMode mode) {
+    FCLayerViewport* viewport = mainViewport();
     if (viewport == nullptr || layer < 0 || !viewport->isLayerInUse(layer)) return;
     UxLayerSurface picture;
     try {
@@ -251,13 +311,24 @@ void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, i
         h = ph / -h;
     FCLock hold(viewport->getViewportLock());
     FCLayerSurface* target = viewport->getLayer(layer);
-    picture.blt(target->getSurface(), x, y, sx, sy, w, h, -2);
+    UxLayerSurface& surface = target->getSurface();
+    // With alpha on both sides the picture keeps its alpha; otherwise it
+    // is blitted opaque.
+    FCVSurface* from = picture.alphaSurface();
+    FCVSurface* to = surface.alphaSurface();
+    const bool alpha = mode != kPictureOpaque && from != nullptr && to != nullptr;
+    if (alpha && mode == kPictureBlend && surface.surface24() != nullptr) {
+        picture.blend(*surface.surface24(), x, y, sx, sy, w, h, FCLayerSurface::kOpaqueLevel, -2);
+    } else {
+        picture.blt(surface, x, y, sx, sy, w, h, -2);
+        if (alpha) from->blt(*to, x, y, sx, sy, w, h, FCVSurface::kNoKey);
+    }
     target->invalidate(nullptr);
 }
 
 void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
                                    SelectItemManager& into, bool count) {
-    FCLayerViewport* viewport = viewViewport(owner_);
+    FCLayerViewport* viewport = mainViewport();
     int cell = 0;
     int hiddenCells = 0;
     for (const auto& item : def.items) {
@@ -274,7 +345,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         int y = item->y;
         if (def.matrixPosition(cell, x, y)) ++cell;
         if (container == nullptr) continue;
-        drawRelations(*item, holder);
+        drawRelations(*item, container->getItem(), holder);
         if (viewport != nullptr && item->messageLid != -2) {
             const int messageLayer = owner_.cmdLid2lid(item->messageLid);
             if (messageLayer >= 0 && viewport->isLayerInUse(messageLayer)) {
@@ -284,7 +355,16 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
             }
         }
         if (viewport != nullptr && viewport->isLayerInUse(layer)) {
-            viewport->setSelectItem(layer, item->id, container->getItem(), x + dx, y + dy, 0);
+            const int attach = (item->itemFlags & kViewItemOwnAlpha) != 0
+                                   ? static_cast<int>(FCLayerSelectItem::kOwnAlphaBlend)
+                                   : 0;
+            if ((item->itemFlags & kViewItemPalette) != 0) {
+                if (const FCVSurface* picture = viewWidgetPicture(container->getItem())) {
+                    FCLock hold(viewport->getViewportLock());
+                    viewport->getLayer(layer)->setPaletteFrom(*picture, 0, 256);
+                }
+            }
+            viewport->setSelectItem(layer, item->id, container->getItem(), x + dx, y + dy, attach);
             if (!item->disableCondition.isEmpty() && owner_.liteCheckConditionEngine(item->disableCondition, holder))
                 viewport->disableSelectItem(layer, item->id);
         }
@@ -298,7 +378,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
 
 void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) {
     if (hasLayers()) return;
-    FCLayerViewport* viewport = viewViewport(owner_);
+    FCLayerViewport* viewport = mainViewport();
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
         const int layer = owner_.cmdLid2lid(def->lid);
@@ -323,7 +403,7 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
                         static_cast<int>(draw->source.getLeft()), static_cast<int>(draw->source.getTop()),
                         draw->source.isEmpty() ? 0 : static_cast<int>(draw->source.getWidth()),
                         draw->source.isEmpty() ? 0 : static_cast<int>(draw->source.getHeight()),
-                        (draw->flags & DrawProp::kColumns) != 0, (draw->flags & DrawProp::kRows) != 0);
+                        (draw->flags & DrawProp::kColumns) != 0, (draw->flags & DrawProp::kRows) != 0, kPictureAlpha);
         }
     }
     for (const auto& def : definition_->getLayers()) {

@@ -202,6 +202,7 @@ void PelorinSelectViewProp::create(const UxZpw& file) {
         type = 0;
         file.getInt(type, "type");
     }
+    if (preset == kPresetSave || preset == kPresetLoad) readSaveKeys(file);
 }
 
 void PelorinSelectViewProp::readPages(const UxZpw& file) {

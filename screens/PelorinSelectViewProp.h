@@ -137,6 +137,8 @@ public:
     bool isBacklog() const { return preset == kPresetBacklog; }
     // The first save item of the page; -1 outside or without the table.
     int getPageFirstItem(int index) const;
+    // The number of save items of the page; 0 outside or without the table.
+    int getPageItemCount(int index) const;
     // The page's four input ranges, count set to how many are in use; null
     // outside, without the table or when none is in use.
     const std::array<std::pair<int, int>, SelectViewPage::kInputRanges>* getPageInputRanges(int index,
@@ -243,6 +245,10 @@ public:
 private:
     void readPages(const UxZpw& file);
     void readBlocks(const UxZpw& file);
+    // The keys of a save or load layout (PelorinSelectViewSaveKeys.cpp):
+    // page items, ranges, marks, layers, the information's formats, clips
+    // and font, memo edits and thumbnails.
+    void readSaveKeys(const UxZpw& file);
     // createFromFile's work, with the macro definitions when given.
     bool readLayoutFile(const char* path, const FCString* macros);
     const FCRange<int>* saveRange(int kind) const;

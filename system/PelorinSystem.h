@@ -2527,8 +2527,8 @@ public:
     // The situation code of a select-item wait.
     static constexpr int kSituationSelectItem = 4;
 
-    // The save slots' items of the view's page in the save mode; nothing
-    // yet (the save and load screens come with their views).
+    // The slots' state panels of the view's page showing whether each
+    // slot holds a save (screens/PelorinSystemSaveViewList.cpp).
     void initSaveSelectItems(SystemServices::SelectView& view, int saveMode);
     // The script views by id. A view of an id in use is replaced. create
     // reads a layout file under the game's folder (a missing one leaves
@@ -3311,6 +3311,18 @@ public:
     // The mark beside the slot index when it lies on the page (moved there
     // in 150 ms when already shown), else hidden.
     void updateSaveTargetMark(int lidMark, int index, int page, bool load);
+    // The mark layer moved to (x, y) (gliding there in 150 ms when shown,
+    // else placed and shown) when the target is on the page; else hidden.
+    void placeSaveMark(int lidMark, bool onPage, int x, int y);
+    // The data-driven screens' view (screens/PelorinSystemSaveViewList.cpp):
+    // the list of the view's page printed into the area, the slot-used
+    // flags set; the view's target mark placed.
+    void createSaveList(PelorinSelectView& view, int page, FCPrintArea& area);
+    void updateSaveTargetMark(PelorinSelectView& view);
+    // Every "%IDX%" and "%ID3%" of the text becomes the number in three
+    // digits, every "%ID2%" in two (leading zeros; a longer number keeps
+    // its last digits).
+    static void replaceIdx2saveId(FCString& text, int number);
     // The wait notice ("res\g\gn\wait.gyu" on the layer) shown when the
     // work it covers takes longer than the delay; nested. force ends every
     // level.
@@ -3339,6 +3351,48 @@ private:
     // options, then hidden over system register 22's time and released,
     // also when an exception passes (PelorinSystemSaveViews.cpp).
     int dataDrivenSaveScreen(bool load, const char* layoutFile, int option);
+
+public:
+    // ---- The snapshot cover of the data-driven screens (PelorinSystemSaveViews.cpp) ----
+    // The script layer the screens' cover goes on.
+    static constexpr int kSnapCoverLid = 900;
+    // The layer (a script layer id) becomes a still copy of every layer
+    // below it over the whole screen, so that the old screen stays while a
+    // view builds; leaveSnapCover takes it away through the effect flags
+    // (removeBillboardEx) over the time, with the file as a wipe's mask.
+    void enterSnapCover(int lid, int flags);
+    void leaveSnapCover(int lid, pf::ULONG time, pf::ULONG effect, const char* file);
+    // How a data-driven view is shown ("layers.show"): the fade time (-1
+    // system register 21, corrected for skipping), and behind a snapshot
+    // cover (mode 1 with a time that is not 0) with the cover's effect
+    // and file.
+    struct ViewShow {
+        int time = 0;
+        bool cover = false;
+        std::uint32_t effect = 0;
+        FCString file;
+    };
+    ViewShow viewShowSettings(const SystemServices::SelectView& view);
+    // The cover put up for a view shown behind one, and taken away at once
+    // when the screen fails before showViewAs has uncovered it.
+    class SnapCoverGuard {
+    public:
+        SnapCoverGuard(PelorinSystem& system, const ViewShow& how);
+        ~SnapCoverGuard();
+        SnapCoverGuard(const SnapCoverGuard&) = delete;
+        SnapCoverGuard& operator=(const SnapCoverGuard&) = delete;
+        // The view is shown: the cover is showViewAs's to take away.
+        void shown() { on_ = false; }
+
+    private:
+        PelorinSystem& system_;
+        bool on_;
+    };
+    // The view shown as its settings say: over its time, or at once and
+    // then uncovered over that time.
+    void showViewAs(SystemServices::SelectView& view, const ViewShow& how);
+
+private:
     void showSaveScreen(SaveScreenParts& parts);
     // One input of the screen's wait; true when it ends the screen.
     bool saveScreenStep(SaveScreenParts& parts, int input);
@@ -3349,6 +3403,9 @@ private:
     void refreshSaveScreen(SaveScreenParts& parts);
     void playSaveScreenSound(int slot);
     void createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight);
+    // The slot-used flags cleared and the kind's titles started past its
+    // first slots; false when the kind ends before them.
+    bool startSlotTitles(int kind, int first);
 
     // ---- The scenario change (PelorinSystemChangeScenario.cpp) ----
 
@@ -3418,6 +3475,9 @@ public:
     // The voice sub-menu at (x, y): 0 to 3, the line chosen; -1 when left
     // without a choice.
     int voiceSubMenu(int x, int y);
+    // A part of a layer that cannot be used dimmed: the alpha inside the
+    // rectangle shifted right by the bits (nothing without alpha).
+    void dimConfigRect(int layer, const FCRect& rect, int shift);
     // The sound-file cache of the scenario cleared as the screen opens and
     // as it closes.
     void enterConfig();

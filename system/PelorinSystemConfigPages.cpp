@@ -7,6 +7,7 @@
 #include "host/scobjLayerViewport.h"
 #include "host/FCScenario.h"
 #include "system/ConfigScreenParts.h"
+#include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -58,8 +59,13 @@ constexpr int kVoiceMenuTextY = 14;
 constexpr int kVoiceMenuWaitOptions = 7;
 constexpr int kVoiceMenuEscape = 27;
 constexpr int kVoiceMenuNoKey = -2;
-// The fourth line only when setting 3 is 1.
+// The fourth line only when setting 3 is 1; else its text is dimmed.
 constexpr int kVoiceMenuToggleSetting = 3;
+const FCRect kVoiceMenuToggleLine(0, 70, 371, 90);
+// How far a part that cannot be used is dimmed: its alpha shifted right by
+// these bits (the menu's fourth line, page 3's movie button).
+constexpr int kConfigDimLine = 1;
+constexpr int kConfigDimMovie = 2;
 
 }  // namespace
 
@@ -235,14 +241,34 @@ void PelorinSystem::createConfigPageItem(int page, int toggleLayer, int itemLaye
                       layout->createSlider(viewport, 3, 1, itemLayer, kConfigFirstId + 1,
                                            kConfigMovieQualityTop - qualityMovie()));
             items.put(3, kConfigFirstId + 2, layout->createSlider(viewport, 3, 2, itemLayer, kConfigFirstId + 2, volumeMovie()));
-            if (pageFlag == 1)
+            if (pageFlag == 1) {
                 items.put(3, kConfigMovieButton,
                           layout->createCheckBox(viewport, 3, 3, toggleLayer, kConfigMovieButton, false));
+            } else {
+                // Without the movie test the button's place is dimmed.
+                FCRect rect;
+                if (layout->getRect(3, 3, rect)) dimConfigRect(itemLayer, rect, kConfigDimMovie);
+            }
             break;
         }
         default:
             break;
     }
+}
+
+void PelorinSystem::dimConfigRect(int layer, const FCRect& rect, int shift) {
+    scobjLayerViewport* v = view();
+    FCLayerViewport* viewport = v != nullptr ? v->getViewport() : nullptr;
+    if (viewport == nullptr) return;
+    FCLock hold(viewport->getViewportLock());
+    if (!viewport->isLayerInUse(layer)) return;
+    FCLayerSurface* surface = viewport->getLayer(layer);
+    UxLayerSurface& picture = surface->getSurface();
+    // Kept within the picture, as the alpha shift does not clip.
+    FCRect inside(0, 0, picture.width(), picture.height());
+    if (!inside.intersect(rect)) return;
+    halfAlpha(picture, &inside, shift);
+    surface->invalidate(nullptr);
 }
 
 void PelorinSystem::destroyConfigPageItem(int page) {
@@ -274,8 +300,10 @@ int PelorinSystem::voiceSubMenu(int x, int y) {
         const int lineY = i < kVoiceMenuLineCount ? kVoiceMenuLineY + i * kVoiceMenuLineStep : kVoiceMenuToggleY;
         viewport.setSelectItem(kLayerVoiceMenu, kVoiceMenuFirstId + i, made, kVoiceMenuLineX, lineY, 0);
     }
-    if (loc_sreg(kVoiceMenuToggleSetting) != 1)
+    if (loc_sreg(kVoiceMenuToggleSetting) != 1) {
+        dimConfigRect(kLayerVoiceMenuText, kVoiceMenuToggleLine, kConfigDimLine);
         Parts::enableItem(viewport, kLayerVoiceMenu, kVoiceMenuToggleId, false);
+    }
     UxAsyncSubsystem& scheduler = asyncSubsystem();
     const auto fadeBoth = [&](int level, int time) {
         scheduler.tmInitFade(Parts::kFadeSlot, static_cast<pf::DWORD>(time), kLayerVoiceMenu, level, 0);

@@ -171,7 +171,8 @@ int PelorinSystem::dataDrivenConfig(int option, const char* startAction, const F
             }
         }
     } guard{*screen};
-    int time = 0;
+    ViewShow how;
+    std::unique_ptr<SnapCoverGuard> cover;
     {
         // The wait notice covers the building, also when it fails.
         struct NoticeGuard {
@@ -181,19 +182,15 @@ int PelorinSystem::dataDrivenConfig(int option, const char* startAction, const F
         enterDelayNotify(kLayerDelayNotify, kSaveScreenNoticeDelay);
         if (!screen->loadLayout(kConfigViewId, layout.getText())) return kActionNothing;
         screen->setOption(static_cast<std::uint32_t>(option & kConfigOptionMask) << kConfigOptionShift);
-        // The snapshot cover of show mode 1 is not made: every mode fades.
-        int mode = 0;
-        std::uint32_t coverValue = 0;
-        FCString coverName;
-        screen->getLayersShow(time, mode, coverValue, coverName);
-        if (time == -1) time = sreg(kSregWindowShowTime);
-        time = static_cast<int>(correctSkipDword(static_cast<pf::ULONG>(time), 0));
-        screen->createLayers(holder, time != 0, 0, 0);
+        how = viewShowSettings(*screen);
+        cover = std::make_unique<SnapCoverGuard>(*this, how);
+        screen->createLayers(holder, !how.cover && how.time != 0, 0, 0);
         screen->setMode(kConfigViewMode);
         copySoundInfo(screen->getSoundInfo());
         screen->changePageLoopPrints(0, -1);
     }
-    screen->show(time, SystemServices::SelectView::kViewFadeSlot, -1);
+    cover->shown();
+    showViewAs(*screen, how);
     const int result =
         screen->exec(&holder, kConfigNoTimeout, startAction != nullptr ? kConfigRunStartAction : kConfigRunFlags,
                      startAction);

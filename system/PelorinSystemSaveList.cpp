@@ -65,17 +65,23 @@ SystemServices::SaveDataView* PelorinSystem::saveDataView(bool load) {
     return view.get();
 }
 
-void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight) {
+bool PelorinSystem::startSlotTitles(int kind, int first) {
     std::fill(std::begin(saveSlotUsed_), std::end(saveSlotUsed_), false);
-    FCLayerViewport* viewport = saveListViewport(*this);
     PelorinSaveDataControl& control = saveDataControl();
     control.initTitleIterator(kind, false);
     for (int k = 0; k < first; ++k) {
         FCString skipped;
         int slot = 0;
         // Past the kind's last slot: the page lists nothing.
-        if (control.nextTitle(skipped, slot, true, false, nullptr) < 0) return;
+        if (control.nextTitle(skipped, slot, true, false, nullptr) < 0) return false;
     }
+    return true;
+}
+
+void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight) {
+    FCLayerViewport* viewport = saveListViewport(*this);
+    PelorinSaveDataControl& control = saveDataControl();
+    if (!startSlotTitles(kind, first)) return;
     const int count = std::min(items, kSaveSlotsPerPage);
     for (int i = 0; i < count; ++i) {
         FCString text;
@@ -145,14 +151,21 @@ void PelorinSystem::updateSaveTargetMark(int lidMark, int index, int page, bool 
     FCLayerViewport* viewport = saveListViewport(*this);
     if (layout == nullptr || viewport == nullptr || view() == nullptr) return;
     const int n = layout->numberOfItem();
+    int x = 0;
+    int y = 0;
+    const bool onPage = index >= page * n && index < page * n + n;
+    if (onPage) layout->getMarkerPosition(index, x, y);
+    placeSaveMark(lidMark, onPage, x, y);
+}
+
+void PelorinSystem::placeSaveMark(int lidMark, bool onPage, int x, int y) {
+    FCLayerViewport* viewport = saveListViewport(*this);
+    if (viewport == nullptr || view() == nullptr || lidMark < 0) return;
     const bool visible = saveListLayerVisible(*viewport, lidMark);
-    if (index < page * n || index >= page * n + n) {
+    if (!onPage) {
         if (visible) view()->hideLayer(lidMark, FCLayerViewport::kNoTransition);
         return;
     }
-    int x = 0;
-    int y = 0;
-    layout->getMarkerPosition(index, x, y);
     if (visible) {
         const UxAsyncSubsystem::MoveSet sets[UxAsyncSubsystem::kMoveSetCount] = {
             {lidMark, x, y, kSaveListMarkCurve}, {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}};

@@ -78,8 +78,6 @@ constexpr int kFullVolume = 256;
 
 }  // namespace
 
-void PelorinSystem::initSaveSelectItems(SystemServices::SelectView& /*view*/, int /*saveMode*/) {}
-
 SystemServices::SelectView* PelorinSystem::getSelectViewPtr(int id) const {
     for (const auto& view : scriptViews_)
         if (view->getId() == id) return view.get();

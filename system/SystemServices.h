@@ -487,6 +487,28 @@ public:
         virtual ::SoundInfo& getSoundInfo() = 0;
         virtual void changePageLoopPrints(int /*page*/, int /*oldPage*/) {}
         virtual void changePage(int /*page*/) {}
+
+        // What the save and load screens ask of their view (its modes 1 and
+        // 2). The save the screen starts on, in the view's numbering: the
+        // latest save when the layout asks for it, else the given one; the
+        // page that shows it made current (its tab disabled); the list of
+        // the current page printed into the information area, the slots'
+        // panels, the marks and the memo buttons brought in line; the
+        // target mark placed beside the target save; input outside the
+        // slot, page and memo layers locked and unlocked; the information
+        // area released.
+        virtual int startSlot(int lastSlot) { return lastSlot; }
+        virtual void selectPageTab(int /*page*/) {}
+        virtual int findPageOfItem(int /*item*/) const { return -1; }
+        virtual void printSaveList() {}
+        virtual void drawMarks() {}
+        virtual void refreshPageItems() {}
+        virtual int getTargetIndex() const { return -1; }
+        virtual void setTargetIndex(int /*index*/) {}
+        virtual void updateTargetMark() {}
+        virtual void lockSaveInput() {}
+        virtual void unlockSaveInput() {}
+        virtual void releaseInfoArea() {}
     };
     using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);
@@ -729,6 +751,9 @@ public:
         virtual int getY(int page, int index) const = 0;
         // The item's list; null when it has none.
         virtual const std::vector<int>* getList(int page, int index) const = 0;
+        // The item's rectangle from its picture (one look of it); false for
+        // an undefined item or one without a picture.
+        virtual bool getRect(int page, int index, FCRect& out) const = 0;
         virtual int lidMainBg() const = 0;
         virtual int lidMain() const = 0;
         virtual int lidMenuBg() const = 0;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "foundation/UxZpw.h"
 
 namespace {
@@ -354,4 +357,70 @@ TEST(PelorinSelectViewProp, PagesShowSettingsAndPreset) {
     EXPECT_EQ(layerIds(prop), (std::vector<int>{4, -2}));
     EXPECT_EQ(prop.pageCount, 1);
     EXPECT_EQ(prop.timeout, -1);
+}
+
+// A save layout's keys: the pages' save items, the ranges and what they
+// give, the marks and clips of the listed items only, the layers
+// (lid.item and lid.page default to lid.select), the information format.
+TEST(PelorinSelectViewProp, SaveLayoutKeys) {
+    const char* text =
+        "preset=save\npages=2\npage.0=0,3\npage.1=3,3\n"
+        "save.usave=0,5\nsave.asave=100,102\nsave.items=10,15\n"
+        "mark.target=10-11\nmark.11=50,60\nmark.12=1,1\n"
+        "lid.select=20\nlid.info=7\n"
+        "info.create=1\ninfo.format=%memo%\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+        "info.clip.target=10\ninfo.clip.10=0,5,200,20\ninfo.clip.11=0,50,200,20\n";
+    PelorinSelectViewProp prop;
+    UxZpw file;
+    file.parse(FCString(text), false);
+    prop.create(file);
+    EXPECT_EQ(prop.preset, PelorinSelectViewProp::kPresetSave);
+    EXPECT_EQ(prop.findPageOfItem(4), 1);
+    EXPECT_EQ(prop.getPageFirstItem(1), 3);
+    EXPECT_EQ(prop.getPageFirstItem(2), -1);
+    EXPECT_EQ(prop.saveKind(5), 0);
+    EXPECT_EQ(prop.saveKind(101), 1);
+    EXPECT_EQ(prop.saveKind(50), -1);
+    EXPECT_EQ(prop.saveNumber(1, 2), 102);
+    EXPECT_EQ(prop.saveNumber(1, 3), 0);
+    EXPECT_EQ(prop.saveNumber(2, 0), 0);  // no quick range
+    EXPECT_EQ(prop.lidItem, 20);
+    EXPECT_EQ(prop.lidPage, 20);
+    EXPECT_EQ(prop.lidMark, -2);
+    EXPECT_EQ(prop.lidInfo, 7);
+    ASSERT_EQ(prop.marks.size(), 256u);
+    EXPECT_EQ(prop.marks[11], std::make_pair(50, 60));
+    EXPECT_EQ(prop.marks[12], std::make_pair(0, 0));  // not listed
+    ASSERT_EQ(prop.infoClips.size(), 256u);
+    EXPECT_EQ(prop.infoClips[10], FCRect(0, 5, 200, 25));
+    EXPECT_TRUE(prop.infoClips[11].isEmpty());  // not listed
+    EXPECT_STREQ(prop.infoFormat.getText(), "%memo%");
+    EXPECT_NE(prop.flags & PelorinSelectViewProp::kFlagInfoCreate, 0u);
+    EXPECT_STREQ(prop.emptySlotTexts[0].getText(), "No.%ID2%");
+    EXPECT_STREQ(prop.getInfoAreaName().getText(), "pa.info");
+}
+
+// A split information: the column formats take their defaults, each
+// column's clip is followed by its font size, weight and colour slot.
+TEST(PelorinSelectViewProp, SaveLayoutSplitColumns) {
+    const char* text =
+        "preset=load\ninfo.type=1\ninfo.create=1\ninfo.format.memo=<%memo%>\n"
+        "info.clip=4,6,300,200\ninfo.clip.id=1,2,30,40,18,700,3\ninfo.clip.date=0,20,100,16\n";
+    PelorinSelectViewProp prop;
+    UxZpw file;
+    file.parse(FCString(text), false);
+    prop.create(file);
+    EXPECT_EQ(prop.flags & (PelorinSelectViewProp::kFlagInfoSplit | PelorinSelectViewProp::kFlagInfoCreate),
+              PelorinSelectViewProp::kFlagInfoSplit | PelorinSelectViewProp::kFlagInfoCreate);
+    EXPECT_STREQ(prop.infoIdFormat.getText(), "%IDX%");
+    EXPECT_STREQ(prop.infoMemoFormat.getText(), "<%memo%>");
+    EXPECT_STREQ(prop.infoDateFormat.getText(), "%YY%/%MM%/%DD% %hh%:%mm%:%ss%");
+    EXPECT_EQ(prop.infoClip, FCRect(4, 6, 304, 206));
+    EXPECT_EQ(prop.infoIdClip, FCRect(1, 2, 31, 42));
+    EXPECT_EQ(prop.infoIdExtra, (std::array<int, 3>{18, 700, 3}));
+    EXPECT_EQ(prop.infoDateClip, FCRect(0, 20, 100, 36));
+    EXPECT_EQ(prop.infoDateExtra, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(prop.infoMemoClip.isEmpty());
+    EXPECT_TRUE(prop.infoClips.empty());  // no info.clip.target
+    EXPECT_TRUE(prop.marks.empty());
 }

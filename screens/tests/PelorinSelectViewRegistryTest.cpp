@@ -14,6 +14,7 @@
 
 
 #include "adv/state/LocalHolder.h"
+#include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
@@ -21,9 +22,11 @@
 #include "host/tests/ScenarioFixture.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/SystemTime.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "screens/PelorinSIContainer.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -34,6 +37,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCOverlayLayers.h"
 #include "viewport/FCOverlaySurface.h"
+#include "widgets/FCLSIConditionPanel.h"
 
 namespace {
 
@@ -306,5 +310,236 @@ TEST_F(PelorinSelectViewRegistry, LayersAndDrawsComposeAsImageMagickDoes) {
         "' && convert -size 64x32 xc:black \\( game/res/strip.png -crop 10x10+10+10 +repage \\) -geometry +8+4 "
         "-composite want.png && compare -metric AE got.png want.png null: 2>&1");
     EXPECT_EQ(std::strtol(out.c_str(), nullptr, 10), 0) << out;
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// The snapshot cover: the cover's layer becomes a still of the screen
+// below it, as large as the screen, and goes when it is left.
+TEST_F(PelorinSelectViewRegistry, TheSnapCoverStillsTheScreenUntilLeft) {
+    int cover = -1;
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId,
+                                             "layers=5\nlayer.5.create=2,0,0,200,100,0,336699,16,-2,0x20000000,0\n",
+                                             *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+        cover = owner_->cmdLid2lid(PelorinSystem::kSnapCoverLid);
+        owner_->enterSnapCover(PelorinSystem::kSnapCoverLid, 0);
+    });
+    ASSERT_GT(cover, kViewTestBox);
+    {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(cover));
+        UxLayerSurface& still = viewport().getLayer(cover)->getSurface();
+        EXPECT_EQ(still.width(), owner_->viewWidth());
+        EXPECT_EQ(still.height(), owner_->viewHeight());
+        // The box of layer 5 (0x00BBGGRR) where it lies, and not beyond.
+        EXPECT_EQ(still.getPixel(150, 50) & 0xFFFFFF, 0x996633u);
+        EXPECT_NE(still.getPixel(300, 150) & 0xFFFFFF, 0x996633u);
+    }
+    onScenario([&] { owner_->leaveSnapCover(PelorinSystem::kSnapCoverLid, 0, 0, nullptr); });
+    EXPECT_FALSE(layerInUse(cover));
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// An item's rectangle is one look of its picture at its place: a toggle's
+// picture holds six looks side by side, a slider's four above one another.
+TEST_F(PelorinSelectViewRegistry, ConfigItemRectanglesAreOneLookOfThePicture) {
+    runInDrive("convert -size 600x20 xc:'#336699' PNG24:game/res/t.png");
+    const struct {
+        int kind;
+        int x;
+        int y;
+        FCRect want;
+    } cases[] = {{2, 38, 94, FCRect(38, 94, 138, 114)}, {1, 0, 0, FCRect(0, 0, 200, 20)},
+                 {3, 10, 10, FCRect(10, 10, 160, 30)}, {4, 5, 5, FCRect(5, 5, 605, 10)}};
+    onScenario([&] {
+        for (const auto& c : cases) {
+            PelorinSIContainer item;
+            item.create(c.kind, "res\\t.png", c.x, c.y, -1);
+            FCRect got;
+            ASSERT_TRUE(item.getRect(got)) << c.kind;
+            EXPECT_EQ(got, c.want) << c.kind;
+            EXPECT_TRUE(item.isValidFile());
+        }
+        PelorinSIContainer missing;
+        FCRect got;
+        EXPECT_FALSE(missing.getRect(got));
+        missing.create(2, "res\\none.png", 0, 0, -1);
+        EXPECT_FALSE(missing.isValidFile());
+        EXPECT_FALSE(missing.getRect(got));
+    });
+}
+
+// The item options a view applies: a condition panel's click steps by
+// flag bits 8-9 (keeping the default mode bit unless 0x400 clears it),
+// bit 2 gives the layer the panel's colours, bit 4 lets the panel blend
+// through its own alpha; a click then steps the state as set.
+TEST_F(PelorinSelectViewRegistry, ItemOptionsSetClickStepsPaletteAndOwnAlpha) {
+    runInDrive("convert -size 20x20 xc:'#123456' xc:'#223344' xc:'#334455' xc:'#445566' xc:'#556677' "
+               "xc:'#667788' xc:'#778899' xc:'#8899aa' xc:'#99aabb' +append PNG8:game/res/p8.png");
+    const char* layout =
+        "layers=6\n"
+        "layer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\n"
+        "layer.6.items=3,4\n"
+        "layer.6.item.3.create=0,*,,3,10,40,res\\p8.png,-2,0x114,3,0,-1,-2,\n"
+        "layer.6.item.3.action=-1\n"
+        "layer.6.item.4.create=0,*,,4,100,40,res\\p8.png,-2,0x600,3,0,-1,-2,\n"
+        "layer.6.item.4.action=-1\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        FCLayerSurface* layer = viewport().getLayer(kViewTestItems);
+        auto* next = dynamic_cast<FCLSIConditionPanel*>(layer->getSelectItem(3));
+        auto* previous = dynamic_cast<FCLSIConditionPanel*>(layer->getSelectItem(4));
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(previous, nullptr);
+        EXPECT_EQ(next->getClickMode(), FCLSIConditionPanel::kDefaultClickMode | FCLSIConditionPanel::kClickNext);
+        EXPECT_EQ(previous->getClickMode(), FCLSIConditionPanel::kClickPrevious);
+        EXPECT_NE(next->getFlags() & FCLayerSelectItem::kOwnAlphaBlend, 0u);
+        EXPECT_EQ(previous->getFlags() & FCLayerSelectItem::kOwnAlphaBlend, 0u);
+        const scobjPalette& palette = layer->getPalette();
+        bool found = false;
+        for (int i = 0; i < palette.getCount(); ++i) found = found || palette.getColor(i) == 0x00563412u;
+        EXPECT_TRUE(found);
+    }
+    // One click on each: 0 to 1 forward, 0 to 2 backward (wrapping).
+    const int result = select(0x1, [&] {
+        ASSERT_TRUE(waitRunning());
+        click(15, 45);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(reg(10), 3);
+    EXPECT_EQ(reg(12), 1);
+    const int again = select(0x1, [&] {
+        ASSERT_TRUE(waitRunning());
+        click(105, 45);
+    });
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(reg(10), 4);
+    EXPECT_EQ(reg(12), 2);
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A picture drawn into a layer that has alpha keeps its own alpha there;
+// the layer's alpha elsewhere stays.
+TEST_F(PelorinSelectViewRegistry, DrawsKeepThePicturesAlpha) {
+    runInDrive("convert -size 64x32 xc:'rgba(0,0,255,1.0)' PNG32:game/res/a.png && "
+               "convert -size 10x10 xc:'rgba(255,0,0,0.5)' PNG32:game/res/half.png");
+    const char* layout =
+        "layers=5\n"
+        "layer.5.create=1,0,0,res\\a.png,16\n"
+        "layer.5.draw=0\nlayer.5.draw.0=*,res\\half.png,5,8,4,0,0,0,0\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(kViewTestBox));
+        UxLayerSurface& layer = viewport().getLayer(kViewTestBox)->getSurface();
+        FCVSurface* alpha = layer.alphaSurface();
+        ASSERT_NE(alpha, nullptr);
+        const int inside = alpha->getPixel(12, 8);
+        const int outside = alpha->getPixel(40, 20);
+        EXPECT_NE(inside, outside);
+        EXPECT_LT(inside, outside);
+        EXPECT_GT(inside, 0);
+    }
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A save's colour slot by its age: the first section whose end it has not
+// reached, 7 past them all, 0 when that slot has no colour.
+TEST_F(PelorinSelectViewRegistry, SavesAreColouredByTheirAge) {
+    const std::string common =
+        "preset=save\nsave.usave=0,9\ninfo.create=1\ninfo.format=%memo%\ninfo.flag.aa=1\n"
+        "info.sectionTime=5,60,120,240,480,960\n";
+    pf::SYSTEMTIME saved{};
+    saved.wYear = 2026;
+    saved.wMonth = 1;
+    saved.wDay = 10;
+    saved.wHour = 12;
+    pf::FILETIME savedTime{};
+    ASSERT_TRUE(pf::SystemTimeToFileTime(&saved, &savedTime));
+    const pf::DWORD key = PelorinSaveDataControl::time2key(savedTime);
+    const auto after = [&](std::uint64_t minutes) {
+        const std::uint64_t t = ((static_cast<std::uint64_t>(savedTime.dwHighDateTime) << 32) | savedTime.dwLowDateTime) +
+                                minutes * 600000000ULL;
+        return pf::FILETIME{static_cast<pf::DWORD>(t), static_cast<pf::DWORD>(t >> 32)};
+    };
+    const struct {
+        const char* colours;
+        std::uint64_t minutes;
+        int want;
+    } cases[] = {{"1,2,3,4,5,6,7", 3, 1},    {"1,2,3,4,5,6,7", 59, 2}, {"1,2,3,4,5,6,7", 500, 6},
+                 {"1,2,3,4,5,6,7", 2000, 7}, {"1,2,3,4,5,6,-1", 2000, 0}, {"1,-1,3,4,5,6,7", 10, 0}};
+    for (const auto& c : cases) {
+        onScenario([&] {
+            const std::string text = common + "info.timeColor=" + c.colours + "\n";
+            ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, text.c_str(), *holder_));
+            auto* view = static_cast<PelorinSelectView*>(owner_->getSelectViewPtr(kViewTestId));
+            EXPECT_EQ(view->ageColor(key, after(c.minutes)), c.want) << c.colours << " " << c.minutes;
+        });
+    }
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A related picture of kind 2 follows the item's state: each click steps
+// the panel, and the target layer shows the frame of the new state.
+TEST_F(PelorinSelectViewRegistry, RelatedStatePicturesFollowTheItem) {
+    runInDrive("convert -size 10x10 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' +append PNG24:game/res/frames.png && "
+               "convert -size 20x20 xc:'#123456' xc:'#223344' xc:'#334455' xc:'#445566' xc:'#556677' "
+               "xc:'#667788' xc:'#778899' xc:'#8899aa' xc:'#99aabb' +append PNG24:game/res/p24.png");
+    const char* layout =
+        "layers=5,6\n"
+        "layer.5.create=2,300,0,40,40,0,000000,16,-2,0x20000000,0\n"
+        "layer.6.create=2,0,0,200,100,0,000000,16,-2,0,0\n"
+        "layer.6.items=3\n"
+        "layer.6.item.3.create=0,*,,3,10,40,res\\p24.png,-2,0x100,3,0,-1,-2,\n"
+        "layer.6.item.3.action=-1\n"
+        "layer.6.item.3.relate=2,5,0,5,5,res\\frames.png,10,10,3,0,0,10,0,20,0\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    const auto shown = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(kViewTestBox)->getSurface().getPixel(10, 10) & 0xFFFFFF;
+    };
+    for (const pf::DWORD want : {0x0000FF00u, 0x00FF0000u, 0x000000FFu}) {
+        select(0x1, [&] {
+            ASSERT_TRUE(waitRunning());
+            click(15, 45);
+        });
+        EXPECT_EQ(shown(), want);
+    }
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
+// A box with a print area whose flag 0x4000 sets the layer's palette: the
+// key green at 0, the text colour at 1 and, with the edge flag, the edge
+// colour at 2.
+TEST_F(PelorinSelectViewRegistry, APrintAreaSetsItsLayersPalette) {
+    const char* layout =
+        "layers=6\n"
+        "layer.6.create=4,0,0,200,60,0,000000,16,-2,0,0,pa.t\n"
+        "pa.t.clip=0,0,200,60\npa.t.fontColor=0xff8000,0x0000ff\npa.t.flag.setPalette=1\npa.t.flag.edge=1\n";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->rsv_createDirect(kViewTestId, layout, *holder_));
+        ASSERT_TRUE(owner_->rsv_show(kViewTestId, 0, *holder_, -1, 0, 0));
+    });
+    {
+        FCLock hold(viewport().getViewportLock());
+        FCLayerSurface* layer = viewport().getLayer(kViewTestItems);
+        EXPECT_NE(layer->getPrintArea(), nullptr);
+        const scobjPalette& palette = layer->getPalette();
+        // COLORREFs: 0x00BBGGRR.
+        EXPECT_EQ(palette.getColor(0), 0x0000FF00u);
+        EXPECT_EQ(palette.getColor(1), 0x000080FFu);
+        EXPECT_EQ(palette.getColor(2), 0x00FF0000u);
+    }
     onScenario([&] { owner_->rsv_destroy(-1); });
 }

@@ -396,3 +396,129 @@ TEST_F(PelorinSystemSaveScreen, ALayoutFileRunsTheDataDrivenScreen) {
     EXPECT_FALSE(anyScreenLayer());
     SystemServices::installSelectViewMaker(previous);
 }
+
+// A save layout of two pages of three slots: the screen opens on the page
+// of system register 5's save, its tab shown as chosen, the mark beside
+// that save, each slot's information printed into its own clip (the used
+// slot's memo, the empty slots' "No." text), and register 5 kept at the
+// end with every layer of the view released.
+TEST_F(PelorinSystemSaveScreen, ADataDrivenSaveViewListsThePageOfTheLastSave) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    runInDrive("convert -size 30x20 xc:'#aa2222' -size 30x20 xc:'#22aa22' -size 30x20 xc:'#2222aa' "
+               "+append PNG24:game/res/s/tab.png");
+    drive_.writeFile("game/res/c/save.layout.zpw",
+                     "layers=6,7,8\n"
+                     "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+                     "layer.6.items=40,41\n"
+                     "layer.6.item.40.create=0,*,,40,20,200,res\\s\\tab.png,-2,0,1,0,-1,-2,\n"
+                     "layer.6.item.40.action=-1\n"
+                     "layer.6.item.41.create=0,*,,41,60,200,res\\s\\tab.png,-2,0,1,0,-1,-2,\n"
+                     "layer.6.item.41.action=-1\n"
+                     "layer.7.create=2,100,0,200,150,0,000000,16,-2,0,0\n"
+                     "layer.8.create=1,0,0,res\\s\\mark.png,16\n"
+                     "preset=save\npages=2\npage.0=0,3\npage.1=3,3\n"
+                     "save.usave=0,5\nsave.items=10,15\nsave.pageItems=40,41\n"
+                     "mark.target=10-12\nmark.11=50,60\n"
+                     "lid.select=6\nlid.info=7\nlid.mark=8\n"
+                     "info.create=1\ninfo.format=%memo%\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+                     "info.clip=0,0,200,150\ninfo.fontSize=12\ninfo.fontColor=0xffffff,0\n"
+                     "info.clip.target=10-12\ninfo.clip.10=0,0,200,20\ninfo.clip.11=0,50,200,20\n"
+                     "info.clip.12=0,100,200,20\n");
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(0, 4, "memo four"));
+        owner_->sreg(PelorinSystem::kSregLastSaveSlot, 4);
+    });
+    // The pixels of a slot's clip on the information layer (its text on
+    // the cleared 0).
+    const auto rowPixels = [&](int top) {
+        FCLock hold(viewport().getViewportLock());
+        UxLayerSurface& info = viewport().getLayer(7)->getSurface();
+        std::vector<pf::DWORD> pixels;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(info.getPixel(x, y));
+        return pixels;
+    };
+    const auto rowInked = [&](int top) {
+        const std::vector<pf::DWORD> pixels = rowPixels(top);
+        return std::any_of(pixels.begin(), pixels.end(), [](pf::DWORD p) { return p != 0; });
+    };
+    const int result = open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        {
+            FCLock hold(viewport().getViewportLock());
+            FCLayerSurface* tabs = viewport().getLayer(6);
+            ASSERT_NE(tabs->getSelectItem(40), nullptr);
+            ASSERT_NE(tabs->getSelectItem(41), nullptr);
+            EXPECT_TRUE(tabs->getSelectItem(40)->isEnabled());
+            EXPECT_FALSE(tabs->getSelectItem(41)->isEnabled());
+        }
+        EXPECT_EQ(shownAt(8), std::make_pair(50, 60));
+        // Slot 3 empty, 4 the save, 5 empty: each clip cleared and its text
+        // printed ("No.03", the memo, "No.05").
+        EXPECT_TRUE(rowInked(0));
+        EXPECT_TRUE(rowInked(50));
+        EXPECT_TRUE(rowInked(100));
+        EXPECT_NE(rowPixels(0), rowPixels(50));
+        EXPECT_NE(rowPixels(0), rowPixels(100));
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    onScenario([&] { EXPECT_EQ(owner_->sreg(PelorinSystem::kSregLastSaveSlot), 4); });
+    for (int layer : {6, 7, 8}) EXPECT_FALSE(layerInUse(layer)) << layer;
+    SystemServices::installSelectViewMaker(previous);
+}
+
+// The empty slot's number: two digits keep the last two, three pad.
+TEST(PelorinSaveViewText, SlotNumbersInTheEmptySlotsText) {
+    const struct {
+        const char* text;
+        int number;
+        const char* want;
+    } cases[] = {{"No.%ID2%", 0, "No.00"}, {"No.%ID2%", 123, "No.23"}, {"No.%IDX%", 123, "No.123"},
+                 {"%ID3%-%IDX%", 7, "007-007"}, {"No.%IDX%", 1234, "No.234"}};
+    for (const auto& c : cases) {
+        FCString text(c.text);
+        PelorinSystem::replaceIdx2saveId(text, c.number);
+        EXPECT_STREQ(text.getText(), c.want) << c.text << " " << c.number;
+    }
+}
+
+// Three columns: a used slot prints its number, memo and date, each in its
+// own clip; an empty slot only its number, the memo and date clips cleared.
+TEST_F(PelorinSystemSaveScreen, ThreeColumnsLeaveAnEmptySlotsMemoAndDateClear) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    drive_.writeFile("game/res/c/load.layout.zpw",
+                     "layers=6,7\n"
+                     "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+                     "layer.7.create=2,100,0,240,150,0,000000,16,-2,0,0\n"
+                     "preset=load\npages=1\npage.0=0,2\nsave.usave=0,5\nsave.items=10,15\n"
+                     "lid.select=6\nlid.info=7\n"
+                     "info.type=1\ninfo.create=1\ninfo.format.memo=%memo%x\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+                     "info.clip=0,0,240,150\ninfo.fontColor=0xffffff,0\n"
+                     "info.clip.id=0,0,60,20,12,400,-1\ninfo.clip.memo=70,0,60,20,12,400,-1\n"
+                     "info.clip.date=140,0,90,20,12,400,-1\n"
+                     "info.clip.target=10-11\ninfo.clip.10=0,0,240,20\ninfo.clip.11=0,50,240,20\n");
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(0, 1, "memo")); });
+    // Whether any pixel of the information layer's block is not 0.
+    const auto inked = [&](int left, int top, int width) {
+        FCLock hold(viewport().getViewportLock());
+        UxLayerSurface& info = viewport().getLayer(7)->getSurface();
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (info.getPixel(x, y) != 0) return true;
+        return false;
+    };
+    const int result = open(true, [&] {
+        ASSERT_TRUE(waitRunning());
+        // Slot 0 is empty, slot 1 holds the save.
+        EXPECT_TRUE(inked(0, 0, 60));
+        EXPECT_FALSE(inked(70, 0, 60));
+        EXPECT_FALSE(inked(140, 0, 90));
+        EXPECT_TRUE(inked(0, 50, 60));
+        EXPECT_TRUE(inked(70, 50, 60));
+        EXPECT_TRUE(inked(140, 50, 90));
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    SystemServices::installSelectViewMaker(previous);
+}
