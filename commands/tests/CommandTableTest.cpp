@@ -250,6 +250,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {263, &PelorinSystem::cmdFocus},
     // Face-up.
     {242, &PelorinSystem::cmdFaceUp},
+    {243, &PelorinSystem::cmdExitFaceUp},
 };
 
 // The ids whose handler is still to come, by theme.
@@ -258,8 +259,6 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // face-up: EXITFACEUP
-    243,
     // select views and CG mode: CGMODE PREPAREVIEW SHOWVIEW SELECTVIEW DESTROYVIEW REMOVEVIEW
     132, 203, 204, 205, 206, 207,
 };
