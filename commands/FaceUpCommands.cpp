@@ -8,6 +8,7 @@
 
 #include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCString.h"
@@ -296,6 +297,7 @@ void PelorinSystem::faceUpPicture(const CommandFields& f, pf::ULONG flags, bool 
         {
             FCLock hold(viewport->getViewportLock());
             if (viewport->getLayer(layer)->getSurface().hasActiveAlpha()) wipe |= kFaceUpWipeKeepAlpha;
+            viewport->setLayerAlpha(layer, level);
         }
         asyncSubsystem().tmInitAlphaTransition(kFaceUpWipeSlot, layer, static_cast<pf::DWORD>(showTime),
                                                f.text(25).getText(), wipe);
@@ -324,6 +326,7 @@ bool PelorinSystem::faceUpSource(const CommandFields& f, pf::ULONG flags, LocalH
                 out.colour = (g << 16) | (g << 8) | g;
                 return true;
             }
+            if (!isExistCgFile(n)) return false;
             out.loaded = std::make_unique<FCVSurface24>(false);
             if (!uty_createSurface(*out.loaded, n, dk(n, 0), 0)) return false;
             out.picture = out.loaded.get();
@@ -337,8 +340,10 @@ bool PelorinSystem::faceUpSource(const CommandFields& f, pf::ULONG flags, LocalH
             out.picture = &workSurface();
             return true;
         default: {
+            const char* file = f.text(18).getText();
+            if (!FCFileUty::exists(file)) return false;
             out.loaded = std::make_unique<FCVSurface24>(false);
-            if (!uty_createSurface(*out.loaded, f.text(18).getText(), 0, 0)) return false;
+            if (!uty_createSurface(*out.loaded, file, 0, 0)) return false;
             out.picture = out.loaded.get();
             return true;
         }

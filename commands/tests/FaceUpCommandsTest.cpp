@@ -1,0 +1,360 @@
+// FACEUP's close-up picture and EXITFACEUP, run by the executor over the
+// 800 x 600 main view: the picture from a CG, a file and the work surface,
+// copied, stretched, mirrored and tinted, judged against python3/PIL by
+// ImageMagick; its alpha transition; EXITFACEUP's freeze, close-up removal,
+// CG, message window and controls (through a recording control panel) and
+// its colour cover. The timed parts run with the render thread on the fake
+// clock (its own sleeps move it), a tick entry recording one layer's level:
+// FACEUP's dissolve, EXITFACEUP's cover and REMOVEBILLBOARD's fade.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/tests/CommandsTestSupport.h"
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
+#include "platform/kernel/Clock.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxGyuImage.h"
+#include "surface/UxLayerSurface.h"
+#include "system/SystemServices.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The CG and the file, painted by PIL (40 x 30), and what the close-up
+// must hold: the picture as it is, mirrored both ways, a 20 x 15 part
+// from (5, 6) stretched to 40 x 30, and tinted by 0xFF8000.
+constexpr char kFaceUpPy[] = R"(
+from PIL import Image
+a = Image.new('RGB', (40, 30))
+for y in range(30):
+    for x in range(40):
+        a.putpixel((x, y), (x * 6, y * 8, (x * y) % 256))
+a.save('game/face.png')
+a.save('want_plain.png')
+a.transpose(Image.FLIP_LEFT_RIGHT).transpose(Image.FLIP_TOP_BOTTOM).save('want_mirror.png')
+a.crop((5, 6, 25, 21)).resize((40, 30), Image.NEAREST).save('want_part.png')
+t = Image.new('RGB', (40, 30))
+for y in range(30):
+    for x in range(40):
+        r, g, b = a.getpixel((x, y))
+        l = (59 * g + 30 * r + 11 * b) // 100
+        t.putpixel((x, y), (l * 255 // 255, l * 128 // 255, 0))
+t.save('want_tint.png')
+)";
+
+constexpr int kFaceUpCg = 300;
+constexpr int kFaceUpW = 40;
+constexpr int kFaceUpH = 30;
+// The close-up's script layer; the freeze's (slot 104).
+constexpr int kFaceUpLayer = 30;
+constexpr int kFreezeLayer = 650;
+
+// What the control panel was asked, as "enter t f s" and "leave t f s".
+std::vector<std::string> gFaceUpPanelLog;
+
+class FaceUpTestPanel : public SystemServices::LocalCtrl {
+public:
+    void create(PelorinSystem&) override { created_ = true; }
+    bool isCreated() const override { return created_; }
+    void destroy() override { created_ = false; }
+    void defParts(int, int, const char*, const char*, int, int, int) override {}
+    void cnSkip(int, bool) override {}
+    void cnAuto(int, bool) override {}
+    void cnLog(int, bool) override {}
+    bool isMode() const override { return false; }
+    void destroyCtrlEffect(int) override {}
+    void popProp(int, int, int) override {}
+    void popLayers(int, int, int) override {}
+    void initControlPosition() override {}
+    void initView() override {}
+    int enter(int time, int flags, int slot) override { return log("enter", time, flags, slot); }
+    int leave(int time, int flags, int slot) override { return log("leave", time, flags, slot); }
+
+    static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<FaceUpTestPanel>(); }
+
+private:
+    static int log(const char* what, int time, int flags, int slot) {
+        gFaceUpPanelLog.push_back(std::string(what) + " " + std::to_string(time) + " " + std::to_string(flags) + " " +
+                                  std::to_string(slot));
+        return 1;
+    }
+    bool created_ = false;
+};
+
+// The panel's maker is in place before the fixture makes its system
+// object, and put back after.
+struct FaceUpPanelFirst {
+    FaceUpPanelFirst() : previous(SystemServices::installLocalCtrlMaker(&FaceUpTestPanel::make)) {
+        gFaceUpPanelLog.clear();
+    }
+    ~FaceUpPanelFirst() { SystemServices::installLocalCtrlMaker(previous); }
+    SystemServices::LocalCtrlMaker previous;
+};
+
+// The level of one slot at every tick of the render thread (-1: not in
+// use or hidden), with the clock.
+struct LevelSample {
+    pf::DWORD clock;
+    int level;
+};
+struct LevelRecorder {
+    int layer = -1;
+    std::vector<LevelSample> samples;
+};
+LevelRecorder gFaceUpRecorder;
+
+void faceUpRecord(FCLayerViewport* view, pf::DWORD clock) {
+    LevelRecorder& r = gFaceUpRecorder;
+    if (view == nullptr || r.layer < 0) return;
+    FCLayerSurface* layer = view->getLayer(r.layer);
+    const bool shown = layer != nullptr && view->isLayerInUse(r.layer) && layer->isVisible();
+    r.samples.push_back({clock, shown ? layer->getLevel() : -1});
+}
+
+// A record of the command with its fields, those given set, the rest empty.
+std::string fieldsRecord(const std::string& head, int count, const std::vector<std::pair<int, std::string>>& given) {
+    std::vector<std::string> f(static_cast<std::size_t>(count));
+    for (const auto& [at, text] : given) f[static_cast<std::size_t>(at)] = text;
+    std::string out = head + " | \"";
+    for (std::size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + f[k];
+    return out + "\"\n";
+}
+
+class FaceUpCommands : private FaceUpPanelFirst, public commands_test::CommandsFixture {
+protected:
+    FaceUpCommands() {
+        std::filesystem::create_directories(drive_.hostPath("game/res/g/ev/03"));
+        drive_.writeFile("faceup.py", kFaceUpPy);
+        runInDrive("/usr/bin/python3 faceup.py");
+        FCVSurface24 picture("U:\\game\\face.png");
+        EXPECT_TRUE(UxGyuImage::saveSurface(&picture, nullptr, "U:\\game\\res\\g\\ev\\03\\0300.gyu", 0, 0, nullptr));
+        onScenario([&] { exec_->createCtrl(); });
+    }
+    ~FaceUpCommands() override {
+        onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
+        FCLock hold(viewport().getViewportLock());
+        gFaceUpRecorder = LevelRecorder{};
+    }
+
+    int slotOf(int lid) {
+        int slot = -1;
+        onScenario([&] { slot = exec_->cmdLid2lid(lid); });
+        return slot;
+    }
+    bool inUse(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer);
+    }
+    int levelOf(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(layer)->getLevel();
+    }
+    // The layer's picture written to the drive as a PNG.
+    void saveLayer(int layer, const std::string& name) {
+        FCLock hold(viewport().getViewportLock());
+        FCVSurface24* s = viewport().getLayer(layer)->getSurface().surface24();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->saveAs(4, ("U:\\" + name).c_str(), nullptr, 0, 0, nullptr));
+    }
+    // A layer of w x h at (x, y) of one colour (0x00RRGGBB), shown opaque.
+    void makeLayer(int layer, int w, int h, pf::DWORD colour) {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        v.createLayer(layer, w, h, 0, 0, w, h, 0, 0, w, h, 0, 0, -2, 16, -1, 0x80);
+        v.getLayer(layer)->fill(colour, nullptr, nullptr);
+        v.showLayer(layer, 255, 16);
+    }
+
+    // The render thread runs from here on, its sleeps moving the fake
+    // clock; each tick records the slot's level.
+    void recordLevels(int layer) {
+        {
+            FCLock hold(viewport().getViewportLock());
+            gFaceUpRecorder = LevelRecorder{};
+            gFaceUpRecorder.layer = layer;
+        }
+        viewport().start(50);
+        onScenario([&] {
+            exec_->asyncSubsystem().setExtensionEntry(0, faceUpRecord);
+            exec_->asyncSubsystem().restart();
+        });
+    }
+    std::vector<LevelSample> recorded() {
+        onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
+        FCLock hold(viewport().getViewportLock());
+        gFaceUpRecorder.layer = -1;
+        return std::move(gFaceUpRecorder.samples);
+    }
+    // The clock from the first tick at which the level stood strictly
+    // between 0 and 16 to the first at which it reached `to` after that (16
+    // fading in; 0, or the layer gone, fading out); 0 when not seen. The
+    // release after a fade out may come a long idle sleep later.
+    static pf::DWORD spanOf(const std::vector<LevelSample>& samples, int to) {
+        pf::DWORD start = 0;
+        for (const LevelSample& s : samples) {
+            if (start == 0 && s.level > 0 && s.level < 16) start = s.clock;
+            if (start != 0 && (to == 0 ? s.level <= 0 : s.level == to)) return s.clock - start;
+        }
+        return 0;
+    }
+
+    // A FACEUP/1 record of the picture part onto script layer 30, 40 x 30
+    // at (0, 0), level 16, shown at once; the other fields given.
+    static std::string picture(const char* flags, const char* source,
+                               std::vector<std::pair<int, std::string>> more = {}) {
+        more.insert(more.begin(), {{0, flags}, {1, "-1"}, {12, std::to_string(kFaceUpLayer)}, {15, "40"},
+                                 {16, "30"}, {17, "16"}, {18, source}, {24, "0"}});
+        return fieldsRecord("FACEUP/1", 51, more);
+    }
+};
+
+// The picture from the CG, the file and the work surface, as it is; the
+// CG mirrored both ways, a part of it stretched over the layer, and
+// tinted: each against PIL.
+TEST_F(FaceUpCommands, PicturesAgainstPil) {
+    onScenario([&] { exec_->createWork24("face.png", 0, 0, false); });
+    struct Case {
+        const char* what;
+        const char* flags;
+        const char* source;
+        std::vector<std::pair<int, std::string>> more;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"CG", "0x20000000", "300", {}, "want_plain.png"},
+        {"file", "0x20003000", "face.png", {}, "want_plain.png"},
+        {"work surface", "0x20002000", "", {}, "want_plain.png"},
+        {"mirrored", "0x200C0000", "300", {}, "want_mirror.png"},
+        {"part stretched", "0x20004000", "300", {{19, "5"}, {20, "6"}, {21, "20"}, {22, "15"}}, "want_part.png"},
+        {"tinted", "0x20008000", "300", {{23, "0xFF8000"}}, "want_tint.png"},
+    };
+    const int layer = slotOf(kFaceUpLayer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onScenario([&] { exec_->view()->releaseLayer(layer, false); });
+        runScript("picture", picture(c.flags, c.source, c.more));
+        ASSERT_TRUE(inUse(layer));
+        EXPECT_EQ(levelOf(layer), 16);
+        saveLayer(layer, "got.png");
+        EXPECT_EQ(differingPixels("got.png", c.want), 0);
+    }
+    // A picture that is not there, and no work surface, make no layer.
+    onScenario([&] {
+        exec_->view()->releaseLayer(layer, false);
+        exec_->destroyWork24();
+    });
+    runScript("missing", picture("0x20003000", "none.png"));
+    EXPECT_FALSE(inUse(layer));
+    runScript("nowork", picture("0x20002000", ""));
+    EXPECT_FALSE(inUse(layer));
+}
+
+// Bit 20 shows the picture through a mask at its level (the fade alone
+// starts it at 0): with no mask picture the transition puts its end state,
+// the picture opaque (its alpha plane gone, or all 255).
+TEST_F(FaceUpCommands, AlphaTransitionShowsAtTheLevel) {
+    const int layer = slotOf(kFaceUpLayer);
+    runScript("wipe", picture("0x20100000", "300", {{17, "12"}, {24, "300"}, {25, "nomask.png"}}));
+    ASSERT_TRUE(inUse(layer));
+    FCLock hold(viewport().getViewportLock());
+    FCLayerSurface* l = viewport().getLayer(layer);
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_EQ(l->getLevel(), 12);
+    const FCVSurface* alpha = l->getSurface().alphaSurface();
+    if (alpha != nullptr) {
+        EXPECT_EQ(alpha->getPixel(20, 15), 255);
+    }
+}
+
+// EXITFACEUP/3: the freeze on slot 104 dissolved at once, the close-up
+// taken off, CG 300 drawn, the window shown and the controls shown
+// through the panel with (0, 0, 1); then hidden again.
+TEST_F(FaceUpCommands, ExitTakesTheCloseUpOff) {
+    const int closeUp = slotOf(kFaceUpLayer);
+    const int freeze = slotOf(kFreezeLayer);
+    makeLayer(closeUp, 40, 30, 0x336699);
+    runScript("exit", fieldsRecord("EXITFACEUP/3", 54,
+                                   {{0, "0x30000002"}, {1, "650"}, {3, "0"}, {4, "30"}, {5, "300"}, {10, "0x11"},
+                                    {11, "-1"}}));
+    EXPECT_FALSE(inUse(closeUp));
+    EXPECT_FALSE(inUse(freeze)) << "dissolved";
+    bool shown = false;
+    int cg = 0;
+    onScenario([&] {
+        shown = exec_->isEnterMessage();
+        cg = exec_->getNowCg();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(cg, kFaceUpCg);
+    EXPECT_EQ(gFaceUpPanelLog, std::vector<std::string>{"enter 0 0 1"});
+
+    runScript("hide", fieldsRecord("EXITFACEUP/3", 54, {{0, "0"}, {1, "650"}, {3, "-1"}, {10, "0x22"}}));
+    onScenario([&] { shown = exec_->isEnterMessage(); });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(gFaceUpPanelLog.back(), "leave 0 0 1");
+    EXPECT_TRUE(inUse(freeze)) << "a dissolve of -1 keeps the freeze";
+    FCLock hold(viewport().getViewportLock());
+    FCRect r;
+    viewport().getLayer(freeze)->getRects(nullptr, &r);
+    EXPECT_EQ(r, FCRect(0, 0, kViewWidth, kViewHeight));
+}
+
+// The colour cover "000000.1000" fades a black screen in over 1000 ms of
+// the clock and is kept with a dissolve of -1; under the instant rule it
+// is there at once.
+TEST_F(FaceUpCommands, ColourCoverFadesIn) {
+    const int freeze = slotOf(kFreezeLayer);
+    const std::string cover =
+        fieldsRecord("EXITFACEUP/1", 40, {{0, "0x480"}, {1, "650"}, {2, "000000.1000"}, {3, "-1"}});
+    onScenario([&] { exec_->setUISkip(true); });
+    runScript("instant", cover);
+    onScenario([&] { exec_->setUISkip(false); });
+    ASSERT_TRUE(inUse(freeze));
+    EXPECT_EQ(levelOf(freeze), 16);
+    {
+        FCLock hold(viewport().getViewportLock());
+        EXPECT_EQ(viewport().getLayer(freeze)->getSurface().getPixel(400, 300) & 0xFFFFFF, 0u);
+    }
+    onScenario([&] { exec_->view()->releaseLayer(freeze, false); });
+
+    recordLevels(freeze);
+    runScript("cover", cover);
+    const std::vector<LevelSample> samples = recorded();
+    const pf::DWORD span = spanOf(samples, 16);
+    EXPECT_GE(span, 900u);
+    EXPECT_LE(span, 1100u);
+    EXPECT_TRUE(inUse(freeze));
+}
+
+// FACEUP's freeze dissolves over its 500 ms; REMOVEBILLBOARD v2 with time
+// 500 fades its layer out over 500 ms and releases it.
+TEST_F(FaceUpCommands, DissolvesOnTheClock) {
+    const int freeze = slotOf(kFreezeLayer);
+    recordLevels(freeze);
+    runScript("faceup", fieldsRecord("FACEUP/1", 51, {{0, "0x10000000"}, {1, "650"}, {4, ""}, {10, "500"}}));
+    std::vector<LevelSample> samples = recorded();
+    EXPECT_FALSE(inUse(freeze));
+    pf::DWORD span = spanOf(samples, 0);
+    EXPECT_GE(span, 400u);
+    EXPECT_LE(span, 600u);
+
+    const int target = slotOf(50);
+    makeLayer(target, 20, 20, 0xFFFFFF);
+    recordLevels(target);
+    runScript("remove", "REMOVEBILLBOARD/2 | \"50,500,0,\"\n");
+    samples = recorded();
+    EXPECT_FALSE(inUse(target));
+    span = spanOf(samples, 0);
+    EXPECT_GE(span, 400u);
+    EXPECT_LE(span, 600u);
+}
+
+}  // namespace
