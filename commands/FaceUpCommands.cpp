@@ -415,8 +415,8 @@ void PelorinSystem::cmdExitFaceUp(CMD_DATA& record, LocalHolder& holder, LocalPo
         exitFaceUpFadeSounds(flags, instant ? 0 : time + kExitSoundExtra);
         if ((flags & kExitClearMessage) != 0) exitFaceUpClear(true, time);
         billboard(layer, static_cast<unsigned char>(0), colour, 0, 0, -1, -1, static_cast<pf::ULONG>(time),
-                  time > 0 ? kExitCoverFade : kExitCoverAtOnce, kExitCoverLevel, kFaceUpNoColourKey, kFaceUpBillboardBase,
-                  0, nullptr);
+                  time > 0 ? kExitCoverFade : kExitCoverAtOnce, kExitCoverLevel, kFaceUpNoColourKey,
+                  kFaceUpBillboardBase, 0, nullptr);
         if ((flags & kExitClearMessage) != 0) exitFaceUpClear(false, 0);
         exitFaceUpStopSounds(flags);
     } else if (layer >= 0) {

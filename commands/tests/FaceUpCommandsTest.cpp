@@ -4,10 +4,13 @@
 // ImageMagick; its alpha transition; EXITFACEUP's freeze, close-up removal,
 // CG, message window and controls (through a recording control panel) and
 // its colour cover. The timed parts run with the render thread on the fake
-// clock (its own sleeps move it), a tick entry recording one layer's level:
-// FACEUP's dissolve, EXITFACEUP's cover and REMOVEBILLBOARD's fade.
+// clock (its own sleeps move it), a tick entry recording the layers'
+// levels: FACEUP's dissolve with the characters replaced behind the
+// freeze, EXITFACEUP's cover and REMOVEBILLBOARD's fade; EXITFACEUP keeps
+// the previous talker.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,7 +21,10 @@
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
+#include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 #include "platform/kernel/Clock.h"
+#include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
@@ -104,19 +110,28 @@ struct FaceUpPanelFirst {
 struct LevelSample {
     pf::DWORD clock;
     int level;
+    // Every slot's, with the others.
+    std::array<int, FCLayerViewport::kLayerCount> all;
 };
 struct LevelRecorder {
     int layer = -1;
+    bool all = false;
     std::vector<LevelSample> samples;
 };
 LevelRecorder gFaceUpRecorder;
 
+int shownLevel(FCLayerViewport* view, int index) {
+    FCLayerSurface* layer = index >= 0 ? view->getLayer(index) : nullptr;
+    return layer != nullptr && view->isLayerInUse(index) && layer->isVisible() ? layer->getLevel() : -1;
+}
+
 void faceUpRecord(FCLayerViewport* view, pf::DWORD clock) {
     LevelRecorder& r = gFaceUpRecorder;
     if (view == nullptr || r.layer < 0) return;
-    FCLayerSurface* layer = view->getLayer(r.layer);
-    const bool shown = layer != nullptr && view->isLayerInUse(r.layer) && layer->isVisible();
-    r.samples.push_back({clock, shown ? layer->getLevel() : -1});
+    LevelSample sample{clock, shownLevel(view, r.layer), {}};
+    for (int k = 0; r.all && k < FCLayerViewport::kLayerCount; ++k)
+        sample.all[static_cast<std::size_t>(k)] = shownLevel(view, k);
+    r.samples.push_back(sample);
 }
 
 // A record of the command with its fields, those given set, the rest empty.
@@ -175,11 +190,12 @@ protected:
 
     // The render thread runs from here on, its sleeps moving the fake
     // clock; each tick records the slot's level.
-    void recordLevels(int layer) {
+    void recordLevels(int layer, bool all = false) {
         {
             FCLock hold(viewport().getViewportLock());
             gFaceUpRecorder = LevelRecorder{};
             gFaceUpRecorder.layer = layer;
+            gFaceUpRecorder.all = all;
         }
         viewport().start(50);
         onScenario([&] {
@@ -204,6 +220,44 @@ protected:
             if (start != 0 && (to == 0 ? s.level <= 0 : s.level == to)) return s.clock - start;
         }
         return 0;
+    }
+
+    // The character manager as the system lays it out (12 characters, 6
+    // enter slots from layer 24), characters 4 and 5 (the first that can
+    // talk) with a body 0 of one colour.
+    void makeCharacters() {
+        for (int id = 4; id <= 5; ++id) {
+            char folder[64];
+            std::snprintf(folder, sizeof folder, "res/g/ch/%04d0000", id);
+            std::filesystem::create_directories(drive_.hostPath(folder));
+            FCVSurface picture(60, 120, 0);
+            picture.setPaletteEntry(1, 0x40, 0x80 + id, 0x20);
+            picture.fill(1, nullptr);
+            char file[96];
+            std::snprintf(file, sizeof file, "U:\\res\\g\\ch\\%04d0000\\%04d0000P000.gyu", id, id);
+            ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, nullptr, file, 0, 0, nullptr));
+        }
+        onScenario([&] {
+            PelorinCharacterManager* m = characters();
+            m->create(exec_->view(), &exec_->asyncSubsystem(), 12, 6, 24, 5, 2);
+            for (int id = 0; id < 12; ++id) {
+                m->chara(id)->create(id, 8, exec_.get());
+                m->chara(id)->setDataFolder("U:\\res\\g\\ch\\");
+            }
+            for (int id = 4; id <= 5; ++id) m->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+        });
+    }
+    // The character on stage at once at the position.
+    void stage(int id, int pos) {
+        onScenario([&] {
+            characters()->chara(id)->enter(0, 0, pos, PelorinAdvCharacter::kEffectImmediate, -1, 0, -1, -12345,
+                                           -12345, -12345, -1);
+        });
+    }
+    bool onStage(int id) {
+        bool on = false;
+        onScenario([&] { on = characters()->isEnter(id); });
+        return on;
     }
 
     // A FACEUP/1 record of the picture part onto script layer 30, 40 x 30
@@ -355,6 +409,53 @@ TEST_F(FaceUpCommands, DissolvesOnTheClock) {
     span = spanOf(samples, 0);
     EXPECT_GE(span, 400u);
     EXPECT_LE(span, 600u);
+}
+
+// FACEUP with the freeze and the characters: character 4 leaves and 5
+// enters behind the freeze (at full level before the dissolve starts),
+// and the freeze dissolves over 500 ms.
+TEST_F(FaceUpCommands, CharactersReplacedBehindTheFreeze) {
+    makeCharacters();
+    stage(4, 3);
+    ASSERT_TRUE(onStage(4));
+    const int freeze = slotOf(kFreezeLayer);
+    recordLevels(freeze, true);
+    runScript("faceup", fieldsRecord("FACEUP/1", 51,
+                                     {{0, "0x50000000"}, {1, "650"}, {10, "500"}, {26, "4"}, {27, "-1"},
+                                      {31, "5"}, {32, "0"}, {33, "0"}, {34, "3"}, {35, "-1"}}));
+    const std::vector<LevelSample> samples = recorded();
+    EXPECT_FALSE(onStage(4));
+    EXPECT_TRUE(onStage(5));
+    int layer = -1;
+    onScenario([&] { layer = characters()->chara(5)->layer(); });
+    ASSERT_GE(layer, 0);
+    bool seen = false;
+    for (const LevelSample& s : samples) {
+        if (s.level > 0 && s.level < 16) {
+            EXPECT_EQ(s.all[static_cast<std::size_t>(layer)], 16) << "on stage before the dissolve";
+            seen = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(seen);
+    const pf::DWORD span = spanOf(samples, 0);
+    EXPECT_GE(span, 400u);
+    EXPECT_LE(span, 600u);
+}
+
+// EXITFACEUP with every character off and the characters part: the
+// previous talker comes back on stage and stays the previous talker.
+TEST_F(FaceUpCommands, PreviousTalkerStays) {
+    makeCharacters();
+    stage(4, 3);
+    onScenario([&] { characters()->setPrevTalker(4); });
+    runScript("exit", fieldsRecord("EXITFACEUP/2", 52,
+                                   {{0, "0x40800000"}, {1, "-1"}, {3, "-1"}, {10, "4"}, {11, "0"}, {12, "0"},
+                                    {13, "3"}, {14, "-1"}, {15, "-12345"}, {16, "-12345"}}));
+    EXPECT_TRUE(onStage(4));
+    int talker = -1;
+    onScenario([&] { talker = characters()->getPrevTalker(); });
+    EXPECT_EQ(talker, 4);
 }
 
 }  // namespace
