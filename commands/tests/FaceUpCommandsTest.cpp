@@ -7,7 +7,7 @@
 // clock (its own sleeps move it), a tick entry recording the layers'
 // levels: FACEUP's dissolve with the characters replaced behind the
 // freeze, EXITFACEUP's cover and REMOVEBILLBOARD's fade; EXITFACEUP keeps
-// the previous talker.
+// the previous talker; FOCUS blurs the characters by their depth blocks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -223,10 +223,10 @@ protected:
     }
 
     // The character manager as the system lays it out (12 characters, 6
-    // enter slots from layer 24), characters 4 and 5 (the first that can
-    // talk) with a body 0 of one colour.
-    void makeCharacters() {
-        for (int id = 4; id <= 5; ++id) {
+    // enter slots from layer 24), and characters (4 and 5, the first that
+    // can talk, by default) with a body 0 of one colour in the depth block.
+    void makeCharacters(const std::vector<std::pair<int, int>>& blocks = {{4, 2}, {5, 2}}) {
+        for (const auto& [id, block] : blocks) {
             char folder[64];
             std::snprintf(folder, sizeof folder, "res/g/ch/%04d0000", id);
             std::filesystem::create_directories(drive_.hostPath(folder));
@@ -244,7 +244,7 @@ protected:
                 m->chara(id)->create(id, 8, exec_.get());
                 m->chara(id)->setDataFolder("U:\\res\\g\\ch\\");
             }
-            for (int id = 4; id <= 5; ++id) m->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+            for (const auto& [id, block] : blocks) m->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, block, -1);
         });
     }
     // The character on stage at once at the position.
@@ -456,6 +456,29 @@ TEST_F(FaceUpCommands, PreviousTalkerStays) {
     int talker = -1;
     onScenario([&] { talker = characters()->getPrevTalker(); });
     EXPECT_EQ(talker, 4);
+}
+
+// FOCUS mode 1 on character 4 (block 1), step 2, maximum 6: the layers of
+// block 1 get no blur, block 2 blur 4, blocks 3 and 4 blur 6 (8 capped);
+// mode 2 gives each block's layers the list's blur (0 none).
+TEST_F(FaceUpCommands, FocusBlursByDepthBlock) {
+    const std::vector<std::pair<int, int>> blocks = {{4, 1}, {5, 1}, {6, 2}, {7, 3}, {8, 4}};
+    makeCharacters(blocks);
+    for (const auto& [id, block] : blocks) stage(id, id - 3);
+    const auto radii = [&] {
+        std::vector<int> out;
+        for (const auto& entry : blocks) {
+            int layer = -1;
+            onScenario([&] { layer = characters()->chara(entry.first)->layer(); });
+            FCLock hold(viewport().getViewportLock());
+            out.push_back(layer >= 0 ? viewport().getLayer(layer)->getBlurRadius() : -1);
+        }
+        return out;
+    };
+    runScript("focus", "FOCUS | \"1,-1,-1,4,2,6\"\n");
+    EXPECT_EQ(radii(), (std::vector<int>{0, 0, 4, 6, 6}));
+    runScript("blocks", "FOCUS | \"2,-1,-1,5, 0,3 ,,5,7,9\"\n");
+    EXPECT_EQ(radii(), (std::vector<int>{3, 3, 5, 7, 9}));
 }
 
 }  // namespace
