@@ -388,6 +388,31 @@ TEST_F(FaceUpCommands, ColourCoverFadesIn) {
     EXPECT_TRUE(inUse(freeze));
 }
 
+// The cover with flag bit 10 stops the music (faded over no time under
+// the instant rule: the device's fades run on the real clock); without
+// the bit the music plays on.
+TEST_F(FaceUpCommands, CoverStopsTheMusic) {
+    std::filesystem::create_directories(drive_.hostPath("game/res/s/m"));
+    runInDrive("sox -n -r 44100 -c 2 -b 16 game/res/s/m/m07.wav synth 3 sine 330 gain -6 && "
+               "oggenc -Q -o game/res/s/m/m07.ogg game/res/s/m/m07.wav");
+    const auto playing = [&] {
+        bool on = false;
+        onScenario([&] { on = exec_->isPlayMusic(); });
+        return on;
+    };
+    for (const bool music : {false, true}) {
+        SCOPED_TRACE(music ? "bit 10" : "no bit 10");
+        runScript("music", "PLAYMUSIC 7 0 256 256 1 0 0 0 0\n");
+        ASSERT_TRUE(playing());
+        onScenario([&] { exec_->setUISkip(true); });
+        runScript("cover", fieldsRecord("EXITFACEUP/1", 40,
+                                        {{0, music ? "0x480" : "0x80"}, {1, "650"}, {2, "000000.100"}, {3, "0"}}));
+        onScenario([&] { exec_->setUISkip(false); });
+        EXPECT_EQ(playing(), !music);
+        onScenario([&] { exec_->stopMusic(0, -1); });
+    }
+}
+
 // FACEUP's freeze dissolves over its 500 ms; REMOVEBILLBOARD v2 with time
 // 500 fades its layer out over 500 ms and releases it.
 TEST_F(FaceUpCommands, DissolvesOnTheClock) {
