@@ -66,21 +66,8 @@ constexpr int kFreezeLayer = 650;
 // What the control panel was asked, as "enter t f s" and "leave t f s".
 std::vector<std::string> gFaceUpPanelLog;
 
-class FaceUpTestPanel : public SystemServices::LocalCtrl {
+class FaceUpTestPanel : public commands_test::QuietLocalCtrl {
 public:
-    void create(PelorinSystem&) override { created_ = true; }
-    bool isCreated() const override { return created_; }
-    void destroy() override { created_ = false; }
-    void defParts(int, int, const char*, const char*, int, int, int) override {}
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
     int enter(int time, int flags, int slot) override { return log("enter", time, flags, slot); }
     int leave(int time, int flags, int slot) override { return log("leave", time, flags, slot); }
 
@@ -92,7 +79,6 @@ private:
                                   std::to_string(slot));
         return 1;
     }
-    bool created_ = false;
 };
 
 // The panel's maker is in place before the fixture makes its system
@@ -151,7 +137,6 @@ protected:
         runInDrive("/usr/bin/python3 faceup.py");
         FCVSurface24 picture("U:\\game\\face.png");
         EXPECT_TRUE(UxGyuImage::saveSurface(&picture, nullptr, "U:\\game\\res\\g\\ev\\03\\0300.gyu", 0, 0, nullptr));
-        onScenario([&] { exec_->createCtrl(); });
     }
     ~FaceUpCommands() override {
         onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
