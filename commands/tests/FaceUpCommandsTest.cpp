@@ -36,7 +36,10 @@ namespace {
 
 // The CG and the file, painted by PIL (40 x 30), and what the close-up
 // must hold: the picture as it is, mirrored both ways, a 20 x 15 part
-// from (5, 6) stretched to 40 x 30, and tinted by 0xFF8000.
+// from (5, 6) stretched to 40 x 30, and tinted by 0xFF8000; EXITFACEUP's
+// CG (1000 x 600, drawn from the left) as it is and blurred by boxes of 3
+// and 9 (the truncated mean, edges repeated), and its part from (200, 0),
+// as wide as the file's header but cut to the picture.
 constexpr char kFaceUpPy[] = R"(
 from PIL import Image
 a = Image.new('RGB', (40, 30))
@@ -54,6 +57,21 @@ for y in range(30):
         l = (59 * g + 30 * r + 11 * b) // 100
         t.putpixel((x, y), (l * 255 // 255, l * 128 // 255, 0))
 t.save('want_tint.png')
+import numpy as np
+y, x = np.mgrid[0:600, 0:1000]
+big = np.stack([(x * 7) % 256, (y * 5) % 256, (x * y) % 251], axis=2).astype(np.int64)
+Image.fromarray(big.astype(np.uint8)).save('game/big.png')
+def box(p, size):
+    k = size // 2
+    h, w = p.shape[:2]
+    rows = np.clip(np.arange(h)[:, None] - k + np.arange(size)[None, :], 0, h - 1)
+    cols = np.clip(np.arange(w)[:, None] - k + np.arange(size)[None, :], 0, w - 1)
+    v = p[rows].sum(axis=1)
+    return (v[:, cols].sum(axis=2) // (size * size)).astype(np.uint8)
+Image.fromarray(big[:, :800].astype(np.uint8)).save('want_cg.png')
+Image.fromarray(box(big, 3)[:, :800]).save('want_blur3.png')
+Image.fromarray(box(big, 9)[:, :800]).save('want_blur9.png')
+Image.fromarray(big[:, 200:].astype(np.uint8)).save('want_header.png')
 )";
 
 constexpr int kFaceUpCg = 300;
@@ -137,6 +155,8 @@ protected:
         runInDrive("/usr/bin/python3 faceup.py");
         FCVSurface24 picture("U:\\game\\face.png");
         EXPECT_TRUE(UxGyuImage::saveSurface(&picture, nullptr, "U:\\game\\res\\g\\ev\\03\\0300.gyu", 0, 0, nullptr));
+        FCVSurface24 big("U:\\game\\big.png");
+        EXPECT_TRUE(UxGyuImage::saveSurface(&big, nullptr, "U:\\game\\res\\g\\ev\\03\\0301.gyu", 0, 0, nullptr));
     }
     ~FaceUpCommands() override {
         onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
@@ -311,6 +331,41 @@ TEST_F(FaceUpCommands, AlphaTransitionShowsAtTheLevel) {
     if (alpha != nullptr) {
         EXPECT_EQ(alpha->getPixel(20, 15), 255);
     }
+}
+
+// EXITFACEUP's CG 301 (1000 x 600) on the 800 x 600 base picture against
+// PIL: bits 16 to 18 pick the blur (0 and 6 none, 1 a box of 3, 4 a box of
+// 9); with bits 0 and 1 a width of -1 at x 200 is the file header's 1000,
+// the part from 200 to its right edge then filling the view (without the
+// header's width the whole picture would show from its left edge).
+TEST_F(FaceUpCommands, ExitCgBlurAndHeaderSize) {
+    struct Case {
+        const char* what;
+        const char* flags;
+        std::vector<std::pair<int, std::string>> rect;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"no blur", "0x20000000", {}, "want_cg.png"},
+        {"blur bits 1", "0x20010000", {}, "want_blur3.png"},
+        {"blur bits 4", "0x20040000", {}, "want_blur9.png"},
+        {"blur bits 6", "0x20060000", {}, "want_cg.png"},
+        {"width from the header", "0x20000003", {{6, "200"}, {7, "0"}, {8, "-1"}, {9, "600"}}, "want_header.png"},
+    };
+    // The draw is the render thread's effect.
+    recordLevels(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<int, std::string>> fields = {{0, c.flags}, {1, "650"}, {3, "-1"}, {5, "301"}};
+        fields.insert(fields.end(), c.rect.begin(), c.rect.end());
+        runScript("exit", fieldsRecord("EXITFACEUP/3", 54, fields));
+        {
+            FCLock hold(viewport().getViewportLock());
+            ASSERT_TRUE(viewport().getBasePicture()->saveAs(4, "U:\\base.png", nullptr, 0, 0, nullptr));
+        }
+        EXPECT_EQ(differingPixels("base.png", c.want), 0);
+    }
+    recorded();
 }
 
 // EXITFACEUP/3: the freeze on slot 104 dissolved at once, the close-up
