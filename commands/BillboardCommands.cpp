@@ -190,6 +190,8 @@ void PelorinSystem::cmdBillboard(CMD_DATA& record, LocalHolder& holder, LocalPos
                       level, priority, iflags, property, nullptr);
             break;
         case kBillboardFile:
+            // No name is no file (the folder itself would be opened).
+            if (*text == '\0') return;
             billboard(layer, text, x, y, time, transition, level, key, priority, iflags, property, sx, sy, sw, sh, w,
                       h);
             break;

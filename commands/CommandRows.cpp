@@ -239,6 +239,7 @@ const CommandRow commandRowsTable[] = {
     {263, &PelorinSystem::cmdFocus},
     // Face-up (FaceUpCommands.cpp).
     {242, &PelorinSystem::cmdFaceUp},
+    {243, &PelorinSystem::cmdExitFaceUp},
     // Select views and CG mode (ViewCommands.cpp).
     {132, &PelorinSystem::cmdCgMode},
     {203, &PelorinSystem::cmdPrepareView},

@@ -2499,12 +2499,50 @@ public:
 
     // FACEUP: the screen frozen as a billboard, a close-up picture put up
     // on another layer, the characters replaced behind the freeze, and the
-    // freeze dissolved. EXITFACEUP is still to come.
+    // freeze dissolved. EXITFACEUP: the screen frozen again (or covered by
+    // a colour while the sounds fade), the close-up taken off, a CG drawn,
+    // the characters placed, the window and controls shown or hidden, and
+    // the freeze dissolved.
     void cmdFaceUp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                    SelectItemManager* const managers);
+    void cmdExitFaceUp(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
     // FACEUP's parts.
     void faceUpFreeze(const CommandFields& f, pf::ULONG flags, int layer, LocalHolder& holder);
     void faceUpPicture(const CommandFields& f, pf::ULONG flags, bool frozen, LocalHolder& holder);
+    // What the close-up picture is made of: a colour (0x00RRGGBB), a layer
+    // in use (from >= 0) or a picture (a loaded CG or file, or the work
+    // surface).
+    struct FaceUpSource {
+        pf::ULONG colour = 0;
+        int from = -1;
+        FCVSurface24* picture = nullptr;
+        std::unique_ptr<FCVSurface24> loaded;
+    };
+    // A source rectangle as given: x, y, width, height (-1: the rest).
+    struct FaceUpArea {
+        int x = 0;
+        int y = 0;
+        int w = -1;
+        int h = -1;
+    };
+    // False when the source gives nothing (a layer not in use, no work
+    // surface, a missing picture).
+    bool faceUpSource(const CommandFields& f, pf::ULONG flags, LocalHolder& holder, FaceUpSource& out);
+    // The source rectangle (-1 sizes: the rest of the picture) copied to
+    // the layer's origin when it has the layer's w x h, else stretched over
+    // it; the picture's alpha plane along when it is switched on.
+    static void faceUpDrawPicture(FCVSurface24& source, FCLayerSurface& layer, const FaceUpArea& from, int w, int h);
+    // EXITFACEUP's parts: the CG as the background; the message window and
+    // the controls by the flags (bits 0 and 1, 4 and 5: 1 show, 2 hide);
+    // the sound classes of flag bits 10 to 13 faded to silence over the
+    // time without waiting, and then waited for and stopped.
+    void exitFaceUpCg(const CommandFields& f, pf::ULONG flags, LocalHolder& holder);
+    void exitFaceUpWindow(pf::ULONG shows, int frame, LocalHolder& holder);
+    void exitFaceUpFadeSounds(pf::ULONG flags, int time);
+    void exitFaceUpStopSounds(pf::ULONG flags);
+    // The message window's clear started over the time (enter), or ended.
+    void exitFaceUpClear(bool enter, int time);
     // The character entries from first: count entries of width fields (the
     // corrections in the sixth and seventh when width is 7).
     void faceUpCharacters(const CommandFields& f, int first, int count, int width, int leaveFlags,

@@ -2,7 +2,8 @@
 // main view, its scheduler hand-ticked (waits end at once): BILLBOARD's
 // colour picture, its place with a reference layer, flag bit 16 over a
 // layer in use, the copy forms with their orders and levels and an
-// unknown kind; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze and
+// unknown kind; its colour picture against ImageMagick's rectangle, the
+// file name's field by variant and a capture against PIL; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze and
 // its blurs by lists.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FCLock.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -37,6 +40,8 @@ struct Board {
     const char* flags = "0";
     const char* text = "";
     int variant = 2;
+    // Further fields by index (the label's, the surface property).
+    std::vector<std::pair<int, std::string>> more;
 
     std::string record() const {
         std::vector<std::string> f(variant == 1 ? 26 : 27);
@@ -56,6 +61,7 @@ struct Board {
         f[17] = std::to_string(reference);
         f[18] = flags;
         f[variant == 1 ? 19 : 20] = text;
+        for (const auto& [at, value] : more) f[static_cast<std::size_t>(at)] = value;
         std::string out = "BILLBOARD/" + std::to_string(variant) + " | \"";
         for (std::size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + f[k];
         return out + "\"\n";
@@ -97,6 +103,13 @@ protected:
         return slot;
     }
     int target() { return slotOf(kTarget); }
+    // The layer's full-colour picture written to the drive as a PNG.
+    void saveLayer(int layer, const std::string& name) {
+        FCLock hold(viewport().getViewportLock());
+        FCVSurface24* s = viewport().getLayer(layer)->getSurface().surface24();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->saveAs(4, ("U:\\" + name).c_str(), nullptr, 0, 0, nullptr));
+    }
     void release(int layer) {
         onScenario([&] { exec_->view()->releaseLayer(layer, false); });
     }
@@ -141,6 +154,78 @@ TEST_F(BillboardCommands, ColourPlaceAndKeep) {
     unknown.kind = 99;
     runScript("unknown", unknown.record());
     EXPECT_FALSE(inUse(target()));
+}
+
+// A full-colour colour picture against ImageMagick's rectangle of the
+// colour (the number is 0x00BBGGRR); the file kind reads its name from f19
+// with v1 and from f20 with v2, where f19 is the surface property.
+TEST_F(BillboardCommands, ColourAndFilePictures) {
+    runInDrive("convert -size 30x40 xc:'#563412' PNG24:want_colour.png");
+    runInDrive("convert -size 6x4 xc:'#20C040' PNG24:game/green.png");
+    Board colour;
+    colour.colour = "0x123456";
+    colour.flags = "0x20000000";
+    runScript("colour", colour.record());
+    saveLayer(target(), "got_colour.png");
+    EXPECT_EQ(differingPixels("got_colour.png", "want_colour.png"), 0);
+    release(target());
+
+    struct Case {
+        int variant;
+        const char* property;
+        const char* text;
+        bool made;
+    };
+    const Case cases[] = {
+        {1, "", "green.png", true},
+        {2, "0", "green.png", true},
+        {2, "green.png", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variant) + " [" + c.property + "] [" + c.text + "]");
+        Board file;
+        file.kind = 2;
+        file.variant = c.variant;
+        file.text = c.text;
+        file.flags = "0x20000000";
+        if (c.variant >= 2) file.more = {{19, c.property}};
+        runScript("file", file.record());
+        ASSERT_EQ(inUse(target()), c.made);
+        if (!c.made) continue;
+        EXPECT_EQ(rectOf(target()), FCRect(10, 20, 16, 24));
+        EXPECT_EQ(pixelOf(target()), 0x40C020u);
+        release(target());
+    }
+}
+
+// A capture of two layers (script ids 20 and 21) onto 100 x 80 against
+// PIL's composition of the two rectangles over black.
+TEST_F(BillboardCommands, CaptureAgainstPil) {
+    drive_.writeFile("capture.py", R"(
+from PIL import Image
+want = Image.new('RGB', (100, 80), (0, 0, 0))
+want.paste(Image.new('RGB', (40, 30), (255, 0, 0)), (10, 10))
+want.paste(Image.new('RGB', (20, 20), (0, 0, 255)), (30, 20))
+want.save('want_capture.png')
+)");
+    runInDrive("/usr/bin/python3 capture.py");
+    const int lower = slotOf(20);
+    const int upper = slotOf(21);
+    ASSERT_LT(lower, upper);
+    makeLayer(lower, 10, 10, 40, 30, 0xFF0000, kOpaque);
+    makeLayer(upper, 30, 20, 20, 20, 0x0000FF, kOpaque);
+    Board capture;
+    capture.kind = 3;
+    capture.text = "20-21";
+    capture.x = 0;
+    capture.y = 0;
+    capture.w = 100;
+    capture.h = 80;
+    capture.flags = "0x20000000";
+    runScript("capture", capture.record());
+    ASSERT_TRUE(inUse(target()));
+    saveLayer(target(), "got_capture.png");
+    EXPECT_EQ(differingPixels("got_capture.png", "want_capture.png"), 0);
 }
 
 // Kind 3: "@12;3" copies the layer of script id 12; "@1.2;3" names no

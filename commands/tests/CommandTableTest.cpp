@@ -250,6 +250,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {263, &PelorinSystem::cmdFocus},
     // Face-up.
     {242, &PelorinSystem::cmdFaceUp},
+    {243, &PelorinSystem::cmdExitFaceUp},
     // Select views and CG mode.
     {132, &PelorinSystem::cmdCgMode},
     {203, &PelorinSystem::cmdPrepareView},
@@ -265,8 +266,6 @@ const std::vector<int> kTableOpenIds = {
     66, 69, 224,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
-    // face-up: EXITFACEUP
-    243,
 };
 
 class CommandTable : public kbq_test::PelorinLoadFixture {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/tests/CommandTestSupport.h"
+#include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FontProperty.h"
 #include "system/SystemServices.h"
 
@@ -26,24 +27,12 @@ std::string ctrlDefAction(const PelorinAction& a) {
 }
 
 // A control panel that writes down every definition it is handed.
-class CtrlDefPanel : public SystemServices::LocalCtrl {
+class CtrlDefPanel : public commands_test::QuietLocalCtrl {
 public:
-    void create(PelorinSystem&) override {}
-    bool isCreated() const override { return true; }
-    void destroy() override {}
     void defParts(int type, int index, const char* text, const char*, int v1, int v2, int) override {
         note("def " + std::to_string(type) + " " + std::to_string(index) + " " + ctrlDefText(text) + " " +
              std::to_string(v1) + " " + std::to_string(v2));
     }
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
     void createControl_0(int index, int item, int layer, std::uint32_t flags) override {
         note("c0 " + std::to_string(index) + " " + std::to_string(item) + " " + std::to_string(layer) + " " +
              std::to_string(flags));

@@ -20,23 +20,10 @@
 namespace {
 
 // A control panel that keeps its hide count and nothing else.
-class WindowTestPanel : public SystemServices::LocalCtrl {
+class WindowTestPanel : public commands_test::QuietLocalCtrl {
 public:
     static int hideCount;
 
-    void create(PelorinSystem&) override {}
-    bool isCreated() const override { return true; }
-    void destroy() override {}
-    void defParts(int, int, const char*, const char*, int, int, int) override {}
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
     int enter(int, int flags, int slot) override { return change(-1, flags, slot); }
     int leave(int, int flags, int slot) override { return change(1, flags, slot); }
     bool isShown() const override { return hideCount <= 0; }
