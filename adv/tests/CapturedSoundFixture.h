@@ -1,20 +1,23 @@
-// The sound tests' system on the capture backend, paced by the real clock:
-// the scenario's waits for the end of a channel sleep in rounds of 100 ms,
-// which under the fake clock would move it ahead of the output without
-// bound.
+// The sound tests' system on the capture backend. A suite may hand the
+// outputs to the fake clock (useFakeClock), which the test then moves in
+// small steps while the scenario thread works (timedOnScenario, advanceFor);
+// the scenario's own sleeps move it too, as far as they wait.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundBackend.h"
+#include "platform/testing/TestWindow.h"
 
 namespace adv::test {
 
@@ -26,6 +29,9 @@ struct CaptureBackendFirst {
 class CapturedSoundFixture : private CaptureBackendFirst, public AdvSoundFixture {
 protected:
     ~CapturedSoundFixture() override {
+        // The real clock first: nothing of the shutdown waits for the test
+        // to move the fake one.
+        if (fakeClock_) pf::removeFakeClock();
         onScenario([&] {
             system_.reset();
             scenario_->stopSound(-1);
@@ -43,15 +49,58 @@ protected:
         EXPECT_TRUE(host::test::run("sox -n -r 44100 -c 2 -b 16 '" + drive_.hostPath("res/s/e/" + name + ".wav") +
                                     "' synth " + seconds + " sine " + std::to_string(pitch) + " gain -6"));
     }
-    // The work on the scenario thread; the milliseconds it took.
+    // From here on the fake clock paces the outputs, the device's fades and
+    // the effects, and only the test moves it: the scenario's sleeps wait
+    // for it (a wait for a channel's end polls in sleeps, which would else
+    // run the clock ahead of the output). The capture is emptied.
+    void useFakeClock() {
+        pf::installFakeClock(1000);
+        pf::setFakeSleepWaits(true);
+        fakeClock_ = true;
+        pf::clearCapturedSound();
+    }
+    // The work on a scenario thread; the milliseconds it took. On the fake
+    // clock the test moves it in small steps meanwhile (at most 20 s of it),
+    // and the result is the clock's advance during the work: work that
+    // sleeps runs here, not in onScenario.
     unsigned timedOnScenario(const std::function<void()>& work) {
-        unsigned elapsed = 0;
-        onScenario([&] {
+        if (!fakeClock_) {
+            unsigned elapsed = 0;
+            onScenario([&] {
+                const unsigned start = pf::timeGetTime();
+                work();
+                elapsed = pf::timeGetTime() - start;
+            });
+            return elapsed;
+        }
+        std::atomic<bool> done{false};
+        std::atomic<unsigned> elapsed{0};
+        std::thread scenario([&] {
             const unsigned start = pf::timeGetTime();
             work();
             elapsed = pf::timeGetTime() - start;
+            done = true;
         });
-        return elapsed;
+        for (int step = 0; step < 20000 / kClockStep && !done.load(); ++step) advance(kClockStep);
+        EXPECT_TRUE(done.load()) << "the work did not end within 20 s of the clock";
+        while (!done.load()) advance(kClockStep);
+        scenario.join();
+        return elapsed.load();
+    }
+    // The fake clock moved, the outputs settled, the windows served.
+    void advance(unsigned ms) {
+        pf::advanceFakeClock(ms);
+        pf::settleSoundOutputs();
+        platform::testing::pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kClockStep));
+    }
+    void advanceFor(unsigned ms) {
+        for (unsigned t = 0; t < ms; t += kClockStep) advance(kClockStep);
+    }
+    // Moves the fake clock until done answers true (at most 20 s of it).
+    bool advanceUntil(const std::function<bool()>& done) {
+        for (int step = 0; step < 20000 / kClockStep && !done(); ++step) advance(kClockStep);
+        return done();
     }
     // Frames of the wave-out capture where either side is not silent.
     static long soundingFrames() {
@@ -68,6 +117,15 @@ protected:
     static bool waitUntil(const std::function<bool()>& done) {
         return pf::waitForCapture(done, std::chrono::seconds(30));
     }
+
+    // The clock moves in small steps with a real pause of at least as long
+    // after each: the device thread takes each fade step close to its time
+    // (a timer counts its next period from when its message is taken), and
+    // it refills the output's queue as fast as a real device would ask.
+    static constexpr int kClockStep = 2;
+
+private:
+    bool fakeClock_ = false;
 };
 
 }  // namespace adv::test

@@ -247,10 +247,10 @@ TEST_F(AdvSystemMovie, InLayerMoviesRunASecondUnlessLeftAtOnce) {
         {"immediate: at once, the effect stopped", 0x80, 0, 900, false},
         {"no minimum: at once", 0x4, 0, 900, false},
     };
+    useFakeClock();
     for (const Case& c : cases) {
-        onScenario([&] {
-            // The least time counts from before the movie's start: a loaded
-            // machine may come to the leave some time after it.
+        timedOnScenario([&] {
+            // The least time counts from before the movie's start.
             const unsigned before = pf::timeGetTime();
             system_->enterMovie(3, 3, 40, -1, false, 0, 0, 0, 0, 0);
             EXPECT_TRUE(system_->asyncSubsystem().isMovie(3)) << c.what;
@@ -270,7 +270,8 @@ TEST_F(AdvSystemMovie, InLayerMoviesRunASecondUnlessLeftAtOnce) {
 TEST_F(AdvSystemMovie, ABusySlotIsLeftFirstAndSlotsAboveSevenAreIgnored) {
     makeMovie(3, 3);
     makeMovie(4, 3);
-    onScenario([&] {
+    useFakeClock();
+    timedOnScenario([&] {
         system_->enterMovie(2, 3, 40, -1, true, 0, 0, 0, 0, 0);
         const unsigned start = pf::timeGetTime();
         system_->enterMovie(2, 4, -1, -1, false, 0, 0, 0, 0, 0);

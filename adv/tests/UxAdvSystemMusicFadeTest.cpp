@@ -5,37 +5,18 @@
 // lengths of the stops while skipping and not.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "adv/tests/TestAdvSystem.h"
+#include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "host/FCScenario.h"
 #include "host/tests/ShellCommands.h"
-#include "platform/kernel/Clock.h"
-#include "platform/sound/SoundBackend.h"
-#include "platform/testing/TestWindow.h"
 
 namespace {
 
-
-// The capture is chosen before the fixture's scenario opens its device.
-struct MusicFadeCaptureFirst {
-    MusicFadeCaptureFirst() { pf::setSoundBackend(pf::SoundBackend::Capture); }
-};
-
-// The clock moves in small steps with a real pause of at least as long
-// after each: the device thread takes each fade step close to its time (a
-// timer counts its next period from when its message is taken), and it
-// refills the output's queue as fast as a real device would ask (faster,
-// a loaded machine lets the queue run dry and the capture holds gaps).
-constexpr int kMusicFadeClockStep = 2;
 
 // The Debian python3, which has numpy.
 const char* musicFadePython() {
@@ -125,58 +106,20 @@ if abs(both - expected_both) > 3:
 print('ok' if not bad else '\n'.join(bad[:10]))
 )PY";
 
-class AdvSystemMusicFade : private MusicFadeCaptureFirst, public adv::test::AdvSoundFixture {
+class AdvSystemMusicFade : public adv::test::CapturedSoundFixture {
 protected:
     // m01 at 440 Hz, m02 at 660 Hz, the loop effect 012 at 880 Hz: eight
     // seconds each.
     AdvSystemMusicFade() {
         startWithPieces({{"m/m01", 440}, {"m/m02", 660}, {"e/012", 880}}, 8);
-        pf::installFakeClock(1000);
-        pf::clearCapturedSound();
+        useFakeClock();
     }
-    ~AdvSystemMusicFade() override {
-        onScenario([&] {
-            system_.reset();
-            scenario_->stopSound(-1);
-        });
-        pf::removeFakeClock();
-        pf::resetSoundSettings();
-    }
-
-    // The work on a scenario thread while the test moves the clock in
-    // small steps (at most 20 s of it); the clock's advance during the work.
-    unsigned runWhileTheClockMoves(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::atomic<unsigned> elapsed{0};
-        std::thread scenario([&] {
-            const unsigned start = pf::timeGetTime();
-            work();
-            elapsed = pf::timeGetTime() - start;
-            done = true;
-        });
-        for (int step = 0; step < 20000 / kMusicFadeClockStep && !done.load(); ++step) advance(kMusicFadeClockStep);
-        EXPECT_TRUE(done.load()) << "the work did not end within 20 s of the clock";
-        while (!done.load()) advance(kMusicFadeClockStep);
-        scenario.join();
-        return elapsed.load();
-    }
-    // The clock moved, the outputs settled, the windows served.
-    void advance(unsigned ms) {
-        pf::advanceFakeClock(ms);
-        pf::settleSoundOutputs();
-        platform::testing::pumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kMusicFadeClockStep));
-    }
-    void advanceFor(unsigned ms) {
-        for (unsigned t = 0; t < ms; t += kMusicFadeClockStep) advance(kMusicFadeClockStep);
-    }
-
 };
 
 TEST_F(AdvSystemMusicFade, TwoSecondCrossFadeIsHeardInStepsAndClosesTheOldChannel) {
-    onScenario([&] { EXPECT_EQ(system_->playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed); });
+    timedOnScenario([&] { EXPECT_EQ(system_->playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed); });
     advanceFor(600);
-    const unsigned elapsed = runWhileTheClockMoves([&] {
+    const unsigned elapsed = timedOnScenario([&] {
         EXPECT_EQ(system_->playMusic(2, 2000, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
     });
     // The call returns once the old piece's 21 steps of 100 ms are done
@@ -188,7 +131,7 @@ TEST_F(AdvSystemMusicFade, TwoSecondCrossFadeIsHeardInStepsAndClosesTheOldChanne
     EXPECT_TRUE(device.getChannel(1)->isPlaying());
     EXPECT_EQ(system_->playingMusic(), 2);
     advanceFor(600);
-    onScenario([&] { system_->stopMusic(0, -1); });
+    timedOnScenario([&] { system_->stopMusic(0, -1); });
     advanceFor(500);
 
     const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
@@ -220,7 +163,7 @@ TEST_F(AdvSystemMusicFade, SkippingCapsTheLoopFadeAndCutsTheMusic) {
         {true, false, 300, 400},
     };
     for (const Case& c : cases) {
-        onScenario([&] {
+        timedOnScenario([&] {
             if (c.music) {
                 EXPECT_EQ(system_->playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
             } else {
@@ -229,7 +172,7 @@ TEST_F(AdvSystemMusicFade, SkippingCapsTheLoopFadeAndCutsTheMusic) {
         });
         advanceFor(200);
         const int channel = c.music ? system_->soundChannels().musicChannel() : system_->soundChannels().loopChannel();
-        const unsigned elapsed = runWhileTheClockMoves([&] {
+        const unsigned elapsed = timedOnScenario([&] {
             if (c.skipping) system_->enterSkip();
             if (c.music) {
                 system_->stopMusic(c.fade, -1);

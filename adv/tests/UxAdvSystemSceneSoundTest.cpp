@@ -19,9 +19,12 @@ using adv::test::CapturedSoundFixture;
 
 class AdvSystemSceneSound : public CapturedSoundFixture {
 protected:
-    void SetUp() override { startCaptured({{"m/m01", 440}, {"m/m02", 660}}, 3); }
+    void SetUp() override {
+        startCaptured({{"m/m01", 440}, {"m/m02", 660}}, 3);
+        useFakeClock();
+    }
     void playLoopingMusic() {
-        onScenario([&] {
+        timedOnScenario([&] {
             EXPECT_EQ(system_->playMusic(1, 0, 256, 256, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
         });
     }
@@ -103,7 +106,7 @@ TEST_F(AdvSystemSceneSound, SoundEffectsFadeOnlyOverTheShortestEffectFade) {
         int before = -1;
         int atEntry = -1;
         int later = -1;
-        onScenario([&] {
+        timedOnScenario([&] {
             system_->enterEffect(20, 256, 256, 0, ".wav");
             channel = scenario_->getWaveDevice().getChannel(system_->getRawEffectChannel(0));
             ASSERT_NE(channel, nullptr);
@@ -113,7 +116,9 @@ TEST_F(AdvSystemSceneSound, SoundEffectsFadeOnlyOverTheShortestEffectFade) {
         ASSERT_NE(channel, nullptr);
         system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
             atEntry = channel->getLeftVolume();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            // 400 ms of the clock that the test moves.
+            const pf::DWORD entered = pf::timeGetTime();
+            while (pf::timeGetTime() - entered < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             later = channel->getLeftVolume();
         };
         UxSettleEffectsFlag settle;

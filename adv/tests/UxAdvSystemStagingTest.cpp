@@ -279,6 +279,7 @@ class AdvSystemStagingSound : public adv::test::CapturedSoundFixture {
 protected:
     AdvSystemStagingSound() {
         startCaptured({}, 1);
+        useFakeClock();
         makeEffect("005", "0.2", 440);
         onScenario([&] {
             system_->layerManager().setField(UxAdvSystem::LayerManager::kMaskLayerField, 131);
@@ -293,16 +294,15 @@ TEST_F(AdvSystemStagingSound, SlapIsHeardAndReleasesItsLayer) {
     const unsigned elapsed = timedOnScenario([&] { system_->slap(40, 5); });
     EXPECT_GE(elapsed, 200U);
     EXPECT_FALSE(inUse(40));
-    EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 8820 - 16; }));
+    EXPECT_TRUE(advanceUntil([] { return soundingFrames() >= 8820 - 16; }));
     // The sound's last frames are played out before the capture is cleared.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pf::settleSoundOutputs();
+    advanceFor(100);
     EXPECT_LT(soundingFrames(), 8820 + 2048);
 
     pf::clearCapturedSound();
-    onScenario([&] { system_->slap(41, -1); });
+    timedOnScenario([&] { system_->slap(41, -1); });
     EXPECT_FALSE(inUse(41));
-    pf::settleSoundOutputs();
+    advanceFor(100);
     EXPECT_EQ(soundingFrames(), 0);
 }
 
@@ -320,19 +320,19 @@ TEST_F(AdvSystemStagingSound, FlashbackTransitions) {
         bool heard;
     };
     for (const Case& c : {Case{24, false, false}, Case{1, true, false}, Case{12, true, true}, Case{529, true, true}}) {
-        onScenario([&] { system_->draw(static_cast<int>(0x000000 | UxAdvSystem::kColourPicture), 255, 0, 0, 0, 0, 0,
-                                       nullptr, -1, -1, 0, 0, 0); });
+        timedOnScenario([&] { system_->draw(static_cast<int>(0x000000 | UxAdvSystem::kColourPicture), 255, 0, 0, 0, 0, 0,
+                                            nullptr, -1, -1, 0, 0, 0); });
         pf::settleSoundOutputs();
         pf::clearCapturedSound();
-        onScenario([&] {
+        timedOnScenario([&] {
             const int sound = c.transition == 529 ? 5 : -1;
             system_->flashback(c.transition, 300, 0, 16, nullptr, sound, 0, 0);
         });
         EXPECT_EQ(system_->cgState().id == 300, c.drawn) << c.transition;
         if (c.heard) {
-            EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 4000; })) << c.transition;
+            EXPECT_TRUE(advanceUntil([] { return soundingFrames() >= 4000; })) << c.transition;
         } else {
-            pf::settleSoundOutputs();
+            advanceFor(100);
             EXPECT_EQ(soundingFrames(), 0) << c.transition;
         }
         EXPECT_FALSE(inUse(131)) << c.transition;

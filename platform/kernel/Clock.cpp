@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<bool> fakeOn{false};
 std::atomic<DWORD> fakeNow{0};
+std::atomic<bool> sleepWaits{false};
 
 // Watchers of the fake clock (timer threads, paced outputs) sleep on this.
 std::mutex moveLock;
@@ -59,15 +60,34 @@ DWORD timeGetTime() {
 }
 
 void Sleep(DWORD ms) {
-    if (fakeOn.load(std::memory_order_acquire)) {
+    bool fake = false;
+    const DWORD start = detail::clockNow(fake);
+    if (fake && !sleepWaits.load()) {
         fakeNow.fetch_add(ms);
         noteMove();
         return;
     }
+    if (fake) {
+        // Until the test has moved the fake clock past our time, or has
+        // removed it.
+        for (;;) {
+            const std::uint64_t seen = detail::clockMoves();
+            bool still = false;
+            const DWORD passed = detail::clockNow(still) - start;
+            if (!still || passed >= ms) return;
+            detail::waitForClockMove(seen, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void setFakeSleepWaits(bool waits) {
+    sleepWaits.store(waits);
+    noteMove();
+}
+
 void installFakeClock(DWORD start) {
+    sleepWaits.store(false);
     fakeNow.store(start);
     fakeOn.store(true, std::memory_order_release);
     noteMove();
@@ -79,6 +99,7 @@ void advanceFakeClock(DWORD ms) {
 }
 
 void removeFakeClock() {
+    sleepWaits.store(false);
     fakeOn.store(false, std::memory_order_release);
     noteMove();
 }

@@ -18,4 +18,11 @@ void advanceFakeClock(DWORD ms);
 void removeFakeClock();
 bool fakeClockInstalled();
 
+// While the fake clock is installed, Sleep() advances it; a test that moves
+// the clock itself, in steps, may have sleepers wait for it to pass their
+// time instead, so that a thread that polls in a loop of sleeps never runs
+// the clock ahead of the threads that follow it. Installing or removing the
+// fake clock goes back to advancing.
+void setFakeSleepWaits(bool waits);
+
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/kernel/Clock.h"
 #include "platform/kernel/internal/ClockWatch.h"
 #include "platform/movie/detail/MovieFile.h"
 #include "platform/movie/detail/MovieSound.h"
@@ -37,13 +36,17 @@ struct MovieDecoder::State {
     LONG frameHeight = 0;
 
     // Playing: the movie's time is startPosition plus what the clock has run
-    // since base (or heldPosition while paused).
+    // since base (or heldPosition while paused). base and which clock gave
+    // it are read together; when the clock switches between the fake and
+    // the real one, the movie goes on from the time last seen.
     std::thread thread;
     std::atomic<bool> stopping{false};
     bool playing = false;
     bool paused = false;
-    DWORD base = 0;
-    DWORD startPosition = 0;
+    mutable DWORD base = 0;
+    mutable bool baseFake = false;
+    mutable DWORD startPosition = 0;
+    mutable DWORD lastSeen = 0;
     DWORD heldPosition = 0;
     DWORD position = 0;
     // Where reading must go on after a stop that dropped what it read ahead.
@@ -57,7 +60,21 @@ struct MovieDecoder::State {
 
     DWORD nowLocked() const {
         if (paused) return heldPosition;
-        return startPosition + static_cast<DWORD>(timeGetTime() - base);
+        bool fake = false;
+        const DWORD tick = detail::clockNow(fake);
+        if (fake != baseFake) {
+            base = tick;
+            baseFake = fake;
+            startPosition = lastSeen;
+        }
+        lastSeen = startPosition + static_cast<DWORD>(tick - base);
+        return lastSeen;
+    }
+    // Runs the movie's time on from `from`, now.
+    void restartLocked(DWORD from) {
+        base = detail::clockNow(baseFake);
+        startPosition = from;
+        lastSeen = from;
     }
     DWORD now() const {
         std::lock_guard<std::mutex> guard(lock);
@@ -336,8 +353,7 @@ bool MovieDecoder::play(Events events) {
     s.stopping.store(false);
     s.paused = false;
     s.sound.setHeld(false);
-    s.base = timeGetTime();
-    s.startPosition = s.position;
+    s.restartLocked(s.position);
     if (s.mode == MovieMode::Decode && s.file->hasSound() && !s.output) {
         s.output = detail::openSoundOutput(SoundStream::Movie, detail::MovieSound::kFormat, s.sound, std::string());
         if (s.output) s.output->start();
@@ -364,8 +380,7 @@ void MovieDecoder::resume() {
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (!s.paused) return;
-        s.base = timeGetTime();
-        s.startPosition = s.heldPosition;
+        s.restartLocked(s.heldPosition);
         s.paused = false;
         s.sound.setHeld(false);
     }

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "platform/kernel/Clock.h"
 #include "platform/kernel/internal/ClockWatch.h"
 
 namespace platform {
@@ -70,43 +70,50 @@ void retire(const std::shared_ptr<Timer>& timer) {
 }
 
 // Deadlines are start + n * delay on the clock the timer began with; a
-// change between the fake and the real clock starts the count again.
+// change between the fake and the real clock starts the count again. Which
+// clock runs and its time are read together (clockNow), so that a switch
+// between two reads never pairs a start on one clock with a time on the
+// other.
 void runTimer(std::shared_ptr<Timer> timer) {
     bool fake = timer->fake;
     DWORD startTick = timer->startTick;
     SteadyClock::time_point startReal = timer->startReal;
     std::uint64_t next = 1;  // index of the next deadline
+    // Milliseconds since the start (the 32-bit fake count may wrap once);
+    // nothing when the clock has switched since the start.
+    auto elapsed = [&]() -> std::optional<std::uint64_t> {
+        bool nowFake = false;
+        const DWORD tick = detail::clockNow(nowFake);
+        if (nowFake != fake) return std::nullopt;
+        if (fake) return static_cast<DWORD>(tick - startTick);
+        auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - startReal);
+        return static_cast<std::uint64_t>(passed.count());
+    };
     for (;;) {
         std::uint64_t seen = detail::clockMoves();
         if (timer->killed.load()) break;
-        if (fakeClockInstalled() != fake) {
-            fake = !fake;
-            startTick = timeGetTime();
+        std::optional<std::uint64_t> passed = elapsed();
+        if (!passed) {
+            startTick = detail::clockNow(fake);
             startReal = SteadyClock::now();
             next = 1;
+            continue;
         }
-        // Milliseconds since the start; the 32-bit fake count may wrap once.
-        auto elapsed = [&]() -> std::uint64_t {
-            if (fake) return static_cast<DWORD>(timeGetTime() - startTick);
-            auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - startReal);
-            return static_cast<std::uint64_t>(passed.count());
-        };
-        auto deadline = [&] {
-            return startReal + std::chrono::milliseconds(static_cast<std::int64_t>(next * timer->delay));
-        };
-        bool due = fake ? elapsed() >= next * timer->delay : SteadyClock::now() >= deadline();
-        if (due) {
+        if (*passed >= next * timer->delay) {
             timer->callback(timer->id, 0, timer->user, 0, 0);
             if (!timer->periodic) {
                 retire(timer);
                 return;
             }
-            next = elapsed() / timer->delay + 1;  // ticks missed meanwhile are skipped
+            // Ticks missed meanwhile are skipped; after a switch of the
+            // clock the next look starts the count again.
+            if (std::optional<std::uint64_t> after = elapsed()) next = *after / timer->delay + 1;
             continue;
         }
         markServed(timer->id, seen);
         SteadyClock::time_point wake =
-            fake ? SteadyClock::now() + std::chrono::seconds(1) : deadline();
+            fake ? SteadyClock::now() + std::chrono::seconds(1)
+                 : startReal + std::chrono::milliseconds(static_cast<std::int64_t>(next * timer->delay));
         detail::waitForClockMove(seen, wake);
     }
     timers().settled.notify_all();
@@ -151,8 +158,7 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
     timer->periodic = (flags & TIME_PERIODIC) != 0;
     timer->callback = callback;
     timer->user = user;
-    timer->fake = fakeClockInstalled();
-    timer->startTick = timeGetTime();
+    timer->startTick = detail::clockNow(timer->fake);
     timer->startReal = SteadyClock::now();
     std::lock_guard<std::mutex> guard(timers().lock);
     UINT id = timers().nextId;

@@ -269,6 +269,34 @@ TEST_F(MovieDecoderTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
     EXPECT_FALSE(movie.isOpen());
 }
 
+// A test switching between the fake and the real clock: the movie goes on
+// from where it was on the clock it finds, never by the distance between the
+// two clocks (which would end it at once).
+TEST_F(MovieDecoderTest, ASwitchOfTheClockGoesOnFromWhereItWas) {
+    pf::installFakeClock(0x70000000);
+    pf::setMovieMode(pf::MovieMode::NullTimed);
+    pf::MovieDecoder movie;
+    ASSERT_TRUE(movie.open(path("mpeg1.mpg")));
+    Recorder timed;
+    ASSERT_TRUE(movie.play(timed.events()));
+    pf::advanceFakeClock(100);
+    EXPECT_EQ(movie.position(), 100u);
+
+    pf::removeFakeClock();
+    const pf::DWORD onReal = movie.position();
+    EXPECT_GE(onReal, 100u);
+    EXPECT_LT(onReal, 2000u);
+
+    pf::installFakeClock(5);
+    const pf::DWORD onFake = movie.position();
+    EXPECT_GE(onFake, onReal);
+    EXPECT_LT(onFake, 2000u);
+    pf::advanceFakeClock(30);
+    EXPECT_EQ(movie.position(), onFake + 30);
+    EXPECT_EQ(timed.ends, 0);
+    movie.stop();
+}
+
 TEST_F(MovieDecoderTest, SoundPlaysOnItsOwnOutputWithItsVolume) {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::setCaptureFast(true);

@@ -96,6 +96,34 @@ TEST(MultimediaTimer, PeriodicTicksFollowTheFakeClockExactly) {
     EXPECT_EQ(pf::timeKillEvent(id), pf::MMSYSERR_INVALPARAM);
 }
 
+// A switch between the fake and the real clock starts the count again on
+// the clock found (the delay is long enough that the real clock never
+// reaches it meanwhile): the first tick comes one delay after the switch,
+// never early by the distance between the clocks.
+TEST(MultimediaTimer, ASwitchOfTheClockStartsTheCountAgain) {
+    const pf::UINT delay = 100000;
+    pf::installFakeClock(0x80000000u);
+    Ticks ticks;
+    pf::UINT id = start(ticks, delay, pf::TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    pf::advanceFakeClock(delay - 10);
+    pf::settleTimers();
+    pf::removeFakeClock();
+    pf::settleTimers();
+    EXPECT_EQ(ticks.count(), 0u);
+
+    pf::installFakeClock(7);
+    pf::settleTimers();
+    pf::advanceFakeClock(delay - 1);
+    pf::settleTimers();
+    EXPECT_EQ(ticks.count(), 0u);
+    pf::advanceFakeClock(1);
+    pf::settleTimers();
+    EXPECT_EQ(ticks.times, std::vector<pf::DWORD>{7 + delay});
+    EXPECT_EQ(pf::timeKillEvent(id), pf::TIMERR_NOERROR);
+    pf::removeFakeClock();
+}
+
 TEST(MultimediaTimer, OneShotFiresOnceAndGoes) {
     pf::installFakeClock(100);
     Ticks ticks;

@@ -204,6 +204,24 @@ TEST_F(WaveOut, SwitchingTheClockNeverPlaysTheDistanceBetweenTheClocks) {
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 }
 
+// A fake clock moved an hour ahead at once plays the last minute of it at
+// most: the distance never becomes a capture of that size.
+TEST_F(WaveOut, AFarMoveOfTheFakeClockCapturesAMinuteAtMost) {
+    pf::setSoundBackend(pf::SoundBackend::Capture);
+    pf::installFakeClock(5000);
+    pf::HWAVEOUT device = open();
+    Buffers buffers(ramp(4096), 4096);
+    writeAll(device, buffers);
+    pf::advanceFakeClock(3600u * 1000u);
+    pf::settleSoundOutputs();
+    const std::size_t captured = pf::capturedSound(pf::SoundStream::WaveOut).size();
+    EXPECT_GE(captured, 4096u);
+    EXPECT_LE(captured, 60u * kCdFormat.nAvgBytesPerSec);
+    EXPECT_EQ(pf::waveOutReset(device), pf::MMSYSERR_NOERROR);
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+    pf::removeFakeClock();
+}
+
 TEST_F(WaveOut, RefusesWhatItCannotPlay) {
     pf::HWAVEOUT device = open();
     std::vector<pf::BYTE> sound = ramp(4096);

@@ -39,6 +39,10 @@ void markServed(const void* output, std::optional<std::uint64_t> moves) {
     paced().settled.notify_all();
 }
 
+// Seconds of sound a paced output plays at most at one look after the fake
+// clock has moved: more than a test moves it at once for a sound to play.
+constexpr std::uint64_t kLongestFakeCatchUp = 60;
+
 // The null and capture outputs: time is timeGetTime(), so a fake clock paces
 // them. A pacing thread plays what is due every 10 ms, or whenever the fake
 // clock moves; callers may pump in between.
@@ -116,8 +120,11 @@ private:
         std::uint64_t frames = due - framesDone_;
         framesDone_ = due;
         // After a stall of the real clock (a stopped process) only the last
-        // second is played, so that the output does not fall far behind.
-        if (!baseFake_) frames = std::min<std::uint64_t>(frames, format_.rate);
+        // second is played, so that the output does not fall far behind. A
+        // fake clock moved far ahead at once (by a thread that sleeps in a
+        // loop, say) plays at most the last kLongestFakeCatchUp seconds, so
+        // that the distance never turns into a capture of that size.
+        frames = std::min<std::uint64_t>(frames, format_.rate * (baseFake_ ? kLongestFakeCatchUp : 1));
         play(static_cast<std::size_t>(frames) * format_.frameBytes());
     }
 
