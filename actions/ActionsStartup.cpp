@@ -2,6 +2,8 @@
 
 #include "actions/ActionForwards.h"
 #include "actions/PelorinExtensions.h"
+#include "actions/SettingActions.h"
+#include "actions/SoundActions.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
@@ -25,6 +27,8 @@ constexpr ActionsStartupRow kActionsStartupRows[] = {
 SystemServices::ActionRow actionsRow(int id) {
     for (const ActionsStartupRow& entry : kActionsStartupRows)
         if (entry.id == id) return entry.row;
+    if (SystemServices::ActionRow row = SettingActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SoundActions::row(id)) return row;
     return ActionForwards::row(id);
 }
 

@@ -586,6 +586,14 @@ public:
     void disableQuickLog() { setLocalFlag(2, false, true); }
     void enableThroughVoice() { setLocalFlag(6, true, true); }
     void disableThroughVoice() { setLocalFlag(6, false, true); }
+    // The simple in-window log's state that action 339 saved: 1 when local
+    // flag 2 was clear, 0 when it was set, kNoSavedQuickLog when nothing is
+    // saved (also after liteInit).
+    static constexpr int kNoSavedQuickLog = -1;
+    int savedQuickLog() const { return savedQuickLog_; }
+    void setSavedQuickLog(int state) { savedQuickLog_ = state; }
+    // The sound state actions 192 to 194 keep between calls; empty at start.
+    SoundInfo& savedSoundInfo() { return savedSoundInfo_; }
 
     // The social posting word, saved under the user setting "postFlags".
     static constexpr std::uint32_t kTwJpOnly = 0x1;
@@ -1840,6 +1848,8 @@ private:
     std::uint32_t scenarioKey_ = 0;
     std::uint32_t engineScenarioKey_ = 0;
     std::uint32_t subId_ = 0;
+    int savedQuickLog_ = kNoSavedQuickLog;
+    SoundInfo savedSoundInfo_;
     std::uint32_t liteDebugMode_ = 0;
     FCString entryNames_[kEntryNames];
     std::uint32_t systemOptionFlags_ = 0;
@@ -2147,6 +2157,8 @@ public:
     static constexpr int kActionQuit = 4100;
     static constexpr int kActionAdvance = 4101;
     static constexpr int kActionNothing2 = 4102;
+    // The action changed a register its caller should show again.
+    static constexpr int kActionReport = 4103;
     static constexpr int kActionLogLoaded = 4104;
     static constexpr int kActionScreen = 4106;
     // The pending link jump's flag bits.

@@ -83,6 +83,7 @@ void PelorinSystem::liteInit() {
     engineScenarioKey_ = 0;
     liteDebugMode_ = 0;
     liteVersion_ = 0;
+    savedQuickLog_ = kNoSavedQuickLog;
     liteClearScenario();
     char folder[pf::MAX_PATH] = {};
     const pf::DWORD length = pf::GetCurrentDirectoryA(sizeof folder, folder);
