@@ -30,6 +30,7 @@ class FCLayerSelectItem;
 class PelorinMessageParam;
 class UxAdvSystem;
 class UxAsyncSubsystem;
+class UxDownloadManager;
 class scobjLayerViewport;
 
 class AdvServices {
@@ -217,6 +218,9 @@ public:
         virtual ~DownloadManager() = default;
         // The item of 0 to kDownloadItems − 1; null for an idle slot.
         virtual DownloadItem* item(int index) = 0;
+        // web/'s manager behind the items, which the download view reads;
+        // none by default.
+        virtual UxDownloadManager* manager() { return nullptr; }
     };
     using DownloadManagerMaker = std::unique_ptr<DownloadManager> (*)(UxAdvSystem& system);
     static DownloadManagerMaker installDownloadManagerMaker(DownloadManagerMaker maker);

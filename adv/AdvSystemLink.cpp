@@ -1,5 +1,6 @@
 #include "adv/AdvSystemLink.h"
 
+#include "adv/AdvServices.h"
 #include "adv/UxAdvSystem.h"
 #include "adv/sound/AdvSystemSound.h"
 #include "adv/stage/AdvSystemStage.h"
@@ -68,6 +69,11 @@ void AdvSystemLink::layerFilter(UxAdvSystem& system, UxFilterParams* params, FCR
 }
 
 int AdvSystemLink::filterLayer(const UxFilterParams& params) { return params.layer; }
+
+UxDownloadManager* AdvSystemLink::downloadManager(UxAdvSystem& system) {
+    AdvServices::DownloadManager* downloads = system.getDownloadManger();
+    return downloads != nullptr ? downloads->manager() : nullptr;
+}
 
 bool AdvSystemLink::billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) {
     try {

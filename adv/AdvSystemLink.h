@@ -38,6 +38,8 @@ public:
     // The recorder's end picture: a centred picture billboard faded in at
     // level 16 over time; false when the picture could not be read.
     bool billboard(UxAdvSystem& system, int layer, const char* path, pf::DWORD time) override;
+    // The manager behind the system's download items (web/'s), if any.
+    UxDownloadManager* downloadManager(UxAdvSystem& system) override;
     void removeBillboardEx(UxAdvSystem& system, int layer, pf::DWORD time) override;
     // The system's composite surface as it stands (the delta animations'
     // set-up makes it; null without one) and its refresh after a frame.

@@ -139,7 +139,8 @@ public:
     class DownloadReader {
     public:
         virtual ~DownloadReader() = default;
-        // 0 idle, 1 downloading, 2 failed.
+        // 0 idle, 1 downloading, 2 completing (the download is checked and
+        // unpacked).
         virtual int getState(UxDownloadManager& manager, int item) = 0;
         // Bytes received so far and the content length (0 while unknown).
         virtual void getProgress(UxDownloadManager& manager, int item, unsigned& received, unsigned& length) = 0;

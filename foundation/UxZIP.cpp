@@ -113,10 +113,27 @@ bool forEachEntry(unzFile archive, Visit visit) {
     return true;
 }
 
+// Whether the next entry keeps the archive within the caps; count and total
+// carry the entries seen so far.
+bool withinLimits(const UxZIP::Limits& limits, const unz_file_info64& info, ZPOS64_T& count, ZPOS64_T& total) {
+    ++count;
+    total += info.uncompressed_size;
+    if (limits.entries != 0 && count > limits.entries) return false;
+    if (limits.entrySize != 0 && info.uncompressed_size > limits.entrySize) return false;
+    if (limits.totalSize != 0 && (total > limits.totalSize || total < info.uncompressed_size)) return false;
+    if (limits.ratio != 0 && info.uncompressed_size > 0) {
+        if (info.compressed_size == 0 || info.uncompressed_size / info.compressed_size >= limits.ratio) return false;
+    }
+    return true;
+}
+
 // Every entry is checked before anything is written.
-bool checkEntries(unzFile archive) {
+bool checkEntries(unzFile archive, const UxZIP::Limits& limits) {
+    ZPOS64_T count = 0;
+    ZPOS64_T total = 0;
     return forEachEntry(archive, [&](const unz_file_info64& info, const EntryName&, bool valid) {
-        return valid && (kEncryptionAvailable || (info.flag & kEncryptedFlag) == 0);
+        return valid && (kEncryptionAvailable || (info.flag & kEncryptedFlag) == 0) &&
+               withinLimits(limits, info, count, total);
     });
 }
 
@@ -129,6 +146,8 @@ bool copyEntryData(unzFile archive, const unz_file_info64& info, pf::Replacement
         const int got = unzReadCurrentFile(archive, piece, sizeof piece);
         if (got < 0) return false;
         if (got == 0) break;
+        // Data past the recorded size is never written.
+        if (static_cast<ZPOS64_T>(got) > info.uncompressed_size - total) return false;
         if (out.write(piece, static_cast<pf::DWORD>(got)) != 0) return false;
         total += static_cast<ZPOS64_T>(got);
     }
@@ -235,7 +254,7 @@ bool UxZIP::extract(const char* folder) {
     fillZipStreamFunctions(functions);
     unzFile archive = unzOpen2_64(getArchivePath().getText(), &functions);
     if (archive == nullptr) return false;
-    const bool done = checkEntries(archive) && writeEntries(archive, target);
+    const bool done = checkEntries(archive, limits_) && writeEntries(archive, target);
     unzClose(archive);
     return done;
 }

@@ -13,6 +13,7 @@
 // when closed; an object destroyed while writing closes the archive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/FCHeap.h"
@@ -31,6 +32,18 @@ public:
     static constexpr pf::DWORD kReadPiece = 8192;
     // Entry names are read into a buffer of this size; longer ones are cut.
     static constexpr int kNameBufferSize = 512;
+
+    // Caps that extraction checks against every entry's recorded sizes
+    // before anything is written (0: no cap): the number of entries, the
+    // size of one entry, the sum of the sizes, and the ratio of an entry's
+    // size to its compressed size. An archive past one is refused whole;
+    // an entry whose data runs past its recorded size fails.
+    struct Limits {
+        std::uint64_t entries = 0;
+        std::uint64_t entrySize = 0;
+        std::uint64_t totalSize = 0;
+        std::uint64_t ratio = 0;
+    };
 
     // No archive open, level -1 (zlib's default), flags 0, a work buffer
     // of that many bytes.
@@ -57,6 +70,8 @@ public:
     bool isAppend() const { return (flags_ & kFlagAppend) != 0; }
     bool isNameOnly() const { return (flags_ & kFlagNameOnly) != 0; }
     void setNameOnly(bool nameOnly);
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& getLimits() const { return limits_; }
 
     // False, with error code 2, when the archive is missing; false for an
     // archive that cannot be read, whose names are refused, or an entry that
@@ -83,4 +98,5 @@ private:
     FCHeapPtr buffer_;
     pf::DWORD bufferSize_ = 0;
     std::string temporaryPath_;
+    Limits limits_;
 };

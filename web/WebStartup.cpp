@@ -11,6 +11,7 @@
 #include "web/PelorinSocialState.h"
 #include "web/UxHTTP.h"
 #include "web/UxSocialClient.h"
+#include "web/WebDownloads.h"
 
 namespace {
 
@@ -71,4 +72,5 @@ void WebStartup::install() {
     AdvServices::installFormPoster(&postFormOverHttp);
     SystemServices::installSocialClientMaker(&makeWebSocialClient);
     SystemServices::installSocialStateMaker(&PelorinSocialState::make);
+    WebDownloads::install();
 }

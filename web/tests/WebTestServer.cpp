@@ -23,7 +23,7 @@ namespace web::test {
 namespace {
 
 constexpr char kServerScript[] = R"PY(
-import base64, email.utils, hashlib, hmac, http.server, os, socket, ssl, sys, urllib.parse
+import base64, email.utils, hashlib, hmac, http.server, os, socket, ssl, sys, threading, urllib.parse
 
 def setting(name):
     try:
@@ -54,6 +54,8 @@ def oauth_check(method, url, query, form, header, token_secret):
 
 root = sys.argv[1]
 tls = len(sys.argv) > 2
+
+keep_lock = threading.Lock()
 
 def keep(name, data):
     with open(os.path.join(root, name + '.tmp'), 'wb') as f:
@@ -87,10 +89,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         length = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(length) if length > 0 else b''
-        n = len([f for f in os.listdir(root) if f.endswith('.head')])
         request = (self.requestline + '\n' + str(self.headers)).encode('latin-1')
-        keep('req%d.body' % n, body)
-        keep('req%d.head' % n, request)
+        # Requests that come together are numbered one after the other.
+        with keep_lock:
+            n = len([f for f in os.listdir(root) if f.endswith('.head')])
+            keep('req%d.body' % n, body)
+            keep('req%d.head' % n, request)
         path = self.path
         if path == '/silent':
             self.wait_for_close()
