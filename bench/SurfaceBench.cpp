@@ -215,7 +215,7 @@ void BM_AlphaRowForm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AlphaRowForm)->DenseRange(0, 2);
+BENCHMARK(BM_AlphaRowForm)->DenseRange(0, 3);
 BENCHMARK(BM_Surface24LevelBlend);
 BENCHMARK(BM_PixmanLevelBlend);
 BENCHMARK(BM_Surface24AlphaBlend);

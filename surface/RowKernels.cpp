@@ -10,6 +10,8 @@ const std::vector<const RowKernels*>& availableRowKernels() {
         __builtin_cpu_init();
         if (__builtin_cpu_supports("sse4.1")) list.push_back(&kSse41RowKernels);
         if (__builtin_cpu_supports("avx2")) list.push_back(&kAvx2RowKernels);
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+            list.push_back(&kAvx512RowKernels);
         return list;
     }();
     return forms;

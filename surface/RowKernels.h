@@ -19,7 +19,7 @@
 namespace surface {
 
 struct RowKernels {
-    // The form's name: "sse2", "sse4.1", "avx2".
+    // The form's name: "sse2", "sse4.1", "avx2", "avx512".
     const char* name;
     // The alpha blend of one row: e = (scale × v) >> 8 for the alpha byte v
     // (scale 1..256), mixed with weight e + 1 where e ≥ 1.
@@ -60,5 +60,7 @@ const RowKernels& rowKernels();
 extern const RowKernels kSse2RowKernels;
 extern const RowKernels kSse41RowKernels;
 extern const RowKernels kAvx2RowKernels;
+// The alpha blend 512 bits wide, the other kernels the AVX2 form's.
+extern const RowKernels kAvx512RowKernels;
 
 }  // namespace surface

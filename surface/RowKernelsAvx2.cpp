@@ -123,7 +123,10 @@ KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::
         }
         // The source a little ahead is asked for now: mixed rows stream
         // from memory faster than the hardware's own prefetch brings them.
-        _mm_prefetch(reinterpret_cast<const char*>(src + x) + kPrefetchAhead * 4, _MM_HINT_T0);
+        // Past the row's end lie pixels that no one blends (the row's
+        // start is the caller's to ask for).
+        if (x + kPrefetchAhead < static_cast<std::uintptr_t>(w))
+            _mm_prefetch(reinterpret_cast<const char*>(src + x) + kPrefetchAhead * 4, _MM_HINT_T0);
         __m256i e = byteLanes(alpha + x);
         if (!full) e = _mm256_srli_epi32(_mm256_mullo_epi16(e, scaleLanes), 8);
         // Weight e + 1, doubled; none where e is 0.

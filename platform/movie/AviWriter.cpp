@@ -18,6 +18,7 @@ extern "C" {
 
 #include "platform/files/internal/HostPath.h"
 #include "platform/kernel/LastError.h"
+#include "platform/movie/detail/JpegPlanes.h"
 
 namespace platform {
 
@@ -120,59 +121,21 @@ AVPixelFormat aviSourceFormat(AviPixels pixels) {
     return pixels == AviPixels::Bgr32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
 }
 
-// Motion JPEG takes full-range 4:2:0 pictures, which libswscale makes from
-// RGB only on its slow general path (some 4 ms a 1280 x 720 frame, most of
-// what the encoder itself takes); the writer makes them itself: BT.601 full
-// range in 8-bit fixed point, each chroma sample from the mean of its 2 x 2
-// pixels. Two rows of pixels (lower may be upper again) give two rows of
-// luma and one of chroma; an odd last column is its block's both columns.
-template <int kBytes>
-void aviJpegYuvRows(const BYTE* __restrict upper, const BYTE* __restrict lower, BYTE* __restrict lumaUpper,
-                    BYTE* __restrict lumaLower, BYTE* __restrict cb, BYTE* __restrict cr, LONG width) {
-    const auto luma = [](const BYTE* p) {
-        return static_cast<BYTE>(static_cast<std::uint16_t>(p[2] * 77 + p[1] * 150 + p[0] * 29 + 128) >> 8);
-    };
-    const auto chroma = [](int r, int g, int b, BYTE& blue, BYTE& red) {
-        // The sums of four pixels: their rounded means, then the colour
-        // differences, each within 16 bits.
-        r = (r + 2) >> 2;
-        g = (g + 2) >> 2;
-        b = (b + 2) >> 2;
-        blue = static_cast<BYTE>(static_cast<std::uint16_t>(b * 128 - r * 43 - g * 85 + 32895) >> 8);
-        red = static_cast<BYTE>(static_cast<std::uint16_t>(r * 128 - g * 107 - b * 21 + 32895) >> 8);
-    };
-    const LONG pairs = width / 2;
-    for (LONG x = 0; x < pairs; ++x) {
-        const BYTE* a = upper + 2 * x * kBytes;
-        const BYTE* b = lower + 2 * x * kBytes;
-        lumaUpper[2 * x] = luma(a);
-        lumaUpper[2 * x + 1] = luma(a + kBytes);
-        lumaLower[2 * x] = luma(b);
-        lumaLower[2 * x + 1] = luma(b + kBytes);
-        chroma(a[2] + a[kBytes + 2] + b[2] + b[kBytes + 2], a[1] + a[kBytes + 1] + b[1] + b[kBytes + 1],
-               a[0] + a[kBytes] + b[0] + b[kBytes], cb[x], cr[x]);
-    }
-    if (width % 2 != 0) {
-        const BYTE* a = upper + 2 * pairs * kBytes;
-        const BYTE* b = lower + 2 * pairs * kBytes;
-        lumaUpper[2 * pairs] = luma(a);
-        lumaLower[2 * pairs] = luma(b);
-        chroma(2 * (a[2] + b[2]), 2 * (a[1] + b[1]), 2 * (a[0] + b[0]), cb[pairs], cr[pairs]);
-    }
-}
-
-// The source as the frame's full-range 4:2:0 planes. spare takes the luma
-// of the row below an odd last row.
-template <int kBytes>
+// The source as the frame's full-range 4:2:0 planes, which libswscale makes
+// from RGB only on its slow general path (detail/JpegPlanes.h). spare takes
+// the luma of the row below an odd last row.
 void aviJpegYuvFrame(const AviSource& source, LONG width, LONG height, AVFrame* frame, std::vector<BYTE>& spare) {
+    const int bytes = source.pixels == AviPixels::Bgr32 ? 4 : 3;
     spare.resize(static_cast<std::size_t>(width));
     for (LONG y = 0; y < height; y += 2) {
         const bool pair = y + 1 < height;
+        const bool next = y + 2 < height;
         BYTE* luma = frame->data[0] + static_cast<std::ptrdiff_t>(frame->linesize[0]) * y;
-        aviJpegYuvRows<kBytes>(source.row(y), source.row(pair ? y + 1 : y), luma,
-                               pair ? luma + frame->linesize[0] : spare.data(),
-                               frame->data[1] + static_cast<std::ptrdiff_t>(frame->linesize[1]) * (y / 2),
-                               frame->data[2] + static_cast<std::ptrdiff_t>(frame->linesize[2]) * (y / 2), width);
+        detail::jpegYuvRows(source.row(y), source.row(pair ? y + 1 : y), bytes, next ? source.row(y + 2) : nullptr,
+                            next ? source.row(std::min(y + 3, height - 1)) : nullptr, luma,
+                            pair ? luma + frame->linesize[0] : spare.data(),
+                            frame->data[1] + static_cast<std::ptrdiff_t>(frame->linesize[1]) * (y / 2),
+                            frame->data[2] + static_cast<std::ptrdiff_t>(frame->linesize[2]) * (y / 2), width);
     }
 }
 
@@ -328,8 +291,7 @@ bool AviWriter::State::writeUncompressed(const AviSource& source, DWORD count) {
 bool AviWriter::State::writeEncoded(const AviSource& source, DWORD count) {
     if (av_frame_make_writable(frame) < 0) return false;
     if (encoder->pix_fmt == AV_PIX_FMT_YUVJ420P) {
-        if (source.pixels == AviPixels::Bgr32) aviJpegYuvFrame<4>(source, width, height, frame, spareRow);
-        else aviJpegYuvFrame<3>(source, width, height, frame, spareRow);
+        aviJpegYuvFrame(source, width, height, frame, spareRow);
     } else if (!scale(source, encoder->pix_fmt, frame->data, frame->linesize)) {
         return false;
     }
