@@ -23,41 +23,8 @@ namespace {
 
 class LayerKeeping : public exec_test::ExecFixture {
 protected:
-    LayerKeeping() {
-        pf::installFakeClock(1000);
-        makeExec();
-        onScenario([&] {
-            UxAdvSystem::setCurrent(exec_.get());
-            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
-            exec_->initScenario(0, 0, 0);
-            exec_->asyncSubsystem().create("view.main", exec_.get());
-        });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            exec_->asyncSubsystem().start(50);
-            exec_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
-        tick();
-    }
-    ~LayerKeeping() override {
-        onScenario([&] { exec_.reset(); });
-        UxAdvSystem::setCurrent(nullptr);
-        pf::removeFakeClock();
-    }
+    LayerKeeping() { startHandTicked(1000); }
 
-    FCLayerViewport& viewport() { return *exec_->view()->getViewport(); }
-    void tick() {
-        FCLock hold(viewport().getViewportLock());
-        exec_->asyncSubsystem().asyncProc(&viewport());
-    }
-    // The clock well past any effect, then a frame.
-    void tickAfterAll() {
-        pf::advanceFakeClock(10000);
-        tick();
-    }
     int lid(int scriptId) {
         int layer = -1;
         onScenario([&] { layer = exec_->cmdLid2lid(scriptId); });
@@ -150,7 +117,7 @@ TEST_F(LayerKeeping, TimedPopEndsAtThePushedPlaces) {
     EXPECT_EQ(level(a), 16);
     EXPECT_EQ(place(b), std::make_pair(5, 5));
     EXPECT_EQ(exec_->getPushedLayerCount(), 0);
-    tickAfterAll();
+    tickAfter(10000);
     EXPECT_EQ(place(a), std::make_pair(100, 100)) << "no effect left running";
 }
 
