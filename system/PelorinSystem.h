@@ -1111,6 +1111,86 @@ private:
     std::vector<int> removalQueue_;
 
 public:
+    // ---- Layer state keeping (system/PelorinSystemLayerKeeping.cpp) ----
+
+    // The text register that keeps the script layers 51 to 54 in a save:
+    // "0," count, then per layer "," and its script id, flags (bit 0
+    // shown, bit 1 draggable; not read back), left, top, right, bottom
+    // and level, all joined by ",".
+    static constexpr int kTregSavedLayers = 208;
+    // A saved layer text the exception entry of a title or an exit puts
+    // back while system flag 5 is set.
+    static constexpr int kTregLayerSaveText = 209;
+    // The kinds of doMovingLayer.
+    static constexpr int kMovingClick = 0;
+    static constexpr int kMovingStart = 1;
+    static constexpr int kMovingStop = 2;
+
+    // Items joined by ";". With values each is "script id.x.y.level.flags"
+    // (flags bit 8: x and y added to where the layer stands); without,
+    // a script id or a range "a-b" whose layers in use are pushed as they
+    // stand. A later push of a layer replaces its record.
+    void pushLayers(const char* text, int withValues);
+    // Every pushed layer back at its place and level: at once when a slot
+    // is negative, else by moves in moveSlot and fades in fadeSlot over
+    // time ms, waited for. Then nothing is pushed.
+    void popLayers(pf::ULONG time, int moveSlot, int fadeSlot);
+    int getPushedLayerCount() const { return static_cast<int>(layerKeeping_.pushed.size()); }
+    // The script layers 51 to 54 in use into text register 208; none in
+    // use empties it.
+    void saveLayer();
+    // The layers of a saved text (of saveLayer's form) that are in use
+    // moved and faded back, at once for a negative slot, else timed and
+    // waited for. Without a text: text register 208 at once.
+    void loadLayer();
+    void loadLayer(const FCString& text, int moveSlot, pf::ULONG moveTime, int fadeSlot, pf::ULONG fadeTime);
+    // A viewport layer the player drags (FCLayerSurface::kTagged may be
+    // dragged, kCallerAttribute is being dragged): a click starts or ends
+    // a drag, start makes the layer follow the cursor, stop (layer -1:
+    // the moving layer) writes its final x and y into the registers its
+    // two texts name and flushes what they belong to. True when it acted.
+    bool doMovingLayer(int layer, int kind, LocalHolder* holder);
+    // The layer that follows the cursor; -1 none.
+    int getMovingLayer() const { return layerKeeping_.movingLayer; }
+
+private:
+    // One kept layer: viewport layer, screen position, level.
+    struct KeptLayer {
+        int layer = -1;
+        int x = 0;
+        int y = 0;
+        int level = 0;
+    };
+    // A restore's slots and times, and what it prepared.
+    struct LayerRestore {
+        int moveSlot = -1;
+        pf::ULONG moveTime = 0;
+        int fadeSlot = -1;
+        pf::ULONG fadeTime = 0;
+        bool moved = false;
+        bool faded = false;
+    };
+    struct LayerKeeping {
+        std::map<int, KeptLayer> pushed;
+        int movingLayer = -1;
+    };
+    // No layer follows the cursor.
+    void initMovingLayer();
+    // A viewport layer in use as it stands; false otherwise.
+    bool keptLayerState(int layer, KeptLayer& out);
+    void pushLayerWithValues(const FCString& item);
+    void pushLayerRange(const FCString& item);
+    // A layer in use moved and faded to the target, at once or prepared.
+    void restoreKeptLayer(const KeptLayer& target, LayerRestore& restore, bool atOnce);
+    void runLayerRestore(const LayerRestore& restore);
+    // A layer in use with the flag bit set.
+    bool isLayerDragState(int layer, unsigned bit);
+    void setLayerDragged(int layer, bool on);
+    // The value into the register the name gives; kLetNone for no name.
+    int writeDragRegister(const FCString& name, int value, LocalHolder* holder);
+    LayerKeeping layerKeeping_;
+
+public:
     // ---- Manpu commands (commands/ManpuCommands.cpp) ----
 
     // MANPU: an animated comic symbol as a numbered part of a character's
@@ -1780,7 +1860,6 @@ private:
     void initLongPush();
     void initExtension();
     void initLocal();
-    void initMovingLayer();
     void initHistory2(int mode);
     void initConsoleCommandUty(int mode);
     void cgchInit(int id);

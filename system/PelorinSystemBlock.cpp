@@ -28,7 +28,7 @@ void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
     FCString names;
     saveEntryName(names);
     treg(kTregEntryNames, names.getText());
-    // The layers come with their issue.
+    if (isSaveLayer()) saveLayer();
     holder.flushReg();
     storeScene(-1, -1, -1);
     saveReadMarks();

@@ -81,10 +81,8 @@ void PelorinSystem::exceptionEntry(int type) {
         setSkipBlockMode(0);
         setSkipBlock(false);
     }
-    if (ctrl != nullptr) {
-        ctrl->popProp(0, -1, -1);
-        ctrl->popLayers(0, -1, -1);
-    }
+    if (ctrl != nullptr) ctrl->popProp(0, -1, -1);
+    popLayers(0, -1, -1);
     if (entryIsOneOf(type, kEntryTitle, kEntryLoad)) {
         leaveSkip();
         if (ctrl != nullptr && ctrl->isMode()) ctrl->cnSkip(0, true);
@@ -135,6 +133,8 @@ void PelorinSystem::exceptionEntry(int type) {
     action(kActionResetScreens, 0, -1, kActionScreensReset, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (viewport != nullptr) layerManager().destroyAll(viewport);
     clearDrawCharacterParams();
+    if (isSaveLayer() && entryIsOneOf(type, kEntryTitle, kEntryExit) && !treg(kTregLayerSaveText).isEmpty())
+        loadLayer(FCString(treg(kTregLayerSaveText).getText()), -1, 0, -1, 0);
     if (fade >= 0 && viewport != nullptr) fadeIn(0, -1);
     UxAdvSystem::exitEntry(0, 0);
     enableExceptionProcess();

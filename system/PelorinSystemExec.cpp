@@ -562,10 +562,10 @@ void PelorinSystem::restoreBlockState(bool scene) {
         PelorinPrintManager* manager = PelorinPrintManager::of(*this);
         if (manager != nullptr && !treg(kTregHitMark).isEmpty()) manager->loadMark(treg(kTregHitMark));
     }
-    // The layers come with their issue.
     const FCString cursor(treg(kTregCursor).getText());
     setLocalCursorName(cursor.getText());
     setMouseCursor(isLocalCursor() && !cursor.isEmpty() ? cursor.getText() : nullptr);
+    if (scene) loadLayer();
     loadEntryName(treg(kTregEntryNames));
     if (scene) {
         restoreBlockWindows();

@@ -123,8 +123,6 @@ void PelorinSystem::clearDelayedAction() {
 
 // The control panel, when screens/ makes one.
 void PelorinSystem::initLocal() { localCtrl_ = SystemServices::makeLocalCtrl(); }
-// The moving layers of the position editor come with the developer tools.
-void PelorinSystem::initMovingLayer() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::initHistory2(int /*mode*/) {}
 // The console's command utility comes with the developer tools.

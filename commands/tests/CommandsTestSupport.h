@@ -55,24 +55,7 @@ protected:
           previousPrint_(AdvServices::installPrintManagerMaker(nullptr)) {
         CommandsStartup::install();
         MessageStartup::install();
-        pf::installFakeClock(kClockStart);
-        makeExec();
-        onScenario([&] {
-            UxAdvSystem::setCurrent(exec_.get());
-            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
-            exec_->initScenario(0, 0, 0);
-            // The system object's own start makes its scheduler later.
-            exec_->asyncSubsystem().create("view.main", exec_.get());
-        });
-        FCLayerViewport& v = viewport();
-        {
-            FCLock hold(v.getViewportLock());
-            exec_->asyncSubsystem().start(50);
-            exec_->asyncSubsystem().pause();
-            v.renderLoop().requestStop();
-        }
-        v.renderLoop().join();
-        tick();  // the first tick after a start runs no effect
+        startHandTicked(kClockStart);
     }
     ~CommandsFixture() override {
         onScenario([&] { exec_.reset(); });
@@ -83,17 +66,6 @@ protected:
         SystemServices::installCommandRowsFiller(previousRows_);
     }
 
-    FCLayerViewport& viewport() { return *exec_->view()->getViewport(); }
-    // One frame's work, under the viewport lock as the render thread does.
-    void tick() {
-        FCLock hold(viewport().getViewportLock());
-        exec_->asyncSubsystem().asyncProc(&viewport());
-    }
-    // The clock moved on by ms, then one frame.
-    void tickAfter(pf::DWORD ms) {
-        pf::advanceFakeClock(ms);
-        tick();
-    }
     // The text assembled (version 2) and run from its start.
     void runScript(const std::string& name, const std::string& text) {
         assemble(name, text);

@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "system/tests/KbqTestSupport.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace exec_test {
 
@@ -106,6 +111,9 @@ protected:
     }
     ~ExecFixture() override {
         onScenario([&] { exec_.reset(); });
+        if (!handTicked_) return;
+        UxAdvSystem::setCurrent(nullptr);
+        pf::removeFakeClock();
     }
 
     static constexpr int kExecRegisters = 400;
@@ -127,6 +135,42 @@ protected:
             exec_->installTrace();
         });
     }
+    // The system made and started (the small run parameters) with its 800
+    // x 600 main view and its scheduler hand-ticked on a fake clock: the
+    // render thread stopped, so a wait for an effect ends at once, as if
+    // cut short.
+    void startHandTicked(pf::DWORD clockStart) {
+        handTicked_ = true;
+        pf::installFakeClock(clockStart);
+        makeExec();
+        onScenario([&] {
+            UxAdvSystem::setCurrent(exec_.get());
+            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
+            exec_->initScenario(0, 0, 0);
+            // The system object's own start makes its scheduler later.
+            exec_->asyncSubsystem().create("view.main", exec_.get());
+        });
+        FCLayerViewport& v = viewport();
+        {
+            FCLock hold(v.getViewportLock());
+            exec_->asyncSubsystem().start(50);
+            exec_->asyncSubsystem().pause();
+            v.renderLoop().requestStop();
+        }
+        v.renderLoop().join();
+        tick();  // the first tick after a start runs no effect
+    }
+    FCLayerViewport& viewport() { return *exec_->view()->getViewport(); }
+    // One frame's work, under the viewport lock as the render thread does.
+    void tick() {
+        FCLock hold(viewport().getViewportLock());
+        exec_->asyncSubsystem().asyncProc(&viewport());
+    }
+    // The clock moved on by ms, then one frame.
+    void tickAfter(pf::DWORD ms) {
+        pf::advanceFakeClock(ms);
+        tick();
+    }
     int run(const std::string& name, int startBlock = 0, int loadIndex = 0) {
         int result = 0;
         onScenario([&] { result = exec_->liteExec(("kbq\\" + name + ".kbq").c_str(), startBlock, 0, loadIndex); });
@@ -134,6 +178,9 @@ protected:
     }
 
     std::unique_ptr<ExecTestPelorin> exec_;
+
+private:
+    bool handTicked_ = false;
 };
 
 }  // namespace exec_test

@@ -291,11 +291,11 @@ TEST_F(PelorinSystemRun, ControlPanelCallsOnlyWhenPresent) {
         EXPECT_EQ(log, before);
         log.clear();
         s.exceptionEntry(1);
-        const std::vector<std::string> title = {"prop", "layers", "position", "view"};
+        const std::vector<std::string> title = {"prop", "position", "view"};
         EXPECT_EQ(log, title);
         log.clear();
         s.exceptionEntry(0);
-        const std::vector<std::string> any = {"effect", "prop", "layers", "view"};
+        const std::vector<std::string> any = {"effect", "prop", "view"};
         EXPECT_EQ(log, any);
         log.clear();
         s.exitScenario();
