@@ -193,6 +193,18 @@ public:
         pf::POINT away{point.x + 1, point.y + 1};
         pf::routeMouse(pf::WM_MOUSEMOVE, away);
     }
+    // A click where the pointer already is, as a mouse gives it: the
+    // second of two clicks on one spot comes as a double click.
+    void clickInPlace(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        const bool again = clickedInPlace_ && point.x == lastInPlace_.x && point.y == lastInPlace_.y;
+        if (!again) pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(again ? pf::WM_LBUTTONDBLCLK : pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        clickedInPlace_ = !again;
+        lastInPlace_ = point;
+    }
 
 private:
     // Until the game waits for input (the manager's input armed, the view
@@ -236,6 +248,8 @@ private:
     std::vector<Step> steps_;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> reached_{0};
+    bool clickedInPlace_ = false;
+    pf::POINT lastInPlace_{0, 0};
     std::thread thread_;
 };
 
@@ -365,6 +379,41 @@ std::vector<DemoPlayer::Step> demoLoadScript(DemoAfterLoad& after) {
     };
 }
 
+// Where a player clicks: the title's answer, the second answer of a
+// chapter's question (the answers 320 x 48 panels, 56 pixels apart, from
+// (240, 194)), and the question's frame layer.
+constexpr int kDemoTitleAnswerX = 400;
+constexpr int kDemoTitleAnswerY = 428;
+constexpr int kDemoSecondAnswerX = 400;
+constexpr int kDemoSecondAnswerY = 274;
+constexpr int kDemoQuestionLayer = 155;
+
+// The game played by the mouse alone: the title's answer by a click, the
+// messages by clicks on one spot, answer 2 by a click on it (the step
+// notes the message the game first waits in afterwards), then clicks on
+// the messages and "no" to the end.
+std::vector<DemoPlayer::Step> demoMouseScript(std::atomic<int>& firstMessageAfter) {
+    return {
+        {"the title's answer by a click", [](DemoPlayer& p) { p.click(kDemoTitleAnswerX, kDemoTitleAnswerY); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"the messages by clicks on one spot", [](DemoPlayer& p) { p.clickInPlace(kDemoMessageX, kDemoMessageY); },
+         [] { return demoLayerShown(kDemoQuestionLayer); }},
+        {"answer 2 by a click", [](DemoPlayer& p) { p.click(kDemoSecondAnswerX, kDemoSecondAnswerY); },
+         [&firstMessageAfter] {
+             PelorinSystem* system = demoSystem();
+             if (system == nullptr || demoBlock() < kDemoNoBlockId) return false;
+             firstMessageAfter = system->getLastMessageId();
+             return true;
+         }},
+        {"the messages and \"no\" by clicks",
+         [round = 0](DemoPlayer& p) mutable {
+             if (round++ % 2 == 0) p.clickInPlace(kDemoMessageX, kDemoMessageY);
+             else p.click(kDemoSecondAnswerX, kDemoSecondAnswerY);
+         },
+         [] { return false; }},
+    };
+}
+
 // The automatic saves' database: each block's title in code page 932,
 // NUL-ended, as AUTOSAVE gave it.
 std::string demoAutosaveTitles(const platform::testing::TempDrive& drive) {
@@ -419,6 +468,20 @@ TEST_P(DemoGameRoute, TheRouteIsTheAnswersAndTheGameEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Answers, DemoGameRoute,
                          ::testing::Values(DemoRoute{1, kDemoYesBlock, kDemoNoBlock},
                                            DemoRoute{2, kDemoNoBlock, kDemoYesBlock}));
+
+// Played by the mouse alone, as under X: the click that answers the
+// question does not pass over the answer's first message, and two clicks
+// on one spot go on twice.
+TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
+    std::atomic<int> firstMessageAfter{-1};
+    DemoPlayer player(demoMouseScript(firstMessageAfter));
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 3u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(firstMessageAfter.load(), kDemoNoMessage);
+    EXPECT_EQ(demoSavedBlock(demoAutosaveTitles(drive_), kDemoNoBlock), 1);
+}
 
 // The load screen's automatic save of the answer's block, taken on the
 // first offer: the game goes on in the saved block with the registers and
