@@ -61,6 +61,8 @@ FCPrintArea* PelorinPrintManager::getRubiAreaPtr() const { return rubiArea_ ? ru
 
 FCPrintArea* PelorinPrintManager::getNameAreaPtr() const { return nameArea_ ? nameArea_->getArea() : nullptr; }
 
+bool PelorinPrintManager::hasNameArea() const { return validName_ && nameLayer_ >= 0 && getNameAreaPtr() != nullptr; }
+
 void PelorinPrintManager::setFixedEnterPosition(int x, int y) {
     fixedEnterX_ = x;
     fixedEnterY_ = y;

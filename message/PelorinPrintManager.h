@@ -134,6 +134,9 @@ public:
     FCPrintArea* getPrintAreaPtr() const;
     FCPrintArea* getRubiAreaPtr() const;
     FCPrintArea* getNameAreaPtr() const;
+    // A name given to printEx goes into the name area of its own: the area
+    // is in use and bound to its layer.
+    bool hasNameArea() const;
     scobjPrintArea* messageArea() const { return messageArea_.get(); }
     const FontProperty& prop() const { return prop_; }
     const FontProperty& rubiProp() const { return rubiProp_; }

@@ -56,7 +56,7 @@ void PelorinPrintManager::printEx(int messageId, int cid, const char* name, cons
     const bool markup = isRubi() && (printFlags & kPrintNoMarkup) == 0;
     const pf::ULONG wait = charWait == kDefaultWait ? charWait_ : charWait;
     const bool timed = isNewPrinting();
-    const bool printName = name != nullptr && validName_ && nameLayer_ >= 0 && getNameAreaPtr() != nullptr;
+    const bool printName = name != nullptr && hasNameArea();
     int chosenSlot = -1;
     bool printedBlocks = false;
     std::unique_ptr<UxPrintData> job;

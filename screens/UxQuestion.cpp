@@ -49,6 +49,11 @@ void UxQuestion::initPrintArea(const char* hitName) { hitName_ = hitName != null
 void UxQuestion::printAnswers(FCLayerSurface& layer, int x, int y, int lineStep) {
     FCPrintArea area;
     if (!area.setLayer(&layer, false)) return;
+    // The layer draws its 8-bit pixels as nibble levels: the glyphs go in
+    // as coverage levels of the text colour's entries, so that a covered
+    // pixel shows the colour whole (plain text would come out as the
+    // lowest level, all but transparent).
+    area.setGlyphMode(true);
     area.setArea(FCRect(0, 0, layer.getSurface().width(), layer.getSurface().height()));
     const FontProperty& font = style_.font;
     area.setFont(font.size, font.weight, -1, font.pitchAndFamily, font.charset, font.face.getText());

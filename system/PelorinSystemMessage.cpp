@@ -312,6 +312,9 @@ void PelorinSystem::messageEngine(PE_PARAMS& params, pf::ULONG printFlags) {
             printer->printEx(params.id, talker, name.c_str(), text.c_str(), c | plain, wait, nullptr);
         } else if (nameAsHistoryName_) {
             printer->printEx(params.id, talker, nullptr, text.c_str(), c | plain, wait, name.c_str());
+        } else if (printer->hasNameArea()) {
+            // The name goes into the name area, and only there.
+            printer->printEx(params.id, talker, name.c_str(), text.c_str(), c | plain, wait, nullptr);
         } else {
             printer->printEx(-1, -1, nullptr, (name + "\n").c_str(), c, wait, nullptr);
             printer->printEx(params.id, talker, name.c_str(), text.c_str(), c | plain, wait, nullptr);

@@ -214,6 +214,26 @@ TEST_F(MessageEngine, NameForms) {
     EXPECT_TRUE(empty);
 }
 
+// A named message in a window whose area has a name area of its own shows
+// the name there only: its text starts where a message without a name
+// starts, not a line lower under the name printed once more.
+TEST_F(MessageEngine, ANameAreaTakesTheNameAlone) {
+    const auto textEnd = [this] {
+        FCPoint at;
+        onScenario([&] { at = printer().getPrintAreaPtr()->getPosition(); });
+        return at;
+    };
+    bool nameArea = false;
+    onScenario([&] { nameArea = printer().hasNameArea(); });
+    ASSERT_TRUE(nameArea);
+    message(messageEngineRecord(0, 10, 0, 0x1, "*", "hello"));
+    const FCPoint unnamed = textEnd();
+    message(messageEngineRecord(3, 11, 0, 0x1, "*", "hello"));
+    EXPECT_EQ(nowName(), "Name3");
+    EXPECT_EQ(textEnd().y, unnamed.y);
+    EXPECT_EQ(textEnd().x, unnamed.x);
+}
+
 // "＄Ｎ" with message flag 31 takes the named character's name in the text
 // and in a shown name; a long name makes a text far beyond any fixed
 // buffer, printed whole.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "foundation/FCLock.h"
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
@@ -41,6 +42,8 @@
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -99,7 +102,7 @@ TEST(DemoGameScripts, EveryScriptDumpsBackToItsSource) {
 constexpr int kDemoMessageX = 600;
 constexpr int kDemoMessageY = 520;
 // The register the title's question answers into.
-constexpr int kDemoTitleRegister = 99;
+constexpr int kDemoTitleRegister = 500;
 // The player's patience: rounds of input it gives one step of the script.
 constexpr int kDemoRoundsPerStep = 400;
 
@@ -190,6 +193,18 @@ public:
         pf::POINT away{point.x + 1, point.y + 1};
         pf::routeMouse(pf::WM_MOUSEMOVE, away);
     }
+    // A click where the pointer already is, as a mouse gives it: the
+    // second of two clicks on one spot comes as a double click.
+    void clickInPlace(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        const bool again = clickedInPlace_ && point.x == lastInPlace_.x && point.y == lastInPlace_.y;
+        if (!again) pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(again ? pf::WM_LBUTTONDBLCLK : pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+        clickedInPlace_ = !again;
+        lastInPlace_ = point;
+    }
 
 private:
     // Until the game waits for input (the manager's input armed, the view
@@ -233,6 +248,8 @@ private:
     std::vector<Step> steps_;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> reached_{0};
+    bool clickedInPlace_ = false;
+    pf::POINT lastInPlace_{0, 0};
     std::thread thread_;
 };
 
@@ -271,18 +288,127 @@ protected:
     DemoProgramFolder folder_;
 };
 
-// The player's script of a run: the title's answer, then the route's
-// answer key and clicks at the message spot in turn until the game ends
-// (a click there does nothing to a question and a number key nothing to a
-// message; the second offer takes the same key, "no" for answer 2).
+// Where the scripts stand, as the test reads them off the run's system
+// object (the register file: a block's entry writes its pending registers
+// there).
+constexpr int kDemoBlockRegister = 2;
+constexpr int kDemoAnswerRegister = 501;
+constexpr int kDemoOfferRegister = 502;
+// The chapter's blocks, and the message of each answer's block.
+constexpr int kDemoYesBlockId = 20;
+constexpr int kDemoNoBlockId = 30;
+constexpr int kDemoNoMessage = 4;
+// The load screen as common.kbq's DEFLOAD lays it out: its background
+// layer, and its slots 560 x 80, 90 pixels apart from (140, 140); on its
+// one page (the automatic saves) slot i is automatic save i.
+constexpr int kDemoLoadLayer = 170;
+constexpr int kDemoLoadSlotLeft = 140;
+constexpr int kDemoLoadSlotTop = 140;
+constexpr int kDemoLoadSlotStep = 90;
+constexpr int kDemoLoadSlotWidth = 560;
+constexpr int kDemoLoadSlotHeight = 80;
+
+PelorinSystem* demoSystem() { return dynamic_cast<PelorinSystem*>(UxAdvSystem::current()); }
+
+int demoBlock() { return demoRegister(kDemoBlockRegister); }
+
+// The main view shows the layer.
+bool demoLayerShown(int layer) {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    if (view == nullptr) return false;
+    FCLock hold(view->getViewportLock());
+    return view->isLayerInUse(layer) && view->getLayer(layer)->isVisible();
+}
+
+// A key and a click at the message spot in turn (a click there does
+// nothing to a question and a number key nothing to a message).
+std::function<void(DemoPlayer&)> demoKeyAndClicks(char key) {
+    return [key, round = 0](DemoPlayer& p) mutable {
+        if (round++ % 2 == 0) p.key(key);
+        else p.click(kDemoMessageX, kDemoMessageY);
+    };
+}
+
+// The player's script of a run: the title's answer, the route's answer
+// and the messages up to the end of the chapter, where "no" (answer 2)
+// ends the game.
 std::vector<DemoPlayer::Step> demoScript(int route) {
     return {
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
-        {"the route's answer and the messages",
-         [route, round = 0](DemoPlayer& p) mutable {
-             if (round++ % 2 == 0) p.key('0' + route);
-             else p.click(kDemoMessageX, kDemoMessageY);
+        {"the route's answer", demoKeyAndClicks(static_cast<char>('0' + route)),
+         [] { return demoBlock() == kDemoYesBlockId || demoBlock() == kDemoNoBlockId; }},
+        {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    };
+}
+
+// What the game showed right after the load.
+struct DemoAfterLoad {
+    std::atomic<int> block{-1};
+    std::atomic<int> answer{-1};
+    std::atomic<int> offer{-1};
+    std::atomic<int> message{-1};
+};
+
+// Answer 2, then the load screen on the first offer and its automatic save
+// of the answer's block (automatic save 1: the chapter's first block saved
+// 0), then "no" on the second offer. The step after the load notes what
+// the game shows once it waits in the saved block's message.
+std::vector<DemoPlayer::Step> demoLoadScript(DemoAfterLoad& after) {
+    constexpr int kSlot = 1;
+    constexpr int x = kDemoLoadSlotLeft + kDemoLoadSlotWidth / 2;
+    constexpr int y = kDemoLoadSlotTop + kSlot * kDemoLoadSlotStep + kDemoLoadSlotHeight / 2;
+    return {
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the first offer's load screen", demoKeyAndClicks('1'), [] { return demoLayerShown(kDemoLoadLayer); }},
+        {"the automatic save of the answer's block", [](DemoPlayer& p) { p.click(x, y); },
+         [&after] {
+             PelorinSystem* system = demoSystem();
+             if (system == nullptr || demoLayerShown(kDemoLoadLayer) || system->getLastMessageId() != kDemoNoMessage)
+                 return false;
+             after.block = demoBlock();
+             after.answer = demoRegister(kDemoAnswerRegister);
+             after.offer = demoRegister(kDemoOfferRegister);
+             after.message = system->getLastMessageId();
+             return true;
+         }},
+        {"the messages and the second offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    };
+}
+
+// Where a player clicks: the title's answer, the second answer of a
+// chapter's question (the answers 320 x 48 panels, 56 pixels apart, from
+// (240, 194)), and the question's frame layer.
+constexpr int kDemoTitleAnswerX = 400;
+constexpr int kDemoTitleAnswerY = 428;
+constexpr int kDemoSecondAnswerX = 400;
+constexpr int kDemoSecondAnswerY = 274;
+constexpr int kDemoQuestionLayer = 155;
+
+// The game played by the mouse alone: the title's answer by a click, the
+// messages by clicks on one spot, answer 2 by a click on it (the step
+// notes the message the game first waits in afterwards), then clicks on
+// the messages and "no" to the end.
+std::vector<DemoPlayer::Step> demoMouseScript(std::atomic<int>& firstMessageAfter) {
+    return {
+        {"the title's answer by a click", [](DemoPlayer& p) { p.click(kDemoTitleAnswerX, kDemoTitleAnswerY); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"the messages by clicks on one spot", [](DemoPlayer& p) { p.clickInPlace(kDemoMessageX, kDemoMessageY); },
+         [] { return demoLayerShown(kDemoQuestionLayer); }},
+        {"answer 2 by a click", [](DemoPlayer& p) { p.click(kDemoSecondAnswerX, kDemoSecondAnswerY); },
+         [&firstMessageAfter] {
+             PelorinSystem* system = demoSystem();
+             if (system == nullptr || demoBlock() < kDemoNoBlockId) return false;
+             firstMessageAfter = system->getLastMessageId();
+             return true;
+         }},
+        {"the messages and \"no\" by clicks",
+         [round = 0](DemoPlayer& p) mutable {
+             if (round++ % 2 == 0) p.clickInPlace(kDemoMessageX, kDemoMessageY);
+             else p.click(kDemoSecondAnswerX, kDemoSecondAnswerY);
          },
          [] { return false; }},
     };
@@ -297,8 +423,17 @@ std::string demoAutosaveTitles(const platform::testing::TempDrive& drive) {
     return bytes.str();
 }
 
-bool demoSavedBlock(const std::string& titles, const char* title932) {
-    return titles.find(std::string(title932) + '\0') != std::string::npos;
+// How many automatic saves hold the block.
+int demoSavedBlock(const std::string& titles, const char* title932) {
+    const std::string title = std::string(title932) + '\0';
+    int count = 0;
+    for (std::size_t at = titles.find(title); at != std::string::npos; at = titles.find(title, at + 1)) ++count;
+    return count;
+}
+
+// The automatic save's file is there.
+bool demoAutosaveFile(const platform::testing::TempDrive& drive, int slot) {
+    return std::filesystem::exists(drive.host() + "/data/vantrel/VantrelDemo/userdata/a" + std::to_string(slot));
 }
 
 // The chapter's blocks' titles in code page 932: "はい", "いいえ", "おわりに".
@@ -322,16 +457,55 @@ TEST_P(DemoGameRoute, TheRouteIsTheAnswersAndTheGameEndsWithZero) {
     DemoPlayer player(demoScript(c.answer));
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 1u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 2u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     const std::string titles = demoAutosaveTitles(drive_);
-    EXPECT_TRUE(demoSavedBlock(titles, c.taken)) << "answer " << c.answer;
-    EXPECT_FALSE(demoSavedBlock(titles, c.skipped)) << "answer " << c.answer;
-    EXPECT_TRUE(demoSavedBlock(titles, kDemoLastBlock)) << "answer " << c.answer;
+    EXPECT_EQ(demoSavedBlock(titles, c.taken), 1) << "answer " << c.answer;
+    EXPECT_EQ(demoSavedBlock(titles, c.skipped), 0) << "answer " << c.answer;
+    EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 1) << "answer " << c.answer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DemoGameRoute,
                          ::testing::Values(DemoRoute{1, kDemoYesBlock, kDemoNoBlock},
                                            DemoRoute{2, kDemoNoBlock, kDemoYesBlock}));
+
+// Played by the mouse alone, as under X: the click that answers the
+// question does not pass over the answer's first message, and two clicks
+// on one spot go on twice.
+TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
+    std::atomic<int> firstMessageAfter{-1};
+    DemoPlayer player(demoMouseScript(firstMessageAfter));
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 3u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(firstMessageAfter.load(), kDemoNoMessage);
+    EXPECT_EQ(demoSavedBlock(demoAutosaveTitles(drive_), kDemoNoBlock), 1);
+}
+
+// The load screen's automatic save of the answer's block, taken on the
+// first offer: the game goes on in the saved block with the registers and
+// the message it had there (the offer's answer not given yet), that
+// block's AUTOSAVE does not run again, the last block saves itself once
+// more, and "no" on the second offer ends the game with 0.
+TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
+    DemoAfterLoad after;
+    DemoPlayer player(demoLoadScript(after));
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(after.block.load(), kDemoNoBlockId);
+    EXPECT_EQ(after.answer.load(), 2);
+    EXPECT_EQ(after.offer.load(), 0);
+    EXPECT_EQ(after.message.load(), kDemoNoMessage);
+    // Automatic saves 0 to 2: the chapter's first block, the answer's and
+    // the last; then 3 the last again, and nothing more.
+    const std::string titles = demoAutosaveTitles(drive_);
+    EXPECT_EQ(demoSavedBlock(titles, kDemoNoBlock), 1);
+    EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
+    for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
+    EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+}
 
 }  // namespace

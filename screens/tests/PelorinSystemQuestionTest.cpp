@@ -449,6 +449,43 @@ TEST_F(PelorinSystemQuestion, TheComposedFrameIsTheFramePicture) {
     EXPECT_EQ(differingPixels("got.png", "want.png"), 0);
 }
 
+// The answers' text shows its colour whole where a glyph covers a pixel
+// fully, though the text layer draws its pixels as nibble levels (plain
+// text would come out at the lowest level, all but invisible).
+TEST_F(PelorinSystemQuestion, TheAnswerTextShowsItsColourWhole) {
+    onScenario([&] { pelorin_->question()->style().panels[0] = "res\\q\\missing.png"; });
+    QuestionTestFields fields;
+    fields.ids = {"11", "12"};
+    fields.texts = {"one", "two"};
+    int whole = 0;
+    int glyphs = 0;
+    EXPECT_EQ(ask(questionTestRecord(fields),
+                  [&] {
+                      ASSERT_TRUE(waitRunning());
+                      {
+                          FCLock hold(viewport().getViewportLock());
+                          const UxLayerSurface& text =
+                              viewport().getLayer(PelorinSystem::kLayerQuestionText)->getSurface();
+                          viewport().invalidateRect(0, 0, 800, 600);
+                          viewport().compose(false);
+                          const pf::DWORD key = text.getPixel(0, 0);
+                          // The text layer stands at (120, 110).
+                          for (int y = 0; y < text.height(); ++y) {
+                              for (int x = 0; x < text.width(); ++x) {
+                                  if (text.getPixel(x, y) == key) continue;
+                                  ++glyphs;
+                                  if ((viewport().getSurface().getPixel(120 + x, 110 + y) & 0xFFFFFF) == 0xFFFFFF)
+                                      ++whole;
+                              }
+                          }
+                      }
+                      keyUntilAnswered('2');
+                  }),
+              12);
+    EXPECT_GT(glyphs, 0);
+    EXPECT_GT(whole, 0) << "of " << glyphs << " text pixels";
+}
+
 // The answers as select items on layers of their own: a layer made from
 // a third of the panel strip at the answer's place, an item disabled by
 // its condition, number keys without meaning, a click on an answer layer
