@@ -22,15 +22,9 @@ class HandlerFixture : public exec_test::ExecFixture {
 protected:
     HandlerFixture() {
         CommandsStartup::install();
-        makeExec();
-        onScenario([&] {
-            UxAdvSystem::setCurrent(exec_.get());
-            kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
-            exec_->initScenario(0, 0, 0);
-            // The scheduler over the main view, not started: the tests
-            // read its slots and no render thread changes them meanwhile.
-            exec_->asyncSubsystem().create("view.main", exec_.get());
-        });
+        // The scheduler over the main view, not started: the tests read
+        // its slots and no render thread changes them meanwhile.
+        makeStarted();
     }
 
     // The text assembled and run from its first record.

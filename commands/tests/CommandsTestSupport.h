@@ -20,28 +20,12 @@
 #include "platform/kernel/Clock.h"
 #include "system/SystemServices.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "system/tests/QuietLocalCtrl.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace commands_test {
 
-// A control panel that is there (created) and does nothing; a test's
-// recording panel overrides what it records.
-class QuietLocalCtrl : public SystemServices::LocalCtrl {
-public:
-    void create(PelorinSystem&) override {}
-    bool isCreated() const override { return true; }
-    void destroy() override {}
-    void defParts(int, int, const char*, const char*, int, int, int) override {}
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
-};
+using QuietLocalCtrl = exec_test::QuietLocalCtrl;
 
 class CommandsFixture : public exec_test::ExecFixture {
 protected:

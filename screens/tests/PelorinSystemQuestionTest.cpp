@@ -26,6 +26,7 @@
 #include "screens/SelectItemContainer.h"
 #include "screens/UxQuestion.h"
 #include "system/tests/KbqTestSupport.h"
+#include "system/tests/QuietLocalCtrl.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -88,24 +89,11 @@ CMD_DATA questionTestRecord(const QuestionTestFields& f) {
 }
 
 // The control panel, created, noting its question mode.
-class QuestionTestCtrl : public SystemServices::LocalCtrl {
+class QuestionTestCtrl : public exec_test::QuietLocalCtrl {
 public:
     static inline std::vector<std::string>* log = nullptr;
     static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<QuestionTestCtrl>(); }
 
-    void create(PelorinSystem&) override {}
-    bool isCreated() const override { return true; }
-    void destroy() override {}
-    void defParts(int, int, const char*, const char*, int, int, int) override {}
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
     void enterQuestion() override {
         if (log != nullptr) log->push_back("enter");
     }

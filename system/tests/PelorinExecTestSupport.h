@@ -136,12 +136,8 @@ protected:
         });
     }
     // The system made and started (the small run parameters) with its 800
-    // x 600 main view and its scheduler hand-ticked on a fake clock: the
-    // render thread stopped, so a wait for an effect ends at once, as if
-    // cut short.
-    void startHandTicked(pf::DWORD clockStart) {
-        handTicked_ = true;
-        pf::installFakeClock(clockStart);
+    // x 600 main view and its scheduler made, not started.
+    void makeStarted() {
         makeExec();
         onScenario([&] {
             UxAdvSystem::setCurrent(exec_.get());
@@ -150,6 +146,15 @@ protected:
             // The system object's own start makes its scheduler later.
             exec_->asyncSubsystem().create("view.main", exec_.get());
         });
+    }
+    // The system made and started (the small run parameters) with its 800
+    // x 600 main view and its scheduler hand-ticked on a fake clock: the
+    // render thread stopped, so a wait for an effect ends at once, as if
+    // cut short.
+    void startHandTicked(pf::DWORD clockStart) {
+        handTicked_ = true;
+        pf::installFakeClock(clockStart);
+        makeStarted();
         FCLayerViewport& v = viewport();
         {
             FCLock hold(v.getViewportLock());

@@ -15,6 +15,7 @@
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "system/tests/QuietLocalCtrl.h"
 #include "viewport/FCLayerViewport.h"
 
 using exec_test::ExecTestPelorin;
@@ -168,7 +169,7 @@ TEST_F(PelorinRestore, BacklogJumpRunsTheBlockAgainAndKeepsItsId) {
 
 // A control panel that is shown while its hide count is 0 or less and
 // counts the restores it is told of.
-class RestorePanel : public SystemServices::LocalCtrl {
+class RestorePanel : public exec_test::QuietLocalCtrl {
 public:
     static inline int hideCount = 1;
     static inline int restores = 0;
@@ -176,16 +177,6 @@ public:
     void create(PelorinSystem&) override { created_ = true; }
     bool isCreated() const override { return created_; }
     void destroy() override { created_ = false; }
-    void defParts(int, int, const char*, const char*, int, int, int) override {}
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
     int enter(int, int, int) override { return --hideCount == 0 ? 0 : 1; }
     int leave(int, int, int) override { return ++hideCount == 1 ? 0 : 1; }
     bool isShown() const override { return hideCount <= 0; }
