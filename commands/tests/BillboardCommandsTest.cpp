@@ -4,14 +4,15 @@
 // layer in use, the copy forms with their orders and levels and an
 // unknown kind; its colour picture against ImageMagick's rectangle, the
 // file name's field by variant, a capture and a label's palette against
-// PIL; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze and
-// its blurs by lists.
+// PIL; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze, its
+// blurs by lists and its background blur by block.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adv/stage/CgState.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
@@ -380,6 +381,24 @@ TEST_F(BillboardCommands, FocusFreezesAndBlurs) {
     EXPECT_FALSE(inUse(slotOf(104))) << "dissolved";
     FCLock hold(viewport().getViewportLock());
     EXPECT_EQ(viewport().getLayer(blurred)->getBlurCopy(), nullptr);
+}
+
+// FOCUS by block blurs the background through the stage's blur, which
+// records its level with the picture state: 6, then 0 for a sharp one.
+TEST_F(BillboardCommands, FocusBackgroundBlurRecorded) {
+    struct Case {
+        const char* text;
+        int blur;
+    };
+    for (const Case& c : {Case{"6", 6}, Case{"0", 0}}) {
+        SCOPED_TRACE(c.text);
+        runScript("block", std::string("FOCUS | \"0x102,104,-1,") + c.text + "\"\n");
+        CgState state;
+        onScenario([&] { state = exec_->cgState(); });
+        EXPECT_EQ(state.flags & UxAdvSystem::kCgBlurBits, UxAdvSystem::kCgBlurBits);
+        EXPECT_EQ(state.blur[1], c.blur);
+        runScript("clear", "FOCUS | \"0,104,0,\"\n");
+    }
 }
 
 // A FACEUP/1 record of 51 fields, those given set.
