@@ -47,8 +47,8 @@ constexpr pf::ULONG kBillboardHandlerBits = 0x800 | 0xFF0000;
 // The copy's own flags: full colour, plus the alpha plane.
 constexpr int kCopyFullColour = FCLayerViewport::kLayerFullColour;
 constexpr int kCopyAlpha = 0x1;
-// The label's font draws glyphs.
-constexpr pf::DWORD kLabelGlyphs = 0x8000;
+// The label's background entry (0xRRGGBB).
+constexpr pf::DWORD kLabelGreen = 0x00FF00;
 
 // Transitions of the copy forms: fade in on the fade slot, shown without
 // a level at once; any other shows through the scheduler unless it is the
@@ -318,23 +318,35 @@ void PelorinSystem::billboardLabel(int layer, const CommandFields& f, int first)
     if (label.isEmpty() || label == "-1" || !isSlotInUse(layer)) return;
     FontProperty font;
     font.parse(f.text(first + 5).getText());
-    font.flags |= kLabelGlyphs;
+    // The label's colours are 0xRRGGBB; the print area draws in 0x00BBGGRR,
+    // so it takes them turned round to draw in the entries set below.
+    const auto red = [](pf::DWORD c) { return static_cast<pf::BYTE>((c >> 16) & 0xFF); };
+    const auto green = [](pf::DWORD c) { return static_cast<pf::BYTE>((c >> 8) & 0xFF); };
+    const auto blue = [](pf::DWORD c) { return static_cast<pf::BYTE>(c & 0xFF); };
+    FontProperty drawn = font;
+    drawn.textColour = pf::RGB(red(font.textColour), green(font.textColour), blue(font.textColour));
+    drawn.outlineColour = pf::RGB(red(font.outlineColour), green(font.outlineColour), blue(font.outlineColour));
     FCLayerViewport* viewport = mainView();
     FCLock hold(viewport->getViewportLock());
     FCLayerSurface* target = viewport->getLayer(layer);
     LayerPrintArea* area = target->createPrintArea(label.getText(), f.toInt(first + 1), f.toInt(first + 2),
-                                                   f.toInt(first + 3), f.toInt(first + 4), font);
+                                                   f.toInt(first + 3), f.toInt(first + 4), drawn);
     if (target->getSurface().getKind() == UxLayerSurface::k8Bit) target->getSurface().setNibbleTranslucency();
-    // Entries 0 to 2: the background green, the text and the outline
-    // (0xRRGGBB each).
-    target->setPaletteColor(0, 0, 255, 0);
-    const auto entry = [&](int index, pf::DWORD c) {
-        target->setPaletteColor(index, static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                static_cast<int>(c & 0xFF));
+    // Entries 0 to 2: the background green, the text and the outline. The
+    // text is drawn in these entries' colours; a font that asks for glyph
+    // output rewrites the palette as it prints, so the entries are set
+    // again once the text is out.
+    const auto entries = [&] {
+        const auto entry = [&](int index, pf::DWORD c) { target->setPaletteColor(index, red(c), green(c), blue(c)); };
+        entry(0, kLabelGreen);
+        entry(1, font.textColour);
+        entry(2, font.outlineColour);
     };
-    entry(1, font.textColour);
-    entry(2, font.outlineColour);
-    if (FCPrintArea* text = area != nullptr ? area->textArea() : nullptr) text->printText(label.getText());
+    entries();
+    if (FCPrintArea* text = area != nullptr ? area->textArea() : nullptr) {
+        text->printText(label.getText());
+        if (text->isGlyphMode()) entries();
+    }
 }
 
 // ---- REMOVEBILLBOARD ----

@@ -407,8 +407,9 @@ public:
     void mapRectToDisplay(FCRect& source, FCRect& display);
     int getDisplayWidth();
     int getDisplayHeight();
-    // Attaches the display window the viewport is shown through (owned),
-    // null none.
+    // Attaches the display window the viewport is shown through (owned; the
+    // one before goes), null none. Safe beside the window thread's paint:
+    // the swap waits for a running paint, which reads the display window.
     void attachProxy(FCProxyLayerViewport* proxy);
     void setScreenMode(std::int32_t mode) { screenMode_ = mode; }
     std::int32_t getScreenMode() const { return screenMode_; }
@@ -912,8 +913,6 @@ public:
     // Each goes to the proxy window when one is attached, else to the
     // viewport's own window.
 
-    // Attaches the scaled display window (owned from here on; null: none).
-    void setProxy(FCProxyLayerViewport* proxy) { proxy_ = proxy; }
     // Hides the viewport window, then the proxy window (live ones only).
     void hideWindows();
     // Shows the proxy window, then the viewport window.

@@ -205,7 +205,7 @@ TEST_F(AdvSystemStart, TheMainViewportsLogicalSizeIsTheScreenSizeBesideItsWindow
     auto* proxy = new FCProxyLayerViewport(pf::GetParent(viewport.getHwnd()), 0, 0, 400, 300);
     proxy->setTarget(viewport.getHwnd());
     ASSERT_EQ(proxy->create(), 1);
-    viewport.setProxy(proxy);
+    viewport.attachProxy(proxy);
     FCRect shown(400, 300, 800, 600);
     viewport.viewToProxyRect(shown, false);
     EXPECT_EQ(shown, FCRect(200, 150, 400, 300));

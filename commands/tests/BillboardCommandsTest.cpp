@@ -3,14 +3,16 @@
 // colour picture, its place with a reference layer, flag bit 16 over a
 // layer in use, the copy forms with their orders and levels and an
 // unknown kind; its colour picture against ImageMagick's rectangle, the
-// file name's field by variant and a capture against PIL; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze and
-// its blurs by lists.
+// file name's field by variant, a capture and a label's palette against
+// PIL; REMOVEBILLBOARD's modes and layer sets; FOCUS's freeze, its
+// blurs by lists and its background blur by block.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adv/stage/CgState.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
@@ -228,6 +230,67 @@ want.save('want_capture.png')
     EXPECT_EQ(differingPixels("got_capture.png", "want_capture.png"), 0);
 }
 
+// A label over an 8-bit colour picture, plain, outlined and with a font
+// that asks for glyph output (which rewrites the palette as it prints):
+// once printed, palette entries 0 to 2 hold green, the font's text colour
+// and its outline colour (0xRRGGBB), and the text shows in them. PIL
+// rebuilds the picture from its indexes and palette and reads back the
+// entries and the colours shown.
+TEST_F(BillboardCommands, LabelPaletteAgainstPil) {
+    drive_.writeFile("label.py", R"(
+import sys
+from PIL import Image
+w, h, outlined = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+raw = open('label.raw', 'rb').read()
+palette = raw[w * h:]
+picture = Image.frombytes('P', (w, h), raw[:w * h])
+picture.putpalette(palette)
+rgb = picture.convert('RGB')
+green, text, outline = (0, 255, 0), (255, 0, 0), (0, 0, 255)
+assert tuple(palette[0:3]) == green, palette[0:3]
+assert tuple(palette[3:6]) == text, palette[3:6]
+assert tuple(palette[6:9]) == outline, palette[6:9]
+shown = {c for _, c in rgb.getcolors(w * h)}
+assert text in shown, shown
+if outlined != 'glyphs':
+    assert (outline in shown) == (outlined == 'outlined'), shown
+)");
+    struct Case {
+        const char* font;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans,0,400,0,24,0,0,0xFF0000,0x0000FF", "plain"},
+        {"DejaVu Sans,0x400,400,0,24,0,0,0xFF0000,0x0000FF", "outlined"},
+        {"DejaVu Sans,0x8000,400,0,24,0,0,0xFF0000,0x0000FF", "glyphs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        Board board;
+        board.colour = "0x808080";
+        board.w = 60;
+        board.h = 40;
+        board.more = {{21, "AB"}, {22, "0"}, {23, "0"}, {24, "60"}, {25, "40"}, {26, c.font}};
+        runScript("label", board.record());
+        ASSERT_TRUE(inUse(target()));
+        {
+            FCLock hold(viewport().getViewportLock());
+            const FCVSurface* s = viewport().getLayer(target())->getSurface().surface8();
+            ASSERT_NE(s, nullptr);
+            std::string raw;
+            for (int y = 0; y < s->getHeight(); ++y)
+                for (int x = 0; x < s->getWidth(); ++x) raw += static_cast<char>(s->getPixel(x, y));
+            for (int i = 0; i < 256; ++i) {
+                const pf::RGBQUAD q = s->getColorTable()[i];
+                raw += {static_cast<char>(q.rgbRed), static_cast<char>(q.rgbGreen), static_cast<char>(q.rgbBlue)};
+            }
+            drive_.writeFile("label.raw", raw);
+        }
+        runInDrive(std::string("/usr/bin/python3 label.py 60 40 ") + c.kind);
+        release(target());
+    }
+}
+
 // Kind 3: "@12;3" copies the layer of script id 12; "@1.2;3" names no
 // single layer and copies nothing; a level above 16 takes the source's
 // own level with one layer, 16 with the "@" form.
@@ -318,6 +381,24 @@ TEST_F(BillboardCommands, FocusFreezesAndBlurs) {
     EXPECT_FALSE(inUse(slotOf(104))) << "dissolved";
     FCLock hold(viewport().getViewportLock());
     EXPECT_EQ(viewport().getLayer(blurred)->getBlurCopy(), nullptr);
+}
+
+// FOCUS by block blurs the background through the stage's blur, which
+// records its level with the picture state: 6, then 0 for a sharp one.
+TEST_F(BillboardCommands, FocusBackgroundBlurRecorded) {
+    struct Case {
+        const char* text;
+        int blur;
+    };
+    for (const Case& c : {Case{"6", 6}, Case{"0", 0}}) {
+        SCOPED_TRACE(c.text);
+        runScript("block", std::string("FOCUS | \"0x102,104,-1,") + c.text + "\"\n");
+        CgState state;
+        onScenario([&] { state = exec_->cgState(); });
+        EXPECT_EQ(state.flags & UxAdvSystem::kCgBlurBits, UxAdvSystem::kCgBlurBits);
+        EXPECT_EQ(state.blur[1], c.blur);
+        runScript("clear", "FOCUS | \"0,104,0,\"\n");
+    }
 }
 
 // A FACEUP/1 record of 51 fields, those given set.

@@ -165,7 +165,7 @@ TEST_F(TextInputTest, TheHostTypesOverTheProxyWithTheDefaultLimit) {
     auto* proxy = new FCProxyLayerViewport(frame_.handle(), 0, 0, 640, 360);
     proxy->setTarget(viewport.getHwnd());
     ASSERT_EQ(proxy->create(), 1);
-    viewport.setProxy(proxy);
+    viewport.attachProxy(proxy);
     class Host : public UxGameHostWindow {
     public:
         using UxGameHostWindow::UxGameHostWindow;

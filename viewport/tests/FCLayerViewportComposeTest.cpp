@@ -4,9 +4,11 @@
 // rendered into other surfaces.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/FCLock.h"
@@ -381,6 +383,43 @@ TEST(FCLayerViewportCompose, TheUpdateOverlayShowsOverThePicture) {
     EXPECT_EQ(rgbOf(viewport.getSurface(), 20, 20), 0u) << "the back surface is not";
     viewport.releaseUpdateOverlay();
     EXPECT_FALSE(viewport.hasUpdateOverlay());
+}
+
+TEST(FCLayerViewportCompose, DisplayWindowsAttachedWhileTheWindowThreadPaints) {
+    // This thread owns the viewport's window and paints it again and again;
+    // another attaches a new display window each round (the old one goes),
+    // so a paint must see one whole display window, never a freed one.
+    constexpr int kRounds = 40;
+    TestWindow top{pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 96, 72}};
+    FCLayerViewport viewport{top.handle(), FCString("view"), 0, 0, 64, 48};
+    ASSERT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+    std::atomic<int> attached{0};
+    std::atomic<bool> done{false};
+    std::thread attacher([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            auto* proxy = new FCProxyLayerViewport(top.handle(), 0, 0, 96 - i % 2, 72);
+            if (proxy->create() != 1) {
+                delete proxy;
+                break;
+            }
+            viewport.attachProxy(proxy);
+            attached.fetch_add(1);
+        }
+        done.store(true);
+    });
+    pf::MSG message;
+    while (!done.load()) {
+        while (pf::PeekMessageA(&message, nullptr, 0, 0, pf::PM_REMOVE)) pf::DispatchMessageA(&message);
+        pf::InvalidateRect(viewport.getHwnd(), nullptr, pf::FALSE);
+        pf::UpdateWindow(viewport.getHwnd());
+    }
+    attacher.join();
+    EXPECT_EQ(attached.load(), kRounds);
+    ASSERT_NE(viewport.getProxy(), nullptr);
+    pf::InvalidateRect(viewport.getHwnd(), nullptr, pf::FALSE);
+    pf::UpdateWindow(viewport.getHwnd());
+    viewport.attachProxy(nullptr);
+    EXPECT_EQ(viewport.getProxy(), nullptr);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(FCLayerViewportInline, TheCursorRoundTripsWithAndWithoutAProxy) {
     auto* proxy = new FCProxyLayerViewport(top.handle(), 200, 0, 128, 96);
     proxy->setTarget(viewport.getHwnd());
     ASSERT_EQ(proxy->create(), 1);
-    viewport.setProxy(proxy);
+    viewport.attachProxy(proxy);
     EXPECT_EQ(viewport.getDisplayHwnd(), proxy->getHwnd());
     ASSERT_TRUE(viewport.setCursorPos(FCPoint(5, 7)));
     pf::GetCursorPos(&screen);
@@ -247,7 +247,7 @@ TEST(FCLayerViewportInline, AViewRectangleScalesIntoTheProxyWithHalvesUp) {
     auto* proxy = new FCProxyLayerViewport(top.handle(), 0, 0, 640, 360);
     proxy->setTarget(viewport.getHwnd());
     ASSERT_EQ(proxy->create(), 1);
-    viewport.setProxy(proxy);
+    viewport.attachProxy(proxy);
     struct Case {
         pf::RECT view;
         bool clip;
