@@ -5,8 +5,6 @@
 // screen only over 100 ms or more, else played on until they are stopped.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/CapturedSoundFixture.h"
@@ -116,9 +114,9 @@ TEST_F(AdvSystemSceneSound, SoundEffectsFadeOnlyOverTheShortestEffectFade) {
         ASSERT_NE(channel, nullptr);
         system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
             atEntry = channel->getLeftVolume();
-            // 400 ms of the clock that the test moves.
-            const pf::DWORD entered = pf::timeGetTime();
-            while (pf::timeGetTime() - entered < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // 400 ms of the clock that the test moves (a fake sleep waits
+            // for the test's moves).
+            pf::Sleep(400);
             later = channel->getLeftVolume();
         };
         UxSettleEffectsFlag settle;
