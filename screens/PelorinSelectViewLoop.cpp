@@ -25,14 +25,14 @@ constexpr int kReportKey = 1000;
 constexpr int kReportHover = 1001;
 constexpr int kReportTimeout = -2;
 constexpr int kReportRight = -1;
-// The action results the loop reads.
-constexpr int kResultNothing = 4096;
-constexpr int kResultRequested = 4097;
-constexpr int kResultTitle = 4099;
-constexpr int kResultQuit = 4100;
-constexpr int kResultNoAction = 4101;
-constexpr int kResultKeepGoing = 4102;
-constexpr int kResultReport = 4103;
+// The action results the loop reads, by what they mean to it.
+constexpr int kResultNothing = PelorinSystem::kActionNothing;
+constexpr int kResultRequested = PelorinSystem::kActionBranch;
+constexpr int kResultTitle = PelorinSystem::kActionTitle;
+constexpr int kResultQuit = PelorinSystem::kActionQuit;
+constexpr int kResultNoAction = PelorinSystem::kActionAdvance;
+constexpr int kResultKeepGoing = PelorinSystem::kActionNothing2;
+constexpr int kResultReport = PelorinSystem::kActionReport;
 // The screen requests (save, load, configuration) handed back to the
 // caller.
 constexpr int kResultScreenFirst = 4105;
