@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adv/AdvServices.h"
+#include "adv/UxAdvSystem.h"
 #include "effects/EffectsServices.h"
 #include "platform/kernel/Kernel.h"
 #include "web/UxDownloadManager.h"
@@ -51,6 +52,7 @@ public:
         return index >= 0 && index < UxDownloadManager::kSlots ? &items_[static_cast<std::size_t>(index)] : nullptr;
     }
     UxDownloadManager* manager() override { return &manager_; }
+    int keyNumber = 0;
 
 private:
     UxDownloadManager manager_;
@@ -81,6 +83,15 @@ WebDownloadReader downloadReader;
 }  // namespace
 
 std::unique_ptr<AdvServices::DownloadManager> WebDownloads::make() { return std::make_unique<WebDownloadManager>(); }
+
+int WebDownloads::keyNumber(UxAdvSystem& system) {
+    const auto* downloads = dynamic_cast<const WebDownloadManager*>(system.getDownloadManger());
+    return downloads != nullptr ? downloads->keyNumber : 0;
+}
+
+void WebDownloads::setKeyNumber(UxAdvSystem& system, int key) {
+    if (auto* downloads = dynamic_cast<WebDownloadManager*>(system.getDownloadManger())) downloads->keyNumber = key;
+}
 
 void WebDownloads::install() {
     AdvServices::installDownloadManagerMaker(&makeWebDownloadManager);

@@ -1,5 +1,6 @@
 #include "web/WebStartup.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "web/UxHTTP.h"
 #include "web/UxSocialClient.h"
 #include "web/WebDownloads.h"
+#include "web/WebResourceUpdate.h"
+#include "web/WebSelectStatistics.h"
 
 namespace {
 
@@ -66,6 +69,17 @@ std::unique_ptr<SystemServices::SocialClient> makeWebSocialClient(const char* ga
     return std::make_unique<WebSocialClient>(config);
 }
 
+// The rows installed before web/'s (actions/' table), which answer every id
+// that web/ has no row for.
+std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
+
+SystemServices::ActionRow webActionRow(int id) {
+    if (SystemServices::ActionRow row = WebResourceUpdate::row(id)) return row;
+    if (SystemServices::ActionRow row = WebSelectStatistics::row(id)) return row;
+    const SystemServices::ActionRows earlier = earlierActionRows.load();
+    return earlier != nullptr ? earlier(id) : nullptr;
+}
+
 }  // namespace
 
 void WebStartup::install() {
@@ -73,4 +87,8 @@ void WebStartup::install() {
     SystemServices::installSocialClientMaker(&makeWebSocialClient);
     SystemServices::installSocialStateMaker(&PelorinSocialState::make);
     WebDownloads::install();
+    // Installed again, web/'s rows keep the earlier ones rather than
+    // chaining to themselves.
+    const SystemServices::ActionRows earlier = SystemServices::installActionRows(&webActionRow);
+    if (earlier != &webActionRow) earlierActionRows = earlier;
 }

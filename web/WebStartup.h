@@ -1,6 +1,8 @@
 // WebStartup: puts web/'s services in place in the folders below: the form
 // poster through which the adventure system calls its servers, and the
-// makers of the system object's social posting clients and state.
+// makers of the system object's social posting clients and state, the
+// download manager, and the rows of web/'s actions (354, 355, 358), which
+// come before the rows installed earlier and hand them every other id.
 #pragma once
 
 class WebStartup {
