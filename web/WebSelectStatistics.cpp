@@ -161,6 +161,8 @@ int WebSelectStatistics::action358(PelorinSystem& system, PelorinActionParams* p
         LocalHolder local(system, false);
         LocalHolder& holder = p->holder != nullptr ? *p->holder : local;
         storeValues(system, holder, mode, statisticsTokens(text, ','), counters, totals, scale);
+        // Without the caller's holder the values go to the registers now.
+        if (p->holder == nullptr) local.flushReg();
     } else if (mode == kModeDraw) {
         for (const std::string& section : statisticsTokens(text, ';')) drawSection(system, section, counters, totals, scale);
     }

@@ -230,6 +230,44 @@ TEST_F(UxZIPTest, HostileNamesRefuseTheWholeArchive) {
     }
 }
 
+// Each cap is checked against the recorded sizes before anything is
+// written: an archive at the cap is extracted, one past it refused whole.
+TEST_F(UxZIPTest, CapsRefuseTheWholeArchivePastThemAndAcceptOneAtThem) {
+    struct Case {
+        const char* what;
+        UxZIP::Limits limits;
+        std::vector<std::string> atCap;
+        std::vector<std::string> pastCap;
+    };
+    const std::string ten(10, 'x');
+    const std::string compressible(20000, 'a');
+    const Case cases[] = {
+        {"entries", {3, 0, 0, 0}, {"s|a|1", "s|b|2", "s|c|3"}, {"s|a|1", "s|b|2", "s|c|3", "s|d|4"}},
+        {"entry size", {0, 10, 0, 0}, {"s|a|" + ten}, {"s|a|1", "s|b|" + ten + "y"}},
+        {"total size", {0, 0, 20, 0}, {"s|a|" + ten, "d|b|" + ten}, {"s|a|" + ten, "s|b|" + ten + "y"}},
+        {"ratio", {0, 0, 0, 50}, {"s|a|" + compressible}, {"s|a|1", "d|b|" + compressible}},
+    };
+    for (const Case& c : cases) {
+        makeZip("at.zip", c.atCap);
+        makeZip("past.zip", c.pastCap);
+        UxZIP zip(1024);
+        zip.setLimits(c.limits);
+        zip.setArchivePath("T:\\at.zip");
+        EXPECT_TRUE(zip.extract("T:\\at")) << c.what;
+        EXPECT_EQ(tree("at").size(), c.atCap.size()) << c.what;
+        zip.setArchivePath("T:\\past.zip");
+        EXPECT_FALSE(zip.extract("T:\\past")) << c.what;
+        EXPECT_EQ(tree("past"), std::set<std::string>{}) << c.what;
+        // Without caps the same archive is extracted.
+        UxZIP open(1024);
+        open.setArchivePath("T:\\past.zip");
+        EXPECT_TRUE(open.extract("T:\\open")) << c.what;
+        EXPECT_EQ(tree("open").size(), c.pastCap.size()) << c.what;
+        fs::remove_all(host("at"));
+        fs::remove_all(host("open"));
+    }
+}
+
 TEST_F(UxZIPTest, LinkEntriesAreRefused) {
     makeZip("l.zip", {"link|evil|/etc", "s|evil/passwd|root"});
     UxZIP zip(1024);

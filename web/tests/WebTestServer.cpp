@@ -157,6 +157,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 data = ('Invalid user name or password: ' + params.get('x_auth_password', '')).encode()
             else:
                 data = setting('token_reply').encode()
+        elif path == '/resload':
+            # A resource update query: exactly the four fields, in order.
+            fields = urllib.parse.parse_qsl(body.decode('latin-1'), keep_blank_values=True)
+            names = [k for k, v in fields]
+            values = dict(fields)
+            good = (names == ['token', 'aid', 'rid', 'user'] and values['token'] == '1' and
+                    values['aid'].lstrip('-').isdigit() and values['rid'].lstrip('-').isdigit() and
+                    values['user'] == setting('client_id') and values['user'] != '')
+            if good:
+                data = setting('resload_reply').encode('latin-1')
+            else:
+                status, data = 400, b'bad fields'
+        elif path.startswith('/files/'):
+            name = path[7:]
+            try:
+                if '/' in name or name.startswith('.'):
+                    raise OSError
+                with open(os.path.join(root, 'files', name), 'rb') as f:
+                    data = f.read()
+            except OSError:
+                status = 404
         elif path.startswith('/size/'):
             data = b'a' * int(path[6:])
         elif path.startswith('/status/'):

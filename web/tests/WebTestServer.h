@@ -13,6 +13,11 @@
 //   /stall/N       a length of 2N + 1000, N bytes of "s", then silence;
 //   /short/N       the same, but the connection is closed after the N;
 //   /trickle...    the text last given to setReply, one byte a write;
+//   /resload       a resource update query: 400 unless the form holds
+//                  exactly token=1, aid and rid as numbers and user as the
+//                  file "client_id", in that order; else the text of
+//                  "resload_reply";
+//   /files/NAME    the bytes of the file NAME in the folder "files";
 //   /modified/T/N  N bytes of "m" with Last-Modified at T (seconds since
 //                  1970) as email.utils.formatdate(T, usegmt=True) writes;
 //   /oauth/...     a login of the social client: the OAuth signature is
