@@ -15,11 +15,11 @@
 #include "foundation/UxCrypt.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/FolderTree.h"
-#include "system/tests/KbqTestSupport.h"
 #include "web/UxDownloadManager.h"
 #include "web/WebResourceUpdate.h"
 #include "web/WebSelectStatistics.h"
 #include "web/WebStartup.h"
+#include "web/tests/WebSystemFixture.h"
 #include "web/tests/WebTestServer.h"
 
 namespace {
@@ -94,38 +94,24 @@ constexpr int kUpdateRid = 7;
 constexpr int kUpdateRegister = 3;
 constexpr int kUpdateKey = 0x5A17;
 
-class WebResourceUpdateTest : public kbq_test::PelorinLoadFixture {
+class WebResourceUpdateTest : public web::test::WebSystemFixture {
 protected:
     static void SetUpTestSuite() {
-        updateServer = std::make_unique<WebTestServer>();
-        if (!updateServer->started()) return;
-        std::filesystem::create_directories(updateServer->folder() + "/files");
-        std::ofstream(updateServer->folder() + "/archives.py") << kUpdateArchives;
+        WebSystemFixture::SetUpTestSuite();
+        if (!systemServer->started()) return;
+        std::filesystem::create_directories(systemServer->folder() + "/files");
+        std::ofstream(systemServer->folder() + "/archives.py") << kUpdateArchives;
     }
-    static void TearDownTestSuite() { updateServer.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(server_.started()) << server_.error();
-        server_.forgetRequests();
-        WebStartup::install();
-        scenario_->init(kClassName, kRegisters, 256, 200, 0, "U:\\");
-        makePelorin();
+        WebSystemFixture::SetUp();
+        if (HasFatalFailure()) return;
         onScenario([&] {
-            UxAdvSystem::setCurrent(pelorin_.get());
-            kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
-            pelorin_->initScenario(0, 0, 0);
-            pelorin_->asyncSubsystem().stop();
             pelorin_->setConnectToServerPermit(true);
             pelorin_->loc_sreg(kUpdateRegister, 4);
             FCString id;
             pelorin_->appendClientId(id, "");
             server_.setFile("client_id", id.getText());
-        });
-    }
-    void TearDown() override {
-        onScenario([&] {
-            UxAdvSystem::setCurrent(nullptr);
-            pelorin_.reset();
         });
     }
 
@@ -183,8 +169,6 @@ protected:
         return out;
     }
 
-    static inline std::unique_ptr<WebTestServer> updateServer;
-    WebTestServer& server_ = *updateServer;
 };
 
 TEST_F(WebResourceUpdateTest, ANewerArchiveLandsInPatchAndRecordsItsVersion) {
@@ -309,6 +293,25 @@ TEST_F(WebResourceUpdateTest, BadArchivesAreRefusedWholeAndKept) {
         EXPECT_EQ(before, outsideDownloads()) << recipe;
         EXPECT_EQ(4, installedVersion()) << recipe;
     }
+}
+
+TEST_F(WebResourceUpdateTest, TheDownloadViewIsShownHiddenAndToggled) {
+    const auto view = [&](int p1) {
+        bool shown = false;
+        onScenario([&] {
+            pelorin_->action(WebResourceUpdate::kActionView, 128, 0, p1, -2, 0, nullptr, nullptr, nullptr, nullptr);
+            shown = pelorin_->asyncSubsystem().isValidTmDownloadView(0);
+        });
+        return shown;
+    };
+    EXPECT_TRUE(view(0));
+    EXPECT_TRUE(view(0)) << "shown already";
+    EXPECT_FALSE(view(-1));
+    EXPECT_TRUE(view(-1));
+    EXPECT_TRUE(view(5)) << "another value does nothing";
+    EXPECT_FALSE(view(1));
+    onScenario([&] { pelorin_->setConnectToServerPermit(false); });
+    EXPECT_FALSE(view(0)) << "not without the player's consent";
 }
 
 TEST_F(WebResourceUpdateTest, ArchiveAddressesKeepTheServersScheme) {

@@ -4,20 +4,60 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "system/tests/KbqTestSupport.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 #include "web/WebSelectStatistics.h"
 #include "web/WebStartup.h"
+#include "web/tests/WebSystemFixture.h"
 #include "web/tests/WebTestServer.h"
 
 namespace {
 
 using web::test::webCommandOutput;
 using web::test::WebTestServer;
+
+// numpy and PIL are the system's python3's.
+std::string statisticsPython() {
+    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+// The digit picture set: 11 cells of 6 × 5 in one row of an 8-bit BMP,
+// pixel (x, y) of cell n holding 10 n + x + 1 (written by PIL); then the
+// judge of a drawing: the layer's pixels before and after as raw bytes,
+// and each drawing as "x:y:cell.cell...".
+constexpr char kStatisticsDigits[] = R"PY(import sys, numpy
+from PIL import Image
+if sys.argv[1] == 'make':
+    sheet = numpy.zeros((5, 66), numpy.uint8)
+    for n in range(11):
+        for x in range(6):
+            sheet[:, n * 6 + x] = 10 * n + x + 1
+    image = Image.fromarray(sheet, 'P')
+    image.putpalette([v for i in range(256) for v in (i, i, i)])
+    image.save(sys.argv[2])
+else:
+    sheet = numpy.array(Image.open(sys.argv[2]))
+    w, h = int(sys.argv[5]), int(sys.argv[6])
+    before = numpy.fromfile(sys.argv[3], numpy.uint8).reshape(h, w)
+    after = numpy.fromfile(sys.argv[4], numpy.uint8).reshape(h, w)
+    expected = before.copy()
+    for drawing in sys.argv[7:]:
+        x, y, cells = drawing.split(':')
+        x, y = int(x), int(y)
+        for i, cell in enumerate(int(c) for c in cells.split('.')):
+            expected[y:y + 5, x + 6 * i:x + 6 * i + 6] = sheet[:, cell * 6:cell * 6 + 6]
+    print('same' if numpy.array_equal(expected, after) else 'differs\n%s\n%s' % (expected, after))
+)PY";
 
 // python3's value of a counter of a total at a scale: the fraction plus a
 // half, rounded down, with no limit on the size of the numbers.
@@ -91,32 +131,16 @@ TEST(WebSelectStatisticsValue, ScaledValuesMatchExactFractions) {
     }
 }
 
-class WebSelectStatisticsTest : public kbq_test::PelorinLoadFixture {
+class WebSelectStatisticsTest : public web::test::WebSystemFixture {
 protected:
-    static void SetUpTestSuite() { statisticsServer = std::make_unique<WebTestServer>(); }
-    static void TearDownTestSuite() { statisticsServer.reset(); }
-
     void SetUp() override {
-        ASSERT_TRUE(server_.started()) << server_.error();
-        server_.forgetRequests();
-        WebStartup::install();
-        scenario_->init(kClassName, kRegisters, 256, 200, 0, "U:\\");
-        makePelorin();
+        WebSystemFixture::SetUp();
+        if (HasFatalFailure()) return;
         onScenario([&] {
-            UxAdvSystem::setCurrent(pelorin_.get());
-            kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
-            pelorin_->initScenario(0, 0, 0);
-            pelorin_->asyncSubsystem().stop();
             pelorin_->setNetworkFeature(true);
             pelorin_->setServerAddress(UxAdvSystem::kStatisticsAddress, server_.url("/stats").c_str());
         });
         server_.setReply("key0=0\r\nkey1=30,10\r\nkey2=5,5,10\r\n");
-    }
-    void TearDown() override {
-        onScenario([&] {
-            UxAdvSystem::setCurrent(nullptr);
-            pelorin_.reset();
-        });
     }
     void statistics(int p1, const char* s0) {
         onScenario([&] {
@@ -129,14 +153,27 @@ protected:
             for (int n = 10; n <= 19; ++n) pelorin_->reg(n, -7);
         });
     }
+    // The layer's 8-bit pixels, row after row, into the drive's file.
+    void dumpLayer(int slot, const std::string& relative) {
+        std::string bytes;
+        onScenario([&] {
+            FCLock hold(pelorin_->view()->getViewport()->getViewportLock());
+            UxLayerSurface* surface = pelorin_->view()->getLayerSurface(slot);
+            ASSERT_NE(nullptr, surface);
+            ASSERT_NE(nullptr, surface->surface8());
+            for (int y = 0; y < kDrawHeight; ++y)
+                for (int x = 0; x < kDrawWidth; ++x) bytes += static_cast<char>(surface->surface8()->getPixel(x, y));
+        });
+        drive_.writeFile(relative, bytes);
+    }
     int reg(int n) {
         int value = 0;
         onScenario([&] { value = pelorin_->reg(n); });
         return value;
     }
 
-    static inline std::unique_ptr<WebTestServer> statisticsServer;
-    WebTestServer& server_ = *statisticsServer;
+    static constexpr int kDrawWidth = 64;
+    static constexpr int kDrawHeight = 16;
 };
 
 TEST_F(WebSelectStatisticsTest, ModesStoreTheirColumnsScaled) {
@@ -167,6 +204,36 @@ TEST_F(WebSelectStatisticsTest, ModesStoreTheirColumnsScaled) {
     server_.setReply("nothing here");
     statistics(0x0001, "-1,R10");
     EXPECT_EQ(-7, reg(10));
+}
+
+// Mode 0: 7 with at least 3 digits and the fill cell 0 is drawn as the
+// cells 0, 0, 7 from (2, 3); a row without a value and a layer without a
+// picture draw nothing.
+TEST_F(WebSelectStatisticsTest, ValuesAreDrawnWithTheDigitCells) {
+    drive_.writeFile("digits.py", kStatisticsDigits);
+    const std::string python = statisticsPython() + " '" + drive_.hostPath("digits.py") + "' ";
+    ASSERT_EQ(0, std::system((python + "make '" + drive_.hostPath("digits.bmp") + "'").c_str()));
+    server_.setReply("key0=0\r\nkey1=7,12\r\nkey2=0,0,4\r\n");
+    constexpr int kLayerId = 40;
+    constexpr int kEmptyLayerId = 41;
+    int slot = -1;
+    onScenario([&] {
+        slot = pelorin_->cmdLid2lid(kLayerId);
+        pelorin_->view()->createLayer(slot, kDrawWidth, kDrawHeight, 0, 0, kDrawWidth, kDrawHeight, 0, 0, kDrawWidth,
+                                      kDrawHeight, 0, 0, -2, 16, -1, 0);
+    });
+    ASSERT_GE(slot, 0);
+    dumpLayer(slot, "before.raw");
+    const std::string lid = std::to_string(kLayerId);
+    const std::string empty = std::to_string(kEmptyLayerId);
+    const std::string text = "0, U:\\digits.bmp, -1," + lid + ",2,3,3,0, 9," + lid + ",30,0,1,0, -1," + empty +
+                             ",0,0,1,0; 1,U:\\digits.bmp,0," + lid + ",40,9,1,0,-2," + lid;
+    statistics(0x0000, text.c_str());
+    dumpLayer(slot, "after.raw");
+    // Column 1's 4 of index 0 at (40, 9) as one cell; nothing else.
+    EXPECT_EQ("same\n", webCommandOutput(python + "judge '" + drive_.hostPath("digits.bmp") + "' '" +
+                                         drive_.hostPath("before.raw") + "' '" + drive_.hostPath("after.raw") +
+                                         "' 64 16 2:3:0.0.7 40:9:4"));
 }
 
 }  // namespace
