@@ -1,9 +1,7 @@
 #include "web/WebResourceUpdate.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "adv/AdvServices.h"
 #include "adv/UxAdvSystem.h"

@@ -6,7 +6,6 @@
 
 #include "adv/state/LocalHolder.h"
 #include "foundation/FCLock.h"
-#include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
