@@ -85,7 +85,7 @@ void UxDLMItem::dlmStatusCallback(void* /*handle*/, std::uintptr_t context, pf::
     if ((item->flags_ & kFlagCancel) != 0) http->setCancel(true);
 }
 
-int UxDLMItem::readState() {
+int UxDLMItem::peekState() const {
     FCLock hold(lock_);
     return state_;
 }
@@ -97,7 +97,7 @@ int UxDLMItem::getState() {
         setState(kIdle);
         return kIdle;
     }
-    const int state = readState();
+    const int state = peekState();
     if (state != kFinished) return state;
     thread_.wait(pf::INFINITE);
     setState(kIdle);
@@ -154,7 +154,7 @@ void UxDLMItem::joinCancelled() {
 }
 
 int UxDLMItem::cancel() {
-    const int state = readState();
+    const int state = peekState();
     if (state == kDownloading) {
         joinCancelled();
         // A download that finished before the cancel reached it is kept.

@@ -65,6 +65,10 @@ public:
     // when no thread could be made.
     bool start(const char* url, const char* path, int user, Completion completion, const UxDLMItemInfo* info);
     int getState();
+    // The state under the lock, without joining a finished worker (3 then):
+    // what other threads read (the progress view, the completion itself),
+    // which must not touch the worker's handle while start sets it.
+    int peekState() const;
     bool isIdle() { return getState() == kIdle; }
     bool isBusy();
     void getProgress(unsigned& received, unsigned& total) const;
@@ -93,7 +97,6 @@ private:
     pf::DWORD run();
     // Joins the worker, raising the client's cancel flag at every step.
     void joinCancelled();
-    int readState();
 
     FCThread thread_;
     Completion completion_ = nullptr;

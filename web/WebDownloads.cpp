@@ -63,13 +63,16 @@ std::unique_ptr<AdvServices::DownloadManager> makeWebDownloadManager(UxAdvSystem
     return WebDownloads::make();
 }
 
-// The progress view's reader: 0 idle, 1 downloading, 2 completing (the
-// archive is checked and unpacked), each read under the slot's lock.
+// The progress view's reader on the render thread: 0 idle (also a
+// finished slot, which the scenario thread joins), 1 downloading, 2
+// completing (the archive is checked and unpacked), each read under the
+// slot's lock.
 class WebDownloadReader : public EffectsServices::DownloadReader {
 public:
     int getState(UxDownloadManager& manager, int item) override {
         UxDLMItem* slot = manager.item(item);
-        return slot != nullptr ? slot->getState() : UxDLMItem::kIdle;
+        const int state = slot != nullptr ? slot->peekState() : UxDLMItem::kIdle;
+        return state == UxDLMItem::kFinished ? UxDLMItem::kIdle : state;
     }
     void getProgress(UxDownloadManager& manager, int item, unsigned& received, unsigned& length) override {
         received = 0;

@@ -54,7 +54,7 @@ struct CompletionGate {
 CompletionGate gate;
 
 void gatedCompletion(UxDLMItem& item) {
-    gate.stateSeen = item.getState();
+    gate.stateSeen = item.peekState();
     ++gate.runs;
     eventually([] { return gate.open.load(); });
     item.getInfo().unpackStatus = UxDLMItemInfo::kUnpacked;
