@@ -130,6 +130,14 @@ void recFillCombo(FCDialog& dialog, int item, const char* const* texts, int coun
     dialog.setCurSelCb(item, selected);
 }
 
+// What both dialogs start from beside the video kind: 22 kHz stereo, the
+// folder opened afterwards, 30 frames a second.
+void recSetDefaults(FCDialog& dialog) {
+    recFillCombo(dialog, kRecAudioKindItem, kRecAudioKinds, 5, kRecDefaultAudio);
+    dialog.setCheck(kRecOpenFolderCheck, true);
+    dialog.setItemText(kRecFpsItem, kRecDefaultFps);
+}
+
 // The folder part of a path (with its backslash); empty without one.
 std::string recFolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('\\');
@@ -297,9 +305,7 @@ pf::INT_PTR PelorinSystem::PrepareRecProc(pf::HWND window, pf::UINT message, pf:
         dialog->attach(window);
         if (PelorinSystem* system = recSystem(*dialog)) recMakeFolder(*system);
         recFillCombo(*dialog, kRecVideoKindItem, kRecVideoKinds, 4, kRecDefaultVideo);
-        recFillCombo(*dialog, kRecAudioKindItem, kRecAudioKinds, 5, kRecDefaultAudio);
-        dialog->setCheck(kRecOpenFolderCheck, true);
-        dialog->setItemText(kRecFpsItem, kRecDefaultFps);
+        recSetDefaults(*dialog);
         recApplyVideoKind(*dialog);
         recApplyAudioKind(*dialog);
         dialog->centerOnParent(-1, -1, true);
@@ -370,9 +376,7 @@ pf::INT_PTR PelorinSystem::PrepareRecProc2(pf::HWND window, pf::UINT message, pf
                 UxMessageDialog::messageBox(window, text.c_str(), kRecCaption, false);
             }
         }
-        recFillCombo(*dialog, kRecAudioKindItem, kRecAudioKinds, 5, kRecDefaultAudio);
-        dialog->setCheck(kRecOpenFolderCheck, true);
-        dialog->setItemText(kRecFpsItem, kRecDefaultFps);
+        recSetDefaults(*dialog);
         dialog->centerOnParent(-1, -1, true);
         return 1;
     }
