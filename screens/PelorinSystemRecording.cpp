@@ -120,7 +120,10 @@ constexpr const char* kRecVideoKinds[] = {kRecVideoNone, kRecVideoAvi, kRecVideo
 constexpr const char* kRecAudioKinds[] = {kRecAudioNone, "1.PCM 44KHz/16bit/stereo", "2.PCM 44KHz/16bit/mono",
                                           "3.PCM 22KHz/16bit/stereo", "4.PCM 22KHz/16bit/mono"};
 
-FCDialog* recDialog(pf::HWND window) { return FCDialog::of(window); }
+// The dialog of a command message; null for other messages.
+FCDialog* recCommandDialog(pf::HWND window, pf::UINT message) {
+    return message == pf::WM_COMMAND ? FCDialog::of(window) : nullptr;
+}
 
 PelorinSystem* recSystem(FCDialog& dialog) { return static_cast<PelorinSystem*>(dialog.getParam()); }
 
@@ -131,11 +134,12 @@ void recFillCombo(FCDialog& dialog, int item, const char* const* texts, int coun
 }
 
 // What both dialogs start from beside the video kind: 22 kHz stereo, the
-// folder opened afterwards, 30 frames a second.
+// folder opened afterwards, 30 frames a second; centred on the parent.
 void recSetDefaults(FCDialog& dialog) {
     recFillCombo(dialog, kRecAudioKindItem, kRecAudioKinds, 5, kRecDefaultAudio);
     dialog.setCheck(kRecOpenFolderCheck, true);
     dialog.setItemText(kRecFpsItem, kRecDefaultFps);
+    dialog.centerOnParent(-1, -1, true);
 }
 
 // The folder part of a path (with its backslash); empty without one.
@@ -308,11 +312,9 @@ pf::INT_PTR PelorinSystem::PrepareRecProc(pf::HWND window, pf::UINT message, pf:
         recSetDefaults(*dialog);
         recApplyVideoKind(*dialog);
         recApplyAudioKind(*dialog);
-        dialog->centerOnParent(-1, -1, true);
         return 1;
     }
-    if (message != pf::WM_COMMAND) return 0;
-    FCDialog* dialog = recDialog(window);
+    FCDialog* dialog = recCommandDialog(window, message);
     if (dialog == nullptr) return 0;
     PelorinSystem* system = recSystem(*dialog);
     const int id = pf::LOWORD(wParam);
@@ -377,11 +379,9 @@ pf::INT_PTR PelorinSystem::PrepareRecProc2(pf::HWND window, pf::UINT message, pf
             }
         }
         recSetDefaults(*dialog);
-        dialog->centerOnParent(-1, -1, true);
         return 1;
     }
-    if (message != pf::WM_COMMAND) return 0;
-    FCDialog* dialog = recDialog(window);
+    FCDialog* dialog = recCommandDialog(window, message);
     if (dialog == nullptr) return 0;
     PelorinSystem* system = recSystem(*dialog);
     const int id = pf::LOWORD(wParam);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/tests/ShellCommands.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialog.h"
 #include "platform/testing/TempDrive.h"
@@ -27,17 +28,6 @@ using platform::testing::TempDrive;
 using platform::testing::TestWindow;
 
 constexpr int kPreviewItem = 1001;
-
-std::string pictureShell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[256];
-        std::size_t n = 0;
-        while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 std::string picturePython() {
     return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
@@ -106,7 +96,7 @@ TEST(PictureControlFit, AgreesWithPython) {
                 std::to_string(c.areaH) + "),";
     // The fit by its rule, in python3's integers: full width when the
     // full-height width does not fit, else full height; centred.
-    const std::string out = pictureShell(
+    const std::string out = host::test::commandOutput(
         picturePython() + " -c \"\nfor w, h, W, H in [" + list +
         "]:\n  if w <= 0 or h <= 0: print(0, 0, 0, 0); continue\n  hw = w * H // h\n"
         "  if W < hw: t = h * W // w; print(0, (H - t) // 2, W, t)\n  else: print((W - hw) // 2, 0, hw, H)\n\"");
@@ -143,7 +133,7 @@ TEST_F(PictureControl, BandsAreTheBackgroundAndThePictureMatchesImageMagick) {
     const std::string folder = drive_.host();
     picturePpm(source, FCRect(0, 0, 400, 300), folder + "/source.ppm");
     picturePpm(control_.getBackSurface(), control_.getFitted(), folder + "/shown.ppm");
-    const std::string psnr = pictureShell("cd '" + folder +
+    const std::string psnr = host::test::commandOutput("cd '" + folder +
                                           "' && convert source.ppm -resize '200x150!' want.ppm && "
                                           "compare -metric PSNR shown.ppm want.ppm null: 2>&1");
     EXPECT_GE(std::atof(psnr.c_str()), 30.0) << psnr;
@@ -194,7 +184,7 @@ for fx, w in want.items():
     print(fx, int(np.abs(got - w).max()))
 )";
     std::ofstream(folder + "/effects.py") << script;
-    const std::string out = pictureShell("cd '" + folder + "' && " + picturePython() + " effects.py 2>&1");
+    const std::string out = host::test::commandOutput("cd '" + folder + "' && " + picturePython() + " effects.py 2>&1");
     EXPECT_EQ(out, "68 0\n12 0\n128 0\n16 0\n3 0\n8 0\n") << out;
 }
 
