@@ -51,6 +51,7 @@
 #include "system/PelorinParam.h"
 #include "system/PelorinVoiceDirection.h"
 #include "system/PelorinShortcutParam.h"
+#include "system/PelorinSnapshotSettings.h"
 #include "system/SystemServices.h"
 
 class CommandFields;
@@ -148,14 +149,43 @@ public:
     // The engine manager's screen rectangle, when it holds one.
     const FCRect& getScreenRect() const { return screenRect_; }
     void setScreenRect(const FCRect& rect) { screenRect_ = rect; }
-    // The snapshot settings (the user setting "snapshot"'s text): kept and
-    // marked prepared; the snapshot action reads them.
-    void ssPrepare(const FCString& setting) {
-        snapshotSetting_ = setting;
-        snapshotPrepared_ = true;
-    }
-    bool ssIsPrepare() const { return snapshotPrepared_; }
-    const FCString& ssSetting() const { return snapshotSetting_; }
+    // ---- Snapshot settings (PelorinSystemSnapshot.cpp) ----
+
+    // The settings' start values: unprepared, folder kind 0, no cover, no
+    // shutter sound, no write check yet; the texts and the size are kept.
+    void ssInit();
+    // Replaces every setting from a parameter text: the short form
+    // "width,height,0xRRGGBB,aspect,bound,format,folder,pattern" or, with
+    // -2 first, the extended form "-2,kind,width,height,0xRRGGBB,aspect,
+    // bound,format,sub-folder,folder,pattern,cover layer,cover x,cover
+    // y,cover width,cover height,cover time,shutter". A "*" in the pattern
+    // stands for the date and time tokens; an empty pattern is the tokens
+    // with ".png" (format 1) or ".gyu". A folder kind above 0 keeps the
+    // text as the user setting "snapshot". Always prepares.
+    void ssPrepare(const FCString& setting);
+    // The destination folder of a kind (see PelorinSnapshotSettings) into
+    // folder, the given folder being folder's text on entry. False, folder
+    // emptied, when the sub-folder name of kinds 1 to 3 is not a plain
+    // relative name inside its folder (absolute, or with "..") or the
+    // special folder cannot be located.
+    bool ssGetDestFolder(FCString& folder, int kind, const char* name);
+    // 0 when shots can be written to the destination folder, else a reason
+    // (PelorinSnapshotSettings' kWrite codes). The probe is a new file of a
+    // unique name made exclusively and deleted; nothing else is opened.
+    int ssCheckWrite();
+    void ssInitCheckWrite() { snapshot_.writeCheck = PelorinSnapshotSettings::kWriteUnchecked; }
+    // The full path of the next shot at that local time: the destination
+    // folder and the pattern, its date and time tokens replaced (when the
+    // settings say so); a name that exists gets a counter before its
+    // extension, so that a shot never replaces another. False when no free
+    // name can be had.
+    bool ssMakeShotPath(FCString& out, const pf::SYSTEMTIME& now);
+    bool ssIsPrepare() const { return (snapshot_.flags & PelorinSnapshotSettings::kPrepared) != 0; }
+    bool ssIsKeepAspectRatio() const { return (snapshot_.flags & PelorinSnapshotSettings::kKeepAspectRatio) != 0; }
+    bool ssIsReplaceFilename() const { return (snapshot_.flags & PelorinSnapshotSettings::kReplaceTokens) != 0; }
+    int ssFormat() const { return snapshot_.format; }
+    int ssBound() const { return snapshot_.bound; }
+    const PelorinSnapshotSettings& ssSettings() const { return snapshot_; }
     // The game's own cursor, when the game has one: its file becomes the
     // system's cursor, goes into text register kTregCursor and, with the
     // local cursor on, is shown.
@@ -1659,6 +1689,43 @@ public:
     // debug output.
     static void checkCommonDialogError(pf::DWORD code);
 
+    // ---- Colour chooser (screens/PelorinSystemColorChooser.cpp) ----
+
+    // The colour chooser (template 179) over the owner (null: the main
+    // viewport's window) on the colour (0xRRGGBB): on OK the colour is the
+    // chosen one and true, else it is left and false. The title is not
+    // used.
+    bool chooseColor(pf::HWND owner, std::uint32_t& colour, const char* title);
+    // Flag of the item form: the item holds six hexadecimal digits without
+    // "0x" (without it the usual number notation).
+    static constexpr int kChooseColorBareHex = 0x1;
+    // The chooser for a text item of another dialog, the chosen colour
+    // written back as six lower-case hexadecimal digits.
+    bool chooseColor(pf::HWND dialog, int item, const char* title, int flags);
+    // The chooser's procedure: its record (the system object, the colour
+    // and the swatch) is the FCDialog's parameter, kept in DWLP_USER.
+    static pf::INT_PTR ChooseColorProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
+    // ---- Recording set-up (screens/PelorinSystemRecording.cpp) ----
+
+    // The set-up dialogs' templates: the full one and the short one that
+    // proposes a free file name.
+    static constexpr int kRecSetupTemplate = 178;
+    static constexpr int kRecShortTemplate = 174;
+    // Appends the recording folder: the save-data folder and "rec\".
+    void getRecFolder(FCString& out);
+    // The first free "play_XXXX.avi" (four lower-case hexadecimal digits)
+    // of the folder (null: the recording folder), probed in steps of 10,
+    // as a full path into out; false, out untouched, when every probe is
+    // taken.
+    bool getRecFilename(FCString& out, const char* folder);
+    // The set-up dialogs' procedures for an FCDialog whose parameter is the
+    // system object: on OK the choice goes to the recorder (recPrepare,
+    // recSetFilename) and the dialog ends with IDOK; a refused choice is
+    // named in item 1001 and the dialog stays.
+    static pf::INT_PTR PrepareRecProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    static pf::INT_PTR PrepareRecProc2(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
 private:
     std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
     std::unique_ptr<SystemServices::Extensions> extensions_;
@@ -1946,8 +2013,7 @@ private:
     int editMode_ = 0;
     int sceneThumbnailWidth_ = 0;
     FCRect screenRect_;
-    FCString snapshotSetting_;
-    bool snapshotPrepared_ = false;
+    PelorinSnapshotSettings snapshot_;
     PelorinExecState exec_;
     LocalPosCorrector localPosCorrector_;
     CommandHandler methodTable_[kCommandSlots] = {};

@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/kernel/LastError.h"
 #include "platform/files/PathMap.h"
+#include "platform/files/detail/FileFaults.h"
 #include "platform/files/internal/HostPath.h"
 
 namespace platform {
@@ -113,9 +114,12 @@ BOOL GetDiskFreeSpaceExA(const char* folder, UINT64* freeBytesAvailable, UINT64*
     struct statvfs vfs {};
     if (::statvfs(host.c_str(), &vfs) != 0) return failWith(errorFromErrno(errno), FALSE);
     const UINT64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-    if (freeBytesAvailable) *freeBytesAvailable = UINT64{vfs.f_bavail} * unit;
+    UINT64 available = UINT64{vfs.f_bavail} * unit;
+    UINT64 totalFree = UINT64{vfs.f_bfree} * unit;
+    if (UINT64 figure = 0; freeSpaceOverride(figure)) available = totalFree = figure;
+    if (freeBytesAvailable) *freeBytesAvailable = available;
     if (totalBytes) *totalBytes = UINT64{vfs.f_blocks} * unit;
-    if (totalFreeBytes) *totalFreeBytes = UINT64{vfs.f_bfree} * unit;
+    if (totalFreeBytes) *totalFreeBytes = totalFree;
     return 1;
 }
 

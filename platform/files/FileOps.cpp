@@ -11,6 +11,7 @@
 
 #include "platform/kernel/LastError.h"
 #include "platform/files/PathMap.h"
+#include "platform/files/detail/FileFaults.h"
 #include "platform/files/detail/FileHandleHost.h"
 #include "platform/files/internal/HostPath.h"
 #include "platform/files/internal/ReadOverlayMap.h"
@@ -123,6 +124,8 @@ BOOL CreateDirectoryA(const char* path) { return CreateDirectoryA(path, 0); }
 
 BOOL CreateDirectoryA(const char* path, DWORD attributes) {
     const mode_t mode = (attributes & FILE_ATTRIBUTE_ENCRYPTED) != 0 ? 0700 : 0777;
+    DWORD code = 0;
+    if (takeFileFailure(FileCall::CreateFolder, code)) return failWith(code, FALSE);
     HostPath host;
     if (DWORD err = mapToHost(path, host)) return failWith(err, FALSE);
     if (host.exists) return failWith(ERROR_ALREADY_EXISTS, FALSE);

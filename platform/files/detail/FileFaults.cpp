@@ -17,7 +17,7 @@ struct PendingFailure {
 };
 
 std::mutex gFaultLock;
-std::array<PendingFailure, 3> gPending;
+std::array<PendingFailure, 4> gPending;
 
 PendingFailure& pending(FileCall call) { return gPending[static_cast<std::size_t>(call)]; }
 
@@ -32,6 +32,10 @@ std::string hostPathOf(const char* path) {
     HostPath host;
     return mapToHost(path, host) == 0 ? host.path : std::string();
 }
+
+// The free-space figure of the disks, while overridden.
+bool gFreeSpaceSet = false;
+UINT64 gFreeSpace = 0;
 
 }  // namespace
 
@@ -83,6 +87,24 @@ void noteFileOpen(const char* path) {
     const std::string host = hostPathOf(path);
     std::lock_guard<std::mutex> hold(gFaultLock);
     if (gCounting && !host.empty() && host == gCountedPath) ++gCountedOpens;
+}
+
+void overrideFreeSpace(UINT64 bytes) {
+    std::lock_guard<std::mutex> hold(gFaultLock);
+    gFreeSpaceSet = true;
+    gFreeSpace = bytes;
+}
+
+void clearFreeSpaceOverride() {
+    std::lock_guard<std::mutex> hold(gFaultLock);
+    gFreeSpaceSet = false;
+    gFreeSpace = 0;
+}
+
+bool freeSpaceOverride(UINT64& bytes) {
+    std::lock_guard<std::mutex> hold(gFaultLock);
+    if (gFreeSpaceSet) bytes = gFreeSpace;
+    return gFreeSpaceSet;
 }
 
 }  // namespace platform
