@@ -162,6 +162,7 @@ const CommandRow commandRowsTable[] = {
     {73, &PelorinSystem::cmdDefMessageArea},
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
+    {224, &PelorinSystem::cmdLeaveTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
     // Position corrections (LocalPosCorrectCommand.cpp).
     {108, &PelorinSystem::cmdLocalPosCorrect},

@@ -121,6 +121,11 @@ void PelorinSystem::cmdEnterTempHideFrame(CMD_DATA& record, LocalHolder& /*holde
     enterInvisibleWindow(fields[0].toULong(), fields[1].toInt());
 }
 
+void PelorinSystem::cmdLeaveTempHideFrame(CMD_DATA& record, LocalHolder& /*holder*/,
+                                          LocalPosCorrector& /*corrector*/, SelectItemManager* const /*managers*/) {
+    leaveInvisibleWindow(isVariantFrom(record, 1) ? record.ints[0] : 0);
+}
+
 void PelorinSystem::cmdFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& /*corrector*/,
                              SelectItemManager* const /*managers*/) {
     std::vector<FCString> fields = windowPieces(record.strings[0], ",", 4);

@@ -2350,9 +2350,11 @@ public:
     void setNameAsHistoryName(bool on) { nameAsHistoryName_ = on; }
     // The print-socket text of the last message placed by the script.
     const FCString& getPrintSocketText() const { return printSocketText_; }
-    // Whether the player's input asks to leave the skip: a mouse button
-    // or Escape held.
-    bool checkExitSkip(bool unused);
+    // Whether the player asks the skip to stop: Esc, a mouse button or a
+    // key bound to the skip action (144) down or pressed since the last
+    // query; never while Ctrl is held. arm starts a skip (false): presses
+    // from before it are then consumed first.
+    bool checkExitSkip(bool arm);
     // Opens a web address with the desktop's opener: only "http://" and
     // "https://" addresses; false, with nothing opened, for any other.
     bool openURL(const char* address);
@@ -2419,11 +2421,17 @@ public:
     static constexpr int kSregPanelHideTime = 20;
     // The fade slot of the window and panel fades combined.
     static constexpr int kMessageFadeSlot = 6;
-    // enterMessage's and leaveMessageEx's flags: clear the name area,
-    // complete a prepared change, prepare only.
+    // enterMessage's and leaveMessageEx's flags: clear the name plate
+    // (enter) or close at once (leave), finish a caller's fade, leave the
+    // fade to the caller.
     static constexpr pf::ULONG kMessageClearName = 0x1;
+    static constexpr pf::ULONG kMessageForce = 0x1;
     static constexpr pf::ULONG kMessageComplete = 0x2;
     static constexpr pf::ULONG kMessagePrepare = 0x80;
+    // The level leaveMessage finishes a fade with.
+    static constexpr int kMessageFullLevel = 16;
+    // Where a socket-drawn balloon window's layers wait, off screen.
+    static constexpr int kMessageOffScreenX = 20001;
 
     // A name area of the message window: its id, rectangle and the
     // picture drawn there while a name is shown.
@@ -2435,9 +2443,9 @@ public:
         ~IntelligentNameAreaData();
     };
 
-    // The message area of the id (an alias followed once with useAlias);
-    // null when none is defined.
-    PelorinMessageParam* findMessageArea(int id, bool useAlias);
+    // The message area of the id; when there is none and fallback is set,
+    // area 0; else null.
+    PelorinMessageParam* findMessageArea(int id, bool fallback);
     // The area of the id, made when missing; null for an id outside 0 to
     // 254.
     PelorinMessageParam* prepareMessageArea(int id);
@@ -2449,42 +2457,115 @@ public:
     IntelligentNameAreaData* getINAreaData(int key);
     // The name area of the key, made when missing.
     IntelligentNameAreaData& prepareINAreaData(int key);
-    // The message window's position for the print param: its x and y where
-    // given (0 or more), else the current area's window corner.
+    // The area's name font and message font (id < 0: the current area;
+    // a missing area falls back to area 0); the id whose fonts they are, 0
+    // when neither area exists (the fonts then untouched).
+    int setFontProperty(FontProperty& nameFont, FontProperty& messageFont, int id);
+    // The screen position of a print placed against the layers of its
+    // param: the reference layers' edge or centre by the word's bits 12-15
+    // (x) and 8-11 (y) plus the offsets, then anchored by bits 4-7 and 0-3
+    // on the window's size (layer 138, else 139).
     void correctPrintParam(const PelorinPrintParam& param, int& x, int& y);
-    // Raises the show count; on the change to shown, the current area's
-    // window, text and name layers are made and shown: at once, or faded
-    // in over time (-1 system register 21; 0 under the instant rule) in
-    // the fade slot. kMessagePrepare makes them at level 0 and returns the
-    // window's level for the caller's fade; otherwise 0.
+    // Selects the area (the argument, -1 the current one; with useAlias an
+    // area's alias expression) and prepares the print manager and the
+    // window's layers for it; nothing when the id and the socket are the
+    // ones in force unless id is -1. The id in force.
+    int messageFrame(int id, int socket, bool useAlias, bool keepSocket);
+    int messageFrame(int id, bool useAlias) { return messageFrame(id, 0, useAlias, false); }
+    // Raises the open count; on the first level the current window opens
+    // by the show mode (system register R15 + 2): at once, faded in over
+    // time (negative: system register 21, 0 while skipping) in the fade
+    // slot, or with its opening animation. Flags: kMessageClearName clears
+    // the name plate, kMessagePrepare leaves the fade to the caller and
+    // returns the level to fade to. 0 otherwise.
     int enterMessage(int time, pf::ULONG flags, int fadeSlot);
-    // Lowers the show count; on the change to hidden the window is hidden,
-    // faded out over time (-1 system register 22).
-    void leaveMessage(bool flag, int time);
-    // leaveMessage in steps: kMessagePrepare puts the window's fade out in
-    // the slot and returns its level (-1 when nothing is to be hidden);
-    // kMessageComplete ends it: the layers hidden and the count lowered.
-    // Other flags hide it as leaveMessage does; the level then is -1.
+    // Lowers the open count; the last level closes the window: the message
+    // cleared, the frame faded out over time (negative: system register 22)
+    // in the fade slot or hidden at once. Flags: kMessageForce closes at
+    // once whatever the count (the count 0), kMessageComplete finishes a
+    // caller's fade (the frame hidden at the level), kMessagePrepare leaves
+    // the fade to the caller and returns the window's level. -1 otherwise.
     int leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int level);
-    // Selects the area as the current one (system register 14's low byte)
-    // and gives the print manager its fonts and name area; the value for
-    // register 77: the id.
-    int messageFrame(int id, int value, bool a, bool b);
-    // Hides the message window for a while: the layers hidden, the show
-    // count kept.
-    void enterInvisibleWindow(pf::ULONG flags, int value);
+    int leaveMessage(bool force, int time) {
+        return leaveMessageEx(time, force ? kMessageForce : 0, kMessageFadeSlot, kMessageFullLevel);
+    }
+    // The default font name: mode -1 empties it, 0 sets the name (nothing
+    // for a null one), 1 a built-in face by type (0: message text 6 on NT
+    // 6.0 or later, else 7; 1-4: texts 1-4; 5: text 6); others change
+    // nothing. getDefaultFontName: the stored name, else text 6 or 7 by the
+    // same test.
+    void setDefaultFontName(int mode, int type, const char* name);
+    FCString getDefaultFontName() const;
+    // What a click on a linked word asks for: its text's billboard placed
+    // (or zoomed out from the click point), waited for and removed.
+    void requestBillboardAction(const PrintLinkBlock* link, int x, int y);
+    // The socket of the last messageFrame (0: the window's own place; -1
+    // before the first).
+    int getFrameSocket() const { return frameSocket_; }
     int getMessageShowCount() const { return messageEnterDepth_; }
     int getBalloonPlacement() const { return balloonPlacement_; }
 
+    // ---- Hidden window, skip exit and wait notice (PelorinSystemHideWindow.cpp) ----
+
+    // enterInvisibleWindow's flags: stop skip and auto (kept to restart),
+    // clear the message afterwards, also hide the extra layers 144-152.
+    static constexpr pf::ULONG kHideStopSkip = 0x1;
+    static constexpr pf::ULONG kHideClearMessage = 0x2;
+    static constexpr pf::ULONG kHideExtraLayers = 0x10;
+    // The hide state's bits: the window was open, the panel shown, skip
+    // on, auto on.
+    static constexpr pf::ULONG kHiddenWindow = 0x1;
+    static constexpr pf::ULONG kHiddenPanel = 0x2;
+    static constexpr pf::ULONG kHiddenSkip = 0x10;
+    static constexpr pf::ULONG kHiddenAuto = 0x20;
+    // Hides the message window and its companion layers (their levels
+    // kept), faded out over the time in fade slot 6 when it is 1 or more.
+    void enterInvisibleWindow(pf::ULONG flags, int time);
+    // Shows again what the last enterInvisibleWindow hid, faded back to
+    // the kept levels over the time; skip and auto switched back on.
+    void leaveInvisibleWindow(int time);
+    // Mode -1 shows again, 1 hides, 0 hides until the player answers;
+    // other modes do nothing.
+    void invisibleWindow(int mode, int time);
+    // adv/'s reader of local flag 26 keeps its name beside it.
+    using UxAdvSystem::invisibleWindow;
+    pf::ULONG getHideState() const { return hideState_; }
+    // The hidden layers with their kept levels, in the order hidden.
+    const FCNList<UxPairInt>& getHiddenLayers() const { return hiddenLayers_; }
+
 private:
-    // The window's layers hidden (or shown) at once.
-    void showMessageLayers(bool show);
     // The area's fonts and name area given to the print manager.
     static void areaToPrintManager(PelorinMessageParam& area, PelorinPrintManager& printer);
+    // messageFrame's work on the area once selected (steps of the set-up).
+    void prepareMessageFrame(PelorinMessageParam& area, int requested, int socket, bool keepSocket,
+                             FontProperty& nameFont, FontProperty& messageFont);
+    void printManagerForFrame(PelorinMessageParam& area, PelorinPrintManager& printer, const LocalFontParam* lfp,
+                              const FontProperty& nameFont, const FontProperty& messageFont);
+    // The window's frame shown at the open level by the show mode; the
+    // result of enterMessage.
+    int openMessageFrame(PelorinMessageParam& area, int time, pf::ULONG flags, int fadeSlot);
+    // The window placed back (or off screen while a socket draws it).
+    void placeBalloonWindow(PelorinMessageParam& area);
+    // The last close: the message cleared and the frame faded or hidden.
+    int closeMessageFrame(PelorinMessageParam* area, int time, pf::ULONG flags, int fadeSlot);
+    // The frame hidden at the level.
+    void finishMessageFrame(int level);
+    // A billboard's layer grown from 32 x 32 at the click (x, y) to the
+    // rectangle over the time (the second time its delay), in transform
+    // slot 0.
+    void zoomBillboard(int layer, int x, int y, const FCRect& end, pf::DWORD time, int time2);
+    // The hidden layers faded (or set) and shown or hidden.
+    void collectHiddenLayers(const PelorinMessageParam* area, pf::ULONG flags);
 
     std::vector<std::unique_ptr<PelorinMessageParam>> messageAreas_;
     std::vector<std::unique_ptr<IntelligentNameAreaData>> nameAreas_;
     int balloonPlacement_ = 0;
+    // -1 until the first messageFrame, which then always prepares.
+    int frameSocket_ = -1;
+    FCNList<UxPairInt> hiddenLayers_;
+    pf::ULONG hideState_ = 0;
+    int skipKeys_[4] = {-1, -1, -1, -1};
+    bool skipLatch_ = false;
 
 public:
     // ---- Position corrections ----
@@ -2547,6 +2628,10 @@ public:
     void cmdFrameControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                          SelectItemManager* const managers);
     void cmdEnterTempHideFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                               SelectItemManager* const managers);
+    // LEAVETEMPHIDEFRAME: the hidden window shown again, faded over int 0
+    // from variant 1 on (at once before).
+    void cmdLeaveTempHideFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                                SelectItemManager* const managers);
     void cmdFrame(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                   SelectItemManager* const managers);
@@ -2968,8 +3053,13 @@ public:
     // The face that replaces the font; false when none does.
     bool getOverrideFontName(FCString& name, const char* font) const;
     const FontOverrideMap& fontOverrideMap() const { return fontOverride_; }
-    const FCString& getDefaultFontName() const { return defaultFontName_; }
-    void setDefaultFontName(const char* name) { defaultFontName_ = name != nullptr ? name : ""; }
+    // The override is in force while its map holds an entry.
+    bool isValidFontOverride() const { return !fontOverride_.empty(); }
+    // The face replaced in place by its override; false when none.
+    bool fontNameOverride(FCString& face) const;
+    // The player's colours of the area; false for a negative id or none.
+    bool findLfp(int id, LocalFontParam& out) const;
+    void clearLfp() { localFontParams_.clear(); }
     // The player's colours of each message area, by area id.
     const std::map<int, LocalFontParam>& localFontParams() const { return localFontParams_; }
     void setLocalFontParam(const LocalFontParam& param) { localFontParams_[param.id] = param; }

@@ -143,6 +143,21 @@ bool PelorinSystem::getOverrideFontName(FCString& name, const char* font) const 
     return true;
 }
 
+bool PelorinSystem::fontNameOverride(FCString& face) const {
+    FCString replacement;
+    if (!getOverrideFontName(replacement, face.getText())) return false;
+    face = replacement;
+    return true;
+}
+
+bool PelorinSystem::findLfp(int id, LocalFontParam& out) const {
+    if (id < 0) return false;
+    const auto found = localFontParams_.find(id);
+    if (found == localFontParams_.end()) return false;
+    out = found->second;
+    return true;
+}
+
 void PelorinSystem::userMessageFile(FCString& out, const char* path) {
     if (path != nullptr) {
         out = path;

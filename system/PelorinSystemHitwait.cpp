@@ -100,10 +100,6 @@ int PelorinSystem::hitwaitInput(int timeout, int options) {
     return viewport->waitInput(timeout, options, 0, 0, nullptr, consoleQueueEvent());
 }
 
-bool PelorinSystem::checkExitSkip(bool /*unused*/) {
-    return hitwaitKeyDown(pf::VK_LBUTTON) || hitwaitKeyDown(pf::VK_RBUTTON) || hitwaitKeyDown(pf::VK_ESCAPE);
-}
-
 int PelorinSystem::defaultRetInterpret(int situation, int result, int& decided, int& extra) {
     switch (result) {
     case kActionNothing:
@@ -167,7 +163,7 @@ void PelorinSystem::setLinkRegister(const PrintLinkBlock& link) {
     treg(kTregLink, text.getText());
 }
 
-bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int /*x*/, int /*y*/) {
+bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int x, int y) {
     setLinkRegister(link);
     switch (link.type & 0xFF) {
     case kLinkJump:
@@ -181,7 +177,7 @@ bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int /*x*/, int /*y*/) {
         openURL(link.target.getText());
         return false;
     case kLinkBillboard:
-        // The billboards' actions come with the billboards.
+        requestBillboardAction(&link, x, y);
         return false;
     default:
         return false;
@@ -406,6 +402,9 @@ void PelorinSystem::history() {
                 if ((link->type & 0xFF) == kLinkUrl) {
                     setLinkRegister(*link);
                     openURL(link->target.getText());
+                } else if ((link->type & 0xFF) == kLinkBillboard) {
+                    setLinkRegister(*link);
+                    requestBillboardAction(link, at.x, at.y);
                 }
             }
             // The voice of the shown entry is replayed with the voices'

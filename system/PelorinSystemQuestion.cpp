@@ -115,12 +115,12 @@ void PelorinSystem::cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosC
 
 void PelorinSystem::initQuestion(const char* caption) {
     if (question_ == nullptr) return;
-    question_->init(caption);
+    question_->init(caption, nullptr);
     question_->initPrintArea("hit");
 }
 
 void PelorinSystem::prepareQuestion(int id, const char* text) {
-    if (question_ != nullptr) question_->add(id, text);
+    if (question_ != nullptr) question_->addAnswer(id, text);
 }
 
 void PelorinSystem::questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions) {

@@ -193,6 +193,8 @@ void PelorinSystem::enterDelayNotify(int layer, int delay) {
         width = viewport->getLayer(layer)->getSurface().width();
     }
     v.moveLayer(layer, (viewWidth() - width) / 2, viewHeight() * kSaveListNoticeTop / kSaveListNoticeLines, nullptr);
+    // Shown at level 0: the effect fades it in after the delay.
+    v.showLayer(layer, FCLayerViewport::kNoTransition, -1);
     const FCRect strip(0, kSaveListNoticeStripTop, width, kSaveListNoticeStripTop + 1);
     asyncSubsystem().tmInitWaitNotify(kSaveListNoticeSlot, layer, static_cast<pf::DWORD>(delay), &strip,
                                       kSaveListNoticePeriod, kSaveListNoticeLevel, false);

@@ -99,6 +99,11 @@ public:
         virtual int leave(int /*time*/, int /*flags*/, int /*fadeSlot*/) { return -1; }
         // The hide count is 0 or less.
         virtual bool isShown() const { return false; }
+        // The skip (auto) toggle is on; false without such a control.
+        virtual bool isSkip() const { return false; }
+        virtual bool isAuto() const { return false; }
+        // The popup billboards of the controls hidden.
+        virtual void clearBillboard() {}
         // An event for the panel's buttons (1: a restored game resumes).
         virtual void notify(int /*event*/, int /*value*/) {}
         // The controls switched into and out of question mode while a
@@ -286,10 +291,11 @@ public:
         // The answers' fields split by getAnswerAt.
         static constexpr int kAnswerFields = 6;
         virtual ~Question() = default;
-        // No answers; the caption kept.
-        virtual void init(const char* caption) = 0;
+        // No answers; the caption and the note kept (null: empty).
+        virtual void init(const char* caption, const char* note) = 0;
         virtual const FCString& caption() const = 0;
-        virtual void add(int id, const char* text) = 0;
+        // The answer appended (a null text adds none); the count.
+        virtual int addAnswer(int id, const char* text) = 0;
         virtual int count() const = 0;
         // The id at the list position; -1 out of range.
         virtual int getAnswerIdAt(int position) const = 0;

@@ -176,6 +176,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {73, &PelorinSystem::cmdDefMessageArea},
     {219, &PelorinSystem::cmdFrameControl},
     {223, &PelorinSystem::cmdEnterTempHideFrame},
+    {224, &PelorinSystem::cmdLeaveTempHideFrame},
     {268, &PelorinSystem::cmdFrame},
     {108, &PelorinSystem::cmdLocalPosCorrect},
     {48, &PelorinSystem::cmdCreateCharacter},
@@ -262,8 +263,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
 
 // The ids whose handler is still to come, by theme.
 const std::vector<int> kTableOpenIds = {
-    // screen dialogs: DEFDIALOG DEBUGREGVIEW LEAVETEMPHIDEFRAME
-    66, 69, 224,
+    // screen dialogs: DEFDIALOG DEBUGREGVIEW
+    66, 69,
     // developer tools: DEBUGMESSAGE DEFDEBUG
     68, 71,
 };

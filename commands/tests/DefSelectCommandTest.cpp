@@ -14,9 +14,9 @@ namespace {
 // A question object that only keeps its style.
 class DefSelectQuestion : public SystemServices::Question {
 public:
-    void init(const char*) override {}
+    void init(const char*, const char*) override {}
     const FCString& caption() const override { return caption_; }
-    void add(int, const char*) override {}
+    int addAnswer(int, const char*) override { return 0; }
     int count() const override { return 0; }
     int getAnswerIdAt(int) const override { return -1; }
     int findAnswer(int) const override { return -1; }

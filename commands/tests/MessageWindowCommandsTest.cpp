@@ -85,6 +85,12 @@ std::string windowAreaList(int variant, int id, int nameWidth) {
 
 class MessageWindow : public WindowTestPanelInstall, public commands_test::CommandsFixture {
 protected:
+    // The name plate's pieces that the definitions of variant 6 and later
+    // name: selecting such an area loads them.
+    MessageWindow() {
+        for (const char* piece : {"l", "c", "r"})
+            runInDrive(std::string("convert -size 8x24 xc:'#808080' PNG24:game/") + piece + ".gyu");
+    }
     // FRAME's list run by its handler.
     void frame(const std::string& list) {
         onScenario([&] {
@@ -220,6 +226,19 @@ TEST_F(MessageWindow, SetMessageFrameToTheCurrentArea) {
     EXPECT_TRUE(layerShown(PelorinSystem::kLayerMessageWindow));
 }
 
+// ENTERTEMPHIDEFRAME hides the open window and LEAVETEMPHIDEFRAME shows it
+// again at its level; the window stays open all along.
+TEST_F(MessageWindow, TempHideFramePair) {
+    runScript("area", "DEFMESSAGEAREA/9 | \"" + windowAreaList(9, 0, 200) + "\"\nFRAME | \"0,1,0,0\"\n");
+    ASSERT_TRUE(layerShown(PelorinSystem::kLayerMessageWindow));
+    runScript("hide", "ENTERTEMPHIDEFRAME | \"0,0\"\n");
+    EXPECT_FALSE(layerShown(PelorinSystem::kLayerMessageWindow));
+    EXPECT_TRUE(windowShown());
+    runScript("show", "LEAVETEMPHIDEFRAME/1 0\n");
+    EXPECT_TRUE(layerShown(PelorinSystem::kLayerMessageWindow));
+    onScenario([&] { EXPECT_EQ(exec_->getHideState(), 0u); });
+}
+
 // DEFMESSAGEAREA, FRAME and a named MESSAGE: the composed screen changes
 // only inside the message and name rectangles, and inside both.
 TEST_F(MessageWindow, NamedMessageInksOnlyItsRectangles) {
@@ -255,14 +274,15 @@ TEST_F(MessageWindow, NamedMessageInksOnlyItsRectangles) {
         exec_->messageCommand(record, false, holder);
     });
     compose("after.raw");
-    // Message rectangle (30, 430) to (730, 550), name (40, 405) to (240, 429).
+    // Message rectangle (30, 430) to (730, 550), name (40, 405) to (240,
+    // 429), each with its characters' shadow (3, 4 and 5, 6 further).
     const std::string script =
         "import numpy as np\n"
         "a=np.fromfile('before.raw',np.uint32).reshape(600,800)&0xFFFFFF\n"
         "b=np.fromfile('after.raw',np.uint32).reshape(600,800)&0xFFFFFF\n"
         "d=a!=b\n"
-        "m=np.zeros_like(d); m[430:550,30:730]=True\n"
-        "n=np.zeros_like(d); n[405:429,40:240]=True\n"
+        "m=np.zeros_like(d); m[430:554,30:733]=True\n"
+        "n=np.zeros_like(d); n[405:435,40:245]=True\n"
         "assert d[m].any(), 'no ink in the message rectangle'\n"
         "assert d[n].any(), 'no ink in the name rectangle'\n"
         "assert not d[~(m|n)].any(), 'ink outside: %d pixels' % d[~(m|n)].sum()\n";

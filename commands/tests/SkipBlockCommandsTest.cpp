@@ -264,16 +264,16 @@ TEST_F(SkipBlockCommands, ALeaveIdBelow256RemovesTheCover) {
     EXPECT_FALSE(inUse(kSkipBlockCoverLayer));
 }
 
-// After a choice: a running skip ends when the player holds a button;
-// with local flag 25 the choice leaves it to the control panel (none
-// here), so the skip goes on.
-TEST_F(SkipBlockCommands, AChoiceStopsARunningSkipOnThePlayersInput) {
+// After a choice a running skip goes on: the choice arms the skip exit, so
+// the press that chose is consumed by the next query and only a button
+// still held then stops the skip; with local flag 25 the choice leaves it
+// to the control panel (none here).
+TEST_F(SkipBlockCommands, AChoiceArmsTheSkipExit) {
     struct Case {
         bool flag25;
         bool held;
-        bool skipping;
     };
-    const Case cases[] = {{false, true, false}, {false, false, true}, {true, true, true}};
+    const Case cases[] = {{false, true}, {false, false}, {true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flag25 ? "flag 25" : "no flag") + (c.held ? ", held" : ""));
         pf::clearKeyStates();
@@ -284,7 +284,11 @@ TEST_F(SkipBlockCommands, AChoiceStopsARunningSkipOnThePlayersInput) {
             exec_->checkMessageSkip(-2);
             ASSERT_TRUE(exec_->isDoSkip());
             exec_->skipCancelOnSelect();
-            EXPECT_EQ(exec_->isDoSkip(), c.skipping);
+            EXPECT_TRUE(exec_->isDoSkip());
+            if (!c.flag25) {
+                EXPECT_FALSE(exec_->checkExitSkip(false)) << "the choosing press is consumed";
+                EXPECT_EQ(exec_->checkExitSkip(false), c.held);
+            }
             exec_->setMessageSkip(0);
             exec_->checkMessageSkip(-2);
         });

@@ -128,17 +128,20 @@ protected:
                                     "' '" + drive_.hostPath("game/kbq/" + name + ".kbq") + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << text;
     }
+    // System: ExecTestPelorin or a test's class derived from it.
+    template <class System = ExecTestPelorin>
     void makeExec() {
         pf::SetCurrentDirectoryA(kGameFolder);
         onScenario([&] {
-            exec_ = std::make_unique<ExecTestPelorin>(*scenario_, 800, 600, 0);
+            exec_ = std::make_unique<System>(*scenario_, 800, 600, 0);
             exec_->installTrace();
         });
     }
     // The system made and started (the small run parameters) with its 800
     // x 600 main view and its scheduler made, not started.
+    template <class System = ExecTestPelorin>
     void makeStarted() {
-        makeExec();
+        makeExec<System>();
         onScenario([&] {
             UxAdvSystem::setCurrent(exec_.get());
             kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
@@ -151,10 +154,11 @@ protected:
     // x 600 main view and its scheduler hand-ticked on a fake clock: the
     // render thread stopped, so a wait for an effect ends at once, as if
     // cut short.
+    template <class System = ExecTestPelorin>
     void startHandTicked(pf::DWORD clockStart) {
         handTicked_ = true;
         pf::installFakeClock(clockStart);
-        makeStarted();
+        makeStarted<System>();
         FCLayerViewport& v = viewport();
         {
             FCLock hold(v.getViewportLock());

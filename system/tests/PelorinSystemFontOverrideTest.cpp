@@ -174,7 +174,7 @@ TEST_F(PelorinFontOverride, ColourSectionsOfTheDefinedAreas) {
 }
 
 TEST_F(PelorinFontOverride, OneEntryAndListEdits) {
-    onScenario([&] { pelorin_->setDefaultFontName("MS Gothic"); });
+    onScenario([&] { pelorin_->setDefaultFontName(0, 0, "MS Gothic"); });
     const struct {
         int type;
         const char* from;
