@@ -75,7 +75,7 @@ void UxSystemSE::setSlot(int slot, int soundId, bool muted, const char* descript
     s.description = description != nullptr ? description : "";
 }
 
-void UxSystemSE::clearSlots() {
+void UxSystemSE::reset() {
     for (UxSystemSESlot& s : slots_) {
         s.flags = 0;
         s.soundId = -1;
@@ -91,6 +91,17 @@ void UxSystemSE::addAlternative(int slot, int id, const char* name) {
     entry = name != nullptr ? name : "";
     entry.setId(id);
     list.append(entry);
+}
+
+bool UxSystemSE::hasAlternative(int slot, int id) const {
+    return valid(slot) && findAlternative(slots_[static_cast<std::size_t>(slot)].alternatives, id) != nullptr;
+}
+
+void UxSystemSE::removeAlternative(int slot, int id) {
+    if (!hasAlternative(slot, id)) return;
+    FCIdString key;
+    key.setId(id);  // entries compare by id
+    slots_[static_cast<std::size_t>(slot)].alternatives.remove(key);
 }
 
 const char* UxSystemSE::getAlternativeName(int slot, int id) const {
@@ -121,6 +132,10 @@ int UxSystemSE::getSlotSoundId(int slot) const {
     return s.soundId;
 }
 
+bool UxSystemSE::isPlayable(int slot) const {
+    return valid(slot) && getSlotSoundId(slot) >= 0;
+}
+
 int UxSystemSE::getSoundId(int slot) const {
     return valid(slot) ? slots_[static_cast<std::size_t>(slot)].soundId : -1;
 }
@@ -133,8 +148,36 @@ pf::DWORD UxSystemSE::getFlags(int slot) const {
     return valid(slot) ? slots_[static_cast<std::size_t>(slot)].flags : 0;
 }
 
+void UxSystemSE::setFlags(int slot, pf::DWORD flags) {
+    if (valid(slot)) slots_[static_cast<std::size_t>(slot)].flags = flags;
+}
+
 bool UxSystemSE::isMuted(int slot) const {
     return (getFlags(slot) & UxSystemSESlot::kMuted) != 0;
+}
+
+bool UxSystemSE::isRandom(int slot) const {
+    return (getFlags(slot) & UxSystemSESlot::kRandom) != 0;
+}
+
+bool UxSystemSE::isDefined(int slot) const {
+    return getSoundId(slot) >= 0;
+}
+
+bool UxSystemSE::hasDescription(int slot) const {
+    return valid(slot) && !slots_[static_cast<std::size_t>(slot)].description.isEmpty();
+}
+
+const char* UxSystemSE::getDescription(int slot) const {
+    return valid(slot) ? slots_[static_cast<std::size_t>(slot)].description.getText() : nullptr;
+}
+
+void UxSystemSE::setDescription(int slot, const char* description) {
+    if (valid(slot)) slots_[static_cast<std::size_t>(slot)].description = description != nullptr ? description : "";
+}
+
+bool UxSystemSE::hasChoice(int slot) const {
+    return getAlternativeCount(slot) > 1;
 }
 
 void UxSystemSE::setSlotMute(int slot, bool muted) {
@@ -179,8 +222,7 @@ void UxSystemSE::fromString(const char* text) {
 
 FCString UxSystemSE::slotName(int slot) const {
     if (slot >= 0 && slot < kFixedCount) return FCString(kFixedNames[slot]);
-    if (valid(slot) && !slots_[static_cast<std::size_t>(slot)].description.isEmpty())
-        return slots_[static_cast<std::size_t>(slot)].description;
+    if (hasDescription(slot)) return slots_[static_cast<std::size_t>(slot)].description;
     // "システム定義 ", "ユーザー定義 "
     return FCString((std::string(slot < kFirstGameSlot ? "\x83\x56\x83\x58\x83\x65\x83\x80\x92\xE8\x8B\x60 " : "\x83\x86\x81\x5B\x83\x55\x81\x5B\x92\xE8\x8B\x60 ") + decimal(slot)).c_str());
 }

@@ -44,10 +44,15 @@ public:
     void setSlot(int slot, int soundId, bool muted, const char* description, const char* alternatives) override;
     // Every slot undefined: flags 0, sound -1, no alternatives; the
     // descriptions stay.
-    void clearSlots() override;
+    void reset();
+    // The system object's name for reset.
+    void clearSlots() override { reset(); }
     UxSystemSE* systemSE() override { return this; }
     // Appends an alternative unless its id is there already.
     void addAlternative(int slot, int id, const char* name);
+    bool hasAlternative(int slot, int id) const;
+    // Removes the alternative with that id, if there is one.
+    void removeAlternative(int slot, int id);
     // The name of the alternative with that id; null when there is none or
     // it has no name.
     const char* getAlternativeName(int slot, int id) const;
@@ -56,10 +61,22 @@ public:
 
     // The id to play: -1 when muted or not defined.
     int getSlotSoundId(int slot) const override;
+    // True when the slot gives an id to play.
+    bool isPlayable(int slot) const;
     int getSoundId(int slot) const;
     void setSoundId(int slot, int soundId);
     pf::DWORD getFlags(int slot) const;
+    void setFlags(int slot, pf::DWORD flags);
     bool isMuted(int slot) const;
+    bool isRandom(int slot) const;
+    // A slot is defined once it has a sound id >= 0.
+    bool isDefined(int slot) const;
+    bool hasDescription(int slot) const;
+    // The slot's description; null for a slot out of range.
+    const char* getDescription(int slot) const;
+    void setDescription(int slot, const char* description);
+    // True when the player has more than one sound to choose from.
+    bool hasChoice(int slot) const;
     void setSlotMute(int slot, bool muted);
     void setAllMute(bool muted);
 

@@ -54,17 +54,84 @@ TEST(UxSystemSE, NamesOfSlotsWithoutDescription) {
     EXPECT_STREQ(table.slotName(40).getText(), "Door");
 }
 
-TEST(UxSystemSE, ClearedSlotsKeepTheirDescriptions) {
+// reset directly and through the system object's hook.
+TEST(UxSystemSE, ResetSlotsKeepTheirDescriptions) {
+    for (const bool throughHook : {false, true}) {
+        UxSystemSE table;
+        table.setSlot(40, 12, true, "Bell", "13,Chime");
+        table.setSlot(9, 20, false, nullptr, nullptr);
+        table.fromString("9,2,20");
+        if (throughHook)
+            static_cast<SystemServices::SystemSETable&>(table).clearSlots();
+        else
+            table.reset();
+        EXPECT_EQ(table.getSoundId(40), -1);
+        EXPECT_EQ(table.getFlags(40), 0u);
+        EXPECT_FALSE(table.isRandom(9));
+        EXPECT_EQ(table.getAlternativeCount(40), 0);
+        EXPECT_FALSE(table.isDefined(9));
+        EXPECT_FALSE(table.isPlayable(9));
+        EXPECT_STREQ(table.getDescription(40), "Bell");
+        EXPECT_STREQ(table.slotName(40).getText(), "Bell");
+        EXPECT_EQ(text(table), "");
+    }
+}
+
+TEST(UxSystemSE, AlternativesFoundAndRemovedById) {
     UxSystemSE table;
-    table.setSlot(40, 12, true, "Bell", "13,Chime");
-    table.setSlot(9, 20, false, nullptr, nullptr);
-    table.clearSlots();
-    EXPECT_EQ(table.getSoundId(40), -1);
-    EXPECT_EQ(table.getFlags(40), 0u);
-    EXPECT_EQ(table.getAlternativeCount(40), 0);
-    EXPECT_EQ(table.getSlotSoundId(9), -1);
-    EXPECT_STREQ(table.slotName(40).getText(), "Bell");
-    EXPECT_EQ(text(table), "");
+    table.setSlot(6, 50, false, nullptr, "51,Bell;52,Chime");
+    EXPECT_TRUE(table.hasAlternative(6, 51));
+    EXPECT_TRUE(table.hasChoice(6));
+    table.removeAlternative(6, 51);
+    table.removeAlternative(6, 99);  // not there: nothing happens
+    EXPECT_FALSE(table.hasAlternative(6, 51));
+    EXPECT_EQ(table.getAlternativeCount(6), 2);
+    EXPECT_STREQ(table.getAlternativeName(6, 52), "Chime") << "the others keep their place and names";
+    table.removeAlternative(6, 52);
+    EXPECT_FALSE(table.hasChoice(6)) << "one sound left";
+    table.fromString("6,2,50");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(table.getSlotSoundId(6), 50);
+    table.addAlternative(6, 51, nullptr);
+    EXPECT_TRUE(table.hasAlternative(6, 51));
+    EXPECT_EQ(table.getAlternativeName(6, 51), nullptr) << "no name: empty text";
+    for (const int slot : {-1, 100}) {
+        table.removeAlternative(slot, 50);
+        EXPECT_FALSE(table.hasAlternative(slot, 50));
+        EXPECT_FALSE(table.hasChoice(slot));
+    }
+}
+
+TEST(UxSystemSE, PerSlotAccessors) {
+    UxSystemSE table;
+    EXPECT_FALSE(table.isDefined(12));
+    EXPECT_FALSE(table.isPlayable(12));
+    EXPECT_FALSE(table.hasDescription(12));
+    EXPECT_STREQ(table.getDescription(12), "");
+    table.setSlot(12, 0, false, nullptr, nullptr);
+    EXPECT_TRUE(table.isDefined(12)) << "sound id 0 is a sound";
+    EXPECT_TRUE(table.isPlayable(12));
+    table.setFlags(12, UxSystemSESlot::kMuted | UxSystemSESlot::kRandom);
+    EXPECT_TRUE(table.isMuted(12));
+    EXPECT_TRUE(table.isRandom(12));
+    EXPECT_FALSE(table.isPlayable(12)) << "muted";
+    EXPECT_TRUE(table.isDefined(12));
+    table.setSlotMute(12, false);
+    EXPECT_EQ(table.getFlags(12), UxSystemSESlot::kRandom) << "unmuting leaves the random bit";
+    table.setDescription(12, "Save");
+    EXPECT_TRUE(table.hasDescription(12));
+    EXPECT_STREQ(table.getDescription(12), "Save");
+    table.setDescription(12, nullptr);
+    EXPECT_FALSE(table.hasDescription(12));
+    for (const int slot : {-1, 100}) {
+        table.setFlags(slot, 1);
+        table.setDescription(slot, "x");
+        table.setSoundId(slot, 3);
+        EXPECT_EQ(table.getFlags(slot), 0u);
+        EXPECT_EQ(table.getDescription(slot), nullptr);
+        EXPECT_FALSE(table.isDefined(slot));
+        EXPECT_FALSE(table.isPlayable(slot));
+        EXPECT_FALSE(table.isRandom(slot));
+    }
 }
 
 // The system object's table comes from screens/: the maker that
