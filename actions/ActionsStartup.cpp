@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "actions/ActionForwards.h"
+#include "actions/DisplayActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
@@ -35,6 +36,7 @@ SystemServices::ActionRow actionsRow(int id) {
         if (entry.id == id) return entry.row;
     if (SystemServices::ActionRow row = SettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SoundActions::row(id)) return row;
+    if (SystemServices::ActionRow row = DisplayActions::row(id)) return row;
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
