@@ -1,6 +1,9 @@
 #include "actions/ActionsStartup.h"
 
+#include <atomic>
+
 #include "actions/ActionForwards.h"
+#include "actions/DisplayActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
@@ -24,14 +27,20 @@ constexpr ActionsStartupRow kActionsStartupRows[] = {
     {PelorinSystem::kActionExtension, &PelorinExtensions::action350},
 };
 
+// The rows installed before actions/' (web/'s, when it started first), which
+// answer every id that actions/ has no row for.
+std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
+
 SystemServices::ActionRow actionsRow(int id) {
     for (const ActionsStartupRow& entry : kActionsStartupRows)
         if (entry.id == id) return entry.row;
     if (SystemServices::ActionRow row = SettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SoundActions::row(id)) return row;
-    return ActionForwards::row(id);
+    if (SystemServices::ActionRow row = DisplayActions::row(id)) return row;
+    if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
+    return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 
 }  // namespace
 
-void ActionsStartup::install() { SystemServices::installActionRows(&actionsRow); }
+void ActionsStartup::install() { SystemServices::chainActionRows(&actionsRow, earlierActionRows); }

@@ -888,9 +888,18 @@ public:
     void directLoadCRChPosDB(const FCString& text);
     // Null while there is none.
     const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
-    // (x, y) taken relative to position index of the character; for now
-    // the point stays as it is.
-    void cgchCorrectRelativeCharPosition(int character, int index, int& x, int& y, LocalHolder& holder);
+    // The width recorded for the character's body; null without the table
+    // or without a record for the pair.
+    const int* cgchGetCRChPos(int character, int body) const;
+    // x moved for the character that the character change mode shows in
+    // place of (character, body): nothing without the table or without a
+    // substitute; y is left alone.
+    void cgchCorrectRelativeCharPosition(int character, int body, int& x, int& y, LocalHolder& holder);
+    // x moved from (character, body) to the substitute shown in its place:
+    // the difference of their body corrections and of their half widths
+    // (each half truncated toward zero). Nothing when either character is
+    // not defined or either record is missing.
+    void correctSubstitutedCharX(int character, int body, int substitute, int substituteBody, int& x);
 
 private:
     PelorinLoadMasks loadMasks_;
@@ -3060,6 +3069,9 @@ public:
     // The player's colours of the area; false for a negative id or none.
     bool findLfp(int id, LocalFontParam& out) const;
     void clearLfp() { localFontParams_.clear(); }
+    // The print area's face becomes the default font's, its other font
+    // settings kept, and it prints the system message table's sample text.
+    void printDefaultFontName(FCPrintArea& area);
     // The player's colours of each message area, by area id.
     const std::map<int, LocalFontParam>& localFontParams() const { return localFontParams_; }
     void setLocalFontParam(const LocalFontParam& param) { localFontParams_[param.id] = param; }

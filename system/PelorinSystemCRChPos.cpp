@@ -1,9 +1,13 @@
 // The system object's table of relative character positions, read from a
-// text file of the game.
+// text file of the game, and the shift of a character shown in place of
+// another.
+#include <cstdint>
 #include <string>
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCString.h"
+#include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 #include "system/PelorinSystem.h"
 
 namespace {
@@ -19,6 +23,11 @@ bool crchPosPathInGame(const std::string& path) {
         start = end + 1;
     }
     return true;
+}
+
+// The table's key of a character and body: character << 16 | body.
+std::uint32_t crchPosKey(int character, int body) {
+    return (static_cast<std::uint32_t>(character) << 16) | static_cast<std::uint32_t>(body);
 }
 
 }  // namespace
@@ -55,12 +64,39 @@ void PelorinSystem::directLoadCRChPosDB(const FCString& text) {
         const int b = fields[1].toInt();
         const int c = fields[2].toInt();
         if (c <= 0) continue;
-        const std::uint32_t key = (static_cast<std::uint32_t>(a) << 16) | static_cast<std::uint32_t>(b);
-        crchPos_->emplace(key, c);
+        crchPos_->emplace(crchPosKey(a, b), c);
     }
 }
 
-void PelorinSystem::cgchCorrectRelativeCharPosition(int, int, int&, int&, LocalHolder&) {
-    // The character positions are not kept yet: the point stays where the
-    // script put it.
+const int* PelorinSystem::cgchGetCRChPos(int character, int body) const {
+    if (crchPos_ == nullptr) return nullptr;
+    const auto found = crchPos_->find(crchPosKey(character, body));
+    return found != crchPos_->end() ? &found->second : nullptr;
+}
+
+void PelorinSystem::cgchCorrectRelativeCharPosition(int character, int body, int& x, int& /*y*/,
+                                                    LocalHolder& holder) {
+    if (crchPos_ == nullptr) return;
+    int substitute = character;
+    int substituteBody = body;
+    if (!cgchCorrectChara(substitute, substituteBody, holder)) return;
+    if (substitute == character && substituteBody == body) return;
+    correctSubstitutedCharX(character, body, substitute, substituteBody, x);
+}
+
+void PelorinSystem::correctSubstitutedCharX(int character, int body, int substitute, int substituteBody, int& x) {
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(this);
+    const PelorinAdvCharacter* shown = characters != nullptr ? characters->chara(character) : nullptr;
+    const PelorinAdvCharacter* replacing = characters != nullptr ? characters->chara(substitute) : nullptr;
+    if (shown == nullptr || replacing == nullptr) return;
+    int shownX = 0;
+    int replacingX = 0;
+    int unusedY = 0;
+    shown->getBodyCorrectPos(body, shownX, unusedY);
+    replacing->getBodyCorrectPos(substituteBody, replacingX, unusedY);
+    const int* shownWidth = cgchGetCRChPos(character, body);
+    const int* replacingWidth = cgchGetCRChPos(substitute, substituteBody);
+    if (shownWidth == nullptr || replacingWidth == nullptr) return;
+    // Integer division truncates toward zero, as the halves are taken.
+    x = x + shownX - replacingX + *replacingWidth / 2 - *shownWidth / 2;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "foundation/FCMessageTable.h"
 #include "foundation/FCString.h"
 #include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
@@ -134,6 +135,14 @@ void PelorinSystem::setOverrideFontName(int type, const char* spec) {
     if (type != kFontOverrideSet) return;
     area->setFont(-1, -1, -1, -1, -1, sample.getText());
     area->printText(sample.getText());
+}
+
+void PelorinSystem::printDefaultFontName(FCPrintArea& area) {
+    // The system message table's text of the default font's sample.
+    constexpr int kDefaultFontSampleText = 9;
+    const FCString face = getDefaultFontName();
+    area.setFont(-1, -1, -1, -1, -1, face.getText());
+    area.printText(FCMessageTable::get(kDefaultFontSampleText, 0).getText());
 }
 
 bool PelorinSystem::getOverrideFontName(FCString& name, const char* font) const {

@@ -1,6 +1,8 @@
 #include "system/SystemServices.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,24 @@ SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { 
 SystemServices::ActionRow SystemServices::actionRow(int id) {
     const ActionRows rows = actionRowsHook.load();
     return rows != nullptr ? rows(id) : nullptr;
+}
+
+void SystemServices::chainActionRows(ActionRows own, std::atomic<ActionRows>& earlier) {
+    const ActionRows previous = installActionRows(own);
+    if (previous != own) earlier = previous;
+}
+
+SystemServices::ActionRow SystemServices::earlierActionRow(const std::atomic<ActionRows>& earlier, int id) {
+    // The chains this thread is asking now: installed in turns (web/, then
+    // actions/, then web/ again), two folders may keep each other.
+    thread_local std::vector<const std::atomic<ActionRows>*> asking;
+    if (std::find(asking.begin(), asking.end(), &earlier) != asking.end()) return nullptr;
+    const ActionRows rows = earlier.load();
+    if (rows == nullptr) return nullptr;
+    asking.push_back(&earlier);
+    const ActionRow row = rows(id);
+    asking.pop_back();
+    return row;
 }
 
 SystemServices::SaveDataViewMaker SystemServices::installSaveDataViewMaker(SaveDataViewMaker maker) {

@@ -34,6 +34,7 @@
 // installed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -586,6 +587,15 @@ public:
     // The row of the id; null without rows or without a row for it (the
     // system object then answers that there was nothing to do).
     static ActionRow actionRow(int id);
+    // A folder's rows installed ahead of the rows that were in place, which
+    // answer every id the folder has no row for, so that the folders'
+    // start-ups may run in any order. `own` is the folder's installed rows,
+    // `earlier` where it keeps the rows it found; installed again, a folder
+    // does not become its own fallback.
+    static void chainActionRows(ActionRows own, std::atomic<ActionRows>& earlier);
+    // The row of the id in the rows kept in `earlier`; null without them, or
+    // when a ring of chained folders comes back to these rows while asking.
+    static ActionRow earlierActionRow(const std::atomic<ActionRows>& earlier, int id);
 
     // ---- Extension modules ----
     // The system object's extension manager (actions/' PelorinExtensions),

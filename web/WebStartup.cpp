@@ -69,15 +69,14 @@ std::unique_ptr<SystemServices::SocialClient> makeWebSocialClient(const char* ga
     return std::make_unique<WebSocialClient>(config);
 }
 
-// The rows installed before web/'s (actions/' table), which answer every id
-// that web/ has no row for.
+// The rows installed before web/'s (actions/' table, when it started first),
+// which answer every id that web/ has no row for.
 std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
 
 SystemServices::ActionRow webActionRow(int id) {
     if (SystemServices::ActionRow row = WebResourceUpdate::row(id)) return row;
     if (SystemServices::ActionRow row = WebSelectStatistics::row(id)) return row;
-    const SystemServices::ActionRows earlier = earlierActionRows.load();
-    return earlier != nullptr ? earlier(id) : nullptr;
+    return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 
 }  // namespace
@@ -87,8 +86,5 @@ void WebStartup::install() {
     SystemServices::installSocialClientMaker(&makeWebSocialClient);
     SystemServices::installSocialStateMaker(&PelorinSocialState::make);
     WebDownloads::install();
-    // Installed again, web/'s rows keep the earlier ones rather than
-    // chaining to themselves.
-    const SystemServices::ActionRows earlier = SystemServices::installActionRows(&webActionRow);
-    if (earlier != &webActionRow) earlierActionRows = earlier;
+    SystemServices::chainActionRows(&webActionRow, earlierActionRows);
 }

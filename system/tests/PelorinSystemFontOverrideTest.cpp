@@ -246,4 +246,19 @@ TEST_F(PelorinFontOverride, TheSamplePrintAreaShowsTheFace) {
     EXPECT_EQ(mapText(), "A>U ") << "the default name is empty here: it maps nothing";
 }
 
+TEST_F(PelorinFontOverride, TheDefaultFontSampleKeepsTheOtherFontSettings) {
+    onScenario([&] {
+        ASSERT_NE(scenario_->create("pa", FCSCType::kPrintArea, 0, 0, 0, 0, 0, 0, 0), nullptr);
+        FCPrintArea* area = scenario_->getPrintArea("pa");
+        area->setFont(20, 700, 4, -1, -1, "Old");
+        const int height = area->getFont().getHeight();
+        pelorin_->setDefaultFontName(0, 0, "Dflt");
+        pelorin_->printDefaultFontName(*area);
+        EXPECT_STREQ(area->getFont().getFaceName(), "Dflt");
+        EXPECT_EQ(area->getFont().getHeight(), height);
+        EXPECT_EQ(area->getFont().getWeight(), 700);
+        EXPECT_TRUE(area->getFont().getItalic());
+    });
+}
+
 }  // namespace

@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "adv/state/LocalHolder.h"
 #include "foundation/UxZpw.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
+#include "message/PelorinCharacterManager.h"
 #include "platform/files/PathMap.h"
 #include "platform/kernel/Clock.h"
 #include "system/tests/KbqTestSupport.h"
@@ -186,6 +188,55 @@ TEST_F(PelorinSystemServicesSmall, TheDefaultSaveMemoAndTheMessageWindow) {
         EXPECT_FALSE(pelorin_->isShowMessageWindow());
         pelorin_->view()->showLayer(139, 255, -1);
         EXPECT_TRUE(pelorin_->isShowMessageWindow());
+    });
+}
+
+// A character shown in place of another moves by the difference of their
+// body corrections and half widths; a missing record or character, or no
+// substitute at all, leaves x where it was.
+TEST_F(PelorinSystemServicesSmall, SubstitutedCharacterMovesByCorrectionsAndHalfWidths) {
+    onScenario([&] {
+        PelorinCharacterManager* characters = PelorinCharacterManager::of(pelorin_.get());
+        ASSERT_NE(characters, nullptr);
+        characters->create(pelorin_->view(), &pelorin_->asyncSubsystem(), 3, 2, 24, 5, 2);
+        for (int id = 0; id < 3; ++id) characters->chara(id)->create(id, 2, pelorin_.get());
+        characters->chara(1)->setBodyCorrectPos(0, 5, 9, 0, 0);
+        characters->chara(2)->setBodyCorrectPos(1, 5, -9, 0, 0);
+        characters->chara(2)->setBodyCorrectPos(0, -3, 0, 0, 0);
+
+        int x = 100;
+        int y = 7;
+        LocalHolder holder(*pelorin_, false);
+        pelorin_->cgchCorrectRelativeCharPosition(1, 0, x, y, holder);
+        EXPECT_EQ(pelorin_->cgchGetCRChPos(1, 0), nullptr);
+        pelorin_->directLoadCRChPosDB(FCString("1\t0\t60\n2\t1\t101\n2\t0\t7\n"));
+        ASSERT_NE(pelorin_->cgchGetCRChPos(2, 1), nullptr);
+        EXPECT_EQ(*pelorin_->cgchGetCRChPos(2, 1), 101);
+        EXPECT_EQ(pelorin_->cgchGetCRChPos(2, 2), nullptr);
+        // No character change mode: no substitute, x stays.
+        pelorin_->cgchCorrectRelativeCharPosition(1, 0, x, y, holder);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 7);
+
+        struct Case {
+            int character, body, substitute, substituteBody, expected;
+        };
+        const Case cases[] = {
+            {1, 0, 2, 1, 120},   // equal corrections: 101 / 2 - 60 / 2 = 50 - 30
+            {1, 0, 2, 0, 100 + 5 + 3 + 3 - 30},
+            {2, 0, 1, 0, 100 - 3 - 5 + 30 - 3},
+            {1, 0, 2, 2, 100},   // no record for the substitute
+            {1, 1, 2, 1, 100},   // none for the character shown
+            {1, 0, 3, 1, 100},   // the substitute is not a character
+            {-1, 0, 2, 1, 100},
+        };
+        for (const Case& c : cases) {
+            int moved = 100;
+            pelorin_->correctSubstitutedCharX(c.character, c.body, c.substitute, c.substituteBody, moved);
+            EXPECT_EQ(moved, c.expected) << c.character << "," << c.body << " -> " << c.substitute << ","
+                                         << c.substituteBody;
+        }
+        characters->destroy();
     });
 }
 

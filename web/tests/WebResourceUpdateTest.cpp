@@ -11,7 +11,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "actions/ActionForwards.h"
+#include "actions/ActionsStartup.h"
+#include "actions/PelorinExtensions.h"
 #include "foundation/UxCrypt.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/FolderTree.h"
@@ -363,6 +367,29 @@ TEST(WebActionRows, WebRowsComeFirstAndTheEarlierOnesStayReachable) {
     // Back to web/'s rows over what was there before the test.
     SystemServices::installActionRows(nullptr);
     WebStartup::install();
+}
+
+// web/ and actions/ start in either order, and in turns again, and every
+// row stays reachable; an id neither has answers null rather than going
+// round the two.
+TEST(WebActionRows, WebAndActionsRowsReachEachOtherInEitherOrder) {
+    const SystemServices::ActionRows before = SystemServices::installActionRows(nullptr);
+    const std::vector<std::vector<void (*)()>> orders = {
+        {&WebStartup::install, &ActionsStartup::install},
+        {&ActionsStartup::install, &WebStartup::install},
+        {&WebStartup::install, &ActionsStartup::install, &WebStartup::install},
+        {&ActionsStartup::install, &WebStartup::install, &ActionsStartup::install},
+    };
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        SystemServices::installActionRows(nullptr);
+        for (void (*install)() : orders[order]) install();
+        EXPECT_EQ(&WebResourceUpdate::action354, SystemServices::actionRow(354)) << order;
+        EXPECT_EQ(&WebSelectStatistics::action358, SystemServices::actionRow(358)) << order;
+        EXPECT_EQ(&PelorinExtensions::action350, SystemServices::actionRow(350)) << order;
+        EXPECT_EQ(&ActionForwards::action186, SystemServices::actionRow(186)) << order;
+        EXPECT_EQ(nullptr, SystemServices::actionRow(9999)) << order;
+    }
+    SystemServices::installActionRows(before);
 }
 
 }  // namespace
