@@ -41,8 +41,8 @@ struct SelectViewPage {
 };
 
 // A save item's thumbnail place: the overlay on the thumbnail layer (-1
-// none; drawn only for an id above 0), its position and its size (0 or
-// less: the thumbnail size of the whole game).
+// none; drawn only for an id above 0), its position and its size (a
+// layout's 0 or less takes its definition's thumbnail size).
 struct ThumbnailSlot {
     int overlay = -1;
     int x = 0;
