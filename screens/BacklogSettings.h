@@ -2,7 +2,9 @@
 // screen: the layers and buttons, the message and name text areas with
 // their fonts and section colours, the sections of the characters, the
 // scroll bar, the voice buttons (BacklogSelectEntry), the blocks of a page
-// (message/'s BacklogBlock) and the data entries (BacklogDataEntry).
+// (message/'s BacklogBlock) and the data entries (BacklogDataEntry), with
+// the pictures and points of a screen of data entries: all read from the
+// layout's "backlog." keys.
 #pragma once
 
 #include <array>
@@ -29,6 +31,8 @@ struct BacklogDataEntry {
     std::array<int, 2> values{};
 };
 
+class UxZpw;
+
 class BacklogSettings {
 public:
     static constexpr int kSections = 8;
@@ -39,6 +43,14 @@ public:
     static constexpr int kUnset = -2;
     // The first voice button's id until the screen attaches its buttons.
     static constexpr int kFirstVoiceId = 10;
+    // The most voice buttons, blocks or data entries a layout makes: each
+    // is one select item of a layer, and a layer holds 255.
+    static constexpr int kMostEntries = 255;
+    // The kinds of backlog screen ("type"): voice buttons, blocks, data
+    // entries.
+    static constexpr int kTypeSelect = 0;
+    static constexpr int kTypeBlocks = 1;
+    static constexpr int kTypeData = 2;
 
     BacklogSettings();
     BacklogSettings(const BacklogSettings&) = delete;
@@ -46,9 +58,13 @@ public:
     ~BacklogSettings();
 
     // The fonts and the arrays freed, the numbers back to their first
-    // values; the layers, the load button, the texts, the clips and the
-    // scroll bar's values other than its extras stay as they are.
+    // values; the layers, the load button, the texts, the clips, the
+    // scroll bar's values other than its extras and the data entries'
+    // pictures and points stay as they are.
     void clear();
+    // The "backlog." keys of a layout of that type; every key left out
+    // takes its default.
+    void read(const UxZpw& file, int type);
 
     int layerBg = kDefaultLayer;
     int layerSelect = kDefaultLayer;
@@ -94,4 +110,33 @@ public:
     std::vector<BacklogSelectEntry> selectEntries;
     std::vector<BacklogBlock> blocks;
     std::vector<BacklogDataEntry> dataEntries;
+    // A screen of data entries: the voice pictures off, on and of the mark,
+    // and where the background, the select items, the messages and the
+    // load button go.
+    FCString fnameOff;
+    FCString fnameOn;
+    FCString fnameVoiceMark;
+    FCPoint pointBg;
+    FCPoint pointSelect;
+    FCPoint pointMessage;
+    FCPoint pointLoad;
+
+private:
+    // One text area: its layer, name, clip, section colours, font (made
+    // when there is none) and line-break characters, under the prefix.
+    struct AreaKeys {
+        int* lid;
+        FCString* name;
+        FCRect* clip;
+        std::array<int, kSections>* palette;
+        std::unique_ptr<FontProperty>* font;
+        FCString* kinsoku;
+    };
+    static void readArea(const UxZpw& file, const char* prefix, const char* defaultName, const AreaKeys& area);
+    void readIds(const UxZpw& file);
+    void readSections(const UxZpw& file);
+    void readSlider(const UxZpw& file);
+    void readSelectEntries(const UxZpw& file);
+    void readBlocks(const UxZpw& file);
+    void readDataEntries(const UxZpw& file);
 };

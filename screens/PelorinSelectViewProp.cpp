@@ -203,6 +203,7 @@ void PelorinSelectViewProp::create(const UxZpw& file) {
         file.getInt(type, "type");
     }
     if (preset == kPresetSave || preset == kPresetLoad) readSaveKeys(file);
+    if (preset == kPresetBacklog) backlog.read(file, type);
 }
 
 void PelorinSelectViewProp::readPages(const UxZpw& file) {

@@ -41,8 +41,8 @@ struct SelectViewPage {
 };
 
 // A save item's thumbnail place: the overlay on the thumbnail layer (-1
-// none; drawn only for an id above 0), its position and its size (0 or
-// less: the thumbnail size of the whole game).
+// none; drawn only for an id above 0), its position and its size (a
+// layout's 0 or less takes its definition's thumbnail size).
 struct ThumbnailSlot {
     int overlay = -1;
     int x = 0;
@@ -100,6 +100,14 @@ public:
     static constexpr int kLayoutCountLimit = kLayoutListLimit + 1;
     // A save or item range that no key gave: it holds no number.
     static FCRange<int> unsetRange() { return FCRange<int>(0, -1); }
+    // The weight, size and line height of a layout font whose keys leave
+    // them out (the backlog's areas, the save information): every font
+    // reader of the layouts starts from these.
+    static constexpr int kLayoutFontWeight = 400;
+    static constexpr int kLayoutFontSize = 12;
+    static constexpr int kLayoutLineHeight = 14;
+    // The thumbnail layer of a definition without "tn.layer".
+    static constexpr int kNoThumbnailLayer = -2;
 
     PelorinSelectViewProp();
     ~PelorinSelectViewProp();
@@ -171,6 +179,13 @@ public:
     // Words separated by runs of commas, blanks and tabs; at most n.
     static int readWords(std::vector<FCString>& out, int n, const UxZpw& file, const char* key);
     static bool readWordSet(std::set<std::string>& out, const UxZpw& file, const char* key);
+    // The font keys under the prefix ("backlog.pa.fontName" ...) into the
+    // font: face (default "ＭＳ ゴシック"; "標準ゴシック" and "標準明朝"
+    // become the system's faces for the version and the pitch), weight,
+    // size and line height, the pitch and the character set by name
+    // (defaults "fixed" and "shiftJIS"), colour and edge colour (default
+    // white and 0) and the flags. Nothing without a font.
+    static void readFont(const UxZpw& file, FontProperty* font, const char* prefix);
     // A colour written 0xRRGGBB as the layers keep it, 0x00BBGGRR.
     static std::uint32_t toBgr(std::uint32_t rgb) {
         return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
@@ -212,6 +227,11 @@ public:
     std::vector<FCRect> infoClips;
     std::vector<MemoEditSlot> memoEdits;
     std::uint32_t flags = 0;
+    // The thumbnails' size and layer ("tn.create", "tn.layer"): this
+    // definition's own; a later read without the keys keeps them.
+    int tnWidth = 0;
+    int tnHeight = 0;
+    int tnLayer = kNoThumbnailLayer;
     FCString tnExtensionName;
     std::array<int, kTnExtensions> tnExtension{};
     FCString infoFormat;
@@ -249,6 +269,13 @@ private:
     // page items, ranges, marks, layers, the information's formats, clips
     // and font, memo edits and thumbnails.
     void readSaveKeys(const UxZpw& file);
+    void readSaveInfo(const UxZpw& file);
+    void readMemoEdits(const UxZpw& file);
+    void readThumbnails(const UxZpw& file);
+    // The layouts' font keys under the prefix, from the face given; with
+    // substitutes the standard faces become the system's.
+    static void readFontKeys(const UxZpw& file, FontProperty& font, const std::string& prefix, const char* face,
+                             bool substitutes);
     // createFromFile's work, with the macro definitions when given.
     bool readLayoutFile(const char* path, const FCString* macros);
     const FCRange<int>* saveRange(int kind) const;

@@ -1,12 +1,12 @@
 // The keys of a save or load layout: which saves each page shows, the
-// ranges of save numbers and item ids, the marks, the screen's layers and
-// how each slot's information is printed.
+// ranges of save numbers and item ids, the marks, the screen's layers, how
+// each slot's information is printed, the memo edits and the thumbnails.
 #include <array>
 #include <string>
 
+#include "foundation/FCMessageTable.h"
 #include "foundation/UxZpw.h"
 #include "screens/PelorinSelectViewProp.h"
-#include "screens/PrintAreaProp.h"
 
 namespace {
 
@@ -15,8 +15,18 @@ constexpr const char* kSaveIdFormat = "%IDX%";
 constexpr const char* kSaveMemoFormat = "%memo%";
 constexpr const char* kSaveDateFormat = "%YY%/%MM%/%DD% %hh%:%mm%:%ss%";
 constexpr const char* kSaveInfoName = "pa.info";
-// The print area's keys start with this name.
-constexpr const char* kSaveInfoKeys = "info";
+// The information font's keys start with this.
+constexpr const char* kSaveInfoFontKeys = "info.";
+// The system's default face: this text of the message table, the face the
+// built-in save lists take too.
+constexpr int kSaveInfoFaceText = 1;
+// "tn.extension": six words; the third is the text, the others these
+// numbers in this order.
+constexpr int kTnExtensionWords = 6;
+constexpr int kTnExtensionText = 2;
+constexpr int kTnExtensionOrder[PelorinSelectViewProp::kTnExtensions] = {3, 4, 5, 0, 1};
+// A thumbnail's overlay on the thumbnail layer.
+constexpr int kTnOverlayLast = 255;
 
 // A record "min, max" into the range; untouched without the key.
 void saveReadRange(FCRange<int>& range, const UxZpw& file, const char* key) {
@@ -85,6 +95,11 @@ void PelorinSelectViewProp::readSaveKeys(const UxZpw& file) {
     int type = 0;
     file.getInt(type, "info.type");
     flags = type == 1 ? flags | kFlagInfoSplit : flags & ~kFlagInfoSplit;
+    readSaveInfo(file);
+    readThumbnails(file);
+}
+
+void PelorinSelectViewProp::readSaveInfo(const UxZpw& file) {
     int create = 0;
     if (!file.getInt(create, "info.create")) return;
     if ((flags & kFlagInfoSplit) != 0) {
@@ -107,7 +122,7 @@ void PelorinSelectViewProp::readSaveKeys(const UxZpw& file) {
     file.get(infoName, "info.name");
     std::array<int, 0> none{};
     saveReadClip(infoClip, file, "info.clip", none);
-    targets.clear();
+    std::vector<int> targets;
     if (readIntList(targets, file, "info.clip.target", 0, kItemTable - 1)) {
         infoClips.assign(kItemTable, FCRect());
         for (int n : targets) saveReadClip(infoClips[static_cast<std::size_t>(n)], file, "info.clip." + std::to_string(n), none);
@@ -117,14 +132,13 @@ void PelorinSelectViewProp::readSaveKeys(const UxZpw& file) {
         saveReadClip(infoMemoClip, file, "info.clip.memo", infoMemoExtra);
         saveReadClip(infoDateClip, file, "info.clip.date", infoDateExtra);
     }
-    // The font keys are those of a print area named "info".
-    PrintAreaProp area;
-    area.create(0, kSaveInfoKeys, file);
-    infoFont = area.font;
+    readMemoEdits(file);
+    readFontKeys(file, infoFont, kSaveInfoFontKeys, FCMessageTable::get(kSaveInfoFaceText, 0).getText(), false);
     FCString colours;
     if (file.get(colours, "info.timeColor")) {
         const std::vector<FCString> v = readRecord(colours, kInfoColours - 1, false, false);
-        timeColors[0] = static_cast<int>(infoFont.textColour);
+        // As the layout writes colours, 0xRRGGBB.
+        timeColors[0] = static_cast<int>(toBgr(infoFont.textColour));
         for (std::size_t k = 1; k < timeColors.size(); ++k) timeColors[k] = v[k - 1].isEmpty() ? -1 : v[k - 1].toInt();
     }
     FCString sections;
@@ -133,6 +147,56 @@ void PelorinSelectViewProp::readSaveKeys(const UxZpw& file) {
         sectionTimes[0] = 0;
         for (std::size_t k = 1; k + 1 < sectionTimes.size(); ++k) sectionTimes[k] = v[k - 1].toInt();
         sectionTimes[kInfoColours - 1] = -1;
+    }
+}
+
+void PelorinSelectViewProp::readMemoEdits(const UxZpw& file) {
+    std::vector<int> targets;
+    if (!readIntList(targets, file, "memo.edit.target", 0, kItemTable - 1)) return;
+    memoEdits.assign(kItemTable, MemoEditSlot());
+    for (int n : targets) {
+        FCString text;
+        if (!file.get(text, "memo.edit.", n)) continue;
+        const std::vector<FCString> v = readRecord(text, 5, false, false);
+        memoEdits[static_cast<std::size_t>(n)] = {v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toInt()};
+    }
+}
+
+void PelorinSelectViewProp::readThumbnails(const UxZpw& file) {
+    FCString text;
+    if (!file.get(text, "tn.create")) return;
+    std::vector<FCString> v = readRecord(text, 3, false, false);
+    flags |= kFlagTnCreate;
+    if (v[0].toInt() != 0) flags |= kFlagTnOn;
+    tnWidth = v[1].toInt();
+    tnHeight = v[2].toInt();
+    file.getInt(tnLayer, "tn.layer");
+    std::vector<FCString> words;
+    if (readWords(words, kTnExtensionWords, file, "tn.extension") > 0) {
+        words.resize(kTnExtensionWords);
+        for (int k = 0; k < kTnExtensions; ++k)
+            tnExtension[static_cast<std::size_t>(k)] = words[static_cast<std::size_t>(kTnExtensionOrder[k])].toInt();
+        tnExtensionName = words[kTnExtensionText].getText();
+        flags |= kFlagTnExtension;
+    } else {
+        tnExtension.fill(0);
+        flags &= ~kFlagTnExtension;
+    }
+    std::vector<int> targets;
+    if (!readIntList(targets, file, "tn.target", 0, kItemTable - 1)) return;
+    thumbnails.assign(kItemTable, ThumbnailSlot());
+    for (int n : targets) {
+        if (!file.get(text, ("tn." + std::to_string(n) + ".settings").c_str())) continue;
+        v = readRecord(text, 5, false, false);
+        ThumbnailSlot& slot = thumbnails[static_cast<std::size_t>(n)];
+        const int overlay = v[0].toInt();
+        if (overlay < 0 || overlay > kTnOverlayLast) {
+            slot = ThumbnailSlot();
+            continue;
+        }
+        const int width = v[3].toInt();
+        const int height = v[4].toInt();
+        slot = {overlay, v[1].toInt(), v[2].toInt(), width > 0 ? width : tnWidth, height > 0 ? height : tnHeight};
     }
 }
 

@@ -494,7 +494,8 @@ TEST_F(PelorinSystemSaveScreen, ThreeColumnsLeaveAnEmptySlotsMemoAndDateClear) {
                      "preset=load\npages=1\npage.0=0,2\nsave.usave=0,5\nsave.items=10,15\n"
                      "lid.select=6\nlid.info=7\n"
                      "info.type=1\ninfo.create=1\ninfo.format.memo=%memo%x\ninfo.unusedMemo=No.%ID2%,A,Q\n"
-                     "info.clip=0,0,240,150\ninfo.fontColor=0xffffff,0\n"
+                     // The column clips are laid out for lines 20 pixels apart.
+                     "info.clip=0,0,240,150\ninfo.fontColor=0xffffff,0\ninfo.lineHeight=20\n"
                      "info.clip.id=0,0,60,20,12,400,-1\ninfo.clip.memo=70,0,60,20,12,400,-1\n"
                      "info.clip.date=140,0,90,20,12,400,-1\n"
                      "info.clip.target=10-11\ninfo.clip.10=0,0,240,20\ninfo.clip.11=0,50,240,20\n");

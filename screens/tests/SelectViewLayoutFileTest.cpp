@@ -6,7 +6,9 @@
 // ImageMagick's crop of it; damaged layouts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +28,24 @@ std::vector<int> layoutLayerIds(const PelorinSelectViewProp& prop) {
     for (const auto& layer : prop.getLayers()) out.push_back(layer->lid);
     return out;
 }
+
+// The layout text read into the definition; the largest allocation the
+// read made.
+std::size_t createMeasured(PelorinSelectViewProp& prop, const std::string& text) {
+    UxZpw file;
+    file.parse(FCString(text.c_str()), false);
+    platform::testing::LargestAllocation largest;
+    prop.create(file);
+    return largest.bytes();
+}
+
+// A layout's text and what its definition (or a part of it) must hold.
+template <class Read>
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    std::function<void(const Read&)> check;
+};
 
 class SelectViewLayoutFile : public adv::test::AdvSystemFixture {
 protected:
@@ -50,6 +70,22 @@ protected:
         runInDrive("mv case0.zpw " + name);
     }
     std::string path(const std::string& name) const { return "U:\\" + name; }
+    // Every case's text written by python3 and read into a definition of
+    // its own twice, the check after each read.
+    template <class Cases, class Check>
+    void readEachTwice(const Cases& cases, Check check) {
+        std::vector<std::string> texts;
+        for (const auto& c : cases) texts.push_back(c.text);
+        pythonLayouts(texts);
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            SCOPED_TRACE(cases[n].name);
+            PelorinSelectViewProp prop;
+            for (int pass = 0; pass < 2; ++pass) {
+                ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+                check(cases[n], prop);
+            }
+        }
+    }
 
     // A version record of that Windows NT version for UxOsVersion.
     static void fakeVersion(int major, int minor) {
@@ -190,12 +226,8 @@ TEST_F(SelectViewLayoutFile, WideRangesCostOnlyWhatTheyKeep) {
     const std::string text =
         "layers=1-2000000000\npages=2000000000\npage.0.layers=0-2000000000\nblock=2000000000\n"
         "layer.1.create=-1\nlayer.1.draw=1-2000000000\nlayer.1.palette=0-2000000000\nlayer.1.items=0-2000000000\n";
-    UxZpw file;
-    file.parse(FCString(text.c_str()), false);
     PelorinSelectViewProp prop;
-    platform::testing::LargestAllocation largest;
-    prop.create(file);
-    EXPECT_LT(largest.bytes(), 1u << 20);
+    EXPECT_LT(createMeasured(prop, text), 1u << 20);
     EXPECT_EQ(prop.getCount(), PelorinSelectViewProp::kLayoutListLimit);
     EXPECT_EQ(prop.pageCount, PelorinSelectViewProp::kLayoutCountLimit);
     EXPECT_EQ(prop.getPage(0)->layers.size(), static_cast<std::size_t>(PelorinSelectViewProp::kLayoutCountLimit));
@@ -467,6 +499,374 @@ TEST_F(SelectViewLayoutFile, DamagedLayoutsKeepTheirBounds) {
                 ASSERT_LT(item->focusSound, 0) << text;
             }
         }
+    }
+}
+
+// The faces a layout font may end with, in code page 932.
+constexpr char kGothic[] = "\x82l\x82r \x83S\x83V\x83" "b\x83N";
+constexpr char kPGothic[] = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";
+constexpr char kMeiryo[] = "\x83\x81\x83" "C\x83\x8A\x83I";
+constexpr char kMincho[] = "\x82l\x82r \x96\xBE\x92\xA9";
+constexpr char kPMincho[] = "\x82l\x82r \x82o\x96\xBE\x92\xA9";
+
+// Print areas under their names and the fonts under a prefix: only the
+// exact "fixed" is pitch 1 in an area, a font's pitch and character set go
+// by their first letter, and the standard faces become the system's by
+// its version and the pitch.
+TEST_F(SelectViewLayoutFile, PrintAreasAndFontsReadAsTheirKeysSay) {
+    const std::string box = "layers=4\nlayer.4.create=4,1,2,300,200,3,0x102030,16,-2,0,0,";
+    const std::string backlog = "preset=backlog\n";
+    struct Case {
+        const char* name;
+        int major;  // the faked Windows NT version's major and minor
+        int minor;
+        std::string text;
+        std::function<void(const PelorinSelectViewProp&)> check;
+    };
+    const auto area = [](const PelorinSelectViewProp& p) -> const PrintAreaProp& {
+        return p.getLayers()[0]->printArea;
+    };
+    const auto message = [](const PelorinSelectViewProp& p) -> const FontProperty& { return *p.backlog.paFont; };
+    const Case cases[] = {
+        {"area keys", 6, 1,
+         box + "pa.t\npa.t.clip=1,2,30,40\npa.t.fontPitch=Fixed\npa.t.fontWeight=0\npa.t.fontSize=0\n"
+               "pa.t.lineHeight=-3\npa.t.fontCharset=chinese\npa.t.fontName=標準ゴシック\npa.t.flag.aa=1\n"
+               "pa.t.flag.nowrap=1\npa.t.flag.centering=0\npa.t.init=252\n",
+         [&](const PelorinSelectViewProp& p) {
+             const PrintAreaProp& a = area(p);
+             EXPECT_EQ(a.lid, 4);
+             EXPECT_EQ(a.clip, FCRect(1, 2, 31, 42));
+             EXPECT_EQ(a.font.pitchAndFamily, 2) << "only \"fixed\" is fixed";
+             EXPECT_EQ(a.font.weight, 0);
+             EXPECT_EQ(a.font.size, 18) << "a size of 0 keeps the default";
+             EXPECT_EQ(a.font.linePitch, 20);
+             EXPECT_EQ(a.font.charset, 134);
+             EXPECT_STREQ(a.font.face.getText(), "\x95W\x8F\x80\x83S\x83V\x83" "b\x83N") << "no substitutes here";
+             EXPECT_EQ(a.font.flags, 0x8100u);
+             EXPECT_EQ(a.init, PrintAreaProp::kInitOverrideFont);
+         }},
+        {"area fixed", 6, 1, box + "pa.t\npa.t.fontPitch=fixed\npa.t.fontCharset=shiftjis\n",
+         [&](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(area(p).font.pitchAndFamily, 1);
+             EXPECT_EQ(area(p).font.charset, 2);
+         }},
+        {"no area name", 6, 1, box + "\npa.t.clip=1,2,3,4\n",
+         [&](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(area(p).lid, -1);
+             EXPECT_TRUE(area(p).name.isEmpty());
+         }},
+        {"font defaults", 6, 1, backlog,
+         [&](const PelorinSelectViewProp& p) {
+             const FontProperty& f = message(p);
+             EXPECT_STREQ(f.face.getText(), kGothic);
+             EXPECT_EQ(f.weight, PelorinSelectViewProp::kLayoutFontWeight);
+             EXPECT_EQ(f.size, PelorinSelectViewProp::kLayoutFontSize);
+             EXPECT_EQ(f.linePitch, PelorinSelectViewProp::kLayoutLineHeight);
+             EXPECT_EQ(f.pitchAndFamily, 1);
+             EXPECT_EQ(f.charset, 128);
+             EXPECT_EQ(f.textColour, 0xFFFFFFu);
+             EXPECT_EQ(f.outlineColour, 0u);
+             EXPECT_EQ(f.flags, 0u);
+         }},
+        {"font keys", 6, 1,
+         backlog + "backlog.pa.fontPitch=Fixed\nbacklog.pa.fontWeight=0\nbacklog.pa.fontSize=0\n"
+                   "backlog.pa.fontCharset=ShiftJIS\nbacklog.pa.fontColor=0xFF0000\nbacklog.pa.flag.edge=1\n"
+                   "backlog.pa.flag.aa=1\nbacklog.pa.flag.setPalette=1\nbacklog.pa.flag.initPosition=1\n"
+                   "backlog.paName.fontName=標準明朝\n",
+         [&](const PelorinSelectViewProp& p) {
+             const FontProperty& f = message(p);
+             EXPECT_EQ(f.pitchAndFamily, 1) << "F is no pitch letter";
+             EXPECT_EQ(f.weight, 0);
+             EXPECT_EQ(f.size, 0);
+             EXPECT_EQ(f.charset, 1);
+             EXPECT_EQ(f.textColour, 0x0000FFu) << "kept 0x00BBGGRR";
+             EXPECT_EQ(f.outlineColour, 0u);
+             EXPECT_EQ(f.flags, 0x8401u) << "no palette flag under a prefix";
+             const FontProperty& name = *p.backlog.nameFont;
+             EXPECT_EQ(name.pitchAndFamily, 1);
+             EXPECT_STREQ(name.face.getText(), kMincho);
+         }},
+        {"standard gothic on XP", 5, 1, backlog + "backlog.pa.fontName=標準ゴシック\nbacklog.pa.fontPitch=proportional\n",
+         [&](const PelorinSelectViewProp& p) { EXPECT_STREQ(message(p).face.getText(), kPGothic); }},
+        {"standard gothic fixed on XP", 5, 1, backlog + "backlog.pa.fontName=標準ゴシック\n",
+         [&](const PelorinSelectViewProp& p) { EXPECT_STREQ(message(p).face.getText(), kGothic); }},
+        {"standard mincho proportional", 6, 1, backlog + "backlog.pa.fontName=標準明朝\nbacklog.pa.fontPitch=v\n",
+         [&](const PelorinSelectViewProp& p) { EXPECT_STREQ(message(p).face.getText(), kPMincho); }},
+        {"standard gothic on 7", 6, 1, backlog + "backlog.pa.fontName=標準ゴシック\nbacklog.pa.fontPitch=proportional\n",
+         [&](const PelorinSelectViewProp& p) { EXPECT_STREQ(message(p).face.getText(), kMeiryo); }},
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) texts.push_back(c.text);
+    pythonLayouts(texts);
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        fakeVersion(cases[n].major, cases[n].minor);
+        PelorinSelectViewProp prop;
+        ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+        ASSERT_FALSE(prop.getLayers().empty() && prop.backlog.paFont == nullptr);
+        cases[n].check(prop);
+        pf::removeFakeSystem();
+    }
+    UxZpw none;
+    none.flags &= ~UxZpw::kSaveFlag;
+    FontProperty untouched;
+    PelorinSelectViewProp::readFont(none, nullptr, "backlog.pa.");
+    PelorinSelectViewProp::readFont(none, &untouched, "x.");
+    EXPECT_EQ(untouched.size, PelorinSelectViewProp::kLayoutFontSize) << "an empty file gives the defaults";
+}
+
+// The save and load keys: what "info.create" opens, the information's
+// formats and font, memo edits, and the thumbnails with their own size.
+TEST_F(SelectViewLayoutFile, SaveLayoutsReadAsTheirKeysSay) {
+    using Case = LayoutCase<PelorinSelectViewProp>;
+    const Case cases[] = {
+        {"no info.create",
+         "preset=save\ninfo.format=%memo%\ninfo.clip=1,2,3,4\ninfo.fontSize=30\nmemo.edit.target=1\n"
+         "memo.edit.1=10,1,2,3,4\ntn.create=1,160,120\ntn.layer=40\ntn.target=3\ntn.3.settings=5,10,20,0,0\n",
+         [](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(p.flags & PelorinSelectViewProp::kFlagInfoCreate, 0u);
+             EXPECT_TRUE(p.infoFormat.isEmpty());
+             EXPECT_TRUE(p.infoClip.isEmpty());
+             EXPECT_TRUE(p.memoEdits.empty());
+             EXPECT_EQ(p.infoFont.size, FontProperty().size) << "the font keys are not read";
+             EXPECT_EQ(p.flags & (PelorinSelectViewProp::kFlagTnCreate | PelorinSelectViewProp::kFlagTnOn),
+                       PelorinSelectViewProp::kFlagTnCreate | PelorinSelectViewProp::kFlagTnOn);
+             EXPECT_EQ(p.tnLayer, 40);
+             ASSERT_EQ(p.thumbnails.size(), 256u);
+             const ThumbnailSlot& slot = p.thumbnails[3];
+             EXPECT_EQ(slot.overlay, 5);
+             EXPECT_EQ(slot.x, 10);
+             EXPECT_EQ(slot.width, 160) << "0 takes the definition's width";
+             EXPECT_EQ(slot.height, 120);
+             EXPECT_EQ(p.thumbnails[4].overlay, -1) << "unlisted";
+         }},
+        {"split without formats", "preset=load\ninfo.type=1\ninfo.create=1\n",
+         [](const PelorinSelectViewProp& p) {
+             EXPECT_NE(p.flags & PelorinSelectViewProp::kFlagInfoCreate, 0u);
+             EXPECT_STREQ(p.infoIdFormat.getText(), "%IDX%");
+         }},
+        {"single without format", "preset=save\ninfo.type=0\ninfo.create=1\n",
+         [](const PelorinSelectViewProp& p) { EXPECT_EQ(p.flags & PelorinSelectViewProp::kFlagInfoCreate, 0u); }},
+        {"layers", "preset=save\nlid.select=20\n",
+         [](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(p.lidItem, 20);
+             EXPECT_EQ(p.lidPage, 20);
+             EXPECT_EQ(p.lidMark, -2);
+         }},
+        {"information font", "preset=save\ninfo.create=0\ninfo.fontColor=0xFF0000\ninfo.fontPitch=proportional\n"
+                             "info.fontCharset=ansi\ninfo.fontName=標準ゴシック\ninfo.flag.aa=1\ninfo.flag.edge=1\n"
+                             "info.timeColor=0x112233,2,,4\ninfo.sectionTime=1,2,3\n"
+                             "memo.edit.target=2-3, 300\nmemo.edit.3=10,1,2,3\n",
+         [](const PelorinSelectViewProp& p) {
+             const FontProperty& f = p.infoFont;
+             EXPECT_EQ(f.textColour, 0x0000FFu);
+             EXPECT_EQ(f.outlineColour, 0u);
+             EXPECT_EQ(f.pitchAndFamily, 2);
+             EXPECT_EQ(f.charset, 0);
+             EXPECT_EQ(f.weight, PelorinSelectViewProp::kLayoutFontWeight);
+             EXPECT_EQ(f.size, PelorinSelectViewProp::kLayoutFontSize);
+             EXPECT_EQ(f.linePitch, PelorinSelectViewProp::kLayoutLineHeight);
+             EXPECT_STREQ(f.face.getText(), "\x95W\x8F\x80\x83S\x83V\x83" "b\x83N") << "no substitutes here";
+             EXPECT_EQ(f.flags, 0x8400u);
+             EXPECT_EQ(p.timeColors[0], 0xFF0000) << "the font colour as written";
+             EXPECT_EQ(p.timeColors[1], 0x112233);
+             EXPECT_EQ(p.timeColors[3], -1);
+             EXPECT_EQ(p.sectionTimes, (std::array<int, 8>{0, 1, 2, 3, 0, 0, 0, -1}));
+             ASSERT_EQ(p.memoEdits.size(), 256u);
+             EXPECT_EQ(p.memoEdits[2].limit, 25) << "listed without a key";
+             EXPECT_EQ(p.memoEdits[3].limit, 10);
+             EXPECT_EQ(p.memoEdits[3].width, 3);
+             EXPECT_EQ(p.memoEdits[3].height, 0);
+         }},
+        {"thumbnail extension and places",
+         "preset=save\ntn.create=0,64,48\ntn.extension=1 2 ext,4,5,6\ntn.target=0-2\ntn.0.settings=256,1,1,1,1\n"
+         "tn.1.settings=0,1,2,-5,30\n",
+         [](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(p.flags & (PelorinSelectViewProp::kFlagTnCreate | PelorinSelectViewProp::kFlagTnOn |
+                                  PelorinSelectViewProp::kFlagTnExtension),
+                       PelorinSelectViewProp::kFlagTnCreate | PelorinSelectViewProp::kFlagTnExtension);
+             EXPECT_EQ(p.tnExtension, (std::array<int, 5>{4, 5, 6, 1, 2}));
+             EXPECT_STREQ(p.tnExtensionName.getText(), "ext");
+             EXPECT_EQ(p.thumbnails[0].overlay, -1) << "an overlay past 255 is no place";
+             EXPECT_EQ(p.thumbnails[0].width, 0);
+             EXPECT_EQ(p.thumbnails[1].width, 64);
+             EXPECT_EQ(p.thumbnails[1].height, 30);
+             EXPECT_EQ(p.thumbnails[2].overlay, -1);
+             EXPECT_EQ(p.tnLayer, PelorinSelectViewProp::kNoThumbnailLayer);
+         }},
+        {"unlisted table entries", "preset=save\npages=2\npage.1=3,4\nmark.target=1\ninfo.create=1\ninfo.clip.target=1\n",
+         [](const PelorinSelectViewProp& p) {
+             EXPECT_EQ(p.getPageItemCount(0), 0) << "a page without its key shows no slot";
+             EXPECT_EQ(p.getPageItemCount(1), 4);
+             EXPECT_EQ(p.marks[1], std::make_pair(0, 0));
+             EXPECT_EQ(p.marks[200], std::make_pair(0, 0));
+             EXPECT_TRUE(p.infoClips[1].isEmpty());
+         }},
+    };
+    readEachTwice(cases, [](const Case& c, const PelorinSelectViewProp& p) { c.check(p); });
+}
+
+// Two definitions read their own thumbnail sizes and backlog points: the
+// second read changes nothing of the first.
+TEST_F(SelectViewLayoutFile, EveryDefinitionKeepsItsOwnThumbnailsAndPoints) {
+    pythonLayouts({"preset=save\ntn.create=1,160,120\ntn.layer=30\ntn.target=0\ntn.0.settings=1,0,0,0,0\n",
+                   "preset=load\ntn.create=1,80,60\ntn.target=0\ntn.0.settings=1,0,0,0,0\n",
+                   "preset=backlog\ntype=2\nbacklog.fname.on=on.png\nbacklog.point.load=5,6\n",
+                   "preset=backlog\ntype=2\nbacklog.point.load=7,8\n"});
+    PelorinSelectViewProp save;
+    PelorinSelectViewProp load;
+    ASSERT_TRUE(save.createFromFile(path("case0.zpw").c_str()));
+    ASSERT_TRUE(load.createFromFile(path("case1.zpw").c_str()));
+    EXPECT_EQ(save.tnWidth, 160);
+    EXPECT_EQ(save.tnLayer, 30);
+    EXPECT_EQ(save.thumbnails[0].width, 160);
+    EXPECT_EQ(load.tnWidth, 80);
+    EXPECT_EQ(load.tnLayer, PelorinSelectViewProp::kNoThumbnailLayer);
+    EXPECT_EQ(load.thumbnails[0].height, 60);
+
+    PelorinSelectViewProp first;
+    PelorinSelectViewProp second;
+    ASSERT_TRUE(first.createFromFile(path("case2.zpw").c_str()));
+    ASSERT_TRUE(second.createFromFile(path("case3.zpw").c_str()));
+    EXPECT_STREQ(first.backlog.fnameOn.getText(), "on.png");
+    EXPECT_EQ(first.backlog.pointLoad.x, 5);
+    EXPECT_TRUE(second.backlog.fnameOn.isEmpty());
+    EXPECT_EQ(second.backlog.pointLoad.y, 8);
+}
+
+// The backlog keys: every default of an empty layout, the older close key,
+// sections, the slider's extras and the three types.
+TEST_F(SelectViewLayoutFile, BacklogLayoutsReadAsTheirKeysSay) {
+    using Case = LayoutCase<BacklogSettings>;
+    const Case cases[] = {
+        {"empty", "preset=backlog\n",
+         [](const BacklogSettings& b) {
+             for (int layer : {b.layerBg, b.layerSelect, b.layerLoad, b.layerVoiceMark}) EXPECT_EQ(layer, 850);
+             for (int id : {b.idClose, b.idLineUp, b.idLineDown, b.idPageUp, b.idPageDown, b.idLoad, b.pageBreakCount,
+                            b.paLid, b.nameLid})
+                 EXPECT_EQ(id, -2);
+             EXPECT_STREQ(b.paName.getText(), "pa.backlog");
+             EXPECT_STREQ(b.nameName.getText(), "pa.backlog.name");
+             EXPECT_EQ(b.paClip, FCRect(0, 0, 200, 64));
+             EXPECT_EQ(b.nameClip, FCRect(0, 0, 200, 64));
+             EXPECT_EQ(b.paSectionPalette[7], -1);
+             EXPECT_EQ(b.selectLayer, 850);
+             ASSERT_EQ(b.selectCount, 24);
+             ASSERT_EQ(b.selectEntries.size(), 24u);
+             for (int n = 0; n < 24; ++n) {
+                 const BacklogSelectEntry& e = b.selectEntries[static_cast<std::size_t>(n)];
+                 EXPECT_EQ(e.id, 10 + n);
+                 EXPECT_EQ(e.x, 5);
+                 EXPECT_EQ(e.y, 15 + 24 * n);
+                 EXPECT_EQ(std::string(e.imageFile.getText()), "res\\g\\sy\\02\\02_" + std::to_string(106 + n) + ".gyu");
+             }
+             EXPECT_EQ(b.sliderLayer, 850);
+             EXPECT_EQ(b.sliderId, 9);
+             EXPECT_EQ(b.sliderRect, FCRect(784, 16, 800, 584));
+             EXPECT_EQ(b.sliderPoint2.y, 568);
+             EXPECT_STREQ(b.sliderImage1.getText(), "res\\g\\sy\\02\\02_130.gyu");
+             EXPECT_EQ(b.sliderValues1, (std::array<int, 3>{2, 0, -2}));
+             EXPECT_STREQ(b.sliderImage2.getText(), "res\\g\\sy\\02\\02_105.gyu");
+             EXPECT_EQ(b.sliderValue2, -2);
+             EXPECT_EQ(b.sliderExtra[0], -1) << "sixteen values leave the extras";
+             EXPECT_TRUE(b.sectionOfCharacter.empty());
+         }},
+        {"keys", "preset=backlog\nbacklog.layer.bg=100\nbacklog.layer.load=101\nbacklog.close.id=7\n"
+                 "backlog.id.close=9\nbacklog.pa.lid=3\nbacklog.pa.name=pa.m\nbacklog.pa.clip=10,20,300,40\n"
+                 "backlog.pa.rindent=12\nbacklog.pa.sectionPalette=1,2,3\nbacklog.pa.kinsoku=。、\n"
+                 "backlog.section.1.characters=5,,6\nbacklog.section.3.characters= 6, 7\n"
+                 "backlog.slider=1,2,3,4,5,6,,7,8,9,10,a.png,11,12,13,b.png,14,15,16,17,18,19,20\n"
+                 "backlog.select.layer=60\nbacklog.select=3\nbacklog.select.1=40,,50,60,c.png\nbacklog.select.2=\n",
+         [](const BacklogSettings& b) {
+             EXPECT_EQ(b.layerSelect, 100);
+             EXPECT_EQ(b.layerLoad, 101);
+             EXPECT_EQ(b.idClose, 7);
+             EXPECT_EQ(b.paLid, 3);
+             EXPECT_STREQ(b.paName.getText(), "pa.m");
+             EXPECT_EQ(b.paClip, FCRect(10, 20, 310, 60));
+             EXPECT_EQ(b.paRightIndent, 12);
+             EXPECT_EQ(b.paSectionPalette[2], 3);
+             EXPECT_EQ(b.paSectionPalette[3], 0);
+             EXPECT_EQ(b.nameSectionPalette[0], -1);
+             EXPECT_STREQ(b.paKinsoku.getText(), "\x81\x42\x81\x41");
+             EXPECT_EQ(b.sectionOfCharacter, (std::map<int, int>{{5, 1}, {6, 1}, {7, 3}}));
+             EXPECT_EQ(b.sliderPoint1.y, 8) << "the empty value is skipped";
+             EXPECT_EQ(b.sliderExtra, (std::array<int, 6>{15, 16, 17, 18, 19, 20}));
+             EXPECT_EQ(b.selectLayer, 60);
+             ASSERT_EQ(b.selectEntries.size(), 3u);
+             EXPECT_EQ(b.selectEntries[0].id, 10);
+             EXPECT_EQ(b.selectEntries[1].id, 40);
+             EXPECT_EQ(b.selectEntries[1].x, 50) << "the empty value is skipped";
+             EXPECT_EQ(b.selectEntries[1].y, 60);
+             EXPECT_STREQ(b.selectEntries[1].imageFile.getText(), "c.png");
+             EXPECT_EQ(b.selectEntries[2].y, 15 + 48) << "an empty value is the default";
+         }},
+        {"older close key", "preset=backlog\nbacklog.id.close=9\n",
+         [](const BacklogSettings& b) { EXPECT_EQ(b.idClose, 9); }},
+        {"blocks", "preset=backlog\ntype=1\nbacklog.layer.select=70\nbacklog.blocks=3\n"
+                   "backlog.block.1.area=10,20,100,50\nbacklog.block.1.name=1,2,3,4\nbacklog.block.1.item=4\n"
+                   "backlog.block.1.itemName=v\n",
+         [](const BacklogSettings& b) {
+             ASSERT_EQ(b.blocks.size(), 3u);
+             EXPECT_EQ(b.selectCount, 3);
+             EXPECT_TRUE(b.selectEntries.empty());
+             const BacklogBlock& plain = b.blocks[0];
+             EXPECT_EQ(plain.layer, -2);
+             EXPECT_TRUE(plain.area.isEmpty());
+             EXPECT_TRUE(plain.markArea.isEmpty());
+             EXPECT_EQ(plain.itemLayer, 70);
+             EXPECT_EQ(plain.markId, -2);
+             const BacklogBlock& keyed = b.blocks[1];
+             EXPECT_EQ(keyed.area, FCRect(10, 20, 110, 70));
+             EXPECT_EQ(keyed.nameRect, FCRect(1, 2, 4, 6));
+             EXPECT_EQ(keyed.messageRect, keyed.area);
+             EXPECT_EQ(keyed.markArea, keyed.area);
+             EXPECT_EQ(keyed.markId, 4);
+             EXPECT_STREQ(keyed.itemName.getText(), "v");
+         }},
+        {"data entries", "preset=backlog\ntype=2\nbacklog.fname.voiceMark=m.png\nbacklog.point.select=3,4\n"
+                         "backlog2.data.1=1,2,3,4,5,6,7,8,9,10,11,12,13,14\n",
+         [](const BacklogSettings& b) {
+             ASSERT_EQ(b.selectCount, 6);
+             ASSERT_EQ(b.dataEntries.size(), 6u);
+             EXPECT_TRUE(b.dataEntries[0].rects[2].isEmpty());
+             EXPECT_EQ(b.dataEntries[0].values, (std::array<int, 2>{0, 0}));
+             EXPECT_EQ(b.dataEntries[1].rects[2], FCRect(9, 10, 20, 22));
+             EXPECT_EQ(b.dataEntries[1].values, (std::array<int, 2>{13, 14}));
+             EXPECT_STREQ(b.fnameVoiceMark.getText(), "m.png");
+             EXPECT_EQ(b.pointSelect.x, 3);
+             EXPECT_EQ(b.pointBg.x, 0);
+             EXPECT_TRUE(b.selectEntries.empty());
+         }},
+        {"other type", "preset=backlog\ntype=3\nbacklog.select=3\n",
+         [](const BacklogSettings& b) {
+             EXPECT_EQ(b.selectCount, 0);
+             EXPECT_TRUE(b.selectEntries.empty());
+             EXPECT_TRUE(b.blocks.empty());
+             EXPECT_TRUE(b.dataEntries.empty());
+         }},
+        {"negative counts", "preset=backlog\nbacklog.select=-4\n",
+         [](const BacklogSettings& b) { EXPECT_TRUE(b.selectEntries.empty()); }},
+    };
+    readEachTwice(cases, [](const Case& c, const PelorinSelectViewProp& p) {
+        ASSERT_TRUE(p.isBacklog());
+        c.check(p.backlog);
+    });
+}
+
+// A count of voice buttons, blocks or data entries is a count of select
+// items of one layer: past 255 it reads as 255 and allocates no more.
+TEST_F(SelectViewLayoutFile, BacklogCountsStopAtALayersItems) {
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        const std::string text = "preset=backlog\ntype=" + std::to_string(type) +
+                                 "\nbacklog.select=2000000000\nbacklog.blocks=2000000000\n";
+        PelorinSelectViewProp prop;
+        EXPECT_LT(createMeasured(prop, text), 1u << 20);
+        EXPECT_EQ(prop.backlog.selectCount, BacklogSettings::kMostEntries);
+        const std::size_t made =
+            prop.backlog.selectEntries.size() + prop.backlog.blocks.size() + prop.backlog.dataEntries.size();
+        EXPECT_EQ(made, static_cast<std::size_t>(BacklogSettings::kMostEntries));
     }
 }
 
