@@ -61,6 +61,8 @@ public:
         int popupLayer = kNoPopup;
         // The time of the last fade in of its widget.
         int instantiateTime = 0;
+        // The state set from outside (setControlState).
+        bool state = false;
     };
 
     // The maker installed for the system objects.
@@ -107,6 +109,9 @@ public:
     void instantiateControl(int index, int time) override;
     // A defined control undefined.
     void destroyControl(int index, int time) override;
+    // A defined control keeps the state; its select item, when the main
+    // viewport holds it, takes it (1 on, 0 off).
+    void setControlState(int index, bool on, bool update) override;
 
 private:
     Control* edit(int index);

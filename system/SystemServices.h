@@ -133,6 +133,9 @@ public:
         // widget gone after a fade out over the time, the control undefined.
         virtual void instantiateControl(int /*index*/, int /*time*/) {}
         virtual void destroyControl(int /*index*/, int /*time*/) {}
+        // A toggle's state set from outside (the mute-all action): its
+        // select item shows on or off, redrawn with update.
+        virtual void setControlState(int /*index*/, bool /*on*/, bool /*update*/) {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);
