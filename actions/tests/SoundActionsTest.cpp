@@ -184,6 +184,51 @@ TEST_F(SoundActionsTest, SystemEffectOutsideTheSlotsPlaysNothing) {
     });
 }
 
+// The test sounds of one shape: a number plays the sound, 0 stops it.
+TEST_F(SoundActionsTest, TestSoundsPlayAndStop) {
+    struct Case {
+        int aid;
+        int id;
+        bool (*plays)(PelorinSystem&);
+    };
+    const Case cases[] = {
+        {319, kMusic, [](PelorinSystem& s) { return s.isPlayMusic(); }},
+        {320, kEffect, [](PelorinSystem& s) { return s.isPlayEnv(); }},
+        {321, kEffect, [](PelorinSystem& s) { return s.isPlayLoop(); }},
+    };
+    for (const Case& c : cases) {
+        run(c.aid, c.id);
+        on([&](PelorinSystem& s) { EXPECT_TRUE(c.plays(s)) << c.aid; });
+        run(c.aid, 0);
+        on([&](PelorinSystem& s) { EXPECT_FALSE(c.plays(s)) << c.aid; });
+    }
+}
+
+// Voice volumes and mutes for a character and the list in s0 ("." between
+// numbers and "-" ranges).
+TEST_F(SoundActionsTest, VoiceVolumesAndMutesByCharacterList) {
+    // Each of the characters with a volume and a mute of its own.
+    on([](PelorinSystem& s) {
+        s.enableIndividualVoice();
+        ASSERT_GE(s.characterCount(), 10);
+    });
+    runText(318, 100, 0, 0, 3, "5.7-8");
+    on([](PelorinSystem& s) {
+        for (int c : {3, 5, 7, 8}) EXPECT_EQ(s.get_voice_volume(c), 100) << c;
+        for (int c : {4, 6, 9}) EXPECT_NE(s.get_voice_volume(c), 100) << c;
+    });
+    runText(327, 1, 3, 0, 0, "5.7-8");
+    on([](PelorinSystem& s) {
+        for (int c : {3, 5, 7, 8}) EXPECT_TRUE(s.isMuteVoice(c)) << c;
+        for (int c : {4, 6}) EXPECT_FALSE(s.isMuteVoice(c)) << c;
+    });
+    runText(327, 0, 3, 0, 0, "5");
+    on([](PelorinSystem& s) {
+        for (int c : {3, 5}) EXPECT_FALSE(s.isMuteVoice(c)) << c;
+        for (int c : {7, 8}) EXPECT_TRUE(s.isMuteVoice(c)) << c;
+    });
+}
+
 // A test voice plays and stops (323) and is no message voice: action 259
 // replays only the last voice a message played.
 TEST_F(SoundActionsTest, TestVoiceAndTheLastMessageVoice) {
@@ -212,6 +257,30 @@ TEST_F(SoundActionsTest, TestVoiceAndTheLastMessageVoice) {
     EXPECT_FALSE(voicePlays());
     run(259, 0);
     EXPECT_TRUE(voicePlays());
+}
+
+// The system sound effect ended at once (332 with 0) or waited for (332
+// with 1), and a slot's mute switched (333; slots outside 0-99 ignored).
+TEST_F(SoundActionsTest, SystemEffectEndsAndSlotsMute) {
+    run(331, kEffect, 0x81);
+    EXPECT_TRUE(systemEffectPlays());
+    run(332, 0);
+    EXPECT_FALSE(systemEffectPlays());
+    run(331, kEffect + 1, 0x81);
+    run(332, 1);
+    EXPECT_FALSE(systemEffectPlays()) << "waited for its end";
+
+    on([](PelorinSystem& s) {
+        UxSystemSE* table = s.getSystemSEObject();
+        ASSERT_NE(table, nullptr);
+        table->setSlot(5, kEffect, false, nullptr, nullptr);
+    });
+    for (const auto& [p1, muted] : {std::pair{1, true}, std::pair{0, false}}) {
+        run(333, 5, p1);
+        run(333, 100, 1);
+        run(333, -1, 1);
+        on([muted = muted](PelorinSystem& s) { EXPECT_EQ(s.getSystemSEObject()->isMuted(5), muted); });
+    }
 }
 
 // The mute-all switch toggled, set and cleared; with p1 bit 0 a change
