@@ -90,7 +90,6 @@ public:
     bool isMode() const override { return false; }
     void destroyCtrlEffect(int) override {}
     void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
     void initControlPosition() override {}
     void initView() override {}
     int key2index(int key) const override;

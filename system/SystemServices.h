@@ -87,7 +87,6 @@ public:
         virtual bool isMode() const = 0;
         virtual void destroyCtrlEffect(int id) = 0;
         virtual void popProp(int a, int b, int c) = 0;
-        virtual void popLayers(int a, int b, int c) = 0;
         virtual void initControlPosition() = 0;
         virtual void initView() = 0;
         // The panel's hide count lowered (enter) or raised (leave); on the
