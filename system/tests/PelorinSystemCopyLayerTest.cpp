@@ -133,6 +133,38 @@ TEST_F(CopyLayer, CopiesMatchNumpy) {
     }
 }
 
+// Stretches whose rectangles reach past both pictures are cut in
+// proportion: a flat source 40 x 30 spread from (-20, -15, 80, 60) over
+// (-25, -20, 100, 80) covers the whole 50 x 40 target; a huge source
+// rectangle squeezed into 10 x 10 leaves too little to draw.
+TEST_F(CopyLayer, StretchesPastTheEdgesAreCut) {
+    const int source = makeLayer(30, kPictureWidth, kPictureHeight, 0, 0, 0x0000FF);
+    const int target = makeLayer(32, 50, 40, 0, 0, 0);
+    struct Case {
+        int sx, sy, sw, sh, dx, dy, dw, dh;
+        bool covers;
+    };
+    const Case cases[] = {{-20, -15, 80, 60, -25, -20, 100, 80, true},
+                          {0, 0, INT_MAX, INT_MAX, 0, 0, 10, 10, false},
+                          {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MAX, false}};
+    for (const Case& c : cases) {
+        onScenario([&] { surface(target)->fill(0, nullptr, nullptr); });
+        CopyParam param;
+        param.flags = CopyParam::kCopyColour | CopyParam::kStretch;
+        param.srcId = 30;
+        param.srcX = c.sx;
+        param.srcY = c.sy;
+        param.srcWidth = c.sw;
+        param.srcHeight = c.sh;
+        param.setTarget(32, c.dx, c.dy, c.dw, c.dh);
+        copy(param);
+        FCLock hold(viewport().getViewportLock());
+        const pf::DWORD flat = surface(source)->getPixel(0, 0) & 0xFFFFFF;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{49, 39}, std::pair{25, 20}})
+            EXPECT_EQ((surface(target)->getPixel(x, y) & 0xFFFFFF) == flat, c.covers) << c.sx << " " << x << "," << y;
+    }
+}
+
 // Flag 0x82 gives a target without an alpha plane one of 255 before the
 // source's values arrive; 0x2 alone copies alpha only into a plane that
 // is there.
