@@ -32,6 +32,10 @@ constexpr int kPlayById = 0x80;
 constexpr int kNoWait = 0x3;
 constexpr int kSystemSESlots = 100;
 constexpr char kSystemEffectExtension[] = ".wav";
+// Action 268's p0: the mute-all switch toggled, set, cleared.
+constexpr int kMuteAllToggle = 0;
+constexpr int kMuteAllSet = 1;
+constexpr int kMuteAllClear = 2;
 
 // The three sounds whose volume actions 315-317 set.
 enum class Sound { Music, Env, Effects };
@@ -174,10 +178,18 @@ const SoundRow kSoundRows[] = {
          }
          return kSoundDone;
      }},
+    {259, [](PelorinSystem& s, PelorinActionParams*) {
+         int character = -1;
+         int voice = -1;
+         s.getLastVoice(character, voice);
+         s.playCharacterVoice(character, voice, kFull, kFull, nullptr);
+         return kSoundDone;
+     }},
     {267, [](PelorinSystem& s, PelorinActionParams*) {
          s.scenarioPtr()->clearSoundFileCache();
          return kSoundDone;
      }},
+    {268, &SoundActions::action268},
     {315, &SoundActions::action315},
     {316, &SoundActions::action316},
     {317, &SoundActions::action317},
@@ -255,6 +267,19 @@ int SoundActions::convertSlider(int value, int conversion) {
     const long long percent = kind == kConvertPercent ? value : kPercent - static_cast<long long>(value);
     const long long scaled = (full * percent * 2 + kPercent) / (2 * kPercent);
     return static_cast<int>(std::clamp<long long>(scaled, -0x7FFFFFFFLL, 0x7FFFFFFFLL));
+}
+
+int SoundActions::action268(PelorinSystem& s, PelorinActionParams* p) {
+    FCScenario& scenario = *s.scenarioPtr();
+    const bool was = scenario.isEngineSoundMuted();
+    bool now = was;
+    if (p->p0 == kMuteAllToggle) now = !was;
+    if (p->p0 == kMuteAllSet) now = true;
+    if (p->p0 == kMuteAllClear) now = false;
+    scenario.setEngineSoundMute(now);
+    if ((p->p1 & 1) != 0 && now != was)
+        if (SystemServices::LocalCtrl* ctrl = s.localCtrl()) ctrl->setControlState(p->p2, now, true);
+    return kSoundDone;
 }
 
 int SoundActions::action315(PelorinSystem& s, PelorinActionParams* p) { return setVolume(s, *p, {Sound::Music, 0}); }

@@ -1064,7 +1064,11 @@ public:
     // False, nothing changed, when voices are off (slot channels) or the
     // voice is not found; a ducking voice makes the environment voices of
     // its character duck and is notified to the main viewport.
+    // The messages' voices come this way: one that plays on the voice slot
+    // becomes the last voice.
     bool playVoice(const UxPlayVoiceParam& param);
+    // The character and voice of the last message voice; -1 and -1 before one.
+    void getLastVoice(int& character, int& voice) const;
     bool playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists, bool loop,
                    const FCWaveChannelEffect* effect);
     bool playVoice2(int character, int voice, UxAnimationArea* area, int left, int right, int channel,

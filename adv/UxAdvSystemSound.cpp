@@ -138,7 +138,16 @@ void UxAdvSystem::getArchiveFolder(FCString& out) const { sound_->getArchiveFold
 void UxAdvSystem::setValidPatchVoice(bool on) { sound_->setValidPatchVoice(on); }
 bool UxAdvSystem::isArchiveVoice(int n) const { return sound_->isArchiveVoice(n); }
 bool UxAdvSystem::isExistVoiceFile(int n) const { return sound_->isExistVoiceFile(n); }
-bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) { return sound_->playVoice(param); }
+bool UxAdvSystem::playVoice(const UxPlayVoiceParam& param) {
+    if (!sound_->playVoice(param)) return false;
+    if (param.channel == kVoiceSlot) sound_->setLastVoice(param.character, param.voice);
+    return true;
+}
+
+void UxAdvSystem::getLastVoice(int& character, int& voice) const {
+    character = sound_->lastVoiceCharacter();
+    voice = sound_->lastVoice();
+}
 bool UxAdvSystem::playVoice(int voice, UxAnimationArea* area, int left, int right, int channel, bool onlyIfExists,
                             bool loop, const FCWaveChannelEffect* effect) {
     return sound_->playVoice(voice, area, left, right, channel, onlyIfExists, loop, effect);

@@ -256,7 +256,7 @@ void PelorinSystem::cmdZoomSnap(CMD_DATA& record, LocalHolder&, LocalPosCorrecto
     FCLayerViewport* viewport = screenshotViewport(*this);
     if (viewport == nullptr) return;
     const CommandFields f(record.strings[0], 11, ",");
-    // Layer -1 is the work picture, which takes no cover.
+    // Layer -1 is the back surface, which takes no cover.
     const int layer = cmdLid2lid(f.toInt(0));
     if (layer < -1 || layer >= FCLayerViewport::kLayerCount) return;
     bool covered = false;

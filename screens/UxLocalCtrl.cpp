@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerViewport.h"
+
 namespace {
 
 // A text and its place; a null text is none, at 0, 0.
@@ -135,4 +141,16 @@ void UxLocalCtrl::destroyControl(int index, int time) {
     *c = Control();
     lastDestroyedIndex_ = index;
     lastDestroyTime_ = time < 0 ? 0 : time;
+}
+
+void UxLocalCtrl::setControlState(int index, bool on, bool update) {
+    Control* c = edit(index);
+    if (c == nullptr || c->id < 0) return;
+    c->state = on;
+    scobjLayerViewport* view = owner_ != nullptr ? owner_->view() : nullptr;
+    FCLayerViewport* viewport = view != nullptr ? view->getViewport() : nullptr;
+    if (viewport == nullptr || c->layer < 0 || c->item < 0) return;
+    FCLock hold(viewport->getViewportLock());
+    if (FCLayerSelectItem* item = viewport->getSelectItem(c->layer << 8 | c->item, true))
+        item->setState(on ? 1 : 0, update);
 }

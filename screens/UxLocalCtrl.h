@@ -61,6 +61,8 @@ public:
         int popupLayer = kNoPopup;
         // The time of the last fade in of its widget.
         int instantiateTime = 0;
+        // The state set from outside (setControlState).
+        bool state = false;
     };
 
     // The maker installed for the system objects.
@@ -88,7 +90,6 @@ public:
     bool isMode() const override { return false; }
     void destroyCtrlEffect(int) override {}
     void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
     void initControlPosition() override {}
     void initView() override {}
     int key2index(int key) const override;
@@ -107,6 +108,9 @@ public:
     void instantiateControl(int index, int time) override;
     // A defined control undefined.
     void destroyControl(int index, int time) override;
+    // A defined control keeps the state; its select item, when the main
+    // viewport holds it, takes it (1 on, 0 off).
+    void setControlState(int index, bool on, bool update) override;
 
 private:
     Control* edit(int index);

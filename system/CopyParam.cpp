@@ -4,7 +4,7 @@
 #include "surface/UxLayerSurface.h"
 
 CopyParam::CopyParam() = default;
-CopyParam::~CopyParam() = default;
+CopyParam::~CopyParam() { filters.removeAll(); }
 
 bool CopyParam::loadSource(const char* file) {
     if (file == nullptr || !FCFileUty::exists(file)) return false;

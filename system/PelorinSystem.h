@@ -1189,6 +1189,10 @@ public:
     // the moving layer) writes its final x and y into the registers its
     // two texts name and flushes what they belong to. True when it acted.
     bool doMovingLayer(int layer, int kind, LocalHolder* holder);
+    // The moving layer's drag ended (doMovingLayer's stop) and its result;
+    // false when no layer moves. The click wait calls it on keys, wheel
+    // turns, long pushes and right clicks.
+    bool exitMovingLayer(LocalHolder* holder);
     // The layer that follows the cursor; -1 none.
     int getMovingLayer() const { return layerKeeping_.movingLayer; }
 
@@ -1863,14 +1867,33 @@ public:
 
     // ---- Layer copies and snap lists (PelorinSystemCopyLayer.cpp) ----
 
-    // The source's rectangle (sizes of 0 or less: the source's) into the
-    // target layer and each extra target, under the viewport's lock, as
+    // The source's rectangle (sizes of 0 or less: the source surface's)
+    // into the target and each extra target, under the viewport's lock, as
     // the flags say: the colour, the alpha plane, stretched when the sizes
-    // differ. A target layer not in use is made first (the size given,
-    // else the source's), at the target position, and the copy goes to its
-    // top left. Nothing when the source or the target is not given; so far
-    // sources and targets are script layers and the held picture.
+    // differ; then the record's filters on the target rectangle. A target
+    // layer not in use is made first (the size given, else the source's,
+    // else the screen's) at the target position and level 0, and the copy
+    // goes to its top left; other target sizes of 0 or less are the target
+    // surface's. Both rectangles are cut to their surfaces before anything
+    // moves. Nothing when the source or the target is not given (surface
+    // ids: CopyParam).
     void copyLayer(const CopyParam& param);
+    // One copy into a target of each kind, from whichever of the three
+    // sources is not null: with kStretch and rectangles of different sizes
+    // the source rectangle stretched over the target rectangle (mode flags
+    // & 3); otherwise with kCopyColour the colour of the source rectangle,
+    // opaque, to the target rectangle's corner, and with kCopyAlpha and a
+    // source alpha plane its values to the same place (kGiveAlpha first
+    // gives a target without a plane one of 255).
+    static void copyLayer_draw(const CopyParam& param, UxLayerSurface& target, const FCRect& to,
+                               UxLayerSurface* layer, FCVSurface24* full, FCVSurface* eight, const FCRect& from);
+    static void copyLayer_draw(const CopyParam& param, FCVSurface24& target, const FCRect& to,
+                               UxLayerSurface* layer, FCVSurface24* full, FCVSurface* eight, const FCRect& from);
+    static void copyLayer_draw(const CopyParam& param, FCVSurface& target, const FCRect& to, UxLayerSurface* layer,
+                               FCVSurface24* full, FCVSurface* eight, const FCRect& from);
+    // A value of 0 or less becomes the first choice when that is above 0,
+    // else the second.
+    static void copyLayer_correct(int& value, int first, int second);
     // The snap list of everything below layer n: "-1" for 0, "-1.0" for 1,
     // else "-1.0-" and n - 1.
     static void createSnapList(FCString& out, int layer);
@@ -3147,15 +3170,17 @@ public:
     static constexpr int kZoomSnapCoverFlags = 0x20000000;
     static constexpr int kZoomSnapLevel = 16;
     // The zoom snap itself (devtools/ZoomSnap.cpp; reached through
-    // SystemServices::runZoomSnap): the layers that the selection layer
-    // and flags choose rendered into the target (layer -1 the work
-    // picture) at its size; unless start and end are both 0, that picture
-    // drawn steps times into the target, zoomed by a value per
-    // kZoomSnapUnit that runs from start to end along the curve, the
-    // anchor staying in place. Nothing for a layer above 223.
-    void zoomSnap(int layer, int anchorX, int anchorY, int start, int end, int curve, int selectLayer,
-                  unsigned selectFlags, int steps, int drawValue);
-    static constexpr int kZoomSnapUnit = 1024;
+    // SystemServices::runZoomSnap): with zoom and base both 0 the layers
+    // that limit and composeFlags choose (FCLayerViewport::snapshot)
+    // composed straight into the layer's full-colour picture (layer -1:
+    // the back surface). Otherwise that composition is copied there and
+    // then drawn steps times, from step steps - 1 down to 0, each zoomed
+    // by v = calc (curve, zoom - base, step, steps - 1) + base pixels of
+    // width (the height in proportion) about the centre, which keeps its
+    // place; the layer is redrawn through the scheduler at the end.
+    // Nothing for a layer above 223, not in use or not full colour.
+    void zoomSnap(int layer, int centreX, int centreY, int zoom, int base, int curve, int limit,
+                  unsigned composeFlags, int steps, int mode);
     // The most steps one zoom snap draws.
     static constexpr int kZoomSnapMostSteps = 256;
     // A file or folder a script names for writing, in the user-data

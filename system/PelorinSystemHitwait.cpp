@@ -273,12 +273,14 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         // Flicks come with the actions.
         hitwaitHighlight(input);
     } else if (kind == kHitwaitKindKey) {
+        exitMovingLayer(holder);
         const int key = input & 0xFF;
         if (disableKey_)
             return hitwaitIsOneOf(key, kHitwaitDisabledKeys, static_cast<int>(std::size(kHitwaitDisabledKeys)));
         result = defaultKeyAction(key, situationCode_, decided, holder);
         interpret = true;
     } else if (kind == kHitwaitKindWheel) {
+        exitMovingLayer(holder);
         if (low == 0) return true;
         if (disableKey_) return false;
         const bool inWindow = hitwaitKeyDown(pf::VK_SHIFT) != checkLocalFlag(kHitwaitWheelSwapFlag);
@@ -286,13 +288,18 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         // is here.
         if (inWindow) history();
     } else if (kind == kHitwaitKindLongPush1 || kind == kHitwaitKindLongPush2) {
+        exitMovingLayer(holder);
         // Long pushes come with the actions.
     } else if (input == FCLayerViewport::kResultRightClick) {
+        exitMovingLayer(holder);
         if (disableKey_) return false;
         result = defaultRButtonInterface(-1, -1, situationCode_, holder);
         interpret = true;
     } else if (kind == 0 && input >= 0) {
         if (isDoSkip()) return false;
+        // A click that starts or ends a layer drag does nothing else (the
+        // controls' toggles it flips come with the control panel).
+        if (doMovingLayer(input >> 8, kMovingClick, holder)) return false;
         PelorinPrintManager* printer = PelorinPrintManager::of(*this);
         FCLayerViewport* viewport = hitwaitViewport(*this);
         if (printer != nullptr && viewport != nullptr) {

@@ -259,3 +259,8 @@ int PelorinSystem::writeDragRegister(const FCString& name, int value, LocalHolde
     FCString target(name.getText());
     return letRegByString(target, value, holder);
 }
+
+bool PelorinSystem::exitMovingLayer(LocalHolder* holder) {
+    if (layerKeeping_.movingLayer < 0) return false;
+    return doMovingLayer(-1, kMovingStop, holder);
+}

@@ -88,7 +88,6 @@ public:
         virtual bool isMode() const = 0;
         virtual void destroyCtrlEffect(int id) = 0;
         virtual void popProp(int a, int b, int c) = 0;
-        virtual void popLayers(int a, int b, int c) = 0;
         virtual void initControlPosition() = 0;
         virtual void initView() = 0;
         // The panel's hide count lowered (enter) or raised (leave); on the
@@ -139,6 +138,9 @@ public:
         // widget gone after a fade out over the time, the control undefined.
         virtual void instantiateControl(int /*index*/, int /*time*/) {}
         virtual void destroyControl(int /*index*/, int /*time*/) {}
+        // A toggle's state set from outside (the mute-all action): its
+        // select item shows on or off, redrawn with update.
+        virtual void setControlState(int /*index*/, bool /*on*/, bool /*update*/) {}
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);

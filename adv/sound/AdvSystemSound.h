@@ -198,6 +198,13 @@ public:
     bool isValidPatchVoice() const { return (patchVoiceBits_ & UxAdvSystem::kPatchVoiceFolder) != 0; }
     bool isSyncVoice() const { return syncVoice_ >= 0; }
     void setSyncVoice(int voice) { syncVoice_ = voice; }
+    // The character and voice of the last message voice (-1, -1 before one).
+    void setLastVoice(int character, int voice) {
+        lastVoiceCharacter_ = character;
+        lastVoice_ = voice;
+    }
+    int lastVoiceCharacter() const { return lastVoiceCharacter_; }
+    int lastVoice() const { return lastVoice_; }
     // The in-layer slot's start time (0 idle).
     pf::DWORD movieStart(int slot) const { return movieStart_[static_cast<std::size_t>(slot)]; }
 
@@ -207,6 +214,8 @@ private:
     bool voiceArchiveOpen_ = false;
     pf::ULONG patchVoiceBits_ = 0;
     int syncVoice_ = -1;
+    int lastVoiceCharacter_ = -1;
+    int lastVoice_ = -1;
     std::array<bool, SoundChannels::kEnvVoices> envVoiceEntered_{};
     // The in-layer slots' start times (0 idle) and sound effects.
     std::array<pf::DWORD, UxAdvSystem::kMovieSlots> movieStart_{};

@@ -170,6 +170,22 @@ protected:
         tick();  // the first tick after a start runs no effect
     }
     FCLayerViewport& viewport() { return *exec_->view()->getViewport(); }
+    // The viewport layer of a script layer id.
+    int lid(int scriptId) {
+        int layer = -1;
+        onScenario([&] { layer = exec_->cmdLid2lid(scriptId); });
+        return layer;
+    }
+    // A shown layer of the script id, w x h at (x, y) with the level and
+    // the creation flags (FCLayerViewport::kLayerFullColour); its index.
+    int makeScriptLayer(int scriptId, int w, int h, int x, int y, int level, int flags) {
+        const int layer = lid(scriptId);
+        onScenario([&] {
+            exec_->view()->createLayer(layer, w, h, 0, 0, w, h, x, y, w, h, 0, 0, -2, level, -1, flags);
+            exec_->view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
+        });
+        return layer;
+    }
     // One frame's work, under the viewport lock as the render thread does.
     void tick() {
         FCLock hold(viewport().getViewportLock());

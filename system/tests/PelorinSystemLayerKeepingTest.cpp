@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "effects/UxAsyncSubsystem.h"
@@ -25,20 +26,8 @@ class LayerKeeping : public exec_test::ExecFixture {
 protected:
     LayerKeeping() { startHandTicked(1000); }
 
-    int lid(int scriptId) {
-        int layer = -1;
-        onScenario([&] { layer = exec_->cmdLid2lid(scriptId); });
-        return layer;
-    }
     // A shown 100 x 200 layer of the script id at (x, y) with the level.
-    int makeLayer(int scriptId, int x, int y, int level) {
-        const int layer = lid(scriptId);
-        onScenario([&] {
-            exec_->view()->createLayer(layer, 100, 200, 0, 0, 100, 200, x, y, 100, 200, 0, 0, -2, level, -1, 0);
-            exec_->view()->showLayer(layer, FCLayerViewport::kNoTransition, -1);
-        });
-        return layer;
-    }
+    int makeLayer(int scriptId, int x, int y, int level) { return makeScriptLayer(scriptId, 100, 200, x, y, level, 0); }
     std::pair<int, int> place(int layer) {
         FCRect rect;
         exec_->view()->getLayerRect(rect, layer);
@@ -240,6 +229,44 @@ TEST_F(LayerDrag, AReleasedMovingLayerIsNone) {
     ASSERT_TRUE(viewport().setCursorPos(FCPoint(310, 30)));
     EXPECT_TRUE(moving(b, PelorinSystem::kMovingClick));
     EXPECT_EQ(exec_->getMovingLayer(), b);
+}
+
+// The click wait: a click on a draggable layer starts its drag and the
+// wait goes on; a wheel turn or a long push ends the drag (its registers
+// written) before anything else; the wheel's code 0 then ends the wait.
+TEST_F(LayerDrag, TheClickWaitStartsAndEndsDrags) {
+    const int a = makeDraggable(51, 10, 20, "R10", "R11");
+    ASSERT_TRUE(viewport().setCursorPos(FCPoint(20, 30)));
+    for (const int ending : {0x80001, 0xA0000}) {
+        onScenario([&] {
+            exec_->reg(10, 0);
+            exec_->reg(11, 0);
+        });
+        std::vector<int> movingSeen;
+        int calls = 0;
+        exec_->onHitInput = [&](int, int) {
+            movingSeen.push_back(exec_->getMovingLayer());
+            switch (calls++) {
+                case 0: return a << 8;  // a click on the layer
+                case 1:
+                    exec_->view()->moveLayer(a, 15, 25, nullptr);  // where the cursor took it
+                    return ending;
+                default: return 0x80000;  // the wheel's code 0 ends the wait
+            }
+        };
+        onScenario([&] { exec_->hitwait(0, static_cast<pf::ULONG>(-1), false, 0, nullptr); });
+        exec_->onHitInput = nullptr;
+        // (The wheel may open the backlog, whose own wait reads one more.)
+        ASSERT_GE(movingSeen.size(), 3u) << std::hex << ending;
+        movingSeen.resize(3);
+        EXPECT_EQ(movingSeen, (std::vector<int>{-1, a, -1})) << std::hex << ending;
+        EXPECT_FALSE(dragged(a));
+        onScenario([&] {
+            EXPECT_EQ(exec_->reg(10), 15) << std::hex << ending;
+            EXPECT_EQ(exec_->reg(11), 25) << std::hex << ending;
+            exec_->view()->moveLayer(a, 10, 20, nullptr);
+        });
+    }
 }
 
 }  // namespace

@@ -255,7 +255,6 @@ public:
     bool isMode() const override { return false; }
     void destroyCtrlEffect(int) override { note("effect"); }
     void popProp(int, int, int) override { note("prop"); }
-    void popLayers(int, int, int) override { note("layers"); }
     void initControlPosition() override { note("position"); }
     void initView() override { note("view"); }
 

@@ -18,7 +18,6 @@ public:
     bool isMode() const override { return false; }
     void destroyCtrlEffect(int) override {}
     void popProp(int, int, int) override {}
-    void popLayers(int, int, int) override {}
     void initControlPosition() override {}
     void initView() override {}
 };
