@@ -1011,6 +1011,9 @@ public:
     // The database entry of record i; null without record i.
     const HistoryData* historyIndex2HistoryData(int i) const;
     bool isValidJumpHistoryDB() const;
+    // The database's entries and the history's records.
+    int getJumpHistoryDBCount() const;
+    int getJumpHistoryCount() const;
     bool isValidJumpHistroyIndex(int i) const;
     bool isValidJumpHistroyDBIndex(int n) const;
     // The record the backlog screen copies when the player picks an entry.

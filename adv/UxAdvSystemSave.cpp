@@ -114,6 +114,8 @@ bool UxAdvSystem::loadJumpHistory(FCFile& file) { return save_->jumpHistory_.loa
 const HistoryData* UxAdvSystem::getJumpHistoryDataPtr(int n) const { return save_->jumpHistory_.getData(n); }
 const HistoryItem* UxAdvSystem::historyIndex2HistoryItem(int i) const { return save_->jumpHistory_.getItem(i); }
 bool UxAdvSystem::isValidJumpHistoryDB() const { return save_->jumpHistory_.getDatabaseSize() != 0; }
+int UxAdvSystem::getJumpHistoryDBCount() const { return save_->jumpHistory_.getDatabaseSize(); }
+int UxAdvSystem::getJumpHistoryCount() const { return save_->jumpHistory_.getItemCount(); }
 bool UxAdvSystem::isValidJumpHistroyIndex(int i) const { return i >= 0 && i < save_->jumpHistory_.getItemCount(); }
 bool UxAdvSystem::isValidJumpHistroyDBIndex(int n) const { return n >= 0 && n < save_->jumpHistory_.getDatabaseSize(); }
 HistoryItem& UxAdvSystem::getJumpTarget() { return save_->jumpHistory_.getJumpTarget(); }

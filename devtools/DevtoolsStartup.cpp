@@ -15,8 +15,7 @@ struct DevtoolsRegistrar {
 
 void runDevtoolsConsoleLoop(PelorinSystem& system) { system.consoleProc(); }
 
-// The console's handlers by family; the families whose handlers come with
-// the full console answer as an unknown command does.
+// The console's handlers by family.
 void runDevtoolsConsoleCommand(PelorinSystem& system, int family, const FCString& first, const FCString& second,
                                FCString& out) {
     switch (family) {
@@ -32,10 +31,35 @@ void runDevtoolsConsoleCommand(PelorinSystem& system, int family, const FCString
         case PelorinSystem::kConsoleCommand:
             system.conCmdCommand(first, second, out);
             break;
+        case PelorinSystem::kConsoleSystem:
+            system.conCmdSystem(first, second, out);
+            break;
+        case PelorinSystem::kConsoleReport:
+            system.conCmdReport(first, second, out);
+            break;
+        case PelorinSystem::kConsoleCgMode:
+            system.conCmdCgMode(first, second, out);
+            break;
+        case PelorinSystem::kConsoleAction:
+            system.conCmdAction(first.toInt(), second, true, out);
+            break;
         default:
             out.append("  * unknown command.\n\n");
             break;
     }
+}
+
+// The debug commands' rows in the system object's command table.
+void fillDevtoolsCommandRows(PelorinSystem& system) {
+    system.setCommandHandler(DevtoolsStartup::kCommandDebugMessage, &PelorinSystem::cmdDefDebugMessage);
+    system.setCommandHandler(DevtoolsStartup::kCommandDefDebug, &PelorinSystem::cmdDefDebug);
+}
+
+int runDevtoolsAction239(PelorinSystem& system, PelorinActionParams* params) { return system.action239(params); }
+
+// The developer tools' action rows: the HTML debug report's.
+SystemServices::ActionRow devtoolsActionRow(int id) {
+    return id == DevtoolsStartup::kActionDebugReport ? &runDevtoolsAction239 : nullptr;
 }
 
 void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
@@ -50,6 +74,8 @@ std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml(const cha
 }  // namespace
 
 void DevtoolsStartup::install() {
+    SystemServices::installToolCommandRowsFiller(&fillDevtoolsCommandRows);
+    SystemServices::installToolActionRows(&devtoolsActionRow);
     SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
     SystemServices::installConsoleCommand(&runDevtoolsConsoleCommand);
     SystemServices::installZoomSnap(&runDevtoolsZoomSnap);

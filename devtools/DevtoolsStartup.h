@@ -1,5 +1,7 @@
 // DevtoolsStartup: puts devtools/' services in place in the folders below:
-// the debug console's reading loop, which the system object's console
+// the rows of the debug commands (SystemServices' tool command rows) and
+// of the debug report's action (its tool action rows), the debug console's
+// reading loop, which the system object's console
 // thread runs, its command handlers, which the scenario thread runs, the
 // zoom snap of ZOOMSNAP and the maker of the dramatic HTML recording's page
 // writer.
@@ -7,5 +9,11 @@
 
 class DevtoolsStartup {
 public:
+    // The rows devtools/ adds: CMD_DEBUGMESSAGE, CMD_DEFDEBUG and the HTML
+    // debug report's action.
+    static constexpr int kCommandDebugMessage = 68;
+    static constexpr int kCommandDefDebug = 71;
+    static constexpr int kActionDebugReport = 239;
+
     static void install();
 };

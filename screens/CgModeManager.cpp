@@ -10,6 +10,11 @@ namespace {
 // its time.
 constexpr int kCgModeNothing = 4096;
 constexpr pf::ULONG kCgModeDissolve = 1;
+// The console's words for an entry: "開", "閉", " 指定条件:", "なし".
+constexpr char kDescribeOpen[] = "\x8AJ";
+constexpr char kDescribeClosed[] = "\x95\xC2";
+constexpr char kDescribeConditions[] = " \x8Ew\x92\xE8\x8F\xF0\x8C\x8F:";
+constexpr char kDescribeNone[] = "\x82\xC8\x82\xB5";
 
 }  // namespace
 
@@ -35,6 +40,36 @@ bool CgModeManager::isItemOpen(PelorinSystem& system, int entry) const {
     for (int cg : item->unlock)
         if (cg >= 0 && cg < seen.cgSize() && seen.getCountCg(cg) > 0) return true;
     return false;
+}
+
+void CgModeManager::describeItem(FCString& text, PelorinSystem& system, int from, int to) const {
+    const PelorinResManager& seen = system.resourceManager();
+    const auto isSeen = [&seen](int cg) { return cg >= 0 && cg < seen.cgSize() && seen.getCountCg(cg) > 0; };
+    for (long long number = from; number <= to; ++number) {
+        text.append("tid:");
+        text.appendLong(static_cast<int>(number));
+        text.append(" ");
+        const CgModeEntry* entry = number < entryCount() ? getEntry(static_cast<int>(number)) : nullptr;
+        if (number < 0 || entry == nullptr) {
+            text.append("invalid id\n");
+            continue;
+        }
+        if (entry->unlock.empty()) {
+            text.append(kDescribeOpen);
+            text.append(kDescribeConditions);
+            text.append(kDescribeNone);
+            text.append("\n");
+            continue;
+        }
+        text.append(isItemOpen(system, static_cast<int>(number)) ? kDescribeOpen : kDescribeClosed);
+        text.append(kDescribeConditions);
+        for (std::size_t at = 0; at < entry->unlock.size(); ++at) {
+            if (at > 0) text.append(",");
+            text.appendLong(entry->unlock[at]);
+            text.append(isSeen(entry->unlock[at]) ? "(1)" : "(0)");
+        }
+        text.append("\n");
+    }
 }
 
 void CgModeManager::removePage(PelorinSystem& system, SelectItemManager* managers) {

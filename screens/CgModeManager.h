@@ -71,6 +71,7 @@ public:
     PelorinSystem* getOwner() const { return owner_; }
     int getEntryCount() const override { return entryCount(); }
     bool isItemOpen(PelorinSystem& system, int entry) const override;
+    void describeItem(FCString& text, PelorinSystem& system, int from, int to) const override;
     // Removing the page shown takes the thumbnails of its defined entries
     // out of the manager slot that holds them; showing a page (slot 0 to
     // 7) first removes the page shown, then remembers the page and slot.

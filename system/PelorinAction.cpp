@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "system/CommandFields.h"
+
 void PelorinAction::set(int id, int p0, int p1, int p2, int p3, const char* text) {
     id_ = id;
     params_[0] = p0;
@@ -12,6 +14,15 @@ void PelorinAction::set(int id, int p0, int p1, int p2, int p3, const char* text
         text_ = "";
     else
         text_ = text;
+}
+
+void PelorinAction::setFromString(int id, const char* text, const char* separator) {
+    set(id, 0, 0, 0, 0, nullptr);
+    if (text == nullptr) return;
+    const CommandFields fields(FCString(text), kParams + 1, separator, true, " \t");
+    const FCString& first = fields.text(0);
+    if (first.isEmpty() || std::strcmp(first.getText(), "*") == 0) return;
+    set(id, fields.toInt(0), fields.toInt(1), fields.toInt(2), fields.toInt(3), fields.text(kParams).getText());
 }
 
 bool PelorinAction::operator==(const PelorinAction& other) const {

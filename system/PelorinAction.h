@@ -14,6 +14,11 @@ public:
 
     // The values stored; a null text, "*" or "NULL" stores no text.
     void set(int id, int p0, int p1, int p2, int p3, const char* text);
+    // The id and the values of a text "p0,p1,p2,p3,s0" cut at the
+    // separator (blanks and tabs before a field skipped, s0 the rest); a
+    // null text, or a first field that is empty or "*", gives no values
+    // and no text.
+    void setFromString(int id, const char* text, const char* separator = ",");
     // Back to id -1, values 0, no text.
     void clear() { set(-1, 0, 0, 0, 0, nullptr); }
 

@@ -1960,9 +1960,14 @@ private:
     void initExtension();
     void initLocal();
     void initHistory2(int mode);
-    void initConsoleCommandUty(int mode);
+    // The console's block-register output: off, registers 1000 to 9999,
+    // the folder kept while keepFolder is not 0; exit switches it off.
+    void initConsoleCommandUty(int keepFolder);
     void cgchInit(int id);
     void exitConsoleCommandUty();
+    // The debug report of the present state; it comes with the debug
+    // report dialog and does nothing yet.
+    void debugReport();
     void exitHistory2();
     void exitRDH();
     void exitConsole();
@@ -2075,6 +2080,37 @@ public:
     bool isDebugReport(int lowBit) const {
         return (liteDebugMode_ & ((1u << lowBit) | (1u << (lowBit + kDebugHigh)))) != 0;
     }
+    // The trace predicates, one topic a row: either half (isLDMLayerInfo
+    // for the layers), the debugger's half (c) and the screen's (l). The
+    // halves' master bits themselves: isLDMCommon (bit 0), isLDMLayer (bit
+    // 16); isLiteDebugMode either of them.
+    bool isLDMCommon() const { return isDebugBit(0); }
+    bool isLDMLayer() const { return isDebugBit(kDebugHigh); }
+    bool isLDMCommand() const { return isDebugReport(kDebugCommands); }
+    bool isLDMcCommand() const { return isDebugBit(kDebugCommands); }
+    bool isLDMlCommand() const { return isDebugBit(kDebugHigh + kDebugCommands); }
+    bool isLDMMemory() const { return isDebugReport(kDebugMemory); }
+    bool isLDMcMemory() const { return isDebugBit(kDebugMemory); }
+    bool isLDMlMemory() const { return isDebugBit(kDebugHigh + kDebugMemory); }
+    bool isLDMResource() const { return isDebugReport(kDebugResources); }
+    bool isLDMcResource() const { return isDebugBit(kDebugResources); }
+    bool isLDMlResource() const { return isDebugBit(kDebugHigh + kDebugResources); }
+    bool isLDMAsync() const { return isDebugReport(kDebugEffects); }
+    bool isLDMcAsync() const { return isDebugBit(kDebugEffects); }
+    bool isLDMlAsync() const { return isDebugBit(kDebugHigh + kDebugEffects); }
+    bool isLDMLayerInfo() const { return isDebugReport(kDebugLayers); }
+    bool isLDMcLayer() const { return isDebugBit(kDebugLayers); }
+    bool isLDMlLayer() const { return isDebugBit(kDebugHigh + kDebugLayers); }
+    bool isLDMCharacter() const { return isDebugReport(kDebugCharacters); }
+    bool isLDMcCharacter() const { return isDebugBit(kDebugCharacters); }
+    bool isLDMlCharacter() const { return isDebugBit(kDebugHigh + kDebugCharacters); }
+    bool isLDMRegView() const { return isDebugReport(kDebugRegLines); }
+    bool isLDMcRegView() const { return isDebugBit(kDebugRegLines); }
+    bool isLDMlRegView() const { return isDebugBit(kDebugRegLine); }
+    bool isLDMJmxName() const { return isDebugReport(kDebugJmx); }
+    bool isLDMcJmxName() const { return isDebugBit(kDebugJmx); }
+    bool isLDMlJmxName() const { return isDebugBit(kDebugHigh + kDebugJmx); }
+    bool isDebugBit(int bit) const { return (liteDebugMode_ & (1u << bit)) != 0; }
 
     // liteCommandInfo's parts: the index in four digits and ":", the
     // command's name from the trace table, its ints and strings, "\n".
@@ -2273,6 +2309,57 @@ public:
     void conCmdGetReg(const FCString& area, int radix, FCString& out);
     void conCmdSet(const FCString& first, const FCString& second, FCString& out);
     void conCmdCommand(const FCString& first, const FCString& second, FCString& out);
+    void conCmdSystem(const FCString& first, const FCString& second, FCString& out);
+    void conCmdReport(const FCString& first, const FCString& second, FCString& out);
+    void conCmdCgMode(const FCString& first, const FCString& second, FCString& out);
+    // get backlog's sub-words (output, db, data, print) with their range.
+    void conCmdGetBacklog(const FCString& rest, FCString& out);
+    // The numbers of a register kind (RegArea's) that exist: get reg walks
+    // no further.
+    int conCmdRegisterCount(int kind);
+    // The console's actions (devtools/ConsoleActions.cpp): an id from 1 to
+    // 399 whose slot holds an action, else "! 無効な action ID: " and 0.
+    // The parameter text "p0,p1,p2,p3,s0" ("*" or empty: none); with print
+    // the reports of 200 to 227 follow (227 is reported, never run). The
+    // action goes through actionFrom (the console's origin); the value it
+    // stored through its output slot is returned (0: none) and copied to
+    // the caller's slot.
+    int conCmdAction(int aid, const FCString& params, bool print, FCString& out);
+    int conCmdAction(int aid, int p0, int p1, int p2, int p3, const char* s0, bool print, FCString& out);
+    int conCmdAction(int aid, ActionParams& params, bool print, FCString& out);
+    // The action with no parameters, printed.
+    int conCmdActOut(int aid, FCString& out);
+    // One report block (1 to 21) or a setting action's report line (200 to
+    // 227, value its stored result; 211, 215 and 227 need the params);
+    // any other number prints nothing (devtools/ConsoleReports.cpp).
+    void conCmdOutput(int number, int value, int value2, ActionParams* params, FCString& out);
+    // conCmdOutput's parts: the action reports (200 to 227), the voices
+    // (6: a character id, -1 all), the message (7), the layers in use (15),
+    // one layer (16: a script layer id) and the jump history (17 to 20).
+    void conCmdOutputSetting(int number, int value, ActionParams* params, FCString& out);
+    void conCmdOutputVoices(int character, FCString& out);
+    void conCmdOutputMessage(FCString& out);
+    void conCmdOutputLayers(FCString& out);
+    void conCmdOutputLayer(int lid, FCString& out);
+    void conCmdOutputHistory(int number, int value, int value2, FCString& out);
+    static bool isValidConsoleKind(int kind) { return static_cast<unsigned>(kind) <= 1u; }
+    bool isSameConsole(int kind) const { return consoleKind_ == kind; }
+
+    // ---- Lite debug modes (devtools/LiteDebugCommands.cpp) ----
+
+    // CMD_DEBUGMESSAGE (68) and CMD_DEFDEBUG (71).
+    void cmdDefDebugMessage(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                            SelectItemManager* const managers);
+    void cmdDefDebug(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                     SelectItemManager* const managers);
+    // The debug layer (kDebugLayer, 8-bit) at (x, y), width x height, shown,
+    // with its palette and the print area kDebugPrintArea over it.
+    void setupDebugLayer(int x, int y, int width, int height);
+    // The system registers' usage map as one text to the debugger output.
+    void outputSregUsage();
+    // Action 239, the HTML debug report: 0 create, 1 a scene, 2 its end, 3
+    // the pause switch; kActionNothing.
+    int action239(ActionParams* params);
 
 private:
     std::unique_ptr<FCThread> consoleThread_;

@@ -125,13 +125,18 @@ void PelorinSystem::clearDelayedAction() {
 void PelorinSystem::initLocal() { localCtrl_ = SystemServices::makeLocalCtrl(); }
 // The backlog's history state comes with the system screens.
 void PelorinSystem::initHistory2(int /*mode*/) {}
-// The console's command utility comes with the developer tools.
-void PelorinSystem::initConsoleCommandUty(int /*mode*/) {}
+void PelorinSystem::initConsoleCommandUty(int keepFolder) {
+    checkBlockReg_ = 0;
+    checkBlockRegFirst_ = kCheckBlockRegFirst;
+    checkBlockRegLast_ = kCheckBlockRegLast;
+    if (keepFolder == 0) checkBlockRegFolder_.clear();
+}
 // The CG character mode comes with the system screens.
 void PelorinSystem::cgchInit(int /*id*/) {}
 bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*holder*/) { return false; }
 bool PelorinSystem::cgchCorrectCg(int& /*id*/, LocalHolder& /*holder*/) { return false; }
-// The console's command utility comes with the developer tools.
-void PelorinSystem::exitConsoleCommandUty() {}
+void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
+// The debug report comes with its dialog.
+void PelorinSystem::debugReport() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}

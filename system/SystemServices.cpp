@@ -7,6 +7,8 @@
 namespace {
 
 std::atomic<SystemServices::CommandRowsFiller> commandRowsFillerHook{nullptr};
+std::atomic<SystemServices::CommandRowsFiller> toolCommandRowsFillerHook{nullptr};
+std::atomic<SystemServices::ActionRows> toolActionRowsHook{nullptr};
 std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
 std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
@@ -30,9 +32,15 @@ SystemServices::CommandRowsFiller SystemServices::installCommandRowsFiller(Comma
     return commandRowsFillerHook.exchange(filler);
 }
 
+SystemServices::CommandRowsFiller SystemServices::installToolCommandRowsFiller(CommandRowsFiller filler) {
+    return toolCommandRowsFillerHook.exchange(filler);
+}
+
 void SystemServices::fillCommandRows(PelorinSystem& system) {
     const CommandRowsFiller filler = commandRowsFillerHook.load();
     if (filler != nullptr) filler(system);
+    const CommandRowsFiller tools = toolCommandRowsFillerHook.load();
+    if (tools != nullptr) tools(system);
 }
 
 SystemServices::LocalCtrlMaker SystemServices::installLocalCtrlMaker(LocalCtrlMaker maker) {
@@ -179,9 +187,15 @@ std::unique_ptr<SystemServices::SocialState> SystemServices::makeSocialState() {
 
 SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { return actionRowsHook.exchange(rows); }
 
+SystemServices::ActionRows SystemServices::installToolActionRows(ActionRows rows) {
+    return toolActionRowsHook.exchange(rows);
+}
+
 SystemServices::ActionRow SystemServices::actionRow(int id) {
     const ActionRows rows = actionRowsHook.load();
-    return rows != nullptr ? rows(id) : nullptr;
+    if (const ActionRow row = rows != nullptr ? rows(id) : nullptr) return row;
+    const ActionRows tools = toolActionRowsHook.load();
+    return tools != nullptr ? tools(id) : nullptr;
 }
 
 void SystemServices::chainActionRows(ActionRows own, std::atomic<ActionRows>& earlier) {

@@ -67,7 +67,11 @@ public:
     using CommandRowsFiller = void (*)(PelorinSystem& system);
 
     static CommandRowsFiller installCommandRowsFiller(CommandRowsFiller filler);
-    // The installed filler's rows; nothing without one.
+    // The developer tools' rows (devtools/: the debug commands), put in
+    // after the filler's; a hook of their own, so that neither folder
+    // replaces the other's.
+    static CommandRowsFiller installToolCommandRowsFiller(CommandRowsFiller filler);
+    // The installed fillers' rows, the tools' last; nothing without them.
     static void fillCommandRows(PelorinSystem& system);
 
     // The control panel of the skip, auto and log buttons, as the system
@@ -586,6 +590,9 @@ public:
     // object reads them once, when it fills its action table.
     using ActionRows = ActionRow (*)(int id);
     static ActionRows installActionRows(ActionRows rows);
+    // The developer tools' rows (devtools/: the debug report's action),
+    // asked for an id the rows above have none for.
+    static ActionRows installToolActionRows(ActionRows rows);
     // The row of the id; null without rows or without a row for it (the
     // system object then answers that there was nothing to do).
     static ActionRow actionRow(int id);
@@ -849,6 +856,10 @@ public:
         // outside the table).
         virtual int getEntryCount() const = 0;
         virtual bool isItemOpen(PelorinSystem& system, int entry) const = 0;
+        // The console's lines of the entries from to to: "tid:" and the
+        // number, then "invalid id", or open or closed with the CG numbers
+        // that open it, each marked seen (1) or not (0).
+        virtual void describeItem(FCString& text, PelorinSystem& system, int from, int to) const = 0;
         // Page -1 removes the thumbnails of the page shown from their
         // manager; a page of the table with a slot 0 to 7 first removes the
         // page shown, then shows this one in managers[slot].

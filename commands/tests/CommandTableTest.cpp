@@ -265,9 +265,11 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
 const std::vector<int> kTableOpenIds = {
     // screen dialogs: DEFDIALOG DEBUGREGVIEW
     66, 69,
-    // developer tools: DEBUGMESSAGE DEFDEBUG
-    68, 71,
 };
+
+// The ids whose rows devtools/ puts in (DEBUGMESSAGE, DEFDEBUG; checked
+// there): the commands' rows alone leave them the default handler.
+const std::vector<int> kTableToolIds = {68, 71};
 
 class CommandTable : public kbq_test::PelorinLoadFixture {
 protected:
@@ -283,13 +285,14 @@ protected:
 TEST_F(CommandTable, ListsCoverEveryIdOnce) {
     std::vector<int> all = kTableDefaultIds;
     all.insert(all.end(), kTableOpenIds.begin(), kTableOpenIds.end());
+    all.insert(all.end(), kTableToolIds.begin(), kTableToolIds.end());
     for (const TableBuiltRow& row : kTableBuiltRows) all.push_back(row.id);
     std::sort(all.begin(), all.end());
     std::vector<int> expected(PelorinSystem::kCommandSlots);
     for (int id = 0; id < PelorinSystem::kCommandSlots; ++id) expected[static_cast<std::size_t>(id)] = id;
     EXPECT_EQ(all, expected);
     EXPECT_EQ(kTableDefaultIds.size(), 67u);
-    EXPECT_EQ(kTableOpenIds.size() + kTableBuiltRows.size(), 220u);
+    EXPECT_EQ(kTableOpenIds.size() + kTableToolIds.size() + kTableBuiltRows.size(), 220u);
 }
 
 TEST_F(CommandTable, EverySlotAsTheRowsLeaveIt) {
@@ -300,6 +303,8 @@ TEST_F(CommandTable, EverySlotAsTheRowsLeaveIt) {
             EXPECT_TRUE(pelorin_->methodTable(id) == &PelorinSystem::cmdDummy) << "default id " << id;
         for (int id : kTableOpenIds)
             EXPECT_TRUE(pelorin_->methodTable(id) == &PelorinSystem::cmdDummy) << "open id " << id;
+        for (int id : kTableToolIds)
+            EXPECT_TRUE(pelorin_->methodTable(id) == &PelorinSystem::cmdDummy) << "tool id " << id;
         for (const TableBuiltRow& row : kTableBuiltRows)
             EXPECT_TRUE(pelorin_->methodTable(row.id) == row.handler) << "id " << row.id;
     });

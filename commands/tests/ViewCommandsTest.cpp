@@ -40,6 +40,7 @@ public:
     void setOwner(PelorinSystem& /*system*/) override { note("owner"); }
     int getEntryCount() const override { return 5; }
     bool isItemOpen(PelorinSystem& /*system*/, int entry) const override { return entry % 2 == 0; }
+    void describeItem(FCString& /*text*/, PelorinSystem& /*system*/, int /*from*/, int /*to*/) const override {}
     void showPage(int page, PelorinSystem& /*system*/, int slot, SelectItemManager* managers) override {
         note("page " + std::to_string(page) + " slot " + std::to_string(slot) + (managers != nullptr ? "" : " none"));
     }

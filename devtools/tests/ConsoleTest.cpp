@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "devtools/DevtoolsStartup.h"
+#include "devtools/tests/DevtoolsTestSupport.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/ConsolePeer.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
+#include "system/tests/ActionRecorder.h"
 #include "system/tests/PelorinExecTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -67,12 +70,16 @@ protected:
             done = true;
         });
         onScenario([&] {
+            servedOn_ = std::this_thread::get_id();
             while (!done.load())
                 if (pf::WaitForSingleObject(exec_->consoleQueueEvent(), 20) == pf::WAIT_OBJECT_0)
                     exec_->runConsoleQueue(nullptr);
         });
         side.join();
     }
+
+    // The scenario thread of the last serve.
+    std::thread::id servedOn_;
 };
 
 TEST_F(ConsoleTest, LinesReachTheirHandlers) {
@@ -122,6 +129,68 @@ TEST_F(ConsoleTest, TheUserConsoleRefusesActions) {
         peer.close();
     });
     SystemServices::installConsoleCommand(previous);
+}
+
+TEST_F(ConsoleTest, TheHandlersAnswerOverTheSocket) {
+    const auto golden = [](const std::string& arguments) { return devtools_test::consoleGolden("--utf8 " + arguments); };
+    FCString folder;
+    onScenario([&] {
+        exec_->getFolder(UxAdvSystem::kFolderUserData, folder, 0, 0);
+        folder.append("out");
+        ASSERT_TRUE(FCFileUty::createFolder(folder.getText()));
+    });
+    const struct {
+        const char* line;
+        std::string answer;
+    } cases[] = {
+        {"", golden("help system general")},
+        {"HELP GET REG", golden("help system reg")},
+        {"system msg target:3", ""},
+        {"cmd regout on", golden("regoutneeds")},
+        {"cmd regout on,1000,out", "  * regout on (1000 - 1000)\n    folder: out\\\n"},
+        {"cmd foo", golden("cmdusage foo")},
+        {"cmd", golden("cmdusage")},
+    };
+    ConsolePeer peer;
+    ASSERT_TRUE(open(PelorinSystem::kConsoleSystemKind));
+    serve([&] {
+        EXPECT_TRUE(peer.waitFor("Vantrel SYSTEM CONSOLE"));
+        for (const auto& c : cases) {
+            ASSERT_TRUE(peer.send(std::string(c.line) + "\n"));
+            // Each answer comes before the next prompt.
+            EXPECT_TRUE(peer.waitFor(c.answer + ">")) << c.line << "\n" << peer.received();
+        }
+        ASSERT_TRUE(peer.send("exit\n"));
+        EXPECT_TRUE(peer.closedByPeer());
+    });
+}
+
+TEST_F(ConsoleTest, TheUserConsolesOwnAnswers) {
+    ConsolePeer peer;
+    ASSERT_TRUE(open(PelorinSystem::kConsoleUserKind));
+    serve([&] {
+        EXPECT_TRUE(peer.waitFor("Vantrel USER CONSOLE"));
+        ASSERT_TRUE(peer.send("action 1\n"));
+        EXPECT_TRUE(peer.waitFor("  * invalid user command.\n\n>"));
+        ASSERT_TRUE(peer.send("help action\n"));
+        EXPECT_TRUE(peer.waitFor(devtools_test::consoleGolden("--utf8 help user general") + ">")) << peer.received();
+        peer.close();
+    });
+}
+
+TEST_F(ConsoleTest, ActionsRunOnTheScenarioThread) {
+    action_test::ActionRecorder recorder({12, 261});
+    std::thread::id ranOn;
+    recorder.during[12] = [&](PelorinSystem&, PelorinActionParams*) { ranOn = std::this_thread::get_id(); };
+    ConsolePeer peer;
+    ASSERT_TRUE(open(PelorinSystem::kConsoleSystemKind));
+    serve([&] {
+        ASSERT_TRUE(peer.send("action 12 1,2\naction 261 0,0,0,0,https://x\nget reg R5\n"));
+        EXPECT_TRUE(peer.waitFor("  * R5 = ")) << peer.received();
+        peer.close();
+    });
+    ASSERT_EQ(recorder.runs.size(), 1u) << "261 is not run from the console";
+    EXPECT_EQ(ranOn, servedOn_);
 }
 
 TEST_F(ConsoleTest, EveryOpenNeedsTheSwitch) {

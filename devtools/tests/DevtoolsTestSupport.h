@@ -1,16 +1,26 @@
 // What the developer tools' tests share: a system object started over an
 // 800 x 600 main view whose render thread is stopped, so that the tests
-// read its layers as the tools leave them.
+// read its layers as the tools leave them, and the console's expected
+// texts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/FCLock.h"
+#include "host/tests/ShellCommands.h"
 #include "host/scobjLayerViewport.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace devtools_test {
+
+// The text console_golden.py gives for the arguments: the game's code page
+// bytes, written without the engine.
+inline std::string consoleGolden(const std::string& arguments) {
+    return host::test::commandOutput("python3 '" DEVTOOLS_TESTS_DIR "/console_golden.py' " + arguments);
+}
 
 class StartedSystemFixture : public kbq_test::PelorinLoadFixture {
 protected:

@@ -303,6 +303,26 @@ TEST_F(CgModeManagerTest, DefinitionsAndTheUnlockRule) {
     onScenario([&] { EXPECT_FALSE(outsideTable.isItemOpen(*pelorin_, 0)); });
 }
 
+TEST_F(CgModeManagerTest, TheConsolesDescription) {
+    CgModeManager manager;
+    define(manager);
+    FCString text;
+    onScenario([&] {
+        pelorin_->resourceManager().create(64, 2000, 20, 20);
+        pelorin_->resourceManager().experienceCg(1102);
+        manager.describeItem(text, *pelorin_, -1, 3);
+    });
+    // "開", "閉", " 指定条件:" and "なし" in the game's code page.
+    const std::string open = "\x8A" "J";
+    const std::string closed = "\x95\xC2";
+    const std::string conditions = " \x8Ew\x92\xE8\x8F\xF0\x8C\x8F:";
+    EXPECT_EQ(std::string(text.getText()), "tid:-1 invalid id\n"
+                                           "tid:0 " + closed + conditions + "1001(0)\n"
+                                           "tid:1 " + open + conditions + "1002(0),1102(1),50(0),3(0)\n"
+                                           "tid:2 " + open + conditions + "\x82\xC8\x82\xB5\n"
+                                           "tid:3 invalid id\n");
+}
+
 TEST_F(CgModeManagerTest, TheCommandsSetters) {
     CgModeManager manager;
     manager.setRingPart(3, FCString(" 10 ;20"));
