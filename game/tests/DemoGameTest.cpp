@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "platform/system/Module.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
@@ -506,6 +508,40 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
     for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
     EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+}
+
+
+// A chapter whose include list names a file the game does not have: the
+// chapter's change shows load error 1 naming the missing file, and the game
+// ends instead of waiting for input that nothing asks for.
+TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
+    std::ifstream source(std::string(EXAMPLES_DIR) + "/demo/kbq/chapter1.txt");
+    std::ostringstream text;
+    text << source.rdbuf();
+    std::string chapter = text.str();
+    const std::string include = ".include common\n";
+    ASSERT_NE(chapter.find(include), std::string::npos);
+    chapter.replace(chapter.find(include), include.size(), ".include common,nowhere\n");
+    const std::string game = GAME_DIR;
+    const std::string prog = drive_.host() + "/prog";
+    {
+        std::ofstream out(drive_.host() + "/chapter1.txt", std::ios::binary);
+        out << chapter;
+    }
+    const std::string command = std::string("'") + KBQTOOL_PATH + "' asm --ini '" + prog + "/demo/Vantrel.ini' --picture '" +
+                                prog + "/keys/key152.bmp' '" + drive_.host() + "/chapter1.txt' '" + prog +
+                                "/demo/kbq/chapter1.kbq' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "ファイルが存在しません\nkbq\\nowhere.kbq");
+    // The title's answer, then nothing: the game must end by itself.
+    DemoPlayer player({{"the title's answer", [](DemoPlayer& p) { p.key('1'); }, [] { return false; }}});
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_EQ(exitCode, 0);
+    const auto shown = platform::testing::messageBoxScript().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    // Nothing of the chapter ran: no block of it saved itself.
+    EXPECT_FALSE(demoAutosaveFile(drive_, 0));
 }
 
 }  // namespace
