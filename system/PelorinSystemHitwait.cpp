@@ -68,6 +68,14 @@ constexpr int kHitwaitHighlightBlue = 176;
 constexpr int kHitwaitTitle = 1;
 constexpr int kHitwaitQuit = 2;
 
+// The kind of a wait's result. The pointer leaving every item comes as
+// the hover of item -1, one below the kind itself: a hover too, not a
+// click on an item.
+int hitwaitKind(int input) {
+    if (input == kHitwaitKindHover - 1) return kHitwaitKindHover;
+    return input >= kHitwaitKindHover ? (input & 0x7FFF0000) : 0;
+}
+
 bool hitwaitKeyDown(int key) { return (pf::GetAsyncKeyState(key) & 0x8000) != 0; }
 
 template <class F>
@@ -248,7 +256,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
             autoCancel();
         return true;
     }
-    const int kind = input >= kHitwaitKindHover ? (input & 0x7FFF0000) : 0;
+    const int kind = hitwaitKind(input);
     const int low = input & 0xFFFF;
     if (isSystemAutoMessage()) {
         if (kind == kHitwaitKindNotice && low == kHitwaitNoticeEnvVoice) leaveEnvVoiceEx(-1);
@@ -378,7 +386,7 @@ void PelorinSystem::history() {
             runConsoleQueue(nullptr);
             continue;
         }
-        const int kind = input >= kHitwaitKindHover ? (input & 0x7FFF0000) : 0;
+        const int kind = hitwaitKind(input);
         const int low = input & 0xFFFF;
         if (input == FCLayerViewport::kResultBreak) {
             quit = true;

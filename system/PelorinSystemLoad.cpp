@@ -204,8 +204,12 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
     version = parts[0].header.version;
     std::int64_t total = parts[0].header.recordCount;
 
-    // The includes, from the game's "kbq\" folder: a missing one, an empty
-    // name or one of another kind adds nothing; a damaged one fails the load.
+    // The includes, from the game's "kbq\" folder: an empty name or one of
+    // another kind adds nothing; a damaged one fails the load. A missing one
+    // fails it as a missing main file does, naming the include (the
+    // scenario would run without the blocks it expects), once the records
+    // read: a body read with the wrong key lists names that are no files.
+    FCString missing;
     FCString names[KbqHeader::kMaxIncludes];
     const int includes = version >= 1 ? parts[0].header.includeNames(names, KbqHeader::kMaxIncludes) : 0;
     for (int i = 0; i < includes; ++i) {
@@ -218,7 +222,11 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
         full.append(include.path.getText());
         KbqRead outcome = KbqRead::kLoaded;
         include.buffer = readKbq(full.getText(), flags, outcome);
-        if (!include.buffer) continue;
+        if (!include.buffer) {
+            if (outcome == KbqRead::kNoMemory) return false;
+            if (missing.isEmpty()) missing = include.path;
+            continue;
+        }
         include.cursor.open(include.buffer.data(), include.buffer.size());
         if (!include.header.parse(include.cursor)) {
             if (include.header.isTruncated()) return fail(kErrorNotKbq, include.path, nullptr);
@@ -241,6 +249,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
     int index = 0;
     for (int i = 0; i < partCount; ++i)
         if (!readKbqRecords(parts[i], records.get(), index)) return fail(kErrorNotKbq, parts[i].path, nullptr);
+    if (!missing.isEmpty()) return fail(kErrorNoFile, missing, nullptr);
     for (KbqLoadPart& part : parts) part.buffer.reset();
     outRecords = std::move(records);
     outCount = count;

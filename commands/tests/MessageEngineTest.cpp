@@ -344,6 +344,14 @@ TEST_F(MessageEngine, SkipPassesTheWait) {
     EXPECT_FALSE(skipping);
 }
 
+// The pointer leaving every item (an answer's panel gone under it, the
+// hover of item -1) does not end the wait: only the key after it does.
+TEST_F(MessageEngine, LeavingEveryItemIsNoClick) {
+    inputs_ = {FCLayerViewport::kResultHover - 1, 0x2000D};
+    EXPECT_EQ(wait(), 0u);
+    EXPECT_TRUE(inputs_.empty());
+}
+
 // With the keys disabled the wheel, the right button and other keys do
 // nothing; each of the six keys ends the wait.
 TEST_F(MessageEngine, DisabledKeys) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,8 @@
 #include "host/FCUlvex.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
+#include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
@@ -36,12 +39,14 @@
 #include "platform/system/Module.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "surface/FCVSurface24.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -206,14 +211,20 @@ public:
         lastInPlace_ = point;
     }
 
+    // The game waits for input: the manager's input armed, the view taking
+    // it.
+    static bool waiting() {
+        FCUlvex* owner = manager();
+        FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+        return view != nullptr && owner->isInputArmed() && view->acceptingInput().load();
+    }
+
 private:
-    // Until the game waits for input (the manager's input armed, the view
-    // taking it), moving the fake clock meanwhile; false once stopped.
+    // Until the game waits for input, moving the fake clock meanwhile;
+    // false once stopped.
     bool untilWaiting() {
         while (!stop_) {
-            FCUlvex* owner = manager();
-            FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
-            if (view != nullptr && owner->isInputArmed() && view->acceptingInput().load()) return true;
+            if (waiting()) return true;
             pf::advanceFakeClock(kDemoClockStep);
             FCUlvex::waitForArmedInput(kDemoPollMs);
         }
@@ -506,6 +517,160 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
     for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
     EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+}
+
+
+// ---- What the game shows ----
+
+// The message window as common.kbq's DEFMESSAGEAREA lays it out (10, 400,
+// 780 x 190), and the title's question as start.kbq's QUESTION/1 places
+// it (400 x 160 from 200, 380).
+constexpr char kDemoMessageArea[] = "10,400 789,589";
+constexpr char kDemoTitleQuestion[] = "200,380 599,539";
+// The character the chapter brings on, and the messages of the named
+// points: her first line, the second answer's line.
+constexpr int kDemoHana = 3;
+constexpr int kDemoFirstLine = 1;
+
+// The main view's composed frame written as a PNG to the drive; where the
+// character's layer stands (its left and top) when she is on, else -1.
+struct DemoFrame {
+    std::string path;
+    int characterX = -1;
+    int characterY = -1;
+};
+
+bool demoTakeFrame(const std::string& hostPath, const std::string& drivePath, DemoFrame& out) {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    UxAdvSystem* system = UxAdvSystem::current();
+    if (view == nullptr || system == nullptr) return false;
+    FCLock hold(view->getViewportLock());
+    FCVSurface24 frame(view->getClientWidth(), view->getClientHeight());
+    view->snapshot(frame, -2, 0);
+    if (!frame.saveAs(4, drivePath.c_str(), nullptr, 0, 0, nullptr)) return false;
+    out.path = hostPath;
+    PelorinCharacterManager* characters = PelorinCharacterManager::of(system);
+    const int layer = characters != nullptr && characters->isEnter(kDemoHana) ? characters->chara(kDemoHana)->layer() : -1;
+    if (layer >= 0 && view->isLayerInUse(layer)) {
+        FCRect at;
+        view->getLayer(layer)->getRects(nullptr, &at);
+        out.characterX = at.getLeft();
+        out.characterY = at.getTop();
+    }
+    return true;
+}
+
+// Pixels that differ (ImageMagick, fuzz 1 %) between the frame and the
+// reference, both with the rectangle blacked out, or inside it alone.
+long demoDifference(const std::string& frame, const std::string& reference, const char* rectangle, bool inside) {
+    const std::string cut = inside ? "-crop " : "-fill black -draw 'rectangle ";
+    const std::string area = inside ? "" : "'";
+    std::string geometry = rectangle;
+    if (inside) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::sscanf(rectangle, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
+        geometry = std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" + std::to_string(x0) + "+" +
+                   std::to_string(y0) + " +repage";
+    }
+    const std::string a = frame + ".cut.png";
+    const std::string b = reference + ".cut.png";
+    const std::string make = "convert '" + frame + "' " + cut + geometry + area + " '" + a + "' && convert '" + reference +
+                             "' " + cut + geometry + area + " '" + b + "'";
+    if (std::system(make.c_str()) != 0) return -1;
+    const std::string out = commandOutput("compare -metric AE -fuzz 1% '" + a + "' '" + b + "' null: 2>&1");
+    return out.empty() ? -1 : std::atol(out.c_str());
+}
+
+// The title, Hana's first line and the second answer's line, each taken
+// once the game waits there; the references composed by ImageMagick from
+// the demo's own PNGs: the title picture, the room with Hana on it where
+// her layer stands.
+TEST_F(DemoGame, FramesShowThePicturesOutsideTheMessageArea) {
+    DemoFrame title, first, branch;
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    const auto at = [&](DemoFrame& frame, const char* name, const std::function<bool()>& point) {
+        return [&frame, name, point, host, root] {
+            if (!frame.path.empty()) return true;
+            if (!DemoPlayer::waiting() || !point()) return false;
+            return demoTakeFrame(host + name, root + name, frame);
+        };
+    };
+    const auto lastMessage = [](int id) {
+        return [id] {
+            PelorinSystem* system = demoSystem();
+            return system != nullptr && system->getLastMessageId() == id;
+        };
+    };
+    DemoPlayer player({
+        {"the title", [](DemoPlayer&) {}, at(title, "title.png", [] { return demoRegister(kDemoTitleRegister) == 0; })},
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"Hana's first line", [](DemoPlayer&) {}, at(first, "first.png", lastMessage(kDemoFirstLine))},
+        {"answer 2", demoKeyAndClicks('2'), at(branch, "branch.png", lastMessage(kDemoNoMessage))},
+        {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(title.path.empty());
+    ASSERT_FALSE(first.path.empty());
+    ASSERT_FALSE(branch.path.empty());
+
+    const std::string pictures = DEMO_PNG_DIR;
+    EXPECT_EQ(demoDifference(title.path, pictures + "/title.png", kDemoTitleQuestion, false), 0);
+    EXPECT_GT(demoDifference(title.path, pictures + "/title.png", kDemoTitleQuestion, true), 0);
+
+    ASSERT_GE(first.characterX, 0) << "Hana is not on";
+    const std::string room = host + "room-hana.png";
+    const std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
+                                std::to_string(first.characterX) + "+" + std::to_string(first.characterY) +
+                                " -composite '" + room + "'";
+    ASSERT_EQ(std::system(compose.c_str()), 0);
+    for (const DemoFrame* frame : {&first, &branch}) {
+        SCOPED_TRACE(frame->path);
+        EXPECT_EQ(frame->characterX, first.characterX);
+        EXPECT_EQ(demoDifference(frame->path, room, kDemoMessageArea, false), 0);
+        // The window and its text: ink inside the area.
+        EXPECT_GT(demoDifference(frame->path, room, kDemoMessageArea, true), 1000);
+    }
+    // The two lines' texts differ.
+    EXPECT_GT(demoDifference(first.path, branch.path, kDemoMessageArea, true), 0);
+}
+
+// A chapter whose include list names a file the game does not have: the
+// chapter's change shows load error 1 naming the missing file, and the game
+// ends instead of waiting for input that nothing asks for.
+TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
+    std::ifstream source(std::string(EXAMPLES_DIR) + "/demo/kbq/chapter1.txt");
+    std::ostringstream text;
+    text << source.rdbuf();
+    std::string chapter = text.str();
+    const std::string include = ".include common\n";
+    ASSERT_NE(chapter.find(include), std::string::npos);
+    chapter.replace(chapter.find(include), include.size(), ".include common,nowhere\n");
+    const std::string game = GAME_DIR;
+    const std::string prog = drive_.host() + "/prog";
+    {
+        std::ofstream out(drive_.host() + "/chapter1.txt", std::ios::binary);
+        out << chapter;
+    }
+    const std::string command = std::string("'") + KBQTOOL_PATH + "' asm --ini '" + prog + "/demo/Vantrel.ini' --picture '" +
+                                prog + "/keys/key152.bmp' '" + drive_.host() + "/chapter1.txt' '" + prog +
+                                "/demo/kbq/chapter1.kbq' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    platform::testing::messageBoxScript().expect(pf::IDOK, "Vantrel - ERROR", "ファイルが存在しません\nkbq\\nowhere.kbq");
+    // The title's answer, then nothing: the game must end by itself.
+    DemoPlayer player({{"the title's answer", [](DemoPlayer& p) { p.key('1'); }, [] { return false; }}});
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_EQ(exitCode, 0);
+    const auto shown = platform::testing::messageBoxScript().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    // Nothing of the chapter ran: no block of it saved itself.
+    EXPECT_FALSE(demoAutosaveFile(drive_, 0));
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST_F(PelorinSystemLoad, IncludesComeFromTheGameFolder) {
     pf::SetCurrentDirectoryA("U:\\decoy");
     ASSERT_TRUE(load("kbq\\main.kbq"));
     EXPECT_EQ(loadedLines(*pelorin_), expected("main.all.expect"));
-    // A list of 300 bytes is read to its 254th: the names past the cut
-    // are not there, the empty ones add nothing.
+    // A list of 300 bytes is read to its 254th: the last name is cut
+    // there (the cut name's file loads), the empty ones add nothing.
     ASSERT_TRUE(load("kbq\\longlist.kbq"));
     EXPECT_EQ(loadedLines(*pelorin_), expected("longlist.all.expect"));
     EXPECT_STREQ(pelorin_->getGameFolder().getText(), "U:\\game\\");
@@ -116,12 +116,16 @@ TEST_F(PelorinSystemLoad, LoadErrorsShowTheirBoxAndLoadNothing) {
     wrong[3] = 'X';
     writeGameFile("kbq/wrong.kbq", wrong);
     writeGameFile("kbq/new.kbq", kbqFile(4, one));
+    writeGameFile("kbq/inc.kbq", kbqFile(1, one));
+    writeGameFile("kbq/lacking.kbq", kbqFile(1, one, "inc,nowhere"));
     struct Case {
         const char* path;
         const char* text;
     };
     const Case cases[] = {
         {"kbq\\none.kbq", "ファイルが存在しません\nkbq\\none.kbq"},
+        // A missing include fails the load, naming the include.
+        {"kbq\\lacking.kbq", "ファイルが存在しません\nkbq\\nowhere.kbq"},
         {"kbq\\wrong.kbq", "ファイルの種類が違います\nkbq\\wrong.kbqは、KBQではありません。"},
         {"kbq\\new.kbq", "最新のVantrelをご利用ください\nシナリオ(KBQ)を認識できない可能性があるためロードを中止します。"},
     };

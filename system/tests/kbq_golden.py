@@ -224,12 +224,15 @@ def write_files(folder, engine_key):
     with open(os.path.join(kbq, "main.all.expect"), "w") as f:
         f.write(expect_of(main + first + second))
     # A list of 300 bytes: read up to byte 254, so the last name is cut to
-    # "incb" + nothing: names past the cut do not load.
+    # its first 243 letters, the file that loads; nothing past the cut is
+    # read.
     long_list = b"," * 6 + b"inca," + b"n" * 289
     assert len(long_list) == 300
+    cut = [(6, 0, [300], [b"cut"])]
+    write_scenario(kbq, "n" * 243, kbq_bytes(3, cut, b"", key=key), None, None)
     write_scenario(kbq, "longlist", kbq_bytes(3, main, long_list, include_count=8, key=key), None, main)
     with open(os.path.join(kbq, "longlist.all.expect"), "w") as f:
-        f.write(expect_of(main + first))
+        f.write(expect_of(main + first + cut))
 
 
 def main():
