@@ -1,5 +1,7 @@
 #include "devtools/DevtoolsStartup.h"
 
+#include <atomic>
+
 #include "devtools/PelorinDramaticHtml.h"
 #include "foundation/FCString.h"
 #include "system/PelorinSystem.h"
@@ -57,9 +59,13 @@ void fillDevtoolsCommandRows(PelorinSystem& system) {
 
 int runDevtoolsAction239(PelorinSystem& system, PelorinActionParams* params) { return system.action239(params); }
 
+// The rows installed before the developer tools', which answer every other id.
+std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
+
 // The developer tools' action rows: the HTML debug report's.
 SystemServices::ActionRow devtoolsActionRow(int id) {
-    return id == DevtoolsStartup::kActionDebugReport ? &runDevtoolsAction239 : nullptr;
+    if (id == DevtoolsStartup::kActionDebugReport) return &runDevtoolsAction239;
+    return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 
 void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
@@ -75,7 +81,7 @@ std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml(const cha
 
 void DevtoolsStartup::install() {
     SystemServices::installToolCommandRowsFiller(&fillDevtoolsCommandRows);
-    SystemServices::installToolActionRows(&devtoolsActionRow);
+    SystemServices::chainActionRows(&devtoolsActionRow, earlierActionRows);
     SystemServices::installConsoleLoop(&runDevtoolsConsoleLoop);
     SystemServices::installConsoleCommand(&runDevtoolsConsoleCommand);
     SystemServices::installZoomSnap(&runDevtoolsZoomSnap);

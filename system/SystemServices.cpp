@@ -8,7 +8,6 @@ namespace {
 
 std::atomic<SystemServices::CommandRowsFiller> commandRowsFillerHook{nullptr};
 std::atomic<SystemServices::CommandRowsFiller> toolCommandRowsFillerHook{nullptr};
-std::atomic<SystemServices::ActionRows> toolActionRowsHook{nullptr};
 std::atomic<SystemServices::LocalCtrlMaker> localCtrlMakerHook{nullptr};
 std::atomic<SystemServices::HelpScreen> helpScreenHook{nullptr};
 std::atomic<SystemServices::BacklogScreen> backlogScreenHook{nullptr};
@@ -187,15 +186,9 @@ std::unique_ptr<SystemServices::SocialState> SystemServices::makeSocialState() {
 
 SystemServices::ActionRows SystemServices::installActionRows(ActionRows rows) { return actionRowsHook.exchange(rows); }
 
-SystemServices::ActionRows SystemServices::installToolActionRows(ActionRows rows) {
-    return toolActionRowsHook.exchange(rows);
-}
-
 SystemServices::ActionRow SystemServices::actionRow(int id) {
     const ActionRows rows = actionRowsHook.load();
-    if (const ActionRow row = rows != nullptr ? rows(id) : nullptr) return row;
-    const ActionRows tools = toolActionRowsHook.load();
-    return tools != nullptr ? tools(id) : nullptr;
+    return rows != nullptr ? rows(id) : nullptr;
 }
 
 void SystemServices::chainActionRows(ActionRows own, std::atomic<ActionRows>& earlier) {

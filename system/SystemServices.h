@@ -590,9 +590,6 @@ public:
     // object reads them once, when it fills its action table.
     using ActionRows = ActionRow (*)(int id);
     static ActionRows installActionRows(ActionRows rows);
-    // The developer tools' rows (devtools/: the debug report's action),
-    // asked for an id the rows above have none for.
-    static ActionRows installToolActionRows(ActionRows rows);
     // The row of the id; null without rows or without a row for it (the
     // system object then answers that there was nothing to do).
     static ActionRow actionRow(int id);

@@ -206,11 +206,11 @@ TEST_F(LiteDebug, TheReportActionKeepsItsPauseSwitch) {
 
 TEST(LiteDebugRows, DevtoolsInstallsThem) {
     const SystemServices::CommandRowsFiller commands = SystemServices::installToolCommandRowsFiller(nullptr);
-    const SystemServices::ActionRows actions = SystemServices::installToolActionRows(nullptr);
+    const SystemServices::ActionRows actions = SystemServices::installActionRows(nullptr);
     DevtoolsStartup::install();
     EXPECT_NE(SystemServices::actionRow(DevtoolsStartup::kActionDebugReport), nullptr);
     EXPECT_EQ(SystemServices::installToolCommandRowsFiller(commands) != nullptr, true);
-    SystemServices::installToolActionRows(actions);
+    SystemServices::installActionRows(actions);
 }
 
 }  // namespace
