@@ -31,10 +31,8 @@ constexpr int kHideExtraLast = 152;
 constexpr int kHideGroupHead = 155;
 constexpr int kHideGroupFirst = 156;
 constexpr int kHideGroupLast = 159;
-// The debug layer hidden along while the debug mode's screen half is on
-// (its bit 16).
+// The debug layer, hidden along while the debug mode's screen half is on.
 constexpr int kHideDebugLayer = 206;
-constexpr std::uint32_t kHideDebugScreen = 0x10000;
 // invisibleWindow's hide-until-answered mode: the flags (17 with local
 // flag 26) and the pause after it.
 constexpr pf::ULONG kHideAnsweredFlags = 0x1;
@@ -110,7 +108,7 @@ void PelorinSystem::enterInvisibleWindow(pf::ULONG flags, int time) {
         }
         scheduler.initShowHide();
         eachHidden(hiddenLayers_, [&](int layer, int) { scheduler.addHide(layer); });
-        if ((getLiteDebugMode() & kHideDebugScreen) != 0) scheduler.addHide(kHideDebugLayer);
+        if (isLDMLayer()) scheduler.addHide(kHideDebugLayer);
         scheduler.execShowHide();
         // Hidden, each layer takes its level back for the next show.
         if (time >= 1) {
@@ -128,7 +126,7 @@ void PelorinSystem::leaveInvisibleWindow(int time) {
         }
         scheduler.initShowHide();
         eachHidden(hiddenLayers_, [&](int layer, int) { scheduler.addShow(layer, -1); });
-        if ((getLiteDebugMode() & kHideDebugScreen) != 0) scheduler.addShow(kHideDebugLayer, -1);
+        if (isLDMLayer()) scheduler.addShow(kHideDebugLayer, -1);
         scheduler.execShowHide();
         if (time >= 1) {
             eachHidden(hiddenLayers_, [&](int layer, int level) {
