@@ -1,5 +1,6 @@
 #include "platform/kernel/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,14 +34,46 @@ thread_local bool pacedBlocked = false;
 thread_local std::uint64_t pacedBlockedMove = 0;
 std::condition_variable sleepersChanged;
 
+// Threads blocked in a wait of the layer (an event, a message queue), those
+// of them blocked since the last move, and those woken out of one since a
+// move that have not blocked again yet (they work on what the move brought:
+// a timer's message, say).
+int layerBlocked = 0;
+int layerBlockedAtMove = 0;
+int layerOwing = 0;
+thread_local std::uint64_t layerBlockedMove = 0;
+void clearOwing(bool& owing) {
+    if (!owing) return;
+    owing = false;
+    --layerOwing;
+}
+// A thread that ends owes nothing any more.
+struct OwingMark {
+    bool owing = false;
+    ~OwingMark() {
+        {
+            std::lock_guard<std::mutex> guard(moveLock);
+            clearOwing(owing);
+        }
+        sleepersChanged.notify_all();
+    }
+};
+thread_local OwingMark owingMark;
+
 void noteMove() {
     {
         std::lock_guard<std::mutex> guard(moveLock);
         ++moves;
         sleepersAtMove = 0;
         pacedBlockedAtMove = 0;
+        layerBlockedAtMove = 0;
     }
     moved.notify_all();
+}
+
+bool everyoneSettled() {
+    return sleepersAtMove == sleepers && pacedAwake == pacedBlockedAtMove && layerBlockedAtMove == layerBlocked &&
+           layerOwing == 0;
 }
 
 // Sleeps until the fake clock has passed `ms` since `start` or is removed.
@@ -50,6 +83,7 @@ void waitForTheTestsMoves(DWORD start, DWORD ms) {
     std::unique_lock<std::mutex> lock(moveLock);
     ++sleepers;
     if (pacedThread) --pacedAwake;
+    clearOwing(owingMark.owing);
     for (;;) {
         const std::uint64_t seen = moves;
         bool still = false;
@@ -82,22 +116,35 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 
 void wakeClockWatchers() { noteMove(); }
 
-void notePacedWaitStarts() {
-    if (!pacedThread) return;
+void noteLayerWaitStarts() {
     {
         std::lock_guard<std::mutex> guard(moveLock);
-        pacedBlocked = true;
-        pacedBlockedMove = moves;
-        ++pacedBlockedAtMove;
+        ++layerBlocked;
+        ++layerBlockedAtMove;
+        layerBlockedMove = moves;
+        clearOwing(owingMark.owing);
+        if (pacedThread) {
+            pacedBlocked = true;
+            pacedBlockedMove = moves;
+            ++pacedBlockedAtMove;
+        }
     }
     sleepersChanged.notify_all();
 }
 
-void notePacedWaitEnds() {
-    if (!pacedThread) return;
+void noteLayerWaitEnds() {
     std::lock_guard<std::mutex> guard(moveLock);
-    if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
-    pacedBlocked = false;
+    --layerBlocked;
+    if (layerBlockedMove == moves) {
+        --layerBlockedAtMove;
+    } else if (!owingMark.owing) {
+        owingMark.owing = true;
+        ++layerOwing;
+    }
+    if (pacedThread) {
+        if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
+        pacedBlocked = false;
+    }
 }
 
 std::uint32_t clockNow(bool& fake) {
@@ -136,8 +183,21 @@ void setFakeSleepWaits(bool waits) {
 }
 
 bool settleFakeSleepers(std::chrono::milliseconds guard) {
-    std::unique_lock<std::mutex> lock(moveLock);
-    return sleepersChanged.wait_for(lock, guard, [] { return sleepersAtMove == sleepers && pacedAwake == pacedBlockedAtMove; });
+    const auto until = std::chrono::steady_clock::now() + guard;
+    {
+        // The caller works on nothing that a move brought.
+        std::lock_guard<std::mutex> own(moveLock);
+        clearOwing(owingMark.owing);
+    }
+    for (;;) {
+        // Threads blocked in the layer look at the clock: moves that did not
+        // wake them (a watcher's own) leave them behind otherwise.
+        wakeWaitingThreads();
+        std::unique_lock<std::mutex> lock(moveLock);
+        const auto slice = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+        if (sleepersChanged.wait_until(lock, slice, everyoneSettled)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
 }
 
 PacedThreadScope::PacedThreadScope() {

@@ -31,7 +31,10 @@ void setFakeSleepWaits(bool waits);
 
 // For such a test, after each move: blocks until every thread in a fake sleep
 // has looked at the clock since its last move and is asleep again, or has
-// left its sleep, and every paced thread (below) is in a fake sleep. A
+// left its sleep; every thread that was blocked in a wait of the layer (an
+// event, its message queue) has looked at the move and blocked again, so that
+// the timers the move made due have been handled; and every paced thread
+// (below) is in a fake sleep. A
 // thread that never gets there (a stuck one) makes it give up after `guard`
 // of real time and answer false, so that the test fails instead of hanging.
 [[nodiscard]] bool settleFakeSleepers(std::chrono::milliseconds guard = std::chrono::seconds(30));

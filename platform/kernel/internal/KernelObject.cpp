@@ -48,12 +48,12 @@ void sleepListed(std::unique_lock<std::mutex>& lock, const Deadline& until,
     self.watched = watched;
     std::vector<KernelWaiter*>& waiting = state().waiting;
     waiting.push_back(&self);
-    platform::detail::notePacedWaitStarts();
+    platform::detail::noteLayerWaitStarts();
     if (until)
         self.wake.wait_until(lock, *until);
     else
         self.wake.wait(lock);
-    platform::detail::notePacedWaitEnds();
+    platform::detail::noteLayerWaitEnds();
     waiting.erase(std::find(waiting.begin(), waiting.end(), &self));
     self.watched = nullptr;
 }
