@@ -198,6 +198,16 @@ FCVWin* FCUlvex::findWindow(const FCString& name) {
     return nullptr;
 }
 
+void FCUlvex::listWindow(FCVWin* window, pf::BOOL owned) {
+    FCLock hold(windowLock_);
+    windows_.add(window, owned);
+}
+
+void FCUlvex::unlistWindow(FCVWin* window) {
+    FCLock hold(windowLock_);
+    windows_.remove(window, pf::TRUE);
+}
+
 FCVWin* FCUlvex::findWindowByKind(int kind) {
     FCLock hold(windowLock_);
     FCXListIterator<FCVWin> walk(&windows_);

@@ -230,11 +230,16 @@ public:
 
     // ---- UI thread ----
 
-    // Builds the window of the record under the window lock (see
-    // FCUlvexCreate.cpp); the existing window of that name, the new one,
-    // or null. Raises NotEnoughMemoryException for a popup or layer
-    // viewport that cannot be allocated.
+    // Builds the window of the record (see FCUlvexCreate.cpp); the existing
+    // window of that name, the new one, or null. Raises
+    // NotEnoughMemoryException for a popup or layer viewport that cannot be
+    // allocated.
     FCVWin* winCreate(const FCWinCreateRecord& request);
+    // The window list's changes, each under the window lock: a window
+    // listed (owned: deleted when it leaves the list), and one taken off the
+    // list and deleted.
+    void listWindow(FCVWin* window, pf::BOOL owned);
+    void unlistWindow(FCVWin* window);
     // Destroys the named window (a popup's inner viewport entry first);
     // with signal, sets requestDone afterwards.
     void destroyWindow(const FCString& name, bool signal);

@@ -66,7 +66,10 @@ constexpr pf::DWORD kScreenRetryDelay = 100;
 
 FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
     const FCWinCreateRecord record(request);
-    FCLock hold(windowLock_);
+    // Only the UI thread makes windows, one after the other, so the window
+    // lock guards the list's own reads and changes, never the making: that
+    // takes picture and viewport locks, which come before the window lock
+    // (a layer viewport's print area looks up windows under its lock).
     if (FCVWin* existing = findWindow(record.name)) return existing;
     pf::HWND parent = host_.getHwnd();
     if (record.parentName.getLength() > 0) {
@@ -78,19 +81,19 @@ FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
     switch (record.kind) {
     case FCVWin::kViewport: {
         auto* viewport = new FCViewport(parent, record.name, record.rect);
-        windows_.add(viewport, pf::TRUE);
+        listWindow(viewport, pf::TRUE);
         try {
             FCLock picture(viewport->pictureLock());
             fillSurface(viewport->getPicture(), record);
         } catch (...) {
-            windows_.remove(viewport, pf::TRUE);
+            unlistWindow(viewport);
             throw;
         }
         return finishViewport(viewport, record);
     }
     case FCVWin::kViewport24: {
         auto* viewport = new FCViewport24(parent, record.name, record.rect);
-        windows_.add(viewport, pf::TRUE);
+        listWindow(viewport, pf::TRUE);
         return finishViewport(viewport, record);
     }
     case FCVWin::kPopupViewport:
@@ -99,7 +102,7 @@ FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
     case FCVWin::kAnimatedControl: {
         auto* control = new FCAnimatedControl(parent, record.name, record.rect);
         control->createShown(0);
-        windows_.add(control, pf::TRUE);
+        listWindow(control, pf::TRUE);
         return control;
     }
     case FCVWin::kAviView:
@@ -107,7 +110,7 @@ FCVWin* FCUlvex::winCreate(const FCWinCreateRecord& request) {
     case FCVWin::kScreenWindow: {
         auto* screen = new FCScreenWindow(parent, record.name);
         screen->create();
-        windows_.add(screen, pf::TRUE);
+        listWindow(screen, pf::TRUE);
         return screen;
     }
     case FCVWin::kLayerViewport:
@@ -162,20 +165,20 @@ FCVWin* FCUlvex::createPopup(const FCWinCreateRecord& request, pf::HWND parent) 
     const bool titled = request.kind == FCVWin::kPopupViewport;
     FCPopupViewport* popup = makeOnHeap<FCPopupViewport>("FCUlvex - winCreate", parent, request.name, screen.x,
                                                          screen.y, width, height, titled, this);
-    windows_.add(popup, pf::TRUE);
+    listWindow(popup, pf::TRUE);
     popup->createShown(request.visible);
     if (FCViewport* inner = popup->getInnerViewport()) {
         try {
             FCLock picture(inner->pictureLock());
             fillSurface(inner->getPicture(), request);
         } catch (...) {
-            windows_.remove(popup, pf::TRUE);
+            unlistWindow(popup);
             throw;
         }
         if (request.visible != 0) inner->redraw(nullptr, false);
     }
     flagDraggable(*popup, request);
-    if (FCChildWindow* inner = popup->getInner()) windows_.add(inner, pf::FALSE);
+    if (FCChildWindow* inner = popup->getInner()) listWindow(inner, pf::FALSE);
     FCRect outer;
     if (popup->getWindowRect(outer))
         popup->moveTo(outer.getLeft(), outer.getTop(), outer.getWidth(), outer.getHeight(), true, true);
@@ -187,11 +190,11 @@ FCVWin* FCUlvex::createLayerViewport(const FCWinCreateRecord& request, pf::HWND 
     FCLayerViewport* viewport = makeOnHeap<FCLayerViewport>("winCreate - layerViewport", parent, request.name,
                                                             rect.getLeft(), rect.getTop(), rect.getWidth(),
                                                             rect.getHeight());
-    windows_.add(viewport, pf::TRUE);
+    listWindow(viewport, pf::TRUE);
     try {
         fillBasePicture(*viewport, request);
     } catch (...) {
-        windows_.remove(viewport, pf::TRUE);
+        unlistWindow(viewport);
         throw;
     }
     viewport->createShown(request.visible);
@@ -211,6 +214,6 @@ FCVWin* FCUlvex::createAviView(const FCWinCreateRecord& request, pf::HWND parent
     if (request.imageFile.getLength() > 0) view->setFile(request.imageFile);
     view->setMoviePosition(request.extra, request.dragFlag);
     view->create();
-    windows_.add(view, pf::TRUE);
+    listWindow(view, pf::TRUE);
     return view;
 }

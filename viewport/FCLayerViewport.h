@@ -887,7 +887,7 @@ public:
     static constexpr int kScreenModeFullScreen = 0x100;
     // Messages to the viewport window: make and show the proxy (wParam its
     // parent window, lParam its width and height in the low and high
-    // words; 1 when made), delete it.
+    // words; the proxy made, or 0), delete it (wParam the proxy).
     static constexpr pf::UINT kMakeProxy = 0x8030;
     static constexpr pf::UINT kDeleteProxy = 0x8031;
     // Applies a screen-mode record: from mode 0 to a scaled mode a proxy

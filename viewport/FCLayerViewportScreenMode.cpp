@@ -33,10 +33,10 @@ pf::LRESULT FCLayerViewport::sendProxyMessage(pf::UINT message, pf::WPARAM wPara
 }
 
 pf::LRESULT FCLayerViewport::onProxyMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    // The window is made or deleted here, on its thread; the viewport's
+    // pointer to it changes only in setScreenMode, under the viewport lock.
     if (message == kDeleteProxy) {
-        FCProxyLayerViewport* proxy = proxy_;
-        proxy_ = nullptr;
-        delete proxy;
+        delete reinterpret_cast<FCProxyLayerViewport*>(wParam);
         return 1;
     }
     const int width = static_cast<int>(lParam & 0xFFFF);
@@ -48,10 +48,7 @@ pf::LRESULT FCLayerViewport::onProxyMessage(pf::UINT message, pf::WPARAM wParam,
         return 0;
     }
     pf::ShowWindow(proxy->getHwnd(), pf::SW_SHOWNORMAL);
-    delete proxy_;
-    proxy_ = proxy;
-    scaledSurface_.reset();
-    return 1;
+    return reinterpret_cast<pf::LRESULT>(proxy);
 }
 
 void FCLayerViewport::setScreenMode(pf::HWND focusWindow, pf::HWND parentWindow, int options,
@@ -85,14 +82,19 @@ void FCLayerViewport::setScreenMode(pf::HWND focusWindow, pf::HWND parentWindow,
                 height = record.displayHeight;
             }
             const pf::LPARAM size = static_cast<pf::LPARAM>((width & 0xFFFF) | (height & 0xFFFF) << 16);
-            if (sendProxyMessage(kMakeProxy, reinterpret_cast<pf::WPARAM>(parentWindow), size) != 0) {
+            const pf::LRESULT made = sendProxyMessage(kMakeProxy, reinterpret_cast<pf::WPARAM>(parentWindow), size);
+            if (made != 0) {
+                proxy_ = reinterpret_cast<FCProxyLayerViewport*>(made);
+                scaledSurface_.reset();
                 applyRendererMode(focusWindow, mode, record.monitor, caps, options);
                 fillClientBlack(getHwnd());
                 if (isLive()) pf::EnableWindow(getHwnd(), pf::FALSE);
             }
         } else if (detach) {
             applyRendererMode(focusWindow, mode, record.monitor, caps, options);
-            sendProxyMessage(kDeleteProxy, 0, 0);
+            FCProxyLayerViewport* gone = proxy_;
+            proxy_ = nullptr;
+            sendProxyMessage(kDeleteProxy, reinterpret_cast<pf::WPARAM>(gone), 0);
             screenMode_ = 0;
             targetMonitor_ = record.monitor;
             if (isLive()) pf::EnableWindow(getHwnd(), pf::TRUE);

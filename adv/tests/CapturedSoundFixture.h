@@ -16,6 +16,7 @@
 #include "adv/tests/TestAdvSystem.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/MultimediaTimer.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/TestWindow.h"
 
@@ -74,25 +75,32 @@ protected:
             return elapsed;
         }
         std::atomic<bool> done{false};
+        std::atomic<bool> paced{false};
         std::atomic<unsigned> elapsed{0};
         std::thread scenario([&] {
+            // The clock moves on only while the work sleeps.
+            const pf::PacedThreadScope pacing;
+            paced = true;
             const unsigned start = pf::timeGetTime();
             work();
             elapsed = pf::timeGetTime() - start;
             done = true;
         });
+        while (!paced.load()) std::this_thread::yield();
         for (int step = 0; step < 20000 / kClockStep && !done.load(); ++step) advance(kClockStep);
         EXPECT_TRUE(done.load()) << "the work did not end within 20 s of the clock";
         while (!done.load()) advance(kClockStep);
         scenario.join();
         return elapsed.load();
     }
-    // The fake clock moved, the outputs settled, the windows served.
+    // The fake clock moved; the sleepers, the timers and the outputs have
+    // each taken the move; the windows served.
     void advance(unsigned ms) {
         pf::advanceFakeClock(ms);
+        EXPECT_TRUE(pf::settleFakeSleepers()) << "a fake sleeper did not take the move";
+        pf::settleTimers();
         pf::settleSoundOutputs();
         platform::testing::pumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kClockStep));
     }
     void advanceFor(unsigned ms) {
         for (unsigned t = 0; t < ms; t += kClockStep) advance(kClockStep);
@@ -118,10 +126,9 @@ protected:
         return pf::waitForCapture(done, std::chrono::seconds(30));
     }
 
-    // The clock moves in small steps with a real pause of at least as long
-    // after each: the device thread takes each fade step close to its time
-    // (a timer counts its next period from when its message is taken), and
-    // it refills the output's queue as fast as a real device would ask.
+    // The clock moves in small steps, so that the device thread takes each
+    // fade step close to its time (a timer counts its next period from when
+    // its message is taken).
     static constexpr int kClockStep = 2;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/kernel/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "platform/kernel/internal/ClockWatch.h"
+#include "platform/kernel/internal/MessageQueueHooks.h"
 
 namespace platform {
 namespace {
@@ -19,13 +21,83 @@ std::atomic<bool> sleepWaits{false};
 std::mutex moveLock;
 std::condition_variable moved;
 std::uint64_t moves = 0;
+// Threads in a fake sleep that waits for the test's moves, and those of them
+// asleep again since the last move (the rest still have to look at it).
+int sleepers = 0;
+int sleepersAtMove = 0;
+// Paced threads (PacedThreadScope) out of a fake sleep, and those of them
+// blocked in a wait of the layer since the last move.
+int pacedAwake = 0;
+int pacedBlockedAtMove = 0;
+thread_local bool pacedThread = false;
+thread_local bool pacedBlocked = false;
+thread_local std::uint64_t pacedBlockedMove = 0;
+std::condition_variable sleepersChanged;
+
+// Threads blocked in a wait of the layer (an event, a message queue), those
+// of them blocked since the last move, and those woken out of one since a
+// move that have not blocked again yet (they work on what the move brought:
+// a timer's message, say).
+int layerBlocked = 0;
+int layerBlockedAtMove = 0;
+int layerOwing = 0;
+thread_local std::uint64_t layerBlockedMove = 0;
+void clearOwing(bool& owing) {
+    if (!owing) return;
+    owing = false;
+    --layerOwing;
+}
+// A thread that ends owes nothing any more.
+struct OwingMark {
+    bool owing = false;
+    ~OwingMark() {
+        {
+            std::lock_guard<std::mutex> guard(moveLock);
+            clearOwing(owing);
+        }
+        sleepersChanged.notify_all();
+    }
+};
+thread_local OwingMark owingMark;
 
 void noteMove() {
     {
         std::lock_guard<std::mutex> guard(moveLock);
         ++moves;
+        sleepersAtMove = 0;
+        pacedBlockedAtMove = 0;
+        layerBlockedAtMove = 0;
     }
     moved.notify_all();
+}
+
+bool everyoneSettled() {
+    return sleepersAtMove == sleepers && pacedAwake == pacedBlockedAtMove && layerBlockedAtMove == layerBlocked &&
+           layerOwing == 0;
+}
+
+// Sleeps until the fake clock has passed `ms` since `start` or is removed.
+// Each look at the clock is under the move lock, so a sleeper counted asleep
+// since a move has seen the clock as that move left it.
+void waitForTheTestsMoves(DWORD start, DWORD ms) {
+    std::unique_lock<std::mutex> lock(moveLock);
+    ++sleepers;
+    if (pacedThread) --pacedAwake;
+    clearOwing(owingMark.owing);
+    for (;;) {
+        const std::uint64_t seen = moves;
+        bool still = false;
+        const DWORD passed = detail::clockNow(still) - start;
+        if (!still || passed >= ms) break;
+        ++sleepersAtMove;
+        sleepersChanged.notify_all();
+        // The real-time limit only makes the sleeper look again.
+        moved.wait_for(lock, std::chrono::milliseconds(100), [&] { return moves != seen; });
+        if (moves == seen) --sleepersAtMove;
+    }
+    --sleepers;
+    if (pacedThread) ++pacedAwake;
+    sleepersChanged.notify_all();
 }
 
 }  // namespace
@@ -43,6 +115,37 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 }
 
 void wakeClockWatchers() { noteMove(); }
+
+void noteLayerWaitStarts() {
+    {
+        std::lock_guard<std::mutex> guard(moveLock);
+        ++layerBlocked;
+        ++layerBlockedAtMove;
+        layerBlockedMove = moves;
+        clearOwing(owingMark.owing);
+        if (pacedThread) {
+            pacedBlocked = true;
+            pacedBlockedMove = moves;
+            ++pacedBlockedAtMove;
+        }
+    }
+    sleepersChanged.notify_all();
+}
+
+void noteLayerWaitEnds() {
+    std::lock_guard<std::mutex> guard(moveLock);
+    --layerBlocked;
+    if (layerBlockedMove == moves) {
+        --layerBlockedAtMove;
+    } else if (!owingMark.owing) {
+        owingMark.owing = true;
+        ++layerOwing;
+    }
+    if (pacedThread) {
+        if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
+        pacedBlocked = false;
+    }
+}
 
 std::uint32_t clockNow(bool& fake) {
     fake = fakeOn.load(std::memory_order_acquire);
@@ -68,15 +171,8 @@ void Sleep(DWORD ms) {
         return;
     }
     if (fake) {
-        // Until the test has moved the fake clock past our time, or has
-        // removed it.
-        for (;;) {
-            const std::uint64_t seen = detail::clockMoves();
-            bool still = false;
-            const DWORD passed = detail::clockNow(still) - start;
-            if (!still || passed >= ms) return;
-            detail::waitForClockMove(seen, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
-        }
+        waitForTheTestsMoves(start, ms);
+        return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -84,6 +180,39 @@ void Sleep(DWORD ms) {
 void setFakeSleepWaits(bool waits) {
     sleepWaits.store(waits);
     noteMove();
+}
+
+bool settleFakeSleepers(std::chrono::milliseconds guard) {
+    const auto until = std::chrono::steady_clock::now() + guard;
+    {
+        // The caller works on nothing that a move brought.
+        std::lock_guard<std::mutex> own(moveLock);
+        clearOwing(owingMark.owing);
+    }
+    for (;;) {
+        // Threads blocked in the layer look at the clock: moves that did not
+        // wake them (a watcher's own) leave them behind otherwise.
+        wakeWaitingThreads();
+        std::unique_lock<std::mutex> lock(moveLock);
+        const auto slice = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+        if (sleepersChanged.wait_until(lock, slice, everyoneSettled)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+PacedThreadScope::PacedThreadScope() {
+    std::lock_guard<std::mutex> guard(moveLock);
+    pacedThread = true;
+    ++pacedAwake;
+}
+
+PacedThreadScope::~PacedThreadScope() {
+    {
+        std::lock_guard<std::mutex> guard(moveLock);
+        pacedThread = false;
+        --pacedAwake;
+    }
+    sleepersChanged.notify_all();
 }
 
 void installFakeClock(DWORD start) {
@@ -96,6 +225,8 @@ void installFakeClock(DWORD start) {
 void advanceFakeClock(DWORD ms) {
     fakeNow.fetch_add(ms);
     noteMove();
+    // Threads blocked on their queues look at their timers again.
+    wakeWaitingThreads();
 }
 
 void removeFakeClock() {

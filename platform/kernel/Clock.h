@@ -2,6 +2,8 @@
 // Tests can replace it with a fake clock that only moves when told.
 #pragma once
 
+#include <chrono>
+
 #include "platform/kernel/Types.h"
 
 namespace platform {
@@ -13,6 +15,8 @@ DWORD timeGetTime();
 void Sleep(DWORD ms);
 
 // Fake clock for tests: while installed, timeGetTime() returns its value.
+// An advance wakes the threads blocked in the layer, so that their timers
+// fire as the fake clock passes them.
 void installFakeClock(DWORD start);
 void advanceFakeClock(DWORD ms);
 void removeFakeClock();
@@ -24,5 +28,29 @@ bool fakeClockInstalled();
 // the clock ahead of the threads that follow it. Installing or removing the
 // fake clock goes back to advancing.
 void setFakeSleepWaits(bool waits);
+
+// For such a test, after each move: blocks until every thread in a fake sleep
+// has looked at the clock since its last move and is asleep again, or has
+// left its sleep; every thread that was blocked in a wait of the layer (an
+// event, its message queue) has looked at the move and blocked again, so that
+// the timers the move made due have been handled; and every paced thread
+// (below) is in a fake sleep. A
+// thread that never gets there (a stuck one) makes it give up after `guard`
+// of real time and answer false, so that the test fails instead of hanging.
+[[nodiscard]] bool settleFakeSleepers(std::chrono::milliseconds guard = std::chrono::seconds(30));
+
+// Marks the calling thread, while the object lives, as one that the test
+// paces: settling waits for it to reach its next fake sleep (or to end the
+// scope) too, not only for it to leave the one it was in, so that the test
+// never moves the clock on while the thread works between its sleeps. A
+// paced thread blocked in a wait of the layer (an event, a message) counts
+// as settled once it has looked at the last move there too.
+class PacedThreadScope {
+public:
+    PacedThreadScope();
+    ~PacedThreadScope();
+    PacedThreadScope(const PacedThreadScope&) = delete;
+    PacedThreadScope& operator=(const PacedThreadScope&) = delete;
+};
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // Entry point of every test program: runs the platform layer headless.
 // Each test starts with empty message box and dialog scripts and ends with
 // the global test state put back: unused box answers and dialogs fail the
-// test, and the heap and file failure hooks, the fake clock and the active
-// code page are reset.
+// test, and the heap and file failure hooks, the fake clock, the keyboard's
+// state and the active code page are reset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/kernel/detail/AllocationFaults.h"
 #include "platform/system/DesktopOpener.h"
+#include "platform/windows/Keyboard.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
         platform::stopCountingFileOpens();
         platform::clearOpenedAddresses();
         platform::removeFakeClock();
+        // A press that no query took (a routed right click, say) would else
+        // end the next test's first wait for the button.
+        platform::clearKeyStates();
         platform::setActiveCodePage(platform::CP_JAPANESE);
         resetSound();
     }

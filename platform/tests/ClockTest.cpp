@@ -1,10 +1,13 @@
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,28 +28,118 @@ TEST(Clock, FakeSleepsCanWaitForTheTestsMoves) {
     pf::installFakeClock(100);
     pf::setFakeSleepWaits(true);
     std::atomic<int> rounds{0};
+    std::atomic<bool> started{false};
     std::thread sleeper([&] {
+        const pf::PacedThreadScope paced;
+        started = true;
         for (int i = 0; i < 3; ++i) {
             pf::Sleep(40);
             ++rounds;
         }
     });
+    while (!started.load()) std::this_thread::yield();
+    ASSERT_TRUE(pf::settleFakeSleepers());
     pf::DWORD moved = 0;
     for (int i = 0; i < 2000 && rounds.load() < 3; ++i) {
         pf::advanceFakeClock(10);
         moved += 10;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_LE(rounds.load(), static_cast<int>(moved / 40)) << "a sleep ended early";
+        ASSERT_TRUE(pf::settleFakeSleepers()) << "the sleeper did not look at the move";
+        // Paced, the sleeper is back asleep before the next move: each of
+        // its sleeps ends on the move that passes it.
+        EXPECT_EQ(rounds.load(), static_cast<int>(moved / 40)) << "a sleep ended early or late";
         EXPECT_EQ(pf::timeGetTime(), 100 + moved) << "the sleeper moved the clock";
     }
     sleeper.join();
     EXPECT_EQ(rounds.load(), 3);
-    EXPECT_GE(moved, 120u);
+    EXPECT_EQ(moved, 120u);
 
     // Installed again, the fake clock's sleeps advance it.
     pf::installFakeClock(0);
     pf::Sleep(5);
     EXPECT_EQ(pf::timeGetTime(), 5u);
+    pf::removeFakeClock();
+}
+
+// Settling waits for every sleeper to look at the last move: those whose
+// time has come are out of their sleep once it returns, the others asleep
+// again; removing the fake clock ends every sleep.
+TEST(Clock, SettlingWaitsForEverySleeperToSeeTheMove) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    EXPECT_TRUE(pf::settleFakeSleepers()) << "nobody sleeps";
+    constexpr int kSleepers = 6;
+    std::atomic<int> entered{0};
+    std::array<std::atomic<bool>, kSleepers> out{};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSleepers; ++i) {
+        threads.emplace_back([&, i] {
+            ++entered;
+            pf::Sleep(static_cast<pf::DWORD>(10 * (i + 1)));
+            out[static_cast<std::size_t>(i)] = true;
+        });
+    }
+    // Every thread asleep: each has looked at the clock at 0.
+    while (entered.load() < kSleepers) std::this_thread::yield();
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    for (int step = 1; step <= kSleepers; ++step) {
+        pf::advanceFakeClock(10);
+        ASSERT_TRUE(pf::settleFakeSleepers()) << step;
+        // The sleepers due have left their sleep; a left one sets its flag
+        // soon after, the others stay asleep however long we wait.
+        for (int i = 0; i < step; ++i) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!out[static_cast<std::size_t>(i)].load() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            EXPECT_TRUE(out[static_cast<std::size_t>(i)].load()) << "sleeper " << i << " at step " << step;
+        }
+        for (int i = step; i < kSleepers; ++i)
+            EXPECT_FALSE(out[static_cast<std::size_t>(i)].load()) << "sleeper " << i << " woke early at step " << step;
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    // A sleeper whose clock is taken away ends its sleep (one that comes
+    // too late sleeps 50 ms of the real clock).
+    std::atomic<bool> going{false};
+    std::thread last([&] {
+        going = true;
+        pf::Sleep(50);
+    });
+    while (!going.load()) std::this_thread::yield();
+    pf::removeFakeClock();
+    last.join();
+    EXPECT_TRUE(pf::settleFakeSleepers());
+}
+
+// A paced thread blocked on an event of the layer is settled there: the
+// test can move the clock on until the event comes.
+TEST(Clock, APacedThreadBlockedOnAnEventIsSettled) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    pf::HANDLE event = pf::CreateEventA(true, false);
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        const pf::PacedThreadScope paced;
+        started = true;
+        pf::WaitForSingleObject(event, pf::INFINITE);
+        pf::Sleep(20);
+        done = true;
+    });
+    while (!started.load()) std::this_thread::yield();
+    for (int step = 0; step < 5; ++step) {
+        pf::advanceFakeClock(10);
+        ASSERT_TRUE(pf::settleFakeSleepers(std::chrono::seconds(20))) << step;
+    }
+    EXPECT_FALSE(done.load());
+    pf::SetEvent(event);
+    // Set from outside, the event ends the wait; the thread then sleeps its
+    // 20 ms of the test's clock.
+    while (!done.load()) {
+        pf::advanceFakeClock(10);
+        ASSERT_TRUE(pf::settleFakeSleepers(std::chrono::seconds(20)));
+    }
+    waiter.join();
+    pf::CloseHandle(event);
     pf::removeFakeClock();
 }
 

@@ -19,6 +19,13 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 // at its own state again (a timer that was killed, an output that stops).
 void wakeClockWatchers();
 
+// The layer's blocking waits call these around each sleep. Settling the
+// fake clock's sleepers waits for every thread that was blocked in one at a
+// move to block again; a thread that the test paces (PacedThreadScope)
+// counts as settled while it is blocked in one since the last move.
+void noteLayerWaitStarts();
+void noteLayerWaitEnds();
+
 // The clock now and which clock gave it, read together: a reader that asked
 // fakeClockInstalled() and timeGetTime() apart could pair the fake clock's
 // state with the real clock's time when a test installs or removes it.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/internal/ClockWatch.h"
 #include "platform/kernel/internal/ThreadRegistry.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
 
@@ -47,10 +48,12 @@ void sleepListed(std::unique_lock<std::mutex>& lock, const Deadline& until,
     self.watched = watched;
     std::vector<KernelWaiter*>& waiting = state().waiting;
     waiting.push_back(&self);
+    platform::detail::noteLayerWaitStarts();
     if (until)
         self.wake.wait_until(lock, *until);
     else
         self.wake.wait(lock);
+    platform::detail::noteLayerWaitEnds();
     waiting.erase(std::find(waiting.begin(), waiting.end(), &self));
     self.watched = nullptr;
 }
