@@ -14,6 +14,12 @@ public:
 
     // The values stored; a null text, "*" or "NULL" stores no text.
     void set(int id, int p0, int p1, int p2, int p3, const char* text);
+    // The id with its parameters read from a text: up to five fields split
+    // at the separator (blanks and TABs skipped before each, the fifth
+    // taking the rest), p0..p3 the first four as numbers and the text the
+    // fifth. A first field that is empty or "*" gives zero parameters and
+    // no text, and so does a null text.
+    void setFromString(int id, const char* text, const char* separator = ",");
     // Back to id -1, values 0, no text.
     void clear() { set(-1, 0, 0, 0, 0, nullptr); }
 
