@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <set>
 
 #include "adv/state/LocalHolder.h"
 #include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -47,6 +50,30 @@ int reportWhen(int p2) { return p2 == 1 ? PelorinSystem::kActionReport : kDone; 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
+}
+
+// The switches of flicks and long pushes, the long push's time when none
+// is given, the long pushes' numbers by 156's p1, and the parameter
+// separator of the bindings 156 and 157 define.
+constexpr int kSystemFlick = 6;
+constexpr int kSystemLongPush = 7;
+constexpr int kDefaultLongPushTime = 1000;
+constexpr int kLongPushNumbers[] = {1, 2, 4};
+constexpr char kBindingSeparator[] = ".";
+
+// -1 toggles the flag, 0 clears it, 1 sets it; any other value leaves it.
+void switchFlagBySetting(PelorinSystem& s, int flag, int value) {
+    if (value == -1)
+        s.setSystemFlag(flag, !s.checkSystemFlag(flag));
+    else if (value == 0 || value == 1)
+        s.setSystemFlag(flag, value == 1);
+}
+
+// The action of a binding 156 or 157 defines: id p2, parameters from s0.
+PelorinAction bindingAction(const PelorinActionParams& p) {
+    PelorinAction a;
+    a.setFromString(p.p2, p.s0, kBindingSeparator);
+    return a;
 }
 
 // p0 below 0 toggles the flag, 0 clears it, above 0 sets it.
@@ -89,6 +116,8 @@ const SettingRow kSettingRows[] = {
     {215, &query<215>}, {216, &query<216>}, {217, &query<217>}, {218, &query<218>}, {219, &query<219>},
     {220, &query<220>}, {221, &query<221>}, {222, &query<222>}, {223, &query<223>}, {224, &query<224>},
     {226, &query<226>},
+    {156, &SettingActions::action156},
+    {157, &SettingActions::action157},
     {198, [](PelorinSystem& s, PelorinActionParams*) {
          setLocalFlagWhenChanged(s, kLocalThroughVoice, true);
          return kDone;
@@ -293,5 +322,44 @@ int SettingActions::action360(PelorinSystem& s, PelorinActionParams* p) {
         s.treg(kTregLayersToSave, p->s0);
     }
     s.treg(kTregSavedLayers, nullptr);
+    return kDone;
+}
+
+int SettingActions::action156(PelorinSystem& s, PelorinActionParams* p) {
+    switch (p->p0) {
+    case 0:
+        if (s.view() != nullptr && s.view()->getViewport() != nullptr)
+            s.view()->getViewport()->setLongPressTime(p->p1 != 0 ? p->p1 : kDefaultLongPushTime);
+        break;
+    case 1:
+        if (p->p1 >= 0 && p->p1 < static_cast<int>(std::size(kLongPushNumbers)))
+            s.setLongPushAction(kLongPushNumbers[p->p1], static_cast<std::uint32_t>(p->p3), bindingAction(*p));
+        break;
+    case 2:
+        switchFlagBySetting(s, kSystemLongPush, p->p1);
+        break;
+    default:
+        break;
+    }
+    return kDone;
+}
+
+int SettingActions::action157(PelorinSystem& s, PelorinActionParams* p) {
+    switch (p->p0) {
+    case 0:
+        // p1 is also the flick's sound (kept; no flick plays it).
+        if (p->p1 >= -1) s.setFlickSound(p->p1);
+        if (p->p2 >= 1) s.setFlickLength(p->p2);
+        break;
+    case 1:
+        s.setFlickAction(p->p1, static_cast<std::uint32_t>(p->p3), bindingAction(*p));
+        break;
+    case 2:
+        switchFlagBySetting(s, kSystemFlick, p->p1);
+        if ((p->p2 & 0x1) != 0) switchFlagBySetting(s, kSystemLongPush, p->p1);
+        break;
+    default:
+        break;
+    }
     return kDone;
 }

@@ -4,8 +4,9 @@
 // and the scenario, system and string registers themselves: queries
 // 200-224 and 226 (each fills the caller's out value), setters 198, 199,
 // 247, 270, 301-313, 328-330, 335, 339-341, 346, 348, 360, and the
-// register arithmetic of 298-300. Configuration layouts bind their sliders
-// and toggles to them.
+// register arithmetic of 298-300, and the long-push and flick settings
+// 156 and 157 (mode p0: 0 the time or length, 1 a binding, 2 the
+// switches). Configuration layouts bind their sliders and toggles to them.
 #pragma once
 
 #include "system/SystemServices.h"
@@ -25,6 +26,8 @@ public:
     // (towards plus infinity, also when negative); p3 when p1 is 0 or p0.
     static int valueToRange(int p0, int p1, int p2, int p3);
 
+    static int action156(PelorinSystem& system, PelorinActionParams* params);
+    static int action157(PelorinSystem& system, PelorinActionParams* params);
     static int action298(PelorinSystem& system, PelorinActionParams* params);
     static int action299(PelorinSystem& system, PelorinActionParams* params);
     static int action300(PelorinSystem& system, PelorinActionParams* params);

@@ -589,7 +589,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         wait.lastId = id;
         const int layer = id >= 0 ? id >> 8 : -1;
         if (!wait.rightClicks() && layer >= kSelectControlFirst && layer <= kSelectControlLast) {
-            result = defaultRButtonInterface(layer, id & 0xFF, situationCode_, &holder);
+            result = defaultRButtonInterface(layer, id & 0xFF, situationCode_, nullptr, &holder);
             interpret = true;
         } else {
             open = true;
@@ -600,10 +600,10 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         if (wait.clicks()) {
             open = true;
         } else if (checkLocalFlag(kSelectSwapButtonsFlag) && layer >= kSelectSwapFirst && layer <= kSelectSwapLast) {
-            result = defaultRButtonInterface(layer, input & 0xFF, situationCode_, &holder);
+            result = defaultRButtonInterface(layer, input & 0xFF, situationCode_, nullptr, &holder);
             interpret = true;
         } else {
-            result = defaultLButtonInterface(layer, input & 0xFF, situationCode_, &holder);
+            result = defaultLButtonInterface(layer, input & 0xFF, situationCode_, nullptr, &holder);
             interpret = true;
         }
     } else {

@@ -70,6 +70,14 @@ public:
     int show(int fadeTime, int fadeSlot, int page) override;
     int hide(int fadeTime, int fadeSlot) override;
     int exec(LocalHolder* holder, unsigned long timeout, unsigned long runFlags, const char* startAction) override;
+    // With the definition's flag bit 3 and the window shown: the message
+    // window hidden (state bit 2). restoreMessageWindow shows it again
+    // when this view hid it; 0.
+    void hideMessageWindow();
+    int restoreMessageWindow();
+    const PelorinAction* getItemAction(int layer, int item) const override;
+    int* getOutValue() override { return &outValue_; }
+    PelorinSelectView* asPelorinView() override { return this; }
     void prepareItems(LocalHolder& holder, SelectItemManager& manager) override;
     PelorinSelectViewProp& getDefinition() { return *definition_; }
     const PelorinSelectViewProp& getDefinition() const { return *definition_; }
@@ -182,6 +190,9 @@ private:
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.
     bool fadeLayers(int fadeTime, int fadeSlot, bool in);
+    // The layers faded out (slot 7, 400 ms) and released, the items with
+    // them: the way a loop left by an exception, the title or quit leaves.
+    void leaveLayers();
     // The loop's report into the code, layer and value registers and, with
     // a pointer place, the x and y registers (none for a register number
     // outside the bank).
@@ -208,4 +219,6 @@ private:
     int targetIndex_ = -1;
     std::unique_ptr<FCPrintArea> infoArea_;
     bool saveInputLocked_ = false;
+    // The out value of every action the loop runs.
+    int outValue_ = 0;
 };

@@ -2,6 +2,8 @@
 // item's action, Escape and a right click leave with "nothing to do"
 // (4096), the run flags report keys, hovers, right clicks and time-outs
 // into the result registers.
+#include <exception>
+
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "host/FCScenario.h"
@@ -20,6 +22,18 @@ constexpr unsigned long kRunReportHover = 0x8;
 constexpr unsigned long kRunTimed = 0x80;
 constexpr unsigned long kRunEscape = 0x8000;
 constexpr unsigned long kRunNoLoad = 0x10000;
+constexpr unsigned long kRunStartAction = 0x800000;
+// The context of the actions a view runs.
+constexpr int kViewContext = PelorinSystem::kSituationSelectView;
+// How the view leaves when the loop is left by the title, quit or an
+// exception: faded out in slot 7 over 400 ms, then released.
+constexpr int kLeaveFadeTime = 400;
+constexpr int kLeaveFadeSlot = 7;
+// invisibleWindow's modes: hidden, shown again.
+constexpr int kMessageHidden = 1;
+constexpr int kMessageShown = -1;
+// Option bits 8 to 11 (the system screens): the message window untouched.
+constexpr std::uint32_t kOptionKeepsMessage = 0xF00;
 // What the loop reports into the code register.
 constexpr int kReportKey = 1000;
 constexpr int kReportHover = 1001;
@@ -37,8 +51,6 @@ constexpr int kResultReport = PelorinSystem::kActionReport;
 // caller.
 constexpr int kResultScreenFirst = 4105;
 constexpr int kResultScreenLast = 4107;
-// The situation actions see while a view waits.
-constexpr pf::ULONG kViewSituation = 16;
 constexpr int kKeyEscape = 27;
 // The input wait: the queue kept.
 constexpr int kViewWaitFlags = FCLayerViewport::kWaitKeepQueue;
@@ -72,8 +84,23 @@ bool PelorinSelectView::fadeLayers(int fadeTime, int fadeSlot, bool in) {
     return fading;
 }
 
+void PelorinSelectView::hideMessageWindow() {
+    if ((definition_->viewFlags & PelorinSelectViewProp::kViewHidesMessage) == 0 || !owner_.isShowMessageWindow())
+        return;
+    owner_.invisibleWindow(kMessageHidden, 0);
+    state_ |= kStateHidMessage;
+}
+
+int PelorinSelectView::restoreMessageWindow() {
+    if ((state_ & kStateHidMessage) == 0) return 0;
+    owner_.invisibleWindow(kMessageShown, 0);
+    state_ &= ~kStateHidMessage;
+    return 0;
+}
+
 int PelorinSelectView::show(int fadeTime, int fadeSlot, int page) {
     if (!hasLayers() || owner_.view() == nullptr || definition_->getCount() == 0) return 0;
+    if ((option_ & kOptionKeepsMessage) == 0) hideMessageWindow();
     fadeLayers(owner_.isDoSkip() ? 0 : fadeTime, fadeSlot, true);
     if (page >= 0) {
         state_ |= kStatePageInput;
@@ -87,7 +114,7 @@ int PelorinSelectView::hide(int fadeTime, int fadeSlot) {
     state_ &= ~kStatePageInput;
     // Faded out first, then hidden.
     if (fadeLayers(owner_.isDoSkip() ? 0 : fadeTime, fadeSlot, false)) fadeLayers(0, fadeSlot, false);
-    return 0;
+    return restoreMessageWindow();
 }
 
 void PelorinSelectView::report(LocalHolder* holder, int code, int layer, int value, const FCPoint* pointer) {
@@ -112,10 +139,42 @@ const PelorinSelectItemProp* PelorinSelectView::findItemAt(int layer, int item) 
     return nullptr;
 }
 
+void PelorinSelectView::leaveLayers() {
+    if (!hasLayers()) return;
+    fadeLayers(kLeaveFadeTime, kLeaveFadeSlot, false);
+    destroyLayers();
+}
+
+const PelorinAction* PelorinSelectView::getItemAction(int layer, int item) const {
+    const PelorinSelectItemProp* found = findItemAt(layer, item);
+    return found != nullptr && found->action.getId() >= 0 ? &found->action : nullptr;
+}
+
 int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned long runFlags,
-                            const char* /*startAction*/) {
+                            const char* startAction) {
     FCLayerViewport* viewport = owner_.view() != nullptr ? owner_.view()->getViewport() : nullptr;
     if (viewport == nullptr) return kResultNothing;
+    // Every way out, exceptions included: the input flushed and the
+    // context put back; an exception also fades the view out and releases
+    // its layers before it passes on.
+    const PelorinSystem::ActionContextScope context(owner_, kViewContext);
+    struct LoopGuard {
+        PelorinSelectView& view;
+        FCLayerViewport& viewport;
+        ~LoopGuard() {
+            viewport.flushInput();
+            if (std::uncaught_exceptions() == 0) return;
+            try {
+                view.leaveLayers();
+            } catch (...) {
+                // The exception already on its way is the one reported.
+            }
+        }
+    } guard{*this, *viewport};
+    if ((runFlags & kRunStartAction) != 0 && startAction != nullptr) {
+        FCString text(startAction);
+        owner_.action(text, kViewContext, &outValue_, this, holder);
+    }
     runFlags &= ~kRunNoLoad;
     int wait = static_cast<int>(timeout);
     if (timeout != static_cast<unsigned long>(-1) && static_cast<long>(timeout) >= 0) runFlags |= kRunTimed;
@@ -158,7 +217,7 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
         result = kResultNoAction;
         if (item != nullptr && item->action.getId() >= 0) {
             const PelorinAction& a = item->action;
-            result = owner_.action(a.getId(), kViewSituation, a.getParam(0), a.getParam(1), a.getParam(2),
+            result = owner_.action(a.getId(), static_cast<pf::ULONG>(kViewContext), a.getParam(0), a.getParam(1), a.getParam(2),
                                    a.getParam(3), a.getStrParam(), nullptr, this, holder);
             if (result == kResultNothing) result = kResultNoAction;
         }

@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kDefineKeyTree = 1101;
 constexpr int kDefineKeyDescription = 1001;
+// The key display and its note.
+constexpr int kDefineKeyLabel = 1137;
+constexpr int kDefineKeyNote = 1140;
+constexpr int kDefineKeyFlickOffMessage = 18;
+constexpr int kDefineKeyLongPushOffMessage = 19;
 // The anchors: the buttons keep to the bottom-right corner, the other
 // items stretch with the dialog.
 constexpr int kDefineKeyButtonAnchor = 5;
@@ -135,6 +140,7 @@ pf::INT_PTR defineKeyProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, 
                                     reinterpret_cast<pf::WPARAM>(context->font), 1);
         // The tree of actions comes with the actions; until then it holds
         // what the dialog's owner puts in it.
+        context->system->dkaSetPicture(context->key, box);
         box->centerOnParent(-1, -1, true);
         return 1;
     }
@@ -194,4 +200,17 @@ void PelorinSystem::defineKeyAction(int key, std::uint32_t mask, const char* tre
     FCDialog dialog(kDefineKeyTemplate, 0);
     dialog.setup(viewport != nullptr ? viewport->getDisplayHwnd() : nullptr, &defineKeyProc, &context);
     if (dialog.doModal() == pf::IDOK) setDefineKeyAction(context.binding);
+}
+
+void PelorinSystem::dkaSetPicture(int key, FCDialog* dialog) {
+    if (dialog == nullptr) return;
+    FCString label;
+    addKeyLabel(label, key);
+    dialog->setItemText(kDefineKeyLabel, label.getText());
+    FCString note;
+    if (PelorinShortcutParam::isGesture(key) && !isFlick())
+        note = FCMessageTable::get(kDefineKeyFlickOffMessage, 0);
+    else if (PelorinShortcutParam::isLongPush(key) && !isLongPush())
+        note = FCMessageTable::get(kDefineKeyLongPushOffMessage, 0);
+    dialog->setItemText(kDefineKeyNote, note.getText());
 }

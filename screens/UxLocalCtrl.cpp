@@ -60,6 +60,27 @@ int UxLocalCtrl::key2index(int key) const {
     return -1;
 }
 
+int UxLocalCtrl::menu2index(int item) const {
+    for (int i = 0; i < kControls; ++i) {
+        if (controls_[i].item == item) return i;
+    }
+    return -1;
+}
+
+bool UxLocalCtrl::getActionL(PelorinAction& out, int index) const {
+    const Control* c = control(index);
+    if (c == nullptr) return false;
+    out = c->left;
+    return true;
+}
+
+bool UxLocalCtrl::getActionR(PelorinAction& out, int index) const {
+    const Control* c = control(index);
+    if (c == nullptr) return false;
+    out = c->right;
+    return true;
+}
+
 void UxLocalCtrl::createControl_0(int index, int item, int layer, std::uint32_t flags) {
     Control* c = edit(index);
     if (c == nullptr) return;

@@ -20,7 +20,9 @@ public:
     static constexpr int kControls = 16;
     static constexpr int kParts = 9;
     static constexpr int kNotifyMessages = 32;
-    // Control flags: the widget was built (instantiateControl).
+    // Control flags: a target of the left/right exchange (local flag 4);
+    // the widget was built (instantiateControl).
+    static constexpr std::uint32_t kFlagLRChange = 0x1;
     static constexpr std::uint32_t kFlagInstantiated = 0x8;
     // The popup layer of a control without a popup.
     static constexpr int kNoPopup = -2;
@@ -93,6 +95,16 @@ public:
     void initControlPosition() override {}
     void initView() override {}
     int key2index(int key) const override;
+    // The first control whose item is the value; -1 none.
+    int menu2index(int item) const override;
+    bool getActionL(PelorinAction& out, int index) const override;
+    bool getActionR(PelorinAction& out, int index) const override;
+    int index2wavL(int index) const override { return control(index) != nullptr ? control(index)->wavL : -1; }
+    int index2wavR(int index) const override { return control(index) != nullptr ? control(index)->wavR : -1; }
+    // Control flag 0x1.
+    bool isLRChangeTarget(int index) const override {
+        return control(index) != nullptr && (control(index)->flags & kFlagLRChange) != 0;
+    }
 
     void createControl_0(int index, int item, int layer, std::uint32_t flags) override;
     void createControl_1(int index, const char* file, int x, int y, const char* file2, int x2, int y2, int kind,

@@ -16,6 +16,7 @@
 // (PelorinSystemChangeScenario.cpp).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,7 @@
 
 class CommandFields;
 class FCLayerViewport;
+class FCDialog;
 class FCHitretDataContainer;
 class FCIniFile;
 class FCPrintArea;
@@ -2492,10 +2494,39 @@ public:
     // The delayed actions run in turn (the action's parameters taken and
     // cleared first), each result read as a wait reads its own.
     void runDelayedActions(int& decided, int& extra, LocalHolder* holder);
-    // A left click outside the select views: advance. The right button
-    // does nothing yet.
-    int defaultLButtonInterface(int layer, int item, int situation, LocalHolder* holder);
-    int defaultRButtonInterface(int layer, int item, int situation, LocalHolder* holder);
+    // ---- Mouse button fallbacks (PelorinSystemButtons.cpp) ----
+    // The on-screen controls' layers (the left button also takes 182 to
+    // 184) and the right-button menu values of their controls.
+    static constexpr int kCtrlLayerFirst = 160;
+    static constexpr int kCtrlLayerLast = 175;
+    static constexpr int kCtrlLeftLayerFirst = 182;
+    static constexpr int kCtrlLeftLayerLast = 184;
+    static constexpr int kCtrlMenuFirst = 210;
+    static constexpr int kCtrlMenuLast = 225;
+    // The results 0 to 15 that ask for a control's property menu.
+    static constexpr int kCtrlProps = 16;
+    // The select views' context.
+    static constexpr int kSituationSelectView = 16;
+    // A click the wait has no better use for. Left: 4096 while skipping in
+    // the message wait; on a control its left action (4096 without one),
+    // its click sound played on the system-effect channel and waited for;
+    // in a view (context 16) the item's bound action (4096 read as 4101);
+    // else 4101. Right: skip and auto left; on a control's menu value its
+    // right action, or the control's index 0 to 15 (its properties) when it
+    // has none; in the message wait a click on the message window hides it;
+    // else the right-button binding when its mask admits the context; -1
+    // when nothing ran.
+    int defaultLButtonInterface(int layer, int item, int situation, SystemServices::SelectView* view,
+                                LocalHolder* holder);
+    int defaultRButtonInterface(int layer, int item, int situation, SystemServices::SelectView* view,
+                                LocalHolder* holder);
+    // The property menu of on-screen control n (0 to 15) opened and the
+    // action chosen there run with the flags and holder; 4096 for another
+    // n or when nothing was chosen.
+    int ctrlProp(int n, int flags, LocalHolder* holder);
+    // The point lies in the message area: the message layer's rectangle,
+    // with the window's (layer 138) while that layer is in use.
+    bool isInMessageArea(const FCPoint& at);
 
 protected:
     // The hit-wait's input wait on the main viewport (a test scripts it):
@@ -3551,11 +3582,26 @@ public:
     // replacing one there; neither the button nor the direction is checked.
     void setLongPushAction(int button, std::uint32_t mask, const PelorinAction& action);
     void setFlickAction(int direction, std::uint32_t mask, const PelorinAction& action);
+    // The binding stored for a long push (a flick); null when none is.
+    const PelorinShortcutParam* getLongPushAction(int button) const;
+    const PelorinShortcutParam* getFlickAction(int direction) const;
+    // A long push's (a flick's) binding run in the context with the
+    // holder, when its switch is on (system flag 7, flag 6), it is stored
+    // and its mask admits the context: the action's result, else -1. The
+    // result slot is not used.
+    int longPushAction(int button, int context, int& result, LocalHolder* holder);
+    int flickAction(int direction, int context, int& result, LocalHolder* holder);
+    // The flick a drag of (dx, dy) screen pixels makes (y grows
+    // downwards): 6 right, 4 left when the move is mostly sideways, else 2
+    // down, 8 up, once it passes the flick length (8 when that is 0 or
+    // less); 0 no flick. The elapsed time does not count.
+    int getFlickActionDir(int dx, int dy, unsigned long elapsed) const;
     // One flick's binding removed; -1 removes every flick's.
     void clearFlickAction(int direction);
     // Every map emptied and the right button's binding cleared.
     void clearShortcut();
-    // The key map emptied (the script's key definitions start over).
+    // The key map emptied (the script's key definitions start over) and
+    // the skip keys' cache set back to "not yet collected".
     void initShortcut();
     // The binding stored for the key word into out; false when the key word
     // is not valid or nothing is stored for it.
@@ -3576,12 +3622,25 @@ public:
     // is refused (false).
     bool saveShortcut(const char* path);
     bool loadShortcut(const char* path);
-    // A script's key id as a key code: ids 1 to 254 are key codes; -1 for
-    // any other.
+    // A script's key id as a key code: ids 0 to 16 name Escape, F1 to F9,
+    // Backspace, Page Up and Down, the right button and F10 to F12; ids 32
+    // to 255 are key codes themselves; -1 for any other.
     static int keyId2keyCode(int id);
-    // Appends "CTRL+" and "SHIFT+" as the key word holds them; the keys'
-    // own names come with the actions.
+    // Appends the name of the key word's input: a flick's, a long push's
+    // (messages 16 and 17 of the message table) or a key's; without the
+    // Shift and Ctrl prefixes. Nothing for an input without a name.
     static void addKeyName(FCString& text, int key);
+    // The name with "SHIFT+" and then "CTRL+" before it as the key word
+    // asks for them.
+    static void addKeyLabel(FCString& text, int key);
+    // The key-definition dialog's key display: item 1137 the key's label,
+    // item 1140 a note (message 18 for a flick while flicks are off, 19 for
+    // a long push while long pushes are off, else empty).
+    void dkaSetPicture(int key, FCDialog* dialog);
+    // The skip keys' cache: up to four key words bound to skip on/off, -1
+    // not yet collected, -2 collected and none found.
+    static constexpr int kSkipKeys = 4;
+    const std::array<int, kSkipKeys>& getSkipKeys() const { return skipKeys_; }
     const ShortcutMap& getKeyBindings() const { return shortcuts_.keys; }
     const ShortcutMap& getLongPushBindings() const { return shortcuts_.longPushes; }
     const ShortcutMap& getFlickBindings() const { return shortcuts_.flicks; }
@@ -3611,6 +3670,7 @@ private:
     void keyActionDebug(const char* text);
 
     ShortcutSet shortcuts_;
+    std::array<int, kSkipKeys> skipKeys_{-1, -1, -1, -1};
 public:
     // ---- Control, key and screen definition commands
     //      (commands/ControlDefinitionCommands.cpp) ----

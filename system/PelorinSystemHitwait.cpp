@@ -1,6 +1,6 @@
 // The wait for the reader after a message (hitwait), the hit-wait object's
 // procedure, the in-window history, the action results as the waits read
-// them, and the least forms of the button handling the waits go through.
+// them.
 #include <iterator>
 
 #include "adv/state/LocalHolder.h"
@@ -135,14 +135,6 @@ int PelorinSystem::defaultRetInterpret(int situation, int result, int& decided, 
     default:
         return result;
     }
-}
-
-int PelorinSystem::defaultLButtonInterface(int /*layer*/, int /*item*/, int /*situation*/, LocalHolder* /*holder*/) {
-    return kActionAdvance;
-}
-
-int PelorinSystem::defaultRButtonInterface(int /*layer*/, int /*item*/, int /*situation*/, LocalHolder* /*holder*/) {
-    return kActionNothing;
 }
 
 int PelorinSystem::hitwaitCallback(FCHitretDataContainer& /*data*/) {
@@ -297,11 +289,17 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         if (inWindow) history();
     } else if (kind == kHitwaitKindLongPush1 || kind == kHitwaitKindLongPush2) {
         exitMovingLayer(holder);
-        // Long pushes come with the actions.
+        int slot = 0;
+        result = longPushAction(kind == kHitwaitKindLongPush1 ? kLongPushLeft : kLongPushRight, situationCode_, slot,
+                                holder);
+        interpret = true;
     } else if (input == FCLayerViewport::kResultRightClick) {
         exitMovingLayer(holder);
         if (disableKey_) return false;
-        result = defaultRButtonInterface(-1, -1, situationCode_, holder);
+        FCLayerViewport* viewport = hitwaitViewport(*this);
+        const int hit = viewport != nullptr ? viewport->getRightClickItem() : -1;
+        result = hit < 0 ? defaultRButtonInterface(-1, -1, situationCode_, nullptr, holder)
+                         : defaultRButtonInterface(hit >> 8 & 0xFF, hit & 0xFF, situationCode_, nullptr, holder);
         interpret = true;
     } else if (kind == 0 && input >= 0) {
         if (isDoSkip()) return false;
@@ -314,11 +312,15 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
             const FCPoint& at = viewport->getPointerPoint();
             if (PrintLinkBlock* link = printer->getPlb(at.x, at.y)) return hitwaitLink(*link, at.x, at.y);
         }
-        result = defaultLButtonInterface(input >> 8, input & 0xFF, situationCode_, holder);
+        result = defaultLButtonInterface(input >> 8, input & 0xFF, situationCode_, nullptr, holder);
         interpret = true;
     }
-    if (interpret) defaultRetInterpret(situationCode_, result, decided, extra);
-    // A property control index (0 to 15) comes with the control panel.
+    if (interpret) {
+        const int rest = defaultRetInterpret(situationCode_, result, decided, extra);
+        // 0 to 15: the properties of that on-screen control.
+        if (rest >= 0 && rest < kCtrlProps)
+            defaultRetInterpret(situationCode_, ctrlProp(rest, situationCode_, holder), decided, extra);
+    }
     runDelayedActions(decided, extra, holder);
     return decided != 0 || extra != 0;
 }

@@ -71,7 +71,7 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
             }
         }
     } else if (input == FCLayerViewport::kResultRightClick) {
-        answer = defaultRButtonInterface(-1, -1, situationCode_, &holder);
+        answer = defaultRButtonInterface(-1, -1, situationCode_, nullptr, &holder);
         if (defaultRetInterpret(situationCode_, answer, decided, extra) < 0 && (params.flags & kQuestionRightCancel) != 0) {
             result = kQuestionCancel;
             return true;
@@ -86,9 +86,9 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
         }
         if (checkLocalFlag(kQuestionControlClickFlag) && layer >= kQuestionControlFirst &&
             layer <= kQuestionControlLast) {
-            answer = defaultRButtonInterface(layer, item, situationCode_, &holder);
+            answer = defaultRButtonInterface(layer, item, situationCode_, nullptr, &holder);
         } else {
-            answer = defaultLButtonInterface(layer, item, situationCode_, &holder);
+            answer = defaultLButtonInterface(layer, item, situationCode_, nullptr, &holder);
         }
         interpret = true;
     }

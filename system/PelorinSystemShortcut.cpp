@@ -7,8 +7,10 @@
 // then two TABs and a comment with the key's name), an optional "keys"
 // count and an optional "flags" word.
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCMessageTable.h"
 #include "foundation/FileReplacement.h"
 #include "foundation/UxZpw.h"
 #include "host/scobjLayerViewport.h"
@@ -30,6 +32,64 @@ constexpr int kShortcutFields = 8;
 // The entries are numbered in three digits, so no file holds more than
 // this many; a larger "keys" count reads no further.
 constexpr int kShortcutMostEntries = 1000;
+
+// The switches of long pushes and flicks (system flags).
+constexpr int kShortcutLongPushFlag = 7;
+constexpr int kShortcutFlickFlag = 6;
+
+// The script's key ids 0 to 16 as key codes: Escape, F1 to F9, Backspace,
+// Page Up, Page Down, the right button, F10 to F12. Ids 17 to 31 name no
+// key; 32 to 255 are key codes themselves.
+constexpr int kShortcutKeyIds[] = {27, 112, 113, 114, 115, 116, 117, 118, 119, 120, 8, 33, 34, 2, 121, 122, 123};
+constexpr int kShortcutFirstCodeId = 32;
+constexpr int kShortcutLastCodeId = 255;
+
+// The names of inputs as the player sees them, in the game's code page:
+// the keys by the low 8 bits of their code, the flicks by the low 4 (the
+// arrows are those of code page 932), the long pushes by the low 2 from the
+// message table (message 15 + the push's number).
+struct ShortcutKeyName {
+    int code;
+    const char* name;
+};
+constexpr ShortcutKeyName kShortcutKeyNames[] = {
+    {1, "L-CLICK"}, {2, "R-CLICK"}, {4, "M-CLICK"}, {8, "BS"},         {9, "TAB"},        {13, "ENTER"},
+    {27, "ESC"},    {32, "SP"},     {33, "P-UP"},   {34, "P-DN"},      {37, "\x81\xA9"}, {38, "\x81\xAA"},
+    {39, "\x81\xA8"}, {40, "\x81\xAB"}, {45, "INS"}, {46, "DEL"}};
+constexpr int kShortcutFirstDigit = 48;
+constexpr int kShortcutLastDigit = 57;
+constexpr int kShortcutFirstLetter = 65;
+constexpr int kShortcutLastLetter = 90;
+constexpr int kShortcutFirstFunction = 112;
+constexpr int kShortcutLastFunction = 135;
+constexpr ShortcutKeyName kShortcutFlickNames[] = {
+    {2, "FLICK \x81\xAB"}, {4, "FLICK \x81\xA9"}, {6, "FLICK \x81\xA8"}, {8, "FLICK \x81\xAA"}};
+constexpr int kShortcutLongPushMessage = 15;
+
+const char* shortcutNameIn(const ShortcutKeyName* names, std::size_t count, int code) {
+    for (std::size_t k = 0; k < count; ++k)
+        if (names[k].code == code) return names[k].name;
+    return nullptr;
+}
+
+// A key's name by the low 8 bits of its code; false for a key without one.
+bool shortcutKeyName(FCString& text, int code) {
+    char name[8];
+    if (code >= kShortcutFirstDigit && code <= kShortcutLastDigit) {
+        std::snprintf(name, sizeof name, "%c", '0' + (code - kShortcutFirstDigit));
+    } else if (code >= kShortcutFirstLetter && code <= kShortcutLastLetter) {
+        std::snprintf(name, sizeof name, "%c", 'A' + (code - kShortcutFirstLetter));
+    } else if (code >= kShortcutFirstFunction && code <= kShortcutLastFunction) {
+        std::snprintf(name, sizeof name, "F%d", code - kShortcutFirstFunction + 1);
+    } else {
+        const char* fixed = shortcutNameIn(kShortcutKeyNames, std::size(kShortcutKeyNames), code);
+        if (fixed == nullptr) return false;
+        text.append(fixed);
+        return true;
+    }
+    text.append(name);
+    return true;
+}
 
 bool shortcutFileExists(const FCString& path) {
     const pf::DWORD attributes = pf::GetFileAttributesA(path.getText());
@@ -60,7 +120,7 @@ void shortcutAppendEntry(FCString& out, const PelorinShortcutParam& param) {
     out.append(",");
     out.append(param.getStrParam() != nullptr ? param.getStrParam() : "NULL");
     out.append("\t\t; ");
-    PelorinSystem::addKeyName(out, param.key());
+    PelorinSystem::addKeyLabel(out, param.key());
 }
 
 }  // namespace
@@ -103,7 +163,45 @@ void PelorinSystem::clearShortcut() {
     shortcuts_.rButton.destroy();
 }
 
-void PelorinSystem::initShortcut() { shortcuts_.keys.clear(); }
+void PelorinSystem::initShortcut() {
+    shortcuts_.keys.clear();
+    skipKeys_.fill(-1);
+}
+
+const PelorinShortcutParam* PelorinSystem::getLongPushAction(int button) const {
+    const auto found = shortcuts_.longPushes.find(button | PelorinShortcutParam::kLongPush);
+    return found != shortcuts_.longPushes.end() ? &found->second : nullptr;
+}
+
+const PelorinShortcutParam* PelorinSystem::getFlickAction(int direction) const {
+    const auto found = shortcuts_.flicks.find(direction | PelorinShortcutParam::kGesture);
+    return found != shortcuts_.flicks.end() ? &found->second : nullptr;
+}
+
+int PelorinSystem::longPushAction(int button, int context, int& /*result*/, LocalHolder* holder) {
+    if (!checkSystemFlag(kShortcutLongPushFlag)) return -1;
+    const PelorinShortcutParam* binding = getLongPushAction(button);
+    if (binding == nullptr || !binding->checkValidSituation(context)) return -1;
+    // A copy: the action may replace the bindings.
+    const PelorinAction run = binding->action();
+    return action(run, context, nullptr, nullptr, holder);
+}
+
+int PelorinSystem::flickAction(int direction, int context, int& /*result*/, LocalHolder* holder) {
+    if (!checkSystemFlag(kShortcutFlickFlag)) return -1;
+    const PelorinShortcutParam* binding = getFlickAction(direction);
+    if (binding == nullptr || !binding->checkValidSituation(context)) return -1;
+    const PelorinAction run = binding->action();
+    return action(run, context, nullptr, nullptr, holder);
+}
+
+int PelorinSystem::getFlickActionDir(int dx, int dy, unsigned long /*elapsed*/) const {
+    const int t = flickLength_ > 0 ? flickLength_ : kDefaultFlickLength;
+    const long long ax = dx < 0 ? -static_cast<long long>(dx) : dx;
+    const long long ay = dy < 0 ? -static_cast<long long>(dy) : dy;
+    if (ax > ay) return dx > t ? kFlickRight : dx < -t ? kFlickLeft : 0;
+    return dy > t ? kFlickDown : dy < -t ? kFlickUp : 0;
+}
 
 bool PelorinSystem::getDefineKeyAction(PelorinShortcutParam& out, int key) const {
     if (!PelorinShortcutParam::isValidKey(key)) return false;
@@ -158,14 +256,28 @@ void PelorinSystem::setDefineKeyAction(const PelorinShortcutParam& param) {
 }
 
 int PelorinSystem::keyId2keyCode(int id) {
-    constexpr int kFirstKeyCode = 1;
-    constexpr int kLastKeyCode = 254;
-    return id >= kFirstKeyCode && id <= kLastKeyCode ? id : -1;
+    if (id >= 0 && id < static_cast<int>(std::size(kShortcutKeyIds))) return kShortcutKeyIds[id];
+    return id >= kShortcutFirstCodeId && id <= kShortcutLastCodeId ? id : -1;
 }
 
 void PelorinSystem::addKeyName(FCString& text, int key) {
-    if ((key & PelorinShortcutParam::kCtrl) != 0) text.append("CTRL+");
+    const int kind = key & PelorinShortcutParam::kKindMask;
+    if (kind == PelorinShortcutParam::kGesture) {
+        if (const char* name = shortcutNameIn(kShortcutFlickNames, std::size(kShortcutFlickNames), key & 0xF))
+            text.append(name);
+    } else if (kind == PelorinShortcutParam::kLongPush) {
+        const int button = key & 0x3;
+        if (button == kLongPushLeft || button == kLongPushRight)
+            text.append(FCMessageTable::get(kShortcutLongPushMessage + button, 0).getText());
+    } else {
+        shortcutKeyName(text, key & 0xFF);
+    }
+}
+
+void PelorinSystem::addKeyLabel(FCString& text, int key) {
     if ((key & PelorinShortcutParam::kShift) != 0) text.append("SHIFT+");
+    if ((key & PelorinShortcutParam::kCtrl) != 0) text.append("CTRL+");
+    addKeyName(text, key);
 }
 
 void PelorinSystem::writeShortcutText(FCString& out) const {

@@ -116,6 +116,19 @@ public:
         virtual void leaveQuestion() {}
         // The first control whose key 1 or key 2 is the key; -1 for none.
         virtual int key2index(int /*key*/) const { return -1; }
+        // What the mouse-button fallbacks ask of the controls: the first
+        // control whose item is the click-map value (-1 none), a control's
+        // left and right actions (false for an index outside 0 to 15), its
+        // left and right click sounds (-1 none), whether it takes part in
+        // the left/right exchange of local flag 4, and its property menu
+        // opened: the action chosen there into out (false: none).
+        virtual int menu2index(int /*item*/) const { return -1; }
+        virtual bool getActionL(PelorinAction& /*out*/, int /*index*/) const { return false; }
+        virtual bool getActionR(PelorinAction& /*out*/, int /*index*/) const { return false; }
+        virtual int index2wavL(int /*index*/) const { return -1; }
+        virtual int index2wavR(int /*index*/) const { return -1; }
+        virtual bool isLRChangeTarget(int /*index*/) const { return false; }
+        virtual bool prop(int /*index*/, PelorinAction& /*out*/) { return false; }
 
         // The controls as the script defines them, by index 0 to 15 (any
         // other index is ignored). createControl_0: the control's select
@@ -522,6 +535,13 @@ public:
         virtual void lockSaveInput() {}
         virtual void unlockSaveInput() {}
         virtual void releaseInfoArea() {}
+
+        // What the mouse-button fallbacks ask of a view: the action bound
+        // to item of viewport layer layer (null when none), the out value
+        // its actions write, and the view as the actions take it.
+        virtual const PelorinAction* getItemAction(int /*layer*/, int /*item*/) const { return nullptr; }
+        virtual int* getOutValue() { return nullptr; }
+        virtual PelorinSelectView* asPelorinView() { return nullptr; }
     };
     using SelectViewMaker = std::unique_ptr<SelectView> (*)(PelorinSystem& owner);
     static SelectViewMaker installSelectViewMaker(SelectViewMaker maker);

@@ -10,8 +10,10 @@
 #include "actions/ActionsStartup.h"
 #include "adv/state/LocalHolder.h"
 #include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 #include "system/PelorinActionParams.h"
 #include "system/tests/KbqTestSupport.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -261,3 +263,64 @@ TEST_F(SettingActionsTest, LayerSavingSwitchesTheFlagAndEmptiesTheSavedText) {
 }
 
 }  // namespace
+
+// 156 and 157: the long push's time and the flick length, bindings whose
+// parameters come from s0 split at ".", and the two switches.
+TEST_F(SettingActionsTest, LongPushAndFlickSettings) {
+    const auto binding = [this](bool longPush, int number) -> std::string {
+        const PelorinShortcutParam* p =
+            longPush ? pelorin_->getLongPushAction(number) : pelorin_->getFlickAction(number);
+        if (p == nullptr) return "none";
+        std::string out = std::to_string(p->getMask()) + " " + std::to_string(p->getAction());
+        for (int i = 0; i < 4; ++i) out += " " + std::to_string(p->getParam(i));
+        return out + " " + (p->getStrParam() != nullptr ? p->getStrParam() : "-");
+    };
+    EXPECT_EQ(run(156, 1, 2, 123, 0x5, "7.8.9.10.a.b"), PelorinSystem::kActionNothing);
+    EXPECT_EQ(binding(true, 4), "5 123 7 8 9 10 a.b") << "p1 2 is long push 4; the text keeps its dots";
+    run(156, 1, 0, 44, 1, "*.1.2");
+    EXPECT_EQ(binding(true, 1), "1 44 0 0 0 0 -") << "a first field \"*\" gives no parameters";
+    run(156, 1, 3, 55, 1, nullptr);
+    EXPECT_EQ(binding(true, 8), "none");
+    EXPECT_EQ(binding(true, 3), "none") << "p1 3 names no long push";
+    run(157, 1, 9, 66, 2, " 1 . 2");
+    EXPECT_EQ(binding(false, 9), "2 66 1 2 0 0 -") << "any direction is taken";
+
+    run(157, 0, 5, 20);
+    EXPECT_EQ(pelorin_->getFlickLength(), 20);
+    EXPECT_EQ(pelorin_->getFlickSound(), 5);
+    for (int length : {0, -3}) {
+        run(157, 0, -2, length);
+        EXPECT_EQ(pelorin_->getFlickLength(), 20) << "a length of " << length << " keeps the old one";
+    }
+    EXPECT_EQ(pelorin_->getFlickSound(), 5) << "a sound below -1 is not taken";
+
+    int longPressTime = 0;
+    run(156, 0, 250);
+    on([&](PelorinSystem& s) { longPressTime = s.view()->getViewport()->getLongPressTime(); });
+    EXPECT_EQ(longPressTime, 250);
+    run(156, 0, 0);
+    on([&](PelorinSystem& s) { longPressTime = s.view()->getViewport()->getLongPressTime(); });
+    EXPECT_EQ(longPressTime, 1000);
+
+    // The switches: -1 toggles, 0 clears, 1 sets, anything else leaves.
+    const auto flags = [this] { return std::to_string(pelorin_->isFlick()) + std::to_string(pelorin_->isLongPush()); };
+    on([](PelorinSystem& s) {
+        s.setFlick(false);
+        s.setLongPush(false);
+    });
+    run(156, 2, 1);
+    EXPECT_EQ(flags(), "01");
+    run(156, 2, 2);
+    EXPECT_EQ(flags(), "01");
+    run(156, 2, -1);
+    EXPECT_EQ(flags(), "00");
+    run(157, 2, 1, 0);
+    EXPECT_EQ(flags(), "10") << "without p2 bit 0 the long push stays";
+    run(157, 2, -1, 1);
+    EXPECT_EQ(flags(), "01") << "p2 bit 0: the long push switched the same way";
+    run(157, 2, 0, 1);
+    EXPECT_EQ(flags(), "00");
+    EXPECT_EQ(run(156, 9, 1), PelorinSystem::kActionNothing);
+    EXPECT_EQ(run(157, 9, 1), PelorinSystem::kActionNothing);
+    EXPECT_EQ(flags(), "00");
+}

@@ -248,8 +248,8 @@ TEST_F(ControlDefinition, Ctrl2ByVariant) {
               std::vector<std::string>{"c1 3 p1.gyu 1 2 - 3 4 1 5 6 254,1,3,0,0,a,b 254,1,7,0,0,-"})
         << "action 254 with 1 and -1 names the panel";
     EXPECT_EQ(ctrlDefCallsOf("popup"), std::vector<std::string>{"popup 3 185 pop.gyu 11 12"});
-    EXPECT_EQ(ctrlDefCallsOf("c2"), std::vector<std::string>{"c2 3 182 A.gyu 13 14 - 15 16 C.gyu -1 13"})
-        << "key id 0 is no key; 13 is a key code itself";
+    EXPECT_EQ(ctrlDefCallsOf("c2"), std::vector<std::string>{"c2 3 182 A.gyu 13 14 - 15 16 C.gyu 27 2"})
+        << "key ids 0 and 13 are Escape and the right button";
     const std::vector<std::string> buttons = ctrlDefCallsOf("c3");
     ASSERT_EQ(buttons.size(), 9u);
     EXPECT_EQ(buttons[0], "c3 3 0 b.gyu 20 21 0 40 1 t;u");
@@ -293,13 +293,13 @@ std::string ctrlDefBindings(const PelorinSystem& system) {
 TEST_F(ControlDefinition, KeyDefinitions) {
     run("DEFKEY1/2 | \"65,111,1,-1,1,0,0,face;x\"\n"
         "DEFKEY | \"2,105,3,-4,7,1,300,8,1,32,120,5\"\n");
-    EXPECT_EQ(ctrlDefBindings(*exec_), "20:5:120,0,0,0,0,- R:3:105,0,0,0,0,-")
-        << "DEFKEY starts the keys over; a negative id and one past the codes are skipped";
+    EXPECT_EQ(ctrlDefBindings(*exec_), "1b:0:0,0,0,0,0,- 20:5:120,0,0,0,0,- 71:3:105,0,0,0,0,- ")
+        << "DEFKEY starts the keys over; key id 2 is F2, a negative id and one past the codes are skipped";
     EXPECT_TRUE(exec_->view()->getViewport()->isDefinedKey(32));
 
     run("DEFKEY1/2 | \"-3,23,0x80,0,0,0,0,NULL\"\nDEFKEY1/2 | \"66,20,0x81,1,2,3,4,a;b,c\"\n"
         "DEFKEY1/1 | \"67,21,1,5,6,7,8\"\nDEFKEY1 | \"2,22,2\"\n");
-    EXPECT_EQ(ctrlDefBindings(*exec_), "42:1:20,1,2,3,4,a,b,c 43:1:21,5,6,7,8,- R:2:22,0,0,0,0,-")
+    EXPECT_EQ(ctrlDefBindings(*exec_), "42:1:20,1,2,3,4,a,b,c 43:1:21,5,6,7,8,- 71:2:22,0,0,0,0,- ")
         << "bit 7 starts over and is not kept; a negative key still starts over";
 }
 

@@ -128,3 +128,35 @@ TEST_F(PelorinDefineKey, EveryLanguageHasTheTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's key display: the modifiers, then the key's or the flick's
+// name; the note stays empty while the input is switched on.
+TEST_F(PelorinDefineKey, TheKeyDisplayNamesTheKeyWithItsModifiers) {
+    open("lang_jp.json", 932);
+    struct Case {
+        int key;
+        const char* label;
+    };
+    const Case cases[] = {{0x41 | PelorinShortcutParam::kShift | PelorinShortcutParam::kCtrl, "SHIFT+CTRL+A"},
+                          {0x70 | PelorinShortcutParam::kCtrl, "CTRL+F1"},
+                          {0x4 | PelorinShortcutParam::kGesture, "FLICK \x81\xA9"}};
+    onScenario([&] { pelorin_->setFlick(true); });
+    for (const Case& c : cases) {
+        std::string label = "-";
+        std::string note = "-";
+        DialogScript::instance()
+            .expect(kDefineKeyTestTemplate)
+            .call([&](pf::HWND dialog) {
+                label = FCDialog::getItemText(dialog, 1137).getText();
+                note = FCDialog::getItemText(dialog, 1140).getText();
+            })
+            .press(pf::IDCANCEL);
+        onScenario([&] { pelorin_->defineKeyAction(c.key, 1, nullptr); });
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(note, "");
+    }
+}
+
+}  // namespace

@@ -2,15 +2,20 @@
 // one binding, and the shortcut file against python3's text of it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "foundation/FCMessageTable.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/testing/ScopedAllocationFailure.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Keyboard.h"
+#include "system/PelorinActionParams.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -214,9 +219,65 @@ TEST(PelorinShortcutParamTest, SituationsKeysAndActions) {
     same.setValidSaveThumbnail(true);
     EXPECT_FALSE(same == p);
     EXPECT_TRUE(PelorinAction(1, 0, 0, 0, 0, "*") == PelorinAction(1, 0, 0, 0, 0, nullptr));
-    EXPECT_EQ(PelorinSystem::keyId2keyCode(0), -1);
-    EXPECT_EQ(PelorinSystem::keyId2keyCode(27), 27);
-    EXPECT_EQ(PelorinSystem::keyId2keyCode(255), -1);
+}
+
+// The script's key ids, the names the player sees, and the flick a drag
+// makes.
+TEST(PelorinShortcutTables, KeyIdsAndNames) {
+    struct IdCase {
+        int id, code;
+    };
+    for (const IdCase& c : {IdCase{0, 27}, IdCase{1, 112}, IdCase{9, 120}, IdCase{10, 8}, IdCase{11, 33},
+                            IdCase{12, 34}, IdCase{13, 2}, IdCase{14, 121}, IdCase{16, 123}, IdCase{17, -1},
+                            IdCase{31, -1}, IdCase{32, 32}, IdCase{255, 255}, IdCase{256, -1}, IdCase{-1, -1}})
+        EXPECT_EQ(PelorinSystem::keyId2keyCode(c.id), c.code) << c.id;
+
+    FCMessageTable::clear();
+    const auto name = [](int key) {
+        FCString text("[");
+        PelorinSystem::addKeyName(text, key);
+        return std::string(text.getText());
+    };
+    const auto label = [](int key) {
+        FCString text;
+        PelorinSystem::addKeyLabel(text, key);
+        return std::string(text.getText());
+    };
+    struct NameCase {
+        int key;
+        const char* name;
+    };
+    const int shift = PelorinShortcutParam::kShift;
+    const int ctrl = PelorinShortcutParam::kCtrl;
+    const int flick = PelorinShortcutParam::kGesture;
+    const int longPush = PelorinShortcutParam::kLongPush;
+    for (const NameCase& c :
+         {NameCase{65, "[A"}, NameCase{90, "[Z"}, NameCase{48, "[0"}, NameCase{57, "[9"}, NameCase{112, "[F1"},
+          NameCase{135, "[F24"}, NameCase{27, "[ESC"}, NameCase{2, "[R-CLICK"}, NameCase{37, "[\x81\xA9"},
+          NameCase{40, "[\x81\xAB"}, NameCase{46, "[DEL"}, NameCase{0x141, "[A"}, NameCase{65 | shift | ctrl, "[A"},
+          NameCase{3, "["}, NameCase{136, "["}, NameCase{flick | 4, "[FLICK \x81\xA9"},
+          NameCase{flick | 8, "[FLICK \x81\xAA"}, NameCase{flick | 5, "["}, NameCase{longPush | 3, "["},
+          NameCase{longPush | 1, "["}, NameCase{0x30000000 | 65, "[A"}})
+        EXPECT_EQ(name(c.key), c.name) << std::hex << c.key;
+    EXPECT_EQ(label(65 | shift | ctrl), "SHIFT+CTRL+A");
+    EXPECT_EQ(label(112 | ctrl), "CTRL+F1");
+}
+
+TEST_F(PelorinShortcut, AFlickIsTheDragPastTheLengthMostlyAlongOneAxis) {
+    struct Case {
+        int length, dx, dy, direction;
+    };
+    const Case cases[] = {
+        {8, 10, -10, 8}, {8, 10, 9, 6},   {8, 8, 0, 0},        {8, -9, 9, 2},           {8, -9, 0, 4},
+        {8, 0, 0, 0},    {20, 15, 0, 0},  {20, 21, 3, 6},      {8, INT_MIN, 0, 4},      {8, 0, INT_MIN, 8},
+        {8, INT_MAX, INT_MIN, 8},
+    };
+    for (const Case& c : cases) {
+        onScenario([&] { pelorin_->setFlickLength(c.length); });
+        ASSERT_EQ(pelorin_->getFlickLength(), c.length);
+        EXPECT_EQ(pelorin_->getFlickActionDir(c.dx, c.dy, 0), c.direction)
+            << c.length << ": " << c.dx << ", " << c.dy;
+    }
 }
 
 // The modifiers a binding asks for against the key table: held now for
@@ -304,3 +365,86 @@ TEST(PelorinShortcutParamTest, KindBitsAndEquality) {
 }
 
 }  // namespace
+
+namespace {
+
+// The actions long pushes and flicks run, with their flags and holder.
+struct ShortcutRun {
+    int id;
+    unsigned long flags;
+    int p0;
+    LocalHolder* holder;
+};
+std::vector<ShortcutRun> shortcutRuns;
+template <int Id>
+int shortcutRecord(PelorinSystem& /*system*/, PelorinActionParams* params) {
+    shortcutRuns.push_back({Id, static_cast<unsigned long>(params->flags), params->p0, params->holder});
+    return 4100 + Id % 2;
+}
+SystemServices::ActionRow shortcutRows(int id) {
+    switch (id) {
+        case 102: return &shortcutRecord<102>;
+        case 105: return &shortcutRecord<105>;
+        default: return nullptr;
+    }
+}
+
+class PelorinShortcutRun : public PelorinShortcut {
+protected:
+    PelorinShortcutRun() : previousRows_(SystemServices::installActionRows(&shortcutRows)) { shortcutRuns.clear(); }
+    ~PelorinShortcutRun() override { SystemServices::installActionRows(previousRows_); }
+    SystemServices::ActionRows previousRows_;
+};
+
+}  // namespace
+
+// A long push or a flick runs its binding while its switch is on and its
+// mask admits the context; -1 when nothing ran.
+TEST_F(PelorinShortcutRun, LongPushesAndFlicksRunTheirBindingsWhereTheyMay) {
+    LocalHolder* const holder = reinterpret_cast<LocalHolder*>(std::uintptr_t{0x40});
+    int slot = 0;
+    const auto longPush = [&](int button, int context) {
+        int r = 0;
+        onScenario([&] { r = pelorin_->longPushAction(button, context, slot, holder); });
+        return r;
+    };
+    const auto flick = [&](int direction, int context) {
+        int r = 0;
+        onScenario([&] { r = pelorin_->flickAction(direction, context, slot, holder); });
+        return r;
+    };
+    onScenario([&] {
+        pelorin_->setFlick(false);
+        pelorin_->setLongPush(false);
+        pelorin_->setLongPushAction(PelorinSystem::kLongPushLeft, 0x5, PelorinAction(102, 7, 0, 0, 0, nullptr));
+    });
+    EXPECT_EQ(longPush(1, 1), -1) << "switched off";
+    EXPECT_EQ(flick(8, 1), -1);
+    EXPECT_TRUE(shortcutRuns.empty());
+    onScenario([&] {
+        pelorin_->setFlick(true);
+        pelorin_->setLongPush(true);
+    });
+    EXPECT_EQ(longPush(1, 16), 4100);
+    EXPECT_EQ(longPush(1, 2), -1) << "mask 0x5 leaves out the question wait";
+    EXPECT_EQ(longPush(1, 8), 4100) << "context 8 is always admitted";
+    EXPECT_EQ(longPush(3, 1), -1) << "nothing stored";
+    EXPECT_EQ(flick(8, 1), 4101) << "the default flick up";
+    EXPECT_EQ(flick(8, 4), -1) << "the defaults run in the message wait only";
+    EXPECT_EQ(flick(5, 1), -1);
+    ASSERT_EQ(shortcutRuns.size(), 3u);
+    EXPECT_EQ(shortcutRuns[0].id, 102);
+    EXPECT_EQ(shortcutRuns[0].flags, 16u);
+    EXPECT_EQ(shortcutRuns[0].p0, 7);
+    EXPECT_EQ(shortcutRuns[0].holder, holder);
+    EXPECT_EQ(shortcutRuns[1].flags, 8u);
+    EXPECT_EQ(shortcutRuns[2].id, 105);
+    EXPECT_EQ(slot, 0) << "the result slot is not used";
+
+    ASSERT_NE(pelorin_->getLongPushAction(1), nullptr);
+    EXPECT_EQ(pelorin_->getLongPushAction(1)->key(), 1 | PelorinShortcutParam::kLongPush);
+    EXPECT_EQ(pelorin_->getFlickAction(3), nullptr);
+    onScenario([&] { pelorin_->initShortcut(); });
+    EXPECT_EQ(pelorin_->getSkipKeys(), (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_NE(pelorin_->getLongPushAction(1), nullptr) << "initShortcut empties the keys only";
+}

@@ -1,0 +1,98 @@
+// The mouse-button fallbacks of the input waits: a click on an on-screen
+// control runs its left or right action (with its click sound), a click in
+// a select view its item's action, a right click on the message window
+// hides it, and any other right click runs the right button's binding.
+#include "adv/sound/SystemEffectGuard.h"
+#include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
+#include "message/PelorinPrintManager.h"
+#include "platform/kernel/Clock.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+bool buttonsIn(int value, int first, int last) { return value >= first && value <= last; }
+
+}  // namespace
+
+int PelorinSystem::defaultLButtonInterface(int layer, int item, int situation, SystemServices::SelectView* view,
+                                           LocalHolder* holder) {
+    if (situation == kSituationHitwait && isDoSkip()) return kActionNothing;
+    if (buttonsIn(layer, kCtrlLayerFirst, kCtrlLayerLast) || buttonsIn(layer, kCtrlLeftLayerFirst, kCtrlLeftLayerLast)) {
+        SystemServices::LocalCtrl* ctrl = localCtrl();
+        const int index = ctrl != nullptr ? ctrl->menu2index(item) : -1;
+        PelorinAction left;
+        if (ctrl == nullptr || !ctrl->getActionL(left, index) || left.getId() <= 0) return kActionNothing;
+        SystemEffectGuard sound(*this, ctrl->index2wavL(index), true);
+        const int result = action(left, situation, nullptr, nullptr, holder);
+        sound.finish();
+        return result;
+    }
+    if (situation != kSituationSelectView || view == nullptr) return kActionAdvance;
+    const PelorinAction* bound = view->getItemAction(layer, item);
+    if (bound == nullptr) return kActionAdvance;
+    const PelorinAction run = *bound;
+    const int result = action(run, kSituationSelectView, view->getOutValue(), view->asPelorinView(), holder);
+    return result == kActionNothing ? kActionAdvance : result;
+}
+
+bool PelorinSystem::isInMessageArea(const FCPoint& at) {
+    scobjLayerViewport* v = view();
+    PelorinPrintManager* printer = PelorinPrintManager::of(*this);
+    if (v == nullptr || v->getViewport() == nullptr) return false;
+    FCRect area;
+    if (printer != nullptr) v->getLayerRect(area, printer->messageLayer());
+    if (v->getViewport()->isLayerInUse(kLayerMessageWindow)) {
+        FCRect frame;
+        v->getLayerRect(frame, kLayerMessageWindow);
+        if (area.isEmpty())
+            area = frame;
+        else
+            area.unite(frame);
+    }
+    // Left and top inside, right and bottom outside.
+    return at.x >= area.getLeft() && at.x < area.getRight() && at.y >= area.getTop() && at.y < area.getBottom();
+}
+
+int PelorinSystem::defaultRButtonInterface(int layer, int item, int situation, SystemServices::SelectView* /*view*/,
+                                           LocalHolder* holder) {
+    skipCancel();
+    autoCancel();
+    if (buttonsIn(layer, kCtrlLayerFirst, kCtrlLayerLast)) {
+        if (!buttonsIn(item, kCtrlMenuFirst, kCtrlMenuLast)) return -1;
+        SystemServices::LocalCtrl* ctrl = localCtrl();
+        const int index = ctrl != nullptr ? ctrl->menu2index(item) : -1;
+        PelorinAction right;
+        if (ctrl == nullptr || !ctrl->getActionR(right, index) || right.getId() <= 0) return item - kCtrlMenuFirst;
+        SystemEffectGuard sound(*this, ctrl->index2wavR(index), true);
+        const int result = action(right, situation, nullptr, nullptr, holder);
+        sound.finish();
+        return result;
+    }
+    const PelorinShortcutParam& binding = shortcuts_.rButton;
+    bool applies = binding.isValid() && binding.checkValidSituation(situation);
+    if (situation == kSituationHitwait) {
+        if (layer == kLayerMessageWindow || layer == kLayerMessageText) {
+            invisibleWindow(0, 0);
+            return -1;
+        }
+        FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+        if (viewport != nullptr && isInMessageArea(viewport->getPointerPoint())) {
+            invisibleWindow(0, 0);
+            applies = false;
+        }
+    }
+    if (!applies) return -1;
+    const PelorinAction run = binding.action();
+    return action(run, situation, nullptr, nullptr, holder);
+}
+
+int PelorinSystem::ctrlProp(int n, int flags, LocalHolder* holder) {
+    SystemServices::LocalCtrl* ctrl = localCtrl();
+    PelorinAction chosen;
+    if (n < 0 || n >= kCtrlProps || ctrl == nullptr || !ctrl->prop(n, chosen) || chosen.getId() < 0)
+        return kActionNothing;
+    return action(chosen, flags, nullptr, nullptr, holder);
+}
+
