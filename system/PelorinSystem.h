@@ -2714,7 +2714,6 @@ private:
     int frameSocket_ = -1;
     FCNList<UxPairInt> hiddenLayers_;
     pf::ULONG hideState_ = 0;
-    int skipKeys_[4] = {-1, -1, -1, -1};
     bool skipLatch_ = false;
 
 public:
