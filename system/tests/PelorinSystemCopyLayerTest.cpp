@@ -53,6 +53,14 @@ protected:
     }
 };
 
+// The part of the source a case copies.
+void copySourceRect(CopyParam& param, int x, int y, int width, int height) {
+    param.srcX = x;
+    param.srcY = y;
+    param.srcWidth = width;
+    param.srcHeight = height;
+}
+
 TEST_F(CopyLayer, DefaultsCopyNothing) {
     makeLayer(30, 10, 10, 0, 0, 0x123456);
     {
@@ -115,10 +123,7 @@ TEST_F(CopyLayer, CopiesMatchNumpy) {
         CopyParam param;
         ASSERT_TRUE(param.loadSource("U:\\src.png"));
         param.flags = c.flags;
-        param.srcX = c.sx;
-        param.srcY = c.sy;
-        param.srcWidth = c.sw;
-        param.srcHeight = c.sh;
+        copySourceRect(param, c.sx, c.sy, c.sw, c.sh);
         param.setTarget(32, c.dx, c.dy, c.dw, c.dh);
         copy(param);
         onScenario([&] {
@@ -152,10 +157,7 @@ TEST_F(CopyLayer, StretchesPastTheEdgesAreCut) {
         CopyParam param;
         param.flags = CopyParam::kCopyColour | CopyParam::kStretch;
         param.srcId = 30;
-        param.srcX = c.sx;
-        param.srcY = c.sy;
-        param.srcWidth = c.sw;
-        param.srcHeight = c.sh;
+        copySourceRect(param, c.sx, c.sy, c.sw, c.sh);
         param.setTarget(32, c.dx, c.dy, c.dw, c.dh);
         copy(param);
         FCLock hold(viewport().getViewportLock());
