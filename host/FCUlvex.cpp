@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
@@ -260,6 +262,16 @@ int FCUlvex::getWindowCount() {
 }
 
 void FCUlvex::destroyWindow(const FCString& name, bool signal) {
+    // The windows leave the list under its lock and are destroyed after it:
+    // a viewport's destruction takes the viewport's lock, which everywhere
+    // else is taken before the list's.
+    std::vector<std::unique_ptr<FCXListNode<FCVWin>>> gone;
+    const auto takeOut = [&](FCVWin* window) {
+        FCXListNode<FCVWin>* node = windows_.findNode(window);
+        if (!windows_.isValidNode(node)) return;
+        windows_.unlink(node, pf::FALSE);
+        gone.emplace_back(node);
+    };
     {
         FCLock hold(windowLock_);
         FCVWin* window = findWindow(name);
@@ -271,11 +283,12 @@ void FCUlvex::destroyWindow(const FCString& name, bool signal) {
                 const FCString innerName(name, FCString("Client"));
                 FCVWin* inner = findWindow(innerName);
                 if (inner != nullptr && focusWindow_.load() == inner) focusWindow_.store(nullptr);
-                if (popup != nullptr && inner != nullptr) windows_.remove(inner, pf::TRUE);
+                if (popup != nullptr && inner != nullptr) takeOut(inner);
             }
-            windows_.remove(window, pf::TRUE);
+            takeOut(window);
         }
     }
+    gone.clear();
     if (signal) requestDone_.set();
 }
 
