@@ -206,6 +206,7 @@ const CommandRow commandRowsTable[] = {
     {44, &PelorinSystem::cmdDefCtrl},
     {64, &PelorinSystem::cmdDefCtrl2},
     {65, &PelorinSystem::cmdUserDialog},
+    {66, &PelorinSystem::cmdDefDialog},
     {67, &PelorinSystem::cmdDefHelp},
     {107, &PelorinSystem::cmdDefKey},
     {109, &PelorinSystem::cmdDefKey1},

@@ -66,6 +66,13 @@ constexpr int kCtrl2ButtonFields = 7;
 constexpr int kCtrl2Variant0Buttons = 7;
 // USERDIALOG's end of a load replay.
 constexpr int kUserDialogReplayEnd = 350;
+// DEFDIALOG's fields: id, count word, sounds, background (layer, x, y,
+// picture), select layer (layer, x, y, width, height, picture), then four
+// fields a button (value, x, y, picture). The count word holds the button
+// count in bits 0 to 7 and the auto-select button plus 1 in bits 16 to 23.
+constexpr int kDefDialogFields = 26;
+constexpr int kDefDialogCountMask = 0xFF;
+constexpr int kDefDialogAutoShift = 16;
 // DEFKEY's triples, DEFKEY1's fields by variant and its reset bit.
 constexpr int kDefKeyTriples = 16;
 constexpr int kDefKey1Fields[] = {3, 7, 8};
@@ -106,11 +113,6 @@ void PelorinSystem::defLog(const char* text, int variant) {
 void PelorinSystem::defHelp(const char* text, int variant) {
     helpDefinition_.text = text != nullptr ? text : "";
     helpDefinition_.variant = variant;
-}
-
-int PelorinSystem::userDialog(PelorinDialogParam& /*dialog*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/,
-                              int /*e*/) {
-    return 0;
 }
 
 void PelorinSystem::defCtrlParts(int type, int index, const char* text, int value1, int value2) {
@@ -335,6 +337,36 @@ void PelorinSystem::cmdUserDialog(CMD_DATA& record, LocalHolder& holder, LocalPo
                                                       record.ints[5], record.ints[6])
                                          : 0;
     if (record.ints[1] >= 0) holder.setReg(record.ints[1], result);
+}
+
+void PelorinSystem::cmdDefDialog(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
+                                 SelectItemManager* const /*managers*/) {
+    CtrlFieldReader r(record.strings[0], kDefDialogFields);
+    PelorinDialogParam dialog;
+    const int id = r.nextInt();
+    const int word = r.nextInt();
+    const int openSound = r.nextInt();
+    const int closeSound = r.nextInt();
+    dialog.create(id, word & kDefDialogCountMask, openSound, closeSound);
+    dialog.setAutoSelectItem(((word >> kDefDialogAutoShift) & kDefDialogCountMask) - 1);
+    const int bgLayer = cmdLid2lid(r.nextInt());
+    const int bgX = r.nextInt();
+    const int bgY = r.nextInt();
+    dialog.setBg(bgLayer, bgX, bgY, r.next().getText());
+    const int selLayer = cmdLid2lid(r.nextInt());
+    const int selX = r.nextInt();
+    const int selY = r.nextInt();
+    const int selW = r.nextInt();
+    const int selH = r.nextInt();
+    const FCString& selFile = r.next();
+    dialog.setSelect(selLayer, selX, selY, selW, selH, selFile == "-1" ? nullptr : ctrlText(selFile));
+    for (int i = 0; i < dialog.buttons(); ++i) {
+        const int value = r.nextInt();
+        const int x = r.nextInt();
+        const int y = r.nextInt();
+        dialog.setSelectItem(i, value, x, y, r.next().getText());
+    }
+    addDialog(dialog);
 }
 
 void PelorinSystem::cmdDefKey(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,

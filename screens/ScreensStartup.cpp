@@ -11,6 +11,7 @@
 #include "screens/UxLocalCtrl.h"
 #include "screens/UxQuestion.h"
 #include "screens/UxSystemSE.h"
+#include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -34,4 +35,8 @@ void ScreensStartup::install() {
     SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
     SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make);
     SystemServices::installCgModeMaker(&CgModeManager::make);
+    SystemServices::installUserDialog(
+        [](PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout, int fadeSlot) {
+            return system.showDialog(dialog, flags, timeout, fadeSlot);
+        });
 }

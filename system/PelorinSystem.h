@@ -46,6 +46,7 @@
 #include "system/PelorinActionParams.h"
 #include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
+#include "system/PelorinDialogParam.h"
 #include "system/PelorinExecState.h"
 #include "system/PelorinLoadMasks.h"
 #include "system/PelorinPanelSet.h"
@@ -591,12 +592,56 @@ public:
     static void dbRaw2String(const FCString& record, int column, FCString& out) {
         PelorinDatabases::dbRaw2String(record, column, out);
     }
-    // The script's dialog definition with the id. The object keeps no
-    // dialog definitions yet, so there is none to find.
-    PelorinDialogParam* findDialog(int /*id*/) const { return nullptr; }
+
+    // ---- Script dialogs (system/PelorinSystemUserDialog.cpp; their loop in
+    // screens/PelorinSystemUserDialog.cpp) ----
+    // The script's dialog definition with the id; null when none has it.
+    PelorinDialogParam* findDialog(int id) const;
+    // The definition kept (DEFDIALOG); false, and nothing kept, for an
+    // invalid id or one already defined (the first definition stays).
+    bool addDialog(const PelorinDialogParam& dialog);
+    int getDialogCount() const { return static_cast<int>(dialogs_.size()); }
+    // Dialog id shown at (x, y) (kParamNotGiven: its own place); its
+    // result, with flags bit 0 a positive result as 6 (button 0's value)
+    // or 7. An undefined id: a debugger line and -1.
+    int dialog(int id, int x, int y, pf::ULONG flags) override;
+    // Dialog id at its own place: yes when it answers button 0's value,
+    // else no; missing when it is not defined.
+    int system_dialog(int id, int yes, int no, int missing);
+    int system_dialog(int id, int missing) { return system_dialog(id, kDialogYes, kDialogNo, missing); }
+    // r0, r1 or r2 for the value of button 0, 1 or 2 (buttons the dialog
+    // has), else missing.
+    int system_dialog(int id, int r0, int r1, int r2, int missing);
+    // The definition shown with its background at (x, y) (kParamNotGiven
+    // keeps a coordinate; the select layer moves with the background): the
+    // pressed button's value, -1 cancelled or quit, -2 timed out. flags bit
+    // 0: no cancel by Esc or the right button; timeout in ms, -1 none;
+    // the fades in that fade slot. -1 when screens/ shows no dialogs.
+    int userDialog(const PelorinDialogParam& dialog, int x, int y, int flags, int timeout, int fadeSlot);
+    // A dialog given field by field: userDialog2 with flags 0, no timeout,
+    // fade slot 1 and no auto-select.
+    int userDialog(int count, int openSound, int closeSound, int bgLayer, int bgX, int bgY, const char* bgFile,
+                   int selLayer, const char* selFile, int selX, int selY, int selW, int selH, int b0x, int b0y,
+                   int b0value, const char* b0file, int b1x, int b1y, int b1value, const char* b1file, int b2x,
+                   int b2y, int b2value, const char* b2file);
+    int userDialog2(int count, int flags, int timeout, int fadeSlot, int openSound, int closeSound, int bgLayer,
+                    int bgX, int bgY, const char* bgFile, int selLayer, const char* selFile, int selX, int selY,
+                    int selW, int selH, int b0x, int b0y, int b0value, const char* b0file, int b1x, int b1y,
+                    int b1value, const char* b1file, int b2x, int b2y, int b2value, const char* b2file,
+                    int autoSelect);
+    // The dialog itself (screens/): built, opened, waited for and taken
+    // down again on every way out.
+    int showDialog(const PelorinDialogParam& dialog, int flags, int timeout, int fadeSlot);
+    // The answers of the yes/no forms.
+    static constexpr int kDialogYes = 6;
+    static constexpr int kDialogNo = 7;
+    // userDialog's flag: Esc and the right button do not cancel.
+    static constexpr int kDialogNoCancel = 0x1;
 
 private:
     PelorinDatabases databases_;
+    // The script dialogs, each id once, in the order defined.
+    std::vector<std::unique_ptr<PelorinDialogParam>> dialogs_;
 
 public:
 
@@ -3692,9 +3737,6 @@ public:
     // later a 49th, the list's font, that takes the rest of the text.
     void defSave(const char* text, int variant);
     void defLoad(const char* text, int variant);
-    // The script dialog of the definition run with four values; its
-    // result. The script dialogs come with their own issue: 0.
-    int userDialog(PelorinDialogParam& dialog, int a, int b, int c, int d, int e);
     // One of the panel's parts defined: a sound slot (type 2) goes to the
     // system sound-effect table, every other type to the control panel.
     void defCtrlParts(int type, int index, const char* text, int value1, int value2);
@@ -3719,6 +3761,9 @@ public:
                      SelectItemManager* const managers);
     void cmdUserDialog(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                        SelectItemManager* const managers);
+    // DEFDIALOG: a script dialog from its 26 fields.
+    void cmdDefDialog(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                      SelectItemManager* const managers);
     // DEFKEY: the key map started over with up to 16 bindings; DEFKEY1:
     // one binding with its whole action.
     void cmdDefKey(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
@@ -3797,9 +3842,6 @@ public:
     void enterDelayNotify(int layer, int delay);
     void leaveDelayNotify(bool force);
     int getDelayNotifyCount() const { return delayNotifyCount_; }
-    // The script's question id as a yes/no box: yes for its yes, no for
-    // its no, otherwise (and for an id it has no text for) fallback.
-    int system_dialog(int id, int yes, int no, int fallback);
 
 protected:
     // The memo typed over the area: the host window's text input (request

@@ -1,6 +1,6 @@
 // The pieces of the save and load screens that stand apart from their
 // loop: the layouts, the slot list of a page, the memo buttons and page
-// tabs, the target mark, the wait notice and the overwrite question.
+// tabs, the target mark and the wait notice.
 #include <algorithm>
 
 #include "adv/save/PelorinSaveDataControl.h"
@@ -8,7 +8,6 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
-#include "platform/controls/MessageBox.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -34,18 +33,6 @@ constexpr pf::DWORD kSaveListNoticePeriod = 2000;
 constexpr int kSaveListNoticeLevel = 16;
 constexpr int kSaveListNoticeSlot = 0;
 constexpr int kSaveListShown = 16;
-
-// The questions system_dialog can ask, by their ids.
-struct SaveListDialog {
-    int id;
-    const char* text;
-};
-constexpr SaveListDialog kSaveListDialogs[] = {
-    // "このデータに上書きしますか？"
-    {PelorinSystem::kDialogOverwrite,
-     "\x82\xB1\x82\xCC\x83" "f\x81[\x83^\x82\xC9\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H"},
-};
-constexpr char kSaveListDialogCaption[] = "Vantrel";
 
 bool saveListLayerVisible(FCLayerViewport& viewport, int layer) {
     FCLock hold(viewport.getViewportLock());
@@ -205,18 +192,4 @@ void PelorinSystem::leaveDelayNotify(bool force) {
     if (force && delayNotifyCount_ > 0) delayNotifyCount_ = 1;
     if (delayNotifyCount_ <= 0) return;
     if (--delayNotifyCount_ == 0) asyncSubsystem().tmExitWaitNotify(kSaveListNoticeSlot, false);
-}
-
-int PelorinSystem::system_dialog(int id, int yes, int no, int fallback) {
-    const char* text = nullptr;
-    for (const SaveListDialog& dialog : kSaveListDialogs) {
-        if (dialog.id == id) text = dialog.text;
-    }
-    if (text == nullptr) return fallback;
-    FCLayerViewport* viewport = saveListViewport(*this);
-    const int answer = pf::MessageBoxA(viewport != nullptr ? viewport->getDisplayHwnd() : nullptr, text,
-                                       kSaveListDialogCaption, pf::MB_YESNO | pf::MB_ICONQUESTION | pf::MB_TASKMODAL);
-    if (answer == pf::IDYES) return yes;
-    if (answer == pf::IDNO) return no;
-    return fallback;
 }

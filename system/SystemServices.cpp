@@ -262,3 +262,19 @@ std::unique_ptr<SystemServices::CgMode> SystemServices::makeCgMode() {
     const CgModeMaker maker = cgModeMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }
+
+namespace {
+
+std::atomic<SystemServices::UserDialog> userDialogHook{nullptr};
+
+}  // namespace
+
+SystemServices::UserDialog SystemServices::installUserDialog(UserDialog dialog) {
+    return userDialogHook.exchange(dialog);
+}
+
+int SystemServices::runUserDialog(PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout,
+                                  int fadeSlot) {
+    const UserDialog hook = userDialogHook.load();
+    return hook != nullptr ? hook(system, dialog, flags, timeout, fadeSlot) : -1;
+}

@@ -52,6 +52,7 @@ class FCLayerViewport;
 class FCPrintArea;
 class FCScenario;
 class LocalHolder;
+class PelorinDialogParam;
 class PelorinExtensionParam;
 class PelorinSelectView;
 class PelorinSystem;
@@ -905,4 +906,15 @@ public:
     static CgModeMaker installCgModeMaker(CgModeMaker maker);
     // A new manager with the built-in layout; null without a maker.
     static std::unique_ptr<CgMode> makeCgMode();
+
+    // ---- Script dialogs ----
+    // screens/' dialog loop (PelorinSystem::showDialog): the definition
+    // shown as it stands with the flags, the timeout (ms, -1 none) and the
+    // fade slot; the pressed button's value, -1 cancelled, -2 timed out.
+    // Without it no dialog shows and every one answers -1.
+    using UserDialog = int (*)(PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout,
+                               int fadeSlot);
+    static UserDialog installUserDialog(UserDialog dialog);
+    static int runUserDialog(PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout,
+                             int fadeSlot);
 };

@@ -217,6 +217,7 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {44, &PelorinSystem::cmdDefCtrl},
     {64, &PelorinSystem::cmdDefCtrl2},
     {65, &PelorinSystem::cmdUserDialog},
+    {66, &PelorinSystem::cmdDefDialog},
     {67, &PelorinSystem::cmdDefHelp},
     {107, &PelorinSystem::cmdDefKey},
     {109, &PelorinSystem::cmdDefKey1},
@@ -263,8 +264,8 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
 
 // The ids whose handler is still to come, by theme.
 const std::vector<int> kTableOpenIds = {
-    // screen dialogs: DEFDIALOG DEBUGREGVIEW
-    66, 69,
+    // screen dialogs: DEBUGREGVIEW
+    69,
 };
 
 // The ids whose rows devtools/ puts in (DEBUGMESSAGE, DEFDEBUG; checked

@@ -12,6 +12,7 @@
 #include "commands/tests/CommandTestSupport.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FontProperty.h"
+#include "system/PelorinDialogParam.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -308,6 +309,71 @@ TEST_F(ControlDefinition, UserDialogWithoutTheDialogAnswersZero) {
     // The next block entry writes the pass's registers out.
     run("USERDIALOG 0 40 1 2 3 4 5\nUSERDIALOG 0 -1\nBLOCK 1 0\n");
     EXPECT_EQ(exec_->reg(40), 0);
+}
+
+// What the stand-in dialog loop was shown, and what it answers.
+std::vector<std::string> ctrlDefDialogs;
+int ctrlDefDialogAnswer = 0;
+int ctrlDefDialogLoop(PelorinSystem&, const PelorinDialogParam& d, int flags, int timeout, int fadeSlot) {
+    std::ostringstream out;
+    out << d.dialogId() << " " << d.bgX() << "," << d.bgY() << " " << flags << " " << timeout << " " << fadeSlot;
+    ctrlDefDialogs.push_back(out.str());
+    return ctrlDefDialogAnswer;
+}
+
+TEST_F(ControlDefinition, DialogDefinitionsFieldByField) {
+    // Dialog 5: three buttons, auto-select button 1 (2 in bits 16 to 23),
+    // background on script layer 10, select layer 11 of its own picture;
+    // dialog 6: two buttons on an empty select layer ("*"), and the third
+    // button's fields, which are not read; dialog 7: the select picture -1,
+    // no auto-select.
+    run("DEFDIALOG | \"5,131075,40,41,10,100,50,bg.png,11,110,60,0,0,sel.png,"
+        "1,10,20,b0.png,2,30,40,b1.png,3,50,60,b2.png\"\n"
+        "DEFDIALOG | \"6,2,-1,-1,10,0,0,bg6.png,11,5,6,300,80,*,21,1,2,y.png,22,3,4,n.png,23,5,6,x.png\"\n"
+        "DEFDIALOG | \"7,1,-1,-1,10,0,0,bg7.png,10,0,0,0,0,-1,31,0,0,y.png\"\n"
+        "DEFDIALOG | \"5,1,-1,-1,12,0,0,again.png,12,0,0,0,0,,99,0,0,z.png\"\n");
+    onScenario([&] {
+        EXPECT_EQ(exec_->getDialogCount(), 3) << "a second definition of 5 is not kept";
+        const PelorinDialogParam* five = exec_->findDialog(5);
+        ASSERT_NE(five, nullptr);
+        EXPECT_EQ(five->buttons(), 3);
+        EXPECT_EQ(five->autoValue(), 1);
+        EXPECT_EQ(five->openSound(), 40);
+        EXPECT_EQ(five->closeSound(), 41);
+        EXPECT_EQ(five->bgLayer(), exec_->cmdLid2lid(10));
+        EXPECT_EQ(five->selLayer(), exec_->cmdLid2lid(11));
+        EXPECT_STREQ(five->bgName(), "bg.png");
+        EXPECT_STREQ(five->selName(), "sel.png");
+        EXPECT_EQ(five->getValue(2), 3);
+        EXPECT_EQ(five->siX(2), 50);
+        EXPECT_STREQ(five->siName(2), "b2.png");
+
+        const PelorinDialogParam* six = exec_->findDialog(6);
+        ASSERT_NE(six, nullptr);
+        EXPECT_EQ(six->autoValue(), -1);
+        EXPECT_EQ(six->selName(), nullptr);
+        EXPECT_EQ(six->selWidth(), 300);
+        EXPECT_EQ(six->selHeight(), 80);
+        EXPECT_EQ(six->getValue(1), 22);
+        EXPECT_EQ(six->siName(2), nullptr) << "only the count's buttons are read";
+
+        const PelorinDialogParam* seven = exec_->findDialog(7);
+        ASSERT_NE(seven, nullptr);
+        EXPECT_EQ(seven->selName(), nullptr);
+        EXPECT_EQ(seven->selLayer(), seven->bgLayer());
+    });
+}
+
+TEST_F(ControlDefinition, UserDialogShowsTheDefinitionAndKeepsTheAnswer) {
+    const SystemServices::UserDialog previous = SystemServices::installUserDialog(&ctrlDefDialogLoop);
+    ctrlDefDialogs.clear();
+    ctrlDefDialogAnswer = 22;
+    run("DEFDIALOG | \"6,2,-1,-1,10,7,8,bg6.png,11,5,6,300,80,*,21,1,2,y.png,22,3,4,n.png\"\n"
+        "USERDIALOG 6 41 -12345 90 1 5000 3\nUSERDIALOG 9 42 0 0 0 -1 1\nBLOCK 1 0\n");
+    SystemServices::installUserDialog(previous);
+    EXPECT_EQ(ctrlDefDialogs, std::vector<std::string>{"6 7,90 1 5000 3"});
+    EXPECT_EQ(exec_->reg(41), 22);
+    EXPECT_EQ(exec_->reg(42), 0) << "an undefined dialog answers 0";
 }
 
 TEST_F(ControlDefinition, SaveAndLoadDefinitionsReachTheirLayouts) {

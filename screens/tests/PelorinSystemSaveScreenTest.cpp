@@ -22,7 +22,6 @@
 #include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/DebugCapture.h"
-#include "platform/testing/MessageBoxScript.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -30,6 +29,7 @@
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/tests/StartedSystemFixture.h"
+#include "system/PelorinDialogParam.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -235,31 +235,54 @@ TEST_F(PelorinSystemSaveScreen, AnEmptySlotSavesTheGameWithTheBlockTitle) {
     EXPECT_FALSE(anyScreenLayer());
 }
 
-// A used slot asks first: "no" leaves the file and the database as they
-// were and the screen open; "yes" then overwrites it.
+// A used slot asks script dialog 3 first: without the dialog the answer
+// is no; its "no" button leaves the file and the database as they were and
+// the screen open; its "yes" button then overwrites the slot.
 TEST_F(PelorinSystemSaveScreen, AUsedSlotIsOverwrittenOnlyAfterYes) {
+    // Dialog 3 on layer 150 at (400, 300), "yes" (1) and "no" (2) on it at
+    // (10, 10) and (10, 50), 120 x 30 each.
+    constexpr int kDialogLayer = 150;
     onScenario([&] {
         owner_->treg(PelorinSystem::kTregBlockTitle, "later");
         ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "first"));
     });
     const std::string file = saveFile("u0");
     const std::string database = saveFile("udb");
-    auto& boxes = platform::testing::messageBoxScript();
-    boxes.expect(pf::IDNO);
+    auto answerDialog = [&](int y) {
+        ASSERT_TRUE(host::test::serveUntil([&] {
+            return layerInUse(kDialogLayer) && viewport().acceptingInput().load() && manager_->isInputArmed();
+        }));
+        routeClick(470, 300 + y + 15);
+    };
     open(false, [&] {
         ASSERT_TRUE(waitRunning());
         clickSlot(0);
         ASSERT_TRUE(stillWaiting());
+        escape();
+    });
+    EXPECT_EQ(saveFile("u0"), file) << "no dialog 3: no";
+    onScenario([&] {
+        PelorinDialogParam question;
+        question.create(PelorinSystem::kDialogOverwrite, 2, -1, -1);
+        question.setBg(kDialogLayer, 400, 300, "res\\s\\bg.png");
+        question.setSelect(kDialogLayer, 0, 0, 0, 0);
+        question.setSelectItem(0, 1, 10, 10, "res\\s\\item.png");
+        question.setSelectItem(1, 2, 10, 50, "res\\s\\item.png");
+        ASSERT_TRUE(owner_->addDialog(question));
+    });
+    open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        clickSlot(0);
+        answerDialog(50);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_FALSE(layerInUse(kDialogLayer));
         EXPECT_EQ(saveFile("u0"), file);
         EXPECT_EQ(saveFile("udb"), database);
-        boxes.expect(pf::IDYES);
         clickSlot(0);
+        answerDialog(10);
         ASSERT_TRUE(stillWaiting());
         escape();
     });
-    const std::vector<platform::testing::ShownBox> shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].style & 0xF, pf::MB_YESNO);
     onScenario([&] { EXPECT_STREQ(slots().memo(PelorinSaveDataControl::kUser, 0).getText(), "later"); });
     EXPECT_NE(saveFile("udb"), database);
 }
