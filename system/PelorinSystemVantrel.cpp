@@ -258,10 +258,13 @@ void PelorinSystem::cmdVantrelMain(const FCString* fields, LocalHolder& holder, 
         }
         break;
     case 43: {
-        // A script dialog is found only once the dialog definitions come;
-        // until then the register takes the answer of a missing one.
+        // Script dialog p0 at (p2, p3); the register takes its answer, or -2
+        // when the dialog is not defined.
         const int r = p[1].toInt();
-        if (findDialog(p[0].toInt()) == nullptr && r >= 0 && r < registers) holder.setReg(r, kVantrelNoDialog);
+        const PelorinDialogParam* dialog = findDialog(p[0].toInt());
+        const int answer = dialog != nullptr ? userDialog(*dialog, p[2].toInt(), p[3].toInt(), 0, -1, 1)
+                                             : kVantrelNoDialog;
+        if (r >= 0 && r < registers) holder.setReg(r, answer);
         break;
     }
     case 44:

@@ -26,6 +26,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "system/PelorinDialogParam.h"
 #include "system/SelectItemManager.h"
 #include "system/SystemServices.h"
 #include "viewport/FCLayerSurface.h"
@@ -217,6 +218,27 @@ TEST_F(VantrelCommands, NestingStopsAtTheLimit) {
     EXPECT_TRUE(cgSeen(21));
     EXPECT_FALSE(cgSeen(22));
     EXPECT_FALSE(cgSeen(23));
+}
+
+// The dialog loop stood in for: the background's place it was shown at,
+// and the answer of the definition's second button.
+std::vector<std::pair<int, int>> vantrelDialogPlaces;
+int vantrelDialog(PelorinSystem&, const PelorinDialogParam& dialog, int, int, int) {
+    vantrelDialogPlaces.emplace_back(dialog.bgX(), dialog.bgY());
+    return dialog.getValue(1);
+}
+
+// Sub-command 43 shows a script dialog at a place and keeps its answer;
+// an undefined one answers -2.
+TEST_F(VantrelCommands, ScriptDialogAnswersIntoTheRegister) {
+    vantrelDialogPlaces.clear();
+    const SystemServices::UserDialog previous = SystemServices::installUserDialog(&vantrelDialog);
+    runRecords("dialog", "DEFDIALOG | \"5,2,-1,-1,10,0,0,bg.png,10,0,0,0,0,*,21,0,0,y.png,22,0,40,n.png\"\n"
+                         "Vantrel | \"43,0,4,5,230,300,40\"\nVantrel | \"43,0,4,9,231,0,0\"\n");
+    SystemServices::installUserDialog(previous);
+    EXPECT_EQ(reg(230), 22);
+    EXPECT_EQ(reg(231), -2);
+    EXPECT_EQ(vantrelDialogPlaces, (std::vector<std::pair<int, int>>{{300, 40}}));
 }
 
 TEST_F(VantrelCommands, YesNoBoxAnswersOneOrTwo) {

@@ -13,6 +13,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -213,6 +214,22 @@ TEST_F(PelorinSystemUserDialog, WithoutCancelEscIsIgnoredButAQuitEnds) {
                       manager_->requestQuit();
                   }),
               kDialogTestThrows);
+    expectNothingLeft();
+}
+
+// A dialog with a timeout answers -2 once the time has passed (on the fake
+// clock), whatever its flags.
+TEST_F(PelorinSystemUserDialog, ATimeoutAnswersMinusTwo) {
+    define();
+    EXPECT_EQ(ask([](PelorinSystem& s) {
+                      return s.userDialog(*s.findDialog(1), PelorinSystem::kParamNotGiven,
+                                          PelorinSystem::kParamNotGiven, PelorinSystem::kDialogNoCancel, 500, 1);
+                  },
+                  [&] {
+                      ASSERT_TRUE(waitRunning());
+                      pf::advanceFakeClock(600);
+                  }),
+              -2);
     expectNothingLeft();
 }
 
