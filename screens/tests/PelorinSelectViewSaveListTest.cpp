@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
@@ -440,4 +441,78 @@ TEST_F(SaveListView, ThreeColumnsClearEachColumnAndOnlyThem) {
     EXPECT_EQ(host::test::commandOutput("cd '" + drive_.host() +
                                        "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY columns.py"),
               "ok\n");
+}
+
+// A shown mark glides to the new save's place over 150 ms of the fake
+// clock, ticked by the test: part of the way after 75 and 125 ms, there
+// after 150.
+TEST_F(SaveListView, TheMarkGlidesOnItsPageIn150Ms) {
+    const std::string layout =
+        "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
+        "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
+        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
+    const auto at = [&] {
+        FCLock hold(viewport().getViewportLock());
+        FCRect rect;
+        viewport().getLayer(8)->getRects(nullptr, &rect);
+        return std::make_pair(rect.getLeft(), rect.getTop());
+    };
+    PelorinSelectView* view = nullptr;
+    onScenario([&] {
+        view = make(layout, true);
+        ASSERT_NE(view, nullptr);
+        view->selectPageTab(0);
+        view->setTargetIndex(0);
+        view->updateTargetMark();
+    });
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(at(), std::make_pair(50, 60));
+    // The render thread runs again (so that the glide is waited for), its
+    // effects paused and its sleeps following the test's clock; the test
+    // ticks the effects itself.
+    pf::setFakeSleepWaits(true);
+    viewport().renderLoop().start();
+    UxAsyncSubsystem& effects = owner_->asyncSubsystem();
+    const auto tick = [&] {
+        FCLock hold(viewport().getViewportLock());
+        effects.asyncProc(&viewport());
+    };
+    {
+        FCLock hold(viewport().getViewportLock());
+        effects.pause();
+    }
+    tick();
+    std::vector<std::pair<int, int>> seen;
+    const int before = effects.getEffectCount();
+    playWhile(
+        finished_,
+        [&] {
+            view->setTargetIndex(3);
+            view->updateTargetMark();
+        },
+        [&] {
+            // The clock moves from the glide's registration on.
+            ASSERT_TRUE(host::test::serveUntil([&] { return effects.getEffectCount() > before; }));
+            for (int step = 0; step < 12 && !finished_.load(); ++step) {
+                pf::advanceFakeClock(25);
+                tick();
+                seen.push_back(at());
+                ASSERT_TRUE(pf::settleFakeSleepers());
+            }
+        },
+        "the glide");
+    pf::setFakeSleepWaits(false);
+    viewport().renderLoop().requestStop();
+    pf::advanceFakeClock(50);
+    viewport().renderLoop().join();
+    // The first tick takes the glide's start; 75 and 125 ms later it is on
+    // its way, 150 ms later there.
+    ASSERT_GE(seen.size(), 7u);
+    EXPECT_EQ(seen[0], std::make_pair(50, 60));
+    for (std::size_t k : {3u, 5u}) {
+        EXPECT_GT(seen[k].second, 60) << k;
+        EXPECT_LT(seen[k].second, 160) << k;
+    }
+    EXPECT_EQ(seen[6], std::make_pair(70, 160));
+    EXPECT_EQ(at(), std::make_pair(70, 160));
 }
