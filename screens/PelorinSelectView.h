@@ -28,6 +28,7 @@ class FCLSISound;
 class LocalHolder;
 class UxZpw;
 class PelorinSystem;
+class scobjPrintArea;
 
 class PelorinSelectView : public SystemServices::SelectView {
 public:
@@ -109,7 +110,8 @@ public:
     void selectPageTab(int page) override;
     int findPageOfItem(int item) const override { return definition_->findPageOfItem(item); }
     void printSaveList() override;
-    void drawMarks() override {}
+    // The thumbnails of the page drawn (drawThumbnails).
+    void drawMarks() override;
     void refreshPageItems() override;
     int getTargetIndex() const override { return targetIndex_; }
     void setTargetIndex(int index) override { targetIndex_ = index; }
@@ -142,7 +144,69 @@ public:
     // The empty slot's text of the kind (1 auto, 2 quick, else user).
     const FCString& getUnusedText(int kind) const;
     // The information area while the list is shown; null before.
-    FCPrintArea* getInfoArea() const { return infoArea_.get(); }
+    FCPrintArea* getInfoArea() const;
+
+    // ---- Pages, print areas and thumbnails (PelorinSelectViewPages.cpp,
+    // PelorinSelectViewThumbnails.cpp) ----
+    // The information area prepared (a backlog's message area, or its name
+    // area with nameArea, through prepareBacklogArea): the info clip, the
+    // information font and colours, linked with the object named link and
+    // attached to the info layer when asked; the local flag 1 blends
+    // anti-aliased text with the colours by age. False, nothing done,
+    // without a list format or an info layer in use.
+    bool prepareInfoArea(scobjPrintArea& area, const char* link, int local, bool nameArea, bool attach);
+    // A text area of the view over the clip of the layer (a script id;
+    // nothing for -2 or without a font): flags, line height, background
+    // index, font and colours; linked and attached as asked; with blend the
+    // layer in 17-level blend mode and the section colours (-1 none) in
+    // the area's colour slots.
+    bool prepareBacklogArea(scobjPrintArea& area, const char* link, int lid, const FCRect& clip,
+                            const std::array<int, PelorinSelectViewProp::kInfoColours>& sections,
+                            const FontProperty* font, bool attach, bool blend);
+    // Input handed from the old page's layers (enabled again outside its
+    // ranges) to the new page's (disabled outside its ranges; with
+    // enableInside enabled, with reset, inside them). The new page when
+    // negative, 0 when it has no ranges.
+    int changePage(int page, int oldPage, bool enableInside);
+    // The input of the page (-1: the current one) handed back.
+    void changePage(int oldPage) override;
+    PelorinLayerProp* findLayerProp(int lid) const { return definition_->findLayer(lid); }
+    // The action of item of the viewport layer copied out; false without
+    // the layer's definition or the item.
+    bool getItemAction(int layer, int item, int& id, int& p0, int& p1, int& p2, int& p3, FCString& text) const;
+    // The page's looping prints (print slot 1) ended (-1: the current
+    // page); changePageLoopPrints ends the old page's and starts the new
+    // page's, each at the current value of its item's action.
+    void exitPageLoopPrints(int page);
+    void changePageLoopPrints(int page, int oldPage) override;
+    int lidToLayer(int lid) const;
+    // PelorinSystem::createSaveList for the current page.
+    void createSaveList(FCPrintArea& area);
+    int saveToMemoItem(int index, int first, int count) const { return saveToItem(index, first, count, 1); }
+    // A column's rectangle moved by the slot's; false without a slot
+    // rectangle.
+    bool getIdRect(int slot, FCRect& out) const;
+    bool getMemoRect(int slot, FCRect& out) const;
+    bool getDateRect(int slot, FCRect& out) const;
+    // The memo edit place of the item id (normalised) and its limit in
+    // bytes; ids of 256 or more, and items without a place, have none (the
+    // limit kMemoEditDefaultLimit).
+    bool getMemoEditRect(int id, FCRect& out) const;
+    int getMemoEditLimit(int id) const;
+    static constexpr int kMemoEditDefaultLimit = 50;
+    // Every thumbnail of the current page drawn again (targets 1 to 254).
+    void drawThumbnails();
+    // The thumbnail of entry n (1 to 255) on the thumbnail layer; true when
+    // drawn.
+    bool drawThumbnail(int n);
+    // n -1: every overlay of the thumbnail layer removed; 1 to 255: entry
+    // n's overlay. True when something was removed.
+    bool drawMark(int n);
+    // The thumbnail of a new save (kind, number) of an item below 256
+    // written at "tn.create"'s size, with the extension picture's cell of
+    // the register "tn.extension" names when it holds more than 0.
+    bool saveSnapshot(int kind, int number, int item, int layer, unsigned long flags, unsigned long colour,
+                      LocalHolder& holder);
 
     // State bits: the layers exist; select input limited to one page.
     static constexpr std::uint32_t kStateLayers = 0x1;
@@ -217,8 +281,10 @@ private:
     int currentPage_ = -1;
     // The save the target mark shows (the view's numbering); -1 none.
     int targetIndex_ = -1;
-    std::unique_ptr<FCPrintArea> infoArea_;
+    std::unique_ptr<scobjPrintArea> infoArea_;
     bool saveInputLocked_ = false;
+    // The page whose looping prints run; -1 none.
+    int loopPrintsPage_ = -1;
     // The out value of every action the loop runs.
     int outValue_ = 0;
 };

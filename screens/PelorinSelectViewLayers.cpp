@@ -414,8 +414,13 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
 }
 
 void PelorinSelectView::destroyLayers() {
+    // Without layers (never made, or released already) nothing is done.
+    if (!hasLayers()) return;
+    // The looping prints read the definition's texts: they end first.
+    if (loopPrintsPage_ >= 0) exitPageLoopPrints(loopPrintsPage_);
+    // The items leave their layers before the layers go.
     manager_->clear();
-    if (hasLayers() && owner_.view() != nullptr) {
+    if (owner_.view() != nullptr) {
         for (const auto& def : definition_->getLayers()) {
             if (def->lid == PelorinLayerProp::kUndefined) continue;
             const int layer = owner_.cmdLid2lid(def->lid);

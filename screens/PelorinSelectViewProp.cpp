@@ -247,11 +247,11 @@ void PelorinSelectViewProp::readBlocks(const UxZpw& file) {
     for (int n = 0; n < blockCount; ++n) file.getPoint(blockPoints[static_cast<std::size_t>(n)], "block.", n);
 }
 
-bool PelorinSelectViewProp::createFromFile(const char* path, const FCString& macros) {
+bool PelorinSelectViewProp::load(const char* path, const FCString& macros) {
     return readLayoutFile(path, &macros);
 }
 
-bool PelorinSelectViewProp::createFromFile(const char* path) { return readLayoutFile(path, nullptr); }
+bool PelorinSelectViewProp::load(const char* path) { return readLayoutFile(path, nullptr); }
 
 bool PelorinSelectViewProp::readLayoutFile(const char* path, const FCString* macros) {
     if (!layers_.empty()) clear();

@@ -88,6 +88,9 @@ public:
     // indexed by item id.
     static constexpr int kItemTable = 256;
     static constexpr int kInfoColours = 8;
+    // The information font's flag of anti-aliased (blended) text, which
+    // brings the colours by age.
+    static constexpr std::uint32_t kInfoAntiAliased = 0x8000;
     static constexpr int kInfoExtras = 3;
     static constexpr int kTnExtensions = 5;
     static constexpr int kEmptySlotTexts = 3;
@@ -122,8 +125,8 @@ public:
     // Cleared when it holds layers; then, when the file exists, read from
     // it (with the macro definitions "n.text;..." applied) without ever
     // writing it back. False when the file is missing.
-    bool createFromFile(const char* path, const FCString& macros);
-    bool createFromFile(const char* path);
+    bool load(const char* path, const FCString& macros);
+    bool load(const char* path);
 
     const std::vector<std::unique_ptr<PelorinLayerProp>>& getLayers() const { return layers_; }
     int getCount() const { return static_cast<int>(layers_.size()); }
@@ -276,7 +279,7 @@ private:
     // substitutes the standard faces become the system's.
     static void readFontKeys(const UxZpw& file, FontProperty& font, const std::string& prefix, const char* face,
                              bool substitutes);
-    // createFromFile's work, with the macro definitions when given.
+    // load's work, with the macro definitions when given.
     bool readLayoutFile(const char* path, const FCString* macros);
     const FCRange<int>* saveRange(int kind) const;
 

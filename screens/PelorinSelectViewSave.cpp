@@ -7,6 +7,7 @@
 #include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "platform/kernel/SystemTime.h"
 #include "screens/PelorinSelectView.h"
 #include "system/PelorinSystem.h"
@@ -20,11 +21,8 @@ namespace {
 // The view modes whose layers are the save screens'.
 constexpr int kSaveViewSave = 1;
 constexpr int kSaveViewLoad = 2;
-// The text's colour slot: slot 0, the information font's colour.
-constexpr int kSaveViewTextSlot = 0;
-// The information font's anti-aliasing flag, which brings the colours by
-// age.
-constexpr pf::DWORD kSaveViewAntiAliased = 0x8000;
+// The object the information area is linked with.
+constexpr char kSaveViewLink[] = "hit";
 // startSlot's latest save: of any kind.
 constexpr pf::DWORD kSaveViewAnyKind = 4;
 
@@ -33,7 +31,7 @@ constexpr pf::DWORD kSaveViewAnyKind = 4;
 void PelorinSelectView::setMode(int mode) {
     if (mode == kSaveViewSave || mode == kSaveViewLoad) {
         const PelorinSelectViewProp& d = *definition_;
-        const int lids[kSaveLayers] = {d.lidInfo, d.lidSelect, d.lidItem, d.lidPage, d.lidMark, d.lidMemo, -2};
+        const int lids[kSaveLayers] = {d.lidInfo, d.lidSelect, d.lidItem, d.lidPage, d.lidMark, d.lidMemo, d.tnLayer};
         for (int k = 0; k < kSaveLayers; ++k) saveLayers_[static_cast<std::size_t>(k)] = owner_.cmdLid2lid(lids[k]);
     }
     mode_ = mode;
@@ -41,7 +39,12 @@ void PelorinSelectView::setMode(int mode) {
 
 int PelorinSelectView::getPageFirstItem(int page) const { return std::max(definition_->getPageFirstItem(page), 0); }
 
-int PelorinSelectView::getPageItemCount(int page) const { return definition_->getPageItemCount(page); }
+int PelorinSelectView::getPageItemCount(int page) const {
+    // A page's slots are the select ids from "save.items" on; ids of 256 or
+    // more name no item, so the page ends before them.
+    const int room = PelorinSelectViewProp::kItemTable - std::max(definition_->itemsRange.getMin(), 0);
+    return std::clamp(definition_->getPageItemCount(page), 0, std::max(room, 0));
+}
 
 int PelorinSelectView::getPageSaveBase(int page, int* kind) const {
     const int first = getPageFirstItem(page);
@@ -69,18 +72,63 @@ bool PelorinSelectView::getSlotRect(int slot, FCRect& out) const {
     const PelorinSelectViewProp& d = *definition_;
     const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
     if ((columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return false;
-    // An item the layout lists no clip for has an empty one.
+    // An item the layout lists no clip for has none.
     const int item = slotToItem(slot, 0);
-    if (item < 0 || item >= static_cast<int>(d.infoClips.size())) return false;
+    if (item < 0 || item >= PelorinSelectViewProp::kItemTable || item >= static_cast<int>(d.infoClips.size()))
+        return false;
     const FCRect& clip = d.infoClips[static_cast<std::size_t>(item)];
     if (clip.isEmpty()) return false;
     out = clip;
     return true;
 }
 
+namespace {
+
+// The column's rectangle moved by the slot's top-left corner.
+bool saveViewColumnRect(const PelorinSelectView& view, int slot, const FCRect& column, FCRect& out) {
+    FCRect at;
+    if (!view.getSlotRect(slot, at)) return false;
+    out = column;
+    out.offset(at.getLeft(), at.getTop());
+    return true;
+}
+
+}  // namespace
+
+bool PelorinSelectView::getIdRect(int slot, FCRect& out) const {
+    return saveViewColumnRect(*this, slot, definition_->infoIdClip, out);
+}
+
+bool PelorinSelectView::getMemoRect(int slot, FCRect& out) const {
+    return saveViewColumnRect(*this, slot, definition_->infoMemoClip, out);
+}
+
+bool PelorinSelectView::getDateRect(int slot, FCRect& out) const {
+    return saveViewColumnRect(*this, slot, definition_->infoDateClip, out);
+}
+
+bool PelorinSelectView::getMemoEditRect(int id, FCRect& out) const {
+    const auto& places = definition_->memoEdits;
+    // Without a memo edit place there is no rectangle (the limit is the
+    // default one).
+    if (id < 0 || id >= PelorinSelectViewProp::kItemTable || id >= static_cast<int>(places.size())) return false;
+    const MemoEditSlot& place = places[static_cast<std::size_t>(id)];
+    out = FCRect(place.x, place.y, place.x + place.width, place.y + place.height);
+    out.normalize();
+    return true;
+}
+
+int PelorinSelectView::getMemoEditLimit(int id) const {
+    const auto& places = definition_->memoEdits;
+    if (id < 0 || id >= PelorinSelectViewProp::kItemTable || id >= static_cast<int>(places.size()))
+        return kMemoEditDefaultLimit;
+    // Characters of double-byte text, in bytes.
+    return places[static_cast<std::size_t>(id)].limit * 2;
+}
+
 bool PelorinSelectView::hasTimeColor(int slot) const {
     const PelorinSelectViewProp& d = *definition_;
-    return (d.infoFont.flags & kSaveViewAntiAliased) != 0 && slot >= 0 &&
+    return (d.infoFont.flags & PelorinSelectViewProp::kInfoAntiAliased) != 0 && slot >= 0 &&
            slot < PelorinSelectViewProp::kInfoColours && d.timeColors[static_cast<std::size_t>(slot)] != -1;
 }
 
@@ -133,35 +181,22 @@ void PelorinSelectView::selectPageTab(int page) {
 }
 
 void PelorinSelectView::printSaveList() {
-    FCLayerViewport* viewport = mainViewport();
-    const int layer = getSaveLayer(kInfoLayer);
-    const PelorinSelectViewProp& d = *definition_;
-    const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
-    if (viewport == nullptr || (columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return;
     if (infoArea_ == nullptr) {
-        // The area over the information clip, in the information font.
-        FCLock hold(viewport->getViewportLock());
-        if (layer < 0 || !viewport->isLayerInUse(layer)) return;
-        const FontProperty& font = d.infoFont;
-        auto area = std::make_unique<FCPrintArea>();
-        area->setLayer(viewport->getLayer(layer), false);
-        area->setArea(d.infoClip);
-        area->setLayoutFlags(font.flags);
-        if (font.linePitch > 0) area->setLinePitch(font.linePitch);
-        area->setFont(font.size, font.weight, -1, font.pitchAndFamily, font.charset, font.face.getText());
-        area->setTextColor(kSaveViewTextSlot, font.textColour);
-        area->setOutlineColor(kSaveViewTextSlot, font.outlineColour);
-        area->setColorIndex(kSaveViewTextSlot);
-        for (int k = 0; k < PelorinSelectViewProp::kInfoColours; ++k)
-            if (hasTimeColor(k))
-                area->setTextColor(k, PelorinSelectViewProp::toBgr(static_cast<std::uint32_t>(d.timeColors[static_cast<std::size_t>(k)])));
+        // The view's own area of the information's name, over the info
+        // clip, attached to the info layer.
+        auto area = std::make_unique<scobjPrintArea>(definition_->getInfoAreaName().getText(), 0);
+        if (area->getArea() == nullptr || !prepareInfoArea(*area, kSaveViewLink, 1, false, true)) return;
         infoArea_ = std::move(area);
     }
-    owner_.createSaveList(*this, currentPage_, *infoArea_);
+    createSaveList(*infoArea_->getArea());
 }
 
+void PelorinSelectView::createSaveList(FCPrintArea& area) { owner_.createSaveList(*this, currentPage_, area); }
+
+FCPrintArea* PelorinSelectView::getInfoArea() const { return infoArea_ != nullptr ? infoArea_->getArea() : nullptr; }
+
 void PelorinSelectView::releaseInfoArea() {
-    if (infoArea_ != nullptr) infoArea_->unbind();
+    if (infoArea_ != nullptr && infoArea_->getArea() != nullptr) infoArea_->getArea()->unbind();
     infoArea_.reset();
 }
 
@@ -169,7 +204,7 @@ void PelorinSelectView::refreshPageItems() {
     FCLayerViewport* viewport = mainViewport();
     const int layer = getSaveLayer(kMemoLayer);
     if (viewport == nullptr || layer < 0 || viewport->getHwnd() == nullptr) return;
-    const int count = std::min(getPageItemCount(currentPage_), PelorinSystem::kSaveSlotsPerPage);
+    const int count = getPageItemCount(currentPage_);
     manager_->forEach([&](SystemServices::SelectItem& container) {
         FCLayerSelectItem* item = container.getItem();
         const int i = itemToSlot(container.getIndex(), 1);

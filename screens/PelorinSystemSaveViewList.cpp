@@ -49,13 +49,16 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
     const PelorinSelectViewProp& d = view.getDefinition();
     int kind = -1;
     const int base = view.getPageSaveBase(page, &kind);
+    // One flag for each slot of the page (its ids stay below 256).
+    const int count = view.getPageItemCount(page);
     // A page outside every save range lists nothing (its flags cleared).
-    if (!startSlotTitles(kind < 0 ? 0 : kind, base) || kind < 0) return;
+    if (!startSlotTitles(kind < 0 ? 0 : kind, base, count) || kind < 0) return;
     PelorinSaveDataControl& control = saveDataControl();
     area.clear(0);
     FCLayerViewport* viewport = this->view() != nullptr ? this->view()->getViewport() : nullptr;
     const int layer = view.getSaveLayer(PelorinSelectView::kInfoLayer);
     const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
+    const bool antiAliased = (d.infoFont.flags & PelorinSelectViewProp::kInfoAntiAliased) != 0;
     // The columns' formats, clips and their font size, weight and colour
     // slot, in the order number, memo, date.
     const FCString* formats[kSaveViewColumns] = {&d.infoIdFormat, &d.infoMemoFormat, &d.infoDateFormat};
@@ -64,16 +67,11 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
         &d.infoIdExtra, &d.infoMemoExtra, &d.infoDateExtra};
     const FCRect own = area.getArea();
     const FontProperty& font = d.infoFont;
-    // Without slot rectangles the slots go down the area a line apart.
-    FCRect slotRect(0, 0, own.getWidth(), std::max(font.linePitch, 1));
-    const int count = std::min(view.getPageItemCount(page), kSaveSlotsPerPage);
     pf::SYSTEMTIME today{};
     pf::GetLocalTime(&today);
     pf::FILETIME now{};
     pf::SystemTimeToFileTime(&today, &now);
     for (int i = 0; i < count; ++i) {
-        if (!view.getSlotRect(i, slotRect) && i > 0)
-            slotRect.offset(0, std::max(font.linePitch, 1));
         FCString texts[kSaveViewColumns];
         int slot = 0;
         int result = 0;
@@ -85,7 +83,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
             result = control.nextTitle(texts[0], slot, false, true, nullptr);
         }
         if (result < 0) break;
-        saveSlotUsed_[i] = result > 0;
+        saveSlotUsed_[static_cast<std::size_t>(i)] = result > 0;
         // Anti-aliased text takes its colour slot by the save's age; an
         // empty slot slot 7 when there is one.
         int ageSlot = 0;
@@ -94,10 +92,14 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
         else if (view.hasTimeColor(kTimeColorEmpty))
             ageSlot = kTimeColorEmpty;
         if (result == 0) {
+            // An empty slot shows only its number.
+            for (FCString& text : texts) text.clear();
             texts[0] = view.getUnusedText(kind);
             replaceIdx2saveId(texts[0], slot);
         }
-        if (viewport == nullptr || layer < 0) continue;
+        // A slot without a rectangle is listed (its flag) but not drawn.
+        FCRect slotRect;
+        if (!view.getSlotRect(i, slotRect) || viewport == nullptr || layer < 0) continue;
         FCLock hold(viewport->getViewportLock());
         if (!viewport->isLayerInUse(layer)) continue;
         FCLayerSurface* surface = viewport->getLayer(layer);
@@ -108,15 +110,14 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
             const int weight = columns ? (*extras[c])[kColumnWeight] : 0;
             const int colour = columns ? (*extras[c])[kColumnColour] : -1;
             if (columns)
-                area.setFont(size > 0 ? size : font.size, weight > 0 ? weight : font.weight, -1,
+                area.setFont(size > 0 ? size : font.size, weight > 0 ? weight : font.weight, 0,
                              font.pitchAndFamily, font.charset, font.face.getText());
             surface->fill(0, &rect, nullptr);
             area.setArea(rect);
-            if (view.hasTimeColor(0))
-                area.setColorIndex(colour >= 0 ? colour : ageSlot);
+            if (antiAliased) area.setColorIndex(colour >= 0 ? colour : ageSlot);
             area.printAt(texts[c].getText(), rect.getLeft(), rect.getTop(), false);
         }
-        if (view.hasTimeColor(0)) area.setColorIndex(0);
+        if (antiAliased) area.setColorIndex(0);
         area.setArea(own);
     }
     if (viewport != nullptr && layer >= 0) {
@@ -143,7 +144,7 @@ void PelorinSystem::initSaveSelectItems(SystemServices::SelectView& target, int 
     FCLayerViewport* viewport = this->view() != nullptr ? this->view()->getViewport() : nullptr;
     if (view == nullptr || viewport == nullptr) return;
     const int layer = view->getSaveLayer(PelorinSelectView::kItemLayer);
-    const int count = std::min(view->getPageItemCount(view->getCurrentPage()), kSaveSlotsPerPage);
+    const int count = view->getPageItemCount(view->getCurrentPage());
     view->getManager().forEach([&](SystemServices::SelectItem& container) {
         FCLayerSelectItem* item = container.getItem();
         const int i = view->itemToSlot(container.getIndex(), 0);

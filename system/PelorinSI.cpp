@@ -20,17 +20,36 @@ void PelorinSI::setAction(int id, int p1, int p2, int p3, int p4) {
     params[3] = p4;
 }
 
+namespace {
+
+template <class Each>
+void eachMember(const FCNList<int>& members, Each each) {
+    auto* node = members.getFirstNode();
+    for (int i = 0; i < members.getCount(); ++i, node = node->getNext()) each(node->value);
+}
+
+}  // namespace
+
 void PelorinSI::updateGroup(FCLayerViewport& viewport) const {
     FCLock hold(viewport.getViewportLock());
-    if (layer < 0 || !viewport.isLayerInUse(layer)) return;
+    if (kind == kKindToggle) {
+        // The toggle shows whether a member is the value: stepped on when
+        // a member equals it and it is off, off when one differs and it is
+        // on.
+        if (widget == nullptr) return;
+        eachMember(members, [&](int member) {
+            const bool off = widget->getState() == 0;
+            if ((member == value) == off) widget->setState(FCLayerSelectItem::kNextState, true);
+        });
+        return;
+    }
+    if (kind != kKindItems || layer < 0 || !viewport.isLayerInUse(layer)) return;
     FCLayerSurface* surface = viewport.getLayer(layer);
-    auto* node = members.getFirstNode();
-    for (int i = 0; i < members.getCount(); ++i, node = node->getNext()) {
-        const int member = node->value;
-        const bool chosen = member == id;
+    eachMember(members, [&](int member) {
+        const bool chosen = member == value;
         if (chosen && surface->isSelectItemEnabled(member))
             surface->disableSelectItem(member);
         else if (!chosen && !surface->isSelectItemEnabled(member))
             surface->enableSelectItem(member);
-    }
+    });
 }

@@ -27,8 +27,13 @@ public:
     // Each id of 0 or more that is not yet a member becomes one.
     void addMembers(int a, int b, int c, int d, int e, int f);
     void setAction(int id, int p1, int p2, int p3, int p4);
-    // The group's choice shown on its layer: this set's member disabled
-    // (chosen), the other members enabled.
+    // The kinds updateGroup shows: select items, a toggle panel.
+    static constexpr int kKindItems = 1;
+    static constexpr int kKindToggle = 2;
+    // The group's choice shown: select items (kind 1) on its layer, the
+    // member equal to the value disabled (chosen), the others enabled; a
+    // toggle panel (kind 2) on for the value, off otherwise. Other kinds
+    // show nothing.
     void updateGroup(FCLayerViewport& viewport) const;
 
     int kind = -1;

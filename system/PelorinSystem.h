@@ -3800,7 +3800,7 @@ public:
     // The delay notice's layer and delay while a screen is built.
     static constexpr int kLayerDelayNotify = 204;
     static constexpr int kSaveScreenNoticeDelay = 500;
-    // The most slots one page shows (the slot-used flags).
+    // The most slots one page of the built-in screens shows.
     static constexpr int kSaveSlotsPerPage = 30;
     // The overwrite question of the save screen.
     static constexpr int kDialogOverwrite = 3;
@@ -3913,9 +3913,9 @@ private:
     void refreshSaveScreen(SaveScreenParts& parts);
     void playSaveScreenSound(int slot);
     void createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight);
-    // The slot-used flags cleared and the kind's titles started past its
-    // first slots; false when the kind ends before them.
-    bool startSlotTitles(int kind, int first);
+    // The slot-used flags cleared (count of them) and the kind's titles
+    // started past its first slots; false when the kind ends before them.
+    bool startSlotTitles(int kind, int first, int count = kSaveSlotsPerPage);
 
     // ---- The scenario change (PelorinSystemChangeScenario.cpp) ----
 
@@ -3935,7 +3935,8 @@ private:
 
     std::unique_ptr<SystemServices::SaveDataView> saveView_;
     std::unique_ptr<SystemServices::SaveDataView> loadView_;
-    bool saveSlotUsed_[kSaveSlotsPerPage] = {};
+    // One for each slot of the page last listed.
+    std::vector<bool> saveSlotUsed_;
     int delayNotifyCount_ = 0;
 
 public:

@@ -52,8 +52,8 @@ SystemServices::SaveDataView* PelorinSystem::saveDataView(bool load) {
     return view.get();
 }
 
-bool PelorinSystem::startSlotTitles(int kind, int first) {
-    std::fill(std::begin(saveSlotUsed_), std::end(saveSlotUsed_), false);
+bool PelorinSystem::startSlotTitles(int kind, int first, int count) {
+    saveSlotUsed_.assign(static_cast<std::size_t>(std::max(count, 0)), false);
     PelorinSaveDataControl& control = saveDataControl();
     control.initTitleIterator(kind, false);
     for (int k = 0; k < first; ++k) {
@@ -75,7 +75,7 @@ void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea&
         int slot = 0;
         const int result = control.nextTitle(text, slot, false, false, nullptr);
         if (result < 0) break;
-        saveSlotUsed_[i] = result > 0;
+        saveSlotUsed_[static_cast<std::size_t>(i)] = result > 0;
         if (viewport == nullptr) continue;
         FCLock hold(viewport->getViewportLock());
         if (!viewport->isLayerInUse(lidStr)) continue;
@@ -111,7 +111,7 @@ void PelorinSystem::createLoadList(int page, int lidStr, FCPrintArea& area) {
 }
 
 bool PelorinSystem::isSaveSlotUsed(int item) const {
-    return item >= 0 && item < kSaveSlotsPerPage && saveSlotUsed_[item];
+    return item >= 0 && item < static_cast<int>(saveSlotUsed_.size()) && saveSlotUsed_[static_cast<std::size_t>(item)];
 }
 
 void PelorinSystem::setSaveMemoButton(int lidMemo, SystemServices::SelectItem* const* panels, int count,

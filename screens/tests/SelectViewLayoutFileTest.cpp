@@ -1,5 +1,5 @@
 // Layout files as a game ships them (python3 writes them in code page 932
-// with CR LF lines) read through createFromFile: the layer lists, the
+// with CR LF lines) read through load: the layer lists, the
 // create kinds, the keys of undefined layers, items, presets, pages; ranges
 // that would expand to billions of numbers; the block areas on old and new
 // systems; the definition's queries; a three-state block picture against
@@ -81,7 +81,7 @@ protected:
             SCOPED_TRACE(cases[n].name);
             PelorinSelectViewProp prop;
             for (int pass = 0; pass < 2; ++pass) {
-                ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+                ASSERT_TRUE(prop.load(path("case" + std::to_string(n) + ".zpw").c_str()));
                 check(cases[n], prop);
             }
         }
@@ -203,7 +203,7 @@ TEST_F(SelectViewLayoutFile, ShippedLayoutsReadAsTheirKeysSay) {
     for (std::size_t n = 0; n < texts.size(); ++n) {
         SCOPED_TRACE(cases[n].name);
         PelorinSelectViewProp prop;
-        ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+        ASSERT_TRUE(prop.load(path("case" + std::to_string(n) + ".zpw").c_str()));
         cases[n].check(prop);
     }
 }
@@ -211,12 +211,12 @@ TEST_F(SelectViewLayoutFile, ShippedLayoutsReadAsTheirKeysSay) {
 TEST_F(SelectViewLayoutFile, MacrosApplyAndAMissingFileOnlyClears) {
     pythonLayout("macro.zpw", "layers=%1%\nlayer.4.create=0,%2%,0,7\n");
     PelorinSelectViewProp prop;
-    ASSERT_TRUE(prop.createFromFile(path("macro.zpw").c_str(), FCString("1.4;2.33;")));
+    ASSERT_TRUE(prop.load(path("macro.zpw").c_str(), FCString("1.4;2.33;")));
     ASSERT_EQ(prop.getCount(), 1);
     EXPECT_EQ(prop.getLayers()[0]->x, 33);
     // The file is only read: nothing is written back.
     const std::string before = drive_.readFile("macro.zpw");
-    EXPECT_FALSE(prop.createFromFile(path("missing.zpw").c_str()));
+    EXPECT_FALSE(prop.load(path("missing.zpw").c_str()));
     EXPECT_EQ(prop.getCount(), 0);
     EXPECT_EQ(drive_.readFile("macro.zpw"), before);
     EXPECT_FALSE(drive_.exists("missing.zpw"));
@@ -260,7 +260,7 @@ TEST_F(SelectViewLayoutFile, BlockAreasSitHigherOnNewSystemsOnlyWhenFlagged) {
         SCOPED_TRACE(std::to_string(c.major) + " " + c.value);
         fakeVersion(c.major, 0);
         PelorinSelectViewProp prop;
-        ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+        ASSERT_TRUE(prop.load(path("case" + std::to_string(n) + ".zpw").c_str()));
         pf::removeFakeSystem();
         ASSERT_EQ(prop.blockAreas.getCount(), 2);
         const BlockArea& area = prop.blockAreas.areas[0];
@@ -602,7 +602,7 @@ TEST_F(SelectViewLayoutFile, PrintAreasAndFontsReadAsTheirKeysSay) {
         SCOPED_TRACE(cases[n].name);
         fakeVersion(cases[n].major, cases[n].minor);
         PelorinSelectViewProp prop;
-        ASSERT_TRUE(prop.createFromFile(path("case" + std::to_string(n) + ".zpw").c_str()));
+        ASSERT_TRUE(prop.load(path("case" + std::to_string(n) + ".zpw").c_str()));
         ASSERT_FALSE(prop.getLayers().empty() && prop.backlog.paFont == nullptr);
         cases[n].check(prop);
         pf::removeFakeSystem();
@@ -715,8 +715,8 @@ TEST_F(SelectViewLayoutFile, EveryDefinitionKeepsItsOwnThumbnailsAndPoints) {
                    "preset=backlog\ntype=2\nbacklog.point.load=7,8\n"});
     PelorinSelectViewProp save;
     PelorinSelectViewProp load;
-    ASSERT_TRUE(save.createFromFile(path("case0.zpw").c_str()));
-    ASSERT_TRUE(load.createFromFile(path("case1.zpw").c_str()));
+    ASSERT_TRUE(save.load(path("case0.zpw").c_str()));
+    ASSERT_TRUE(load.load(path("case1.zpw").c_str()));
     EXPECT_EQ(save.tnWidth, 160);
     EXPECT_EQ(save.tnLayer, 30);
     EXPECT_EQ(save.thumbnails[0].width, 160);
@@ -726,8 +726,8 @@ TEST_F(SelectViewLayoutFile, EveryDefinitionKeepsItsOwnThumbnailsAndPoints) {
 
     PelorinSelectViewProp first;
     PelorinSelectViewProp second;
-    ASSERT_TRUE(first.createFromFile(path("case2.zpw").c_str()));
-    ASSERT_TRUE(second.createFromFile(path("case3.zpw").c_str()));
+    ASSERT_TRUE(first.load(path("case2.zpw").c_str()));
+    ASSERT_TRUE(second.load(path("case3.zpw").c_str()));
     EXPECT_STREQ(first.backlog.fnameOn.getText(), "on.png");
     EXPECT_EQ(first.backlog.pointLoad.x, 5);
     EXPECT_TRUE(second.backlog.fnameOn.isEmpty());
