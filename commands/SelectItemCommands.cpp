@@ -152,25 +152,6 @@ constexpr int kDefSelectRectEarly = 4;
 constexpr int kDefSelectRectLate = 12;
 constexpr int kDefSelectExtras = 3;
 
-// The callback text's fields: at most count, "." ending a field (a run of
-// dots one separator), blanks and tabs skipped before each field, the last
-// field taking the rest.
-void selectCallbackFields(const char* text, FCString* fields, int count) {
-    const char* p = text != nullptr ? text : "";
-    for (int k = 0; k < count; ++k) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (k == count - 1) {
-            fields[k] = p;
-            return;
-        }
-        const char* end = p;
-        while (*end != '\0' && *end != '.') ++end;
-        fields[k] = std::string(p, end).c_str();
-        p = end;
-        while (*p == '.') ++p;
-    }
-}
-
 bool selectIsOneOf(int kind, const int* kinds, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         if (kinds[k] == kind) return true;
@@ -208,26 +189,8 @@ void PelorinSystem::setSISound(SelectItem& target, int event, int soundId, int c
 }
 
 bool PelorinSystem::setSelectItemCallback(SelectItem& target, int type, const char* text) {
-    // The values of each type: numbers, and whether a text follows them.
-    int numbers = 0;
-    bool withText = false;
-    if (type >= kSliderMusic && type <= kSliderSystemEffect) {
-        numbers = 3;
-    } else if ((type >= kSliderEnvVoice && type <= kSliderVoiceByRegister) || type == kSliderWindow) {
-        numbers = 4;
-    } else if (type == kSliderVoiceMaster) {
-        numbers = 3;
-        withText = true;
-    } else {
-        return false;
-    }
-    std::array<FCString, 4> fields;
-    selectCallbackFields(text, fields.data(), numbers + (withText ? 1 : 0));
     SystemServices::MoveCallbackParams params;
-    params.system = this;
-    params.words[0] = type;
-    for (int k = 0; k < numbers; ++k) params.words[k + 1] = fields[static_cast<std::size_t>(k)].toInt();
-    if (withText) params.text = fields[static_cast<std::size_t>(numbers)];
+    if (!selectItemCallbackParams(type, text, params)) return false;
     target.setMoveCallback(params);
     return true;
 }

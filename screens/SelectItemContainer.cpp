@@ -15,19 +15,6 @@
 
 namespace {
 
-// The widget's load, false when its file cannot be opened, read or
-// decoded (after the file's own box).
-template <class Load>
-bool containerLoads(Load load) {
-    try {
-        return load();
-    } catch (const CannotOpenException&) {
-    } catch (const CannotReadException&) {
-    } catch (const CannotLoadException&) {
-    }
-    return false;
-}
-
 // A slider's move handed to the system object's callback.
 int containerMoveCallback(int low, int range, int position, int previous, const FCLSIMoveCallbackParams& params) {
     SystemServices::MoveCallbackParams system;
@@ -68,42 +55,42 @@ FCLayerSelectItem* SelectItemContainer::hold(std::unique_ptr<FCLayerSelectItem> 
 FCLayerSelectItem* SelectItemContainer::createPanel(const char* file, int transparent) {
     release();
     auto panel = std::make_unique<FCLSIPanel2>();
-    const bool made = containerLoads([&] { return panel->loadImage(file, 0, transparent); });
+    const bool made = loads([&] { return panel->loadImage(file, 0, transparent); });
     return hold(std::move(panel), made, kPanel);
 }
 
 FCLayerSelectItem* SelectItemContainer::createToggle(const char* file, int transparent) {
     release();
     auto panel = std::make_unique<FCLSIConditionPanel>();
-    const bool made = containerLoads([&] { return panel->loadImage(file, FCLSITogglePanel::kStates, transparent); });
+    const bool made = loads([&] { return panel->loadImage(file, FCLSITogglePanel::kStates, transparent); });
     return hold(std::move(panel), made, kToggle);
 }
 
 FCLayerSelectItem* SelectItemContainer::createConditionPanel(const char* file, int transparent, int states) {
     release();
     auto panel = std::make_unique<FCLSIConditionPanel>();
-    const bool made = containerLoads([&] { return panel->loadImage(file, states, transparent); });
+    const bool made = loads([&] { return panel->loadImage(file, states, transparent); });
     return hold(std::move(panel), made, kConditionPanel);
 }
 
 FCLayerSelectItem* SelectItemContainer::createCheck(const char* file, int transparent, int checked) {
     release();
     auto check = std::make_unique<FCLSICheck>();
-    const bool made = containerLoads([&] { return check->create(file, transparent, checked); });
+    const bool made = loads([&] { return check->create(file, transparent, checked); });
     return hold(std::move(check), made, kCheck);
 }
 
 FCLayerSelectItem* SelectItemContainer::createLevelPanel(const char* file, int levels, int first, int low, int high) {
     release();
     auto panel = std::make_unique<FCLSILevelPanel>();
-    const bool made = containerLoads([&] { return panel->create(file, levels, first, low, high); });
+    const bool made = loads([&] { return panel->create(file, levels, first, low, high); });
     return hold(std::move(panel), made, kLevelPanel);
 }
 
 FCLayerSelectItem* SelectItemContainer::createSlider(const SystemServices::SliderValues& v) {
     release();
     auto slider = std::make_unique<FCLSIHSlider3>();
-    const bool made = containerLoads([&] {
+    const bool made = loads([&] {
         return slider->create(v.width, v.height, v.value, v.min, v.max, v.minX, v.minY, v.maxX, v.maxY,
                               v.knobFile.getText(), v.frameCount, v.hotX, v.knobKey);
     });
@@ -136,7 +123,12 @@ void SelectItemContainer::setClickMode(int mode) {
 }
 
 void SelectItemContainer::setMoveCallback(const SystemServices::MoveCallbackParams& params) {
-    auto* slider = dynamic_cast<FCLSIMoveCallback*>(item_.get());
+    installMoveCallback(item_.get(), params);
+}
+
+void SelectItemContainer::installMoveCallback(FCLayerSelectItem* item,
+                                              const SystemServices::MoveCallbackParams& params) {
+    auto* slider = dynamic_cast<FCLSIMoveCallback*>(item);
     if (slider == nullptr) return;
     FCLSIMoveCallbackParams own;
     own.owner = params.system;
@@ -147,7 +139,7 @@ void SelectItemContainer::setMoveCallback(const SystemServices::MoveCallbackPara
 
 void SelectItemContainer::setSliderBackground(const char* file, int key) {
     auto* slider = dynamic_cast<FCLSIHSlider*>(item_.get());
-    if (slider != nullptr) containerLoads([&] {
+    if (slider != nullptr) loads([&] {
         slider->background(file, key);
         return true;
     });

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "foundation/Diagnostic.h"
 #include "system/SystemServices.h"
 #include "viewport/FCLayerSelectItem.h"
 
@@ -43,6 +44,21 @@ public:
     int getClickMode() const override;
     void setClickMode(int mode) override;
     void setMoveCallback(const SystemServices::MoveCallbackParams& params) override;
+    // The widget's load, false when its file cannot be opened, read or
+    // decoded (after the file's own box).
+    template <class Load>
+    static bool loads(Load load) {
+        try {
+            return load();
+        } catch (const CannotOpenException&) {
+        } catch (const CannotReadException&) {
+        } catch (const CannotLoadException&) {
+        }
+        return false;
+    }
+    // The system's move callback with the parameters installed on a
+    // slider held anywhere; nothing for another widget.
+    static void installMoveCallback(FCLayerSelectItem* item, const SystemServices::MoveCallbackParams& params);
     void setSliderBackground(const char* file, int key) override;
     void setParam(int param) override;
 

@@ -1,20 +1,24 @@
+// The control panel's definitions, as the script gives them, and its
+// queries.
 #include "screens/UxLocalCtrl.h"
 
 #include <cstring>
 
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "screens/PelorinSelectItemProp.h"
 #include "system/PelorinSystem.h"
-#include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
+#include "widgets/FCLSIHSlider.h"
+#include "widgets/FCLSITogglePanel.h"
 
 namespace {
 
 // A text and its place; a null text is none, at 0, 0.
-void localCtrlSet(UxLocalCtrl::PosString& target, const char* text, int x, int y) {
-    target.text = text != nullptr ? text : "";
-    target.x = text != nullptr ? x : 0;
-    target.y = text != nullptr ? y : 0;
+void localCtrlSet(UxPosString& target, const char* text, int x, int y) {
+    target = text != nullptr ? text : "";
+    target.setX(text != nullptr ? x : 0);
+    target.setY(text != nullptr ? y : 0);
 }
 
 // The text without the blanks and TABs at its ends.
@@ -26,31 +30,59 @@ FCString localCtrlTrimmed(const char* from, const char* to) {
     return out;
 }
 
+// The sound-effect slot definition type of defParts, and its notify
+// message type.
+constexpr int kLcDefPartsSound = 2;
+constexpr int kLcDefPartsNotify = 3;
+
 }  // namespace
+
+UxLocalCtrl::UxLocalCtrl() = default;
+
+UxLocalCtrl::~UxLocalCtrl() { destroy(); }
 
 std::unique_ptr<SystemServices::LocalCtrl> UxLocalCtrl::make() { return std::make_unique<UxLocalCtrl>(); }
 
-const UxLocalCtrl::Control* UxLocalCtrl::control(int index) const {
-    return static_cast<unsigned>(index) < static_cast<unsigned>(kControls) ? &controls_[index] : nullptr;
+const UxLocalCtrl::UxLocalControlData* UxLocalCtrl::control(int index) const {
+    return isValidControlId(index) ? &controls_[index] : nullptr;
 }
 
-UxLocalCtrl::Control* UxLocalCtrl::edit(int index) {
-    return static_cast<unsigned>(index) < static_cast<unsigned>(kControls) ? &controls_[index] : nullptr;
+UxLocalCtrl::UxLocalControlData* UxLocalCtrl::edit(int index) {
+    return isValidControlId(index) ? &controls_[index] : nullptr;
 }
 
-const UxLocalCtrl::PosString* UxLocalCtrl::notifyMessage(int id) const {
-    return static_cast<unsigned>(id) < static_cast<unsigned>(kNotifyMessages) ? &notify_[id] : nullptr;
+const UxPosString* UxLocalCtrl::notifyMessage(int id) const {
+    return isValidNotifyId(id) ? &notify_[id] : nullptr;
 }
 
-void UxLocalCtrl::create(PelorinSystem& system) { owner_ = &system; }
+const UxLocalCtrl::SavedLayer* UxLocalCtrl::savedLayer(int index) const {
+    return isValidControlId(index) ? &saved_[index] : nullptr;
+}
+
+scobjLayerViewport* UxLocalCtrl::view() const { return owner_ != nullptr ? owner_->view() : nullptr; }
+
+FCLayerViewport* UxLocalCtrl::viewport() const {
+    scobjLayerViewport* v = view();
+    return v != nullptr ? v->getViewport() : nullptr;
+}
+
+bool UxLocalCtrl::anyDefined() const {
+    for (const UxLocalControlData& c : controls_)
+        if (c.isDefined()) return true;
+    return false;
+}
+
 
 void UxLocalCtrl::defParts(int type, int index, const char* text, const char* /*ignored*/, int value1, int value2,
                            int /*ignored2*/) {
-    constexpr int kNotifyType = 3;
-    if (type != kNotifyType || static_cast<unsigned>(index) >= static_cast<unsigned>(kNotifyMessages)) return;
-    notify_[index].text = text != nullptr ? text : "";
-    notify_[index].x = value1;
-    notify_[index].y = value2;
+    if (type == kLcDefPartsSound) {
+        setCtrlSound(index, value1);
+        return;
+    }
+    if (type != kLcDefPartsNotify || !isValidNotifyId(index)) return;
+    notify_[index] = text != nullptr ? text : "";
+    notify_[index].setX(value1);
+    notify_[index].setY(value2);
 }
 
 int UxLocalCtrl::key2index(int key) const {
@@ -67,22 +99,43 @@ int UxLocalCtrl::menu2index(int item) const {
     return -1;
 }
 
+int UxLocalCtrl::menu2actionL(int item) const {
+    const int index = menu2index(item);
+    return index >= 0 ? controls_[index].left.getId() : -1;
+}
+
 bool UxLocalCtrl::getActionL(PelorinAction& out, int index) const {
-    const Control* c = control(index);
+    const UxLocalControlData* c = control(index);
     if (c == nullptr) return false;
     out = c->left;
     return true;
 }
 
 bool UxLocalCtrl::getActionR(PelorinAction& out, int index) const {
-    const Control* c = control(index);
+    const UxLocalControlData* c = control(index);
     if (c == nullptr) return false;
     out = c->right;
     return true;
 }
 
+bool UxLocalCtrl::getCtrlInfoDialogParam(int id, FCString& text, int& x, int& y) const {
+    const UxPosString* message = notifyMessage(id);
+    if (message == nullptr || message->isEmpty()) return false;
+    text = *message;
+    x = message->getX();
+    y = message->getY();
+    return true;
+}
+
+int UxLocalCtrl::getSliderValue(int index) const {
+    const UxLocalControlData* c = control(index);
+    if (c == nullptr || c->kind != kSlider || c->widget == nullptr) return -1;
+    FCLockPtr hold(c->widgetLock());
+    return c->widget->getValue();
+}
+
 void UxLocalCtrl::createControl_0(int index, int item, int layer, std::uint32_t flags) {
-    Control* c = edit(index);
+    UxLocalControlData* c = edit(index);
     if (c == nullptr) return;
     c->id = index;
     c->item = item;
@@ -93,10 +146,19 @@ void UxLocalCtrl::createControl_0(int index, int item, int layer, std::uint32_t 
 void UxLocalCtrl::createControl_1(int index, const char* file, int x, int y, const char* file2, int x2, int y2,
                                   int kind, int wavL, int wavR, const PelorinAction& left,
                                   const PelorinAction& right) {
-    Control* c = edit(index);
+    UxLocalControlData* c = edit(index);
     if (c == nullptr) return;
+    c->slider.reset();
     localCtrlSet(c->base, file, x, y);
-    localCtrlSet(c->widget, file2, x2, y2);
+    if (kind == kSlider) {
+        // The slider's create record, its fields separated by ";".
+        FCString record(file2 != nullptr ? file2 : "");
+        record.replace(";", ",");
+        c->slider = std::make_unique<PelorinSelectItemProp>();
+        c->slider->parse(c->layer, record, FCString());
+    } else {
+        localCtrlSet(c->widgetImage, file2, x2, y2);
+    }
     c->kind = kind;
     c->wavL = wavL;
     c->wavR = wavR;
@@ -107,7 +169,7 @@ void UxLocalCtrl::createControl_1(int index, const char* file, int x, int y, con
 void UxLocalCtrl::createControl_2(int index, int menuLayer, const char* bgFile, int bgX, int bgY,
                                   const char* itemsFile, int itemsX, int itemsY, const char* animFile, int key1,
                                   int key2) {
-    Control* c = edit(index);
+    UxLocalControlData* c = edit(index);
     if (c == nullptr) return;
     c->menuLayer = menuLayer;
     localCtrlSet(c->menuBackground, bgFile, bgX, bgY);
@@ -119,13 +181,16 @@ void UxLocalCtrl::createControl_2(int index, int menuLayer, const char* bgFile, 
 
 void UxLocalCtrl::createControl_3(int index, int part, const char* file, int x, int y, int item, int action,
                                   int widgetType, const char* params) {
-    Control* c = edit(index);
+    UxLocalControlData* c = edit(index);
     if (c == nullptr || static_cast<unsigned>(part) >= static_cast<unsigned>(kParts) || file == nullptr) return;
-    MenuPart& p = c->parts[part];
-    localCtrlSet(p.image, file, x, y);
+    UxMenuSIString& p = c->parts[part];
+    p = file;
+    p.x = x;
+    p.y = y;
     p.item = item;
     p.action = action;
     p.widgetType = widgetType;
+    p.widgetIndex = -1;
     p.params = "";
     if (params == nullptr) return;
     const char* at = std::strchr(params, '@');
@@ -138,40 +203,43 @@ void UxLocalCtrl::createControl_3(int index, int part, const char* file, int x, 
 }
 
 void UxLocalCtrl::setPopup(int index, int layer, const char* file, int x, int y) {
-    Control* c = edit(index);
-    if (c == nullptr) return;
-    if (layer <= 0) {
-        localCtrlSet(c->popup, nullptr, 0, 0);
-        c->popupLayer = kNoPopup;
+    if (UxLocalControlData* c = edit(index)) c->setPopup(layer, file, x, y);
+}
+
+void UxLocalCtrl::UxLocalControlData::setPopup(int layerNumber, const char* file, int x, int y) {
+    if (layerNumber <= 0) {
+        localCtrlSet(popup, nullptr, 0, 0);
+        popupLayer = kNoPopup;
         return;
     }
-    localCtrlSet(c->popup, file, x, y);
-    c->popupLayer = layer;
+    localCtrlSet(popup, file, x, y);
+    popupLayer = layerNumber;
 }
 
-void UxLocalCtrl::instantiateControl(int index, int time) {
-    Control* c = edit(index);
-    if (c == nullptr || c->id < 0) return;
-    c->flags |= kFlagInstantiated;
-    c->instantiateTime = time < 0 ? 0 : time;
+void UxLocalCtrl::flip(int index, bool redraw) {
+    UxLocalControlData* c = edit(index);
+    auto* toggle = c != nullptr ? dynamic_cast<FCLSITogglePanel*>(c->widget.get()) : nullptr;
+    if (toggle == nullptr) return;
+    FCLockPtr hold(c->widgetLock());
+    toggle->toggle(redraw);
 }
 
-void UxLocalCtrl::destroyControl(int index, int time) {
-    Control* c = edit(index);
-    if (c == nullptr || c->id < 0) return;
-    *c = Control();
-    lastDestroyedIndex_ = index;
-    lastDestroyTime_ = time < 0 ? 0 : time;
+void UxLocalCtrl::setPattern(int index, int state, bool redraw) {
+    UxLocalControlData* c = edit(index);
+    if (c == nullptr || c->widget == nullptr) return;
+    FCLockPtr hold(c->widgetLock());
+    c->widget->setState(state, redraw);
 }
 
-void UxLocalCtrl::setControlState(int index, bool on, bool update) {
-    Control* c = edit(index);
-    if (c == nullptr || c->id < 0) return;
-    c->state = on;
-    scobjLayerViewport* view = owner_ != nullptr ? owner_->view() : nullptr;
-    FCLayerViewport* viewport = view != nullptr ? view->getViewport() : nullptr;
-    if (viewport == nullptr || c->layer < 0 || c->item < 0) return;
-    FCLock hold(viewport->getViewportLock());
-    if (FCLayerSelectItem* item = viewport->getSelectItem(c->layer << 8 | c->item, true))
-        item->setState(on ? 1 : 0, update);
+int UxLocalCtrl::getPattern(int index) const {
+    const UxLocalControlData* c = control(index);
+    return c != nullptr ? c->widgetState() : 0;
+}
+
+void UxLocalCtrl::setSliderValue(int index, int value, bool redraw) {
+    UxLocalControlData* c = edit(index);
+    auto* slider = c != nullptr && c->kind == kSlider ? dynamic_cast<FCLSIHSlider*>(c->widget.get()) : nullptr;
+    if (slider == nullptr) return;
+    FCLockPtr hold(c->widgetLock());
+    slider->moveKnob(value, redraw);
 }

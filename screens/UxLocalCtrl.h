@@ -1,110 +1,272 @@
 // UxLocalCtrl: the on-screen control panel of the game screen, up to 16
-// controls (buttons, toggles, sliders) on layers of the main viewport, and
-// 32 notify messages. This form keeps what the script defines of each
-// control (its item, layer and flags, pictures, kind, sounds, actions,
-// menu, keys, menu parts and popup) and of the notify messages; drawing the
-// controls and running them comes with the drawn panel, so creating the
-// panel binds it to its system object and builds nothing. The system
-// sound-effect table is the system object's own.
+// controls (buttons, two-state toggles and sliders) on layers of the main
+// viewport while the scenario runs, with 32 notify messages. The script
+// defines the controls (createControl_0 to _3, defParts, setPopup);
+// create binds the panel to its system object and builds every control's
+// layer and widget; enter and leave fade the whole panel with a nesting
+// counter; the skip, auto and log toggles follow the system's modes.
+//
+// Beside that the panel keeps the saved layer states of its controls
+// (pushProp, changeProp, popProp), the control effects a widget shows or
+// hides as it is enabled, disabled or changes state, and the control
+// sounds, which are slots of the system object's sound-effect table.
+//
+// Everything runs on the scenario thread; the widgets are drawn and
+// hit-tested by the viewport, under its lock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "foundation/FCPosString.h"
 #include "foundation/FCString.h"
 #include "system/PelorinAction.h"
 #include "system/SystemServices.h"
+#include "viewport/FCLSINotify.h"
+
+class FCCriticalSection;
+class FCLayerSelectItem;
+class FCLayerViewport;
+class PelorinSelectItemProp;
+class UxAdvSystem;
+class UxLayerObject;
+class UxSystemSE;
+class scobjLayerViewport;
 
 class UxLocalCtrl : public SystemServices::LocalCtrl {
 public:
     static constexpr int kControls = 16;
     static constexpr int kParts = 9;
     static constexpr int kNotifyMessages = 32;
-    // Control flags: a target of the left/right exchange (local flag 4);
-    // the widget was built (instantiateControl).
+    static constexpr int kSoundSlots = 100;
+    // Widget kinds.
+    static constexpr int kButton = 0;
+    static constexpr int kToggle = 1;
+    static constexpr int kSlider = 2;
+    // Control flags.
     static constexpr std::uint32_t kFlagLRChange = 0x1;
+    static constexpr std::uint32_t kFlagQuestionDisable = 0x2;
+    static constexpr std::uint32_t kFlagRoleBits = 0x4;
     static constexpr std::uint32_t kFlagInstantiated = 0x8;
+    static constexpr std::uint32_t kFlagMaskFromImage = 0x10;
+    static constexpr std::uint32_t kFlagOwnAlpha = 0x20;
+    static constexpr std::uint32_t kFlagPopupRelative = 0x40;
+    static constexpr std::uint32_t kFlagFullColourBase = 0x100;
+    static constexpr std::uint32_t kRoleSave = 0x1000000;
+    static constexpr std::uint32_t kRoleLoad = 0x2000000;
+    static constexpr std::uint32_t kRoleSkip = 0x8000000;
+    static constexpr std::uint32_t kRoleAuto = 0x10000000;
+    static constexpr std::uint32_t kRoleLog = 0x20000000;
+    static constexpr std::uint32_t kFlagWindowFadeStart = 0x40000000;
     // The popup layer of a control without a popup.
     static constexpr int kNoPopup = -2;
+    // Effect triggers: show on enable/disable (0x1 picks disable), show on
+    // the state in bits 0-3; hide on enable/disable (0x100 picks disable),
+    // hide on the state in bits 8-11.
+    static constexpr std::uint32_t kShowOnEnable = 0x40;
+    static constexpr std::uint32_t kShowOnState = 0x80;
+    static constexpr std::uint32_t kHideOnEnable = 0x4000;
+    static constexpr std::uint32_t kHideOnState = 0x8000;
 
-    // A text with a place.
-    struct PosString {
-        FCString text;
+    // One part of a control's property menu: its image file (the text),
+    // place, select item, action, widget type, parameter text and the
+    // widget index while the menu is built.
+    class UxMenuSIString : public FCString {
+    public:
+        using FCString::operator=;
         int x = 0;
         int y = 0;
-    };
-    struct MenuPart {
-        PosString image;
         int item = -1;
         int action = -1;
         int widgetType = -1;
         FCString params;
+        int widgetIndex = -1;
     };
-    struct Control {
+
+    // One control. It owns its widget, its slider definition and its
+    // effect, so it is not copyable. As the widget's listener it shows and
+    // hides its effect.
+    class UxLocalControlData : public FCLSINotify {
+    public:
+        UxLocalControlData();
+        // Unregisters and deletes the effect, then the widget and the
+        // slider definition.
+        ~UxLocalControlData() override;
+        UxLocalControlData(const UxLocalControlData&) = delete;
+        UxLocalControlData& operator=(const UxLocalControlData&) = delete;
+
+        // Code 2 (enabled), 3 (disabled) and 9 (state set) against the
+        // effect triggers.
+        void notify(FCLayerSelectItem* item, int code, int value) override;
+
+        // Undefined: every owned object deleted and every field as after
+        // construction.
+        void reset();
+        bool isDefined() const { return id >= 0; }
+        // A layer of 0 or below clears the popup.
+        void setPopup(int layer, const char* file, int x, int y);
+        // The base image into the control's layer; false when there is
+        // none to load or no viewport.
+        bool buildLayer(scobjLayerViewport* view);
+        // The widget of the kind built with the start value (the previous
+        // one deleted first); false when nothing was built.
+        bool createWidget(PelorinSystem& system, int value);
+        // The built widget put into the control's layer.
+        void attachWidget(scobjLayerViewport& view);
+        // The widget deleted under its viewport's lock.
+        void deleteWidget();
+        // Billboard 0 of a widget with a popup hidden.
+        void hidePopup(FCLayerViewport* viewport);
+        // The effect registered with a button or toggle (again), or not.
+        void registerEffect();
+        void unregisterEffect();
+        void deleteEffect();
+        // The widget's state, 0 without a widget.
+        int widgetState() const;
+        // The lock of the viewport the widget is attached to; null while
+        // it is not attached.
+        FCCriticalSection* widgetLock() const;
+
         int id = -1;
         int item = -1;
         int layer = -1;
-        std::uint32_t flags = 0;
-        PosString base;
-        PosString widget;
+        UxPosString base;
+        UxPosString widgetImage;
         int kind = -1;
         int wavL = -1;
         int wavR = -1;
         PelorinAction left;
         PelorinAction right;
+        std::uint32_t flags = 0;
+        std::unique_ptr<PelorinSelectItemProp> slider;
+        UxPosString menuBackground;
+        UxPosString menuItems;
         int menuLayer = -1;
-        PosString menuBackground;
-        PosString menuItems;
         FCString menuAnimation;
         int key1 = -1;
         int key2 = -1;
-        MenuPart parts[kParts];
-        PosString popup;
+        UxMenuSIString parts[kParts];
+        std::unique_ptr<FCLayerSelectItem> widget;
+        UxPosString popup;
         int popupLayer = kNoPopup;
-        // The time of the last fade in of its widget.
-        int instantiateTime = 0;
-        // The state set from outside (setControlState).
-        bool state = false;
+        std::unique_ptr<UxLayerObject> effect;
+        int listenerId = -1;
+        std::uint32_t triggers = 0;
+
+    private:
+        bool createButton();
+        bool createToggle();
+        bool createSlider(PelorinSystem& system, int value);
+        // The popup image on its layer and on billboard 0 of the widget.
+        void placePopup(PelorinSystem& system);
     };
+
+    // The saved state of one control's layer.
+    struct SavedLayer {
+        int index = -1;
+        int x = 0;
+        int y = 0;
+        int alpha = 0;
+        int inputCount = 0;
+    };
+
+    UxLocalCtrl();
+    // Detaches and destroys every control.
+    ~UxLocalCtrl() override;
+    UxLocalCtrl(const UxLocalCtrl&) = delete;
+    UxLocalCtrl& operator=(const UxLocalCtrl&) = delete;
 
     // The maker installed for the system objects.
     static std::unique_ptr<SystemServices::LocalCtrl> make();
 
+    // ---- Queries ----
+
     // Control 0 to 15; null for any other index.
-    const Control* control(int index) const;
-    bool isValidControl(int index) const { return control(index) != nullptr && control(index)->id >= 0; }
+    const UxLocalControlData* control(int index) const;
     // Notify message 0 to 31; null for any other id.
-    const PosString* notifyMessage(int id) const;
-    // The index and time of the last destroyControl of a control (-1: none).
-    int lastDestroyedIndex() const { return lastDestroyedIndex_; }
-    int lastDestroyTime() const { return lastDestroyTime_; }
+    const UxPosString* notifyMessage(int id) const;
+    const SavedLayer* savedLayer(int index) const;
+    bool isValid() const { return owner_ != nullptr; }
+    bool isShow() const { return hideCount_ <= 0; }
+    int hideCount() const { return hideCount_; }
+    static int number() { return kControls; }
+    static bool isValidControlId(int id) { return static_cast<unsigned>(id) < static_cast<unsigned>(kControls); }
+    static bool isValidNotifyId(int id) { return static_cast<unsigned>(id) < static_cast<unsigned>(kNotifyMessages); }
+    static bool isValidSoundId(int id) { return static_cast<unsigned>(id) < static_cast<unsigned>(kSoundSlots); }
+    bool isValidControl(int index) const { return control(index) != nullptr && control(index)->isDefined(); }
+    int getKind(int index) const { return control(index) != nullptr ? control(index)->kind : -1; }
+    int index2actionL(int index) const { return control(index) != nullptr ? control(index)->left.getId() : -1; }
+    int index2actionR(int index) const { return control(index) != nullptr ? control(index)->right.getId() : -1; }
+    int saveControlId() const { return saveIndex_; }
+    int skipControlId() const { return skipIndex_; }
+    int autoControlId() const { return autoIndex_; }
+    int logControlId() const { return logIndex_; }
+    bool isRecollection() const { return (mode_ & kModeRecollection) != 0; }
+    // The left action id of the first control with the item; -1 none.
+    int menu2actionL(int item) const;
+    // False for an id above 31 or an empty message.
+    bool getCtrlInfoDialogParam(int id, FCString& text, int& x, int& y) const;
+    // A slider's value; -1 for another kind or without widget.
+    int getSliderValue(int index) const;
+
+    // ---- Widgets ----
+
+    // Nothing (and state 0) for a control without widget.
+    void flip(int index, bool redraw);
+    void setPattern(int index, int state, bool redraw);
+    int getPattern(int index) const;
+    void setSliderValue(int index, int value, bool redraw);
+    void skipFlip(bool redraw) { flip(skipIndex_, redraw); }
+    void autoFlip(bool redraw) { flip(autoIndex_, redraw); }
+    void logFlip(bool redraw) { flip(logIndex_, redraw); }
+    int skipCondition() const { return getPattern(skipIndex_); }
+    int autoCondition() const { return getPattern(autoIndex_); }
+    int logCondition() const { return getPattern(logIndex_); }
+
+    // ---- The panel (the system object's calls) ----
 
     void create(PelorinSystem& system) override;
-    bool isCreated() const override { return owner_ != nullptr; }
-    void destroy() override { owner_ = nullptr; }
-    // Type 3 with index 0 to 31 sets notify message index to {text,
-    // value1, value2}; every other type does nothing here.
+    bool isCreated() const override { return isValid(); }
+    void destroy() override;
+    void setSystem(PelorinSystem& system) override { system_ = &system; }
+    // Type 2 with slot 0-99: the sound of that slot; type 3 with id 0-31:
+    // notify message {text, value1, value2}; anything else nothing.
     void defParts(int type, int index, const char* text, const char* ignored, int value1, int value2,
                   int ignored2) override;
-    void cnSkip(int, bool) override {}
-    void cnAuto(int, bool) override {}
-    void cnLog(int, bool) override {}
-    bool isMode() const override { return false; }
-    void destroyCtrlEffect(int) override {}
-    void popProp(int, int, int) override {}
-    void initControlPosition() override {}
-    void initView() override {}
+    void cnSkip(int on, bool update) override;
+    void cnAuto(int on, bool update) override;
+    void cnLog(int on, bool update) override;
+    // The skip or auto toggle is on.
+    bool isMode() const override { return isSkip() || isAuto(); }
+    bool isSkip() const override { return skipCondition() != 0; }
+    bool isAuto() const override { return autoCondition() != 0; }
+    int enter(int time, int flags, int slot) override;
+    int leave(int time, int flags, int slot) override;
+    bool isShown() const override { return isShow(); }
+    void initView() override;
+    void initControlPosition() override;
+    void clearBillboard() override;
+    // Codes 1 and 256 reset the toggles with action 268 (index -1: all).
+    void notify(int code, int index) override;
+    void enterQuestion() override;
+    void leaveQuestion() override;
+    void enterRecollection() override;
+    void leaveRecollection() override;
+    void disableSaveControl() override { enableControls(&UxLocalCtrl::isSaveControl, false); }
+    void enableSaveControl() override { enableControls(&UxLocalCtrl::isSaveControl, true); }
+    void disableLoadControl() override { enableControls(&UxLocalCtrl::isLoadControl, false); }
+    void enableLoadControl() override { enableControls(&UxLocalCtrl::isLoadControl, true); }
     int key2index(int key) const override;
-    // The first control whose item is the value; -1 none.
     int menu2index(int item) const override;
     bool getActionL(PelorinAction& out, int index) const override;
     bool getActionR(PelorinAction& out, int index) const override;
     int index2wavL(int index) const override { return control(index) != nullptr ? control(index)->wavL : -1; }
     int index2wavR(int index) const override { return control(index) != nullptr ? control(index)->wavR : -1; }
-    // Control flag 0x1.
     bool isLRChangeTarget(int index) const override {
         return control(index) != nullptr && (control(index)->flags & kFlagLRChange) != 0;
     }
+
+    // ---- Definitions (an index above 15 is ignored) ----
 
     void createControl_0(int index, int item, int layer, std::uint32_t flags) override;
     void createControl_1(int index, const char* file, int x, int y, const char* file2, int x2, int y2, int kind,
@@ -116,20 +278,95 @@ public:
     void createControl_3(int index, int part, const char* file, int x, int y, int item, int action,
                          int widgetType, const char* params) override;
     void setPopup(int index, int layer, const char* file, int x, int y) override;
-    // A defined control is marked built.
+    // The control's layer and widget built and faded in over the time.
     void instantiateControl(int index, int time) override;
-    // A defined control undefined.
+    // The control's layer faded out over the time, then everything of it
+    // released and the record undefined.
     void destroyControl(int index, int time) override;
-    // A defined control keeps the state; its select item, when the main
-    // viewport holds it, takes it (1 on, 0 off).
-    void setControlState(int index, bool on, bool update) override;
+    // setPattern with 1 or 0.
+    void setControlState(int index, bool on, bool update) override { setPattern(index, on ? 1 : 0, update); }
+
+    // ---- Layer states ----
+
+    void pushProp() override;
+    // Entries "index.x.y.alpha.options" separated by ";" (null: the saved
+    // records), at once when either slot is -1, else moved and faded over
+    // the time on the slots.
+    void changeProp(int time, int moveSlot, int fadeSlot, const char* text) override;
+    void popProp(int time, int moveSlot, int fadeSlot) override;
+
+    // ---- Control effects (index -1: every control, where shown) ----
+
+    void createCtrlEffect(int index, UxAdvSystem* owner, int layer, std::uint32_t flags, int x, int y,
+                          const char* file, int value) override;
+    void prepareCtrlEffectAction(int index, int kind, std::uint32_t triggers, int slot, const char* file,
+                                 int value2, int value3, const char* file2) override;
+    void enterCtrlEffect(int index) override;
+    void leaveCtrlEffect(int index) override;
+    void destroyCtrlEffect(int index) override;
+
+    // ---- Control sounds (slots of the system's sound-effect table) ----
+
+    // The system object's table; null without one.
+    UxSystemSE* getSystemSEObject() const;
+    void registerSystemSE(int slot, int soundId, const char* description, const char* alternatives);
+    // Consecutive slots from first, one per word of the list; with
+    // subSeparators a word's further numbers are its random alternatives.
+    void setCtrlSound(int first, const char* list, const char* separators, const char* subSeparators) override;
+    // One slot's sound alone.
+    void setCtrlSound(int slot, int soundId) override;
+    void setCtrlSoundMute(int slot, bool mute) override;
+    // The sound the slot yields; -1 when muted, undefined or above 99.
+    int getCtrlSound(int slot) const override;
+    bool isPlayableSoundId(int slot) const;
 
 private:
-    Control* edit(int index);
+    static constexpr std::uint32_t kModeRecollection = 0x1;
+
+    UxLocalControlData* edit(int index);
+    scobjLayerViewport* view() const;
+    FCLayerViewport* viewport() const;
+    // The defined controls (those with a layer when asked).
+    bool anyDefined() const;
+    // The start value of a control's widget.
+    int startValue(const UxLocalControlData& c) const;
+    // Whether the control has a role by its flags or its left action.
+    bool hasRole(const UxLocalControlData& c, std::uint32_t roleBit, int actionA, int actionB) const;
+    bool isSaveControl(const UxLocalControlData& c) const;
+    bool isLoadControl(const UxLocalControlData& c) const;
+    bool isRecollectionControl(const UxLocalControlData& c) const;
+    bool isQuestionControl(const UxLocalControlData& c) const { return (c.flags & kFlagQuestionDisable) != 0; }
+    void enableControls(bool (UxLocalCtrl::*which)(const UxLocalControlData&) const, bool enable);
+    // A role's toggle set towards the request; whether it changed.
+    bool turnRole(int index, int on);
+    void updateControl(int index);
+    void assignRoles(int index);
+    // A layer's time: -1 takes the system register, then skip correction.
+    int fadeTime(int time, int reg) const;
+    // The index's control when defined, or every defined one for -1.
+    template <class Each>
+    void forEach(int index, Each each);
 
     PelorinSystem* owner_ = nullptr;
-    Control controls_[kControls];
-    PosString notify_[kNotifyMessages];
-    int lastDestroyedIndex_ = -1;
-    int lastDestroyTime_ = 0;
+    PelorinSystem* system_ = nullptr;
+    int hideCount_ = 1;
+    UxLocalControlData controls_[kControls];
+    std::uint32_t mode_ = 0;
+    int skipIndex_ = -1;
+    int autoIndex_ = -1;
+    int logIndex_ = -1;
+    int saveIndex_ = -1;
+    SavedLayer saved_[kControls];
+    UxPosString notify_[kNotifyMessages];
 };
+
+template <class Each>
+inline void UxLocalCtrl::forEach(int index, Each each) {
+    if (index == -1) {
+        for (UxLocalControlData& c : controls_)
+            if (c.isDefined()) each(c);
+        return;
+    }
+    UxLocalControlData* c = edit(index);
+    if (c != nullptr && c->isDefined()) each(*c);
+}

@@ -827,6 +827,8 @@ public:
     static constexpr int kTolmaqLanguageModule = 516;
     static constexpr int kTolmaqCodePage = 517;
     static constexpr int kTolmaqInitDone = 2048;
+    // The player's system sound choices loaded into the table.
+    static constexpr int kTolmaqLoadSystemSE = 257;
     static constexpr int kRestoreSizeMessage = 0x8002;
     static constexpr unsigned int kRestoreSizeTag = 1234321;
     // The one command setCbCommand writes.
@@ -3103,6 +3105,10 @@ public:
     // three numbers, 5 to 7 and 10 four, 8 three and a text. False, and
     // nothing installed, for type 0 and the other types.
     bool setSelectItemCallback(SystemServices::SelectItem& target, int type, const char* text);
+    // The parameters setSelectItemCallback installs, for a widget held
+    // elsewhere too (the control panel's sliders); false for a type
+    // without (PelorinSystemSliderCallback.cpp).
+    bool selectItemCallbackParams(int type, const char* text, SystemServices::MoveCallbackParams& out);
 
 private:
     // A new view of the id in the registry (the old one destroyed); null

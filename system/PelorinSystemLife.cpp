@@ -122,7 +122,10 @@ void PelorinSystem::clearDelayedAction() {
 }
 
 // The control panel, when screens/ makes one.
-void PelorinSystem::initLocal() { localCtrl_ = SystemServices::makeLocalCtrl(); }
+void PelorinSystem::initLocal() {
+    localCtrl_ = SystemServices::makeLocalCtrl();
+    if (localCtrl_ != nullptr) localCtrl_->setSystem(*this);
+}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::initHistory2(int /*mode*/) {}
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {

@@ -1,6 +1,8 @@
 // The sliders' callback: a slider's value applied at once to a volume or
 // to the message window's transparency.
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "message/PelorinMessageParam.h"
 #include "adv/sound/SoundChannels.h"
@@ -18,6 +20,25 @@ constexpr int kSliderFullWindow = 255;
 constexpr int kSliderWindowFadeSlot = 7;
 // The environment voices.
 constexpr int kSliderEnvVoices = SoundChannels::kEnvVoices;
+
+// The callback text's fields: at most count, "." ending a field (a run of
+// dots one separator), blanks and tabs skipped before each field, the last
+// field taking the rest.
+void sliderCallbackFields(const char* text, FCString* fields, int count) {
+    const char* p = text != nullptr ? text : "";
+    for (int k = 0; k < count; ++k) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (k == count - 1) {
+            fields[k] = p;
+            return;
+        }
+        const char* end = p;
+        while (*end != '\0' && *end != '.') ++end;
+        fields[k] = std::string(p, end).c_str();
+        p = end;
+        while (*p == '.') ++p;
+    }
+}
 
 }  // namespace
 
@@ -94,4 +115,28 @@ int PelorinSystem::siMoveCallback(int /*low*/, int /*range*/, int value, int /*p
     }
     }
     return 0;
+}
+
+bool PelorinSystem::selectItemCallbackParams(int type, const char* text,
+                                             SystemServices::MoveCallbackParams& params) {
+    // The values of each type: numbers, and whether a text follows them.
+    int numbers = 0;
+    bool withText = false;
+    if (type >= kSliderMusic && type <= kSliderSystemEffect) {
+        numbers = 3;
+    } else if ((type >= kSliderEnvVoice && type <= kSliderVoiceByRegister) || type == kSliderWindow) {
+        numbers = 4;
+    } else if (type == kSliderVoiceMaster) {
+        numbers = 3;
+        withText = true;
+    } else {
+        return false;
+    }
+    std::array<FCString, 4> fields;
+    sliderCallbackFields(text, fields.data(), numbers + (withText ? 1 : 0));
+    params.system = this;
+    params.words[0] = type;
+    for (int k = 0; k < numbers; ++k) params.words[k + 1] = fields[static_cast<std::size_t>(k)].toInt();
+    if (withText) params.text = fields[static_cast<std::size_t>(numbers)];
+    return true;
 }

@@ -58,6 +58,7 @@ class PelorinSelectView;
 class PelorinSystem;
 struct PelorinActionParams;
 class SelectItemManager;
+class UxAdvSystem;
 class UxSystemSE;
 class scobjLayerViewport;
 
@@ -159,6 +160,42 @@ public:
         // A toggle's state set from outside (the mute-all action): its
         // select item shows on or off, redrawn with update.
         virtual void setControlState(int /*index*/, bool /*on*/, bool /*update*/) {}
+
+        // The system object that owns the panel, handed over once it is
+        // made (its sound-effect table holds the control sounds).
+        virtual void setSystem(PelorinSystem& /*system*/) {}
+        // Recollection keeps the save controls disabled; the save (load)
+        // controls disabled and enabled again, nesting.
+        virtual void enterRecollection() {}
+        virtual void leaveRecollection() {}
+        virtual void disableSaveControl() {}
+        virtual void enableSaveControl() {}
+        virtual void disableLoadControl() {}
+        virtual void enableLoadControl() {}
+        // The control layers' place, alpha and input saved, changed (from
+        // the text "index.x.y.alpha.options;..." or the saved states) and
+        // restored (action 344).
+        virtual void pushProp() {}
+        virtual void changeProp(int /*time*/, int /*moveSlot*/, int /*fadeSlot*/, const char* /*text*/) {}
+        // A control's effect: a layer object made, given its animation and
+        // triggers, registered with the widget and unregistered (action
+        // 281); destroyCtrlEffect above deletes it.
+        virtual void createCtrlEffect(int /*index*/, UxAdvSystem* /*owner*/, int /*layer*/, std::uint32_t /*flags*/,
+                                      int /*x*/, int /*y*/, const char* /*file*/, int /*value*/) {}
+        virtual void prepareCtrlEffectAction(int /*index*/, int /*kind*/, std::uint32_t /*triggers*/, int /*slot*/,
+                                             const char* /*file*/, int /*value2*/, int /*value3*/,
+                                             const char* /*file2*/) {}
+        virtual void enterCtrlEffect(int /*index*/) {}
+        virtual void leaveCtrlEffect(int /*index*/) {}
+        // The control sounds, slots 0-99 of the system's sound-effect
+        // table: a list of slots from first (subSeparators, when given,
+        // split a word into its sound and random alternatives), one slot's
+        // sound, its mute bit, and the sound a slot yields (-1 none).
+        virtual void setCtrlSound(int /*first*/, const char* /*list*/, const char* /*separators*/,
+                                  const char* /*subSeparators*/) {}
+        virtual void setCtrlSound(int /*slot*/, int /*soundId*/) {}
+        virtual void setCtrlSoundMute(int /*slot*/, bool /*mute*/) {}
+        virtual int getCtrlSound(int /*slot*/) const { return -1; }
     };
     using LocalCtrlMaker = std::unique_ptr<LocalCtrl> (*)();
     static LocalCtrlMaker installLocalCtrlMaker(LocalCtrlMaker maker);

@@ -286,15 +286,23 @@ TEST_F(SoundActionsTest, SystemEffectEndsAndSlotsMute) {
 // The mute-all switch toggled, set and cleared; with p1 bit 0 a change
 // shows on the panel's control p2.
 TEST_F(SoundActionsTest, MuteAllSwitchAndItsControl) {
+    // Control 3: a toggle of two 20 x 20 looks (six columns) on layer 40.
+    runInDrive("mkdir -p game/res/c && cd game/res/c && convert -size 20x20 xc:'#aa0000' xc:'#00aa00' xc:'#0000aa' "
+               "xc:'#aa00aa' xc:'#aaaa00' xc:'#00aaaa' +append PNG24:toggle.png && "
+               "convert -size 20x20 xc:'#000000' PNG24:base.png");
     on([](PelorinSystem& s) {
         s.createCtrl();
-        ASSERT_NE(s.localCtrl(), nullptr);
-        s.localCtrl()->createControl_0(3, 7, 40, 0);
+        SystemServices::LocalCtrl* panel = s.localCtrl();
+        ASSERT_NE(panel, nullptr);
+        panel->createControl_0(3, 7, 40, 0);
+        panel->createControl_1(3, "res\\c\\base.png", 0, 0, "res\\c\\toggle.png", 0, 0, UxLocalCtrl::kToggle, -1,
+                               -1, PelorinAction(), PelorinAction());
+        panel->instantiateControl(3, 0);
     });
     const auto state = [&](bool& muted, bool& shown) {
         on([&](PelorinSystem& s) {
             muted = s.scenarioPtr()->isEngineSoundMuted();
-            shown = static_cast<UxLocalCtrl*>(s.localCtrl())->control(3)->state;
+            shown = static_cast<UxLocalCtrl*>(s.localCtrl())->getPattern(3) != 0;
         });
     };
     struct Step {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "screens/UxLocalCtrl.h"
 
 namespace {
+
+// The panel and its records own widgets, definitions and effects.
+static_assert(!std::is_copy_constructible_v<UxLocalCtrl> && !std::is_copy_assignable_v<UxLocalCtrl>);
+static_assert(!std::is_copy_constructible_v<UxLocalCtrl::UxLocalControlData> &&
+              !std::is_copy_assignable_v<UxLocalCtrl::UxLocalControlData>);
 
 TEST(UxLocalCtrlDefinitions, EachDefinitionKeepsWhatItIsGiven) {
     UxLocalCtrl panel;
@@ -17,14 +23,14 @@ TEST(UxLocalCtrlDefinitions, EachDefinitionKeepsWhatItIsGiven) {
     panel.createControl_2(3, 182, "bg.gyu", 9, 10, nullptr, 11, 12, "open.dlt", 114, 83);
     panel.setPopup(3, 185, "pop.gyu", 13, 14);
     ASSERT_TRUE(panel.isValidControl(3));
-    const UxLocalCtrl::Control& c = *panel.control(3);
+    const UxLocalCtrl::UxLocalControlData& c = *panel.control(3);
     EXPECT_EQ(c.item, 213);
     EXPECT_EQ(c.layer, 163);
     EXPECT_EQ(c.flags, 0x9u);
-    EXPECT_STREQ(c.base.text.getText(), "base.gyu");
-    EXPECT_EQ(c.base.x, 1);
-    EXPECT_TRUE(c.widget.text.isEmpty());
-    EXPECT_EQ(c.widget.x, 0) << "no picture, no place";
+    EXPECT_STREQ(c.base.getText(), "base.gyu");
+    EXPECT_EQ(c.base.getX(), 1);
+    EXPECT_TRUE(c.widgetImage.isEmpty());
+    EXPECT_EQ(c.widgetImage.getX(), 0) << "no picture, no place";
     EXPECT_EQ(c.kind, 1);
     EXPECT_EQ(c.wavR, 8);
     EXPECT_TRUE(c.left == PelorinAction(254, 1, 3, 0, 0, "a,b"));
@@ -40,15 +46,10 @@ TEST(UxLocalCtrlDefinitions, EachDefinitionKeepsWhatItIsGiven) {
 
     panel.setPopup(3, 0, "pop.gyu", 13, 14);
     EXPECT_EQ(c.popupLayer, UxLocalCtrl::kNoPopup);
-    EXPECT_TRUE(c.popup.text.isEmpty());
+    EXPECT_TRUE(c.popup.isEmpty());
 
-    panel.instantiateControl(3, -5);
-    EXPECT_NE(c.flags & UxLocalCtrl::kFlagInstantiated, 0u);
-    EXPECT_EQ(c.instantiateTime, 0);
     panel.destroyControl(3, 250);
     EXPECT_FALSE(panel.isValidControl(3));
-    EXPECT_EQ(panel.lastDestroyedIndex(), 3);
-    EXPECT_EQ(panel.lastDestroyTime(), 250);
     EXPECT_EQ(panel.key2index(83), 5);
 }
 
@@ -59,13 +60,13 @@ TEST(UxLocalCtrlDefinitions, MenuPartsAndNotifyMessages) {
         const char* params;
         const char* kept;
     };
-    const Case cases[] = {{"a;b;c", "a,b,c"}, {" x;y @ p;q ", "x,y@p;q"}, {"@", "@"}, {"", ""}};
+    const Case cases[] = {{"a;b;c", "a,b,c"}, {"a;b;c@x;y", "a,b,c@x;y"}, {" x;y @ p;q ", "x,y@p;q"}, {"@", "@"}, {"", ""}};
     for (const Case& c : cases) {
         panel.createControl_3(0, 2, "part.gyu", 1, 2, 102, 5, 0, c.params);
         EXPECT_STREQ(panel.control(0)->parts[2].params.getText(), c.kept) << c.params;
     }
     panel.createControl_3(0, 2, nullptr, 7, 7, 7, 7, 7, "ignored");
-    EXPECT_STREQ(panel.control(0)->parts[2].image.text.getText(), "part.gyu") << "a part without picture is left";
+    EXPECT_STREQ(panel.control(0)->parts[2].getText(), "part.gyu") << "a part without picture is left";
     EXPECT_EQ(panel.control(0)->parts[2].action, 5);
     panel.createControl_3(0, 9, "part.gyu", 1, 2, 102, 5, 0, nullptr);
     panel.createControl_0(16, 1, 1, 1);
@@ -76,10 +77,21 @@ TEST(UxLocalCtrlDefinitions, MenuPartsAndNotifyMessages) {
     panel.defParts(3, 31, "note", nullptr, 4, 5, 0);
     panel.defParts(3, 32, "beyond", nullptr, 4, 5, 0);
     panel.defParts(2, 0, nullptr, nullptr, 77, 0, 0);
-    EXPECT_STREQ(panel.notifyMessage(31)->text.getText(), "note");
-    EXPECT_EQ(panel.notifyMessage(31)->y, 5);
+    EXPECT_STREQ(panel.notifyMessage(31)->getText(), "note");
+    EXPECT_EQ(panel.notifyMessage(31)->getY(), 5);
     EXPECT_EQ(panel.notifyMessage(32), nullptr);
-    EXPECT_TRUE(panel.notifyMessage(0)->text.isEmpty());
+    EXPECT_TRUE(panel.notifyMessage(0)->isEmpty());
+    FCString text;
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(panel.getCtrlInfoDialogParam(31, text, x, y));
+    EXPECT_STREQ(text.getText(), "note");
+    EXPECT_EQ(x, 4);
+    EXPECT_FALSE(panel.getCtrlInfoDialogParam(0, text, x, y)) << "empty";
+    EXPECT_FALSE(panel.getCtrlInfoDialogParam(32, text, x, y));
+    EXPECT_EQ(panel.menu2index(999), -1);
+    EXPECT_EQ(panel.menu2index(210), 0);
+    EXPECT_EQ(panel.menu2actionL(999), -1);
 }
 
 }  // namespace
