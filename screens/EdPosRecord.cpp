@@ -9,7 +9,9 @@
 namespace {
 
 // The most parts of a text; the last keeps the rest.
-constexpr std::size_t kEdPosParts = 7;
+constexpr int kEdPosParts = 7;
+// The most values a part holds: a count and eight draws of nine.
+constexpr int kEdPosPartValues = 1 + 8 * 9;
 // The versions from which the parts and values come.
 constexpr int kEdPosFirstPosition = 2;
 constexpr int kEdPosDraws = 3;
@@ -24,23 +26,21 @@ std::string edPosTrim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::vector<std::string> edPosSplit(const std::string& text, char separator, std::size_t most) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (parts.size() + 1 < most) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string::npos) break;
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
+// The text cut at the separator into at most most pieces, empty ones
+// kept, the last piece keeping the rest.
+std::vector<std::string> edPosSplit(const std::string& text, const char* separator, int most) {
+    FCString source(text.c_str());
+    std::vector<FCString> fields(static_cast<std::size_t>(most));
+    const int count = source.split(fields.data(), most, separator, true, true);
+    std::vector<std::string> pieces;
+    for (int i = 0; i < count; ++i) pieces.emplace_back(fields[static_cast<std::size_t>(i)].getText());
+    return pieces;
 }
 
 // The values of one part in turn; past its end each reads 0.
 class EdPosValues {
 public:
-    explicit EdPosValues(const std::string& part) : values_(edPosSplit(part, ',', std::string::npos)) {}
+    explicit EdPosValues(const std::string& part) : values_(edPosSplit(part, ",", kEdPosPartValues)) {}
     int next() { return next_ < values_.size() ? FCString(values_[next_++].c_str()).toInt() : 0; }
     std::uint32_t nextULong() { return next_ < values_.size() ? FCString(values_[next_++].c_str()).toULong() : 0; }
     // Whether the next value is there and not empty.
@@ -103,7 +103,7 @@ void UxEdPosChara::init(int last, int newId, int code0, int code1, int code2) {
 
 void EdPosRecord::parse(const char* source) {
     *this = EdPosRecord();
-    std::vector<std::string> parts = edPosSplit(source != nullptr ? source : "", ';', kEdPosParts);
+    std::vector<std::string> parts = edPosSplit(source != nullptr ? source : "", ";", kEdPosParts);
     for (std::string& part : parts) part = edPosTrim(part);
     std::size_t next = 0;
     const auto nextPart = [&]() { return next < parts.size() ? parts[next++] : std::string(); };
@@ -144,8 +144,8 @@ void EdPosRecord::parse(const char* source) {
     }
 
     if (version >= kEdPosCommand) {
-        const std::vector<std::string> command = edPosSplit(nextPart(), ',', 2);
-        commandId = FCString(command[0].c_str()).toInt();
+        const std::vector<std::string> command = edPosSplit(nextPart(), ",", 2);
+        commandId = command.empty() ? 0 : FCString(command[0].c_str()).toInt();
         if (commandId != 0 && command.size() > 1) text = command[1].c_str();
     }
 }
