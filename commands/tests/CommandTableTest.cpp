@@ -260,13 +260,12 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {205, &PelorinSystem::cmdSelectView},
     {206, &PelorinSystem::cmdDestroyView},
     {207, &PelorinSystem::cmdRemoveView},
+    // Debug commands.
+    {69, &PelorinSystem::cmdDbgRegView},
 };
 
-// The ids whose handler is still to come, by theme.
-const std::vector<int> kTableOpenIds = {
-    // screen dialogs: DEBUGREGVIEW
-    69,
-};
+// The ids whose handler is still to come (none now: every command has its row).
+const std::vector<int> kTableOpenIds = {};
 
 // The ids whose rows devtools/ puts in (DEBUGMESSAGE, DEFDEBUG; checked
 // there): the commands' rows alone leave them the default handler.
