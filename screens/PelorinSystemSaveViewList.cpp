@@ -114,7 +114,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
             area.setArea(rect);
             if (view.hasTimeColor(0))
                 area.setColorIndex(colour >= 0 ? colour : ageSlot);
-            area.printAt(texts[c].getText(), rect.getLeft(), rect.getTop(), false);
+            printSlotText(area, texts[c].getText(), rect.getLeft(), rect.getTop());
         }
         if (view.hasTimeColor(0)) area.setColorIndex(0);
         area.setArea(own);
