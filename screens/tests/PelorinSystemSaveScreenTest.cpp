@@ -35,6 +35,7 @@
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 
 namespace {
 
@@ -620,4 +621,33 @@ TEST_F(PelorinSystemSaveScreen, TheMarkFollowsTheLastSaveAndHidesOffItsPage) {
         escape();
     });
     onScenario([&] { EXPECT_EQ(owner_->sreg(PelorinSystem::kSregLastSaveSlot), 1); });
+}
+
+// The automatic saves' pages: the save screen's page one past its last
+// (2 of 2 pages) and the load screen's last page (1) list automatic slots,
+// any other page the user slots from page x 3; the slot-used flags say
+// which rows hold a save.
+TEST_F(PelorinSystemSaveScreen, TheAutomaticSavesHaveTheirOwnPage) {
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kAuto, 1, "auto"));
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 5, "user"));
+        const auto used = [&] {
+            std::string rows;
+            for (int i = 0; i < 3; ++i) rows += owner_->isSaveSlotUsed(i) ? '1' : '0';
+            return rows;
+        };
+        FCPrintArea area;
+        const struct {
+            bool load;
+            int page;
+            const char* rows;
+        } cases[] = {{false, 2, "010"}, {false, 1, "001"}, {false, 0, "000"}, {true, 1, "010"}, {true, 0, "000"}};
+        for (const auto& c : cases) {
+            if (c.load)
+                owner_->createLoadList(c.page, kSaveTestList, area);
+            else
+                owner_->createSaveList(c.page, kSaveTestList, area);
+            EXPECT_EQ(used(), c.rows) << (c.load ? "load page " : "save page ") << c.page;
+        }
+    });
 }
