@@ -1145,6 +1145,16 @@ public:
     // (system/PelorinSystemRemovalQueue.cpp): each that is an in-use slot
     // of the main viewport released, then the queue emptied.
     void delayRemoveLayer();
+    // The scene fade-out's entries (same file). The flag-word form: bit
+    // kSceneEndCloseWindows closes the message window at once and sends a
+    // shown control panel away. The record form: with kSceneEndSettleFlag
+    // a hidden message window comes back without a fade, then the windows
+    // close as above; the removal queue runs in every case.
+    static constexpr pf::ULONG kSceneEndCloseWindows = 0x800;
+    static constexpr std::uint32_t kSceneEndSettleFlag = 0x20;
+    void sceneFadeOutEntry(pf::ULONG flags) override;
+    void sceneFadeOutEntry(const UxSettleEffectsFlag& settle) override;
+    void closeSceneWindows();
     void queueRemoveLayer(int layer) { removalQueue_.push_back(layer); }
     const std::vector<int>& getRemovalQueue() const { return removalQueue_; }
 
