@@ -1,9 +1,12 @@
 #include "screens/PelorinSaveDataViewParam.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
+#include "system/PelorinSystem.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -23,6 +26,47 @@ struct SaveViewColour {
     int blue;
 };
 constexpr SaveViewColour kSaveViewListColours[] = {{0, 255, 0}, {255, 255, 255}, {0, 0, 0}};
+
+static_assert(PelorinSaveDataViewParam::kMaxItems <= PelorinSystem::kSaveSlotsPerPage,
+              "a page's slots fit the system's slot-used flags");
+
+// The dump's line break.
+constexpr char kSaveViewProbeLine[] = "\n";
+
+// The dump's entries: ",label:" then the values joined by commas, closed
+// by ")" when the label opens one.
+void saveViewProbe(FCString& text, const char* label, std::initializer_list<int> values) {
+    text.append(",");
+    text.append(label);
+    bool first = true;
+    for (int value : values) {
+        if (!first) text.append(",");
+        text.appendLong(value);
+        first = false;
+    }
+    const std::size_t length = std::char_traits<char>::length(label);
+    if (length > 0 && label[length - 1] == '(') text.append(")");
+}
+void saveViewProbeName(FCString& text, const char* label, const FCString& name) {
+    text.append(",");
+    text.append(label);
+    text.append(name.getText());
+    const std::size_t length = std::char_traits<char>::length(label);
+    if (length > 0 && label[length - 1] == '(') text.append(")");
+}
+// A picture: its name, " (x,y)" and a line.
+void saveViewProbePicture(FCString& text, const char* label, const FCString& name, int x, int y) {
+    saveViewProbeName(text, label, name);
+    text.append(" (");
+    text.appendLong(x);
+    text.append(",");
+    text.appendLong(y);
+    text.append(")");
+    text.append(kSaveViewProbeLine);
+}
+void saveViewProbeRect(FCString& text, const char* label, const FCRect& rect) {
+    saveViewProbe(text, label, {rect.getLeft(), rect.getTop(), rect.getWidth(), rect.getHeight()});
+}
 
 FCRect saveViewRect(int x, int y, int w, int h) {
     FCRect rect(x, y, x + w, y + h);
@@ -56,6 +100,10 @@ void PelorinSaveDataViewParam::create(int pages, int items, int lidBg, int lidMe
     lidMark_ = lidMark;
     animeMode_ = 0;
     pagePlaces_.assign(pages > 0 ? static_cast<std::size_t>(pages) : 0, FCPoint(0, 0));
+}
+
+bool PelorinSaveDataViewParam::isValid() const {
+    return pages_ > 0 && pages_ <= kMaxPages && items_ >= 1 && items_ <= kMaxItems;
 }
 
 void PelorinSaveDataViewParam::setBg(const char* name, int x, int y) {
@@ -216,4 +264,40 @@ void PelorinSaveDataViewParam::define(const SystemServices::SaveDataDefinition& 
     setSIMemo(d.memoButtons.name.getText(), d.memoButtons.dx, d.memoButtons.dy, d.memoButtons.ax, d.memoButtons.ay);
     setSIExit(d.exit.name.getText(), d.exit.x, d.exit.y);
     setFont(d.font);
+}
+
+void PelorinSaveDataViewParam::probe(FCString& text) const {
+    saveViewProbe(text, "m_lidBg:", {lidBg_});
+    saveViewProbe(text, "m_lidMemo:", {lidMemo_});
+    saveViewProbe(text, "m_lidStr:", {lidStr_});
+    saveViewProbe(text, "m_lidPage:", {lidPage_});
+    saveViewProbe(text, "m_lidMark:", {lidMark_});
+    text.append(kSaveViewProbeLine);
+    saveViewProbePicture(text, "m_bgName:", bg_.name, bg_.x, bg_.y);
+    saveViewProbePicture(text, "m_pageName:", page_.name, page_.x, page_.y);
+    saveViewProbePicture(text, "m_memoName:", memo_.name, memo_.x, memo_.y);
+    saveViewProbePicture(text, "m_markName:", mark_.name, mark_.x, mark_.y);
+    saveViewProbeRect(text, "m_rcItem:", itemArea_);
+    saveViewProbeRect(text, "m_rcMemo:(", memoArea_);
+    saveViewProbe(text, "m_memoAx,y:(", {memoAx_, memoAy_});
+    saveViewProbe(text, "m_limitMemo:", {memoLimit_});
+    saveViewProbeName(text, "m_siItemName:", item_.name);
+    saveViewProbe(text, "m_siItemDx,y:(", {item_.dx, item_.dy});
+    saveViewProbe(text, "m_siItemAx,y:(", {item_.ax, item_.ay});
+    saveViewProbeName(text, "m_siMemoName:", memoButton_.name);
+    saveViewProbe(text, "m_siMemoDx,y:(", {memoButton_.dx, memoButton_.dy});
+    saveViewProbe(text, "m_siMemoAx,y:(", {memoButton_.ax, memoButton_.ay});
+    saveViewProbeName(text, "m_siPageName:(", pageButton_.name);
+    saveViewProbe(text, "m_siPageDx,y:(", {pageButton_.dx, pageButton_.dy});
+    saveViewProbe(text, "m_siPageAx,y:(", {pageButton_.ax, pageButton_.ay});
+    saveViewProbeName(text, "m_siExitName:", exit_.name);
+    saveViewProbe(text, "m_siExitDx,y:(", {exit_.dx, exit_.dy});
+    saveViewProbe(text, "m_nPage:", {pages_});
+    saveViewProbe(text, "m_nItem:", {items_});
+    if (pagePlaces_.empty())
+        saveViewProbeName(text, "m_ptPageItem:", FCString("NULL"));
+    else
+        saveViewProbe(text, "m_ptPageItem:", {pagePlaces_.front().x, pagePlaces_.front().y});
+    saveViewProbe(text, "m_animeMode:", {animeMode_});
+    saveViewProbeName(text, "m_bgAnimeName:", bgAnimeName_);
 }

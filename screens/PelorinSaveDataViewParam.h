@@ -27,6 +27,11 @@ public:
     static constexpr int kPageBase = 40;
     static constexpr int kMemoBase = 70;
     static constexpr int kExitItem = 99;
+    // The most slots per page and pages a screen can have: the slot ids
+    // 10 + i stay below the first page id, the page ids 40 + p below the
+    // exit's 99, and a page fits the system's slot-used flags.
+    static constexpr int kMaxItems = kPageBase - kItemBase;
+    static constexpr int kMaxPages = kExitItem - kPageBase;
 
     // The maker installed for the system objects.
     static std::unique_ptr<SystemServices::SaveDataView> make();
@@ -51,14 +56,23 @@ public:
     // Also places every page tab along the step.
     void setSIPage(const char* name, int dx, int dy, int ax, int ay);
     // One page tab's place; nothing for a page out of range.
-    void setSIPagePos(int page, int x, int y);
+    void setSIPagePos(int page, int x, int y) override;
     void setSIExit(const char* name, int dx, int dy);
     void setFont(const FontProperty& font) { font_ = font; }
+    // The font from its text: face, flags, weight, line height, size,
+    // charset, pitch and family, text and edge colour.
+    void setFont(const FCString& text) { font_.parse(text.getText()); }
+    void setFont(const char* face, int weight, int size, int lineHeight, int pitchAndFamily, int charset,
+                 pf::DWORD flags, pf::DWORD colour, pf::DWORD edge) {
+        font_.init(face, weight, size, lineHeight, pitchAndFamily, charset, flags, colour, edge);
+    }
     // Every part of the layout from the script's definition, in the order
     // create, the four pictures, the list's and the memos' areas, the
     // buttons, the font.
     void define(const SystemServices::SaveDataDefinition& definition) override;
-    bool isValid() const { return pages_ > 0; }
+    // At least one page, no more than kMaxPages, and 1 to kMaxItems slots
+    // per page.
+    bool isValid() const override;
 
     // SystemServices::SaveDataView.
     int numberOfPage() const override { return pages_; }
@@ -73,7 +87,11 @@ public:
     const FCString& siMemoName() const override { return memoButton_.name; }
     const FCString& siPageName() const override { return pageButton_.name; }
     const FCString& siExitName() const override { return exit_.name; }
+    int itemAx() const { return item_.ax; }
     int itemAy() const override { return item_.ay; }
+    int pageAx() const { return pageButton_.ax; }
+    int pageAy() const { return pageButton_.ay; }
+    const FCString& bgName() const { return bg_.name; }
     const FontProperty& font() const override { return font_; }
     void getItemArea(FCRect& rect, int x, int y) const override;
     int getPage(int index) const override;
@@ -90,6 +108,9 @@ public:
     // that file exists (looked for once after each create).
     bool isAnime() override;
     const FCString& bgAnimeName() override;
+    // Every field appended to the text as ",label:value" entries, a line
+    // after the layers and after each picture.
+    void probe(FCString& text) const;
 
 private:
     // A picture and its place.

@@ -115,7 +115,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
             surface->fill(0, &rect, nullptr);
             area.setArea(rect);
             if (antiAliased) area.setColorIndex(colour >= 0 ? colour : ageSlot);
-            area.printAt(texts[c].getText(), rect.getLeft(), rect.getTop(), false);
+            printSlotText(area, texts[c].getText(), rect.getLeft(), rect.getTop());
         }
         if (antiAliased) area.setColorIndex(0);
         area.setArea(own);

@@ -1193,6 +1193,16 @@ public:
     // (system/PelorinSystemRemovalQueue.cpp): each that is an in-use slot
     // of the main viewport released, then the queue emptied.
     void delayRemoveLayer();
+    // The scene fade-out's entries (same file). The flag-word form: bit
+    // kSceneEndCloseWindows closes the message window at once and sends a
+    // shown control panel away. The record form: with kSceneEndSettleFlag
+    // a hidden message window comes back without a fade, then the windows
+    // close as above; the removal queue runs in every case.
+    static constexpr pf::ULONG kSceneEndCloseWindows = 0x800;
+    static constexpr std::uint32_t kSceneEndSettleFlag = 0x20;
+    void sceneFadeOutEntry(pf::ULONG flags) override;
+    void sceneFadeOutEntry(const UxSettleEffectsFlag& settle) override;
+    void closeSceneWindows();
     void queueRemoveLayer(int layer) { removalQueue_.push_back(layer); }
     const std::vector<int>& getRemovalQueue() const { return removalQueue_; }
 
@@ -3888,6 +3898,25 @@ public:
     // The overwrite question of the save screen.
     static constexpr int kDialogOverwrite = 3;
 
+    // ---- Quick saves and the last save's register (PelorinSystemQuickSave.cpp) ----
+
+    // The question before a quick load.
+    static constexpr int kDialogQuickLoad = 2;
+    // System register 5's value for automatic save i: this base plus i.
+    static constexpr int kLastSaveAutoBase = 225;
+    // Quick slot `slot` written with string register 1 as its memo, unless
+    // saving is invalidated; system register 5 then marks no slot.
+    void quickSave(int slot);
+    // Quick slot `slot` loaded, after sound slot 12: 1 loaded; 0 when
+    // loading is invalidated, when asked and the question (script dialog 2,
+    // yes when the game defines none) is not answered yes, or when the load
+    // fails; -1 when the slot holds no save.
+    int quickLoad(int slot, bool ask);
+    // System register 5 for the save just made or loaded: a user slot its
+    // index (kind 0), an automatic one kLastSaveAutoBase + its index
+    // (kind 1), none (-1) for a quick one (kind 2).
+    void setSaveItem(int kind, int index) override;
+
     // The layout of the built-in save (or load) screen; null when
     // screens/ makes none. Made on first use.
     SystemServices::SaveDataView* saveDataView(bool load);
@@ -3996,6 +4025,9 @@ private:
     void refreshSaveScreen(SaveScreenParts& parts);
     void playSaveScreenSound(int slot);
     void createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight);
+    // A slot's text printed through the list's area at (x, y): what does
+    // not fit the area is left out, without the click wait of a full page.
+    static void printSlotText(FCPrintArea& area, const char* text, int x, int y);
     // The slot-used flags cleared (count of them) and the kind's titles
     // started past its first slots; false when the kind ends before them.
     bool startSlotTitles(int kind, int first, int count = kSaveSlotsPerPage);
@@ -4227,10 +4259,9 @@ public:
     // name none do nothing.
     void cmdVantrelMain(const FCString* fields, LocalHolder& holder, LocalPosCorrector& corrector,
                         SelectItemManager* const managers, PC_Vantrel& pc);
-    // The load screen's page override that sub-command 36 sets, kept as
-    // the script gave it for the load screen.
-    void defLoadPageOverride(const char* text) { loadPageOverride_ = text != nullptr ? text : ""; }
-    const FCString& getLoadPageOverride() const { return loadPageOverride_; }
+    // Sub-command 36: "page,x,y" places one page button of the built-in
+    // load screen (PelorinSystemSaveDefinition.cpp).
+    void defLoadPageOverride(const char* text);
     // A file a script names for reading: "%UserFolder%" and a relative
     // name in the user-data folder (userDataFile), any other relative name
     // as it is, in the game's folder; false for an absolute name or a ".."
@@ -4307,7 +4338,6 @@ private:
 
     // The depth of the interpreter's runs inside runs.
     int vantrelDepth_ = 0;
-    FCString loadPageOverride_;
 
     // The preview viewers (PelorinSystemViewers.cpp).
     enum class ViewerStep { Next, Stop, Switch };

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kSaveDefinitionFields = 48;
+// The load screen's page override: page, x, y.
+constexpr int kPageOverrideFields = 3;
 constexpr int kSaveDefinitionFontField = 48;
 // The list's font without a font field: the message table's face, its
 // character set and pitch, and these.
@@ -80,4 +82,12 @@ void PelorinSystem::defSaveView(bool load, const char* text, int variant) {
                     kSaveDefinitionTextColour, 0);
     }
     view->define(d);
+}
+
+void PelorinSystem::defLoadPageOverride(const char* text) {
+    SystemServices::SaveDataView* view = saveDataView(true);
+    if (view == nullptr) return;
+    FCString fields[kPageOverrideFields];
+    splitParam(FCString(text != nullptr ? text : ""), fields, kPageOverrideFields, ",", false);
+    view->setSIPagePos(fields[0].toInt(), fields[1].toInt(), fields[2].toInt());
 }

@@ -68,13 +68,15 @@ bool PelorinSystem::startSlotTitles(int kind, int first, int count) {
 void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea& area, int items, int rowHeight) {
     FCLayerViewport* viewport = saveListViewport(*this);
     PelorinSaveDataControl& control = saveDataControl();
-    if (!startSlotTitles(kind, first)) return;
+    // Once the kind has no further slot the page's remaining rows are
+    // cleared and left empty.
+    bool more = startSlotTitles(kind, first);
     const int count = std::min(items, kSaveSlotsPerPage);
     for (int i = 0; i < count; ++i) {
         FCString text;
         int slot = 0;
-        const int result = control.nextTitle(text, slot, false, false, nullptr);
-        if (result < 0) break;
+        const int result = more ? control.nextTitle(text, slot, false, false, nullptr) : -1;
+        more = result >= 0;
         saveSlotUsed_[static_cast<std::size_t>(i)] = result > 0;
         if (viewport == nullptr) continue;
         FCLock hold(viewport->getViewportLock());
@@ -82,12 +84,31 @@ void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea&
         FCLayerSurface* layer = viewport->getLayer(lidStr);
         const FCRect row(0, i * rowHeight, layer->getSurface().width(), (i + 1) * rowHeight);
         layer->fill(0, &row, nullptr);
-        area.printAt(text.getText(), area.getArea().getLeft(), area.getArea().getTop() + i * rowHeight, false);
+        const FCRect& own = area.getArea();
+        if (more) printSlotText(area, text.getText(), own.getLeft(), own.getTop() + i * rowHeight);
     }
     if (viewport != nullptr) {
         FCLock hold(viewport->getViewportLock());
         if (viewport->isLayerInUse(lidStr)) viewport->updateLayer(lidStr, 0);
     }
+}
+
+void PelorinSystem::printSlotText(FCPrintArea& area, const char* text, int x, int y) {
+    // A full area reports itself instead of waiting, for this print only.
+    class ReportFull {
+    public:
+        explicit ReportFull(FCPrintArea& on) : area_(on), flags_(on.getLayoutFlags()) {
+            area_.setLayoutFlag(FCPrintArea::kReportPageFull, true);
+        }
+        ~ReportFull() { area_.setLayoutFlags(flags_); }
+        ReportFull(const ReportFull&) = delete;
+        ReportFull& operator=(const ReportFull&) = delete;
+
+    private:
+        FCPrintArea& area_;
+        const pf::DWORD flags_;
+    } scope(area);
+    area.printAt(text, x, y, false);
 }
 
 void PelorinSystem::createSaveList(int page, int lidStr, FCPrintArea& area) {

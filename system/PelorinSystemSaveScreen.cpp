@@ -191,7 +191,7 @@ int PelorinSystem::runSaveScreen(bool load, int x, int y, int option) {
     const char* layoutFile = load ? kLoadLayoutFile : kSaveLayoutFile;
     const bool dataDriven = FCFileUty::isFile(layoutFile);
     SystemServices::SaveDataView* layout = saveDataView(load);
-    if (!dataDriven && (layout == nullptr || layout->numberOfPage() < 1)) return -1;
+    if (!dataDriven && (layout == nullptr || !layout->isValid())) return -1;
     SaveScreenSoundFiles soundFiles(*scenarioPtr());
     UxIgnoreDoSkip ignoreSkip(&asyncSubsystem());
     SystemEffectGuard sound(*this, getSystemSE(load ? kLoadScreenSound : kSaveScreenSound), true);

@@ -729,6 +729,12 @@ public:
         virtual ~SaveDataView() = default;
         // The screen is defined when it has at least one page.
         virtual int numberOfPage() const = 0;
+        // The layout can be shown: defined, with slot and page counts its
+        // buttons' ids and the slot-used flags can take.
+        virtual bool isValid() const { return numberOfPage() > 0; }
+        // One page button's own place (DEFLOAD's page override); nothing
+        // for a page outside the layout.
+        virtual void setSIPagePos(int /*page*/, int /*x*/, int /*y*/) {}
         virtual int numberOfItem() const = 0;
         virtual int lidBg() const = 0;
         virtual int lidMemo() const = 0;

@@ -201,7 +201,6 @@ TEST_F(VantrelCommands, FlagsTextsAndLocalRegisters) {
     EXPECT_TRUE(localFlag);
     EXPECT_EQ(title, "from thirty");
     EXPECT_EQ(local5, 77);
-    EXPECT_STREQ(exec_->getLoadPageOverride().getText(), "page,3,x");
 }
 
 TEST_F(VantrelCommands, EntryNameTakesAnEmptyTextAsItIs) {

@@ -76,4 +76,49 @@ TEST_F(PelorinSaveDefinition, TheFontFieldTakesTheRestOfTheText) {
     EXPECT_EQ(layout(true).numberOfPage(), 0) << "an empty text leaves the screen undefined";
 }
 
+// 47 fields leave the last one (the exit's y) 0; a 49th field without the
+// font variant is not read, with it it is the font; 31 slots per page
+// define a screen that cannot be shown.
+TEST_F(PelorinSaveDefinition, FieldCountsAndTheSlotLimit) {
+    const std::string full = saveDefinitionText("");
+    const std::string short47 = full.substr(0, full.rfind(','));
+    const auto dump = [&](bool load) {
+        FCString text;
+        layout(load).probe(text);
+        return std::string(text.getText());
+    };
+    onScenario([&] {
+        pelorin_->defSave(short47.c_str(), 0);
+        pelorin_->defLoad((full + ",Face,0,700,26,22,128,2,0xff00,0").c_str(), 0);
+    });
+    EXPECT_NE(dump(false).find(",m_siExitName:exit.png,m_siExitDx,y:(25,0),"), std::string::npos) << dump(false);
+    EXPECT_NE(dump(true).find(",m_siExitDx,y:(25,26),"), std::string::npos) << dump(true);
+    EXPECT_EQ(layout(true).font().size, 16) << "the default font";
+    EXPECT_TRUE(layout(true).isValid());
+    onScenario([&] {
+        pelorin_->defLoad((full + ",Face,0,700,26,22,128,2,0xff00,0").c_str(), 1);
+        pelorin_->defSave(("2,31" + full.substr(3)).c_str(), 0);
+    });
+    EXPECT_EQ(layout(true).font().size, 22);
+    EXPECT_EQ(layout(false).numberOfItem(), 31);
+    EXPECT_FALSE(layout(false).isValid());
+}
+
+// Vantrel's page override places one page button of the load screen; a
+// page outside its pages changes nothing.
+TEST_F(PelorinSaveDefinition, ThePageOverrideMovesOneLoadPageButton) {
+    const auto dump = [&] {
+        FCString text;
+        layout(true).probe(text);
+        return std::string(text.getText());
+    };
+    onScenario([&] { pelorin_->defLoad(saveDefinitionText("").c_str(), 0); });
+    EXPECT_NE(dump().find(",m_ptPageItem:21,22,"), std::string::npos) << dump();
+    const std::string before = dump();
+    onScenario([&] { pelorin_->defLoadPageOverride("2,5,6"); });
+    EXPECT_EQ(dump(), before);
+    onScenario([&] { pelorin_->defLoadPageOverride("0,31,41"); });
+    EXPECT_NE(dump().find(",m_ptPageItem:31,41,"), std::string::npos) << dump();
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "foundation/FontProperty.h"
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
@@ -29,10 +30,12 @@
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/tests/StartedSystemFixture.h"
+#include "surface/UxLayerSurface.h"
 #include "system/PelorinDialogParam.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 
 namespace {
 
@@ -545,4 +548,129 @@ TEST_F(PelorinSystemSaveScreen, ThreeColumnsLeaveAnEmptySlotsMemoAndDateClear) {
     });
     EXPECT_EQ(result, PelorinSystem::kActionNothing);
     SystemServices::installSelectViewMaker(previous);
+}
+
+// A save's date too wide for its column clip wraps onto a line the clip
+// cannot hold: the rest is left out and the screen reaches its own input
+// wait, with no click wait of the list on the way.
+TEST_F(PelorinSystemSaveScreen, ADateWrappingInItsColumnClipWaitsForNoClick) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    drive_.writeFile("game/res/c/save.layout.zpw",
+                     "layers=6,7\n"
+                     "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+                     "layer.7.create=2,100,0,240,150,0,000000,16,-2,0,0\n"
+                     "preset=save\npages=1\npage.0=0,2\nsave.usave=0,5\nsave.items=10,15\n"
+                     "lid.select=6\nlid.info=7\n"
+                     "info.type=1\ninfo.create=1\ninfo.format.memo=%memo%\ninfo.unusedMemo=No.%ID2%,A,Q\n"
+                     "info.clip=0,0,240,150\ninfo.fontColor=0xffffff,0\ninfo.lineHeight=20\n"
+                     // The date's clip is 30 lines high: a second line of 20
+                     // does not fit below the first.
+                     "info.clip.id=0,0,60,30,12,400,-1\ninfo.clip.memo=70,0,60,30,12,400,-1\n"
+                     "info.clip.date=140,0,40,30,12,400,-1\n"
+                     "info.clip.target=10-11\ninfo.clip.10=0,0,240,30\ninfo.clip.11=0,50,240,30\n");
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(0, 1, "memo")); });
+    // Waiting for a click, the list would take the Escape key, and the
+    // screen would not end.
+    const int result = open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    SystemServices::installSelectViewMaker(previous);
+}
+
+// The built-in list: a used slot's text that wraps past the list's last
+// row ends there without a click wait; a page whose slots end before its
+// rows do clears the rows left (page 1 of 4 slots lists slots 4 and 5 of
+// 6).
+TEST_F(PelorinSystemSaveScreen, TheBuiltInListNeitherWaitsNorKeepsOldRows) {
+    onScenario([&] {
+        auto& layout = static_cast<PelorinSaveDataViewParam&>(*owner_->saveDataView(false));
+        layout.create(2, 4, kSaveTestBg, kSaveTestMemo, kSaveTestList, kSaveTestPage, kSaveTestMark);
+        layout.setItemArea(150, 40, 200, 4 * kSaveTestStep);
+        layout.setSIPage("res\\s\\pageb.png", kSaveTestItemX, kSaveTestPageY, kSaveTestStep, 0);
+        FontProperty font;
+        font.textColour = 0xFFFFFF;
+        layout.setFont(font);
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 3,
+                                       "a memo long enough to wrap more than once across the list's width"));
+    });
+    // Whether row i of the list layer holds any pixel but the cleared 0.
+    const auto rowInked = [&](int row) {
+        FCLock hold(viewport().getViewportLock());
+        UxLayerSurface& list = viewport().getLayer(kSaveTestList)->getSurface();
+        for (int y = row * kSaveTestStep; y < (row + 1) * kSaveTestStep; ++y)
+            for (int x = 0; x < list.width(); ++x)
+                if (list.getPixel(x, y) != 0) return true;
+        return false;
+    };
+    open(false, [&] {
+        sendInput();
+        ASSERT_TRUE(stillWaiting()) << "the screen's own wait";
+        for (int row = 0; row < 4; ++row) EXPECT_TRUE(rowInked(row)) << row;
+        clickPage(1);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_TRUE(rowInked(0));
+        EXPECT_TRUE(rowInked(1));
+        EXPECT_FALSE(rowInked(2));
+        EXPECT_FALSE(rowInked(3));
+        escape();
+    });
+}
+
+// The target mark: beside the last save as the screen opens, hidden on
+// another page and back at once on the save's page; a save on another slot
+// of the shown page takes it there. (Its 150 ms glide is cut short here:
+// the scheduler's render thread does not run.)
+TEST_F(PelorinSystemSaveScreen, TheMarkFollowsTheLastSaveAndHidesOffItsPage) {
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "first"));
+        owner_->sreg(PelorinSystem::kSregLastSaveSlot, 0);
+    });
+    const std::pair<int, int> slot0(5, 50);
+    const std::pair<int, int> slot1(5, 50 + kSaveTestStep);
+    open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(shownAt(kSaveTestMark), slot0);
+        clickPage(1);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(shownAt(kSaveTestMark), std::make_pair(-1, -1));
+        clickPage(0);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(shownAt(kSaveTestMark), slot0);
+        clickSlot(1);
+        ASSERT_TRUE(stillWaiting());
+        EXPECT_EQ(shownAt(kSaveTestMark), slot1);
+        escape();
+    });
+    onScenario([&] { EXPECT_EQ(owner_->sreg(PelorinSystem::kSregLastSaveSlot), 1); });
+}
+
+// The automatic saves' pages: the save screen's page one past its last
+// (2 of 2 pages) and the load screen's last page (1) list automatic slots,
+// any other page the user slots from page x 3; the slot-used flags say
+// which rows hold a save.
+TEST_F(PelorinSystemSaveScreen, TheAutomaticSavesHaveTheirOwnPage) {
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kAuto, 1, "auto"));
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 5, "user"));
+        const auto used = [&] {
+            std::string rows;
+            for (int i = 0; i < 3; ++i) rows += owner_->isSaveSlotUsed(i) ? '1' : '0';
+            return rows;
+        };
+        FCPrintArea area;
+        const struct {
+            bool load;
+            int page;
+            const char* rows;
+        } cases[] = {{false, 2, "010"}, {false, 1, "001"}, {false, 0, "000"}, {true, 1, "010"}, {true, 0, "000"}};
+        for (const auto& c : cases) {
+            if (c.load)
+                owner_->createLoadList(c.page, kSaveTestList, area);
+            else
+                owner_->createSaveList(c.page, kSaveTestList, area);
+            EXPECT_EQ(used(), c.rows) << (c.load ? "load page " : "save page ") << c.page;
+        }
+    });
 }

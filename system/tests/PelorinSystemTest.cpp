@@ -1,5 +1,6 @@
 // The system object's title procedure of the save slots, through the
-// slots' title line as a save screen asks it.
+// slots' title line as a save screen asks it; the save time is the DOS
+// date and time the slot stores, packed by python3.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,20 +9,34 @@
 #include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/testing/TempDrive.h"
 #include "system/PelorinSystem.h"
 
 namespace {
 
-TEST(PelorinSystemSaveTitles, UsedEmptyAndRefusedSlots) {
-    platform::testing::TempDrive drive('U');
-    std::filesystem::create_directories(drive.hostPath("save"));
-    PelorinSaveDataControl slots;
-    slots.create("U:\\save", 10, 2, 2);
-    slots.setTitleProc(&PelorinSystem::createSaveTitleCallback);
-    UxTimeCore time;
-    time.set(2012, 3, 4, 5, 6, 8, 0);
-    slots.saveNotify(0, 7, time.getFileTime(), "memo");
+// Ten user slots with the system's titles; user slot 7 saved at the time
+// with the memo.
+class PelorinSystemSaveTitles : public ::testing::Test {
+protected:
+    PelorinSystemSaveTitles() {
+        std::filesystem::create_directories(drive_.hostPath("save"));
+        slots_.create("U:\\save", 10, 2, 2);
+        slots_.setTitleProc(&PelorinSystem::createSaveTitleCallback);
+    }
+    void saveSeven(int year, int month, int day, int hour, int minute, int second, const char* memo) {
+        UxTimeCore time;
+        time.set(year, month, day, hour, minute, second, 0);
+        slots_.saveNotify(0, 7, time.getFileTime(), memo);
+    }
+
+    platform::testing::TempDrive drive_{'U'};
+    PelorinSaveDataControl slots_;
+};
+
+TEST_F(PelorinSystemSaveTitles, UsedEmptyAndRefusedSlots) {
+    PelorinSaveDataControl& slots = slots_;
+    saveSeven(2012, 3, 4, 5, 6, 8, "memo");
     struct Case {
         int kind;
         int slot;
@@ -37,6 +52,18 @@ TEST(PelorinSystemSaveTitles, UsedEmptyAndRefusedSlots) {
         EXPECT_EQ(slots.title(out, c.kind, c.slot, false, nullptr), c.result) << c.slot;
         EXPECT_STREQ(out.getText(), c.out) << c.slot;
     }
+}
+
+TEST_F(PelorinSystemSaveTitles, TheTimeIsTheSlotsDosDateAndTime) {
+    PelorinSaveDataControl& slots = slots_;
+    saveSeven(2024, 3, 5, 9, 4, 30, "abc");
+    const std::string key = host::test::commandOutput(
+        "python3 -c 'import sys; sys.stdout.write(str((2024 - 1980) << 25 | 3 << 21 | 5 << 16 | 9 << 11 | 4 << 5 "
+        "| 30 // 2))'");
+    EXPECT_EQ(std::to_string(slots.getItem(0, 7).key), key);
+    FCString out;
+    EXPECT_EQ(slots.title(out, 0, 7, false, nullptr), 1);
+    EXPECT_STREQ(out.getText(), "007 24/03/05 09:04:30       abc");
 }
 
 }  // namespace
