@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "adv/save/SnapShotParams.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "host/tests/ShellCommands.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -515,4 +517,107 @@ TEST_F(SaveListView, TheMarkGlidesOnItsPageIn150Ms) {
     }
     EXPECT_EQ(seen[6], std::make_pair(70, 160));
     EXPECT_EQ(at(), std::make_pair(70, 160));
+}
+
+// A new save's thumbnail: written at "tn.create"'s size under the
+// system's name for the save, with the extension sheet's cell of the
+// register's value (less 1) at the extension's place when the register
+// holds more than 0; nothing for an item of 256 or more.
+TEST_F(SaveListView, ANewSavesThumbnailCarriesTheExtensionCell) {
+    runInDrive("convert -size 20x20 xc:'#ff0000' xc:'#00ff00' +append PNG8:game/res/c/ext.png");
+    const std::string layout =
+        "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
+        "tn.create=1,160,120\ntn.folder=thumbs\\\ntn.file=t%id%.png\n"
+        "tn.extension=2,1,res\\c\\ext.png,30,40,60\n";
+    drive_.writeFile("game/res/c/save.layout.zpw", layout);
+    onScenario([&] {
+        owner_->setThumbnailWork("res\\c\\save.layout.zpw");
+        PelorinSelectView* view = make(layout, false);
+        ASSERT_NE(view, nullptr);
+        const unsigned long flags = SnapShotParams::kCreateFolder | SnapShotParams::kPng;
+        holder_->setReg(60, 2);
+        EXPECT_TRUE(view->saveSnapshot(0, 4, 10, -1, flags, 0, *holder_));
+        holder_->setReg(60, 0);
+        EXPECT_TRUE(view->saveSnapshot(0, 5, 11, -1, flags, 0, *holder_));
+        EXPECT_FALSE(view->saveSnapshot(0, 6, 256, -1, flags, 0, *holder_));
+    });
+    // Wherever under the drive the snapshot put them.
+    const std::string script =
+        "import glob\n"
+        "from PIL import Image\n"
+        "find = lambda n: glob.glob('**/thumbs/tU%05d.png' % n, recursive=True)\n"
+        "a = Image.open(find(4)[0]).convert('RGB')\n"
+        "b = Image.open(find(5)[0]).convert('RGB')\n"
+        "print(a.size, a.getpixel((40, 50)), a.getpixel((25, 35)), b.getpixel((40, 50)), find(6))\n";
+    drive_.writeFile("thumb.py", script);
+    EXPECT_EQ(host::test::commandOutput("cd '" + drive_.host() +
+                                       "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY thumb.py 2>&1"),
+              "(160, 120) (0, 255, 0) (0, 0, 0) (0, 0, 0) []\n");
+}
+
+// The memo buttons of the page's used slots are enabled, the others not,
+// also when the layout prints no list.
+TEST_F(SaveListView, OnlyUsedSlotsHaveMemoButtons) {
+    runInDrive("convert -size 20x20 xc:'#aa2222' -size 20x20 xc:'#22aa22' -size 20x20 xc:'#2222aa' "
+               "+append PNG24:game/res/c/m.png");
+    std::string layout =
+        "layers=6\nlayer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\nlayer.6.items=70,71,72\n"
+        "preset=save\npages=1\npage.0=0,3\nsave.usave=0,99\nsave.items=10,12\nsave.memoItems=70,72\n"
+        "lid.memo=6\n";
+    for (int n : {70, 71, 72})
+        layout += "layer.6.item." + std::to_string(n) + ".action=-1\nlayer.6.item." + std::to_string(n) +
+                  ".create=0,*,," + std::to_string(n) + "," + std::to_string((n - 70) * 30) +
+                  ",0,res\\c\\m.png,-2,0,1,0,-1,-2,\n";
+    PelorinSelectView* view = nullptr;
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(0, 1, "memo"));
+        view = make(layout, true);
+        ASSERT_NE(view, nullptr);
+        view->selectPageTab(0);
+        view->printSaveList();
+        view->refreshPageItems();
+    });
+    ASSERT_NE(view, nullptr);
+    FCLock hold(viewport().getViewportLock());
+    FCLayerSurface* memo = viewport().getLayer(6);
+    for (int n : {70, 71, 72}) {
+        ASSERT_NE(memo->getSelectItem(n), nullptr) << n;
+        EXPECT_EQ(memo->isSelectItemEnabled(n), n == 71) << n;
+    }
+}
+
+// A page's looping print: an item whose extra part names a print area and
+// loop slot 1 prints its text there endlessly from the page's start; the
+// same page again keeps it, leaving the page ends it.
+TEST_F(SaveListView, APagesLoopPrintRunsWhileThePageIsShown) {
+    const std::string layout =
+        "layers=6\nlayer.6.create=2,0,0,100,40,0,000000,16,-2,0,0\nlayer.6.items=1\n"
+        "layer.6.item.1.create=5,*,,1,0,0,100,20,0,100,50,-1,0,0,0,0,,0,0,-2,res\\c\\s.png,-2,0,0,-1,"
+        "-1,0,-2,0,0,-1,0,pa.loop,1,the text,-2,\n"
+        "layer.6.item.1.action=304\npages=1\npage.0.layers=6\n";
+    onScenario([&] {
+        PelorinSelectView* view = make(layout, false);
+        ASSERT_NE(view, nullptr);
+        const PelorinLayerProp* layer = view->findLayerProp(6);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->items.size(), 1u);
+        ASSERT_STREQ(layer->items[0]->extraText1.getText(), "pa.loop");
+        ASSERT_EQ(layer->items[0]->extraValue, 1);
+        ASSERT_NE(make("layers=8\nlayer.8.create=2,0,0,200,40,0,000000,16,-2,0,0\n", true, kListViewId + 1), nullptr);
+        scobjPrintArea area("pa.loop", 1);
+        ASSERT_NE(area.getArea(), nullptr);
+        owner_->view()->attachPrintArea(8, &area);
+        UxAsyncSubsystem& effects = owner_->asyncSubsystem();
+        const int before = effects.getEffectCount();
+        view->changePageLoopPrints(0, -1);
+        EXPECT_EQ(effects.getEffectCount(), before + 1);
+        view->changePageLoopPrints(0, 0);
+        EXPECT_EQ(effects.getEffectCount(), before + 1);
+        view->changePageLoopPrints(-1, 0);
+        EXPECT_EQ(effects.getEffectCount(), before);
+        // Without its print area an item starts nothing.
+        area.release();
+        view->changePageLoopPrints(0, -1);
+        EXPECT_EQ(effects.getEffectCount(), before);
+    });
 }
