@@ -34,6 +34,8 @@ constexpr int kListViewId = 9;
 // A snapshot of the layers below the index.
 constexpr int kListBelow = 1;
 constexpr int kListLayers = 224;
+// The Debian python3 (it has numpy and PIL) where there is one.
+constexpr char kListPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
 
 // The system object with its saves at hand.
 class SaveListSystem : public PelorinSystem {
@@ -80,6 +82,13 @@ protected:
         }
         ASSERT_TRUE(frame.saveAs(4, (std::string("U:\\") + file).c_str(), nullptr, 0, 0, nullptr));
     }
+    // The script written into the drive and run there with python3: what
+    // it printed (and its errors).
+    std::string python(const std::string& file, const std::string& script) {
+        drive_.writeFile(file, script);
+        return host::test::commandOutput("cd '" + drive_.host() + "' && " + kListPython + " " + file + " 2>&1");
+    }
+
     std::unique_ptr<LocalHolder> holder_;
     SystemServices::SelectViewMaker previousViewMaker_;
 };
@@ -237,8 +246,7 @@ TEST_F(SaveListView, ThumbnailsShowAtTheirPlaces) {
     std::string host = folder.substr(3) + "thumbs/";
     for (char& c : host)
         if (c == '\\') c = '/';
-    // The Debian python3, which has PIL, where there is one.
-    runInDrive("mkdir -p '" + host + "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY -c \"from PIL import Image, ImageDraw\n"
+    runInDrive("mkdir -p '" + host + "' && " + kListPython + " -c \"from PIL import Image, ImageDraw\n"
                "im = Image.new('RGB', (160, 120), (30, 140, 200))\n"
                "d = ImageDraw.Draw(im)\n"
                "d.rectangle((10, 10, 70, 50), fill=(250, 200, 20))\n"
@@ -439,10 +447,7 @@ TEST_F(SaveListView, ThreeColumnsClearEachColumnAndOnlyThem) {
         "if not (a[72:] == box).all(): out.append('below touched')\n"
         "if not (a[~inside] == 0).all(): out.append('outside printed')\n"
         "print(' '.join(out) or 'ok')\n";
-    drive_.writeFile("columns.py", script);
-    EXPECT_EQ(host::test::commandOutput("cd '" + drive_.host() +
-                                       "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY columns.py"),
-              "ok\n");
+    EXPECT_EQ(python("columns.py", script), "ok\n");
 }
 
 // A shown mark glides to the new save's place over 150 ms of the fake
@@ -549,10 +554,7 @@ TEST_F(SaveListView, ANewSavesThumbnailCarriesTheExtensionCell) {
         "a = Image.open(find(4)[0]).convert('RGB')\n"
         "b = Image.open(find(5)[0]).convert('RGB')\n"
         "print(a.size, a.getpixel((40, 50)), a.getpixel((25, 35)), b.getpixel((40, 50)), find(6))\n";
-    drive_.writeFile("thumb.py", script);
-    EXPECT_EQ(host::test::commandOutput("cd '" + drive_.host() +
-                                       "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY thumb.py 2>&1"),
-              "(160, 120) (0, 255, 0) (0, 0, 0) (0, 0, 0) []\n");
+    EXPECT_EQ(python("thumb.py", script), "(160, 120) (0, 255, 0) (0, 0, 0) (0, 0, 0) []\n");
 }
 
 // The memo buttons of the page's used slots are enabled, the others not,
