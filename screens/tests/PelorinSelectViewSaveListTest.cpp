@@ -82,6 +82,32 @@ protected:
         }
         ASSERT_TRUE(frame.saveAs(4, (std::string("U:\\") + file).c_str(), nullptr, 0, 0, nullptr));
     }
+    // A view of two pages of eight slots (items 10 on) with its mark layer
+    // (8) and the mark's places of items 10 and 13, on page 0 with the
+    // target save's mark placed.
+    PelorinSelectView* markView(int target) {
+        PelorinSelectView* view = nullptr;
+        onScenario([&] {
+            view = make("layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
+                        "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
+                        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n",
+                        true);
+            if (view == nullptr) return;
+            view->selectPageTab(0);
+            view->setTargetIndex(target);
+            view->updateTargetMark();
+        });
+        return view;
+    }
+    // Where the mark layer lies; (-1, -1) when asked for a visible one and
+    // it is hidden.
+    std::pair<int, int> markAt(bool visibleOnly) {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(8) || (visibleOnly && !viewport().getLayer(8)->isVisible())) return {-1, -1};
+        FCRect rect;
+        viewport().getLayer(8)->getRects(nullptr, &rect);
+        return {rect.getLeft(), rect.getTop()};
+    }
     // The script written into the drive and run there with python3: what
     // it printed (and its errors).
     std::string python(const std::string& file, const std::string& script) {
@@ -359,25 +385,8 @@ TEST_F(SaveListView, GroupsShowTheirChoice) {
 // The target mark: hidden while its save lies on another page, placed
 // beside the save's item and shown when it comes onto the current page.
 TEST_F(SaveListView, TheMarkFollowsItsSaveOntoThePage) {
-    const std::string layout =
-        "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
-        "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
-        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
-    const auto shownAt = [&] {
-        FCLock hold(viewport().getViewportLock());
-        if (!viewport().isLayerInUse(8) || !viewport().getLayer(8)->isVisible()) return std::make_pair(-1, -1);
-        FCRect rect;
-        viewport().getLayer(8)->getRects(nullptr, &rect);
-        return std::make_pair(rect.getLeft(), rect.getTop());
-    };
-    PelorinSelectView* view = nullptr;
-    onScenario([&] {
-        view = make(layout, true);
-        ASSERT_NE(view, nullptr);
-        view->selectPageTab(0);
-        view->setTargetIndex(11);
-        view->updateTargetMark();
-    });
+    const auto shownAt = [&] { return markAt(true); };
+    PelorinSelectView* view = markView(11);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shownAt(), std::make_pair(-1, -1));
     onScenario([&] {
@@ -454,24 +463,8 @@ TEST_F(SaveListView, ThreeColumnsClearEachColumnAndOnlyThem) {
 // clock, ticked by the test: part of the way after 75 and 125 ms, there
 // after 150.
 TEST_F(SaveListView, TheMarkGlidesOnItsPageIn150Ms) {
-    const std::string layout =
-        "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
-        "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
-        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
-    const auto at = [&] {
-        FCLock hold(viewport().getViewportLock());
-        FCRect rect;
-        viewport().getLayer(8)->getRects(nullptr, &rect);
-        return std::make_pair(rect.getLeft(), rect.getTop());
-    };
-    PelorinSelectView* view = nullptr;
-    onScenario([&] {
-        view = make(layout, true);
-        ASSERT_NE(view, nullptr);
-        view->selectPageTab(0);
-        view->setTargetIndex(0);
-        view->updateTargetMark();
-    });
+    const auto at = [&] { return markAt(false); };
+    PelorinSelectView* view = markView(0);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(at(), std::make_pair(50, 60));
     // The render thread runs again (so that the glide is waited for), its
