@@ -180,8 +180,9 @@ public:
     void exitPageLoopPrints(int page);
     void changePageLoopPrints(int page, int oldPage) override;
     int lidToLayer(int lid) const;
-    // PelorinSystem::createSaveList for the current page.
-    void createSaveList(FCPrintArea& area);
+    // PelorinSystem::createSaveList for the current page (null: the
+    // slot-used flags only).
+    void createSaveList(FCPrintArea* area);
     int saveToMemoItem(int index, int first, int count) const { return saveToItem(index, first, count, 1); }
     // A column's rectangle moved by the slot's; false without a slot
     // rectangle.

@@ -185,13 +185,15 @@ void PelorinSelectView::printSaveList() {
         // The view's own area of the information's name, over the info
         // clip, attached to the info layer.
         auto area = std::make_unique<scobjPrintArea>(definition_->getInfoAreaName().getText(), 0);
-        if (area->getArea() == nullptr || !prepareInfoArea(*area, kSaveViewLink, 1, false, true)) return;
-        infoArea_ = std::move(area);
+        if (area->getArea() != nullptr && prepareInfoArea(*area, kSaveViewLink, 1, false, true))
+            infoArea_ = std::move(area);
     }
-    createSaveList(*infoArea_->getArea());
+    // Without an area the page's slots are still looked at: the flags of a
+    // page shown before must never stand for this one's.
+    createSaveList(infoArea_ != nullptr ? infoArea_->getArea() : nullptr);
 }
 
-void PelorinSelectView::createSaveList(FCPrintArea& area) { owner_.createSaveList(*this, currentPage_, area); }
+void PelorinSelectView::createSaveList(FCPrintArea* area) { owner_.createSaveList(*this, currentPage_, area); }
 
 FCPrintArea* PelorinSelectView::getInfoArea() const { return infoArea_ != nullptr ? infoArea_->getArea() : nullptr; }
 

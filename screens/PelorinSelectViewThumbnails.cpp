@@ -68,9 +68,12 @@ bool PelorinSelectView::drawThumbnail(int n) {
     if (kind < 0) return false;
     FCString file;
     PelorinSelectViewProp::snapshotFileName(file, kind, base + itemToSlot(n, 0), true);
+    // Where the snapshot writes it: a relative folder from the game's
+    // folder when that lies in the user-data folder, else under it.
     FCString userFolder;
     owner_.getFolder(UxAdvSystem::kFolderUserData, userFolder, 0, 0);
-    const std::string path = std::string(userFolder.getText()) + file.getText();
+    std::string path = file.getText();
+    if (!FCFileUty::isFile(path.c_str())) path = std::string(userFolder.getText()) + file.getText();
     if (file.isEmpty() || !FCFileUty::isFile(path.c_str())) return false;
     FCLock hold(viewport->getViewportLock());
     if (!viewport->isLayerInUse(layer)) return false;

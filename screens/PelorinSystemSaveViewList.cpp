@@ -45,7 +45,7 @@ void PelorinSystem::replaceIdx2saveId(FCString& text, int number) {
     text.replace("%ID2%", saveViewDigits(number, 2).c_str());
 }
 
-void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintArea& area) {
+void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintArea* printArea) {
     const PelorinSelectViewProp& d = view.getDefinition();
     int kind = -1;
     const int base = view.getPageSaveBase(page, &kind);
@@ -54,8 +54,9 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
     // A page outside every save range lists nothing (its flags cleared).
     if (!startSlotTitles(kind < 0 ? 0 : kind, base, count) || kind < 0) return;
     PelorinSaveDataControl& control = saveDataControl();
-    area.clear(0);
-    FCLayerViewport* viewport = this->view() != nullptr ? this->view()->getViewport() : nullptr;
+    // Without an area nothing is drawn.
+    FCLayerViewport* viewport = this->view() != nullptr && printArea != nullptr ? this->view()->getViewport() : nullptr;
+    if (printArea != nullptr) printArea->clear(0);
     const int layer = view.getSaveLayer(PelorinSelectView::kInfoLayer);
     const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
     const bool antiAliased = (d.infoFont.flags & PelorinSelectViewProp::kInfoAntiAliased) != 0;
@@ -65,7 +66,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
     const FCRect* clips[kSaveViewColumns] = {&d.infoIdClip, &d.infoMemoClip, &d.infoDateClip};
     const std::array<int, PelorinSelectViewProp::kInfoExtras>* extras[kSaveViewColumns] = {
         &d.infoIdExtra, &d.infoMemoExtra, &d.infoDateExtra};
-    const FCRect own = area.getArea();
+    const FCRect own = printArea != nullptr ? printArea->getArea() : FCRect();
     const FontProperty& font = d.infoFont;
     pf::SYSTEMTIME today{};
     pf::GetLocalTime(&today);
@@ -100,6 +101,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
         // A slot without a rectangle is listed (its flag) but not drawn.
         FCRect slotRect;
         if (!view.getSlotRect(i, slotRect) || viewport == nullptr || layer < 0) continue;
+        FCPrintArea& area = *printArea;
         FCLock hold(viewport->getViewportLock());
         if (!viewport->isLayerInUse(layer)) continue;
         FCLayerSurface* surface = viewport->getLayer(layer);

@@ -3940,9 +3940,9 @@ public:
     // else placed and shown) when the target is on the page; else hidden.
     void placeSaveMark(int lidMark, bool onPage, int x, int y);
     // The data-driven screens' view (screens/PelorinSystemSaveViewList.cpp):
-    // the list of the view's page printed into the area, the slot-used
-    // flags set; the view's target mark placed.
-    void createSaveList(PelorinSelectView& view, int page, FCPrintArea& area);
+    // the list of the view's page printed into the area (none: the flags
+    // only), the slot-used flags set; the view's target mark placed.
+    void createSaveList(PelorinSelectView& view, int page, FCPrintArea* area);
     void updateSaveTargetMark(PelorinSelectView& view);
     // Every "%IDX%" and "%ID3%" of the text becomes the number in three
     // digits, every "%ID2%" in two (leading zeros; a longer number keeps

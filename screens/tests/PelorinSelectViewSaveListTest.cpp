@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "adv/save/SnapShotParams.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "host/tests/ShellCommands.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -32,6 +34,8 @@ constexpr int kListViewId = 9;
 // A snapshot of the layers below the index.
 constexpr int kListBelow = 1;
 constexpr int kListLayers = 224;
+// The Debian python3 (it has numpy and PIL) where there is one.
+constexpr char kListPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
 
 // The system object with its saves at hand.
 class SaveListSystem : public PelorinSystem {
@@ -78,6 +82,39 @@ protected:
         }
         ASSERT_TRUE(frame.saveAs(4, (std::string("U:\\") + file).c_str(), nullptr, 0, 0, nullptr));
     }
+    // A view of two pages of eight slots (items 10 on) with its mark layer
+    // (8) and the mark's places of items 10 and 13, on page 0 with the
+    // target save's mark placed.
+    PelorinSelectView* markView(int target) {
+        PelorinSelectView* view = nullptr;
+        onScenario([&] {
+            view = make("layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
+                        "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
+                        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n",
+                        true);
+            if (view == nullptr) return;
+            view->selectPageTab(0);
+            view->setTargetIndex(target);
+            view->updateTargetMark();
+        });
+        return view;
+    }
+    // Where the mark layer lies; (-1, -1) when asked for a visible one and
+    // it is hidden.
+    std::pair<int, int> markAt(bool visibleOnly) {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(8) || (visibleOnly && !viewport().getLayer(8)->isVisible())) return {-1, -1};
+        FCRect rect;
+        viewport().getLayer(8)->getRects(nullptr, &rect);
+        return {rect.getLeft(), rect.getTop()};
+    }
+    // The script written into the drive and run there with python3: what
+    // it printed (and its errors).
+    std::string python(const std::string& file, const std::string& script) {
+        drive_.writeFile(file, script);
+        return host::test::commandOutput("cd '" + drive_.host() + "' && " + kListPython + " " + file + " 2>&1");
+    }
+
     std::unique_ptr<LocalHolder> holder_;
     SystemServices::SelectViewMaker previousViewMaker_;
 };
@@ -235,8 +272,7 @@ TEST_F(SaveListView, ThumbnailsShowAtTheirPlaces) {
     std::string host = folder.substr(3) + "thumbs/";
     for (char& c : host)
         if (c == '\\') c = '/';
-    // The Debian python3, which has PIL, where there is one.
-    runInDrive("mkdir -p '" + host + "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY -c \"from PIL import Image, ImageDraw\n"
+    runInDrive("mkdir -p '" + host + "' && " + kListPython + " -c \"from PIL import Image, ImageDraw\n"
                "im = Image.new('RGB', (160, 120), (30, 140, 200))\n"
                "d = ImageDraw.Draw(im)\n"
                "d.rectangle((10, 10, 70, 50), fill=(250, 200, 20))\n"
@@ -349,25 +385,8 @@ TEST_F(SaveListView, GroupsShowTheirChoice) {
 // The target mark: hidden while its save lies on another page, placed
 // beside the save's item and shown when it comes onto the current page.
 TEST_F(SaveListView, TheMarkFollowsItsSaveOntoThePage) {
-    const std::string layout =
-        "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
-        "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
-        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
-    const auto shownAt = [&] {
-        FCLock hold(viewport().getViewportLock());
-        if (!viewport().isLayerInUse(8) || !viewport().getLayer(8)->isVisible()) return std::make_pair(-1, -1);
-        FCRect rect;
-        viewport().getLayer(8)->getRects(nullptr, &rect);
-        return std::make_pair(rect.getLeft(), rect.getTop());
-    };
-    PelorinSelectView* view = nullptr;
-    onScenario([&] {
-        view = make(layout, true);
-        ASSERT_NE(view, nullptr);
-        view->selectPageTab(0);
-        view->setTargetIndex(11);
-        view->updateTargetMark();
-    });
+    const auto shownAt = [&] { return markAt(true); };
+    PelorinSelectView* view = markView(11);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shownAt(), std::make_pair(-1, -1));
     onScenario([&] {
@@ -437,34 +456,15 @@ TEST_F(SaveListView, ThreeColumnsClearEachColumnAndOnlyThem) {
         "if not (a[72:] == box).all(): out.append('below touched')\n"
         "if not (a[~inside] == 0).all(): out.append('outside printed')\n"
         "print(' '.join(out) or 'ok')\n";
-    drive_.writeFile("columns.py", script);
-    EXPECT_EQ(host::test::commandOutput("cd '" + drive_.host() +
-                                       "' && PY=/usr/bin/python3 && { [ -x $PY ] || PY=python3; } && $PY columns.py"),
-              "ok\n");
+    EXPECT_EQ(python("columns.py", script), "ok\n");
 }
 
 // A shown mark glides to the new save's place over 150 ms of the fake
 // clock, ticked by the test: part of the way after 75 and 125 ms, there
 // after 150.
 TEST_F(SaveListView, TheMarkGlidesOnItsPageIn150Ms) {
-    const std::string layout =
-        "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
-        "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
-        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
-    const auto at = [&] {
-        FCLock hold(viewport().getViewportLock());
-        FCRect rect;
-        viewport().getLayer(8)->getRects(nullptr, &rect);
-        return std::make_pair(rect.getLeft(), rect.getTop());
-    };
-    PelorinSelectView* view = nullptr;
-    onScenario([&] {
-        view = make(layout, true);
-        ASSERT_NE(view, nullptr);
-        view->selectPageTab(0);
-        view->setTargetIndex(0);
-        view->updateTargetMark();
-    });
+    const auto at = [&] { return markAt(false); };
+    PelorinSelectView* view = markView(0);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(at(), std::make_pair(50, 60));
     // The render thread runs again (so that the glide is waited for), its
@@ -515,4 +515,104 @@ TEST_F(SaveListView, TheMarkGlidesOnItsPageIn150Ms) {
     }
     EXPECT_EQ(seen[6], std::make_pair(70, 160));
     EXPECT_EQ(at(), std::make_pair(70, 160));
+}
+
+// A new save's thumbnail: written at "tn.create"'s size under the
+// system's name for the save, with the extension sheet's cell of the
+// register's value (less 1) at the extension's place when the register
+// holds more than 0; nothing for an item of 256 or more.
+TEST_F(SaveListView, ANewSavesThumbnailCarriesTheExtensionCell) {
+    runInDrive("convert -size 20x20 xc:'#ff0000' xc:'#00ff00' +append PNG8:game/res/c/ext.png");
+    const std::string layout =
+        "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
+        "tn.create=1,160,120\ntn.folder=thumbs\\\ntn.file=t%id%.png\n"
+        "tn.extension=2,1,res\\c\\ext.png,30,40,60\n";
+    drive_.writeFile("game/res/c/save.layout.zpw", layout);
+    onScenario([&] {
+        owner_->setThumbnailWork("res\\c\\save.layout.zpw");
+        PelorinSelectView* view = make(layout, false);
+        ASSERT_NE(view, nullptr);
+        const unsigned long flags = SnapShotParams::kCreateFolder | SnapShotParams::kPng;
+        holder_->setReg(60, 2);
+        EXPECT_TRUE(view->saveSnapshot(0, 4, 10, -1, flags, 0, *holder_));
+        holder_->setReg(60, 0);
+        EXPECT_TRUE(view->saveSnapshot(0, 5, 11, -1, flags, 0, *holder_));
+        EXPECT_FALSE(view->saveSnapshot(0, 6, 256, -1, flags, 0, *holder_));
+    });
+    // Wherever under the drive the snapshot put them.
+    const std::string script =
+        "import glob\n"
+        "from PIL import Image\n"
+        "find = lambda n: glob.glob('**/thumbs/tU%05d.png' % n, recursive=True)\n"
+        "a = Image.open(find(4)[0]).convert('RGB')\n"
+        "b = Image.open(find(5)[0]).convert('RGB')\n"
+        "print(a.size, a.getpixel((40, 50)), a.getpixel((25, 35)), b.getpixel((40, 50)), find(6))\n";
+    EXPECT_EQ(python("thumb.py", script), "(160, 120) (0, 255, 0) (0, 0, 0) (0, 0, 0) []\n");
+}
+
+// The memo buttons of the page's used slots are enabled, the others not,
+// also when the layout prints no list.
+TEST_F(SaveListView, OnlyUsedSlotsHaveMemoButtons) {
+    runInDrive("convert -size 20x20 xc:'#aa2222' -size 20x20 xc:'#22aa22' -size 20x20 xc:'#2222aa' "
+               "+append PNG24:game/res/c/m.png");
+    std::string layout =
+        "layers=6\nlayer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\nlayer.6.items=70,71,72\n"
+        "preset=save\npages=1\npage.0=0,3\nsave.usave=0,99\nsave.items=10,12\nsave.memoItems=70,72\n"
+        "lid.memo=6\n";
+    for (int n : {70, 71, 72})
+        layout += "layer.6.item." + std::to_string(n) + ".action=-1\nlayer.6.item." + std::to_string(n) +
+                  ".create=0,*,," + std::to_string(n) + "," + std::to_string((n - 70) * 30) +
+                  ",0,res\\c\\m.png,-2,0,1,0,-1,-2,\n";
+    PelorinSelectView* view = nullptr;
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(0, 1, "memo"));
+        view = make(layout, true);
+        ASSERT_NE(view, nullptr);
+        view->selectPageTab(0);
+        view->printSaveList();
+        view->refreshPageItems();
+    });
+    ASSERT_NE(view, nullptr);
+    FCLock hold(viewport().getViewportLock());
+    FCLayerSurface* memo = viewport().getLayer(6);
+    for (int n : {70, 71, 72}) {
+        ASSERT_NE(memo->getSelectItem(n), nullptr) << n;
+        EXPECT_EQ(memo->isSelectItemEnabled(n), n == 71) << n;
+    }
+}
+
+// A page's looping print: an item whose extra part names a print area and
+// loop slot 1 prints its text there endlessly from the page's start; the
+// same page again keeps it, leaving the page ends it.
+TEST_F(SaveListView, APagesLoopPrintRunsWhileThePageIsShown) {
+    const std::string layout =
+        "layers=6\nlayer.6.create=2,0,0,100,40,0,000000,16,-2,0,0\nlayer.6.items=1\n"
+        "layer.6.item.1.create=5,*,,1,0,0,100,20,0,100,50,-1,0,0,0,0,,0,0,-2,res\\c\\s.png,-2,0,0,-1,"
+        "-1,0,-2,0,0,-1,0,pa.loop,1,the text,-2,\n"
+        "layer.6.item.1.action=304\npages=1\npage.0.layers=6\n";
+    onScenario([&] {
+        PelorinSelectView* view = make(layout, false);
+        ASSERT_NE(view, nullptr);
+        const PelorinLayerProp* layer = view->findLayerProp(6);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->items.size(), 1u);
+        ASSERT_STREQ(layer->items[0]->extraText1.getText(), "pa.loop");
+        ASSERT_EQ(layer->items[0]->extraValue, 1);
+        ASSERT_NE(make("layers=8\nlayer.8.create=2,0,0,200,40,0,000000,16,-2,0,0\n", true, kListViewId + 1), nullptr);
+        scobjPrintArea area("pa.loop", 1);
+        ASSERT_NE(area.getArea(), nullptr);
+        owner_->view()->attachPrintArea(8, &area);
+        UxAsyncSubsystem& effects = owner_->asyncSubsystem();
+        const int before = effects.getEffectCount();
+        view->changePageLoopPrints(0, -1);
+        EXPECT_EQ(effects.getEffectCount(), before + 1);
+        view->changePageLoopPrints(0, 0);
+        EXPECT_EQ(effects.getEffectCount(), before + 1);
+        view->changePageLoopPrints(-1, 0);
+        EXPECT_EQ(effects.getEffectCount(), before);
+        // Without its print area an item starts nothing.
+        area.release();
+        view->changePageLoopPrints(0, -1);
+        EXPECT_EQ(effects.getEffectCount(), before);
+    });
 }
