@@ -211,14 +211,20 @@ TEST_F(UxLocalCtrlPanel, RolesAndTheControlsDisabledForSavingAndRecollection) {
         // Action 3 with the role bits in use but no save bit: not the save
         // control, yet in the save list.
         define(4, UxLocalCtrl::kButton, "res\\c\\panel.png", UxLocalCtrl::kFlagRoleBits, 3);
-        define(5, UxLocalCtrl::kToggle, "res\\c\\toggle.png", UxLocalCtrl::kFlagRoleBits | UxLocalCtrl::kRoleAuto,
-               1);
+        define(5, UxLocalCtrl::kToggle, "res\\c\\toggle.png",
+               UxLocalCtrl::kFlagRoleBits | UxLocalCtrl::kRoleAuto | UxLocalCtrl::kFlagQuestionDisable, 1);
     });
     create();
     EXPECT_EQ(panel_->saveControlId(), kButton);
     EXPECT_EQ(panel_->skipControlId(), kToggle);
     EXPECT_EQ(panel_->autoControlId(), 5);
     EXPECT_EQ(panel_->logControlId(), -1);
+
+    onScenario([&] { panel_->enterQuestion(); });
+    EXPECT_FALSE(itemEnabled(5)) << "flag 0x2 disables it while a question is shown";
+    EXPECT_TRUE(itemEnabled(kToggle));
+    onScenario([&] { panel_->leaveQuestion(); });
+    EXPECT_TRUE(itemEnabled(5));
 
     onScenario([&] { panel_->disableSaveControl(); });
     EXPECT_FALSE(itemEnabled(kButton));
@@ -353,6 +359,10 @@ TEST_F(UxLocalCtrlPanel, ChangePropMovesFadesAndDisablesUntilPopProp) {
     EXPECT_EQ(inputDisabled(layer), 1);
     EXPECT_EQ(place(kFirstLayer + kToggle).x, 5) << "absolute without 0x100";
     EXPECT_EQ(inputDisabled(kFirstLayer + kToggle), 0);
+    onScenario([&] { panel_->initControlPosition(); });
+    EXPECT_EQ(place(kFirstLayer + kToggle).x, 0) << "back at its base picture's place";
+    EXPECT_EQ(place(kFirstLayer + kToggle).y, 150);
+    onScenario([&] { panel_->changeProp(0, -1, -1, "1.5.5.16.0"); });
 
     onScenario([&] { panel_->popProp(0, -1, -1); });
     EXPECT_EQ(place(layer).x, start.x);
