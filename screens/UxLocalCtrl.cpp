@@ -243,3 +243,76 @@ void UxLocalCtrl::setSliderValue(int index, int value, bool redraw) {
     FCLockPtr hold(c->widgetLock());
     slider->moveKnob(value, redraw);
 }
+
+// ---- Property menu parts ----
+
+namespace {
+
+// The first part for which the test holds; -1 none.
+template <class Test>
+int localCtrlFirstPart(const UxLocalCtrl::UxMenuSIString (&parts)[UxLocalCtrl::kParts], Test test) {
+    for (int n = 0; n < UxLocalCtrl::kParts; ++n)
+        if (test(parts[n])) return n;
+    return -1;
+}
+
+}  // namespace
+
+int UxLocalCtrl::UxLocalControlData::partByItem(int menuItem) const {
+    return localCtrlFirstPart(parts, [&](const UxMenuSIString& p) { return p.item == menuItem; });
+}
+
+int UxLocalCtrl::UxLocalControlData::widgetIndexByItem(int menuItem) const {
+    const int n = partByItem(menuItem);
+    return n >= 0 ? parts[n].widgetIndex : -1;
+}
+
+int UxLocalCtrl::UxLocalControlData::itemByAction(int partAction) const {
+    const int n = localCtrlFirstPart(parts, [&](const UxMenuSIString& p) { return p.action == partAction; });
+    return n >= 0 ? parts[n].item : -1;
+}
+
+int UxLocalCtrl::UxLocalControlData::widgetIndexByAction(int partAction) const {
+    const int n = localCtrlFirstPart(parts, [&](const UxMenuSIString& p) { return p.action == partAction; });
+    return n >= 0 ? parts[n].widgetIndex : -1;
+}
+
+int UxLocalCtrl::UxLocalControlData::partAction(int part) const {
+    return static_cast<unsigned>(part) < static_cast<unsigned>(kParts) ? parts[part].action : -1;
+}
+
+bool UxLocalCtrl::UxLocalControlData::hasPartAction(int partAction) const {
+    return localCtrlFirstPart(parts, [&](const UxMenuSIString& p) { return p.action == partAction; }) >= 0;
+}
+
+int UxLocalCtrl::UxLocalControlData::getPartParams(int part, int& p0, int& p1, int& p2, int& p3,
+                                                   FCString& s0) const {
+    p0 = p1 = p2 = p3 = 0;
+    s0 = "";
+    if (static_cast<unsigned>(part) >= static_cast<unsigned>(kParts)) return -1;
+    const char* from = parts[part].params.getText();
+    const char* at = std::strchr(from, '@');
+    const char* end = at != nullptr ? at : from + std::strlen(from);
+    int* numbers[] = {&p0, &p1, &p2, &p3};
+    for (int field = 0; field < 4 && from < end; ++field) {
+        const char* comma = static_cast<const char*>(std::memchr(from, ',', static_cast<std::size_t>(end - from)));
+        const char* stop = comma != nullptr ? comma : end;
+        *numbers[field] = localCtrlTrimmed(from, stop).toInt();
+        from = comma != nullptr ? comma + 1 : end;
+    }
+    if (from < end) s0 = localCtrlTrimmed(from, end);
+    return parts[part].action;
+}
+
+void UxLocalCtrl::UxLocalControlData::selectRadio(int menuItem, FCLSITogglePanel* const toggles[],
+                                                  int count) const {
+    for (int n = 0; n < count; ++n) {
+        FCLSITogglePanel* toggle = toggles[n];
+        if (toggle == nullptr) continue;
+        const int part = toggle->getParam();
+        const bool mine = menuItem != -1 && static_cast<unsigned>(part) < static_cast<unsigned>(kParts) &&
+                          parts[part].item == menuItem;
+        const int state = toggle->getState();
+        if ((state == 1 && !mine) || (state == 0 && mine)) toggle->toggle(true);
+    }
+}

@@ -27,6 +27,7 @@
 class FCCriticalSection;
 class FCLayerSelectItem;
 class FCLayerViewport;
+class FCLSITogglePanel;
 class PelorinSelectItemProp;
 class UxAdvSystem;
 class UxLayerObject;
@@ -126,6 +127,25 @@ public:
         // The lock of the viewport the widget is attached to; null while
         // it is not attached.
         FCCriticalSection* widgetLock() const;
+
+        // ---- Property menu parts (first match in part order; -1 none) ----
+
+        int partByItem(int menuItem) const;
+        int widgetIndexByItem(int menuItem) const;
+        int itemByAction(int partAction) const;
+        int widgetIndexByAction(int partAction) const;
+        // -1 for a part above 8.
+        int partAction(int part) const;
+        bool hasPartAction(int partAction) const;
+        // The part's action, and its values (the parameter text before
+        // "@") split at "," into at most five fields, blanks and TABs
+        // trimmed, the fifth taking the rest: p0-p3 the numbers of the
+        // first four, s0 the fifth. All zero, s0 empty and -1 for a part
+        // above 8.
+        int getPartParams(int part, int& p0, int& p1, int& p2, int& p3, FCString& s0) const;
+        // Each toggle of the set (its parameter is its part number) brought
+        // to 1 when its part has the item, else to 0; item -1 turns all off.
+        void selectRadio(int menuItem, FCLSITogglePanel* const toggles[], int count) const;
 
         int id = -1;
         int item = -1;

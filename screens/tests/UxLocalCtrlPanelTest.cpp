@@ -6,9 +6,11 @@
 // states, the control effects and the control sounds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "commands/CommandRows.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
@@ -209,14 +211,20 @@ TEST_F(UxLocalCtrlPanel, RolesAndTheControlsDisabledForSavingAndRecollection) {
         // Action 3 with the role bits in use but no save bit: not the save
         // control, yet in the save list.
         define(4, UxLocalCtrl::kButton, "res\\c\\panel.png", UxLocalCtrl::kFlagRoleBits, 3);
-        define(5, UxLocalCtrl::kToggle, "res\\c\\toggle.png", UxLocalCtrl::kFlagRoleBits | UxLocalCtrl::kRoleAuto,
-               1);
+        define(5, UxLocalCtrl::kToggle, "res\\c\\toggle.png",
+               UxLocalCtrl::kFlagRoleBits | UxLocalCtrl::kRoleAuto | UxLocalCtrl::kFlagQuestionDisable, 1);
     });
     create();
     EXPECT_EQ(panel_->saveControlId(), kButton);
     EXPECT_EQ(panel_->skipControlId(), kToggle);
     EXPECT_EQ(panel_->autoControlId(), 5);
     EXPECT_EQ(panel_->logControlId(), -1);
+
+    onScenario([&] { panel_->enterQuestion(); });
+    EXPECT_FALSE(itemEnabled(5)) << "flag 0x2 disables it while a question is shown";
+    EXPECT_TRUE(itemEnabled(kToggle));
+    onScenario([&] { panel_->leaveQuestion(); });
+    EXPECT_TRUE(itemEnabled(5));
 
     onScenario([&] { panel_->disableSaveControl(); });
     EXPECT_FALSE(itemEnabled(kButton));
@@ -351,6 +359,10 @@ TEST_F(UxLocalCtrlPanel, ChangePropMovesFadesAndDisablesUntilPopProp) {
     EXPECT_EQ(inputDisabled(layer), 1);
     EXPECT_EQ(place(kFirstLayer + kToggle).x, 5) << "absolute without 0x100";
     EXPECT_EQ(inputDisabled(kFirstLayer + kToggle), 0);
+    onScenario([&] { panel_->initControlPosition(); });
+    EXPECT_EQ(place(kFirstLayer + kToggle).x, 0) << "back at its base picture's place";
+    EXPECT_EQ(place(kFirstLayer + kToggle).y, 150);
+    onScenario([&] { panel_->changeProp(0, -1, -1, "1.5.5.16.0"); });
 
     onScenario([&] { panel_->popProp(0, -1, -1); });
     EXPECT_EQ(place(layer).x, start.x);
@@ -445,6 +457,89 @@ TEST_F(UxLocalCtrlPanel, ControlSoundsAreSlotsOfTheSystemsTable) {
     EXPECT_TRUE(panel_->isPlayableSoundId(40));
     const int random = panel_->getCtrlSound(10);
     EXPECT_TRUE(random == 1 || random == 2 || random == 3) << random;
+}
+
+// DEFCTRL2 scripts that kbqtool assembles define the system's own panel,
+// which createCtrl then builds: a button (variant 2), a toggle with its
+// popup (variant 3) and a slider whose create record is its second
+// picture, the last two built at once (flag 8).
+class UxLocalCtrlScript : public UxLocalCtrlPanel {
+protected:
+    UxLocalCtrlScript()
+        : previousRows_(SystemServices::installCommandRowsFiller(&CommandRows::fill)),
+          previousPanel_(SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make)) {}
+    ~UxLocalCtrlScript() override {
+        SystemServices::installLocalCtrlMaker(previousPanel_);
+        SystemServices::installCommandRowsFiller(previousRows_);
+    }
+
+    // The control's fields: panel, item and layer by default, the pictures,
+    // the kind, no sounds, the two actions; after them (extra) the
+    // variant's own fields; no menu, no keys, the flags, seven empty
+    // buttons.
+    static std::string ctrl2(int panel, const char* widget, int kind, int left, int right, const char* extra,
+                             const char* flags) {
+        std::string f = std::to_string(panel) + ",-1,-1,res\\c\\base.png,0," + std::to_string(100 + 50 * panel) + "," +
+                        widget + ",10,10," + std::to_string(kind) + ",-1,-1," + std::to_string(left) + ",0,0,0,0," +
+                        std::to_string(right) + ",0,0,0,0," + extra + "-1,-1,0,0,-1,0,0,-1,-1,-1," + flags;
+        for (int k = 0; k < 7; ++k) f += ",-1,x,0,0,0,0,*";
+        return f;
+    }
+    // The text's backslashes escaped for kbqtool.
+    void runScript(const std::string& text) {
+        std::string escaped;
+        for (char c : text) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        drive_.writeFile("src/ctrl.txt", ".version 2\n" + escaped);
+        const std::string command = std::string("'") + KBQTOOL_PATH + "' asm '" + drive_.hostPath("src/ctrl.txt") +
+                                    "' '" + drive_.hostPath("game/kbq/ctrl.kbq") + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << escaped;
+        int result = -1;
+        onScenario([&] { result = owner_->liteExec("kbq\\ctrl.kbq", 0, 0, 0); });
+        EXPECT_EQ(result, 0);
+    }
+    UxLocalCtrl* systemPanel() { return static_cast<UxLocalCtrl*>(owner_->localCtrl()); }
+
+    SystemServices::CommandRowsFiller previousRows_;
+    SystemServices::LocalCtrlMaker previousPanel_;
+};
+
+TEST_F(UxLocalCtrlScript, DefinitionsBuildTheirWidgetsOnTheirLayers) {
+    onScenario([&] {
+        owner_->createCtrl();
+        owner_->localCtrl()->enter(0, 0, 1);
+    });
+    ASSERT_NE(systemPanel(), nullptr);
+    EXPECT_TRUE(systemPanel()->isShow());
+    std::string slider = kSliderRecord;
+    runScript("DEFCTRL2/2 | \"" + ctrl2(kButton, "res\\c\\panel.png", 0, 3, -1, "", "0") + "\"\n" +
+              "DEFCTRL2/3 | \"" + ctrl2(kToggle, "res\\c\\toggle.png", 1, 15, 268, "-1,300,20,res\\c\\popup.png,",
+                                          "8") +
+              "\"\n" + "DEFCTRL2/2 | \"" + ctrl2(kSlider, slider.c_str(), 2, 100, -1, "", "8") + "\"\n");
+    UxLocalCtrl& panel = *systemPanel();
+    EXPECT_TRUE(panel.isValidControl(kButton));
+    EXPECT_EQ(item(kButton), nullptr) << "not built before create or its instantiation";
+    ASSERT_NE(item(kToggle), nullptr);
+    EXPECT_NE(panel.control(kToggle)->flags & UxLocalCtrl::kFlagInstantiated, 0u);
+    // A popup layer id of -1 is DEFCTRL2's default layer.
+    constexpr int kScriptPopupLayer = 185;
+    EXPECT_EQ(panel.control(kToggle)->popupLayer, kScriptPopupLayer);
+    EXPECT_EQ(panel.getSliderValue(kSlider), 75) << "4 of 16, inverted";
+    EXPECT_EQ(level(kFirstLayer + kSlider), 16);
+
+    {
+        FCLock hold(viewport().getViewportLock());
+        FCLayerSelectItem* toggle = viewport().getLayer(kFirstLayer + kToggle)->getSelectItem(kItem + kToggle);
+        toggle->onFocus(toggle->getLayer());
+    }
+    EXPECT_TRUE(visible(kScriptPopupLayer)) << "the popup shows on focus";
+
+    onScenario([&] { owner_->createCtrl(); });
+    EXPECT_NE(item(kButton), nullptr) << "create builds every control";
+    EXPECT_EQ(panel.saveControlId(), kButton);
+    EXPECT_EQ(panel.skipControlId(), kToggle);
+    runScript("DESTROYCTRL | \"1,0,0\"\n");
+    EXPECT_FALSE(layerInUse(kFirstLayer + kToggle));
+    EXPECT_FALSE(panel.isValidControl(kToggle));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "screens/UxLocalCtrl.h"
+#include "widgets/FCLSITogglePanel.h"
 
 namespace {
 
@@ -92,6 +93,82 @@ TEST(UxLocalCtrlDefinitions, MenuPartsAndNotifyMessages) {
     EXPECT_EQ(panel.menu2index(999), -1);
     EXPECT_EQ(panel.menu2index(210), 0);
     EXPECT_EQ(panel.menu2actionL(999), -1);
+}
+
+// A property menu's parts as createControl_3 stores them: the values the
+// menu reads back and the lookups by item and by action.
+TEST(UxLocalCtrlMenuParts, ParamsAndLookups) {
+    UxLocalCtrl panel;
+    panel.createControl_0(0, 210, 160, 0);
+    struct Case {
+        const char* params;
+        int p[4];
+        const char* s0;
+    };
+    const Case cases[] = {
+        {"", {0, 0, 0, 0}, ""},
+        {" 3 ; -4 @ 0x10", {3, -4, 0, 0}, ""},
+        {"1;2;3;4; rest, with; commas @cond", {1, 2, 3, 4}, "rest, with, commas"},
+        {"0x1f;\t7\t;;9", {31, 7, 0, 9}, ""},
+        {"1;2;3;4;", {1, 2, 3, 4}, ""},
+    };
+    for (const Case& c : cases) {
+        panel.createControl_3(0, 4, "part.gyu", 1, 2, 104, 171, 0, c.params);
+        int p[4] = {9, 9, 9, 9};
+        FCString s0("old");
+        EXPECT_EQ(panel.control(0)->getPartParams(4, p[0], p[1], p[2], p[3], s0), 171) << c.params;
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(p[n], c.p[n]) << c.params << " field " << n;
+        EXPECT_STREQ(s0.getText(), c.s0) << c.params;
+    }
+    int p0 = 9, p1 = 9, p2 = 9, p3 = 9;
+    FCString s0("old");
+    EXPECT_EQ(panel.control(0)->getPartParams(9, p0, p1, p2, p3, s0), -1);
+    EXPECT_EQ(p0 + p1 + p2 + p3, 0);
+    EXPECT_TRUE(s0.isEmpty());
+
+    panel.createControl_3(0, 1, "a.gyu", 0, 0, 101, 17, 1, "");
+    panel.createControl_3(0, 6, "b.gyu", 0, 0, 106, 17, 1, "");
+    UxLocalCtrl::UxLocalControlData& c = const_cast<UxLocalCtrl::UxLocalControlData&>(*panel.control(0));
+    c.parts[1].widgetIndex = 0;
+    c.parts[4].widgetIndex = 1;
+    c.parts[6].widgetIndex = 2;
+    EXPECT_EQ(c.partByItem(104), 4);
+    EXPECT_EQ(c.partByItem(999), -1);
+    EXPECT_EQ(c.widgetIndexByItem(106), 2);
+    EXPECT_EQ(c.widgetIndexByItem(999), -1);
+    EXPECT_EQ(c.itemByAction(17), 101) << "first match in part order";
+    EXPECT_EQ(c.widgetIndexByAction(17), 0);
+    EXPECT_EQ(c.itemByAction(18), -1);
+    EXPECT_EQ(c.widgetIndexByAction(18), -1);
+    EXPECT_EQ(c.partAction(4), 171);
+    EXPECT_EQ(c.partAction(9), -1);
+    EXPECT_EQ(c.partAction(-1), -1);
+    EXPECT_TRUE(c.hasPartAction(17));
+    EXPECT_FALSE(c.hasPartAction(16));
+}
+
+// A radio set of toggles: the one of the item on, the others off, each
+// toggled only when it has to change; item -1 turns every one off.
+TEST(UxLocalCtrlMenuParts, SelectRadio) {
+    UxLocalCtrl panel;
+    panel.createControl_0(0, 210, 160, 0);
+    for (int part = 0; part < 3; ++part) panel.createControl_3(0, part, "t.gyu", 0, 0, 121 + part, 23 + part, 1, "");
+    FCLSITogglePanel t[3];
+    FCLSITogglePanel* set[4] = {&t[0], &t[1], nullptr, &t[2]};
+    for (int n = 0; n < 3; ++n) t[n].setParam(n);
+    t[0].setState(1, false);
+    const UxLocalCtrl::UxLocalControlData& c = *panel.control(0);
+    c.selectRadio(123, set, 4);
+    EXPECT_EQ(t[0].getState(), 0);
+    EXPECT_EQ(t[1].getState(), 0);
+    EXPECT_EQ(t[2].getState(), 1);
+    c.selectRadio(123, set, 4);
+    EXPECT_EQ(t[2].getState(), 1) << "already selected: left as it is";
+    c.selectRadio(122, set, 2);
+    EXPECT_EQ(t[1].getState(), 1);
+    EXPECT_EQ(t[2].getState(), 1) << "beyond the count";
+    c.selectRadio(-1, set, 4);
+    for (FCLSITogglePanel& each : t) EXPECT_EQ(each.getState(), 0);
 }
 
 }  // namespace
