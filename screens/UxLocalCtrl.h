@@ -222,6 +222,7 @@ public:
     int autoControlId() const { return autoIndex_; }
     int logControlId() const { return logIndex_; }
     bool isRecollection() const { return (mode_ & kModeRecollection) != 0; }
+    int recollectionControlId() const override { return isRecollection() ? saveIndex_ : -1; }
     // The left action id of the first control with the item; -1 none.
     int menu2actionL(int item) const;
     // False for an id above 31 or an empty message.

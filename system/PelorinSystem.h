@@ -2656,8 +2656,15 @@ public:
                                 LocalHolder* holder);
     // The property menu of on-screen control n (0 to 15) opened and the
     // action chosen there run with the flags and holder; 4096 for another
-    // n or when nothing was chosen.
+    // n, for the save control while a recollection runs, or when nothing
+    // was chosen.
     int ctrlProp(int n, int flags, LocalHolder* holder);
+    // A radio group of select items on the layer; the text, from its read
+    // position, holds a count and then that many ids, "," separated (ids
+    // missing from it are not read; the read position stays). Every listed
+    // id but selected is enabled, then selected (when above 0) disabled to
+    // show it chosen. A count of 0 or less does nothing.
+    void checkGroupItem(int layer, int selected, const FCString& text);
     // The point lies in the message area: the message layer's rectangle,
     // with the window's (layer 138) while that layer is in use.
     bool isInMessageArea(const FCPoint& at);

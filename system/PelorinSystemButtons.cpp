@@ -3,16 +3,27 @@
 // a select view its item's action, a right click on the message window
 // hides it, and any other right click runs the right button's binding.
 #include "adv/sound/SystemEffectGuard.h"
+#include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/kernel/Clock.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
 
 bool buttonsIn(int value, int first, int last) { return value >= first && value <= last; }
+
+// 1 when the layer's item is enabled, 0 when disabled, -1 without it.
+int buttonsItemEnabled(FCLayerViewport& viewport, int layer, int id) {
+    FCLock hold(viewport.getViewportLock());
+    if (!viewport.isLayerInUse(layer)) return -1;
+    const FCLayerSelectItem* item = viewport.getLayer(layer)->getSelectItem(id);
+    return item == nullptr ? -1 : item->isEnabled() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -91,8 +102,24 @@ int PelorinSystem::defaultRButtonInterface(int layer, int item, int situation, S
 int PelorinSystem::ctrlProp(int n, int flags, LocalHolder* holder) {
     SystemServices::LocalCtrl* ctrl = localCtrl();
     PelorinAction chosen;
-    if (n < 0 || n >= kCtrlProps || ctrl == nullptr || !ctrl->prop(n, chosen) || chosen.getId() < 0)
+    if (n < 0 || n >= kCtrlProps || ctrl == nullptr || n == ctrl->recollectionControlId() ||
+        !ctrl->prop(n, chosen) || chosen.getId() < 0)
         return kActionNothing;
     return action(chosen, flags, nullptr, nullptr, holder);
+}
+
+void PelorinSystem::checkGroupItem(int layer, int selected, const FCString& text) {
+    FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    if (viewport == nullptr || text.getCursor() == nullptr) return;
+    FCString list(text.getCursor());
+    FCString field;
+    if (list.token(field, ",") == FCString::kNoToken) return;
+    const int count = field.toInt();
+    for (int n = 0; n < count && list.token(field, ",") != FCString::kNoToken; ++n) {
+        const int id = field.toInt();
+        if (id != selected && buttonsItemEnabled(*viewport, layer, id) == 0) viewport->enableSelectItem(layer, id);
+    }
+    if (count > 0 && selected > 0 && buttonsItemEnabled(*viewport, layer, selected) == 1)
+        viewport->disableSelectItem(layer, selected);
 }
 

@@ -131,6 +131,9 @@ public:
         virtual int index2wavR(int /*index*/) const { return -1; }
         virtual bool isLRChangeTarget(int /*index*/) const { return false; }
         virtual bool prop(int /*index*/, PelorinAction& /*out*/) { return false; }
+        // While a recollection runs: the save control, whose property menu
+        // stays shut; -1 otherwise.
+        virtual int recollectionControlId() const { return -1; }
 
         // The controls as the script defines them, by index 0 to 15 (any
         // other index is ignored). createControl_0: the control's select

@@ -236,7 +236,9 @@ TEST_F(UxLocalCtrlPanel, RolesAndTheControlsDisabledForSavingAndRecollection) {
     });
     EXPECT_FALSE(itemEnabled(kButton)) << "recollection keeps it disabled";
     EXPECT_FALSE(itemEnabled(4));
+    EXPECT_EQ(panel_->recollectionControlId(), kButton) << "its property menu stays shut";
     onScenario([&] { panel_->leaveRecollection(); });
+    EXPECT_EQ(panel_->recollectionControlId(), -1);
     EXPECT_TRUE(itemEnabled(kButton));
     EXPECT_TRUE(itemEnabled(4));
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerViewport.h"
 #include "system/PelorinActionParams.h"
 #include "system/tests/KbqTestSupport.h"
 #include "system/tests/QuietLocalCtrl.h"
@@ -37,7 +41,8 @@ SystemServices::ActionRow buttonRows(int id) {
 }
 
 // Controls 0 (item 210: left 50, right 51) and 3 (item 213: left action
-// 0, no right action); control 5 opens a menu that chooses action 52.
+// 0, no right action); control 5 opens a menu that chooses action 52,
+// and is the save control that a recollection keeps shut.
 class ButtonPanel : public exec_test::QuietLocalCtrl {
 public:
     static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<ButtonPanel>(); }
@@ -52,11 +57,16 @@ public:
         out = index == 0 ? PelorinAction(51, 0, 0, 0, 0, nullptr) : PelorinAction();
         return true;
     }
+    void enterRecollection() override { recollecting_ = true; }
+    int recollectionControlId() const override { return recollecting_ ? 5 : -1; }
     bool prop(int index, PelorinAction& out) override {
         if (index != 5) return false;
         out = PelorinAction(52, 0, 0, 0, 0, nullptr);
         return true;
     }
+
+private:
+    bool recollecting_ = false;
 };
 
 class PelorinButtons : public kbq_test::PelorinLoadFixture {
@@ -168,6 +178,56 @@ TEST_F(PelorinButtons, APropertyRequestRunsTheMenusChoice) {
         onScenario([&] { r = pelorin_->ctrlProp(n, 1, nullptr); });
         EXPECT_EQ(r, 4096) << n;
     }
+    onScenario([&] { pelorin_->localCtrl()->enterRecollection(); });
+    buttonRuns.clear();
+    onScenario([&] { r = pelorin_->ctrlProp(5, 1, nullptr); });
+    EXPECT_EQ(r, 4096) << "the save control's menu stays shut while a recollection runs";
+    EXPECT_TRUE(buttonRuns.empty());
+}
+
+// A radio group of select items: the chosen one disabled, the others of
+// the group enabled; only the ids the text holds are read, from its read
+// position, which stays where it was.
+TEST_F(PelorinButtons, AGroupShowsItsChosenItem) {
+    constexpr int kLayer = 30;
+    startSmallRun();
+    FCLayerSelectItem items[4] = {{4, 4}, {4, 4}, {4, 4}, {4, 4}};
+    FCLayerViewport* viewport = nullptr;
+    onScenario([&] {
+        pelorin_->view()->createLayer(kLayer, 64, 64, 0, 0, 64, 64, 0, 0, 64, 64, 0, 0, -2, 16, -1, 0);
+        viewport = pelorin_->view()->getViewport();
+        for (int n = 0; n < 4; ++n) viewport->setSelectItem(kLayer, 10 + n, &items[n], 8 * n, 0, 0);
+        viewport->disableSelectItem(kLayer, 10);
+    });
+    ASSERT_NE(viewport, nullptr);
+    auto states = [&] {
+        std::string out;
+        for (FCLayerSelectItem& item : items) out += item.isEnabled() ? '1' : '0';
+        return out;
+    };
+    struct Case {
+        int selected;
+        const char* text;
+        const char* states;
+    };
+    const Case cases[] = {
+        {11, "0", "0111"},           {11, "-3", "0111"},          {11, "5,10,11", "1011"},
+        {10, "3,10,11,12", "0111"},  {12, "2,10,11,12", "1101"},  {-1, "4,10,11,12,13", "1111"},
+        {13, " 2 , 10 , 13", "1110"},
+    };
+    for (const Case& c : cases) {
+        FCString text("skip,");
+        text += c.text;
+        FCString field;
+        text.token(field, ",");
+        const char* at = text.getCursor();
+        onScenario([&] { pelorin_->checkGroupItem(kLayer, c.selected, text); });
+        EXPECT_EQ(states(), c.states) << c.selected << " / " << c.text;
+        EXPECT_EQ(text.getCursor(), at) << c.text;
+    }
+    onScenario([&] {
+        for (int n = 0; n < 4; ++n) viewport->removeSelectItem(kLayer, 10 + n);
+    });
 }
 
 }  // namespace
