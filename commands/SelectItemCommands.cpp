@@ -544,7 +544,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         if (wait.keys()) {
             open = true;
         } else {
-            result = defaultKeyAction(key, situationCode_, decided, &holder);
+            result = defaultKeyAction(pressedKey(key), situationCode_, decided, &holder);
             interpret = true;
         }
     } else if (input == FCLayerViewport::kResultRightClick) {

@@ -269,6 +269,9 @@ public:
     int getInputMode() const { return inputMode_.load(); }
     int getLastInput() const { return lastInput_.load(); }
     pf::LPARAM getLastInputParam() const { return lastInputParam_.load(); }
+    // Shift and Ctrl as they were when the last accepted key went down
+    // (LayerViewportHost::kInputShift, kInputCtrl); 0 after a click.
+    int getLastInputModifiers() const { return lastInputModifiers_.load(); }
     bool isDragging() const { return dragging_.load() != 0; }
     bool isAppActive() const { return appActive_.load() != 0; }
     // While ending, the UI thread drops keyboard and mouse messages.
@@ -325,6 +328,10 @@ private:
     void acceptInput(int code, pf::LPARAM param);
     // Posts kAcceptInput to the UI thread.
     void postInput(int code, pf::LPARAM param);
+    // A key going down: posted with the Shift and Ctrl held now, so that a
+    // binding sees the modifiers of the press, not those of the moment the
+    // wait reads it.
+    void postKey(int key, pf::LPARAM param);
     // The input of a left or right button: decide or cancel in mode 1.
     void postClick(bool left, pf::LPARAM lParam);
     void startMove(pf::HWND window);
@@ -365,6 +372,7 @@ private:
     std::atomic<int> inputMode_{0};
     std::atomic<int> lastInput_{0};
     std::atomic<pf::LPARAM> lastInputParam_{0};
+    std::atomic<int> lastInputModifiers_{0};
     std::atomic<FCVWin*> focusWindow_{nullptr};
     FCThread uiThread_;
     std::atomic<int> ending_{0};

@@ -32,7 +32,7 @@ pf::LRESULT FCUlvex::onTopWindowMessage(pf::HWND hwnd, pf::UINT message, pf::WPA
     if (inputArmed_.load() != 0) {
         switch (message) {
         case pf::WM_KEYDOWN:
-            postInput(static_cast<int>(wParam), lParam);
+            postKey(static_cast<int>(wParam), lParam);
             break;
         case pf::WM_SYSKEYDOWN:
             if (wParam == kF10) {

@@ -14,6 +14,7 @@
 #include "platform/kernel/MessageQueue.h"
 #include "platform/windows/WindowMessages.h"
 #include "viewport/FCCursor.h"
+#include "viewport/LayerViewportHost.h"
 
 namespace {
 
@@ -155,6 +156,13 @@ void FCUlvex::postInput(int code, pf::LPARAM param) {
     uiThread_.postMessage(kAcceptInput, static_cast<pf::WPARAM>(code), param);
 }
 
+void FCUlvex::postKey(int key, pf::LPARAM param) {
+    int modifiers = 0;
+    if ((pf::GetAsyncKeyState(pf::VK_SHIFT) & 0x8000) != 0) modifiers |= LayerViewportHost::kInputShift;
+    if ((pf::GetAsyncKeyState(pf::VK_CONTROL) & 0x8000) != 0) modifiers |= LayerViewportHost::kInputCtrl;
+    postInput(key | modifiers, param);
+}
+
 void FCUlvex::postClick(bool left, pf::LPARAM lParam) {
     if (inputArmed_.load() == 0) return;
     if (inputMode_.load() == kModeDecideCancel)
@@ -166,6 +174,9 @@ void FCUlvex::postClick(bool left, pf::LPARAM lParam) {
 void FCUlvex::acceptInput(int code, pf::LPARAM param) {
     if (inputArmed_.load() == 0) return;
     lastInputParam_.store(param);
+    // A key carries the modifiers of its press (postKey).
+    lastInputModifiers_.store(code & LayerViewportHost::kInputModifiers);
+    code &= ~LayerViewportHost::kInputModifiers;
     int stored = code;
     bool ends = false;
     if (inputMode_.load() == kModeDecideCancel) {
@@ -192,7 +203,7 @@ void FCUlvex::acceptInput(int code, pf::LPARAM param) {
 bool FCUlvex::preprocess(pf::MSG& msg) {
     switch (msg.message) {
     case pf::WM_KEYDOWN:
-        if (inputArmed_.load() != 0) postInput(static_cast<int>(msg.wParam), msg.lParam);
+        if (inputArmed_.load() != 0) postKey(static_cast<int>(msg.wParam), msg.lParam);
         return false;
     case pf::WM_LBUTTONDOWN:
         if (!pressPending_) {

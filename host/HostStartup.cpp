@@ -133,6 +133,11 @@ int HostStartup::ViewportHost::cancelInput(FCLayerViewport& /*viewport*/) {
     return manager != nullptr ? manager->cancelInput() : 0;
 }
 
+int HostStartup::ViewportHost::inputModifiers(FCLayerViewport& /*viewport*/) {
+    FCUlvex* manager = FCUlvex::instance();
+    return manager != nullptr ? manager->getLastInputModifiers() : 0;
+}
+
 FCWindow* HostStartup::ViewportHost::makeDragPopup(FCLayerViewport& /*viewport*/, pf::HWND parent, const char* name,
                                                    int x, int y, int width, int height) {
     return new FCPopupViewport24(parent, FCString(name), x, y, width, height, false, nullptr);

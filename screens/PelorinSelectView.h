@@ -255,15 +255,25 @@ private:
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.
     bool fadeLayers(int fadeTime, int fadeSlot, bool in);
+    // While a load is pending or skipping is in effect, show and hide
+    // change the layers at once.
+    bool instantLayers() const;
     // The layers faded out (slot 7, 400 ms) and released, the items with
     // them: the way a loop left by an exception, the title or quit leaves.
     void leaveLayers();
     // The loop's report into the code, layer and value registers and, with
     // a pointer place, the x and y registers (none for a register number
-    // outside the bank).
+    // outside the bank, nor for a value of INT_MIN).
     void report(LocalHolder* holder, int code, int layer, int value, const FCPoint* pointer = nullptr);
     // The definition of item of the viewport slot layer; null when none.
     const PelorinSelectItemProp* findItemAt(int layer, int item) const;
+    // The items of the screen-mode roles in step with the screen mode:
+    // role 0 enabled only in window mode, role 1 only in full screen, role
+    // 2 checked in full screen, role 4 in window mode (each changed only
+    // when it differs).
+    void refreshScreenModeItems();
+    // One run of the input loop (PelorinSelectViewLoop.cpp).
+    friend class PelorinSelectViewLoop;
 
     PelorinSystem& owner_;
     int id_ = -1;

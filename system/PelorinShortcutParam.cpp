@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::uint16_t kShortcutHeldNow = 0x8000;
-
 bool shortcutHasState(int virtualKey, std::uint16_t stateMask) {
     return (static_cast<std::uint16_t>(pf::GetAsyncKeyState(virtualKey)) & stateMask) != 0;
 }
@@ -41,9 +39,9 @@ bool PelorinShortcutParam::isPush(int key, std::uint16_t stateMask) {
 }
 
 bool PelorinShortcutParam::isMatch(int code) const {
-    if (code != keycode()) return false;
-    if (isShift() && !shortcutHasState(pf::VK_SHIFT, kShortcutHeldNow)) return false;
-    if (isCtrl() && !shortcutHasState(pf::VK_CONTROL, kShortcutHeldNow)) return false;
+    if (keycode(code) != keycode()) return false;
+    if (isShift() && (code & kShift) == 0) return false;
+    if (isCtrl() && (code & kCtrl) == 0) return false;
     return true;
 }
 

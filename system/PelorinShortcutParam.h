@@ -70,8 +70,11 @@ public:
     int getParam(int index) const { return action_.getParam(index); }
     const char* getStrParam() const { return action_.getStrParam(); }
 
-    // The same code, with Shift and Ctrl held now where the binding asks
-    // for them (a modifier held but not asked for does not matter).
+    // The same key code, with Shift and Ctrl where the binding asks for
+    // them: code carries the modifiers held when the key went down, in
+    // kShift and kCtrl (a modifier held but not asked for does not matter).
+    // The key table is not read: a modifier let go before the wait reads
+    // the key still counts.
     bool isMatch(int code) const;
     // Situation 1 needs mask bit 0, 2 bit 1, 4 and 16 bit 2; any other
     // situation passes.

@@ -2622,6 +2622,10 @@ public:
     // a key of a control answers the control's index. -1 otherwise. With
     // debug bit 0 each step writes its line.
     int defaultKeyAction(int key, int situation, int& decided, LocalHolder* holder);
+    // The key code the main viewport's wait reported, with the Shift and
+    // Ctrl held when it went down (PelorinShortcutParam::kShift, kCtrl), as
+    // defaultKeyAction takes it.
+    int pressedKey(int code) const;
     // An action's result as the wait's outcome: -1 when decided and extra
     // settle it (extra 1 the title, 2 quit), else the result.
     static int defaultRetInterpret(int situation, int result, int& decided, int& extra);

@@ -277,7 +277,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         const int key = input & 0xFF;
         if (disableKey_)
             return hitwaitIsOneOf(key, kHitwaitDisabledKeys, static_cast<int>(std::size(kHitwaitDisabledKeys)));
-        result = defaultKeyAction(key, situationCode_, decided, holder);
+        result = defaultKeyAction(pressedKey(key), situationCode_, decided, holder);
         interpret = true;
     } else if (kind == kHitwaitKindWheel) {
         exitMovingLayer(holder);

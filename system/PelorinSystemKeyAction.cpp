@@ -1,7 +1,10 @@
 // A key press during a wait: the bound action, else the built-in keys.
 #include <cstdio>
 
+#include "host/scobjLayerViewport.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
+#include "viewport/LayerViewportHost.h"
 
 namespace {
 
@@ -19,6 +22,15 @@ constexpr int kKeyActionBackspace = 32;
 constexpr int kKeyActionQ = 33;
 
 }  // namespace
+
+// The viewport's modifier bits are a binding's.
+static_assert(LayerViewportHost::kInputShift == PelorinShortcutParam::kShift &&
+              LayerViewportHost::kInputCtrl == PelorinShortcutParam::kCtrl);
+
+int PelorinSystem::pressedKey(int code) const {
+    const FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
+    return PelorinShortcutParam::keycode(code) | (viewport != nullptr ? viewport->getKeyModifiers() : 0);
+}
 
 void PelorinSystem::keyActionDebug(const char* text) { liteDebugMessage(text, true, false); }
 
@@ -40,6 +52,7 @@ int PelorinSystem::defaultKeyAction(int key, int situation, int& decided, LocalH
         break;
     }
     const bool hitwait = situation == kSituationHitwait;
+    key = PelorinShortcutParam::keycode(key);
     switch (key) {
     case kKeyBackspace:
         if (hitwait) return action(kKeyActionBackspace, static_cast<pf::ULONG>(situation), 0, 0, 0, 0, nullptr,

@@ -60,7 +60,7 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
             position = n;
             return true;
         }
-        answer = defaultKeyAction(key, situationCode_, decided, &holder);
+        answer = defaultKeyAction(pressedKey(key), situationCode_, decided, &holder);
         interpret = true;
     } else if (kind == kQuestionKindWheel) {
         if (low == 1) {

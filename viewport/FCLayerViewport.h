@@ -697,6 +697,16 @@ public:
     int waitClick(int timeout, bool navigate, bool clearQueue);
     // Ends the input phase: no more pointer records are queued.
     void flushInput();
+    // The Shift and Ctrl of the key the wait reported last, as they were
+    // when it went down (LayerViewportHost::kInputShift, kInputCtrl).
+    int getKeyModifiers() const { return keyModifiers_; }
+    // The input-mode bits of the waits (bit 0x4: a select view waits, so a
+    // time-out records the layer and item under the pointer in lastInput).
+    static constexpr std::int32_t kInputModeSelect = 0x4;
+    void addWaitOptions(std::int32_t bits) { input_.addWaitOptions(bits); }
+    void clearWaitOptions(std::int32_t bits) { input_.clearWaitOptions(bits); }
+    // The idle-check interval of the waits (250 ms at creation).
+    void setWaitSlice(int ms) { input_.setWaitSlice(ms); }
     // The input state cleared; with flush the queue too.
     void clearClick(bool flush);
     bool isDecideOrCancelDown();
@@ -1293,6 +1303,7 @@ private:
     FCPoint lastPointerPoint_;
     FCLVMouseInput lastInput_;
     std::int32_t lastCodeValue_ = 0;
+    int keyModifiers_ = 0;
     FCRect viewClip_;
     std::unique_ptr<FCVSurface24> clipScaled_;
     std::unique_ptr<FCVSurface24> clipWork_;

@@ -428,6 +428,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         } else {
             joystick_.setLastReported(-1);
         }
+        keyModifiers_ = source == kSourceJoystick || host == nullptr ? 0 : host->inputModifiers(*this);
         if (onWaitKey(wait, value, result)) break;
     }
     input_.setCurrentSlice(input_.getWaitSlice());
@@ -456,7 +457,7 @@ bool FCLayerViewport::onWaitTimeout(WaitState& wait, int& result) {
     }
     checkHoverRefresh(false);
     if (!wait.timedOut()) return false;
-    if (testWaitOption(0x4) != 0) {
+    if (testWaitOption(kInputModeSelect) != 0) {
         FCPoint cursor;
         if (getCursorPos(&cursor)) lastInput_.set(cursor.x, cursor.y, hitTest(cursor.x, cursor.y));
     }

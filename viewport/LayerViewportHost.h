@@ -53,6 +53,13 @@ public:
     virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode);
     // Disarms the manager's input; the last input it accepted.
     virtual int cancelInput(FCLayerViewport& viewport);
+    // The modifiers held when the last key the manager accepted went down:
+    // kInputShift and kInputCtrl, the bits a binding's key word asks them
+    // with; 0 for a click or the wheel, and here.
+    static constexpr int kInputShift = 0x1000000;
+    static constexpr int kInputCtrl = 0x2000000;
+    static constexpr int kInputModifiers = kInputShift | kInputCtrl;
+    virtual int inputModifiers(FCLayerViewport& /*viewport*/) { return 0; }
     // The popup that a drag of the viewport moves: a 24-bit popup viewport
     // of the host, without caption or manager, at (x, y) on the screen with
     // a client area of width × height, its window not yet made. Null here:

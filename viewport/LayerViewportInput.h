@@ -133,12 +133,19 @@ public:
     // ---- Wait slices, hover and navigation ----
 
     int getWaitSlice() const { return waitSlice_; }
+    // The idle-check interval: the slice the waits wake in to refresh the
+    // hover (250 ms at creation); the next wait runs in it.
+    void setWaitSlice(int ms) {
+        waitSlice_ = ms;
+        currentSlice_ = ms;
+    }
     // The slice of the wait running (the wait slice, or a shorter time-out).
     int getCurrentSlice() const { return currentSlice_; }
     void setCurrentSlice(int ms) { currentSlice_ = ms; }
     std::int32_t testWaitOption(std::int32_t bits) const { return waitOptions_.load() & bits; }
     void setWaitOptions(std::int32_t options) { waitOptions_.store(options); }
     void clearWaitOptions(std::int32_t bits) { waitOptions_.fetch_and(~bits); }
+    void addWaitOptions(std::int32_t bits) { waitOptions_.fetch_or(bits); }
     // When a wait slice has passed since the last refresh: the refresh is
     // requested (the hover item forgotten with resetHover), now noted, true.
     bool checkHoverRefresh(bool resetHover);

@@ -1,10 +1,10 @@
 // The script views on a started system object: the registry (a used id
 // replaced, show and select gated by the layers, hide and destroy), the
 // layers, pictures and items a view makes, the loop's answers to the
-// player (Escape and a right click give 4096, a click runs the item's
-// action, a click without one is reported, an action's exception hides the
-// view and passes on), PREPARESELECTITEMS' items without layers and the
-// item matrix's register.
+// player (Escape and a right click reported by their run flags, a click
+// runs the item's action, a click without one is reported, an action's
+// exception hides the view and passes on), PREPARESELECTITEMS' items
+// without layers and the item matrix's register.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -183,20 +183,23 @@ TEST_F(PelorinSelectViewRegistry, AUsedIdIsReplacedAndTheLayersGateShowSelectAnd
     EXPECT_FALSE(layerInUse(kViewTestBox));
 }
 
-TEST_F(PelorinSelectViewRegistry, EscapeAndARightClickLeaveWithNothingToDo) {
+// Escape (run flag 0x8000) and a right click (0x2) end the loop with their
+// reports, running no action; the layers stay until the view is hidden.
+TEST_F(PelorinSelectViewRegistry, EscapeAndARightClickAreReportedByTheirRunFlags) {
     showView();
-    EXPECT_EQ(select(0, [&] {
+    EXPECT_EQ(select(0x8000, [&] {
                   ASSERT_TRUE(waitRunning());
                   key(27);
               }),
               1);
-    EXPECT_EQ(select(0, [&] {
+    EXPECT_EQ(reg(10), 1000);
+    EXPECT_EQ(select(0x2, [&] {
                   ASSERT_TRUE(waitRunning());
                   click(300, 200, true);
               }),
               1);
+    EXPECT_EQ(reg(10), -1);
     EXPECT_TRUE(owner_->calls.empty());
-    // The layers stay until the view is hidden.
     EXPECT_TRUE(layerInUse(kViewTestItems));
 }
 

@@ -1,7 +1,8 @@
 // The system menu on a started system object, headless: no layout (or one
 // outside the game's folder) shows nothing and gives 4096; the answer of
-// the item's action passes out only as a screen request (4105 to 4107);
-// a quit during its loop takes the menu's layers with it and passes on.
+// the item's action passes out only as a screen request (4105 to 4107),
+// or as the title's or the end's exception (4099, 4100); a quit during its
+// loop takes the menu's layers with it and passes on.
 // The same layout as a script view reports a click into its five result
 // registers.
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ namespace {
 constexpr int kMenuTestLayer = 5;
 constexpr int kMenuTestAction = 391;
 constexpr int kMenuTestThrows = -0x7FFE;
+// The title and the end of the game leave the menu as their exceptions.
+constexpr int kMenuTestTitle = -0x7FFD;
+constexpr int kMenuTestExit = -0x7FFC;
 
 constexpr char kMenuTestLayout[] =
     "layers=5\n"
@@ -67,6 +71,10 @@ protected:
                     result = file != nullptr ? owner_->systemMenu(0, file) : owner_->systemMenu(0);
                 } catch (const ExitScenarioException&) {
                     result = kMenuTestThrows;
+                } catch (const TitleException&) {
+                    result = kMenuTestTitle;
+                } catch (const ExitException&) {
+                    result = kMenuTestExit;
                 }
             },
             player, "the menu");
@@ -91,7 +99,8 @@ TEST_F(PelorinSystemMenu, OnlyScreenRequestsPassOut) {
         int answer;
         int result;
     };
-    const Case cases[] = {{4098, 4096}, {4099, 4096}, {4100, 4096}, {4105, 4105}, {4106, 4106}, {4107, 4107}};
+    const Case cases[] = {{4098, 4096},           {4099, kMenuTestTitle}, {4100, kMenuTestExit},
+                          {4105, 4105},           {4106, 4106},           {4107, 4107}};
     for (const Case& c : cases) {
         owner_->answer = c.answer;
         const int asked = owner_->asked.load();

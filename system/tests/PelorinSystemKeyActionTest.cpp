@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testing/DebugCapture.h"
+#include "platform/windows/Keyboard.h"
 #include "system/tests/KbqTestSupport.h"
 
 namespace {
@@ -155,3 +156,23 @@ TEST_F(PelorinKeyAction, AnIdWithoutARowAnswersNothingToDoAndTheTableKeepsItsRow
 }
 
 }  // namespace
+
+// The modifiers are those the key carries (held when it went down): Shift
+// with the key finds A before Shift+A (ascending key words), and Shift+A
+// alone; a key without Shift never runs Shift+A's, whatever is held now.
+TEST_F(PelorinKeyAction, TheModifiersAreThoseTheKeyCarries) {
+    const int shiftA = 65 | PelorinShortcutParam::kShift;
+    bind(shiftA, 0x1, 112);
+    bind(65, 0x1, 111);
+    int decided = 0;
+    std::vector<std::string> lines;
+    EXPECT_EQ(press(shiftA, 1, decided, lines), kKeyActionAnswer);
+    bind(65, 0x1, -1);
+    pf::setKeyState(pf::VK_SHIFT, true);
+    EXPECT_EQ(press(65, 1, decided, lines), -1) << "Shift held now, but not with the key";
+    pf::clearKeyStates();
+    EXPECT_EQ(press(shiftA, 1, decided, lines), kKeyActionAnswer) << "Shift let go since the key went down";
+    ASSERT_EQ(keyActionRuns.size(), 2u);
+    EXPECT_EQ(keyActionRuns[0].id, 111);
+    EXPECT_EQ(keyActionRuns[1].id, 112);
+}

@@ -280,11 +280,14 @@ TEST_F(PelorinShortcut, AFlickIsTheDragPastTheLengthMostlyAlongOneAxis) {
     }
 }
 
-// The modifiers a binding asks for against the key table: held now for
-// isMatch; for isPush held now (0x8000), pressed since the last query
-// (0x0001, which the query consumes) or either.
+// The modifiers a binding asks for: for isMatch those the key carries
+// (held when it went down; the key table is not read), for isPush held now
+// (0x8000), pressed since the last query (0x0001, which the query
+// consumes) or either.
 TEST(PelorinShortcutParamTest, ModifiersAndKeyStates) {
     pf::clearKeyStates();
+    const int shift = PelorinShortcutParam::kShift;
+    const int ctrl = PelorinShortcutParam::kCtrl;
     PelorinShortcutParam p;
     EXPECT_FALSE(p.isValid());
     EXPECT_EQ(p.getStrParam(), nullptr);
@@ -293,15 +296,16 @@ TEST(PelorinShortcutParamTest, ModifiersAndKeyStates) {
     p.create(0x41, 111, 0x1);
     EXPECT_TRUE(p.isValid());
     EXPECT_TRUE(p.isMatch(0x41));
+    EXPECT_TRUE(p.isMatch(0x41 | shift | ctrl)) << "a modifier not asked for does not matter";
     p.setShift(true);
-    EXPECT_FALSE(p.isMatch(0x41)) << "Shift is up";
     pf::setKeyState(pf::VK_SHIFT, true);
-    EXPECT_TRUE(p.isMatch(0x41));
-    EXPECT_FALSE(p.isMatch(0x42));
+    EXPECT_FALSE(p.isMatch(0x41)) << "the key came without Shift, whatever is held now";
+    pf::setKeyState(pf::VK_SHIFT, false);
+    EXPECT_TRUE(p.isMatch(0x41 | shift)) << "Shift came with the key, though let go since";
+    EXPECT_FALSE(p.isMatch(0x42 | shift));
     p.setCtrl(true);
-    EXPECT_FALSE(p.isMatch(0x41)) << "Ctrl is up";
-    pf::setKeyState(pf::VK_CONTROL, true);
-    EXPECT_TRUE(p.isMatch(0x41));
+    EXPECT_FALSE(p.isMatch(0x41 | shift)) << "the key came without Ctrl";
+    EXPECT_TRUE(p.isMatch(0x41 | shift | ctrl));
     p.setShift(false);
     p.setCtrl(false);
     EXPECT_EQ(p.key(), 0x41);

@@ -1,0 +1,363 @@
+// A select view's input loop on a started system object, headless, with
+// posted input and the fake clock: one table of run flags and inputs
+// against the loop's result, its five result registers and the way out
+// (the title, quit, an exception from the wait), and the Shift of a key
+// binding as it was when the key went down.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "adv/state/LocalHolder.h"
+#include "foundation/Diagnostic.h"
+#include "host/FCUlvex.h"
+#include "platform/windows/Keyboard.h"
+#include "screens/PelorinSelectView.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "system/PelorinSystem.h"
+#include "system/tests/QuietLocalCtrl.h"
+
+namespace {
+
+constexpr int kLoopViewId = 9;
+constexpr int kLoopLayer = 5;
+// Item 1's action answers what the test says; the property menus choose
+// kLoopChosen, which ends the loop (4097); the key bindings' actions keep
+// it going (4102).
+constexpr int kLoopAction = 391;
+constexpr int kLoopChosen = 392;
+constexpr int kLoopShiftKey = 393;
+// The first of the five result registers.
+constexpr int kLoopRegisters = 10;
+constexpr unsigned long kNoTimeout = static_cast<unsigned long>(-1);
+
+// Items 1 (an action), 2 (action -1: none), 3 (enabled in window mode only: action
+// 123) and 4 (enabled in full screen only: action 142 with p3 3), 40 x 20
+// each, 50 pixels apart from (10, 10).
+constexpr char kLoopLayout[] =
+    "layers=5\n"
+    "layer.5.create=2,0,0,400,300,0,224466,16,-2,0,0\n"
+    "layer.5.items=1,2,3,4\n"
+    "layer.5.item.1.create=0,*,,1,10,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+    "layer.5.item.1.action=391,0,0,0,0,NULL\n"
+    "layer.5.item.2.create=0,*,,2,60,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+    "layer.5.item.2.action=-1,0,0,0,0,NULL\n"
+    "layer.5.item.3.create=0,*,,3,110,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+    "layer.5.item.3.action=123,0,0,0,0,NULL\n"
+    "layer.5.item.4.create=0,*,,4,160,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+    "layer.5.item.4.action=142,0,0,0,3,NULL\n";
+
+// The actions and property menus the loop ran, in order.
+std::mutex loopLock;
+std::vector<std::string> loopRuns;
+void loopRan(const std::string& what) {
+    std::lock_guard<std::mutex> hold(loopLock);
+    loopRuns.push_back(what);
+}
+std::vector<std::string> loopRan() {
+    std::lock_guard<std::mutex> hold(loopLock);
+    return loopRuns;
+}
+
+class LoopTestPelorin : public PelorinSystem {
+public:
+    using PelorinSystem::PelorinSystem;
+    std::atomic<int> answer{kActionNothing};
+
+    int action(int id, pf::ULONG flags, int a, int b, int c, int d, const char* text, int* out,
+               PelorinSelectView* view, LocalHolder* holder) override {
+        switch (id) {
+        case kLoopAction:
+            loopRan("action " + std::to_string(flags));
+            return answer.load();
+        case kLoopChosen:
+            loopRan("chosen");
+            return kActionBranch;
+        case kLoopShiftKey:
+            loopRan("Shift+A");
+            return kActionNothing2;
+        default:
+            return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
+        }
+    }
+};
+
+// Every control's property menu chooses kLoopChosen.
+class LoopPanel : public exec_test::QuietLocalCtrl {
+public:
+    static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<LoopPanel>(); }
+    bool prop(int index, PelorinAction& out) override {
+        loopRan("property " + std::to_string(index));
+        out = PelorinAction(kLoopChosen, 0, 0, 0, 0, nullptr);
+        return true;
+    }
+};
+
+void loopBacklog(PelorinSystem& /*system*/, int /*layout*/, const char* /*file*/, int a, int b) {
+    loopRan("backlog " + std::to_string(a) + "," + std::to_string(b));
+}
+
+class PelorinSelectViewLoop : public StartedSystemFixture<LoopTestPelorin> {
+protected:
+    PelorinSelectViewLoop()
+        : previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)),
+          previousPanel_(SystemServices::installLocalCtrlMaker(&LoopPanel::make)),
+          previousBacklog_(SystemServices::installBacklogScreen(&loopBacklog)) {
+        loopRuns.clear();
+        pf::clearKeyStates();
+        runInDrive("mkdir -p game/res/c && convert -size 40x20 xc:'#884400' -size 40x20 xc:'#448800' "
+                   "-size 40x20 xc:'#004488' +append PNG24:game/res/loop.png");
+        drive_.writeFile("game/res/c/loop.zpw", kLoopLayout);
+        drive_.writeFile("game/res/c/timed.zpw", std::string(kLoopLayout) + "system.timeout=500\n");
+        start(kbq_test::kSmallRunParam, [&] {
+            owner_->sreg(PelorinSystem::kSregWindowShowTime, 0);
+            owner_->createCtrl();
+            // The wheel opens the backlog screen, not the simple log.
+            owner_->setLocalFlag(2, false, false);
+        });
+    }
+    ~PelorinSelectViewLoop() override {
+        pf::clearKeyStates();
+        SystemServices::installBacklogScreen(previousBacklog_);
+        SystemServices::installLocalCtrlMaker(previousPanel_);
+        SystemServices::installSelectViewMaker(previousViewMaker_);
+    }
+
+    struct Outcome {
+        int result = 0;
+        // "title", "exit", "scenario" or "" (none).
+        std::string thrown;
+        int registers[PelorinSelectView::kResultRegisters] = {};
+        bool layers = false;
+        bool selectMode = false;
+        int situation = 0;
+    };
+
+    // The view of the layout shown, its loop run on a scenario thread while
+    // this thread plays, then hidden.
+    Outcome run(unsigned long flags, unsigned long timeout, const std::function<void()>& player,
+                const char* layout = "res\\c\\loop.zpw") {
+        Outcome out;
+        std::unique_ptr<LocalHolder> holder;
+        PelorinSelectView* view = nullptr;
+        onScenario([&] {
+            holder = std::make_unique<LocalHolder>(*owner_, false);
+            for (int k = 0; k < PelorinSelectView::kResultRegisters; ++k) owner_->reg(kLoopRegisters + k, 77);
+            ASSERT_TRUE(owner_->rsv_create(kLoopViewId, layout));
+            ASSERT_TRUE(owner_->rsv_show(kLoopViewId, 0, *holder, -1, 0, 0));
+            view = owner_->getSelectViewPtr(kLoopViewId)->asPelorinView();
+            view->setResultRegisters(kLoopRegisters, kLoopRegisters + 1, kLoopRegisters + 2, kLoopRegisters + 3,
+                                     kLoopRegisters + 4);
+        });
+        if (view == nullptr) return out;
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    out.result = view->exec(holder.get(), timeout, flags, nullptr);
+                } catch (const TitleException&) {
+                    out.thrown = "title";
+                } catch (const ExitException&) {
+                    out.thrown = "exit";
+                } catch (const ExitScenarioException&) {
+                    out.thrown = "scenario";
+                }
+            },
+            player, "the loop");
+        out.layers = layerInUse(kLoopLayer);
+        out.selectMode = viewport().testWaitOption(FCLayerViewport::kInputModeSelect) != 0;
+        onScenario([&] {
+            out.situation = owner_->getSituation();
+            holder->flushReg();
+            for (int k = 0; k < PelorinSelectView::kResultRegisters; ++k)
+                out.registers[k] = owner_->reg(kLoopRegisters + k);
+            owner_->rsv_destroy(-1);
+            holder.reset();
+        });
+        return out;
+    }
+
+    // Back in the wait after the input sent last, which did not end it.
+    bool stillWaiting(unsigned armings) {
+        return host::test::serveUntil(
+                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
+               waitRunning();
+    }
+    unsigned armings() const { return manager_->getInputArmings(); }
+    // Back in the wait once n actions or screens have run (an input posted
+    // before would find the input disarmed and be dropped).
+    bool ranThenWaiting(std::size_t n) {
+        return host::test::serveUntil([&] { return finished_.load() || loopRan().size() >= n; }) && waitRunning();
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void wheelUp() {
+        pf::SendMessageA(top_.handle(), pf::WM_MOUSEWHEEL, static_cast<pf::WPARAM>(120) << 16, 0);
+    }
+    bool itemEnabled(int item) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isItemEnabled(kLoopLayer << 8 | item);
+    }
+
+    SystemServices::SelectViewMaker previousViewMaker_;
+    SystemServices::LocalCtrlMaker previousPanel_;
+    SystemServices::BacklogScreen previousBacklog_;
+};
+
+}  // namespace
+
+TEST_F(PelorinSelectViewLoop, RunFlagsInputsAndResults) {
+    // A register the loop leaves alone keeps its 77; kAny is not checked.
+    constexpr int kUnset = 77;
+    constexpr int kAny = INT_MIN;
+    struct Row {
+        const char* what;
+        unsigned long flags;
+        unsigned long timeout;
+        int answer;
+        std::function<void()> player;
+        int result;
+        const char* thrown;
+        // The code, layer and value registers.
+        int code, layer, value;
+        std::vector<std::string> runs;
+    };
+    const Row rows[] = {
+        {"0x1: a click without an action reports the item and its value", 0x1, kNoTimeout, 0,
+         [this] { routeClick(70, 20); }, -1, "", 2, kLoopLayer, 0, {}},
+        {"an action answering 4102 keeps the loop", 0x8000, kNoTimeout, 4102,
+         [this] {
+             routeClick(30, 20);
+             EXPECT_TRUE(ranThenWaiting(1));
+             key(27);
+         },
+         -1, "", 1000, kUnset, 27, {"action 16"}},
+        {"4103 reports the item", 0, kNoTimeout, 4103, [this] { routeClick(30, 20); }, -1,
+         "", 1, kLoopLayer, 0, {"action 16"}},
+        {"4099 goes to the title", 0, kNoTimeout, 4099, [this] { routeClick(30, 20); }, 0,
+         "title", kUnset, kUnset, kUnset, {"action 16"}},
+        {"4100 ends the game", 0, kNoTimeout, 4100, [this] { routeClick(30, 20); }, 0,
+         "exit", kUnset, kUnset, kUnset, {"action 16"}},
+        {"an answer of 3 opens control 3's properties", 0, kNoTimeout, 3,
+         [this] { routeClick(30, 20); }, -1, "", kUnset, kUnset, kUnset,
+         {"action 16", "property 3", "chosen"}},
+        {"a right click nothing handles opens property 8", 0, kNoTimeout, 0,
+         [this] { routeClick(300, 200, true); }, -1, "", kUnset, kUnset, kUnset,
+         {"property 8", "chosen"}},
+        {"0x2: a right click is reported", 0x2, kNoTimeout, 0,
+         [this] { routeClick(70, 20, true); }, -1, "", -1, kLoopLayer, 2, {}},
+        {"0x8000: Escape ends with 1000", 0x8000, kNoTimeout, 0, [this] { key(27); }, -1, "", 1000, kUnset, 27, {}},
+        {"0x4: any key ends with 1000", 0x4, kNoTimeout, 0, [this] { key('B'); }, -1, "",
+         1000, kUnset, 'B', {}},
+        {"the wheel up without 0x10 opens the backlog", 0x8000, kNoTimeout, 0,
+         [this] {
+             wheelUp();
+             EXPECT_TRUE(ranThenWaiting(1));
+             key(27);
+         },
+         -1, "", 1000, kUnset, 27, {"backlog -12345,-12345"}},
+        {"0x10: the wheel up ends with 1002 and -1", 0x10, kNoTimeout, 0,
+         [this] { wheelUp(); }, -1, "", 1002, kUnset, -1, {}},
+        {"0x4000 with 3000 ms ends at 1000 ms with -2", 0x4000, 3000, 0,
+         [this] {
+             const unsigned seen = armings();
+             pf::advanceFakeClock(999);
+             EXPECT_TRUE(stillWaiting(seen));
+             pf::advanceFakeClock(1);
+         },
+         -1, "", -2, kAny, kAny, {}},
+        {"a quit from the wait passes out", 0, kNoTimeout, 0,
+         [this] { manager_->requestQuit(); }, 0, "scenario", kUnset, kUnset, kUnset, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        loopRuns.clear();
+        owner_->answer = row.answer;
+        const Outcome out = run(row.flags, row.timeout, [&] {
+            ASSERT_TRUE(waitRunning());
+            row.player();
+        });
+        EXPECT_EQ(out.result, row.result);
+        EXPECT_EQ(out.thrown, row.thrown);
+        EXPECT_EQ(out.registers[0], row.code);
+        if (row.layer != kAny) {
+            EXPECT_EQ(out.registers[1], row.layer);
+        }
+        if (row.value != kAny) {
+            EXPECT_EQ(out.registers[2], row.value);
+        }
+        EXPECT_EQ(loopRan(), row.runs);
+        EXPECT_FALSE(out.selectMode) << "the select input mode is cleared on every way out";
+        EXPECT_EQ(out.situation, 0) << "the context is put back";
+        if (!std::string(row.thrown).empty()) {
+            EXPECT_FALSE(out.layers) << "the view's layers are released";
+        }
+    }
+}
+
+// The screen-mode option: the wait wakes every 1000 ms, brings the items
+// in line with the screen mode (window mode here: item 4, full screen
+// only, disabled) and never ends by time without the caller's time-out.
+TEST_F(PelorinSelectViewLoop, TheScreenModeOptionRefreshesEverySecondWithoutEnding) {
+    const Outcome out = run(0x4000, kNoTimeout, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(itemEnabled(3));
+        EXPECT_TRUE(itemEnabled(4));
+        for (int step = 0; step < 3; ++step) {
+            const unsigned seen = armings();
+            pf::advanceFakeClock(1000);
+            EXPECT_TRUE(stillWaiting(seen)) << step;
+        }
+        EXPECT_TRUE(itemEnabled(3));
+        EXPECT_FALSE(itemEnabled(4));
+        manager_->requestQuit();
+    });
+    EXPECT_EQ(out.thrown, "scenario");
+    EXPECT_EQ(out.registers[0], 77) << "no time-out report";
+}
+
+// A definition's own time-out wakes the wait but, without the caller's,
+// never ends the loop.
+TEST_F(PelorinSelectViewLoop, ADefinitionsTimeoutNeverEndsTheLoop) {
+    const Outcome out = run(
+        0, kNoTimeout,
+        [&] {
+            ASSERT_TRUE(waitRunning());
+            for (int step = 0; step < 3; ++step) {
+                const unsigned seen = armings();
+                pf::advanceFakeClock(500);
+                EXPECT_TRUE(stillWaiting(seen)) << step;
+            }
+            EXPECT_TRUE(itemEnabled(4)) << "no screen-mode option";
+            manager_->requestQuit();
+        },
+        "res\\c\\timed.zpw");
+    EXPECT_EQ(out.thrown, "scenario");
+    EXPECT_EQ(out.registers[0], 77) << "no time-out report";
+}
+
+// A key binding's Shift is the one held when the key went down: Shift let
+// go before the loop reads the key still runs Shift+A's binding; A pressed
+// without Shift does not.
+TEST_F(PelorinSelectViewLoop, AKeyCarriesTheShiftOfItsPress) {
+    PelorinShortcutParam binding;
+    binding.create(0x41 | PelorinShortcutParam::kShift, PelorinShortcutParam::kMaskSelect,
+                   PelorinAction(kLoopShiftKey, 0, 0, 0, 0, nullptr));
+    onScenario([&] { owner_->setDefineKeyAction(binding); });
+    const Outcome out = run(0x8000, kNoTimeout, [&] {
+        ASSERT_TRUE(waitRunning());
+        pf::setKeyState(pf::VK_SHIFT, true);
+        key(0x41);
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getLastInput() == 0x41; }));
+        pf::setKeyState(pf::VK_SHIFT, false);
+        EXPECT_TRUE(ranThenWaiting(1));
+        const unsigned seen = armings();
+        key(0x41);
+        EXPECT_TRUE(stillWaiting(seen));
+        key(27);
+    });
+    EXPECT_EQ(out.registers[0], 1000);
+    EXPECT_EQ(loopRan(), (std::vector<std::string>{"Shift+A"})) << "A without Shift has no binding";
+}
