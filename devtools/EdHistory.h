@@ -30,6 +30,11 @@ public:
     // text, the time unchanged) and returns false.
     bool fromText(const char* text);
 
+    // The same time, target and position text.
+    bool operator==(const EdHistory& other) const {
+        return getValue() == other.getValue() && target == other.target && posText == other.posText;
+    }
+
     EdTarget target;
     FCString posText;
 };
