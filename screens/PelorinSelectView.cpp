@@ -4,6 +4,7 @@
 #include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCPrintArea.h"
 #include "widgets/FCLSISound.h"
