@@ -4,6 +4,7 @@
 
 #include "actions/ActionForwards.h"
 #include "actions/DisplayActions.h"
+#include "actions/MovieShiftActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
@@ -37,6 +38,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SoundActions::row(id)) return row;
     if (SystemServices::ActionRow row = DisplayActions::row(id)) return row;
+    if (SystemServices::ActionRow row = MovieShiftActions::row(id)) return row;
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }

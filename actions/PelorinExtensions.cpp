@@ -33,7 +33,11 @@ bool PelorinExtensions::isBareName(const char* name) {
     return true;
 }
 
-bool PelorinExtensions::isLoaded(int slot) const { return isSlot(slot) && slots_[slot].entry != nullptr; }
+PelorinExtensions::~PelorinExtensions() {
+    for (int slot = 0; slot < kSlots; ++slot) unload(slot);
+}
+
+bool PelorinExtensions::isLoaded(int slot) const { return isSlot(slot) && slots_[slot].module.getModule() != nullptr; }
 
 bool PelorinExtensions::load(int slot, const char* name) {
     if (!isSlot(slot)) return false;
@@ -45,14 +49,13 @@ bool PelorinExtensions::load(int slot, const char* name) {
     path.append(name);
     if (!pf::isModuleInside(path.getText(), folder.getText())) return false;
     Slot& target = slots_[slot];
-    if (!target.module.load(path.getText())) return false;
+    if (!target.module.load(path.getText(), pf::LOAD_WITH_ALTERED_SEARCH_PATH)) return false;
     target.entry = reinterpret_cast<PelorinExtensionEntry>(target.module.getProcAddress(kEntryName));
-    if (target.entry == nullptr) target.module.free();
-    return target.entry != nullptr;
+    return true;
 }
 
 bool PelorinExtensions::call(int slot, PelorinExtensionParam& param) {
-    if (!isLoaded(slot)) return false;
+    if (!isSlot(slot) || slots_[slot].entry == nullptr) return false;
     slots_[slot].entry(&param);
     return true;
 }
@@ -64,35 +67,37 @@ void PelorinExtensions::unload(int slot) {
 }
 
 int PelorinExtensions::action350(PelorinSystem& system, PelorinActionParams* params) {
-    const PelorinActionParams& call = *params;
-    if (call.p0 < 0) return PelorinSystem::kActionNothing;
-    const bool byRecord = (static_cast<pf::ULONG>(call.flags) & PelorinSystem::kActionExtensionRecord) != 0;
-    if (byRecord && call.extension == nullptr) return PelorinSystem::kActionNothing;
+    if (params->p0 < 0) return system.action350_innerCall(params);
+    const bool callForm = (static_cast<unsigned>(params->flags) & kCallForm) != 0;
+    if (callForm && params->extension == nullptr) return PelorinSystem::kActionNothing;
     PelorinExtensionParam own;
-    if (!byRecord) {
-        own.slot = call.p0;
-        own.kind = call.p1;
-        own.value1 = call.p2;
-        own.value2 = call.p3;
-        own.text = call.s0 != nullptr ? call.s0 : "";
+    if (!callForm) {
+        own.index = params->p0;
+        own.command = params->p1;
+        own.value1 = params->p2;
+        own.value2 = params->p3;
+        own.text = params->s0 != nullptr ? params->s0 : "";
+        if (own.command == PelorinExtensionParam::kLoad) own.path = own.text;
     }
-    PelorinExtensionParam& param = byRecord ? *call.extension : own;
-    if (param.kind == PelorinExtensionParam::kLoad && system.extensions() == nullptr) {
+    PelorinExtensionParam& param = callForm ? *params->extension : own;
+    if (param.command == PelorinExtensionParam::kLoad && system.extensions() == nullptr) {
         system.setExtensions(std::unique_ptr<SystemServices::Extensions>(new (std::nothrow) PelorinExtensions));
     }
     param.system = &system;
     auto* manager = dynamic_cast<PelorinExtensions*>(system.extensions());
-    if (manager == nullptr) return param.kind == PelorinExtensionParam::kLoad ? -1 : PelorinSystem::kActionNothing;
-    if (!isSlot(param.slot)) return PelorinSystem::kActionNothing;
-    switch (param.kind) {
+    const int slot = param.index;
+    if (manager == nullptr) return param.command == PelorinExtensionParam::kLoad ? kLoadRefused : PelorinSystem::kActionNothing;
+    if (!isSlot(slot)) return PelorinSystem::kActionNothing;
+    switch (param.command) {
     case PelorinExtensionParam::kLoad:
-        if (!manager->load(param.slot, param.text.getText())) return -1;
+        if (!manager->load(slot, param.path.getText())) return kLoadRefused;
         break;
     case PelorinExtensionParam::kCall:
-        manager->call(param.slot, param);
+        param.index = slot;
+        manager->call(slot, param);
         break;
     case PelorinExtensionParam::kUnload:
-        manager->unload(param.slot);
+        manager->unload(slot);
         break;
     default:
         break;

@@ -5,8 +5,8 @@
 // A module is named by its bare name (no folder, no drive, no ".."), looked
 // up in the game folder's "ext\" as a native shared library of this system,
 // and loaded only when its file, every link followed, lies inside that
-// folder. A refused or failed load, or a module without "entry", leaves the
-// slot empty.
+// folder. A refused or failed load leaves the slot empty; a module without
+// "entry" stays loaded, and calls of its slot do nothing.
 #pragma once
 
 #include "foundation/FCDll.h"
@@ -14,6 +14,7 @@
 #include "system/SystemServices.h"
 
 class PelorinSystem;
+struct PelorinActionParams;
 
 class PelorinExtensions : public SystemServices::Extensions {
 public:
@@ -21,31 +22,38 @@ public:
     static constexpr char kEntryName[] = "entry";
     // The modules' folder in the game folder.
     static constexpr char kFolder[] = "ext\\";
+    // The request record comes from the caller (PelorinActionParams'
+    // extension) when the action's flags have this bit.
+    static constexpr unsigned kCallForm = 0x100;
+    // Action 350's answer to a load that left the slot empty.
+    static constexpr int kLoadRefused = -1;
 
     PelorinExtensions() = default;
-    // Frees every module.
-    ~PelorinExtensions() override = default;
+    // Forgets every entry and frees every module.
+    ~PelorinExtensions() override;
 
+    // The slot holds a module (with or without "entry").
     bool isLoaded(int slot) const override;
-    // The module into the slot, replacing the one there; false (the slot
-    // empty) when the name is refused, the module does not load or it has
-    // no "entry". False for a slot outside 0 to 9.
+    // The module into the slot, freeing the one there first; false (the
+    // slot empty) when the name is refused or the module does not load,
+    // and for a slot outside 0 to 9.
     bool load(int slot, const char* name);
-    // The slot's "entry" with the record; false when the slot holds none.
+    // The slot's "entry" with the record; false when the slot has none.
     bool call(int slot, PelorinExtensionParam& param);
-    // The slot's module freed.
+    // The slot's entry forgotten and its module freed.
     void unload(int slot);
 
     // A bare module name: not empty, no "\", "/", ":" or "..".
     static bool isBareName(const char* name);
 
-    // Action 350: a negative first value, or flags
-    // PelorinSystem::kActionExtensionRecord without a record, does nothing.
-    // The request is the caller's record with those flags, else one made
-    // of the values (slot, kind, value1, value2) and the text. A load makes
-    // the manager when there is none; the record is given the system
-    // object. The result: -1 for a load that left the slot empty, else
-    // PelorinSystem::kActionNothing.
+    // Action 350. A negative p0 goes to PelorinSystem::action350_innerCall.
+    // The script form: p0 the slot, p1 the request, p2 and p3 the values,
+    // s0 the text (and the module's file of a load). The call form (flags
+    // kCallForm): the caller's record (none: nothing), whose slot and
+    // request count. A load makes the manager when there is none; the
+    // record is given the system object; a call sets its index; slots
+    // outside 0 to 9 are ignored. The result: kLoadRefused for a load that
+    // left the slot empty, else PelorinSystem::kActionNothing.
     static int action350(PelorinSystem& system, PelorinActionParams* params);
 
 private:

@@ -31,6 +31,7 @@ struct PelorinActionParams {
     // The running script's select items and position: set only by ACTION.
     SelectItemManager* manager = nullptr;
     PelorinExecState::PC_Vantrel* position = nullptr;
-    // The request record of the extension modules' action (350).
+    // The caller's request record of the extension modules' action (350)
+    // with flags 0x100: kept apart from `out`, which points at an int.
     PelorinExtensionParam* extension = nullptr;
 };

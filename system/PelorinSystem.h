@@ -1581,15 +1581,17 @@ public:
     static constexpr pf::ULONG kActionExtensionRecord = 256;
     // Loads the module (a bare name, found in the game folder's "ext\")
     // into the slot through action 350: its result, -1 when the module
-    // was refused or could not be loaded or has no "entry".
+    // was refused or could not be loaded.
     int loadExtension(int slot, const char* path);
-    // The record's request (its slot and kind; the slot argument only has
-    // to be 0 or more) through action 350: its result. What "entry"
+    // The record's request (its index and command; the slot argument only
+    // has to be 0 or more) through action 350: its result. What "entry"
     // answers is not passed back.
     int callExtension(int slot, PelorinExtensionParam* param);
+    // Action 350 with a negative slot: nothing yet, kActionNothing.
+    int action350_innerCall(PelorinActionParams* params);
     // The extension manager exists.
     bool isValidExtension() const { return extensions_ != nullptr; }
-    // The slot holds a module with its "entry".
+    // The slot holds a module.
     bool isValidExtension(int slot) const { return extensions_ != nullptr && extensions_->isLoaded(slot); }
     // The manager (null until the first load) and its owner's place.
     SystemServices::Extensions* extensions() const { return extensions_.get(); }

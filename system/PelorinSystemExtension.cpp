@@ -16,6 +16,8 @@ int PelorinSystem::callExtension(int slot, PelorinExtensionParam* param) {
     return action(kActionExtension, &params);
 }
 
+int PelorinSystem::action350_innerCall(ActionParams*) { return kActionNothing; }
+
 void PelorinSystem::initExtension() { extensions_.reset(); }
 
 // The manager goes with every module it holds.

@@ -671,7 +671,7 @@ public:
     class Extensions {
     public:
         virtual ~Extensions() = default;
-        // The slot (0 to 9) holds a module with its "entry".
+        // The slot (0 to 9) holds a module.
         virtual bool isLoaded(int slot) const = 0;
     };
 

@@ -21,6 +21,9 @@ using HMODULE = ModuleObject*;
 using FARPROC = void (*)();
 
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
+// Accepted and changes nothing: a module is always loaded by its absolute
+// path, and the libraries it needs are looked up by its own run path.
+constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x8;
 
 // Loads the module and returns its handle; loading one that is already
 // loaded returns the same handle and counts one more use. With
