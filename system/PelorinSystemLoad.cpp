@@ -1,7 +1,6 @@
 // The system object's scenario loader: KBQ files read whole, deciphered,
 // checked against their own length and turned into the record array; the
 // interpreter's initial state and the keys.
-#include <climits>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -17,6 +16,7 @@
 #include "host/HostRequests.h"
 #include "platform/files/PathMap.h"
 #include "platform/system/Resources.h"
+#include "platform/text/CodePage.h"
 #include "platform/windows/WindowMessages.h"
 #include "surface/FCDib.h"
 #include "surface/FCVSurface24.h"
@@ -40,6 +40,10 @@ constexpr char kKbqTooNewText[] =
 // Their strings in the language module.
 constexpr pf::UINT kKbqNotKbqTextId = 2378;
 constexpr pf::UINT kKbqTooNewTextId = 2379;
+// The most records a file and its includes may hold together: a scenario
+// far beyond any game's, which keeps the record array within bounds
+// whatever the headers claim.
+constexpr std::int64_t kKbqMostRecords = 1 << 20;
 
 // The file name part of a path: after its last backslash.
 const char* kbqFileName(const char* path) {
@@ -65,6 +69,15 @@ bool readKbqRecords(KbqLoadPart& part, CMD_DATA* records, int& index) {
         pf::DWORD code = 0;
         if (!part.cursor.readWords(&code, 1) || !records[index].read(index, code, part.cursor)) return false;
     }
+    return true;
+}
+
+// Whether an include's name is a plain file name, one that stays in the
+// kbq folder: no folder separator and no drive or stream colon.
+bool kbqPlainName(const FCString& name) {
+    const pf::UINT codePage = FCString::getCodePage();
+    for (const char* at = name.getText(); *at != '\0'; at = pf::CharNextExA(codePage, at))
+        if (*at == '\\' || *at == '/' || *at == ':') return false;
     return true;
 }
 
@@ -214,6 +227,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
     const int includes = version >= 1 ? parts[0].header.includeNames(names, KbqHeader::kMaxIncludes) : 0;
     for (int i = 0; i < includes; ++i) {
         if (names[i].isEmpty()) continue;
+        if (!kbqPlainName(names[i])) return fail(kErrorNotKbq, parts[0].path, nullptr);
         KbqLoadPart& include = parts[partCount];
         include.path = kKbqFolder;
         include.path.append(names[i].getText());
@@ -241,7 +255,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
         total += include.header.recordCount;
         ++partCount;
     }
-    if (total > INT_MAX / 2) return fail(kErrorNotKbq, parts[0].path, nullptr);
+    if (total > kKbqMostRecords) return fail(kErrorNotKbq, parts[0].path, nullptr);
 
     const int count = static_cast<int>(total);
     std::unique_ptr<CMD_DATA[]> records(new (std::nothrow) CMD_DATA[count > 0 ? count : 1]);
