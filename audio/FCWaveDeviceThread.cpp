@@ -6,6 +6,7 @@
 #include "audio/FCWaveDevice.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCResource.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/MessageQueue.h"
@@ -56,6 +57,10 @@ pf::DWORD FCWaveDevice::threadEntry(void* device) {
 }
 
 int FCWaveDevice::threadProc() {
+    // The device keeps time by the clock (its fade timers, its buffers): a
+    // test that moves a fake clock in steps waits, after each, until this
+    // thread has taken what the step brought and waits again.
+    const pf::PacedThreadScope pacing;
     threadId_.store(pf::GetCurrentThreadId());
     if (!open()) {
         threadId_.store(0);

@@ -293,7 +293,16 @@ void FCUlvex::destroyWindow(const FCString& name, bool signal) {
 }
 
 void FCUlvex::destroyAllWindows() {
-    FCLock hold(windowLock_);
-    focusWindow_.store(nullptr);
-    windows_.removeAll();
+    // As in destroyWindow: every window leaves the list under its lock and
+    // is destroyed after it, first to last.
+    std::vector<std::unique_ptr<FCXListNode<FCVWin>>> gone;
+    {
+        FCLock hold(windowLock_);
+        focusWindow_.store(nullptr);
+        while (FCXListNode<FCVWin>* node = windows_.getFirstNode()) {
+            windows_.unlink(node, pf::FALSE);
+            gone.emplace_back(node);
+        }
+    }
+    for (auto& node : gone) node.reset();
 }

@@ -6,33 +6,41 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adv/tests/TestAdvSystem.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
-#include "platform/sound/MultimediaTimer.h"
 #include "platform/sound/SoundBackend.h"
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/FakeClockSteps.h"
 
 namespace adv::test {
 
-// The capture is chosen before the fixture's scenario opens its device.
+// The capture is chosen before the fixture's scenario opens its device (a
+// first base of the fixture).
 struct CaptureBackendFirst {
     CaptureBackendFirst() { pf::setSoundBackend(pf::SoundBackend::Capture); }
 };
+
+// Frames of the wave-out capture where either side is not silent.
+inline long soundingWaveOutFrames() {
+    const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+    long frames = 0;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
+    }
+    return frames;
+}
 
 class CapturedSoundFixture : private CaptureBackendFirst, public AdvSoundFixture {
 protected:
     ~CapturedSoundFixture() override {
         // The real clock first: nothing of the shutdown waits for the test
         // to move the fake one.
-        if (fakeClock_) pf::removeFakeClock();
+        if (clock_) clock_->remove();
         onScenario([&] {
             system_.reset();
             scenario_->stopSound(-1);
@@ -55,9 +63,7 @@ protected:
     // for it (a wait for a channel's end polls in sleeps, which would else
     // run the clock ahead of the output). The capture is emptied.
     void useFakeClock() {
-        pf::installFakeClock(1000);
-        pf::setFakeSleepWaits(true);
-        fakeClock_ = true;
+        clock_.emplace();
         pf::clearCapturedSound();
     }
     // The work on a scenario thread; the milliseconds it took. On the fake
@@ -65,74 +71,25 @@ protected:
     // and the result is the clock's advance during the work: work that
     // sleeps runs here, not in onScenario.
     unsigned timedOnScenario(const std::function<void()>& work) {
-        if (!fakeClock_) {
-            unsigned elapsed = 0;
-            onScenario([&] {
-                const unsigned start = pf::timeGetTime();
-                work();
-                elapsed = pf::timeGetTime() - start;
-            });
-            return elapsed;
-        }
-        std::atomic<bool> done{false};
-        std::atomic<bool> paced{false};
-        std::atomic<unsigned> elapsed{0};
-        std::thread scenario([&] {
-            // The clock moves on only while the work sleeps.
-            const pf::PacedThreadScope pacing;
-            paced = true;
+        if (clock_) return clock_->runPaced(work);
+        unsigned elapsed = 0;
+        onScenario([&] {
             const unsigned start = pf::timeGetTime();
             work();
             elapsed = pf::timeGetTime() - start;
-            done = true;
         });
-        while (!paced.load()) std::this_thread::yield();
-        for (int step = 0; step < 20000 / kClockStep && !done.load(); ++step) advance(kClockStep);
-        EXPECT_TRUE(done.load()) << "the work did not end within 20 s of the clock";
-        while (!done.load()) advance(kClockStep);
-        scenario.join();
-        return elapsed.load();
+        return elapsed;
     }
     // The fake clock moved; the sleepers, the timers and the outputs have
     // each taken the move; the windows served.
-    void advance(unsigned ms) {
-        pf::advanceFakeClock(ms);
-        EXPECT_TRUE(pf::settleFakeSleepers()) << "a fake sleeper did not take the move";
-        pf::settleTimers();
-        pf::settleSoundOutputs();
-        platform::testing::pumpMessages();
-    }
-    void advanceFor(unsigned ms) {
-        for (unsigned t = 0; t < ms; t += kClockStep) advance(kClockStep);
-    }
+    void advance(unsigned ms) { clock_->advance(ms); }
+    void advanceFor(unsigned ms) { clock_->advanceFor(ms); }
     // Moves the fake clock until done answers true (at most 20 s of it).
-    bool advanceUntil(const std::function<bool()>& done) {
-        for (int step = 0; step < 20000 / kClockStep && !done(); ++step) advance(kClockStep);
-        return done();
-    }
-    // Frames of the wave-out capture where either side is not silent.
-    static long soundingFrames() {
-        const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
-        long frames = 0;
-        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
-        }
-        return frames;
-    }
-    // Waits until done answers true, asking it again as the capture grows
-    // (the open output adds to it every few milliseconds, silence too); 30 s
-    // at most, only so that a fault fails instead of hanging.
-    static bool waitUntil(const std::function<bool()>& done) {
-        return pf::waitForCapture(done, std::chrono::seconds(30));
-    }
-
-    // The clock moves in small steps, so that the device thread takes each
-    // fade step close to its time (a timer counts its next period from when
-    // its message is taken).
-    static constexpr int kClockStep = 2;
+    bool advanceUntil(const std::function<bool()>& done) { return clock_->advanceUntil(done); }
+    static long soundingFrames() { return soundingWaveOutFrames(); }
 
 private:
-    bool fakeClock_ = false;
+    std::optional<pf::testing::FakeClockSteps> clock_;
 };
 
 }  // namespace adv::test

@@ -45,11 +45,12 @@ protected:
 };
 
 TEST_F(AdvSystemEffect, PlaySoundReturnsWhenTheEffectHasPlayedAndClosesItsChannel) {
+    useFakeClock();
     const unsigned elapsed = timedOnScenario([&] { system_->playSound(7, 256, 256, 1); });
     EXPECT_GE(elapsed, 200U);
     // Every frame of 007.wav is heard once the output has played the
     // device's queue of buffers (but the few where the sine crosses 0).
-    EXPECT_TRUE(waitUntil([] { return soundingFrames() >= 8820 - 16; }));
+    EXPECT_TRUE(advanceUntil([] { return soundingFrames() >= 8820 - 16; }));
     EXPECT_LT(soundingFrames(), 8820 + 2048);
     EXPECT_FALSE(channel(kEffectChannel1).hasDecoder());
 }
@@ -71,10 +72,9 @@ TEST_F(AdvSystemEffect, EachIndexPlaysOnItsChannelWithoutWaiting) {
     }
 }
 
-// Told apart without the clock: a fade leaves the channel at volume 0, a cut
-// at the played volume; a stop before the end leaves part of the effect
-// unheard (the output is paced by the real clock, so a wait for the end of
-// 012 would let all three seconds into the capture).
+// On the fake clock that the test moves: a fade leaves the channel at
+// volume 0, a cut at the played volume; a stop before the end leaves part
+// of the effect unheard, a leave that waits for the end hears it all.
 TEST_F(AdvSystemEffect, StopsAndLeavesCutOrFadeOrWait) {
     struct Case {
         const char* what;
@@ -91,26 +91,22 @@ TEST_F(AdvSystemEffect, StopsAndLeavesCutOrFadeOrWait) {
         {"leave, 0: the end waited for", 7, 0, true, 150, false, true},
         {"leave, -1: stopped at once", 12, -1, true, 0, false, false},
     };
+    useFakeClock();
     for (const Case& c : cases) {
-        // The least time counts from before the play: a loaded machine may
-        // come to the stop late, when 007 has played out.
-        unsigned sincePlay = 0;
         pf::clearCapturedSound();
-        onScenario([&] {
-            const unsigned before = pf::timeGetTime();
+        const unsigned sincePlay = timedOnScenario([&] {
             system_->enterEffect(c.id, 256, 256, 1, ".wav");
             if (c.leave) {
                 system_->leaveEffect(c.fade, 1);
             } else {
                 system_->stopEffect(1, c.fade);
             }
-            sincePlay = pf::timeGetTime() - before;
         });
         EXPECT_GE(sincePlay, c.atLeast) << c.what;
         EXPECT_EQ(channel(kEffectChannel1).getLeftVolume() == 0, c.faded) << c.what;
         const long length = c.id == 7 ? 8820 : 3 * 44100;
         if (c.wholeHeard) {
-            EXPECT_TRUE(waitUntil([&] { return soundingFrames() >= length - 16; })) << c.what;
+            EXPECT_TRUE(advanceUntil([&] { return soundingFrames() >= length - 16; })) << c.what;
         } else {
             EXPECT_LT(soundingFrames(), length - 4410) << c.what;
         }
@@ -189,11 +185,12 @@ TEST_F(AdvSystemEffect, ALoopingSystemEffectStaysRecordedUntilItsChannelStops) {
 }
 
 TEST_F(AdvSystemEffect, CollectionClosesAPlayedOutEffectAndKeepsALoopingOne) {
-    onScenario([&] {
+    useFakeClock();
+    timedOnScenario([&] {
         system_->playEffect(0, 12, true, ".wav", 256, 256, 16, true);
         system_->enterEffect(7, 256, 256, 1, ".wav");
     });
-    ASSERT_TRUE(waitUntil([&] { return !channel(kEffectChannel1).isPlaying(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !channel(kEffectChannel1).isPlaying(); }));
     onScenario([&] { system_->gcSE(); });
     EXPECT_FALSE(channel(kEffectChannel1).hasDecoder());
     EXPECT_TRUE(channel(kEffectChannel0).isPlaying());

@@ -90,15 +90,15 @@ protected:
 };
 
 TEST_F(AdvSystemTestVoice, PlaysOnThroughThreeLoopsUntilStopped) {
-    pf::clearCapturedSound();
-    onScenario([&] { system_->testVoice(7, -1); });
+    useFakeClock();
+    timedOnScenario([&] { system_->testVoice(7, -1); });
     // Until four whole voices are heard: counted by their sounding frames
     // (but the few where a tone crosses 0), since the output plays silence
     // wherever the device's ring of buffers was not filled in time, as
     // when the voice began or a loaded machine held the device back.
     const long heard = (kTestVoiceLoops + 1) * (kTestVoiceFrames - 16);
-    EXPECT_TRUE(waitUntil([&] { return soundingFrames() >= heard; }));
-    onScenario([&] {
+    EXPECT_TRUE(advanceUntil([&] { return soundingFrames() >= heard; }));
+    timedOnScenario([&] {
         EXPECT_TRUE(scenario_->isChannelPlaying(2)) << "the test voice still plays";
         system_->stopVoice(UxAdvSystem::kVoiceSlot);
         EXPECT_FALSE(scenario_->isChannelPlaying(2));

@@ -2,10 +2,11 @@
 // weather ignored while it runs or while its list is empty, the layers
 // that prepareWeather makes by its picture value, a layer in use left as
 // it is, the scene fade-out's weather case releasing the layers; with the
-// render thread on a fake clock, the rain's levels over its 800 ms; and
-// the shower's sounds on the capture backend.
+// render thread on a fake clock that the test moves in steps, the rain's
+// levels over its 800 ms; and the shower's sounds on the capture backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "foundation/FCLock.h"
 #include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -174,7 +176,10 @@ TEST_F(AdvSystemWeather, SceneFadeOutEndsTheWeather) {
 // The rain layer's level at each tick: (the scheduler's clock, level).
 std::vector<std::pair<pf::DWORD, int>> gWeatherSeen;
 
+// The render thread is paced by the test's clock steps from its first
+// tick recorded.
 void weatherRecord(FCLayerViewport* viewport, pf::DWORD clock) {
+    pf::testing::FakeClockSteps::paceCallingThread();
     gWeatherSeen.emplace_back(clock, viewport->isLayerInUse(30) ? viewport->getLayer(30)->getLevel() : -1);
 }
 
@@ -188,9 +193,8 @@ protected:
     }
 };
 
-// enterRainEngine fades the rain in from 0 to its level over 800 ms:
-// from the first rise (a level of 1, some 60 ms in) to 12, and half way
-// 400 ms in.
+// enterRainEngine fades the rain in from 0 to its level over 800 ms, a
+// level more every 800 / 12 ms.
 TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
     // From the real clock's time: a tick that comes before the restart
     // sees no jump that could carry the scheduler's clock past its wrap.
@@ -201,9 +205,16 @@ TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
         gWeatherSeen.clear();
     }
     onScenario([&] { system_->asyncSubsystem().setExtensionEntry(0, weatherRecord); });
+    // From here on only the test moves the clock, in small steps.
+    pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+    const auto recorded = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return gWeatherSeen;
+    };
+    ASSERT_TRUE(clock.advanceUntil([&] { return !recorded().empty(); })) << "the render thread ticks";
     pf::DWORD start = 0;
     bool rain = false;
-    onScenario([&] {
+    clock.runPaced([&] {
         start = system_->asyncSubsystem().nowTime();
         system_->enterRainEngine(30, kWeatherTile, 0, 8, 50, 12, false);
         rain = system_->isRain();
@@ -211,28 +222,39 @@ TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
     EXPECT_TRUE(rain);
     // The fade has ended; the render thread's next tick records its level.
     std::vector<std::pair<pf::DWORD, int>> seen;
-    host::test::serveUntil([&] {
-        FCLock hold(viewport().getViewportLock());
-        seen = gWeatherSeen;
+    EXPECT_TRUE(clock.advanceUntil([&] {
+        seen = recorded();
         return !seen.empty() && seen.back().second == 12;
-    });
-    pf::DWORD rise = 0;
+    }));
+    // The fade's start, as late as the levels seen allow (level l stands
+    // from l * 800 / 12 ms in); every level seen then lies on the line (a
+    // level shown up to 100 ms behind its time: the fade steps at the
+    // ticks), and the full level comes 800 ms in. A tick that comes late on
+    // a loaded machine misses levels but moves none.
+    constexpr int kStep = 800 / 12;
+    constexpr int kTickSlack = 100;
+    long latestStart = 0;
+    bool fading = false;
+    for (const auto& [c, l] : seen) {
+        if (c < start || l <= 0 || l >= 12) continue;
+        const long s = static_cast<long>(c) - static_cast<long>(l) * 800 / 12;
+        latestStart = fading ? std::min(latestStart, s) : s;
+        fading = true;
+    }
+    ASSERT_TRUE(fading) << "a level between 0 and 12 was seen";
     pf::DWORD full = 0;
-    int half = -1;
     for (const auto& [c, l] : seen) {
         if (c < start) continue;
-        if (l > 0 && rise == 0) rise = c;
         if (l == 12 && full == 0) full = c;
+        if (l <= 0 || l >= 12) continue;
+        const long in = static_cast<long>(c) - latestStart;
+        EXPECT_GE(in, static_cast<long>(l) * 800 / 12) << "level " << l << " at " << c;
+        EXPECT_LT(in, static_cast<long>(l + 1) * 800 / 12 + kTickSlack) << "level " << l << " at " << c;
     }
-    ASSERT_NE(rise, 0U);
     ASSERT_NE(full, 0U);
-    for (const auto& [c, l] : seen) {
-        if (c >= rise + 340 && half < 0) half = l;
-    }
-    EXPECT_NEAR(static_cast<int>(full - rise), 740, 120);
-    EXPECT_NEAR(half, 6, 2);
+    EXPECT_NEAR(static_cast<long>(full) - latestStart, 800, kStep + kTickSlack);
     EXPECT_EQ(level(30), 12);
-    onScenario([&] {
+    clock.runPaced([&] {
         system_->leaveRainEngine(0);
         rain = system_->isRain();
     });
@@ -255,12 +277,13 @@ protected:
 // The start sound, a second's pause, then the loop (21) plays; the end
 // sound and the loop's fade-out take it away again.
 TEST_F(AdvSystemShower, LoopComesAndGoes) {
+    useFakeClock();
     const unsigned elapsed = timedOnScenario([&] { system_->enterShower(); });
     EXPECT_GE(elapsed, 1000U);
     int loop = -1;
     onScenario([&] { loop = system_->playingLoop(); });
     EXPECT_EQ(loop, 21);
-    onScenario([&] {
+    timedOnScenario([&] {
         system_->leaveShower();
         loop = system_->playingLoop();
     });

@@ -3,7 +3,8 @@
 // 800 x 600 main view. The render thread runs on a fake clock that its own
 // sleeps move on, and an extension entry of the scheduler records, at
 // every tick, the clock, the level and place of the character layers and a
-// patch of the composed frame; the tests read those records and the
+// patch of the composed frame (for the cross-fade, on the clock that the
+// test moves in steps instead); the tests read those records and the
 // characters' state back: C_ENTER's kinds (528, the skip, the replacement
 // form, the corrector, the slide back of 251 and the cross-fade judged by
 // numpy on the composed frame), C_LEAVE's kind under the skip by variant
@@ -15,12 +16,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,7 @@
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
@@ -66,6 +70,8 @@ constexpr int kStageTestBackLayer = 1;
 constexpr unsigned kStageTestBackColour = 0x203040;  // 0xRRGGBB
 // The patch of the composed frame kept at every tick.
 constexpr int kStageTestPatch = 8;
+// Recorded on after a paced script's goal, in ms of the clock.
+constexpr unsigned kStageTestAfterPaced = 100;
 
 // What the extension entry saw at one tick.
 struct StageTestSample {
@@ -81,15 +87,23 @@ struct StageTestSample {
 // view's lock, and the test reads it under the same lock.
 struct StageTestRecorder {
     bool armed = false;
+    // The render thread is to be paced by the test's clock steps.
+    bool paced = false;
     int patchX = 0;
     int patchY = 0;
     std::vector<StageTestSample> samples;
 };
 StageTestRecorder gStageTestRecorder;
+// The render thread paced from its first tick recorded with paced set.
+std::atomic<bool> gStageTestRenderPaced{false};
 
 void stageTestRecord(FCLayerViewport* view, pf::DWORD clock) {
     StageTestRecorder& r = gStageTestRecorder;
     if (!r.armed || view == nullptr) return;
+    if (r.paced) {
+        pf::testing::FakeClockSteps::paceCallingThread();
+        gStageTestRenderPaced = true;
+    }
     StageTestSample s;
     s.clock = clock;
     for (int k = 0; k < kStageTestWatched; ++k) {
@@ -268,6 +282,28 @@ protected:
     }
     void runScript(std::size_t k) {
         onScenario([&] { EXPECT_EQ(exec_->liteExec("kbq\\stage.kbq", static_cast<int>(k) + 1, 0, 0), 0) << k; });
+    }
+    // runScript on the clock that the test moves in small steps, then the
+    // steps go on until `until` answers true, and 100 ms more: the render
+    // thread and the script's thread paced, so that each tick records the
+    // clock as the step left it, however loaded the machine.
+    void runScriptPaced(std::size_t k, const std::function<bool()>& until) {
+        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+        gStageTestRenderPaced = false;
+        {
+            FCLock hold(viewport().getViewportLock());
+            gStageTestRecorder.paced = true;
+        }
+        ASSERT_TRUE(clock.advanceUntil([] { return gStageTestRenderPaced.load(); })) << "the render thread ticks";
+        clock.runPaced([&] { EXPECT_EQ(exec_->liteExec("kbq\\stage.kbq", static_cast<int>(k) + 1, 0, 0), 0) << k; });
+        EXPECT_TRUE(clock.advanceUntil(until));
+        clock.advanceFor(kStageTestAfterPaced);
+    }
+    // The layer's level at the last tick recorded.
+    static int lastRecordedLevel(FCLayerViewport& view, int layer) {
+        FCLock hold(view.getViewportLock());
+        const std::vector<StageTestSample>& samples = gStageTestRecorder.samples;
+        return samples.empty() ? -1 : samples.back().levels[static_cast<std::size_t>(layer - kStageTestFirstWatched)];
     }
     void setSkip(bool on) {
         onScenario([&] { exec_->setUISkip(on); });
@@ -468,7 +504,12 @@ TEST_F(CharacterStage, CrossFadeOnTheComposedFrame) {
     // Position 3: the column at x = 300, standing on the bottom.
     record(300 - kStageTestPatch / 2, 600 - kStageTestHeight / 2);
     assembleScripts({"C_ENTER 4 0 0 3 9 -1 500\n"});
-    runScript(0);
+    // The fade has ended once a tick records the full level.
+    int layer = -1;
+    runScriptPaced(0, [&] {
+        if (layer < 0) layer = layerOf(4);
+        return lastRecordedLevel(viewport(), layer) == 16;
+    });
     const auto samples = stopRecording();
     const auto [rise, full] = fadeSpan(samples, layerOf(4));
     ASSERT_NE(rise, 0U);

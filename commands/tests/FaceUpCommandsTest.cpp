@@ -6,24 +6,32 @@
 // its colour cover. The timed parts run with the render thread on the fake
 // clock (its own sleeps move it), a tick entry recording the layers'
 // levels: FACEUP's dissolve with the characters replaced behind the
-// freeze, EXITFACEUP's cover and REMOVEBILLBOARD's fade; EXITFACEUP keeps
-// the previous talker; FOCUS blurs the characters by their depth blocks.
+// freeze, EXITFACEUP's cover and REMOVEBILLBOARD's fade; the cover again
+// on the clock that the test moves, with the music's fade heard on the
+// capture backend; EXITFACEUP keeps the previous talker; FOCUS blurs the
+// characters by their depth blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adv/tests/CapturedSoundFixture.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
@@ -120,6 +128,8 @@ struct LevelSample {
 struct LevelRecorder {
     int layer = -1;
     bool all = false;
+    // The render thread is to be paced by the test's clock steps.
+    bool paced = false;
     std::vector<LevelSample> samples;
 };
 LevelRecorder gFaceUpRecorder;
@@ -132,6 +142,7 @@ int shownLevel(FCLayerViewport* view, int index) {
 void faceUpRecord(FCLayerViewport* view, pf::DWORD clock) {
     LevelRecorder& r = gFaceUpRecorder;
     if (view == nullptr || r.layer < 0) return;
+    if (r.paced) pf::testing::FakeClockSteps::paceCallingThread();
     LevelSample sample{clock, shownLevel(view, r.layer), {}};
     for (int k = 0; r.all && k < FCLayerViewport::kLayerCount; ++k)
         sample.all[static_cast<std::size_t>(k)] = shownLevel(view, k);
@@ -451,6 +462,86 @@ TEST_F(FaceUpCommands, CoverStopsTheMusic) {
         EXPECT_EQ(playing(), !music);
         onScenario([&] { exec_->stopMusic(0, -1); });
     }
+}
+
+// The same on the capture backend, chosen before the fixture's scenario
+// opens its device.
+class FaceUpCommandsHeard : private adv::test::CaptureBackendFirst, public FaceUpCommands {
+protected:
+    ~FaceUpCommandsHeard() override {
+        onScenario([&] { scenario_->stopSound(-1); });
+        pf::resetSoundSettings();
+    }
+    // The left channel's peak in each 10 ms of the wave-out capture.
+    static std::vector<int> peaksPer10Ms() {
+        const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+        constexpr std::size_t kFrames = 441;
+        std::vector<int> peaks;
+        for (std::size_t w = 0; (w + 1) * kFrames * 4 <= bytes.size(); ++w) {
+            int peak = 0;
+            for (std::size_t f = w * kFrames; f < (w + 1) * kFrames; ++f) {
+                const auto v = static_cast<std::int16_t>(bytes[f * 4] | (bytes[f * 4 + 1] << 8));
+                peak = std::max(peak, std::abs(static_cast<int>(v)));
+            }
+            peaks.push_back(peak);
+        }
+        return peaks;
+    }
+};
+
+// EXITFACEUP with bits 7 and 10 and "000000.1000" on the clock that the
+// test moves: the black cover fades in (its 1000 ms: ColourCoverFadesIn)
+// while the music fades out over 1200 ms (the cover's time and 200 ms),
+// heard on the capture backend in steps of 100 ms: its first step down
+// comes 1200 ms before its silence. The command returns once the music's
+// fade has ended, with the music stopped and the cover standing.
+TEST_F(FaceUpCommandsHeard, CoverFadesInWhileTheMusicFadesOut) {
+    std::filesystem::create_directories(drive_.hostPath("game/res/s/m"));
+    runInDrive("sox -n -r 44100 -c 2 -b 16 game/res/s/m/m07.wav synth 5 sine 330 gain -6 && "
+               "oggenc -Q -o game/res/s/m/m07.ogg game/res/s/m/m07.wav");
+    assemble("music", "PLAYMUSIC 7 0 256 256 1 0 0 0 0\n");
+    assemble("cover", fieldsRecord("EXITFACEUP/1", 40, {{0, "0x480"}, {1, "650"}, {2, "000000.1000"}, {3, "-1"}}));
+    const int freeze = slotOf(kFreezeLayer);
+    recordLevels(freeze);
+    pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+    {
+        // The render thread paced from its next tick on.
+        FCLock hold(viewport().getViewportLock());
+        gFaceUpRecorder.paced = true;
+        gFaceUpRecorder.samples.clear();
+    }
+    ASSERT_TRUE(clock.advanceUntil([&] {
+        FCLock hold(viewport().getViewportLock());
+        return !gFaceUpRecorder.samples.empty();
+    }));
+    clock.runPaced([&] { EXPECT_EQ(exec_->liteExec("kbq\\music.kbq", 0, 0, 0), 0); });
+    // The device's queue of buffers at the full level, then 200 ms of it.
+    clock.advanceFor(500);
+    pf::clearCapturedSound();
+    clock.advanceFor(200);
+    const unsigned elapsed = clock.runPaced([&] { EXPECT_EQ(exec_->liteExec("kbq\\cover.kbq", 0, 0, 0), 0); });
+    // What the device had queued plays out.
+    clock.advanceFor(600);
+    EXPECT_EQ(recorded().back().level, 16) << "the cover stands";
+    EXPECT_GE(elapsed, 1200u) << "the command waits for the music's fade";
+    EXPECT_LE(elapsed, 1200u * 13 / 10 + 100);
+    bool playing = true;
+    onScenario([&] { playing = exec_->isPlayMusic(); });
+    EXPECT_FALSE(playing);
+
+    const std::vector<int> peaks = peaksPer10Ms();
+    ASSERT_FALSE(peaks.empty());
+    const int full = *std::max_element(peaks.begin(), peaks.end());
+    ASSERT_GT(full, 1000);
+    std::size_t down = 0;
+    while (down < peaks.size() && peaks[down] * 100 >= full * 96) ++down;
+    // The silence that lasts to the end (a loaded machine may let the
+    // output run dry for a moment before).
+    std::size_t silent = peaks.size();
+    while (silent > down && peaks[silent - 1] == 0) --silent;
+    ASSERT_LT(silent, peaks.size()) << "the music fell silent";
+    EXPECT_GE(down, 15u) << "heard at the full level first";
+    EXPECT_NEAR(static_cast<int>(silent - down) * 10, 1200, 100);
 }
 
 // FACEUP's freeze dissolves over its 500 ms; REMOVEBILLBOARD v2 with time

@@ -16,6 +16,7 @@
 
 #include "adv/sound/SoundChannels.h"
 #include "adv/state/LocalHolder.h"
+#include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "audio/FCWaveDevice.h"
 #include "commands/tests/CommandTestSupport.h"
@@ -274,25 +275,13 @@ TEST_F(SoundCommands, SetVolumeClasses) {
     onScenario([&] { exec_->stopMusic(0, -1); });
 }
 
-// The capture output is chosen before the fixture's scenario opens its
-// device.
-struct SoundCaptureFirst {
-    SoundCaptureFirst() { pf::setSoundBackend(pf::SoundBackend::Capture); }
-};
-
-class SoundCommandsCaptured : private SoundCaptureFirst, public SoundCommands {
+class SoundCommandsCaptured : private adv::test::CaptureBackendFirst, public SoundCommands {
 protected:
     ~SoundCommandsCaptured() override {
         onScenario([&] { scenario_->stopSound(-1); });
         pf::resetSoundSettings();
     }
-    static long soundingFrames() {
-        const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
-        long frames = 0;
-        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
-            if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 0 || bytes[i + 3] != 0) ++frames;
-        return frames;
-    }
+    static long soundingFrames() { return adv::test::soundingWaveOutFrames(); }
 };
 
 // PLAYSYNCSE returns once the half-second sound has played: not before

@@ -603,6 +603,51 @@ TEST_F(ManagerTest, TheCloseBoxAsksAsTheTextAndTheHostSay) {
     EXPECT_EQ(boxes[0].style & pf::MB_YESNO, pf::MB_YESNO);
 }
 
+// A window whose destruction waits for another thread's look-up in the
+// window list, as a viewport's destruction waits for its render thread,
+// which may take the list's lock: the list's lock is not held while its
+// windows are destroyed, by one or all at once.
+class ListLookingWindow : public FCVWin {
+public:
+    ListLookingWindow(FCUlvex& manager, const char* name, std::thread& lookup, std::atomic<bool>& looked)
+        : FCVWin(nullptr, FCString(name)), manager_(manager), lookup_(lookup), looked_(looked) {}
+    // The test joins the look-up once the destruction has returned.
+    ~ListLookingWindow() override {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        FCUlvex& manager = manager_;
+        lookup_ = std::thread([&manager, done] {
+            manager.findWindow(FCString("none"));
+            *done = true;
+        });
+        // Generous: only a lock held over the destruction keeps it waiting.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done->load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        looked_ = done->load();
+    }
+
+private:
+    FCUlvex& manager_;
+    std::thread& lookup_;
+    std::atomic<bool>& looked_;
+};
+
+TEST_F(ManagerTest, WindowsAreDestroyedOutsideTheListsLock) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every window" : "one window");
+        std::thread lookup;
+        std::atomic<bool> looked{false};
+        manager_->listWindow(new ListLookingWindow(*manager_, "looking", lookup, looked), pf::TRUE);
+        if (all) {
+            manager_->destroyAllWindows();
+        } else {
+            manager_->destroyWindow(FCString("looking"), false);
+        }
+        EXPECT_TRUE(looked.load()) << "the look-up waited for the destruction";
+        lookup.join();
+        EXPECT_EQ(manager_->findWindow(FCString("looking")), nullptr);
+    }
+}
+
 TEST_F(ManagerTest, EndingTheManagerReleasesAScenarioThreadInAnInputWait) {
     struct Shared {
         FCUlvex* manager;

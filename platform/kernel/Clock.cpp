@@ -17,9 +17,22 @@ std::atomic<bool> fakeOn{false};
 std::atomic<DWORD> fakeNow{0};
 std::atomic<bool> sleepWaits{false};
 
-// Watchers of the fake clock (timer threads, paced outputs) sleep on this.
-std::mutex moveLock;
-std::condition_variable moved;
+// The lock of the fake clock's state and its two signals, made once and
+// never destroyed: a thread that ends while the process exits, after the
+// static objects are gone, still clears its owing mark (OwingMark) under
+// the lock and signals the change.
+struct ClockSync {
+    std::mutex moveLock;
+    // Watchers of the fake clock (timer threads, paced outputs) sleep on this.
+    std::condition_variable moved;
+    // Settling waits on this for the sleepers to look at the last move.
+    std::condition_variable sleepersChanged;
+};
+ClockSync& clockSync() {
+    static ClockSync* const sync = new ClockSync;
+    return *sync;
+}
+
 std::uint64_t moves = 0;
 // Threads in a fake sleep that waits for the test's moves, and those of them
 // asleep again since the last move (the rest still have to look at it).
@@ -32,7 +45,6 @@ int pacedBlockedAtMove = 0;
 thread_local bool pacedThread = false;
 thread_local bool pacedBlocked = false;
 thread_local std::uint64_t pacedBlockedMove = 0;
-std::condition_variable sleepersChanged;
 
 // Threads blocked in a wait of the layer (an event, a message queue), those
 // of them blocked since the last move, and those woken out of one since a
@@ -52,23 +64,23 @@ struct OwingMark {
     bool owing = false;
     ~OwingMark() {
         {
-            std::lock_guard<std::mutex> guard(moveLock);
+            std::lock_guard<std::mutex> guard(clockSync().moveLock);
             clearOwing(owing);
         }
-        sleepersChanged.notify_all();
+        clockSync().sleepersChanged.notify_all();
     }
 };
 thread_local OwingMark owingMark;
 
 void noteMove() {
     {
-        std::lock_guard<std::mutex> guard(moveLock);
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
         ++moves;
         sleepersAtMove = 0;
         pacedBlockedAtMove = 0;
         layerBlockedAtMove = 0;
     }
-    moved.notify_all();
+    clockSync().moved.notify_all();
 }
 
 bool everyoneSettled() {
@@ -76,11 +88,12 @@ bool everyoneSettled() {
            layerOwing == 0;
 }
 
-// Sleeps until the fake clock has passed `ms` since `start` or is removed.
+// Sleeps until the fake clock has passed `ms` since `start`, is removed or
+// no longer has its sleeps wait.
 // Each look at the clock is under the move lock, so a sleeper counted asleep
 // since a move has seen the clock as that move left it.
 void waitForTheTestsMoves(DWORD start, DWORD ms) {
-    std::unique_lock<std::mutex> lock(moveLock);
+    std::unique_lock<std::mutex> lock(clockSync().moveLock);
     ++sleepers;
     if (pacedThread) --pacedAwake;
     clearOwing(owingMark.owing);
@@ -88,16 +101,16 @@ void waitForTheTestsMoves(DWORD start, DWORD ms) {
         const std::uint64_t seen = moves;
         bool still = false;
         const DWORD passed = detail::clockNow(still) - start;
-        if (!still || passed >= ms) break;
+        if (!still || passed >= ms || !sleepWaits.load()) break;
         ++sleepersAtMove;
-        sleepersChanged.notify_all();
+        clockSync().sleepersChanged.notify_all();
         // The real-time limit only makes the sleeper look again.
-        moved.wait_for(lock, std::chrono::milliseconds(100), [&] { return moves != seen; });
+        clockSync().moved.wait_for(lock, std::chrono::milliseconds(100), [&] { return moves != seen; });
         if (moves == seen) --sleepersAtMove;
     }
     --sleepers;
     if (pacedThread) ++pacedAwake;
-    sleepersChanged.notify_all();
+    clockSync().sleepersChanged.notify_all();
 }
 
 }  // namespace
@@ -105,20 +118,20 @@ void waitForTheTestsMoves(DWORD start, DWORD ms) {
 namespace detail {
 
 std::uint64_t clockMoves() {
-    std::lock_guard<std::mutex> guard(moveLock);
+    std::lock_guard<std::mutex> guard(clockSync().moveLock);
     return moves;
 }
 
 void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point until) {
-    std::unique_lock<std::mutex> lock(moveLock);
-    moved.wait_until(lock, until, [&] { return moves != seen; });
+    std::unique_lock<std::mutex> lock(clockSync().moveLock);
+    clockSync().moved.wait_until(lock, until, [&] { return moves != seen; });
 }
 
 void wakeClockWatchers() { noteMove(); }
 
 void noteLayerWaitStarts() {
     {
-        std::lock_guard<std::mutex> guard(moveLock);
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
         ++layerBlocked;
         ++layerBlockedAtMove;
         layerBlockedMove = moves;
@@ -129,11 +142,11 @@ void noteLayerWaitStarts() {
             ++pacedBlockedAtMove;
         }
     }
-    sleepersChanged.notify_all();
+    clockSync().sleepersChanged.notify_all();
 }
 
 void noteLayerWaitEnds() {
-    std::lock_guard<std::mutex> guard(moveLock);
+    std::lock_guard<std::mutex> guard(clockSync().moveLock);
     --layerBlocked;
     if (layerBlockedMove == moves) {
         --layerBlockedAtMove;
@@ -186,33 +199,33 @@ bool settleFakeSleepers(std::chrono::milliseconds guard) {
     const auto until = std::chrono::steady_clock::now() + guard;
     {
         // The caller works on nothing that a move brought.
-        std::lock_guard<std::mutex> own(moveLock);
+        std::lock_guard<std::mutex> own(clockSync().moveLock);
         clearOwing(owingMark.owing);
     }
     for (;;) {
         // Threads blocked in the layer look at the clock: moves that did not
         // wake them (a watcher's own) leave them behind otherwise.
         wakeWaitingThreads();
-        std::unique_lock<std::mutex> lock(moveLock);
+        std::unique_lock<std::mutex> lock(clockSync().moveLock);
         const auto slice = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-        if (sleepersChanged.wait_until(lock, slice, everyoneSettled)) return true;
+        if (clockSync().sleepersChanged.wait_until(lock, slice, everyoneSettled)) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
     }
 }
 
 PacedThreadScope::PacedThreadScope() {
-    std::lock_guard<std::mutex> guard(moveLock);
+    std::lock_guard<std::mutex> guard(clockSync().moveLock);
     pacedThread = true;
     ++pacedAwake;
 }
 
 PacedThreadScope::~PacedThreadScope() {
     {
-        std::lock_guard<std::mutex> guard(moveLock);
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
         pacedThread = false;
         --pacedAwake;
     }
-    sleepersChanged.notify_all();
+    clockSync().sleepersChanged.notify_all();
 }
 
 void installFakeClock(DWORD start) {

@@ -26,7 +26,8 @@ bool fakeClockInstalled();
 // the clock itself, in steps, may have sleepers wait for it to pass their
 // time instead, so that a thread that polls in a loop of sleeps never runs
 // the clock ahead of the threads that follow it. Installing or removing the
-// fake clock goes back to advancing.
+// fake clock goes back to advancing; turning the waits off ends the sleeps
+// that wait, as removing the clock does.
 void setFakeSleepWaits(bool waits);
 
 // For such a test, after each move: blocks until every thread in a fake sleep

@@ -1,5 +1,6 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/ThreadSleep.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,32 @@ TEST(Clock, FakeSleepsCanWaitForTheTestsMoves) {
     pf::Sleep(5);
     EXPECT_EQ(pf::timeGetTime(), 5u);
     pf::removeFakeClock();
+}
+
+// A sleep that waits for the test's moves ends once the waits are turned
+// off, as it does when the clock is removed: a thread that shuts down
+// afterwards is not left waiting for a move that never comes.
+TEST(Clock, TurningTheWaitsOffEndsAWaitingSleep) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    std::atomic<long> task{0};
+    std::atomic<bool> done{false};
+    std::thread sleeper([&] {
+        task = platform::testing::currentThreadTaskId();
+        pf::Sleep(1000);
+        done = true;
+    });
+    while (task.load() == 0) std::this_thread::yield();
+    platform::testing::waitUntilThreadAsleep(task.load(), [&] { return done.load(); });
+    EXPECT_FALSE(done.load());
+    pf::setFakeSleepWaits(false);
+    // Generous: only a sleep that goes on waiting misses it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(pf::timeGetTime(), 0u) << "the ended sleep did not move the clock";
+    pf::removeFakeClock();
+    sleeper.join();
 }
 
 // Settling waits for every sleeper to look at the last move: those whose
