@@ -307,3 +307,21 @@ TEST_F(PelorinSystemServicesSmall, PanelPagesFromTheSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The delta animation viewer plays nothing for an incomplete group or a
+// group whose animation is below 0: not its picture, not its sound.
+TEST_F(PelorinSystemServicesSmall, TheDeltaViewerSkipsWhatItCannotPlay) {
+    onScenario([&] {
+        const int before = pelorin_->getNowCg();
+        for (const char* text : {"", "1.2.3", "1.2.3.", "-1.5.1.0;10;20;16;-1;7", "-1.-1.2.0;1;2;16;0;7;3;0;0;0."}) {
+            FCString list(text);
+            pelorin_->liteDrawDlt(list);
+            EXPECT_EQ(pelorin_->getNowCg(), before) << text;
+            EXPECT_FALSE(pelorin_->scenarioPtr()->isChannelPlaying(pelorin_->getRawEffectChannel(1))) << text;
+        }
+    });
+}
+
+}  // namespace
