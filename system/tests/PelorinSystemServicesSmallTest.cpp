@@ -16,6 +16,7 @@
 #include "message/PelorinCharacterManager.h"
 #include "platform/files/PathMap.h"
 #include "platform/kernel/Clock.h"
+#include "platform/system/DesktopOpener.h"
 #include "system/tests/KbqTestSupport.h"
 
 namespace {
@@ -322,6 +323,27 @@ TEST_F(PelorinSystemServicesSmall, TheDeltaViewerSkipsWhatItCannotPlay) {
             EXPECT_FALSE(pelorin_->scenarioPtr()->isChannelPlaying(pelorin_->getRawEffectChannel(1))) << text;
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+using PelorinSystemWithoutView = kbq_test::PelorinLoadFixture;
+
+// Without a main view a link's strip is a window of its own, gone again
+// after the question; without the script's question 4 nothing is opened.
+TEST_F(PelorinSystemWithoutView, ALinkStripIsAWindowOfItsOwn) {
+    makePelorin();
+    pf::clearOpenedAddresses();
+    onScenario([&] {
+        ASSERT_EQ(pelorin_->view(), nullptr);
+        EXPECT_FALSE(pelorin_->openURL("https://example.test/a", nullptr));
+        EXPECT_FALSE(pelorin_->openURL("https://example.test/b", "view.main"));
+        EXPECT_EQ(scenario_->findWindow("win.url"), nullptr);
+        EXPECT_EQ(scenario_->findWindow("view.main"), nullptr);
+    });
+    EXPECT_TRUE(pf::openedAddresses().empty());
 }
 
 }  // namespace
