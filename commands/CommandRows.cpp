@@ -248,6 +248,8 @@ const CommandRow commandRowsTable[] = {
     {205, &PelorinSystem::cmdSelectView},
     {206, &PelorinSystem::cmdDestroyView},
     {207, &PelorinSystem::cmdRemoveView},
+    // Debug commands (DebugCommands.cpp).
+    {69, &PelorinSystem::cmdDbgRegView},
 };
 
 }  // namespace

@@ -26,4 +26,12 @@ struct LayoutItem {
     int ratioY = 0;
     // By the linked item's script layer id.
     std::map<int, LayoutLink> links;
+
+    // The link of that linked layer (its slot in the main view), or null.
+    LayoutLink* findLink(int layer);
+    // The record written over the link of its layer, or added as the link
+    // of the item of script layer id lid.
+    void setLink(int lid, const LayoutLink& record);
+    // The link of that linked layer removed, when there is one.
+    void removeLink(int layer);
 };

@@ -135,8 +135,8 @@ void linkStore(LinkState& state) {
         const int lid = state.list.getCellInt(row, kLinkLidColumn);
         if (lid < -1) continue;
         if (state.list.isChecked(row)) {
-            state.edited->links[lid] = {system.cmdLid2lid(lid), state.list.getCellInt(row, kLinkPxColumn),
-                                        state.list.getCellInt(row, kLinkPyColumn)};
+            state.edited->setLink(lid, {system.cmdLid2lid(lid), state.list.getCellInt(row, kLinkPxColumn),
+                                        state.list.getCellInt(row, kLinkPyColumn)});
         } else {
             state.edited->links.erase(lid);
         }

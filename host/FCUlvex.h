@@ -297,6 +297,12 @@ public:
     void setSceneRequest(const FCString& name, int number);
     FCString getSceneRequestName();
     int getSceneRequestNumber();
+    // The scene-change request of the game itself (a posted scene played):
+    // the scene and its start record kept, the request flag set; the
+    // scenario changes scene where it next looks at it.
+    static constexpr int kSceneChangeRequest = 0x80;
+    void requestSceneChange(const FCString& name, int number);
+    int getSceneRequestFlags() const { return sceneRequestFlags_.load(); }
     const FCString& getInitArgument() const { return initArgument_; }
     void setInitArgument(const FCString& text) { initArgument_ = text; }
     int getWindowCount();
@@ -380,6 +386,7 @@ private:
     FCString editorText_;
     FCString sceneRequestName_;
     int sceneRequestNumber_ = 0;
+    std::atomic<int> sceneRequestFlags_{0};
     char closeQuestion_[256] = {};
     std::atomic<UxSystemSE*> systemSE_{nullptr};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};

@@ -1,5 +1,5 @@
 // FCUlvex: what the partner editor hands the engine through the game's
-// manager window.
+// manager window, and the scene change the game asks of itself.
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 
@@ -27,4 +27,9 @@ FCString FCUlvex::getSceneRequestName() {
 int FCUlvex::getSceneRequestNumber() {
     FCLock hold(editorLock_);
     return sceneRequestNumber_;
+}
+
+void FCUlvex::requestSceneChange(const FCString& name, int number) {
+    setSceneRequest(name, number);
+    sceneRequestFlags_.fetch_or(kSceneChangeRequest);
 }

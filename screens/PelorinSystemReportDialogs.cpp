@@ -65,6 +65,17 @@ FCPictureControl reportPicture;
 
 DebugReportRecord* reportRecord(FCDialog& dialog) { return static_cast<DebugReportRecord*>(dialog.getParam()); }
 
+// The screenshot fitted on the picture's ground; the picture keeps a copy
+// of it while the dialog is open.
+void reportShowScreenshot(FCVSurface24* screenshot) {
+    if (screenshot == nullptr) return;
+    FCPictureRequest request;
+    request.surface = screenshot;
+    request.background = kReportPictureGround;
+    request.flags = FCPictureRequest::kSurface | FCPictureRequest::kKeepSource | FCPictureRequest::kRepaint;
+    reportPicture.show(request);
+}
+
 void reportEnableTexts(FCDialog& dialog, bool first, bool second, bool third) {
     dialog.enable(kReportTexts[0], first);
     dialog.enable(kReportTexts[1], second);
@@ -191,11 +202,6 @@ constexpr int kTrialAutosave = 1113;
 constexpr int kTrialAtPost = 1021;
 constexpr int kTrialFromStart = 1022;
 constexpr int kTrialBefore = 1023;
-// The answer: bit 7 save first; the low bits where the scene starts.
-constexpr int kTrialSaveFirst = 0x80;
-constexpr int kTrialStartAtPost = 1;
-constexpr int kTrialStartOfScene = 2;
-constexpr int kTrialStartBefore = 3;
 
 }  // namespace
 
@@ -206,7 +212,7 @@ pf::INT_PTR PelorinSystem::DebugReportProc(pf::HWND window, pf::UINT message, pf
         DebugReportRecord* record = reportRecord(*dialog);
         reportPicture.attach(window, kReportPicture, 0);
         if (record == nullptr) return 1;
-        reportPicture.drawSurface(record->screenshot, true, 0, kReportPictureGround);
+        reportShowScreenshot(record->screenshot);
         reportFill(*dialog, *record);
         pf::SetWindowTextA(window, reportTitle(*record).c_str());
         reportEnableByKind(*dialog, *record);
@@ -243,15 +249,15 @@ pf::INT_PTR PelorinSystem::TestplayProc(pf::HWND window, pf::UINT message, pf::W
     if (message == pf::WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<FCDialog*>(lParam);
         dialog->attach(window);
-        pf::SetWindowTextA(window, reportText("tweetされいてるシーンをプレイしてみる").c_str());
+        pf::SetWindowTextA(window, reportText("投稿されいてるシーンをプレイしてみる").c_str());
         setDialogItemText(
             window, kTrialExplanation,
-            reportText("「実行」すると、ツイートされているシーンを試しにプレイしてみることが出来ます。\n"
+            reportText("「実行」すると、投稿されているシーンを試しにプレイしてみることが出来ます。\n"
                        "「実行前にオートセーブを行う」をチェックしておくことで、いつでも現在のシーンにロードで戻れるよう"
                        "になります。\n\n---- ご注意 ----\n"
                        "【0xDD0000】本機能により開始したゲームの動作（主に物語の整合性）は保証されません【-1】。"
                        "あくまでもそのシーンを、ちょっと体験してみるためだけのものです。\n"
-                       "特に、ツイートから開始されたプレイをセーブする場合はご注意ください。")
+                       "特に、投稿から開始されたプレイをセーブする場合はご注意ください。")
                 .c_str(),
             true);
         dialog->setCheck(kTrialAutosave, true);
@@ -267,13 +273,13 @@ pf::INT_PTR PelorinSystem::TestplayProc(pf::HWND window, pf::UINT message, pf::W
         return 1;
     }
     if (id != pf::IDOK) return 0;
-    int result = dialog->getCheck(kTrialAutosave) != 0 ? kTrialSaveFirst : 0;
+    int result = dialog->getCheck(kTrialAutosave) != 0 ? kTestplaySaveFirst : 0;
     if (dialog->getCheck(kTrialFromStart) != 0)
-        result += kTrialStartOfScene;
+        result += kTestplayAtStart;
     else if (dialog->getCheck(kTrialBefore) != 0)
-        result += kTrialStartBefore;
+        result += kTestplayBefore;
     else
-        result += kTrialStartAtPost;
+        result += kTestplayAtRecord;
     pf::EndDialog(window, result);
     return 1;
 }

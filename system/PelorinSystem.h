@@ -79,6 +79,7 @@ class PelorinMessageParam;
 class PelorinSaveDataControl;
 class PelorinSelectView;
 class SelectItemManager;
+class BlockAreaTable;
 class SocialErrorItem;
 class UxAsyncEffectGroup;
 class UxSystemSE;
@@ -1751,8 +1752,8 @@ public:
     // dialog ends with IDOK or IDCANCEL.
     static pf::INT_PTR DebugReportProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // The trial play of a posted scene (template 200) for an FCDialog: it
-    // ends with 0 when cancelled, else 0x80 for "autosave first" plus 1
-    // (at the posted point), 2 (the scene's start) or 3 (a little before).
+    // ends with 0 when cancelled, else kTestplaySaveFirst for "autosave
+    // first" plus kTestplayAtRecord, kTestplayAtStart or kTestplayBefore.
     static pf::INT_PTR TestplayProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // The folder the debug reports go to, kept for the run.
     const FCString& getDebugReportFolder() const { return debugReportFolder_; }
@@ -1985,9 +1986,6 @@ private:
     void initConsoleCommandUty(int keepFolder);
     void cgchInit(int id);
     void exitConsoleCommandUty();
-    // The debug report of the present state; it comes with the debug
-    // report dialog and does nothing yet.
-    void debugReport();
     void exitHistory2();
     void exitRDH();
     void exitConsole();
@@ -2230,6 +2228,71 @@ public:
     // size: "←" or "→", then "↓" or "↑", and ")"; nothing inside it.
     static void dbLayerMark(FCString& out, const FCRect& screen, int width, int height);
 
+    // ---- Debug displays (PelorinSystemDebugDisplay.cpp) ----
+
+    // The one-line layer summary (bit 5 or 21): "CLP:" and the clippers in
+    // use ("ev" for an event clipper), while group windows are in use
+    // "sock:" with the frame socket and the "VL:" and "UL:" lists, then
+    // the in-use layers of the fixed ranges of script ids; true when a
+    // range listed a layer, and then "\n" with newline.
+    bool liteLayerInfo(FCString& out, bool newline);
+    // The current camera moved to (x, y) over time, with the notice of
+    // kind (0 back in the game, 1 waiting, 2 running) on the debug layer
+    // (bit 16). Kind 1 with force moves it even where it stands; the same
+    // place without force does nothing.
+    void debugSetCameraPosition(int x, int y, int time, int kind, bool force);
+
+    // ---- Debug report and test play of a posted scene (screens/) ----
+
+    // The report dialog's template and the test play's.
+    static constexpr int kDebugReportTemplate = 218;
+    static constexpr int kTestplayTemplate = 200;
+    // The layers up to the one of script id 900 as a picture, with the
+    // message shown now and the script's position, in the report dialog
+    // over the main view's window (screens/PelorinSystemDebugReport.cpp).
+    void debugReport();
+    // testplay's answers: the automatic save first, and where the scene
+    // starts: at the posted record, at the scene's start, a little before.
+    static constexpr int kTestplaySaveFirst = 0x80;
+    static constexpr int kTestplayAtRecord = 1;
+    static constexpr int kTestplayAtStart = 2;
+    static constexpr int kTestplayBefore = 3;
+    // How many records "a little before" goes back.
+    static constexpr int kTestplayBackRecords = 20;
+    // Asks whether to play the posted scene (a scenario name under the
+    // game folder) from the record; on a choice, saves first when asked
+    // and has the engine manager change to the scene. True when the change
+    // is requested; nothing without an engine manager with its host window
+    // or for a scene name outside the game folder
+    // (screens/PelorinSystemTestplay.cpp).
+    bool testplay(const char* scene, int record);
+
+    // ---- Posted scenes and post rows (PelorinSystemPostRows.cpp) ----
+
+    // One block of the post list screen as it is made, before the screen
+    // sets it up: no index (-1), at (0, 0), no layer (-2), no area list
+    // (the screen's layout owns it) and no post shown.
+    struct PostBlockItem;
+    struct PostBlock {
+        int index = -1;
+        int x = 0;
+        int y = 0;
+        int layer = -2;
+        const BlockAreaTable* areas = nullptr;
+        PostBlockItem* item = nullptr;
+    };
+    // True for negative seconds or when now is at or past stamp plus the
+    // seconds; the first form takes the local time now.
+    static bool socialIsPassedTime(int seconds, const UxTimeCore& stamp);
+    static bool socialIsPassedTime(int seconds, const UxTimeCore& stamp, const UxTimeCore& now);
+    // The old rows released; a count above 0 makes that many new rows.
+    void createPrintPost(int count);
+    void destroyPrintPost();
+    int getPrintPostCount() const { return printPostCount_; }
+    PostBlock* getPrintPost(int index) {
+        return index >= 0 && index < printPostCount_ ? &printPosts_[static_cast<std::size_t>(index)] : nullptr;
+    }
+
 private:
     // The host window's register watch: the index told, the values
     // refreshed, a redraw asked when they or the list changed.
@@ -2237,6 +2300,8 @@ private:
 
     int lastDebugIndex_ = 0;
     int watchChecksum_ = 0;
+    std::unique_ptr<PostBlock[]> printPosts_;
+    int printPostCount_ = 0;
 
 public:
     // ---- Debug console: its command words (PelorinSystemConsole.cpp) ----
@@ -2372,6 +2437,12 @@ public:
                             SelectItemManager* const managers);
     void cmdDefDebug(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                      SelectItemManager* const managers);
+    // CMD_DEBUGREGVIEW (69, commands/DebugCommands.cpp): with bit 0 or 16
+    // on, the text's 16 values (missing ones 0) fill the register watch
+    // list as (kind, number) pairs, and the watched registers go to the
+    // debugger output.
+    void cmdDbgRegView(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
+                       SelectItemManager* const managers);
     // The debug layer (kDebugLayer, 8-bit) at (x, y), width x height, shown,
     // with its palette and the print area kDebugPrintArea over it.
     void setupDebugLayer(int x, int y, int width, int height);
@@ -4160,6 +4231,17 @@ public:
     // becomes the caption); both in devtools/.
     static pf::INT_PTR Check01Proc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR MemoDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The layouter's hint number index (1 to 5; 3 to 5 are empty) printed
+    // into (x, y, width, height) of the area; the index, or 0 for another
+    // one, which prints nothing (devtools/PelorinSystemLayouterHints.cpp).
+    int ldfPrint(FCPrintArea* area, int index, int x, int y, int width, int height);
+    // A text printed into the rectangle (x, y, x + width, y + height) of the
+    // area.
+    void ldfPrint(FCPrintArea* area, const char* text, int x, int y, int width, int height);
+    // A text printed into the area; a rectangle given, with the main view,
+    // becomes the area's rectangle cut to the view, the print position
+    // going back to its start when the area's layout homes it.
+    void ldfPrint(FCPrintArea* area, const char* text, const FCRect* rect);
     // Sub-command 42's viewers, only in an editor mode: groups of four
     // fields, each followed by "." (system/PelorinSystemViewers.cpp).
     void liteDrawCharacters(const FCString& list);

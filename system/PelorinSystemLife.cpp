@@ -136,7 +136,5 @@ void PelorinSystem::cgchInit(int /*id*/) {}
 bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*holder*/) { return false; }
 bool PelorinSystem::cgchCorrectCg(int& /*id*/, LocalHolder& /*holder*/) { return false; }
 void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
-// The debug report comes with its dialog.
-void PelorinSystem::debugReport() {}
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}

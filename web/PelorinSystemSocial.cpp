@@ -119,9 +119,8 @@ bool PelorinSystem::postIsSearchMode(int mode) const {
 }
 
 bool PelorinSystem::postIsPassedMinutes(int minutes, const UxTimeCore& time) {
-    if (minutes < 0) return true;
-    UxTimeCore now;
-    const pf::INT64 passed = static_cast<pf::INT64>(now.getValue()) - static_cast<pf::INT64>(time.getValue());
-    // The time word counts 100-nanosecond steps.
-    return passed >= static_cast<pf::INT64>(minutes) * 60 * 10000000;
+    // A count past what seconds can hold has not passed in any real time.
+    constexpr int kMostMinutes = 0x7FFFFFFF / 60;
+    if (minutes > kMostMinutes) return false;
+    return socialIsPassedTime(minutes < 0 ? -1 : minutes * 60, time);
 }

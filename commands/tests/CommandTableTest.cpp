@@ -259,12 +259,14 @@ const std::vector<TableBuiltRow> kTableBuiltRows = {
     {205, &PelorinSystem::cmdSelectView},
     {206, &PelorinSystem::cmdDestroyView},
     {207, &PelorinSystem::cmdRemoveView},
+    // Debug commands.
+    {69, &PelorinSystem::cmdDbgRegView},
 };
 
 // The ids whose handler is still to come, by theme.
 const std::vector<int> kTableOpenIds = {
-    // screen dialogs: DEFDIALOG DEBUGREGVIEW
-    66, 69,
+    // screen dialogs: DEFDIALOG
+    66,
 };
 
 // The ids whose rows devtools/ puts in (DEBUGMESSAGE, DEFDEBUG; checked

@@ -20,8 +20,8 @@ namespace {
 
 using platform::testing::DialogScript;
 
-constexpr int kReportTemplate = 218;
-constexpr int kTrialTemplate = 200;
+constexpr int kReportTemplate = PelorinSystem::kDebugReportTemplate;
+constexpr int kTrialTemplate = PelorinSystem::kTestplayTemplate;
 
 // The items' enabled states, "1" or "0" each, in the order given.
 std::string reportEnabled(pf::HWND dialog, std::initializer_list<int> items) {
@@ -135,7 +135,7 @@ TEST_F(ReportDialogs, TheTrialPlayAnswersHowTheSceneStarts) {
         .check(1023)
         .press(pf::IDOK);
     EXPECT_EQ(run(kTrialTemplate, &PelorinSystem::TestplayProc, nullptr), 0x83);
-    EXPECT_EQ(title, pf::fromUtf8(932, "tweetされいてるシーンをプレイしてみる").value());
+    EXPECT_EQ(title, pf::fromUtf8(932, "投稿されいてるシーンをプレイしてみる").value());
     DialogScript::instance().expect(kTrialTemplate).check(1113, false).check(1022).press(pf::IDOK);
     EXPECT_EQ(run(kTrialTemplate, &PelorinSystem::TestplayProc, nullptr), 2);
     DialogScript::instance().expect(kTrialTemplate).press(pf::IDOK);

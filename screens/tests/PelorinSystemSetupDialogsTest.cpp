@@ -25,6 +25,7 @@
 #include "platform/windows/WindowMessages.h"
 #include "system/tests/KbqTestSupport.h"
 #include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -85,14 +86,10 @@ protected:
     }
     ~SetupDialogs() override {
         pf::setFileChooserHandler(savedChooser_);
-        FCDialog::setResourceModule(previousModule_);
-        pf::removeResources(module_);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        previousModule_ = FCDialog::setResourceModule(module_);
+        ASSERT_TRUE(bundle_.loaded());
         startSmallRun();
     }
 
@@ -121,8 +118,7 @@ protected:
     }
     const AsyncRecorder& recorder() { return pelorin_->asyncSubsystem().recorder(); }
 
-    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7176});
-    pf::HMODULE previousModule_ = nullptr;
+    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7176, 932};
     pf::FileChooserHandler savedChooser_;
     std::vector<pf::FileChooserRequest> requests_;
     std::optional<std::string> answer_;
