@@ -2,15 +2,36 @@
 
 #include <cstring>
 
+#include "animation/UxRenderControlParam.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCString.h"
+#include "host/FCScenario.h"
+#include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/windows/WindowMessages.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
+#include "widgets/FCDialog.h"
 
 namespace {
 
 constexpr int kDisplayDone = PelorinSystem::kActionNothing;
+// 123's requests of the frame window: open the settings (with the flag of
+// p0 bit 0), are they still open (1 while they are), and the menu command
+// that shows them; p0 bit 7 waits for them.
+constexpr int kTolmaqSettings = 513;
+constexpr int kTolmaqSettingsOpen = 514;
+constexpr pf::WPARAM kSettingsMenuCommand = 40007;
+constexpr int kSettingsWait = 0x80;
+constexpr pf::LRESULT kSettingsStillOpen = 1;
+// 261's window name of the strip when p0 is 0.
+constexpr char kUrlMainView[] = "view.main";
+// 277: p1 pauses (0) or resumes (1) the movie.
+constexpr int kMoviePause = 0;
+constexpr int kMovieResume = 1;
 // The frame window's request of the screen aspect.
 constexpr int kTolmaqAspect = 1024;
 // 257's modes.
@@ -35,9 +56,23 @@ struct DisplayRow {
     SystemServices::ActionRow row;
 };
 constexpr DisplayRow kDisplayRows[] = {
-    {257, &DisplayActions::action257}, {258, &DisplayActions::action258}, {271, &DisplayActions::action271},
-    {334, &DisplayActions::action334}, {337, &DisplayActions::action337},
+    {123, &DisplayActions::action123}, {196, &DisplayActions::action196}, {197, &DisplayActions::action197},
+    {257, &DisplayActions::action257}, {258, &DisplayActions::action258}, {261, &DisplayActions::action261},
+    {271, &DisplayActions::action271}, {277, &DisplayActions::action277}, {334, &DisplayActions::action334},
+    {337, &DisplayActions::action337},
 };
+
+// The engine manager was asked to quit.
+bool displayQuitting(PelorinSystem& system) {
+    FCUlvex* manager = system.scenarioPtr()->getOwner();
+    return manager != nullptr && manager->getQuitEvent().wait(0) == pf::WAIT_OBJECT_0;
+}
+
+// The window that shows the main viewport; null without one.
+pf::HWND displayWindow(PelorinSystem& system) {
+    FCLayerViewport* viewport = system.view() != nullptr ? system.view()->getViewport() : nullptr;
+    return viewport != nullptr ? viewport->getDisplayHwnd() : nullptr;
+}
 
 }  // namespace
 
@@ -45,6 +80,45 @@ SystemServices::ActionRow DisplayActions::row(int id) {
     for (const DisplayRow& entry : kDisplayRows)
         if (entry.id == id) return entry.row;
     return nullptr;
+}
+
+int DisplayActions::action123(PelorinSystem& system, PelorinActionParams* params) {
+    if (system.isFullScreen()) return kDisplayDone;
+    system.callTolmaq(kTolmaqSettings, params->p0 & 1);
+    system.sendTolmaq(pf::WM_SYSCOMMAND, kSettingsMenuCommand, 0, true);
+    if ((params->p0 & kSettingsWait) == 0) return kDisplayDone;
+    for (int poll = 0; poll < kSettingsPollLimit; ++poll) {
+        pf::Sleep(kSettingsPollInterval);
+        if (displayQuitting(system)) break;
+        if (system.callTolmaq(kTolmaqSettingsOpen, 0) != kSettingsStillOpen) break;
+    }
+    return kDisplayDone;
+}
+
+int DisplayActions::action196(PelorinSystem& system, PelorinActionParams* params) {
+    UxAsyncSubsystem& scheduler = system.asyncSubsystem();
+    if (scheduler.isRec()) return kDisplayDone;
+    // The procedure takes the dialog object and finds the system in it.
+    FCDialog dialog(PelorinSystem::kRecSetupTemplate, 0);
+    dialog.setup(displayWindow(system), &PelorinSystem::PrepareRecProc, &system);
+    if (dialog.doModal() != pf::IDOK) return kDisplayDone;
+    scheduler.recStart();
+    if (params->p0 != 1 || system.isAutoMessage()) return kDisplayDone;
+    if (SystemServices::LocalCtrl* ctrl = system.localCtrl()) {
+        ctrl->cnAuto(1, false);
+        ctrl->cnSkip(0, false);
+    }
+    return (params->flags & 1) != 0 ? PelorinSystem::kActionBranch : kDisplayDone;
+}
+
+int DisplayActions::action197(PelorinSystem& system, PelorinActionParams* params) {
+    UxAsyncSubsystem& scheduler = system.asyncSubsystem();
+    if (!scheduler.isRec()) return kDisplayDone;
+    if (params->p0 == 1 && system.isAutoMessage()) {
+        if (SystemServices::LocalCtrl* ctrl = system.localCtrl()) ctrl->cnAuto(0, false);
+    }
+    scheduler.recStop();
+    return kDisplayDone;
 }
 
 int DisplayActions::action257(PelorinSystem& system, PelorinActionParams* params) {
@@ -70,6 +144,11 @@ int DisplayActions::action258(PelorinSystem& system, PelorinActionParams* params
     return kDisplayDone;
 }
 
+int DisplayActions::action261(PelorinSystem& system, PelorinActionParams* params) {
+    system.openURL(params->s0, params->p0 == 0 ? kUrlMainView : nullptr);
+    return kDisplayDone;
+}
+
 int DisplayActions::action271(PelorinSystem& system, PelorinActionParams* params) {
     FCLayerViewport* viewport = system.view() != nullptr ? system.view()->getViewport() : nullptr;
     if (viewport == nullptr) return kDisplayDone;
@@ -88,6 +167,15 @@ int DisplayActions::action271(PelorinSystem& system, PelorinActionParams* params
         case kLockOne: viewport->lockUpdate(); break;
         default: break;
     }
+    return kDisplayDone;
+}
+
+int DisplayActions::action277(PelorinSystem& system, PelorinActionParams* params) {
+    if (params->p1 != kMoviePause && params->p1 != kMovieResume) return kDisplayDone;
+    UxRenderControlParam clip;
+    clip.setFlags(params->p1 == kMoviePause ? UxRenderControlParam::kPauseCommand
+                                            : UxRenderControlParam::kResumeCommand);
+    system.asyncSubsystem().controlMovie(params->p0, clip, true, 0);
     return kDisplayDone;
 }
 

@@ -73,8 +73,8 @@ void runDevtoolsZoomSnap(PelorinSystem& system, int layer, int anchorX, int anch
     system.zoomSnap(layer, anchorX, anchorY, start, end, curve, selectLayer, selectFlags, steps, drawValue);
 }
 
-std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml(const char* baseFolder) {
-    return std::make_unique<PelorinDramaticHtml>(baseFolder);
+std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml() {
+    return std::make_unique<PelorinDramaticHtml>();
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ int PelorinSystem::action239(ActionParams* params) {
             rdhCreate(params->s0 != nullptr ? params->s0 : "", params->p1 != 0);
             break;
         case kReportScene:
-            if (!isValidRDH()) break;
+            if (rdh() == nullptr) break;
             setRdhPause(params->p1 != 0);
             rdhSetScene(params->s0 != nullptr ? params->s0 : "");
             if (params->p2 != 0) {
@@ -158,7 +158,7 @@ int PelorinSystem::action239(ActionParams* params) {
             }
             break;
         case kReportSceneEnd:
-            if (isValidRDH()) rdhExitScene(params->p1 != 0);
+            if (rdh() != nullptr) rdhExitScene(params->p1 != 0);
             break;
         case kReportPause:
             setRdhPause(params->p1 != 0);

@@ -1801,7 +1801,25 @@ public:
     static pf::INT_PTR PrepareRecProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     static pf::INT_PTR PrepareRecProc2(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
+    // ---- The debug report and trial-play dialogs
+    //      (screens/PelorinSystemReportDialogs.cpp) ----
+    // The debug report dialog (template 218) for an FCDialog whose
+    // parameter is a DebugReportRecord (screens/): the screenshot, the
+    // record's items enabled by its kind, the title with its times, the
+    // report folder and its chooser, the items anchored to the edges. OK
+    // reads the items back into the record and keeps the folder; the
+    // dialog ends with IDOK or IDCANCEL.
+    static pf::INT_PTR DebugReportProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The trial play of a posted scene (template 200) for an FCDialog: it
+    // ends with 0 when cancelled, else kTestplaySaveFirst for "autosave
+    // first" plus kTestplayAtRecord, kTestplayAtStart or kTestplayBefore.
+    static pf::INT_PTR TestplayProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The folder the debug reports go to, kept for the run.
+    const FCString& getDebugReportFolder() const { return debugReportFolder_; }
+    void setDebugReportFolder(const char* folder) { debugReportFolder_ = folder != nullptr ? folder : ""; }
+
 private:
+    FCString debugReportFolder_;
     std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
     std::unique_ptr<SystemServices::Extensions> extensions_;
 
@@ -2292,9 +2310,6 @@ public:
     // message shown now and the script's position, in the report dialog
     // over the main view's window (screens/PelorinSystemDebugReport.cpp).
     void debugReport();
-    // The report dialog's procedure: the report (its DebugReportData) and
-    // its picture.
-    static pf::INT_PTR DebugReportProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // testplay's answers: the automatic save first, and where the scene
     // starts: at the posted record, at the scene's start, a little before.
     static constexpr int kTestplaySaveFirst = 0x80;
@@ -2310,9 +2325,6 @@ public:
     // or for a scene name outside the game folder
     // (screens/PelorinSystemTestplay.cpp).
     bool testplay(const char* scene, int record);
-    // The test play dialog's procedure; its answer goes into the int that
-    // the dialog's parameter points to.
-    static pf::INT_PTR TestplayProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
     // ---- Posted scenes and post rows (PelorinSystemPostRows.cpp) ----
 
@@ -2612,9 +2624,20 @@ public:
     // query; never while Ctrl is held. arm starts a skip (false): presses
     // from before it are then consumed first.
     bool checkExitSkip(bool arm);
-    // Opens a web address with the desktop's opener: only "http://" and
-    // "https://" addresses; false, with nothing opened, for any other.
-    bool openURL(const char* address);
+    // A web address ("http://", "https://") shown on a strip of layer 208
+    // over the main view with the script's question 4 (askURL); when the
+    // player agrees, opened (shellOpenURL). Without a main view the strip
+    // is a layer viewport window of its own, named windowName ("win.url"
+    // when null), made and destroyed around the question. Any other
+    // address shows and opens nothing. True when it was opened.
+    bool openURL(const char* address, const char* windowName = nullptr);
+    // The strip in layer 208 of the view at top, the question, the strip
+    // taken away again.
+    bool askURL(scobjLayerViewport& strip, int top, const char* address);
+    // A web address handed to the desktop's opener; in full screen, when
+    // the script's question 5 is agreed to, the game first goes back to a
+    // window and gives it 2000 ms. False when nothing was opened.
+    bool shellOpenURL(const char* address);
     static bool isWebAddress(const char* address);
     // A key during a wait (PelorinSystemKeyAction.cpp): the first key
     // binding that matches runs its action when its mask allows the
@@ -3470,11 +3493,12 @@ public:
     static bool isRdhSnapCommand(int id);
     // The recorder made over a folder a script names in the user-data
     // folder (userDataFile; made, the player's alone, when missing) with
-    // its pause switch; false, with no recorder, when the folder is
-    // refused or cannot be made or devtools/ makes no writer. The old
-    // recorder goes first.
+    // its pause switch, and the style sheet written there; false, with no
+    // recorder, when the folder is refused or cannot be made or devtools/
+    // makes no writer. The old recorder goes first.
     bool rdhCreate(const char* folder, bool pause);
-    bool isValidRDH() const { return rdh_ != nullptr; }
+    // A recorder exists and is not paused.
+    bool isValidRDH() const { return rdh_ != nullptr && !rdhPause_; }
     // The pause switch: while it is set, or without a recorder, the hooks
     // below do nothing.
     void setRdhPause(bool pause) { rdhPause_ = pause; }
@@ -4318,6 +4342,17 @@ public:
     void liteDrawEvents(const FCString& list, bool fullSize = false);
     void liteDrawMovie(const FCString& list);
     void liteDrawVideo(const FCString& list);
+    // The delta animation viewer (kind 2): groups of four "."-separated
+    // fields (animation, sound effect, kind, ";"-separated parameters)
+    // until one is incomplete; a group with an animation below 0 plays
+    // nothing. Kind 1: layer, x, y, speed, flags, picture; kind 2 adds a
+    // character and its three values. The picture is drawn first, the
+    // character enters and leaves, the sound effect plays with the
+    // animation and is waited for. Read from the text's start.
+    void liteDrawDlt(FCString& list);
+    struct DltGroup;
+    void dltReadParameters(int kind, const FCString& parameters, DltGroup& group);
+    void dltPlay(const DltGroup& group);
     // The part of its picture the event viewer showed last at full size,
     // kept for the next picture.
     const FCRect& eventViewerPart() const { return eventViewerPart_; }

@@ -2,7 +2,8 @@
 // the executor, the message command and the scenario change feed it the
 // scenes, messages and scene changes of the run, and a snapshot of the
 // screen after each record that changes the picture.
-#include "foundation/FCFileUty.h"
+#include <memory>
+
 #include "foundation/FCString.h"
 #include "system/CMD_DATA.h"
 #include "system/PelorinSystem.h"
@@ -31,12 +32,15 @@ void PelorinSystem::exitRDH() { rdh_.reset(); }
 bool PelorinSystem::rdhCreate(const char* folder, bool pause) {
     exitRDH();
     rdhPause_ = pause;
+    // Only a folder of the user data, and only one that could be made:
+    // otherwise there is no transcript.
     FCString path;
     if (!userDataFile(folder, path)) return false;
-    if (path.getText()[path.getLength() - 1] != '\\') path.append("\\");
-    if (!FCFileUty::isFolder(path.getText()) && !FCFileUty::createFolder(path.getText(), true)) return false;
-    rdh_ = SystemServices::makeDramaticHtml(path.getText());
-    return rdh_ != nullptr;
+    std::unique_ptr<SystemServices::DramaticHtml> writer = SystemServices::makeDramaticHtml();
+    if (writer == nullptr || !writer->create(path.getText())) return false;
+    writer->writeCss();
+    rdh_ = std::move(writer);
+    return true;
 }
 
 void PelorinSystem::rdhSetScene(const char* scene) {

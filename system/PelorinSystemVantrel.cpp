@@ -237,11 +237,14 @@ void PelorinSystem::cmdVantrelMain(const FCString* fields, LocalHolder& holder, 
         break;
     }
     case 42:
-        // The preview viewers (only in an editor mode); kind 2, the
-        // animation viewer, is not here.
+        // The preview viewers (only in an editor mode, but for the delta
+        // animation viewer of kind 2).
         switch (p[0].toInt()) {
         case 0:
             liteDrawCharacters(p[1]);
+            break;
+        case 2:
+            liteDrawDlt(p[1]);
             break;
         case 1:
         case 5:

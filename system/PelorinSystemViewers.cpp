@@ -65,6 +65,25 @@ constexpr int kViewerLastLeaveKind = 521;
 // The movie viewer's slot, the video's minimum time.
 constexpr int kViewerMovieSlot = 0;
 constexpr pf::ULONG kViewerVideoMinimum = 2000;
+// The delta animation viewer: its group kinds (1 places the animation, 2
+// also a character) with their parameter counts, its defaults, the
+// picture's transition, the character's entrance and exit, and the sound
+// effect's channel, volumes and class.
+constexpr int kDltPlaced = 1;
+constexpr int kDltWithCharacter = 2;
+constexpr int kDltPlacedValues = 6;
+constexpr int kDltCharacterValues = 10;
+constexpr int kDltDefaultSpeed = 16;
+constexpr int kDltNoValue = -12345;
+constexpr int kDltCgKind = 9;
+constexpr int kDltCgParam = 16;
+constexpr pf::ULONG kDltCgTime = 300;
+constexpr int kDltEnterEffect = 9;
+constexpr int kDltEnterIgnored = 8;
+constexpr int kDltLeaveKind = 521;
+constexpr int kDltEffectChannel = 1;
+constexpr int kDltEffectVolume = 256;
+constexpr int kDltEffectClass = 16;
 
 // Complete groups only: every field is followed by "."; a last group with
 // fewer than four fields is left out.
@@ -376,6 +395,69 @@ void PelorinSystem::liteDrawMovie(const FCString& list) {
         enterMovie(kViewerMovieSlot, id, -1, viewerNumber(group[1]), false, 0, 0, 0, 0, 0);
         leaveMovie(kViewerMovieSlot, 1, -1, isInstant());
     }
+}
+
+// ---- Delta animations ----
+
+// One group of the delta animation viewer: what it plays and where.
+struct PelorinSystem::DltGroup {
+    int animation = -1;
+    int effect = -1;
+    int layer = -1;
+    int x = 0;
+    int y = 0;
+    int speed = kDltDefaultSpeed;
+    int flags = 0;
+    int cg = -1;
+    int character = -1;
+    int characterValues[3] = {0, 0, kDltNoValue};
+};
+
+void PelorinSystem::liteDrawDlt(FCString& list) {
+    list.rewind();
+    for (;;) {
+        FCString fields[4];
+        int read = 0;
+        while (read < 4 && list.token(fields[read], ".") != FCString::kNoToken) ++read;
+        if (read < 4) return;
+        DltGroup group;
+        group.animation = fields[0].toInt();
+        group.effect = fields[1].toInt();
+        dltReadParameters(fields[2].toInt(), fields[3], group);
+        if (group.animation >= 0) dltPlay(group);
+    }
+}
+
+void PelorinSystem::dltReadParameters(int kind, const FCString& parameters, DltGroup& group) {
+    if (kind != kDltPlaced && kind != kDltWithCharacter) return;
+    FCString values[kDltCharacterValues];
+    splitParam(parameters, values, kind == kDltPlaced ? kDltPlacedValues : kDltCharacterValues, ";", false);
+    group.layer = cmdLid2lid(values[0].toInt());
+    group.x = values[1].toInt();
+    group.y = values[2].toInt();
+    group.speed = values[3].toInt();
+    group.flags = values[4].toInt() == -1 ? 0 : values[4].toInt();
+    group.cg = values[5].toInt();
+    if (kind != kDltWithCharacter) return;
+    group.character = values[6].toInt();
+    for (int i = 0; i < 3; ++i) group.characterValues[i] = values[7 + i].toInt();
+}
+
+void PelorinSystem::dltPlay(const DltGroup& group) {
+    if (group.cg >= 0)
+        draw(group.cg, kDltCgKind, kDltCgParam, kDltCgTime, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
+    AdvServices::CharacterManager* manager = group.character > 0 ? characterManager() : nullptr;
+    if (AdvServices::Character* c = manager != nullptr ? manager->character(group.character) : nullptr) {
+        c->enter(group.characterValues[0], group.characterValues[1], group.characterValues[2], kDltEnterEffect, -1,
+                 kDltEnterIgnored, -1, kDltNoValue, kDltNoValue, kDltNoValue, -1);
+        c->leave(kDltLeaveKind, 0, -1, -1, 0);
+    }
+    if (group.effect >= 0)
+        playEffect(kDltEffectChannel, group.effect, true, kEffectExtension, kDltEffectVolume, kDltEffectVolume,
+                   kDltEffectClass, false);
+    viewAnimation(group.animation, group.layer, group.speed, static_cast<pf::ULONG>(group.flags), group.x, group.y,
+                  -1, -1, -2, 0);
+    if (group.effect >= 0) leaveEffect(0, kDltEffectChannel);
 }
 
 void PelorinSystem::liteDrawVideo(const FCString& list) {

@@ -170,9 +170,9 @@ SystemServices::DramaticHtmlMaker SystemServices::installDramaticHtmlMaker(Drama
     return dramaticHtmlMakerHook.exchange(maker);
 }
 
-std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml(const char* baseFolder) {
+std::unique_ptr<SystemServices::DramaticHtml> SystemServices::makeDramaticHtml() {
     const DramaticHtmlMaker maker = dramaticHtmlMakerHook.load();
-    return maker != nullptr ? maker(baseFolder) : nullptr;
+    return maker != nullptr ? maker() : nullptr;
 }
 
 SystemServices::SocialStateMaker SystemServices::installSocialStateMaker(SocialStateMaker maker) {

@@ -599,15 +599,21 @@ public:
     static void runZoomSnap(PelorinSystem& system, int layer, int anchorX, int anchorY, int start, int end, int curve,
                             int selectLayer, unsigned selectFlags, int steps, int drawValue);
     // The page writer of the dramatic HTML recording (devtools/'
-    // PelorinDramaticHtml): one page a scene below its base folder, with
+    // PelorinDramaticHtml): one page a scene below its folder, with
     // message, picture and scene-change blocks, every text escaped.
     class DramaticHtml {
     public:
         virtual ~DramaticHtml() = default;
+        // The folder (a full path; made with its parents) taken; false,
+        // with none taken, when it cannot be made.
+        virtual bool create(const char* folder) = 0;
+        // The pages' style sheet written into the folder.
+        virtual bool writeCss() = 0;
         // A new page titled with the scene's name (image counter 0).
         virtual void enterHtml(const char* title) = 0;
-        // Kind 0 the next image's full path (extension null: "jpg"), 1
-        // its file name, 2 the image folder; false without a page.
+        // Appends kind 0 the next image's full path (extension null:
+        // "jpg"), 1 its file name, 2 the image folder; false without a
+        // page.
         virtual bool getImageFilename(FCString& out, const char* extension, int kind) = 0;
         // A picture block of the next image; the counter advances.
         virtual void htmlCgBlock() = 0;
@@ -617,11 +623,11 @@ public:
         virtual void leaveHtml() = 0;
         virtual bool writeHtml() = 0;
     };
-    // A writer over the base folder (a full path ending with a separator).
-    using DramaticHtmlMaker = std::unique_ptr<DramaticHtml> (*)(const char* baseFolder);
+    // A writer without a folder yet.
+    using DramaticHtmlMaker = std::unique_ptr<DramaticHtml> (*)();
     static DramaticHtmlMaker installDramaticHtmlMaker(DramaticHtmlMaker maker);
     // A new writer; null without a maker.
-    static std::unique_ptr<DramaticHtml> makeDramaticHtml(const char* baseFolder);
+    static std::unique_ptr<DramaticHtml> makeDramaticHtml();
 
     // ---- Social posting state ----
     // The system object's social posting state (its settings, stored post

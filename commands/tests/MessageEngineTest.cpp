@@ -368,8 +368,9 @@ TEST_F(MessageEngine, DisabledKeys) {
 }
 
 // Links under the pointer: type 0 stores its jump and ends the wait; type 2
-// hands a web address to the opener and goes on waiting; any other address
-// is refused.
+// asks the script's question 4 before a web address goes to the opener
+// (this script defines none: nothing is opened) and goes on waiting; any
+// other address is refused.
 TEST_F(MessageEngine, LinksOfTheMessage) {
     const auto addLink = [&](int type, const char* target) {
         onScenario([&] {
@@ -393,7 +394,7 @@ TEST_F(MessageEngine, LinksOfTheMessage) {
     inputs_ = {0x0101, 0x2000D};
     EXPECT_EQ(wait(), 0u);
     EXPECT_TRUE(inputs_.empty()) << "the wait went on after the link";
-    EXPECT_EQ(pf::openedAddresses(), std::vector<std::string>{"https://example.org/a"});
+    EXPECT_TRUE(pf::openedAddresses().empty()) << "no question 4 to agree to";
 
     for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "C:\\Windows\\notepad.exe"}) {
         pf::clearOpenedAddresses();
@@ -547,6 +548,8 @@ std::vector<std::string> messageEngineHtmlLines;
 
 class MessageEngineHtml : public SystemServices::DramaticHtml {
 public:
+    bool create(const char*) override { return true; }
+    bool writeCss() override { return true; }
     void enterHtml(const char*) override {}
     bool getImageFilename(FCString&, const char*, int) override { return false; }
     void htmlCgBlock() override {}
@@ -558,7 +561,7 @@ public:
     bool writeHtml() override { return false; }
 };
 
-std::unique_ptr<SystemServices::DramaticHtml> makeMessageEngineHtml(const char*) {
+std::unique_ptr<SystemServices::DramaticHtml> makeMessageEngineHtml() {
     return std::make_unique<MessageEngineHtml>();
 }
 

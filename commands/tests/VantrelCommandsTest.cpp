@@ -248,13 +248,15 @@ TEST_F(VantrelCommands, YesNoBoxAnswersOneOrTwo) {
     EXPECT_EQ(reg(151), 2);
 }
 
-TEST_F(VantrelCommands, OnlyWebAddressesAreOpened) {
+// A web address waits for the script's question 4, which this script does
+// not define: nothing is opened, and no other address is either.
+TEST_F(VantrelCommands, NoAddressIsOpenedWithoutTheQuestion) {
     pf::clearOpenedAddresses();
     runRecords("url",
                "Vantrel | \"25,0,1,https://example.org/a?b=1,c d\"\n"
                "Vantrel | \"25,0,1,file:///etc/passwd\"\n"
                "Vantrel | \"25,0,1,javascript:alert(1)\"\n");
-    EXPECT_EQ(pf::openedAddresses(), std::vector<std::string>{"https://example.org/a?b=1,c d"});
+    EXPECT_TRUE(pf::openedAddresses().empty());
 }
 
 std::vector<std::vector<int>> vantrelEditorCalls;

@@ -11,6 +11,7 @@
 #include "devtools/PelorinDramaticHtml.h"
 #include "devtools/tests/DevtoolsTestSupport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/text/CodePage.h"
 #include "system/CMD_DATA.h"
 
 namespace {
@@ -21,46 +22,78 @@ CMD_DATA dramaticRecord(int id) {
     return record;
 }
 
-TEST(PelorinDramaticHtmlPage, BlocksNamesAndEscapes) {
-    PelorinDramaticHtml page("U:\\rec\\");
+// The page and the style sheet byte for byte as transcript_golden.py writes
+// them from the manual's texts.
+TEST(PelorinDramaticHtmlPage, PageAndStyleSheetAsTheManualWritesThem) {
+    ASSERT_TRUE(pf::setActiveCodePage(932));
+    platform::testing::TempDrive drive('U');
+    PelorinDramaticHtml page;
     FCString out;
     EXPECT_FALSE(page.getImageFilename(out, nullptr, 0)) << "no page yet";
-    page.enterHtml("s<1>");
-    EXPECT_FALSE(page.getImageFilename(out, nullptr, 2)) << "a scene name that is no file name has no folder";
-    page.enterHtml("scene1");
+    ASSERT_TRUE(page.create("U:\\ours"));
+    EXPECT_EQ(page.folder(), "U:\\ours\\");
+    ASSERT_TRUE(page.writeCss());
+    page.enterHtml("s1");
+    // "こんにちは"
+    page.htmlCmdMessage(42, nullptr, "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD");
+    page.htmlCgBlock();
+    page.htmlCgBlock();
+    page.htmlCmdMessage(7, "Name", nullptr);
+    page.htmlCmdChange("s2");
+    page.leaveHtml();
+    ASSERT_TRUE(page.writeHtml());
+    EXPECT_EQ(page.imageCounter(), 2);
+
+    const std::string made = host::test::commandOutput("python3 '" DEVTOOLS_TESTS_DIR "/transcript_golden.py' '" +
+                                                       drive.hostPath("golden") + "' 2>&1");
+    EXPECT_EQ(made, "");
+    EXPECT_EQ(drive.readFile("ours/Vantrel.css"), drive.readFile("golden/Vantrel.css"));
+    EXPECT_EQ(drive.readFile("ours/s1/s1.html"), drive.readFile("golden/s1/s1.html"));
+
+    // The pictures' names, appended.
+    out = "";
     ASSERT_TRUE(page.getImageFilename(out, nullptr, 0));
-    EXPECT_STREQ(out.getText(), "U:\\rec\\scene1\\img\\00000.jpg");
-    page.getImageFilename(out, nullptr, 1);
-    EXPECT_STREQ(out.getText(), "00000.jpg");
-    page.getImageFilename(out, "png", 2);
-    EXPECT_STREQ(out.getText(), "U:\\rec\\scene1\\img\\");
-    page.htmlCgBlock();
-    page.htmlCmdMessage(42, "A&B", "<b>&\"quoted\"</b>");
-    page.htmlCmdMessage(7, nullptr, nullptr);
-    page.htmlCgBlock();
+    EXPECT_STREQ(out.getText(), "U:\\ours\\s1\\img\\00002.jpg");
+    out = "";
+    page.getImageFilename(out, "png", 1);
+    EXPECT_STREQ(out.getText(), "00002.png");
+    out = "x";
+    EXPECT_FALSE(page.getImageFilename(out, nullptr, 3));
+    EXPECT_STREQ(out.getText(), "x") << "another kind adds nothing";
+}
+
+// What a script prints reaches the page as text; a scene whose name is no
+// plain file name writes nothing.
+TEST(PelorinDramaticHtmlPage, TextsAreEscapedAndOnlyPlainScenesAreWritten) {
+    platform::testing::TempDrive drive('U');
+    PelorinDramaticHtml page;
+    ASSERT_TRUE(page.create("U:\\rec\\"));
+    page.enterHtml("s<1>");
+    page.htmlCmdMessage(3, "A&B", "<b>&\"");
     page.htmlCmdChange("next\"><script>");
     page.leaveHtml();
-    EXPECT_EQ(page.imageCounter(), 2);
-    const std::string& text = page.pageText();
-    for (const char* part :
-         {"<title>scene1</title>", "href=\"../Vantrel.css\"", "charset=Shift_JIS", "<img src=\"img/00000.jpg\">",
-          "<img src=\"img/00001.jpg\">", "<span class=\"voice\">00042</span><span class=\"name\">A&amp;B</span>",
-          "&lt;b&gt;&amp;&quot;quoted&quot;&lt;/b&gt;", "<span class=\"voice\">00007</span><span class=\"name\"><!-- -->",
-          "next&quot;&gt;&lt;script&gt;"})
+    const std::string text = page.pageText();
+    for (const char* part : {"<title>s&lt;1&gt;</title>", "<div class=\"cname\">A&amp;B</div>", "\n&lt;b&gt;&amp;&quot;</div>",
+                             ">next&quot;&gt;&lt;script&gt;</a>"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
-    // The tags are the writer's own, the picture blocks closed.
-    platform::testing::TempDrive drive;
-    drive.writeFile("page.html", text);
-    const std::string tags = host::test::commandOutput("python3 -c '\n"
-                                                        "import html.parser, sys\n"
-                                                        "class P(html.parser.HTMLParser):\n"
-                                                        "    def __init__(s): super().__init__(); s.tags = set(); s.depth = 0\n"
-                                                        "    def handle_starttag(s, t, a): s.tags.add(t); s.depth += t == \"div\"\n"
-                                                        "    def handle_endtag(s, t): s.depth -= t == \"div\"\n"
-                                                        "p = P(); p.feed(open(sys.argv[1], encoding=\"latin-1\").read())\n"
-                                                        "print(\" \".join(sorted(p.tags)), p.depth)\n' '" +
-                                                        drive.hostPath("page.html") + "'");
-    EXPECT_EQ(tags, "a body div head html img link meta span title 0\n");
+    EXPECT_EQ(text.find("<script>"), std::string::npos);
+    EXPECT_FALSE(page.writeHtml());
+
+    for (const char* scene : {"../x", "..\\x", "a\\b", ".."}) {
+        page.enterHtml(scene);
+        page.leaveHtml();
+        EXPECT_FALSE(page.writeHtml()) << scene;
+        FCString out;
+        EXPECT_FALSE(page.getImageFilename(out, nullptr, 2)) << scene;
+    }
+    EXPECT_FALSE(drive.exists("x"));
+    EXPECT_FALSE(drive.exists("rec/x"));
+    // A copy has its own page.
+    page.enterHtml("s2");
+    PelorinDramaticHtml copy(page);
+    page.destroyHtml();
+    EXPECT_EQ(page.pageText(), "");
+    EXPECT_NE(copy.pageText().find("<title>s2</title>"), std::string::npos);
 }
 
 class DramaticHtmlRecording : public devtools_test::StartedSystemFixture {
@@ -110,14 +143,32 @@ TEST_F(DramaticHtmlRecording, SnapshotsMessagesAndThePage) {
     EXPECT_NE(page.find("&lt;b&gt;&amp;"), std::string::npos) << page;
     EXPECT_EQ(page.find("while paused"), std::string::npos);
     EXPECT_NE(page.find("img/00001.jpg"), std::string::npos);
-    EXPECT_NE(page.find("href=\"../s2/s2.html\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"..\\s2\\s2.html\""), std::string::npos);
+    EXPECT_TRUE(drive_.exists("rec/Vantrel.css"));
+}
+
+// A folder that cannot be made gives no transcript, and nothing is written
+// into the current folder instead; a paused transcript is not valid.
+TEST_F(DramaticHtmlRecording, NoTranscriptWithoutItsFolder) {
+    drive_.writeFile("blocked", "a file where the folder would go\n");
+    onScenario([&] {
+        EXPECT_FALSE(pelorin_->rdhCreate("%UserFolder%blocked\\rec", false));
+        EXPECT_EQ(pelorin_->rdh(), nullptr);
+        EXPECT_FALSE(pelorin_->isValidRDH());
+        ASSERT_TRUE(pelorin_->rdhCreate("%UserFolder%rec", true));
+        EXPECT_FALSE(pelorin_->isValidRDH()) << "paused";
+        pelorin_->setRdhPause(false);
+        EXPECT_TRUE(pelorin_->isValidRDH());
+    });
+    EXPECT_FALSE(drive_.exists("Vantrel.css"));
+    EXPECT_FALSE(drive_.exists("game/Vantrel.css"));
 }
 
 TEST(DramaticHtmlHook, DevtoolsInstallsTheMaker) {
     const SystemServices::DramaticHtmlMaker before = SystemServices::installDramaticHtmlMaker(nullptr);
-    EXPECT_EQ(SystemServices::makeDramaticHtml("U:\\"), nullptr);
+    EXPECT_EQ(SystemServices::makeDramaticHtml(), nullptr);
     DevtoolsStartup::install();
-    EXPECT_NE(SystemServices::makeDramaticHtml("U:\\"), nullptr);
+    EXPECT_NE(SystemServices::makeDramaticHtml(), nullptr);
     SystemServices::installDramaticHtmlMaker(before);
 }
 

@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <string>
 
-#include "adv/host/DebugReportData.h"
 #include "host/tests/ShellCommands.h"
 #include "message/PelorinMessageParam.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/controls/Dialog.h"
 #include "platform/testing/DialogScript.h"
-#include "screens/DebugReportDialog.h"
-#include "screens/tests/ShippedLanguageBundle.h"
+#include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
 #include "system/tests/PelorinExecTestSupport.h"
 #include "widgets/FCDialog.h"
+#include "widgets/FCPictureControl.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using platform::testing::DialogScript;
 class DebugReport : public exec_test::ExecFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(bundle_.load());
+        ASSERT_TRUE(bundle_.loaded());
         startHandTicked(1000);
     }
     // A full-colour plain layer of the script id at once.
@@ -38,7 +38,7 @@ protected:
         });
     }
 
-    screens_test::ShippedLanguageBundle bundle_;
+    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7219, 932};
 };
 
 TEST_F(DebugReport, ShowsTheComposedLayersBelowTheCoverAndTheMessage) {
@@ -64,9 +64,11 @@ TEST_F(DebugReport, ShowsTheComposedLayersBelowTheCoverAndTheMessage) {
             character = FCDialog::getItemText(dialog, 1143).getText();
             name = FCDialog::getItemText(dialog, 1144).getText();
             message = FCDialog::getItemText(dialog, 1146).getText();
-            const DebugReportDialog* record = DebugReportDialog::of(dialog);
-            if (record == nullptr || record->picture.getKeptSource() == nullptr) return;
-            FCVSurface24 shot(*record->picture.getKeptSource());
+            // The picture item's control, as it took the item over.
+            const auto* picture = reinterpret_cast<const FCPictureControl*>(
+                pf::GetWindowLongPtrA(pf::GetDlgItem(dialog, 1002), pf::GWLP_USERDATA));
+            if (picture == nullptr || picture->getKeptSource() == nullptr) return;
+            FCVSurface24 shot(*picture->getKeptSource());
             shot.saveBmp("U:\\report.bmp");
             kept = true;
         })

@@ -23,9 +23,9 @@
 #include "platform/windows/Painting.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
-#include "screens/tests/ShippedLanguageBundle.h"
 #include "system/tests/KbqTestSupport.h"
 #include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(bundle_.load());
+        ASSERT_TRUE(bundle_.loaded());
         startSmallRun();
     }
 
@@ -118,7 +118,7 @@ protected:
     }
     const AsyncRecorder& recorder() { return pelorin_->asyncSubsystem().recorder(); }
 
-    screens_test::ShippedLanguageBundle bundle_;
+    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7176, 932};
     pf::FileChooserHandler savedChooser_;
     std::vector<pf::FileChooserRequest> requests_;
     std::optional<std::string> answer_;

@@ -11,9 +11,9 @@
 #include "host/FCUlvex.h"
 #include "platform/controls/Dialog.h"
 #include "platform/testing/DialogScript.h"
-#include "screens/tests/ShippedLanguageBundle.h"
 #include "system/tests/KbqTestSupport.h"
 #include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kTestplaySaveItem = 1113;
 class Testplay : public kbq_test::PelorinLoadFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(bundle_.load());
+        ASSERT_TRUE(bundle_.loaded());
         startSmallRun();
     }
     bool play(const char* scene, int record) {
@@ -40,7 +40,7 @@ protected:
         steps.press(pf::IDOK);
     }
 
-    screens_test::ShippedLanguageBundle bundle_;
+    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7200, 932};
 };
 
 TEST_F(Testplay, WhereTheSceneStartsForEachChoice) {
@@ -67,6 +67,15 @@ TEST_F(Testplay, CancelAndNamesOutsideTheGameAskNothing) {
     // No dialog for these: the script would fail the test on one.
     for (const char* scene : {"..\\other\\scene", "C:\\game\\scene", "\\scene", "", static_cast<const char*>(nullptr)})
         EXPECT_FALSE(play(scene, 30)) << (scene != nullptr ? scene : "null");
+    EXPECT_EQ(manager_->getSceneRequestFlags(), 0);
+}
+
+TEST_F(Testplay, NoRequestWhenTheDialogCannotOpen) {
+    // A resource module without template 200: the dialog answers -1.
+    const pf::HMODULE previous = FCDialog::setResourceModule(reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7201}));
+    const bool requested = play("scene", 30);
+    FCDialog::setResourceModule(previous);
+    EXPECT_FALSE(requested);
     EXPECT_EQ(manager_->getSceneRequestFlags(), 0);
 }
 

@@ -15,6 +15,8 @@ std::vector<std::string> dramaticCalls;
 
 class NotingDramaticHtml : public SystemServices::DramaticHtml {
 public:
+    bool create(const char*) override { return true; }
+    bool writeCss() override { return true; }
     void enterHtml(const char* title) override { dramaticCalls.push_back(std::string("enter ") + title); }
     bool getImageFilename(FCString& out, const char*, int kind) override {
         out = kind == 2 ? "rec\\img\\" : "00000.jpg";
@@ -30,7 +32,7 @@ public:
     }
 };
 
-std::unique_ptr<SystemServices::DramaticHtml> makeNotingDramaticHtml(const char*) {
+std::unique_ptr<SystemServices::DramaticHtml> makeNotingDramaticHtml() {
     return std::make_unique<NotingDramaticHtml>();
 }
 

@@ -16,6 +16,7 @@
 #include "message/PelorinCharacterManager.h"
 #include "platform/files/PathMap.h"
 #include "platform/kernel/Clock.h"
+#include "platform/system/DesktopOpener.h"
 #include "system/tests/KbqTestSupport.h"
 
 namespace {
@@ -304,6 +305,45 @@ TEST_F(PelorinSystemServicesSmall, PanelPagesFromTheSettingsFile) {
         EXPECT_EQ(set.activePage(), -1);
         EXPECT_TRUE(set.entries().empty());
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The delta animation viewer plays nothing for an incomplete group or a
+// group whose animation is below 0: not its picture, not its sound.
+TEST_F(PelorinSystemServicesSmall, TheDeltaViewerSkipsWhatItCannotPlay) {
+    onScenario([&] {
+        const int before = pelorin_->getNowCg();
+        for (const char* text : {"", "1.2.3", "1.2.3.", "-1.5.1.0;10;20;16;-1;7", "-1.-1.2.0;1;2;16;0;7;3;0;0;0."}) {
+            FCString list(text);
+            pelorin_->liteDrawDlt(list);
+            EXPECT_EQ(pelorin_->getNowCg(), before) << text;
+            EXPECT_FALSE(pelorin_->scenarioPtr()->isChannelPlaying(pelorin_->getRawEffectChannel(1))) << text;
+        }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+using PelorinSystemWithoutView = kbq_test::PelorinLoadFixture;
+
+// Without a main view a link's strip is a window of its own, gone again
+// after the question; without the script's question 4 nothing is opened.
+TEST_F(PelorinSystemWithoutView, ALinkStripIsAWindowOfItsOwn) {
+    makePelorin();
+    pf::clearOpenedAddresses();
+    onScenario([&] {
+        ASSERT_EQ(pelorin_->view(), nullptr);
+        EXPECT_FALSE(pelorin_->openURL("https://example.test/a", nullptr));
+        EXPECT_FALSE(pelorin_->openURL("https://example.test/b", "view.main"));
+        EXPECT_EQ(scenario_->findWindow("win.url"), nullptr);
+        EXPECT_EQ(scenario_->findWindow("view.main"), nullptr);
+    });
+    EXPECT_TRUE(pf::openedAddresses().empty());
 }
 
 }  // namespace
