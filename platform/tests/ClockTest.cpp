@@ -124,14 +124,18 @@ TEST(Clock, SettlingWaitsForEverySleeperToSeeTheMove) {
     }
     for (std::thread& thread : threads) thread.join();
 
-    // A sleeper whose clock is taken away ends its sleep (one that comes
-    // too late sleeps 50 ms of the real clock).
-    std::atomic<bool> going{false};
+    // A sleeper whose clock is taken away ends its sleep: the clock goes
+    // only once the sleeper is asleep on it.
+    std::atomic<long> task{0};
+    std::atomic<bool> slept{false};
     std::thread last([&] {
-        going = true;
+        task = platform::testing::currentThreadTaskId();
         pf::Sleep(50);
+        slept = true;
     });
-    while (!going.load()) std::this_thread::yield();
+    while (task.load() == 0) std::this_thread::yield();
+    platform::testing::waitUntilThreadAsleep(task.load(), [&] { return slept.load(); });
+    EXPECT_FALSE(slept.load());
     pf::removeFakeClock();
     last.join();
     EXPECT_TRUE(pf::settleFakeSleepers());
