@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "devtools/EdUndoHistory.h"
 #include "devtools/PelorinDramaticHtml.h"
 #include "foundation/FCString.h"
 #include "system/PelorinSystem.h"
@@ -77,6 +78,8 @@ std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml() {
     return std::make_unique<PelorinDramaticHtml>();
 }
 
+std::unique_ptr<SystemServices::EdHistoryStore> makeDevtoolsEdHistory() { return std::make_unique<EdUndoHistory>(); }
+
 }  // namespace
 
 void DevtoolsStartup::install() {
@@ -86,4 +89,5 @@ void DevtoolsStartup::install() {
     SystemServices::installConsoleCommand(&runDevtoolsConsoleCommand);
     SystemServices::installZoomSnap(&runDevtoolsZoomSnap);
     SystemServices::installDramaticHtmlMaker(&makeDevtoolsDramaticHtml);
+    SystemServices::installEdHistoryStoreMaker(&makeDevtoolsEdHistory);
 }

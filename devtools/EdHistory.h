@@ -7,15 +7,15 @@
 #include "devtools/EdTarget.h"
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
+#include "screens/EdPosRecord.h"
 
 class EdHistory : public UxTimeCore {
 public:
     // The separator of the three parts of the text form.
     static constexpr char kSeparator = '\f';
-    // The longest text form read, in bytes; a position text of the whole
-    // screen is some 2 KiB, scene files and the editor may add an
-    // extension text.
-    static constexpr int kMostTextBytes = 64 * 1024;
+    // The longest text form read, in bytes: the time and the target, then
+    // a position text of the length EdPosRecord reads.
+    static constexpr int kMostTextBytes = EdPosRecord::kMostTextBytes + 64;
 
     // Stamped now, no target, an empty position text.
     EdHistory();

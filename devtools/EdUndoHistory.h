@@ -10,8 +10,9 @@
 
 #include "devtools/EdHistory.h"
 #include "foundation/FCNList.h"
+#include "system/SystemServices.h"
 
-class EdUndoHistory {
+class EdUndoHistory : public SystemServices::EdHistoryStore {
 public:
     // Kinds of steps.
     static constexpr std::uint32_t kKindEnter = 0;    // entering, deleting, replacing, applying a text
@@ -28,6 +29,8 @@ public:
     // unless the kind carries kFromRedo, empties the redo stack.
     void pushUndo(const EdHistory& entry, std::uint32_t kind);
 
+    // Keeps an entry on the redo stack.
+    void pushRedo(const EdHistory& entry) { redo_.append(entry); }
     // Takes the newest undo entry into entry and keeps current on the redo
     // stack; false, nothing changed, when there is none to undo.
     bool undo(const EdHistory& current, EdHistory& entry);

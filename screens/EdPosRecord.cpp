@@ -2,6 +2,7 @@
 #include "screens/EdPosRecord.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,7 +104,8 @@ void UxEdPosChara::init(int last, int newId, int code0, int code1, int code2) {
 
 void EdPosRecord::parse(const char* source) {
     *this = EdPosRecord();
-    std::vector<std::string> parts = edPosSplit(source != nullptr ? source : "", ";", kEdPosParts);
+    const std::string bounded = source != nullptr ? std::string(source, strnlen(source, kMostTextBytes)) : std::string();
+    std::vector<std::string> parts = edPosSplit(bounded, ";", kEdPosParts);
     for (std::string& part : parts) part = edPosTrim(part);
     std::size_t next = 0;
     const auto nextPart = [&]() { return next < parts.size() ? parts[next++] : std::string(); };
@@ -147,5 +149,11 @@ void EdPosRecord::parse(const char* source) {
         const std::vector<std::string> command = edPosSplit(nextPart(), ",", 2);
         commandId = command.empty() ? 0 : FCString(command[0].c_str()).toInt();
         if (commandId != 0 && command.size() > 1) text = command[1].c_str();
+    }
+    if (commandId == kZoomSnapCommand) {
+        EdPosValues values(text.getText());
+        zoomSnapCount = values.next();
+        const int given = edPosCount(zoomSnapCount, kZoomSnapValues);
+        for (int i = 0; i < given; ++i) zoomSnapValues[i] = values.next();
     }
 }

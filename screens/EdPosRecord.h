@@ -39,12 +39,20 @@ public:
     static constexpr int kLayers = 8;
     // The version a new record has.
     static constexpr int kNewVersion = 3;
+    // The longest text read, in bytes; what lies beyond is not read. A
+    // text of the whole screen is some 2 KiB.
+    static constexpr int kMostTextBytes = 64 * 1024;
+    // The command id that carries the zoom snap values: a count, then the
+    // values (at most kZoomSnapValues read; those not given read 0).
+    static constexpr int kZoomSnapCommand = 255;
+    static constexpr int kZoomSnapValues = 6;
 
     // The text's parts separated by ";" (blanks and tabs trimmed), each
     // read by the text's version: version and flags; picture id and area;
     // characters; draws (version 3 on); the layer count; the layer ids
     // (version 6 on); the command id and its text (version 1 on). The
     // record starts from its defaults; values the text lacks read 0.
+    // Command 255's text holds the zoom snap values.
     void parse(const char* text);
 
     int version = kNewVersion;
@@ -59,4 +67,6 @@ public:
     int layerIds[kLayers] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int commandId = 0;
     FCString text;
+    int zoomSnapCount = 0;
+    int zoomSnapValues[kZoomSnapValues] = {};
 };

@@ -57,6 +57,10 @@
 #include "system/SystemServices.h"
 
 class CommandFields;
+class EdTarget;
+class FCLSIPanel2;
+class PinPoint;
+class UxEdPosChara;
 class FCLayerViewport;
 class FCDialog;
 class FCHitretDataContainer;
@@ -4461,6 +4465,132 @@ public:
     // mapping outside them adds nothing.
     std::vector<int> cgModeLayerSlots(const FCString& text);
 
+    // ---- The position editor: the position text, the history and the
+    //      operations on the screen (devtools/PelorinSystemEd*.cpp) ----
+
+    // The editor's layers: the tool panel, the information panel (print
+    // area "pa.edinfo"), the attention frame, the zoom snap view and the
+    // two guide lines, whose cross is 7 pixels into each; clipper 7 over
+    // the characters' layers.
+    static constexpr int kEdPanelLayer = 209;
+    static constexpr int kEdInfoLayer = 210;
+    static constexpr int kEdAttentionLayer = 211;
+    static constexpr int kEdZoomSnapLayer = 131;
+    static constexpr int kEdGuideHLayer = 213;
+    static constexpr int kEdGuideVLayer = 214;
+    static constexpr int kEdGuideCross = 7;
+    static constexpr int kEdClipper = 7;
+    static constexpr int kEdClipperFirst = 24;
+    static constexpr int kEdClipperLast = 91;
+    static constexpr const char* kEdInfoArea = "pa.edinfo";
+    // Tool-panel buttons: the picture's (11 to 16), the character's (18 to
+    // 20), undo and redo.
+    static constexpr int kEdCgButtonFirst = 11;
+    static constexpr int kEdCgButtons = 6;
+    static constexpr int kEdCharaButtonFirst = 18;
+    static constexpr int kEdCharaButtons = 3;
+    static constexpr int kEdUndoButton = 26;
+    static constexpr int kEdRedoButton = 27;
+    // The zoom snap view's values: flags (bit 0 shown), the cross, the
+    // zoom and base, the steps and the mode.
+    struct EdZoomSnap {
+        int flags = 0;
+        int crossX = 0;
+        int crossY = 0;
+        int zoom = 24;
+        int base = 0;
+        int steps = 24;
+        int mode = 1;
+    };
+
+    // The position text of the screen (form 4) with the picture id given
+    // for the picture, into out (replacing it).
+    void getEdPos(FCString& out, int pictureId);
+    // A position text applied: flags bit 0 or 1 clear the characters
+    // first, bit 7 applies at once under one update lock; the picture id
+    // that results (pictureId stands for a picture section of -1).
+    int setEdPos(unsigned long flags, const char* text, int pictureId);
+    // The position text handed to the frame window (request 1281); its
+    // answer.
+    long sendEdPos(int pictureId);
+    // The undo history: a step recorded (kind in the low 16 bits, bit 16
+    // for a redo's step), the state kept for a redo, an undo and a redo
+    // (both give the picture id that results), the undo and redo buttons
+    // set to the stacks. Kinds 0 (entries), 1 (picture moves) and 2
+    // (character moves).
+    void action352_prepareUndo(const EdTarget& target, int pictureId, unsigned long kind);
+    void action352_prepareRedo(const EdTarget& target, int pictureId);
+    int action352_undoEdPos(EdTarget& target, int pictureId);
+    int action352_redoEdPos(EdTarget& target, int pictureId);
+    void action352_ctrlUndo();
+    // The kind of the last step recorded (0 after a change of target and
+    // after an undo or a redo).
+    int lastUndoKind();
+    void resetUndoKind();
+    // The undo and redo stacks (devtools/' EdUndoHistory through
+    // SystemServices), made when first asked for; null without a maker.
+    SystemServices::EdHistoryStore* edHistoryStore();
+
+    // The picture: shown (id 256 on) over (x, y, width, height), or only
+    // clipped (-1); the target's picture id.
+    int action352_enterCg(EdTarget& target, int pictureId, int x, int y, int width, int height);
+    // Flags of clipCg and moveCg: in steps of 32 pixels, absolute, applied
+    // and committed even when unchanged. 1 applied, 0 unchanged, -1 not
+    // the picture or none shown.
+    static constexpr unsigned long kEdClipUnits = 0x1;
+    static constexpr unsigned long kEdClipAbsolute = 0x2;
+    static constexpr unsigned long kEdClipForce = 0x100;
+    static constexpr int kEdClipUnit = 32;
+    int action352_clipCg(EdTarget& target, unsigned long flags, int x, int y, int width, int height);
+    int action352_moveCg(EdTarget& target, int x, int y, unsigned long flags);
+    // Flags of resizeCg: committed, applied even when unchanged, by
+    // screen steps.
+    static constexpr unsigned long kEdResizeCommit = 0x1;
+    static constexpr unsigned long kEdResizeForce = 0x2;
+    static constexpr unsigned long kEdResizeScreenSteps = 0x80;
+    int action352_resizeCg(EdTarget& target, int type, int amount, unsigned long flags, PinPoint* pin);
+    // Characters entered (the target becomes the character; 1 entered, 0
+    // unchanged, -1 not entered), a drawn character drawn into its slot,
+    // moved (flags: fraction units, absolute, the standard draw place,
+    // the attention frame too) and removed.
+    int action352_enterChara(EdTarget& target, int charaId, int bodyId, int faceId, int position, unsigned long time,
+                             int option);
+    int action352_enterChara(EdTarget& target, const UxEdPosChara& entry, unsigned long time);
+    int action352_enterDrawChara(EdTarget& target, const UxEdPosChara& entry, unsigned long time);
+    static constexpr unsigned long kEdMoveFraction = 0x1;
+    static constexpr unsigned long kEdMoveAbsolute = 0x2;
+    static constexpr unsigned long kEdMoveDrawPlace = 0x10;
+    static constexpr unsigned long kEdMoveAttention = 0x80;
+    int action352_moveChara(EdTarget& target, int x, int y, unsigned long flags);
+    bool action352_deleteChara(EdTarget& target, int pictureId);
+    // The white frame around the target on the layer.
+    bool action352_attention(int layer, const EdTarget& target, unsigned long time);
+    // The information panel, the picture's and characters' buttons (each
+    // pointer the first of its buttons, or null for the panel's items),
+    // the change of target and the start with the picture.
+    void action352_info(const EdTarget& target, int pictureId, const char* message, int colour);
+    void action352_updateNotify(const EdTarget& target, int pictureId);
+    void action352_check(const EdTarget& target, FCLSIPanel2* cgButtons, FCLSIPanel2* charaButtons);
+    void action352_changeTarget(const EdTarget& target, int layer, FCLSIPanel2* cgButtons, FCLSIPanel2* charaButtons);
+    void action352_initTarget(EdTarget& target, int pictureId, FCLSIPanel2* cgButtons, FCLSIPanel2* charaButtons);
+    // Clipper 7 with its mask filled, removed, and whether it is there.
+    void action352_createClipper(unsigned char fill);
+    void action352_destroyClipper();
+    bool action352_isValidClipper();
+    // The zoom snap view: flags bit 0 shows it (with the guides shown),
+    // bit 4 takes the cross from the guides; true when shown.
+    static constexpr unsigned long kEdZoomShow = 0x1;
+    static constexpr unsigned long kEdZoomRecentre = 0x10;
+    bool action352_zoomSnap(unsigned long flags);
+    void action352_initEdEffect();
+    bool isEdZoomSnap() const { return (edZoomSnap_.flags & 1) != 0; }
+    void setEdZoomSnap(bool on) { edZoomSnap_.flags = on ? (edZoomSnap_.flags | 1) : (edZoomSnap_.flags & ~1); }
+    EdZoomSnap& edZoomSnap() { return edZoomSnap_; }
+
 private:
     std::unique_ptr<SystemServices::CgMode> cgModes_[kCgModeManagers];
+    // The position editor's history and zoom snap values.
+    std::unique_ptr<SystemServices::EdHistoryStore> edHistory_;
+    EdZoomSnap edZoomSnap_;
 };
+

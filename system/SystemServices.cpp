@@ -278,3 +278,18 @@ int SystemServices::runUserDialog(PelorinSystem& system, const PelorinDialogPara
     const UserDialog hook = userDialogHook.load();
     return hook != nullptr ? hook(system, dialog, flags, timeout, fadeSlot) : -1;
 }
+
+namespace {
+
+std::atomic<SystemServices::EdHistoryStoreMaker> edHistoryStoreMakerHook{nullptr};
+
+}  // namespace
+
+SystemServices::EdHistoryStoreMaker SystemServices::installEdHistoryStoreMaker(EdHistoryStoreMaker maker) {
+    return edHistoryStoreMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::EdHistoryStore> SystemServices::makeEdHistoryStore() {
+    const EdHistoryStoreMaker maker = edHistoryStoreMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}

@@ -969,4 +969,18 @@ public:
     static UserDialog installUserDialog(UserDialog dialog);
     static int runUserDialog(PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout,
                              int fadeSlot);
+
+    // ---- The position editor's history ----
+    // The undo and redo stacks of the position editor (devtools/'
+    // EdUndoHistory) that each system object owns from its first step on;
+    // they live as long as the system object. Without a maker there is no
+    // history and undo and redo do nothing.
+    class EdHistoryStore {
+    public:
+        virtual ~EdHistoryStore() = default;
+    };
+    using EdHistoryStoreMaker = std::unique_ptr<EdHistoryStore> (*)();
+    static EdHistoryStoreMaker installEdHistoryStoreMaker(EdHistoryStoreMaker maker);
+    // Empty stacks; null without a maker.
+    static std::unique_ptr<EdHistoryStore> makeEdHistoryStore();
 };

@@ -97,4 +97,40 @@ TEST(EdPosRecord, DefaultsAndTheCharacterSetters) {
     EXPECT_EQ(chara.values[1], -1);
 }
 
+// Command 255 carries the zoom snap values: a count, then the values; a
+// count below six leaves the others 0, one above reads six; another command
+// reads none. A text past the bound is read up to it only.
+TEST(EdPosRecord, ZoomSnapValuesAndTheBound) {
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {"4,0;-1;0;0;0;255,6,400,300,24,0,24,1", 6, {400, 300, 24, 0, 24, 1}},
+        {"4,0;-1;0;0;0;255,2,10,20,30,40", 2, {10, 20, 0, 0, 0, 0}},
+        {"4,0;-1;0;0;0;255,9,1,2,3,4,5,6,7,8,9", 9, {1, 2, 3, 4, 5, 6}},
+        {"4,0;-1;0;0;0;255,-4,1,2", -4, {0, 0, 0, 0, 0, 0}},
+        {"4,0;-1;0;0;0;255", 0, {0, 0, 0, 0, 0, 0}},
+        {"4,0;-1;0;0;0;7,6,1,2,3,4,5,6", 0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EdPosRecord record;
+        record.parse(c.text);
+        EXPECT_EQ(record.zoomSnapCount, c.count);
+        EXPECT_EQ(std::vector<int>(record.zoomSnapValues, record.zoomSnapValues + EdPosRecord::kZoomSnapValues),
+                  c.values);
+    }
+    // The command's text lies past the bound: it is not read.
+    std::string longText = "4,0;300,0,0,800,600;0;0;";
+    longText += std::string(EdPosRecord::kMostTextBytes, '0');
+    longText += ";255,6,1,2,3,4,5,6";
+    EdPosRecord record;
+    record.parse(longText.c_str());
+    EXPECT_EQ(record.cgId, 300);
+    EXPECT_EQ(record.commandId, 0);
+    EXPECT_EQ(record.zoomSnapCount, 0);
+}
+
 }  // namespace
