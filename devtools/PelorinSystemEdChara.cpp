@@ -61,7 +61,7 @@ int PelorinSystem::action352_enterChara(EdTarget& target, int charaId, int bodyI
         return 0;
     PelorinCharacterManager* manager = ed_stage::characters(*this);
     PelorinAdvCharacter* character = manager != nullptr ? manager->chara(charaId) : nullptr;
-    if (character == nullptr) return -1;
+    if (character == nullptr || !character->isValidFaceId(bodyId, faceId)) return -1;
     const int effect = time != 0 ? kEdCrossFade : kEdSwitch;
     int enterX = kEdNone;
     int enterY = kEdNone;
@@ -110,7 +110,9 @@ int PelorinSystem::action352_enterDrawChara(EdTarget& target, const UxEdPosChara
     PelorinCharacterManager* manager = ed_stage::characters(*this);
     DrawCharacterParams* slot = isValidDcpId(index) ? getDrawCharacterParams(index) : nullptr;
     PelorinAdvCharacter* character = manager != nullptr ? manager->chara(entry.id) : nullptr;
-    if (slot == nullptr || character == nullptr || slot->lid0 < 0) return -1;
+    if (slot == nullptr || character == nullptr || slot->lid0 < 0 ||
+        !character->isValidFaceId(entry.codes[0], entry.codes[1]))
+        return -1;
     const bool instant = isInstant();
     const int effect = instant ? kEdSwitch : kEdCrossFade;
     const int time = instant ? 0 : kEdDrawFadeTime;

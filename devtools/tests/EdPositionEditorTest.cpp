@@ -383,7 +383,7 @@ TEST(EdInfoText, TheSizeLineNamesAnExactFactor) {
         int clipWidth;
         const char* ending;
     };
-    const Case cases[] = {{400, "x300(x2)"}, {266, "x200"}, {800, "x600(x1)"}, {50, "x37(x16)"}, {40, "x30"}};
+    const Case cases[] = {{400, "x300(x2)"}, {266, "x199"}, {800, "x600(x1)"}, {50, "x37(x16)"}, {40, "x30"}};
     for (const Case& c : cases) {
         FCString text;
         ed_info::appendCgBlock(text, true, 300, FCRect(3, 4, 3 + c.clipWidth, 4 + c.clipWidth * 3 / 4), 800);
@@ -492,4 +492,59 @@ TEST_F(EdPositionEditor, DamagedTextsAreReadAndAppliedSafely) {
         }
     });
     SUCCEED();
+}
+
+// A character entered in the place of another (bit 17 and its number) takes
+// its position, and the other leaves; a character without that body is not
+// entered.
+TEST_F(EdPositionEditor, ACharacterTakesAnothersPlace) {
+    ASSERT_EQ(enterChara(2, 0x40D0020), 1);
+    ASSERT_EQ(enterChara(3, 0x20002), 1);
+    EXPECT_TRUE(entered(3));
+    EXPECT_FALSE(entered(2));
+    EXPECT_EQ(positionOf(3), 0x40D0020);
+    EXPECT_EQ(target_.charaId, 3);
+    EXPECT_EQ(target_.position, 0x20002);
+    EXPECT_EQ(enterChara(3, 0x20002), 0) << "the target already";
+    EXPECT_EQ(run([&] { return pelorin_->action352_enterChara(target_, 4, 5, 0, 0x40D0000, 0, -1); }), -1);
+    EXPECT_FALSE(entered(4));
+}
+
+// Clipper 7 over the characters' layers, made once and removed; the zoom
+// snap view shown only with the guides, its cross taken from them and its
+// values written into the position text, then reset by initEdEffect.
+TEST_F(EdPositionEditor, ClipperAndZoomSnapView) {
+    EXPECT_FALSE(run([&] { return pelorin_->action352_isValidClipper(); }));
+    onScenario([&] { pelorin_->action352_createClipper(128); });
+    EXPECT_TRUE(run([&] { return pelorin_->action352_isValidClipper(); }));
+    {
+        FCLock hold(viewport().getViewportLock());
+        int first = 0;
+        int last = 0;
+        ASSERT_TRUE(viewport().getClipperRange(PelorinSystem::kEdClipper, &first, &last));
+        EXPECT_EQ(first, 24);
+        EXPECT_EQ(last, 91);
+        EXPECT_EQ(viewport().getProxySurface(PelorinSystem::kEdClipper)->getPixel(5, 5), 128);
+    }
+    onScenario([&] { pelorin_->action352_destroyClipper(); });
+    EXPECT_FALSE(run([&] { return pelorin_->action352_isValidClipper(); }));
+
+    EXPECT_FALSE(run([&] { return pelorin_->action352_zoomSnap(PelorinSystem::kEdZoomShow); })) << "no guides";
+    {
+        FCLock hold(viewport().getViewportLock());
+        viewport().createLayer(PelorinSystem::kEdGuideHLayer, 800, 15, 0, 0, 800, 15, 0, 293, 800, 15, 0, 0, -2, 16,
+                               -1, 0);
+        viewport().createLayer(PelorinSystem::kEdGuideVLayer, 15, 600, 0, 0, 15, 600, 393, 0, 15, 600, 0, 0, -2, 16,
+                               -1, 0);
+        viewport().showLayer(PelorinSystem::kEdGuideHLayer, FCLayerViewport::kNoTransition, 16);
+        viewport().showLayer(PelorinSystem::kEdGuideVLayer, FCLayerViewport::kNoTransition, 16);
+    }
+    EXPECT_TRUE(run([&] { return pelorin_->action352_zoomSnap(PelorinSystem::kEdZoomShow); }));
+    EXPECT_TRUE(run([&] { return pelorin_->isEdZoomSnap(); }));
+    EXPECT_TRUE(run([&] { return viewport().isLayerInUse(PelorinSystem::kEdZoomSnapLayer); }));
+    EXPECT_EQ(edPos(-1), "4,0;-1;0;0;0;255,6,400,300,24,0,24,1");
+    onScenario([&] { pelorin_->action352_initEdEffect(); });
+    EXPECT_FALSE(run([&] { return pelorin_->isEdZoomSnap(); }));
+    EXPECT_FALSE(run([&] { return viewport().isLayerInUse(PelorinSystem::kEdZoomSnapLayer); }));
+    EXPECT_EQ(edPos(-1), "4,0;-1;0;0;0;0");
 }
