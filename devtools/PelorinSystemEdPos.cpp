@@ -161,7 +161,9 @@ int PelorinSystem::setEdPos(unsigned long flags, const char* text, int pictureId
     action352_initEdEffect();
     const bool atOnce = (flags & kEdPosAtOnce) != 0;
     if (atOnce && view() != nullptr) view()->lockUpdate();
-    if ((flags & kEdPosClearCharacters) != 0) clearAll(kEdPosCrossFade, 0, false);
+    // Drawn characters go too, so that an undo leaves only what its text
+    // holds.
+    if ((flags & kEdPosClearCharacters) != 0) clearAll(kEdPosCrossFade, 0, true);
     const unsigned long time = atOnce ? 0 : kEdPosFadeTime;
     EdTarget target;
     int result = record.cgId;

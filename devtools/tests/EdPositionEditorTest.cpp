@@ -259,6 +259,17 @@ TEST_F(EdPositionEditor, ApplyingTexts) {
         }
     });
 
+    // Clearing the characters clears the drawn ones too, their layers kept.
+    setEdPos(130, "4,0;-1;0;0;0;0", kWide);
+    onScenario([&] {
+        for (int slot = 0; slot < 8; ++slot) {
+            const DrawCharacterParams* p = pelorin_->getDrawCharacterParams(slot);
+            EXPECT_EQ(p->character, -1) << slot;
+            EXPECT_EQ(p->lid0, kDrawLayer + 2 * slot) << slot;
+        }
+    });
+    EXPECT_FALSE(entered(2));
+
     // The zoom snap values: filled, the view left off.
     setEdPos(0x80, "4,0;-1;0;0;0;255,6,400,300,30,2,12,0", kWide);
     onScenario([&] {
