@@ -3693,9 +3693,6 @@ public:
     // web/: the mark picture's cell of the type at x, y.
     void drawPostMark(FCVSurface24& target, int type, int x, int y);
     void drawPostMark(UxLayerSurface& target, int type, int x, int y);
-    // web/: the CG of a block's post shown enlarged from its thumbnail
-    // until an input, then back.
-    void socialViewCg(int block, int layer, int cg);
     // web/: the thumbnail of the post (its cached file, or made from the
     // CG and cached): false when there is none.
     bool getPostThumbnail(FCVSurface24& surface, pf::INT64 id, int cg);

@@ -23,6 +23,7 @@
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
 #include "web/tests/WebSystemFixture.h"
@@ -294,6 +295,59 @@ TEST_F(PostBlocksTest, AThumbnailOfNoCgWritesNothing) {
     onScenario([&] { pelorin_->createPostThumbnailFilename(cache, 0); });
     EXPECT_NE(std::string(cache.getText()).find("posts\\tn\\temp.gyu"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(drive_.hostPath("posts/tn")));
+}
+
+TEST_F(PostBlocksTest, ATextThatFitsNoSizeOfTheSetPrintsInTwelve) {
+    state().fontSizes[0] = {30, 32};
+    state().fontSizes[1] = {20, 22};
+    FCString text("a text far too long for the small area that it is given here, in any of the sizes of the set");
+    int size = 0;
+    int pitch = 0;
+    onScenario([&] {
+        FCPrintArea* area = first_->getArea();
+        ASSERT_NE(area, nullptr);
+        area->setArea(FCRect(0, 0, 60, 40));
+        // Print areas draw on 8-bit layers.
+        const int textSlot = pelorin_->cmdLid2lid(kLid + 1);
+        pelorin_->view()->createLayer(textSlot, 100, 100, 0, 0, 100, 100, 0, 0, 100, 100, 0, 0, -2, 16, -1, 0);
+        pelorin_->view()->attachPrintArea(textSlot, first_.get());
+        ASSERT_TRUE(area->hasTarget());
+        pelorin_->setPostFontSize(*first_, text);
+        size = -area->getFont().getHeight();
+        pitch = area->getLinePitch();
+        // A short text fits the first size.
+        pelorin_->setPostFontSize(*first_, FCString("a"));
+        EXPECT_EQ(-area->getFont().getHeight(), 30);
+        EXPECT_EQ(area->getLinePitch(), 32);
+    });
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(pitch, 12);
+
+    // Without a set, the sizes by length: limit, line height, size packed.
+    state().fontSizes[0] = {};
+    state().fontSizeByLength[0] = 5 | (18 << 8) | (16 << 16);
+    state().fontSizeByLength[3] = (14 << 8) | (11 << 16);
+    onScenario([&] {
+        int lineHeight = 0;
+        EXPECT_EQ(pelorin_->getPostFontSize(FCString("abcd"), lineHeight), 16);
+        EXPECT_EQ(lineHeight, 18);
+        EXPECT_EQ(pelorin_->getPostFontSize(FCString("abcde"), lineHeight), 11);
+        EXPECT_EQ(lineHeight, 14);
+    });
+}
+
+TEST_F(PostBlocksTest, AButtonOfTheCurrentModeOnlyMarksItself) {
+    pelorin_->setPostMode(PelorinSocialState::kModeSearch, 3);
+    FCString group("2,10,11");
+    onScenario([&] {
+        pelorin_->getPrintPost(0)->setButton(pelorin_->view(), slot_, kReplyId, false, -1);
+        pelorin_->postGetTLRequest(PelorinSocialState::kModeSearch, 0, kLid, kLid, 3, kReplyId + 1, group, *first_,
+                                   *second_);
+    });
+    EXPECT_TRUE(buttons_[0].isEnabled());
+    EXPECT_FALSE(buttons_[1].isEnabled());
+    EXPECT_EQ(server_.requestCount(), 0);
+    EXPECT_TRUE(pelorin_->checkPostMode(PelorinSocialState::kModeSearch, 3));
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "adv/state/PelorinResManager.h"
+#include "platform/controls/Dialog.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogScript.h"
 #include "platform/testing/ScopedEnvironment.h"
+#include "platform/windows/Window.h"
+#include "widgets/FCDialog.h"
 #include "platform/text/CodePage.h"
 #include "host/FCScenario.h"
 #include "system/PelorinSystem.h"
@@ -288,6 +293,131 @@ TEST_F(PostListsTest, ReachedContentOnlyHidesAnUnreadScene) {
     marks.experienceMessage(5);
     onScenario([&] { PostLists::setViewPost(*pelorin_, PelorinSocialState::kModeSearch, filter, view, source); });
     EXPECT_EQ(view.size(), 1u);
+}
+
+TEST_F(PostListsTest, ATimelineModeFetchesIntoTheUsersList) {
+    server_.setReply("[" + listsStatus(21, "a") + "," + listsStatus(22, "b") + "]");
+    state().userFetchTime.set(0u, 0u);
+    EXPECT_EQ(getPost(PelorinSocialState::kModeHome, kNoQuestion), 2);
+    EXPECT_EQ(requestsTo("/1.1/statuses/home_timeline.json").size(), 1u);
+    EXPECT_EQ(state().userPosts.size(), 2u);
+    EXPECT_EQ(shown(), (std::set<std::int64_t>{21, 22}));
+    EXPECT_FALSE(PelorinSystem::socialIsPassedTime(30, state().userFetchTime)) << "fetched now";
+}
+
+TEST_F(PostListsTest, TheFirstFetchAsksAndADeclinedOneShowsTheStoredSearch) {
+    bool ready = false;
+    onScenario([&] { ready = pelorin_->socialPrepareFirst(); });
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(pelorin_->checkPostMode(PelorinSocialState::kModeSearch, 2));
+    EXPECT_EQ(server_.requestCount(), 0) << "declined";
+
+    // A list fetched a minute ago is shown as stored (all tagged posts
+    // about what the player has read).
+    state().searchPosts.emplace(7, listsPost(7, "x $vt,0,s,1,2,0"));
+    pelorin_->resourceManager().experienceMessage(2);
+    state().searchFetchTime = UxTimeCore();
+    state().searchFetchTime.addSeconds(-60);
+    onScenario([&] { ready = pelorin_->socialPrepareFirst(); });
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(shown(), (std::set<std::int64_t>{7}));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::testing::DialogScript;
+
+// The filter dialog on each bundle's template 204.
+class PostFilterDialogTest : public PostListsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
+        previousModule_ = FCDialog::setResourceModule(module_);
+        PostListsTest::SetUp();
+    }
+    void TearDown() override {
+        PostListsTest::TearDown();
+        FCDialog::setResourceModule(previousModule_);
+        pf::removeResources(module_);
+    }
+    bool run(int index) {
+        bool changed = false;
+        onScenario([&] { changed = pelorin_->postSetFilter(index); });
+        return changed;
+    }
+    static bool enabled(pf::HWND dialog, int item) { return pf::IsWindowEnabled(pf::GetDlgItem(dialog, item)) != 0; }
+    static bool checked(pf::HWND dialog, int item) { return pf::IsDlgButtonChecked(dialog, item) != 0; }
+
+    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7204});
+    pf::HMODULE previousModule_ = nullptr;
+};
+
+TEST_F(PostFilterDialogTest, AFreeFilterTakesItsChecksAndTheQuestionModeKeepsOnlyItsBits) {
+    state().filters[7] = 0x40100;
+    bool opened18 = false, opened8 = false, kindsWhileQuestion = true, kindsAfter = false, allKinds = false;
+    DialogScript::instance()
+        .expect(PelorinSystem::kPostFilterTemplate)
+        .call([&](pf::HWND dialog) {
+            opened18 = checked(dialog, 1134);
+            opened8 = checked(dialog, 1116);
+            allKinds = enabled(dialog, 1118);
+        })
+        .check(1022)
+        .check(1133)
+        .check(1122)
+        .check(1115)
+        .call([&](pf::HWND dialog) { kindsWhileQuestion = enabled(dialog, 1122) || enabled(dialog, 1116); })
+        .check(1115, false)
+        .call([&](pf::HWND dialog) { kindsAfter = enabled(dialog, 1122) && enabled(dialog, 1116); })
+        .press(pf::IDOK);
+    EXPECT_TRUE(run(7));
+    EXPECT_TRUE(opened18);
+    EXPECT_TRUE(opened8);
+    EXPECT_TRUE(allKinds);
+    EXPECT_FALSE(kindsWhileQuestion);
+    EXPECT_TRUE(kindsAfter);
+    EXPECT_EQ(state().filters[7], 0x401A1u);
+
+    DialogScript::instance().expect(PelorinSystem::kPostFilterTemplate).check(1115).press(pf::IDOK);
+    EXPECT_TRUE(run(7));
+    EXPECT_EQ(state().filters[7], 0x400C0u) << "scenario, reached and question bits only";
+
+    // The question index: its check fixed; the scenes index: its kind.
+    bool questionFixed = false;
+    DialogScript::instance()
+        .expect(PelorinSystem::kPostFilterTemplate)
+        .call([&](pf::HWND dialog) { questionFixed = checked(dialog, 1115) && !enabled(dialog, 1115); })
+        .press(pf::IDOK);
+    run(6);
+    EXPECT_TRUE(questionFixed);
+    EXPECT_EQ(state().filters[6], 0x40u);
+    DialogScript::instance().expect(PelorinSystem::kPostFilterTemplate).press(pf::IDOK);
+    run(3);
+    EXPECT_EQ(state().filters[3], 0x40101u);
+
+    DialogScript::instance().expect(PelorinSystem::kPostFilterTemplate).check(1022).press(pf::IDCANCEL);
+    EXPECT_FALSE(run(3));
+    EXPECT_EQ(state().filters[3], 0x40101u);
+    EXPECT_FALSE(run(19));
+}
+
+TEST(PostFilterBundles, EveryLanguageHoldsTheFilterDialog) {
+    for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
+        SCOPED_TRACE(name);
+        auto* module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7207});
+        ASSERT_TRUE(pf::loadResourceBundle(module, std::string(BUNDLE_DIR) + "/" + name + ".json"));
+        pf::DialogTemplate dialog;
+        ASSERT_TRUE(pf::findDialogTemplate(module, pf::MAKEINTRESOURCEA(PelorinSystem::kPostFilterTemplate), 0, dialog));
+        std::set<int> ids;
+        for (const auto& item : dialog.items) ids.insert(item.id);
+        for (const int id : {1021, 1022, 1133, 1134, 1115, 1118, 1122, 1123, 1124, 1113, 1114, 1116, 1117, 1119, 1130,
+                             1120, 1121, 1108, 1, 2}) {
+            EXPECT_EQ(ids.count(id), 1u) << id;
+        }
+        pf::removeResources(module);
+    }
 }
 
 }  // namespace
