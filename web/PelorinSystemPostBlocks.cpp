@@ -118,7 +118,9 @@ void postBlockEmpty(PelorinSystem& system, Block& block) {
     postBlockButton(system, block, BlockAreaTable::kUrlSource, false);
     postBlockButton(system, block, BlockAreaTable::kUrl, false);
     if (block.areas == nullptr || block.areas->getCount() <= kAreaThumbnail) return;
-    if (system.cmdLid2lid(block.areas->areas[kAreaThumbnail].lid) >= -1) system.drawPostThumbnail(block.layer, 0, 0, block);
+    if (system.cmdLid2lid(block.areas->areas[kAreaThumbnail].lid) >= -1) {
+        system.drawPostThumbnail(block.layer, 0, 0, block);
+    }
 }
 
 }  // namespace
@@ -151,7 +153,8 @@ int PelorinSystem::PostBlock::hitTest(PelorinSystem& system, int x, int y) const
         if (system.cmdLid2lid(area.lid) != layer) continue;
         const int ax = x - place.getLeft() - this->x;
         const int ay = y - place.getTop() - this->y;
-        if (area.rect.getLeft() <= ax && ax < area.rect.getRight() && area.rect.getTop() <= ay && ay < area.rect.getBottom()) return n;
+        const FCRect& r = area.rect;
+        if (r.getLeft() <= ax && ax < r.getRight() && r.getTop() <= ay && ay < r.getBottom()) return n;
     }
     return -1;
 }
@@ -166,7 +169,8 @@ void PelorinSystem::PostBlock::print(PelorinSystem& system, scobjPrintArea& firs
         const BlockArea& area = areas->areas[static_cast<std::size_t>(n)];
         const int target = system.cmdLid2lid(area.lid);
         if (target < -1) continue;
-        const FCRect rect(x + area.rect.getLeft(), y + area.rect.getTop(), x + area.rect.getRight(), y + area.rect.getBottom());
+        const FCRect rect(x + area.rect.getLeft(), y + area.rect.getTop(), x + area.rect.getRight(),
+                          y + area.rect.getBottom());
         if (area.kind == BlockArea::kImage) {
             if (UxLayerSurface* surface = system.view()->getLayerSurface(target)) {
                 const_cast<BlockArea&>(area).draw(*surface, rect.getLeft(), rect.getTop(), 0);
@@ -241,7 +245,9 @@ int PelorinSystem::preparePrintPost(int first, int count, int skip, bool newestF
 
 void PelorinSystem::printPost(scobjPrintArea& first, scobjPrintArea& second, int firstBlock, int count) {
     const int end = count < 0 ? printPostCount_ : std::min(printPostCount_, firstBlock + count);
-    for (int n = std::max(firstBlock, 0); n < end; ++n) printPosts_[static_cast<std::size_t>(n)].print(*this, first, second);
+    for (int n = std::max(firstBlock, 0); n < end; ++n) {
+        printPosts_[static_cast<std::size_t>(n)].print(*this, first, second);
+    }
 }
 
 void PelorinSystem::scrollPost(int delta, scobjPrintArea& first, scobjPrintArea& second, int printLayer) {

@@ -96,8 +96,8 @@ void postFilterOpen(pf::HWND dialog, int index, pf::ULONG word) {
     const bool question = index == kPostFilterQuestionIndex || (word & PostLists::kFilterQuestions) != 0;
     postFilterCheck(dialog, kPostFilterQuestions, question && postFilterQuestionsUsed(index));
     postFilterEnable(dialog, kPostFilterQuestions, postFilterFree(index));
-    postFilterCheck(dialog, kPostFilterAllKinds,
-                    index == kPostFilterFirstIndex || (postFilterFree(index) && (word & PostLists::kFilterAllKinds) != 0));
+    const bool allKinds = postFilterFree(index) && (word & PostLists::kFilterAllKinds) != 0;
+    postFilterCheck(dialog, kPostFilterAllKinds, index == kPostFilterFirstIndex || allKinds);
     for (int bit = 0; bit < 4; ++bit) {
         const bool on = postFilterFree(index) ? (word & (1u << bit)) != 0 : postFilterKindOf(index) == bit;
         postFilterCheck(dialog, kPostFilterKinds[bit], on);

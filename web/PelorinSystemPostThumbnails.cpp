@@ -153,7 +153,8 @@ void PelorinSystem::drawPostThumbnail(int layer, int /*x*/, int /*y*/, PostBlock
     const PelorinSocialState* state = PelorinSocialState::of(*this);
     if (surface == nullptr || state == nullptr) return;
     auto frame = [&](int cell) {
-        if (state->frameImage != nullptr) state->frameImage->drawCell(*surface, cell, rect.getLeft(), rect.getTop(), false, -2);
+        if (state->frameImage == nullptr) return;
+        state->frameImage->drawCell(*surface, cell, rect.getLeft(), rect.getTop(), false, -2);
     };
     const Item* item = block.item;
     const int kind = item != nullptr ? item->getKind() : -1;

@@ -102,8 +102,8 @@ Text16 postItemTagText(const Text16* fields, int count) {
 }
 
 bool postItemSameBytes(const FCString& a, const FCString& b) {
-    return a.getLength() == b.getLength() && std::char_traits<char>::compare(a.getText(), b.getText(),
-                                                                           static_cast<std::size_t>(a.getLength())) == 0;
+    return a.getLength() == b.getLength() &&
+           std::char_traits<char>::compare(a.getText(), b.getText(), static_cast<std::size_t>(a.getLength())) == 0;
 }
 
 }  // namespace

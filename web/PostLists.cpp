@@ -19,8 +19,8 @@ using Item = PelorinSystem::PostBlockItem;
 constexpr int kPostListsScenarioRegister = 2;
 
 bool postListsSameBytes(const FCString& a, const FCString& b) {
-    return a.getLength() == b.getLength() && std::char_traits<char>::compare(a.getText(), b.getText(),
-                                                                           static_cast<std::size_t>(a.getLength())) == 0;
+    return a.getLength() == b.getLength() &&
+           std::char_traits<char>::compare(a.getText(), b.getText(), static_cast<std::size_t>(a.getLength())) == 0;
 }
 
 const FCString& postListsTitle(PelorinSystem& system) {
@@ -61,7 +61,8 @@ bool postListsPasses(PelorinSystem& system, int type, pf::ULONG filter, const FC
         case PelorinSocialState::kModeNone: return true;
         case PelorinSocialState::kModeOwn: return postListsSameBytes(post.screenName, system.getSocialUserName());
         case PelorinSocialState::kModeMentions:
-            return PostLists::isAnswer(post) && postListsSameBytes(post.inReplyToScreenName, system.getSocialUserName());
+            return PostLists::isAnswer(post) &&
+                   postListsSameBytes(post.inReplyToScreenName, system.getSocialUserName());
         case PelorinSocialState::kModeSearch:
             if (!PostLists::postIsMatch(system, post, filter, scenario)) return false;
             return (filter & PostLists::kFilterReached) == 0 || postListsReached(system, post);
@@ -99,7 +100,9 @@ bool PostLists::postIsMatch(PelorinSystem& system, PostItem& post, pf::ULONG fil
         if (post.tagFlags == -1) return true;
     }
     const FCString& title = postListsTitle(system);
-    if ((filter & kFilterOtherTitles) == 0 && !title.isEmpty() && !postListsSameBytes(post.tagTitle, title)) return false;
+    if ((filter & kFilterOtherTitles) == 0 && !title.isEmpty() && !postListsSameBytes(post.tagTitle, title)) {
+        return false;
+    }
     if ((filter & kFilterScenario) != 0 && !post.tagInfo.isEmpty() && !postListsSameBytes(post.tagInfo, scenario)) {
         return false;
     }

@@ -281,8 +281,9 @@ TEST_F(PostBlocksTest, PrintedBlocksSetTheirButtonsAndDrawThumbnailsFramesMasksA
     // The question (a scene not read) with answers: frame 0 and mark cell
     // 5; the unseen CG: the mask; the own client's post: frame 3; another
     // client's: frame 2.
-    EXPECT_EQ(webCommandOutput(blocksPython() + " - judge " + words + " frame:0:5 mask:0:- frame:3:- frame:2:- <<'PYEOF'\n" +
-                               kBlocksJudge + "\nPYEOF"),
+    const std::string expected = " frame:0:5 mask:0:- frame:3:- frame:2:-";
+    EXPECT_EQ(webCommandOutput(blocksPython() + " - judge " + words + expected + " <<'PYEOF'\n" + kBlocksJudge +
+                               "\nPYEOF"),
               "same\n");
 }
 

@@ -409,7 +409,8 @@ TEST(PostFilterBundles, EveryLanguageHoldsTheFilterDialog) {
         auto* module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7207});
         ASSERT_TRUE(pf::loadResourceBundle(module, std::string(BUNDLE_DIR) + "/" + name + ".json"));
         pf::DialogTemplate dialog;
-        ASSERT_TRUE(pf::findDialogTemplate(module, pf::MAKEINTRESOURCEA(PelorinSystem::kPostFilterTemplate), 0, dialog));
+        const char* name = pf::MAKEINTRESOURCEA(PelorinSystem::kPostFilterTemplate);
+        ASSERT_TRUE(pf::findDialogTemplate(module, name, 0, dialog));
         std::set<int> ids;
         for (const auto& item : dialog.items) ids.insert(item.id);
         for (const int id : {1021, 1022, 1133, 1134, 1115, 1118, 1122, 1123, 1124, 1113, 1114, 1116, 1117, 1119, 1130,
