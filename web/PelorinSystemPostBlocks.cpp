@@ -118,9 +118,8 @@ void postBlockEmpty(PelorinSystem& system, Block& block) {
     postBlockButton(system, block, BlockAreaTable::kUrlSource, false);
     postBlockButton(system, block, BlockAreaTable::kUrl, false);
     if (block.areas == nullptr || block.areas->getCount() <= kAreaThumbnail) return;
-    if (system.cmdLid2lid(block.areas->areas[kAreaThumbnail].lid) >= -1) {
-        system.drawPostThumbnail(block.layer, 0, 0, block);
-    }
+    const int target = system.cmdLid2lid(block.areas->areas[kAreaThumbnail].lid);
+    if (target >= -1) system.drawPostThumbnail(target, 0, 0, block);
 }
 
 }  // namespace

@@ -351,4 +351,19 @@ TEST_F(PostBlocksTest, AButtonOfTheCurrentModeOnlyMarksItself) {
     EXPECT_TRUE(pelorin_->checkPostMode(PelorinSocialState::kModeSearch, 3));
 }
 
+TEST_F(PostBlocksTest, AnEmptyBlockDisablesItsButtonsAndClearsItsThumbnail) {
+    onScenario([&] {
+        UxLayerSurface* surface = pelorin_->view()->getLayerSurface(slot_);
+        ASSERT_NE(surface, nullptr);
+        const FCRect thumbnail(0, kBlockHeight, kThumb, kBlockHeight + kThumb);
+        surface->fill(0x00123456, &thumbnail, nullptr);
+        pelorin_->printPost(*first_, *second_, 1, 1);
+        EXPECT_EQ(surface->getPixel(3, kBlockHeight + 3) & 0xFFFFFF, 0u);
+        EXPECT_EQ(surface->getPixel(3, 3) & 0xFFFFFF, 0u) << "block 0 not printed";
+    });
+    EXPECT_FALSE(buttons_[1].isEnabled());
+    EXPECT_FALSE(buttons_[kBlocks + 1].isEnabled());
+    EXPECT_TRUE(buttons_[0].isEnabled()) << "only the blocks asked for";
+}
+
 }  // namespace
