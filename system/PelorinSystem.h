@@ -86,6 +86,8 @@ class PelorinSelectView;
 class SelectItemManager;
 class BlockAreaTable;
 class SocialErrorItem;
+class scobjPrintArea;
+class UxLayerSurface;
 class UxAsyncEffectGroup;
 class UxSystemSE;
 class UxZpw;
@@ -2343,6 +2345,30 @@ public:
         int layer = -2;
         const BlockAreaTable* areas = nullptr;
         PostBlockItem* item = nullptr;
+        // Frees the item; web/, which builds the items, sets it with one.
+        void (*itemRelease)(PostBlockItem* item) = nullptr;
+
+        PostBlock() = default;
+        PostBlock(const PostBlock&) = delete;
+        PostBlock& operator=(const PostBlock&) = delete;
+        ~PostBlock() { releaseItem(); }
+        // The item freed; the block shows nothing.
+        void releaseItem() {
+            if (item != nullptr && itemRelease != nullptr) itemRelease(item);
+            item = nullptr;
+        }
+        // web/: the value (when 0 or more) passed to the block button on
+        // the viewport layer, then the button enabled or disabled as asked
+        // (only when it is not so already).
+        static void setButton(scobjLayerViewport* view, int layer, int itemId, bool enable, int value);
+        // web/: the number of the first area under the viewport point x, y
+        // on the block's layer; -1 for none or without an area list.
+        int hitTest(PelorinSystem& system, int x, int y) const;
+        // web/: the block's post printed into its areas (the text into the
+        // first print area, the other texts into the second) with its
+        // buttons, thumbnail and marks; an empty block disables its
+        // buttons and clears its thumbnail.
+        void print(PelorinSystem& system, scobjPrintArea& first, scobjPrintArea& second);
     };
     // True for negative seconds or when now is at or past stamp plus the
     // seconds; the first form takes the local time now.
@@ -3611,6 +3637,75 @@ public:
     // The user in use and whether a token is held for it.
     const FCString& getSocialUserName() const { return socialUserName_; }
     bool hasSocialToken() const { return !socialToken_.isEmpty(); }
+
+    // ---- Post lists, filters and post blocks (web/PelorinSystemPost*.cpp) ----
+
+    // The counts of a fetch: a search, a timeline, the most posts shown.
+    static constexpr int kPostSearchCount = 50;
+    static constexpr int kPostViewCount = 48;
+    // The filter dialog's template.
+    static constexpr int kPostFilterTemplate = 204;
+    // web/: the list of the mode (negative: the current one) brought up to
+    // date unless it is fresh, then the view rebuilt from it: the posts
+    // added, 0 when nothing was fetched, -1 when the login of a search
+    // failed. With the print areas the blocks are drawn again afterwards
+    // (when the result is 0 or more), the wait notice on the layer.
+    int getPost(int mode, pf::ULONG filter);
+    int getPost(int mode, pf::ULONG filter, int layer, scobjPrintArea& first, scobjPrintArea& second);
+    // web/: a screen button's request of a mode and sub-mode (the filter
+    // index) with extra filter bits; the pressed item marked in its group.
+    void postGetTLRequest(int mode, pf::ULONG extra, int blockLayer, int printLayer, int subMode, int item,
+                          FCString& group, scobjPrintArea& first, scobjPrintArea& second);
+    // web/: the search mode set and the search list fetched when it is
+    // empty or three minutes old, else shown as stored.
+    bool socialPrepareFirst();
+    // web/: the filter word of the index with its fixed bits and the extra
+    // ones (an index past the words: the extra bits alone).
+    pf::ULONG postGetFilter(int index, pf::ULONG extra) const;
+    // web/: the filter dialog of the index: true when OK changed its word.
+    bool postSetFilter(int index);
+    static pf::INT_PTR PostFilterProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // web/: a message or CG may be shown in a post: the option for unread
+    // or unseen ones is on, or the player has read or seen it.
+    bool postIsShowMessage(int messageId) const;
+    bool postIsShowCg(int cgId) const;
+
+    // web/: every block emptied, the top back to 0.
+    void clearPrintPost();
+    // web/: blocks first, first + 1 ... filled from the shown posts
+    // (newest or oldest first) after skip of them: the blocks filled; -1
+    // without blocks, -2 without posts, -3 for a skip outside them.
+    int preparePrintPost(int first, int count, int skip, bool newestFirst);
+    // web/: the blocks from first (count -1: to the last) printed.
+    void printPost(scobjPrintArea& first, scobjPrintArea& second, int firstBlock, int count);
+    // web/: the blocks moved by delta posts (items that stay in view keep
+    // their blocks' contents), printed again on the print layer.
+    void scrollPost(int delta, scobjPrintArea& first, scobjPrintArea& second, int printLayer);
+    // web/: the scroll bar of the shown posts: made for the view, fitted to
+    // the posts after a fetch, destroyed.
+    void socialCreateSlider(PelorinSelectView& view, int blockLayer);
+    void socialResizeSlider(int blockLayer);
+    void socialDestroySlider();
+    // web/: the font size of a post's text by its length (the line height
+    // into lineHeight), and set on the print area (from the font size set
+    // when it has one: the first size with which the text fits).
+    int getPostFontSize(const FCString& text, int& lineHeight) const;
+    void setPostFontSize(scobjPrintArea& area, const FCString& text);
+    // web/: a block's thumbnail drawn on the layer (x and y unused: the
+    // block gives the rectangle) with its frame, mask and mark.
+    void drawPostThumbnail(int layer, int x, int y, PostBlock& block);
+    // web/: the mark picture's cell of the type at x, y.
+    void drawPostMark(FCVSurface24& target, int type, int x, int y);
+    void drawPostMark(UxLayerSurface& target, int type, int x, int y);
+    // web/: the thumbnail of the post (its cached file, or made from the
+    // CG and cached): false when there is none.
+    bool getPostThumbnail(FCVSurface24& surface, pf::INT64 id, int cg);
+    // web/: the cache file of a post's thumbnail ("temp.gyu" for id 0).
+    void createPostThumbnailFilename(FCString& path, pf::INT64 id) const;
+    // The CG's picture (its file name and own load key) into the surface:
+    // false for an id below 256 or a missing file
+    // (PelorinSystemCgImage.cpp).
+    bool createCgImage(FCVSurface24& surface, int id);
 
 private:
     // The user and token emptied; then a new state, loaded. The state

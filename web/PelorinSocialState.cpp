@@ -46,7 +46,11 @@ pf::HWND socialStateMainWindow(const PelorinSystem& system) {
 
 }  // namespace
 
-PelorinSocialState::PelorinSocialState() = default;
+PelorinSocialState::PelorinSocialState() {
+    // Never fetched: no list counts as fresh.
+    searchFetchTime.set(0u, 0u);
+    userFetchTime.set(0u, 0u);
+}
 PelorinSocialState::~PelorinSocialState() = default;
 
 std::unique_ptr<SystemServices::SocialState> PelorinSocialState::make() {

@@ -22,6 +22,7 @@
 #include "surface/FCVSurface24.h"
 #include "system/SystemServices.h"
 #include "web/UxSocialClient.h"
+#include "widgets/FCLSIVScrollBar.h"
 
 class PelorinSystem;
 
@@ -115,6 +116,8 @@ public:
     pf::DWORD mode = 0;
     pf::DWORD previousMode = 0;
     int topIndex = 0;
+    // The scroll bar of the shown posts, while the screen has one.
+    std::unique_ptr<FCLSIVScrollBar> scrollBar;
 
 private:
     // Files that were there but could not be read.

@@ -11,9 +11,9 @@
 #include "system/SystemServices.h"
 #include "web/PelorinSocialState.h"
 #include "web/UxHTTP.h"
-#include "web/UxSocialClient.h"
 #include "web/WebDownloads.h"
 #include "web/WebResourceUpdate.h"
+#include "web/WebSocialClient.h"
 #include "web/WebSelectStatistics.h"
 
 namespace {
@@ -42,33 +42,6 @@ bool postFormOverHttp(const AdvServices::FormPost& post, std::string& reply) {
     return done;
 }
 
-// The system object's social client: a UxSocialClient with the game's
-// service configuration.
-class WebSocialClient : public SystemServices::SocialClient {
-public:
-    explicit WebSocialClient(const UxSocialClient::ServiceConfig& config) {
-        client_.setApiBase(config.apiBase.getText());
-        client_.setConsumerKey(config.consumerKey.getText(), config.consumerSecret.getText());
-    }
-    bool login(const char* userName, const char* password) override { return client_.login(userName, password); }
-    int lastError() const override { return client_.getLastError(); }
-    const char* message() const override { return client_.getReply().getText(); }
-    void setAccessToken(const char* token, const char* secret) override { client_.setAccessToken(token, secret); }
-    const char* accessToken() const override { return client_.getAccessToken().getText(); }
-    const char* accessTokenSecret() const override { return client_.getAccessTokenSecret().getText(); }
-    const char* userId() const override { return client_.getUserId().getText(); }
-    const char* screenName() const override { return client_.getScreenName().getText(); }
-
-private:
-    UxSocialClient client_;
-};
-
-std::unique_ptr<SystemServices::SocialClient> makeWebSocialClient(const char* gameClass) {
-    UxSocialClient::ServiceConfig config;
-    if (!UxSocialClient::readServiceConfig(gameClass, config)) return nullptr;
-    return std::make_unique<WebSocialClient>(config);
-}
-
 // The rows installed before web/'s (actions/' table, when it started first),
 // which answer every id that web/ has no row for.
 std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
@@ -83,7 +56,7 @@ SystemServices::ActionRow webActionRow(int id) {
 
 void WebStartup::install() {
     AdvServices::installFormPoster(&postFormOverHttp);
-    SystemServices::installSocialClientMaker(&makeWebSocialClient);
+    SystemServices::installSocialClientMaker(&WebSocialClient::make);
     SystemServices::installSocialStateMaker(&PelorinSocialState::make);
     WebDownloads::install();
     SystemServices::chainActionRows(&webActionRow, earlierActionRows);
