@@ -9,6 +9,7 @@
 // without it: the scripts are enciphered with the game's scenario key.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -266,8 +267,9 @@ private:
 
 
 // `game` without words in an empty folder, the fake clock on and sound
-// captured; the exit code.
-int runDemoGame() {
+// captured; the exit code. With `sound`, what the wave-out device played
+// (44100 Hz, 16-bit stereo) is kept there.
+int runDemoGame(std::vector<pf::BYTE>* sound = nullptr) {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::clearCapturedSound();
     // No GPU at level 0: the warning comes first.
@@ -281,6 +283,7 @@ int runDemoGame() {
     }
     HostServices::installGpuPresenterFactory(previous);
     pf::settleSoundOutputs();
+    if (sound != nullptr) *sound = pf::capturedSound(pf::SoundStream::WaveOut);
     pf::resetSoundSettings();
     return exitCode;
 }
@@ -517,6 +520,102 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
     for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
     EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+}
+
+
+// ---- What the game plays ----
+
+// How much of the capture is the demo's music: windows of 50 ms of the
+// left channel that sound, each matched by normalized cross-correlation
+// against the music's first eight seconds as oggdec decodes them; prints
+// the windows that sound and those that match (0.9 or better).
+constexpr char kDemoMusicScript[] = R"PY(
+import sys
+import numpy as np
+cap = np.frombuffer(open(sys.argv[1], 'rb').read(), dtype='<i2').astype(np.float64)[0::2]
+ref = np.frombuffer(open(sys.argv[2], 'rb').read(), dtype='<i2').astype(np.float64)[0::2][:8 * 44100]
+W = 2205
+size = 1
+while size < len(ref) + W:
+    size *= 2
+spectrum = np.fft.rfft(ref, size)
+energy = np.concatenate(([0.0], np.cumsum(ref * ref)))
+segment = np.sqrt(np.maximum(energy[W:] - energy[:-W], 1e-9))
+sounding = matched = 0
+for start in range(0, len(cap) - W + 1, W):
+    w = cap[start:start + W]
+    norm = np.sqrt(np.sum(w * w))
+    if norm / np.sqrt(W) < 100:
+        continue
+    sounding += 1
+    corr = np.fft.irfft(spectrum * np.conj(np.fft.rfft(w, size)), size)[:len(ref) - W + 1]
+    if np.max(corr / (segment * norm)) >= 0.9:
+        matched += 1
+print(sounding, matched)
+)PY";
+
+// The music plays before Hana speaks (a second of it alone), and each of
+// her messages starts its own voice: at the first wait in message n the
+// last voice is her voice n.
+TEST_F(DemoGame, TheMusicPlaysAndEachMessageStartsItsVoice) {
+    struct Heard {
+        std::atomic<int> character{-1};
+        std::atomic<int> voice{-1};
+    };
+    constexpr int kHana = 3;
+    const int messages[] = {1, 2, 4, 5};
+    std::array<Heard, 6> heard;
+    const auto voiceOf = [&heard](int id) {
+        return [&heard, id] {
+            PelorinSystem* system = demoSystem();
+            if (system == nullptr || !DemoPlayer::waiting() || system->getLastMessageId() != id) return false;
+            int character = -1;
+            int voice = -1;
+            system->getLastVoice(character, voice);
+            heard[static_cast<std::size_t>(id)].character = character;
+            heard[static_cast<std::size_t>(id)].voice = voice;
+            return true;
+        };
+    };
+    const auto click = [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"message 1", [](DemoPlayer&) {}, voiceOf(1)},
+        {"message 2", click, voiceOf(2)},
+        {"answer 2 and message 4", demoKeyAndClicks('2'), voiceOf(4)},
+        {"message 5", click, voiceOf(5)},
+        {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    std::vector<pf::BYTE> sound;
+    const int exitCode = runDemoGame(&sound);
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    for (int id : messages) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(heard[static_cast<std::size_t>(id)].character.load(), kHana);
+        EXPECT_EQ(heard[static_cast<std::size_t>(id)].voice.load(), id);
+    }
+
+    const std::string host = drive_.host() + "/";
+    {
+        std::ofstream out(host + "capture.raw", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sound.data()), static_cast<std::streamsize>(sound.size()));
+        std::ofstream script(host + "music.py");
+        script << kDemoMusicScript;
+    }
+    const std::string music = std::string(GAME_DIR) + "/demo/res/s/m/m01.ogg";
+    ASSERT_EQ(std::system(("oggdec -Q -R -b 16 -e 0 -s 1 -o '" + host + "music.raw' '" + music + "'").c_str()), 0);
+    std::istringstream out(commandOutput("/usr/bin/python3 '" + host + "music.py' '" + host + "capture.raw' '" + host +
+                                         "music.raw'"));
+    int sounding = -1;
+    int matched = -1;
+    out >> sounding >> matched;
+    // The second of music alone holds 20 windows; the player moves the
+    // clock in steps the mixer may fall behind, which leaves gaps of
+    // silence, so half of them are asked for.
+    EXPECT_GE(matched, 10) << sounding << " windows sound";
 }
 
 
