@@ -33,6 +33,18 @@ constexpr int kMuteBit = 0x2;
 constexpr int kTestBit = 0x4;
 constexpr int kSecondSliderBit = 0x8;
 constexpr int kVariantBit = 0x100;
+// 065's mirror: bit 15 mirrors only; bits 12-14 the state shown for a
+// muted character when any of bits 16-19 is set (else 1).
+constexpr int kMirrorBit = 0x8000;
+constexpr int kMirrorStateShift = 12;
+constexpr int kMirrorStateMask = 0x7;
+constexpr int kMirrorStateGiven = 0xF0000;
+// 068's flag word: the character, link and test lists used; the kind of
+// the characters that are voices.
+constexpr int kCharacterListBit = 0x1;
+constexpr int kLinkListBit = 0x2;
+constexpr int kTestListBit = 0x4;
+constexpr int kVoiceKind = 4;
 constexpr int kConversionShift = 6;
 constexpr int kConversionMask = 0x3;
 // The notice of a test asked for a muted kind of sound: script dialog 6
@@ -445,6 +457,131 @@ int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params
     return kDone;
 }
 
+std::vector<int> SoundSettingActions::numberList(const char* text) {
+    std::vector<int> numbers;
+    for (const std::string& field : splitFields(text, '.', kListLimit, true)) {
+        if (field.empty()) continue;
+        const int number = fieldInt(field);
+        bool seen = false;
+        for (int known : numbers) seen = seen || known == number;
+        if (!seen) numbers.push_back(number);
+    }
+    return numbers;
+}
+
+int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params) {
+    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
+    if (!control) return kDone;
+    SoundControl& c = *control;
+    const PelorinActionParams& p = *params;
+    // s0: the character text (or, with bit 8, the string register holding
+    // it); for the toggles followed by ";" and a list of ids.
+    const std::vector<std::string> parts = splitFields(p.s0, ';', 2, false);
+    std::string characters = parts.empty() ? std::string() : parts[0];
+    if (c.has(kVariantBit)) {
+        const int reg = fieldInt(characters);
+        characters = reg >= 0 && reg < s.scenarioPtr()->getStrReg().getCount() ? s.treg(reg).getText() : "";
+    }
+    const std::vector<std::string> entries =
+        parts.size() < 2 ? std::vector<std::string>() : splitFields(parts[1].c_str(), '.', kListLimit, true);
+    const int first = fieldInt(characters);
+    const int mirrorState = (p.p1 & kMirrorStateGiven) != 0 ? (p.p1 >> kMirrorStateShift) & kMirrorStateMask : 1;
+    std::set<int> listed;
+    UxAdvSystem::splitString(listed, characters.c_str(), ".", "-");
+    if (c.has(kSliderBit)) {
+        const int v = c.value();
+        if (s.isIndividualVoice()) {
+            for (int character : listed) s.set_voice_volume(character, v);
+        } else {
+            s.set_voice_volume(0, v);
+        }
+        if (c.isOn(p.p2)) {
+            if (p.p3 < 1)
+                s.volumeVoice(kFull, kFull, 0, false, first);
+            else
+                s.volumeCharacterVoice(first, p.p3, p.p3, 0, false);
+        }
+    }
+    if (c.has(kSecondSliderBit)) {
+        s.set_voice_master_volume(c.value());
+        int character = -1;
+        int voice = -1;
+        s.getLastVoice(character, voice);
+        if (character >= 0) s.volumeVoice(kFull, kFull, 0, false, character);
+    }
+    // The entry c of the list, when there is one.
+    const bool hasEntry = first > 2 && first < static_cast<int>(entries.size()) && !entries[first].empty();
+    if (c.has(kMuteBit)) {
+        if (c.has(kMirrorBit)) {
+            if (s.isMuteVoice(first) && !c.on())
+                c.item.setState(mirrorState);
+            else if (!s.isMuteVoice(first) && c.on())
+                c.item.setState(0);
+        } else {
+            if (c.on()) {
+                const bool testOn = c.isOn(p.p2);
+                if (testOn) s.stopVoice(UxAdvSystem::kAllVoices);
+                for (int character : listed)
+                    if (!s.isMuteVoice(character)) s.muteVoice(character, true);
+                if (testOn) c.switchOff(p.p2);
+            } else {
+                for (int character : listed)
+                    if (s.isMuteVoice(character)) s.muteVoice(character, false);
+            }
+            if (hasEntry) {
+                if (Container* other = c.find(fieldInt(entries[first]))) other->setState(c.on() ? mirrorState : 0);
+            }
+        }
+    }
+    if (c.has(kTestBit)) {
+        const int voice = hasEntry ? fieldInt(entries[first]) : p.p2;
+        if (s.isMuteVoice(first)) {
+            s.stopVoice(UxAdvSystem::kAllVoices);
+            mutedNotice(s);
+            c.switchOff();
+        } else if (c.on()) {
+            if (p.p3 > 0) s.volumeCharacterVoice(first, p.p3, p.p3, 0, false);
+            s.testVoice(voice, first);
+        } else {
+            s.stopVoice(UxAdvSystem::kAllVoices);
+        }
+    }
+    return kDone;
+}
+
+int SoundSettingActions::action068(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr) return kDone;
+    const PelorinActionParams& p = *params;
+    FCLayerViewport* viewport = mainViewport(s);
+    if (viewport == nullptr) return kDone;
+    const std::vector<std::string> f = splitFields(p.s0, ',', 8, true);
+    const auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+    const int targetLayer = s.cmdLid2lid(fieldInt(field(0)));
+    const std::vector<int> targets = numberList(field(1).c_str());
+    const bool voices = fieldInt(field(2)) == kVoiceKind && (p.p2 & kCharacterListBit) != 0;
+    const std::vector<int> characters = numberList(field(3).c_str());
+    const int linkLayer = s.cmdLid2lid(fieldInt(field(4)));
+    const std::vector<int> links = numberList(field(5).c_str());
+    const int testLayer = s.cmdLid2lid(fieldInt(field(6)));
+    const std::vector<int> tests = numberList(field(7).c_str());
+    const int v = viewport->getSelectItemValue(s.cmdLid2lid(p.p0), p.p1);
+    const int passOn = (p.p2 & kVariantBit) != 0 ? 1 : 0;
+    for (std::size_t n = 0; n < targets.size(); ++n) {
+        if ((p.p2 & kLinkListBit) != 0 && n < links.size() &&
+            viewport->getSelectItemState(linkLayer, links[n]) != p.p3)
+            continue;
+        viewport->setSelectItemValue(targetLayer, targets[n], v, passOn);
+        const int t = viewport->getSelectItemValue(targetLayer, targets[n]);
+        if (voices && n < characters.size()) s.set_voice_volume(characters[n], applyPercent(t, p.p2));
+        if ((p.p2 & kTestListBit) != 0 && n < tests.size() && n < characters.size() &&
+            viewport->getSelectItemState(testLayer, tests[n]) > 0)
+            s.volumeVoice(kFull, kFull, 0, false, characters[n]);
+    }
+    if (voices)
+        for (int character : characters) s.set_voice_volume(character, applyPercent(v, p.p2));
+    return kDone;
+}
+
 int SoundSettingActions::action069(PelorinSystem& s, PelorinActionParams* params) {
     if (params == nullptr) return kDone;
     const PelorinActionParams& p = *params;
@@ -544,7 +681,8 @@ struct SoundSettingRow {
 
 const SoundSettingRow kSoundSettingRows[] = {
     {62, &SoundSettingActions::action062}, {63, &SoundSettingActions::action063},
-    {64, &SoundSettingActions::action064}, {69, &SoundSettingActions::action069},
+    {64, &SoundSettingActions::action064}, {65, &SoundSettingActions::action065},
+    {68, &SoundSettingActions::action068}, {69, &SoundSettingActions::action069},
     {71, &SoundSettingActions::action071}, {72, &SoundSettingActions::action072},
     {73, &SoundSettingActions::action073}, {79, &SoundSettingActions::action079},
 };

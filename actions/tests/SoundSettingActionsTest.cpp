@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "actions/ActionsStartup.h"
 #include "adv/tests/CapturedSoundFixture.h"
@@ -84,7 +86,7 @@ protected:
                    "sox -n -r 44100 -c 2 -b 16 m01.wav synth 20 sine 440 gain -6 && oggenc -Q -o m01.ogg m01.wav && "
                    "sox -n -r 44100 -c 2 -b 16 m02.wav synth 20 sine 660 gain -6 && oggenc -Q -o m02.ogg m02.wav");
         runInDrive("mkdir -p game/res/s/e && sox -n -r 44100 -c 2 -b 16 game/res/s/e/012.wav synth 20 sine 880 gain -6");
-        start(kbq_test::kSmallRunParam, nullptr);
+        start(std::string(kbq_test::kSmallRunParam) + "CHARACTERS=10\n", nullptr);
         onScenario([&] {
             view_.reset(static_cast<PelorinSelectView*>(PelorinSelectView::make(*owner_).release()));
             for (int id : {kSliderItem, kMuteItem, kTestItem}) {
@@ -219,6 +221,36 @@ TEST_F(SoundSettingActionsTest, SystemEffectTestOnTheTestChannel) {
     run(64, kTestItem, 0x104, 12, 0);
     EXPECT_EQ(widget(kTestItem).state, 0);
     EXPECT_FALSE(plays());
+}
+
+// The lists of 065 and 068: duplicates dropped, blanks skipped, cut at
+// 256 entries.
+TEST(SoundSettingLists, NumberListDropsDuplicatesAndIsCutAt256) {
+    EXPECT_EQ(SoundSettingActions::numberList(" 3. 5.3..7"), (std::vector<int>{3, 5, 7}));
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += (i > 0 ? "." : "") + std::to_string(i);
+    const std::vector<int> numbers = SoundSettingActions::numberList(text.c_str());
+    ASSERT_EQ(numbers.size(), 256u);
+    EXPECT_EQ(numbers.back(), 255);
+    EXPECT_TRUE(SoundSettingActions::numberList(nullptr).empty());
+}
+
+// 065 as a mirror (0x19102: the mute toggle, the character from string
+// register s0, mirror state 1) only shows the character's mute: on for a
+// muted character, off for one that is heard; the mute itself stays.
+TEST_F(SoundSettingActionsTest, VoiceMirrorOnlySetsTheState) {
+    on([](PelorinSystem& s) {
+        s.treg(5, "3");
+        s.muteVoice(3, true);
+    });
+    widget(kMuteItem).state = 0;
+    run(65, kMuteItem, 0x19102, kTestItem, 0, "5");
+    EXPECT_EQ(widget(kMuteItem).state, 1);
+    on([](PelorinSystem& s) { EXPECT_TRUE(s.isMuteVoice(3)); });
+    on([](PelorinSystem& s) { s.muteVoice(3, false); });
+    run(65, kMuteItem, 0x19102, kTestItem, 0, "5");
+    EXPECT_EQ(widget(kMuteItem).state, 0);
+    on([](PelorinSystem& s) { EXPECT_FALSE(s.isMuteVoice(3)); });
 }
 
 }  // namespace
