@@ -15,6 +15,8 @@
 #include "actions/ActionsStartup.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "host/FCScenario.h"
+#include "host/HostRequests.h"
+#include "platform/windows/Window.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinSystem.h"
@@ -75,6 +77,18 @@ public:
 private:
     int id_;
 };
+
+// The movies the host window was asked to play (it refuses them, so that
+// nothing waits for one).
+std::vector<MoviePlayRequest> movieRequests;
+pf::WNDPROC movieHostPrevious = nullptr;
+pf::LRESULT movieHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == HostRequests::kMoviePlay) {
+        movieRequests.push_back(*reinterpret_cast<const MoviePlayRequest*>(lParam));
+        return 3;
+    }
+    return pf::CallWindowProcA(movieHostPrevious, window, message, wParam, lParam);
+}
 
 class SoundSettingActionsTest : private adv::test::CaptureBackendFirst, public StartedSystemFixture<PelorinSystem> {
 protected:
@@ -251,6 +265,28 @@ TEST_F(SoundSettingActionsTest, VoiceMirrorOnlySetsTheState) {
     run(65, kMuteItem, 0x19102, kTestItem, 0, "5");
     EXPECT_EQ(widget(kMuteItem).state, 0);
     on([](PelorinSystem& s) { EXPECT_FALSE(s.isMuteVoice(3)); });
+}
+
+// 072's test with p2 -1 asks the host for the movie file s0 names, with
+// its minimum time, and switches the test off again; the slider sets the
+// movie volume's bits of system register 24.
+TEST_F(SoundSettingActionsTest, MovieTestPlaysTheFileOfTheText) {
+    movieRequests.clear();
+    movieHostPrevious = reinterpret_cast<pf::WNDPROC>(
+        pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&movieHost)));
+    widget(kTestItem).state = 1;
+    run(72, kTestItem, 0x4, -1, 0, "res\\m\\test.mpg");
+    pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(movieHostPrevious));
+    ASSERT_EQ(movieRequests.size(), 1u);
+    const std::string file = movieRequests[0].file.getText();
+    EXPECT_EQ(file.substr(file.size() - 14), "res\\m\\test.mpg");
+    EXPECT_EQ(movieRequests[0].minimumTime, 500u);
+    EXPECT_EQ(widget(kTestItem).state, 0);
+
+    on([](PelorinSystem& s) { s.sreg(UxAdvSystem::kRegMovie, 0x3000); });
+    widget(kSliderItem).value = 25;
+    run(72, kSliderItem, 0x41, 0, 0);
+    on([](PelorinSystem& s) { EXPECT_EQ(s.sreg(UxAdvSystem::kRegMovie), 0x3040) << "64 in the low 12 bits"; });
 }
 
 }  // namespace
