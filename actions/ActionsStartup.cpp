@@ -8,6 +8,7 @@
 #include "actions/PelorinExtensions.h"
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
+#include "actions/SoundSettingActions.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
@@ -40,6 +41,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = DisplayActions::row(id)) return row;
     if (SystemServices::ActionRow row = MovieShiftActions::row(id)) return row;
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
+    if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

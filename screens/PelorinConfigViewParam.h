@@ -58,6 +58,10 @@ public:
     bool getRect(int page, int index, FCRect& out) const override;
     // The item; null out of range.
     const PelorinSIContainer* item(int page, int index) const;
+    // The page's picture; null out of range.
+    const PelorinSIContainer* pagePicture(int page) const {
+        return isValidPage(page) ? &pages_[static_cast<std::size_t>(page)] : nullptr;
+    }
     int lidMainBg() const override { return lidMainBg_; }
     int lidMain() const override { return lidMain_; }
     int lidMenuBg() const override { return lidMenuBg_; }
@@ -72,6 +76,10 @@ public:
     const FCString& animeSubMenuName() const override;
     // The picture's name with the extension ".dlt".
     static FCString createAnimeName(const FCString& picture);
+    // The menu's and the sub-menu's background with the extension ".dlt",
+    // whether or not that file exists.
+    void createAnimeMenuName(FCString& text) const { text = createAnimeName(menuBg_.fname()); }
+    void createAnimeSubMenuName(FCString& text) const { text = createAnimeName(subMenuBg_.fname()); }
 
     void createMenuLayers(scobjLayerViewport& view) override;
     void createSubMenuLayers(scobjLayerViewport& view, int page) override;

@@ -1,6 +1,7 @@
 #include "system/PelorinSI.h"
 
 #include "foundation/FCLock.h"
+#include "platform/system/Debug.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -18,6 +19,37 @@ void PelorinSI::setAction(int id, int p1, int p2, int p3, int p4) {
     params[1] = p2;
     params[2] = p3;
     params[3] = p4;
+}
+
+void PelorinSI::setText(const char* newText, int first, int second, int newLayer, int newId) {
+    text = newText != nullptr ? newText : "";
+    textValues[0] = first;
+    textValues[1] = second;
+    layer = newLayer;
+    id = newId;
+}
+
+namespace {
+
+// The widget kinds a set may own: panel, toggle panel, check box, slider.
+constexpr int kFirstWidgetKind = 1;
+constexpr int kLastWidgetKind = 4;
+constexpr char kUnknownKindLine[] =
+    "ERR)\x96\xA2\x92m\x82\xCC\x91I\x91\xF0\x83" "A\x83" "C\x83" "e\x83\x80\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82"
+    "\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "BID:";
+
+}  // namespace
+
+void PelorinSI::destroyItem() {
+    if (kind < kFirstWidgetKind || kind > kLastWidgetKind) {
+        FCString line(kUnknownKindLine);
+        line.appendFormat("%d", kind);
+        pf::OutputDebugStringA(line.getText());
+    }
+    // Deleted whatever the kind: a widget kept after its set is gone would
+    // stay on its layer for good.
+    widget.reset();
+    kind = -1;
 }
 
 namespace {

@@ -4232,8 +4232,15 @@ public:
     void createConfigPageItem(int page, int toggleLayer, int itemLayer, int pageFlag);
     // A page's widgets deleted; -1 every page's.
     void destroyConfigPageItem(int page);
+    // Every kept widget pointer let go of without deleting anything: the
+    // state of a system object being set up.
+    void initConfigPageItem();
     // Three toggles switched so that each is on exactly when its flag is.
     void groupCheck3(const bool selected[3], FCLayerSelectItem* const toggles[3]);
+    // The three panels firstId to firstId + 2 on the layer: a selected one
+    // that takes input is disabled (shown chosen), an unselected one that
+    // does not is enabled again; the others are left alone.
+    void groupCheck3(int layer, int firstId, const bool selected[3]);
     // The voice sub-menu at (x, y): 0 to 3, the line chosen; -1 when left
     // without a choice.
     int voiceSubMenu(int x, int y);
@@ -4244,6 +4251,11 @@ public:
     // as it closes.
     void enterConfig();
     void leaveConfig();
+    // Kept for the scenario modules that call them; they change nothing.
+    void setMenVolume(int volume);
+    void setWomenVolume(int volume);
+    void setMenMuteVoice(bool mute);
+    void setWomenMuteVoice(bool mute);
 
     // The built-in screen's state (what it made and its loop's state).
     struct ConfigScreenParts;
@@ -4274,6 +4286,9 @@ private:
     int dataDrivenConfig(int option, const char* startAction, const FCString& layout);
     // The layout's four layers faded to level 0 over system register 22.
     void fadeConfigLayers(bool wait);
+    // The voice sub-menu's two layers faded to the level in the time of
+    // the system register, skip-corrected.
+    void fadeVoiceSubMenu(int level, int timeRegister);
 
     std::unique_ptr<SystemServices::ConfigView> configView_;
     std::unique_ptr<ConfigPageItems> configItems_;

@@ -2,6 +2,7 @@
 // script's definition (DEFCONFIG), whose five ";" sections (the menu, then
 // pages 0 to 3) hold comma-separated records of toggles, sliders, panels
 // and voice groups.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,19 @@ void defSlider(View& view, int page, int index, const std::vector<FCString>& f, 
     slider.addTo(view, page, index);
 }
 
-// Page 1's extra panels from item 5 on: the count and its records.
+// The "$"-separated records in the text: none in an empty text.
+int defRecordsPresent(const FCString& records) {
+    if (records.isEmpty()) return 0;
+    int count = 1;
+    for (const char* p = records.getText(); *p != '\0'; ++p)
+        if (*p == '$') ++count;
+    return count;
+}
+
+// Page 1's extra panels from item 5 on: the count and its records. Only
+// the records present are read, whatever count the field names.
 void defPanels(View& view, const FCString& countField, const FCString& records) {
-    const int count = countField.toInt();
+    const int count = std::min(countField.toInt(), defRecordsPresent(records));
     std::vector<FCString> panels(static_cast<std::size_t>(count > 0 ? count : 0));
     if (count > 0) PelorinSystem::splitParam(records, panels.data(), count, "$", false);
     for (int n = 0; n < count; ++n) {
@@ -138,6 +149,9 @@ void PelorinSystem::defConfig() {
 void PelorinSystem::defConfig(const char* text, int variant) {
     configDefinition_.text = text != nullptr ? text : "";
     configDefinition_.variant = variant;
+    // A definition replaces the former one whole: an item it leaves out
+    // is not defined, whatever the defaults or an earlier text held.
+    configView_ = SystemServices::makeConfigView();
     View* view = configView();
     if (view == nullptr) return;
     FCString sections[kSections];

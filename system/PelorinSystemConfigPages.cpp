@@ -275,6 +275,20 @@ void PelorinSystem::destroyConfigPageItem(int page) {
     if (configItems_ != nullptr) configItems_->clear(page);
 }
 
+void PelorinSystem::initConfigPageItem() {
+    // A system object being set up has shown no page yet: the holder is
+    // made empty, and one that exists already is kept as it is.
+    if (configItems_ == nullptr) configItems_ = std::make_unique<ConfigPageItems>();
+}
+
+void PelorinSystem::setMenVolume(int /*volume*/) {}
+
+void PelorinSystem::setWomenVolume(int /*volume*/) {}
+
+void PelorinSystem::setMenMuteVoice(bool /*mute*/) {}
+
+void PelorinSystem::setWomenMuteVoice(bool /*mute*/) {}
+
 void PelorinSystem::groupCheck3(const bool selected[3], FCLayerSelectItem* const toggles[3]) {
     for (int j = 0; j < 3; ++j) {
         if (toggles[j] == nullptr) continue;
@@ -282,15 +296,64 @@ void PelorinSystem::groupCheck3(const bool selected[3], FCLayerSelectItem* const
     }
 }
 
+void PelorinSystem::groupCheck3(int layer, int firstId, const bool selected[3]) {
+    scobjLayerViewport* v = view();
+    if (v == nullptr || v->getViewport() == nullptr) return;
+    FCLayerViewport& viewport = *v->getViewport();
+    FCLock hold(viewport.getViewportLock());
+    if (!viewport.isLayerInUse(layer)) return;
+    FCLayerSurface* surface = viewport.getLayer(layer);
+    for (int j = 0; j < 3; ++j) {
+        const int id = firstId + j;
+        if (surface->getSelectItem(id) == nullptr) continue;
+        const bool enabled = surface->isSelectItemEnabled(id);
+        if (selected[j] && enabled)
+            surface->disableSelectItem(id);
+        else if (!selected[j] && !enabled)
+            surface->enableSelectItem(id);
+    }
+}
+
+void PelorinSystem::fadeVoiceSubMenu(int level, int timeRegister) {
+    const auto time = static_cast<pf::DWORD>(correctSkipInt(sreg(timeRegister), 0));
+    UxAsyncSubsystem& scheduler = asyncSubsystem();
+    scheduler.tmInitFade(Parts::kFadeSlot, time, kLayerVoiceMenu, level, 0);
+    scheduler.tmPrepareFade(Parts::kFadeSlot, time, kLayerVoiceMenuText, level, 0);
+    scheduler.tmExecFade(Parts::kFadeSlot, false);
+}
+
 int PelorinSystem::voiceSubMenu(int x, int y) {
     scobjLayerViewport* v = view();
     if (v == nullptr || v->getViewport() == nullptr) return -1;
     FCLayerViewport& viewport = *v->getViewport();
+    std::unique_ptr<SystemServices::SelectItem> lines[kVoiceMenuLineCount + 1];
+    // Whichever way the menu ends, a quit or another exception included:
+    // the input flushed, both layers faded out, the input outside them
+    // enabled again, the lines deleted and the layers released.
+    struct MenuTeardown {
+        PelorinSystem& system;
+        scobjLayerViewport& view;
+        std::unique_ptr<SystemServices::SelectItem>* lines;
+        bool inputLimited = false;
+        ~MenuTeardown() {
+            FCLayerViewport& viewport = *view.getViewport();
+            try {
+                viewport.flushInput();
+                system.fadeVoiceSubMenu(Parts::kHidden, kSregWindowHideTime);
+            } catch (...) {
+                // A quit during the fade: the rest is taken down all the same.
+            }
+            if (inputLimited) viewport.enableInputOutside(kLayerVoiceMenu, kLayerVoiceMenuText, false);
+            for (int i = 0; i <= kVoiceMenuLineCount; ++i) lines[i].reset();
+            view.releaseLayer(kLayerVoiceMenu, true);
+            view.releaseLayer(kLayerVoiceMenuText, true);
+        }
+    };
+    MenuTeardown teardown{*this, *v, lines};
     v->loadLayer(kLayerVoiceMenu, kVoiceMenuBack, x, y, kVoiceMenuNoKey, Parts::kHidden, -1,
                  FCLayerViewport::kLayerProbeDepth, 0, 0);
     v->loadLayer(kLayerVoiceMenuText, kVoiceMenuText, x + kVoiceMenuTextX, y + kVoiceMenuTextY, kVoiceMenuNoKey,
                  Parts::kHidden, -1, FCLayerViewport::kLayerProbeDepth, 0, 0);
-    std::unique_ptr<SystemServices::SelectItem> lines[kVoiceMenuLineCount + 1];
     for (int i = 0; i <= kVoiceMenuLineCount; ++i) {
         lines[i] = SystemServices::makeSelectItem();
         if (lines[i] == nullptr) continue;
@@ -304,48 +367,23 @@ int PelorinSystem::voiceSubMenu(int x, int y) {
         dimConfigRect(kLayerVoiceMenuText, kVoiceMenuToggleLine, kConfigDimLine);
         Parts::enableItem(viewport, kLayerVoiceMenu, kVoiceMenuToggleId, false);
     }
-    UxAsyncSubsystem& scheduler = asyncSubsystem();
-    const auto fadeBoth = [&](int level, int time) {
-        scheduler.tmInitFade(Parts::kFadeSlot, static_cast<pf::DWORD>(time), kLayerVoiceMenu, level, 0);
-        scheduler.tmPrepareFade(Parts::kFadeSlot, static_cast<pf::DWORD>(time), kLayerVoiceMenuText, level, 0);
-        scheduler.tmExecFade(Parts::kFadeSlot, false);
-    };
     const bool atOnce = loc_sreg(0) == Parts::kAtOnce;
     for (int layer : {kLayerVoiceMenu, kLayerVoiceMenuText})
         v->showLayer(layer, FCLayerViewport::kNoTransition, atOnce ? Parts::kShown : Parts::kHidden);
-    if (!atOnce) fadeBoth(Parts::kShown, correctSkipInt(sreg(kSregWindowShowTime), 0));
+    if (!atOnce) fadeVoiceSubMenu(Parts::kShown, kSregWindowShowTime);
     viewport.disableInputOutside(kLayerVoiceMenu, kLayerVoiceMenuText);
-    int chosen = -1;
-    // The menu is taken down whichever way its wait ends.
-    struct MenuTeardown {
-        PelorinSystem& system;
-        scobjLayerViewport& view;
-        std::unique_ptr<SystemServices::SelectItem>* lines;
-        ~MenuTeardown() {
-            FCLayerViewport& viewport = *view.getViewport();
-            viewport.enableInputOutside(kLayerVoiceMenu, kLayerVoiceMenuText, false);
-            for (int i = 0; i <= kVoiceMenuLineCount; ++i) lines[i].reset();
-            view.releaseLayer(kLayerVoiceMenu, true);
-            view.releaseLayer(kLayerVoiceMenuText, true);
-        }
-    } teardown{*this, *v, lines};
+    teardown.inputLimited = true;
     for (;;) {
         const int input = hitwaitInput(-1, kVoiceMenuWaitOptions);
-        if (input == FCLayerViewport::kResultBreak || input == FCLayerViewport::kResultRightClick) break;
+        if (input == FCLayerViewport::kResultBreak || input == FCLayerViewport::kResultRightClick) return -1;
         if (input >= FCLayerViewport::kResultHover) {
             const int kind = input & 0x7FFF0000;
-            if (kind == FCLayerViewport::kResultExtraEvent) break;
-            if (kind == FCLayerViewport::kResultKey && (input & 0xFFFF) == kVoiceMenuEscape) break;
+            if (kind == FCLayerViewport::kResultExtraEvent) return -1;
+            if (kind == FCLayerViewport::kResultKey && (input & 0xFFFF) == kVoiceMenuEscape) return -1;
             continue;
         }
         if (input < 0 || (input >> 8) != kLayerVoiceMenu) continue;
         const int item = input & 0xFF;
-        if (item >= kVoiceMenuFirstId && item <= kVoiceMenuToggleId) {
-            chosen = item - kVoiceMenuFirstId;
-            break;
-        }
+        if (item >= kVoiceMenuFirstId && item <= kVoiceMenuToggleId) return item - kVoiceMenuFirstId;
     }
-    viewport.flushInput();
-    fadeBoth(Parts::kHidden, correctSkipInt(sreg(kSregWindowHideTime), 0));
-    return chosen;
 }

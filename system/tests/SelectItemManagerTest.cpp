@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/DebugCapture.h"
 #include "system/PelorinSI.h"
 
 namespace {
@@ -110,6 +111,66 @@ TEST(PelorinSI, StartsEmptyAndDeletesItsWidget) {
     EXPECT_EQ(set.widget, nullptr);
     EXPECT_EQ(set.members.getCount(), 0);
     set.widget = std::make_unique<FCLayerSelectItem>(10, 10);
+}
+
+// A widget that notes its deletion.
+class NotedWidget : public FCLayerSelectItem {
+public:
+    explicit NotedWidget(int& deleted) : FCLayerSelectItem(10, 10), deleted_(deleted) {}
+    ~NotedWidget() override { ++deleted_; }
+
+private:
+    int& deleted_;
+};
+
+// destroyItem deletes the widget whatever the kind; a kind outside 1 to 4
+// is reported to the debugger as well. Either way the set is left without
+// widget and with kind -1.
+TEST(PelorinSI, DestroyItemDeletesWhateverTheKind) {
+    const struct {
+        int kind;
+        bool reported;
+    } cases[] = {{1, false}, {2, false}, {4, false}, {0, true}, {7, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        int deleted = 0;
+        platform::testing::DebugCapture debug;
+        PelorinSI set;
+        set.kind = c.kind;
+        set.widget = std::make_unique<NotedWidget>(deleted);
+        set.destroyItem();
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(set.widget, nullptr);
+        EXPECT_EQ(set.kind, -1);
+        const std::vector<std::string> lines = debug.lines();
+        if (c.reported) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], "ERR)\u672a\u77e5\u306e\u9078\u629e\u30a2\u30a4\u30c6\u30e0\u304c\u6307\u5b9a\u3055"
+                                "\u308c\u3066\u3044\u307e\u3059\u3002ID:" + std::to_string(c.kind));
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+// The group's members (each id of 0 or more once), its action and its text.
+TEST(PelorinSI, MembersActionAndText) {
+    PelorinSI set;
+    set.addMembers(120, 121, -1, 120, 122, -5);
+    set.addMembers(0, 121, -1, -1, -1, -1);
+    std::vector<int> members;
+    auto* node = set.members.getFirstNode();
+    for (int i = 0; i < set.members.getCount(); ++i, node = node->getNext()) members.push_back(node->value);
+    EXPECT_EQ(members, (std::vector<int>{120, 121, 122, 0}));
+    set.setAction(305, 1, 0, 2, 300);
+    EXPECT_EQ(set.action, 305);
+    EXPECT_EQ(std::vector<int>(set.params, set.params + 4), (std::vector<int>{1, 0, 2, 300}));
+    set.setText("voices", 3, 4, 187, 160);
+    EXPECT_STREQ(set.text.getText(), "voices");
+    EXPECT_EQ(set.textValues[0], 3);
+    EXPECT_EQ(set.textValues[1], 4);
+    EXPECT_EQ(set.layer, 187);
+    EXPECT_EQ(set.id, 160);
 }
 
 }  // namespace
