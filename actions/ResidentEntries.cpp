@@ -221,7 +221,7 @@ RESIDENT_ENTRY int EXIT_ENTRY(FCScenario* scenario, std::intptr_t, int, int, int
         system->saveFontOverride();
         system->action(kResidentExitAction, 0, kResidentExitValue, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     }
-    PelorinSystem::destroy(*scenario);
+    PelorinSystem::destroy(*scenario, kResidentSystemSlot);
     if (currentScenario == scenario) setCurrentScenario(nullptr);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
@@ -107,6 +108,12 @@ constexpr int kRoleWindowOnly = 0;
 constexpr int kRoleFullScreenOnly = 1;
 constexpr int kRoleCheckedFull = 2;
 constexpr int kRoleCheckedWindow = 4;
+// The view's flags that show a hovered slot's thumbnail: thumbnails made,
+// not all of them shown; the thumbnail layer redrawn whole.
+constexpr std::uint32_t kHoverThumbnails = PelorinSelectViewProp::kFlagTnCreate;
+constexpr std::uint32_t kAllThumbnails = PelorinSelectViewProp::kFlagTnOn;
+constexpr int kThumbnailLayers = 224;
+constexpr unsigned kThumbnailRedraw = 255;
 
 }  // namespace
 
@@ -131,6 +138,9 @@ private:
     void onCode(int code, bool screenMode);
     void onTimeout(bool screenMode);
     void onMove(int layer, int item);
+    // A plain move over an item: its thumbnail, or else its mark, on the
+    // thumbnail layer when the view shows thumbnails on hover.
+    void showHovered(int item);
     void onKey(int key);
     void onWheel(int direction);
     void onClick(int layer, int item);
@@ -357,9 +367,24 @@ void PelorinSelectViewLoop::onMove(int layer, int item) {
     default:
         break;
     }
+    showHovered(item);
     if (!has(kRunReportHover)) return;
     view_.report(holder_, kReportHover, layer, item);
     end();
+}
+
+void PelorinSelectViewLoop::showHovered(int item) {
+    const std::uint32_t flags = view_.definition_->flags;
+    if ((flags & kHoverThumbnails) == 0 || (flags & kAllThumbnails) != 0) return;
+    const int layer = view_.getSaveLayer(PelorinSelectView::kThumbLayer);
+    if (layer < 0 || layer >= kThumbnailLayers) return;
+    {
+        FCLock hold(viewport_.getViewportLock());
+        if (!viewport_.isLayerInUse(layer)) return;
+    }
+    if (!view_.drawThumbnail(item)) view_.drawMark(item);
+    FCLock hold(viewport_.getViewportLock());
+    if (viewport_.isLayerInUse(layer)) viewport_.updateLayer(layer, kThumbnailRedraw);
 }
 
 void PelorinSelectViewLoop::onKey(int key) {
@@ -461,8 +486,9 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
     PelorinSelectViewLoop loop(*this, *viewport, holder, runFlags);
 
     // Every way out, exceptions included: the input flushed, the select
-    // input mode cleared, the context put back; then, for the title, quit
-    // or an exception, the view faded out and released.
+    // input mode cleared, the page's loop prints stopped, the context put
+    // back; then, for the title, quit or an exception, the view faded out
+    // and released.
     struct LoopGuard {
         PelorinSelectView& view;
         FCLayerViewport& viewport;
@@ -472,6 +498,11 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
         ~LoopGuard() {
             viewport.flushInput();
             viewport.clearWaitOptions(FCLayerViewport::kInputModeSelect);
+            try {
+                view.exitPageLoopPrints(-1);
+            } catch (...) {
+                // Nothing of the way out is skipped for it.
+            }
             context.reset();
             if (loop.leaving() == 0 && std::uncaught_exceptions() == exceptions) return;
             try {

@@ -137,10 +137,14 @@ public:
     // system data converted once, the display register's defaults, the
     // backlog setting. NotEnoughMemoryException when it cannot be had.
     static void create(FCScenario& scenario, PelorinSystemCreateParmas& params);
-    // The end of a run: the system object in slot 0 of the scenario ends
-    // its scenario (exitScenario), leaves the slot (and stops being the
-    // current system) and is deleted; nothing when the slot holds none.
-    static void destroy(FCScenario& scenario);
+    // The system sound of quitting the game, which the end of a run plays.
+    static constexpr int kQuitSound = 14;
+    // The end of a run: the system object in that slot of the scenario
+    // plays the quit sound out, ends its scenario (exitScenario), lets the
+    // external-character font and the system libraries go, leaves the slot
+    // (and stops being the current system) and is deleted; nothing when
+    // the slot holds none.
+    static void destroy(FCScenario& scenario, int index);
     // 936 and 1252 as they are, any other code page 932.
     static pf::UINT normalizeCodePage(pf::UINT codePage);
 
@@ -3723,18 +3727,24 @@ public:
     // ---- Voice direction (PelorinSystemVoiceDirection.cpp) ----
 
     // The stepping of the voice-direction groups on (the start of a run)
-    // and off (its end).
+    // and off (its end): once svdEnd returns no group steps, also when
+    // another thread ends it while a step runs.
     void initSyncVoiceDirection();
     void svdEnd();
+    // Bit 0 of the voice direction's flags: the stepping is to end.
+    bool isExitSvd() const;
+    void setExitSvd(bool on);
     // Links a message's group, or runs it at once while the system skips.
     void svdAppendGroup(UxAsyncEffectGroup* group);
     // Steps the linked groups with the clock (the waits of a message).
     void svdProc();
-    // At the end of a message: with the screen updates held, unlinks its
-    // group and runs the group's records that have not run; then the
+    // At the end of a message, holding the queue lock and the screen
+    // updates: unlinks its group and runs the group's records that have
+    // not run (a group that is not linked is left as it is); then the
     // screen is updated with transition 1. Nothing for null.
     void svdRemoveGroup(UxAsyncEffectGroup* group);
-    // Unlinks every group and runs what each has not run.
+    // Under the queue lock: runs what each group has not run and empties
+    // the list.
     void svdAbort();
     PelorinVoiceDirection& voiceDirection() { return voiceDirection_; }
 
@@ -3746,6 +3756,38 @@ private:
     int svdWaitInput(int timeout, int options);
 
     PelorinVoiceDirection voiceDirection_{*this};
+
+public:
+    // ---- The process list (PelorinSystemProcesses.cpp) ----
+
+    // The callback of EnumProcs: (process id, 16-bit task id or 0, the
+    // program's full path, the user value); FALSE stops the list.
+    using EnumProcsCallback = pf::BOOL (*)(pf::DWORD processId, pf::WORD task, const char* path, pf::LPARAM user);
+    // The callback for every running process whose program can be read
+    // (passed over otherwise), with task 0: there are no 16-bit tasks. True
+    // when the list ran, also when the callback stopped it; false when the
+    // processes cannot be listed.
+    static bool EnumProcs(EnumProcsCallback callback, pf::LPARAM user);
+    // EnumProcs' callback for the system object given as user value: the
+    // process handed to enumProcessProc; a 16-bit task passed over (TRUE).
+    static pf::BOOL EnumProcessProc(pf::DWORD processId, pf::WORD task, const char* path, pf::LPARAM user);
+    // A program started from the process folder recorded (at most
+    // kProcessSlots); false, the list to stop, once they are all taken.
+    bool enumProcessProc(pf::DWORD processId, const char* path);
+
+    // The folder whose programs enumProcessProc records (empty: none), and
+    // what it recorded. The system itself never fills or reads them.
+    static constexpr int kProcessSlots = 3;
+    void setProcessFolder(const char* folder) { processFolder_ = folder != nullptr ? folder : ""; }
+    const FCString& getProcessFolder() const { return processFolder_; }
+    int getProcessCount() const { return processCount_; }
+    // An empty path outside 0 to kProcessSlots - 1.
+    const FCString& getProcessPath(int slot) const;
+
+private:
+    FCString processFolder_;
+    int processCount_ = 0;
+    FCString processPaths_[kProcessSlots];
 
 private:
     // The monitor's area captured into the picture by the capture flags;
@@ -3913,6 +3955,8 @@ public:
     // The skip keys' cache: up to four key words bound to skip on/off, -1
     // not yet collected, -2 collected and none found.
     static constexpr int kSkipKeys = 4;
+    static constexpr int kSkipKeysUncollected = -1;
+    static constexpr int kSkipKeysNone = -2;
     const std::array<int, kSkipKeys>& getSkipKeys() const { return skipKeys_; }
     const ShortcutMap& getKeyBindings() const { return shortcuts_.keys; }
     const ShortcutMap& getLongPushBindings() const { return shortcuts_.longPushes; }

@@ -42,8 +42,6 @@ constexpr pf::DWORD kHideAnsweredPause = 200;
 constexpr int kSkipAction = 144;
 constexpr std::uint16_t kKeyDown = 0x8000;
 constexpr std::uint16_t kKeyPressed = 0x0001;
-constexpr int kSkipNone = -2;
-constexpr int kSkipUncollected = -1;
 // The inputs that stop a skip besides the bound keys.
 constexpr int kSkipStopKeys[] = {pf::VK_ESCAPE, pf::VK_LBUTTON, pf::VK_RBUTTON};
 
@@ -165,13 +163,13 @@ void PelorinSystem::invisibleWindow(int mode, int time) {
 // ---- Skip exit ----
 
 bool PelorinSystem::checkExitSkip(bool arm) {
-    if (skipKeys_[0] == kSkipUncollected) {
+    if (skipKeys_[0] == kSkipKeysUncollected) {
         int found = 0;
         for (const auto& [key, binding] : getKeyBindings()) {
             if (found == 4) break;
             if (binding.isValid() && binding.getAction() == kSkipAction) skipKeys_[found++] = binding.key();
         }
-        if (found == 0) skipKeys_[0] = kSkipNone;
+        if (found == 0) skipKeys_[0] = kSkipKeysNone;
     }
     if (arm) {
         skipLatch_ = true;

@@ -3,6 +3,7 @@
 // system data's sound registers.
 #include <new>
 
+#include "adv/sound/SystemEffectGuard.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
@@ -38,11 +39,18 @@ void PelorinSystem::create(FCScenario& scenario, PelorinSystemCreateParmas& para
     system->backlogSetting_.setId(params.backlogId);
 }
 
-void PelorinSystem::destroy(FCScenario& scenario) {
-    auto* system = dynamic_cast<PelorinSystem*>(scenario.getSystemObject(0));
+void PelorinSystem::destroy(FCScenario& scenario, int index) {
+    auto* system = dynamic_cast<PelorinSystem*>(scenario.getSystemObject(index));
     if (system == nullptr) return;
+    {
+        // Played out before anything ends; a quit that cuts the wait short
+        // only stops it.
+        const SystemEffectGuard sound(*system, system->getSystemSE(kQuitSound), true);
+    }
     system->exitScenario();
-    scenario.setSystemObject(0, nullptr);
+    system->prepareGaiji(nullptr);
+    system->exitSystemDlls();
+    scenario.setSystemObject(index, nullptr);
     if (current() == system) setCurrent(nullptr);
     delete system;
 }
@@ -88,6 +96,8 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     initExtension();
     liteInit();
     initLocal();
+    localCtrl_ = SystemServices::makeLocalCtrl();
+    if (localCtrl_ != nullptr) localCtrl_->setSystem(*this);
     infoDialogState_ = SystemServices::makeInfoDialogState();
     question_ = SystemServices::makeQuestion();
     initSystemSE();
@@ -121,10 +131,26 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The control panel, when screens/ makes one.
+// The per-run state's start values, in this order. The configuration
+// page's widgets need nothing here: their holder is made with the first
+// page. The resource key tables are made when the script first stores a
+// key.
 void PelorinSystem::initLocal() {
-    localCtrl_ = SystemServices::makeLocalCtrl();
-    if (localCtrl_ != nullptr) localCtrl_->setSystem(*this);
+    messageEnterDepth_ = 0;
+    skipLatch_ = true;
+    skipKeys_.fill(kSkipKeysUncollected);
+    delayNotifyCount_ = 0;
+    for (int slot = 0; slot < kWatchEntries; ++slot) setWatchEntry(slot, -1, 0);
+    initLoadMask();
+    ssInit();
+    cryptKeys_.clear();
+    disableKey_ = false;
+    lastDebugIndex_ = 0;
+    exec_.actionBranchBlock = -1;
+    exec_.actionBranchFlags = 0;
+    exec_.loadIndex = -1;
+    exec_.loadCovered = false;
+    clearPrevTalker();
 }
 // The backlog's history state comes with the system screens.
 void PelorinSystem::initHistory2(int /*mode*/) {}

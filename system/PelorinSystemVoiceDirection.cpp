@@ -1,6 +1,7 @@
 // The voice direction of the messages: the start and end of its stepping,
 // a message's group linked, stepped, removed at the end of the message,
 // every group aborted, and the hit-wait's input wait in the steps' slices.
+#include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "system/PelorinSystem.h"
@@ -34,15 +35,22 @@ void PelorinSystem::initSyncVoiceDirection() { voiceDirection_.start(); }
 
 void PelorinSystem::svdEnd() { voiceDirection_.end(); }
 
+bool PelorinSystem::isExitSvd() const { return voiceDirection_.isExit(); }
+
+void PelorinSystem::setExitSvd(bool on) { voiceDirection_.setExit(on); }
+
 void PelorinSystem::svdAppendGroup(UxAsyncEffectGroup* group) { voiceDirection_.append(group); }
 
 void PelorinSystem::svdProc() { voiceDirection_.step(); }
 
 void PelorinSystem::svdRemoveGroup(UxAsyncEffectGroup* group) {
     if (group == nullptr) return;
+    // The queue lock first and last, the screen updates held inside it.
+    FCLock queue(voiceDirection_.lock());
     const VoiceDirectionUpdateHold hold(view());
-    voiceDirection_.unlink(group);
-    group->flush();
+    // A group that is not linked has been settled already (run at once
+    // while skipping, or aborted), or never was appended.
+    if (voiceDirection_.unlink(group)) group->flush();
 }
 
 void PelorinSystem::svdAbort() { voiceDirection_.abort(); }

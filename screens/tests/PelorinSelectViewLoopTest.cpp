@@ -1,8 +1,9 @@
 // A select view's input loop on a started system object, headless, with
 // posted input and the fake clock: one table of run flags and inputs
 // against the loop's result, its five result registers and the way out
-// (the title, quit, an exception from the wait), and the Shift of a key
-// binding as it was when the key went down.
+// (the title, quit, an exception from the wait), the Shift of a key
+// binding as it was when the key went down, and the page's looping print
+// stopped on the way out.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "platform/windows/Keyboard.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -360,4 +364,68 @@ TEST_F(PelorinSelectViewLoop, AKeyCarriesTheShiftOfItsPress) {
     });
     EXPECT_EQ(out.registers[0], 1000);
     EXPECT_EQ(loopRan(), (std::vector<std::string>{"Shift+A"})) << "A without Shift has no binding";
+}
+
+// The page's looping print stops on every way out: started before the
+// loop on a print area of another layer, it runs while the loop waits and
+// is gone once Escape has ended it, and once a quit has passed out of it.
+TEST_F(PelorinSelectViewLoop, EveryWayOutStopsThePagesLoopPrints) {
+    constexpr int kPrintLayer = 8;
+    drive_.writeFile("game/res/c/print.zpw",
+                     "layers=6\nlayer.6.create=2,0,0,100,40,0,000000,16,-2,0,0\nlayer.6.items=1\n"
+                     "layer.6.item.1.create=5,*,,1,0,0,100,20,0,100,50,-1,0,0,0,0,,0,0,-2,res\\loop.png,-2,0,0,-1,"
+                     "-1,0,-2,0,0,-1,0,pa.loop,1,the text,-2,\n"
+                     "layer.6.item.1.action=304\npages=1\npage.0.layers=6\n");
+    std::unique_ptr<scobjPrintArea> area;
+    std::unique_ptr<LocalHolder> holder;
+    PelorinSelectView* view = nullptr;
+    int before = 0;
+    onScenario([&] {
+        holder = std::make_unique<LocalHolder>(*owner_, false);
+        owner_->view()->createLayer(kPrintLayer, 200, 40, 0, 0, 200, 40, 0, 300, 200, 40, 0, 0, -2, 255, -1,
+                                    FCLayerViewport::kLayerFullColour);
+        area = std::make_unique<scobjPrintArea>("pa.loop", 1);
+        owner_->view()->attachPrintArea(kPrintLayer, area.get());
+        ASSERT_TRUE(owner_->rsv_create(kLoopViewId, "res\\c\\print.zpw"));
+        view = owner_->getSelectViewPtr(kLoopViewId)->asPelorinView();
+        view->selectPageTab(0);
+        before = owner_->asyncSubsystem().getEffectCount();
+    });
+    ASSERT_NE(view, nullptr);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "a quit" : "Escape");
+        int printing = -1;
+        int after = -1;
+        onScenario([&] {
+            view->changePageLoopPrints(0, -1);
+            printing = owner_->asyncSubsystem().getEffectCount();
+        });
+        EXPECT_EQ(printing, before + 1);
+        std::string thrown;
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    view->exec(holder.get(), kNoTimeout, 0x8000, nullptr);
+                } catch (const ExitScenarioException&) {
+                    thrown = "scenario";
+                }
+                after = owner_->asyncSubsystem().getEffectCount();
+            },
+            [&] {
+                ASSERT_TRUE(waitRunning());
+                if (quit)
+                    manager_->requestQuit();
+                else
+                    key(27);
+            },
+            "the loop");
+        EXPECT_EQ(thrown, quit ? "scenario" : "");
+        EXPECT_EQ(after, before);
+    }
+    onScenario([&] {
+        owner_->rsv_destroy(-1);
+        area.reset();
+        holder.reset();
+    });
 }

@@ -173,6 +173,7 @@ TEST_F(SkipExit, WithoutABindingOnlyEscAndTheButtonsStop) {
 TEST_F(SkipExit, BoundKeysStopUnlessCtrlIsHeld) {
     onScenario([&] { exec_->clearShortcut(); });
     bindSkip('S');
+    EXPECT_FALSE(ask()) << "a new object's latch goes with its first query";
     pf::setKeyState('S', true);
     EXPECT_TRUE(ask());
     pf::setKeyState(pf::VK_CONTROL, true);
@@ -183,6 +184,16 @@ TEST_F(SkipExit, BoundKeysStopUnlessCtrlIsHeld) {
     bindSkip('T');
     tap('T');
     EXPECT_FALSE(ask()) << "the keys are collected once";
+}
+
+// A new object starts latched: a press from before its first query is
+// stale.
+TEST_F(SkipExit, ANewObjectIgnoresAPressFromBeforeItsFirstQuery) {
+    tap(pf::VK_ESCAPE);
+    EXPECT_FALSE(ask());
+    EXPECT_FALSE(ask()) << "no press since: the latch clears";
+    tap(pf::VK_ESCAPE);
+    EXPECT_TRUE(ask());
 }
 
 TEST_F(SkipExit, ArmingConsumesAStalePressOnce) {

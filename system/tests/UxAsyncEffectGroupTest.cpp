@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
@@ -243,6 +245,88 @@ TEST_F(EffectGroup, TheSystemStepsOnlyLinkedGroupsAndAbortsThemAll) {
         EXPECT_EQ(direction.count(), 0) << "a group unlinks itself when it goes";
         exec_->svdEnd();
     });
+    pf::removeFakeClock();
+}
+
+// An abort of an empty list runs nothing and leaves the stepping as it
+// was; removing a group that is not linked neither runs it nor touches
+// the list; a linked one runs what it has left, once.
+TEST_F(EffectGroup, AbortAndRemovalChangeOnlyWhatIsQueued) {
+    onScenario([&] {
+        PelorinVoiceDirection& direction = exec_->voiceDirection();
+        exec_->initSyncVoiceDirection();
+        exec_->svdAbort();
+        EXPECT_EQ(direction.count(), 0);
+        EXPECT_TRUE(direction.isStarted());
+        EXPECT_FALSE(exec_->isExitSvd());
+
+        auto linked = makeGroup("2,0,1,0,500,0,0,0,a");
+        auto other = makeGroup("2,0,1,0,500,0,0,0,b");
+        exec_->svdAppendGroup(linked.get());
+        exec_->svdRemoveGroup(other.get());
+        exec_->svdRemoveGroup(nullptr);
+        EXPECT_TRUE(runs_.empty());
+        EXPECT_EQ(other->doneCount(), 0);
+        EXPECT_EQ(direction.count(), 1);
+        EXPECT_TRUE(direction.isLinked(linked.get()));
+
+        exec_->svdRemoveGroup(linked.get());
+        exec_->svdRemoveGroup(linked.get());
+        ASSERT_EQ(runs_.size(), 1u);
+        EXPECT_EQ(runs_[0], (EffectGroupRun{2, 0, 0, "a", true}));
+        EXPECT_EQ(direction.count(), 0);
+        exec_->svdEnd();
+    });
+}
+
+// svdEnd from another thread while the scenario thread steps: once it has
+// returned no record runs, however long the stepping goes on; the next
+// start steps again.
+TEST_F(EffectGroup, NothingStepsOnceEndHasReturned) {
+    pf::installFakeClock(1000);
+    std::atomic<int> ran{0};
+    onRun_ = [&](const CMD_DATA&) { ++ran; };
+    std::string text;
+    for (int i = 1; i <= 400; ++i) {
+        if (i > 1) text += "\f";
+        text += "2,0,1,0," + std::to_string(i * 10) + ",0,0,0,r";
+    }
+    onScenario([&] {
+        auto group = makeGroup(text);
+        exec_->initSyncVoiceDirection();
+        exec_->svdAppendGroup(group.get());
+        std::atomic<bool> ended{false};
+        int ranAtEnd = -1;
+        std::thread ender([&] {
+            while (ran.load() < 3) std::this_thread::yield();
+            exec_->svdEnd();
+            ranAtEnd = ran.load();
+            ended = true;
+        });
+        while (!ended.load()) {
+            pf::advanceFakeClock(10);
+            exec_->svdProc();
+        }
+        ender.join();
+        for (int i = 0; i < 20; ++i) {
+            pf::advanceFakeClock(10);
+            exec_->svdProc();
+        }
+        EXPECT_TRUE(exec_->isExitSvd());
+        EXPECT_FALSE(exec_->voiceDirection().isStepping());
+        EXPECT_EQ(ran.load(), ranAtEnd);
+        EXPECT_LT(ranAtEnd, 400);
+
+        exec_->initSyncVoiceDirection();
+        EXPECT_FALSE(exec_->isExitSvd());
+        pf::advanceFakeClock(10);
+        exec_->svdProc();
+        EXPECT_GT(ran.load(), ranAtEnd);
+        exec_->svdAbort();
+        EXPECT_EQ(ran.load(), 400) << "the abort runs the rest";
+        exec_->svdEnd();
+    });
+    onRun_ = nullptr;
     pf::removeFakeClock();
 }
 
