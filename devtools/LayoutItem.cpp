@@ -64,6 +64,11 @@ FCLayerSurface* liveLayer(PelorinSystem& system, int lid) {
     return viewport->getLayer(lid);
 }
 
+bool withinSides(const FCRect& rect) {
+    const auto within = [](long v) { return v >= -LayoutItem::kMostSide && v <= LayoutItem::kMostSide; };
+    return within(rect.getLeft()) && within(rect.getTop()) && within(rect.getRight()) && within(rect.getBottom());
+}
+
 unsigned layerStateBits(FCLayerSurface& layer) {
     unsigned bits = 0;
     if (layer.getSurface().getKind() == UxLayerSurface::k32Bit) bits |= LayoutItem::kFullColour;
@@ -199,6 +204,7 @@ void LayoutItem::write(PelorinSystem& system, const LayoutItemManager& manager, 
 
 void LayoutItem::show(PelorinSystem& system, bool draw) const {
     if (!draw || (vlid != -1 && !scobjLayerViewport::isLayerIndex(lid))) return;
+    if (!withinSides(rect) || !withinSides(sourceRect)) return;
     FCString picture;
     const bool colour = isColour();
     if ((flags & kSourceFile) != 0) {

@@ -48,6 +48,9 @@ public:
     // Opaque, and no transparent colour.
     static constexpr int kOpaque = 16;
     static constexpr int kNoLayer = -2;
+    // The longest side a record may give a layer; an item beyond it is
+    // not shown (a layout text may come from anywhere).
+    static constexpr int kMostSide = 16384;
     // Follow values in 1024ths: 1024 the full movement.
     static constexpr int kFullFollow = 1024;
 

@@ -229,6 +229,55 @@ TEST(LayoutItemFields, PathsWithACommaAreRefused) {
     EXPECT_TRUE(item.links.empty());
 }
 
+// Layout texts cut, changed and stretched at random (a fixed seed): each is
+// applied and written again without a fault under the sanitizers.
+TEST_F(LayoutText, MutatedTextsApplyWithoutFault) {
+    const std::string base = "4,0,-1," + std::to_string(LayoutItem::colourCode(0x102030)) +
+                             ",0,0,0,0,0,0,0,0,16,-2,-1,0,0,0,300," + std::to_string(LayoutItem::colourCode(0x00FF00)) +
+                             ",10,20,40,30,0,0,0,0,12,-2,0,1024,1,301,512,-512,0,301," +
+                             std::to_string(LayoutItem::colourCode(0x0000FF)) +
+                             ",-20,0,20,10,0,0,0,0,16,-2,0,1,2,300,1,1,999,5,5,0,302,U:\\none.png,0,0,8,8,0,0,8,8,16,"
+                             "-2,0,536870913,0";
+    const char pieces[] = ",-0123456789x\n";
+    const char* const numbers[] = {"2147483647", "-2147483648", "99999999999", "16385", "-16385", "4294967295"};
+    std::uint32_t seed = 20240601;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>((seed >> 8) % range);
+    };
+    int applied = 0;
+    for (int round = 0; round < 160; ++round) {
+        std::string text = base;
+        for (int change = 0; change < 1 + static_cast<int>(next(4)); ++change) {
+            const std::size_t at = next(static_cast<std::uint32_t>(text.size() + 1));
+            switch (next(5)) {
+            case 0:
+                if (at < text.size()) text[at] = pieces[next(sizeof pieces - 1)];
+                break;
+            case 1:
+                if (at < text.size()) text.erase(at, 1);
+                break;
+            case 2:
+                text.insert(at, ",");
+                break;
+            case 3:
+                text.resize(at);
+                break;
+            default:
+                text.insert(at, numbers[next(6)]);
+                break;
+            }
+        }
+        apply(text);
+        const std::string again = serialized();
+        EXPECT_FALSE(again.empty()) << text;
+        ++applied;
+    }
+    EXPECT_EQ(applied, 160);
+    apply("0");
+    EXPECT_TRUE(layouter_->items().empty());
+}
+
 // The state of a layout named S: one item without a layer, S its source.
 std::string undoLayout(const std::string& state) { return "1,0,-2," + state + ",0,0,0,0,0,0,0,0,16,-2,0,0,0"; }
 
