@@ -39,6 +39,7 @@ constexpr int kLayouterQuestionDialog = 169;
 constexpr int kLayouterMemoDialog = 184;
 constexpr int kLayouterLinkDialog = 171;
 constexpr int kLayouterLoadDialog = 177;
+constexpr int kLayouterChooserDialog = 168;
 
 std::string layouterItemText(pf::HWND dialog, int item) {
     char buffer[256] = {};
@@ -547,6 +548,7 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         {kLayouterMemoDialog, {1091, 1, 2}},
         {kLayouterLinkDialog, {1100, 1010, 1, 2}},
         {kLayouterLoadDialog, {1100, 1010, 1021, 1022, 1113, 1091, 1118, 1119, 1, 2}},
+        {kLayouterChooserDialog, {1101, 1022, 1, 2}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
         SCOPED_TRACE(name);
