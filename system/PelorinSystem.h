@@ -4345,6 +4345,9 @@ public:
     void getLayerList(FCTreeViewControl& tree, unsigned long groups, int current);
     static unsigned long getLayerListGroupFlag(int id);
     static pf::INT_PTR ChooseLayerProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The register dialog (template 167) over a LayerRegisterRecord
+    // (devtools/PelorinSystemLayerRegister.cpp).
+    static pf::INT_PTR RegisterLayerProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // Sub-command 42's viewers, only in an editor mode: groups of four
     // fields, each followed by "." (system/PelorinSystemViewers.cpp).
     void liteDrawCharacters(const FCString& list);

@@ -40,6 +40,7 @@ constexpr int kLayouterMemoDialog = 184;
 constexpr int kLayouterLinkDialog = 171;
 constexpr int kLayouterLoadDialog = 177;
 constexpr int kLayouterChooserDialog = 168;
+constexpr int kLayouterRegisterDialog = 167;
 
 std::string layouterItemText(pf::HWND dialog, int item) {
     char buffer[256] = {};
@@ -549,6 +550,7 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         {kLayouterLinkDialog, {1100, 1010, 1, 2}},
         {kLayouterLoadDialog, {1100, 1010, 1021, 1022, 1113, 1091, 1118, 1119, 1, 2}},
         {kLayouterChooserDialog, {1101, 1022, 1, 2}},
+        {kLayouterRegisterDialog, {1001, 1021, 1022, 1091, 1092, 1093, 1094, 1103, 1113, 1114, 1, 2}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
         SCOPED_TRACE(name);
