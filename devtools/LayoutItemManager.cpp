@@ -1,12 +1,13 @@
-// The layouter's arrangement: its life, undo and redo, its text form, the
-// names of its files, the area databases and the preview layer.
+// The layouter's state: its life, the items, the layout text, applying a
+// layout, undo and redo, the names of its files, the area databases and
+// the dialogs' preview layer.
 #include "devtools/LayoutItemManager.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/UxZpw.h"
@@ -15,6 +16,10 @@
 #include "platform/kernel/TimeZone.h"
 #include "surface/FCVSurface24.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+#include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIPanel2.h"
 
 namespace {
 
@@ -22,104 +27,213 @@ namespace {
 constexpr int kLayoutPreviewFadeSlot = 3;
 // The sides an area database covers.
 constexpr int kLayoutAreaMostSide = 32000;
-// The text form: items separated by ";", fields by ",", the links of an
-// item after its fields as "lid:layer:px:py".
-constexpr int kLayoutItemFields = 10;
+// A whole new layout fades over the screen in this time, to black.
+constexpr pf::ULONG kLayoutFadeTime = 400;
+constexpr pf::ULONG kLayoutFadeColour = 0;
+constexpr int kLayoutFadeLevel = 16;
+// Releasing a layer when the manager takes it off the screen: mode 1 for
+// one item, 255 for the whole layout.
+constexpr bool kLayoutReleaseOne = true;
+constexpr bool kLayoutReleaseAll = false;
+// The base picture cleared when the background leaves the screen.
+constexpr int kLayoutClearBackground = static_cast<int>(UxAdvSystem::kColourPicture);
+constexpr int kLayoutCut = 1;
+// The view's update unlocked without an effect.
+constexpr int kLayoutUnlockPlain = 1;
 
-int layoutNumber(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
-
-std::vector<std::string> layoutSplit(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
+int layoutIconLayer(int iconLayer) { return iconLayer < 0 ? LayoutItemManager::kToolbarLayer : iconLayer; }
 
 }  // namespace
 
 LayoutItemManager::LayoutItemManager(PelorinSystem& owner)
-    : undo_(kUndoStates), owner_(owner), active_(owner.isLayouterMode()) {
+    : owner_(owner), undo_(kUndoStates), active_(owner.isLayouterMode()) {
     owner_.getLayouterSaveFolder(folder_);
+    timer_.reset();
     if (!active_) return;
     if (FCFileUty::exists(kDigitsFile)) digits_.load(kDigitsFile, kDigitColumns, 1, 0);
     FCFileUty::createFolder(folder_.getText());
-    checkAreaFolder();
+    createAreaFolder();
 }
 
 LayoutItemManager::~LayoutItemManager() {
+    closeToolMenu();
     clearPreview(0);
     clearThumbnails();
-    clearItems();
     // The area databases write themselves back as they go.
-    areaDatabases_.clear();
-}
-
-// ---- The arrangement ----
-
-void LayoutItemManager::serialize(FCString& out) const {
-    out.create(nullptr);
-    bool first = true;
-    for (const auto& [lid, item] : items_) {
-        if (!first) out.append(";");
-        first = false;
-        out.appendFormat("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", item.lid, item.layer, item.x, item.y, item.width,
-                         item.height, item.depth, item.alpha, item.ratioX, item.ratioY);
-        for (const auto& [other, link] : item.links) out.appendFormat(",%d:%d:%d:%d", other, link.layer, link.px, link.py);
-    }
-}
-
-void LayoutItemManager::apply(const FCString& text, int selected, int edited) {
+    clearAreaDatabases();
     clearItems();
-    const std::string whole = text.getText();
-    if (!whole.empty()) {
-        for (const std::string& record : layoutSplit(whole, ';')) {
-            const std::vector<std::string> fields = layoutSplit(record, ',');
-            if (fields.size() < static_cast<std::size_t>(kLayoutItemFields)) continue;
-            LayoutItem item;
-            int* const values[kLayoutItemFields] = {&item.lid,   &item.layer, &item.x,     &item.y,      &item.width,
-                                                     &item.height, &item.depth, &item.alpha, &item.ratioX, &item.ratioY};
-            for (int f = 0; f < kLayoutItemFields; ++f) *values[f] = layoutNumber(fields[static_cast<std::size_t>(f)]);
-            for (std::size_t f = kLayoutItemFields; f < fields.size(); ++f) {
-                const std::vector<std::string> parts = layoutSplit(fields[f], ':');
-                if (parts.size() != 4) continue;
-                item.links[layoutNumber(parts[0])] = {layoutNumber(parts[1]), layoutNumber(parts[2]),
-                                                      layoutNumber(parts[3])};
-            }
-            if (item.layer >= 0) layerItems_[item.layer] = item.lid;
-            items_[item.lid] = std::move(item);
+}
+
+FCLayerViewport* LayoutItemManager::mainView(PelorinSystem& system) {
+    return system.view() != nullptr ? system.view()->getViewport() : nullptr;
+}
+
+// ---- The items ----
+
+LayoutItem* LayoutItemManager::getItem(int vlid) const {
+    auto found = items_.find(vlid);
+    return found != items_.end() ? found->second.get() : nullptr;
+}
+
+LayoutItem* LayoutItemManager::findItem(int lid) const {
+    for (const auto& [vlid, item] : items_)
+        if (item->lid == lid) return item.get();
+    return nullptr;
+}
+
+LayoutItem* LayoutItemManager::addItem(int vlid) {
+    if (LayoutItem* item = getItem(vlid)) return item;
+    auto item = std::make_unique<LayoutItem>();
+    item->vlid = vlid;
+    item->lid = owner_.cmdLid2lid(vlid);
+    LayoutItem* kept = item.get();
+    items_[vlid] = std::move(item);
+    return kept;
+}
+
+void LayoutItemManager::removeItem(int lid, int iconLayer) {
+    if (!scobjLayerViewport::isLayerIndex(lid) && lid != -1) return;
+    LayoutItem* item = findItem(lid);
+    if (item == nullptr) return;
+    removeIcon(lid, item, iconLayer, true);
+    dropThumbnail(lid);
+    if (scobjLayerViewport* view = owner_.view(); view != nullptr && lid >= 0) view->releaseLayer(lid, kLayoutReleaseOne);
+    items_.erase(item->vlid);
+}
+
+void LayoutItemManager::clearItems() {
+    // An icon leaves whatever layer it is attached to before it goes.
+    for (const auto& [lid, icon] : icons_)
+        if (FCLayerSurface* bar = icon->getLayer()) bar->removeSelectItem(icon->getIndex());
+    icons_.clear();
+    items_.clear();
+}
+
+// ---- The layout text ----
+
+void LayoutItemManager::serialize(FCString& text) const {
+    text.appendLong(static_cast<pf::LONG>(items_.size()));
+    for (const auto& [vlid, item] : items_) item->write(owner_, *this, text);
+}
+
+void LayoutItemManager::takeOffScreen() {
+    scobjLayerViewport* view = owner_.view();
+    for (const auto& [vlid, item] : items_) {
+        if (item->vlid == -1) {
+            owner_.draw(kLayoutClearBackground, kLayoutCut, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
+        } else if (view != nullptr && scobjLayerViewport::isLayerIndex(item->lid)) {
+            view->releaseLayer(item->lid, kLayoutReleaseAll);
         }
     }
-    selected_ = selected;
-    edited_ = edited;
+    clearItems();
 }
 
-void LayoutItemManager::pushUndo(int selected, int edited) {
+void LayoutItemManager::apply(const FCString& text, int fadeLayer, int iconLayer) {
+    scobjLayerViewport* view = owner_.view();
+    if (fadeLayer < 0) {
+        if (view != nullptr) view->lockUpdate();
+    } else {
+        owner_.fadeOut(kLayoutFadeTime, kLayoutFadeColour, fadeLayer, kLayoutFadeLevel);
+    }
+    takeOffScreen();
+    FCString reader = text;
+    reader.rewind();
+    FCString field;
+    int count = 0;
+    if (reader.token(field, ",", true) != FCString::kNoToken) count = field.toInt();
+    // No more items than the text holds records for, and at most one empty
+    // one beyond them.
+    for (int n = 0; n < count; ++n) {
+        const bool exhausted = reader.getCursor() == nullptr || *reader.getCursor() == '\0';
+        auto item = std::make_unique<LayoutItem>();
+        item->parse(owner_, reader);
+        const int vlid = item->vlid;
+        if (items_.count(vlid) == 0) items_[vlid] = std::move(item);
+        if (exhausted) break;
+    }
+    const int icons = layoutIconLayer(iconLayer);
+    bool slid = false;
+    for (const auto& [vlid, item] : items_) item->showIfUnused(owner_);
+    for (const auto& [vlid, item] : items_) {
+        const int code = item->slideCode();
+        if (item->lid < 0 || code > LayoutItem::kSlidLeft) continue;
+        setSlide(code, *item, icons, false);
+        slid = true;
+    }
+    if (slid) layoutIcons(icons);
+    if (fadeLayer < 0) {
+        if (view != nullptr) view->unlockUpdate(kLayoutUnlockPlain);
+    } else {
+        owner_.fadeIn(kLayoutFadeTime, fadeLayer);
+    }
+}
+
+void LayoutItemManager::clearLayout() {
+    takeOffScreen();
+    clearThumbnails();
+}
+
+// ---- Undo ----
+
+void LayoutItemManager::rememberState(bool force) {
+    if (!force && !pending_.isEmpty()) return;
+    pending_.clear();
+    serialize(pending_);
+}
+
+bool LayoutItemManager::commitUndo(int layer, int undoId, int redoId) {
+    if (pending_.isEmpty()) return false;
+    undo_.push(pending_);
+    pending_.clear();
+    if (layer >= 0) updateUndoButtons(layer, undoId, redoId);
+    return true;
+}
+
+void LayoutItemManager::pushUndo(int layer, int undoId, int redoId) {
     FCString text;
     serialize(text);
     undo_.push(text);
-    selected_ = selected;
-    edited_ = edited;
+    if (layer >= 0) updateUndoButtons(layer, undoId, redoId);
+}
+
+void LayoutItemManager::updateUndoButtons(int layer, int undoId, int redoId) {
+    FCLayerViewport* viewport = LayoutItemManager::mainView(owner_);
+    if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(layer) || !viewport->isLayerInUse(layer)) return;
+    FCLayerSurface* bar = viewport->getLayer(layer);
+    const auto set = [bar](int id, bool on) {
+        if (bar->getSelectItem(id) == nullptr || bar->isSelectItemEnabled(id) == on) return;
+        on ? bar->enableSelectItem(id) : bar->disableSelectItem(id);
+    };
+    set(undoId, undo_.getUndoCount() > 0);
+    set(redoId, undo_.getRedoCount() > 0);
 }
 
 void LayoutItemManager::undo() {
-    if (undo_.isOutside()) {
+    if (!undo_.hasCurrent()) {
         FCString now;
         serialize(now);
-        undo_.push(now);
+        undo_.pushRedo(now);
     }
-    if (const FCString* state = undo_.undo()) apply(*state, -1, -1);
+    if (const FCString* state = undo_.undo()) {
+        const FCString text = *state;
+        apply(text, -1, -1);
+    }
 }
 
 void LayoutItemManager::redo() {
-    if (const FCString* state = undo_.redo()) apply(*state, -1, -1);
+    if (const FCString* state = undo_.redo()) {
+        const FCString text = *state;
+        apply(text, -1, -1);
+    }
 }
 
 // ---- Files ----
+
+FCString LayoutItemManager::toolPath(const char* name) {
+    FCString path(kToolFolder);
+    path.append(name != nullptr ? name : "");
+    return path;
+}
 
 bool LayoutItemManager::isSceneName(const char* name) {
     if (name == nullptr || *name == '\0') return false;
@@ -127,13 +241,13 @@ bool LayoutItemManager::isSceneName(const char* name) {
     return std::strpbrk(name, "\\/:") == nullptr;
 }
 
-FCString LayoutItemManager::sceneFileNames(const char* name, FCString* scene, FCString* thumbnail) const {
+FCString LayoutItemManager::makeFileNames(const char* name, FCString* scn, FCString* thumbnail) const {
     FCString used = name != nullptr && *name != '\0' ? FCString(name) : newSceneName();
     if (!isSceneName(used.getText())) return FCString();
-    if (scene != nullptr) {
-        *scene = folder_;
-        scene->append(used.getText());
-        scene->append(".scn");
+    if (scn != nullptr) {
+        *scn = folder_;
+        scn->append(used.getText());
+        scn->append(".scn");
     }
     if (thumbnail != nullptr) {
         *thumbnail = folder_;
@@ -162,16 +276,16 @@ FCString LayoutItemManager::newSceneName() {
 
 // ---- Area databases ----
 
-int LayoutItemManager::areaKey(int width, int height, bool first, bool second) {
+int LayoutItemManager::areaKey(int width, int height, bool scalable, bool layer) {
     if (width <= 0 || height <= 0 || width > kLayoutAreaMostSide || height > kLayoutAreaMostSide) return -1;
     std::uint32_t key = (static_cast<std::uint32_t>(width) << 16) | static_cast<std::uint32_t>(height);
     key &= ~0x80008000u;
-    if (second) key |= 0x80000000u;
-    if (first) key |= 0x8000u;
+    if (layer) key |= 0x80000000u;
+    if (scalable) key |= 0x8000u;
     return static_cast<int>(key);
 }
 
-bool LayoutItemManager::checkAreaFolder() const {
+bool LayoutItemManager::createAreaFolder() const {
     if (!active_) return false;
     FCString area = folder_;
     area.append("area\\");
@@ -180,13 +294,14 @@ bool LayoutItemManager::checkAreaFolder() const {
 
 bool LayoutItemManager::areaDatabasePath(int key, FCString& out) const {
     if (key == -1) return false;
+    createAreaFolder();
     out = folder_;
     out.appendFormat("area\\%08x.adb", static_cast<unsigned>(key));
     return true;
 }
 
-UxZpw* LayoutItemManager::areaDatabase(int width, int height, bool first, bool second) {
-    const int key = areaKey(width, height, first, second);
+UxZpw* LayoutItemManager::getAreaDatabase(int width, int height, bool scalable, bool layer) {
+    const int key = areaKey(width, height, scalable, layer);
     if (key == -1 || !active_) return nullptr;
     if (auto found = areaDatabases_.find(key); found != areaDatabases_.end()) return found->second.get();
     FCString path;
@@ -203,6 +318,12 @@ UxZpw* LayoutItemManager::areaDatabase(int width, int height, bool first, bool s
     return kept;
 }
 
+void LayoutItemManager::saveAreaDatabases() {
+    for (const auto& [key, database] : areaDatabases_) database->save(nullptr, false);
+}
+
+void LayoutItemManager::clearAreaDatabases() { areaDatabases_.clear(); }
+
 FCString LayoutItemManager::percentText(int ratio) {
     // In 64 bits: the products leave 32 bits from a ratio of 214749 on.
     const std::int64_t v = ratio;
@@ -216,7 +337,7 @@ FCString LayoutItemManager::percentText(int ratio) {
     return text;
 }
 
-// ---- Preview, thumbnails, items ----
+// ---- The dialogs' preview layer ----
 
 void LayoutItemManager::clearPreview(pf::DWORD fadeTime) {
     if (previewLayer_ < 0) return;
@@ -225,11 +346,4 @@ void LayoutItemManager::clearPreview(pf::DWORD fadeTime) {
     }
     if (scobjLayerViewport* view = owner_.view()) view->releaseLayer(previewLayer_, true);
     previewLayer_ = kNone;
-}
-
-void LayoutItemManager::clearThumbnails() { thumbnails_.clear(); }
-
-void LayoutItemManager::clearItems() {
-    items_.clear();
-    layerItems_.clear();
 }

@@ -138,6 +138,10 @@ pf::INT_PTR LayoutItemManager::RatioDlgProc(pf::HWND dialog, pf::UINT message, p
     return 1;
 }
 
+bool LayoutItemManager::editItemProperties(pf::HWND parent, int& ratioX, int& ratioY) {
+    return editRatio(parent, ratioX, ratioY) == pf::IDOK;
+}
+
 pf::INT_PTR LayoutItemManager::editName(pf::HWND parent, FCString& text) {
     return runNameDialog(parent, text, kNameCaptionSave);
 }

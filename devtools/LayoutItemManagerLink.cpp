@@ -7,6 +7,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Window.h"
+#include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "widgets/FCDialog.h"
 #include "widgets/UxLVColumn.h"
@@ -50,31 +51,42 @@ LinkState* linkStateOf(pf::HWND dialog) {
     return box != nullptr ? static_cast<LinkState*>(box->getParam()) : nullptr;
 }
 
-const char* linkAlphaText(const LayoutItem& item) {
-    if (item.layer < 0) return kLinkNoAlpha;
-    if (item.alpha == 256) return "256";
-    if (item.alpha == 17) return "17";
-    return kLinkNoAlpha;
+// The layer picture of an item, or null for an item without one of its own.
+UxLayerSurface* linkSurface(LinkState& state, const LayoutItem& item) {
+    scobjLayerViewport* view = state.manager->owner().view();
+    return view != nullptr && item.lid >= 0 ? view->getLayerSurface(item.lid) : nullptr;
+}
+
+const char* linkAlphaText(const UxLayerSurface* surface) {
+    if (surface == nullptr) return kLinkNoAlpha;
+    switch (surface->alphaMode()) {
+    case 2:
+        return "256";
+    case 1:
+        return "17";
+    default:
+        return kLinkNoAlpha;
+    }
 }
 
 void linkFill(LinkState& state) {
     PelorinSystem& system = state.manager->owner();
     int row = 0;
-    for (const auto& [lid, item] : state.manager->items()) {
-        const bool ownLayer = item.layer >= 0;
-        const int width = ownLayer ? item.width : system.viewWidth();
-        const int height = ownLayer ? item.height : system.viewHeight();
-        auto link = state.edited->links.find(lid);
-        const bool linked = link != state.edited->links.end();
+    for (const auto& [vlid, item] : state.manager->items()) {
+        const UxLayerSurface* surface = linkSurface(state, *item);
+        const int width = surface != nullptr ? surface->width() : system.viewWidth();
+        const int height = surface != nullptr ? surface->height() : system.viewHeight();
+        const bool eightBit = surface != nullptr && surface->getKind() == UxLayerSurface::k8Bit;
+        const UxPosInt* link = state.edited->findLink(item->lid);
         state.list.setCellText(row, 0, "");
-        state.list.setCellInt(row, kLinkLidColumn, lid);
-        state.list.setCellText(row, kLinkDepthColumn, item.depth == 8 ? "8" : "24");
+        state.list.setCellInt(row, kLinkLidColumn, vlid);
+        state.list.setCellText(row, kLinkDepthColumn, eightBit ? "8" : "24");
         state.list.setCellInt(row, kLinkWidthColumn, width);
         state.list.setCellInt(row, kLinkHeightColumn, height);
-        state.list.setCellText(row, kLinkAlphaColumn, linkAlphaText(item));
-        state.list.setCellInt(row, kLinkPxColumn, linked ? link->second.px : 0);
-        state.list.setCellInt(row, kLinkPyColumn, linked ? link->second.py : 0);
-        state.list.setChecked(row, linked);
+        state.list.setCellText(row, kLinkAlphaColumn, linkAlphaText(surface));
+        state.list.setCellInt(row, kLinkPxColumn, link != nullptr ? link->second : 0);
+        state.list.setCellInt(row, kLinkPyColumn, link != nullptr ? link->third : 0);
+        state.list.setChecked(row, link != nullptr);
         ++row;
     }
 }
@@ -99,7 +111,7 @@ void linkOpen(pf::HWND dialog, LinkState& state) {
 void linkCheckChanged(pf::HWND dialog, LinkState& state, const pf::NMLISTVIEW& change) {
     if (!state.filled || !UxListViewControl::isCheckChange(change) || !state.list.isChecked(change.iItem)) return;
     const int lid = state.list.getCellInt(change.iItem, kLinkLidColumn);
-    if (lid != state.edited->lid) return;
+    if (lid != state.edited->vlid) return;
     FCString text(kLinkSelfBefore);
     text.appendFormat("%d", lid);
     text.append(kLinkSelfAfter);
@@ -109,11 +121,8 @@ void linkCheckChanged(pf::HWND dialog, LinkState& state, const pf::NMLISTVIEW& c
 
 // The selected row's layer picture; nothing for an item without a layer.
 void linkShowLayer(LinkState& state, int row) {
-    const auto item = state.manager->items().find(state.list.getCellInt(row, kLinkLidColumn));
-    scobjLayerViewport* view = state.manager->owner().view();
-    UxLayerSurface* layer = item != state.manager->items().end() && item->second.layer >= 0 && view != nullptr
-                                ? view->getLayerSurface(item->second.layer)
-                                : nullptr;
+    const LayoutItem* item = state.manager->getItem(state.list.getCellInt(row, kLinkLidColumn));
+    UxLayerSurface* layer = item != nullptr ? linkSurface(state, *item) : nullptr;
     if (layer != nullptr) {
         state.picture.show(*layer);
     } else {
@@ -132,13 +141,14 @@ void linkEditRatios(pf::HWND dialog, LinkState& state, int row) {
 void linkStore(LinkState& state) {
     PelorinSystem& system = state.manager->owner();
     for (int row = 0; row < state.list.getItemCount(); ++row) {
-        const int lid = state.list.getCellInt(row, kLinkLidColumn);
-        if (lid < -1) continue;
+        const int vlid = state.list.getCellInt(row, kLinkLidColumn);
+        if (vlid < -1) continue;
+        const int linked = system.cmdLid2lid(vlid);
         if (state.list.isChecked(row)) {
-            state.edited->setLink(lid, {system.cmdLid2lid(lid), state.list.getCellInt(row, kLinkPxColumn),
-                                        state.list.getCellInt(row, kLinkPyColumn)});
+            state.edited->setLink({linked, state.list.getCellInt(row, kLinkPxColumn),
+                                   state.list.getCellInt(row, kLinkPyColumn)});
         } else {
-            state.edited->links.erase(lid);
+            state.edited->removeLink(linked);
         }
     }
 }
@@ -153,13 +163,13 @@ void linkEnd(pf::HWND dialog, LinkState& state, int result) {
 
 }  // namespace
 
-pf::INT_PTR LayoutItemManager::runLinkDialog(pf::HWND parent, int editedLid) {
-    auto edited = items_.find(editedLid);
-    if (!active_ || edited == items_.end()) return -1;
+pf::INT_PTR LayoutItemManager::runLinkDialog(pf::HWND parent, int editedVlid) {
+    LayoutItem* edited = getItem(editedVlid);
+    if (!active_ || edited == nullptr) return -1;
     FCDialog dialog(kLinkTemplate, 0);
     LinkState state;
     state.manager = this;
-    state.edited = &edited->second;
+    state.edited = edited;
     state.dialog = &dialog;
     dialog.setup(parent, &LinkDlgProc, &state);
     return dialog.doModal();

@@ -12,6 +12,8 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileEnumeration.h"
 #include "foundation/FCFileUty.h"
+#include "foundation/FileReplacement.h"
+#include "system/PelorinSystem.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Window.h"
@@ -47,6 +49,10 @@ constexpr char kLoadDeleteQuestion[] =
     "\xB5\x82\xDC\x82\xB7\x81" "B\x8D\xED\x8F\x9C\x82\xB7\x82\xE9\x82\xC6\x8C\xB3\x82\xC9\x82\xCD\x96\xDF\x82\xB9\x82"
     "\xDC\x82\xB9\x82\xF1\x81" "B\n\n\x8D\xED\x8F\x9C\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5"
     "\x82\xB7\x82\xA9\x81H";
+// The saved layout's thumbnail: the screen up to the layouter's own layers
+// (snapshot layer 203, flags 1289).
+constexpr int kSavedThumbnailLayer = 203;
+constexpr unsigned long kSavedThumbnailFlags = 1289;
 constexpr char kLoadDeleteCaption[] = "\x8D\xED\x8F\x9C\x82\xCC\x8Am\x94" "F";
 
 struct LoadState {
@@ -99,9 +105,6 @@ void loadOpen(pf::HWND dialog, LoadState& state) {
     state.list.attach(dialog, kLoadList);
     state.list.enableCheckBoxes();
     state.picture.attach(dialog, kLoadPicture);
-    const UxLVColumn columns[] = {UxLVColumn("", 24), UxLVColumn("key", 160), UxLVColumn(kLoadExplanationTitle, 400),
-                                  UxLVColumn()};
-    state.list.insertColumns(columns);
     const bool few = state.manager->savedLayouts().size() <= static_cast<std::size_t>(kLoadNewestCount);
     state.count = few ? 0 : kLoadNewestCount;
     state.dialog->checkRadio(few ? kLoadAll : kLoadNewest, kLoadAll, kLoadNewest);
@@ -200,47 +203,84 @@ void LayoutItemManager::scanFolder() {
     savedLayouts_.clear();
     if (!active_) return;
     FCString pattern = folder_;
-    pattern.append("*.scn");
+    pattern.append("*");
     FCFileEnumeration walk;
     walk.setPath(pattern.getText());
     while (walk.findNext()) {
         if (walk.isFolder()) continue;
-        std::string name = walk.getFindData().cFileName;
-        if (name.size() <= 4) continue;
-        name.resize(name.size() - 4);
-        if (!isSceneName(name.c_str())) continue;
+        const pf::WIN32_FIND_DATAA& found = walk.getFindData();
+        std::string key = found.cFileName;
+        key = key.substr(0, key.find('.'));
+        if (!isSceneName(key.c_str()) || savedLayouts_.count(key) != 0) continue;
+        // An unreadable or oversized file: empty contents.
         FCString text;
-        try {
-            text.loadText(walk.getFileName().getText());
-        } catch (const Diagnostic&) {
-            continue;
+        if (found.nFileSizeHigh == 0 && found.nFileSizeLow <= static_cast<pf::DWORD>(kMostLayoutBytes)) {
+            try {
+                text.loadText(walk.getFileName().getText());
+            } catch (const Diagnostic&) {
+                text.clear();
+            }
         }
-        savedLayouts_[name] = text;
+        savedLayouts_[key] = text;
     }
 }
 
-int LayoutItemManager::fillLoadList(UxListViewControl& list, int count, const char* filter) const {
-    // The rows only: the columns stay.
-    for (int row = list.getItemCount() - 1; row >= 0; --row) list.deleteItem(row);
+int LayoutItemManager::fillLayoutList(UxListViewControl& list, int max, const char* filter) const {
+    list.reset();
+    const UxLVColumn columns[] = {UxLVColumn("", 24), UxLVColumn("key", 160), UxLVColumn(kLoadExplanationTitle, 400),
+                                  UxLVColumn()};
+    list.insertColumns(columns);
+    const bool filtered = filter != nullptr && *filter != '\0';
     int row = 0;
-    // Scene names are the local time of their saving: newest first is the
-    // names' reverse order.
+    // Names are the local time of their saving: newest first is the names'
+    // reverse order.
     for (auto it = savedLayouts_.rbegin(); it != savedLayouts_.rend(); ++it) {
-        if (count > 0 && row >= count) break;
-        const std::string explanation = loadExplanation(it->second.getText());
-        if (filter != nullptr && explanation.find(filter) == std::string::npos) continue;
+        if (max > 0 && row >= max) break;
+        const std::string memo = loadExplanation(it->second.getText());
+        if (filtered && (memo.empty() || memo.find(filter) == std::string::npos)) continue;
         list.setCellText(row, 0, "");
         list.setCellText(row, kLoadNameColumn, it->first.c_str());
-        list.setCellText(row, kLoadExplanationColumn, explanation.c_str());
+        list.setCellText(row, kLoadExplanationColumn, memo.c_str());
         ++row;
     }
     return row;
+}
+
+bool LayoutItemManager::saveLayout(pf::HWND parent) {
+    if (!active_) return false;
+    FCString memo;
+    if (editName(parent, memo) != pf::IDOK) return false;
+    FCString scn;
+    FCString thumbnail;
+    const FCString name = makeFileNames(nullptr, &scn, &thumbnail);
+    if (name.isEmpty()) return false;
+    FCString text;
+    serialize(text);
+    text.append(",\n");
+    text.append(memo.getText());
+    try {
+        FileReplacement file(scn.getText());
+        file.file().write(text.getText(), static_cast<pf::DWORD>(text.getLength()));
+        file.commit();
+    } catch (const Diagnostic&) {
+        return false;
+    }
+    savedLayouts_[name.getText()] = text;
+    FCString thumbnailFolder = folder_;
+    thumbnailFolder.append("tn\\");
+    FCFileUty::createFolder(thumbnailFolder.getText());
+    FCString thumbnailName = name;
+    thumbnailName.append(".gyu");
+    owner_.snapshot(thumbnailFolder.getText(), thumbnailName.getText(), kSavedThumbnailLayer, kSavedThumbnailFlags,
+                    kSavedThumbnailWidth, kSavedThumbnailHeight, kThumbnailBackground, nullptr, nullptr);
+    return true;
 }
 
 bool LayoutItemManager::rewriteExplanation(const char* name, const FCString& explanation) {
     auto found = savedLayouts_.find(name != nullptr ? name : "");
     FCString path;
     if (!active_ || found == savedLayouts_.end() || sceneFileNames(name, &path, nullptr).isEmpty()) return false;
+    // The layout and its ",\n" kept, the memo replaced.
     FCString text(loadFirstLine(found->second.getText()).c_str());
     text.append("\n");
     text.append(explanation.getText());
@@ -278,13 +318,14 @@ pf::INT_PTR LayoutItemManager::runLoadDialog(pf::HWND parent, FCString& chosen) 
     return dialog.doModal();
 }
 
-bool LayoutItemManager::loadArrangement(pf::HWND parent) {
+bool LayoutItemManager::openLayout(pf::HWND parent) {
     FCString chosen;
     if (runLoadDialog(parent, chosen) != pf::IDOK) return false;
     auto found = savedLayouts_.find(chosen.getText());
     if (found == savedLayouts_.end()) return false;
-    pushUndo(selected_, edited_);
-    apply(FCString(loadFirstLine(found->second.getText()).c_str()), selected_, edited_);
+    const FCString contents = found->second;
+    pushUndo(kToolbarLayer, kUndoButton, kRedoButton);
+    apply(contents, kFadeLayer, kToolbarLayer);
     return true;
 }
 

@@ -42,6 +42,10 @@ struct PosInt3 {
     auto operator<=>(const PosInt3&) const = default;
 };
 
+// Three values whose meaning belongs to their user (a layouter link: the
+// linked layer and its two follow values).
+using UxPosInt = PosInt3;
+
 class UxPosInt4 {
 public:
     static constexpr int kCount = 5;

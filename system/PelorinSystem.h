@@ -65,6 +65,7 @@ class FCLayerViewport;
 class FCDialog;
 class FCHitretDataContainer;
 class FCIniFile;
+class FCTreeViewControl;
 class FCPrintArea;
 namespace platform {
 class ConsoleChannel;
@@ -4493,6 +4494,18 @@ public:
     // becomes the area's rectangle cut to the view, the print position
     // going back to its start when the area's layout homes it.
     void ldfPrint(FCPrintArea* area, const char* text, const FCRect* rect);
+    // The layer chooser (template 168) over every script layer id, grouped
+    // by purpose (the layouter's own tree in editor mode 2): the chosen
+    // number on OK (0 for a group), else -1; the tree of the present mode
+    // with the first group child reading current selected (current >= 1);
+    // the group flags of a layer id (devtools/PelorinSystemLayerChoice.cpp).
+    int chooseLayer(pf::HWND parent, int current);
+    void getLayerList(FCTreeViewControl& tree, unsigned long groups, int current);
+    static unsigned long getLayerListGroupFlag(int id);
+    static pf::INT_PTR ChooseLayerProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The register dialog (template 167) over a LayerRegisterRecord
+    // (devtools/PelorinSystemLayerRegister.cpp).
+    static pf::INT_PTR RegisterLayerProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // Sub-command 42's viewers, only in an editor mode: groups of four
     // fields, each followed by "." (system/PelorinSystemViewers.cpp).
     void liteDrawCharacters(const FCString& list);

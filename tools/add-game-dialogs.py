@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) and the layouter's (169, 171, 173, 176, 177, 184) to the three language
+206, 207, 208, 212, 911) and the layouter's (167, 168, 169, 171, 173, 176, 177, 184) to the three language
 bundles, in the style the bundles are written in. Templates that a bundle holds already
 are left as they are."""
 import json
@@ -218,13 +218,17 @@ def watch_templates(t):
 
 
 # Per language: the texts of the layouter's dialogs: the question (169), the
-# links (171), the follow ratio (173), the name (176), the load dialog (177)
-# and the area comment (184).
+# links (171), the follow ratio (173), the name (176), the load dialog (177),
+# the area comment (184), the register dialog (167) and the layer chooser
+# (168).
 LAYOUTER_TEXTS = {
     "jp": {"question": "確認", "first": "はい(&Y)", "second": "いいえ(&N)", "ratio": "追従率",
            "horizontal": "横:", "vertical": "縦:", "name": "名前", "memo": "エリアのコメント",
            "links": "リンクの設定", "load": "配置のロード", "all": "すべて(&A)", "newest": "最新の10件(&N)",
            "filter": "説明で絞り込む(&F)", "apply": "適用(&P)", "delete": "削除(&D)",
+           "register": "登録", "onevent": "イベント画面に登録", "onlayer": "レイヤーに登録", "lid": "レイヤーID:",
+           "level": "レベル:", "pick": "選択...", "fullcolour": "フルカラー", "transform": "変形を許可",
+           "chooser": "レイヤーの選択", "showall": "すべて表示",
            "ratiohelp": "元になるレイヤーが移動したとき、このレイヤーがどの程度移動するのかを、100%が1024になる値で指定します。"
                         "例えば、この値に512が指定された場合、元になるレイヤーが左に200ピクセル移動すると、このレイヤーも左に100ピクセル移動します。"
                         "-512なら右に100ピクセル移動します。\n背景に立ちキャラを関連づける場合、-75%が標準的です。"},
@@ -232,6 +236,9 @@ LAYOUTER_TEXTS = {
            "horizontal": "Across:", "vertical": "Down:", "name": "Name", "memo": "Area comment",
            "links": "Links", "load": "Load an arrangement", "all": "&All", "newest": "&Newest 10",
            "filter": "&Filter by explanation", "apply": "A&pply", "delete": "&Delete",
+           "register": "Register", "onevent": "On the event screen", "onlayer": "On a layer", "lid": "Layer id:",
+           "level": "Level:", "pick": "Choose...", "fullcolour": "Full colour", "transform": "May be transformed",
+           "chooser": "Choose a layer", "showall": "Show all",
            "ratiohelp": "How far this layer moves when the layer it follows moves, as a value where 1024 is 100%. "
                         "With 512, when the followed layer moves 200 pixels left, this layer moves 100 pixels left; "
                         "with -512 it moves 100 pixels right.\nFor a standing character over a background, -75% is usual."},
@@ -239,6 +246,9 @@ LAYOUTER_TEXTS = {
             "horizontal": "横:", "vertical": "纵:", "name": "名称", "memo": "区域注释",
             "links": "链接设置", "load": "载入布局", "all": "全部(&A)", "newest": "最新10项(&N)",
             "filter": "按说明筛选(&F)", "apply": "应用(&P)", "delete": "删除(&D)",
+            "register": "登记", "onevent": "登记到事件画面", "onlayer": "登记到图层", "lid": "图层ID:",
+            "level": "等级:", "pick": "选择...", "fullcolour": "全彩色", "transform": "允许变形",
+            "chooser": "选择图层", "showall": "全部显示",
             "ratiohelp": "指定原图层移动时本图层移动的程度，1024 表示 100%。例如指定 512 时，原图层向左移动 200 像素，本图层也向左移动 100 像素；"
                          "指定 -512 则向右移动 100 像素。\n将立绘关联到背景时，-75% 是标准值。"},
 }
@@ -289,6 +299,23 @@ def layouter_templates(t, common):
         "184": {"caption": t["memo"], "style": FRAME, "rect": [0, 0, 260, 110], "items": [
             item(1091, "EDIT", [7, 7, 246, 76], "ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP")]
             + ok_cancel(146, 89)},
+        "167": {"caption": t["register"], "style": FRAME, "rect": [0, 0, 260, 170], "items": [
+            item(1091, "STATIC", [7, 7, 246, 10], "SS_NOPREFIX"),
+            item(1092, "STATIC", [7, 20, 246, 10], "SS_NOPREFIX"),
+            item(1021, "BUTTON", [7, 36, 120, 10], "BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP", t["onevent"]),
+            item(1022, "BUTTON", [133, 36, 120, 10], "BS_AUTORADIOBUTTON", t["onlayer"]),
+            item(-1, "STATIC", [7, 54, 50, 10], None, t["lid"]),
+            item(1093, "EDIT", [60, 52, 50, 14], edit),
+            item(1103, "BUTTON", [116, 52, 50, 14], PUSH, t["pick"]),
+            item(-1, "STATIC", [7, 72, 50, 10], None, t["level"]),
+            item(1094, "EDIT", [60, 70, 50, 14], edit),
+            item(1113, "BUTTON", [7, 90, 120, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["fullcolour"]),
+            item(1114, "BUTTON", [133, 90, 120, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["transform"]),
+            item(1001, "EDIT", [7, 106, 246, 36], "ES_MULTILINE | ES_READONLY | WS_BORDER")] + ok_cancel(146, 149)},
+        "168": {"caption": t["chooser"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 200, 240], "items": [
+            item(1101, "SysTreeView32", [7, 7, 186, 190],
+                 "TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1022, "BUTTON", [7, 202, 186, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["showall"])] + ok_cancel(86, 219)},
     }
 
 

@@ -1,5 +1,5 @@
 // The layouter's arrangement over a started system object: its folders,
-// undo and redo, the names of its files against layouter_golden.py (two
+// the names of its files against layouter_golden.py (two
 // time zones), the area databases and the percentages.
 #include <gtest/gtest.h>
 
@@ -34,20 +34,6 @@ protected:
     ~LayouterManager() override {
         onScenario([&] { layouter_.reset(); });
     }
-    void addItem(int lid, int x, int y) {
-        LayoutItem item;
-        item.lid = lid;
-        item.layer = lid + 10;
-        item.x = x;
-        item.y = y;
-        layouter_->items()[lid] = item;
-    }
-    std::string arrangement() {
-        FCString text;
-        layouter_->serialize(text);
-        return text.getText();
-    }
-
     std::unique_ptr<LayoutItemManager> layouter_;
 };
 
@@ -61,28 +47,6 @@ TEST_F(LayouterManager, MakesItsFoldersUnderTheSaveData) {
     FCString area = expected;
     area.append("area\\");
     EXPECT_TRUE(FCFileUty::exists(area.getText()));
-}
-
-TEST_F(LayouterManager, UndoAndRedoStepThroughTheArrangements) {
-    addItem(1, 10, 20);
-    onScenario([&] { layouter_->undo(); });
-    EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0") << "nothing older: the arrangement stays";
-    onScenario([&] { layouter_->redo(); });
-    EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0");
-
-    layouter_->pushUndo(-1, -1);
-    addItem(2, 30, 40);
-    layouter_->items()[2].links[1] = {11, 512, -768};
-    const std::string both = arrangement();
-    onScenario([&] { layouter_->undo(); });
-    EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0");
-    onScenario([&] { layouter_->undo(); });
-    EXPECT_EQ(arrangement(), "1,11,10,20,0,0,24,0,0,0") << "the oldest state: nothing";
-    onScenario([&] { layouter_->redo(); });
-    EXPECT_EQ(arrangement(), both) << "the links come back with the item";
-    EXPECT_EQ(layouter_->items()[2].links[1].py, -768);
-    onScenario([&] { layouter_->redo(); });
-    EXPECT_EQ(arrangement(), both) << "the newest state: nothing";
 }
 
 TEST_F(LayouterManager, PercentagesAreaKeysAndSceneNamesAsPythonComputesThem) {

@@ -24,6 +24,8 @@
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
 
 namespace {
@@ -37,6 +39,8 @@ constexpr int kLayouterQuestionDialog = 169;
 constexpr int kLayouterMemoDialog = 184;
 constexpr int kLayouterLinkDialog = 171;
 constexpr int kLayouterLoadDialog = 177;
+constexpr int kLayouterChooserDialog = 168;
+constexpr int kLayouterRegisterDialog = 167;
 
 std::string layouterItemText(pf::HWND dialog, int item) {
     char buffer[256] = {};
@@ -163,15 +167,18 @@ protected:
         onScenario([&] { layouter_.reset(); });
         LayouterDialogs::TearDown();
     }
-    void addItem(int lid, int layer, int width, int height, int depth, int alpha) {
-        LayoutItem item;
-        item.lid = lid;
-        item.layer = layer;
-        item.width = width;
-        item.height = height;
-        item.depth = depth;
-        item.alpha = alpha;
-        layouter_->items()[lid] = item;
+    // An item of that script layer id; with a size, its layer (the slot of
+    // the same number) made at that size, depth and alpha (256 values, 17
+    // levels or 0 none).
+    void addItem(int vlid, int width = 0, int height = 0, int depth = 24, int alpha = 0) {
+        onScenario([&] {
+            LayoutItem* item = layouter_->addItem(vlid);
+            if (width == 0) return;
+            viewport().createLayer(item->lid, width, height, 0, 0, width, height, 0, 0, width, height, 0, 0, -2, 16,
+                                   -1, depth == 24 ? 0x80 : 0);
+            UxLayerSurface& surface = viewport().getLayer(item->lid)->getSurface();
+            if (alpha != 0) surface.createAlpha(-2, alpha == 256, alpha == 256 ? 255 : 16);
+        });
     }
     // Scene k (1 to count): "20240101000000" + k in two digits; every
     // second explanation mentions the sea.
@@ -180,9 +187,13 @@ protected:
             FCString path;
             layouter_->sceneFileNames(sceneName(k).c_str(), &path, nullptr);
             FCString text;
-            text.appendFormat("%d,%d,0,0,0,0,24,0,0,0\nscene %d%s", k, k + 10, k, k % 2 == 0 ? " by the sea" : "");
+            text.appendFormat("%s,\nscene %d%s", sceneLayout(k).c_str(), k, k % 2 == 0 ? " by the sea" : "");
             text.saveText(path.getText());
         }
+    }
+    // A layout of one item without a layer, "s" + k its source.
+    static std::string sceneLayout(int k) {
+        return "1,0,-2,s" + std::to_string(k) + ",0,0,0,0,0,0,0,0,16,-2,0,0,0";
     }
     static std::string sceneName(int k) {
         char name[32];
@@ -201,10 +212,10 @@ protected:
 };
 
 TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
-    addItem(1, 11, 640, 480, 24, 256);
-    addItem(2, 12, 32, 16, 8, 17);
-    addItem(3, -1, 0, 0, 24, 0);
-    layouter_->items()[1].links[3] = {0, 100, 200};
+    addItem(1, 640, 480, 24, 256);
+    addItem(2, 32, 16, 8, 17);
+    addItem(3);
+    layouter_->getItem(1)->setLink({3, 100, 200});
     std::vector<std::string> rows;
     std::vector<bool> checkedAfterWarning;
     MessageBoxScript::instance().expect(pf::IDOK, "warning", "LID:1 )は現在リンクを設定しているレイヤーです。");
@@ -235,14 +246,11 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
     EXPECT_EQ(rows, (std::vector<std::string>{"1 24 640 480 256 0 0 ", "2 8 32 16 17 0 0 ",
                                               "3 24 800 600 " + none + " 100 200 "}));
     EXPECT_EQ(checkedAfterWarning, std::vector<bool>{false}) << "the edited item's own row is unchecked";
-    const std::map<int, LayoutLink>& links = layouter_->items()[1].links;
-    ASSERT_EQ(links.size(), 1u) << "row 3 unchecked: its link removed";
-    ASSERT_EQ(links.count(2), 1u);
-    EXPECT_EQ(links.at(2).px, 512);
-    EXPECT_EQ(links.at(2).py, -1024);
     int slot = 0;
     onScenario([&] { slot = pelorin_->cmdLid2lid(2); });
-    EXPECT_EQ(links.at(2).layer, slot);
+    const std::vector<UxPosInt>& links = layouter_->getItem(1)->links;
+    ASSERT_EQ(links.size(), 1u) << "row 3 unchecked: its link removed";
+    EXPECT_EQ(links[0], (UxPosInt{slot, 512, -1024}));
 
     DialogScript::instance().expect(kLayouterLinkDialog).call([&](pf::HWND dialog) {
         layouterCheckRow(dialog, 0, true);
@@ -250,7 +258,7 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
     MessageBoxScript::instance().expect(pf::IDOK, "warning");
     onScenario([&] { code = layouter_->runLinkDialog(parent(), 1); });
     EXPECT_EQ(code, pf::IDCANCEL);
-    EXPECT_EQ(layouter_->items()[1].links.size(), 1u) << "Cancel leaves the links";
+    EXPECT_EQ(layouter_->getItem(1)->links.size(), 1u) << "Cancel leaves the links";
     onScenario([&] { code = layouter_->runLinkDialog(parent(), 99); });
     EXPECT_EQ(code, -1) << "no such item: no dialog";
 }
@@ -258,9 +266,8 @@ TEST_F(LayouterListDialogs, LinkRowsWarningRatiosAndStore) {
 TEST_F(LayouterListDialogs, LinkPreviewsTheSelectedRowsLayer) {
     // A wide black picture: fitted by the width, bands of the background
     // above and below it.
-    onScenario([&] { viewport().createLayer(11, 400, 100, 0, 0, 400, 100, 0, 0, 400, 100, 0, 0, -2, 16, -1, 0); });
-    addItem(1, 11, 400, 100, 24, 0);
-    addItem(3, -1, 0, 0, 24, 0);
+    addItem(11, 400, 100, 24, 0);
+    addItem(20);
     std::vector<LayouterPicture> pictures;
     DialogScript::instance()
         .expect(kLayouterLinkDialog)
@@ -271,7 +278,7 @@ TEST_F(LayouterListDialogs, LinkPreviewsTheSelectedRowsLayer) {
         .call([&](pf::HWND dialog) { pictures.push_back(layouterPicture(dialog)); })
         .selectRow(1100, 0)
         .press(pf::IDCANCEL);
-    onScenario([&] { layouter_->runLinkDialog(parent(), 1); });
+    onScenario([&] { layouter_->runLinkDialog(parent(), 11); });
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_EQ(pictures[0].width, 0) << "nothing before a row is selected";
     const LayouterPicture& layer = pictures[1];
@@ -353,13 +360,13 @@ TEST_F(LayouterListDialogs, LoadModesFilterExplanationAndChoice) {
     EXPECT_EQ(filtered, (std::vector<std::string>{sceneName(12), sceneName(10), sceneName(8), sceneName(6),
                                                   sceneName(4), sceneName(2)}));
     EXPECT_STREQ(chosen.getText(), sceneName(10).c_str());
-    EXPECT_EQ(fileText(12), "12,22,0,0,0,0,24,0,0,0\ncalm water") << "the first line kept";
+    EXPECT_EQ(fileText(12), sceneLayout(12) + ",\ncalm water") << "the layout kept";
     EXPECT_EQ(layouter_->savedLayouts().at(sceneName(12)).getText(), fileText(12));
 }
 
 TEST_F(LayouterListDialogs, LoadDeletesCheckedAndLoadsWithUndo) {
     writeScenes(3);
-    addItem(7, 17, 10, 10, 24, 0);
+    onScenario([&] { layouter_->addItem(-2)->setImageFile("before"); });
     std::vector<bool> deleteEnabled;
     std::vector<int> counts;
     MessageBoxScript::instance().expect(pf::IDYES, "削除の確認", "削除してもよろしいですか");
@@ -386,10 +393,13 @@ TEST_F(LayouterListDialogs, LoadDeletesCheckedAndLoadsWithUndo) {
     EXPECT_FALSE(FCFileUty::exists(path.getText())) << "the checked newest one deleted";
     EXPECT_EQ(layouter_->savedLayouts().count(sceneName(3)), 0u);
     ASSERT_EQ(layouter_->items().size(), 1u);
-    EXPECT_EQ(layouter_->items().begin()->first, 2) << "scene 2 shown";
+    EXPECT_STREQ(layouter_->getItem(-2)->source.getText(), "s2") << "scene 2 shown";
+    EXPECT_FALSE(viewport().isLayerInUse(LayoutItemManager::kFadeLayer) &&
+                 viewport().getLayer(LayoutItemManager::kFadeLayer)->isVisible())
+        << "faded in again: the fade layer hidden";
     onScenario([&] { layouter_->undo(); });
     ASSERT_EQ(layouter_->items().size(), 1u);
-    EXPECT_EQ(layouter_->items().begin()->first, 7) << "undo gives back the arrangement before the load";
+    EXPECT_STREQ(layouter_->getItem(-2)->source.getText(), "before") << "undo gives back the layout before the load";
 }
 
 TEST_F(LayouterDialogs, RatioPresetsGiveTheirValues) {
@@ -539,6 +549,8 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         {kLayouterMemoDialog, {1091, 1, 2}},
         {kLayouterLinkDialog, {1100, 1010, 1, 2}},
         {kLayouterLoadDialog, {1100, 1010, 1021, 1022, 1113, 1091, 1118, 1119, 1, 2}},
+        {kLayouterChooserDialog, {1101, 1022, 1, 2}},
+        {kLayouterRegisterDialog, {1001, 1021, 1022, 1091, 1092, 1093, 1094, 1103, 1113, 1114, 1, 2}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
         SCOPED_TRACE(name);

@@ -70,21 +70,21 @@ TEST_F(LayouterHints, OnlyTheKnownHintsPrintAndOnlyInTheirRectangle) {
 TEST(LayoutItemLinks, FoundSetAndRemovedByTheLinkedLayer) {
     LayoutItem item;
     EXPECT_EQ(item.findLink(12), nullptr) << "no links";
-    item.setLink(2, {12, 100, 200});
-    item.setLink(2, {12, 300, -400});
+    item.setLink({12, 100, 200});
+    item.setLink({12, 300, -400});
     ASSERT_EQ(item.links.size(), 1u);
     ASSERT_NE(item.findLink(12), nullptr);
-    EXPECT_EQ(item.findLink(12)->px, 300);
-    EXPECT_EQ(item.findLink(12)->py, -400);
-    item.setLink(5, {15, 1, 2});
+    EXPECT_EQ(item.findLink(12)->second, 300);
+    EXPECT_EQ(item.findLink(12)->third, -400);
+    item.setLink({15, 1, 2});
     EXPECT_EQ(item.links.size(), 2u);
     EXPECT_EQ(item.findLink(13), nullptr);
     item.removeLink(13);
     EXPECT_EQ(item.links.size(), 2u);
     item.removeLink(12);
     EXPECT_EQ(item.findLink(12), nullptr);
-    EXPECT_EQ(item.links.size(), 1u);
-    EXPECT_EQ(item.links.count(5), 1u);
+    ASSERT_EQ(item.links.size(), 1u);
+    EXPECT_EQ(item.links[0].first, 15);
 }
 
 }  // namespace

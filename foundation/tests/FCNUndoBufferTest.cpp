@@ -1,5 +1,6 @@
-// The undo buffer: stepping back and forth, a push after an undo dropping
-// the redo states, the capacity dropping the oldest.
+// The undo buffer: the undo and redo sides and the current state, a push
+// dropping the redo states and the current one, the oldest undo state's
+// slot reused when the slots run out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,60 +9,67 @@
 
 namespace {
 
-// The layouter's pattern: before the first undo the shown state is pushed.
-const std::string* undoBufferUndoShown(FCNUndoBuffer<std::string>& buffer, const std::string& shown) {
-    if (buffer.isOutside()) buffer.push(shown);
-    return buffer.undo();
+// The states an undo-then-redo walk gives, as one text.
+std::string undoBufferWalk(FCNUndoBuffer<std::string>& buffer, const char* steps) {
+    std::string seen;
+    for (const char* c = steps; *c != '\0'; ++c) {
+        const std::string* state = *c == 'u' ? buffer.undo() : buffer.redo();
+        seen += state != nullptr ? *state : std::string("-");
+    }
+    return seen;
 }
 
 }  // namespace
 
-TEST(FCNUndoBuffer, StepsBackAndForthAndStopsAtBothEnds) {
+TEST(FCNUndoBuffer, UndoAndRedoMoveTheCurrentState) {
     FCNUndoBuffer<std::string> buffer(128);
-    EXPECT_EQ(buffer.undo(), nullptr);
-    EXPECT_EQ(buffer.redo(), nullptr);
+    EXPECT_EQ(undoBufferWalk(buffer, "ur"), "--");
+    EXPECT_EQ(buffer.getCurrentIndex(), -1);
     buffer.push("a");
     buffer.push("b");
-    const std::string* state = undoBufferUndoShown(buffer, "c");
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(*state, "b");
-    EXPECT_EQ(*undoBufferUndoShown(buffer, "b"), "a");
-    EXPECT_EQ(undoBufferUndoShown(buffer, "a"), nullptr) << "the oldest state";
-    EXPECT_FALSE(buffer.canUndo());
-    EXPECT_EQ(*buffer.redo(), "b");
-    EXPECT_EQ(*buffer.redo(), "c");
-    EXPECT_EQ(buffer.redo(), nullptr) << "the newest state";
-    EXPECT_EQ(buffer.size(), 3u);
+    buffer.pushRedo("c");  // the state shown before the first undo
+    EXPECT_EQ(buffer.getUndoCount(), 2);
+    EXPECT_EQ(buffer.getRedoCount(), 1);
+    EXPECT_EQ(undoBufferWalk(buffer, "uuurrr"), "ba-bc-");
+    EXPECT_TRUE(buffer.hasCurrent());
+    EXPECT_EQ(buffer.getUndoCount(), 2) << "a and b back on the undo side, c current";
+    EXPECT_EQ(buffer.getRedoCount(), 0);
 }
 
-TEST(FCNUndoBuffer, OnlyStateFindsNothingOlder) {
-    FCNUndoBuffer<std::string> buffer(128);
-    EXPECT_EQ(undoBufferUndoShown(buffer, "now"), nullptr);
-    EXPECT_EQ(buffer.size(), 1u);
-    EXPECT_EQ(undoBufferUndoShown(buffer, "now"), nullptr);
-    EXPECT_EQ(buffer.size(), 1u) << "at the oldest state nothing more is pushed";
-}
-
-TEST(FCNUndoBuffer, PushAfterUndoDropsTheRedoStates) {
+TEST(FCNUndoBuffer, PushDropsTheRedoSideAndTheCurrentState) {
     FCNUndoBuffer<std::string> buffer(128);
     buffer.push("a");
     buffer.push("b");
-    undoBufferUndoShown(buffer, "c");  // shows b
-    buffer.push("b");                  // an edit of b
-    EXPECT_TRUE(buffer.isOutside());
-    EXPECT_EQ(buffer.redo(), nullptr);
-    EXPECT_EQ(*undoBufferUndoShown(buffer, "b2"), "b");
-    EXPECT_EQ(*buffer.undo(), "a");
-    EXPECT_EQ(buffer.undo(), nullptr);
+    buffer.pushRedo("c");
+    EXPECT_EQ(undoBufferWalk(buffer, "u"), "b");
+    buffer.push("b");  // b edited into d
+    EXPECT_FALSE(buffer.hasCurrent());
+    EXPECT_EQ(buffer.getRedoCount(), 0) << "c can no longer be redone";
+    EXPECT_EQ(buffer.getUndoCount(), 2);
+    // Redone to the end, then changed again: the change is undone and
+    // redone, not lost under a second copy of the state before it.
+    buffer.pushRedo("d");
+    EXPECT_EQ(undoBufferWalk(buffer, "urr"), "bd-");
+    buffer.push("d");
+    buffer.pushRedo("e");
+    EXPECT_EQ(undoBufferWalk(buffer, "ur"), "de");
 }
 
-TEST(FCNUndoBuffer, CapacityKeepsTheNewest) {
+TEST(FCNUndoBuffer, FullSlotsReuseTheOldestUndoState) {
     FCNUndoBuffer<int> buffer(128);
-    for (int i = 0; i < 200; ++i) buffer.push(i);
-    EXPECT_EQ(buffer.size(), 128u);
+    for (int i = 0; i < 130; ++i) buffer.push(i);
+    EXPECT_EQ(buffer.getUndoCount(), 128);
     int oldest = -1;
-    while (const int* state = buffer.undo()) oldest = *state;
-    EXPECT_EQ(oldest, 72);
-    buffer.setCapacity(2);
-    EXPECT_EQ(buffer.size(), 2u);
+    int steps = 0;
+    while (const int* state = buffer.undo()) {
+        oldest = *state;
+        ++steps;
+    }
+    EXPECT_EQ(oldest, 2);
+    EXPECT_EQ(steps, 128);
+    EXPECT_EQ(buffer.getRedoCount(), 127) << "every state but the current one";
+
+    FCNUndoBuffer<int> none(0);
+    none.push(1);
+    EXPECT_EQ(none.undo(), nullptr) << "no slots: nothing kept";
 }
