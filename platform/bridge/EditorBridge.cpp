@@ -491,4 +491,11 @@ const std::string& EditorBridge::socketPath() const { return state_->path; }
 
 HWND EditorBridge::window() const { return state_->window; }
 
+HWND EditorBridge::dropTarget(HWND gameWindow, POINT screen) const {
+    RECT game{};
+    const bool inside = gameWindow != nullptr && GetWindowRect(gameWindow, &game) != 0 && screen.x >= game.left &&
+                        screen.x < game.right && screen.y >= game.top && screen.y < game.bottom;
+    return inside ? nullptr : state_->window;
+}
+
 }  // namespace platform

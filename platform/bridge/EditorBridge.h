@@ -31,6 +31,7 @@
 #include <string>
 
 #include "platform/bridge/MonitorBridge.h"
+#include "platform/kernel/Geometry.h"
 #include "platform/kernel/Types.h"
 
 namespace platform {
@@ -60,6 +61,10 @@ public:
     const std::string& socketPath() const;
     // The window that stands for the editor program in the game.
     HWND window() const;
+    // Where a picture dragged out of the game and dropped at `screen` goes:
+    // outside the game's window to the editor's stand-in, inside it
+    // nowhere (null).
+    HWND dropTarget(HWND gameWindow, POINT screen) const;
 
     // A frame's data: the format's name, a zero byte and the text.
     static std::string packText(const std::string& format, const std::string& text);

@@ -207,6 +207,17 @@ TEST_F(EditorBridgeTest, WithoutAnEditorTheStandInAnswersZeroAtOnce) {
     EXPECT_EQ(pf::SendMessageA(bridge->window(), 0x801F, 129, 0), 0);
 }
 
+TEST_F(EditorBridgeTest, APictureDroppedOutsideTheGameGoesToTheStandIn) {
+    auto bridge = start();
+    ASSERT_NE(bridge, nullptr);
+    pf::RECT game{};
+    ASSERT_TRUE(pf::GetWindowRect(window_.handle(), &game));
+    EXPECT_EQ(bridge->dropTarget(window_.handle(), {game.left, game.top}), nullptr);
+    EXPECT_EQ(bridge->dropTarget(window_.handle(), {game.right - 1, game.bottom - 1}), nullptr);
+    EXPECT_EQ(bridge->dropTarget(window_.handle(), {game.right, game.top}), bridge->window());
+    EXPECT_EQ(bridge->dropTarget(window_.handle(), {game.left - 200, game.top - 5}), bridge->window());
+}
+
 TEST(EditorBridgeData, TheBitmapOfALayoutTextTravelsAsAPng) {
     // A 2 x 2 24-bit DIB stored bottom row first: top red, green; bottom
     // blue, white.
