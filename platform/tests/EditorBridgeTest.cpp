@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,45 @@ TEST_F(EditorBridgeTest, EditorLinksPutTheirTextOnTheClipboardAndAnswer) {
     EXPECT_EQ(links_[1].code, 128u);
     EXPECT_EQ(links_[1].text, position);
     EXPECT_TRUE(pf::IsWindow(window_.handle()));
+}
+
+TEST_F(EditorBridgeTest, AnEditorProgramOfItsOwnLinksAndHearsTheAnswer) {
+    auto bridge = start();
+    ASSERT_NE(bridge, nullptr);
+    // python3 as the editor program: one link with a position text, then
+    // the answer's message and value.
+    const std::string script =
+        "import socket,struct,sys\n"
+        "s=socket.socket(socket.AF_UNIX);s.connect(sys.argv[1])\n"
+        "d=b'PelorinSendResident\\x00' + b'0,1,CG,5,6'\n"
+        "s.sendall(struct.pack('<4I',0x8006,17,9,len(d))+d)\n"
+        "h=b''\n"
+        "while len(h)<16:\n"
+        " c=s.recv(16-len(h))\n"
+        " if not c: break\n"
+        " h+=c\n"
+        "m,w,l,n=struct.unpack('<4I',h)\n"
+        "print(hex(m),w,n)\n";
+    const std::string command =
+        "python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" " + bridge->socketPath() + " 2>&1";
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+            ::pclose(pipe);
+        }
+        done = true;
+    });
+    const bool finished = serveUntil([&] { return done.load(); });
+    program.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(output, "0x8006 12345 0\n");
+    ASSERT_EQ(links_.size(), 1u);
+    EXPECT_EQ(links_[0].code, 17u);
+    EXPECT_EQ(links_[0].argument, 9);
+    EXPECT_EQ(links_[0].text, "0,1,CG,5,6");
 }
 
 TEST_F(EditorBridgeTest, AnOversizedFrameOrAnotherUserChangesNothing) {
