@@ -87,6 +87,7 @@ UxTolmaqWindow::UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, 
 }
 
 UxTolmaqWindow::~UxTolmaqWindow() {
+    editorBridge_.reset();
     // Whichever way the run ends, the desktop gets its display mode back.
     restoreDisplayMode();
     closeCgView();
@@ -219,6 +220,7 @@ void UxTolmaqWindow::afterCreate() {
     host_ = new UxGameHostWindow(hwnd_, 0, 0, viewWidth_, viewHeight_);
     if (host_->create() != 0) {
         if (LaunchFlags::editorMode() == 1) readPartnerTexts();
+        editorBridge_ = pf::EditorBridge::startIfEditorMode(hwnd_, LaunchFlags::editorMode());
         pf::PostMessageA(hwnd_, pf::WM_SIZE, pf::SIZE_RESTORED,
                          pf::MAKELPARAM(static_cast<pf::WORD>(viewWidth_), static_cast<pf::WORD>(viewHeight_)));
     }

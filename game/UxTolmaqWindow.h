@@ -19,6 +19,7 @@
 #include "host/HostRequests.h"
 #include "host/UxMonitorManager.h"
 #include "host/UxScreenMode.h"
+#include "platform/bridge/EditorBridge.h"
 #include "platform/windows/Monitor.h"
 #include "viewport/LayerViewportRenderer.h"
 #include "widgets/UxInfoDialog.h"
@@ -548,4 +549,7 @@ private:
     FCString moduleName_;
     FCDll languageModule_;
     pf::DWORD menuOpenedAt_ = 0;
+    // In an editor mode, the editor program's way in; its stand-in window
+    // is the partner editor.
+    std::unique_ptr<pf::EditorBridge> editorBridge_;
 };

@@ -198,7 +198,8 @@ pf::LRESULT UxTolmaqWindow::onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) {
 
 pf::HWND UxTolmaqWindow::findPartnerEditor() const {
     // The partner editors are programs of their own: only a window of this
-    // process (a test's stand-in) can be found.
+    // process (the editor bridge's stand-in, or a test's) can be found.
+    if (editorBridge_ != nullptr) return editorBridge_->window();
     const int kind = LaunchFlags::partnerKind();
     if (kind != 1 && kind != 2 && partnerTitle_.isEmpty()) return nullptr;
     return pf::FindWindowA(kind == 2 ? "sumbraxEd" : "pelorinEditor", partnerTitle_.getText());

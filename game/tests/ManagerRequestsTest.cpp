@@ -2,6 +2,7 @@
 // as the engine sends them, and the exchange with a stand-in partner
 // editor through the clipboard.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,11 +29,13 @@
 #include "game/tests/LaunchFixture.h"
 #include "host/HostRequests.h"
 #include "platform/controls/ListView.h"
+#include "platform/bridge/EditorBridge.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/Debug.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/MonitorClient.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/windows/Clipboard.h"
@@ -325,6 +328,36 @@ TEST_F(ManagerRequestsTest, TheStandInEditorHearsOfTheStartAndThePosition) {
     EXPECT_EQ(managerClipboard("PelorinKbqPos"), "12,C:\\game.v1\\scene.jmx");
     EXPECT_EQ(managerClipboard("PelorinArea"), "<none>") << "emptied first";
     EXPECT_EQ(editor.received(), (std::vector<pf::UINT>{UxTolmaqWindow::kEditorNotify, UxTolmaqWindow::kKbqPos}));
+}
+
+TEST_F(ManagerRequestsTest, InAnEditorModeTheEditorReachesTheManagerThroughTheBridge) {
+    pf::testing::ScopedMonitorRuntime runtime(false);
+    LaunchFlags::setEditorMode(2);
+    {
+        UxTolmaqWindow manager(nullptr, "", pf::SW_SHOWNORMAL, "");
+        make(manager);
+        const pf::HWND window = manager.getHwnd();
+        // The partner editor is the bridge's stand-in.
+        const auto partner =
+            reinterpret_cast<pf::HWND>(sendFromWorker(window, UxTolmaqWindow::kTolmaq, UxTolmaqWindow::kFindPartner, 0));
+        ASSERT_NE(partner, nullptr);
+        EXPECT_NE(partner, window);
+
+        const std::string socket = runtime.folder() + "/vantrel/editor-" + std::to_string(::getpid());
+        pf::testing::MonitorClient editor(socket);
+        ASSERT_TRUE(editor.connected());
+        editor.send({UxTolmaqWindow::kEditorLink, UxTolmaqWindow::kLinkTakeLayout, 0,
+                     pf::EditorBridge::packText("SketchLayoutText", "layout from the editor")});
+        pf::MonitorFrame answer;
+        ASSERT_TRUE(editor.takeFrame(answer));
+        EXPECT_EQ(answer.message, UxTolmaqWindow::kEditorLink);
+        EXPECT_STREQ(manager.getLayoutText().getText(), "layout from the editor");
+    }
+    LaunchFlags::setEditorMode(0);
+    // Outside an editor mode there is no socket.
+    UxTolmaqWindow game(nullptr, "", pf::SW_SHOWNORMAL, "");
+    make(game);
+    EXPECT_FALSE(std::filesystem::exists(runtime.folder() + "/vantrel/editor-" + std::to_string(::getpid())));
 }
 
 TEST_F(ManagerRequestsTest, ThePopupMenuOfTheLanguageGivesTheChosenCommand) {

@@ -72,10 +72,10 @@ std::string MonitorFrame::encode() const {
     return out;
 }
 
-bool MonitorFrame::take(std::string& buffer, MonitorFrame& frame) {
+bool MonitorFrame::take(std::string& buffer, MonitorFrame& frame, std::uint32_t maxData) {
     if (buffer.size() < kHeaderSize) return false;
     const std::uint32_t length = getField(buffer, 12);
-    if (length > kMaxDataSize) throw std::length_error("monitor frame too long");
+    if (length > maxData) throw std::length_error("monitor frame too long");
     if (buffer.size() < kHeaderSize + length) return false;
     frame.message = getField(buffer, 0);
     frame.wParam = getField(buffer, 4);

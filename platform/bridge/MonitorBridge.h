@@ -45,8 +45,8 @@ struct MonitorFrame {
     std::string encode() const;
     // Takes one whole frame from the front of the buffer: false when not
     // all of it is there yet. Throws std::length_error for data longer than
-    // kMaxDataSize.
-    static bool take(std::string& buffer, MonitorFrame& frame);
+    // maxData.
+    static bool take(std::string& buffer, MonitorFrame& frame, std::uint32_t maxData = kMaxDataSize);
 };
 
 class MonitorBridge {
