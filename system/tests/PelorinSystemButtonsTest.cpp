@@ -59,10 +59,9 @@ public:
     }
     void enterRecollection() override { recollecting_ = true; }
     int recollectionControlId() const override { return recollecting_ ? 5 : -1; }
-    bool prop(int index, PelorinAction& out) override {
-        if (index != 5) return false;
-        out = PelorinAction(52, 0, 0, 0, 0, nullptr);
-        return true;
+    int prop(int index, int& /*p0*/, int& /*p1*/, int& /*p2*/, int& /*p3*/, FCString& /*s0*/, int /*flags*/,
+             LocalHolder& /*holder*/) override {
+        return index == 5 ? 52 : -1;
     }
 
 private:
