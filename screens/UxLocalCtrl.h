@@ -308,6 +308,10 @@ public:
     FCLayerSelectItem* propButton(int number) const;
     FCLSITogglePanel* propToggle(int number) const;
     FCLSIHSlider* propSlider(int number) const;
+    // How the control's menu opens in the system screens' show mode: mode
+    // 2 (its opening animation) falls back to 1 (a fade) without items
+    // picture or without an animation file.
+    static int propOpenMode(int showMode, const UxLocalControlData& c);
 
     // ---- Definitions (an index above 15 is ignored) ----
 

@@ -50,6 +50,8 @@ constexpr int kPropSlider = 2;
 constexpr int kPropNoKey = -2;
 constexpr int kPropLoadFlags = 0x100;
 constexpr int kPropOpaque = 16;
+// setLayerAlpha's code that sets the level without showing the layer.
+constexpr int kPropLevelOnly = 255;
 // The menu's fades, the opening animation and its sounds.
 constexpr int kPropFadeSlot = 1;
 constexpr int kPropDeltaSlot = 2;
@@ -66,9 +68,12 @@ constexpr int kPropNoticeBillboard = 202;
 constexpr pf::ULONG kPropNoticeIn = 200;
 constexpr pf::ULONG kPropNoticeHold = 1000;
 constexpr pf::ULONG kPropNoticeOut = 300;
-// The loop's wait: navigation; the one-second step that keeps the screen
-// pair in line when a part switches to full screen.
-constexpr int kPropWaitFlags = FCLayerViewport::kWaitNavigate;
+// The one-second step that keeps the screen pair in line when a part
+// switches to full screen.
+// The wait: navigation; the queue kept between the loop's waits; a
+// slider's drag reported when it ends, with the pointer captured.
+constexpr int kPropWaitFlags = FCLayerViewport::kWaitNavigate | FCLayerViewport::kWaitKeepQueue |
+                               FCLayerViewport::kWaitDrag | FCLayerViewport::kWaitCapture;
 constexpr int kPropScreenStep = 1000;
 // The keys that close the menu: Esc, Q and Z.
 constexpr int kPropCloseKeys[] = {27, 81, 90};
@@ -153,6 +158,12 @@ int propStartState(PelorinSystem& s, int action) {
     case 154: return s.checkSystemFlag(2) ? 1 : 0;
     default: return -1;
     }
+}
+
+// The layer shown at level 0, to be faded in.
+void showTransparent(scobjLayerViewport& view, int layer) {
+    view.setLayerAlpha(layer, 0, kPropLevelOnly);
+    view.showLayer(layer, FCLayerViewport::kNoTransition, -1);
 }
 
 // A part's parameter text split at its first "@": values and condition.
@@ -365,14 +376,18 @@ void UxLocalCtrl::buildPropMenu(UxLocalControlData& c, int& from, int& to, Local
     }
 }
 
+int UxLocalCtrl::propOpenMode(int showMode, const UxLocalControlData& c) {
+    if (showMode != kPropShowAnimation) return showMode;
+    const bool animated = !c.menuItems.isEmpty() && !c.menuAnimation.isEmpty() &&
+                          FCFileUty::exists(c.menuAnimation.getText());
+    return animated ? kPropShowAnimation : kPropShowFade;
+}
+
 void UxLocalCtrl::openPropMenu(const UxLocalControlData& c) {
     scobjLayerViewport& v = *view();
     UxAsyncSubsystem& effects = owner_->asyncSubsystem();
     const int layer = c.menuLayer;
-    int mode = owner_->propEffectMode();
-    if (mode == kPropShowAnimation &&
-        (c.menuAnimation.isEmpty() || !FCFileUty::exists(c.menuAnimation.getText())))
-        mode = kPropShowFade;
+    const int mode = propOpenMode(owner_->propEffectMode(), c);
     if (mode == kPropShowAnimation) {
         if (UxLayerSurface* background = v.getLayerSurface(layer)) {
             FCLock hold(viewport()->getViewportLock());
@@ -382,15 +397,15 @@ void UxLocalCtrl::openPropMenu(const UxLocalControlData& c) {
         effects.tmInitDelta(kPropDeltaSlot, layer, c.menuAnimation.getText(), 0, 0, 0, 0, 0,
                             c.menuBackground.isEmpty() ? nullptr : c.menuBackground.getText(), 0);
         effects.tmExecDelta(kPropDeltaSlot, false, -1);
-        v.showLayer(layer + 1, FCLayerViewport::kNoTransition, 0);
+        showTransparent(v, layer + 1);
         effects.tmInitFade(kPropFadeSlot, owner_->correctSkipDword(kPropItemsFade, 0), layer + 1, kPropOpaque, 0);
         effects.tmExecFade(kPropFadeSlot, false);
         return;
     }
     if (mode == kPropShowFade) {
         const auto time = static_cast<pf::DWORD>(fadeTime(-1, PelorinSystem::kSregPanelShowTime));
-        v.showLayer(layer, FCLayerViewport::kNoTransition, 0);
-        v.showLayer(layer + 1, FCLayerViewport::kNoTransition, 0);
+        showTransparent(v, layer);
+        showTransparent(v, layer + 1);
         effects.tmInitFade(kPropFadeSlot, time, layer, kPropOpaque, 0);
         effects.tmPrepareFade(kPropFadeSlot, time, layer + 1, kPropOpaque, 0);
         effects.tmExecFade(kPropFadeSlot, false);

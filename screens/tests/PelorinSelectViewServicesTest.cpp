@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/state/LocalHolder.h"
 #include "foundation/UxZpw.h"
 #include "platform/testing/DebugCapture.h"
 #include "screens/PelorinSelectView.h"

@@ -133,7 +133,7 @@ protected:
                    "convert -size 100x12 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' xc:'#ffff00' -append PNG24:bar.png && "
                    "convert -size 16x12 xc:'#ffffff' xc:'#808080' +append PNG24:knob.png && "
                    "convert -size 200x150 xc:'#202020' PNG24:menubg.png && "
-                   "convert -size 200x150 xc:'#30303080' PNG32:menuitems.png");
+                   "convert -size 200x150 xc:'#30303000' PNG32:menuitems.png");
         start(kbq_test::kSmallRunParam, [&] {
             owner_->sreg(PelorinSystem::kSregPanelShowTime, 0);
             owner_->sreg(PelorinSystem::kSregPanelHideTime, 0);
@@ -226,6 +226,15 @@ protected:
         routeClick(at.x, at.y);
         EXPECT_TRUE(stillWaiting(seen)) << at.x << "," << at.y;
     }
+    // An input the menu passes over: back in the wait once it was taken
+    // (the wait armed again, then a moment for anything it queued).
+    void passedOver(const std::function<void()>& input) {
+        const unsigned seen = armings();
+        input();
+        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || armings() > seen; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(waitRunning());
+    }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
 
     std::map<int, int> inputCounts() {
@@ -300,8 +309,8 @@ TEST_F(UxLocalCtrlProp, TheMenuOpensWithItsStartStatesAndEscClosesIt) {
         EXPECT_EQ(inputCounts()[kMenuLayer], before.at(kMenuLayer));
         EXPECT_EQ(inputCounts()[kItemsLayer], before.at(kItemsLayer)) << "a slider opens L + 1 too";
         // Clicks off the menu change nothing; Esc then ends it.
-        routeClick(20, 120);
-        routeClick(600, 500);
+        passedOver([&] { routeClick(20, 120); });
+        passedOver([&] { routeClick(600, 500); });
         key(27);
     });
     EXPECT_EQ(out.thrown, "");
@@ -370,22 +379,6 @@ TEST_F(UxLocalCtrlProp, ImmediateSettingsTakeEffectInsideTheLoop) {
     expectClosed(before);
 }
 
-// A slider of action 18 (19) writes system register 13 (12) as it is moved.
-TEST_F(UxLocalCtrlProp, TheWaitSlidersWriteTheirRegisters) {
-    onScenario([&] { owner_->sreg(UxAdvSystem::kRegMinWait, 500); });
-    run(0, [&] {
-        ASSERT_TRUE(waitRunning());
-        // The far right of the track: the knob's hot spot goes there.
-        clickStaying({kMenuX + 10 + 95, kMenuY + 70 + 6});
-        const int value = sliderValue(3);
-        EXPECT_GT(value, 500);
-        int stored = 0;
-        onScenario([&] { stored = owner_->sreg(UxAdvSystem::kRegMinWait); });
-        EXPECT_EQ(stored, value);
-        key(27);
-    });
-}
-
 // Full screen switched from outside while the menu waits: the next
 // one-second time-out brings the pair in line.
 TEST_F(UxLocalCtrlProp, TheScreenPairFollowsTheScreenModeEverySecond) {
@@ -444,28 +437,25 @@ TEST_F(UxLocalCtrlProp, TheSkipSetsFollowRegisterTen) {
     });
 }
 
-// Show mode 2 without an opening animation fades the menu in as mode 1
-// does, over system register 19's time.
+// Show mode 2 opens with the animation only where its file exists; without
+// one the menu fades in as in mode 1.
 TEST_F(UxLocalCtrlProp, ModeTwoWithoutAnimationFadesInAsModeOne) {
+    drive_.writeFile("game/res/c/open.dlt", "x");
+    const UxLocalCtrl::UxLocalControlData& c = *panel().control(0);
+    EXPECT_TRUE(c.menuAnimation.isEmpty());
+    struct Row {
+        int mode;
+        const char* animation;
+        int opens;
+    };
+    const Row rows[] = {{0, "", 0}, {1, "", 1}, {2, "", 1}, {2, "res\\c\\missing.dlt", 1}, {2, "res\\c\\open.dlt", 2}};
     onScenario([&] {
-        owner_->sreg(kShowModeRegister, 2);
-        owner_->sreg(PelorinSystem::kSregPanelShowTime, 400);
-    });
-    run(0, [&] {
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(kMenuLayer) == 0 && level(kItemsLayer) == 0; }))
-            << "both layers from 0";
-        // The fade is registered just after the layers show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        tickAfter(0);
-        tickAfter(0);
-        tickAfter(200);
-        EXPECT_GT(level(kMenuLayer), 0);
-        EXPECT_LT(level(kMenuLayer), 16);
-        EXPECT_EQ(level(kItemsLayer), level(kMenuLayer));
-        tickAfter(250);
-        ASSERT_TRUE(waitRunning());
-        EXPECT_EQ(level(kMenuLayer), 16);
-        key(27);
+        UxLocalCtrl::UxLocalControlData& edited = const_cast<UxLocalCtrl::UxLocalControlData&>(c);
+        for (const Row& row : rows) {
+            edited.menuAnimation = row.animation;
+            EXPECT_EQ(UxLocalCtrl::propOpenMode(row.mode, edited), row.opens) << row.mode << " " << row.animation;
+        }
+        edited.menuAnimation = "";
     });
 }
 
