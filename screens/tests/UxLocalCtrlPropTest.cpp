@@ -4,7 +4,7 @@
 // sliders at their start values, the window and full-screen pair), the
 // loop's keys, clicks and immediate settings, what a part returns, the
 // one-second step that follows the screen mode, the skip sets, the
-// opening fade, and every way out (exceptions included) leaving the
+// opening mode, and every way out (exceptions included) leaving the
 // input, the queue and the layers as they were.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 
 #include "adv/state/LocalHolder.h"
 #include "commands/CommandRows.h"
-#include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
@@ -260,11 +259,6 @@ protected:
     int level(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
-    }
-    void tickAfter(pf::DWORD ms) {
-        pf::advanceFakeClock(ms);
-        FCLock hold(viewport().getViewportLock());
-        owner_->asyncSubsystem().asyncProc(&viewport());
     }
     // Nothing of the menu is left and the input is as it was.
     void expectClosed(const std::map<int, int>& before) {
