@@ -453,6 +453,28 @@ TEST_F(UxLocalCtrlProp, ModeTwoWithoutAnimationFadesInAsModeOne) {
     });
 }
 
+// A control without menu (here one never defined, and an index above 15)
+// answers -1 at once, with or without notify message 0, and leaves the
+// menu layers alone.
+TEST_F(UxLocalCtrlProp, AControlWithoutMenuAnswersMinusOne) {
+    for (const bool notice : {false, true}) {
+        int result = 0;
+        int above = 0;
+        onScenario([&] {
+            if (notice) panel().defParts(3, 0, "res\\c\\btn.png", nullptr, 10, 10, 0);
+            LocalHolder holder(*owner_, false);
+            int p[4] = {};
+            FCString text;
+            result = panel().prop(2, p[0], p[1], p[2], p[3], text, kPropFlags, holder);
+            above = panel().prop(16, p[0], p[1], p[2], p[3], text, kPropFlags, holder);
+        });
+        EXPECT_EQ(result, -1) << notice;
+        EXPECT_EQ(above, -1) << notice;
+        EXPECT_FALSE(layerInUse(kMenuLayer));
+        EXPECT_TRUE(propRuns.empty());
+    }
+}
+
 // The title raised by an action run inside the loop, and a quit from the
 // wait, leave through the same guard: input, queue and layers as before.
 TEST_F(UxLocalCtrlProp, ExceptionsLeaveTheInputAndLayersAsTheyWere) {
