@@ -1,5 +1,7 @@
 #include "screens/CgModeManager.h"
 
+#include <cstdint>
+
 #include "adv/state/PelorinResManager.h"
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
@@ -122,4 +124,70 @@ int CgModeManager::runRing(PelorinSystem& system, const StartRecord& start) {
 int CgModeManager::runPaged(PelorinSystem& system, const StartRecord& start) {
     openGallery(system, start);
     return kCgModeNothing;
+}
+
+const CgModeEntry* CgModeManager::findEntry(int page, int itemId) const {
+    const std::vector<int>* numbers = getPage(page);
+    if (numbers == nullptr) return nullptr;
+    for (int number : *numbers) {
+        const CgModeEntry* entry = getEntry(number);
+        if (entry != nullptr && entry->itemId == itemId) return entry;
+    }
+    return nullptr;
+}
+
+void CgModeManager::startEntry(const CgModeEntry& entry) {
+    listsInEntry_ = static_cast<int>(entry.lists.size());
+    listPos_ = 0;
+    itemPos_ = 0;
+}
+
+void CgModeManager::startList(const std::vector<CgModeItem>& list) {
+    itemsInList_ = static_cast<int>(list.size());
+    itemPos_ = 0;
+}
+
+const CgModeItem* CgModeManager::nextItem(const std::vector<CgModeItem>& list) {
+    if (list.empty()) return nullptr;
+    itemPos_ = itemPos_ + 1 >= static_cast<int>(list.size()) || itemPos_ < 0 ? 0 : itemPos_ + 1;
+    return &list[static_cast<std::size_t>(itemPos_)];
+}
+
+const CgModeItem* CgModeManager::previousItem(const std::vector<CgModeItem>& list) {
+    if (list.empty()) return nullptr;
+    const int last = static_cast<int>(list.size()) - 1;
+    itemPos_ = itemPos_ <= 0 || itemPos_ > last ? last : itemPos_ - 1;
+    return &list[static_cast<std::size_t>(itemPos_)];
+}
+
+const std::vector<CgModeItem>* CgModeManager::nextList(const CgModeEntry& entry) {
+    if (entry.lists.empty()) return nullptr;
+    const int count = static_cast<int>(entry.lists.size());
+    listPos_ = listPos_ + 1 >= count || listPos_ < 0 ? 0 : listPos_ + 1;
+    const std::vector<CgModeItem>* list = getList(entry.lists[static_cast<std::size_t>(listPos_)]);
+    itemsInList_ = list != nullptr ? static_cast<int>(list->size()) : 0;
+    itemPos_ = 0;
+    return list;
+}
+
+const std::vector<CgModeItem>* CgModeManager::previousList(const CgModeEntry& entry) {
+    if (entry.lists.empty()) return nullptr;
+    const int last = static_cast<int>(entry.lists.size()) - 1;
+    listPos_ = listPos_ <= 0 || listPos_ > last ? last : listPos_ - 1;
+    const std::vector<CgModeItem>* list = getList(entry.lists[static_cast<std::size_t>(listPos_)]);
+    itemsInList_ = list != nullptr ? static_cast<int>(list->size()) : 0;
+    itemPos_ = 0;
+    return list;
+}
+
+void CgModeManager::loadPosition(PelorinSystem& system) {
+    const auto word = static_cast<std::uint32_t>(system.sreg(UxAdvSystem::kRegViewPosition));
+    position_ = FCPoint(static_cast<std::int16_t>(word & 0xFFFFu), static_cast<std::int16_t>(word >> 16));
+}
+
+void CgModeManager::savePosition(PelorinSystem& system, bool flush) {
+    const std::uint32_t word = static_cast<std::uint32_t>(position_.y) << 16 |
+                               (static_cast<std::uint32_t>(position_.x) & 0xFFFFu);
+    system.sreg(UxAdvSystem::kRegViewPosition, static_cast<int>(word));
+    if (flush) system.flushSysreg();
 }

@@ -91,6 +91,38 @@ public:
     void setNumberedText(const FCString& text) override;
     void setLayerSlots(const std::vector<int>& slots) override { hiddenLayers_ = slots; }
 
+    // ---- Inside an opened entry ----
+
+    // The first entry the page places with the select id (entry numbers
+    // outside the table passed over); null for a page outside the table or
+    // when none has it.
+    const CgModeEntry* findEntry(int page, int itemId) const;
+    // The entry's lists counted, the first list and item current.
+    void startEntry(const CgModeEntry& entry);
+    // The list's items counted, its first item current.
+    void startList(const std::vector<CgModeItem>& list);
+    // The current list's next (previous) item, the first after the last
+    // (the last before the first); null for an empty list.
+    const CgModeItem* nextItem(const std::vector<CgModeItem>& list);
+    const CgModeItem* previousItem(const std::vector<CgModeItem>& list);
+    // The entry's next (previous) list, wrapping round the same way, its
+    // items counted and its first item current; null for an entry without
+    // lists.
+    const std::vector<CgModeItem>* nextList(const CgModeEntry& entry);
+    const std::vector<CgModeItem>* previousList(const CgModeEntry& entry);
+    int getListsInEntry() const { return listsInEntry_; }
+    int getItemsInList() const { return itemsInList_; }
+    int getListPos() const { return listPos_; }
+    int getItemPos() const { return itemPos_; }
+
+    // The gallery position (the ring's top-left point, the paged base
+    // position) in system register 8: x its low 16 bits, y its high 16
+    // bits, both signed; flush writes the system data.
+    void loadPosition(PelorinSystem& system);
+    void savePosition(PelorinSystem& system, bool flush);
+    const FCPoint& getPosition() const { return position_; }
+    void setPosition(int x, int y) { position_ = FCPoint(x, y); }
+
     // What the layout holds.
     int getLayoutType() const { return layoutType_; }
     std::uint32_t getFlags() const { return flags_; }
@@ -143,6 +175,7 @@ private:
     // The select-item manager slot and the page of the thumbnails shown.
     int shownSlot_ = -1;
     int shownPage_ = -1;
+    FCPoint position_;
     std::array<FCPosString, kPictureSlots> pictures_;
     FCString numberFile_;
     FCString helpFile_;

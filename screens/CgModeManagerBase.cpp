@@ -21,6 +21,9 @@ constexpr int kCgListRun = 5;
 constexpr int kCgPlacementFields = 7;
 // The parameter piece that names a CG's variant.
 constexpr int kCgVariantPiece = 3;
+// The largest table a count line makes: a count above it leaves the
+// part's table empty, as a count of 0 does.
+constexpr int kCgMaxCount = 65536;
 
 // A field as a decimal number; 0 when it does not start with one.
 int cgDecimal(const FCString& field) {
@@ -104,7 +107,8 @@ void CgModeManagerBase::parseDefinition(int part, const FCString& text) {
         const char* next = p + length + (p[length] == '\n' ? 1 : 0);
         if (length > 0 && p[length - 1] == '\r') --length;
         if (length > 0 && (p[0] == 'N' || p[0] == 'n')) {
-            const auto count = static_cast<std::size_t>(std::max(cgCount(p, length), 0));
+            const int asked = cgCount(p, length);
+            const auto count = static_cast<std::size_t>(asked > 0 && asked <= kCgMaxCount ? asked : 0);
             if (part == kPartLists) lists_.assign(count, {});
             if (part == kPartEntries) entries_.assign(count, {});
             if (part == kPartPages) pages_.assign(count, {});
@@ -160,6 +164,11 @@ void CgModeManagerBase::parsePlacement(const std::vector<FCString>& fields) {
     const int number = field(1);
     if (page < 0 || page >= pageCount() || number < 0 || number >= entryCount()) return;
     CgModeEntry& entry = entries_[static_cast<std::size_t>(number)];
+    // Placed again: it moves, so no page lists it twice.
+    if (entry.page >= 0 && entry.page < pageCount()) {
+        std::vector<int>& before = pages_[static_cast<std::size_t>(entry.page)];
+        before.erase(std::remove(before.begin(), before.end(), number), before.end());
+    }
     entry.page = page;
     entry.reserved = field(2);
     entry.itemId = field(3);

@@ -71,10 +71,11 @@ public:
 
     // One part read from the text, line by line: ";" starts a comment, "N"
     // or "n" a count line ("N.120": the part's table made anew with 120
-    // empty elements; 0, less or no full stop: empty), a digit a record of
-    // tab-separated decimal fields; other lines are ignored, and so is a
-    // record whose number lies outside its table. Part 2 places entries of
-    // part 1, so part 1 comes first. Any other part does nothing.
+    // empty elements; 0, less, above 65536 or no full stop: empty), a
+    // digit a record of tab-separated decimal fields; other lines are
+    // ignored, and so is a record whose number lies outside its table.
+    // Part 2 places entries of part 1, so part 1 comes first; an entry
+    // placed again moves to its last page. Any other part does nothing.
     void parseDefinition(int part, const FCString& text);
     // Every table holds elements.
     bool isComplete() const { return !lists_.empty() && !entries_.empty() && !pages_.empty(); }

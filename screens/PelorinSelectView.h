@@ -58,6 +58,10 @@ public:
     SelectItemManager& getManager() override { return *manager_; }
 
     bool loadLayout(int id, const char* file) override;
+    // The view (re)built from an opened layout: the id set, the state
+    // flags and the last selection's result cleared, the definition read,
+    // the result registers none.
+    void create(int id, const UxZpw& layout);
     void createFromText(int id, const FCString& text) override;
     void setOption(std::uint32_t option) override { option_ = option; }
     std::uint32_t getOption() const { return option_; }
@@ -92,6 +96,25 @@ public:
     void setItemSounds(const PelorinSelectItemProp& item, SystemServices::SelectItem& target);
 
     PelorinSystem& getOwner() const { return owner_; }
+
+    // The system's sound state (its playing channels and volumes) copied
+    // into the view, and handed back to the system when the view closes,
+    // so that sounds changed while it was open are set up again.
+    void saveSound();
+    void restoreSound();
+    // The select id lies in the backlog's voice buttons: from the
+    // definition's first voice id up to, not including, that id plus the
+    // smaller of its select count and count (the screen's rows).
+    bool isInBacklogWindow(int id, int count) const;
+    // A moved item reported: its line to the debugger output, then action
+    // 285 with the flags, the mode, 1 and both places packed (packPlace),
+    // with the view's result and the view; the action's answer.
+    int reportMove(LocalHolder* holder, int flags, int mode, int sourceKind, int sourceIndex, int destKind,
+                   int destIndex);
+    // A place as action 285 takes it: kind × 4096 + (index mod 4096), kept
+    // to 16 bits.
+    static int packPlace(int kind, int index);
+    static constexpr int kMoveAction = 285;
     std::uint32_t getState() const { return state_; }
     int getSaveMode() const { return saveMode_; }
     void setSaveMode(int mode) { saveMode_ = mode; }
@@ -220,9 +243,6 @@ private:
     // An item sound word with its channel kind replaced by the system's
     // effect channel of that kind.
     int itemSoundWord(std::int32_t word) const;
-    // The definition read with the id, the state word cleared, the result
-    // registers none.
-    void define(int id, const UxZpw& file);
     // createLayers' steps: a layer's picture, its print area; an item's
     // start value, widget and related pictures; a layer's items placed and
     // attached (the matrix register counted when asked).

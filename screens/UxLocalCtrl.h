@@ -27,7 +27,9 @@
 class FCCriticalSection;
 class FCLayerSelectItem;
 class FCLayerViewport;
+class FCLSIHSlider;
 class FCLSITogglePanel;
+class LocalHolder;
 class PelorinSelectItemProp;
 class UxAdvSystem;
 class UxLayerObject;
@@ -286,6 +288,30 @@ public:
     bool isLRChangeTarget(int index) const override {
         return control(index) != nullptr && (control(index)->flags & kFlagLRChange) != 0;
     }
+    // The actions of the save and load lists: their controls and menu
+    // buttons go disabled while saving or loading is forbidden.
+    static bool isSaveAction(int id);
+    static bool isLoadAction(int id);
+
+    // ---- Property menus (UxLocalCtrlProp.cpp) ----
+
+    // The property menu of control index opened on its two layers and run
+    // until a part ends it: the part's action with its values in p0-p3 and
+    // its text in s0 (all cleared first), or -1 (Esc, Q, Z, a cancel, a
+    // control without menu). Window mode, waits, skip modes, local flags
+    // and the actions 145-148 and 151-154 (run with flags and holder) take
+    // effect inside. Every way out flushes the input, enables the other
+    // layers again and closes the menu; an exception then travels on.
+    int prop(int index, int& p0, int& p1, int& p2, int& p3, FCString& s0, int flags, LocalHolder& holder) override;
+    // The menu's widgets while it is open (null outside a call, or for a
+    // widget number of another type).
+    FCLayerSelectItem* propButton(int number) const;
+    FCLSITogglePanel* propToggle(int number) const;
+    FCLSIHSlider* propSlider(int number) const;
+    // How the control's menu opens in the system screens' show mode: mode
+    // 2 (its opening animation) falls back to 1 (a fade) without items
+    // picture or without an animation file.
+    static int propOpenMode(int showMode, const UxLocalControlData& c);
 
     // ---- Definitions (an index above 15 is ignored) ----
 
@@ -343,6 +369,56 @@ public:
 
 private:
     static constexpr std::uint32_t kModeRecollection = 0x1;
+    // The parts' select items go on the menu's upper layer, and unused slot
+    // buttons are not dimmed.
+    static constexpr std::uint32_t kFlagMenuUpperItems = 0x80;
+    // The quick-slot buttons of a menu (actions 8 to 10).
+    static constexpr int kPropSlotButtons = 3;
+
+    // The open menu: its widgets by number (one array per type) and what
+    // its building found.
+    struct PropMenu {
+        std::unique_ptr<FCLayerSelectItem> buttons[kParts];
+        std::unique_ptr<FCLSITogglePanel> toggles[kParts];
+        std::unique_ptr<FCLSIHSlider> sliders[kParts];
+        // The part numbers of the quick-slot buttons; -1 none.
+        int slotParts[kPropSlotButtons] = {-1, -1, -1};
+        bool hasSlider = false;
+    };
+    class PropLoop;
+
+    // Opens the menu of control index and reports its input range; false
+    // for an index above 15, an undefined control or one without items
+    // image.
+    bool enterProp(int index, int& from, int& to, LocalHolder& holder);
+    // Fades the menu's layers out, deletes its widgets and releases both
+    // layers (also when the fade is cut short).
+    void leaveProp(int index);
+    // Every widget of the menu deleted; the arrays empty.
+    void destroyPropMenu();
+    // The rectangle, clipped to the layer's picture, dimmed to half alpha.
+    void invalidPropMenu(int layer, int x, int y, int w, int h);
+    // Up to count menu toggles, in widget order, whose part action lies in
+    // lo..hi (the rest null); true when one was found.
+    bool createCtrlRangeArray(FCLSITogglePanel* out[], int count, int index, int lo, int hi) const;
+    bool createScreenCtrlArray(FCLSITogglePanel* out[], int count, int index) const;
+    bool createSkipOnCtrlArray(FCLSITogglePanel* out[], int count, int index) const;
+    bool createSkipOffCtrlArray(FCLSITogglePanel* out[], int count, int index) const;
+    // The steps of enterProp: the layers and widgets; their opening by the
+    // show mode; the start states of toggles, screen pair, slot buttons
+    // and skip sets.
+    void buildPropMenu(UxLocalControlData& c, int& from, int& to, LocalHolder& holder);
+    bool buildPropPart(UxLocalControlData& c, int n, int number, LocalHolder& holder);
+    bool isPropButtonDisabled(const UxMenuSIString& part, const FCString& values) const;
+    void openPropMenu(const UxLocalControlData& c);
+    void initPropStates(const UxLocalControlData& c);
+    // The menu toggle of the part with the action; null without one.
+    FCLSITogglePanel* propToggleByAction(const UxLocalControlData& c, int partAction) const;
+    // The toggle brought to the state (only when it differs).
+    static void setPropToggle(FCLSITogglePanel* toggle, int state);
+    // The window and full-screen toggles in line with the screen mode: the
+    // current mode's item disabled, the other enabled.
+    void syncPropScreenPair(const UxLocalControlData& c, bool fullScreen, bool advance);
 
     UxLocalControlData* edit(int index);
     scobjLayerViewport* view() const;
@@ -379,6 +455,7 @@ private:
     int saveIndex_ = -1;
     SavedLayer saved_[kControls];
     UxPosString notify_[kNotifyMessages];
+    PropMenu menu_;
 };
 
 template <class Each>

@@ -61,6 +61,10 @@ bool UxLocalCtrl::hasRole(const UxLocalControlData& c, std::uint32_t roleBit, in
     return c.left.getId() == actionA || c.left.getId() == actionB;
 }
 
+bool UxLocalCtrl::isSaveAction(int id) { return lpInList(id, std::begin(kLpSaveActions), std::end(kLpSaveActions)); }
+
+bool UxLocalCtrl::isLoadAction(int id) { return lpInList(id, std::begin(kLpLoadActions), std::end(kLpLoadActions)); }
+
 bool UxLocalCtrl::isSaveControl(const UxLocalControlData& c) const {
     return hasRole(c, kRoleSave, kLpActionSave, kLpActionQuickSave) ||
            lpInList(c.left.getId(), std::begin(kLpSaveActions), std::end(kLpSaveActions)) ||

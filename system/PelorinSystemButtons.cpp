@@ -2,7 +2,10 @@
 // control runs its left or right action (with its click sound), a click in
 // a select view its item's action, a right click on the message window
 // hides it, and any other right click runs the right button's binding.
+#include <optional>
+
 #include "adv/sound/SystemEffectGuard.h"
+#include "adv/state/LocalHolder.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
@@ -101,11 +104,18 @@ int PelorinSystem::defaultRButtonInterface(int layer, int item, int situation, S
 
 int PelorinSystem::ctrlProp(int n, int flags, LocalHolder* holder) {
     SystemServices::LocalCtrl* ctrl = localCtrl();
-    PelorinAction chosen;
-    if (n < 0 || n >= kCtrlProps || ctrl == nullptr || n == ctrl->recollectionControlId() ||
-        !ctrl->prop(n, chosen) || chosen.getId() < 0)
-        return kActionNothing;
-    return action(chosen, flags, nullptr, nullptr, holder);
+    if (n < 0 || n >= kCtrlProps || ctrl == nullptr || n == ctrl->recollectionControlId()) return kActionNothing;
+    // The menu's conditions and actions go through the caller's register
+    // cache, or through one of their own that is written back.
+    std::optional<LocalHolder> own;
+    LocalHolder& menuHolder = holder != nullptr ? *holder : own.emplace(*this, false);
+    int p[4] = {};
+    FCString text;
+    const int chosen = ctrl->prop(n, p[0], p[1], p[2], p[3], text, flags, menuHolder);
+    if (own) own->flushReg();
+    if (chosen < 0) return kActionNothing;
+    return action(chosen, static_cast<pf::ULONG>(flags), p[0], p[1], p[2], p[3],
+                  text.isEmpty() ? nullptr : text.getText(), nullptr, nullptr, holder);
 }
 
 void PelorinSystem::checkGroupItem(int layer, int selected, const FCString& text) {

@@ -123,14 +123,18 @@ public:
         // left and right actions (false for an index outside 0 to 15), its
         // left and right click sounds (-1 none), whether it takes part in
         // the left/right exchange of local flag 4, and its property menu
-        // opened: the action chosen there into out (false: none).
+        // run: the action chosen there (-1: none) with its four values and
+        // text; flags go to the actions the menu runs at once.
         virtual int menu2index(int /*item*/) const { return -1; }
         virtual bool getActionL(PelorinAction& /*out*/, int /*index*/) const { return false; }
         virtual bool getActionR(PelorinAction& /*out*/, int /*index*/) const { return false; }
         virtual int index2wavL(int /*index*/) const { return -1; }
         virtual int index2wavR(int /*index*/) const { return -1; }
         virtual bool isLRChangeTarget(int /*index*/) const { return false; }
-        virtual bool prop(int /*index*/, PelorinAction& /*out*/) { return false; }
+        virtual int prop(int /*index*/, int& /*p0*/, int& /*p1*/, int& /*p2*/, int& /*p3*/, FCString& /*s0*/,
+                         int /*flags*/, LocalHolder& /*holder*/) {
+            return -1;
+        }
         // While a recollection runs: the save control, whose property menu
         // stays shut; -1 otherwise.
         virtual int recollectionControlId() const { return -1; }

@@ -401,3 +401,106 @@ TEST_F(CgModeManagerTest, TheSystemObjectOwnsTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A count above 65536 leaves its table empty as N.0 does; an entry placed
+// twice is listed only on the page of its last placement.
+TEST_F(CgModeManagerTest, TheCountCapAndAMovedPlacement) {
+    struct Row {
+        const char* count;
+        int made;
+    };
+    const Row rows[] = {{"N.2000000000\n", 0}, {"N.65537\n", 0}, {"N.65536\n", 65536}, {"n.-4\n", 0}};
+    for (const Row& row : rows) {
+        CgModeManager manager;
+        manager.parseDefinition(CgModeManagerBase::kPartLists, FCString(row.count));
+        EXPECT_EQ(manager.listCount(), row.made) << row.count;
+    }
+    CgModeManager manager;
+    manager.parseDefinition(CgModeManagerBase::kPartEntries, FCString("N.2\n0\n1\n"));
+    manager.parseDefinition(CgModeManagerBase::kPartPages,
+                            FCString("N.3\n0\t0\t0\t10\t4\t5\t6\n0\t1\t0\t11\t4\t0\t0\n2\t0\t0\t20\t4\t9\t9\n"));
+    EXPECT_EQ(*manager.getPage(0), (std::vector<int>{1}));
+    EXPECT_EQ(*manager.getPage(2), (std::vector<int>{0}));
+    EXPECT_EQ(manager.getEntry(0)->itemId, 20);
+    EXPECT_EQ(manager.findEntry(0, 10), nullptr) << "moved away";
+    EXPECT_EQ(manager.findEntry(2, 20), manager.getEntry(0));
+    EXPECT_EQ(manager.findEntry(0, 11), manager.getEntry(1));
+    EXPECT_EQ(manager.findEntry(1, 11), nullptr);
+    EXPECT_EQ(manager.findEntry(7, 11), nullptr) << "a page never defined";
+}
+
+// Stepping inside an opened entry wraps round at both ends; an entry
+// without lists yields none.
+TEST_F(CgModeManagerTest, StepsWrapRoundTheirListsAndItems) {
+    CgModeManager manager;
+    manager.parseDefinition(CgModeManagerBase::kPartLists,
+                            FCString("N.3\n0\t1\t1\t0\t0\t\n1\t1\t1\t0\t0\t\t1\t2\t0\t0\t\n"
+                                     "2\t1\t1\t0\t0\t\t1\t2\t0\t0\t\t1\t3\t0\t0\t\n"));
+    manager.parseDefinition(CgModeManagerBase::kPartEntries, FCString("N.2\n0\t0\t1\t2\n1\n"));
+    struct Row {
+        int list;
+        const char* steps;
+        std::vector<int> positions;
+    };
+    const Row rows[] = {
+        {0, "nnp", {0, 0, 0}},
+        {1, "nnpp", {1, 0, 1, 0}},
+        {2, "nnnpp", {1, 2, 0, 2, 1}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<CgModeItem>& list = *manager.getList(row.list);
+        manager.startList(list);
+        EXPECT_EQ(manager.getItemsInList(), static_cast<int>(list.size()));
+        std::vector<int> positions;
+        for (const char* step = row.steps; *step != '\0'; ++step) {
+            const CgModeItem* item = *step == 'n' ? manager.nextItem(list) : manager.previousItem(list);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->id, manager.getItemPos() + 1) << "the item at the position";
+            positions.push_back(manager.getItemPos());
+        }
+        EXPECT_EQ(positions, row.positions) << "list " << row.list;
+    }
+    const CgModeEntry& entry = *manager.getEntry(0);
+    manager.startEntry(entry);
+    EXPECT_EQ(manager.getListsInEntry(), 3);
+    EXPECT_EQ(manager.nextList(entry), manager.getList(1));
+    EXPECT_EQ(manager.getItemsInList(), 2);
+    EXPECT_EQ(manager.nextList(entry), manager.getList(2));
+    EXPECT_EQ(manager.nextList(entry), manager.getList(0)) << "after the last, the first";
+    EXPECT_EQ(manager.getListPos(), 0);
+    EXPECT_EQ(manager.previousList(entry), manager.getList(2)) << "before the first, the last";
+    EXPECT_EQ(manager.getListPos(), 2);
+    EXPECT_EQ(manager.getItemsInList(), 3);
+    EXPECT_EQ(manager.getItemPos(), 0);
+    const CgModeEntry& bare = *manager.getEntry(1);
+    manager.startEntry(bare);
+    EXPECT_EQ(manager.getListsInEntry(), 0);
+    EXPECT_EQ(manager.nextList(bare), nullptr);
+    EXPECT_EQ(manager.previousList(bare), nullptr);
+}
+
+// The gallery position in system register 8: two signed 16-bit halves.
+TEST_F(CgModeManagerTest, ThePositionRoundTripsThroughRegisterEight) {
+    struct Row {
+        int x;
+        int y;
+        int stored;
+    };
+    const Row rows[] = {{-5, 7, 0x0007FFFB}, {32767, -32768, static_cast<int>(0x80007FFFu)}, {0, 0, 0}};
+    onScenario([&] {
+        CgModeManager manager;
+        for (const Row& row : rows) {
+            manager.setPosition(row.x, row.y);
+            manager.savePosition(*pelorin_, false);
+            EXPECT_EQ(pelorin_->sreg(8), row.stored) << row.x << "," << row.y;
+            manager.setPosition(1, 1);
+            manager.loadPosition(*pelorin_);
+            EXPECT_EQ(manager.getPosition().x, row.x);
+            EXPECT_EQ(manager.getPosition().y, row.y);
+        }
+    });
+}
+
+}  // namespace

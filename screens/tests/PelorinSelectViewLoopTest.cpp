@@ -93,10 +93,10 @@ public:
 class LoopPanel : public exec_test::QuietLocalCtrl {
 public:
     static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<LoopPanel>(); }
-    bool prop(int index, PelorinAction& out) override {
+    int prop(int index, int& /*p0*/, int& /*p1*/, int& /*p2*/, int& /*p3*/, FCString& /*s0*/, int /*flags*/,
+             LocalHolder& /*holder*/) override {
         loopRan("property " + std::to_string(index));
-        out = PelorinAction(kLoopChosen, 0, 0, 0, 0, nullptr);
-        return true;
+        return kLoopChosen;
     }
 };
 

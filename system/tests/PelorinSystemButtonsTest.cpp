@@ -18,15 +18,19 @@
 
 namespace {
 
-// The actions run, with their flags; action 40 answers 4096, 41 answers 3.
+// The actions run, with their flags, first value and text; action 40
+// answers 4096, 41 answers 3.
 struct ButtonRun {
     int id;
     unsigned long flags;
+    int p0 = 0;
+    std::string s0;
 };
 std::vector<ButtonRun> buttonRuns;
 template <int Id>
 int buttonRecord(PelorinSystem& /*system*/, PelorinActionParams* params) {
-    buttonRuns.push_back({Id, static_cast<unsigned long>(params->flags)});
+    buttonRuns.push_back({Id, static_cast<unsigned long>(params->flags), params->p0,
+                          params->s0 != nullptr ? params->s0 : "(null)"});
     return Id == 40 ? PelorinSystem::kActionNothing : Id == 41 ? 3 : 4100 + Id;
 }
 SystemServices::ActionRow buttonRows(int id) {
@@ -59,10 +63,12 @@ public:
     }
     void enterRecollection() override { recollecting_ = true; }
     int recollectionControlId() const override { return recollecting_ ? 5 : -1; }
-    bool prop(int index, PelorinAction& out) override {
-        if (index != 5) return false;
-        out = PelorinAction(52, 0, 0, 0, 0, nullptr);
-        return true;
+    int prop(int index, int& p0, int& /*p1*/, int& /*p2*/, int& /*p3*/, FCString& s0, int /*flags*/,
+             LocalHolder& /*holder*/) override {
+        if (index != 5) return -1;
+        p0 = 7;
+        s0 = "menu";
+        return 52;
     }
 
 private:
@@ -174,6 +180,8 @@ TEST_F(PelorinButtons, APropertyRequestRunsTheMenusChoice) {
     EXPECT_EQ(r, 4152);
     ASSERT_EQ(buttonRuns.size(), 1u);
     EXPECT_EQ(buttonRuns[0].flags, 1u);
+    EXPECT_EQ(buttonRuns[0].p0, 7) << "the menu's values and text go with its action";
+    EXPECT_EQ(buttonRuns[0].s0, "menu");
     for (int n : {4, 16, -1}) {
         onScenario([&] { r = pelorin_->ctrlProp(n, 1, nullptr); });
         EXPECT_EQ(r, 4096) << n;
