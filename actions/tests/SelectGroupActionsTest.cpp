@@ -191,6 +191,23 @@ TEST_F(SelectGroupActionsTest, ToggleWritesTheGlobalRegisterWithoutHolder) {
     EXPECT_EQ(on([](PelorinSystem& s) { return s.getRegEx(30, nullptr); }), 3);
 }
 
+TEST_F(SelectGroupActionsTest, SkipModeFromItemGroupAndToggle) {
+    const auto mode = [&] { return on([](PelorinSystem& s) { return s.defaultSkipMode(); }); };
+    widget(10).value = 1;
+    EXPECT_EQ(run(66, 10, 0, 0, 0, nullptr), 4096);
+    EXPECT_EQ(mode(), 2);
+    EXPECT_EQ(run(57, 10, 0x40000, 0, 0, "200,10-12,,"), 4096);
+    EXPECT_EQ(mode(), 1);
+    EXPECT_EQ(run(57, 10, 0x40000, 5, 0, "200,10-12,,"), 4096);
+    EXPECT_EQ(mode(), 2);
+    // A local system register 0 toggled off, inverted: mode 2 stays.
+    EXPECT_EQ(run(58, 10, 0, 0x301, 0, nullptr), 4096);
+    EXPECT_EQ(mode(), 2);
+    widget(10).state = 1;
+    EXPECT_EQ(run(58, 10, 0, 0xF01, 0, nullptr), 4096);
+    EXPECT_EQ(mode(), 1);
+}
+
 TEST_F(SelectGroupActionsTest, WaitsGoToTheirOwnRegisters) {
     const auto regs = [&] {
         return on([](PelorinSystem& s) {
