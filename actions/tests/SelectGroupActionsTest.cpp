@@ -59,7 +59,7 @@ protected:
         ActionsStartup::install();
         SystemServices::chainActionRows(&recordingRows, recordEarlier);
         recordedRuns.clear();
-        start(kbq_test::kSmallRunParam, nullptr);
+        start(std::string(kbq_test::kSmallRunParam) + "CHARACTERS=10\n", nullptr);
         onScenario([&] {
             view_.reset(static_cast<PelorinSelectView*>(PelorinSelectView::make(*owner_).release()));
             slot_ = owner_->cmdLid2lid(kGroupLayer);
@@ -206,6 +206,27 @@ TEST_F(SelectGroupActionsTest, SkipModeFromItemGroupAndToggle) {
     widget(10).state = 1;
     EXPECT_EQ(run(58, 10, 0, 0xF01, 0, nullptr), 4096);
     EXPECT_EQ(mode(), 1);
+}
+
+// The voice test of a group for the character held by string register 5:
+// a muted character switches the clicked item off; an item showing the
+// others' state is put back to 0.
+TEST_F(SelectGroupActionsTest, VoiceTestOfAMutedCharacterSwitchesTheItemOff) {
+    on([](PelorinSystem& s) {
+        s.treg(5, "3");
+        s.muteVoice(3, true);
+        return 0;
+    });
+    widget(10).state = 1;
+    EXPECT_EQ(run(57, 10, 0x1080000, 2, 0, "200,10-12,,5"), 4096);
+    EXPECT_EQ(widget(10).state, 0);
+    on([](PelorinSystem& s) {
+        s.muteVoice(3, false);
+        return 0;
+    });
+    widget(10).state = 2;
+    EXPECT_EQ(run(57, 10, 0x1080000, 2, 0x20000, "200,10-12,,5"), 4096);
+    EXPECT_EQ(widget(10).state, 0);
 }
 
 TEST_F(SelectGroupActionsTest, WaitsGoToTheirOwnRegisters) {
