@@ -9,6 +9,7 @@
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
 #include "actions/SoundSettingActions.h"
+#include "actions/SelectGroupActions.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 
@@ -42,6 +43,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = MovieShiftActions::row(id)) return row;
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

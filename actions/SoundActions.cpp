@@ -5,6 +5,7 @@
 
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
+#include "host/scobjLayerViewport.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/UxSystemSE.h"
 #include "system/PelorinActionParams.h"

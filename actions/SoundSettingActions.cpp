@@ -26,7 +26,7 @@ using Row = SystemServices::ActionRow;
 using Container = SystemServices::SelectItem;
 constexpr int kDone = PelorinSystem::kActionNothing;
 constexpr int kPanelDone = PelorinSystem::kActionNothing2;
-constexpr int kFull = UxAdvSystem::kMaxVolume;
+constexpr int kSettingFull = UxAdvSystem::kMaxVolume;
 // The flag word of a control.
 constexpr int kSliderBit = 0x1;
 constexpr int kMuteBit = 0x2;
@@ -66,7 +66,7 @@ constexpr int kListLimit = 256;
 constexpr int kPanelCommands = 4;
 constexpr int kPanelMirrorFlags = 0x19102;
 constexpr int kPanelSliderFlags = 321;
-constexpr int kPercent = 100;
+constexpr int kSettingPercent = 100;
 
 // A field's number: decimal, "0x" hexadecimal or "0b" binary.
 int fieldInt(const std::string& text) { return FCString(text.c_str()).toInt(); }
@@ -148,7 +148,7 @@ int characterOf(PelorinSystem& s, int value, int flags) {
 }  // namespace
 
 int SoundSettingActions::applyPercent(int value, int flags) {
-    return SoundActions::convertSlider(value, (kFull << 16) | ((flags >> kConversionShift) & kConversionMask));
+    return SoundActions::convertSlider(value, (kSettingFull << 16) | ((flags >> kConversionShift) & kConversionMask));
 }
 
 int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params) {
@@ -162,18 +162,18 @@ int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params
         s.set_music_volume(v, v);
         if (s.isPlayMusic()) {
             const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::kMusic);
-            int left = kFull;
-            int right = kFull;
+            int left = kSettingFull;
+            int right = kSettingFull;
             if (variant && c.isOn(p.p2)) {
-                left = right = p.p3 < 1 ? kFull : p.p3;
+                left = right = p.p3 < 1 ? kSettingFull : p.p3;
             } else if (variant) {
                 left = savedOr(saved.left, kVariantMusicVolume);
                 right = savedOr(saved.right, kVariantMusicVolume);
             } else if (p.p3 > 0) {
                 left = right = p.p3;
             } else if (!(p.p2 > 0 && c.isOn(p.p2))) {
-                left = savedOr(saved.left, kFull);
-                right = savedOr(saved.right, kFull);
+                left = savedOr(saved.left, kSettingFull);
+                right = savedOr(saved.right, kSettingFull);
             }
             s.volumeMusic(left, right, 0, false);
         }
@@ -205,7 +205,7 @@ int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params
             s.playMusic(at(0), 0, at(1), at(2), true, false, 0, at(3) * 4, 0);
         } else {
             if (p.p3 > 0) s.volumeMusic(p.p3, p.p3, 0, false);
-            s.playMusic(p.p2, 0, kFull, kFull, true, false, 0, 0, 0);
+            s.playMusic(p.p2, 0, kSettingFull, kSettingFull, true, false, 0, 0, 0);
         }
     }
     return kDone;
@@ -221,8 +221,8 @@ int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params
         s.set_env_volume(v, v);
         if (s.isPlayEnv()) {
             const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::kEnv);
-            int left = kFull;
-            int right = kFull;
+            int left = kSettingFull;
+            int right = kSettingFull;
             if (p.p3 > 0) {
                 left = right = p.p3;
             } else if (!c.isOn(p.p2) && saved.left >= 0 && saved.right >= 0) {
@@ -276,8 +276,8 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
             s.set_effect_volume(c.value(), -1, mask);
             const bool testOn = c.has(kTestBit) ? c.on() : p.p2 > 0 && c.isOn(p.p2);
             if (testOn) {
-                int left = kFull;
-                int right = kFull;
+                int left = kSettingFull;
+                int right = kSettingFull;
                 s.correctEffectVolume(left, right, mask);
                 s.scenarioPtr()->setSoundVolume(s.getRawEffectChannel(channel), left, right, 0, true);
             }
@@ -300,7 +300,7 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
             } else if (c.on()) {
                 // Played as kind 80: at (256, 256) corrected by register 37.
                 s.stopEffect(channel, 0);
-                s.playSystemEffect(channel, p.p2, true, kTestEffectExtension, kFull, kFull, false);
+                s.playSystemEffect(channel, p.p2, true, kTestEffectExtension, kSettingFull, kSettingFull, false);
             } else {
                 s.stopEffect(channel, 0);
             }
@@ -313,13 +313,13 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
         s.set_effect_volume(c.value(), -1, mask);
         if (s.isPlayLoop()) {
             const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::kLoopEffect);
-            int left = savedOr(saved.left, kFull);
-            int right = savedOr(saved.right, kFull);
+            int left = savedOr(saved.left, kSettingFull);
+            int right = savedOr(saved.right, kSettingFull);
             if (p.p3 > 0) {
                 left = right = p.p3;
             } else if (p.p2 > 0 && c.isOn(p.p2) && s.getLoopVolume(left, right, mask)) {
-                left = savedOr(left, kFull);
-                right = savedOr(right, kFull);
+                left = savedOr(left, kSettingFull);
+                right = savedOr(right, kSettingFull);
             }
             s.volumeLoopEffect(left, right, 0, false, mask);
         }
@@ -345,7 +345,7 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
         } else {
             if (p.p3 > 0) s.volumeLoopEffect(p.p3, p.p3, 0, false, mask);
             if (c.on())
-                s.playLoopEffect(p.p2, 0, kFull, kFull, UxAdvSystem::kLoopWav);
+                s.playLoopEffect(p.p2, 0, kSettingFull, kSettingFull, UxAdvSystem::kLoopWav);
             else
                 s.stopLoopEffect(0, -1);
         }
@@ -365,13 +365,13 @@ int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params
         for (int n = 0; n < SoundChannels::kEnvVoices; ++n) {
             if (s.playingEnvVoice(n) < 0) continue;
             const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::envVoiceEntry(n));
-            int left = savedOr(saved.left, kFull);
-            int right = savedOr(saved.right, kFull);
+            int left = savedOr(saved.left, kSettingFull);
+            int right = savedOr(saved.right, kSettingFull);
             if (p.p3 > 0) {
                 left = right = p.p3;
             } else if (testOn && s.getEnvVoiceVolumeEx(n, left, right)) {
-                left = savedOr(left, kFull);
-                right = savedOr(right, kFull);
+                left = savedOr(left, kSettingFull);
+                right = savedOr(right, kSettingFull);
             }
             s.volumeEnvVoiceEx(n, false, left, right, 0, false);
         }
@@ -399,7 +399,7 @@ int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params
         } else {
             if (p.p3 > 0) s.volumeEnvVoiceEx(0, false, p.p3, p.p3, 0, false);
             if (c.on())
-                s.playEnvVoiceEx(0, p.p2, 0, kFull, kFull, 0, nullptr);
+                s.playEnvVoiceEx(0, p.p2, 0, kSettingFull, kSettingFull, 0, nullptr);
             else
                 s.stopEnvVoiceEx(0, 0, -1);
         }
@@ -451,7 +451,7 @@ int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params
         if (pair.size() < 2) continue;
         Container* item = p.view->getManager().findContainer(fieldInt(pair[1]));
         if (item == nullptr || item->getItem() == nullptr || item->getItem()->getState() == 0) continue;
-        s.volumeVoice(kFull, kFull, 0, false, fieldInt(pair[0]));
+        s.volumeVoice(kSettingFull, kSettingFull, 0, false, fieldInt(pair[0]));
         break;
     }
     return kDone;
@@ -497,7 +497,7 @@ int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params
         }
         if (c.isOn(p.p2)) {
             if (p.p3 < 1)
-                s.volumeVoice(kFull, kFull, 0, false, first);
+                s.volumeVoice(kSettingFull, kSettingFull, 0, false, first);
             else
                 s.volumeCharacterVoice(first, p.p3, p.p3, 0, false);
         }
@@ -507,7 +507,7 @@ int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params
         int character = -1;
         int voice = -1;
         s.getLastVoice(character, voice);
-        if (character >= 0) s.volumeVoice(kFull, kFull, 0, false, character);
+        if (character >= 0) s.volumeVoice(kSettingFull, kSettingFull, 0, false, character);
     }
     // The entry c of the list, when there is one.
     const bool hasEntry = first > 2 && first < static_cast<int>(entries.size()) && !entries[first].empty();
@@ -575,7 +575,7 @@ int SoundSettingActions::action068(PelorinSystem& s, PelorinActionParams* params
         if (voices && n < characters.size()) s.set_voice_volume(characters[n], applyPercent(t, p.p2));
         if ((p.p2 & kTestListBit) != 0 && n < tests.size() && n < characters.size() &&
             viewport->getSelectItemState(testLayer, tests[n]) > 0)
-            s.volumeVoice(kFull, kFull, 0, false, characters[n]);
+            s.volumeVoice(kSettingFull, kSettingFull, 0, false, characters[n]);
     }
     if (voices)
         for (int character : characters) s.set_voice_volume(character, applyPercent(v, p.p2));
@@ -606,7 +606,7 @@ int SoundSettingActions::action069(PelorinSystem& s, PelorinActionParams* params
     }
     if (!field(2).empty() && viewport != nullptr &&
         viewport->getSelectItemState(s.cmdLid2lid(fieldInt(field(2))), fieldInt(field(3))) > 0)
-        s.volumeVoice(kFull, kFull, 0, false, character);
+        s.volumeVoice(kSettingFull, kSettingFull, 0, false, character);
     return kDone;
 }
 
@@ -638,7 +638,7 @@ int SoundSettingActions::action079(PelorinSystem& s, PelorinActionParams* params
                     s.action(65, static_cast<pf::ULONG>(p.flags), a, kPanelMirrorFlags, item, 0, self.c_str(), nullptr,
                              p.view, p.holder);
                 if (b > 0) {
-                    const int volume = (s.get_voice_volume(p.p1) * kPercent + kFull / 2) / kFull;
+                    const int volume = (s.get_voice_volume(p.p1) * kSettingPercent + kSettingFull / 2) / kSettingFull;
                     const std::string fields = f[1] + "," + std::to_string(b) + "," + f[2] + "," + f[3];
                     s.action(69, static_cast<pf::ULONG>(p.flags), p.p1, volume, kPanelSliderFlags, 0, fields.c_str(),
                              nullptr, p.view, p.holder);
