@@ -1,5 +1,8 @@
 // The system object's block entry: what a save needs to come back into
 // the block, kept in registers, and the block titles and memos filled in.
+#include <cstddef>
+#include <string>
+
 #include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
 #include "foundation/FCString.h"
@@ -43,12 +46,44 @@ void PelorinSystem::saveReadMarks() {
     resourceManager().save(*this, index, false);
 }
 
+namespace {
+
+// The scenario's name in string register 2's path: after the last
+// backslash up to the first "." after it; the whole text without one.
+FCString blockScenarioName(const FCString& path) {
+    const std::string text(path.getText());
+    const std::size_t slash = text.rfind('\\');
+    if (slash == std::string::npos) return FCString(text.c_str());
+    const std::size_t dot = text.find('.', slash + 1);
+    return FCString(text.substr(slash + 1, dot == std::string::npos ? std::string::npos : dot - slash - 1).c_str());
+}
+
+std::string lowerCase(const char* text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+}  // namespace
+
+void PelorinSystem::addBlockMessage(const FCString& key, const FCString& memo) {
+    blockMessages_.emplace(lowerCase(key.getText()), memo);
+}
+
 void PelorinSystem::setBlockMessage(FCString& text, int blockId) {
-    if (text.isEmpty() || text == "*") text = treg(kTregDefaultMemo).getText();
+    if (text == "*") text.clear();
+    const FCString name = blockScenarioName(treg(kTregScenarioPath));
+    if (text.isEmpty() && !blockMessages_.empty()) {
+        const auto found = blockMessages_.find(lowerCase(name.getText()));
+        if (found != blockMessages_.end()) text = found->second;
+    }
+    if (text.isEmpty()) text = treg(kTregDefaultMemo).getText();
+    if (text.isEmpty()) return;
     FCString filled;
     for (const char* at = text.getText(); *at != '\0'; ++at) {
         if (at[0] == '$' && at[1] == 's') {
-            filled.append(currentScenarioName_.getText());
+            filled.append(name.getText());
             ++at;
         } else if (at[0] == '$' && at[1] == 'b') {
             filled.appendLong(blockId);
