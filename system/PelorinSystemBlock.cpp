@@ -7,6 +7,7 @@
 #include "adv/state/PelorinResManager.h"
 #include "foundation/FCString.h"
 #include "message/PelorinPrintManager.h"
+#include "platform/text/CodePage.h"
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::blockEntry(LocalHolder& holder, bool leaving) {
@@ -49,19 +50,35 @@ void PelorinSystem::saveReadMarks() {
 namespace {
 
 // The scenario's name in string register 2's path: after the last
-// backslash up to the first "." after it; the whole text without one.
+// backslash up to the first "." after it; the whole text without one. The
+// second byte of a double-byte character is never taken for either.
 FCString blockScenarioName(const FCString& path) {
     const std::string text(path.getText());
-    const std::size_t slash = text.rfind('\\');
-    if (slash == std::string::npos) return FCString(text.c_str());
-    const std::size_t dot = text.find('.', slash + 1);
-    return FCString(text.substr(slash + 1, dot == std::string::npos ? std::string::npos : dot - slash - 1).c_str());
+    std::size_t start = 0;
+    bool slash = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(text[i])) && i + 1 < text.size()) {
+            ++i;
+        } else if (text[i] == '\\') {
+            start = i + 1;
+            slash = true;
+        }
+    }
+    if (!slash) return FCString(text.c_str());
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '.')
+        end += pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    return FCString(text.substr(start, end - start).c_str());
 }
 
 std::string lowerCase(const char* text) {
     std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (pf::IsDBCSLeadByteEx(0, static_cast<pf::BYTE>(lower[i])) && i + 1 < lower.size())
+            ++i;
+        else if (lower[i] >= 'A' && lower[i] <= 'Z')
+            lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+    }
     return lower;
 }
 

@@ -325,6 +325,15 @@ TEST_F(MemoTableTest, AnEmptyMemoStaysEmptyWithoutTableOrDefault) {
     EXPECT_EQ(memo("", 12), "");
     EXPECT_EQ(memo("*", 12), "");
     EXPECT_EQ(memo("a$bc", 12), "a12c");
+    // A double-byte name whose second byte is a backslash (表), and one
+    // whose second byte is a capital (ア), stay whole.
+    writeMemoFile(drive_, "game/memo.txt", "\x95\\\x83" "A\tdouble\n", 0);
+    run(248, 0, 0, 0, 0, "memo.txt");
+    on([](PelorinSystem& s) { s.treg(PelorinSystem::kTregScenarioPath, "kbq\\\x95\\\x83" "A.kbq"); });
+    EXPECT_EQ(memo("", 1), "double");
+    EXPECT_EQ(memo("$s", 1), "\x95\\\x83" "A");
+    on([](PelorinSystem& s) { s.treg(PelorinSystem::kTregScenarioPath, "kbq\\\x95\\\x83" "a.kbq"); });
+    EXPECT_EQ(memo("", 1), "") << "not the same name";
 }
 
 }  // namespace
