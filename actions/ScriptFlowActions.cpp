@@ -16,6 +16,8 @@ using Row = SystemServices::ActionRow;
 constexpr int kEntryNames = 8;
 constexpr int kAllEntries = -1;
 constexpr int kClearDelayed = -1;
+// The ruby line fade's bits of 342's p0.
+constexpr int kRubiFadeBits = 0xF;
 
 bool isEmptyText(const char* text) { return text == nullptr || *text == '\0' || FCString(text) == "*"; }
 
@@ -31,6 +33,10 @@ const struct ScriptFlowRow {
     {95, &ScriptFlowActions::action095},
     {96, &ScriptFlowActions::action096},
     {97, &ScriptFlowActions::action097},
+    {342, [](PelorinSystem& s, PelorinActionParams* p) {
+         s.setRubiLineFade(static_cast<unsigned char>(p->p0 & kRubiFadeBits));
+         return PelorinSystem::kActionNothing;
+     }},
 };
 
 }  // namespace

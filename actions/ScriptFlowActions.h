@@ -2,7 +2,8 @@
 // the system object. A delayed action for the next click wait (51), a call
 // of a script block (56), the entry names (89), the scenario key of later
 // loads (95), a text for the game's frame window (96), the default font
-// name (97), and the plain answers of 80 and 90.
+// name (97), the ruby lines' fade (342), and the plain answers of 80 and
+// 90.
 #pragma once
 
 #include "system/SystemServices.h"

@@ -44,6 +44,8 @@ TEST_F(ScriptFlowActionsTest, ABlockCallIsRequestedWhateverTheFlags) {
     on([](PelorinSystem& s) { EXPECT_EQ(s.getBlockActionBranch(), 3); });
     EXPECT_EQ(run(80), PelorinSystem::kActionNothing);
     EXPECT_EQ(runWith(1, 90), PelorinSystem::kActionAdvance);
+    EXPECT_EQ(run(342, 0x37), PelorinSystem::kActionNothing);
+    on([](PelorinSystem& s) { EXPECT_EQ(s.getRubiLineFade(), 7) << "the low four bits"; });
 }
 
 TEST_F(ScriptFlowActionsTest, EntryNamesOneAllOrTheirDefaults) {
