@@ -4,8 +4,12 @@
 
 #include "actions/ActionForwards.h"
 #include "actions/DisplayActions.h"
+#include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
 #include "actions/PelorinExtensions.h"
+#include "actions/SaveActions.h"
+#include "actions/ScreenActions.h"
+#include "actions/ScriptFlowActions.h"
 #include "actions/SettingActions.h"
 #include "actions/SoundActions.h"
 #include "actions/SoundSettingActions.h"
@@ -41,6 +45,10 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SoundActions::row(id)) return row;
     if (SystemServices::ActionRow row = DisplayActions::row(id)) return row;
     if (SystemServices::ActionRow row = MovieShiftActions::row(id)) return row;
+    if (SystemServices::ActionRow row = ScreenActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SaveActions::row(id)) return row;
+    if (SystemServices::ActionRow row = ModeActions::row(id)) return row;
+    if (SystemServices::ActionRow row = ScriptFlowActions::row(id)) return row;
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;

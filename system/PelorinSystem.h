@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -578,6 +579,8 @@ public:
     const FCString& getGameFolder() const { return gameFolder_; }
     std::uint32_t getScenarioKey() const { return scenarioKey_; }
     std::uint32_t getEngineScenarioKey() const { return engineScenarioKey_; }
+    // The key later scenario loads decipher with (action 95).
+    void setScenarioKey(std::uint32_t key) { scenarioKey_ = key; }
     std::uint32_t getSubId() const { return subId_; }
     pf::DWORD getSystemVersion() const { return systemVersion_; }
     std::uint32_t getLiteDebugMode() const { return liteDebugMode_; }
@@ -1016,6 +1019,9 @@ public:
     SystemServices::LocalCtrl* localCtrl() const {
         return localCtrl_ != nullptr && localCtrl_->isCreated() ? localCtrl_.get() : nullptr;
     }
+    // The control panel made for this system, created or not (its
+    // definitions, such as the notices, exist before it is created).
+    SystemServices::LocalCtrl* localCtrlObject() const { return localCtrl_.get(); }
     // A point of a layer against the system's hit blocks: the blocks' own
     // test would hit every block, and nothing asks it, so it answers no.
     bool hitBlock(int /*layer*/, int /*x*/, int /*y*/) const { return false; }
@@ -1066,9 +1072,17 @@ public:
     bool liteKeyWait();
     // True for the movie commands while movies are disabled.
     bool isSystemDisableCmd(int id) const;
-    // A block title or memo filled in: "*" or empty take the default save
-    // memo, then "$s" becomes the scenario's name and "$b" the block id.
+    // A block title or memo filled in: "*" counts as empty; an empty one
+    // takes the memo table's text for the scenario named in string
+    // register 2, else the default save memo; one not empty then has "$s"
+    // replaced by that scenario's name (no folder, no extension) and "$b"
+    // by the block id.
     void setBlockMessage(FCString& text, int blockId);
+    // The memo table setBlockMessage looks scenario names up in (action
+    // 248): keys in lower case; a key already held keeps its memo.
+    void clearBlockMessages() { blockMessages_.clear(); }
+    void addBlockMessage(const FCString& key, const FCString& memo);
+    bool isEmptyBlockMessages() const { return blockMessages_.empty(); }
     // systemOptionFlags bit 0.
     static constexpr std::uint32_t kOptionMoviesDisabled = 0x1;
     std::uint32_t getSystemOptionFlags() const { return systemOptionFlags_; }
@@ -1731,6 +1745,8 @@ public:
 
 private:
     int history2Layout_ = -1;
+    // The memo table by lower-case scenario name.
+    std::map<std::string, FCString> blockMessages_;
     // The action table (null until createActionTable) and the depth of the
     // actions from data under way.
     SystemServices::ActionRow actionTable_[kActionSlots] = {};
@@ -4093,6 +4109,9 @@ public:
     // yes when the game defines none) is not answered yes, or when the load
     // fails; -1 when the slot holds no save.
     int quickLoad(int slot, bool ask);
+    // The slot of the kind (a system slot too) loaded as a load request:
+    // true when it loaded.
+    bool loadSlot(int kind, int slot) { return loadEngine(kind, slot); }
     // System register 5 for the save just made or loaded: a user slot its
     // index (kind 0), an automatic one kLastSaveAutoBase + its index
     // (kind 1), none (-1) for a quick one (kind 2).

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "screens/UxLocalCtrl.h"
+#include "widgets/FCLSISliderTrack.h"
 #include "widgets/FCLSITogglePanel.h"
 
 namespace {
@@ -172,3 +173,33 @@ TEST(UxLocalCtrlMenuParts, SelectRadio) {
 }
 
 }  // namespace
+
+// The accessors that actions and modules use: a control is valid only in
+// 0 to 15 and while defined, a menu entry gives its control's left action,
+// and only a slider control with its widget has a value; the slider's value
+// counts from its minimum, from the other end when reversed.
+TEST(UxLocalCtrlAccessors, ValidityLeftActionsAndSliderValues) {
+    UxLocalCtrl panel;
+    panel.createControl_0(2, 212, 162, 0);
+    panel.createControl_1(2, "base.gyu", 0, 0, nullptr, 0, 0, UxLocalCtrl::kButton, -1, -1,
+                          PelorinAction(143, 0, 0, 0, 0, "*"), PelorinAction(0, 0, 0, 0, 0, "*"));
+    panel.createControl_0(5, 215, 165, 0);
+    panel.createControl_1(5, "base.gyu", 0, 0, nullptr, 0, 0, UxLocalCtrl::kSlider, -1, -1,
+                          PelorinAction(61, 0, 0, 0, 0, "*"), PelorinAction(0, 0, 0, 0, 0, "*"));
+    const struct {
+        int index;
+        bool valid;
+    } validity[] = {{2, true}, {5, true}, {3, false}, {16, false}, {-1, false}};
+    for (const auto& c : validity) EXPECT_EQ(panel.isValidControl(c.index), c.valid) << c.index;
+    EXPECT_EQ(panel.menu2actionL(212), 143);
+    EXPECT_EQ(panel.menu2actionL(215), 61);
+    EXPECT_EQ(panel.menu2actionL(299), -1) << "an entry of no control";
+    for (int index : {2, 5, 16, -1}) EXPECT_EQ(panel.getSliderValue(index), -1) << index << ": no slider widget";
+
+    FCLSISliderTrack track;
+    track.setRange(100, 10);
+    EXPECT_TRUE(track.isReversed());
+    EXPECT_EQ(track.positionToValue(0), 100);
+    track.setRange(10, 100);
+    EXPECT_EQ(track.positionToValue(0), 10);
+}

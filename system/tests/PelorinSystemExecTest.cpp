@@ -71,7 +71,7 @@ TEST_F(PelorinExecFlow, StartBlockAndVariantOneTitle) {
     EXPECT_EQ(run("titles", 5), 0);
     const std::vector<Step> expected = {{'T', 1, 5, 1, 0}, {'T', 3, 6, 3, 0}};
     EXPECT_EQ(exec_->steps, expected);
-    const std::vector<std::string> titles = {"Title 5 of titles.kbq, with, commas", "Six"};
+    const std::vector<std::string> titles = {"Title 5 of titles, with, commas", "Six"};
     EXPECT_EQ(exec_->titles, titles);
     // From block 6: its BLOCK runs first.
     exec_->steps.clear();
