@@ -3727,6 +3727,11 @@ public:
     // false for an id below 256 or a missing file
     // (PelorinSystemCgImage.cpp).
     bool createCgImage(FCVSurface24& surface, int id);
+    // web/: the CG of a block's post enlarged on the viewport layer: grown
+    // from the block's thumbnail to the full screen while it fades in, held
+    // until the player's next input, shrunk back while it fades out and
+    // removed. Only for a seen (or shown anyway) CG whose file exists.
+    void socialViewCg(int blockNumber, int layer, int cg);
 
 private:
     // The user and token emptied; then a new state, loaded. The state

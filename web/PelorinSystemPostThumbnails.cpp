@@ -1,13 +1,17 @@
 // The thumbnails and marks of the post blocks, their cache files under the
 // user-data folder ("posts\tn\" and the post's id in hexadecimal), the
-// automatic font size of a post's text and the scroll bar of the view.
+// automatic font size of a post's text, the scroll bar of the view and the
+// enlarged CG of a block.
 #include <cstdio>
 #include <memory>
 
 #include "animation/UxAnimationSurface.h"
+#include "effects/TmAsyncTransform.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCRect.h"
+#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
 #include "platform/files/FileOps.h"
@@ -16,6 +20,7 @@
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
@@ -51,6 +56,17 @@ constexpr int kPostFirstCg = 256;
 constexpr int kPostFallbackFontSize = 12;
 // The packed fields of the font size by length.
 constexpr int kPostFontLengthLimits = 3;
+
+// The enlarged CG: a full-colour billboard that may be transformed, shown
+// at once at level 0, then grown and faded in, shrunk and faded out, on
+// transform slot 0.
+constexpr int kPostCgBillboardFlags = UxAdvSystem::kBillboardFullColour | 0x8;
+constexpr int kPostCgTransformSlot = 0;
+constexpr pf::DWORD kPostCgGrowTime = 300;
+constexpr pf::ULONG kPostCgFadeInTime = 250;
+constexpr pf::DWORD kPostCgShrinkTime = 300;
+constexpr pf::ULONG kPostCgFadeOutTime = 300;
+constexpr int kPostCgShown = 16;
 
 int postMarkCell(int type) {
     for (const auto& entry : kPostMarkCells) {
@@ -261,4 +277,43 @@ void PelorinSystem::socialResizeSlider(int /*blockLayer*/) {
 
 void PelorinSystem::socialDestroySlider() {
     if (PelorinSocialState* state = PelorinSocialState::of(*this)) state->scrollBar.reset();
+}
+
+void PelorinSystem::socialViewCg(int blockNumber, int layer, int cg) {
+    const PostBlock* block = getPrintPost(blockNumber);
+    if (block == nullptr || cg < kPostFirstCg || !postIsShowCg(cg) || !isExistCgFile(cg) || view() == nullptr) return;
+    FCRect thumbnail;
+    if (!postThumbnailRect(*block, thumbnail) || !scobjLayerViewport::isLayerIndex(layer)) return;
+    // The thumbnail's place on the screen: the block layer's own place added.
+    FCRect place;
+    view()->getLayerRect(place, block->layer);
+    thumbnail.offset(place.getLeft(), place.getTop());
+
+    billboard(layer, cg, 0, 0, 0, kBillboardAtOnce, 0, -1, kPostCgBillboardFlags, 0, 0, 0, -1, -1, 0, 0);
+    FCLayerViewport* viewport = view()->getViewport();
+    FCRect picture;
+    if (viewport == nullptr || !viewport->isLayerInUse(layer) || !view()->getLayerRect(picture, layer)) return;
+    const FCRect source(0, 0, picture.getWidth(), picture.getHeight());
+    const FCRect screen(0, 0, viewWidth(), viewHeight());
+    UxAsyncSubsystem& scheduler = asyncSubsystem();
+    const pf::DWORD placeFlags = TmAsyncTransform::kAnimateScreen | TmAsyncTransform::kNoFinalUpdate;
+    scheduler.tmInitTransform(kPostCgTransformSlot, layer, 0, 0, 0, placeFlags, source, source, picture, thumbnail);
+    scheduler.tmExecTransform(kPostCgTransformSlot, false, false);
+
+    // Grown while it fades in; the fade is the shorter, the transform's end
+    // is waited for after it.
+    scheduler.tmInitTransform(kPostCgTransformSlot, layer, kPostCgGrowTime, 0, 0, TmAsyncTransform::kAnimateScreen,
+                              source, source, thumbnail, screen);
+    scheduler.tmExecTransform(kPostCgTransformSlot, true, false);
+    fade(layer, kPostCgShown, kPostCgFadeInTime);
+    scheduler.tmExitTransform(kPostCgTransformSlot, true, UxAsyncSubsystem::kTransformJump);
+
+    scenarioPtr()->wait(-1);
+
+    scheduler.tmInitTransform(kPostCgTransformSlot, layer, kPostCgShrinkTime, 0, 0, TmAsyncTransform::kAnimateScreen,
+                              source, source, screen, thumbnail);
+    scheduler.tmExecTransform(kPostCgTransformSlot, true, false);
+    fade(layer, 0, kPostCgFadeOutTime);
+    scheduler.tmExitTransform(kPostCgTransformSlot, true, UxAsyncSubsystem::kTransformJump);
+    removeBillboardEx(layer, 0, 0, nullptr);
 }

@@ -4,17 +4,23 @@
 // numpy judges.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animation/UxAnimationSurface.h"
+#include "foundation/FCFileUty.h"
+#include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
+#include "platform/kernel/Clock.h"
 #include "platform/text/CodePage.h"
 #include "screens/BlockAreaTable.h"
 #include "surface/FCVSurface24.h"
@@ -22,6 +28,7 @@
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 #include "web/PelorinSocialState.h"
@@ -364,6 +371,77 @@ TEST_F(PostBlocksTest, AnEmptyBlockDisablesItsButtonsAndClearsItsThumbnail) {
     EXPECT_FALSE(buttons_[1].isEnabled());
     EXPECT_FALSE(buttons_[kBlocks + 1].isEnabled());
     EXPECT_TRUE(buttons_[0].isEnabled()) << "only the blocks asked for";
+}
+
+// The enlarged CG on the fake clock, the scheduler stopped (each waited
+// effect ends at once at its goal): full screen and opaque while the
+// player's input is awaited, gone after it; nothing for the cases it
+// refuses.
+TEST_F(PostBlocksTest, AnEnlargedCgFillsTheScreenUntilAnInputAndIsThenRemoved) {
+    constexpr int kCg = 300;
+    constexpr int kCgLayer = 60;
+    pf::installFakeClock(1000);
+    FCVSurface24 picture(64, 48);
+    picture.fill(0x00405060);
+    onScenario([&] {
+        FCString file;
+        pelorin_->createCgFilename(file, kCg);
+        FCFileUty::createFolderFor(file.getText());
+        ASSERT_TRUE(UxGyuImage::saveSurfaceWithText(&picture, nullptr, file.getText(), 0, 0, nullptr, 0))
+            << file.getText();
+    });
+
+    struct LayerNow {
+        bool inUse = false;
+        int level = -1;
+        FCRect rect;
+    };
+    const auto layerNow = [&] {
+        LayerNow now;
+        FCLayerViewport& viewport = *pelorin_->view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        now.inUse = viewport.isLayerInUse(kCgLayer);
+        if (now.inUse) {
+            now.level = viewport.getLayer(kCgLayer)->getLevel();
+            viewport.getLayer(kCgLayer)->getRects(nullptr, &now.rect);
+        }
+        return now;
+    };
+
+    // Refused: an unseen CG, an id below 256, a missing file, no block.
+    struct Refused {
+        const char* what;
+        bool showUnseen;
+        int block;
+        int cg;
+    };
+    const Refused refused[] = {
+        {"an unseen CG", false, 1, kCg}, {"no CG id", true, 1, 255}, {"no file", true, 1, kCg + 1},
+        {"no block", true, 4, kCg}};
+    for (const Refused& row : refused) {
+        pelorin_->setViewNoExperienceCg(row.showUnseen);
+        onScenario([&] { pelorin_->socialViewCg(row.block, kCgLayer, row.cg); });
+        EXPECT_FALSE(layerNow().inUse) << row.what;
+    }
+
+    pelorin_->setViewNoExperienceCg(true);
+    std::atomic<bool> done{false};
+    std::thread scenario([&] {
+        pelorin_->socialViewCg(1, kCgLayer, kCg);
+        done = true;
+    });
+    EXPECT_TRUE(host::test::serveUntil([&] { return manager_->isInputArmed() || done.load(); }));
+    EXPECT_FALSE(done.load()) << "the view waits for the player";
+    const LayerNow shown = layerNow();
+    EXPECT_TRUE(shown.inUse);
+    EXPECT_EQ(shown.level, 16);
+    EXPECT_EQ(shown.rect, FCRect(0, 0, 800, 600));
+    // The player's input ends the wait.
+    manager_->cancelInput();
+    EXPECT_TRUE(host::test::serveUntil([&] { return done.load(); }));
+    scenario.join();
+    EXPECT_FALSE(layerNow().inUse) << "the billboard is removed";
+    pf::removeFakeClock();
 }
 
 }  // namespace
