@@ -23,6 +23,7 @@
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
+#include "platform/windows/InputRouter.h"
 #include "screens/UxLocalCtrl.h"
 #include "screens/UxSystemSE.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -234,6 +235,27 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(waitRunning());
     }
+    bool sliderDragging(int number) {
+        FCLock hold(viewport().getViewportLock());
+        FCLSIHSlider* slider = panel().propSlider(number);
+        return slider != nullptr && slider->isDragging();
+    }
+    // A press at from, a move to to and the release, each once the menu
+    // took the one before: the press has caught the slider, the knob has
+    // followed the pointer.
+    void slide(pf::POINT from, pf::POINT to, int number) {
+        auto screen = [&](pf::POINT p) {
+            pf::ClientToScreen(viewport().getHwnd(), &p);
+            return p;
+        };
+        const int start = sliderValue(number);
+        pf::routeMouse(pf::WM_LBUTTONDOWN, screen(from));
+        ASSERT_TRUE(host::test::serveUntil([&] { return sliderDragging(number); })) << "the press caught the knob";
+        pf::routeMouse(pf::WM_MOUSEMOVE, screen(to));
+        ASSERT_TRUE(host::test::serveUntil([&] { return sliderValue(number) != start; })) << "the knob followed";
+        pf::routeMouse(pf::WM_LBUTTONUP, screen(to));
+        ASSERT_TRUE(host::test::serveUntil([&] { return !sliderDragging(number); }));
+    }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
 
     std::map<int, int> inputCounts() {
@@ -371,6 +393,41 @@ TEST_F(UxLocalCtrlProp, ImmediateSettingsTakeEffectInsideTheLoop) {
     });
     EXPECT_EQ(out.result, -1);
     expectClosed(before);
+}
+
+// A slider of action 18 or 19, dragged to the far right of its track and
+// let go, leaves its value in system register 13 or 12.
+TEST_F(UxLocalCtrlProp, TheWaitSlidersWriteTheirRegisters) {
+    UxLocalCtrl::UxLocalControlData& c = const_cast<UxLocalCtrl::UxLocalControlData&>(*panel().control(0));
+    const int kept = c.parts[4].action;
+    c.parts[4].action = 19;
+    onScenario([&] {
+        owner_->sreg(UxAdvSystem::kRegMinWait, 500);
+        owner_->sreg(UxAdvSystem::kRegCharWait, 600);
+    });
+    run(0, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(sliderValue(3), 500);
+        EXPECT_EQ(sliderValue(4), 600);
+        struct Row {
+            int slider;
+            int y;
+            int reg;
+        };
+        const Row rows[] = {{3, 70, UxAdvSystem::kRegMinWait}, {4, 90, UxAdvSystem::kRegCharWait}};
+        for (const Row& row : rows) {
+            // Pressed on the knob, dragged to the track's right end, let go
+            // once the menu holds the drag.
+            slide({kMenuX + 10 + 5, kMenuY + row.y + 6}, {kMenuX + 10 + 98, kMenuY + row.y + 6}, row.slider);
+            const int value = sliderValue(row.slider);
+            EXPECT_GT(value, 2000) << row.slider;
+            EXPECT_TRUE(host::test::serveUntil([&] { return owner_->sreg(row.reg) == value; }))
+                << "register " << row.reg << ": " << owner_->sreg(row.reg) << ", the knob at " << value;
+        }
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    });
+    c.parts[4].action = kept;
 }
 
 // Full screen switched from outside while the menu waits: the next
