@@ -35,6 +35,10 @@ constexpr int kLoopLayer = 5;
 constexpr int kLoopAction = 391;
 constexpr int kLoopChosen = 392;
 constexpr int kLoopShiftKey = 393;
+// The left and right actions of the controls (menu items 210 to 225); they
+// end the loop.
+constexpr int kLoopCtrlLeft = 394;
+constexpr int kLoopCtrlRight = 395;
 // The first of the five result registers.
 constexpr int kLoopRegisters = 10;
 constexpr unsigned long kNoTimeout = static_cast<unsigned long>(-1);
@@ -100,16 +104,36 @@ public:
         case kLoopShiftKey:
             loopRan("Shift+A");
             return kActionNothing2;
+        case kLoopCtrlLeft:
+            loopRan("control left");
+            return kActionBranch;
+        case kLoopCtrlRight:
+            loopRan("control right");
+            return kActionBranch;
         default:
             return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
         }
     }
 };
 
-// Every control's property menu chooses kLoopChosen.
+// Every control's property menu chooses kLoopChosen; control 0 (menu item
+// 210) has a left and a right action and takes part in the buttons'
+// exchange.
 class LoopPanel : public exec_test::QuietLocalCtrl {
 public:
     static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<LoopPanel>(); }
+    int menu2index(int item) const override { return item == 210 ? 0 : -1; }
+    bool getActionL(PelorinAction& out, int index) const override {
+        if (index != 0) return false;
+        out = PelorinAction(kLoopCtrlLeft, 0, 0, 0, 0, nullptr);
+        return true;
+    }
+    bool getActionR(PelorinAction& out, int index) const override {
+        if (index != 0) return false;
+        out = PelorinAction(kLoopCtrlRight, 0, 0, 0, 0, nullptr);
+        return true;
+    }
+    bool isLRChangeTarget(int index) const override { return index == 0; }
     bool prop(int index, PelorinAction& out) override {
         loopRan("property " + std::to_string(index));
         out = PelorinAction(kLoopChosen, 0, 0, 0, 0, nullptr);
@@ -372,6 +396,40 @@ TEST_F(PelorinSelectViewLoop, TheScreenModeRolesFollowTheMode) {
     }
     loopFullScreen = false;
     pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(loopHostProc));
+}
+
+// The buttons' exchange (local flag 4) on a control's layer: a left click
+// on layers 161 to 164 runs the right action, a right click on an exchange
+// control its left action; without the flag each runs its own.
+TEST_F(PelorinSelectViewLoop, TheButtonsExchangeOnAControlsLayer) {
+    drive_.writeFile("game/res/c/ctrl.zpw",
+                     "layers=161\nlayer.161.create=2,0,0,400,300,0,224466,16,-2,0,0\nlayer.161.items=1\n"
+                     "layer.161.item.1.create=0,*,,210,10,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+                     "layer.161.item.1.action=391,0,0,0,0,NULL\n");
+    struct Row {
+        bool exchange;
+        bool right;
+        const char* ran;
+    };
+    const Row rows[] = {{false, false, "control left"},
+                        {false, true, "control right"},
+                        {true, false, "control right"},
+                        {true, true, "control left"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.exchange ? "exchanged " : "") + (row.right ? "right" : "left"));
+        loopRuns.clear();
+        onScenario([&] { owner_->setLocalFlag(4, row.exchange, false); });
+        const Outcome out = run(
+            0x8000, kNoTimeout,
+            [&] {
+                ASSERT_TRUE(waitRunning());
+                routeClick(30, 20, row.right);
+            },
+            "res\\c\\ctrl.zpw");
+        EXPECT_EQ(out.thrown, "");
+        EXPECT_EQ(loopRan(), (std::vector<std::string>{row.ran}));
+    }
+    onScenario([&] { owner_->setLocalFlag(4, false, false); });
 }
 
 // A definition's own time-out wakes the wait but, without the caller's,
