@@ -16,6 +16,7 @@
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/Diagnostic.h"
 #include "host/FCUlvex.h"
+#include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
 #include "platform/windows/Keyboard.h"
@@ -34,17 +35,22 @@ constexpr int kLoopLayer = 5;
 constexpr int kLoopAction = 391;
 constexpr int kLoopChosen = 392;
 constexpr int kLoopShiftKey = 393;
+// The left and right actions of the controls (menu items 210 to 225); they
+// end the loop.
+constexpr int kLoopCtrlLeft = 394;
+constexpr int kLoopCtrlRight = 395;
 // The first of the five result registers.
 constexpr int kLoopRegisters = 10;
 constexpr unsigned long kNoTimeout = static_cast<unsigned long>(-1);
 
 // Items 1 (an action), 2 (action -1: none), 3 (enabled in window mode only: action
-// 123) and 4 (enabled in full screen only: action 142 with p3 3), 40 x 20
-// each, 50 pixels apart from (10, 10).
+// 123), 4 (enabled in full screen only: action 142 with p3 3), 5 (checked in
+// full screen: action 67) and 6 (checked in window mode: action 142 with p3
+// 4), 40 x 20 each, 50 pixels apart from (10, 10).
 constexpr char kLoopLayout[] =
     "layers=5\n"
     "layer.5.create=2,0,0,400,300,0,224466,16,-2,0,0\n"
-    "layer.5.items=1,2,3,4\n"
+    "layer.5.items=1,2,3,4,5,6\n"
     "layer.5.item.1.create=0,*,,1,10,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
     "layer.5.item.1.action=391,0,0,0,0,NULL\n"
     "layer.5.item.2.create=0,*,,2,60,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
@@ -52,7 +58,11 @@ constexpr char kLoopLayout[] =
     "layer.5.item.3.create=0,*,,3,110,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
     "layer.5.item.3.action=123,0,0,0,0,NULL\n"
     "layer.5.item.4.create=0,*,,4,160,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
-    "layer.5.item.4.action=142,0,0,0,3,NULL\n";
+    "layer.5.item.4.action=142,0,0,0,3,NULL\n"
+    "layer.5.item.5.create=0,*,,5,210,10,res\\loop.png,-2,0,2,0,-1,-2,\n"
+    "layer.5.item.5.action=67,0,0,0,0,NULL\n"
+    "layer.5.item.6.create=0,*,,6,260,10,res\\loop.png,-2,0,2,0,-1,-2,\n"
+    "layer.5.item.6.action=142,0,0,0,4,NULL\n";
 
 // The actions and property menus the loop ran, in order.
 std::mutex loopLock;
@@ -64,6 +74,17 @@ void loopRan(const std::string& what) {
 std::vector<std::string> loopRan() {
     std::lock_guard<std::mutex> hold(loopLock);
     return loopRuns;
+}
+
+// The host window answers the full-screen question with this.
+std::atomic<bool> loopFullScreen{false};
+pf::WNDPROC loopHostProc = nullptr;
+pf::LRESULT loopHostAnswer(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == HostRequests::kViewQuery) {
+        *reinterpret_cast<bool*>(wParam) = loopFullScreen.load();
+        return 1;
+    }
+    return pf::CallWindowProcA(loopHostProc, window, message, wParam, lParam);
 }
 
 class LoopTestPelorin : public PelorinSystem {
@@ -83,16 +104,36 @@ public:
         case kLoopShiftKey:
             loopRan("Shift+A");
             return kActionNothing2;
+        case kLoopCtrlLeft:
+            loopRan("control left");
+            return kActionBranch;
+        case kLoopCtrlRight:
+            loopRan("control right");
+            return kActionBranch;
         default:
             return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
         }
     }
 };
 
-// Every control's property menu chooses kLoopChosen.
+// Every control's property menu chooses kLoopChosen; control 0 (menu item
+// 210) has a left and a right action and takes part in the buttons'
+// exchange.
 class LoopPanel : public exec_test::QuietLocalCtrl {
 public:
     static std::unique_ptr<SystemServices::LocalCtrl> make() { return std::make_unique<LoopPanel>(); }
+    int menu2index(int item) const override { return item == 210 ? 0 : -1; }
+    bool getActionL(PelorinAction& out, int index) const override {
+        if (index != 0) return false;
+        out = PelorinAction(kLoopCtrlLeft, 0, 0, 0, 0, nullptr);
+        return true;
+    }
+    bool getActionR(PelorinAction& out, int index) const override {
+        if (index != 0) return false;
+        out = PelorinAction(kLoopCtrlRight, 0, 0, 0, 0, nullptr);
+        return true;
+    }
+    bool isLRChangeTarget(int index) const override { return index == 0; }
     int prop(int index, int& /*p0*/, int& /*p1*/, int& /*p2*/, int& /*p3*/, FCString& /*s0*/, int /*flags*/,
              LocalHolder& /*holder*/) override {
         loopRan("property " + std::to_string(index));
@@ -203,6 +244,10 @@ protected:
     bool itemEnabled(int item) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isItemEnabled(kLoopLayer << 8 | item);
+    }
+    int itemValue(int item) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getSelectItemValue(kLoopLayer, item);
     }
 
     SystemServices::SelectViewMaker previousViewMaker_;
@@ -320,6 +365,71 @@ TEST_F(PelorinSelectViewLoop, TheScreenModeOptionRefreshesEverySecondWithoutEndi
     });
     EXPECT_EQ(out.thrown, "scenario");
     EXPECT_EQ(out.registers[0], 77) << "no time-out report";
+}
+
+// Each screen-mode role in window mode and in full screen: the items
+// enabled in one mode only follow it, the checks show which mode it is.
+TEST_F(PelorinSelectViewLoop, TheScreenModeRolesFollowTheMode) {
+    struct Row {
+        bool full;
+        bool windowOnly, fullOnly;
+        int checkedFull, checkedWindow;
+    };
+    const Row rows[] = {{false, true, false, 0, 1}, {true, false, true, 1, 0}};
+    loopHostProc = reinterpret_cast<pf::WNDPROC>(
+        pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&loopHostAnswer)));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.full ? "full screen" : "window mode");
+        loopFullScreen = row.full;
+        const Outcome out = run(0x4000 | 0x8000, kNoTimeout, [&] {
+            ASSERT_TRUE(waitRunning());
+            const unsigned seen = armings();
+            pf::advanceFakeClock(1000);
+            EXPECT_TRUE(stillWaiting(seen));
+            EXPECT_EQ(itemEnabled(3), row.windowOnly);
+            EXPECT_EQ(itemEnabled(4), row.fullOnly);
+            EXPECT_EQ(itemValue(5), row.checkedFull);
+            EXPECT_EQ(itemValue(6), row.checkedWindow);
+            key(27);
+        });
+        EXPECT_EQ(out.registers[0], 1000);
+    }
+    loopFullScreen = false;
+    pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(loopHostProc));
+}
+
+// The buttons' exchange (local flag 4) on a control's layer: a left click
+// on layers 161 to 164 runs the right action, a right click on an exchange
+// control its left action; without the flag each runs its own.
+TEST_F(PelorinSelectViewLoop, TheButtonsExchangeOnAControlsLayer) {
+    drive_.writeFile("game/res/c/ctrl.zpw",
+                     "layers=161\nlayer.161.create=2,0,0,400,300,0,224466,16,-2,0,0\nlayer.161.items=1\n"
+                     "layer.161.item.1.create=0,*,,210,10,10,res\\loop.png,-2,0,1,0,-1,-2,\n"
+                     "layer.161.item.1.action=391,0,0,0,0,NULL\n");
+    struct Row {
+        bool exchange;
+        bool right;
+        const char* ran;
+    };
+    const Row rows[] = {{false, false, "control left"},
+                        {false, true, "control right"},
+                        {true, false, "control right"},
+                        {true, true, "control left"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.exchange ? "exchanged " : "") + (row.right ? "right" : "left"));
+        loopRuns.clear();
+        onScenario([&] { owner_->setLocalFlag(4, row.exchange, false); });
+        const Outcome out = run(
+            0x8000, kNoTimeout,
+            [&] {
+                ASSERT_TRUE(waitRunning());
+                routeClick(30, 20, row.right);
+            },
+            "res\\c\\ctrl.zpw");
+        EXPECT_EQ(out.thrown, "");
+        EXPECT_EQ(loopRan(), (std::vector<std::string>{row.ran}));
+    }
+    onScenario([&] { owner_->setLocalFlag(4, false, false); });
 }
 
 // A definition's own time-out wakes the wait but, without the caller's,
