@@ -1,3 +1,4 @@
+#include "actions/ActionFlagBits.h"
 #include "actions/ModeActions.h"
 
 #include <memory>
@@ -13,6 +14,16 @@
 #include "widgets/FCDialog.h"
 
 namespace {
+
+using action_flag_bits::kLocalAALog;
+using action_flag_bits::kLocalQuickLog;
+using action_flag_bits::kLocalAlwaysHQ;
+using action_flag_bits::kLocalChangeLR;
+using action_flag_bits::kLocalThroughVoice;
+using action_flag_bits::kSystemAutoMoveCursor;
+using action_flag_bits::kSystemGameCursor;
+using action_flag_bits::kSystemFlick;
+using action_flag_bits::kSystemLongPush;
 
 using Row = SystemServices::ActionRow;
 constexpr int kModeDone = PelorinSystem::kActionNothing;
@@ -30,18 +41,6 @@ constexpr int kDefaultSkipForced = 0x10;
 constexpr int kDefaultSkipBits = 0xF0;
 constexpr int kSkipUnreadOnly = 1;
 constexpr int kSkipForced = 2;
-// The local flags the switches toggle.
-constexpr int kLocalAALog = 0;
-constexpr int kLocalQuickLog = 2;
-constexpr int kLocalAlwaysHQ = 3;
-constexpr int kLocalChangeLR = 4;
-constexpr int kLocalThroughVoice = 6;
-// System flags: cursor movement in dialogs, the game's own cursor, flicks,
-// long presses.
-constexpr int kSystemAutoMoveCursor = 2;
-constexpr int kSystemGameCursor = 3;
-constexpr int kSystemFlick = 6;
-constexpr int kSystemLongPush = 7;
 // The waiting indicator's layer and delay.
 constexpr int kDelayNotifyLayer = PelorinSystem::kLayerDelayNotify;
 constexpr int kDelayNotifyTime = 500;

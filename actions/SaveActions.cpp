@@ -21,7 +21,7 @@ namespace {
 using Row = SystemServices::ActionRow;
 using Slots = PelorinSaveDataControl;
 constexpr int kSaveDone = PelorinSystem::kActionNothing;
-constexpr int kDefaultPosition = PelorinSystem::kParamNotGiven;
+constexpr int kSaveDefaultPosition = PelorinSystem::kParamNotGiven;
 
 // System sound slots: the notice, the quick save's notice, the title and
 // quit questions, the title confirmed.
@@ -237,7 +237,7 @@ int SaveActions::action112(PelorinSystem& s, PelorinActionParams* p) {
             loaded = s.quickLoad(slot, p->p1 == 0);
         } else {
             SystemEffectGuard sound(s, s.getSystemSE(kSoundNotice), true);
-            const int answer = s.dialog(p->p1, kDefaultPosition, kDefaultPosition, kUserDialogYesNo);
+            const int answer = s.dialog(p->p1, kSaveDefaultPosition, kSaveDefaultPosition, kUserDialogYesNo);
             sound.finish();
             if (answer == kUserDialogYes) loaded = s.quickLoad(slot, false);
         }
@@ -252,7 +252,7 @@ int SaveActions::action114(PelorinSystem& s, PelorinActionParams* p) {
     FCString file;
     if (!s.saveDataControl().createSaveFilename(file, Slots::kSystem, p->p0)) return kSaveDone;
     if (!FCFileUty::isFile(file.getText())) return kSaveDone;
-    if (p->p1 >= 0 && s.dialog(p->p1, kDefaultPosition, kDefaultPosition, kUserDialogYesNo) != kUserDialogYes)
+    if (p->p1 >= 0 && s.dialog(p->p1, kSaveDefaultPosition, kSaveDefaultPosition, kUserDialogYesNo) != kUserDialogYes)
         return kSaveDone;
     s.loadSlot(Slots::kSystem, p->p0);
     return PelorinSystem::kActionLoaded;

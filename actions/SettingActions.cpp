@@ -1,3 +1,4 @@
+#include "actions/ActionFlagBits.h"
 #include "actions/SettingActions.h"
 
 #include <algorithm>
@@ -15,6 +16,20 @@
 
 namespace {
 
+using action_flag_bits::kLocalAALog;
+using action_flag_bits::kLocalQuickLog;
+using action_flag_bits::kLocalAlwaysHQ;
+using action_flag_bits::kLocalChangeLR;
+using action_flag_bits::kLocalUpdate;
+using action_flag_bits::kLocalThroughVoice;
+using action_flag_bits::kSystemReleaseOnMovie;
+using action_flag_bits::kSystemWideVoiceOff;
+using action_flag_bits::kSystemAutoMoveCursor;
+using action_flag_bits::kSystemSaveLayer;
+using action_flag_bits::kSystemFlick;
+using action_flag_bits::kSystemLongPush;
+using action_flag_bits::kSystemKeepDeviceOnMovie;
+
 using Row = SystemServices::ActionRow;
 constexpr int kDone = PelorinSystem::kActionNothing;
 
@@ -26,19 +41,6 @@ constexpr int kRegMessageColors = 23;
 constexpr int kReadColorShift = 8;
 constexpr std::int32_t kColorMask = 0x7;
 constexpr int kRegMessageWait = 5;  // a local system register
-// Local flags.
-constexpr int kLocalAALog = 0;
-constexpr int kLocalQuickLog = 2;
-constexpr int kLocalAlwaysHQ = 3;
-constexpr int kLocalChangeLR = 4;
-constexpr int kLocalUpdate = 5;
-constexpr int kLocalThroughVoice = 6;
-// System flags.
-constexpr int kSystemReleaseOnMovie = 0;
-constexpr int kSystemWideVoiceOff = 1;
-constexpr int kSystemAutoMoveCursor = 2;
-constexpr int kSystemSaveLayer = 5;
-constexpr int kSystemKeepDeviceOnMovie = 24;
 // String registers of the saved layers: their text, and what to save.
 constexpr int kTregSavedLayers = 208;
 constexpr int kTregLayersToSave = 209;
@@ -55,8 +57,6 @@ int clampToInt(long long value) {
 // The switches of flicks and long pushes, the long push's time when none
 // is given, the long pushes' numbers by 156's p1, and the parameter
 // separator of the bindings 156 and 157 define.
-constexpr int kSystemFlick = 6;
-constexpr int kSystemLongPush = 7;
 constexpr int kDefaultLongPushTime = 1000;
 constexpr int kLongPushNumbers[] = {1, 2, 4};
 constexpr char kBindingSeparator[] = ".";
