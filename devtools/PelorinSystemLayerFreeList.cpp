@@ -71,7 +71,7 @@ void freeListFill(FreeListState& state) {
             state.list.setCellText(row, 1, kFreeListUnused);
             continue;
         }
-        const pf::RECT& rect = freeListRect(*state.manager, *item).getRect();
+        const pf::RECT rect = freeListRect(*state.manager, *item).getRect();
         FCString used;
         used.appendFormat("%ld,%ld(%ldx%ld)", static_cast<long>(rect.left), static_cast<long>(rect.top),
                           static_cast<long>(rect.right - rect.left), static_cast<long>(rect.bottom - rect.top));

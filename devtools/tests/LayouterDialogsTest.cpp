@@ -27,6 +27,7 @@
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
+#include "widgets/UxLVCDATA.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr int kLayouterLinkDialog = 171;
 constexpr int kLayouterLoadDialog = 177;
 constexpr int kLayouterChooserDialog = 168;
 constexpr int kLayouterRegisterDialog = 167;
+constexpr int kLayouterFreeListDialog = 172;
 
 std::string layouterItemText(pf::HWND dialog, int item) {
     char buffer[256] = {};
@@ -565,6 +567,74 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         }
         pf::removeResources(module);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A row of the free-layer list: its two texts and their text colours.
+std::string freeListRow(pf::HWND dialog, int row) {
+    pf::LVITEMA record{};
+    record.mask = pf::LVIF_PARAM;
+    record.iItem = row;
+    pf::SendMessageA(pf::GetDlgItem(dialog, 1100), pf::LVM_GETITEMA, 0, reinterpret_cast<pf::LPARAM>(&record));
+    const auto* cells = reinterpret_cast<const UxLVCRow*>(record.lParam);
+    std::string line = layouterCell(dialog, row, 0) + " " + pf::toUtf8(932, layouterCell(dialog, row, 1)).value_or("?");
+    if (cells != nullptr && cells->size() == 2) {
+        char colours[32];
+        std::snprintf(colours, sizeof colours, " %06lX %06lX", static_cast<unsigned long>((*cells)[0].textColour),
+                      static_cast<unsigned long>((*cells)[1].textColour));
+        line += colours;
+    }
+    return line;
+}
+
+void freeListSelect(pf::HWND dialog, int row) {
+    pf::LVITEMA item{};
+    item.mask = pf::LVIF_STATE;
+    item.stateMask = pf::LVIS_SELECTED | pf::LVIS_FOCUSED;
+    item.state = pf::LVIS_SELECTED | pf::LVIS_FOCUSED;
+    pf::SendMessageA(pf::GetDlgItem(dialog, 1100), pf::LVM_SETITEMSTATE, static_cast<pf::WPARAM>(row),
+                     reinterpret_cast<pf::LPARAM>(&item));
+}
+
+TEST_F(LayouterListDialogs, FreeLayerListRowsDoubleClickOkAndCancel) {
+    addItem(601, 64, 48);
+    addItem(805, 32, 16, 8, 17);
+    std::vector<std::string> rows;
+    std::string columns;
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .call([&](pf::HWND dialog) {
+            for (int row = 0; row < layouterRows(dialog); ++row) rows.push_back(freeListRow(dialog, row));
+        })
+        .call([&](pf::HWND dialog) { layouterDoubleClick(dialog, 37, 1); });
+    int chosen = 0;
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, 805) << "a double click gives the row's layer id";
+    ASSERT_EQ(rows.size(), 40u);
+    const std::string unused = "未使用";
+    EXPECT_EQ(rows[0].rfind("600 " + unused, 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], "601 0,0(64x48) 808080 808080");
+    EXPECT_EQ(rows[31].rfind("631 " + unused, 0), 0u) << rows[31];
+    EXPECT_EQ(rows[32].rfind("800 " + unused, 0), 0u) << rows[32];
+    EXPECT_EQ(rows[37], "805 0,0(32x16) 808080 808080");
+    EXPECT_EQ(rows[39].rfind("807 " + unused, 0), 0u) << rows[39];
+    EXPECT_EQ(rows[0].find("808080"), std::string::npos) << "an unused row keeps the default colour";
+
+    // OK without a selection does nothing; with one it gives the row.
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .press(pf::IDOK)
+        .call([&](pf::HWND dialog) { freeListSelect(dialog, 2); })
+        .press(pf::IDOK);
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, 602);
+
+    DialogScript::instance().expect(kLayouterFreeListDialog).press(pf::IDCANCEL);
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, -2);
 }
 
 }  // namespace
