@@ -21,6 +21,8 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/WindowPicture.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
@@ -635,6 +637,39 @@ TEST_F(LayouterListDialogs, FreeLayerListRowsDoubleClickOkAndCancel) {
     DialogScript::instance().expect(kLayouterFreeListDialog).press(pf::IDCANCEL);
     onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
     EXPECT_EQ(chosen, -2);
+}
+
+// The selected row's layer as its thumbnail in the picture control, framed
+// in XOR: python3 reads the dialog's picture.
+TEST_F(LayouterListDialogs, FreeLayerListThumbnailFramedInXor) {
+    addItem(601, 64, 48);
+    onScenario([&] {
+        viewport().getLayer(pelorin_->cmdLid2lid(601))->getSurface().fill(0x3060C0, nullptr, nullptr);
+    });
+    const std::string png = ::testing::TempDir() + "freelist.png";
+    std::string area;
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .call([&](pf::HWND dialog) { freeListSelect(dialog, 1); })
+        .call([&](pf::HWND dialog) {
+            pf::HWND control = pf::GetDlgItem(dialog, 1010);
+            pf::RECT frame{};
+            pf::RECT client{};
+            pf::GetWindowRect(dialog, &frame);
+            pf::GetClientRect(control, &client);
+            pf::POINT origin{0, 0};
+            pf::ClientToScreen(control, &origin);
+            area = std::to_string(origin.x - frame.left) + " " + std::to_string(origin.y - frame.top) + " " +
+                   std::to_string(client.right) + " " + std::to_string(client.bottom);
+            EXPECT_TRUE(platform::testing::writeWindowPng(dialog, png));
+        })
+        .press(pf::IDCANCEL);
+    int chosen = 0;
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, -2);
+    const std::string seen =
+        host::test::commandOutput("python3 '" DEVTOOLS_TESTS_DIR "/picture_frame.py' '" + png + "' " + area);
+    EXPECT_EQ(seen, "3060C0\nxor\n") << area;
 }
 
 }  // namespace
