@@ -1,7 +1,8 @@
 // The layouter's dialogs on the Japanese bundle's templates, driven by the
 // dialog script: the follow ratio's presets, trackbars and edits, Cancel
 // leaving the ratios, the name and explanation captions, the area comment
-// and the three-button question; and every language holding them.
+// and the three-button question; the free-layer list's rows, choice and
+// framed thumbnail; and every language holding them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -555,6 +556,7 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         {kLayouterLoadDialog, {1100, 1010, 1021, 1022, 1113, 1091, 1118, 1119, 1, 2}},
         {kLayouterChooserDialog, {1101, 1022, 1, 2}},
         {kLayouterRegisterDialog, {1001, 1021, 1022, 1091, 1092, 1093, 1094, 1103, 1113, 1114, 1, 2}},
+        {kLayouterFreeListDialog, {1100, 1010, 1, 2}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
         SCOPED_TRACE(name);
