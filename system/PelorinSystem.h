@@ -67,6 +67,7 @@ class FCDialog;
 class FCHitretDataContainer;
 class FCIniFile;
 class FCTreeViewControl;
+class LayoutItemManager;
 class FCPrintArea;
 namespace platform {
 class ConsoleChannel;
@@ -4530,6 +4531,11 @@ public:
     // The register dialog (template 167) over a LayerRegisterRecord
     // (devtools/PelorinSystemLayerRegister.cpp).
     static pf::INT_PTR RegisterLayerProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The free-layer list (template 172) over the layouter's items: the
+    // chosen script layer id on OK, else -2
+    // (devtools/PelorinSystemLayerFreeList.cpp).
+    int ldfGetLayerId(LayoutItemManager* manager);
+    static pf::INT_PTR GetLayerIdProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // Sub-command 42's viewers, only in an editor mode: groups of four
     // fields, each followed by "." (system/PelorinSystemViewers.cpp).
     void liteDrawCharacters(const FCString& list);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) and the layouter's (167, 168, 169, 171, 173, 176, 177, 184) to the three language
+206, 207, 208, 212, 911) and the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 184) to the three language
 bundles, in the style the bundles are written in. Templates that a bundle holds already
 are left as they are."""
 import json
@@ -219,8 +219,8 @@ def watch_templates(t):
 
 # Per language: the texts of the layouter's dialogs: the question (169), the
 # links (171), the follow ratio (173), the name (176), the load dialog (177),
-# the area comment (184), the register dialog (167) and the layer chooser
-# (168).
+# the area comment (184), the register dialog (167), the layer chooser
+# (168) and the free-layer list (172).
 LAYOUTER_TEXTS = {
     "jp": {"question": "確認", "first": "はい(&Y)", "second": "いいえ(&N)", "ratio": "追従率",
            "horizontal": "横:", "vertical": "縦:", "name": "名前", "memo": "エリアのコメント",
@@ -228,7 +228,7 @@ LAYOUTER_TEXTS = {
            "filter": "説明で絞り込む(&F)", "apply": "適用(&P)", "delete": "削除(&D)",
            "register": "登録", "onevent": "イベント画面に登録", "onlayer": "レイヤーに登録", "lid": "レイヤーID:",
            "level": "レベル:", "pick": "選択...", "fullcolour": "フルカラー", "transform": "変形を許可",
-           "chooser": "レイヤーの選択", "showall": "すべて表示",
+           "chooser": "レイヤーの選択", "showall": "すべて表示", "freelist": "空きレイヤーの選択",
            "ratiohelp": "元になるレイヤーが移動したとき、このレイヤーがどの程度移動するのかを、100%が1024になる値で指定します。"
                         "例えば、この値に512が指定された場合、元になるレイヤーが左に200ピクセル移動すると、このレイヤーも左に100ピクセル移動します。"
                         "-512なら右に100ピクセル移動します。\n背景に立ちキャラを関連づける場合、-75%が標準的です。"},
@@ -238,7 +238,7 @@ LAYOUTER_TEXTS = {
            "filter": "&Filter by explanation", "apply": "A&pply", "delete": "&Delete",
            "register": "Register", "onevent": "On the event screen", "onlayer": "On a layer", "lid": "Layer id:",
            "level": "Level:", "pick": "Choose...", "fullcolour": "Full colour", "transform": "May be transformed",
-           "chooser": "Choose a layer", "showall": "Show all",
+           "chooser": "Choose a layer", "showall": "Show all", "freelist": "Choose a free layer",
            "ratiohelp": "How far this layer moves when the layer it follows moves, as a value where 1024 is 100%. "
                         "With 512, when the followed layer moves 200 pixels left, this layer moves 100 pixels left; "
                         "with -512 it moves 100 pixels right.\nFor a standing character over a background, -75% is usual."},
@@ -248,7 +248,7 @@ LAYOUTER_TEXTS = {
             "filter": "按说明筛选(&F)", "apply": "应用(&P)", "delete": "删除(&D)",
             "register": "登记", "onevent": "登记到事件画面", "onlayer": "登记到图层", "lid": "图层ID:",
             "level": "等级:", "pick": "选择...", "fullcolour": "全彩色", "transform": "允许变形",
-            "chooser": "选择图层", "showall": "全部显示",
+            "chooser": "选择图层", "showall": "全部显示", "freelist": "选择空闲图层",
             "ratiohelp": "指定原图层移动时本图层移动的程度，1024 表示 100%。例如指定 512 时，原图层向左移动 200 像素，本图层也向左移动 100 像素；"
                          "指定 -512 则向右移动 100 像素。\n将立绘关联到背景时，-75% 是标准值。"},
 }
@@ -316,6 +316,9 @@ def layouter_templates(t, common):
             item(1101, "SysTreeView32", [7, 7, 186, 190],
                  "TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
             item(1022, "BUTTON", [7, 202, 186, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["showall"])] + ok_cancel(86, 219)},
+        "172": {"caption": t["freelist"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 340, 200], "items": [
+            item(1100, "SysListView32", [7, 7, 200, 186], "LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1010, "STATIC", [213, 7, 120, 90], "SS_BITMAP | SS_CENTERIMAGE | WS_BORDER")] + ok_cancel(226, 179)},
     }
 
 

@@ -1,7 +1,8 @@
 // The layouter's dialogs on the Japanese bundle's templates, driven by the
 // dialog script: the follow ratio's presets, trackbars and edits, Cancel
 // leaving the ratios, the name and explanation captions, the area comment
-// and the three-button question; and every language holding them.
+// and the three-button question; the free-layer list's rows, choice and
+// framed thumbnail; and every language holding them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,12 +22,15 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/WindowPicture.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
+#include "widgets/UxLVCDATA.h"
 
 namespace {
 
@@ -41,6 +45,7 @@ constexpr int kLayouterLinkDialog = 171;
 constexpr int kLayouterLoadDialog = 177;
 constexpr int kLayouterChooserDialog = 168;
 constexpr int kLayouterRegisterDialog = 167;
+constexpr int kLayouterFreeListDialog = 172;
 
 std::string layouterItemText(pf::HWND dialog, int item) {
     char buffer[256] = {};
@@ -551,6 +556,7 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         {kLayouterLoadDialog, {1100, 1010, 1021, 1022, 1113, 1091, 1118, 1119, 1, 2}},
         {kLayouterChooserDialog, {1101, 1022, 1, 2}},
         {kLayouterRegisterDialog, {1001, 1021, 1022, 1091, 1092, 1093, 1094, 1103, 1113, 1114, 1, 2}},
+        {kLayouterFreeListDialog, {1100, 1010, 1, 2}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns"}) {
         SCOPED_TRACE(name);
@@ -565,6 +571,107 @@ TEST(LayouterBundles, EveryLanguageHoldsTheLayouterDialogs) {
         }
         pf::removeResources(module);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A row of the free-layer list: its two texts and their text colours.
+std::string freeListRow(pf::HWND dialog, int row) {
+    pf::LVITEMA record{};
+    record.mask = pf::LVIF_PARAM;
+    record.iItem = row;
+    pf::SendMessageA(pf::GetDlgItem(dialog, 1100), pf::LVM_GETITEMA, 0, reinterpret_cast<pf::LPARAM>(&record));
+    const auto* cells = reinterpret_cast<const UxLVCRow*>(record.lParam);
+    std::string line = layouterCell(dialog, row, 0) + " " + pf::toUtf8(932, layouterCell(dialog, row, 1)).value_or("?");
+    if (cells != nullptr && cells->size() == 2) {
+        char colours[32];
+        std::snprintf(colours, sizeof colours, " %06lX %06lX", static_cast<unsigned long>((*cells)[0].textColour),
+                      static_cast<unsigned long>((*cells)[1].textColour));
+        line += colours;
+    }
+    return line;
+}
+
+void freeListSelect(pf::HWND dialog, int row) {
+    pf::LVITEMA item{};
+    item.mask = pf::LVIF_STATE;
+    item.stateMask = pf::LVIS_SELECTED | pf::LVIS_FOCUSED;
+    item.state = pf::LVIS_SELECTED | pf::LVIS_FOCUSED;
+    pf::SendMessageA(pf::GetDlgItem(dialog, 1100), pf::LVM_SETITEMSTATE, static_cast<pf::WPARAM>(row),
+                     reinterpret_cast<pf::LPARAM>(&item));
+}
+
+TEST_F(LayouterListDialogs, FreeLayerListRowsDoubleClickOkAndCancel) {
+    addItem(601, 64, 48);
+    addItem(805, 32, 16, 8, 17);
+    std::vector<std::string> rows;
+    std::string columns;
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .call([&](pf::HWND dialog) {
+            for (int row = 0; row < layouterRows(dialog); ++row) rows.push_back(freeListRow(dialog, row));
+        })
+        .call([&](pf::HWND dialog) { layouterDoubleClick(dialog, 37, 1); });
+    int chosen = 0;
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, 805) << "a double click gives the row's layer id";
+    ASSERT_EQ(rows.size(), 40u);
+    const std::string unused = "未使用";
+    EXPECT_EQ(rows[0].rfind("600 " + unused, 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], "601 0,0(64x48) 808080 808080");
+    EXPECT_EQ(rows[31].rfind("631 " + unused, 0), 0u) << rows[31];
+    EXPECT_EQ(rows[32].rfind("800 " + unused, 0), 0u) << rows[32];
+    EXPECT_EQ(rows[37], "805 0,0(32x16) 808080 808080");
+    EXPECT_EQ(rows[39].rfind("807 " + unused, 0), 0u) << rows[39];
+    EXPECT_EQ(rows[0].find("808080"), std::string::npos) << "an unused row keeps the default colour";
+
+    // OK without a selection does nothing; with one it gives the row.
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .press(pf::IDOK)
+        .call([&](pf::HWND dialog) { freeListSelect(dialog, 2); })
+        .press(pf::IDOK);
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, 602);
+
+    DialogScript::instance().expect(kLayouterFreeListDialog).press(pf::IDCANCEL);
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, -2);
+}
+
+// The selected row's layer as its thumbnail in the picture control, framed
+// in XOR: python3 reads the dialog's picture.
+TEST_F(LayouterListDialogs, FreeLayerListThumbnailFramedInXor) {
+    addItem(601, 64, 48);
+    onScenario([&] {
+        viewport().getLayer(pelorin_->cmdLid2lid(601))->getSurface().fill(0x3060C0, nullptr, nullptr);
+    });
+    const std::string png = ::testing::TempDir() + "freelist.png";
+    std::string area;
+    DialogScript::instance()
+        .expect(kLayouterFreeListDialog)
+        .call([&](pf::HWND dialog) { freeListSelect(dialog, 1); })
+        .call([&](pf::HWND dialog) {
+            pf::HWND control = pf::GetDlgItem(dialog, 1010);
+            pf::RECT frame{};
+            pf::RECT client{};
+            pf::GetWindowRect(dialog, &frame);
+            pf::GetClientRect(control, &client);
+            pf::POINT origin{0, 0};
+            pf::ClientToScreen(control, &origin);
+            area = std::to_string(origin.x - frame.left) + " " + std::to_string(origin.y - frame.top) + " " +
+                   std::to_string(client.right) + " " + std::to_string(client.bottom);
+            EXPECT_TRUE(platform::testing::writeWindowPng(dialog, png));
+        })
+        .press(pf::IDCANCEL);
+    int chosen = 0;
+    onScenario([&] { chosen = pelorin_->ldfGetLayerId(layouter_.get()); });
+    EXPECT_EQ(chosen, -2);
+    const std::string seen =
+        host::test::commandOutput("python3 '" DEVTOOLS_TESTS_DIR "/picture_frame.py' '" + png + "' " + area);
+    EXPECT_EQ(seen, "3060C0\nxor\n") << area;
 }
 
 }  // namespace
