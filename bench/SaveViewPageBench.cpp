@@ -280,7 +280,7 @@ bool saveViewBenchReady(benchmark::State& state, const SaveViewBenchSystem& made
         return false;
     }
     if (!made.ready) {
-        state.SkipWithError("the saves and their thumbnails could not be written");
+        state.SkipWithError("the system object did not start or write the saves and their thumbnails");
         return false;
     }
     return true;
