@@ -3,9 +3,10 @@
 // and date printed in three column rectangles) over a 1280 x 720
 // background, built from its layout text by the system object, shown, the
 // save list printed and the thumbnails drawn, then taken down; paired in
-// the same run with the same pictures, decoded once beforehand, copied into
-// the same layers at their places and shown. Every slot holds a save
-// written by the system with its thumbnail.
+// the same run with the same pictures (background, slot buttons,
+// thumbnails), decoded once beforehand, copied into the same layer at their
+// places and shown (the information layer holds no picture). Every slot
+// holds a save written by the system with its thumbnail.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -286,7 +287,7 @@ bool saveViewBenchReady(benchmark::State& state, const SaveViewBenchSystem& made
     return true;
 }
 
-// The thumbnails shown on the thumbnail layer.
+// The slots' thumbnails shown on the background layer.
 int shownThumbnails(FCLayerViewport& viewport) {
     FCLock hold(viewport.getViewportLock());
     if (!viewport.isLayerInUse(kSaveViewBenchBg)) return 0;
@@ -357,9 +358,10 @@ void BM_SaveViewPicturesCopied(benchmark::State& state) {
     std::array<FCVSurface24, kSaveViewBenchSlots> thumbnails;
     for (int slot = 0; slot < kSaveViewBenchSlots; ++slot)
         thumbnails[static_cast<std::size_t>(slot)].load(made.thumbnailPath(slot).c_str(), 0, 0);
-    if (background.getWidth() != bench::BenchScenarioView::kWidth ||
-        slotLooks.getWidth() != kSaveViewBenchLooks * kSaveViewBenchSlotWidth ||
-        thumbnails[0].getWidth() != kSaveViewBenchThumbWidth) {
+    bool read = background.getWidth() == bench::BenchScenarioView::kWidth &&
+                slotLooks.getWidth() == kSaveViewBenchLooks * kSaveViewBenchSlotWidth;
+    for (const FCVSurface24& thumbnail : thumbnails) read = read && thumbnail.getWidth() == kSaveViewBenchThumbWidth;
+    if (!read) {
         state.SkipWithError("the pictures could not be read");
         return;
     }
@@ -389,7 +391,7 @@ void BM_SaveViewPicturesCopied(benchmark::State& state) {
 BENCHMARK(BM_SaveViewPicturesCopied)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCH_WALL_RATIO("a data-driven save view's first page (8 slots, 3 columns, thumbnails) built and shown vs its "
-                 "pictures copied into its layers",
+                 "pictures copied into its layer",
                  BM_SaveViewFirstPageShown, BM_SaveViewPicturesCopied);
 
 }  // namespace
