@@ -16,6 +16,10 @@ class scobjLayerViewport;
 
 namespace bench {
 
+// The run parameters of a small game, for benchmarks that start a system
+// object on the view: the system registers its start asks for.
+inline constexpr char kSmallGameRunParam[] = "N_MESSAGE=3072\nN_CG=0\nN_SCENE=0\nN_SOUND=0\nN_LOCREG=8\nN_SYSREG=300\n";
+
 struct BenchScenarioView {
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;

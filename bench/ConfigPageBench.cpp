@@ -7,12 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
+#include "foundation/Diagnostic.h"
+#include "foundation/UxZpw.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
@@ -66,12 +69,25 @@ struct ConfigBenchFolder {
 // three, each with its panel).
 struct ConfigBenchSystem {
     ConfigBenchSystem() {
+        try {
+            ready = start();
+        } catch (const Diagnostic&) {
+            // A start the run parameters refuse: the run is skipped.
+            ready = false;
+        } catch (const std::exception&) {
+            ready = false;
+        }
+    }
+    bool start() {
         bench::BenchScenarioView& view = bench::benchScenarioView();
         if (view.scenario->getSysReg().getCount() < kConfigBenchSystemRegisters)
             view.scenario->getSysReg().create(kConfigBenchSystemRegisters);
         ScreensStartup::install();
         system = std::make_unique<PelorinSystem>(*view.scenario, bench::BenchScenarioView::kWidth,
                                                  bench::BenchScenarioView::kHeight);
+        UxZpw settings;
+        settings.parse(FCString(bench::kSmallGameRunParam), false);
+        system->setPelorinParam(settings);
         system->initScenario(0, 0, 0);
         system->defConfig();
         SystemServices::ConfigView& layout = *system->configView();
@@ -88,12 +104,15 @@ struct ConfigBenchSystem {
             layout.prepareItem(kConfigBenchPage, 4 * g + 3, SystemServices::ConfigView::kPanel,
                                "res\\g\\sy\\04\\04_002.gyu", 400, y - 2, g < 3 ? 0 : g - 3);
         }
+        return true;
     }
     ~ConfigBenchSystem() {
+        if (system == nullptr || !ready) return;
         system->destroyConfigPageItem(-1);
         for (int layer : {kConfigBenchMainBg, kConfigBenchMain}) system->view()->releaseLayer(layer, true);
     }
     std::unique_ptr<PelorinSystem> system;
+    bool ready = false;
 };
 
 ConfigBenchFolder& configBenchFolder() {
@@ -107,6 +126,10 @@ void BM_ConfigVoicePageBuilt(benchmark::State& state) {
         return;
     }
     ConfigBenchSystem bench;
+    if (!bench.ready) {
+        state.SkipWithError("the system object did not start");
+        return;
+    }
     PelorinSystem& system = *bench.system;
     scobjLayerViewport& view = *system.view();
     int widgets = 0;
@@ -135,6 +158,10 @@ void BM_ConfigVoicePagePicturesCopied(benchmark::State& state) {
         return;
     }
     ConfigBenchSystem bench;
+    if (!bench.ready) {
+        state.SkipWithError("the system object did not start");
+        return;
+    }
     PelorinSystem& system = *bench.system;
     scobjLayerViewport& view = *system.view();
     const auto& layout = static_cast<const PelorinConfigViewParam&>(*system.configView());

@@ -47,8 +47,6 @@ namespace {
 constexpr int kSaveViewBenchSystemRegisters = 300;
 constexpr int kSaveViewBenchRegisters = 40;
 constexpr int kSaveViewBenchTextRegisters = 256;
-constexpr char kSaveViewBenchRunParam[] =
-    "N_MESSAGE=3072\nN_CG=0\nN_SCENE=0\nN_SOUND=0\nN_LOCREG=8\nN_SYSREG=300\n";
 constexpr int kSaveViewBenchId = 9;
 // The view's layers; ids 87 to 288 name their own slots, so each id is
 // the layer itself. The background holds the slot buttons and the
@@ -218,7 +216,7 @@ struct SaveViewBenchSystem {
                                                       bench::BenchScenarioView::kHeight);
         UxAdvSystem::setCurrent(system.get());
         UxZpw settings;
-        settings.parse(FCString(kSaveViewBenchRunParam), false);
+        settings.parse(FCString(bench::kSmallGameRunParam), false);
         system->setPelorinParam(settings);
         system->initScenario(0, 0, 0);
         holder = std::make_unique<LocalHolder>(*system, false);
