@@ -24,7 +24,7 @@ namespace {
 
 using Row = SystemServices::ActionRow;
 using Container = SystemServices::SelectItem;
-constexpr int kSoundDone = PelorinSystem::kActionNothing;
+constexpr int kVolumeDone = PelorinSystem::kActionNothing;
 constexpr int kPanelDone = PelorinSystem::kActionNothing2;
 constexpr int kSettingFull = UxAdvSystem::kMaxVolume;
 // The flag word of a control.
@@ -153,7 +153,7 @@ int SoundSettingActions::applyPercent(int value, int flags) {
 
 int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     const bool variant = c.has(kVariantBit);
@@ -208,12 +208,12 @@ int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params
             s.playMusic(p.p2, 0, kSettingFull, kSettingFull, true, false, 0, 0, 0);
         }
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     if (c.has(kSliderBit)) {
@@ -260,12 +260,12 @@ int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params
             s.stopEnv(0, -1, -1);
         }
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     if (c.has(kVariantBit)) {
@@ -305,7 +305,7 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
                 s.stopEffect(channel, 0);
             }
         }
-        return kSoundDone;
+        return kVolumeDone;
     }
     // The loop effect.
     const int mask = UxAdvSystem::kPlainEffectKind;
@@ -350,12 +350,12 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
                 s.stopLoopEffect(0, -1);
         }
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     if (c.has(kSliderBit)) {
@@ -404,12 +404,12 @@ int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params
                 s.stopEnvVoiceEx(0, 0, -1);
         }
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action072(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     if (c.has(kSliderBit))
@@ -426,24 +426,24 @@ int SoundSettingActions::action072(PelorinSystem& s, PelorinActionParams* params
         s.restart_sound(sounds);
         c.switchOff();
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params) {
-    if (params == nullptr) return kSoundDone;
+    if (params == nullptr) return kVolumeDone;
     const PelorinActionParams& p = *params;
     if (p.p0 == 0 && p.p1 == 0) {
         s.set_voice_master_volume(p.p2);
-        return kSoundDone;
+        return kVolumeDone;
     }
     FCLayerViewport* viewport = mainViewport(s);
-    if (viewport == nullptr) return kSoundDone;
+    if (viewport == nullptr) return kVolumeDone;
     const int layer = s.cmdLid2lid(p.p0);
     viewport->setSelectItemValue(layer, p.p1, p.p2, p.p3 & kSliderBit);
     s.set_voice_master_volume(applyPercent(viewport->getSelectItemValue(layer, p.p1), p.p3));
     if (p.view == nullptr || p.s0 == nullptr || p.s0[0] == '\0' || std::strcmp(p.s0, "*") == 0 ||
         fieldInt(p.s0) == -1)
-        return kSoundDone;
+        return kVolumeDone;
     // Entries "character.item": the first whose item is on refreshes that
     // character's voice.
     for (const std::string& entry : splitFields(p.s0, ';', kListLimit, false)) {
@@ -454,7 +454,7 @@ int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params
         s.volumeVoice(kSettingFull, kSettingFull, 0, false, fieldInt(pair[0]));
         break;
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 std::vector<int> SoundSettingActions::numberList(const char* text) {
@@ -471,7 +471,7 @@ std::vector<int> SoundSettingActions::numberList(const char* text) {
 
 int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params) {
     std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kSoundDone;
+    if (!control) return kVolumeDone;
     SoundControl& c = *control;
     const PelorinActionParams& p = *params;
     // s0: the character text (or, with bit 8, the string register holding
@@ -546,14 +546,14 @@ int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params
             s.stopVoice(UxAdvSystem::kAllVoices);
         }
     }
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action068(PelorinSystem& s, PelorinActionParams* params) {
-    if (params == nullptr) return kSoundDone;
+    if (params == nullptr) return kVolumeDone;
     const PelorinActionParams& p = *params;
     FCLayerViewport* viewport = mainViewport(s);
-    if (viewport == nullptr) return kSoundDone;
+    if (viewport == nullptr) return kVolumeDone;
     const std::vector<std::string> f = splitFields(p.s0, ',', 8, true);
     const auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
     const int targetLayer = s.cmdLid2lid(fieldInt(field(0)));
@@ -579,11 +579,11 @@ int SoundSettingActions::action068(PelorinSystem& s, PelorinActionParams* params
     }
     if (voices)
         for (int character : characters) s.set_voice_volume(character, applyPercent(v, p.p2));
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action069(PelorinSystem& s, PelorinActionParams* params) {
-    if (params == nullptr) return kSoundDone;
+    if (params == nullptr) return kVolumeDone;
     const PelorinActionParams& p = *params;
     const int character = characterOf(s, p.p0, p.p2);
     const std::vector<std::string> f = splitFields(p.s0, ',', 5, true);
@@ -607,7 +607,7 @@ int SoundSettingActions::action069(PelorinSystem& s, PelorinActionParams* params
     if (!field(2).empty() && viewport != nullptr &&
         viewport->getSelectItemState(s.cmdLid2lid(fieldInt(field(2))), fieldInt(field(3))) > 0)
         s.volumeVoice(kSettingFull, kSettingFull, 0, false, character);
-    return kSoundDone;
+    return kVolumeDone;
 }
 
 int SoundSettingActions::action079(PelorinSystem& s, PelorinActionParams* params) {
