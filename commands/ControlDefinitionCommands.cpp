@@ -105,11 +105,6 @@ private:
 
 }  // namespace
 
-void PelorinSystem::defLog(const char* text, int variant) {
-    logDefinition_.text = text != nullptr ? text : "";
-    logDefinition_.variant = variant;
-}
-
 void PelorinSystem::defHelp(const char* text, int variant) {
     helpDefinition_.text = text != nullptr ? text : "";
     helpDefinition_.variant = variant;

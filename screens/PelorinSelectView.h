@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "screens/PelorinSelectItemProp.h"
@@ -22,6 +23,8 @@
 
 class FCLayerSelectItem;
 class FCLayerViewport;
+class FCLSIConditionPanel;
+class FCLSIVScrollBar;
 class FCPrintArea;
 class FCRect;
 class FCLSISound;
@@ -232,6 +235,34 @@ public:
     bool saveSnapshot(int kind, int number, int item, int layer, unsigned long flags, unsigned long colour,
                       LocalHolder& holder);
 
+    // ---- The backlog screen's parts (PelorinSelectViewBacklog.cpp) ----
+    // The rows of a backlog page: the blocks ("type" 1); the text layer's
+    // height over the message font's line height ("type" 0; 20 without a
+    // font, 0 when that height is not positive); 0 for other types.
+    int backlogPageSize() const;
+    // The scroll bar set up from "backlog.slider" (its knob pieces when
+    // the head height is positive), made for the values 0 to value (0 when
+    // negative), at position (-12345: value), attached to the slider layer
+    // with its background. False when its knob gives no picture.
+    bool attachBacklogSlider(FCLSIVScrollBar& bar, int value, int position);
+    // The viewport layer and item are the scroll bar's.
+    bool isBacklogSlider(int layer, int item) const;
+    // The voice buttons of the first min(count, "backlog.select" count)
+    // lines, one panel each, with the lines' characters and voices as the
+    // first print left them; attached to the select layer.
+    void attachBacklogVoiceButtons(int count, std::vector<std::unique_ptr<FCLSIConditionPanel>>& panels,
+                                   const int* characters, const int* voices);
+    // The line of a voice button's item; -1 for any other item.
+    int backlogVoiceButtonIndex(int layer, int item, int rows) const;
+    // The voice buttons after a redraw: each one's state and whether it
+    // can be clicked follow its line.
+    void updateBacklogVoiceButtons(int count, std::vector<std::unique_ptr<FCLSIConditionPanel>>& panels,
+                                   const int* characters, const int* voices);
+    // Input of every layer outside the backlog's (from the slider's layer
+    // to the select layer) disabled; unlock enables it again once.
+    void lockBacklogInput();
+    void unlockBacklogInput();
+
     // State bits: the layers exist; select input limited to one page.
     static constexpr std::uint32_t kStateLayers = 0x1;
     static constexpr std::uint32_t kStatePageInput = 0x2;
@@ -318,4 +349,9 @@ private:
     int loopPrintsPage_ = -1;
     // The out value of every action the loop runs.
     int outValue_ = 0;
+    // The first voice button's id once attached, and the backlog's input
+    // lock (the range it disabled; from < 0 none).
+    int backlogFirstVoiceId_ = BacklogSettings::kFirstVoiceId;
+    int backlogLockFrom_ = -1;
+    int backlogLockTo_ = -1;
 };

@@ -42,6 +42,8 @@ bool PelorinSelectView::prepareBacklogArea(scobjPrintArea& handle, const char* l
     if (font->linePitch > 0) area->setLinePitch(font->linePitch);
     const int key = surface->transparentColor(false);
     area->setBackgroundIndex(key >= 0 && key <= 255 ? key : 0);
+    // The record's own character set and quality (its seventh value), so
+    // that a layout in any language draws in the face it names.
     area->setFont(font->size, font->weight, 0, font->pitchAndFamily, font->charset, font->face.getText());
     // The font keeps its colours as the layers do, 0x00BBGGRR.
     area->setTextColor(0, font->textColour);
@@ -65,10 +67,18 @@ bool PelorinSelectView::prepareInfoArea(scobjPrintArea& handle, const char* link
     if (d.isBacklog()) {
         // The backlog's blend switch is the caller's local flag.
         const BacklogSettings& b = d.backlog;
-        return nameArea ? prepareBacklogArea(handle, link, b.nameLid, b.nameClip, b.nameSectionPalette,
-                                             b.nameFont.get(), attach, local != 0)
-                        : prepareBacklogArea(handle, link, b.paLid, b.paClip, b.paSectionPalette, b.paFont.get(),
-                                             attach, local != 0);
+        if (nameArea)
+            return prepareBacklogArea(handle, link, b.nameLid, b.nameClip, b.nameSectionPalette, b.nameFont.get(),
+                                      attach, local != 0);
+        if (!prepareBacklogArea(handle, link, b.paLid, b.paClip, b.paSectionPalette, b.paFont.get(), attach,
+                                local != 0))
+            return false;
+        // The message area's end margin and the characters that may not
+        // start a line.
+        FCPrintArea* area = handle.getArea();
+        if (b.paRightIndent > 0) area->setMargin(b.paRightIndent, true);
+        if (!b.paKinsoku.isEmpty()) area->setNoLineStart(b.paKinsoku);
+        return true;
     }
     const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
     if ((columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return false;

@@ -35,6 +35,11 @@ void ScreensStartup::install() {
     SystemServices::installSaveDataViewMaker(&PelorinSaveDataViewParam::make);
     SystemServices::installConfigViewMaker(&PelorinConfigViewParam::make);
     SystemServices::installCgModeMaker(&CgModeManager::make);
+    // The backlog's variants; any other shows nothing.
+    SystemServices::installBacklogScreen([](PelorinSystem& system, int variant, const char*, int x, int y) {
+        if (variant == 0) system.backlog_0(x, y);
+        if (variant == 1) system.backlog_1(x, y);
+    });
     SystemServices::installUserDialog(
         [](PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout, int fadeSlot) {
             return system.showDialog(dialog, flags, timeout, fadeSlot);

@@ -35,6 +35,7 @@
 #include "foundation/UxTime.h"
 #include "host/HostRequests.h"
 #include "host/UxDemoTimer.h"
+#include "message/PelorinLogViewParam.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
@@ -1634,14 +1635,33 @@ public:
     // The help screen (over the game's layout when it has one) with auto
     // and skip cancelled first and the help sound playing while it runs.
     void help();
-    // The backlog screen with a and b: layout 2 over its own file while
-    // the jump history is on, else layout 1 when the game has the backlog
-    // layout, else layout 0. Layouts 1 and 2 are kept for the run; layout 0
-    // is looked for again at the next call. The scenario's sound-file cache
+    // The backlog screen with a and b: the variant the game's setting
+    // names, with its file; else layout 2 over its own file while the jump
+    // history is on, else layout 1 when the game has the backlog layout,
+    // else layout 0. Layouts 1 and 2 are kept for the run; layout 0 is
+    // looked for again at the next call. The scenario's sound-file cache
     // is emptied before and after.
     void history2(int a, int b);
     // The layout the backlog keeps (-1 none yet).
     int getHistory2Layout() const { return history2Layout_; }
+    // [setting] BACKLOG as the game gave it: a variant 0 to 3 that is
+    // used as it stands (variant 3 is had only this way) with its layout
+    // file, relative to the game folder; -1 chooses by itself.
+    void setBacklogSetting(int variant, const char* file);
+    // The layout file of the variant the backlog runs now (empty for 0).
+    const FCString& getHistory2File() const { return history2File_; }
+    // The built-in backlog as the script defined it (defLog).
+    PelorinLogViewParam& getLogView() { return logView_; }
+
+    // ---- Backlog screens (screens/PelorinSystemBacklog*.cpp) ----
+    // The built-in screen at (x, y) (-12345: the defined place) and the
+    // data-driven screen of the backlog layout; each returns when the
+    // player closed it and leaves input and layers as they were.
+    void backlog_0(int x, int y);
+    void backlog_1(int x, int y);
+    // The voice of a history line played again for its character, the
+    // voice now playing stopped first with the stop mode.
+    void backlogReplayVoice(int character, int voice, int stopMode);
 
     // ---- Run framing: file choosers, the cursor and movie stills
     //      (PelorinSystemChoosers.cpp) ----
@@ -1748,6 +1768,8 @@ private:
     int history2Layout_ = -1;
     // The memo table by lower-case scenario name.
     std::map<std::string, FCString> blockMessages_;
+    FCString history2File_;
+    PelorinLogViewParam logView_;
     // The action table (null until createActionTable) and the depth of the
     // actions from data under way.
     SystemServices::ActionRow actionTable_[kActionSlots] = {};

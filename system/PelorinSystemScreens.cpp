@@ -50,17 +50,33 @@ void PelorinSystem::help() {
     SystemServices::runHelpScreen(*this, own ? layout.getText() : nullptr);
 }
 
+void PelorinSystem::setBacklogSetting(int variant, const char* file) {
+    backlogSetting_ = file != nullptr ? file : "";
+    backlogSetting_.setId(variant);
+    history2Layout_ = -1;
+}
+
 void PelorinSystem::history2(int a, int b) {
-    FCString layout;
-    if (history2Layout_ < 0) {
+    const int given = backlogSetting_.getId();
+    FCString found;
+    if (given >= 0) {
+        // The game's own choice stands, with its file.
+        history2Layout_ = given;
+    } else if (history2Layout_ < 0) {
         if (isJumpHistory())
             history2Layout_ = kScreensBacklogJumps;
-        else if (screensGameFile(*this, kBacklogLayout, layout))
+        else if (screensGameFile(*this, kBacklogLayout, found))
             history2Layout_ = kScreensBacklogOwn;
     }
     const int chosen = history2Layout_ < 0 ? kScreensBacklogPlain : history2Layout_;
-    if (chosen == kScreensBacklogJumps) screensGameFile(*this, kBacklogJumpLayout, layout);
-    if (chosen == kScreensBacklogOwn) screensGameFile(*this, kBacklogLayout, layout);
+    // The layout's name as the screens read it, under the game's folder.
+    if (chosen == kScreensBacklogPlain)
+        history2File_ = "";
+    else if (given >= 0)
+        history2File_ = backlogSetting_.getText();
+    else
+        history2File_ = chosen == kScreensBacklogJumps ? kBacklogJumpLayout : kBacklogLayout;
     ScreensSoundFiles soundFiles(*scenarioPtr());
-    SystemServices::runBacklogScreen(*this, chosen, chosen != kScreensBacklogPlain ? layout.getText() : nullptr, a, b);
+    SystemServices::runBacklogScreen(*this, chosen, chosen != kScreensBacklogPlain ? history2File_.getText() : nullptr,
+                                     a, b);
 }

@@ -12,6 +12,7 @@
 #include "commands/tests/CommandTestSupport.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/FontProperty.h"
+#include "message/PelorinLogViewParam.h"
 #include "system/PelorinDialogParam.h"
 #include "system/SystemServices.h"
 
@@ -393,6 +394,59 @@ TEST_F(ControlDefinition, ScreenDefinitionsKeepTheirTextAndVariant) {
     EXPECT_EQ(exec_->getLogDefinition().variant, 0);
     EXPECT_STREQ(exec_->getHelpDefinition().text.getText(), "help.zpw");
     EXPECT_EQ(exec_->getHelpDefinition().variant, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in backlog from twelve values (default colours and the message
+// table's fonts) and from seventeen, whose font record keeps its commas and
+// whose negative colours take the defaults.
+TEST_F(ControlDefinition, LogDefinitionWithTwelveAndSeventeenValues) {
+    run("DEFLOG | \"bg.png,5,6,150,151,10,20,300,200,line.png,2,25\"\n");
+    PelorinLogViewParam& plain = exec_->getLogView();
+    EXPECT_STREQ(plain.bgName().getText(), "bg.png");
+    EXPECT_EQ(plain.x(), 5);
+    EXPECT_EQ(plain.y(), 6);
+    EXPECT_EQ(plain.lidBg(), exec_->cmdLid2lid(150));
+    EXPECT_EQ(plain.lidStr(), exec_->cmdLid2lid(151));
+    EXPECT_EQ(plain.itemArea(), FCRect(10, 20, 310, 220));
+    EXPECT_STREQ(plain.selectItemName().getText(), "line.png");
+    EXPECT_EQ(plain.lineHeight(), 25);
+    EXPECT_EQ(plain.numberOfLine(), 8);
+    EXPECT_EQ(plain.colLog(), 0xA0FFA0u);
+    EXPECT_EQ(plain.colButton(), 0xFFFFFFu);
+    EXPECT_EQ(plain.colDirection(), 0xE0E0E0u);
+    EXPECT_EQ(plain.colPlayer(), 0xFFE8E0u);
+    EXPECT_EQ(plain.fpName().size, 16);
+    EXPECT_EQ(plain.fpName().weight, 400);
+    EXPECT_EQ(plain.fpName().linePitch, 20);
+    EXPECT_EQ(plain.fpName().flags, 0x100u);
+    EXPECT_EQ(plain.fpMessage().flags, 0u);
+    EXPECT_EQ(plain.fpMessage().textColour, 0xF0F0F0u);
+
+    run("DEFLOG/1 | \"bg2.png,0,0,150,151,0,0,100,60,b.png,0,20,0x102030,-1,0x405060,-5,Face,0x400,700,22,18,1,2,"
+        "0xFFFFFF,0\"\n");
+    PelorinLogViewParam& styled = exec_->getLogView();
+    EXPECT_STREQ(styled.bgName().getText(), "bg2.png");
+    EXPECT_EQ(styled.numberOfLine(), 3);
+    EXPECT_EQ(styled.colLog(), 0x102030u);
+    EXPECT_EQ(styled.colButton(), 0xFFFFFFu) << "a negative colour takes its default";
+    EXPECT_EQ(styled.colDirection(), 0x405060u);
+    EXPECT_EQ(styled.colPlayer(), 0xFFE8E0u);
+    for (const FontProperty* font : {&styled.fpName(), &styled.fpMessage()}) {
+        EXPECT_STREQ(font->face.getText(), "Face");
+        EXPECT_EQ(font->flags, 0x400u);
+        EXPECT_EQ(font->weight, 700);
+        EXPECT_EQ(font->linePitch, 22);
+        EXPECT_EQ(font->size, 18);
+        EXPECT_EQ(font->charset, 1);
+        EXPECT_EQ(font->pitchAndFamily, 2);
+    }
+    EXPECT_STREQ(exec_->getLogDefinition().text.getText(),
+                 "bg2.png,0,0,150,151,0,0,100,60,b.png,0,20,0x102030,-1,0x405060,-5,Face,0x400,700,22,18,1,2,"
+                 "0xFFFFFF,0");
 }
 
 }  // namespace

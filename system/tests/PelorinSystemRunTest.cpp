@@ -349,9 +349,9 @@ TEST_F(PelorinSystemRun, HelpAndBacklogRunTheirFramesAroundTheScreens) {
         s.history2(3, 4);
         ASSERT_TRUE(pf::DeleteFileA("U:\\game\\res\\c\\backlog.layout.zpw"));
         s.history2(5, 6);
-        const std::vector<std::string> backlog = {"backlog0 - 1,2",
-                                                  "backlog1 U:\\game\\res\\c\\backlog.layout.zpw 3,4",
-                                                  "backlog1 U:\\game\\res\\c\\backlog.layout.zpw 5,6"};
+        // The layout named as the screens read it, under the game's folder.
+        const std::vector<std::string> backlog = {"backlog0 - 1,2", "backlog1 res\\c\\backlog.layout.zpw 3,4",
+                                                  "backlog1 res\\c\\backlog.layout.zpw 5,6"};
         EXPECT_EQ(log, backlog);
         log.clear();
 
@@ -370,7 +370,7 @@ TEST_F(PelorinSystemRun, HelpAndBacklogRunTheirFramesAroundTheScreens) {
         exec_->history2(7, 8);
         EXPECT_EQ(exec_->getHistory2Layout(), 2);
     });
-    EXPECT_EQ(log, (std::vector<std::string>{"backlog2 U:\\game\\res\\c\\backlog.layout2.zpw 7,8"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"backlog2 res\\c\\backlog.layout2.zpw 7,8"}));
 
     SystemServices::installBacklogScreen(savedBacklog);
     SystemServices::installHelpScreen(savedHelp);

@@ -1,0 +1,464 @@
+// The backlog screens on a started system object, headless: which variant
+// opens (the game's setting, the jump history, its layout, one added
+// later), the line scroller's steps, jumps and continuous scroll on the
+// fake clock, a layout's page size and text areas, and the built-in
+// screen's pages, line items, voice replay and ways out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adv/state/LocalHolder.h"
+#include "effects/TmAsyncPrintHistory.h"
+#include "foundation/Diagnostic.h"
+#include "host/scobjPrintArea.h"
+#include "message/PelorinPrintManager.h"
+#include "platform/kernel/Clock.h"
+#include "platform/windows/InputRouter.h"
+#include "viewport/FCLayerSelectItem.h"
+#include "screens/BacklogLineScroller.h"
+#include "screens/PelorinSelectView.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "system/PelorinSystem.h"
+#include "surface/FCVSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCPrintArea.h"
+
+namespace {
+
+// The variants the screen hook was asked for, with their files.
+struct BacklogOpened {
+    int variant;
+    std::string file;
+};
+std::vector<BacklogOpened> backlogOpened;
+
+void recordBacklog(PelorinSystem& /*system*/, int variant, const char* file, int /*x*/, int /*y*/) {
+    backlogOpened.push_back({variant, file != nullptr ? file : ""});
+}
+
+// The system object with skipping at hand.
+class BacklogTestPelorin : public PelorinSystem {
+public:
+    using PelorinSystem::PelorinSystem;
+    using UxAdvSystem::enterSkip;
+    using UxAdvSystem::leaveSkip;
+};
+
+class BacklogScreens : public StartedSystemFixture<BacklogTestPelorin> {
+protected:
+    BacklogScreens() : previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)) {
+        start(kbq_test::kSmallRunParam, [&] { owner_->sreg(PelorinSystem::kSregWindowShowTime, 0); });
+    }
+    ~BacklogScreens() override { SystemServices::installSelectViewMaker(previousViewMaker_); }
+
+    SystemServices::SelectViewMaker previousViewMaker_;
+};
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(BacklogScreens, VariantChoice) {
+    backlogOpened.clear();
+    const SystemServices::BacklogScreen previous = SystemServices::installBacklogScreen(&recordBacklog);
+    onScenario([&] {
+        // Nothing given, no jump history, no layout: the built-in screen,
+        // looked for again next time.
+        owner_->history2(0, 0);
+        EXPECT_EQ(owner_->getHistory2Layout(), -1);
+        // A layout added later is found at the next opening, and kept.
+        drive_.writeFile("game/res/c/backlog.layout.zpw", "preset=backlog\n");
+        owner_->history2(0, 0);
+        EXPECT_EQ(owner_->getHistory2Layout(), 1);
+        // The game's own choice with its file: variant 3 only this way.
+        owner_->setBacklogSetting(3, "res\\c\\x.zpw");
+        owner_->history2(0, 0);
+        // With the jump history on, variant 2 over a file that need not
+        // exist.
+        owner_->setBacklogSetting(-1, "0");
+        owner_->setJumpHistory(true);
+        owner_->history2(0, 0);
+        owner_->setJumpHistory(false);
+    });
+    SystemServices::installBacklogScreen(previous);
+    ASSERT_EQ(backlogOpened.size(), 4u);
+    EXPECT_EQ(backlogOpened[0].variant, 0);
+    EXPECT_EQ(backlogOpened[0].file, "");
+    EXPECT_EQ(backlogOpened[1].variant, 1);
+    EXPECT_TRUE(endsWith(backlogOpened[1].file, "res\\c\\backlog.layout.zpw")) << backlogOpened[1].file;
+    EXPECT_EQ(backlogOpened[2].variant, 3);
+    EXPECT_TRUE(endsWith(backlogOpened[2].file, "res\\c\\x.zpw")) << backlogOpened[2].file;
+    EXPECT_EQ(backlogOpened[3].variant, 2);
+    EXPECT_TRUE(endsWith(backlogOpened[3].file, "res\\c\\backlog.layout2.zpw")) << backlogOpened[3].file;
+}
+
+// A backlog layout of the type over two layers: 5 the background, 6 the
+// message area's layer, 200 high.
+std::string backlogLayout(int type, const std::string& more) {
+    return "preset=backlog\ntype=" + std::to_string(type) +
+           "\nlayers=5,6\n"
+           "layer.5.create=2,0,0,400,300,0,224466,16,-2,0,0\n"
+           "layer.6.create=2,0,0,400,200,0,000000,16,-2,0,0\n"
+           "backlog.layer.bg=5\nbacklog.pa.lid=6\nbacklog.pa.clip=0,0,300,200\n" +
+           more;
+}
+
+TEST_F(BacklogScreens, LayoutPageSizeAndTextAreas) {
+    struct Case {
+        const char* label;
+        int type;
+        std::string more;
+        int rows;
+    };
+    const Case cases[] = {
+        {"lines: layer height over line height", 0, "backlog.pa.lineHeight=25\n", 8},
+        {"lines: no positive line height", 0, "backlog.pa.lineHeight=0\n", 0},
+        {"blocks", 1, "backlog.blocks=3\n", 3},
+        {"data entries", 2, "", 0},
+    };
+    for (const Case& c : cases) {
+        drive_.writeFile("game/res/c/bl.zpw", backlogLayout(c.type, c.more));
+        onScenario([&] {
+            std::unique_ptr<SystemServices::SelectView> made = SystemServices::makeSelectView(*owner_);
+            PelorinSelectView* view = made->asPelorinView();
+            ASSERT_TRUE(view->loadLayout(104, "res\\c\\bl.zpw"));
+            LocalHolder holder(*owner_, false);
+            view->createLayers(holder, false, 0, 0);
+            EXPECT_EQ(view->backlogPageSize(), c.rows) << c.label;
+            view->destroyLayers();
+        });
+    }
+
+    // The message area: section colours as 0x00BBGGRR (-1 keeps the
+    // slot), the end margin and the characters that may not start a line.
+    drive_.writeFile("game/res/c/bl.zpw",
+                     backlogLayout(0, "backlog.pa.lineHeight=25\nbacklog.pa.rindent=12\nbacklog.pa.kinsoku=abc\n"
+                                      "backlog.pa.sectionPalette=0x112233,-1,0x445566,-1,-1,-1,-1,0xABCDEF\n"));
+    onScenario([&] {
+        std::unique_ptr<SystemServices::SelectView> made = SystemServices::makeSelectView(*owner_);
+        PelorinSelectView* view = made->asPelorinView();
+        ASSERT_TRUE(view->loadLayout(104, "res\\c\\bl.zpw"));
+        LocalHolder holder(*owner_, false);
+        view->createLayers(holder, false, 0, 0);
+        scobjPrintArea handle("pa.backlog", 0);
+        const pf::COLORREF before = handle.getArea()->getTextColor(1);
+        ASSERT_TRUE(view->prepareInfoArea(handle, "hit", 1, false, false));
+        const FCPrintArea& area = *handle.getArea();
+        EXPECT_EQ(area.getTextColor(0), 0x332211u);
+        EXPECT_EQ(area.getTextColor(1), before);
+        EXPECT_EQ(area.getTextColor(2), 0x665544u);
+        EXPECT_EQ(area.getTextColor(7), 0xEFCDABu);
+        EXPECT_EQ(area.getEndMargin(), 12);
+        EXPECT_STREQ(area.getNoLineStart().getText(), "abc");
+        EXPECT_EQ(area.getArea(), FCRect(0, 0, 300, 200));
+        handle.getArea()->unbind();
+        view->destroyLayers();
+    });
+}
+
+// The built-in screen: a 400 x 300 background on layer 5, ten lines of 20
+// pixels on layer 6, line items from a two-look strip; 30 entries of
+// history, every third one voiced.
+class BuiltInBacklog : public BacklogScreens {
+protected:
+    static constexpr int kBg = 5;
+    static constexpr int kText = 6;
+    static constexpr int kLines = 10;
+
+    BuiltInBacklog() {
+        runInDrive("mkdir -p game/res && convert -size 400x300 xc:'#223344' PNG8:game/res/blbg.png && "
+                   "convert -size 120x20 xc:'#884400' PNG8:game/res/blline.png");
+        onScenario([&] {
+            owner_->sreg(PelorinSystem::kSregWindowHideTime, 0);
+            owner_->defLog("res\\blbg.png,0,0,5,6,20,40,300,200,res\\blline.png,0,20", 0);
+            PelorinPrintManager* printer = PelorinPrintManager::of(*owner_);
+            ASSERT_NE(printer, nullptr);
+            printer->historyData().create(64, false);
+            for (int i = 0; i < 30; ++i) {
+                const std::string text = "line " + std::to_string(i);
+                printer->setHistory(i % 3 == 0 ? 100 + i : -1, i % 3 == 0 ? 4 : 5, "", text.c_str(), 0);
+            }
+        });
+    }
+
+    // Every layer's input-disable count.
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    // A sum over the text layer's pixels: a page of other lines gives
+    // another.
+    std::uint64_t textSum() {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(kText)) return 0;
+        const FCVSurface* page = viewport().getLayer(kText)->getSurface().surface8();
+        if (page == nullptr) return 0;
+        std::uint64_t sum = 0;
+        for (int y = 0; y < page->getHeight(); ++y)
+            for (int x = 0; x < page->getWidth(); ++x) sum = sum * 31 + page->getPixel(x, y);
+        return sum;
+    }
+    // Whether line item n takes clicks.
+    bool lineEnabled(int n) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isItemEnabled(kBg << 8 | (10 + n));
+    }
+    void key(int code) {
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
+    }
+    // The screen run on a scenario thread while this thread plays; true
+    // when an exception passed out of it.
+    // The render loop is stopped: the page turns' fades end at once as
+    // while skipping.
+    bool backlog(const std::function<void()>& player, bool skipping = false) {
+        bool threw = false;
+        playWhile(
+            finished_,
+            [&] {
+                if (skipping) owner_->enterSkip();
+                try {
+                    owner_->history2(-12345, -12345);
+                } catch (const ExitScenarioException&) {
+                    threw = true;
+                }
+                if (skipping) owner_->leaveSkip();
+            },
+            player, "the backlog");
+        return threw;
+    }
+};
+
+TEST_F(BuiltInBacklog, PagesAndCloses) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(layerInUse(kBg));
+        EXPECT_TRUE(layerInUse(kText));
+        const std::uint64_t newest = textSum();
+        key(0x21);
+        EXPECT_TRUE(host::test::serveUntil([&] { return textSum() != newest; })) << "PageUp shows older lines";
+        ASSERT_TRUE(waitRunning());
+        key(0x22);
+        EXPECT_TRUE(host::test::serveUntil([&] { return textSum() == newest; })) << "PageDown goes back";
+        ASSERT_TRUE(waitRunning());
+        key(0x22);
+    }, true));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_FALSE(layerInUse(kText));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(BuiltInBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_FALSE(layerInUse(kText));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+// The layout backlog over layers 5 (background and voice marks) and 6
+// (text, blocks and the scroll bar, item 9), 30 entries of history.
+class LayoutBacklog : public BuiltInBacklog {
+protected:
+    static constexpr int kBarItem = 9;
+
+    LayoutBacklog() {
+        runInDrive("convert -size 60x20 xc:'#884400' PNG8:game/res/blmark.png && "
+                   "convert -size 16x16 xc:'#ffffff' PNG8:game/res/blknob.png && "
+                   "convert -size 32x280 xc:'#444444' PNG8:game/res/bltrack.png");
+    }
+    // The layout of the type with the text layer's height and the keys.
+    void layout(int type, int textHeight, const std::string& more) {
+        drive_.writeFile("game/res/c/backlog.layout.zpw",
+                         "preset=backlog\ntype=" + std::to_string(type) +
+                             "\nlayers=5,6\n"
+                             "layer.5.create=2,0,0,400,300,0,224466,16,-2,0,0\n"
+                             "layer.6.create=2,0,0,400," +
+                             std::to_string(textHeight) +
+                             ",0,000000,16,-2,0,0\n"
+                             "backlog.layer.bg=5\nbacklog.pa.lid=6\nbacklog.paName.lid=6\n"
+                             "backlog.pa.lineHeight=20\nbacklog.id.close=8\n"
+                             "backlog.slider=6,9,380,0,16,280,0,0,0,264,res\\blknob.png,1,0,-2,"
+                             "res\\bltrack.png,-2\n" +
+                             more);
+    }
+    // The scroll bar's value; -1 without a bar.
+    int barValue() {
+        FCLock hold(viewport().getViewportLock());
+        FCLayerSelectItem* bar = viewport().isLayerInUse(kText) ? viewport().getLayer(kText)->getSelectItem(kBarItem)
+                                                                : nullptr;
+        return bar != nullptr ? bar->getValue() : -1;
+    }
+    // A turn of the wheel where the pointer is, so that no move comes
+    // with it.
+    void wheel(int delta) {
+        pf::POINT point{0, 0};
+        pf::GetCursorPos(&point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
+    }
+};
+
+TEST_F(LayoutBacklog, BlocksMoveByHalfAPageAndByTheWheel) {
+    std::string blocks = "backlog.blocks=7\n";
+    for (int n = 0; n < 7; ++n) {
+        const std::string key = "backlog.block." + std::to_string(n);
+        blocks += key + ".layer=6\n" + key + ".area=0," + std::to_string(n * 40) + ",360,40\n" + key +
+                  ".item=" + std::to_string(20 + n) + "\n" + key + ".itemName=res\\blmark.png\n";
+    }
+    layout(1, 300, blocks);
+    const std::vector<int> before = inputCounts();
+    // 30 entries in 7 rows: the bar runs 0 .. 23 and shows the oldest
+    // entry on the page.
+    const auto settlesAt = [&](int value) {
+        return host::test::serveUntil([&] { return barValue() == value; }) || barValue() == value;
+    };
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(settlesAt(23));
+        key(0x21);
+        EXPECT_TRUE(settlesAt(20)) << "PageUp moves half the page, " << barValue();
+        ASSERT_TRUE(waitRunning());
+        wheel(120);
+        EXPECT_TRUE(settlesAt(19)) << "the wheel one entry, " << barValue();
+        ASSERT_TRUE(waitRunning());
+        key(0x22);
+        EXPECT_TRUE(settlesAt(22)) << "PageDown half the page, " << barValue();
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(LayoutBacklog, LinesThatFitHaveNoBarAndTheWheelTowardsNewerCloses) {
+    onScenario([&] {
+        PelorinPrintManager::of(*owner_)->historyData().clear();
+        for (int i = 0; i < 3; ++i) PelorinPrintManager::of(*owner_)->setHistory(-1, 5, "", "short", 0);
+    });
+    layout(0, 200, "");
+    const std::vector<int> before = inputCounts();
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(barValue(), -1);
+        wheel(-120);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(LayoutBacklog, AQuitInTheLinesLeavesNothing) {
+    layout(0, 200, "");
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_GE(barValue(), 0) << "30 entries do not fit in 10 lines";
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_FALSE(layerInUse(kText));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+// The scroller's commands and states, frame by frame on the fake clock,
+// over a history of 30 entries (largest offset 29) without a page to draw.
+class BacklogScroller : public ::testing::Test {
+protected:
+    BacklogScroller() : effect_(&BacklogLineScroller::frame, reinterpret_cast<std::intptr_t>(&scroller_)) {
+        pf::installFakeClock(1000);
+        scroller_.largestOffset = 29;
+    }
+    ~BacklogScroller() override { pf::removeFakeClock(); }
+
+    // A command as the screen gives it, after ms of the clock.
+    void command(unsigned after, int code, int value) {
+        pf::advanceFakeClock(after);
+        effect_.command(code, value, nullptr, &scroller_.scrollOffset);
+    }
+    // One frame after ms of the clock; the offset after it.
+    int frame(unsigned after) {
+        pf::advanceFakeClock(after);
+        effect_.exec(nullptr, pf::timeGetTime());
+        return scroller_.scrollOffset;
+    }
+
+    BacklogLineScroller scroller_;
+    TmAsyncPrintHistory effect_;
+};
+
+TEST_F(BacklogScroller, AStepEasesOutWithinTheBounds) {
+    // Towards older entries by 10: 3, 2, 2, 1, 1, 1 lines a frame.
+    command(100, TmAsyncPrintHistory::kScrollBy, -10);
+    std::vector<int> offsets;
+    while (offsets.size() < 8) offsets.push_back(frame(16));
+    EXPECT_EQ(offsets, (std::vector<int>{3, 5, 7, 8, 9, 10, 10, 10}));
+    EXPECT_EQ(effect_.mode(), TmAsyncPrintHistory::kIdle);
+    // Towards newer it stops at 0.
+    command(100, TmAsyncPrintHistory::kScrollBy, 40);
+    for (int i = 0; i < 20; ++i) frame(16);
+    EXPECT_EQ(scroller_.scrollOffset, 0);
+    EXPECT_EQ(effect_.mode(), TmAsyncPrintHistory::kIdle);
+    // Towards older it stops at the largest offset.
+    command(100, TmAsyncPrintHistory::kScrollBy, -100);
+    for (int i = 0; i < 40; ++i) frame(16);
+    EXPECT_EQ(scroller_.scrollOffset, 29);
+    // A step against a running step stops it.
+    command(100, TmAsyncPrintHistory::kScrollBy, 20);
+    frame(16);
+    const int running = scroller_.scrollOffset;
+    command(100, TmAsyncPrintHistory::kScrollBy, -1);
+    EXPECT_EQ(frame(16), running);
+    EXPECT_EQ(effect_.mode(), TmAsyncPrintHistory::kIdle);
+}
+
+TEST_F(BacklogScroller, QuickStepsScrollOnUntilAStepTheOtherWay) {
+    scroller_.scrollOffset = 20;
+    command(100, TmAsyncPrintHistory::kScrollBy, 1);
+    command(39, TmAsyncPrintHistory::kScrollBy, 1);
+    // One line at once, then one per 200 ms.
+    EXPECT_EQ(frame(0), 19);
+    EXPECT_EQ(frame(100), 19);
+    EXPECT_EQ(frame(100), 18);
+    EXPECT_EQ(frame(200), 17);
+    // Each further step the same way is 50 ms faster, down to 50.
+    command(0, TmAsyncPrintHistory::kScrollBy, 1);
+    EXPECT_EQ(effect_.unitTime(), 200u) << "applied on the next frame";
+    EXPECT_EQ(frame(0), 16);
+    EXPECT_EQ(effect_.unitTime(), 150u);
+    EXPECT_EQ(frame(150), 15);
+    for (int i = 0; i < 4; ++i) {
+        command(0, TmAsyncPrintHistory::kScrollBy, 1);
+        frame(0);
+    }
+    EXPECT_EQ(effect_.unitTime(), 50u);
+    const int fast = scroller_.scrollOffset;
+    EXPECT_EQ(frame(50), fast - 1);
+    // A step the other way stops it.
+    command(0, TmAsyncPrintHistory::kScrollBy, -1);
+    const int stopped = frame(0);
+    EXPECT_EQ(frame(500), stopped);
+    EXPECT_EQ(effect_.mode(), TmAsyncPrintHistory::kIdle);
+    EXPECT_EQ(effect_.unitTime(), 200u) << "the unit is back for the next run";
+}
+
+TEST_F(BacklogScroller, ContinuousScrollEndsAtTheNewest) {
+    scroller_.scrollOffset = 2;
+    command(100, TmAsyncPrintHistory::kScrollBy, 1);
+    command(10, TmAsyncPrintHistory::kScrollBy, 1);
+    EXPECT_EQ(frame(0), 1);
+    EXPECT_EQ(frame(200), 0);
+    frame(200);
+    EXPECT_EQ(effect_.mode(), TmAsyncPrintHistory::kIdle);
+    EXPECT_EQ(effect_.command(TmAsyncPrintHistory::kQueryIdleAtEnd, 0, nullptr, &scroller_.scrollOffset), 1);
+}
+
+}  // namespace
