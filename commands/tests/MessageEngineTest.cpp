@@ -332,6 +332,11 @@ TEST_F(MessageEngine, SkipPassesTheWait) {
     EXPECT_EQ(timeouts_, std::vector<int>{1});
 
     timeouts_.clear();
+    // A new system object's skip exit starts latched: its first look at
+    // the keys, before the click, only clears the latch.
+    bool stopped = true;
+    onScenario([&] { stopped = exec_->checkExitSkip(false); });
+    EXPECT_FALSE(stopped);
     pf::setKeyState(pf::VK_LBUTTON, true);
     pf::POINT point{40, 30};
     pf::ClientToScreen(viewport().getHwnd(), &point);
