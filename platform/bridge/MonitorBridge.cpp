@@ -1,24 +1,12 @@
 #include "platform/bridge/MonitorBridge.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 
-#include "platform/bridge/detail/RuntimeFolder.h"
-#include "platform/system/Debug.h"
-#include "platform/kernel/Kernel.h"
+#include "platform/bridge/detail/FrameSocketServer.h"
+#include "platform/bridge/detail/StandInWindow.h"
 #include "platform/kernel/MessageQueue.h"
-#include "platform/kernel/Thread.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 
@@ -48,17 +36,6 @@ std::uint32_t low32(std::uintptr_t value) { return static_cast<std::uint32_t>(va
 // A value of the wire as the signed number a window message carries.
 std::intptr_t signedValue(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
-void report(const std::string& text) { OutputDebugStringA(("monitor bridge: " + text + "\n").c_str()); }
-
-// The user's own 0700 folder under the runtime folder; empty when there is
-// none that is safe.
-std::string privateFolder() {
-    std::string why;
-    std::string folder = detail::runtimeFolder(why);
-    if (folder.empty()) report(why);
-    return folder;
-}
-
 }  // namespace
 
 std::string MonitorFrame::encode() const {
@@ -87,129 +64,48 @@ bool MonitorFrame::take(std::string& buffer, MonitorFrame& frame, std::uint32_t 
 
 struct MonitorBridge::State {
     HWND target = nullptr;
-    std::string path;
-    int listenFd = -1;
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    HWND window = nullptr;
-    HANDLE windowReady = nullptr;
-    HANDLE windowThread = nullptr;
-    HANDLE socketThread = nullptr;
-    std::atomic<bool> stopping{false};
+    detail::FrameSocketServer server;
+    detail::StandInWindow standIn;
 
-    // Socket thread only.
-    int clientFd = -1;
-    std::string incoming;
-
-    // Frames waiting for the client, filled by the window thread.
-    std::mutex outMutex;
-    std::string outgoing;
-    bool connected = false;
-    bool overflowed = false;
-
-    ~State() {
-        for (int fd : {listenFd, wakeRead, wakeWrite, clientFd})
-            if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-        if (windowReady != nullptr) CloseHandle(windowReady);
-    }
-
-    void wake() const {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
-    }
+    explicit State(HWND gameWindow)
+        : target(gameWindow),
+          server({"monitor", MonitorFrame::kMaxDataSize, kMaxPendingBytes, {}, {},
+                  [this](const MonitorFrame& frame) { serve(frame); },
+                  [this](bool stopping) {
+                      // The game forgets the monitor that went away.
+                      if (!stopping) SendMessageA(target, kDetach, 0, 0);
+                  }}),
+          standIn(kWindowClass, "monitor",
+                  [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+                      return fromGame(message, wParam, lParam, result);
+                  }) {}
 
     // ---- Window thread: what the game sends to the monitor ----
 
-    void queue(const MonitorFrame& frame) {
-        {
-            std::lock_guard<std::mutex> hold(outMutex);
-            if (!connected) return;
-            const std::string bytes = frame.encode();
-            if (outgoing.size() + bytes.size() > kMaxPendingBytes)
-                overflowed = true;
-            else
-                outgoing += bytes;
-        }
-        wake();
-    }
-
-    static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self != nullptr && message == WM_COPYDATA && lParam != 0) {
+    bool fromGame(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_COPYDATA && lParam != 0) {
             const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             MonitorFrame frame{WM_COPYDATA, low32(wParam), low32(record->dwData), {}};
             if (record->lpData != nullptr) frame.data.assign(static_cast<const char*>(record->lpData), record->cbData);
-            self->queue(frame);
-            return 1;
+            server.queue(frame);
+            result = 1;
+            return true;
         }
-        if (self != nullptr && message >= kFirstMonitorMessage && message <= kLastMonitorMessage) {
-            self->queue({message, low32(wParam), low32(static_cast<std::uintptr_t>(lParam)), {}});
-            return 0;
+        if (message >= kFirstMonitorMessage && message <= kLastMonitorMessage) {
+            server.queue({message, low32(wParam), low32(static_cast<std::uintptr_t>(lParam)), {}});
+            result = 0;
+            return true;
         }
-        if (message == WM_CLOSE) {
-            DestroyWindow(hwnd);
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            PostQuitMessage(0);
-            return 0;
-        }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-
-    static DWORD windowThreadProc(void* argument) {
-        auto* self = static_cast<State*>(argument);
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &State::windowProc;
-        windowClass.lpszClassName = kWindowClass;
-        RegisterClassA(&windowClass);
-        self->window = CreateWindowExA(0, kWindowClass, "monitor", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                       nullptr);
-        if (self->window != nullptr) SetWindowLongPtrA(self->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        SetEvent(self->windowReady);
-        if (self->window == nullptr) return 1;
-        MSG msg{};
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-        return 0;
+        return false;
     }
 
     // ---- Socket thread: the client's requests ----
 
-    void disconnect() {
-        if (clientFd < 0) return;
-        ::close(clientFd);
-        clientFd = -1;
-        incoming.clear();
-        {
-            std::lock_guard<std::mutex> hold(outMutex);
-            connected = false;
-            overflowed = false;
-            outgoing.clear();
-        }
-        // The game forgets the monitor that went away.
-        SendMessageA(target, kDetach, 0, 0);
-    }
-
-    void acceptClient() {
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
-        struct ucred peer {};
-        socklen_t size = sizeof peer;
-        const bool sameUser = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
-        if (clientFd >= 0 || !sameUser) {
-            ::close(fd);
-            return;
-        }
-        clientFd = fd;
-        std::lock_guard<std::mutex> hold(outMutex);
-        connected = true;
-    }
-
     void serve(const MonitorFrame& frame) {
+        const HWND window = standIn.window();
         if (frame.message == kAttach) {
             const LRESULT result = SendMessageA(target, kAttach, reinterpret_cast<WPARAM>(window), 0);
-            queue({kAttach, low32(static_cast<std::uintptr_t>(result)), 0, {}});
+            server.queue({kAttach, low32(static_cast<std::uintptr_t>(result)), 0, {}});
         } else if (frame.message > kAttach && frame.message <= kLastRequest) {
             SendMessageA(target, frame.message, static_cast<WPARAM>(signedValue(frame.wParam)),
                          static_cast<LPARAM>(signedValue(frame.lParam)));
@@ -220,132 +116,22 @@ struct MonitorBridge::State {
         }
     }
 
-    void readClient() {
-        char buffer[4096];
-        const ssize_t n = ::recv(clientFd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-            disconnect();
-            return;
-        }
-        if (n < 0) return;
-        incoming.append(buffer, static_cast<std::size_t>(n));
-        try {
-            MonitorFrame frame;
-            while (clientFd >= 0 && MonitorFrame::take(incoming, frame)) serve(frame);
-        } catch (const std::length_error&) {
-            report("a frame longer than allowed; client dropped");
-            disconnect();
-        }
-    }
+    // ---- Start and stop ----
 
-    // Writes what the client can take now; drops a client that takes
-    // nothing for too long or fails.
-    void flush() {
-        std::unique_lock<std::mutex> hold(outMutex);
-        if (overflowed) {
-            hold.unlock();
-            report("the monitor does not read; client dropped");
-            disconnect();
-            return;
-        }
-        while (clientFd >= 0 && !outgoing.empty()) {
-            const ssize_t n = ::send(clientFd, outgoing.data(), outgoing.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n > 0) {
-                outgoing.erase(0, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-            hold.unlock();
-            disconnect();
-            return;
-        }
-    }
+    bool start() { return server.open() && standIn.start() && server.start(); }
 
-    bool hasOutgoing() {
-        std::lock_guard<std::mutex> hold(outMutex);
-        return !outgoing.empty();
-    }
-
-    static DWORD socketThreadProc(void* argument) {
-        auto* self = static_cast<State*>(argument);
-        while (!self->stopping.load()) {
-            pollfd fds[3] = {{self->wakeRead, POLLIN, 0}, {self->listenFd, POLLIN, 0}, {self->clientFd, 0, 0}};
-            if (self->clientFd >= 0) fds[2].events = POLLIN | (self->hasOutgoing() ? POLLOUT : 0);
-            const int ready = ::poll(fds, self->clientFd >= 0 ? 3 : 2, -1);
-            if (ready < 0 && errno != EINTR) break;
-            if ((fds[0].revents & POLLIN) != 0) {
-                char drain[64];
-                while (::read(self->wakeRead, drain, sizeof drain) > 0) {
-                }
-            }
-            if (self->stopping.load()) break;
-            if ((fds[1].revents & POLLIN) != 0) self->acceptClient();
-            if (self->clientFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) self->readClient();
-            if (self->clientFd >= 0) self->flush();
-        }
-        if (self->clientFd >= 0) {
-            ::close(self->clientFd);
-            self->clientFd = -1;
-        }
-        return 0;
-    }
-
-    // ---- Start ----
-
-    bool openSocket() {
-        const std::string folder = privateFolder();
-        if (folder.empty()) return false;
-        path = folder + "/monitor-" + std::to_string(::getpid());
-        bool made = false;
-        std::string why;
-        if (!detail::listenAtPrivatePath(path, listenFd, made, why)) {
-            report(why);
-            if (!made) path.clear();
-            return false;
-        }
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        wakeRead = pipeFds[0];
-        wakeWrite = pipeFds[1];
-        return true;
-    }
-
-    bool startThreads() {
-        windowReady = CreateEventA(TRUE, FALSE);
-        windowThread = CreateThread(nullptr, 0, &State::windowThreadProc, this, 0, nullptr);
-        if (windowThread == nullptr) return false;
-        WaitForSingleObject(windowReady, INFINITE);
-        if (window == nullptr) return false;
-        socketThread = CreateThread(nullptr, 0, &State::socketThreadProc, this, 0, nullptr);
-        return socketThread != nullptr;
-    }
-
-    void stopThreads() {
-        stopping.store(true);
-        if (wakeWrite >= 0) wake();
-        // These waits serve what the threads send to this thread meanwhile.
-        if (socketThread != nullptr) {
-            WaitForSingleObject(socketThread, INFINITE);
-            CloseHandle(socketThread);
-            socketThread = nullptr;
-        }
-        if (windowThread != nullptr) {
-            if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
-            WaitForSingleObject(windowThread, INFINITE);
-            CloseHandle(windowThread);
-            windowThread = nullptr;
-        }
+    void stop() {
+        server.stop();
+        standIn.stop();
     }
 };
 
 std::unique_ptr<MonitorBridge> MonitorBridge::startIfEnabled(HWND target) {
     const char* switched = std::getenv(kMonitorBridgeVariable);
     if (switched == nullptr || std::strcmp(switched, "1") != 0) return nullptr;
-    auto state = std::make_unique<State>();
-    state->target = target;
-    if (!state->openSocket()) return nullptr;
-    if (!state->startThreads()) {
-        state->stopThreads();
+    auto state = std::make_unique<State>(target);
+    if (!state->start()) {
+        state->stop();
         return nullptr;
     }
     return std::unique_ptr<MonitorBridge>(new MonitorBridge(std::move(state)));
@@ -353,10 +139,10 @@ std::unique_ptr<MonitorBridge> MonitorBridge::startIfEnabled(HWND target) {
 
 MonitorBridge::MonitorBridge(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-MonitorBridge::~MonitorBridge() { state_->stopThreads(); }
+MonitorBridge::~MonitorBridge() { state_->stop(); }
 
-const std::string& MonitorBridge::socketPath() const { return state_->path; }
+const std::string& MonitorBridge::socketPath() const { return state_->server.path(); }
 
-HWND MonitorBridge::window() const { return state_->window; }
+HWND MonitorBridge::window() const { return state_->standIn.window(); }
 
 }  // namespace platform
