@@ -98,7 +98,8 @@ int savedOr(int volume, int fallback) { return volume >= 0 ? volume : fallback; 
 
 void mutedNotice(PelorinSystem& s) { s.system_dialog(kMutedDialog, kMutedYes, kMutedNo, kMutedNo); }
 
-// The control the action was run for: the view's item p0 and its flags.
+// The control the action was run for: the view's item p0 and its flags
+// (p1).
 struct SoundControl {
     PelorinSystem& s;
     PelorinActionParams& p;
@@ -123,13 +124,51 @@ struct SoundControl {
     }
     UxAdvSystem::SoundInfo& saved() const { return p.view->getSoundInfo(); }
     const SoundEntry& saved(int entry) const { return saved().entry(entry); }
+    // The control is a test toggle and its kind of sound is not muted; the
+    // test toggle of a muted kind shows the notice and switches itself off.
+    bool runsTest(bool muted) {
+        if (!has(kTestBit)) return false;
+        if (!muted) return true;
+        mutedNotice(s);
+        switchOff();
+        return false;
+    }
 };
 
-std::optional<SoundControl> soundControl(PelorinSystem& s, PelorinActionParams* p, int flags) {
+std::optional<SoundControl> soundControl(PelorinSystem& s, PelorinActionParams* p) {
     if (p == nullptr || p->view == nullptr) return std::nullopt;
     Container* item = p->view->getManager().findContainer(p->p0);
     if (item == nullptr || item->getItem() == nullptr) return std::nullopt;
-    return SoundControl{s, *p, *item, *item->getItem(), flags};
+    return SoundControl{s, *p, *item, *item->getItem(), p->p1};
+}
+
+// What an action does with its control; nothing without one.
+using ControlBody = void (*)(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p);
+
+int runControl(PelorinSystem& s, PelorinActionParams* params, ControlBody body) {
+    std::optional<SoundControl> control = soundControl(s, params);
+    if (control) body(s, *control, *params);
+    return kVolumeDone;
+}
+
+// The mute toggle of a kind of sound: switched on, the kind is muted
+// (unless it is already), what plays of it stopped first and the test
+// toggle p2 switched off; switched off, unmuted and the kind's saved sound,
+// if there is one, played again.
+template <typename Mute, typename Stop, typename Resume>
+void muteToggle(SoundControl& c, bool muted, bool playing, int entry, Mute mute, Stop stop, Resume resume) {
+    if (!c.has(kMuteBit)) return;
+    if (!c.on()) {
+        mute(false);
+        if (c.saved(entry).id >= 0) resume(c.saved());
+        return;
+    }
+    if (muted) return;
+    if (playing) {
+        stop();
+        c.switchOff(c.p.p2);
+    }
+    mute(true);
 }
 
 FCLayerViewport* mainViewport(PelorinSystem& s) {
@@ -145,17 +184,8 @@ int characterOf(PelorinSystem& s, int value, int flags) {
     return s.treg(value).toInt();
 }
 
-}  // namespace
-
-int SoundSettingActions::applyPercent(int value, int flags) {
-    return SoundActions::convertSlider(value, (kSettingFull << 16) | ((flags >> kConversionShift) & kConversionMask));
-}
-
-int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
+// The music's controls (062).
+void musicControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
     const bool variant = c.has(kVariantBit);
     if (c.has(kSliderBit)) {
         const int v = c.value();
@@ -178,25 +208,11 @@ int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params
             s.volumeMusic(left, right, 0, false);
         }
     }
-    if (c.has(kMuteBit)) {
-        if (c.on()) {
-            if (!s.isMuteMusic()) {
-                if (s.isPlayMusic()) {
-                    s.stopMusic(0, -1);
-                    c.switchOff(p.p2);
-                }
-                s.muteMusic(true);
-            }
-        } else {
-            s.muteMusic(false);
-            if (c.saved(UxAdvSystem::SoundInfo::kMusic).id >= 0) s.renew_music(c.saved(), 0, true);
-        }
-    }
-    if (c.has(kTestBit)) {
-        if (s.isMuteMusic()) {
-            mutedNotice(s);
-            c.switchOff();
-        } else if (!c.on()) {
+    muteToggle(
+        c, s.isMuteMusic(), s.isPlayMusic(), UxAdvSystem::SoundInfo::kMusic, [&](bool on) { s.muteMusic(on); },
+        [&] { s.stopMusic(0, -1); }, [&](const UxAdvSystem::SoundInfo& saved) { s.renew_music(saved, 0, true); });
+    if (c.runsTest(s.isMuteMusic())) {
+        if (!c.on()) {
             s.stopMusic(0, -1);
         } else if (variant) {
             // s0: the music, its two volumes and a fade, blanks skipped.
@@ -208,14 +224,10 @@ int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params
             s.playMusic(p.p2, 0, kSettingFull, kSettingFull, true, false, 0, 0, 0);
         }
     }
-    return kVolumeDone;
 }
 
-int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
+// The ambient sound's controls (063).
+void ambientControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
     if (c.has(kSliderBit)) {
         const int v = c.value();
         s.set_env_volume(v, v);
@@ -236,78 +248,51 @@ int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params
             s.volumeEnv(left, right, 0, false);
         }
     }
-    if (c.has(kMuteBit)) {
-        if (c.on()) {
-            if (!s.isMuteEnv()) {
-                if (s.isPlayEnv()) {
-                    s.stopEnv(0, -1, -1);
-                    c.switchOff(p.p2);
-                }
-                s.muteEnv(true);
-            }
-        } else {
-            s.muteEnv(false);
-            if (c.saved(UxAdvSystem::SoundInfo::kEnv).id >= 0) s.renew_env(c.saved(), true);
-        }
-    }
-    if (c.has(kTestBit)) {
-        if (s.isMuteEnv()) {
-            mutedNotice(s);
-            c.switchOff();
-        } else if (c.on()) {
+    muteToggle(
+        c, s.isMuteEnv(), s.isPlayEnv(), UxAdvSystem::SoundInfo::kEnv, [&](bool on) { s.muteEnv(on); },
+        [&] { s.stopEnv(0, -1, -1); }, [&](const UxAdvSystem::SoundInfo& saved) { s.renew_env(saved, true); });
+    if (c.runsTest(s.isMuteEnv())) {
+        if (c.on())
             s.playEnv(p.p2, 0, -1, -1);
-        } else {
+        else
             s.stopEnv(0, -1, -1);
-        }
     }
-    return kVolumeDone;
 }
 
-int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
-    if (c.has(kVariantBit)) {
-        // The system sound effects, tested on the system's effect channel.
-        const int mask = UxAdvSystem::kSystemEffectKind;
-        const int channel = SoundChannels::kSystemEffectChannel;
-        if (c.has(kSliderBit)) {
-            s.set_effect_volume(c.value(), -1, mask);
-            const bool testOn = c.has(kTestBit) ? c.on() : p.p2 > 0 && c.isOn(p.p2);
-            if (testOn) {
-                int left = kSettingFull;
-                int right = kSettingFull;
-                s.correctEffectVolume(left, right, mask);
-                s.scenarioPtr()->setSoundVolume(s.getRawEffectChannel(channel), left, right, 0, true);
-            }
+// The system sound effects, tested on the system's effect channel.
+void systemEffectControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
+    const int mask = UxAdvSystem::kSystemEffectKind;
+    const int channel = SoundChannels::kSystemEffectChannel;
+    if (c.has(kSliderBit)) {
+        s.set_effect_volume(c.value(), -1, mask);
+        const bool testOn = c.has(kTestBit) ? c.on() : p.p2 > 0 && c.isOn(p.p2);
+        if (testOn) {
+            int left = kSettingFull;
+            int right = kSettingFull;
+            s.correctEffectVolume(left, right, mask);
+            s.scenarioPtr()->setSoundVolume(s.getRawEffectChannel(channel), left, right, 0, true);
         }
-        if (c.has(kMuteBit)) {
-            if (!c.on()) {
-                s.muteEffect(false, mask);
-            } else if (!s.isMuteEffect(mask)) {
-                if (c.isOn(p.p2)) {
-                    s.stopEffect(channel, 0);
-                    c.switchOff(p.p2);
-                }
-                s.muteEffect(true, mask);
-            }
-        }
-        if (c.has(kTestBit)) {
-            if (s.isMuteEffect(mask)) {
-                mutedNotice(s);
-                c.switchOff();
-            } else if (c.on()) {
-                // Played as kind 80: at (256, 256) corrected by register 37.
-                s.stopEffect(channel, 0);
-                s.playSystemEffect(channel, p.p2, true, kTestEffectExtension, kSettingFull, kSettingFull, false);
-            } else {
-                s.stopEffect(channel, 0);
-            }
-        }
-        return kVolumeDone;
     }
-    // The loop effect.
+    if (c.has(kMuteBit)) {
+        if (!c.on()) {
+            s.muteEffect(false, mask);
+        } else if (!s.isMuteEffect(mask)) {
+            if (c.isOn(p.p2)) {
+                s.stopEffect(channel, 0);
+                c.switchOff(p.p2);
+            }
+            s.muteEffect(true, mask);
+        }
+    }
+    if (c.runsTest(s.isMuteEffect(mask))) {
+        s.stopEffect(channel, 0);
+        // Played as kind 80: at (256, 256) corrected by register 37.
+        if (c.on()) s.playSystemEffect(channel, p.p2, true, kTestEffectExtension, kSettingFull, kSettingFull, false);
+    }
+}
+
+// The loop effect.
+void loopEffectControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
     const int mask = UxAdvSystem::kPlainEffectKind;
     if (c.has(kSliderBit)) {
         s.set_effect_volume(c.value(), -1, mask);
@@ -324,156 +309,29 @@ int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params
             s.volumeLoopEffect(left, right, 0, false, mask);
         }
     }
-    if (c.has(kMuteBit)) {
-        if (c.on()) {
-            if (!s.isMuteEffect(mask)) {
-                if (s.isPlayLoop()) {
-                    s.stopLoopEffect(0, -1);
-                    c.switchOff(p.p2);
-                }
-                s.muteEffect(true, mask);
-            }
-        } else {
-            s.muteEffect(false, mask);
-            if (c.saved(UxAdvSystem::SoundInfo::kLoopEffect).id >= 0) s.renew_loop(c.saved(), true);
-        }
-    }
-    if (c.has(kTestBit)) {
-        if (s.isMuteEffect(mask)) {
-            mutedNotice(s);
-            c.switchOff();
-        } else {
-            if (p.p3 > 0) s.volumeLoopEffect(p.p3, p.p3, 0, false, mask);
-            if (c.on())
-                s.playLoopEffect(p.p2, 0, kSettingFull, kSettingFull, UxAdvSystem::kLoopWav);
-            else
-                s.stopLoopEffect(0, -1);
-        }
-    }
-    return kVolumeDone;
-}
-
-int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
-    if (c.has(kSliderBit)) {
-        const int v = c.value();
-        s.set_envVoice_volume(v, v);
-        const bool testOn = p.p2 > 0 && c.isOn(p.p2);
-        for (int n = 0; n < SoundChannels::kEnvVoices; ++n) {
-            if (s.playingEnvVoice(n) < 0) continue;
-            const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::envVoiceEntry(n));
-            int left = savedOr(saved.left, kSettingFull);
-            int right = savedOr(saved.right, kSettingFull);
-            if (p.p3 > 0) {
-                left = right = p.p3;
-            } else if (testOn && s.getEnvVoiceVolumeEx(n, left, right)) {
-                left = savedOr(left, kSettingFull);
-                right = savedOr(right, kSettingFull);
-            }
-            s.volumeEnvVoiceEx(n, false, left, right, 0, false);
-        }
-    }
-    if (c.has(kSecondSliderBit)) {
-        const int v = c.value();
-        s.set_envVoiceMin_volume(v, v);
-    }
-    if (c.has(kMuteBit)) {
-        if (!c.on()) {
-            s.muteEnvVoice(false);
-            for (int n = 0; n < SoundChannels::kEnvVoices; ++n)
-                if (c.saved(UxAdvSystem::SoundInfo::envVoiceEntry(n)).id >= 0) s.renew_envVoiceEx(c.saved(), n, true);
-        } else if (!s.isMuteEnvVoice()) {
-            for (int n = 0; n < SoundChannels::kEnvVoices; ++n)
-                if (s.playingEnvVoice(n) >= 0) s.stopEnvVoiceEx(n, 0, -1);
-            s.muteEnvVoice(true);
-            c.switchOff(p.p2);
-        }
-    }
-    if (c.has(kTestBit)) {
-        if (s.isMuteEnvVoice()) {
-            mutedNotice(s);
-            c.switchOff();
-        } else {
-            if (p.p3 > 0) s.volumeEnvVoiceEx(0, false, p.p3, p.p3, 0, false);
-            if (c.on())
-                s.playEnvVoiceEx(0, p.p2, 0, kSettingFull, kSettingFull, 0, nullptr);
-            else
-                s.stopEnvVoiceEx(0, 0, -1);
-        }
-    }
-    return kVolumeDone;
-}
-
-int SoundSettingActions::action072(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
-    if (c.has(kSliderBit))
-        s.sreg(UxAdvSystem::kRegMovie,
-               (s.sreg(UxAdvSystem::kRegMovie) & ~kMovieVolumeMask) | (c.value() & kMovieVolumeMask));
-    if (c.has(kTestBit) && !c.has(kMuteBit) && c.on()) {
-        UxAdvSystem::SoundInfo sounds;
-        s.stop_sound(sounds);
-        const bool release = s.checkSystemFlag(0);
-        if (p.p2 < 0)
-            s.playVideo(p.s0 != nullptr ? p.s0 : "", 0, kMovieMinimumTime, -1, release, nullptr, -1);
+    muteToggle(
+        c, s.isMuteEffect(mask), s.isPlayLoop(), UxAdvSystem::SoundInfo::kLoopEffect,
+        [&](bool on) { s.muteEffect(on, mask); }, [&] { s.stopLoopEffect(0, -1); },
+        [&](const UxAdvSystem::SoundInfo& saved) { s.renew_loop(saved, true); });
+    if (c.runsTest(s.isMuteEffect(mask))) {
+        if (p.p3 > 0) s.volumeLoopEffect(p.p3, p.p3, 0, false, mask);
+        if (c.on())
+            s.playLoopEffect(p.p2, 0, kSettingFull, kSettingFull, UxAdvSystem::kLoopWav);
         else
-            s.playVideo(p.p2, 0, kMovieMinimumTime, -1, release, nullptr, -1, nullptr);
-        s.restart_sound(sounds);
-        c.switchOff();
+            s.stopLoopEffect(0, -1);
     }
-    return kVolumeDone;
 }
 
-int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params) {
-    if (params == nullptr) return kVolumeDone;
-    const PelorinActionParams& p = *params;
-    if (p.p0 == 0 && p.p1 == 0) {
-        s.set_voice_master_volume(p.p2);
-        return kVolumeDone;
-    }
-    FCLayerViewport* viewport = mainViewport(s);
-    if (viewport == nullptr) return kVolumeDone;
-    const int layer = s.cmdLid2lid(p.p0);
-    viewport->setSelectItemValue(layer, p.p1, p.p2, p.p3 & kSliderBit);
-    s.set_voice_master_volume(applyPercent(viewport->getSelectItemValue(layer, p.p1), p.p3));
-    if (p.view == nullptr || p.s0 == nullptr || p.s0[0] == '\0' || std::strcmp(p.s0, "*") == 0 ||
-        fieldInt(p.s0) == -1)
-        return kVolumeDone;
-    // Entries "character.item": the first whose item is on refreshes that
-    // character's voice.
-    for (const std::string& entry : splitFields(p.s0, ';', kListLimit, false)) {
-        const std::vector<std::string> pair = splitFields(entry.c_str(), '.', 2, true);
-        if (pair.size() < 2) continue;
-        Container* item = p.view->getManager().findContainer(fieldInt(pair[1]));
-        if (item == nullptr || item->getItem() == nullptr || item->getItem()->getState() == 0) continue;
-        s.volumeVoice(kSettingFull, kSettingFull, 0, false, fieldInt(pair[0]));
-        break;
-    }
-    return kVolumeDone;
+// The sound effects' controls (064): the system's with bit 8, else the loop effect's.
+void effectControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
+    if (c.has(kVariantBit))
+        systemEffectControl(s, c, p);
+    else
+        loopEffectControl(s, c, p);
 }
 
-std::vector<int> SoundSettingActions::numberList(const char* text) {
-    std::vector<int> numbers;
-    for (const std::string& field : splitFields(text, '.', kListLimit, true)) {
-        if (field.empty()) continue;
-        const int number = fieldInt(field);
-        bool seen = false;
-        for (int known : numbers) seen = seen || known == number;
-        if (!seen) numbers.push_back(number);
-    }
-    return numbers;
-}
-
-int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params) {
-    std::optional<SoundControl> control = soundControl(s, params, params != nullptr ? params->p1 : 0);
-    if (!control) return kVolumeDone;
-    SoundControl& c = *control;
-    const PelorinActionParams& p = *params;
+// The voice controls of one or more characters (065).
+void voiceControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
     // s0: the character text (or, with bit 8, the string register holding
     // it); for the toggles followed by ";" and a list of ids.
     const std::vector<std::string> parts = splitFields(p.s0, ';', 2, false);
@@ -546,8 +404,141 @@ int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params
             s.stopVoice(UxAdvSystem::kAllVoices);
         }
     }
+}
+
+// The ambient voices' controls (071).
+void ambientVoiceControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
+    if (c.has(kSliderBit)) {
+        const int v = c.value();
+        s.set_envVoice_volume(v, v);
+        const bool testOn = p.p2 > 0 && c.isOn(p.p2);
+        for (int n = 0; n < SoundChannels::kEnvVoices; ++n) {
+            if (s.playingEnvVoice(n) < 0) continue;
+            const SoundEntry& saved = c.saved(UxAdvSystem::SoundInfo::envVoiceEntry(n));
+            int left = savedOr(saved.left, kSettingFull);
+            int right = savedOr(saved.right, kSettingFull);
+            if (p.p3 > 0) {
+                left = right = p.p3;
+            } else if (testOn && s.getEnvVoiceVolumeEx(n, left, right)) {
+                left = savedOr(left, kSettingFull);
+                right = savedOr(right, kSettingFull);
+            }
+            s.volumeEnvVoiceEx(n, false, left, right, 0, false);
+        }
+    }
+    if (c.has(kSecondSliderBit)) {
+        const int v = c.value();
+        s.set_envVoiceMin_volume(v, v);
+    }
+    if (c.has(kMuteBit)) {
+        if (!c.on()) {
+            s.muteEnvVoice(false);
+            for (int n = 0; n < SoundChannels::kEnvVoices; ++n)
+                if (c.saved(UxAdvSystem::SoundInfo::envVoiceEntry(n)).id >= 0) s.renew_envVoiceEx(c.saved(), n, true);
+        } else if (!s.isMuteEnvVoice()) {
+            for (int n = 0; n < SoundChannels::kEnvVoices; ++n)
+                if (s.playingEnvVoice(n) >= 0) s.stopEnvVoiceEx(n, 0, -1);
+            s.muteEnvVoice(true);
+            c.switchOff(p.p2);
+        }
+    }
+    if (c.runsTest(s.isMuteEnvVoice())) {
+        if (p.p3 > 0) s.volumeEnvVoiceEx(0, false, p.p3, p.p3, 0, false);
+        if (c.on())
+            s.playEnvVoiceEx(0, p.p2, 0, kSettingFull, kSettingFull, 0, nullptr);
+        else
+            s.stopEnvVoiceEx(0, 0, -1);
+    }
+}
+
+// The movies' controls (072).
+void movieControl(PelorinSystem& s, SoundControl& c, const PelorinActionParams& p) {
+    if (c.has(kSliderBit))
+        s.sreg(UxAdvSystem::kRegMovie,
+               (s.sreg(UxAdvSystem::kRegMovie) & ~kMovieVolumeMask) | (c.value() & kMovieVolumeMask));
+    if (c.has(kTestBit) && !c.has(kMuteBit) && c.on()) {
+        UxAdvSystem::SoundInfo sounds;
+        s.stop_sound(sounds);
+        const bool release = s.checkSystemFlag(0);
+        if (p.p2 < 0)
+            s.playVideo(p.s0 != nullptr ? p.s0 : "", 0, kMovieMinimumTime, -1, release, nullptr, -1);
+        else
+            s.playVideo(p.p2, 0, kMovieMinimumTime, -1, release, nullptr, -1, nullptr);
+        s.restart_sound(sounds);
+        c.switchOff();
+    }
+}
+
+}  // namespace
+
+int SoundSettingActions::applyPercent(int value, int flags) {
+    return SoundActions::convertSlider(value, (kSettingFull << 16) | ((flags >> kConversionShift) & kConversionMask));
+}
+
+int SoundSettingActions::action062(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, musicControl);
+}
+
+int SoundSettingActions::action063(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, ambientControl);
+}
+
+int SoundSettingActions::action064(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, effectControl);
+}
+
+int SoundSettingActions::action065(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, voiceControl);
+}
+
+int SoundSettingActions::action071(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, ambientVoiceControl);
+}
+
+int SoundSettingActions::action072(PelorinSystem& s, PelorinActionParams* params) {
+    return runControl(s, params, movieControl);
+}
+
+int SoundSettingActions::action073(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr) return kVolumeDone;
+    const PelorinActionParams& p = *params;
+    if (p.p0 == 0 && p.p1 == 0) {
+        s.set_voice_master_volume(p.p2);
+        return kVolumeDone;
+    }
+    FCLayerViewport* viewport = mainViewport(s);
+    if (viewport == nullptr) return kVolumeDone;
+    const int layer = s.cmdLid2lid(p.p0);
+    viewport->setSelectItemValue(layer, p.p1, p.p2, p.p3 & kSliderBit);
+    s.set_voice_master_volume(applyPercent(viewport->getSelectItemValue(layer, p.p1), p.p3));
+    if (p.view == nullptr || p.s0 == nullptr || p.s0[0] == '\0' || std::strcmp(p.s0, "*") == 0 ||
+        fieldInt(p.s0) == -1)
+        return kVolumeDone;
+    // Entries "character.item": the first whose item is on refreshes that
+    // character's voice.
+    for (const std::string& entry : splitFields(p.s0, ';', kListLimit, false)) {
+        const std::vector<std::string> pair = splitFields(entry.c_str(), '.', 2, true);
+        if (pair.size() < 2) continue;
+        Container* item = p.view->getManager().findContainer(fieldInt(pair[1]));
+        if (item == nullptr || item->getItem() == nullptr || item->getItem()->getState() == 0) continue;
+        s.volumeVoice(kSettingFull, kSettingFull, 0, false, fieldInt(pair[0]));
+        break;
+    }
     return kVolumeDone;
 }
+
+std::vector<int> SoundSettingActions::numberList(const char* text) {
+    std::vector<int> numbers;
+    for (const std::string& field : splitFields(text, '.', kListLimit, true)) {
+        if (field.empty()) continue;
+        const int number = fieldInt(field);
+        bool seen = false;
+        for (int known : numbers) seen = seen || known == number;
+        if (!seen) numbers.push_back(number);
+    }
+    return numbers;
+}
+
 
 int SoundSettingActions::action068(PelorinSystem& s, PelorinActionParams* params) {
     if (params == nullptr) return kVolumeDone;

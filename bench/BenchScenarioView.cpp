@@ -1,8 +1,10 @@
 #include "BenchScenarioView.h"
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
+#include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
@@ -65,6 +67,16 @@ BenchScenarioView::~BenchScenarioView() = default;
 BenchScenarioView& benchScenarioView() {
     static BenchScenarioView* made = new BenchScenarioView();
     return *made;
+}
+
+bool tryStart(const std::function<bool()>& start) {
+    try {
+        return start();
+    } catch (const Diagnostic&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 // program: "view.main" exists once.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/kernel/Types.h"
@@ -49,5 +50,9 @@ struct BenchScenarioView {
 
 // Made on first use, kept to the end of the program.
 BenchScenarioView& benchScenarioView();
+
+// What a system object's start answers; false where it throws, as a start
+// the run parameters refuse does (the run is then skipped).
+bool tryStart(const std::function<bool()>& start);
 
 }  // namespace bench

@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchScenarioView.h"
 #include "PairedRatios.h"
-#include "foundation/Diagnostic.h"
 #include "foundation/UxZpw.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -68,16 +67,7 @@ struct ConfigBenchFolder {
 // fifteen voice groups (groups 3 to 14 laid out like the defaults' first
 // three, each with its panel).
 struct ConfigBenchSystem {
-    ConfigBenchSystem() {
-        try {
-            ready = start();
-        } catch (const Diagnostic&) {
-            // A start the run parameters refuse: the run is skipped.
-            ready = false;
-        } catch (const std::exception&) {
-            ready = false;
-        }
-    }
+    ConfigBenchSystem() { ready = bench::tryStart([this] { return start(); }); }
     bool start() {
         bench::BenchScenarioView& view = bench::benchScenarioView();
         if (view.scenario->getSysReg().getCount() < kConfigBenchSystemRegisters)
@@ -120,23 +110,36 @@ ConfigBenchFolder& configBenchFolder() {
     return folder;
 }
 
-void BM_ConfigVoicePageBuilt(benchmark::State& state) {
+// The pictures made, then the system object started; false (the run
+// skipped) when either failed.
+bool configBenchReady(benchmark::State& state, std::optional<ConfigBenchSystem>& bench) {
     if (!configBenchFolder().made) {
         state.SkipWithError("the pictures could not be made");
-        return;
+        return false;
     }
-    ConfigBenchSystem bench;
-    if (!bench.ready) {
+    bench.emplace();
+    if (!bench->ready) {
         state.SkipWithError("the system object did not start");
-        return;
+        return false;
     }
-    PelorinSystem& system = *bench.system;
+    return true;
+}
+
+// The sub-menu background and the page made and shown.
+void showConfigBenchLayers(PelorinSystem& system, scobjLayerViewport& view) {
+    system.configView()->createSubMenuLayers(view, kConfigBenchPage);
+    view.showLayer(kConfigBenchMainBg, FCLayerViewport::kNoTransition, kConfigBenchShown);
+    view.showLayer(kConfigBenchMain, FCLayerViewport::kNoTransition, kConfigBenchShown);
+}
+
+void BM_ConfigVoicePageBuilt(benchmark::State& state) {
+    std::optional<ConfigBenchSystem> bench;
+    if (!configBenchReady(state, bench)) return;
+    PelorinSystem& system = *bench->system;
     scobjLayerViewport& view = *system.view();
     int widgets = 0;
     for (auto _ : state) {
-        system.configView()->createSubMenuLayers(view, kConfigBenchPage);
-        view.showLayer(kConfigBenchMainBg, FCLayerViewport::kNoTransition, kConfigBenchShown);
-        view.showLayer(kConfigBenchMain, FCLayerViewport::kNoTransition, kConfigBenchShown);
+        showConfigBenchLayers(system, view);
         system.createConfigPageItem(kConfigBenchPage, kConfigBenchMainBg, kConfigBenchMain, 0);
         {
             FCLayerViewport& viewport = *view.getViewport();
@@ -153,22 +156,13 @@ void BM_ConfigVoicePageBuilt(benchmark::State& state) {
 BENCHMARK(BM_ConfigVoicePageBuilt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConfigVoicePagePicturesCopied(benchmark::State& state) {
-    if (!configBenchFolder().made) {
-        state.SkipWithError("the pictures could not be made");
-        return;
-    }
-    ConfigBenchSystem bench;
-    if (!bench.ready) {
-        state.SkipWithError("the system object did not start");
-        return;
-    }
-    PelorinSystem& system = *bench.system;
+    std::optional<ConfigBenchSystem> bench;
+    if (!configBenchReady(state, bench)) return;
+    PelorinSystem& system = *bench->system;
     scobjLayerViewport& view = *system.view();
     const auto& layout = static_cast<const PelorinConfigViewParam&>(*system.configView());
     for (auto _ : state) {
-        system.configView()->createSubMenuLayers(view, kConfigBenchPage);
-        view.showLayer(kConfigBenchMainBg, FCLayerViewport::kNoTransition, kConfigBenchShown);
-        view.showLayer(kConfigBenchMain, FCLayerViewport::kNoTransition, kConfigBenchShown);
+        showConfigBenchLayers(system, view);
         FCLayerViewport& viewport = *view.getViewport();
         for (int index = 0; index < 4 * kConfigBenchGroups; ++index) {
             const PelorinSIContainer* item = layout.item(kConfigBenchPage, index);

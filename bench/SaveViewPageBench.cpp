@@ -12,10 +12,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,6 @@
 #include "PairedRatios.h"
 #include "adv/save/SnapShotParams.h"
 #include "adv/state/LocalHolder.h"
-#include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/UxZpw.h"
@@ -186,15 +185,7 @@ public:
 // back as tiles at the end.
 struct SaveViewBenchSystem {
     SaveViewBenchSystem() : scene(bench::benchScenarioView()), previous(UxAdvSystem::current()) {
-        if (scene.viewport == nullptr) return;
-        try {
-            ready = start();
-        } catch (const Diagnostic&) {
-            // A start the game's parameters refuse: the run is skipped.
-            ready = false;
-        } catch (const std::exception&) {
-            ready = false;
-        }
+        if (scene.viewport != nullptr) ready = bench::tryStart([this] { return start(); });
     }
     ~SaveViewBenchSystem() {
         if (system != nullptr) system->rsv_destroy(-1);
@@ -271,9 +262,14 @@ struct SaveViewBenchSystem {
     bool ready = false;
 };
 
-// False (the run skipped) when the pictures, the view or the saves are
-// missing.
-bool saveViewBenchReady(benchmark::State& state, const SaveViewBenchSystem& made) {
+// The pictures made, then the system object started with its saves; false
+// (the run skipped) when the pictures, the view or the saves are missing.
+bool saveViewBenchReady(benchmark::State& state, std::optional<SaveViewBenchSystem>& system) {
+    if (!saveViewBenchFolder().made) {
+        state.SkipWithError("the pictures could not be made");
+        return false;
+    }
+    const SaveViewBenchSystem& made = system.emplace();
     if (made.scene.viewport == nullptr) {
         state.SkipWithError("no view.main");
         return false;
@@ -299,15 +295,11 @@ int shownThumbnails(FCLayerViewport& viewport) {
 }
 
 void BM_SaveViewFirstPageShown(benchmark::State& state) {
-    if (!saveViewBenchFolder().made) {
-        state.SkipWithError("the pictures could not be made");
-        return;
-    }
-    SaveViewBenchSystem made;
+    std::optional<SaveViewBenchSystem> made;
     if (!saveViewBenchReady(state, made)) return;
-    SaveViewBenchOwner& system = *made.system;
-    FCLayerViewport& viewport = *made.scene.viewport;
-    if (!system.rsv_createDirect(kSaveViewBenchId, saveViewBenchLayout().c_str(), *made.holder)) {
+    SaveViewBenchOwner& system = *made->system;
+    FCLayerViewport& viewport = *made->scene.viewport;
+    if (!system.rsv_createDirect(kSaveViewBenchId, saveViewBenchLayout().c_str(), *made->holder)) {
         state.SkipWithError("the view could not be made");
         return;
     }
@@ -316,7 +308,7 @@ void BM_SaveViewFirstPageShown(benchmark::State& state) {
     int thumbnails = 0;
     int used = 0;
     for (auto _ : state) {
-        system.rsv_show(kSaveViewBenchId, 0, *made.holder, -1, 0, 0);
+        system.rsv_show(kSaveViewBenchId, 0, *made->holder, -1, 0, 0);
         view->selectPageTab(0);
         view->printSaveList();
         view->drawThumbnails();
@@ -342,20 +334,16 @@ struct SaveViewBenchCopy {
 };
 
 void BM_SaveViewPicturesCopied(benchmark::State& state) {
-    if (!saveViewBenchFolder().made) {
-        state.SkipWithError("the pictures could not be made");
-        return;
-    }
-    SaveViewBenchSystem made;
+    std::optional<SaveViewBenchSystem> made;
     if (!saveViewBenchReady(state, made)) return;
-    FCLayerViewport& viewport = *made.scene.viewport;
+    FCLayerViewport& viewport = *made->scene.viewport;
     FCVSurface24 background;
     background.load(kSaveViewBenchBgFile, 0, 0);
     FCVSurface24 slotLooks;
     slotLooks.load(kSaveViewBenchSlotFile, 0, 0);
     std::array<FCVSurface24, kSaveViewBenchSlots> thumbnails;
     for (int slot = 0; slot < kSaveViewBenchSlots; ++slot)
-        thumbnails[static_cast<std::size_t>(slot)].load(made.thumbnailPath(slot).c_str(), 0, 0);
+        thumbnails[static_cast<std::size_t>(slot)].load(made->thumbnailPath(slot).c_str(), 0, 0);
     bool read = background.getWidth() == bench::BenchScenarioView::kWidth &&
                 slotLooks.getWidth() == kSaveViewBenchLooks * kSaveViewBenchSlotWidth;
     for (const FCVSurface24& thumbnail : thumbnails) read = read && thumbnail.getWidth() == kSaveViewBenchThumbWidth;
