@@ -64,6 +64,7 @@ void compositeBenchFill(FCVSurface24& s, unsigned seed) {
 void BM_AdvCompositeUpdate(benchmark::State& state) {
     bench::BenchScenarioView& view = bench::benchScenarioView();
     static CompositeBenchFolder folder;
+    bench::enterFolder(folder.folder);
     if (view.scenario->getSysReg().getCount() < kCompositeBenchSystemRegisters)
         view.scenario->getSysReg().create(kCompositeBenchSystemRegisters);
     CompositeBenchSystem system(*view.scenario);

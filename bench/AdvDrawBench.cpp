@@ -84,6 +84,7 @@ struct AdvDrawFiles {
 
 AdvDrawFiles& advDrawFiles() {
     static AdvDrawFiles files;
+    bench::enterFolder(files.folder);
     return files;
 }
 

@@ -8,6 +8,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/files/PathMap.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -78,5 +79,7 @@ bool tryStart(const std::function<bool()>& start) {
         return false;
     }
 }
+
+void enterFolder(const std::string& hostFolder) { pf::SetCurrentDirectoryA(("C:" + hostFolder).c_str()); }
 
 }  // namespace bench

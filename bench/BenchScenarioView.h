@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/kernel/Types.h"
 
@@ -50,6 +51,12 @@ struct BenchScenarioView {
 
 // Made on first use, kept to the end of the program.
 BenchScenarioView& benchScenarioView();
+
+// The host folder (as a path of drive C:, the host's root) made the current
+// one. Repetitions of different benchmarks interleave at random, so each
+// benchmark that reads files by relative names enters its folder on every
+// run, not only when the folder is made.
+void enterFolder(const std::string& hostFolder);
 
 // What a system object's start answers; false where it throws, as a start
 // the run parameters refuse does (the run is then skipped).

@@ -107,6 +107,7 @@ struct ConfigBenchSystem {
 
 ConfigBenchFolder& configBenchFolder() {
     static ConfigBenchFolder folder;
+    bench::enterFolder(folder.folder);
     return folder;
 }
 

@@ -91,6 +91,7 @@ struct SaveBenchFiles {
 bench::BenchScenarioView* saveBenchScene(benchmark::State& state) {
     bench::BenchScenarioView& scene = bench::benchScenarioView();
     static SaveBenchFiles files;
+    bench::enterFolder(files.folder);
     if (scene.viewport != nullptr) return &scene;
     state.SkipWithError("no view.main");
     return nullptr;

@@ -169,6 +169,7 @@ struct SaveViewBenchFolder {
 
 SaveViewBenchFolder& saveViewBenchFolder() {
     static SaveViewBenchFolder folder;
+    bench::enterFolder(folder.folder);
     return folder;
 }
 
