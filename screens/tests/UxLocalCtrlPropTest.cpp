@@ -4,8 +4,10 @@
 // sliders at their start values, the window and full-screen pair), the
 // loop's keys, clicks and immediate settings, what a part returns, the
 // one-second step that follows the screen mode, the skip sets, the
-// opening mode, and every way out (exceptions included) leaving the
-// input, the queue and the layers as they were.
+// opening mode, every way out (exceptions included) leaving the input,
+// the queue and the layers as they were, and a control without menu
+// refused with system sound slot 0 (heard on the capture) and notify
+// message 0.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,13 +18,17 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "adv/tests/CapturedSoundFixture.h"
 #include "commands/CommandRows.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/windows/InputRouter.h"
 #include "screens/UxLocalCtrl.h"
 #include "screens/UxSystemSE.h"
@@ -510,26 +516,77 @@ TEST_F(UxLocalCtrlProp, ModeTwoWithoutAnimationFadesInAsModeOne) {
     });
 }
 
-// A control without menu (here one never defined, and an index above 15)
-// answers -1 at once, with or without notify message 0, and leaves the
-// menu layers alone.
-TEST_F(UxLocalCtrlProp, AControlWithoutMenuAnswersMinusOne) {
-    for (const bool notice : {false, true}) {
-        int result = 0;
-        int above = 0;
+// The refusal's sound on the capture, chosen before the scenario opens its
+// device, and fast: what the mixer wrote is in the capture at once. The
+// settings go back once the scenario is closed.
+struct PropCaptureFirst : adv::test::CaptureBackendFirst {
+    PropCaptureFirst() { pf::setCaptureFast(true); }
+    ~PropCaptureFirst() { pf::resetSoundSettings(); }
+    PropCaptureFirst(const PropCaptureFirst&) = delete;
+    PropCaptureFirst& operator=(const PropCaptureFirst&) = delete;
+};
+
+// The menus above with system sound slot 0 defined: a 0.3 s sine (sox).
+class UxLocalCtrlPropRefused : private PropCaptureFirst, public UxLocalCtrlProp {
+protected:
+    static constexpr int kRefusedSoundId = 71;
+    static constexpr long kRefusedSoundFrames = 13230;
+    // Notify message 0: the button picture (60 x 20) at (30, 40), shown on
+    // billboard 202.
+    static constexpr int kNoticeLayer = 202;
+    static constexpr int kNoticeX = 30;
+    static constexpr int kNoticeY = 40;
+
+    UxLocalCtrlPropRefused() {
+        runInDrive("mkdir -p game/res/s/e && "
+                   "sox -n -r 44100 -c 2 -b 16 game/res/s/e/071.wav synth 0.3 sine 440 gain -6");
         onScenario([&] {
-            if (notice) panel().defParts(3, 0, "res\\c\\btn.png", nullptr, 10, 10, 0);
+            owner_->getSystemSEObject()->setSlot(0, kRefusedSoundId, false, nullptr, nullptr);
+            owner_->set_effect_volume(UxAdvSystem::kMaxVolume, UxAdvSystem::kMaxVolume,
+                                      UxAdvSystem::kSystemEffectKind);
+        });
+    }
+    // Control index's menu asked for; the answer and the frames that
+    // sounded until it came.
+    std::pair<int, long> refused(int index) {
+        pf::clearCapturedSound();
+        std::pair<int, long> out{0, -1};
+        onScenario([&] {
             LocalHolder holder(*owner_, false);
             int p[4] = {};
             FCString text;
-            result = panel().prop(2, p[0], p[1], p[2], p[3], text, kPropFlags, holder);
-            above = panel().prop(16, p[0], p[1], p[2], p[3], text, kPropFlags, holder);
+            out.first = panel().prop(index, p[0], p[1], p[2], p[3], text, kPropFlags, holder);
+            out.second = adv::test::soundingWaveOutFrames();
         });
-        EXPECT_EQ(result, -1) << notice;
-        EXPECT_EQ(above, -1) << notice;
-        EXPECT_FALSE(layerInUse(kMenuLayer));
-        EXPECT_TRUE(propRuns.empty());
+        return out;
     }
+};
+
+// A control without menu (here one never defined) answers -1 once slot 0's
+// sound has played out on the system channel, with notify message 0 shown
+// beside it as a billboard when it is defined; an index above 15 answers
+// -1 at once, silent. The menu layers are left alone.
+TEST_F(UxLocalCtrlPropRefused, AControlWithoutMenuAnswersMinusOneWithTheNoticeOrTheSound) {
+    for (const bool notice : {false, true}) {
+        SCOPED_TRACE(notice ? "with the notice" : "sound only");
+        if (notice)
+            onScenario([&] { panel().defParts(3, 0, "res\\c\\btn.png", nullptr, kNoticeX, kNoticeY, 0); });
+        const auto [result, frames] = refused(2);
+        EXPECT_EQ(result, -1);
+        EXPECT_GE(frames, kRefusedSoundFrames * 9 / 10) << "slot 0 played out before the answer";
+        ASSERT_EQ(layerInUse(kNoticeLayer), notice);
+        if (notice) {
+            FCRect area;
+            onScenario([&] { owner_->view()->getLayerRect(area, kNoticeLayer); });
+            EXPECT_EQ(area, FCRect(kNoticeX, kNoticeY, kNoticeX + 60, kNoticeY + 20));
+        }
+        EXPECT_FALSE(layerInUse(kMenuLayer));
+        EXPECT_FALSE(layerInUse(kItemsLayer));
+    }
+    const auto [above, frames] = refused(16);
+    EXPECT_EQ(above, -1);
+    EXPECT_EQ(frames, 0) << "above the last control nothing is refused aloud";
+    EXPECT_TRUE(propRuns.empty());
 }
 
 // The title raised by an action run inside the loop, and a quit from the
