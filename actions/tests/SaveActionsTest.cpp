@@ -12,8 +12,12 @@
 #include "actions/tests/SystemActionsFixture.h"
 #include "adv/save/PelorinSaveDataControl.h"
 #include "foundation/FCFileUty.h"
+#include "foundation/FCRect.h"
 #include "platform/files/FileHandle.h"
 #include "platform/kernel/Kernel.h"
+#include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxGyuImage.h"
 
 namespace {
 
@@ -112,6 +116,49 @@ TEST_F(SaveActionsTest, AForbiddenQuickSaveWritesNothingAndShowsNoNotice) {
     run(111, 0, 3);
     EXPECT_TRUE(used(Slots::kQuick, 0));
     EXPECT_TRUE(inUse(kNoticeLayer)) << "entry 3's notice";
+}
+
+// With p2 1 the quick slot's thumbnail is written at the save layout's
+// thumbnail size, through a view that does not outlive the action; the
+// slot's own notice shows at its default place.
+TEST_F(SaveActionsTest, AQuickSaveWithItsSnapshotWritesTheThumbnail) {
+    drive_.writeFile("game/res/c/save.layout.zpw",
+                     "preset=save\ntn.create=1,16,12\ntn.folder=U:\\game\\tn\\\ntn.file=q%id%.gyu\n");
+    drive_.writeFile("game/tn/.keep", "");
+    drive_.writeFile("game/res/g/sy/01/.keep", "");
+    FCVSurface notice(8, 8, 0);
+    notice.setPaletteEntry(0, 200, 10, 10);
+    ASSERT_TRUE(UxGyuImage::saveSurface8(&notice, nullptr, "U:\\game\\res\\g\\sy\\01\\01_201.gyu", 0, 0, nullptr));
+    on([](PelorinSystem& s) { s.setThumbnailWork("res\\c\\save.layout.zpw"); });
+
+    EXPECT_EQ(run(111, -1, 0, 1), PelorinSystem::kActionNothing);
+    EXPECT_TRUE(used(Slots::kQuick, 0));
+    EXPECT_TRUE(exists(fileOf(Slots::kQuick, 0)));
+    const std::string thumbnail = thumbnailOf(Slots::kQuick, 0);
+    EXPECT_NE(thumbnail.find("\\game\\tn\\q"), std::string::npos) << thumbnail;
+    ASSERT_TRUE(exists(thumbnail)) << thumbnail;
+    on([&](PelorinSystem&) {
+        FCVSurface24 picture(false);
+        picture.load(thumbnail.c_str(), 0, 0);
+        ASSERT_TRUE(picture.hasBitmap());
+        EXPECT_EQ(picture.getWidth(), 16);
+        EXPECT_EQ(picture.getHeight(), 12);
+    });
+    on([](PelorinSystem& s) { EXPECT_EQ(s.getSelectViewPtr(100), nullptr); });
+    ASSERT_TRUE(inUse(kNoticeLayer));
+    on([](PelorinSystem& s) {
+        FCLayerViewport& viewport = *s.view()->getViewport();
+        FCLock hold(viewport.getViewportLock());
+        FCRect place;
+        viewport.getLayer(kNoticeLayer)->getRects(nullptr, &place);
+        EXPECT_EQ(place.getLeft(), 506);
+        EXPECT_EQ(place.getTop(), 424);
+    });
+
+    // Without p2 1 no thumbnail is written.
+    EXPECT_EQ(run(111, 1, -1, 0), PelorinSystem::kActionNothing);
+    EXPECT_TRUE(used(Slots::kQuick, 1));
+    EXPECT_FALSE(exists(thumbnailOf(Slots::kQuick, 1)));
 }
 
 TEST_F(SaveActionsTest, QuickLoadByQuestionSlotAndNotice) {
