@@ -54,9 +54,12 @@ void PelorinSystem::openConsole(int kind) {
     // the running game.
     if (!isEnableConsole()) return;
     if (consoleThread_ != nullptr) {
-        if (consoleThread_->isRunning() && kind == consoleKind_) return;
-        // The other kind, or a loop that ended by itself ("exit", the end
-        // of input): its thread is joined before the new one starts.
+        // A loop that ended by itself ("exit", the end of input) has set
+        // its exit flag before it closed its channel, while its thread may
+        // still be running down: that one is not open any more.
+        if (consoleThread_->isRunning() && kind == consoleKind_ && !isExitConsole()) return;
+        // The other kind, or a loop that ended by itself: its thread is
+        // joined before the new one starts.
         closeConsole();
     }
     consoleKind_ = kind;
