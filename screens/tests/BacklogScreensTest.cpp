@@ -222,6 +222,16 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isItemEnabled(kBg << 8 | (10 + n));
     }
+    // The looks of the lines whose items take clicks: 1 on the buttons and
+    // where a line repeats the voice of the line before.
+    std::vector<int> enabledLooks() {
+        std::vector<int> looks;
+        FCLock hold(viewport().getViewportLock());
+        for (int n = 0; n < kLines; ++n)
+            if (viewport().isItemEnabled(kBg << 8 | (10 + n)))
+                looks.push_back(viewport().getLayer(kBg)->getSelectItem(10 + n)->getState());
+        return looks;
+    }
     // A click on line item n.
     void clickLine(int n) { routeClick(30, 50 + 20 * n, false, true); }
     // The lines whose items take clicks.
@@ -303,6 +313,7 @@ TEST_F(BuiltInBacklog, LineItemsReplayVoicesAndTurnPages) {
     EXPECT_FALSE(backlog([&] {
         ASSERT_TRUE(waitRunning());
         EXPECT_EQ(enabledLines(), (std::vector<int>{0, 3, 6, 9})) << "only voiced lines and the buttons";
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 0, 1}));
         const std::uint64_t newest = textSum();
         // A line without a voice takes no click: nothing plays.
         pf::clearCapturedSound();
@@ -321,10 +332,12 @@ TEST_F(BuiltInBacklog, LineItemsReplayVoicesAndTurnPages) {
         EXPECT_TRUE(host::test::serveUntil([&] { return textSum() != newest; })) << "the first line shows older lines";
         ASSERT_TRUE(waitRunning());
         EXPECT_EQ(enabledLines(), (std::vector<int>{0, 7, 9})) << "the items follow the older page";
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 1}));
         clickLine(9);
         EXPECT_TRUE(host::test::serveUntil([&] { return textSum() == newest; })) << "the last line goes back";
         ASSERT_TRUE(waitRunning());
         EXPECT_EQ(enabledLines(), (std::vector<int>{0, 3, 6, 9}));
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 0, 1}));
         // On the newest page the last line closes the screen.
         clickLine(9);
     }));
