@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "adv/tests/CapturedSoundFixture.h"
 #include "effects/TmAsyncPrintHistory.h"
 #include "foundation/Diagnostic.h"
 #include "host/scobjPrintArea.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/windows/InputRouter.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "screens/BacklogLineScroller.h"
@@ -48,12 +51,21 @@ public:
     using UxAdvSystem::leaveSkip;
 };
 
-class BacklogScreens : public StartedSystemFixture<BacklogTestPelorin> {
+// A replayed voice goes to the capture at once, whatever the clock.
+struct FastCaptureFirst : adv::test::CaptureBackendFirst {
+    FastCaptureFirst() { pf::setCaptureFast(true); }
+};
+
+class BacklogScreens : private FastCaptureFirst, public StartedSystemFixture<BacklogTestPelorin> {
 protected:
     BacklogScreens() : previousViewMaker_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)) {
         start(kbq_test::kSmallRunParam, [&] { owner_->sreg(PelorinSystem::kSregWindowShowTime, 0); });
     }
-    ~BacklogScreens() override { SystemServices::installSelectViewMaker(previousViewMaker_); }
+    ~BacklogScreens() override {
+        onScenario([&] { owner_.reset(); });
+        pf::resetSoundSettings();
+        SystemServices::installSelectViewMaker(previousViewMaker_);
+    }
 
     SystemServices::SelectViewMaker previousViewMaker_;
 };
@@ -210,6 +222,33 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isItemEnabled(kBg << 8 | (10 + n));
     }
+    // The looks of the lines whose items take clicks: 1 on the buttons and
+    // where a line repeats the voice of the line before.
+    std::vector<int> enabledLooks() {
+        std::vector<int> looks;
+        FCLock hold(viewport().getViewportLock());
+        for (int n = 0; n < kLines; ++n)
+            if (viewport().isItemEnabled(kBg << 8 | (10 + n)))
+                looks.push_back(viewport().getLayer(kBg)->getSelectItem(10 + n)->getState());
+        return looks;
+    }
+    // A click on line item n.
+    void clickLine(int n) { routeClick(30, 50 + 20 * n, false, true); }
+    // The lines whose items take clicks.
+    std::vector<int> enabledLines() {
+        std::vector<int> lines;
+        for (int n = 0; n < kLines; ++n)
+            if (lineEnabled(n)) lines.push_back(n);
+        return lines;
+    }
+    // Voice files for the history entries of these numbers.
+    void voiceFiles(const std::vector<int>& entries) {
+        std::string command = "mkdir -p game/res/s/v/00";
+        for (int entry : entries)
+            command += " && sox -n -t wav -r 44100 -c 2 -b 16 game/res/s/v/00/00" + std::to_string(100 + entry) +
+                       ".v synth 0.5 sine 330 gain -6";
+        runInDrive(command);
+    }
     void key(int code) {
         pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
     }
@@ -264,6 +303,45 @@ TEST_F(BuiltInBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
     EXPECT_FALSE(layerInUse(kBg));
     EXPECT_FALSE(layerInUse(kText));
     EXPECT_EQ(inputCounts(), before);
+}
+
+// The newest page holds entries 29 to 22 on lines 8 to 1 (27 and 24 voiced
+// on lines 6 and 3) and the buttons on lines 0 and 9; the page before it
+// starts again with entry 22 (21 voiced on line 7).
+TEST_F(BuiltInBacklog, LineItemsReplayVoicesAndTurnPages) {
+    voiceFiles({27, 24, 21});
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(enabledLines(), (std::vector<int>{0, 3, 6, 9})) << "only voiced lines and the buttons";
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 0, 1}));
+        const std::uint64_t newest = textSum();
+        // A line without a voice takes no click: nothing plays.
+        pf::clearCapturedSound();
+        clickLine(7);
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(adv::test::soundingWaveOutFrames(), 0);
+        // A voiced line plays its voice again.
+        clickLine(6);
+        EXPECT_TRUE(pf::waitForCapture([&] { return adv::test::soundingWaveOutFrames() > 4410; },
+                                       std::chrono::seconds(30)))
+            << "the voice of line 6 is heard";
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(textSum(), newest) << "a replay keeps the page";
+        // The first line turns to the older page, the last one back.
+        clickLine(0);
+        EXPECT_TRUE(host::test::serveUntil([&] { return textSum() != newest; })) << "the first line shows older lines";
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(enabledLines(), (std::vector<int>{0, 7, 9})) << "the items follow the older page";
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 1}));
+        clickLine(9);
+        EXPECT_TRUE(host::test::serveUntil([&] { return textSum() == newest; })) << "the last line goes back";
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(enabledLines(), (std::vector<int>{0, 3, 6, 9}));
+        EXPECT_EQ(enabledLooks(), (std::vector<int>{1, 0, 0, 1}));
+        // On the newest page the last line closes the screen.
+        clickLine(9);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
 }
 
 // The layout backlog over layers 5 (background and voice marks) and 6
