@@ -42,6 +42,19 @@ void setPanelButton(PelorinSystem& system, int item, bool enabled) {
         viewport->disableSelectItem(PelorinSystem::kEdPanelLayer, item);
 }
 
+// A step the history gave back applied in one update, the target taken
+// from it and the buttons and the panel following it; the kind of the next
+// step starts again.
+int applyHistoryEntry(PelorinSystem& system, EdUndoHistory& history, const EdHistory& entry, EdTarget& target,
+                      int pictureId) {
+    const int result = system.setEdPos(kEdUndoApplyFlags, entry.posText.getText(), pictureId);
+    target = entry.target;
+    system.action352_ctrlUndo();
+    system.action352_info(target, result, nullptr, -1);
+    history.resetKind();
+    return result;
+}
+
 }  // namespace
 
 SystemServices::EdHistoryStore* PelorinSystem::edHistoryStore() {
@@ -75,24 +88,14 @@ int PelorinSystem::action352_undoEdPos(EdTarget& target, int pictureId) {
     EdUndoHistory* history = undoHistory(*this);
     EdHistory entry;
     if (history == nullptr || !history->undo(currentState(*this, target, pictureId), entry)) return pictureId;
-    const int result = setEdPos(kEdUndoApplyFlags, entry.posText.getText(), pictureId);
-    target = entry.target;
-    action352_ctrlUndo();
-    action352_info(target, result, nullptr, -1);
-    history->resetKind();
-    return result;
+    return applyHistoryEntry(*this, *history, entry, target, pictureId);
 }
 
 int PelorinSystem::action352_redoEdPos(EdTarget& target, int pictureId) {
     EdUndoHistory* history = undoHistory(*this);
     EdHistory entry;
     if (history == nullptr || !history->redo(currentState(*this, target, pictureId), entry)) return pictureId;
-    const int result = setEdPos(kEdUndoApplyFlags, entry.posText.getText(), pictureId);
-    target = entry.target;
-    action352_ctrlUndo();
-    action352_info(target, result, nullptr, -1);
-    history->resetKind();
-    return result;
+    return applyHistoryEntry(*this, *history, entry, target, pictureId);
 }
 
 void PelorinSystem::action352_ctrlUndo() {
