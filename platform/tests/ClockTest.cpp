@@ -71,7 +71,7 @@ TEST(Clock, TurningTheWaitsOffEndsAWaitingSleep) {
     std::atomic<bool> done{false};
     std::thread sleeper([&] {
         task = platform::testing::currentThreadTaskId();
-        pf::Sleep(1000);
+        pf::Sleep(1000);  // a fake-clock sleep: it waits for moves that never come
         done = true;
     });
     while (task.load() == 0) std::this_thread::yield();

@@ -11,13 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -233,12 +231,12 @@ protected:
         EXPECT_TRUE(stillWaiting(seen)) << at.x << "," << at.y;
     }
     // An input the menu passes over: back in the wait once it was taken
-    // (the wait armed again, then a moment for anything it queued).
+    // (the wait armed again, then whatever its handling posted served).
     void passedOver(const std::function<void()>& input) {
         const unsigned seen = armings();
         input();
         EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || armings() > seen; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::testing::pumpMessages();
         EXPECT_TRUE(waitRunning());
     }
     bool sliderDragging(int number) {
