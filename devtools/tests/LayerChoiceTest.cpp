@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/windows/Window.h"
 #include "system/PelorinSystem.h"
 #include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -79,22 +81,17 @@ void chooserSelect(pf::HWND dialog, const std::string& start) {
 class LayerChooser : public devtools_test::StartedSystemFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
-        previousModule_ = FCDialog::setResourceModule(module_);
+        bundle_.emplace(std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7168, 932);
+        ASSERT_TRUE(bundle_->loaded());
     }
-    void TearDown() override {
-        FCDialog::setResourceModule(previousModule_);
-        pf::removeResources(module_);
-    }
+    void TearDown() override { bundle_.reset(); }
     int choose(int current) {
         int chosen = 0;
         onScenario([&] { chosen = pelorin_->chooseLayer(viewport().getDisplayHwnd(), current); });
         return chosen;
     }
 
-    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7168});
-    pf::HMODULE previousModule_ = nullptr;
+    std::optional<widgets_testing::LanguageBundleScope> bundle_;
 };
 
 TEST_F(LayerChooser, TheLayoutersTreeAndAChoice) {

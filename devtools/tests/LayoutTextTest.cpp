@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
 #include "widgets/FCLSIConditionPanel.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -359,16 +361,11 @@ TEST_F(LayoutText, UndoButtonsFollowTheBuffer) {
 class LayoutSave : public LayoutText {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
-        previousModule_ = FCDialog::setResourceModule(module_);
+        bundle_.emplace(std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7176, 932);
+        ASSERT_TRUE(bundle_->loaded());
     }
-    void TearDown() override {
-        FCDialog::setResourceModule(previousModule_);
-        pf::removeResources(module_);
-    }
-    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7176});
-    pf::HMODULE previousModule_ = nullptr;
+    void TearDown() override { bundle_.reset(); }
+    std::optional<widgets_testing::LanguageBundleScope> bundle_;
 };
 
 TEST_F(LayoutSave, SavesTheTextTheMemoAndTheThumbnail) {

@@ -7,23 +7,24 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "devtools/LayoutItemManager.h"
+#include "devtools/LayoutPreviewPicture.h"
 #include "devtools/tests/DevtoolsTestSupport.h"
 #include "foundation/FCFileUty.h"
-#include "devtools/LayoutPreviewPicture.h"
 #include "host/scobjLayerViewport.h"
+#include "host/tests/ShellCommands.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/StaticImage.h"
-#include "platform/testing/MessageBoxScript.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/WindowPicture.h"
-#include "host/tests/ShellCommands.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
@@ -31,6 +32,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
 #include "widgets/UxLVCDATA.h"
+#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -62,14 +64,10 @@ std::string layouterCaption(pf::HWND dialog) {
 class LayouterDialogs : public devtools_test::StartedSystemFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        ASSERT_TRUE(pf::loadResourceBundle(module_, std::string(BUNDLE_DIR) + "/lang_jp.json"));
-        previousModule_ = FCDialog::setResourceModule(module_);
+        bundle_.emplace(std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7173, 932);
+        ASSERT_TRUE(bundle_->loaded());
     }
-    void TearDown() override {
-        FCDialog::setResourceModule(previousModule_);
-        pf::removeResources(module_);
-    }
+    void TearDown() override { bundle_.reset(); }
     pf::HWND parent() { return viewport().getDisplayHwnd(); }
     int ratio(int& x, int& y) {
         pf::INT_PTR code = 0;
@@ -85,8 +83,7 @@ protected:
                          reinterpret_cast<pf::LPARAM>(bar));
     }
 
-    pf::HMODULE module_ = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7173});
-    pf::HMODULE previousModule_ = nullptr;
+    std::optional<widgets_testing::LanguageBundleScope> bundle_;
 };
 
 // A list view row's check box as a click on it would set it.
