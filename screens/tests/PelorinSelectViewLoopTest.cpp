@@ -386,6 +386,14 @@ TEST_F(PelorinSelectViewLoop, TheScreenModeRolesFollowTheMode) {
             const unsigned seen = armings();
             pf::advanceFakeClock(1000);
             EXPECT_TRUE(stillWaiting(seen));
+            // The wake's refresh asks the host window for the mode; the
+            // Escape goes once the items show it and the wait is armed
+            // again, so that it does not fall between two of its slices.
+            host::test::serveUntil([&] {
+                return finished_.load() || (itemEnabled(3) == row.windowOnly && itemEnabled(4) == row.fullOnly &&
+                                            itemValue(5) == row.checkedFull && itemValue(6) == row.checkedWindow);
+            });
+            EXPECT_TRUE(waitRunning());
             EXPECT_EQ(itemEnabled(3), row.windowOnly);
             EXPECT_EQ(itemEnabled(4), row.fullOnly);
             EXPECT_EQ(itemValue(5), row.checkedFull);
