@@ -72,6 +72,12 @@ constexpr unsigned kStageTestBackColour = 0x203040;  // 0xRRGGBB
 constexpr int kStageTestPatch = 8;
 // Recorded on after a paced script's goal, in ms of the clock.
 constexpr unsigned kStageTestAfterPaced = 100;
+// The render thread's tick while something moves, in ms.
+constexpr int kStageTestTick = 20;
+// A fade out over t ms shows its first level under 16 once t / 16 ms have
+// passed and its last above 0 on the last tick before t: between the two
+// samples lie t - t / 16 ms, less up to two ticks.
+constexpr int stageTestFadeOutSeen(int t) { return t - t / 16 - kStageTestTick; }
 
 // What the extension entry saw at one tick.
 struct StageTestSample {
@@ -144,7 +150,7 @@ protected:
             kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
             exec_->initScenario(0, 0, 0);
             exec_->asyncSubsystem().create("view.main", exec_.get());
-            exec_->asyncSubsystem().start(20);
+            exec_->asyncSubsystem().start(kStageTestTick);
             exec_->sreg(UxAdvSystem::kRegEnterCharacterTime, kStageTestEnterTime);
             exec_->sreg(UxAdvSystem::kRegLeaveCharacterTime, kStageTestLeaveTime);
             exec_->billboard(kStageTestBackLayer, static_cast<unsigned char>(0), backColourBgr(), 0, 0, 800, 600, 0,
@@ -286,8 +292,9 @@ protected:
     // runScript on the clock that the test moves in small steps, then the
     // steps go on until `until` answers true, and 100 ms more: the render
     // thread and the script's thread paced, so that each tick records the
-    // clock as the step left it, however loaded the machine.
-    void runScriptPaced(std::size_t k, const std::function<bool()>& until) {
+    // clock as the step left it, however loaded the machine. Every test
+    // that measures times runs its script so.
+    void runScriptPaced(std::size_t k, const std::function<bool()>& until = [] { return true; }) {
         pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
         gStageTestRenderPaced = false;
         {
@@ -612,7 +619,7 @@ TEST_F(CharacterStage, LeaveFadeTime) {
     const int layer = layerOf(4);
     record();
     assembleScripts({"C_LEAVE/1 4 9 0 800 -1 0\nC_LEAVE 12 9\nC_LEAVE -1 9\n"});
-    runScript(0);
+    runScriptPaced(0);
     const auto samples = stopRecording();
     EXPECT_FALSE(onStage(4));
     pf::DWORD first = 0;
@@ -625,7 +632,7 @@ TEST_F(CharacterStage, LeaveFadeTime) {
         }
     }
     ASSERT_NE(first, 0U);
-    EXPECT_NEAR(static_cast<int>(last - first), 800 - 2 * 800 / 16, 60);
+    EXPECT_NEAR(static_cast<int>(last - first), stageTestFadeOutSeen(800), kStageTestTick);
 }
 
 // ---- C_MOVE ----
@@ -704,7 +711,7 @@ TEST_F(CharacterStage, EnterCharactersFadeInTogether) {
     stage(5, 4);
     const int gone = layerOf(5);
     record();
-    runScript(0);
+    runScriptPaced(0);
     const auto samples = stopRecording();
     EXPECT_FALSE(onStage(5));
     ASSERT_TRUE(onStage(2));
@@ -817,7 +824,7 @@ TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
     stage(4, 4);
     const int two = layerOf(2);
     record();
-    runScript(0);
+    runScriptPaced(0);
     auto samples = stopRecording();
     EXPECT_FALSE(onStage(2));
     EXPECT_TRUE(onStage(3));
@@ -831,12 +838,12 @@ TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
             last = s.clock;
         }
     }
-    EXPECT_NEAR(static_cast<int>(last - first), kStageTestLeaveTime - 2 * kStageTestLeaveTime / 16, 60);
+    EXPECT_NEAR(static_cast<int>(last - first), stageTestFadeOutSeen(kStageTestLeaveTime), kStageTestTick);
 
     const int three = layerOf(3);
     const int four = layerOf(4);
     record();
-    runScript(1);
+    runScriptPaced(1);
     samples = stopRecording();
     EXPECT_FALSE(onStage(3));
     EXPECT_FALSE(onStage(4));
@@ -854,7 +861,7 @@ TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
     }
     EXPECT_EQ(firstOf[0], firstOf[1]);
     EXPECT_EQ(lastOf[0], lastOf[1]);
-    EXPECT_NEAR(static_cast<int>(lastOf[0] - firstOf[0]), 1200 - 2 * 1200 / 16, 60);
+    EXPECT_NEAR(static_cast<int>(lastOf[0] - firstOf[0]), stageTestFadeOutSeen(1200), kStageTestTick);
 
     stage(5, 5);
     runScript(2);

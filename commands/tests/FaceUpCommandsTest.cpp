@@ -133,6 +133,12 @@ struct LevelRecorder {
     std::vector<LevelSample> samples;
 };
 LevelRecorder gFaceUpRecorder;
+// The render thread's tick while something moves, in ms.
+constexpr int kFaceUpTick = 50;
+// A fade over t ms shows its first level between 0 and 16 once t / 16 ms
+// have passed and its end at t, each on the first tick after: the span
+// recorded between the two lies within one tick of t - t / 16.
+constexpr int faceUpFadeSeen(int t) { return t - t / 16; }
 
 int shownLevel(FCLayerViewport* view, int index) {
     FCLayerSurface* layer = index >= 0 ? view->getLayer(index) : nullptr;
@@ -213,11 +219,28 @@ protected:
             gFaceUpRecorder.layer = layer;
             gFaceUpRecorder.all = all;
         }
-        viewport().start(50);
+        viewport().start(kFaceUpTick);
         onScenario([&] {
             exec_->asyncSubsystem().setExtensionEntry(0, faceUpRecord);
             exec_->asyncSubsystem().restart();
         });
+    }
+    // runScript on the clock that the test moves in small steps, with the
+    // render thread paced from its next tick: each tick records the clock
+    // as the step left it, however loaded the machine.
+    void runScriptPaced(const std::string& name, const std::string& text) {
+        assemble(name, text);
+        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+        {
+            FCLock hold(viewport().getViewportLock());
+            gFaceUpRecorder.paced = true;
+            gFaceUpRecorder.samples.clear();
+        }
+        ASSERT_TRUE(clock.advanceUntil([&] {
+            FCLock hold(viewport().getViewportLock());
+            return !gFaceUpRecorder.samples.empty();
+        })) << "the render thread ticks";
+        clock.runPaced([&] { EXPECT_EQ(exec_->liteExec(("kbq\\" + name + ".kbq").c_str(), 0, 0, 0), 0) << name; });
     }
     std::vector<LevelSample> recorded() {
         onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
@@ -431,11 +454,10 @@ TEST_F(FaceUpCommands, ColourCoverFadesIn) {
     onScenario([&] { exec_->view()->releaseLayer(freeze, false); });
 
     recordLevels(freeze);
-    runScript("cover", cover);
+    runScriptPaced("cover", cover);
     const std::vector<LevelSample> samples = recorded();
     const pf::DWORD span = spanOf(samples, 16);
-    EXPECT_GE(span, 900u);
-    EXPECT_LE(span, 1100u);
+    EXPECT_NEAR(static_cast<int>(span), faceUpFadeSeen(1000), kFaceUpTick);
     EXPECT_TRUE(inUse(freeze));
 }
 
@@ -549,22 +571,20 @@ TEST_F(FaceUpCommandsHeard, CoverFadesInWhileTheMusicFadesOut) {
 TEST_F(FaceUpCommands, DissolvesOnTheClock) {
     const int freeze = slotOf(kFreezeLayer);
     recordLevels(freeze);
-    runScript("faceup", fieldsRecord("FACEUP/1", 51, {{0, "0x10000000"}, {1, "650"}, {4, ""}, {10, "500"}}));
+    runScriptPaced("faceup", fieldsRecord("FACEUP/1", 51, {{0, "0x10000000"}, {1, "650"}, {4, ""}, {10, "500"}}));
     std::vector<LevelSample> samples = recorded();
     EXPECT_FALSE(inUse(freeze));
     pf::DWORD span = spanOf(samples, 0);
-    EXPECT_GE(span, 400u);
-    EXPECT_LE(span, 600u);
+    EXPECT_NEAR(static_cast<int>(span), faceUpFadeSeen(500), kFaceUpTick);
 
     const int target = slotOf(50);
     makeLayer(target, 20, 20, 0xFFFFFF);
     recordLevels(target);
-    runScript("remove", "REMOVEBILLBOARD/2 | \"50,500,0,\"\n");
+    runScriptPaced("remove", "REMOVEBILLBOARD/2 | \"50,500,0,\"\n");
     samples = recorded();
     EXPECT_FALSE(inUse(target));
     span = spanOf(samples, 0);
-    EXPECT_GE(span, 400u);
-    EXPECT_LE(span, 600u);
+    EXPECT_NEAR(static_cast<int>(span), faceUpFadeSeen(500), kFaceUpTick);
 }
 
 // FACEUP with the freeze and the characters: character 4 leaves and 5
@@ -576,7 +596,7 @@ TEST_F(FaceUpCommands, CharactersReplacedBehindTheFreeze) {
     ASSERT_TRUE(onStage(4));
     const int freeze = slotOf(kFreezeLayer);
     recordLevels(freeze, true);
-    runScript("faceup", fieldsRecord("FACEUP/1", 51,
+    runScriptPaced("faceup", fieldsRecord("FACEUP/1", 51,
                                      {{0, "0x50000000"}, {1, "650"}, {10, "500"}, {26, "4"}, {27, "-1"},
                                       {31, "5"}, {32, "0"}, {33, "0"}, {34, "3"}, {35, "-1"}}));
     const std::vector<LevelSample> samples = recorded();
@@ -595,8 +615,7 @@ TEST_F(FaceUpCommands, CharactersReplacedBehindTheFreeze) {
     }
     EXPECT_TRUE(seen);
     const pf::DWORD span = spanOf(samples, 0);
-    EXPECT_GE(span, 400u);
-    EXPECT_LE(span, 600u);
+    EXPECT_NEAR(static_cast<int>(span), faceUpFadeSeen(500), kFaceUpTick);
 }
 
 // EXITFACEUP with every character off and the characters part: the
