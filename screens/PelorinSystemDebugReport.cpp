@@ -22,11 +22,8 @@ constexpr int kReportSnapshotFlags =
     FCLayerViewport::kSnapshotBelow | FCLayerViewport::kSnapshotInclusive | FCLayerViewport::kSnapshotBase;
 
 // The message into the report: voice and character ids, speaker and text.
-void reportMessage(DebugReportRecord& report, const MessageContainer& shown) {
-    report.values[0] = shown.vid();
-    report.values[1] = shown.cid();
-    report.notes[0] = shown.name().getText();
-    report.notes[1] = shown.message().getText();
+void reportMessage(DebugReportData& report, const MessageContainer& shown) {
+    report.setMessage(shown.vid(), shown.cid(), shown.name().getText(), shown.message().getText());
 }
 
 }  // namespace
@@ -45,15 +42,13 @@ void PelorinSystem::debugReport() {
             if (PelorinPrintManager* manager = PelorinPrintManager::of(*this)) {
                 const MessageContainer* shown = &manager->getNowMessage();
                 if (!shown->isValid()) shown = manager->getLatestHistory();
-                if (shown != nullptr && shown->isValid()) reportMessage(report, *shown);
+                if (shown != nullptr && shown->isValid()) reportMessage(report.data, *shown);
             }
         }
-        // The scenario in the report's path (its name in the title) and the
-        // command position as its number.
-        report.path = getCurrentScenarioName().getText();
-        report.number = exec_.current != nullptr ? exec_.current->index : 0;
+        // The scenario's name and the command position.
+        report.data.setScenario(getCurrentScenarioName().getText(), exec_.current != nullptr ? exec_.current->index : 0);
     }
-    report.screenshot = &screen;
+    report.data.screen = &screen;
     FCDialog dialog(kDebugReportTemplate, 0);
     dialog.setup(viewport->getDisplayHwnd(), &DebugReportProc, &report);
     dialog.doModal();

@@ -92,7 +92,7 @@ void reportEnableChoices(FCDialog& dialog, bool on) {
 
 // The items a report of its kind may change, as the dialog opens.
 void reportEnableByKind(FCDialog& dialog, const DebugReportRecord& record) {
-    switch (record.kind) {
+    switch (record.data.category) {
     case 0:
         if (record.isBlank()) {
             reportEnableTexts(dialog, true, false, false);
@@ -148,42 +148,44 @@ std::string reportTitle(const DebugReportRecord& record) {
         fields.format(text, "%Y", "%M", "%D", "%h", "%m", "%s", "%n", 0);
         return std::string(text.getText());
     };
-    const std::string path = record.path.getText();
+    const std::string path = record.data.scenarioFile.getText();
     const std::size_t slash = path.find_last_of("\\/");
-    return (slash == std::string::npos ? path : path.substr(slash + 1)) + " - " + std::to_string(record.number) +
-           reportText(" (作成:") + when(record.created) + reportText(" / 最終編集:") + when(record.edited) + ")";
+    return (slash == std::string::npos ? path : path.substr(slash + 1)) + " - " + std::to_string(record.data.scenarioPosition) +
+           reportText(" (作成:") + when(record.data.created) + reportText(" / 最終編集:") + when(record.data.edited) + ")";
 }
 
 void reportFill(FCDialog& dialog, const DebugReportRecord& record) {
-    dialog.setItemText(kReportPath, record.path.getText());
-    for (int i = 0; i < 2; ++i) {
-        dialog.setItemText(kReportValues[i], std::to_string(record.values[i]).c_str());
-        dialog.setItemText(kReportNotes[i], record.notes[i].getText());
-    }
-    dialog.setItemText(kReportComment, record.comment.getText());
-    for (int i = 0; i < 3; ++i) dialog.setItemText(kReportTexts[i], record.texts[i].getText());
-    for (int i = 0; i < 6; ++i) dialog.setCheck(kReportChecks[i], (record.flags & kReportCheckBits[i]) != 0);
-    if (record.choice >= 0 && record.choice < kReportChoices) dialog.setCheck(kReportFirstChoice + record.choice, true);
-    if (record.kind >= 0 && record.kind < kReportKinds) dialog.setCheck(kReportFirstKind + record.kind, true);
+    const DebugReportData& data = record.data;
+    dialog.setItemText(kReportPath, data.scenarioFile.getText());
+    dialog.setItemText(kReportValues[0], std::to_string(data.voiceId).c_str());
+    dialog.setItemText(kReportValues[1], std::to_string(data.characterId).c_str());
+    dialog.setItemText(kReportNotes[0], data.speakerName.getText());
+    dialog.setItemText(kReportNotes[1], data.messageText.getText());
+    dialog.setItemText(kReportComment, data.comment.getText());
+    for (int i = 0; i < DebugReportData::kTexts; ++i) dialog.setItemText(kReportTexts[i], data.texts[i].getText());
+    for (int i = 0; i < 6; ++i) dialog.setCheck(kReportChecks[i], (data.options & kReportCheckBits[i]) != 0);
+    if (data.choice >= 0 && data.choice < kReportChoices) dialog.setCheck(kReportFirstChoice + data.choice, true);
+    if (data.category >= 0 && data.category < kReportKinds) dialog.setCheck(kReportFirstKind + data.category, true);
     if (record.owner != nullptr) dialog.setItemText(kReportFolder, record.owner->getDebugReportFolder().getText());
 }
 
 // What the user left in the dialog, back into the record; the folder kept
 // by the system for the next report.
 void reportRead(FCDialog& dialog, DebugReportRecord& record) {
-    for (int i = 0; i < 3; ++i) record.texts[i] = dialog.getItemText(kReportTexts[i]);
-    record.comment = dialog.getItemText(kReportComment);
-    for (int i = 0; i < 2; ++i) {
-        record.values[i] = dialog.getItemText(kReportValues[i]).toInt();
-        record.notes[i] = dialog.getItemText(kReportNotes[i]);
-    }
-    record.flags = 0;
+    DebugReportData& data = record.data;
+    for (int i = 0; i < DebugReportData::kTexts; ++i) data.texts[i] = dialog.getItemText(kReportTexts[i]);
+    data.comment = dialog.getItemText(kReportComment);
+    data.voiceId = dialog.getItemText(kReportValues[0]).toInt();
+    data.characterId = dialog.getItemText(kReportValues[1]).toInt();
+    data.speakerName = dialog.getItemText(kReportNotes[0]);
+    data.messageText = dialog.getItemText(kReportNotes[1]);
+    data.options = 0;
     for (int i = 0; i < 6; ++i)
-        if (dialog.getCheck(kReportChecks[i]) != 0) record.flags |= kReportCheckBits[i];
+        if (dialog.getCheck(kReportChecks[i]) != 0) data.options |= kReportCheckBits[i];
     const int choice = dialog.getCheckedIndex(1021, 1022, 1023, 1024);
-    if (choice >= 0) record.choice = choice;
+    if (choice >= 0) data.choice = choice;
     const int kind = dialog.getCheckedIndex(1030, 1031, 1032, 1033, 1034, 1035);
-    if (kind >= 0) record.kind = kind;
+    if (kind >= 0) data.category = kind;
     if (record.owner != nullptr) record.owner->setDebugReportFolder(dialog.getItemText(kReportFolder).getText());
 }
 
@@ -212,7 +214,7 @@ pf::INT_PTR PelorinSystem::DebugReportProc(pf::HWND window, pf::UINT message, pf
         DebugReportRecord* record = reportRecord(*dialog);
         reportPicture.attach(window, kReportPicture, 0);
         if (record == nullptr) return 1;
-        reportShowScreenshot(record->screenshot);
+        reportShowScreenshot(record->data.screen);
         reportFill(*dialog, *record);
         pf::SetWindowTextA(window, reportTitle(*record).c_str());
         reportEnableByKind(*dialog, *record);

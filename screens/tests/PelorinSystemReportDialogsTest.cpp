@@ -52,13 +52,12 @@ protected:
 TEST_F(ReportDialogs, TheReportShowsItsKindAndKeepsTheFolder) {
     DebugReportRecord record;
     record.owner = pelorin_.get();
-    record.created.set(2024, 3, 5, 9, 4, 30, 7);
-    record.edited.set(2024, 12, 31, 23, 59, 9, 120);
-    record.number = 12;
-    record.path = "U:\\reports\\r0012.txt";
-    record.kind = 4;
-    record.flags = 1;
-    record.texts[0] = "first";
+    record.data.created.set(2024, 3, 5, 9, 4, 30, 7);
+    record.data.edited.set(2024, 12, 31, 23, 59, 9, 120);
+    record.data.setScenario("kbq\\r0012.kbq", 12);
+    record.data.category = 4;
+    record.data.options = 1;
+    record.data.texts[0] = "first";
     onScenario([&] { pelorin_->setDebugReportFolder("U:\\old\\"); });
     std::string title;
     std::string byKind;
@@ -80,14 +79,14 @@ TEST_F(ReportDialogs, TheReportShowsItsKindAndKeepsTheFolder) {
         .setText(1091, "U:\\reports\\")
         .press(pf::IDOK);
     EXPECT_EQ(run(kReportTemplate, &PelorinSystem::DebugReportProc, &record), pf::IDOK);
-    // "r0012.txt - 12 (作成:2024/3/5 9:4:30 7 / 最終編集:2024/12/31 23:59:9 120)"
-    EXPECT_EQ(title, pf::fromUtf8(932, "r0012.txt - 12 (作成:2024/3/5 9:4:30 7 / 最終編集:2024/12/31 23:59:9 120)").value());
+    // "r0012.kbq - 12 (作成:2024/3/5 9:4:30 7 / 最終編集:2024/12/31 23:59:9 120)"
+    EXPECT_EQ(title, pf::fromUtf8(932, "r0012.kbq - 12 (作成:2024/3/5 9:4:30 7 / 最終編集:2024/12/31 23:59:9 120)").value());
     EXPECT_EQ(folder, "U:\\old\\");
     EXPECT_EQ(byKind, "100011") << "kind 4: only the first text, no choice";
     EXPECT_EQ(afterSecond, "010001") << "the second kind: only the second text and the comment";
     EXPECT_STREQ(pelorin_->getDebugReportFolder().getText(), "U:\\reports\\");
-    EXPECT_EQ(record.kind, 1);
-    EXPECT_STREQ(record.texts[1].getText(), "second");
+    EXPECT_EQ(record.data.category, 1);
+    EXPECT_STREQ(record.data.texts[1].getText(), "second");
 
     // Cancelled: the folder stays.
     DialogScript::instance().expect(kReportTemplate).setText(1091, "U:\\elsewhere\\").press(pf::IDCANCEL);
@@ -111,8 +110,8 @@ TEST_F(ReportDialogs, TheBlankAndTheClosedReports) {
     };
     for (const Case& c : cases) {
         DebugReportRecord record;
-        record.kind = c.kind;
-        record.flags = c.flags;
+        record.data.category = c.kind;
+        record.data.options = c.flags;
         std::string enabled;
         DialogScript::instance()
             .expect(kReportTemplate)
