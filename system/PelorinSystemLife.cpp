@@ -131,16 +131,15 @@ void PelorinSystem::clearDelayedAction() {
     delayedActionText_.clear();
 }
 
-// The per-run state's start values, in this order. The configuration
-// page's widgets need nothing here: their holder is made with the first
-// page. The resource key tables are made when the script first stores a
-// key.
+// The per-run state's start values, in this order. The resource key
+// tables are made when the script first stores a key.
 void PelorinSystem::initLocal() {
     messageEnterDepth_ = 0;
     skipLatch_ = true;
     skipKeys_.fill(kSkipKeysUncollected);
     delayNotifyCount_ = 0;
     for (int slot = 0; slot < kWatchEntries; ++slot) setWatchEntry(slot, -1, 0);
+    initConfigPageItem();
     initLoadMask();
     ssInit();
     cryptKeys_.clear();
