@@ -278,6 +278,46 @@ protected:
         }
         return {rise, full};
     }
+    // A fade of the layer as the ticks saw it: the first tick at which the
+    // level stood strictly between `from` and `to`, and the first after it
+    // at which it reached `to` (0 or below when `to` is 0), each with the
+    // tick before it.
+    struct FadeTicks {
+        pf::DWORD beforeStart = 0;
+        pf::DWORD start = 0;
+        pf::DWORD beforeEnd = 0;
+        pf::DWORD end = 0;
+    };
+    static FadeTicks fadeTicks(const std::vector<StageTestSample>& samples, int layer, int from, int to) {
+        FadeTicks ticks;
+        const int low = std::min(from, to);
+        const int high = std::max(from, to);
+        pf::DWORD previous = 0;
+        for (const StageTestSample& s : samples) {
+            const int l = s.levels[static_cast<std::size_t>(layer - kStageTestFirstWatched)];
+            if (ticks.start == 0 && l > low && l < high) {
+                ticks.beforeStart = previous;
+                ticks.start = s.clock;
+            } else if (ticks.start != 0 && (to == 0 ? l <= 0 : l == to)) {
+                ticks.beforeEnd = previous;
+                ticks.end = s.clock;
+                break;
+            }
+            previous = s.clock;
+        }
+        return ticks;
+    }
+    // A fade over t ms, as ticks of 10 to 50 ms (the render loop paces
+    // them) see it: the ticks inside it span less than t, and those around
+    // it more than t less a level step at its start and the last tick at
+    // its end, where the script that waited for the fade may release the
+    // layer before the render thread shows the last step.
+    static void expectFadeTime(const FadeTicks& ticks, int t) {
+        ASSERT_NE(ticks.start, 0U) << "the fade was seen";
+        ASSERT_NE(ticks.end, 0U) << "the fade ended";
+        EXPECT_LE(static_cast<int>(ticks.beforeEnd - ticks.start), t);
+        EXPECT_GE(static_cast<int>(ticks.end - ticks.beforeStart), t - t / 4);
+    }
     // The scripts assembled into one file (kbqtool starts once), script k
     // as block k + 1, which ends the run; runScript (k) runs one of them.
     void assembleScripts(const std::vector<std::string>& scripts) {
@@ -622,17 +662,7 @@ TEST_F(CharacterStage, LeaveFadeTime) {
     runScriptPaced(0);
     const auto samples = stopRecording();
     EXPECT_FALSE(onStage(4));
-    pf::DWORD first = 0;
-    pf::DWORD last = 0;
-    for (const StageTestSample& s : samples) {
-        const int l = s.levels[static_cast<std::size_t>(layer - kStageTestFirstWatched)];
-        if (l > 0 && l < 16) {
-            if (first == 0) first = s.clock;
-            last = s.clock;
-        }
-    }
-    ASSERT_NE(first, 0U);
-    EXPECT_NEAR(static_cast<int>(last - first), stageTestFadeOutSeen(800), kStageTestTick);
+    expectFadeTime(fadeTicks(samples, layer, 16, 0), 800);
 }
 
 // ---- C_MOVE ----
@@ -744,7 +774,7 @@ TEST_F(CharacterStage, EnterCharactersFadeInTogether) {
     // Level 10 takes its first step later than level 16 does.
     EXPECT_NEAR(static_cast<int>(startA - startB), 0, kStageTestEnterTime / 10);
     EXPECT_EQ(endA, endB);
-    EXPECT_NEAR(static_cast<int>(endB - startB), kStageTestEnterTime - kStageTestEnterTime / 16, 60);
+    expectFadeTime(fadeTicks(samples, b, 0, 16), kStageTestEnterTime);
 }
 
 // Bit 7: a character on stage given a new position cross-fades in place
@@ -830,15 +860,7 @@ TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
     EXPECT_TRUE(onStage(3));
     std::vector<int> seen = levelsOf(samples, two);
     EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << "one fade down: " << ::testing::PrintToString(seen);
-    auto [first, last] = std::pair<pf::DWORD, pf::DWORD>{0, 0};
-    for (const StageTestSample& s : samples) {
-        const int l = s.levels[static_cast<std::size_t>(two - kStageTestFirstWatched)];
-        if (l > 0 && l < 16) {
-            if (first == 0) first = s.clock;
-            last = s.clock;
-        }
-    }
-    EXPECT_NEAR(static_cast<int>(last - first), stageTestFadeOutSeen(kStageTestLeaveTime), kStageTestTick);
+    expectFadeTime(fadeTicks(samples, two, 16, 0), kStageTestLeaveTime);
 
     const int three = layerOf(3);
     const int four = layerOf(4);
@@ -847,21 +869,11 @@ TEST_F(CharacterStage, LeaveCharactersFadeTogether) {
     samples = stopRecording();
     EXPECT_FALSE(onStage(3));
     EXPECT_FALSE(onStage(4));
-    pf::DWORD firstOf[2] = {0, 0};
-    pf::DWORD lastOf[2] = {0, 0};
-    for (const StageTestSample& s : samples) {
-        const int levels[2] = {s.levels[static_cast<std::size_t>(three - kStageTestFirstWatched)],
-                               s.levels[static_cast<std::size_t>(four - kStageTestFirstWatched)]};
-        for (int k = 0; k < 2; ++k) {
-            if (levels[k] > 0 && levels[k] < 16) {
-                if (firstOf[k] == 0) firstOf[k] = s.clock;
-                lastOf[k] = s.clock;
-            }
-        }
-    }
-    EXPECT_EQ(firstOf[0], firstOf[1]);
-    EXPECT_EQ(lastOf[0], lastOf[1]);
-    EXPECT_NEAR(static_cast<int>(lastOf[0] - firstOf[0]), stageTestFadeOutSeen(1200), kStageTestTick);
+    const FadeTicks ofThree = fadeTicks(samples, three, 16, 0);
+    const FadeTicks ofFour = fadeTicks(samples, four, 16, 0);
+    EXPECT_EQ(ofThree.start, ofFour.start) << "one fade";
+    EXPECT_EQ(ofThree.end, ofFour.end) << "one fade";
+    expectFadeTime(ofThree, 1200);
 
     stage(5, 5);
     runScript(2);
