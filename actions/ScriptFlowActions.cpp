@@ -33,10 +33,24 @@ const struct ScriptFlowRow {
     {95, &ScriptFlowActions::action095},
     {96, &ScriptFlowActions::action096},
     {97, &ScriptFlowActions::action097},
+    {118, &ScriptFlowActions::action118},
+    {228, &ScriptFlowActions::action228},
+    {252, &ScriptFlowActions::action252},
+    {254, &ScriptFlowActions::action254},
+    {256, &ScriptFlowActions::action256},
+    {260, &ScriptFlowActions::action260},
+    {264, &ScriptFlowActions::action264},
+    {278, &ScriptFlowActions::action278},
+    {296, &ScriptFlowActions::action296},
+    {297, &ScriptFlowActions::action297},
+    {305, &ScriptFlowActions::action305},
+    {314, &ScriptFlowActions::action314},
     {342, [](PelorinSystem& s, PelorinActionParams* p) {
          s.setRubiLineFade(static_cast<unsigned char>(p->p0 & kRubiFadeBits));
          return PelorinSystem::kActionNothing;
      }},
+    {347, &ScriptFlowActions::action347},
+    {349, &ScriptFlowActions::action349},
 };
 
 }  // namespace

@@ -290,6 +290,10 @@ public:
     void setEnableConsole(bool on);
     int getReadMessageColor() const;
     int getVSDMessageColor() const;
+    // The colour number (its low three bits) of already-read and of voiced
+    // messages, bits 8-10 and 12-14 of system register 23.
+    void setReadMessageColor(int n);
+    void setVSDMessageColor(int n);
     bool isDisableDBMClear() const;
     void setDisableDBMClear();
     // 0 to n − 1; 0 for n of 0.

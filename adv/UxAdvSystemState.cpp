@@ -25,6 +25,8 @@ void UxAdvSystem::setValidEditFrame(bool on) { state_.setValidEditFrame(on); }
 void UxAdvSystem::setEnableConsole(bool on) { state_.setEnableConsole(on); }
 int UxAdvSystem::getReadMessageColor() const { return state_.getReadMessageColor(); }
 int UxAdvSystem::getVSDMessageColor() const { return state_.getVSDMessageColor(); }
+void UxAdvSystem::setReadMessageColor(int n) { state_.setReadMessageColor(n); }
+void UxAdvSystem::setVSDMessageColor(int n) { state_.setVSDMessageColor(n); }
 bool UxAdvSystem::isDisableDBMClear() const { return state_.isDisableDBMClear(); }
 void UxAdvSystem::setDisableDBMClear() { state_.setDisableDBMClear(); }
 int UxAdvSystem::random(unsigned n) { return state_.random(n); }

@@ -70,6 +70,11 @@ class scobjPrintArea;
 // The characters that may not begin a line unless a game names others:
 // code page 932 text ending in 60 user-defined characters.
 extern const char* const g_pDefaultKinsoku;
+// Its two parts in code page 932: the punctuation, closing brackets, small
+// kana and long marks; the 60 user-defined characters (F040 onwards) of the
+// game's own font.
+extern const char g_kinsokuMarks[];
+extern const char g_kinsokuUserCharacters[];
 
 class PelorinPrintManager : public AdvServices::PrintManager {
 public:

@@ -2670,6 +2670,10 @@ public:
     // The in-window message history: older and newer entries in the
     // message window until the reader leaves.
     void history();
+    // The in-window history's text and edge colours (0x00BBGGRR; -1 the
+    // message's own), which history applies while it shows an entry.
+    void setHistoryColor(pf::ULONG colour, bool edge) { (edge ? historyEdgeColour_ : historyColour_) = colour; }
+    pf::ULONG getHistoryColor(bool edge) const { return edge ? historyEdgeColour_ : historyColour_; }
     // The virtual clear with the name box's switch: true when the current
     // message area has a name box and no print socket is in use.
     void clearMessage(pf::ULONG flags);
@@ -2799,6 +2803,8 @@ private:
     bool nameBgExpandSwitch_ = false;
     bool nameAsHistoryName_ = false;
     FCString printSocketText_;
+    pf::ULONG historyColour_ = 0xFFFFFFFF;
+    pf::ULONG historyEdgeColour_ = 0xFFFFFFFF;
 
 public:
     // ---- Message windows (PelorinSystemMessageArea.cpp) ----

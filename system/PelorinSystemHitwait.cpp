@@ -378,7 +378,7 @@ void PelorinSystem::history() {
         (area != nullptr && (area->flags() & PelorinMessageParam::kModeMask) != 0))
         return;
     if (printer->isEnterHistory()) return;
-    printer->enterHistory3();
+    printer->enterHistory2(historyColour_, historyEdgeColour_);
     printer->prevHistory();
     viewport->disableInputExcept(-1);
     bool quit = false;
@@ -430,7 +430,7 @@ void PelorinSystem::history() {
     }
     viewport->flushInput();
     stopVoice(kHitwaitStopVoices);
-    printer->leaveHistory3();
+    printer->leaveHistory2();
     viewport->enableInputExcept(-1, false);
     if (viewport->isLayerInUse(kLayerLinkHighlight)) view()->releaseLayer(kLayerLinkHighlight, true);
     if (quit) throw ExitException();

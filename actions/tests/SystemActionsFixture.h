@@ -91,6 +91,10 @@ struct CtrlMakerFirst {
 
 class SystemActionsTest : private CtrlMakerFirst, public kbq_test::PelorinLoadFixture {
 protected:
+    // Registers up to the message frame's (77), which switching a window
+    // style writes.
+    static constexpr int kActionRegisters = 100;
+
     explicit SystemActionsTest(SystemServices::LocalCtrlMaker maker = &UxLocalCtrl::make)
         : CtrlMakerFirst(maker),
           previousRows_(SystemServices::installActionRows(nullptr)),
@@ -98,7 +102,7 @@ protected:
         dialogAnswers().clear();
         dialogsAsked().clear();
         ActionsStartup::install();
-        scenario_->init(kClassName, kRegisters, 256, 200, 0, "U:\\");
+        scenario_->init(kClassName, kActionRegisters, 256, 200, 0, "U:\\");
         pf::SetCurrentDirectoryA(kGameFolder);
         onScenario([&] {
             pelorin_.reset();

@@ -49,6 +49,9 @@ public:
     void setEnableConsole(bool on);
     int getReadMessageColor() const;
     int getVSDMessageColor() const;
+    // The colour number (0 to 7) of already-read and of voiced messages.
+    void setReadMessageColor(int n);
+    void setVSDMessageColor(int n);
     bool isDisableDBMClear() const;
     void setDisableDBMClear();
     int random(unsigned n);

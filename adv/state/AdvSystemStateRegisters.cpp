@@ -138,6 +138,16 @@ int AdvSystemState::getVSDMessageColor() const {
     return (sreg(UxAdvSystem::kRegSystemFlags) >> kVSDColorShift) & kColorMask;
 }
 
+void AdvSystemState::setReadMessageColor(int n) {
+    const int flags = sreg(UxAdvSystem::kRegSystemFlags) & ~(kColorMask << kReadColorShift);
+    sreg(UxAdvSystem::kRegSystemFlags, flags | (n & kColorMask) << kReadColorShift);
+}
+
+void AdvSystemState::setVSDMessageColor(int n) {
+    const int flags = sreg(UxAdvSystem::kRegSystemFlags) & ~(kColorMask << kVSDColorShift);
+    sreg(UxAdvSystem::kRegSystemFlags, flags | (n & kColorMask) << kVSDColorShift);
+}
+
 bool AdvSystemState::isDisableDBMClear() const { return (sreg(UxAdvSystem::kRegSystemFlags) & kDisableDBMClear) != 0; }
 
 void AdvSystemState::setDisableDBMClear() { sregOr(UxAdvSystem::kRegSystemFlags, kDisableDBMClear); }

@@ -78,6 +78,9 @@ TEST_F(AdvSystemRegisters, AccessorsReadAndWriteTheHostsRegisterFiles) {
          [](TestAdvSystem& s) {
              return s.getReadMessageColor() == 6 && s.getVSDMessageColor() == 5 && s.isDisableDBMClear();
          }},
+        {"read and VSD colours set, their low three bits, the other bits kept",
+         [](TestAdvSystem& s) { s.sreg(23, 0x7FFFF); s.setReadMessageColor(9); s.setVSDMessageColor(2); }, 23, 0x7A9FF,
+         [](TestAdvSystem& s) { return s.getReadMessageColor() == 1 && s.getVSDMessageColor() == 2; }},
         {"condition bits", [](TestAdvSystem& s) { s.addCondition(0x30C); s.deleteCondition(0x4); }, -1, 0,
          [](TestAdvSystem& s) {
              return s.checkCondition(0x8) && !s.checkCondition(0x4) && s.isValidEditFrame() && s.isEnableConsole();

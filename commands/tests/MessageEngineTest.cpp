@@ -520,6 +520,29 @@ TEST_F(MessageEngine, HistoryViewerLeaves) {
     EXPECT_FALSE(inHistory);
 }
 
+// The system's history colours (0x00BBGGRR) show the entries while the
+// viewer runs; the message's own colours come back when it ends.
+TEST_F(MessageEngine, HistoryViewerShowsItsOwnColours) {
+    message(messageEngineRecord(3, 1, 0, 0x1, "*", "first"));
+    pf::DWORD before = 0;
+    pf::DWORD during = 0;
+    pf::DWORD after = 0;
+    onScenario([&] {
+        before = printer().prop().textColour;
+        exec_->setHistoryColor(0x000000FF, false);
+    });
+    exec_->onHitInput = [&](int, int) {
+        during = printer().prop().textColour;
+        return 0x20000 | pf::VK_ESCAPE;
+    };
+    onScenario([&] {
+        exec_->history();
+        after = printer().prop().textColour;
+    });
+    EXPECT_EQ(during, 0x00FF0000u) << "red, as the print's own colours keep it";
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
 
 namespace {

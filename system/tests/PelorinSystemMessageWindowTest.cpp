@@ -120,6 +120,22 @@ TEST_F(MessageWindow, OpenCountNestsAndCloses) {
     }
 }
 
+// An area is made on its first request, kept in the system's list and
+// found again; 255 (no area) and negative ids are none.
+TEST_F(MessageWindow, AnAreaIsMadeOnceAndKept) {
+    onScenario([&] {
+        EXPECT_EQ(exec_->findMessageArea(7, false), nullptr);
+        PelorinMessageParam* made = exec_->prepareMessageArea(7);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->id(), 7);
+        EXPECT_EQ(exec_->prepareMessageArea(7), made);
+        EXPECT_EQ(exec_->findMessageArea(7, false), made);
+        EXPECT_EQ(exec_->prepareMessageArea(254)->id(), 254);
+        EXPECT_EQ(exec_->prepareMessageArea(PelorinSystem::kNoMessageArea), nullptr);
+        EXPECT_EQ(exec_->prepareMessageArea(-1), nullptr);
+    });
+}
+
 TEST_F(MessageWindow, FrameSelectsAndRebuildsOnlyWhenAsked) {
     int result = -1;
     onScenario([&] { result = exec_->messageFrame(3, 0, false, false); });
