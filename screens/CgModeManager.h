@@ -22,6 +22,7 @@
 #include "system/SystemServices.h"
 #include "viewport/FCVSurfaceGroup.h"
 
+class CgModeInfo;
 class UxZpw;
 
 class CgModeManager : public CgModeManagerBase, public SystemServices::CgMode {
@@ -110,6 +111,12 @@ public:
     // lists.
     const std::vector<CgModeItem>* nextList(const CgModeEntry& entry);
     const std::vector<CgModeItem>* previousList(const CgModeEntry& entry);
+    // The display switched to item (code 9 plainly, 31, 33, 35, 37 with
+    // the old picture sliding out left, down, right or up), the item's
+    // voice played; shown (kind -1: nothing yet) then becomes a copy of
+    // it. False, nothing done, for a null item or one equal to shown.
+    bool viewItem(PelorinSystem& system, int code, const CgModeItem* item, CgModeItem& shown, CgModeInfo* info,
+                  int flags);
     int getListsInEntry() const { return listsInEntry_; }
     int getItemsInList() const { return itemsInList_; }
     int getListPos() const { return listPos_; }
