@@ -110,6 +110,13 @@ FCSize pictureSize(const FCString& path) {
     return {header.getWidth(), header.getHeight()};
 }
 
+// The CG's picture file exists.
+bool isCgModePicture(PelorinSystem& system, int id) {
+    FCString path;
+    system.createCgFilename(path, id);
+    return FCFileUty::isFile(path.getText());
+}
+
 }  // namespace cgitem
 
 int PelorinSystem::getCgIdCgModeItem(const CgModeItem& item) {
@@ -196,19 +203,20 @@ void PelorinSystem::drawCgModeCg(const CgModeItem& item, CgModeInfo* info, int t
     int param = item.value3;
     int effectTime = time != 0 ? correctSkipInt(item.value2, 0) : 0;
     FCVSurface24 picture;
+    bool loaded = false;
     if (isSystemStrictCgMode() && !resourceManager().isExperienceCg(id)) {
         effect = kEffectFade;
         param = kParamDissolve;
         effectTime = time;
-        uty_createSurface(picture, kLockedCgPicture, 0, 0);
+        loaded = FCFileUty::isFile(kLockedCgPicture) && uty_createSurface(picture, kLockedCgPicture, 0, 0);
     } else {
-        uty_createSurface(picture, id, dk(id, 0), 0);
+        loaded = isCgModePicture(*this, id) && uty_createSurface(picture, id, dk(id, 0), 0);
     }
     const FCSize screen = screenSize(*this);
     const int width = picture.getWidth();
     const int height = picture.getHeight();
     // Nothing to fit a picture without area into.
-    if (width <= 0 || height <= 0 || screen.width <= 0 || screen.height <= 0) {
+    if (!loaded || width <= 0 || height <= 0 || screen.width <= 0 || screen.height <= 0) {
         if (info != nullptr) info->reset();
         return;
     }
@@ -448,6 +456,7 @@ bool PelorinSystem::changeDrawCgModeItem(const CgModeItem& item, int mode, CgMod
     const FCRect screen(0, 0, screenWidth, screenHeight);
     const int id = getCgIdCgModeItem(item);
     FCVSurface24 picture;
+    if (!isCgModePicture(*this, id)) return true;
     uty_createSurface(picture, id, dk(id, 0), 0);
     const auto fadeTime = static_cast<pf::ULONG>(correctSkipInt(kFitTime, 0));
     if (mode == 0) {

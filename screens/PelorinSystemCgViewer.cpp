@@ -289,7 +289,9 @@ private:
     void fitPass() {
         system_.releaseClip();
         FCVSurface24 picture;
-        system_.uty_createSurface(picture, id_, system_.dk(id_, 0), 0);
+        FCString path;
+        system_.createCgFilename(path, id_);
+        if (FCFileUty::isFile(path.getText())) system_.uty_createSurface(picture, id_, system_.dk(id_, 0), 0);
         if (picture.getWidth() > 0 && picture.getHeight() > 0 &&
             (picture.getWidth() != screenWidth_ || picture.getHeight() != screenHeight_)) {
             const FCRect fitted = cgmode::fitRect(picture.getWidth(), picture.getHeight(), screenWidth_, screenHeight_);

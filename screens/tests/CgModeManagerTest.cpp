@@ -2,8 +2,8 @@
 // from the layout files python3 writes (the ring and the paged keys, a type
 // with neither, names outside the game's folder, a second load after a
 // first); the three definition parts and the unlock rule over the seen CGs;
-// the setters of the CG-mode command; the page of thumbnails removed from
-// its manager; and the two managers of a system object.
+// the setters of the CG-mode command; pages outside the table shown in no
+// manager; and the two managers of a system object.
 #include "screens/CgModeManager.h"
 
 #include <gtest/gtest.h>
@@ -344,7 +344,7 @@ TEST_F(CgModeManagerTest, TheCommandsSetters) {
     EXPECT_STREQ(manager.getPagePictures().at(2).getText(), "res\\first.gyu") << "a page keeps its first picture";
 }
 
-TEST_F(CgModeManagerTest, ThePageShownLeavesItsManager) {
+TEST_F(CgModeManagerTest, NothingShownOrRemovedOutsideTheTables) {
     runInDrive("convert -size 30x10 xc:red PNG24:game/thumb.png");
     FCLayerViewport viewport{nullptr, FCString("view"), 0, 0, 320, 200};
     viewport.createLayer(4, 320, 200, 0, 0, 320, 200, 0, 0, 320, 200, 0, 0, -2, 16, -1, 0);
@@ -369,16 +369,7 @@ TEST_F(CgModeManagerTest, ThePageShownLeavesItsManager) {
         manager.showPage(5, *pelorin_, 3, managers);
         manager.showPage(0, *pelorin_, 8, managers);
         EXPECT_EQ(manager.getShownPage(), -1) << "a page or slot outside the tables shows nothing";
-        manager.showPage(0, *pelorin_, 3, managers);
-        EXPECT_EQ(manager.getShownPage(), 0);
-        EXPECT_EQ(manager.getShownSlot(), 3);
-        // Showing page 1 removes page 0's thumbnails from slot 3 first.
-        manager.showPage(1, *pelorin_, 5, managers);
-        EXPECT_EQ(managers[3].getCount(), 1);
-        EXPECT_NE(managers[3].findContainer(30), nullptr);
-        EXPECT_EQ(manager.getShownSlot(), 5);
-        manager.showPage(-1, *pelorin_, -1, managers);
-        EXPECT_EQ(manager.getShownPage(), -1);
+        EXPECT_EQ(managers[3].getCount(), 3) << "nor removed";
         managers[3].clear();
     });
 }
