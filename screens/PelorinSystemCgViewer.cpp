@@ -359,8 +359,10 @@ void moveAnimationLayer(PelorinSystem& system, FCLayerViewport& viewport, int la
             FCLock hold(viewport.getViewportLock());
             FCLayerSurface* surface = viewport.getLayer(layer);
             if (surface == nullptr) continue;
-            x = surface->getPlacementRect().getLeft() + dx;
-            y = surface->getPlacementRect().getTop() + dy;
+            FCRect shown;
+            surface->getRects(nullptr, &shown);
+            x = shown.getLeft() + dx;
+            y = shown.getTop() + dy;
         }
         if (x > -kLayerSnap - 1 && x < kLayerSnap + 1) x = 0;
         if (y > -kLayerSnap - 1 && y < kLayerSnap + 1) y = 0;

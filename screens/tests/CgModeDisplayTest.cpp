@@ -6,15 +6,21 @@
 // slots, locked entries, the page picture, the removal).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "screens/CgModeInfo.h"
 #include "screens/CgModeManager.h"
 #include "screens/SelectItemContainer.h"
@@ -116,10 +122,47 @@ protected:
     std::string inDrive(const std::string& command) {
         return host::test::commandOutput("cd '" + drive_.host() + "' && " + command);
     }
+    // The viewer waits for input again after what was posted before.
+    ::testing::AssertionResult waitsAgain() {
+        platform::testing::pumpMessages();
+        const unsigned seen = manager_->getInputArmings();
+        const bool served = host::test::serveUntil([&] {
+            return viewerDone_.load() || (manager_->getInputArmings() - seen >= 2 && manager_->isInputArmed() &&
+                                         viewport().acceptingInput().load());
+        });
+        if (served && !viewerDone_.load()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the viewer ended or did not wait";
+    }
+    ::testing::AssertionResult firstWait() {
+        const bool served = host::test::serveUntil([&] {
+            return viewerDone_.load() || (manager_->isInputArmed() && viewport().acceptingInput().load());
+        });
+        if (served && !viewerDone_.load()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the viewer did not wait";
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void wheel(int delta) {
+        pf::POINT point{400, 300};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
+    }
+    // The viewer of the item run while player plays.
+    void view(const CgModeItem& item, const std::function<void()>& player) {
+        playWhile(viewerDone_, [&] { exec_->viewCgModeItem(&item); }, player, "the viewer");
+    }
+    FCRect clipRect() { return exec_->getClipRect(); }
+    FCRect placement(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        FCRect shown;
+        viewport().getLayer(layer)->getRects(nullptr, &shown);
+        return shown;
+    }
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
     }
+
+    std::atomic<bool> viewerDone_{false};
 };
 
 TEST_F(CgModeDisplayTest, FittedRectanglesAgainstPython) {
@@ -294,6 +337,62 @@ TEST_F(CgModeDisplayTest, PagesOfThumbnails) {
     EXPECT_EQ(managers[5].getCount(), 0) << "the undefined entry's thumbnail removed too";
     EXPECT_FALSE(enabled(12));
     EXPECT_EQ(manager.getShownPage(), -1);
+}
+
+// A CG twice the screen's width: centred at first, Left stops at its left
+// edge, the wheel zooms between width / 16 and the picture's width, Esc
+// leaves with the clip released.
+TEST_F(CgModeDisplayTest, TheViewerScrollsAndZooms) {
+    runInDrive("convert -size 1600x600 gradient:red-blue -alpha off PNG24:wide.png");
+    writeCg(1001, "wide.png");
+    const CgModeItem item = cgItem(1, 1001, 0, 0, "");
+    std::vector<FCRect> seen;
+    view(item, [&] {
+        ASSERT_TRUE(firstWait());
+        key(13);
+        ASSERT_TRUE(waitsAgain());
+        for (int n = 0; n < 52; ++n) {
+            key(37);
+            ASSERT_TRUE(waitsAgain());
+        }
+        seen.push_back(clipRect());
+        for (int n = 0; n < 20; ++n) {
+            wheel(-120);
+            ASSERT_TRUE(waitsAgain());
+        }
+        seen.push_back(clipRect());
+        for (int n = 0; n < 40; ++n) {
+            wheel(120);
+            ASSERT_TRUE(waitsAgain());
+        }
+        seen.push_back(clipRect());
+        key(27);
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(cgRectText(seen[0]), "0 0 800 600") << "Left stops at the picture's edge";
+    EXPECT_EQ(seen[1].getWidth(), 100) << "zoomed in down to width / 16";
+    EXPECT_EQ(seen[1].getHeight(), 37);
+    EXPECT_EQ(cgRectText(seen[2]), "0 0 1600 600") << "zoomed out up to the picture";
+    onScenario([&] { EXPECT_FALSE(exec_->isPrepareWork24()) << "the clip released"; });
+}
+
+// An animation's layer moved by 8 pixels a key: within 7 of 0 it snaps to
+// 0; Esc leaves.
+TEST_F(CgModeDisplayTest, TheViewerMovesAnAnimationsLayer) {
+    const int layer = makeScriptLayer(20, 50, 40, -3, 0, 16, 0);
+    const CgModeItem item = cgItem(2, 5, -1, 1, "20;0;0;16;0;-1");
+    std::vector<int> xs;
+    view(item, [&] {
+        ASSERT_TRUE(firstWait());
+        for (int code : {39, 39, 37, 40}) {
+            key(code);
+            ASSERT_TRUE(waitsAgain());
+            xs.push_back(placement(layer).getLeft());
+        }
+        key(27);
+    });
+    EXPECT_EQ(xs, (std::vector<int>{0, 8, 0, 0})) << "-3 + 8 = 5 snaps to 0";
+    EXPECT_EQ(placement(layer).getTop(), 8);
 }
 
 }  // namespace
