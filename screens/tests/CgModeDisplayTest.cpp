@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
@@ -141,6 +142,24 @@ protected:
         return ::testing::AssertionFailure() << "the viewer did not wait";
     }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void rightClick() {
+        pf::POINT point{400, 300};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_RBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_RBUTTONUP, point);
+    }
+    void click() {
+        pf::POINT point{400, 300};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+    }
+    // The colour of the composed base picture at (x, y).
+    std::string basePixel(int x, int y) {
+        saveBase("pixel.png");
+        return inDrive("convert pixel.png -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+                       "}]' info:");
+    }
     void wheel(int delta) {
         pf::POINT point{400, 300};
         pf::ClientToScreen(viewport().getHwnd(), &point);
@@ -393,6 +412,93 @@ TEST_F(CgModeDisplayTest, TheViewerMovesAnAnimationsLayer) {
     });
     EXPECT_EQ(xs, (std::vector<int>{0, 8, 0, 0})) << "-3 + 8 = 5 snaps to 0";
     EXPECT_EQ(placement(layer).getTop(), 8);
+}
+
+// A right click shows the whole picture fitted, a second leaves and keeps
+// it; a CG of the screen's size ends after the opening wait, nothing
+// redrawn.
+TEST_F(CgModeDisplayTest, TheViewerFitsAndLeavesTheFittedPicture) {
+    runInDrive("convert -size 1600x600 xc:'#20c040' PNG24:wide.png && convert -size 800x600 xc:'#c02040' "
+               "PNG24:screen.png");
+    writeCg(1001, "wide.png");
+    writeCg(1002, "screen.png");
+    const CgModeItem wide = cgItem(1, 1001, 0, 0, "");
+    view(wide, [&] {
+        ASSERT_TRUE(firstWait());
+        key(32);
+        ASSERT_TRUE(waitsAgain());
+        rightClick();
+        ASSERT_TRUE(waitsAgain());
+        rightClick();
+    });
+    EXPECT_EQ(basePixel(400, 300), "srgb(32,192,64)") << "the fitted picture, 800 x 300 at y 150";
+    EXPECT_EQ(basePixel(400, 100), "srgb(0,0,0)") << "its bar";
+    EXPECT_FALSE(exec_->isPrepareWork24());
+
+    const CgModeItem screen = cgItem(1, 1002, 0, 0, "");
+    view(screen, [&] {
+        ASSERT_TRUE(firstWait());
+        key(13);
+    });
+    EXPECT_EQ(basePixel(400, 100), "srgb(0,0,0)") << "nothing redrawn";
+}
+
+// Fit and actual size of a viewable CG; false for one that is not.
+TEST_F(CgModeDisplayTest, FitAndActualSize) {
+    runInDrive("convert -size 1600x600 xc:'#20c040' PNG24:wide.png && convert -size 400x300 xc:'#c02040' "
+               "PNG24:small.png");
+    writeCg(1001, "wide.png");
+    writeCg(1002, "small.png");
+    const CgModeItem wide = cgItem(1, 1001, 0, 0, "");
+    const CgModeItem small = cgItem(1, 1002, 0, 0, "");
+    CgModeInfo info;
+    onScenario([&] {
+        exec_->drawCgModeItem(small, nullptr, &info, 0, 0);
+        EXPECT_FALSE(exec_->changeDrawCgModeItem(small, 0, info)) << "fitted into the screen: nothing more to see";
+        exec_->drawCgModeItem(wide, nullptr, &info, 0, 0);
+        ASSERT_TRUE(info.isViewable());
+        ASSERT_TRUE(info.isFitted());
+        EXPECT_TRUE(exec_->changeDrawCgModeItem(wide, 0, info));
+        EXPECT_FALSE(info.isFitted());
+        EXPECT_EQ(cgRectText(info.sourceRect), "0 0 800 600") << "the top-left part at actual size";
+        EXPECT_EQ(cgRectText(info.targetRect), "0 0 800 600");
+    });
+    EXPECT_EQ(basePixel(400, 100), "srgb(32,192,64)");
+    onScenario([&] {
+        EXPECT_TRUE(exec_->changeDrawCgModeItem(wide, 1, info));
+        EXPECT_TRUE(info.isFitted());
+    });
+    EXPECT_EQ(basePixel(400, 100), "srgb(0,0,0)") << "fitted again: the bar";
+    EXPECT_EQ(basePixel(400, 300), "srgb(32,192,64)");
+}
+
+// A quit while the picture is grabbed passes out of the viewer, which
+// still ends the pointer following, releases the clip and flushes.
+TEST_F(CgModeDisplayTest, AQuitMidGrabStillEndsTheView) {
+    runInDrive("convert -size 1600x600 xc:'#20c040' PNG24:wide.png");
+    writeCg(1001, "wide.png");
+    const CgModeItem wide = cgItem(1, 1001, 0, 0, "");
+    bool quit = false;
+    playWhile(
+        viewerDone_,
+        [&] {
+            try {
+                exec_->viewCgModeItem(&wide);
+            } catch (const ExitScenarioException&) {
+                quit = true;
+            }
+        },
+        [&] {
+            ASSERT_TRUE(firstWait());
+            key(13);
+            ASSERT_TRUE(waitsAgain());
+            click();
+            ASSERT_TRUE(waitsAgain());
+            manager_->requestQuit();
+        },
+        "the viewer");
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(exec_->isPrepareWork24()) << "the clip released";
 }
 
 }  // namespace
