@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,12 +20,15 @@
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "message/PelorinAdvCharacter.h"
+#include "message/PelorinCharacterManager.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/CgModeInfo.h"
 #include "screens/CgModeManager.h"
 #include "screens/SelectItemContainer.h"
+#include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "system/SelectItemManager.h"
@@ -499,6 +503,50 @@ TEST_F(CgModeDisplayTest, AQuitMidGrabStillEndsTheView) {
         "the viewer");
     EXPECT_TRUE(quit);
     EXPECT_FALSE(exec_->isPrepareWork24()) << "the clip released";
+}
+
+// A character scene followed by one of the same character keeps it on
+// stage; another character makes the first leave; the last one leaves
+// when the scene is cleared without a next item.
+TEST_F(CgModeDisplayTest, CharacterScenesKeepOrChangeTheCharacter) {
+    for (int id : {4, 5}) {
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "res/g/ch/%04d0000", id);
+        std::filesystem::create_directories(drive_.hostPath(folder));
+        FCVSurface picture(60, 120, 0);
+        picture.setPaletteEntry(1, 0x40, 0x80 + id, 0x20);
+        picture.fill(1, nullptr);
+        char file[96];
+        std::snprintf(file, sizeof file, "U:\\res\\g\\ch\\%04d0000\\%04d0000P000.gyu", id, id);
+        ASSERT_TRUE(UxGyuImage::saveSurface8(&picture, nullptr, file, 0, 0, nullptr));
+    }
+    const auto characters = [&] { return PelorinCharacterManager::of(exec_.get()); };
+    onScenario([&] {
+        PelorinCharacterManager* m = characters();
+        m->create(exec_->view(), &exec_->asyncSubsystem(), 12, 6, 24, 5, 2);
+        for (int id = 0; id < 12; ++id) {
+            m->chara(id)->create(id, 8, exec_.get());
+            m->chara(id)->setDataFolder("U:\\res\\g\\ch\\");
+        }
+        for (int id : {4, 5}) m->chara(id)->setBody(0, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+    });
+    const auto onStage = [&](int id) {
+        bool on = false;
+        onScenario([&] { on = characters()->isEnter(id); });
+        return on;
+    };
+    const CgModeItem first = cgItem(0, 4, 0, 0, "-1");
+    const CgModeItem again = cgItem(0, 4, 0, 0, "-1;0;0;0;0;1");
+    const CgModeItem other = cgItem(0, 5, 0, 0, "-1");
+    onScenario([&] { exec_->drawCgModeItem(first, nullptr, nullptr, 0, 0); });
+    EXPECT_TRUE(onStage(4));
+    onScenario([&] { exec_->drawCgModeItem(again, &first, nullptr, 0, 0); });
+    EXPECT_TRUE(onStage(4)) << "the same character stays";
+    onScenario([&] { exec_->drawCgModeItem(other, &again, nullptr, 0, 0); });
+    EXPECT_FALSE(onStage(4)) << "another character: the first leaves";
+    EXPECT_TRUE(onStage(5));
+    onScenario([&] { exec_->clearCgModeItem(other, nullptr); });
+    EXPECT_FALSE(onStage(5));
 }
 
 }  // namespace
