@@ -1166,6 +1166,8 @@ public:
     void getFolder(int kind, FCString& out, int a, int b) const;
     // The builders replace what out held.
     void createCgFilename(FCString& out, int n) const;
+    // The picture n's name without extension.
+    void createCgResFilename(FCString& out, int n) const;
     void createDltFilename(FCString& out, int n) const;
     // The still picture that stands in for the delta animation n.
     void createDltProxyFilename(FCString& out, int n) const;
@@ -2308,9 +2310,6 @@ private:
     friend class AdvSystemSave;
     friend class AdvSystemStage;
     friend class AdvSystemStaging;
-    // The picture n's name without extension.
-    void createCgResFilename(FCString& out, int n) const;
-
     // The jump history off and empty.
     void initJumpHistory();
 

@@ -3,6 +3,12 @@
 #include <cstdint>
 
 #include "adv/state/PelorinResManager.h"
+#include "foundation/FCFileUty.h"
+#include "host/scobjLayerViewport.h"
+#include "screens/SelectItemContainer.h"
+#include "surface/FCVSurface.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
 
@@ -17,6 +23,8 @@ constexpr char kDescribeOpen[] = "\x8AJ";
 constexpr char kDescribeClosed[] = "\x95\xC2";
 constexpr char kDescribeConditions[] = " \x8Ew\x92\xE8\x8F\xF0\x8C\x8F:";
 constexpr char kDescribeNone[] = "\x82\xC8\x82\xB5";
+// A thumbnail's file: the entry number in four digits.
+constexpr int kThumbnailDigits = 4;
 
 }  // namespace
 
@@ -74,28 +82,69 @@ void CgModeManager::describeItem(FCString& text, PelorinSystem& system, int from
     }
 }
 
-void CgModeManager::removePage(PelorinSystem& system, SelectItemManager* managers) {
+void CgModeManager::removePage(SelectItemManager* managers) {
     if (shownPage_ < 0) return;
-    const std::vector<int>* page = getPage(shownPage_);
-    if (page != nullptr && managers != nullptr && shownSlot_ >= 0 && shownSlot_ < SelectItemManager::kRunManagers) {
-        for (int number : *page) {
-            const CgModeEntry* entry = getEntry(number);
-            // Entries the entries text never defined are left where they are.
-            if (entry == nullptr || entry->index < 0) continue;
-            const int layer = system.cmdLid2lid(entry->layer);
-            managers[shownSlot_].removeItems(layer, entry->itemId, entry->itemId);
-        }
-    }
+    // Exactly the thumbnails the showing attached, undefined entries' too.
+    if (managers != nullptr && shownSlot_ >= 0 && shownSlot_ < SelectItemManager::kRunManagers)
+        for (const auto& [layer, itemId] : shownItems_) managers[shownSlot_].removeItems(layer, itemId, itemId);
+    shownItems_.clear();
     shownPage_ = -1;
+}
+
+void CgModeManager::clearHiddenLayers(PelorinSystem& system) {
+    scobjLayerViewport* view = system.view();
+    if (view == nullptr) return;
+    for (int layer : hiddenLayers_) {
+        UxLayerSurface* surface = view->getLayerSurface(layer);
+        if (surface != nullptr && surface->hasActiveAlpha()) surface->fillAlpha(0, nullptr);
+    }
+}
+
+void CgModeManager::drawPagePicture(PelorinSystem& system, int page, int layer) {
+    const auto found = pagePictures_.find(page);
+    scobjLayerViewport* view = system.view();
+    if (found == pagePictures_.end() || view == nullptr) return;
+    UxLayerSurface* target = view->getLayerSurface(layer);
+    if (target == nullptr || !FCFileUty::isFile(found->second.getText())) return;
+    UxLayerSurface picture;
+    if (!picture.load(0, found->second.getText(), 0, 0, nullptr)) return;
+    const int width = picture.width();
+    const int height = picture.height();
+    picture.blt(*target, 0, 0, 0, 0, width, height, FCVSurface::kNoKey);
+    if (picture.hasActiveAlpha() && target->hasActiveAlpha())
+        picture.alphaSurface()->blt(*target->alphaSurface(), 0, 0, 0, 0, width, height, FCVSurface::kNoKey);
+    target->invalidate(nullptr);
 }
 
 void CgModeManager::showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) {
     if (page == -1) {
-        removePage(system, managers);
+        removePage(managers);
         return;
     }
-    if (getPage(page) == nullptr || slot < 0 || slot >= SelectItemManager::kRunManagers || managers == nullptr) return;
-    removePage(system, managers);
+    const std::vector<int>* numbers = getPage(page);
+    if (numbers == nullptr || slot < 0 || slot >= SelectItemManager::kRunManagers || managers == nullptr) return;
+    removePage(managers);
+    clearHiddenLayers(system);
+    FCLayerViewport* viewport = system.view() != nullptr ? system.view()->getViewport() : nullptr;
+    bool first = true;
+    for (int number : *numbers) {
+        const CgModeEntry* entry = getEntry(number);
+        if (entry == nullptr) continue;
+        FCString file(thumbnailFolder_.getText());
+        file.appendLong(number, 10, kThumbnailDigits, '0');
+        file.append(".gyu");
+        auto container = std::make_unique<SelectItemContainer>();
+        FCLayerSelectItem* thumbnail = container->createPanel(file.getText(), -2);
+        const int layer = system.cmdLid2lid(entry->layer);
+        if (first && !pagePictures_.empty()) drawPagePicture(system, page, layer);
+        first = false;
+        if (thumbnail == nullptr || viewport == nullptr) continue;
+        viewport->setSelectItem(layer, entry->itemId, thumbnail, entry->x, entry->y, 0);
+        managers[slot].append(std::move(container));
+        shownItems_.emplace_back(layer, entry->itemId);
+        shownSlot_ = slot;
+        if (!isItemOpen(system, number)) viewport->disableSelectItem(layer, entry->itemId);
+    }
     shownSlot_ = slot;
     shownPage_ = page;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/FCPosString.h"
@@ -22,6 +23,7 @@
 #include "system/SystemServices.h"
 #include "viewport/FCVSurfaceGroup.h"
 
+class CgModeInfo;
 class UxZpw;
 
 class CgModeManager : public CgModeManagerBase, public SystemServices::CgMode {
@@ -72,9 +74,13 @@ public:
     int getEntryCount() const override { return entryCount(); }
     bool isItemOpen(PelorinSystem& system, int entry) const override;
     void describeItem(FCString& text, PelorinSystem& system, int from, int to) const override;
-    // Removing the page shown takes the thumbnails of its defined entries
-    // out of the manager slot that holds them; showing a page (slot 0 to
-    // 7) first removes the page shown, then remembers the page and slot.
+    // Page -1 takes the thumbnails the page shown attached out of the
+    // manager slot that holds them. A page of the table with a slot 0 to 7
+    // first removes the page shown, makes the hidden layers transparent,
+    // then gives each entry of the page a thumbnail (thumbnail folder,
+    // the entry number in four digits, ".gyu") at its place, the page's
+    // picture copied once into the first entry's layer; locked entries'
+    // thumbnails are disabled. The slot's manager owns the thumbnails.
     void showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) override;
     int run(PelorinSystem& system, const StartRecord& start) override;
     // The two gallery loops. So far each only opens the gallery: a
@@ -110,6 +116,12 @@ public:
     // lists.
     const std::vector<CgModeItem>* nextList(const CgModeEntry& entry);
     const std::vector<CgModeItem>* previousList(const CgModeEntry& entry);
+    // The display switched to item (code 9 plainly, 31, 33, 35, 37 with
+    // the old picture sliding out left, down, right or up), the item's
+    // voice played; shown (kind -1: nothing yet) then becomes a copy of
+    // it. False, nothing done, for a null item or one equal to shown.
+    bool viewItem(PelorinSystem& system, int code, const CgModeItem* item, CgModeItem& shown, CgModeInfo* info,
+                  int flags);
     int getListsInEntry() const { return listsInEntry_; }
     int getItemsInList() const { return itemsInList_; }
     int getListPos() const { return listPos_; }
@@ -160,8 +172,13 @@ private:
     void loadPagedKeys(UxZpw& file);
     // The slot from the key's "x,y,file" (its default when missing).
     void loadPicture(UxZpw& file, int slot, const char* key, int x, int y, const char* picture);
-    // The thumbnails of the page shown taken out of their manager.
-    void removePage(PelorinSystem& system, SelectItemManager* managers);
+    // The thumbnails the page shown attached taken out of their manager.
+    void removePage(SelectItemManager* managers);
+    // The alpha of the layers to hide made 0.
+    void clearHiddenLayers(PelorinSystem& system);
+    // The page's picture (and alpha) copied once into the layer's top-left
+    // corner.
+    void drawPagePicture(PelorinSystem& system, int page, int layer);
     // The gallery opened: the start record's billboard dissolved.
     void openGallery(PelorinSystem& system, const StartRecord& start);
 
@@ -175,6 +192,8 @@ private:
     // The select-item manager slot and the page of the thumbnails shown.
     int shownSlot_ = -1;
     int shownPage_ = -1;
+    // The layer and select id of each thumbnail the page shown attached.
+    std::vector<std::pair<int, int>> shownItems_;
     FCPoint position_;
     std::array<FCPosString, kPictureSlots> pictures_;
     FCString numberFile_;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "adv/state/PelorinCnvMap.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCString.h"
 #include "foundation/FCThread.h"
@@ -58,6 +59,8 @@
 #include "system/PelorinSnapshotSettings.h"
 #include "system/SystemServices.h"
 
+class CgModeInfo;
+class CgModeItem;
 class CommandFields;
 class EdTarget;
 class FCLSIPanel2;
@@ -3063,11 +3066,11 @@ public:
                                SelectItemManager* const managers);
     void cmdExitMoveCharacters(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                                SelectItemManager* const managers);
-    // The character change mode's substitute for a character and body;
-    // true when it replaced them. The mode comes with the CG mode screens:
-    // until then the pair stays as it is.
+    // The character conversion's pose for a character and body (the
+    // section the chosen register's value names); true when it replaced
+    // the pose, the character kept.
     bool cgchCorrectChara(int& id, int& body, LocalHolder& holder);
-    // The same for a picture id.
+    // The same for a picture id with the CG conversion.
     bool cgchCorrectCg(int& id, LocalHolder& holder);
     // The corrections of a character about to enter: its record's
     // corrections (x, y) replaced by the corrector's entry for the pair,
@@ -4655,6 +4658,65 @@ public:
         return n >= 0 && n < kCgModeManagers ? cgModes_[n].get() : nullptr;
     }
 
+    // ---- CG gallery items and the CG viewer (screens/PelorinSystemCgModeItem.cpp,
+    //      screens/PelorinSystemCgViewer.cpp) ----
+
+    // The CG a CG item shows: its variant when the variant's picture file
+    // exists, else its own id.
+    int getCgIdCgModeItem(const CgModeItem& item);
+    // The item put on the screen, the previous one (null: none) cleared
+    // first; info (null: none) reset and filled with what is shown. time
+    // is the transition (ms, shortened while skipping); flags bit 0 shows
+    // a CG larger than the screen at actual size instead of fitted.
+    void drawCgModeItem(const CgModeItem& item, const CgModeItem* previous, CgModeInfo* info, int time,
+                        int flags);
+    // What the item put on the screen taken away, knowing the item that
+    // comes next (null: none).
+    void clearCgModeItem(const CgModeItem& item, const CgModeItem* next);
+    // The CG shown fitted to the screen (mode 1) or at actual size (mode
+    // 0); false when the shown picture is not viewable.
+    bool changeDrawCgModeItem(const CgModeItem& item, int mode, CgModeInfo& info);
+    // The full-screen view of the item until the player leaves it: a CG
+    // larger than the screen scrolled, zoomed and fitted, an animation's
+    // layer moved; nothing for a null item or a video.
+    void viewCgModeItem(const CgModeItem* item);
+
+private:
+    // drawCgModeItem's kinds.
+    void drawCgModeCharacter(const CgModeItem& item, int time);
+    void drawCgModeCg(const CgModeItem& item, CgModeInfo* info, int time, int flags);
+    void drawCgModeAnimation(const CgModeItem& item, int time);
+    void drawCgModeMovie(const CgModeItem& item);
+    void drawCgModeVideo(const CgModeItem& item);
+    void drawCgModeBillboards(const CgModeItem& item, int time);
+    void drawCgModeShifter(const CgModeItem& item);
+
+public:
+
+    // ---- CG and character conversion (system/PelorinSystemCgConversion.cpp) ----
+
+    // Mode -1 both conversions off and both tables emptied; 0 the CG
+    // conversion, 1 the character conversion alone; other modes nothing.
+    // (cgchInit is declared with the other start-up parts.)
+    // A register through the holder when there is one, else the system
+    // registers.
+    int cgchGetReg(int reg, LocalHolder* holder);
+    void cgchSetReg(int reg, int value, LocalHolder* holder);
+    // Mode 0 the CG conversion, any other the character conversion: a
+    // register is chosen and its value is not 0.
+    bool cgchIsValid(int mode, LocalHolder* holder);
+    // Mode 0 or 1: a negative register switches the conversion off
+    // (cgchInit); otherwise the register is chosen and, unless value is
+    // -12345, set to value.
+    void cgchMode(int mode, int reg, LocalHolder* holder, int value);
+    // Mode 0 or 1 with a chosen register: the register set to value (the
+    // section; 0 off).
+    void cgchSetMode(int mode, int value, LocalHolder* holder);
+    // Conversion text into table 0 (CG ids) or 1 (character poses).
+    void cgchCreateDB(int table, FCString& text);
+    int getCgModeRegister() const { return cgModeRegister_; }
+    int getCharaModeRegister() const { return charaModeRegister_; }
+
     // ---- Select-view and CG-mode commands (commands/ViewCommands.cpp) ----
 
     // PREPAREVIEW: a script view from a layout file, or (variant 1 and
@@ -4814,6 +4876,11 @@ public:
 
 private:
     std::unique_ptr<SystemServices::CgMode> cgModes_[kCgModeManagers];
+    // The registers whose values choose the CG and the character
+    // conversion's sections (-1: that conversion off), and the two tables.
+    int cgModeRegister_ = -1;
+    int charaModeRegister_ = -1;
+    PelorinCnvMap cnvMap_;
     // The position editor's history and zoom snap values.
     std::unique_ptr<SystemServices::EdHistoryStore> edHistory_;
     EdZoomSnap edZoomSnap_;

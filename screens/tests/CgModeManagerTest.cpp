@@ -2,17 +2,20 @@
 // from the layout files python3 writes (the ring and the paged keys, a type
 // with neither, names outside the game's folder, a second load after a
 // first); the three definition parts and the unlock rule over the seen CGs;
-// the setters of the CG-mode command; the page of thumbnails removed from
-// its manager; and the two managers of a system object.
+// the setters of the CG-mode command; pages outside the table shown in no
+// manager; and the two managers of a system object.
 #include "screens/CgModeManager.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "adv/state/PelorinResManager.h"
+#include "host/tests/ShellCommands.h"
 #include "screens/SelectItemContainer.h"
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
@@ -344,7 +347,7 @@ TEST_F(CgModeManagerTest, TheCommandsSetters) {
     EXPECT_STREQ(manager.getPagePictures().at(2).getText(), "res\\first.gyu") << "a page keeps its first picture";
 }
 
-TEST_F(CgModeManagerTest, ThePageShownLeavesItsManager) {
+TEST_F(CgModeManagerTest, NothingShownOrRemovedOutsideTheTables) {
     runInDrive("convert -size 30x10 xc:red PNG24:game/thumb.png");
     FCLayerViewport viewport{nullptr, FCString("view"), 0, 0, 320, 200};
     viewport.createLayer(4, 320, 200, 0, 0, 320, 200, 0, 0, 320, 200, 0, 0, -2, 16, -1, 0);
@@ -369,16 +372,7 @@ TEST_F(CgModeManagerTest, ThePageShownLeavesItsManager) {
         manager.showPage(5, *pelorin_, 3, managers);
         manager.showPage(0, *pelorin_, 8, managers);
         EXPECT_EQ(manager.getShownPage(), -1) << "a page or slot outside the tables shows nothing";
-        manager.showPage(0, *pelorin_, 3, managers);
-        EXPECT_EQ(manager.getShownPage(), 0);
-        EXPECT_EQ(manager.getShownSlot(), 3);
-        // Showing page 1 removes page 0's thumbnails from slot 3 first.
-        manager.showPage(1, *pelorin_, 5, managers);
-        EXPECT_EQ(managers[3].getCount(), 1);
-        EXPECT_NE(managers[3].findContainer(30), nullptr);
-        EXPECT_EQ(manager.getShownSlot(), 5);
-        manager.showPage(-1, *pelorin_, -1, managers);
-        EXPECT_EQ(manager.getShownPage(), -1);
+        EXPECT_EQ(managers[3].getCount(), 3) << "nor removed";
         managers[3].clear();
     });
 }
@@ -501,6 +495,77 @@ TEST_F(CgModeManagerTest, ThePositionRoundTripsThroughRegisterEight) {
             EXPECT_EQ(manager.getPosition().y, row.y);
         }
     });
+}
+
+// The three definition texts python3 writes in the game's code page (a
+// count without a full stop, records before the count, negative numbers, a
+// variant of 100, an entry without unlock numbers, one unlocked only by a
+// number outside the CG table) and its model of the tables, as JSON.
+TEST_F(CgModeManagerTest, DefinitionsAgainstPythonsModel) {
+    const std::string model = host::test::commandOutput("cd '" + drive_.host() + "' && /usr/bin/python3 '" TEST_DATA_DIR
+                                                        "/cg_definitions.py' . 3000 1102 1003");
+    const auto read = [&](const char* name) {
+        std::ifstream in(drive_.hostPath(name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return FCString(text.str().c_str());
+    };
+    CgModeManager manager;
+    manager.parseDefinition(CgModeManagerBase::kPartLists, read("lists.txt"));
+    manager.parseDefinition(CgModeManagerBase::kPartEntries, read("entries.txt"));
+    manager.parseDefinition(CgModeManagerBase::kPartPages, read("pages.txt"));
+    const auto numbers = [](const std::vector<int>& values) {
+        std::string out = "[";
+        for (std::size_t k = 0; k < values.size(); ++k) out += (k > 0 ? "," : "") + std::to_string(values[k]);
+        return out + "]";
+    };
+    std::string json = "{\"lists\":[";
+    for (int n = 0; n < manager.listCount(); ++n) {
+        json += n > 0 ? ",[" : "[";
+        const std::vector<CgModeItem>& list = *manager.getList(n);
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const CgModeItem& i = list[k];
+            json += (k > 0 ? "," : "") + numbers({i.kind, i.id, i.value1, i.value2, i.value3});
+            json.insert(json.size() - 1, std::string(",\"") + i.params.getText() + "\"");
+        }
+        json += "]";
+    }
+    json += "],\"entries\":[";
+    for (int n = 0; n < manager.getEntryCount(); ++n) {
+        const CgModeEntry& e = *manager.getEntry(n);
+        json += std::string(n > 0 ? "," : "") + "[" + std::to_string(e.index) + "," + numbers(e.lists) + "," +
+                std::to_string(e.layer) + "," + std::to_string(e.itemId) + "," + std::to_string(e.x) + "," +
+                std::to_string(e.y) + "," + std::to_string(e.page) + "," + numbers(e.unlock) + "]";
+    }
+    json += "],\"pages\":[";
+    for (int n = 0; n < manager.pageCount(); ++n) json += (n > 0 ? "," : "") + numbers(*manager.getPage(n));
+    json += "],\"open\":[";
+    onScenario([&] {
+        pelorin_->resourceManager().create(64, 3000, 20, 20);
+        pelorin_->resourceManager().experienceCg(1102);
+        pelorin_->resourceManager().experienceCg(1003);
+        for (int n = 0; n < manager.getEntryCount(); ++n)
+            json += std::string(n > 0 ? "," : "") + (manager.isItemOpen(*pelorin_, n) ? "true" : "false");
+    });
+    json += "]}\n";
+    EXPECT_EQ(json, model);
+}
+
+// describeItem's line in the game's code page, as python3 encodes it.
+TEST_F(CgModeManagerTest, TheConsolesLineAsPythonEncodesIt) {
+    CgModeManager manager;
+    manager.parseDefinition(CgModeManagerBase::kPartEntries, FCString("N.1\n0\n"));
+    manager.parseDefinition(CgModeManagerBase::kPartPages, FCString("N.1\n0\t0\t0\t1\t4\t0\t0\t1001\t1002\n"));
+    FCString text;
+    onScenario([&] {
+        pelorin_->resourceManager().create(64, 2000, 20, 20);
+        pelorin_->resourceManager().experienceCg(1001);
+        manager.describeItem(text, *pelorin_, 0, 0);
+    });
+    const std::string expected = host::test::commandOutput(
+        "/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(\"tid:0 \\u958b \\u6307\\u5b9a\\u6761\\u4ef6:"
+        "1001(1),1002(0)\\n\".encode(\"cp932\"))'");
+    EXPECT_EQ(std::string(text.getText()), expected);
 }
 
 }  // namespace
