@@ -307,4 +307,16 @@ TEST_F(ShortcutScreenTest, ALayerInUseStaysAndTheDefaultLayoutIsTaken) {
     EXPECT_EQ(runScreen("res\\c\\none.zpw", [] {}), PelorinSystem::kActionNothing);
 }
 
+TEST_F(ShortcutScreenTest, TheGameClosedWhileTheScreenWaitsTakesItDown) {
+    ASSERT_TRUE(bundle_.loaded());
+    const std::vector<int> before = inputDisabled();
+    const int result = runScreen(nullptr, [&] {
+        ASSERT_TRUE(waitRunning());
+        manager_->requestQuit();
+    });
+    EXPECT_EQ(result, -1) << "the exception travelled on";
+    EXPECT_FALSE(layerInUse(layer_));
+    EXPECT_EQ(inputDisabled(), before);
+}
+
 }  // namespace

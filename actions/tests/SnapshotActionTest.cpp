@@ -130,7 +130,14 @@ TEST_F(SnapshotActionTest, TheDialogClampsTheSizesAndKeepsWhatItDoesNotShow) {
     // The colour shown as FF8000 is written as the colour value 33023; the
     // GYU format stays GYU; the sub-folder, pattern, cover and shutter come
     // back unchanged.
-    EXPECT_EQ(userSetting(), "-2,4,2560,0,33023,1,0,0,sub,U:\\game\\shots\\,shot_*,-1,0,0,0,0,300,-1");
+    // python3 composes the expected text: the colour FF8000 as a Windows
+    // colour value in decimal.
+    const std::string expected = snapCommandOutput(
+        shotPython() + " -c \"r, g, b = 0xFF, 0x80, 0x00; print(','.join(map(str, [-2, 4, 2560, 0, "
+                       "(b << 16) | (g << 8) | r, 1, 0, 0, 'sub', chr(92).join(['U:', 'game', 'shots', '']), 'shot_*', "
+                       "-1, 0, 0, 0, 0, "
+                       "300, -1])))\"");
+    EXPECT_EQ(userSetting() + "\n", expected);
     EXPECT_TRUE(pelorin_->ssIsPrepare());
     EXPECT_EQ(pelorin_->ssFormat(), 0);
 }
