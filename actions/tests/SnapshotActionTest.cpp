@@ -14,7 +14,9 @@
 
 #include "actions/ActionsStartup.h"
 #include "adv/save/SnapShotParams.h"
+#include "platform/controls/Dialog.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/windows/WindowMessages.h"
 #include "platform/testing/ScopedFileFailure.h"
 #include "system/tests/KbqTestSupport.h"
 #include "widgets/FCDialog.h"
@@ -227,6 +229,30 @@ TEST_F(SnapshotActionTest, AFolderThatCannotBeMadeShowsItsText) {
     prepare("-2,4,0,0,0,0,0,1,,U:\\game\\shots\\,quick.png,-1,0,0,0,0,0,-1");
     run(0);
     EXPECT_EQ(listShots(), "quick.png\n");
+}
+
+TEST_F(SnapshotActionTest, HelpOnAControlShowsItsText) {
+    ASSERT_TRUE(bundle_.loaded());
+    std::string sizeHelp;
+    std::string aspectHelp;
+    const auto help = [](pf::HWND d, int item) {
+        pf::HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = pf::HELPINFO_WINDOW;
+        info.iCtrlId = item;
+        pf::SendMessageA(d, pf::WM_HELP, 0, reinterpret_cast<pf::LPARAM>(&info));
+        return snapItemText(d, 1001);
+    };
+    dialogScript()
+        .expect(219)
+        .call([&](pf::HWND d) {
+            sizeHelp = help(d, 1093);
+            aspectHelp = help(d, 1114);
+        })
+        .press(pf::IDCANCEL);
+    run(1, 1, "");
+    EXPECT_EQ(sizeHelp, "\x83\x58\x83\x69\x83\x62\x83\x76\x83\x56\x83\x87\x83\x62\x83\x67\x82\xCC\x83\x54\x83\x43\x83\x59\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42" "0\x82\xAA\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xE9\x82\xC6\x83\x51\x81\x5B\x83\x80\x89\xE6\x96\xCA\x83\x54\x83\x43\x83\x59\x82\xAA\x8E\x67\x82\xED\x82\xEA\x82\xDC\x82\xB7\x81\x42");
+    EXPECT_NE(aspectHelp.find("\x83\x41\x83\x58\x83\x79\x83\x4E\x83\x67\x94\xE4\x82\xF0\x88\xDB\x8E\x9D\x82\xB5\x82\xDC\x82\xB7\x81\x42"), std::string::npos) << aspectHelp;
 }
 
 }  // namespace
