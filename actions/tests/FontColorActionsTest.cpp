@@ -158,6 +158,10 @@ TEST_F(FontColorActionsTest, SectionsFromValuesForOneAreaOrEvery) {
     runColour(279, -2, 4, 0x123456, 0x000001);
     for (int id : {kColorTestArea, kColorTestOther})
         EXPECT_EQ(section(id, 4), std::make_pair(pf::ULONG{0x563412}, pf::ULONG{0x010000})) << id;
+    // -1: the current area (system register 14).
+    runColour(279, -1, 3, 0x0000FF, 0xFF0000);
+    EXPECT_EQ(section(kColorTestArea, 3), std::make_pair(pf::ULONG{0xFF0000}, pf::ULONG{0x0000FF}));
+    EXPECT_EQ(section(kColorTestOther, 3), std::make_pair(pf::ULONG{0}, pf::ULONG{0}));
     // Sections outside 1 to 7 and areas that do not exist change nothing.
     for (int p1 : {0, 8}) runColour(279, kColorTestArea, p1, 0xFFFFFF, 0xFFFFFF);
     runColour(279, 77, 2, 0xFFFFFF, 0xFFFFFF);
