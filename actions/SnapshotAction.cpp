@@ -367,22 +367,30 @@ int snapBoundLayer(int bound) {
     return bound >= 0 && bound <= kSnapShownBound ? kSnapBoundLayers[bound] : kSnapBoundLayers[0];
 }
 
-// The shot into the destination under the next free name; the write
-// check's code (8 when no free name can be had).
-int snapWrite(PelorinSystem& s, std::uint32_t flags, FCString& file) {
-    const int code = s.ssCheckWrite();
-    if (code != Snap::kWriteOk) return code;
+// The next shot's full path (empty when no free name can be had) and its
+// name.
+FCString snapNextPath(PelorinSystem& s, FCString& file) {
     pf::SYSTEMTIME now{};
     pf::GetLocalTime(&now);
     FCString path;
-    if (!s.ssMakeShotPath(path, now)) return Snap::kWriteFileFailed;
+    if (!s.ssMakeShotPath(path, now)) path.clear();
+    const std::string full = path.getText();
+    file = full.substr(full.find_last_of('\\') + 1).c_str();
+    return path;
+}
+
+// The shot written to the path; the write check's code (8 when the path
+// is empty or the picture could not be written).
+int snapWrite(PelorinSystem& s, std::uint32_t flags, const FCString& path) {
+    const int code = s.ssCheckWrite();
+    if (code != Snap::kWriteOk) return code;
+    if (path.isEmpty()) return Snap::kWriteFileFailed;
     const std::string full = path.getText();
     const std::size_t slash = full.find_last_of('\\');
-    file = full.substr(slash + 1).c_str();
     const PelorinSnapshotSettings& settings = s.ssSettings();
     SnapShotParams params;
     params.folder = full.substr(0, slash + 1).c_str();
-    params.file = file;
+    params.file = full.substr(slash + 1).c_str();
     params.folderAsChosen = true;
     params.layer = snapBoundLayer(s.ssBound());
     params.flags = flags | snapFormatFlags(s);
@@ -417,15 +425,16 @@ void snapFlyAway(PelorinSystem& s) {
 void snapShot(PelorinSystem& s) {
     const std::uint32_t flags = s.ssBound() == kSnapShownBound ? kSnapShownFlags : kSnapShotFlags;
     const int shutter = s.ssSettings().shutterSound;
-    FCString file;
     // The shutter sounds only for a shot that can be written.
     const int check = s.ssCheckWrite();
+    FCString file;
+    const FCString path = snapNextPath(s, file);
     if (check != Snap::kWriteOk) {
         snapFailed(s, check, s.ssSettings().folder, file);
         return;
     }
     if (shutter >= 0) s.enterSystemEffect(shutter, kSnapShutterVolume, kSnapShutterVolume);
-    const int code = snapWrite(s, flags, file);
+    const int code = snapWrite(s, flags, path);
     if (code != Snap::kWriteOk) {
         snapFailed(s, code, s.ssSettings().folder, file);
     } else if (s.ssSettings().coverLayer != -1) {
@@ -439,7 +448,7 @@ void snapQuick(PelorinSystem& s) {
     s.billboard(kSnapIndicatorLayer, static_cast<unsigned char>(0), kSnapIndicatorColour, kSnapIndicatorPlace, kSnapIndicatorPlace,
                 kSnapIndicatorSize, kSnapIndicatorSize, 0, kSnapIndicatorKind, kSnapIndicatorLevel, -2, 0, 0, nullptr);
     FCString file;
-    snapWrite(s, kSnapQuickFlags, file);
+    snapWrite(s, kSnapQuickFlags, snapNextPath(s, file));
     s.removeBillboardEx(kSnapIndicatorLayer, UxAdvSystem::kRemoveHideByScheduler, kSnapIndicatorRemoveTime, nullptr);
 }
 

@@ -222,6 +222,16 @@ TEST_F(SnapshotActionTest, AFolderThatCannotBeMadeShowsItsText) {
     EXPECT_NE(text.find("\x83\x41\x83\x4E\x83\x5A\x83\x58\x8C\xA0"), std::string::npos) << "access denied: " << text;
     EXPECT_EQ(listShots(), "");
 
+    // A file that cannot be made in the folder: the folder and the name.
+    prepare("-2,4,0,0,0,0,0,1,,U:\\game\\shots\\,shot.png,-1,0,0,0,0,0,-1");
+    dialogScript().expect(211).call([&](pf::HWND d) { text = snapItemText(d, 1001); }).press(pf::IDOK);
+    {
+        ScopedFileFailure denied(pf::FileCall::Open, 1, pf::ERROR_ACCESS_DENIED);
+        run(2);
+    }
+    EXPECT_NE(text.find("U:\\game\\shots\\shot.png"), std::string::npos) << text;
+    EXPECT_EQ(listShots(), "");
+
     // Not prepared: the quick shot does nothing; prepared, it writes.
     onScenario([&] { pelorin_->ssInit(); });
     run(0);
