@@ -68,8 +68,11 @@ std::vector<KeysFileCall>& keysFileCalls() {
     static std::vector<KeysFileCall> calls;
     return calls;
 }
+// How many calls there were, for the player's thread.
+std::atomic<int> keysFileCallCount{0};
 int recordFileAction(PelorinSystem&, PelorinActionParams* p) {
     keysFileCalls().push_back({p->p0, p->s0 != nullptr ? p->s0 : ""});
+    ++keysFileCallCount;
     return PelorinSystem::kActionNothing;
 }
 std::atomic<SystemServices::ActionRows> rowsBeforeRecorder{nullptr};
@@ -91,6 +94,7 @@ class ShortcutScreenTest : private KeysRowsFirst, public StartedSystemFixture<Pe
 protected:
     ShortcutScreenTest() : bundle_(std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7274, 932) {
         keysFileCalls().clear();
+        keysFileCallCount = 0;
         makeData();
         start(kbq_test::kSmallRunParam, nullptr);
         onScenario([&] { layer_ = owner_->cmdLid2lid(kKeysScreenLid); });
@@ -161,10 +165,20 @@ protected:
         EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || manager_->getInputArmings() > seen; }));
         EXPECT_TRUE(waitRunning());
     }
+    // A click, and back once the screen has handled it: it called action
+    // 269 or showed the editor, then armed its wait again after the redraw
+    // that follows them. The close button ends the screen.
     void click(const KeysBlock& b) {
-        const unsigned seen = manager_->getInputArmings();
+        const int calls = keysFileCallCount.load();
+        const std::size_t dialogs = dialogScript().shown().size();
         routeClick(at(b).x, at(b).y, false, true);
-        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || manager_->getInputArmings() > seen + 1; }));
+        if (b.id == kKeysClose.id) return;
+        ASSERT_TRUE(host::test::serveUntil([&] {
+            return finished_.load() || keysFileCallCount.load() > calls || dialogScript().shown().size() > dialogs;
+        }));
+        // The wait's arming was used up by the click: armed again means the
+        // screen is back in its loop.
+        EXPECT_TRUE(waitRunning());
     }
     // The editor's tree: the item whose text starts with the text selected
     // (none: nothing).
