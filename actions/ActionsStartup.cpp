@@ -1,10 +1,12 @@
 #include "actions/ActionsStartup.h"
 
 #include <atomic>
+#include <map>
 
 #include "actions/ActionForwards.h"
 #include "actions/CgConversionActions.h"
 #include "actions/DisplayActions.h"
+#include "actions/FontColorActions.h"
 #include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
 #include "actions/PelorinExtensions.h"
@@ -12,6 +14,8 @@
 #include "actions/ScreenActions.h"
 #include "actions/ScriptFlowActions.h"
 #include "actions/SettingActions.h"
+#include "actions/ShortcutScreenAction.h"
+#include "actions/SnapshotAction.h"
 #include "actions/SoundActions.h"
 #include "actions/SoundSettingActions.h"
 #include "actions/SelectGroupActions.h"
@@ -54,9 +58,20 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;
     if (SystemServices::ActionRow row = CgConversionActions::row(id)) return row;
+    if (SystemServices::ActionRow row = FontColorActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SnapshotAction::row(id)) return row;
+    if (SystemServices::ActionRow row = ShortcutScreenAction::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
+}
+
+bool fillActionTree(PelorinSystem& system, FCTreeViewControl& tree, PelorinShortcutParam& binding,
+                    unsigned long flags, const char* file, std::map<int, FCString>& params) {
+    return system.setActionTree(tree, binding, flags, file, params);
 }
 
 }  // namespace
 
-void ActionsStartup::install() { SystemServices::chainActionRows(&actionsRow, earlierActionRows); }
+void ActionsStartup::install() {
+    SystemServices::chainActionRows(&actionsRow, earlierActionRows);
+    SystemServices::installActionTreeFiller(&fillActionTree);
+}

@@ -12,8 +12,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/windows/WindowMessages.h"
 #include "system/PelorinSystem.h"
+#include "system/SystemServices.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCDialog.h"
+#include "widgets/FCTreeViewControl.h"
 
 namespace {
 
@@ -65,7 +67,10 @@ struct DefineKeyContext {
     const char* treeText = nullptr;
     pf::HFONT font = nullptr;
     std::map<int, FCString> extraParams;
+    FCTreeViewControl tree;
 };
+// The tree's flags: the category of the item that runs nothing.
+constexpr unsigned long kDefineKeyTreeFlags = 1;
 
 pf::HFONT defineKeyFont() {
     const pf::UINT codePage = FCString::getCodePage();
@@ -138,9 +143,10 @@ pf::INT_PTR defineKeyProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, 
         if (context->font != nullptr)
             pf::SendDlgItemMessageA(dialog, kDefineKeyTree, pf::WM_SETFONT,
                                     reinterpret_cast<pf::WPARAM>(context->font), 1);
-        // The tree of actions comes with the actions; until then it holds
-        // what the dialog's owner puts in it.
         context->system->dkaSetPicture(context->key, box);
+        context->tree.attach(dialog, kDefineKeyTree);
+        SystemServices::fillActionTree(*context->system, context->tree, context->binding, kDefineKeyTreeFlags,
+                                       context->treeText, context->extraParams);
         box->centerOnParent(-1, -1, true);
         return 1;
     }

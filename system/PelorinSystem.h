@@ -207,6 +207,13 @@ public:
     int ssFormat() const { return snapshot_.format; }
     int ssBound() const { return snapshot_.bound; }
     const PelorinSnapshotSettings& ssSettings() const { return snapshot_; }
+    // The snapshot settings dialog of action 158 (template 219; actions/
+    // SnapshotAction.cpp): its record is the FCDialog's parameter.
+    static pf::INT_PTR Action158_SettingsProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
+                                              pf::LPARAM lParam);
+    // The destination the dialog's choice makes, shown in item 1095 with a
+    // note on it; false when the player's own folder is chosen but empty.
+    static bool Action158_SetDestFolder(FCDialog& dialog, const FCString& subFolder, PelorinSystem* system);
     // The game's own cursor, when the game has one: its file becomes the
     // system's cursor, goes into text register kTregCursor and, with the
     // local cursor on, is shown.
@@ -3446,6 +3453,11 @@ public:
     // fonts, no vertical ones, Shift-JIS at first): true and the face in
     // out when a face was chosen; false, out unchanged, when cancelled.
     bool getFont(FCString& out);
+    // The hook of getFont's chooser (template 192 of the language module):
+    // at the start the sample's title and size, the note's face and the
+    // chooser centred; help on OK, Cancel, 1118 and the face list shows
+    // its text in the note; 1118 empties the face table and cancels.
+    static std::uintptr_t ChooseFontProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // One entry: kind 0 maps from to to ("*" as to: the face chosen with
     // getFont; an empty to removes), 1 removes from, 2 empties the map; an
     // empty or "*" from does nothing. The kind that was carried out (-1
@@ -3456,7 +3468,8 @@ public:
     // out, the named print area cleared and, for a set, given the face and
     // printing its name.
     void setOverrideFontName(int type, const char* spec);
-    // The face that replaces the font; false when none does.
+    // The face that replaces the font; false when none does. A null font
+    // asks for the replacement of the first face in the map's order.
     bool getOverrideFontName(FCString& name, const char* font) const;
     const FontOverrideMap& fontOverrideMap() const { return fontOverride_; }
     // The override is in force while its map holds an entry.
@@ -3484,6 +3497,17 @@ public:
     // false without a frame window or when it refused.
     bool saveFontOverride();
     bool loadFontOverride();
+    // The record stored, replacing the one of its area id.
+    void insertLfp(const LocalFontParam& param) { setLocalFontParam(param); }
+    // The colour section (1 to 7; another changes nothing) set on every
+    // message area.
+    void setColorSectionOfAll(int section, pf::ULONG colour, pf::ULONG edge);
+    // The dialogs of actions 272 (the area's LocalFontParam, template 215)
+    // and 279 (a section's colours, template 217); actions/
+    // FontColorActions.cpp. Their record is the FCDialog's parameter.
+    static pf::INT_PTR Action272_FontOverrideProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
+                                                  pf::LPARAM lParam);
+    static pf::INT_PTR Action279_SetProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
 
 private:
     // The message file's path for a given one or none.
@@ -4017,6 +4041,36 @@ public:
     const ShortcutMap& getFlickBindings() const { return shortcuts_.flicks; }
     const PelorinShortcutParam& getRButtonBinding() const { return shortcuts_.rButton; }
     std::uint32_t getShortcutFlags() const { return shortcuts_.flags; }
+    // The key-definition dialog's tree of actions (actions/
+    // PelorinSystemActionTree.cpp): the action list file's categories and
+    // items (null: the built-in tree, flags 1 adding the category of the
+    // item that runs nothing and 4 the recording one), each item's text
+    // the action id, a blank and the label; an item with a parameter text
+    // keyed id + 1000 × its variant, the text kept in params under the key.
+    // The item of the binding's action is selected: true when one was.
+    // A file that cannot be opened throws CannotOpenException.
+    bool setActionTree(FCTreeViewControl& tree, PelorinShortcutParam& binding, unsigned long flags, const char* file,
+                       std::map<int, FCString>& params);
+    // One key of the shortcut screen (action 274; actions/
+    // PelorinSystemShortcutScreen.cpp): its screen id, the binding it shows
+    // (in the stores; null when none) and its rectangle on the screen.
+    struct DIS_RSP_ {
+        int id = 0;
+        PelorinShortcutParam* binding = nullptr;
+        FCRect rect;
+        bool isBound() const { return binding != nullptr && binding->isValid(); }
+    };
+    // The binding a screen id shows: 2 the right button's, 136 to 141 the
+    // flicks' and long pushes', 156 to 159 none, any other the key's of
+    // that code; null when none is stored.
+    PelorinShortcutParam* action274_getRsp(int id);
+    // The rectangle of the picture's column (each as wide as the layer's
+    // surface) copied opaque into the same rectangle of the layer, its
+    // alpha too when the layer has an alpha channel. True.
+    bool action274_draw(FCRect rect, UxLayerSurface& picture, UxLayerSurface& layer, int column);
+    // The entry drawn from column (bound ? 2 : 0) + (hovered ? 1 : 0);
+    // false for no entry or an empty rectangle.
+    bool action274_draw(DIS_RSP_* entry, UxLayerSurface& picture, UxLayerSurface& layer, bool hovered);
 
 private:
     // The four stores and the flags word; a shortcut file is read into a

@@ -2,12 +2,15 @@
 // edited one entry or a list at a time (with the font chooser), and the
 // local font parameters and colour sections kept in the player's message
 // file. The map itself is kept by the game's frame window.
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 #include <algorithm>
 
 #include "foundation/FCMessageTable.h"
+#include "foundation/FCResource.h"
 #include "foundation/FCString.h"
 #include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
@@ -15,6 +18,11 @@
 #include "message/PelorinMessageParam.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/controls/Choosers.h"
+#include "platform/controls/Dialog.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/system/Resources.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
@@ -45,7 +53,95 @@ FCString colorSectionKey(int area, int section) {
     return FCString(key);
 }
 
+// The font chooser of getFont: the language module's template and its
+// items (the sample's title and size, the note, the button that empties
+// the face table, the face list); the note's face size in points.
+constexpr int kChooserTemplate = 192;
+constexpr int kChooserSampleTitle = 1137;
+constexpr int kChooserSampleSize = 1138;
+constexpr int kChooserNote = 1001;
+constexpr int kChooserClear = 1118;
+constexpr int kChooserFaces = 1136;
+constexpr int kChooserNotePoints = 12;
+// The message table's texts and numbers the chooser shows.
+constexpr int kChooserNoteFace = 1;
+constexpr int kChooserTitleText = 11;
+constexpr int kChooserSampleValue = 24;
+constexpr int kChooserNoteCharset = 0;
+constexpr int kChooserNotePitch = 1;
+struct ChooserHelp {
+    int item;
+    int text;
+};
+constexpr ChooserHelp kChooserHelps[] = {{pf::IDOK, 15}, {pf::IDCANCEL, 14}, {kChooserClear, 13}, {kChooserFaces, 12}};
+
+// The system object and the note's font while a chooser is open on this
+// thread (one at a time: it is modal).
+thread_local PelorinSystem* chooserSystem = nullptr;
+thread_local pf::HFONT chooserNoteFont = nullptr;
+
+void chooserCentre(pf::HWND dialog) {
+    pf::RECT own{};
+    pf::RECT area{};
+    pf::GetWindowRect(dialog, &own);
+    const pf::HWND parent = pf::GetParent(dialog);
+    if (parent == nullptr || pf::GetWindowRect(parent, &area) == 0) return;
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    pf::MoveWindow(dialog, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, width, height, 1);
+}
+
+void chooserOpen(pf::HWND dialog, const pf::CHOOSEFONTA& request) {
+    chooserSystem = reinterpret_cast<PelorinSystem*>(request.lCustData);
+    pf::SetDlgItemTextA(dialog, kChooserSampleTitle, FCMessageTable::get(kChooserTitleText, 0).getText());
+    pf::SetDlgItemTextA(dialog, kChooserSampleSize, std::to_string(kChooserSampleValue).c_str());
+    if (chooserNoteFont != nullptr) pf::DeleteObject(chooserNoteFont);
+    const auto charset = static_cast<pf::BYTE>(FCMessageTable::getNumber(kChooserNoteCharset));
+    const auto pitch = static_cast<pf::BYTE>(FCMessageTable::getNumber(kChooserNotePitch));
+    chooserNoteFont = pf::CreateFontA(-kChooserNotePoints, 0, 0, 0, pf::FW_NORMAL, 0, 0, 0, charset, 0, 0, 0, pitch,
+                                      FCMessageTable::get(kChooserNoteFace, 0).getText());
+    if (chooserNoteFont != nullptr)
+        pf::SendDlgItemMessageA(dialog, kChooserNote, pf::WM_SETFONT, reinterpret_cast<pf::WPARAM>(chooserNoteFont), 1);
+    chooserCentre(dialog);
+}
+
+void chooserClose() {
+    if (chooserNoteFont != nullptr) pf::DeleteObject(chooserNoteFont);
+    chooserNoteFont = nullptr;
+    chooserSystem = nullptr;
+}
+
 }  // namespace
+
+std::uintptr_t PelorinSystem::ChooseFontProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
+                                             pf::LPARAM lParam) {
+    switch (message) {
+    case pf::WM_INITDIALOG:
+        chooserOpen(dialog, *reinterpret_cast<const pf::CHOOSEFONTA*>(lParam));
+        return 1;
+    case pf::WM_HELP: {
+        const auto* help = reinterpret_cast<const pf::HELPINFO*>(lParam);
+        if (help == nullptr) return 0;
+        for (const ChooserHelp& entry : kChooserHelps) {
+            if (entry.item != help->iCtrlId) continue;
+            pf::SetDlgItemTextA(dialog, kChooserNote, FCMessageTable::get(entry.text, 0).getText());
+            return 1;
+        }
+        return 0;
+    }
+    case pf::WM_COMMAND:
+        if (pf::LOWORD(wParam) != kChooserClear) return 0;
+        if (chooserSystem != nullptr) chooserSystem->fontOverride_.clear();
+        pf::PostMessageA(dialog, pf::WM_COMMAND, pf::IDCANCEL, 0);
+        return 1;
+    case pf::WM_DESTROY:
+        chooserClose();
+        return 0;
+    default:
+        return 0;
+    }
+}
 
 bool PelorinSystem::getFont(FCString& out) {
     pf::LOGFONTA font{};
@@ -55,8 +151,15 @@ bool PelorinSystem::getFont(FCString& out) {
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     request.hwndOwner = viewport != nullptr ? viewport->getDisplayHwnd() : nullptr;
     request.lpLogFont = &font;
-    request.Flags = pf::CF_SCREENFONTS | pf::CF_NOVERTFONTS | pf::CF_INITTOLOGFONTSTRUCT;
-    if (pf::ChooseFontA(&request) == pf::FALSE) return false;
+    request.Flags = pf::CF_SCREENFONTS | pf::CF_NOVERTFONTS | pf::CF_INITTOLOGFONTSTRUCT | pf::CF_ENABLEHOOK |
+                    pf::CF_ENABLETEMPLATE;
+    request.lpfnHook = &ChooseFontProc;
+    request.lCustData = reinterpret_cast<pf::LPARAM>(this);
+    request.hInstance = FCResource::getModule();
+    request.lpTemplateName = pf::MAKEINTRESOURCEA(kChooserTemplate);
+    const bool chosen = pf::ChooseFontA(&request) != pf::FALSE;
+    chooserClose();
+    if (!chosen) return false;
     font.lfFaceName[sizeof font.lfFaceName - 1] = '\0';
     if (font.lfFaceName[0] == '\0') return false;
     out = font.lfFaceName;
@@ -146,7 +249,12 @@ void PelorinSystem::printDefaultFontName(FCPrintArea& area) {
 }
 
 bool PelorinSystem::getOverrideFontName(FCString& name, const char* font) const {
-    const auto found = fontOverride_.find(FCString(font != nullptr ? font : ""));
+    if (font == nullptr) {
+        if (fontOverride_.empty()) return false;
+        name = fontOverride_.begin()->second;
+        return true;
+    }
+    const auto found = fontOverride_.find(FCString(font));
     if (found == fontOverride_.end()) return false;
     name = found->second;
     return true;
@@ -260,6 +368,11 @@ bool PelorinSystem::loadColorSection(const char* path) {
             area->prepareColorSection(PelorinPrintManager::of(*this), 1, kLfpColorSections - 1);
     }
     return true;
+}
+
+void PelorinSystem::setColorSectionOfAll(int section, pf::ULONG colour, pf::ULONG edge) {
+    if (section < 1 || section > kLfpColorSections) return;
+    for (const auto& area : messageAreas_) area->setColorSection(section, colour, edge);
 }
 
 bool PelorinSystem::saveFontOverride() {

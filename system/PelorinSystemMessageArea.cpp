@@ -45,16 +45,13 @@ constexpr int kFaceNewSystem = 6;
 constexpr int kFaceOldSystem = 7;
 constexpr int kFaceTypeCount = 5;
 
-pf::ULONG swapRedBlue(pf::ULONG colour) {
-    return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
-}
-
-// The font's colours from one colour set of the player's (0xRRGGBB): the
-// edge switched on exactly when the set has one.
+// The font's colours from one colour set of the player's (Windows colour
+// values, as the font keeps its own): the edge switched on exactly when the
+// set has one.
 void applyLfpColours(FontProperty& font, const LocalFontParam::ColorSet& set) {
-    if (set.text != LocalFontParam::kUnset) font.textColour = swapRedBlue(set.text);
+    if (set.text != LocalFontParam::kUnset) font.textColour = set.text;
     if (set.edge != LocalFontParam::kUnset) {
-        font.outlineColour = swapRedBlue(set.edge);
+        font.outlineColour = set.edge;
         font.flags |= FontProperty::kOutlined;
     } else {
         font.flags &= ~FontProperty::kOutlined;

@@ -293,3 +293,19 @@ std::unique_ptr<SystemServices::EdHistoryStore> SystemServices::makeEdHistorySto
     const EdHistoryStoreMaker maker = edHistoryStoreMakerHook.load();
     return maker != nullptr ? maker() : nullptr;
 }
+
+namespace {
+
+std::atomic<SystemServices::ActionTreeFiller> actionTreeFillerHook{nullptr};
+
+}  // namespace
+
+SystemServices::ActionTreeFiller SystemServices::installActionTreeFiller(ActionTreeFiller filler) {
+    return actionTreeFillerHook.exchange(filler);
+}
+
+bool SystemServices::fillActionTree(PelorinSystem& system, FCTreeViewControl& tree, PelorinShortcutParam& binding,
+                                    unsigned long flags, const char* file, std::map<int, FCString>& params) {
+    const ActionTreeFiller filler = actionTreeFillerHook.load();
+    return filler != nullptr && filler(system, tree, binding, flags, file, params);
+}

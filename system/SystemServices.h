@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ class SelectItemManager;
 class UxAdvSystem;
 class UxSystemSE;
 class scobjLayerViewport;
+class FCTreeViewControl;
+class PelorinShortcutParam;
 
 class SystemServices {
 public:
@@ -987,4 +990,17 @@ public:
     static EdHistoryStoreMaker installEdHistoryStoreMaker(EdHistoryStoreMaker maker);
     // Empty stacks; null without a maker.
     static std::unique_ptr<EdHistoryStore> makeEdHistoryStore();
+
+    // ---- The binding editor's action tree ----
+    // actions/' tree of the actions a binding may run (PelorinSystem::
+    // setActionTree), which the key-definition dialog of screens/ fills its
+    // tree with: from the action list file (null: the built-in tree), the
+    // parameter texts of its items into params, the binding's item
+    // selected (true when one was). Without it the tree stays as it is and
+    // the answer is false.
+    using ActionTreeFiller = bool (*)(PelorinSystem& system, FCTreeViewControl& tree, PelorinShortcutParam& binding,
+                                      unsigned long flags, const char* file, std::map<int, FCString>& params);
+    static ActionTreeFiller installActionTreeFiller(ActionTreeFiller filler);
+    static bool fillActionTree(PelorinSystem& system, FCTreeViewControl& tree, PelorinShortcutParam& binding,
+                               unsigned long flags, const char* file, std::map<int, FCString>& params);
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) and the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 184) to the three language
-bundles, in the style the bundles are written in. Templates that a bundle holds already
+206, 207, 208, 212, 911) the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 184) and the actions' (215, 217, 219) to the three
+language bundles, in the style the bundles are written in. Templates that a bundle holds already
 are left as they are."""
 import json
 import os
@@ -321,6 +321,91 @@ def layouter_templates(t, common):
             item(1010, "STATIC", [213, 7, 120, 90], "SS_BITMAP | SS_CENTERIMAGE | WS_BORDER")] + ok_cancel(226, 179)},
     }
 
+# The actions' dialogs: the message font's colours (215), a colour section (217), the snapshot
+# settings (219).
+ACTION_TEXTS = {
+    "jp": {"font": "メッセージフォントの色", "name": "名前表示フォント", "message": "メッセージ表示フォント",
+           "colour": "色 (RRGGBB):", "edge": "縁取り", "shadow": "影", "offset": "位置 x, y:", "pick": "選択...",
+           "section": "フォントの色", "snapshot": "スナップショットの設定", "dest": "保存先",
+           "mypictures": "マイピクチャ", "pictures": "パブリックのピクチャ", "savedata": "セーブデータフォルダ",
+           "own": "任意のフォルダ", "browse": "参照...", "size": "サイズ (幅, 高さ):", "margin": "余白色 (RRGGBB):",
+           "folder": "格納フォルダ:", "open": "開く", "nomessage": "メッセージウィンドウを消去する",
+           "aspect": "アスペクト比を維持する"},
+    "en": {"font": "Message font colours", "name": "Name font", "message": "Message font",
+           "colour": "Colour (RRGGBB):", "edge": "Outline", "shadow": "Shadow", "offset": "Offset x, y:",
+           "pick": "Choose...", "section": "Font colour", "snapshot": "Snapshot settings", "dest": "Save to",
+           "mypictures": "My Pictures", "pictures": "Public Pictures", "savedata": "Save data folder",
+           "own": "A folder of my choice", "browse": "Browse...", "size": "Size (width, height):",
+           "margin": "Margin colour (RRGGBB):", "folder": "Folder:", "open": "Open",
+           "nomessage": "Without the message window", "aspect": "Keep the aspect ratio"},
+    "cns": {"font": "消息字体的颜色", "name": "名字字体", "message": "消息字体", "colour": "颜色 (RRGGBB):",
+            "edge": "描边", "shadow": "阴影", "offset": "位置 x, y:", "pick": "选择...", "section": "字体颜色",
+            "snapshot": "快照设置", "dest": "保存位置", "mypictures": "我的图片", "pictures": "公用图片",
+            "savedata": "存档文件夹", "own": "任意文件夹", "browse": "浏览...", "size": "大小 (宽, 高):",
+            "margin": "边距颜色 (RRGGBB):", "folder": "保存文件夹:", "open": "打开",
+            "nomessage": "不含消息窗口", "aspect": "保持纵横比"},
+}
+
+
+def action_templates(t, common):
+    edit = "ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP"
+    check = "BS_AUTOCHECKBOX | WS_TABSTOP"
+    ok_cancel = lambda x, y: [item(1, "BUTTON", [x, y, 50, 14], DEFPUSH, common["ok"]),
+                              item(2, "BUTTON", [x + 57, y, 50, 14], PUSH, common["cancel"])]
+
+    def font_side(top, label, colour, edge_check, edge, edge_pick, shadow_check, shadow, shadow_pick, x, y, pick):
+        return [
+            item(-1, "BUTTON", [7, top, 266, 62], "BS_GROUPBOX", label),
+            item(-1, "STATIC", [13, top + 13, 60, 10], None, t["colour"]),
+            item(colour, "EDIT", [76, top + 11, 44, 14], edit),
+            item(pick, "BUTTON", [124, top + 11, 44, 14], PUSH, t["pick"]),
+            item(edge_check, "BUTTON", [13, top + 29, 60, 10], check, t["edge"]),
+            item(edge, "EDIT", [76, top + 27, 44, 14], edit),
+            item(edge_pick, "BUTTON", [124, top + 27, 44, 14], PUSH, t["pick"]),
+            item(shadow_check, "BUTTON", [13, top + 45, 60, 10], check, t["shadow"]),
+            item(shadow, "EDIT", [76, top + 43, 44, 14], edit),
+            item(shadow_pick, "BUTTON", [124, top + 43, 44, 14], PUSH, t["pick"]),
+            item(-1, "STATIC", [172, top + 45, 40, 10], None, t["offset"]),
+            item(x, "EDIT", [212, top + 43, 26, 14], edit),
+            item(y, "EDIT", [242, top + 43, 26, 14], edit),
+        ]
+
+    radio = "BS_AUTORADIOBUTTON"
+    return {
+        "215": {"caption": t["font"], "style": FRAME, "rect": [0, 0, 280, 160], "items":
+                font_side(7, t["name"], 1091, 1113, 1092, 1104, 1114, 1093, 1105, 1094, 1095, 1103)
+                + font_side(73, t["message"], 1096, 1115, 1097, 1107, 1116, 1098, 1108, 1099, 1101, 1106)
+                + ok_cancel(166, 139)},
+        "217": {"caption": t["section"], "style": FRAME, "rect": [0, 0, 200, 92], "items": [
+            item(-1, "STATIC", [7, 9, 60, 10], None, t["colour"]),
+            item(1091, "EDIT", [70, 7, 50, 14], edit),
+            item(1103, "BUTTON", [126, 7, 50, 14], PUSH, t["pick"]),
+            item(1113, "BUTTON", [7, 27, 60, 10], check, t["edge"]),
+            item(1092, "EDIT", [70, 25, 50, 14], edit),
+            item(1104, "BUTTON", [126, 25, 50, 14], PUSH, t["pick"]),
+            item(1001, "STATIC", [7, 45, 186, 20], "SS_NOPREFIX")] + ok_cancel(86, 71)},
+        "219": {"caption": t["snapshot"], "style": FRAME, "rect": [0, 0, 300, 262], "items": [
+            item(1001, "RICHEDIT50W", [7, 7, 286, 40], "ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER"),
+            item(-1, "BUTTON", [7, 52, 286, 80], "BS_GROUPBOX", t["dest"]),
+            item(1021, "BUTTON", [13, 64, 130, 10], radio + " | WS_GROUP | WS_TABSTOP", t["mypictures"]),
+            item(1022, "BUTTON", [150, 64, 130, 10], radio, t["pictures"]),
+            item(1023, "BUTTON", [13, 78, 130, 10], radio, t["savedata"]),
+            item(1024, "BUTTON", [150, 78, 130, 10], radio, t["own"]),
+            item(1091, "EDIT", [13, 92, 216, 14], edit),
+            item(1103, "BUTTON", [233, 92, 54, 14], PUSH, t["browse"]),
+            item(-1, "STATIC", [13, 112, 50, 10], None, t["folder"]),
+            item(1095, "EDIT", [66, 110, 163, 14], "ES_AUTOHSCROLL | ES_READONLY | WS_BORDER"),
+            item(1105, "BUTTON", [233, 110, 54, 14], PUSH, t["open"]),
+            item(-1, "STATIC", [7, 142, 90, 10], None, t["size"]),
+            item(1092, "EDIT", [100, 140, 44, 14], edit),
+            item(1093, "EDIT", [150, 140, 44, 14], edit),
+            item(-1, "STATIC", [7, 162, 90, 10], None, t["margin"]),
+            item(1094, "EDIT", [100, 160, 44, 14], edit),
+            item(1104, "BUTTON", [150, 160, 54, 14], PUSH, t["pick"]),
+            item(1113, "BUTTON", [7, 182, 200, 10], check, t["nomessage"]),
+            item(1114, "BUTTON", [7, 196, 200, 10], check, t["aspect"])] + ok_cancel(186, 241)},
+    }
+
 
 def render(number, template, font):
     lines = ['    "%s": {' % number,
@@ -342,7 +427,7 @@ def main():
         text = open(path, encoding="utf-8").read()
         have = json.loads(text)["dialogs"]
         every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang]), **watch_templates(WATCH_TEXTS[lang]),
-                 **layouter_templates(LAYOUTER_TEXTS[lang], texts)}
+                 **layouter_templates(LAYOUTER_TEXTS[lang], texts), **action_templates(ACTION_TEXTS[lang], texts)}
         added = [render(n, t, texts["font"]) for n, t in every.items() if n not in have]
         if not added:
             continue

@@ -4,10 +4,10 @@
 // written as GYU, PNG or JPEG. Every writer makes its file under a temporary
 // name and renames it over the path.
 //
-// The file always lies in the user-data folder: a relative folder is taken
-// below it (unless it already names a place inside it), an absolute one
-// must lie inside it, and a ".." part or a file name with a separator
-// writes nothing.
+// The file lies in the user-data folder: a relative folder is taken below
+// it (unless it already names a place inside it), an absolute one must lie
+// inside it unless the player chose it for their snapshots, and a ".."
+// part or a file name with a separator writes nothing.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +109,10 @@ bool snapshotPath(const FCString& userFolder, const SnapShotParams& p, std::stri
     if (!isPlainFileName(p.file.getText()) || hasParentPart(p.folder.getText())) return false;
     const std::string base = fullFolder(userFolder.getText());
     folder = fullFolder(p.folder.getText());
+    if (p.folderAsChosen && FCPathName::isAbsolutePath(p.folder)) {
+        path = folder + p.file.getText();
+        return true;
+    }
     if (!isInsideFolder(folder, base)) {
         if (FCPathName::isAbsolutePath(p.folder)) return false;
         folder = fullFolder((std::string(base) + p.folder.getText()).c_str());

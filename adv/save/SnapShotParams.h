@@ -1,8 +1,8 @@
 // SnapShotParams: what UxAdvSystem::snapshot captures and where it writes
 // it; SnapExtend: a stamp cell drawn onto the finished picture.
 //
-// The folder lies in the user-data folder (a relative one below it); the
-// file name is appended to it as it stands, extension included. The fill
+// The folder lies in the user-data folder (a relative one below it) unless
+// the player chose it (folderAsChosen); the file name is appended to it as it stands, extension included. The fill
 // colour is a COLORREF (0x00BBGGRR).
 #pragma once
 
@@ -57,4 +57,8 @@ public:
     std::uint32_t fillColour = 0;
     SnapExtend* extension = nullptr;
     std::uint32_t flags = 0;
+    // The folder is one the player chose for their snapshots (a full path,
+    // anywhere): taken as it stands instead of inside the user-data folder.
+    // A ".." part or a file name with a separator still writes nothing.
+    bool folderAsChosen = false;
 };

@@ -293,13 +293,27 @@ void takeFace(HWND dialog, FontChooserState& state) {
     EndDialog(dialog, IDOK);
 }
 
+LPCFHOOKPROC fontHook(const CHOOSEFONTA& request) {
+    return (request.Flags & CF_ENABLEHOOK) != 0 ? request.lpfnHook : nullptr;
+}
+
 INT_PTR fontChooserProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<FontChooserState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (message != WM_INITDIALOG && state != nullptr) {
+        if (const LPCFHOOKPROC hook = fontHook(*state->request)) {
+            if (const std::uintptr_t answer = hook(dialog, message, wParam, lParam))
+                return static_cast<INT_PTR>(answer);
+        }
+    }
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
+        auto& started = *reinterpret_cast<FontChooserState*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        fillFaces(dialog, *reinterpret_cast<FontChooserState*>(lParam));
+        fillFaces(dialog, started);
+        if (const LPCFHOOKPROC hook = fontHook(*started.request))
+            hook(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(started.request));
         return 1;
+    }
     case WM_COMMAND:
         if (state == nullptr) return 0;
         if (LOWORD(wParam) == IDOK) {
@@ -451,6 +465,13 @@ bool chooseFontDialog(CHOOSEFONTA& request) {
         control(IDCANCEL, WC_BUTTONA, WS_TABSTOP, 163, 159, 50, 14,
                         text("\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b", "Cancel")),
     };
+    // The caller's own template, when its module has it.
+    DialogTemplate own;
+    if ((request.Flags & CF_ENABLETEMPLATE) != 0 && request.lpTemplateName != nullptr &&
+        findDialogTemplate(request.hInstance, request.lpTemplateName, 0, own)) {
+        return DialogBoxParamA(request.hInstance, request.lpTemplateName, request.hwndOwner, fontChooserProcedure,
+                               reinterpret_cast<LPARAM>(&state)) == IDOK;
+    }
     HMODULE module = chooserModule();
     addDialogTemplate(module, "FontChooser", layout);
     const INT_PTR answer =

@@ -7,12 +7,14 @@
 // a user who closes it would.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/gdi/Font.h"
 #include "platform/kernel/Types.h"
+#include "platform/system/Module.h"
 
 namespace platform {
 
@@ -54,15 +56,25 @@ struct FileChooserRequest {
 
 // Font chooser flags.
 constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_ENABLEHOOK = 0x00000008;
+constexpr DWORD CF_ENABLETEMPLATE = 0x00000010;
 constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
 constexpr DWORD CF_EFFECTS = 0x00000100;
 constexpr DWORD CF_LIMITSIZE = 0x00002000;
 constexpr DWORD CF_NOVERTFONTS = 0x01000000;
 
+// The font chooser's hook (CF_ENABLEHOOK): it hears WM_INITDIALOG (lParam
+// the request) once the chooser has filled its list, and every other
+// message first; an answer other than 0 keeps the chooser's own handling
+// from it.
+using LPCFHOOKPROC = std::uintptr_t (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // What the font chooser shows and where its answer goes: the face (with
 // its character set and pitch and family) into *lpLogFont, the colour into
 // rgbColors. Sizes are fixed between nSizeMin and nSizeMax with
-// CF_LIMITSIZE.
+// CF_LIMITSIZE. With CF_ENABLETEMPLATE the chooser is the template of that
+// name in hInstance (it holds the face list 0x450, OK and Cancel), when
+// the module has it; lCustData is the caller's, for its hook.
 struct CHOOSEFONTA {
     DWORD lStructSize = 0;
     HWND hwndOwner = nullptr;
@@ -72,6 +84,10 @@ struct CHOOSEFONTA {
     COLORREF rgbColors = 0;
     int nSizeMin = 0;
     int nSizeMax = 0;
+    LPARAM lCustData = 0;
+    LPCFHOOKPROC lpfnHook = nullptr;
+    const char* lpTemplateName = nullptr;
+    HMODULE hInstance = nullptr;
 };
 
 // A handler answers with the chosen Windows path, or none when cancelled.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,10 @@
 #include "platform/gdi/Font.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/text/CodePage.h"
+#include "platform/system/Resources.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/controls/Dialog.h"
 
 namespace {
 
@@ -81,6 +86,60 @@ TEST(FontChooser, AsksTheHandlerElseCancels) {
     EXPECT_STREQ(font.lfFaceName, "IPAMincho");
     EXPECT_EQ(request.rgbColors, 0x0000FFu);
     pf::setFontChooserHandler(previous);
+}
+
+// The hook hears the start with the request (its custom data) and the
+// commands first; a template of the caller's module takes the place of the
+// chooser's own.
+pf::LPARAM fontHookData = 0;
+int fontHookCommands = 0;
+std::uintptr_t fontHook(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == pf::WM_INITDIALOG) {
+        fontHookData = reinterpret_cast<const pf::CHOOSEFONTA*>(lParam)->lCustData;
+        return 1;
+    }
+    if (message != pf::WM_COMMAND || pf::LOWORD(wParam) != 1234) return 0;
+    ++fontHookCommands;
+    pf::PostMessageA(dialog, pf::WM_COMMAND, pf::IDCANCEL, 0);
+    return 1;
+}
+
+TEST(FontChooser, TheHookAndTheCallersTemplate) {
+    pf::LOGFONTA font{};
+    pf::CHOOSEFONTA request;
+    request.lpLogFont = &font;
+    request.Flags = pf::CF_ENABLEHOOK;
+    request.lCustData = 77;
+    request.lpfnHook = &fontHook;
+    dialogScript().expect("FontChooser").press(1234);
+    EXPECT_FALSE(pf::chooseFontDialog(request));
+    EXPECT_EQ(fontHookData, 77);
+    EXPECT_EQ(fontHookCommands, 1);
+
+    const auto module = reinterpret_cast<pf::HMODULE>(std::uintptr_t{0x7192});
+    pf::DialogTemplate layout;
+    layout.style = pf::WS_POPUP | pf::WS_CAPTION;
+    layout.cx = 200;
+    layout.cy = 160;
+    pf::DialogItemTemplate list;
+    list.id = 0x450;
+    list.className = "SysListView32";
+    list.style = pf::WS_CHILD | pf::WS_VISIBLE | pf::LVS_REPORT;
+    list.cx = 180;
+    list.cy = 120;
+    layout.items.push_back(list);
+    pf::addDialogTemplate(module, "OwnFontChooser", layout);
+    request.Flags |= pf::CF_ENABLETEMPLATE;
+    request.hInstance = module;
+    request.lpTemplateName = "OwnFontChooser";
+    fontHookData = 0;
+    dialogScript().expect("OwnFontChooser").press(pf::IDCANCEL);
+    EXPECT_FALSE(pf::chooseFontDialog(request));
+    EXPECT_EQ(fontHookData, 77) << "the hook asked on the caller's template too";
+    pf::removeResources(module);
+    // A module without the template: the chooser's own.
+    dialogScript().expect("FontChooser").press(pf::IDCANCEL);
+    EXPECT_FALSE(pf::chooseFontDialog(request));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "message/PelorinMessageParam.h"
 #include "platform/controls/Choosers.h"
 #include "platform/files/FileOps.h"
+#include "platform/testing/DialogScript.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCPrintArea.h"
 
@@ -259,6 +260,50 @@ TEST_F(PelorinFontOverride, TheDefaultFontSampleKeepsTheOtherFontSettings) {
         EXPECT_EQ(area->getFont().getWeight(), 700);
         EXPECT_TRUE(area->getFont().getItalic());
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The replacement of the first face when no face is named; the chooser's
+// hook: the template's button 1118 empties the face table and cancels the
+// chooser, and the hook asked by getFont is this one with its system.
+TEST_F(PelorinFontOverride, TheFirstFacesReplacementAndTheChoosersClearButton) {
+    FCString out;
+    onScenario([&] {
+        EXPECT_FALSE(pelorin_->getOverrideFontName(out, nullptr)) << "an empty table";
+        pelorin_->setOverrideFontName(PelorinSystem::kFontOverrideSet, "B face", "B new", out);
+        pelorin_->setOverrideFontName(PelorinSystem::kFontOverrideSet, "A face", "A new", out);
+        out = "";
+        EXPECT_TRUE(pelorin_->getOverrideFontName(out, nullptr));
+    });
+    EXPECT_STREQ(out.getText(), "A new") << "the first face in the table's order";
+
+    pf::CHOOSEFONTA asked;
+    const pf::FontChooserHandler previous = pf::setFontChooserHandler([&](pf::CHOOSEFONTA& request) {
+        asked = request;
+        return false;
+    });
+    onScenario([&] { EXPECT_FALSE(pelorin_->getFont(out)); });
+    pf::setFontChooserHandler(previous);
+    EXPECT_EQ(asked.lpfnHook, &PelorinSystem::ChooseFontProc);
+    EXPECT_EQ(asked.lCustData, reinterpret_cast<pf::LPARAM>(pelorin_.get()));
+    EXPECT_NE(asked.Flags & pf::CF_ENABLEHOOK, 0u);
+    EXPECT_NE(asked.Flags & pf::CF_ENABLETEMPLATE, 0u);
+
+    // The chooser itself with the hook: 1118 posts the cancel.
+    pf::LOGFONTA font{};
+    pf::CHOOSEFONTA request;
+    request.lpLogFont = &font;
+    request.Flags = pf::CF_ENABLEHOOK;
+    request.lpfnHook = &PelorinSystem::ChooseFontProc;
+    request.lCustData = reinterpret_cast<pf::LPARAM>(pelorin_.get());
+    platform::testing::dialogScript().expect("FontChooser").press(1118);
+    bool chosen = true;
+    onScenario([&] { chosen = pf::chooseFontDialog(request); });
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(mapText(), "") << "the face table emptied";
 }
 
 }  // namespace

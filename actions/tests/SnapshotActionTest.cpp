@@ -1,0 +1,268 @@
+// Action 158: the settings dialog (sizes clamped to twice a 1280 × 720
+// window, the older form, the colour and the format carried through a
+// confirmation), the shot (a PNG that pngcheck accepts and that matches
+// ImageMagick's resize of the composed frame, two shots of one name kept
+// apart, a refused folder's message) and the quick shot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "actions/ActionsStartup.h"
+#include "adv/save/SnapShotParams.h"
+#include "platform/controls/Dialog.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/windows/WindowMessages.h"
+#include "platform/testing/ScopedFileFailure.h"
+#include "system/tests/KbqTestSupport.h"
+#include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
+
+namespace {
+
+using platform::testing::dialogScript;
+using platform::testing::ScopedFileFailure;
+
+// What the shell command prints on its standard output.
+std::string snapCommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
+
+std::string shotPython() { return std::ifstream("/usr/bin/python3").good() ? "/usr/bin/python3" : "python3"; }
+std::string snapItemText(pf::HWND dialog, int item) { return FCDialog::getItemText(dialog, item).getText(); }
+
+class SnapshotActionTest : public kbq_test::PelorinLoadFixture {
+protected:
+    SnapshotActionTest()
+        : previousRows_(SystemServices::installActionRows(nullptr)),
+          bundle_(std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7158, 932) {
+        ActionsStartup::install();
+        scenario_->init(kClassName, kRegisters, 256, 200, 0, "U:\\");
+        pf::SetCurrentDirectoryA(kGameFolder);
+        onScenario([&] {
+            pelorin_ = std::make_unique<PelorinSystem>(*scenario_, kShotWidth, kShotHeight, 0);
+            UxAdvSystem::setCurrent(pelorin_.get());
+            kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
+            pelorin_->initScenario(0, 0, 0);
+            pelorin_->asyncSubsystem().stop();
+        });
+    }
+    ~SnapshotActionTest() override {
+        onScenario([&] { pelorin_.reset(); });
+        SystemServices::installActionRows(previousRows_);
+    }
+    int run(int p0, int p1 = 0, const char* s0 = nullptr) {
+        int result = 0;
+        onScenario([&] { result = pelorin_->action(158, 0, p0, p1, 0, 0, s0, nullptr, nullptr, nullptr); });
+        return result;
+    }
+    std::string userSetting() {
+        FCString text;
+        onScenario([&] { pelorin_->loadUserSettings(text, "snapshot", "", false, 0); });
+        return text.getText();
+    }
+    void storeSetting(const char* text) {
+        onScenario([&] { pelorin_->saveUserSettings("snapshot", text, 0); });
+    }
+    void prepare(const char* text) {
+        onScenario([&] { pelorin_->ssPrepare(FCString(text)); });
+    }
+    std::string listShots() {
+        return snapCommandOutput("ls '" + drive_.hostPath("game/shots") + "' 2>/dev/null");
+    }
+    // A picture on the screen: a colour plane on layer 10 and a smaller one
+    // above it.
+    void paintScreen() {
+        onScenario([&] {
+            pelorin_->billboard(10, static_cast<unsigned char>(0), 0x2040C0, 0, 0, kShotWidth, kShotHeight, 0,
+                                UxAdvSystem::kBillboardAtOnce, 16, -2, 0, 0, nullptr);
+            pelorin_->billboard(11, static_cast<unsigned char>(0), 0xF0E020, 200, 100, 400, 300, 0,
+                                UxAdvSystem::kBillboardAtOnce, 16, -2, 0, 0, nullptr);
+        });
+    }
+
+    SystemServices::ActionRows previousRows_;
+    widgets_testing::LanguageBundleScope bundle_;
+};
+
+TEST_F(SnapshotActionTest, TheDialogClampsTheSizesAndKeepsWhatItDoesNotShow) {
+    ASSERT_TRUE(bundle_.loaded());
+    storeSetting("-2,4,800,600,33023,1,0,0,sub,U:\\game\\shots\\,shot_*,-1,0,0,0,0,300,-1");
+    std::string width;
+    std::string height;
+    std::string widthNote;
+    std::string colour;
+    std::string destination;
+    bool ownFolder = false;
+    dialogScript()
+        .expect(219)
+        .call([&](pf::HWND d) {
+            colour = snapItemText(d, 1094);
+            destination = snapItemText(d, 1095);
+            ownFolder = pf::IsDlgButtonChecked(d, 1024) == pf::BST_CHECKED;
+        })
+        .setText(1092, "5000")
+        .call([&](pf::HWND d) {
+            width = snapItemText(d, 1092);
+            widthNote = snapItemText(d, 1001);
+        })
+        .setText(1093, "-3")
+        .call([&](pf::HWND d) { height = snapItemText(d, 1093); })
+        .press(pf::IDOK);
+    EXPECT_EQ(run(1, 1, "0,0,0,0,0,1"), PelorinSystem::kActionNothing2);
+    EXPECT_TRUE(ownFolder);
+    EXPECT_EQ(colour, "ff8000");
+    EXPECT_EQ(destination, "U:\\game\\shots\\");
+    EXPECT_EQ(width, "2560");
+    EXPECT_NE(widthNote.find("\x82\x51\x94\x7B"), std::string::npos) << "the note of twice the size: " << widthNote;
+    EXPECT_EQ(height, "0");
+    // The colour shown as FF8000 is written as the colour value 33023; the
+    // GYU format stays GYU; the sub-folder, pattern, cover and shutter come
+    // back unchanged.
+    // python3 composes the expected text: the colour FF8000 as a Windows
+    // colour value in decimal.
+    const std::string expected = snapCommandOutput(
+        shotPython() + " -c \"r, g, b = 0xFF, 0x80, 0x00; print(','.join(map(str, [-2, 4, 2560, 0, "
+                       "(b << 16) | (g << 8) | r, 1, 0, 0, 'sub', chr(92).join(['U:', 'game', 'shots', '']), 'shot_*', "
+                       "-1, 0, 0, 0, 0, "
+                       "300, -1])))\"");
+    EXPECT_EQ(userSetting() + "\n", expected);
+    EXPECT_TRUE(pelorin_->ssIsPrepare());
+    EXPECT_EQ(pelorin_->ssFormat(), 0);
+}
+
+TEST_F(SnapshotActionTest, TheOlderFormChoosesThePlayersFolderAndNoDestinationKeepsTheDialogOpen) {
+    ASSERT_TRUE(bundle_.loaded());
+    bool own = false;
+    std::string folder;
+    std::string note;
+    dialogScript()
+        .expect(219)
+        .call([&](pf::HWND d) {
+            own = pf::IsDlgButtonChecked(d, 1024) == pf::BST_CHECKED;
+            folder = snapItemText(d, 1091);
+        })
+        .setText(1091, "")
+        .press(pf::IDOK)
+        .call([&](pf::HWND d) { note = snapItemText(d, 1001); })
+        .press(pf::IDCANCEL);
+    storeSetting("640,480,0,1,0,1,U:\\game\\old\\,*");
+    run(1, 1, "");
+    EXPECT_TRUE(own);
+    EXPECT_EQ(folder, "U:\\game\\old\\");
+    EXPECT_NE(note.find("\x95\xDB\x91\xB6\x90\xE6"), std::string::npos) << "asks for a destination: " << note;
+    EXPECT_FALSE(pelorin_->ssIsPrepare()) << "cancelled";
+
+    // Without the dialog the stored setting (none: the proposal) is
+    // prepared.
+    onScenario([&] { pelorin_->removeUserSettings("snapshot"); });
+    run(1, 0, "4,0,0,0,0,0,1,,U:\\game\\shots\\,");
+    EXPECT_TRUE(pelorin_->ssIsPrepare());
+    EXPECT_EQ(pelorin_->ssSettings().folderKind, 4);
+}
+
+TEST_F(SnapshotActionTest, AShotIsAPngOfTheComposedFrameAndNeverReplacesOne) {
+    paintScreen();
+    prepare("-2,4,640,360,0,0,0,1,,U:\\game\\shots\\,shot.png,-1,0,0,0,0,0,-1");
+    EXPECT_EQ(run(2), PelorinSystem::kActionNothing2);
+    EXPECT_EQ(run(2), PelorinSystem::kActionNothing2);
+    const std::string shots = listShots();
+    ASSERT_NE(shots.find("shot.png\n"), std::string::npos) << shots;
+    ASSERT_EQ(std::count(shots.begin(), shots.end(), '\n'), 2) << "both shots kept: " << shots;
+
+    // The oracle: the composed frame at full size, resized by ImageMagick.
+    onScenario([&] {
+        SnapShotParams frame;
+        frame.folder = "U:\\game\\shots\\";
+        frame.folderAsChosen = true;
+        frame.file = "frame.png";
+        frame.layer = 203;
+        frame.flags = 1037 | SnapShotParams::kPng;
+        ASSERT_TRUE(pelorin_->snapshot(frame));
+    });
+    const std::string shot = drive_.hostPath("game/shots/shot.png");
+    EXPECT_EQ(std::system(("pngcheck -q '" + shot + "' >/dev/null").c_str()), 0);
+    const std::string script = drive_.hostPath("game/psnr.py");
+    std::ofstream(script) << "import sys, subprocess, numpy\nfrom PIL import Image\n"
+                             "subprocess.check_call(['/usr/bin/convert', sys.argv[1], '-resize', '640x360!', sys.argv[3]])\n"
+                             "a = numpy.asarray(Image.open(sys.argv[2]).convert('RGB'), dtype=float)\n"
+                             "b = numpy.asarray(Image.open(sys.argv[3]).convert('RGB'), dtype=float)\n"
+                             "assert a.shape == b.shape == (360, 640, 3), (a.shape, b.shape)\n"
+                             "mse = ((a - b) ** 2).mean()\n"
+                             "psnr = 99 if mse == 0 else 10 * numpy.log10(255 ** 2 / mse)\n"
+                             "print(psnr)\nsys.exit(0 if psnr >= 30 else 1)\n";
+    const std::string command = shotPython() + " '" + script + "' '" + drive_.hostPath("game/shots/frame.png") +
+                                "' '" + shot + "' '" + drive_.hostPath("game/resized.png") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(SnapshotActionTest, AFolderThatCannotBeMadeShowsItsText) {
+    ASSERT_TRUE(bundle_.loaded());
+    prepare("-2,4,0,0,0,0,0,1,,U:\\game\\denied\\,shot.png,-1,0,0,0,0,0,-1");
+    std::string text;
+    dialogScript().expect(211).call([&](pf::HWND d) { text = snapItemText(d, 1001); }).press(pf::IDOK);
+    {
+        ScopedFileFailure denied(pf::FileCall::CreateFolder, 1, pf::ERROR_ACCESS_DENIED);
+        run(2);
+    }
+    EXPECT_NE(text.find("U:\\game\\denied\\"), std::string::npos) << text;
+    EXPECT_NE(text.find("\x83\x41\x83\x4E\x83\x5A\x83\x58\x8C\xA0"), std::string::npos) << "access denied: " << text;
+    EXPECT_EQ(listShots(), "");
+
+    // A file that cannot be made in the folder: the folder and the name.
+    prepare("-2,4,0,0,0,0,0,1,,U:\\game\\shots\\,shot.png,-1,0,0,0,0,0,-1");
+    dialogScript().expect(211).call([&](pf::HWND d) { text = snapItemText(d, 1001); }).press(pf::IDOK);
+    {
+        ScopedFileFailure denied(pf::FileCall::Open, 1, pf::ERROR_ACCESS_DENIED);
+        run(2);
+    }
+    EXPECT_NE(text.find("U:\\game\\shots\\shot.png"), std::string::npos) << text;
+    EXPECT_EQ(listShots(), "");
+
+    // Not prepared: the quick shot does nothing; prepared, it writes.
+    onScenario([&] { pelorin_->ssInit(); });
+    run(0);
+    EXPECT_EQ(listShots(), "");
+    prepare("-2,4,0,0,0,0,0,1,,U:\\game\\shots\\,quick.png,-1,0,0,0,0,0,-1");
+    run(0);
+    EXPECT_EQ(listShots(), "quick.png\n");
+}
+
+TEST_F(SnapshotActionTest, HelpOnAControlShowsItsText) {
+    ASSERT_TRUE(bundle_.loaded());
+    std::string sizeHelp;
+    std::string aspectHelp;
+    const auto help = [](pf::HWND d, int item) {
+        pf::HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = pf::HELPINFO_WINDOW;
+        info.iCtrlId = item;
+        pf::SendMessageA(d, pf::WM_HELP, 0, reinterpret_cast<pf::LPARAM>(&info));
+        return snapItemText(d, 1001);
+    };
+    dialogScript()
+        .expect(219)
+        .call([&](pf::HWND d) {
+            sizeHelp = help(d, 1093);
+            aspectHelp = help(d, 1114);
+        })
+        .press(pf::IDCANCEL);
+    run(1, 1, "");
+    EXPECT_EQ(sizeHelp, "\x83\x58\x83\x69\x83\x62\x83\x76\x83\x56\x83\x87\x83\x62\x83\x67\x82\xCC\x83\x54\x83\x43\x83\x59\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42" "0\x82\xAA\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xE9\x82\xC6\x83\x51\x81\x5B\x83\x80\x89\xE6\x96\xCA\x83\x54\x83\x43\x83\x59\x82\xAA\x8E\x67\x82\xED\x82\xEA\x82\xDC\x82\xB7\x81\x42");
+    EXPECT_NE(aspectHelp.find("\x83\x41\x83\x58\x83\x79\x83\x4E\x83\x67\x94\xE4\x82\xF0\x88\xDB\x8E\x9D\x82\xB5\x82\xDC\x82\xB7\x81\x42"), std::string::npos) << aspectHelp;
+}
+
+}  // namespace
