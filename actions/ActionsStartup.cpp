@@ -8,6 +8,7 @@
 #include "actions/MovieShiftActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SaveActions.h"
+#include "actions/SaveViewActions.h"
 #include "actions/ScreenActions.h"
 #include "actions/ScriptFlowActions.h"
 #include "actions/SettingActions.h"
@@ -52,6 +53,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SaveViewActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

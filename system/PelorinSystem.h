@@ -4172,6 +4172,12 @@ public:
     // only), the slot-used flags set; the view's target mark placed.
     void createSaveList(PelorinSelectView& view, int page, FCPrintArea* area);
     void updateSaveTargetMark(PelorinSelectView& view);
+    // The slot of the kind written with the memo, as the save screens
+    // write it; true when it was written.
+    bool saveSlot(int kind, int slot, const char* memo) { return saveEngine(kind, slot, memo); }
+    // The memo typed over the record's area (saveMemoInput): 1 when the
+    // text was confirmed.
+    int askMemoInput(TextInputRecord& record) { return saveMemoInput(record); }
     // Every "%IDX%" and "%ID3%" of the text becomes the number in three
     // digits, every "%ID2%" in two (leading zeros; a longer number keeps
     // its last digits).
