@@ -1,5 +1,6 @@
 #include "actions/SaveViewActions.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,9 +33,10 @@ constexpr int kSaveViewBeforeSaveSound = PelorinSystem::kBeforeSaveSound;
 constexpr int kSaveViewOverwriteDialog = PelorinSystem::kDialogOverwrite;
 constexpr int kSaveViewYes = 6;
 constexpr int kSaveViewNo = 7;
-// View flags: a snapshot with each save; the latest slot remembered.
-constexpr unsigned kSaveViewSnapshots = 0x1;
-constexpr unsigned kSaveViewRemembers = 0x10;
+// The layout's flags: a snapshot with each save ("tn.create"); the latest
+// slot remembered.
+constexpr std::uint32_t kSaveViewSnapshots = PelorinSelectViewProp::kFlagTnCreate;
+constexpr std::uint32_t kSaveViewRemembers = PelorinSelectViewProp::kFlagMarkKind;
 // The snapshot of a save: the layers below this one, the mosaic form when
 // the block asks for it.
 constexpr int kSaveViewSnapshotLayer = 186;
@@ -149,7 +151,7 @@ int SaveViewActions::action052(PelorinSystem& s, PelorinActionParams* params) {
     }
     const PageSave save = pageSave(*view, slot);
     if (save.kind < 0) return kSaveViewStays;
-    const unsigned viewFlags = view->getDefinition().viewFlags;
+    const std::uint32_t viewFlags = view->getDefinition().flags;
     {
         UxSystemSEGuard sound(s, s.getSystemSE(kSaveViewBeforeSaveSound), true);
         if ((viewFlags & kSaveViewSnapshots) != 0) {
@@ -202,7 +204,7 @@ int SaveViewActions::action054(PelorinSystem& s, PelorinActionParams* params) {
     PelorinSelectView& view = *params->view;
     view.selectPageTab(params->p0);
     refreshSaveView(view);
-    if ((view.getDefinition().viewFlags & kSaveViewRemembers) != 0) {
+    if ((view.getDefinition().flags & kSaveViewRemembers) != 0) {
         const int page = view.getCurrentPage();
         const int kind = view.getDefinition().saveKind(view.getPageFirstItem(page));
         const int latest = kind >= 0 ? s.saveDataControl().getLatest(kind) : -1;
