@@ -13,6 +13,7 @@
 #include "foundation/FCRect.h"
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/system/Debug.h"
 #include "screens/PelorinLayerProp.h"
 #include "screens/PelorinSelectView.h"
 #include "system/PelorinActionParams.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kSaveViewNothing = PelorinSystem::kActionNothing;
+constexpr int kSaveViewLoaded = PelorinSystem::kActionLoaded;
 constexpr int kSaveViewStays = PelorinSystem::kActionNothing2;
 constexpr int kSaveViewSelected = PelorinSystem::kActionReport;
 // The slot's item numbering: the save items, the memo buttons.
@@ -30,6 +32,10 @@ constexpr int kSaveViewMemoItems = 1;
 // The system sounds of the overwrite question and of the save itself.
 constexpr int kSaveViewOverwriteSound = PelorinSystem::kOverwriteSound;
 constexpr int kSaveViewBeforeSaveSound = PelorinSystem::kBeforeSaveSound;
+constexpr int kSaveViewBeforeLoadSound = PelorinSystem::kBeforeLoadSound;
+// The load's question: at the dialog's own place, a positive answer as 6.
+constexpr int kSaveViewOwnPlace = PelorinSystem::kParamNotGiven;
+constexpr pf::ULONG kSaveViewYesNoAnswer = 1;
 constexpr int kSaveViewOverwriteDialog = PelorinSystem::kDialogOverwrite;
 constexpr int kSaveViewYes = 6;
 constexpr int kSaveViewNo = 7;
@@ -214,6 +220,24 @@ int SaveViewActions::action054(PelorinSystem& s, PelorinActionParams* params) {
     return kSaveViewStays;
 }
 
+int SaveViewActions::action055(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr || params->view == nullptr) return kSaveViewStays;
+    PelorinSelectView& view = *params->view;
+    const PelorinActionParams& p = *params;
+    const int slot = view.itemToSlot(p.p0, kSaveViewSlotItems);
+    if (!slotOnPage(view, slot) || !s.isSaveSlotUsed(slot)) {
+        pf::OutputDebugStringA("no save.\n");
+        return kSaveViewStays;
+    }
+    if (p.p1 >= 0 && s.dialog(p.p1, kSaveViewOwnPlace, kSaveViewOwnPlace, kSaveViewYesNoAnswer) != kSaveViewYes)
+        return kSaveViewStays;
+    UxSystemSEGuard sound(s, s.getSystemSE(kSaveViewBeforeLoadSound), true);
+    const PageSave save = pageSave(view, slot);
+    if (save.kind < 0 || !s.loadSlot(save.kind, save.number)) return kSaveViewStays;
+    view.setTargetIndex(view.getPageFirstItem(view.getCurrentPage()) + slot);
+    return kSaveViewLoaded;
+}
+
 bool SaveViewActions::action099_prepareMove(PelorinSystem& s, PelorinSelectView& view, int page, int dx, int dy,
                                             int slot, int time, int mode) {
     UxAsyncSubsystem& scheduler = s.asyncSubsystem();
@@ -274,6 +298,7 @@ constexpr SaveViewRow kSaveViewRows[] = {
     {52, &SaveViewActions::action052},
     {53, &SaveViewActions::action053},
     {54, &SaveViewActions::action054},
+    {55, &SaveViewActions::action055},
     {99, &SaveViewActions::action099},
 };
 

@@ -3,7 +3,8 @@
 // a slot's memo through the host window's text input (053), showing a page
 // of slots (054) and sliding from one page of the view to another (099).
 // Without a view, or when the slot item p0 is not one of the view's, they
-// do nothing and answer 4096.
+// do nothing and answer 4096. Loading the clicked slot's save (055) keeps
+// the view open (4102) unless the load is prepared (4098).
 #pragma once
 
 #include "system/SystemServices.h"
@@ -18,6 +19,7 @@ public:
     static int action052(PelorinSystem& system, PelorinActionParams* params);
     static int action053(PelorinSystem& system, PelorinActionParams* params);
     static int action054(PelorinSystem& system, PelorinActionParams* params);
+    static int action055(PelorinSystem& system, PelorinActionParams* params);
     static int action099(PelorinSystem& system, PelorinActionParams* params);
 
     // A move of every layer of the page that the view defines, in the

@@ -24,6 +24,7 @@
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/files/FileOps.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/Window.h"
 #include "screens/PelorinSelectView.h"
@@ -389,6 +390,27 @@ TEST_F(SaveViewActionsTest, TheGroupsPageTurnWrapsToTheFirstPage) {
     EXPECT_EQ(at(kPage0Layer), std::make_pair(kPageX, kPageY));
     EXPECT_EQ(at(kPage1Layer), std::make_pair(kPageX + 20000, kPageY + 20000));
     onScenario([&] { EXPECT_EQ(view->getCurrentPage(), 0); });
+}
+
+// Loading the clicked slot: an empty slot keeps the view open; dialog 1
+// answered no keeps it too; without a question (p1 -1) the save of the
+// page's slot is prepared, after the sound before a load, and becomes the
+// view's target.
+TEST_F(SaveViewActionsTest, TheClickedSlotLoadsItsSave) {
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 4, "page one")); });
+    PelorinSelectView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(run(55, view, 11, -1), PelorinSystem::kActionNothing2) << "slot 1 of page 0 is empty";
+    EXPECT_EQ(run(54, view, 1), PelorinSystem::kActionNothing2);
+    defineDialog(1);
+    actions_test::dialogAnswers()[1] = actions_test::kDialogSecond;
+    soundsAsked.clear();
+    EXPECT_EQ(run(55, view, 11, 1), PelorinSystem::kActionNothing2);
+    EXPECT_EQ(actions_test::dialogsAsked(), std::vector<int>{1});
+    EXPECT_TRUE(soundsAsked.empty());
+    EXPECT_EQ(run(55, view, 11, -1), PelorinSystem::kActionLoaded);
+    EXPECT_EQ(soundsAsked, std::vector<int>{12});
+    onScenario([&] { EXPECT_EQ(view->getTargetIndex(), 4); });
 }
 
 }  // namespace
