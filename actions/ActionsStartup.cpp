@@ -13,6 +13,7 @@
 #include "actions/ScreenActions.h"
 #include "actions/ScriptFlowActions.h"
 #include "actions/SettingActions.h"
+#include "actions/SettingsFileActions.h"
 #include "actions/SoundActions.h"
 #include "actions/SoundSettingActions.h"
 #include "actions/SelectGroupActions.h"
@@ -56,6 +57,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;
     if (SystemServices::ActionRow row = SaveViewActions::row(id)) return row;
     if (SystemServices::ActionRow row = ControlPropertyActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SettingsFileActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

@@ -1763,8 +1763,20 @@ public:
     };
     // A script layer id as the main viewport's slot (cmdLid2lid).
     int vlid2lid(int lid) { return cmdLid2lid(lid); }
+    // What the actions keep for this system object: action 253's text and
+    // action 380's start and lap ticks.
+    struct ActionKept {
+        FCString text;
+        pf::DWORD start = 0;
+        pf::DWORD lap = 0;
+    };
+    ActionKept& actionKept() { return actionKept_; }
+    // The installation's registration with the server address (action
+    // 356); registerClient's result.
+    int registerServerClient(const char* address) { return registerClient(address); }
 
 private:
+    ActionKept actionKept_;
     int history2Layout_ = -1;
     // The memo table by lower-case scenario name.
     std::map<std::string, FCString> blockMessages_;
