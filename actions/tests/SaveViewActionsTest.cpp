@@ -47,7 +47,7 @@ constexpr int kPageY = 40;
 constexpr int kScreenWidth = 800;
 // The memo edit's limit in characters.
 constexpr int kMemoChars = 10;
-constexpr char kPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
+constexpr char kSaveViewPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
 
 std::string item(int id, int x, int y) {
     const std::string n = std::to_string(id);
@@ -220,7 +220,7 @@ protected:
     }
     std::string python(const std::string& file, const std::string& script) {
         drive_.writeFile(file, script);
-        return host::test::commandOutput("cd '" + drive_.host() + "' && " + kPython + " " + file + " 2>&1");
+        return host::test::commandOutput("cd '" + drive_.host() + "' && " + kSaveViewPython + " " + file + " 2>&1");
     }
 
     MemoHost host;
