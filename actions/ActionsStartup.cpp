@@ -5,6 +5,7 @@
 #include "actions/ActionForwards.h"
 #include "actions/ControlPropertyActions.h"
 #include "actions/DisplayActions.h"
+#include "actions/LayerItemActions.h"
 #include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
 #include "actions/PelorinExtensions.h"
@@ -58,6 +59,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SaveViewActions::row(id)) return row;
     if (SystemServices::ActionRow row = ControlPropertyActions::row(id)) return row;
     if (SystemServices::ActionRow row = SettingsFileActions::row(id)) return row;
+    if (SystemServices::ActionRow row = LayerItemActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

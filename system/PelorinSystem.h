@@ -1262,6 +1262,8 @@ public:
     // time ms, waited for. Then nothing is pushed.
     void popLayers(pf::ULONG time, int moveSlot, int fadeSlot);
     int getPushedLayerCount() const { return static_cast<int>(layerKeeping_.pushed.size()); }
+    // Nothing pushed any more; the layers stay where they are.
+    void clearPushedLayers() { layerKeeping_.pushed.clear(); }
     // The script layers 51 to 54 in use into text register 208; none in
     // use empties it.
     void saveLayer();
