@@ -1,0 +1,146 @@
+// The layer and select-item actions on a started system object: an item of
+// a layer queried and stepped with or without a follow-up, a layer hidden
+// with a fade sampled on the fake clock and left hidden, a name area made
+// once, and the pushed layers emptied.
+#include "actions/LayerItemActions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "actions/ActionsStartup.h"
+#include "actions/tests/ControlItem.h"
+#include "host/tests/ScenarioFixture.h"
+#include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCLock.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "system/PelorinActionParams.h"
+#include "system/PelorinSystem.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The script layer of the item, and one that is not in use.
+constexpr int kItemLid = 200;
+constexpr int kUnusedLid = 201;
+constexpr int kItem = 7;
+
+class LayerItemActionsTest : public StartedSystemFixture<PelorinSystem> {
+protected:
+    LayerItemActionsTest() : previousRows_(SystemServices::installActionRows(nullptr)) {
+        ActionsStartup::install();
+        start(kbq_test::kSmallRunParam, nullptr);
+        onScenario([&] {
+            slot_ = owner_->cmdLid2lid(kItemLid);
+            FCLayerViewport& v = viewport();
+            v.createLayer(slot_, 64, 64, 0, 0, 64, 64, 0, 0, 64, 64, 0, 0, -2, 16, -1, 0);
+            v.setSelectItem(slot_, kItem, &widget_, 0, 0, 0);
+        });
+    }
+    ~LayerItemActionsTest() override {
+        onScenario([&] {
+            viewport().removeSelectItem(slot_, kItem);
+            owner_.reset();
+        });
+        SystemServices::installActionRows(previousRows_);
+    }
+    int run(int id, int p0, int p1 = 0, int p2 = 0, int p3 = 0, const char* s0 = nullptr) {
+        int result = 0;
+        out_ = -999;
+        onScenario([&] { result = owner_->action(id, 0, p0, p1, p2, p3, s0, &out_, nullptr, nullptr); });
+        return result;
+    }
+    int level() {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(slot_)->getLevel();
+    }
+
+    SystemServices::ActionRows previousRows_;
+    actions_test::ControlWidget widget_;
+    int slot_ = -1;
+    int out_ = -999;
+};
+
+TEST_F(LayerItemActionsTest, AnItemIsQueriedByValueEnableAndShow) {
+    widget_.value = 42;
+    struct Row {
+        int lid, item, query, out;
+    };
+    for (const Row& r : {Row{kItemLid, kItem, 0, 42}, Row{kItemLid, kItem, 1, 0}, Row{kItemLid, kItem, 2, 0},
+                         Row{kUnusedLid, kItem, 1, 1}, Row{kItemLid, kItem + 1, 2, 1}, Row{kItemLid, kItem, 5, 0}}) {
+        SCOPED_TRACE(std::to_string(r.lid) + " " + std::to_string(r.item) + " " + std::to_string(r.query));
+        EXPECT_EQ(run(227, r.lid, r.item, r.query), PelorinSystem::kActionNothing);
+        EXPECT_EQ(out_, r.out);
+    }
+    onScenario([&] { viewport().disableSelectItem(slot_, kItem); });
+    run(227, kItemLid, kItem, 1);
+    EXPECT_EQ(out_, 1);
+}
+
+// A step with "*" changes only the value; a follow-up text runs and its
+// answer is the action's.
+TEST_F(LayerItemActionsTest, AStepRunsItsFollowUp) {
+    widget_.value = 10;
+    EXPECT_EQ(run(251, kItemLid, kItem, 5, 0, "*"), PelorinSystem::kActionNothing);
+    EXPECT_EQ(widget_.value, 15);
+    EXPECT_EQ(run(251, kItemLid, kItem, -3, 0, "227, 200, 7, 0"), PelorinSystem::kActionNothing);
+    EXPECT_EQ(widget_.value, 12);
+    EXPECT_EQ(out_, 12) << "the follow-up's query wrote out";
+}
+
+// Hidden with a fade while the fake clock steps: at the end held hidden
+// at 0; a second call fades nothing.
+TEST_F(LayerItemActionsTest, ALayerFadesOutAndStaysHidden) {
+    onScenario([&] {
+        viewport().showLayer(slot_, 0, 16);
+        owner_->asyncSubsystem().restart();
+    });
+    playWhile(
+        finished_, [&] { run(273, kItemLid, 1, 16, 500); },
+        [&] {
+            host::test::serveUntil([&] {
+                if (!finished_.load()) pf::advanceFakeClock(10);
+                return finished_.load();
+            });
+        },
+        "the fade");
+    EXPECT_EQ(level(), 0);
+    const auto held = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return (viewport().getLayer(slot_)->getFlags() & FCLayerSurface::kForcedInvisible) != 0;
+    };
+    EXPECT_TRUE(held());
+    const pf::DWORD before = pf::timeGetTime();
+    run(273, kItemLid, 1, 16, 500);
+    EXPECT_EQ(pf::timeGetTime(), before) << "nothing faded";
+    EXPECT_TRUE(held());
+}
+
+TEST_F(LayerItemActionsTest, OneNameAreaPerWindow) {
+    run(289, 3, 0, 0, 0, "10, 20, 30, 40");
+    run(289, 3, 0, 0, 0, "50,60,-10");
+    onScenario([&] {
+        PelorinSystem::IntelligentNameAreaData* area = owner_->getINAreaData(3);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->id, 3);
+        EXPECT_EQ(area->area.getLeft(), 40);
+        EXPECT_EQ(area->area.getTop(), 60);
+        EXPECT_EQ(area->area.getRight(), 50);
+        EXPECT_EQ(area->area.getBottom(), 60);
+    });
+}
+
+TEST_F(LayerItemActionsTest, PushedLayersAreEmptiedInPlace) {
+    onScenario([&] { viewport().moveLayer(slot_, 12, 14, nullptr); });
+    run(345, 1, 0, 0, 0, "200");
+    onScenario([&] { EXPECT_EQ(owner_->getPushedLayerCount(), 1); });
+    run(345, 0);
+    onScenario([&] { EXPECT_EQ(owner_->getPushedLayerCount(), 0); });
+    EXPECT_EQ(run(345, 7), PelorinSystem::kActionNothing);
+}
+
+}  // namespace
