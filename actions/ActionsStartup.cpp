@@ -4,6 +4,7 @@
 
 #include "actions/ActionForwards.h"
 #include "actions/ControlPropertyActions.h"
+#include "actions/DigitActions.h"
 #include "actions/DisplayActions.h"
 #include "actions/LayerItemActions.h"
 #include "actions/ModeActions.h"
@@ -60,6 +61,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = ControlPropertyActions::row(id)) return row;
     if (SystemServices::ActionRow row = SettingsFileActions::row(id)) return row;
     if (SystemServices::ActionRow row = LayerItemActions::row(id)) return row;
+    if (SystemServices::ActionRow row = DigitActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 
