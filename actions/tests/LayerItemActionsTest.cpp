@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "actions/ActionsStartup.h"
 #include "actions/tests/ControlItem.h"
+#include "adv/state/LocalHolder.h"
 #include "host/tests/ScenarioFixture.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
@@ -141,6 +143,38 @@ TEST_F(LayerItemActionsTest, PushedLayersAreEmptiedInPlace) {
     run(345, 0);
     onScenario([&] { EXPECT_EQ(owner_->getPushedLayerCount(), 0); });
     EXPECT_EQ(run(345, 7), PelorinSystem::kActionNothing);
+}
+
+// Digits from a picture of ten 4 x 4 cells, cell k of palette index k + 1
+// (made by python3/PIL): "$7" in three cells leftwards with filler 0 draws
+// 7, 0, 0 from x = 40 to the left; "$v" without the game's "version" draws
+// 1, 0, 0 rightwards; without a holder nothing is drawn.
+TEST_F(LayerItemActionsTest, DigitsAreDrawnFromTheirCells) {
+    runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
+               "i = Image.new('P', (40, 4), 0)\n"
+               "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
+               "i.putpalette([n % 256 for n in range(768)])\n"
+               "i.save('game/res/c/digits.png')\"");
+    const auto pixels = [&](std::initializer_list<int> xs) {
+        std::vector<int> found;
+        FCLock hold(viewport().getViewportLock());
+        for (int x : xs) found.push_back(static_cast<int>(viewport().getLayer(slot_)->getSurface().getPixel(x, 3)));
+        return found;
+    };
+    const auto draw = [&](int flags, const char* text, bool withHolder) {
+        int result = 0;
+        onScenario([&] {
+            LocalHolder holder(*owner_, false);
+            result = owner_->action(343, 0, flags, 0, 0, 0, text, nullptr, nullptr, withHolder ? &holder : nullptr);
+        });
+        return result;
+    };
+    EXPECT_EQ(draw(3 << 24, "200, 40, 0, res\\c\\digits.png, 10, 1, $7", false), PelorinSystem::kActionNothing2);
+    EXPECT_EQ(pixels({41, 37, 33}), (std::vector<int>{0, 0, 0})) << "no holder";
+    EXPECT_EQ(draw(3 << 24, "200, 40, 0, res\\c\\digits.png, 10, 1, $7", true), PelorinSystem::kActionNothing2);
+    EXPECT_EQ(pixels({45, 41, 37, 33, 29}), (std::vector<int>{0, 8, 1, 1, 0}));
+    EXPECT_EQ(draw(0x8000, "200, 0, 0, res\\c\\digits.png, 10, 1, $v", true), PelorinSystem::kActionNothing2);
+    EXPECT_EQ(pixels({1, 5, 9, 13, 41}), (std::vector<int>{2, 1, 1, 0, 0})) << "cleared first";
 }
 
 }  // namespace
