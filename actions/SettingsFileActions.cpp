@@ -1,17 +1,23 @@
 #include "actions/SettingsFileActions.h"
 
+#include <algorithm>
 #include <cctype>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "adv/save/JumpHistory.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/UxMD5.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "platform/system/Debug.h"
+#include "system/PelorinAction.h"
 #include "system/PelorinActionParams.h"
+#include "system/PelorinShortcutParam.h"
 #include "system/PelorinSystem.h"
 #include "viewport/Easing.h"
 #include "viewport/FCLayerViewport.h"
@@ -52,17 +58,63 @@ constexpr int kConsoleOpenAlways = 11;
 constexpr int kConnectFlags[] = {16, 17, 18};
 constexpr char kConnectCaption[] = "Vantrel System Manager";
 constexpr char kConnectQuestion[] =
-    "\x82\xb1\x82\xcc\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x82\xcd\x81\x41\x82\xa2\x82"
-    "\xad\x82\xc2\x82\xa9\x82\xcc\x8b\x40\x94\x5c\x82\xcc\x82\xbd\x82\xdf\x82\xc9\x83\x54\x81\x5b\x83\x6f\x81\x5b"
-    "\x82\xc9\x90\xda\x91\xb1\x82\xb5\x82\xdc\x82\xb7\x81\x42\x82\xb1\x82\xcc\x8b\x40\x94\x5c\x82\xf0\x96\xb3\x8c"
-    "\xf8\x82\xc9\x82\xb7\x82\xe9\x82\xc6\x81\x41\x83\x51\x81\x5b\x83\x80\x92\x86\x82\xa2\x82\xad\x82\xc2\x82\xa9"
-    "\x82\xcc\x8b\x40\x94\x5c\x82\xaa\x97\x98\x97\x70\x8f\x6f\x97\x88\x82\xc8\x82\xad\x82\xc8\x82\xe8\x82\xdc\x82"
-    "\xb7\x81\x42\n\x91\x97\x90\x4d\x82\xb3\x82\xea\x82\xe9\x83\x66\x81\x5b\x83\x5e\x82\xcc\x92\x86\x82\xc9\x8c\xc2"
-    "\x90\x6c\x82\xf0\x93\xc1\x92\xe8\x82\xb7\x82\xe9\x8f\xee\x95\xf1\x82\xcd\x8a\xdc\x82\xdc\x82\xea\x82\xc4\x82"
-    "\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42\n\x83\x54\x81\x5b\x83\x6f\x81\x5b\x90\xda\x91\xb1\x82\xf0\x8b\x96\x89\xc2"
-    "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+    "\x82\xb1\x82\xcc\x83" "A\x83v\x83\x8a\x83P\x81[\x83V\x83\x87\x83\x93\x82\xcd\x81" "A\x82\xa2\x82"
+    "\xad\x82\xc2\x82\xa9\x82\xcc\x8b@\x94\x5c\x82\xcc\x82\xbd\x82\xdf\x82\xc9\x83T\x81[\x83o\x81[\x82"
+    "\xc9\x90\xda\x91\xb1\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82\xb1\x82\xcc\x8b@\x94\x5c\x82\xf0\x96\xb3"
+    "\x8c\xf8\x82\xc9\x82\xb7\x82\xe9\x82\xc6\x81" "A\x83Q\x81[\x83\x80\x92\x86\x82\xa2\x82\xad\x82\xc2"
+    "\x82\xa9\x82\xcc\x8b@\x94\x5c\x82\xaa\x97\x98\x97p\x8fo\x97\x88\x82\xc8\x82\xad\x82\xc8\x82\xe8\x82"
+    "\xdc\x82\xb7\x81" "B\n\x91\x97\x90M\x82\xb3\x82\xea\x82\xe9\x83" "f\x81[\x83^\x82\xcc\x92\x86\x82"
+    "\xc9\x8c\xc2\x90l\x82\xf0\x93\xc1\x92\xe8\x82\xb7\x82\xe9\x8f\xee\x95\xf1\x82\xcd\x8a\xdc\x82\xdc"
+    "\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B\n\x83T\x81[\x83o\x81[\x90\xda\x91\xb1\x82"
+    "\xf0\x8b\x96\x89\xc2\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H";
 constexpr int kServerAddresses = 8;
 constexpr int kAnswerYes = 6;
+
+// 269: the user's definitions in the user-data folder, the chooser's
+// filter and titles, the reset question and its title; 255 defines one
+// binding.
+constexpr char kShortcutUserFile[] = "shortcut.user.zpw";
+constexpr char kShortcutFilter[] = "ZPW,*.zpw,all files,*.*";
+constexpr char kShortcutImportTitle[] = "Import shortcut key definitions";
+constexpr char kShortcutExportTitle[] = "Export shortcut key definitions";
+constexpr char kShortcutResetQuestion[] =
+    "\x83L\x81[\x83{\x81[\x83h\x83V\x83\x87\x81[\x83g\x83J\x83" "b\x83g\x82\xcc\x92\xe8\x8b`\x82\xf0\x81" ""
+    "A\x83Q\x81[\x83\x80\x82\xcc\x8f\x89\x8a\xfa\x8f\xf3\x91\xd4\x82\xc9\x96\xdf\x82\xb5\x82\xdc\x82\xb7"
+    "\x81" "B\n\x81y0xC00000\x81z\x95\xcf\x8dX\x82\xb5\x82\xbd\x92\xe8\x8b`\x82\xcd\x82\xb7\x82\xd7\x82"
+    "\xc4\x8e\xb8\x82\xed\x82\xea\x82\xdc\x82\xb7\x81y-1\x81z\x81" "B\n\x8c\xbb\x8d\xdd\x82\xcc\x8f\xf3"
+    "\x91\xd4\x82\xf0\x95\xdb\x91\xb6\x82\xb5\x82\xc4\x82\xa8\x82\xab\x82\xbd\x82\xa2\x8f\xea\x8d\x87"
+    "\x82\xcd\x81" "A\x81y0xC00000\x81z\x8aO\x95\x94\x8fo\x97\xcd\x81y-1\x81z\x82\xf0\x97\x98\x97p\x82"
+    "\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B\n\x95\xdb\x91\xb6\x82\xb5\x82\xbd\x83t\x83@"
+    "\x83" "C\x83\x8b\x82\xf0\x81y0xC00000\x81z\x8aO\x95\x94\x93\xfc\x97\xcd\x81y-1\x81z\x82\xc5\x93\xc7"
+    "\x82\xdd\x8d\x9e\x82\xdf\x82\xce\x92\xe8\x8b`\x82\xf0\x95\x9c\x8b" "A\x82\xb3\x82\xb9\x82\xe9\x82"
+    "\xb1\x82\xc6\x82\xaa\x8fo\x97\x88\x82\xdc\x82\xb7\x81" "B\n\n\x8e\xc0\x8ds\x82\xb5\x82\xdc\x82\xb7"
+    "\x82\xa9\x81H";
+constexpr char kShortcutResetTitle[] = "\x83V\x83\x87\x81[\x83g\x83J\x83" "b\x83g\x82\xcc\x8f\x89\x8a\xfa\x89\xbb";
+constexpr int kShortcutLoadUserOrDefault = 0;
+constexpr int kShortcutLoad = 1;
+constexpr int kShortcutImport = 2;
+constexpr int kShortcutReset = 3;
+constexpr int kShortcutDefine = 255;
+constexpr int kShortcutExport = -2;
+constexpr int kShortcutSave = -1;
+// 295's operations: the database loaded, the history cleared, the
+// registers chosen, the registers filled; the database's answers.
+constexpr int kHistoryLoad = 0;
+constexpr int kHistoryClear = 1;
+constexpr int kHistoryRegisters = 2;
+constexpr int kHistoryRestore = 3;
+constexpr int kHistoryBadFile = -2;
+constexpr int kHistoryNoFile = -1;
+constexpr int kHistoryFlagList = -1;
+constexpr std::size_t kHistoryMostRegisters = JumpHistoryRegisters::kFlagCount;
+constexpr char kHistoryCaption[] = "DB ERROR";
+constexpr char kHistoryBadText[] =
+    "\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xe9\x82\xa9\x81" "A\x83t\x83"
+    "H\x81[\x83}\x83" "b\x83g\x82\xaa\x88\xd9\x82\xc8\x82\xe8\x82\xdc\x82\xb7\x81" "B\n\x81y0xC00000\x81"
+    "z%1\x81y-1\x81z";
+constexpr char kHistoryMissingText[] =
+    "\x8ew\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82"
+    "\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n\x81y0xC00000\x81z%1\x81y-1\x81z";
 
 std::string fileTrim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -290,6 +342,157 @@ int SettingsFileActions::action266(PelorinSystem& s, PelorinActionParams* params
     return kFileNothing;
 }
 
+namespace {
+
+// The chosen file's name within the folder, when it lies there; false for
+// a file anywhere else.
+bool insideFolder(const FCString& folder, const FCString& file, FCString& relative) {
+    std::string root = folder.getText();
+    if (root.empty()) return false;
+    if (root.back() != '\\') root += '\\';
+    const std::string chosen = file.getText();
+    if (chosen.size() <= root.size() || !std::equal(root.begin(), root.end(), chosen.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return false;
+    relative = chosen.substr(root.size()).c_str();
+    return true;
+}
+
+FCString userFolder(PelorinSystem& s) {
+    FCString folder;
+    s.getFolder(UxAdvSystem::kFolderUserData, folder, -1, -1);
+    return folder;
+}
+
+// A file chosen by the player as a name the shortcut file reads: relative
+// to the user-data folder, else to the game folder; empty when it lies in
+// neither.
+FCString chosenShortcutFile(PelorinSystem& s, const char* title) {
+    const FCString folder = userFolder(s);
+    FCString chosen;
+    FCString relative;
+    if (!s.chooseFile(chosen, viewportWindow(s), folder.getText(), kShortcutFilter, title)) return relative;
+    if (!insideFolder(folder, chosen, relative)) insideFolder(s.getGameFolder(), chosen, relative);
+    return relative;
+}
+
+bool givenText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+}  // namespace
+
+int SettingsFileActions::action269(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr) return kFileNothing;
+    const PelorinActionParams& p = *params;
+    switch (p.p0) {
+    case kShortcutLoadUserOrDefault: {
+        FCString user = userFolder(s);
+        user.append("\\");
+        user.append(kShortcutUserFile);
+        if (FCFileUty::isFile(user.getText()))
+            s.loadShortcut(kShortcutUserFile);
+        else if (givenText(p.s0))
+            s.loadShortcut(p.s0);
+        break;
+    }
+    case kShortcutLoad:
+        if (givenText(p.s0)) s.loadShortcut(p.s0);
+        break;
+    case kShortcutImport: {
+        const FCString file = chosenShortcutFile(s, kShortcutImportTitle);
+        if (!file.isEmpty()) s.loadShortcut(file.getText());
+        break;
+    }
+    case kShortcutReset:
+        if (givenText(p.s0) &&
+            UxMessageDialog::yesNoBox(viewportWindow(s), kShortcutResetQuestion, kShortcutResetTitle, true) ==
+                kAnswerYes)
+            s.loadShortcut(p.s0);
+        break;
+    case kShortcutDefine: {
+        const std::string text = p.s0 != nullptr ? p.s0 : "";
+        const std::size_t dot = text.find('.');
+        PelorinAction action;
+        action.setFromString(fileNumber(text.substr(0, dot)),
+                             dot == std::string::npos ? "" : text.substr(dot + 1).c_str(), ".");
+        PelorinShortcutParam binding;
+        binding.create(p.p1, static_cast<std::uint32_t>(p.p2), action);
+        s.setDefineKeyAction(binding);
+        break;
+    }
+    case kShortcutExport: {
+        // Written only under the user-data folder.
+        const FCString folder = userFolder(s);
+        FCString chosen;
+        FCString relative;
+        if (s.chooseFile(chosen, viewportWindow(s), folder.getText(), kShortcutFilter, kShortcutExportTitle) &&
+            insideFolder(folder, chosen, relative))
+            s.saveShortcut(relative.getText());
+        break;
+    }
+    case kShortcutSave: s.saveShortcut(kShortcutUserFile); break;
+    default: break;
+    }
+    return kFileNothing;
+}
+
+int SettingsFileActions::action295(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr) return kFileNothing;
+    const PelorinActionParams& p = *params;
+    switch (p.p0) {
+    case kHistoryLoad: {
+        if (s.isValidJumpHistoryDB() || !givenText(p.s0)) break;
+        FCString file;
+        if (!s.scriptReadFile(p.s0, file)) file = p.s0;
+        FCString name(file.getText());
+        const int answer = s.loadHistoryDB(file, static_cast<std::uint32_t>(p.p1));
+        if (answer == kHistoryBadFile || answer == kHistoryNoFile) {
+            FCString text(answer == kHistoryBadFile ? kHistoryBadText : kHistoryMissingText);
+            text.replace("%1", name.getText());
+            UxMessageDialog::messageBox(viewportWindow(s), text.getText(), kHistoryCaption, true);
+        } else if (answer == 0 || answer == 1) {
+            s.setJumpHistory(true);
+        }
+        break;
+    }
+    case kHistoryClear: s.clearJumpHistory(); break;
+    case kHistoryRegisters: {
+        std::set<int> registers;
+        const std::string text = p.s0 != nullptr ? p.s0 : "";
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            const std::size_t dot = text.find('.', from);
+            const std::string field = fileTrim(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+            const std::size_t dash = field.find('-', 1);
+            if (!field.empty()) {
+                const int first = fileNumber(field.substr(0, dash));
+                const int last = dash == std::string::npos ? first : fileNumber(field.substr(dash + 1));
+                // A range is cut to what the longer list holds.
+                for (int n = first; n <= last && registers.size() < kHistoryMostRegisters; ++n) registers.insert(n);
+            }
+            if (dot == std::string::npos) break;
+            from = dot + 1;
+        }
+        setJumpHistoryRegisters(p.p1 == 0 ? kHistoryFlagList : p.p2, registers);
+        break;
+    }
+    case kHistoryRestore: {
+        if (p.holder == nullptr) break;
+        const JumpHistoryRegisters lists = getJumpHistoryRegisters();
+        const HistoryItem& item = s.getJumpTarget();
+        for (int i = 0; i < JumpHistoryRegisters::kFlagCount && lists.flags[static_cast<std::size_t>(i)] > 0; ++i)
+            p.holder->setReg(lists.flags[static_cast<std::size_t>(i)], item.getFlag(i) ? 1 : 0);
+        const int values = HistoryItem::valueCount(lists.kind);
+        for (int i = 0; i < values && lists.values[static_cast<std::size_t>(i)] > 0; ++i)
+            p.holder->setReg(lists.values[static_cast<std::size_t>(i)], item.getValue(i, lists.kind));
+        p.holder->flushReg();
+        break;
+    }
+    default: break;
+    }
+    return kFileNothing;
+}
+
 int SettingsFileActions::action282(PelorinSystem& s, PelorinActionParams* params) {
     if (params == nullptr) return kFileNothing;
     int kind = params->p0;
@@ -367,8 +570,10 @@ constexpr SettingsFileRow kSettingsFileRows[] = {
     {250, &SettingsFileActions::action250},
     {253, &SettingsFileActions::action253},
     {266, &SettingsFileActions::action266},
+    {269, &SettingsFileActions::action269},
     {282, &SettingsFileActions::action282},
     {283, &SettingsFileActions::action283},
+    {295, &SettingsFileActions::action295},
     {353, &settingsNothing},
     {356, &SettingsFileActions::action356},
     {357, &SettingsFileActions::action357},
