@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "actions/tests/SystemActionsFixture.h"
+#include "adv/save/JumpHistory.h"
+#include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
+#include "system/PelorinShortcutParam.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/DebugCapture.h"
@@ -181,6 +184,74 @@ TEST_F(SettingsFileActionsTest, TimingWritesItsLapAndTotal) {
     EXPECT_EQ(timing, (std::vector<std::string>{"id:7  lap:250    total:250\n", "id:8  lap:100    total:350\n"}));
     EXPECT_EQ(run(241, 1, 2, 3, 4, "x"), PelorinSystem::kActionNothing);
     EXPECT_EQ(run(353, 1, 2, 3, 4, "x"), PelorinSystem::kActionNothing);
+}
+
+// The bindings: 255 defines one from its text; -1 saves them to the
+// user's file and 0 brings them back from it; without the user's file 0
+// loads the game's default file; the reset answered no changes nothing.
+TEST_F(SettingsFileActionsTest, ShortcutsAreDefinedSavedAndLoaded) {
+    widgets_testing::LanguageBundleScope bundle{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7125, 932};
+    constexpr int kKey = 0x41;
+    const auto bound = [&] {
+        return value([&](PelorinSystem& s) {
+            PelorinShortcutParam out;
+            return s.getDefineKeyAction(out, kKey) ? out.action().getId() : -1;
+        });
+    };
+    run(269, 255, kKey, 1, 0, "105.1.0.0.0");
+    EXPECT_EQ(bound(), 105);
+    run(269, -1);
+    run(269, 255, kKey, 1, 0, "106.0.0.0.0");
+    EXPECT_EQ(bound(), 106);
+    run(269, 0, 0, 0, 0, "none.zpw");
+    EXPECT_EQ(bound(), 105) << "the user's file";
+
+    // The user's file moved into the game folder as its defaults.
+    const std::string user = value([](PelorinSystem& s) {
+        FCString folder;
+        s.getFolder(UxAdvSystem::kFolderUserData, folder, -1, -1);
+        return std::string(folder.getText());
+    });
+    std::string relative = user.substr(3);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    if (!relative.empty() && relative.back() != '/') relative += '/';
+    drive_.writeFile("game/default.zpw", drive_.readFile(relative + "shortcut.user.zpw"));
+    runInDrive("rm '" + relative + "shortcut.user.zpw'");
+    run(269, 255, kKey, 1, 0, "107.0.0.0.0");
+    run(269, 0, 0, 0, 0, "default.zpw");
+    EXPECT_EQ(bound(), 105) << "the game's defaults";
+
+    run(269, 255, kKey, 1, 0, "108.0.0.0.0");
+    platform::testing::DialogScript::instance().expect(208).press(pf::IDNO);
+    run(269, 3, 0, 0, 0, "default.zpw");
+    EXPECT_EQ(bound(), 108) << "the reset refused";
+}
+
+// The jump history's database: a missing file shows its notice and leaves
+// the history off; the registers chosen are filled from the jump target
+// through the holder.
+TEST_F(SettingsFileActionsTest, JumpHistoryNoticesAndRegisters) {
+    widgets_testing::LanguageBundleScope bundle{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7126, 932};
+    on([](PelorinSystem& s) { s.setJumpHistory(false); });
+    platform::testing::DialogScript::instance().expect(211).press(pf::IDOK);
+    run(295, 0, 0, 0, 0, "missing.txt");
+    EXPECT_FALSE(value([](PelorinSystem& s) { return s.isJumpHistory(); }));
+
+    run(295, 2, 0, 0, 0, "20-21");
+    run(295, 2, 1, 0, 0, "30");
+    on([](PelorinSystem& s) {
+        HistoryItem& target = s.getJumpTarget();
+        target.setFlag(1);
+        target.setValue(0, 0, 77);
+    });
+    onScenario([&] {
+        LocalHolder holder(*pelorin_, false);
+        pelorin_->action(295, 0, 3, 0, 0, 0, "", nullptr, nullptr, &holder);
+    });
+    EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(20, nullptr); }), 0);
+    EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(21, nullptr); }), 1);
+    EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(30, nullptr); }), 77);
 }
 
 }  // namespace
