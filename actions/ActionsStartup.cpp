@@ -9,6 +9,7 @@
 #include "actions/LayerItemActions.h"
 #include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
+#include "actions/PanelPageActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SaveActions.h"
 #include "actions/SaveViewActions.h"
@@ -62,6 +63,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = SettingsFileActions::row(id)) return row;
     if (SystemServices::ActionRow row = LayerItemActions::row(id)) return row;
     if (SystemServices::ActionRow row = DigitActions::row(id)) return row;
+    if (SystemServices::ActionRow row = PanelPageActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

@@ -21,6 +21,7 @@
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
+#include "system/SelectItemManager.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -175,6 +176,59 @@ TEST_F(LayerItemActionsTest, DigitsAreDrawnFromTheirCells) {
     EXPECT_EQ(pixels({45, 41, 37, 33, 29}), (std::vector<int>{0, 8, 1, 1, 0}));
     EXPECT_EQ(draw(0x8000, "200, 0, 0, res\\c\\digits.png, 10, 1, $v", true), PelorinSystem::kActionNothing2);
     EXPECT_EQ(pixels({1, 5, 9, 13, 41}), (std::vector<int>{2, 1, 1, 0, 0})) << "cleared first";
+}
+
+// Panel pages from a settings file on the item's layer: page 2 shown
+// while page 1 is takes page 1's panels out of the script's group first;
+// an entry's values are queried; without the script's groups the set keeps
+// the panels until it is reset.
+TEST_F(LayerItemActionsTest, PanelPagesReplaceEachOther) {
+    runInDrive("mkdir -p game/res/c && convert -size 30x10 xc:'#aa2222' -size 30x10 xc:'#22aa22' "
+               "-size 30x10 xc:'#2222aa' +append PNG24:game/res/c/b.png");
+    drive_.writeFile("game/panels.zpw",
+                     "LID=200\nNUM_INDEX=3\ntn0000=1,10,0,0,res\\c\\b.png,0,one,f1\n"
+                     "tn0001=1,11,20,0,res\\c\\b.png,1.5,two,f2\ntn0002=2,12,0,20,res\\c\\b.png,2.6,three,f3\n");
+    SelectItemManager managers[SelectItemManager::kRunManagers];
+    const auto act = [&](int p1, int p2, int p3, const char* s0, bool withManagers) {
+        onScenario([&] {
+            LocalHolder holder(*owner_, false);
+            PelorinActionParams params;
+            params.p1 = p1;
+            params.p2 = p2;
+            params.p3 = p3;
+            params.s0 = s0;
+            params.holder = &holder;
+            params.manager = withManagers ? managers : nullptr;
+            owner_->action(265, &params);
+            holder.flushReg();
+        });
+    };
+    const auto items = [&] {
+        std::string shown;
+        FCLock hold(viewport().getViewportLock());
+        for (int id : {10, 11, 12}) shown += viewport().getLayer(slot_)->getSelectItem(id) != nullptr ? '1' : '0';
+        return shown;
+    };
+    act(0, 0, 0, "panels.zpw", true);
+    act(1, 3, 0, "1", true);
+    EXPECT_EQ(items(), "110");
+    EXPECT_EQ(managers[3].getCount(), 2);
+    act(1, 3, 0, "2", true);
+    EXPECT_EQ(items(), "001");
+    EXPECT_EQ(managers[3].getCount(), 1);
+
+    act(2, 5, 30, "-1, 12, 1", true);
+    onScenario([&] {
+        EXPECT_EQ(owner_->getRegEx(30, nullptr), 6);
+        EXPECT_STREQ(owner_->treg(5).getText(), "three");
+    });
+
+    managers[3].clear();
+    act(1, 0, 0, "1", false);
+    EXPECT_EQ(items(), "110") << "kept by the set";
+    EXPECT_EQ(managers[0].getCount(), 0);
+    act(9, 0, 0, nullptr, false);
+    EXPECT_EQ(items(), "000");
 }
 
 }  // namespace
