@@ -7,10 +7,15 @@
 #include "adv/AdvServices.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "surface/UxGyuImage.h"
+#include "surface/UxLayerSurface.h"
+#include "surface/UxLayerVSurface24.h"
+#include "surface/UxLayerVSurface8.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -54,6 +59,14 @@ constexpr int kCtrlSoundsPlain = 0;
 constexpr int kCtrlSoundsAlternatives = 1;
 constexpr int kCtrlSoundsSwitch = 2;
 constexpr int kCtrlSoundSlots = 24;
+// 249's file: "LID", the script id, ".gyu", in the user-data folder.
+constexpr char kLayerFilePrefix[] = "LID";
+constexpr char kLayerFileSuffix[] = ".gyu";
+// 275: the most layers of its list; its operations.
+constexpr int kDragMostLayers = 30;
+constexpr int kDragToggle = -1;
+constexpr int kDragWithdraw = 0;
+constexpr int kDragGrant = 1;
 // 345's operations.
 constexpr int kKeepClear = 0;
 constexpr int kKeepPush = 1;
@@ -129,6 +142,47 @@ int LayerItemActions::action227(PelorinSystem& s, PelorinActionParams* params) {
         }
     }
     if (p.out != nullptr) *p.out = answer;
+    return kLayerDone;
+}
+
+int LayerItemActions::action249(PelorinSystem& s, PelorinActionParams* params) {
+    if (params == nullptr) return kLayerDone;
+    const int layer = s.cmdLid2lid(params->p0);
+    FCLayerViewport* viewport = mainViewport(s);
+    const std::string name = kLayerFilePrefix + std::to_string(params->p0) + kLayerFileSuffix;
+    FCString path;
+    if (viewport == nullptr || layer < 0 || layer >= kLayerSlots || !s.userDataFile(name.c_str(), path))
+        return kLayerDone;
+    FCString folder;
+    s.getFolder(UxAdvSystem::kFolderUserData, folder, -1, -1);
+    if (!folder.isEmpty() && !FCFileUty::isFolder(folder.getText())) FCFileUty::createFolder(folder.getText(), true);
+    FCLock hold(viewport->getViewportLock());
+    if (!viewport->isLayerInUse(layer)) return kLayerDone;
+    UxLayerSurface& surface = viewport->getLayer(layer)->getSurface();
+    if (surface.surface24() != nullptr)
+        UxGyuImage::saveSurface(surface.surface24(), surface.alphaSurface(), path.getText(), 0, 0, nullptr);
+    else if (surface.surface8() != nullptr)
+        UxGyuImage::saveSurface8(surface.surface8(), surface.alphaSurface(), path.getText(), 0, 0, nullptr);
+    return kLayerDone;
+}
+
+int LayerItemActions::action275(PelorinSystem& s, PelorinActionParams* params) {
+    FCLayerViewport* viewport = mainViewport(s);
+    if (params == nullptr || viewport == nullptr) return kLayerDone;
+    const std::vector<std::string> ids = layerFields(params->s0, kDragMostLayers);
+    FCLock hold(viewport->getViewportLock());
+    for (const std::string& id : ids) {
+        const int lid = layerInt(id);
+        if (lid <= 0) continue;
+        const int layer = s.cmdLid2lid(lid);
+        if (layer < 0 || layer >= kLayerSlots || !viewport->isLayerInUse(layer)) continue;
+        FCLayerSurface& surface = *viewport->getLayer(layer);
+        const bool draggable = (surface.getFlags() & FCLayerSurface::kTagged) != 0;
+        const bool wanted = params->p0 == kDragToggle ? !draggable : params->p0 == kDragGrant;
+        if (params->p0 != kDragToggle && params->p0 != kDragGrant && params->p0 != kDragWithdraw) continue;
+        // The change also forgets the registers of the final position.
+        if (wanted != draggable) surface.setTagged(wanted, nullptr, nullptr);
+    }
     return kLayerDone;
 }
 
@@ -315,8 +369,8 @@ struct LayerItemRow {
 };
 
 constexpr LayerItemRow kLayerItemRows[] = {
-    {227, &LayerItemActions::action227}, {251, &LayerItemActions::action251}, {255, &LayerItemActions::action255},
-    {263, &LayerItemActions::action263}, {273, &LayerItemActions::action273}, {276, &LayerItemActions::action276},
+    {227, &LayerItemActions::action227}, {249, &LayerItemActions::action249}, {251, &LayerItemActions::action251}, {255, &LayerItemActions::action255},
+    {263, &LayerItemActions::action263}, {273, &LayerItemActions::action273}, {275, &LayerItemActions::action275}, {276, &LayerItemActions::action276},
     {280, &LayerItemActions::action280}, {281, &LayerItemActions::action281}, {289, &LayerItemActions::action289},
     {338, &LayerItemActions::action338}, {345, &LayerItemActions::action345},
 };

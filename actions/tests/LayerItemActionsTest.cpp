@@ -22,6 +22,8 @@
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
+#include "surface/FCVSurface.h"
+#include "foundation/FCFileUty.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
@@ -229,6 +231,37 @@ TEST_F(LayerItemActionsTest, PanelPagesReplaceEachOther) {
     EXPECT_EQ(managers[0].getCount(), 0);
     act(9, 0, 0, nullptr, false);
     EXPECT_EQ(items(), "000");
+}
+
+// The drag permission granted, toggled and withdrawn, only for layers in
+// use; a layer saved as "LID200.gyu" in the user-data folder, a GYU file
+// that reads back at the layer's size.
+TEST_F(LayerItemActionsTest, DragPermissionAndTheLayerAsAPicture) {
+    const auto draggable = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return (viewport().getLayer(slot_)->getFlags() & FCLayerSurface::kTagged) != 0;
+    };
+    run(275, 1, 0, 0, 0, "0, 201, 200");
+    EXPECT_TRUE(draggable());
+    run(275, -1, 0, 0, 0, "200");
+    EXPECT_FALSE(draggable());
+    run(275, -1, 0, 0, 0, "200");
+    run(275, 0, 0, 0, 0, "200");
+    EXPECT_FALSE(draggable());
+
+    run(249, kItemLid);
+    run(249, kUnusedLid);
+    std::string folder;
+    onScenario([&] {
+        FCString user;
+        owner_->getFolder(UxAdvSystem::kFolderUserData, user, -1, -1);
+        folder = user.getText();
+    });
+    FCVSurface picture;
+    onScenario([&] { picture.loadFile((folder + "\\LID200.gyu").c_str(), nullptr, 0); });
+    EXPECT_EQ(picture.getWidth(), 64);
+    EXPECT_EQ(picture.getHeight(), 64);
+    onScenario([&] { EXPECT_FALSE(FCFileUty::exists((folder + "\\LID201.gyu").c_str())); });
 }
 
 }  // namespace
