@@ -5,15 +5,21 @@
 
 #include "actions/ActionForwards.h"
 #include "actions/CgConversionActions.h"
+#include "actions/ControlPropertyActions.h"
+#include "actions/DigitActions.h"
 #include "actions/DisplayActions.h"
 #include "actions/FontColorActions.h"
+#include "actions/LayerItemActions.h"
 #include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
+#include "actions/PanelPageActions.h"
 #include "actions/PelorinExtensions.h"
 #include "actions/SaveActions.h"
+#include "actions/SaveViewActions.h"
 #include "actions/ScreenActions.h"
 #include "actions/ScriptFlowActions.h"
 #include "actions/SettingActions.h"
+#include "actions/SettingsFileActions.h"
 #include "actions/ShortcutScreenAction.h"
 #include "actions/SnapshotAction.h"
 #include "actions/SoundActions.h"
@@ -61,6 +67,12 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = FontColorActions::row(id)) return row;
     if (SystemServices::ActionRow row = SnapshotAction::row(id)) return row;
     if (SystemServices::ActionRow row = ShortcutScreenAction::row(id)) return row;
+    if (SystemServices::ActionRow row = SaveViewActions::row(id)) return row;
+    if (SystemServices::ActionRow row = ControlPropertyActions::row(id)) return row;
+    if (SystemServices::ActionRow row = SettingsFileActions::row(id)) return row;
+    if (SystemServices::ActionRow row = LayerItemActions::row(id)) return row;
+    if (SystemServices::ActionRow row = DigitActions::row(id)) return row;
+    if (SystemServices::ActionRow row = PanelPageActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

@@ -204,7 +204,8 @@ void voiceTest(PelorinSystem& s, PelorinActionParams& p, GroupItem* clicked, con
 int runAfterGroup(PelorinSystem& s, PelorinActionParams& p, GroupItem* clicked, const std::string& rest) {
     const int flags = p.p1;
     if ((flags & kGroupCtrlSound) != 0) {
-        if (SystemServices::LocalCtrl* ctrl = s.localCtrl())
+        // The sounds are the panel's data: defined before it is made too.
+        if (SystemServices::LocalCtrl* ctrl = s.localCtrlObject())
             ctrl->setCtrlSound(0, rest.c_str(), ".", (flags & kGroupSoundSubSeparator) != 0 ? "/" : nullptr);
     } else if ((flags & kGroupScreenMode) != 0) {
         chooseScreenMode(s, p.p2 != 0);

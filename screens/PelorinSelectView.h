@@ -146,6 +146,8 @@ public:
     void unlockSaveInput() override;
     void releaseInfoArea() override;
     int getCurrentPage() const { return currentPage_; }
+    // The page made current, its tab items left as they are.
+    void setCurrentPage(int page) { currentPage_ = page; }
     // The page's first save item and item count; 0 outside the table.
     int getPageFirstItem(int page) const;
     int getPageItemCount(int page) const;

@@ -10,6 +10,7 @@ void PelorinPanelSet::reset() {
     flags_ = 0;
     activePage_ = -1;
     entries_.clear();
+    ownPanels_.clear();
 }
 
 void PelorinPanelSet::load(const UxZpw& settings, int mode, int flags) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "foundation/FCString.h"
+#include "system/SystemServices.h"
 
 class UxZpw;
 
@@ -24,7 +27,7 @@ public:
     };
     using Entries = std::multimap<int, Entry>;
 
-    // Mode 0, no layer, flags 0, no page shown, no entries.
+    // Mode 0, no layer, flags 0, no page shown, no entries, no panels.
     void reset();
     // Resets the set, then reads "LID" and the "NUM_INDEX" entries "tn0000"
     // and on (a missing one is skipped); with at least one entry counted
@@ -37,6 +40,10 @@ public:
     int activePage() const { return activePage_; }
     void setActivePage(int page) { activePage_ = page; }
     const Entries& entries() const { return entries_; }
+    // The panels of the page shown when no select-item group took them:
+    // owned here until the page is taken down or the set reset (each
+    // container deleted takes its widget off its layer).
+    std::vector<std::unique_ptr<SystemServices::SelectItem>>& ownPanels() { return ownPanels_; }
 
 private:
     void readEntry(const FCString& text);
@@ -46,4 +53,5 @@ private:
     int flags_ = 0;
     int activePage_ = -1;
     Entries entries_;
+    std::vector<std::unique_ptr<SystemServices::SelectItem>> ownPanels_;
 };

@@ -1272,6 +1272,8 @@ public:
     // time ms, waited for. Then nothing is pushed.
     void popLayers(pf::ULONG time, int moveSlot, int fadeSlot);
     int getPushedLayerCount() const { return static_cast<int>(layerKeeping_.pushed.size()); }
+    // Nothing pushed any more; the layers stay where they are.
+    void clearPushedLayers() { layerKeeping_.pushed.clear(); }
     // The script layers 51 to 54 in use into text register 208; none in
     // use empties it.
     void saveLayer();
@@ -1773,8 +1775,20 @@ public:
     };
     // A script layer id as the main viewport's slot (cmdLid2lid).
     int vlid2lid(int lid) { return cmdLid2lid(lid); }
+    // What the actions keep for this system object: action 253's text and
+    // action 380's start and lap ticks.
+    struct ActionKept {
+        FCString text;
+        pf::DWORD start = 0;
+        pf::DWORD lap = 0;
+    };
+    ActionKept& actionKept() { return actionKept_; }
+    // The installation's registration with the server address (action
+    // 356); registerClient's result.
+    int registerServerClient(const char* address) { return registerClient(address); }
 
 private:
+    ActionKept actionKept_;
     int history2Layout_ = -1;
     // The memo table by lower-case scenario name.
     std::map<std::string, FCString> blockMessages_;
@@ -4235,6 +4249,12 @@ public:
     // only), the slot-used flags set; the view's target mark placed.
     void createSaveList(PelorinSelectView& view, int page, FCPrintArea* area);
     void updateSaveTargetMark(PelorinSelectView& view);
+    // The slot of the kind written with the memo, as the save screens
+    // write it; true when it was written.
+    bool saveSlot(int kind, int slot, const char* memo) { return saveEngine(kind, slot, memo); }
+    // The memo typed over the record's area (saveMemoInput): 1 when the
+    // text was confirmed.
+    int askMemoInput(TextInputRecord& record) { return saveMemoInput(record); }
     // Every "%IDX%" and "%ID3%" of the text becomes the number in three
     // digits, every "%ID2%" in two (leading zeros; a longer number keeps
     // its last digits).

@@ -195,6 +195,8 @@ void PelorinSystem::exitScenario() {
     stop_sound();
     svdEnd();
     asyncSubsystem().stop();
+    // The panels a panel page keeps leave their layer while it exists.
+    panelSet_.ownPanels().clear();
     releaseMainView();
     processMemoryQuery_ = nullptr;
 }

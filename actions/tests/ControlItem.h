@@ -12,6 +12,10 @@ class ControlWidget : public FCLayerSelectItem {
 public:
     ControlWidget() : FCLayerSelectItem(10, 10) {}
     int getValue() override { return value; }
+    int addValue(int delta, bool /*redraw*/) override {
+        value += delta;
+        return value;
+    }
     int getState() override { return state; }
     bool setState(int next, bool /*redraw*/) override {
         state = next;

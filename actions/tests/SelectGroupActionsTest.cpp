@@ -15,8 +15,11 @@
 
 #include "actions/ActionsStartup.h"
 #include "actions/tests/ControlItem.h"
+#include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/windows/Window.h"
 #include "screens/PelorinSelectView.h"
+#include "screens/UxLocalCtrl.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
@@ -53,11 +56,29 @@ SystemServices::ActionRow recordingRows(int id) {
     return SystemServices::earlierActionRow(recordEarlier, id);
 }
 
+// The host window's screen mode, and the requests that change it.
+struct ScreenModeHost {
+    bool full = false;
+    int maximize = 0;
+    int restore = 0;
+};
+ScreenModeHost screenModeHost;
+pf::WNDPROC screenModePrevious = nullptr;
+pf::LRESULT screenModeProcedure(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    switch (message) {
+    case HostRequests::kViewQuery: *reinterpret_cast<bool*>(wParam) = screenModeHost.full; return 1;
+    case HostRequests::kViewMaximize: ++screenModeHost.maximize; return 1;
+    case HostRequests::kViewRestore: ++screenModeHost.restore; return 1;
+    default: return pf::CallWindowProcA(screenModePrevious, window, message, wParam, lParam);
+    }
+}
+
 class SelectGroupActionsTest : public StartedSystemFixture<PelorinSystem> {
 protected:
     SelectGroupActionsTest() : previousRows_(SystemServices::installActionRows(nullptr)) {
         ActionsStartup::install();
         SystemServices::chainActionRows(&recordingRows, recordEarlier);
+        previousCtrl_ = SystemServices::installLocalCtrlMaker(&UxLocalCtrl::make);
         recordedRuns.clear();
         start(std::string(kbq_test::kSmallRunParam) + "CHARACTERS=10\n", nullptr);
         onScenario([&] {
@@ -80,6 +101,7 @@ protected:
             view_.reset();
             owner_.reset();
         });
+        SystemServices::installLocalCtrlMaker(previousCtrl_);
         SystemServices::installActionRows(previousRows_);
     }
 
@@ -110,6 +132,7 @@ protected:
     }
 
     SystemServices::ActionRows previousRows_;
+    SystemServices::LocalCtrlMaker previousCtrl_ = nullptr;
     std::unique_ptr<PelorinSelectView> view_;
     ControlContainer* controls_[kLastItem + 1] = {};
     int slot_ = -1;
@@ -252,6 +275,48 @@ TEST_F(SelectGroupActionsTest, SelectionWithinAGroup) {
     EXPECT_EQ(enabled(), "deeee");
     onScenario([&] { SelectGroupActions::action_ctrlSiidGroup(*owner_, 1, slot_, 12, FCString("10.12-13")); });
     EXPECT_EQ(enabled(), "eedee");
+}
+
+// The screen mode by an item's value (067) and by a group (0x20000): a
+// request only where the mode differs.
+TEST_F(SelectGroupActionsTest, ScreenModeFollowsTheItemOnlyWhereItDiffers) {
+    screenModeHost = ScreenModeHost();
+    screenModePrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+        host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&screenModeProcedure)));
+    widget(10).value = 0;
+    EXPECT_EQ(run(67, 10, 0, 0, 0, nullptr), 4096);
+    widget(10).value = 1;
+    EXPECT_EQ(run(67, 10, 0, 0, 0, nullptr), 4096);
+    EXPECT_EQ(screenModeHost.maximize, 1);
+    EXPECT_EQ(screenModeHost.restore, 0);
+    screenModeHost.full = true;
+    EXPECT_EQ(run(67, 10, 0, 0, 0, nullptr), 4096);
+    EXPECT_EQ(run(57, 10, 0x20000, 0, 0, "200,10-12,,"), 4096);
+    EXPECT_EQ(screenModeHost.maximize, 1);
+    EXPECT_EQ(screenModeHost.restore, 1);
+    screenModeHost.full = false;
+    EXPECT_EQ(run(57, 10, 0x20000, 1, 0, "200,10-12,,"), 4096);
+    EXPECT_EQ(screenModeHost.maximize, 2);
+    pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(screenModePrevious));
+}
+
+// The group's rest as control sounds (0x10000, the panel not made yet) and
+// as an action text (0x800000) whose own answer is dropped.
+TEST_F(SelectGroupActionsTest, TheRestDefinesSoundsOrRunsAnAction) {
+    EXPECT_EQ(run(57, 10, 0x10000, 0, 0, "200,10-12,,5.7.9"), 4096);
+    EXPECT_EQ(on([](PelorinSystem& s) {
+                  SystemServices::LocalCtrl* ctrl = s.localCtrlObject();
+                  return ctrl != nullptr ? std::vector<int>{ctrl->getCtrlSound(0), ctrl->getCtrlSound(1),
+                                                            ctrl->getCtrlSound(2)}
+                                         : std::vector<int>{};
+              }),
+              (std::vector<int>{5, 7, 9}));
+
+    EXPECT_EQ(run(57, 10, 0x800000, 0, 0, "200,10-12,,305, 9, 4, 7"), 4096) << "the action's answer is not used";
+    ASSERT_EQ(recordedRuns.size(), 1u);
+    EXPECT_EQ(recordedRuns[0].id, 305);
+    EXPECT_EQ(recordedRuns[0].p0, 9);
+    EXPECT_EQ(recordedRuns[0].p2, 7);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 
 #include "actions/ActionsStartup.h"
 #include "actions/tests/ControlItem.h"
+#include "actions/tests/SystemActionsFixture.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "host/FCScenario.h"
 #include "host/HostRequests.h"
 #include "platform/windows/Window.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
+#include "system/PelorinDialogParam.h"
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
 
@@ -244,6 +246,30 @@ TEST_F(SoundSettingActionsTest, MovieTestPlaysTheFileOfTheText) {
     widget(kSliderItem).value = 25;
     run(72, kSliderItem, 0x41, 0, 0);
     on([](PelorinSystem& s) { EXPECT_EQ(s.sreg(UxAdvSystem::kRegMovie), 0x3040) << "64 in the low 12 bits"; });
+}
+
+// A test asked for a muted kind shows the game's script dialog 6 (for
+// music, ambient voices and effects alike) and falls back to off.
+TEST_F(SoundSettingActionsTest, AMutedTestShowsDialog6) {
+    const SystemServices::UserDialog previous = SystemServices::installUserDialog(&actions_test::answerDialog);
+    actions_test::dialogsAsked().clear();
+    on([](PelorinSystem& s) {
+        PelorinDialogParam dialog;
+        dialog.create(6, 1, -1, -1);
+        dialog.setSelectItem(0, actions_test::kDialogFirst, 0, 0, "b.png");
+        s.addDialog(dialog);
+    });
+    for (const int id : {62, 71, 64}) {
+        SCOPED_TRACE(id);
+        actions_test::dialogsAsked().clear();
+        widget(kMuteItem).state = 1;
+        run(id, kMuteItem, id == 64 ? 0x102 : 0x2, kTestItem, 0);
+        widget(kTestItem).state = 1;
+        run(id, kTestItem, id == 64 ? 0x104 : 0x4, id == 64 ? 12 : 3, 0);
+        EXPECT_EQ(actions_test::dialogsAsked(), std::vector<int>{6});
+        EXPECT_EQ(widget(kTestItem).state, 0);
+    }
+    SystemServices::installUserDialog(previous);
 }
 
 }  // namespace
