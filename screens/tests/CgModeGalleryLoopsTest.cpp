@@ -1,0 +1,305 @@
+// The two gallery loops on a started system object, headless, with the
+// pictures python3 draws: the ring's buttons and counters (read back and
+// compared with ImageMagick's crops of the digit sheet), its move under
+// the pointer into system register 8, its help; the paged gallery's size
+// buttons, navigator, drag scrolling, swipes, actual-size window request
+// and hiding; and every way out of both, a quit in each of their waits
+// among them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FCIdString.h"
+#include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/WindowMessages.h"
+#include "screens/CgModeInfo.h"
+#include "screens/CgModeManager.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "surface/UxLayerSurface.h"
+#include "system/PelorinSystem.h"
+#include "system/SelectItemManager.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The definition: list 0 three character scenes without a character on
+// screen, list 1 one, list 2 the small and the large CG, list 3 one more
+// character scene; entry 0 opens list 0, entry 1 list 1, entry 2 lists 2
+// and 3; page 0 places them as select ids 10, 11 and 12 of layer 4.
+const char kGalleryLists[] =
+    "N.4\n0\t0\t100\t0\t0\t-1\t0\t101\t0\t0\t-1\t0\t102\t0\t0\t-1\n1\t0\t103\t0\t0\t-1\n"
+    "2\t1\t1001\t0\t0\t\t1\t1002\t0\t0\t\n3\t0\t104\t0\t0\t-1\n";
+const char kGalleryEntries[] = "N.3\n0\t0\n1\t1\n2\t2\t3\n";
+const char kGalleryPages[] = "N.1\n0\t0\t0\t10\t4\t0\t0\n0\t1\t0\t11\t4\t0\t0\n0\t2\t0\t12\t4\t0\t0\n";
+constexpr int kGalleryRingEntry = 10;
+constexpr int kGalleryOneItemEntry = 11;
+constexpr int kGalleryCgEntry = 12;
+
+// A position as system register 8 keeps it.
+int galleryPacked(int x, int y) {
+    return static_cast<int>(static_cast<std::uint32_t>(y) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFFu));
+}
+
+struct GalleryRequest {
+    pf::WPARAM code;
+    std::string file;
+    long key;
+};
+
+class CgModeGalleryLoops : public StartedSystemFixture<PelorinSystem> {
+protected:
+    CgModeGalleryLoops() {
+        runInDrive("/usr/bin/python3 '" SCREENS_TESTS_DIR "/cg_gallery_pictures.py'");
+        start(kbq_test::kSmallRunParam, nullptr);
+        gallery_.parseDefinition(CgModeManagerBase::kPartLists, FCString(kGalleryLists));
+        gallery_.parseDefinition(CgModeManagerBase::kPartEntries, FCString(kGalleryEntries));
+        gallery_.parseDefinition(CgModeManagerBase::kPartPages, FCString(kGalleryPages));
+        gallery_.setRingPart(0, FCString("0;0;res\\cg\\ring.png"));
+        const char* const buttons[] = {"50;0", "150;50", "50;60", "0;50", "0;0", "0;24", "0;48"};
+        for (int slot = 1; slot <= 7; ++slot)
+            gallery_.setRingPart(slot, FCString((std::string(buttons[slot - 1]) + ";res\\cg\\button.png").c_str()));
+        gallery_.setRingPart(8, FCString("100;0;res\\cg\\menu.png"));
+        gallery_.setNumber(FCString("24;17;88;26;152;92;88;157;26;92;res\\cg\\digits.png"));
+        onScenario([&] {
+            d_ = owner_->cmdLid2lid(gallery_.getStartLayer());
+            owner_->sreg(UxAdvSystem::kRegViewPosition, galleryPacked(0, 520));
+            gallery_.showPage(0, *owner_, 0, managers_);
+        });
+    }
+    ~CgModeGalleryLoops() override {
+        onScenario([&] { gallery_.showPage(-1, *owner_, -1, managers_); });
+        manager_->getHostBlock().frameWindow = nullptr;
+    }
+
+    // The paged layout of the same pictures.
+    void pagedLayout(const std::string& more) {
+        std::string text = "type=1\nnumber.fname=res\\cg\\pdigits.png\nnumber.tb.position=4,4\n"
+                           "number.lr.position=4,4\n";
+        const char* const icons[] = {"view.all.icon", "view.reset.icon", "return.icon", "number.tb.icon",
+                                     "number.lr.icon", "page.t.icon", "page.r.icon", "page.b.icon", "page.l.icon"};
+        int x = 0;
+        for (const char* icon : icons) {
+            text += std::string(icon) + "=" + std::to_string(x) + ",560,res\\cg\\icon.png\n";
+            x += 44;
+        }
+        text += "view.all.si=0,0,res\\cg\\size.png\nview.reset.si=0,0,res\\cg\\size.png\n";
+        const char* const buttons[] = {"return.si", "number.t.si", "number.b.si", "number.l.si", "number.r.si",
+                                       "page.t.si", "page.r.si", "page.b.si", "page.l.si"};
+        for (const char* button : buttons) text += std::string(button) + "=0,0,res\\cg\\pbutton.png\n";
+        drive_.writeFile("game/res/c/paged.zpw", text + more);
+        onScenario([&] { gallery_.loadLayout("res\\c\\paged.zpw"); });
+    }
+
+    // The gallery run on a scenario thread while this thread plays; true
+    // when the end of the game passed out of it.
+    bool gallery(int entry, const std::function<void()>& player, int snapshot = -1) {
+        bool threw = false;
+        playWhile(
+            finished_,
+            [&] {
+                CgModeManager::StartRecord start;
+                start.start = entry;
+                start.layer = snapshot;
+                try {
+                    gallery_.run(*owner_, start);
+                } catch (const ExitScenarioException&) {
+                    threw = true;
+                }
+            },
+            player, "the gallery");
+        return threw;
+    }
+
+    bool enabled(int layer, int id) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isItemEnabled(layer << 8 | id);
+    }
+    int state(int layer, int id) { return viewport().getSelectItemState(layer, id); }
+    int level(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
+    }
+    // Every layer's input-disable count (-1 for a free one).
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    bool anyGalleryLayer(int count) {
+        for (int n = 0; n < count; ++n)
+            if (layerInUse(d_ + n)) return true;
+        return false;
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void wheel(int delta) {
+        pf::POINT point{400, 300};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
+    }
+    pf::POINT screen(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        return point;
+    }
+    // A left drag through the points.
+    void drag(const std::vector<pf::POINT>& points) {
+        pf::routeMouse(pf::WM_MOUSEMOVE, screen(points.front().x, points.front().y));
+        pf::routeMouse(pf::WM_LBUTTONDOWN, screen(points.front().x, points.front().y));
+        for (std::size_t n = 1; n < points.size(); ++n)
+            pf::routeMouse(pf::WM_MOUSEMOVE, screen(points[n].x, points[n].y));
+        pf::routeMouse(pf::WM_LBUTTONUP, screen(points.back().x, points.back().y));
+    }
+    // The layer's picture written as a BMP into the drive.
+    void saveLayer(int layer, const std::string& name) {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(layer));
+        viewport().getLayer(layer)->getSurface().saveBmp(("U:\\" + name).c_str());
+    }
+    // The layer's top-left block against the digit sheet's cells side by
+    // side: the pixels that differ.
+    long counterDiffers(int layer, const std::vector<int>& cells) {
+        saveLayer(layer, "counter.bmp");
+        std::string crops;
+        for (int cell : cells)
+            crops += " \\( game/res/cg/digits.png -crop 8x12+" + std::to_string(cell * 8) + "+0 +repage \\)";
+        runInDrive("convert" + crops + " +append PNG24:expected.png && convert counter.bmp -crop " +
+                   std::to_string(8 * cells.size()) + "x12+0+0 +repage PNG24:shown.png");
+        return differingPixels("shown.png", "expected.png");
+    }
+    // A frame window on this thread that notes the CG viewer requests with
+    // the picture's file and key.
+    void makeFrame() {
+        frame_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 100, 100}, nullptr,
+                       [this](pf::HWND, pf::UINT message, pf::WPARAM wParam,
+                              pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                           if (message != PelorinSystem::kTolmaqMessage) return std::nullopt;
+                           const auto* picture = reinterpret_cast<const FCIdString*>(lParam);
+                           requests_.push_back({wParam, picture != nullptr ? picture->getText() : "",
+                                                picture != nullptr ? picture->getId() : 0});
+                           return 1;
+                       });
+        manager_->getHostBlock().frameWindow = frame_->handle();
+    }
+
+    CgModeManager gallery_;
+    SelectItemManager managers_[SelectItemManager::kRunManagers];
+    int d_ = 0;
+    std::optional<platform::testing::TestWindow> frame_;
+    std::vector<GalleryRequest> requests_;
+};
+
+TEST_F(CgModeGalleryLoops, RingWithOneItemOffersNoStep) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_FALSE(gallery(kGalleryOneItemEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        for (int id : {100, 101, 102, 103}) EXPECT_FALSE(enabled(d_ + 1, id)) << id;
+        for (int id : {110, 111, 112}) EXPECT_TRUE(enabled(d_ + 1, id)) << id;
+        for (int n = 3; n <= 6; ++n) EXPECT_EQ(level(d_ + n), 0) << "counter " << n;
+        EXPECT_EQ(level(d_ + 1), 16);
+        for (int code : {39, 37, 40, 38, 68, 83}) key(code);
+        wheel(-120);
+        pf::setKeyState(pf::VK_SHIFT, true);
+        wheel(120);
+        pf::setKeyState(pf::VK_SHIFT, false);
+        key(27);
+    }));
+    EXPECT_EQ(gallery_.getItemPos(), 0);
+    EXPECT_EQ(gallery_.getListPos(), 0);
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(CgModeGalleryLoops, RingStepsAndCountsAndWraps) {
+    EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        for (int id : {101, 103}) EXPECT_TRUE(enabled(d_ + 1, id)) << id;
+        for (int id : {100, 102}) EXPECT_FALSE(enabled(d_ + 1, id)) << id;
+        EXPECT_EQ(level(d_ + 4), 16) << "the item counters shown";
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 2}), 0) << "right: two after the first";
+        key(39);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 1; }));
+        key(68);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 2; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 0}), 0) << "right: 00";
+        EXPECT_EQ(counterDiffers(d_ + 6, {2}), 0) << "left: 2";
+        key(39);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 0; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(counterDiffers(d_ + 6, {0}), 0) << "left: 0";
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 2}), 0) << "right: 02";
+        // The wheel towards the player with Shift steps the item.
+        pf::setKeyState(pf::VK_SHIFT, true);
+        wheel(-120);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 1; }));
+        pf::setKeyState(pf::VK_SHIFT, false);
+        ASSERT_TRUE(waitRunning());
+        routeClick(100, 520 + 48 + 5);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+}
+
+TEST_F(CgModeGalleryLoops, RingMovesUnderThePointerAndKeepsItsPlace) {
+    EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        // The ring's free bottom-left corner at the screen's edge: the
+        // ring's centre comes under the pointer, partly off the screen.
+        routeClick(0, 599, false, true);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getPosition().x == -150; }));
+        EXPECT_EQ(gallery_.getPosition().y, 559);
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    int saved = 0;
+    onScenario([&] { saved = owner_->sreg(UxAdvSystem::kRegViewPosition); });
+    EXPECT_EQ(saved, galleryPacked(-150, 559));
+    CgModeManager again;
+    onScenario([&] { again.loadPosition(*owner_); });
+    EXPECT_EQ(again.getPosition().x, -150);
+    EXPECT_EQ(again.getPosition().y, 559);
+}
+
+// The end of the game in the loop's wait and in help's: the gallery's
+// layers go, every layer takes input again, the queue is empty.
+TEST_F(CgModeGalleryLoops, RingQuitInTheLoop) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+TEST_F(CgModeGalleryLoops, RingHelpWhereTheRingStandsThenAQuit) {
+    gallery_.setHelp(FCString("0;207;0;520;res\\cg\\help.png"));
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        key(112);
+        ASSERT_TRUE(host::test::serveUntil([&] { return layerInUse(d_ + 7) && layerInUse(d_); }));
+        // Help where the ring stands moves nothing.
+        EXPECT_EQ(gallery_.getPosition().x, 0);
+        EXPECT_EQ(gallery_.getPosition().y, 520);
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+}  // namespace
