@@ -269,7 +269,8 @@ bool PagedRun::step(int input) {
     if (input < 0) return true;
     const int kind = input >> 16 & 0xF;
     const int low = input & 0xFF;
-    if (kind == kPagedKindPointer) {
+    // The pointer over no layer reports -1 as its item.
+    if (kind == kPagedKindPointer || input == FCLayerViewport::kResultHover - 1) {
         pointer();
         return true;
     }

@@ -34,17 +34,21 @@
 namespace {
 
 // The definition: list 0 three character scenes without a character on
-// screen, list 1 one, list 2 the small and the large CG, list 3 one more
-// character scene; entry 0 opens list 0, entry 1 list 1, entry 2 lists 2
-// and 3; page 0 places them as select ids 10, 11 and 12 of layer 4.
+// screen, list 1 one, list 2 the large and the small CG, list 3 one more
+// character scene, list 4 the small CG and two scenes; entry 0 opens list
+// 0, entry 1 list 1, entry 2 lists 2 and 3, entry 3 lists 4 and 3; page 0
+// places them as select ids 10 to 13 of layer 4.
 const char kGalleryLists[] =
-    "N.4\n0\t0\t100\t0\t0\t-1\t0\t101\t0\t0\t-1\t0\t102\t0\t0\t-1\n1\t0\t103\t0\t0\t-1\n"
-    "2\t1\t1001\t0\t0\t\t1\t1002\t0\t0\t\n3\t0\t104\t0\t0\t-1\n";
-const char kGalleryEntries[] = "N.3\n0\t0\n1\t1\n2\t2\t3\n";
-const char kGalleryPages[] = "N.1\n0\t0\t0\t10\t4\t0\t0\n0\t1\t0\t11\t4\t0\t0\n0\t2\t0\t12\t4\t0\t0\n";
+    "N.5\n0\t0\t100\t0\t0\t-1\t0\t101\t0\t0\t-1\t0\t102\t0\t0\t-1\n1\t0\t103\t0\t0\t-1\n"
+    "2\t1\t1002\t0\t0\t\t1\t1001\t0\t0\t\n3\t0\t104\t0\t0\t-1\n"
+    "4\t1\t1001\t0\t0\t\t0\t105\t0\t0\t-1\t0\t106\t0\t0\t-1\n";
+const char kGalleryEntries[] = "N.4\n0\t0\n1\t1\n2\t2\t3\n3\t4\t3\n";
+const char kGalleryPages[] =
+    "N.1\n0\t0\t0\t10\t4\t0\t0\n0\t1\t0\t11\t4\t0\t0\n0\t2\t0\t12\t4\t0\t0\n0\t3\t0\t13\t4\t0\t0\n";
 constexpr int kGalleryRingEntry = 10;
 constexpr int kGalleryOneItemEntry = 11;
-constexpr int kGalleryCgEntry = 12;
+constexpr int kGalleryLargeEntry = 12;
+constexpr int kGallerySmallEntry = 13;
 
 // A position as system register 8 keeps it.
 int galleryPacked(int x, int y) {
@@ -300,6 +304,129 @@ TEST_F(CgModeGalleryLoops, RingHelpWhereTheRingStandsThenAQuit) {
     EXPECT_FALSE(anyGalleryLayer(8));
     EXPECT_EQ(inputCounts(), before);
     EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+// A CG smaller than the screen: both size buttons in state 1 and
+// disabled, no navigator; a drag swipes instead of scrolling, once a
+// press, and a diagonal one steps the list.
+TEST_F(CgModeGalleryLoops, PagedSmallCgSwipes) {
+    pagedLayout("");
+    const int i = d_;
+    EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(state(i + 5, 100), 1);
+        EXPECT_EQ(state(i + 6, 101), 1);
+        EXPECT_FALSE(enabled(i + 5, 100));
+        EXPECT_FALSE(enabled(i + 6, 101));
+        EXPECT_FALSE(layerInUse(i + 9)) << "no navigator";
+        for (int n = 0; n < 9; ++n) EXPECT_EQ(level(i + n), 16) << n;
+        // 32 pixels to the left: the next item, once until the next press.
+        drag({{400, 300}, {390, 300}, {368, 300}, {300, 300}, {200, 300}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(gallery_.getItemPos(), 1);
+        drag({{400, 300}, {390, 300}, {360, 300}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 2; }));
+        ASSERT_TRUE(waitRunning());
+        // dx = dy = 40: the list steps.
+        drag({{400, 300}, {395, 295}, {360, 260}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getListPos() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(gallery_.getItemPos(), 0);
+        routeClick(88 + 5, 565);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(10));
+}
+
+// A CG larger than the screen opened at actual size: the fit button
+// offered, the navigator's frame in its top-left corner; a drag past the
+// picture's corner stops there with the frame; V asks the frame window for
+// the CG's own window, not for a character scene; leaving closes it.
+TEST_F(CgModeGalleryLoops, PagedLargeCgScrollsAndOpensItsWindow) {
+    pagedLayout("");
+    makeFrame();
+    const int i = d_;
+    long cgKey = 0;
+    onScenario([&] {
+        owner_->sysCgModeOrgStart();
+        cgKey = static_cast<long>(owner_->dk(1002, 0));
+    });
+    // The navigator's pixels: white on the frame's edges, black inside.
+    const auto pixel = [&](int x, int y) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(i + 9)->getSurface().getPixel(x, y);
+    };
+    const auto width = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(i + 9)->getSurface().width();
+    };
+    EXPECT_FALSE(gallery(kGalleryLargeEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(enabled(i + 5, 100));
+        EXPECT_FALSE(enabled(i + 6, 101));
+        ASSERT_TRUE(layerInUse(i + 9));
+        EXPECT_EQ(width(), 128);
+        const pf::DWORD white = pixel(0, 0);
+        EXPECT_NE(white, pixel(10, 10));
+        EXPECT_EQ(pixel(63, 47), white);
+        EXPECT_NE(pixel(64, 10), white);
+        EXPECT_NE(pixel(10, 48), white);
+        drag({{700, 500}, {690, 490}, {100, 100}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getNavigatorFrame().getLeft() > 0; }));
+        ASSERT_TRUE(waitRunning());
+        drag({{700, 500}, {690, 490}, {0, 0}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getNavigatorFrame() == FCRect(64, 48, 128, 96); }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(pixel(64, 48), white);
+        EXPECT_EQ(pixel(127, 95), white);
+        EXPECT_NE(pixel(10, 10), white);
+        key(86);
+        ASSERT_TRUE(host::test::serveUntil([&] { return requests_.size() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        key(40);
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getListPos() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_FALSE(layerInUse(i + 9)) << "no navigator for a scene";
+        key(86);
+        key(27);
+    }));
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].code, 1792u);
+    EXPECT_EQ(requests_[0].file, "res\\g\\ev\\10\\1002.gyu");
+    EXPECT_EQ(requests_[0].key, cgKey);
+    EXPECT_EQ(requests_[1].code, 1792u);
+    EXPECT_EQ(requests_[1].file, "") << "the window closed";
+    EXPECT_FALSE(anyGalleryLayer(10));
+}
+
+// The right click with the layout's rightClick 1 hides the controls until
+// the next input; a quit in that wait leaves nothing behind.
+TEST_F(CgModeGalleryLoops, PagedRightClickHidesAndAQuitInItsWait) {
+    pagedLayout("define.rclick=1\n");
+    makeFrame();
+    const int i = d_;
+    EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        routeClick(400, 300, true);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        key(13);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; }));
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    const std::vector<int> before = inputCounts();
+    requests_.clear();
+    EXPECT_TRUE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        routeClick(400, 300, true);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(10));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
 }
 
 }  // namespace
