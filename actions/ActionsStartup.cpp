@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "actions/ActionForwards.h"
+#include "actions/CgConversionActions.h"
 #include "actions/DisplayActions.h"
 #include "actions/ModeActions.h"
 #include "actions/MovieShiftActions.h"
@@ -52,6 +53,7 @@ SystemServices::ActionRow actionsRow(int id) {
     if (SystemServices::ActionRow row = ActionForwards::row(id)) return row;
     if (SystemServices::ActionRow row = SoundSettingActions::row(id)) return row;
     if (SystemServices::ActionRow row = SelectGroupActions::row(id)) return row;
+    if (SystemServices::ActionRow row = CgConversionActions::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

@@ -4684,6 +4684,18 @@ public:
     // layer moved; nothing for a null item or a video.
     void viewCgModeItem(const CgModeItem* item);
 
+private:
+    // drawCgModeItem's kinds.
+    void drawCgModeCharacter(const CgModeItem& item, int time);
+    void drawCgModeCg(const CgModeItem& item, CgModeInfo* info, int time, int flags);
+    void drawCgModeAnimation(const CgModeItem& item, int time);
+    void drawCgModeMovie(const CgModeItem& item);
+    void drawCgModeVideo(const CgModeItem& item);
+    void drawCgModeBillboards(const CgModeItem& item, int time);
+    void drawCgModeShifter(const CgModeItem& item);
+
+public:
+
     // ---- CG and character conversion (system/PelorinSystemCgConversion.cpp) ----
 
     // Mode -1 both conversions off and both tables emptied; 0 the CG

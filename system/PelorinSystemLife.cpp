@@ -7,6 +7,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
+#include "message/PelorinMessageParam.h"
 #include "system/PelorinSystem.h"
 
 namespace {
@@ -160,10 +161,6 @@ void PelorinSystem::initConsoleCommandUty(int keepFolder) {
     checkBlockRegLast_ = kCheckBlockRegLast;
     if (keepFolder == 0) checkBlockRegFolder_.clear();
 }
-// The CG character mode comes with the system screens.
-void PelorinSystem::cgchInit(int /*id*/) {}
-bool PelorinSystem::cgchCorrectChara(int& /*id*/, int& /*body*/, LocalHolder& /*holder*/) { return false; }
-bool PelorinSystem::cgchCorrectCg(int& /*id*/, LocalHolder& /*holder*/) { return false; }
 void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
 // The backlog's history state comes with the system screens.
 void PelorinSystem::exitHistory2() {}
