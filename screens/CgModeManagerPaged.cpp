@@ -94,6 +94,7 @@ constexpr int kPagedWaitFlags =
 constexpr int kPagedKindChosen = 0;
 constexpr int kPagedKindPointer = 1;
 constexpr int kPagedKindKey = 2;
+constexpr int kPagedKindReleased = 6;
 constexpr int kPagedKeyEscape = 27;
 constexpr int kPagedKeySpace = 32;
 constexpr int kPagedKeyLeft = 37;
@@ -288,7 +289,9 @@ bool PagedRun::step(int input) {
         default: return true;
         }
     }
-    if (kind != kPagedKindChosen) return true;
+    // A button's click comes with its release while the wait captures the
+    // pointer.
+    if (kind != kPagedKindChosen && kind != kPagedKindReleased) return true;
     switch (low) {
     case kPagedFit: resize(1); return true;
     case kPagedActualSize: resize(0); return true;

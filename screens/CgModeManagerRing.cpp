@@ -225,7 +225,7 @@ void RingRun::open() {
     animation.setExtension(".dlt");
     UxAsyncSubsystem& effects = system_.asyncSubsystem();
     const pf::DWORD time = fadeTime();
-    if (FCFileUty::existsFile(animation.getPath())) {
+    if (FCFileUty::isFile(animation.getPath())) {
         view_.setLayerAlpha(layer(kRingBase), kRingShown, FCLayerViewport::kNoTransition);
         view_.setLayerAlpha(layer(kRingMenu), 0, FCLayerViewport::kNoTransition);
         {
