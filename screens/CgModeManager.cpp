@@ -14,10 +14,8 @@
 
 namespace {
 
-// What a gallery loop answers, and the flag of a billboard dissolved over
-// its time.
-constexpr int kCgModeNothing = 4096;
-constexpr pf::ULONG kCgModeDissolve = 1;
+// What a run of a layout type without a gallery loop answers.
+constexpr int kCgModeNothing = CgModeManager::kRunAnswer;
 // The console's words for an entry: "開", "閉", " 指定条件:", "なし".
 constexpr char kDescribeOpen[] = "\x8AJ";
 constexpr char kDescribeClosed[] = "\x95\xC2";
@@ -158,21 +156,6 @@ int CgModeManager::run(PelorinSystem& system, const StartRecord& start) {
     default:
         return kCgModeNothing;
     }
-}
-
-void CgModeManager::openGallery(PelorinSystem& system, const StartRecord& start) {
-    if (start.layer >= 0)
-        system.removeBillboardEx(start.layer, kCgModeDissolve, static_cast<pf::ULONG>(start.time), nullptr);
-}
-
-int CgModeManager::runRing(PelorinSystem& system, const StartRecord& start) {
-    openGallery(system, start);
-    return kCgModeNothing;
-}
-
-int CgModeManager::runPaged(PelorinSystem& system, const StartRecord& start) {
-    openGallery(system, start);
-    return kCgModeNothing;
 }
 
 const CgModeEntry* CgModeManager::findEntry(int page, int itemId) const {

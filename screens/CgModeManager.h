@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/FCIdString.h"
 #include "foundation/FCPosString.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
@@ -83,11 +84,53 @@ public:
     // thumbnails are disabled. The slot's manager owns the thumbnails.
     void showPage(int page, PelorinSystem& system, int slot, SelectItemManager* managers) override;
     int run(PelorinSystem& system, const StartRecord& start) override;
-    // The two gallery loops. So far each only opens the gallery: a
-    // billboard layer of the start record is dissolved over its time; the
-    // result is 4096.
+    // The two gallery loops over the entry whose thumbnail has the start
+    // value as its select id on the shown page: the ring of buttons over
+    // the pictures (layout type 0) and the fixed icons around them (type
+    // 1). Each returns kRunAnswer when the player leaves.
     int runRing(PelorinSystem& system, const StartRecord& start);
     int runPaged(PelorinSystem& system, const StartRecord& start);
+
+    // ---- The parts of the gallery loops (CgModeManagerRing.cpp,
+    //      CgModeManagerPaged.cpp) ----
+
+    static constexpr int kRunAnswer = 4096;
+    // The levels the hiding of the controls remembers: the ring's four
+    // counters, the paged gallery's ten layers.
+    static constexpr int kSavedLevels = 10;
+    // The counters redrawn from the navigation state with their buttons
+    // enabled or disabled, by the layout type: the ring's four counters
+    // around the ring; the paged gallery's list and item counters, the
+    // states of its fit and actual-size buttons (from info, null: not
+    // viewable) and its navigator. first is the gallery's first viewport
+    // layer.
+    void showCounters(PelorinSystem& system, int first, const CgModeInfo* info);
+    // The ring and its counters moved to the top-left point (x, y), which
+    // becomes the position; false, nothing moved, when it is there already.
+    bool moveRing(PelorinSystem& system, int x, int y);
+    // The ring faded out, the levels of its counters remembered, and back
+    // in to them; the time is corrected before use.
+    void hideUi(PelorinSystem& system, pf::DWORD time);
+    void showUi(PelorinSystem& system, pf::DWORD time);
+    // The paged gallery's navigator in the layer (224 or more: nothing): a
+    // small black picture with a white frame where the shown part of a CG
+    // larger than the screen lies; taken away for a CG shown whole.
+    void showNavigator(PelorinSystem& system, int layer, const CgModeInfo* info);
+    // The navigator's size for the picture (its longer side 128 pixels)
+    // and the frame of the part shown in it (each side at least 4 pixels,
+    // inside the navigator); false, nothing set, without a picture.
+    static bool navigatorRects(const CgModeInfo& info, FCSize& size, FCRect& frame);
+    // The paged gallery's controls: mode 0 hides them, waits for the
+    // player and shows them again, 1 only hides, -1 only shows.
+    void toggleUi(int mode, PelorinSystem& system, pf::DWORD time);
+    // The frame window's CG window opened on the picture (text: the file,
+    // id: its key) or closed.
+    void openOrgWindow(PelorinSystem& system, const FCIdString& picture);
+    void closeOrgWindow(PelorinSystem& system);
+    const FCRect& getNavigatorFrame() const { return navigatorFrame_; }
+    // The digit sheet of the running gallery.
+    const FCVSurfaceGroup& getNumberCells() const { return numberCells_; }
+    void setEffectTime(pf::DWORD time) { effectTime_ = time; }
 
     void setHelpPositions(int x, int y, int ringX, int ringY) override;
     void setStartLayer(int lid) override { lidStart_ = lid; }
@@ -179,8 +222,6 @@ private:
     // The page's picture (and alpha) copied once into the layer's top-left
     // corner.
     void drawPagePicture(PelorinSystem& system, int page, int layer);
-    // The gallery opened: the start record's billboard dissolved.
-    void openGallery(PelorinSystem& system, const StartRecord& start);
 
     FCVSurfaceGroup numberCells_;
     // The navigation inside an opened entry: its lists, the current list's
@@ -224,4 +265,11 @@ private:
     FCPoint helpPos_;
     FCPoint helpRingPos_;
     PelorinSystem* owner_ = nullptr;
+    // The two forms of showCounters.
+    void showRingCounters(PelorinSystem& system, int first);
+    void showPagedCounters(PelorinSystem& system, int first, const CgModeInfo* info);
+    // The running gallery's first viewport layer (-1 between runs) and the
+    // levels its hidden controls go back to.
+    int lidFirst_ = -1;
+    std::array<int, kSavedLevels> savedLevels_{};
 };

@@ -92,6 +92,7 @@ class PelorinSaveDataControl;
 class PelorinSelectView;
 class SelectItemManager;
 class BlockAreaTable;
+class CgModeManager;
 class SocialErrorItem;
 class scobjPrintArea;
 class UxLayerSurface;
@@ -873,6 +874,14 @@ public:
     int postTolmaq(int message, unsigned int wParam, pf::LPARAM lParam);
     // Hands the frame window the sub id (request 515).
     void sendSubId();
+    // The frame window's CG viewer request: with the picture's name and
+    // key it shows the picture at actual size in a window of its own,
+    // with 0 it closes that window.
+    static constexpr int kTolmaqCgView = 1792;
+    // The paged gallery's actual-size window for a CG item (info of kind
+    // 1; nothing otherwise): the CG's plain id's file and key handed to the
+    // manager's window (screens/PelorinSystemCgModeOrgView.cpp).
+    void openOrgView(CgModeManager& manager, const CgModeItem& item, const CgModeInfo& info);
     // "@POS:2:x,y" on the clipboard as plain text, the clipboard emptied
     // first.
     void setCbPosition(int x, int y);

@@ -1,0 +1,414 @@
+// The two gallery loops on a started system object, headless, with the
+// pictures python3 draws: the ring's buttons and counters (read back and
+// compared with ImageMagick's crops of the digit sheet) and its help; the
+// paged gallery's size buttons, navigator, swipes, actual-size window
+// request and hiding; and the ways out of both, a quit in their waits
+// among them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Diagnostic.h"
+#include "foundation/FCIdString.h"
+#include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
+#include "platform/testing/TestWindow.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/WindowMessages.h"
+#include "screens/CgModeInfo.h"
+#include "screens/CgModeManager.h"
+#include "screens/tests/StartedSystemFixture.h"
+#include "surface/UxLayerSurface.h"
+#include "system/PelorinSystem.h"
+#include "system/SelectItemManager.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
+
+namespace {
+
+// The definition: list 0 three character scenes without a character on
+// screen, list 1 one, list 2 the large and the small CG, list 3 one more
+// character scene, list 4 the small CG and two scenes; entry 0 opens list
+// 0, entry 1 list 1, entry 2 lists 2 and 3, entry 3 lists 4 and 3; page 0
+// places them as select ids 10 to 13 of layer 4.
+const char kGalleryLists[] =
+    "N.5\n0\t0\t100\t0\t0\t-1\t0\t101\t0\t0\t-1\t0\t102\t0\t0\t-1\n1\t0\t103\t0\t0\t-1\n"
+    "2\t1\t1002\t0\t0\t\t1\t1001\t0\t0\t\n3\t0\t104\t0\t0\t-1\n"
+    "4\t1\t1001\t0\t0\t\t0\t105\t0\t0\t-1\t0\t106\t0\t0\t-1\n";
+const char kGalleryEntries[] = "N.4\n0\t0\n1\t1\n2\t2\t3\n3\t4\t3\n";
+const char kGalleryPages[] =
+    "N.1\n0\t0\t0\t10\t4\t0\t0\n0\t1\t0\t11\t4\t0\t0\n0\t2\t0\t12\t4\t0\t0\n0\t3\t0\t13\t4\t0\t0\n";
+constexpr int kGalleryRingEntry = 10;
+constexpr int kGalleryOneItemEntry = 11;
+constexpr int kGalleryLargeEntry = 12;
+constexpr int kGallerySmallEntry = 13;
+
+// A position as system register 8 keeps it.
+int galleryPacked(int x, int y) {
+    return static_cast<int>(static_cast<std::uint32_t>(y) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFFu));
+}
+
+struct GalleryRequest {
+    pf::WPARAM code;
+    std::string file;
+    long key;
+};
+
+class CgModeGalleryLoops : public StartedSystemFixture<PelorinSystem> {
+protected:
+    CgModeGalleryLoops() {
+        runInDrive("/usr/bin/python3 '" SCREENS_TESTS_DIR "/cg_gallery_pictures.py'");
+        start(kbq_test::kSmallRunParam, nullptr);
+        gallery_.parseDefinition(CgModeManagerBase::kPartLists, FCString(kGalleryLists));
+        gallery_.parseDefinition(CgModeManagerBase::kPartEntries, FCString(kGalleryEntries));
+        gallery_.parseDefinition(CgModeManagerBase::kPartPages, FCString(kGalleryPages));
+        gallery_.setRingPart(0, FCString("0;0;res\\cg\\ring.png"));
+        const char* const buttons[] = {"50;0", "150;50", "50;60", "0;50", "0;0", "0;24", "0;48"};
+        for (int slot = 1; slot <= 7; ++slot)
+            gallery_.setRingPart(slot, FCString((std::string(buttons[slot - 1]) + ";res\\cg\\button.png").c_str()));
+        gallery_.setRingPart(8, FCString("100;0;res\\cg\\menu.png"));
+        gallery_.setNumber(FCString("24;17;88;26;152;92;88;157;26;92;res\\cg\\digits.png"));
+        onScenario([&] {
+            d_ = owner_->cmdLid2lid(gallery_.getStartLayer());
+            owner_->sreg(UxAdvSystem::kRegViewPosition, galleryPacked(0, 520));
+            gallery_.showPage(0, *owner_, 0, managers_);
+        });
+    }
+    ~CgModeGalleryLoops() override {
+        onScenario([&] { gallery_.showPage(-1, *owner_, -1, managers_); });
+        manager_->getHostBlock().frameWindow = nullptr;
+    }
+
+    // The paged layout of the same pictures.
+    void pagedLayout(const std::string& more) {
+        std::string text = "type=1\nnumber.fname=res\\cg\\pdigits.png\nnumber.tb.position=4,4\n"
+                           "number.lr.position=4,4\n";
+        const char* const icons[] = {"view.all.icon", "view.reset.icon", "return.icon", "number.tb.icon",
+                                     "number.lr.icon", "page.t.icon", "page.r.icon", "page.b.icon", "page.l.icon"};
+        int x = 0;
+        for (const char* icon : icons) {
+            text += std::string(icon) + "=" + std::to_string(x) + ",560,res\\cg\\icon.png\n";
+            x += 44;
+        }
+        text += "view.all.si=0,0,res\\cg\\size.png\nview.reset.si=0,0,res\\cg\\size.png\n";
+        const char* const buttons[] = {"return.si", "number.t.si", "number.b.si", "number.l.si", "number.r.si",
+                                       "page.t.si", "page.r.si", "page.b.si", "page.l.si"};
+        for (const char* button : buttons) text += std::string(button) + "=0,0,res\\cg\\pbutton.png\n";
+        drive_.writeFile("game/res/c/paged.zpw", text + more);
+        onScenario([&] { gallery_.loadLayout("res\\c\\paged.zpw"); });
+    }
+
+    // The gallery run on a scenario thread while this thread plays; true
+    // when the end of the game passed out of it.
+    bool gallery(int entry, const std::function<void()>& player, int snapshot = -1) {
+        bool threw = false;
+        playWhile(
+            finished_,
+            [&] {
+                CgModeManager::StartRecord start;
+                start.start = entry;
+                start.layer = snapshot;
+                try {
+                    gallery_.run(*owner_, start);
+                } catch (const ExitScenarioException&) {
+                    threw = true;
+                }
+            },
+            player, "the gallery");
+        return threw;
+    }
+
+    bool enabled(int layer, int id) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isItemEnabled(layer << 8 | id);
+    }
+    int state(int layer, int id) { return viewport().getSelectItemState(layer, id); }
+    int level(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
+    }
+    // Every layer's input-disable count (-1 for a free one).
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    bool anyGalleryLayer(int count) {
+        for (int n = 0; n < count; ++n)
+            if (layerInUse(d_ + n)) return true;
+        return false;
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    // An input the loop takes without leaving: back in its wait after it
+    // (the engine manager drops a key that comes while nobody waits).
+    void settled(const std::function<void()>& input) {
+        const unsigned armings = manager_->getInputArmings();
+        input();
+        EXPECT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() != armings; }));
+        EXPECT_TRUE(waitRunning());
+    }
+    void press(int code) {
+        settled([&] { key(code); });
+    }
+    // A turn of the wheel where the pointer is, so that no move comes with
+    // it.
+    void wheel(int delta) {
+        pf::POINT point{0, 0};
+        pf::GetCursorPos(&point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
+    }
+    pf::POINT screen(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        return point;
+    }
+    // A left drag through the points, the loop back in its wait after each
+    // step: the pointer brought to the first, pressed there, moved through
+    // the others and released.
+    void drag(const std::vector<pf::POINT>& points) {
+        settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points.front().x, points.front().y)); });
+        pf::routeMouse(pf::WM_LBUTTONDOWN, screen(points.front().x, points.front().y));
+        EXPECT_TRUE(host::test::serveUntil([&] { return viewport().getMouseInputCount() == 0 && waitRunning(); }));
+        for (std::size_t n = 1; n < points.size(); ++n)
+            settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points[n].x, points[n].y)); });
+        settled([&] { pf::routeMouse(pf::WM_LBUTTONUP, screen(points.back().x, points.back().y)); });
+    }
+    // The layer's picture written as a BMP into the drive.
+    void saveLayer(int layer, const std::string& name) {
+        FCLock hold(viewport().getViewportLock());
+        ASSERT_TRUE(viewport().isLayerInUse(layer));
+        viewport().getLayer(layer)->getSurface().saveBmp(("U:\\" + name).c_str());
+    }
+    // The layer's top-left block against the digit sheet's cells side by
+    // side: the pixels that differ.
+    long counterDiffers(int layer, const std::vector<int>& cells) {
+        saveLayer(layer, "counter.bmp");
+        std::string crops;
+        for (int cell : cells)
+            crops += " \\( game/res/cg/digits.png -crop 8x12+" + std::to_string(cell * 8) + "+0 +repage \\)";
+        runInDrive("convert" + crops + " +append PNG24:expected.png && convert counter.bmp -crop " +
+                   std::to_string(8 * cells.size()) + "x12+0+0 +repage PNG24:shown.png");
+        return differingPixels("shown.png", "expected.png");
+    }
+    // A frame window on this thread that notes the CG viewer requests with
+    // the picture's file and key.
+    void makeFrame() {
+        frame_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 100, 100}, nullptr,
+                       [this](pf::HWND, pf::UINT message, pf::WPARAM wParam,
+                              pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                           if (message != PelorinSystem::kTolmaqMessage) return std::nullopt;
+                           const auto* picture = reinterpret_cast<const FCIdString*>(lParam);
+                           requests_.push_back({wParam, picture != nullptr ? picture->getText() : "",
+                                                picture != nullptr ? picture->getId() : 0});
+                           return 1;
+                       });
+        manager_->getHostBlock().frameWindow = frame_->handle();
+    }
+
+    CgModeManager gallery_;
+    SelectItemManager managers_[SelectItemManager::kRunManagers];
+    int d_ = 0;
+    std::optional<platform::testing::TestWindow> frame_;
+    std::vector<GalleryRequest> requests_;
+};
+
+TEST_F(CgModeGalleryLoops, RingWithOneItemOffersNoStep) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_FALSE(gallery(kGalleryOneItemEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        for (int id : {100, 101, 102, 103}) EXPECT_FALSE(enabled(d_ + 1, id)) << id;
+        for (int id : {110, 111, 112}) EXPECT_TRUE(enabled(d_ + 1, id)) << id;
+        for (int n = 3; n <= 6; ++n) EXPECT_EQ(level(d_ + n), 0) << "counter " << n;
+        EXPECT_EQ(level(d_ + 1), 16);
+        for (int code : {39, 37, 40, 38, 68, 83}) press(code);
+        settled([&] { wheel(-120); });
+        pf::setKeyState(pf::VK_SHIFT, true);
+        settled([&] { wheel(120); });
+        pf::setKeyState(pf::VK_SHIFT, false);
+        for (int n = 3; n <= 6; ++n) EXPECT_EQ(level(d_ + n), 0) << "counter " << n;
+        key(27);
+    }));
+    EXPECT_EQ(gallery_.getItemPos(), 0);
+    EXPECT_EQ(gallery_.getListPos(), 0);
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(CgModeGalleryLoops, RingStepsAndCountsAndWraps) {
+    EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        for (int id : {101, 103}) EXPECT_TRUE(enabled(d_ + 1, id)) << id;
+        for (int id : {100, 102}) EXPECT_FALSE(enabled(d_ + 1, id)) << id;
+        EXPECT_EQ(level(d_ + 4), 16) << "the item counters shown";
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 2}), 0) << "right: two after the first";
+        press(39);
+        EXPECT_EQ(gallery_.getItemPos(), 1);
+        press(68);
+        EXPECT_EQ(gallery_.getItemPos(), 2);
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 0}), 0) << "right: 00";
+        EXPECT_EQ(counterDiffers(d_ + 6, {2}), 0) << "left: 2";
+        press(39);
+        EXPECT_EQ(gallery_.getItemPos(), 0);
+        EXPECT_EQ(counterDiffers(d_ + 6, {0}), 0) << "left: 0";
+        EXPECT_EQ(counterDiffers(d_ + 4, {0, 2}), 0) << "right: 02";
+        // The wheel towards the player with Shift steps the item.
+        pf::setKeyState(pf::VK_SHIFT, true);
+        settled([&] { wheel(-120); });
+        pf::setKeyState(pf::VK_SHIFT, false);
+        EXPECT_EQ(gallery_.getItemPos(), 1);
+        key(27);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+}
+
+// The end of the game in the loop's wait and in help's: the gallery's
+// layers go, every layer takes input again, the queue is empty.
+TEST_F(CgModeGalleryLoops, RingQuitInTheLoop) {
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+TEST_F(CgModeGalleryLoops, RingHelpWhereTheRingStandsThenAQuit) {
+    gallery_.setHelp(FCString("0;207;0;520;res\\cg\\help.png"));
+    const std::vector<int> before = inputCounts();
+    EXPECT_TRUE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        key(112);
+        ASSERT_TRUE(host::test::serveUntil([&] { return layerInUse(d_ + 7) && layerInUse(d_); }));
+        // Help where the ring stands moves nothing.
+        EXPECT_EQ(gallery_.getPosition().x, 0);
+        EXPECT_EQ(gallery_.getPosition().y, 520);
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+// A CG smaller than the screen: both size buttons in state 1 and
+// disabled, no navigator; a drag swipes instead of scrolling, once a
+// press, and a diagonal one steps the list.
+TEST_F(CgModeGalleryLoops, PagedSmallCgSwipes) {
+    pagedLayout("");
+    const int i = d_;
+    EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(state(i + 5, 100), 1);
+        EXPECT_EQ(state(i + 6, 101), 1);
+        EXPECT_FALSE(enabled(i + 5, 100));
+        EXPECT_FALSE(enabled(i + 6, 101));
+        EXPECT_FALSE(layerInUse(i + 9)) << "no navigator";
+        for (int n = 0; n < 9; ++n) EXPECT_EQ(level(i + n), 16) << n;
+        // 32 pixels to the left: the next item, once until the next press.
+        drag({{400, 300}, {390, 300}, {368, 300}, {300, 300}, {200, 300}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(gallery_.getItemPos(), 1);
+        drag({{400, 300}, {390, 300}, {360, 300}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getItemPos() == 2; }));
+        ASSERT_TRUE(waitRunning());
+        // dx = dy = 40: the list steps.
+        drag({{400, 300}, {395, 295}, {360, 260}});
+        ASSERT_TRUE(host::test::serveUntil([&] { return gallery_.getListPos() == 1; }));
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(gallery_.getItemPos(), 0);
+        key(27);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(10));
+}
+
+// A CG larger than the screen opened at actual size: the fit button
+// offered, the navigator's frame in its top-left corner; V asks the frame
+// window for the CG's own window, not for a character scene; leaving
+// closes it.
+TEST_F(CgModeGalleryLoops, PagedLargeCgOpensAtActualSizeAndInItsWindow) {
+    pagedLayout("");
+    makeFrame();
+    const int i = d_;
+    long cgKey = 0;
+    onScenario([&] {
+        owner_->sysCgModeOrgStart();
+        cgKey = static_cast<long>(owner_->dk(1002, 0));
+    });
+    // The navigator's pixels: white on the frame's edges, black inside.
+    const auto pixel = [&](int x, int y) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(i + 9)->getSurface().getPixel(x, y);
+    };
+    const auto width = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().getLayer(i + 9)->getSurface().width();
+    };
+    EXPECT_FALSE(gallery(kGalleryLargeEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(enabled(i + 5, 100));
+        EXPECT_FALSE(enabled(i + 6, 101));
+        ASSERT_TRUE(layerInUse(i + 9));
+        EXPECT_EQ(width(), 128);
+        const pf::DWORD white = pixel(0, 0);
+        EXPECT_NE(white, pixel(10, 10));
+        EXPECT_EQ(pixel(63, 47), white);
+        EXPECT_NE(pixel(64, 10), white);
+        EXPECT_NE(pixel(10, 48), white);
+        press(86);
+        EXPECT_EQ(requests_.size(), 1u);
+        press(40);
+        EXPECT_EQ(gallery_.getListPos(), 1);
+        EXPECT_FALSE(layerInUse(i + 9)) << "no navigator for a scene";
+        press(86);
+        key(27);
+    }));
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].code, 1792u);
+    EXPECT_EQ(requests_[0].file, "res\\g\\ev\\10\\1002.gyu");
+    EXPECT_EQ(requests_[0].key, cgKey);
+    EXPECT_EQ(requests_[1].code, 1792u);
+    EXPECT_EQ(requests_[1].file, "") << "the window closed";
+    EXPECT_FALSE(anyGalleryLayer(10));
+}
+
+// Space with the layout's spaceKey 1 hides the controls until the next
+// input; a quit in that wait leaves nothing behind.
+TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
+    pagedLayout("define.space=1\n");
+    makeFrame();
+    const int i = d_;
+    EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        key(32);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        key(13);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; }));
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    const std::vector<int> before = inputCounts();
+    requests_.clear();
+    EXPECT_TRUE(gallery(kGallerySmallEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        key(32);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        manager_->requestQuit();
+    }));
+    EXPECT_FALSE(anyGalleryLayer(10));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
+}
+
+}  // namespace
