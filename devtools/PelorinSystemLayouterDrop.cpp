@@ -22,6 +22,7 @@
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCHitret.h"
+#include "viewport/FCLVMouseInput.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
@@ -60,7 +61,8 @@ constexpr int kDropBands[][2] = {{4, 23}, {92, 103}, {104, 123}};
 // The print areas: print position, layout flags, line pitch and
 // background, font and colours.
 constexpr int kDropPrintInset = 4;
-constexpr pf::DWORD kDropAreaFlags = 0x1100;
+// Each text starts at its area's corner.
+constexpr pf::DWORD kDropAreaFlags = 0x1100 | FCPrintArea::kAutoHome;
 constexpr pf::DWORD kDropLabelFlag = FCPrintArea::kCentreLines;
 constexpr int kDropTextPitch = 16;
 constexpr int kDropListPitch = 14;
@@ -346,8 +348,9 @@ bool DropScreen::run(const char* path, pf::ULONG colour, int kind) {
                 scroll(code == FCLayerViewport::kResultWheelTowards ? kDropRowHeight : -kDropRowHeight);
                 continue;
             }
-            if (code < 0 || kindBits != 0) continue;
-            // A click.
+            // A click is its press; the release the wait reports after it
+            // is passed over.
+            if (code < 0 || kindBits != 0 || viewport_.lastInput().kind == FCLVMouseInput::kLeftUp) continue;
             if (!dragging) {
                 if ((code >> 8 & 0xFF) != kDropNew) continue;
                 system_.asyncSubsystem().setCursorMoveLayer(kDropNew, 0, nullptr);

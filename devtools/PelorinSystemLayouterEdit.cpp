@@ -35,6 +35,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLVMouseInput.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCDialog.h"
@@ -407,7 +408,9 @@ void LayouterSession::run() {
             if (editorLinked_) onDrop();
             break;
         case 0:
-            onClick(code);
+            // A layer is clicked by its press; the release the wait reports
+            // after it is passed over (the toolbar's items report their own).
+            if ((code & 0xFF) != 0 || viewport_.lastInput().kind != FCLVMouseInput::kLeftUp) onClick(code);
             break;
         default:
             break;
