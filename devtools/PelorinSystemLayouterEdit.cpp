@@ -108,6 +108,7 @@ constexpr int kKeyPageUp = 33;
 constexpr int kKeyPageDown = 34;
 constexpr int kNoticeDragOutEnded = FCLayerViewport::kDragEndedCode;
 constexpr int kNoticeLayoutText = FCLayerViewport::kLocalTextCode;
+constexpr int kDropOnNothing = static_cast<int>(0xFFFF0000u);
 // Drag modes: an axis kept, and anchored to a guide.
 constexpr pf::DWORD kDragFixedX = AsyncMoveCursorLayer::kFixedX;
 constexpr pf::DWORD kDragFixedY = AsyncMoveCursorLayer::kFixedY;
@@ -387,6 +388,11 @@ void LayouterSession::run() {
         if (code == FCLayerViewport::kResultTimeout) continue;
         if (code == FCLayerViewport::kResultRightClick) {
             if (dragLid_ == LayoutItemManager::kNone) onRightClick();
+            continue;
+        }
+        // Files dropped where no layer is hit come with every high bit set.
+        if (code == kDropOnNothing) {
+            if (editorLinked_) onDrop();
             continue;
         }
         if (code < 0) continue;

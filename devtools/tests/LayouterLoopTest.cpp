@@ -174,13 +174,13 @@ protected:
     }
     // The layouter on a scenario thread, ended by a quit once the player is
     // done; true when the quit came out of it.
-    bool layouter(const std::function<void()>& player) {
+    bool layouter(const std::function<void()>& player, const FCRect& area = FCRect(0, 0, 800, 600)) {
         bool quit = false;
         playWhile(
             finished_,
             [&] {
                 try {
-                    owner_->edit(FCRect(0, 0, 800, 600));
+                    owner_->edit(area);
                 } catch (const ExitScenarioException&) {
                     quit = true;
                 }
@@ -219,6 +219,25 @@ protected:
         return lid;
     }
 
+    // A frame window that names an editor window (request 512), which
+    // answers what the layouter sends it.
+    void attachEditor(std::function<std::optional<pf::LRESULT>(pf::UINT, pf::WPARAM, pf::LPARAM)> answer) {
+        editor_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 50, 50}, nullptr,
+                        [answer](pf::HWND, pf::UINT message, pf::WPARAM wParam,
+                                 pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                            if (message < 0x8000) return std::nullopt;
+                            return answer(message, wParam, lParam);
+                        });
+        frame_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 50, 50}, nullptr,
+                       [this](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                           if (message != PelorinSystem::kTolmaqMessage) return std::nullopt;
+                           return wParam == 512 ? reinterpret_cast<pf::LRESULT>(editor_->handle()) : 0;
+                       });
+        manager_->getHostBlock().frameWindow = frame_->handle();
+    }
+
+    std::optional<platform::testing::TestWindow> editor_;
+    std::optional<platform::testing::TestWindow> frame_;
     platform::testing::ScopedProgramPath program_;
     std::optional<widgets_testing::LanguageBundleScope> bundle_;
     std::unique_ptr<LayoutItemManager> layouter_;
@@ -306,6 +325,28 @@ TEST_F(LayouterLoop, APaletteLayoutThePropertyDialogAndAQuit) {
     }));
     EXPECT_FALSE(acceptsFiles()) << "drops refused again";
     for (int lid : {209, 210, 211, 212, 213, 214, 222}) EXPECT_FALSE(layerInUse(lid)) << lid;
+}
+
+TEST_F(LayouterLoop, DroppedFilesOutsideThePicturesWarnOnceAndTheOthersArePlaced) {
+    attachEditor([](pf::UINT, pf::WPARAM, pf::LPARAM) { return std::optional<pf::LRESULT>(0); });
+    MessageBoxScript::instance().expect(pf::IDOK, "warning");
+    for (const char* vlid : {"610", "611"})
+        DialogScript::instance().expect(167).check(1022).setText(1093, vlid).press(pf::IDOK);
+    const int first = lidOf(610);
+    const int second = lidOf(611);
+    // The placement area is not the whole window: the register dialog.
+    EXPECT_TRUE(layouter(
+        [&] {
+            pf::POINT point{600, 400};
+            pf::ClientToScreen(viewport().getHwnd(), &point);
+            pf::routeDrop({drive_.hostPath("game/res/g/ev/00/0012.gyu"), drive_.hostPath("elsewhere/0014.gyu"),
+                           drive_.hostPath("game/res/g/ev/00/0013.gyu")},
+                          point);
+            EXPECT_TRUE(host::test::serveUntil([&] { return layerInUse(first) && layerInUse(second); }));
+            ASSERT_TRUE(waitRunning());
+        },
+        FCRect(0, 0, 400, 300)));
+    EXPECT_TRUE(layerInUse(second)) << "the layout's own layers stay as the layouter leaves them";
 }
 
 }  // namespace
