@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "devtools/LayerPosText.h"
 #include "devtools/LayoutItem.h"
 #include "devtools/LayoutItemManager.h"
 #include "foundation/FCFileUty.h"
@@ -78,10 +79,7 @@ constexpr pf::UINT kPaletteInterval = 500;
 constexpr int kMemoDialog = 184;
 constexpr int kOpaque = 16;
 constexpr int kBackground = -1;
-// The zoom's range: a 24th... of the reference size and at most 16 times it
-// and 8000; a layer from 16 to 7000 pixels.
-constexpr int kZoomLeast = 24;
-constexpr int kZoomMost = 8000;
+// The sizes a layer may be zoomed to.
 constexpr int kLayerLeast = 16;
 constexpr int kLayerMost = 7000;
 constexpr pf::COLORREF kFirstRowBack = 0xB0D0F0;
@@ -144,8 +142,6 @@ struct MenuState {
     bool scalable = false;
     UxZpw* areaDatabase = nullptr;
     UxListViewControl areaList;
-    int zoomLeast = 0;
-    int zoomMost = 0;
 };
 
 MenuState& menuState() {
@@ -322,9 +318,6 @@ void openMenu(MenuState& s, pf::HWND dialog) {
             pf::SendMessageA(track, pf::TBM_SETPOS, pf::TRUE, kOpaque - layer->getLevel());
         }
         system.drawLayerPos(dialog, lid);
-        const int size = referenceSize(s);
-        s.zoomLeast = std::max(kZoomLeast, size / 32);
-        s.zoomMost = std::min(16 * size, kZoomMost);
         enable(kMenuZoom, s.scalable);
         if (s.scalable) setZoomEdit(s, dialog, s.currentRect);
         openAreas(s, dialog);
@@ -458,7 +451,6 @@ void zoom(MenuState& s, pf::HWND dialog) {
     pf::BOOL read = pf::FALSE;
     int size = static_cast<int>(pf::GetDlgItemInt(dialog, kMenuZoom, &read, pf::TRUE));
     if (read == pf::FALSE) return;
-    size = std::clamp(size, s.zoomLeast, std::max(s.zoomLeast, s.zoomMost));
     const int reference = referenceSize(s);
     if (reference <= 0) return;
     const int ratio = static_cast<int>(static_cast<long long>(size) * 1000 / reference);
@@ -793,6 +785,10 @@ void PelorinSystem::drawLayerPos(pf::HWND dialog, int lid) {
         if (viewport == nullptr || !scobjLayerViewport::isLayerIndex(lid) || !viewport->isLayerInUse(lid)) return;
         viewport->getLayer(lid)->getRects(nullptr, &rect);
     }
+    setDialogItemText(dialog, kMenuText, layerPosText(rect, bounds).getText(), true);
+}
+
+FCString layerPosText(const FCRect& rect, const FCRect& bounds) {
     const auto origin = [](FCString& text, long v) {
         if (v < 0) text.append(kTagBeyond);
         if (v == 0) text.append(kTagAtEdge);
@@ -800,11 +796,10 @@ void PelorinSystem::drawLayerPos(pf::HWND dialog, int lid) {
         if (v <= 0) text.append(kTagEnd);
     };
     const auto extent = [](FCString& text, long v, long end, long edge) {
-        const bool tagged = end >= edge;
         if (end > edge) text.append(kTagBeyond);
         if (end == edge) text.append(kTagAtEdge);
         text.appendFormat("%ld", v);
-        if (tagged) text.append(kTagEnd);
+        if (end >= edge) text.append(kTagEnd);
     };
     FCString text(" ");
     origin(text, rect.getLeft());
@@ -815,5 +810,6 @@ void PelorinSystem::drawLayerPos(pf::HWND dialog, int lid) {
     text.append("x");
     extent(text, rect.getHeight(), rect.getBottom(), bounds.getHeight());
     text.append(")");
-    setDialogItemText(dialog, kMenuText, text.getText(), true);
+    return text;
 }
+
